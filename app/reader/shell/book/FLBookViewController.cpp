@@ -35,6 +35,8 @@
 #include "platform/persist/OBPredicate.h"
 #include "platform/persist/OBSortDescriptor.h"
 #include "app/reader/shell/controls/BESearchViewController.h"
+#include "app/reader/annotations/views/DXHighlightColorEditorController.h"
+#include "app/reader/annotations/views/DXNotePopoverEditorController.h"
 
 #include <algorithm>
 
@@ -751,6 +753,70 @@ Ref<DXAnnotation> FLBookViewController::addAnnotation_location_selectedText_repr
     return annotation;
 }
 
+void FLBookViewController::expandAnnotation_location_selectedText_representativeText(
+    DXAnnotation* annotation, FLLocation* location, const std::string& selectedText, const std::string& representativeText) {
+    if (!annotation || !location) return;
+    ::setLocation(annotation, location);
+    annotation->setAnnotationSelectedText(selectedText);
+    annotation->setAnnotationRepresentativeText(representativeText);
+    annotation->touchModificationDate();
+}
+
+void FLBookViewController::contentViewController_showHighlightingMenuForAnnotation(FLContentViewController* controller,
+                                                                                  DXAnnotation* annotation) {
+    if (!controller || !annotation) return;
+    if (auto* shown = dynamic_cast<DXAnnotationEditor*>(_colorEditor.get())) shown->hide();
+    Ref<DXHighlightColorEditorController> editor = DXHighlightColorEditorController::make();
+    editor->setDelegate(this);
+    editor->setAnnotation(annotation);
+    const int32_t pageTheme = theme() ? int32_t(theme()->annotationPageTheme()) : 0;
+    editor->setPageTheme(pageTheme);
+    if (Ref<DXAnnotationTheme> colours =
+            DXHighlightColorEditorController::p_themeForStyle_pageTheme(annotation->annotationStyle(), pageTheme))
+        editor->setAnnotationTheme(colours.get());
+    _colorEditor = editor;
+    addChildViewController(editor.get());
+    editor->presentFromRect_view(controller->rectForAnnotation(annotation), controller->view());
+}
+
+void FLBookViewController::editorController_setTheme_forAnnotation(DXHighlightColorEditorController*,
+                                                                   DXAnnotationTheme* colours, DXAnnotation* annotation) {
+    const int64_t style = DXHighlightColorEditorController::p_buttonTagForTheme(colours);
+    if (!annotation || style == 0) return;
+    annotation->setAnnotationStyle(int32_t(style));
+    annotation->touchModificationDate();
+    saveAnnotations();
+}
+
+void FLBookViewController::editorController_deleteAnnotation(DXHighlightColorEditorController* editor,
+                                                             DXAnnotation* annotation) {
+    DXAnnotationProvider* provider = _book ? _book->annotationProvider() : nullptr;
+    if (editor) editor->hide();
+    if (!annotation || !provider) return;
+    provider->deleteAnnotation(annotation);
+    saveAnnotations();
+}
+
+void FLBookViewController::editorController_editNote(DXHighlightColorEditorController* editor, DXAnnotation* annotation) {
+    if (!annotation) return;
+    Ref<DXNotePopoverEditorController> note = DXNotePopoverEditorController::make();
+    note->setAnnotation(annotation);
+    if (editor) note->setAnnotationTheme(editor->annotationTheme());
+    note->setEditsOnLaunch(annotation->annotationNote().empty());
+    note->setDelegate(this);
+    _noteEditor = note;
+    UXView* anchor = editor && editor->presentationView() ? editor->presentationView() : view();
+    note->presentFromRect_view(editor ? editor->presentationRect() : GFRectZero, anchor);
+}
+
+void FLBookViewController::editorController_editedAnnotation_toText(OBObject*, DXAnnotation* annotation,
+                                                                    const std::string& text) {
+    if (!annotation || annotation->annotationNote() == text) return;
+    annotation->setAnnotationNote(text);
+    annotation->touchModificationDate();
+    saveAnnotations();
+}
+
 // --- Search -----------------------------------------------------------------------------------
 
 std::string FLBookViewController::cutSearchString(const std::string& query, int64_t limit) {
@@ -800,6 +866,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
     using C = FLBookViewController;
     r.def<C, FLViewController>("FLBookViewController")
         .adopts("FLContentViewControllerDelegate")
+        .adopts("DXHighlightColorEditorControllerDelegate")
         .adopts("DXAssetViewController")
         .property("section", &C::section, &C::setSection)
         .property("hidesPageControlsOnOpen", &C::hidesPageControlsOnOpen, &C::setHidesPageControlsOnOpen)
@@ -871,6 +938,10 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("addAnnotation:location:selectedText:representativeText:",
                  &C::addAnnotation_location_selectedText_representativeText)
         .exposed("searchForString:", &C::searchForString)
+        .exposed("expandAnnotation:location:selectedText:representativeText:",
+                 &C::expandAnnotation_location_selectedText_representativeText)
+        .exposed("contentViewController:showHighlightingMenuForAnnotation:",
+                 &C::contentViewController_showHighlightingMenuForAnnotation)
         .exposed("pageBookmarksFRC", &C::pageBookmarksFRC)
         .exposed("visiblePageBookmarks", &C::visiblePageBookmarks)
         .dispatched("bookmarkPage:", &C::impl_bookmarkPage)

@@ -4,6 +4,7 @@
 // reader's jump history. Subclasses make the content controllers and turn the
 // pages; the base only keeps the state they share.
 
+#include "app/reader/annotations/views/DXHighlightColorEditorControllerDelegate.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLLocation.h"
 #include "app/reader/bookmodel/FLNavigationHistory.h"
@@ -27,6 +28,7 @@ class OBURL;
 
 class FLBookViewController : public FLViewController,
                              public FLContentViewControllerDelegate,
+                             public DXHighlightColorEditorControllerDelegate,
                              public DXAssetViewController {
 public:
     using FLViewController::theme;
@@ -232,6 +234,27 @@ public:
     Ref<DXAnnotation> addAnnotation_location_selectedText_representativeText(int32_t type, FLLocation* location,
                                                                           const std::string& selectedText,
                                                                           const std::string& representativeText);
+    // Moves the annotation to the new location and texts, dated now, keeping its style; nothing without a location.
+    void expandAnnotation_location_selectedText_representativeText(DXAnnotation* annotation, FLLocation* location,
+                                                                   const std::string& selectedText,
+                                                                   const std::string& representativeText);
+    // The colour editor over the annotation's rectangle in the content, reporting to this reader.
+    void contentViewController_showHighlightingMenuForAnnotation(FLContentViewController* controller,
+                                                                 DXAnnotation* annotation) override;
+    UXViewController* colorEditor() const noexcept { return _colorEditor.get(); }
+    // The note editor showing now, if any.
+    OBObject* noteEditor() const noexcept { return _noteEditor.get(); }
+
+    // --- What the colour and note editors report ---------------------------------------------
+    // A new colour: the annotation takes the theme's style, saved.
+    void editorController_setTheme_forAnnotation(DXHighlightColorEditorController* editor, DXAnnotationTheme* theme,
+                                                 DXAnnotation* annotation) override;
+    void editorController_deleteAnnotation(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    // The note popover over the same rectangle.
+    void editorController_editNote(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    void editorController_showEditMenuForAnnotation(DXHighlightColorEditorController*, DXAnnotation*) override {}
+    void editorController_editedAnnotation_toText(OBObject* editor, DXAnnotation* annotation,
+                                                  const std::string& text) override;
     // "FLDefaultHighlightColor" when it is an annotation style, else yellow.
     static int32_t defaultHighlightStyle();
     // "FLDefaultUnderlineState" when it is a boolean, else NO.
@@ -377,6 +400,8 @@ private:
     Weak<UXViewController> _shareSheet;
     Ref<FLActionController> _actionController;
     Ref<FLFootnoteViewController> _footnoteController;
+    Ref<UXViewController> _colorEditor;
+    Ref<OBObject> _noteEditor;
     ContentMap _contentViewControllers;
     int64_t _section = 0;
     Weak<OBObject> _assetDelegate;

@@ -20,6 +20,9 @@
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
 #include "platform/persist/OBFetchedResultsController.h"
+#include "app/reader/annotations/views/DXHighlightColorEditorController.h"
+#include "app/reader/annotations/views/DXNotePopoverEditorController.h"
+#include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -593,6 +596,64 @@ TEST_F(F1, ReadAloudIsStateOnlyAndItsDefaultsAreKept) {
     EXPECT_TRUE(defaults->boolForKey("ReadAloudAutoTurn"));
     EXPECT_EQ(defaults->objectForKey("FLLeftTapTurnToNext"), OBValue(false));
     defaults->removeObjectForKey("ReadAloudAutoTurn");
+}
+
+// Content whose annotations all sit at one rectangle.
+class TRectContent : public FLContentViewController {
+public:
+    GFRect impl_rect(DXAnnotation*) { return {{300, 500}, {100, 20}}; }
+    static Ref<TRectContent> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TRectContent, FLContentViewController>("TRectContent").dispatched("rectForAnnotation:", &TRectContent::impl_rect);
+            return true;
+        }();
+        (void)once;
+        return makeController<TRectContent>();
+    }
+};
+
+TEST_F(F1Window, AnExpandedAnnotationMovesKeepingItsStyleAndTheColourEditorShowsAtItsRectangle) {
+    Ref<DXAnnotation> note =
+        reader->addAnnotation_location_selectedText_representativeText(2, FLLocation::makeWithOrdinal(2).get(), "Call", "");
+    ASSERT_NE(note, nullptr);
+    note->setAnnotationStyle(DXAnnotationStyleBlue);
+    const OBDate before = OBDate::now().dateByAddingTimeInterval(-60);
+    note->setValue_forKey(before, "annotationModificationDate");
+    reader->expandAnnotation_location_selectedText_representativeText(note.get(), nullptr, "lost", "lost");
+    EXPECT_EQ(note->annotationSelectedText(), "Call");
+    reader->expandAnnotation_location_selectedText_representativeText(note.get(), FLLocation::makeWithOrdinal(3).get(),
+                                                                      "Call me", "Call me Ishmael");
+    EXPECT_EQ(ordinal(note.get()), 3);
+    EXPECT_EQ(note->annotationSelectedText(), "Call me");
+    EXPECT_EQ(note->annotationRepresentativeText(), "Call me Ishmael");
+    EXPECT_EQ(note->annotationStyle(), DXAnnotationStyleBlue);
+    EXPECT_GT(note->annotationModificationDate().timeIntervalSince1970(), before.timeIntervalSince1970());
+
+    Ref<TRectContent> content = TRectContent::make();
+    reader->view()->addSubview(content->view());
+    reader->contentViewController_showHighlightingMenuForAnnotation(content.get(), note.get());
+    OBClock::shared().advance(0.2);
+    OBTestPump::drain();
+    auto* editor = dynamic_cast<DXHighlightColorEditorController*>(reader->colorEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->annotation(), note.get());
+    EXPECT_EQ(editor->editorDelegate(), reader.get());
+    EXPECT_EQ(editor->presentationView(), content->view());
+    EXPECT_EQ(DXHighlightColorEditorController::p_buttonTagForTheme(editor->annotationTheme()), DXAnnotationStyleBlue);
+
+    // What the bar reports reaches the annotation and the store.
+    reader->editorController_setTheme_forAnnotation(
+        editor, DXHighlightColorEditorController::p_themeForStyle_pageTheme(DXAnnotationStylePink, 0).get(), note.get());
+    EXPECT_EQ(note->annotationStyle(), DXAnnotationStylePink);
+    reader->editorController_editNote(editor, note.get());
+    auto* noteEditor = dynamic_cast<DXNotePopoverEditorController*>(reader->noteEditor());
+    ASSERT_NE(noteEditor, nullptr);
+    EXPECT_EQ(noteEditor->annotation(), note.get());
+    EXPECT_TRUE(noteEditor->editsOnLaunch());  // an empty note is edited at once
+    reader->editorController_editedAnnotation_toText(noteEditor, note.get(), "a whale");
+    EXPECT_EQ(note->annotationNote(), "a whale");
+    reader->editorController_deleteAnnotation(editor, note.get());
+    EXPECT_TRUE(note->isAnnotationDeleted());
 }
 
 TEST_F(F1Window, SharingGoesThroughTheShareSheetAndTellsTheCompletion) {
