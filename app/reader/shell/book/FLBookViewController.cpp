@@ -36,6 +36,7 @@
 #include "platform/persist/OBSortDescriptor.h"
 #include "app/reader/shell/controls/BESearchViewController.h"
 #include "app/reader/annotations/views/DXHighlightColorEditorController.h"
+#include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
 #include "app/reader/annotations/views/DXNotePopoverEditorController.h"
 
 #include <algorithm>
@@ -809,6 +810,33 @@ void FLBookViewController::editorController_editNote(DXHighlightColorEditorContr
     note->presentFromRect_view(editor ? editor->presentationRect() : GFRectZero, anchor);
 }
 
+Ref<UXViewController> FLBookViewController::fullScreenNoteEditorForAnnotation(DXAnnotation* annotation) {
+    if (!annotation) return nullptr;
+    const int32_t pageTheme = theme() ? int32_t(theme()->annotationPageTheme()) : 0;
+    Ref<DXNoteFullscreenEditorController> editor = DXNoteFullscreenEditorController::make();
+    editor->setAnnotation(annotation);
+    if (Ref<DXAnnotationTheme> colours =
+            DXHighlightColorEditorController::p_themeForStyle_pageTheme(annotation->annotationStyle(), pageTheme))
+        editor->setAnnotationTheme(colours.get());
+    editor->setEditsOnLaunch(annotation->annotationNote().empty());
+    editor->setShouldDim(theme() && theme()->shouldInvertContent());
+    editor->setDelegate(this);
+    return editor;
+}
+
+void FLBookViewController::showNoteEditorForAnnotation(DXAnnotation* annotation) {
+    Ref<UXViewController> editor = fullScreenNoteEditorForAnnotation(annotation);
+    if (!editor) return;
+    _noteEditor = editor;
+    Ref<FLBookViewController> keep(this);
+    auto present = [keep, editor] { keep->presentViewController_animated_completion(editor.get(), true); };
+    // A note popover or sheet still up would refuse the editor: it goes first.
+    dismissCurrentPopoverWithCompletion([keep, present] {
+        if (keep->presentedViewController()) keep->dismissViewControllerAnimated_completion(true, present);
+        else present();
+    });
+}
+
 void FLBookViewController::editorController_editedAnnotation_toText(OBObject*, DXAnnotation* annotation,
                                                                     const std::string& text) {
     if (!annotation || annotation->annotationNote() == text) return;
@@ -938,6 +966,10 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("addAnnotation:location:selectedText:representativeText:",
                  &C::addAnnotation_location_selectedText_representativeText)
         .exposed("searchForString:", &C::searchForString)
+        .exposed("fullScreenNoteEditorForAnnotation:", &C::fullScreenNoteEditorForAnnotation)
+        .exposed("showNoteEditorForAnnotation:", &C::showNoteEditorForAnnotation)
+        .exposed("contentViewController:showNoteForAnnotation:", &C::contentViewController_showNoteForAnnotation)
+        .exposed("noteEditor", &C::noteEditor)
         .exposed("expandAnnotation:location:selectedText:representativeText:",
                  &C::expandAnnotation_location_selectedText_representativeText)
         .exposed("contentViewController:showHighlightingMenuForAnnotation:",

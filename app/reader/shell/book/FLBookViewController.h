@@ -242,6 +242,13 @@ public:
     void contentViewController_showHighlightingMenuForAnnotation(FLContentViewController* controller,
                                                                  DXAnnotation* annotation) override;
     UXViewController* colorEditor() const noexcept { return _colorEditor.get(); }
+    // A full-screen editor of the note: editing at once when the note is empty, dimmed when the theme inverts content.
+    Ref<UXViewController> fullScreenNoteEditorForAnnotation(DXAnnotation* annotation);
+    // Presents the full-screen note editor once any popover showing has gone.
+    void showNoteEditorForAnnotation(DXAnnotation* annotation);
+    void contentViewController_showNoteForAnnotation(FLContentViewController*, DXAnnotation* annotation) override {
+        showNoteEditorForAnnotation(annotation);
+    }
     // The note editor showing now, if any.
     OBObject* noteEditor() const noexcept { return _noteEditor.get(); }
 

@@ -21,7 +21,9 @@
 #include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
 #include "platform/persist/OBFetchedResultsController.h"
 #include "app/reader/annotations/views/DXHighlightColorEditorController.h"
+#include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
 #include "app/reader/annotations/views/DXNotePopoverEditorController.h"
+#include "app/mediacore/themes/VXTheme.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
 
 #include <gtest/gtest.h>
@@ -652,6 +654,21 @@ TEST_F(F1Window, AnExpandedAnnotationMovesKeepingItsStyleAndTheColourEditorShows
     EXPECT_TRUE(noteEditor->editsOnLaunch());  // an empty note is edited at once
     reader->editorController_editedAnnotation_toText(noteEditor, note.get(), "a whale");
     EXPECT_EQ(note->annotationNote(), "a whale");
+
+    // The full-screen editor: editing at once only for an empty note, dimmed over inverted content.
+    auto full = [&] { return obCast<DXNoteFullscreenEditorController>(reader->fullScreenNoteEditorForAnnotation(note.get())); };
+    ASSERT_NE(full(), nullptr);
+    EXPECT_FALSE(full()->editsOnLaunch());
+    EXPECT_FALSE(full()->shouldDim());
+    Ref<VXTheme> dark = VXTheme::themeWithIdentifier(kVXThemeIdentifierNightPageTheme);
+    dark->setShouldInvertContent(true);
+    reader->setTheme(dark.get());
+    EXPECT_TRUE(full()->shouldDim());
+    reader->contentViewController_showNoteForAnnotation(content.get(), note.get());
+    OBTestPump::runFor(1);
+    ASSERT_NE(dynamic_cast<DXNoteFullscreenEditorController*>(reader->presentedViewController()), nullptr);
+    EXPECT_EQ(reader->presentedViewController(), reader->noteEditor());
+
     reader->editorController_deleteAnnotation(editor, note.get());
     EXPECT_TRUE(note->isAnnotationDeleted());
 }
