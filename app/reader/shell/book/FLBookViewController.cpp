@@ -763,6 +763,12 @@ void FLBookViewController::expandAnnotation_location_selectedText_representative
     annotation->touchModificationDate();
 }
 
+int32_t FLBookViewController::annotationPageTheme() { return theme() ? int32_t(theme()->annotationPageTheme()) : 0; }
+
+Ref<DXAnnotationTheme> FLBookViewController::annotationColours(DXAnnotation* annotation) {
+    return DXHighlightColorEditorController::p_themeForStyle_pageTheme(annotation->annotationStyle(), annotationPageTheme());
+}
+
 void FLBookViewController::contentViewController_showHighlightingMenuForAnnotation(FLContentViewController* controller,
                                                                                   DXAnnotation* annotation) {
     if (!controller || !annotation) return;
@@ -770,11 +776,8 @@ void FLBookViewController::contentViewController_showHighlightingMenuForAnnotati
     Ref<DXHighlightColorEditorController> editor = DXHighlightColorEditorController::make();
     editor->setDelegate(this);
     editor->setAnnotation(annotation);
-    const int32_t pageTheme = theme() ? int32_t(theme()->annotationPageTheme()) : 0;
-    editor->setPageTheme(pageTheme);
-    if (Ref<DXAnnotationTheme> colours =
-            DXHighlightColorEditorController::p_themeForStyle_pageTheme(annotation->annotationStyle(), pageTheme))
-        editor->setAnnotationTheme(colours.get());
+    editor->setPageTheme(annotationPageTheme());
+    if (Ref<DXAnnotationTheme> colours = annotationColours(annotation)) editor->setAnnotationTheme(colours.get());
     _colorEditor = editor;
     addChildViewController(editor.get());
     editor->presentFromRect_view(controller->rectForAnnotation(annotation), controller->view());
@@ -812,12 +815,9 @@ void FLBookViewController::editorController_editNote(DXHighlightColorEditorContr
 
 Ref<UXViewController> FLBookViewController::fullScreenNoteEditorForAnnotation(DXAnnotation* annotation) {
     if (!annotation) return nullptr;
-    const int32_t pageTheme = theme() ? int32_t(theme()->annotationPageTheme()) : 0;
     Ref<DXNoteFullscreenEditorController> editor = DXNoteFullscreenEditorController::make();
     editor->setAnnotation(annotation);
-    if (Ref<DXAnnotationTheme> colours =
-            DXHighlightColorEditorController::p_themeForStyle_pageTheme(annotation->annotationStyle(), pageTheme))
-        editor->setAnnotationTheme(colours.get());
+    if (Ref<DXAnnotationTheme> colours = annotationColours(annotation)) editor->setAnnotationTheme(colours.get());
     editor->setEditsOnLaunch(annotation->annotationNote().empty());
     editor->setShouldDim(theme() && theme()->shouldInvertContent());
     editor->setDelegate(this);
@@ -970,6 +970,11 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("showNoteEditorForAnnotation:", &C::showNoteEditorForAnnotation)
         .exposed("contentViewController:showNoteForAnnotation:", &C::contentViewController_showNoteForAnnotation)
         .exposed("noteEditor", &C::noteEditor)
+        .exposed("editorController:setTheme:forAnnotation:", &C::editorController_setTheme_forAnnotation)
+        .exposed("editorController:deleteAnnotation:", &C::editorController_deleteAnnotation)
+        .exposed("editorController:editNote:", &C::editorController_editNote)
+        .exposed("editorController:showEditMenuForAnnotation:", &C::editorController_showEditMenuForAnnotation)
+        .exposed("editorController:editedAnnotation:toText:", &C::editorController_editedAnnotation_toText)
         .exposed("expandAnnotation:location:selectedText:representativeText:",
                  &C::expandAnnotation_location_selectedText_representativeText)
         .exposed("contentViewController:showHighlightingMenuForAnnotation:",

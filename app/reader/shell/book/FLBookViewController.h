@@ -380,6 +380,9 @@ private:
     void impl_highlightSearchResult(OBObject*) {}
     void saveControlsVisibility();
     void impl_bookmarkPage(OBObject* sender);
+    // The annotation views' page theme of the reader's theme, and the colours of an annotation's style in it.
+    int32_t annotationPageTheme();
+    Ref<DXAnnotationTheme> annotationColours(DXAnnotation* annotation);
     void impl_toggleControls(OBObject* sender) { toggleShowPageControls(sender); }
     void impl_paginationUpdateRequired();
     Ref<OBObject> impl_none() { return nullptr; }
