@@ -30,8 +30,14 @@
 #include "app/reader/bookmodel/FLStoreQuery.h"
 #include "app/reader/registry/DXAssetOpenAnimating.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/persist/OBFetchRequest.h"
+#include "platform/persist/OBFetchedResultsController.h"
 #include "platform/persist/OBPredicate.h"
+#include "platform/persist/OBSortDescriptor.h"
 #include "app/reader/shell/controls/BESearchViewController.h"
+#include "app/reader/annotations/views/DXHighlightColorEditorController.h"
+#include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
+#include "app/reader/annotations/views/DXNotePopoverEditorController.h"
 
 #include <algorithm>
 
@@ -255,7 +261,69 @@ void FLBookViewController::storeReadingLocation(FLLocation* place) {
         mark = _book->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeReadingLocation, place,
                                                                               "", "");
     }
-    if (DXAnnotationProvider* provider = _book->annotationProvider()) provider->saveManagedObjectContext(context);
+    saveAnnotations();
+}
+
+void FLBookViewController::saveAnnotations() {
+    OBManagedObjectContext* context = _book ? _book->annotationsManagedObjectContext() : nullptr;
+    DXAnnotationProvider* provider = _book ? _book->annotationProvider() : nullptr;
+    if (context && provider && !provider->saveManagedObjectContext(context))
+        bookLog().error("the book's annotations could not be saved");
+}
+
+// --- Page bookmarks -----------------------------------------------------------------------------
+
+OBFetchedResultsController* FLBookViewController::pageBookmarksFRC() {
+    if (_pageBookmarksFRC || !_book) return _pageBookmarksFRC.get();
+    OBManagedObjectContext* context = _book->annotationsManagedObjectContext();
+    if (!context) return nullptr;
+    Ref<OBFetchRequest> request = OBFetchRequest::fetchRequestWithEntityName("DXAnnotation");
+    request->setPredicate(pageBookmarksPredicate(_book->assetID()));
+    request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("plLocationRangeStart", true),
+                                 OBSortDescriptor::sortDescriptorWithKey_ascending("annotationCreationDate", true)});
+    Ref<OBFetchedResultsController> results =
+        OBFetchedResultsController::makeWithFetchRequest_managedObjectContext_sectionNameKeyPath_cacheName(
+            request.get(), context, "", "");
+    Ref<OBError> error;
+    if (!results || !results->performFetch(&error)) {
+        bookLog().error("the page bookmarks could not be read");
+        return nullptr;
+    }
+    _pageBookmarksFRC = results;
+    return _pageBookmarksFRC.get();
+}
+
+std::vector<Ref<DXAnnotation>> FLBookViewController::visiblePageBookmarks() {
+    std::vector<Ref<DXAnnotation>> shown;
+    OBFetchedResultsController* results = pageBookmarksFRC();
+    if (!results) return shown;
+    for (const Ref<OBManagedObject>& object : results->fetchedObjects()) {
+        Ref<DXAnnotation> mark = obCast<DXAnnotation>(object);
+        if (!mark || mark->isAnnotationDeleted()) continue;
+        Ref<FLLocation> place = ::location(mark.get());
+        if (place && isLocationOnVisiblePages(place.get())) shown.push_back(std::move(mark));
+    }
+    return shown;
+}
+
+void FLBookViewController::impl_bookmarkPage(OBObject*) {
+    Ref<FLLocation> place = currentLocation();
+    if (!_book || !place || place->ordinal() < 0 || !visiblePageBookmarks().empty()) return;
+    if (_book->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeBookmark, place.get(), "", ""))
+        saveAnnotations();
+}
+
+void FLBookViewController::impl_unbookmarkPage(OBObject*) {
+    DXAnnotationProvider* provider = _book ? _book->annotationProvider() : nullptr;
+    std::vector<Ref<DXAnnotation>> marks = visiblePageBookmarks();
+    if (!provider || marks.empty()) return;
+    for (const Ref<DXAnnotation>& mark : marks) provider->deleteAnnotation(mark.get());
+    saveAnnotations();
+}
+
+void FLBookViewController::toggleBookmark(OBObject* sender) {
+    if (visiblePageBookmarks().empty()) bookmarkPage(sender);
+    else unbookmarkPage(sender);
 }
 
 void FLBookViewController::signalBookContentDidLoad() {
@@ -377,6 +445,44 @@ void FLBookViewController::observePaginationProgress() {
                                                  self->updatePaginationProgress(progress);
                                          });
                                      });
+}
+
+void FLBookViewController::impl_paginationUpdateRequired() {
+    static const OBSel takeHistory = obSel("setNavigationHistory:");
+    static const OBSel repaginate = obSel("repaginateWithStyle:geometry:");
+    OBObject* pagination = paginationController();
+    if (!pagination) return;
+    if (obRespondsToSelector(pagination, takeHistory))
+        obSend<void>(pagination, takeHistory, static_cast<OBObject*>(navigationHistory()));
+    Ref<OBObject> style = paginationStyle();
+    if (style && obRespondsToSelector(pagination, repaginate))
+        obSend<void>(pagination, repaginate, style.get(), paginationGeometry().get());
+}
+
+std::string FLBookViewController::titleForChapterAtPageNumber(int64_t pageNumber) {
+    static const OBSel sel = obSel("titleForChapterAtPageNumber:");
+    OBObject* pagination = paginationController();
+    if (!isKnownPageNumber(pageNumber) || !obRespondsToSelector(pagination, sel)) return {};
+    return obSend<std::string>(pagination, sel, pageNumber);
+}
+
+void FLBookViewController::fixupNavigationHistoryForUpsellPageNumber(int64_t pageNumber) {
+    static const OBSel keySel = obSel("currentLookupKey");
+    const int64_t upsell = upsellOrdinal();
+    OBObject* pagination = paginationController();
+    if (!_navigationHistory || upsell == NotFound || pageNumber == NotFound || pageNumber < 1 ||
+        !obRespondsToSelector(pagination, keySel))
+        return;
+    const std::string lookupKey = obSend<std::string>(pagination, keySel);
+    for (const Ref<FLHistoryEntity>& entry : _navigationHistory->allObjects())
+        if (entry->location() && entry->location()->ordinal() == upsell) entry->setPage_forLookupKey(pageNumber, lookupKey);
+}
+
+void FLBookViewController::forceReload() {
+    Ref<FLLocation> place = currentLocation();
+    for (auto& [key, controller] : ContentMap(_contentViewControllers))
+        if (controller->isContentLoaded()) controller->reload();
+    if (place) jumpToLocation_animated(place.get(), false);
 }
 
 FLContentViewController* FLBookViewController::upsellContentViewController() {
@@ -648,6 +754,97 @@ Ref<DXAnnotation> FLBookViewController::addAnnotation_location_selectedText_repr
     return annotation;
 }
 
+void FLBookViewController::expandAnnotation_location_selectedText_representativeText(
+    DXAnnotation* annotation, FLLocation* location, const std::string& selectedText, const std::string& representativeText) {
+    if (!annotation || !location) return;
+    ::setLocation(annotation, location);
+    annotation->setAnnotationSelectedText(selectedText);
+    annotation->setAnnotationRepresentativeText(representativeText);
+    annotation->touchModificationDate();
+}
+
+int32_t FLBookViewController::annotationPageTheme() { return theme() ? int32_t(theme()->annotationPageTheme()) : 0; }
+
+Ref<DXAnnotationTheme> FLBookViewController::annotationColours(DXAnnotation* annotation) {
+    return DXHighlightColorEditorController::p_themeForStyle_pageTheme(annotation->annotationStyle(), annotationPageTheme());
+}
+
+void FLBookViewController::contentViewController_showHighlightingMenuForAnnotation(FLContentViewController* controller,
+                                                                                  DXAnnotation* annotation) {
+    if (!controller || !annotation) return;
+    if (auto* shown = dynamic_cast<DXAnnotationEditor*>(_colorEditor.get())) shown->hide();
+    Ref<DXHighlightColorEditorController> editor = DXHighlightColorEditorController::make();
+    editor->setDelegate(this);
+    editor->setAnnotation(annotation);
+    editor->setPageTheme(annotationPageTheme());
+    if (Ref<DXAnnotationTheme> colours = annotationColours(annotation)) editor->setAnnotationTheme(colours.get());
+    _colorEditor = editor;
+    addChildViewController(editor.get());
+    editor->presentFromRect_view(controller->rectForAnnotation(annotation), controller->view());
+}
+
+void FLBookViewController::editorController_setTheme_forAnnotation(DXHighlightColorEditorController*,
+                                                                   DXAnnotationTheme* colours, DXAnnotation* annotation) {
+    const int64_t style = DXHighlightColorEditorController::p_buttonTagForTheme(colours);
+    if (!annotation || style == 0) return;
+    annotation->setAnnotationStyle(int32_t(style));
+    annotation->touchModificationDate();
+    saveAnnotations();
+}
+
+void FLBookViewController::editorController_deleteAnnotation(DXHighlightColorEditorController* editor,
+                                                             DXAnnotation* annotation) {
+    DXAnnotationProvider* provider = _book ? _book->annotationProvider() : nullptr;
+    if (editor) editor->hide();
+    if (!annotation || !provider) return;
+    provider->deleteAnnotation(annotation);
+    saveAnnotations();
+}
+
+void FLBookViewController::editorController_editNote(DXHighlightColorEditorController* editor, DXAnnotation* annotation) {
+    if (!annotation) return;
+    Ref<DXNotePopoverEditorController> note = DXNotePopoverEditorController::make();
+    note->setAnnotation(annotation);
+    if (editor) note->setAnnotationTheme(editor->annotationTheme());
+    note->setEditsOnLaunch(annotation->annotationNote().empty());
+    note->setDelegate(this);
+    _noteEditor = note;
+    UXView* anchor = editor && editor->presentationView() ? editor->presentationView() : view();
+    note->presentFromRect_view(editor ? editor->presentationRect() : GFRectZero, anchor);
+}
+
+Ref<UXViewController> FLBookViewController::fullScreenNoteEditorForAnnotation(DXAnnotation* annotation) {
+    if (!annotation) return nullptr;
+    Ref<DXNoteFullscreenEditorController> editor = DXNoteFullscreenEditorController::make();
+    editor->setAnnotation(annotation);
+    if (Ref<DXAnnotationTheme> colours = annotationColours(annotation)) editor->setAnnotationTheme(colours.get());
+    editor->setEditsOnLaunch(annotation->annotationNote().empty());
+    editor->setShouldDim(theme() && theme()->shouldInvertContent());
+    editor->setDelegate(this);
+    return editor;
+}
+
+void FLBookViewController::showNoteEditorForAnnotation(DXAnnotation* annotation) {
+    Ref<UXViewController> editor = fullScreenNoteEditorForAnnotation(annotation);
+    if (!editor) return;
+    _noteEditor = editor;
+    Ref<FLBookViewController> keep(this);
+    auto present = [keep, editor] { keep->presentViewController_animated_completion(editor.get(), true); };
+    // A note popover or sheet still up would refuse the editor: it goes first.
+    dismissCurrentPopoverWithCompletion([keep, present] {
+        if (keep->presentedViewController()) keep->dismissViewControllerAnimated_completion(true, present);
+        else present();
+    });
+}
+
+void FLBookViewController::editorController_editedAnnotation_toText(OBObject*, DXAnnotation* annotation,
+                                                                    const std::string& text) {
+    if (!annotation || annotation->annotationNote() == text) return;
+    annotation->setAnnotationNote(text);
+    annotation->touchModificationDate();
+    saveAnnotations();
+}
+
 // --- Search -----------------------------------------------------------------------------------
 
 std::string FLBookViewController::cutSearchString(const std::string& query, int64_t limit) {
@@ -697,6 +894,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
     using C = FLBookViewController;
     r.def<C, FLViewController>("FLBookViewController")
         .adopts("FLContentViewControllerDelegate")
+        .adopts("DXHighlightColorEditorControllerDelegate")
         .adopts("DXAssetViewController")
         .property("section", &C::section, &C::setSection)
         .property("hidesPageControlsOnOpen", &C::hidesPageControlsOnOpen, &C::setHidesPageControlsOnOpen)
@@ -768,6 +966,31 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("addAnnotation:location:selectedText:representativeText:",
                  &C::addAnnotation_location_selectedText_representativeText)
         .exposed("searchForString:", &C::searchForString)
+        .exposed("fullScreenNoteEditorForAnnotation:", &C::fullScreenNoteEditorForAnnotation)
+        .exposed("showNoteEditorForAnnotation:", &C::showNoteEditorForAnnotation)
+        .exposed("contentViewController:showNoteForAnnotation:", &C::contentViewController_showNoteForAnnotation)
+        .exposed("noteEditor", &C::noteEditor)
+        .exposed("editorController:setTheme:forAnnotation:", &C::editorController_setTheme_forAnnotation)
+        .exposed("editorController:deleteAnnotation:", &C::editorController_deleteAnnotation)
+        .exposed("editorController:editNote:", &C::editorController_editNote)
+        .exposed("editorController:showEditMenuForAnnotation:", &C::editorController_showEditMenuForAnnotation)
+        .exposed("editorController:editedAnnotation:toText:", &C::editorController_editedAnnotation_toText)
+        .exposed("expandAnnotation:location:selectedText:representativeText:",
+                 &C::expandAnnotation_location_selectedText_representativeText)
+        .exposed("contentViewController:showHighlightingMenuForAnnotation:",
+                 &C::contentViewController_showHighlightingMenuForAnnotation)
+        .exposed("pageBookmarksFRC", &C::pageBookmarksFRC)
+        .exposed("visiblePageBookmarks", &C::visiblePageBookmarks)
+        .dispatched("bookmarkPage:", &C::impl_bookmarkPage)
+        .dispatched("unbookmarkPage:", &C::impl_unbookmarkPage)
+        .exposed("toggleBookmark:", &C::toggleBookmark)
+        .dispatched("toggleControls:", &C::impl_toggleControls)
+        .dispatched("paginationUpdateRequired", &C::impl_paginationUpdateRequired)
+        .dispatched("paginationStyle", &C::impl_none)
+        .dispatched("paginationGeometry", &C::impl_none)
+        .exposed("titleForChapterAtPageNumber:", &C::titleForChapterAtPageNumber)
+        .exposed("fixupNavigationHistoryForUpsellPageNumber:", &C::fixupNavigationHistoryForUpsellPageNumber)
+        .exposed("forceReload", &C::forceReload)
         .dispatched("pageTitleForPageNumber:", &C::impl_pageTitleForPageNumber)
         .dispatched("showTOC:", &C::impl_showTOC)
         .dispatched("searchStringLengthLimit", &C::impl_searchStringLengthLimit)

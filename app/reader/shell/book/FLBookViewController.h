@@ -4,6 +4,7 @@
 // reader's jump history. Subclasses make the content controllers and turn the
 // pages; the base only keeps the state they share.
 
+#include "app/reader/annotations/views/DXHighlightColorEditorControllerDelegate.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLLocation.h"
 #include "app/reader/bookmodel/FLNavigationHistory.h"
@@ -20,12 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/persist/OBFetchedResultsController.h"
 class OBNotification;
 #include "platform/dispatch/OBTimer.h"
 class OBURL;
 
 class FLBookViewController : public FLViewController,
                              public FLContentViewControllerDelegate,
+                             public DXHighlightColorEditorControllerDelegate,
                              public DXAssetViewController {
 public:
     using FLViewController::theme;
@@ -104,6 +107,8 @@ public:
     void setControlsVisible_animated_animations_completion(bool visible, bool animated, std::function<void()> animations,
                                                            std::function<void(bool)> completion);
     void toggleShowPageControls(OBObject* sender);
+    // The thumbnail readers' own entry; here it flips the chrome as a tap does.
+    void toggleControls(OBObject* sender) { obSend<void>(this, OB_SEL("toggleControls:"), sender); }
     void hidePageControls(OBObject*) { setControlsVisible_animated(false, true); }
     void cancelPendingHidePageControls();
     bool shouldSavePageControlVisibility() { return obSend<bool>(this, OB_SEL("shouldSavePageControlVisibility")); }
@@ -187,6 +192,17 @@ public:
     OBObject* paginationController();
     // A 1-based page number the pages know; NotFound and numbers outside 1…pageCount are not.
     bool isKnownPageNumber(int64_t pageNumber) const;
+    // The pagination controller takes the jump history and repaginates with the reader's style and geometry.
+    void paginationUpdateRequired() { obSend<void>(this, OB_SEL("paginationUpdateRequired")); }
+    // What the reader paginates with; none here, so the base reader asks for no repagination.
+    Ref<OBObject> paginationStyle() { return obSend<Ref<OBObject>>(this, OB_SEL("paginationStyle")); }
+    Ref<OBObject> paginationGeometry() { return obSend<Ref<OBObject>>(this, OB_SEL("paginationGeometry")); }
+    // The chapter's title at a page the pages know, else empty.
+    std::string titleForChapterAtPageNumber(int64_t pageNumber);
+    // History entries at the upsell ordinal take the upsell page's new number under the current pagination.
+    void fixupNavigationHistoryForUpsellPageNumber(int64_t pageNumber);
+    // Reloads the loaded content controllers and goes back to the place shown before.
+    void forceReload();
     Ref<FLLocation> pageLocationForPageNumber(int64_t pageNumber);
     int64_t pageNumberForLocation(FLLocation* location);
     // None in the base.
@@ -218,10 +234,49 @@ public:
     Ref<DXAnnotation> addAnnotation_location_selectedText_representativeText(int32_t type, FLLocation* location,
                                                                           const std::string& selectedText,
                                                                           const std::string& representativeText);
+    // Moves the annotation to the new location and texts, dated now, keeping its style; nothing without a location.
+    void expandAnnotation_location_selectedText_representativeText(DXAnnotation* annotation, FLLocation* location,
+                                                                   const std::string& selectedText,
+                                                                   const std::string& representativeText);
+    // The colour editor over the annotation's rectangle in the content, reporting to this reader.
+    void contentViewController_showHighlightingMenuForAnnotation(FLContentViewController* controller,
+                                                                 DXAnnotation* annotation) override;
+    UXViewController* colorEditor() const noexcept { return _colorEditor.get(); }
+    // A full-screen editor of the note: editing at once when the note is empty, dimmed when the theme inverts content.
+    Ref<UXViewController> fullScreenNoteEditorForAnnotation(DXAnnotation* annotation);
+    // Presents the full-screen note editor once any popover showing has gone.
+    void showNoteEditorForAnnotation(DXAnnotation* annotation);
+    void contentViewController_showNoteForAnnotation(FLContentViewController*, DXAnnotation* annotation) override {
+        showNoteEditorForAnnotation(annotation);
+    }
+    // The note editor showing now, if any.
+    OBObject* noteEditor() const noexcept { return _noteEditor.get(); }
+
+    // --- What the colour and note editors report ---------------------------------------------
+    // A new colour: the annotation takes the theme's style, saved.
+    void editorController_setTheme_forAnnotation(DXHighlightColorEditorController* editor, DXAnnotationTheme* theme,
+                                                 DXAnnotation* annotation) override;
+    void editorController_deleteAnnotation(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    // The note popover over the same rectangle.
+    void editorController_editNote(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    void editorController_showEditMenuForAnnotation(DXHighlightColorEditorController*, DXAnnotation*) override {}
+    void editorController_editedAnnotation_toText(OBObject* editor, DXAnnotation* annotation,
+                                                  const std::string& text) override;
     // "FLDefaultHighlightColor" when it is an annotation style, else yellow.
     static int32_t defaultHighlightStyle();
     // "FLDefaultUnderlineState" when it is a boolean, else NO.
     static bool defaultUnderlineState();
+
+    // --- Page bookmarks --------------------------------------------------------------------
+    // The book's page bookmarks in reading order, kept current; none without an annotation store.
+    OBFetchedResultsController* pageBookmarksFRC();
+    // The page bookmarks whose place is on the pages shown.
+    std::vector<Ref<DXAnnotation>> visiblePageBookmarks();
+    // Marks the place shown; nothing when it is marked already or is no page of the book.
+    void bookmarkPage(OBObject* sender) { obSend<void>(this, OB_SEL("bookmarkPage:"), sender); }
+    // Removes every bookmark on the pages shown.
+    void unbookmarkPage(OBObject* sender) { obSend<void>(this, OB_SEL("unbookmarkPage:"), sender); }
+    void toggleBookmark(OBObject* sender);
 
     // --- Search --------------------------------------------------------------------------
     // 100 here; a negative limit means none.
@@ -324,6 +379,15 @@ private:
     bool impl_isLocationOnVisiblePages(FLLocation* location);
     void impl_highlightSearchResult(OBObject*) {}
     void saveControlsVisibility();
+    void impl_bookmarkPage(OBObject* sender);
+    // The annotation views' page theme of the reader's theme, and the colours of an annotation's style in it.
+    int32_t annotationPageTheme();
+    Ref<DXAnnotationTheme> annotationColours(DXAnnotation* annotation);
+    void impl_toggleControls(OBObject* sender) { toggleShowPageControls(sender); }
+    void impl_paginationUpdateRequired();
+    Ref<OBObject> impl_none() { return nullptr; }
+    void impl_unbookmarkPage(OBObject* sender);
+    void saveAnnotations();
     // Keeps the location in the book's reading-location annotation; nothing for none or a negative ordinal.
     void storeReadingLocation(FLLocation* location);
     std::string impl_pageTitleForPageNumber(int64_t) { return {}; }
@@ -337,6 +401,7 @@ private:
     std::vector<Ref<FLContentViewController>> _loadQueue;
     Ref<FLNavigationHistory> _navigationHistory;
     Ref<OBObject> _paginationController;
+    Ref<OBFetchedResultsController> _pageBookmarksFRC;
     Ref<OBObject> _progressObservation;
     Ref<FLContentViewController> _upsellContentViewController;
     std::string _searchQuery;
@@ -345,6 +410,8 @@ private:
     Weak<UXViewController> _shareSheet;
     Ref<FLActionController> _actionController;
     Ref<FLFootnoteViewController> _footnoteController;
+    Ref<UXViewController> _colorEditor;
+    Ref<OBObject> _noteEditor;
     ContentMap _contentViewControllers;
     int64_t _section = 0;
     Weak<OBObject> _assetDelegate;

@@ -18,6 +18,13 @@
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/shell/controls/BESearchViewController.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
+#include "platform/persist/OBFetchedResultsController.h"
+#include "app/reader/annotations/views/DXHighlightColorEditorController.h"
+#include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
+#include "app/reader/annotations/views/DXNotePopoverEditorController.h"
+#include "app/mediacore/themes/VXTheme.h"
+#include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +37,11 @@ public:
     std::vector<std::string>* log = nullptr;
     std::string name;
     void impl_load() { log->push_back(name); }
+    void impl_reload() { log->push_back("reload " + name); }
     static Ref<TStubContent> make(std::string name, std::vector<std::string>* log) {
         static bool once = [] {
-            OBRegistry::shared().def<TStubContent, FLContentViewController>("TStubContent").dispatched("load", &TStubContent::impl_load);
+            OBRegistry::shared().def<TStubContent, FLContentViewController>("TStubContent").dispatched("load", &TStubContent::impl_load)
+                .dispatched("reload", &TStubContent::impl_reload);
             return true;
         }();
         (void)once;
@@ -248,6 +257,11 @@ public:
     int64_t pageNumber(FLLocation* location) { return location->ordinal() == 0 ? 4 : 99; }
     double _progress = 0;
     double progress() const { return _progress; }
+    std::string chapterTitle(int64_t page) { return page < 3 ? "" : "Chapter " + std::to_string(page / 3); }
+    Ref<OBObject> history, style, geometry;
+    void setNavigationHistory(OBObject* h) { history = Ref(h); }
+    void repaginate(OBObject* s, OBObject* g) { style = Ref(s), geometry = Ref(g); }
+    std::string currentLookupKey() { return "key"; }
     void setProgress(double p) { _progress = p; }
     static Ref<OBObject> make(DXBookInfo*) {
         static bool once = [] {
@@ -255,6 +269,10 @@ public:
                 .def<TPagination, OBObject>("TPagination")
                 .exposed("pageLocationForPageNumber:", &TPagination::pageLocation)
                 .exposed("pageNumberForLocation:", &TPagination::pageNumber)
+                .exposed("titleForChapterAtPageNumber:", &TPagination::chapterTitle)
+                .exposed("setNavigationHistory:", &TPagination::setNavigationHistory)
+                .exposed("repaginateWithStyle:geometry:", &TPagination::repaginate)
+                .exposed("currentLookupKey", &TPagination::currentLookupKey)
                 .property("progress", &TPagination::progress, &TPagination::setProgress);
             return true;
         }();
@@ -287,6 +305,72 @@ TEST_F(F1, PageNumbersFromCallersAreCheckedBeforeUse) {
     EXPECT_EQ(reader->progress, (std::vector<double>{0.5}));
     FLBookViewController::setPaginationControllerFactory(nullptr);
     EXPECT_EQ(this->reader()->pageLocationForPageNumber(3), nullptr);
+}
+
+// A reader with a style and geometry to paginate with.
+class TStyledReader : public TReader {
+public:
+    Ref<OBObject> style = FLLocation::makeWithOrdinal(7), geometry = FLLocation::makeWithOrdinal(8);
+    Ref<OBObject> impl_style() { return style; }
+    Ref<OBObject> impl_geometry() { return geometry; }
+};
+
+TEST_F(F1, RepaginationChapterTitlesAndTheUpsellPageGoThroughThePagination) {
+    FLBookViewController::setPaginationControllerFactory(&TPagination::make);
+    Ref<TReader> plain = this->reader();
+    plain->paginationUpdateRequired();  // no style: the history is handed over, nothing repaginates
+    auto* pagination = static_cast<TPagination*>(plain->paginationController());
+    EXPECT_EQ(pagination->history.get(), plain->navigationHistory());
+    EXPECT_EQ(pagination->style, nullptr);
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TStyledReader, TReader>("TStyledReader")
+            .dispatched("paginationStyle", &TStyledReader::impl_style)
+            .dispatched("paginationGeometry", &TStyledReader::impl_geometry);
+        return true;
+    }();
+    (void)once;
+    Ref<TStyledReader> styled = FLBookViewController::makeWithBook<TStyledReader>(book.get());
+    styled->paginationUpdateRequired();
+    pagination = static_cast<TPagination*>(styled->paginationController());
+    EXPECT_EQ(pagination->style, styled->style);
+    EXPECT_EQ(pagination->geometry, styled->geometry);
+
+    // Chapter titles only for pages the pages know.
+    EXPECT_EQ(plain->titleForChapterAtPageNumber(6), "");  // not counted yet
+    plain->setPageCount(10);
+    EXPECT_EQ(plain->titleForChapterAtPageNumber(6), "Chapter 2");
+    EXPECT_EQ(plain->titleForChapterAtPageNumber(1), "");
+    EXPECT_EQ(plain->titleForChapterAtPageNumber(11), "");
+
+    // Entries left at the upsell page take its new number; others keep theirs.
+    book->setSampleContent(true);
+    plain->here = FLLocation::makeWithOrdinal(2);
+    plain->recordJumpLocation(FLLocation::makeWithOrdinal(plain->upsellOrdinal()).get());
+    plain->recordJumpLocation(FLLocation::makeWithOrdinal(1).get());
+    plain->fixupNavigationHistoryForUpsellPageNumber(41);
+    plain->fixupNavigationHistoryForUpsellPageNumber(FLBookViewController::NotFound);
+    const auto entries = plain->navigationHistory()->allObjects();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]->pageForLookupKey("key"), 41);
+    EXPECT_EQ(entries[1]->pageForLookupKey("key"), FLBookViewController::NotFound);
+    FLBookViewController::setPaginationControllerFactory(nullptr);
+}
+
+TEST_F(F1, AForcedReloadReloadsTheLoadedContentInPlaceAndToggleControlsFlipsTheChrome) {
+    Ref<TReader> reader = this->reader();
+    Ref<TStubContent> shown = content("a"), waiting = content("b");
+    shown->setContentLoaded(true);
+    reader->contentViewControllers()[FLLocation::makeWithOrdinal(2)] = shown;
+    reader->contentViewControllers()[FLLocation::makeWithOrdinal(3)] = waiting;
+    reader->here = FLLocation::makeWithOrdinal(2);
+    reader->forceReload();
+    EXPECT_EQ(loads, (Names{"reload a"}));
+    EXPECT_EQ(reader->jumps, (std::vector<int64_t>{2}));
+
+    const bool visible = reader->controlsVisible();
+    reader->toggleControls(nullptr);
+    EXPECT_EQ(reader->controlsVisible(), !visible);
 }
 
 TEST_F(F1, LinksOpenInsideTheBookOrGoOutOnlyAsWebAndMail) {
@@ -342,6 +426,37 @@ TEST_F(F1, NewAnnotationsTakeTheStoredDefaultsWhenTheyAreSound) {
     defaults->removeObjectForKey("FLDefaultHighlightColor");
     defaults->removeObjectForKey("FLDefaultUnderlineState");
     EXPECT_EQ(reader->addAnnotation_location_selectedText_representativeText(2, nullptr, "sel", "rep"), nullptr);
+}
+
+TEST_F(F1, PageBookmarksAreMadeAndRemovedOnThePagesShownAndKept) {
+    Ref<TReader> reader = this->reader();
+    OBFetchedResultsController* marks = reader->pageBookmarksFRC();
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(marks, reader->pageBookmarksFRC());
+    reader->here = FLLocation::makeWithOrdinal(2);
+    EXPECT_TRUE(reader->visiblePageBookmarks().empty());
+    reader->toggleBookmark(nullptr);
+    ASSERT_EQ(reader->visiblePageBookmarks().size(), 1u);
+    EXPECT_EQ(reader->visiblePageBookmarks()[0]->annotationType(), DXAnnotationTypeBookmark);
+    reader->bookmarkPage(nullptr);  // marked already
+    reader->here = FLLocation::makeWithOrdinal(-2);  // the cover is no page to mark
+    reader->bookmarkPage(nullptr);
+    EXPECT_EQ(marks->fetchedObjects().size(), 1u);
+
+    reader->here = FLLocation::makeWithOrdinal(3);
+    EXPECT_TRUE(reader->visiblePageBookmarks().empty());
+    reader->bookmarkPage(nullptr);
+    EXPECT_EQ(marks->fetchedObjects().size(), 2u);
+    reader->toggleBookmark(nullptr);  // marked: the toggle removes it
+    EXPECT_TRUE(reader->visiblePageBookmarks().empty());
+    reader->unbookmarkPage(nullptr);  // nothing left to remove
+    EXPECT_EQ(marks->fetchedObjects().size(), 1u);
+
+    // Saved: the next reader of the book finds the mark on its page.
+    Ref<TReader> next = this->reader();
+    next->here = FLLocation::makeWithOrdinal(2);
+    ASSERT_EQ(next->visiblePageBookmarks().size(), 1u);
+    EXPECT_EQ(ordinal(next->visiblePageBookmarks()[0].get()), 2);
 }
 
 // A search result as the search screen hands it over: a location by key.
@@ -483,6 +598,79 @@ TEST_F(F1, ReadAloudIsStateOnlyAndItsDefaultsAreKept) {
     EXPECT_TRUE(defaults->boolForKey("ReadAloudAutoTurn"));
     EXPECT_EQ(defaults->objectForKey("FLLeftTapTurnToNext"), OBValue(false));
     defaults->removeObjectForKey("ReadAloudAutoTurn");
+}
+
+// Content whose annotations all sit at one rectangle.
+class TRectContent : public FLContentViewController {
+public:
+    GFRect impl_rect(DXAnnotation*) { return {{300, 500}, {100, 20}}; }
+    static Ref<TRectContent> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TRectContent, FLContentViewController>("TRectContent").dispatched("rectForAnnotation:", &TRectContent::impl_rect);
+            return true;
+        }();
+        (void)once;
+        return makeController<TRectContent>();
+    }
+};
+
+TEST_F(F1Window, AnExpandedAnnotationMovesKeepingItsStyleAndTheColourEditorShowsAtItsRectangle) {
+    Ref<DXAnnotation> note =
+        reader->addAnnotation_location_selectedText_representativeText(2, FLLocation::makeWithOrdinal(2).get(), "Call", "");
+    ASSERT_NE(note, nullptr);
+    note->setAnnotationStyle(DXAnnotationStyleBlue);
+    const OBDate before = OBDate::now().dateByAddingTimeInterval(-60);
+    note->setValue_forKey(before, "annotationModificationDate");
+    reader->expandAnnotation_location_selectedText_representativeText(note.get(), nullptr, "lost", "lost");
+    EXPECT_EQ(note->annotationSelectedText(), "Call");
+    reader->expandAnnotation_location_selectedText_representativeText(note.get(), FLLocation::makeWithOrdinal(3).get(),
+                                                                      "Call me", "Call me Ishmael");
+    EXPECT_EQ(ordinal(note.get()), 3);
+    EXPECT_EQ(note->annotationSelectedText(), "Call me");
+    EXPECT_EQ(note->annotationRepresentativeText(), "Call me Ishmael");
+    EXPECT_EQ(note->annotationStyle(), DXAnnotationStyleBlue);
+    EXPECT_GT(note->annotationModificationDate().timeIntervalSince1970(), before.timeIntervalSince1970());
+
+    Ref<TRectContent> content = TRectContent::make();
+    reader->view()->addSubview(content->view());
+    reader->contentViewController_showHighlightingMenuForAnnotation(content.get(), note.get());
+    OBClock::shared().advance(0.2);
+    OBTestPump::drain();
+    auto* editor = dynamic_cast<DXHighlightColorEditorController*>(reader->colorEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->annotation(), note.get());
+    EXPECT_EQ(editor->editorDelegate(), reader.get());
+    EXPECT_EQ(editor->presentationView(), content->view());
+    EXPECT_EQ(DXHighlightColorEditorController::p_buttonTagForTheme(editor->annotationTheme()), DXAnnotationStyleBlue);
+
+    // What the bar reports reaches the annotation and the store.
+    reader->editorController_setTheme_forAnnotation(
+        editor, DXHighlightColorEditorController::p_themeForStyle_pageTheme(DXAnnotationStylePink, 0).get(), note.get());
+    EXPECT_EQ(note->annotationStyle(), DXAnnotationStylePink);
+    reader->editorController_editNote(editor, note.get());
+    auto* noteEditor = dynamic_cast<DXNotePopoverEditorController*>(reader->noteEditor());
+    ASSERT_NE(noteEditor, nullptr);
+    EXPECT_EQ(noteEditor->annotation(), note.get());
+    EXPECT_TRUE(noteEditor->editsOnLaunch());  // an empty note is edited at once
+    reader->editorController_editedAnnotation_toText(noteEditor, note.get(), "a whale");
+    EXPECT_EQ(note->annotationNote(), "a whale");
+
+    // The full-screen editor: editing at once only for an empty note, dimmed over inverted content.
+    auto full = [&] { return obCast<DXNoteFullscreenEditorController>(reader->fullScreenNoteEditorForAnnotation(note.get())); };
+    ASSERT_NE(full(), nullptr);
+    EXPECT_FALSE(full()->editsOnLaunch());
+    EXPECT_FALSE(full()->shouldDim());
+    Ref<VXTheme> dark = VXTheme::themeWithIdentifier(kVXThemeIdentifierNightPageTheme);
+    dark->setShouldInvertContent(true);
+    reader->setTheme(dark.get());
+    EXPECT_TRUE(full()->shouldDim());
+    reader->contentViewController_showNoteForAnnotation(content.get(), note.get());
+    OBTestPump::runFor(1);
+    ASSERT_NE(dynamic_cast<DXNoteFullscreenEditorController*>(reader->presentedViewController()), nullptr);
+    EXPECT_EQ(reader->presentedViewController(), reader->noteEditor());
+
+    reader->editorController_deleteAnnotation(editor, note.get());
+    EXPECT_TRUE(note->isAnnotationDeleted());
 }
 
 TEST_F(F1Window, SharingGoesThroughTheShareSheetAndTellsTheCompletion) {
