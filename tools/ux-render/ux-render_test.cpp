@@ -1,3 +1,5 @@
+#include "tools/ux-render/UXRenderToolTest.h"
+
 #include "platform/core/OBData.h"
 #include "platform/draw/GFImage.h"
 #include "platform/draw/GFTesting.h"
@@ -15,27 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class UXRender : public testing::Test {
+class UXRender : public UXRenderToolTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("ux-render-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string at(const char* name) const { return (dir / name).string(); }
-    int run(const std::string& args) const {
-        // Bounded, so a tool that hangs fails the test instead.
-        std::string command = "timeout 60 " + std::string(UX_RENDER_TOOL) + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string read(const char* name) const {
-        std::optional<OBData> d = OBData::dataWithContentsOfFile(at(name));
-        return d ? d->toString() : std::string();
-    }
+    UXRender() : UXRenderToolTest("ux-render-") {}
     // Renders the fixture on a phone at 1x: it matches its kept picture, and each region holds a pixel of its colour.
     void expectKeptPicture(const std::string& name, const std::vector<std::pair<GFRect, GFPixel>>& regions) const;
-    fs::path dir;
 };
 
 }  // namespace
