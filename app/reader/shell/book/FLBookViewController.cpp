@@ -29,6 +29,9 @@
 #include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
 #include "app/reader/bookmodel/FLStoreQuery.h"
 #include "app/reader/registry/DXAssetOpenAnimating.h"
+#include "app/reader/registry/DXStoreMgr.h"
+#include "app/reader/registry/engine/DXAssetEngine.h"
+#include "platform/ui/UXFont.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBFetchedResultsController.h"
@@ -105,7 +108,29 @@ Ref<FLLocation> FLBookViewController::savableLocation() {
 
 // --- Pages ------------------------------------------------------------------------------------
 
-bool FLBookViewController::wantsUpsellPage() { return _book && _book->sampleContent().boolValue(); }
+bool FLBookViewController::wantsUpsellPage() {
+    return _book && (_book->sampleContent().boolValue() || storeHasUpsellPage());
+}
+
+bool FLBookViewController::storeHasUpsellPage() {
+    // The store answers through the client controller of the asset engine's store manager.
+    static const OBSel sel = obSel("hasUpsellPageForAsset:");
+    DXStoreMgr* store = DXStoreMgr::of(DXAssetEngine::storeMgr().get());
+    Ref<OBObject> client = store ? store->clientApplicationController() : nullptr;
+    return client && obRespondsToSelector(client.get(), sel) &&
+           obSend<bool>(client.get(), sel, static_cast<OBObject*>(_book.get()));
+}
+
+void FLBookViewController::buy(OBObject*) {
+    static const OBSel sel = obSel("assetViewControllerRequestToBuy:");
+    Ref<OBObject> host = assetViewControllerDelegate();
+    if (host && obRespondsToSelector(host.get(), sel)) obSend<bool>(host.get(), sel, static_cast<OBObject*>(this));
+}
+
+void FLBookViewController::impl_themeDidChange() {
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("vx_themeDidChange"));
+    _selectionHighlightType = theme() ? theme()->textHighlightType() : 0;
+}
 
 int64_t FLBookViewController::upsellOrdinal() { return wantsUpsellPage() ? _book->readingDocumentCount() : NotFound; }
 
@@ -485,13 +510,23 @@ void FLBookViewController::forceReload() {
     if (place) jumpToLocation_animated(place.get(), false);
 }
 
+void FLBookViewController::giveStorePageItsBuyer(FLContentViewController* page) {
+    static const OBSel setBuyer = obSel("setBuyDelegate:");
+    static const OBSel setProfile = obSel("setProfileFuture:");
+    static const OBSel profile = obSel("assetViewControllerProductProfile:");
+    if (obRespondsToSelector(page, setBuyer)) obSend<void>(page, setBuyer, static_cast<OBObject*>(this));
+    Ref<OBObject> host = assetViewControllerDelegate();
+    if (host && obRespondsToSelector(page, setProfile) && obRespondsToSelector(host.get(), profile))
+        obSend<void>(page, setProfile, obSend<Ref<OBObject>>(host.get(), profile, static_cast<OBObject*>(this)).get());
+}
+
 FLContentViewController* FLBookViewController::upsellContentViewController() {
     if (_upsellContentViewController || !wantsUpsellPage()) return _upsellContentViewController.get();
     // The sample's store page belongs to the store's own subsystem, found by name.
     OBClass* native = _book->sampleContent().boolValue() ? obClassNamed("FLSampleNativeUpsellViewController") : nullptr;
     Ref<FLContentViewController> page = native ? obCast<FLContentViewController>(native->makeInstance()) : nullptr;
-    if (page && obRespondsToSelector(page.get(), OB_SEL("setBuyDelegate:"))) obSend<void>(page.get(), OB_SEL("setBuyDelegate:"), static_cast<OBObject*>(this));
-    if (!page) page = FLUpsellContentViewController::make();
+    if (page) giveStorePageItsBuyer(page.get());
+    else page = FLUpsellContentViewController::make();
     page->setBook(_book.get());
     page->setOrdinal(upsellOrdinal());
     page->setDelegate(this);
@@ -727,6 +762,42 @@ void FLBookViewController::contentViewController_shareAnnotation_completion(FLCo
         });
 }
 
+// The share items' property keys (each holds its own name) and what the book answers for them.
+static OBValue bookProperty(DXBookInfo* book, const std::string& key) {
+    static const std::unordered_map<std::string, std::string (DXBookInfo::*)()> strings = {
+        {"kDXAssetActivityItemProviderPropertyStoreId", &DXBookInfo::storeId},
+        {"kDXAssetActivityItemProviderPropertyTitle", &DXBookInfo::bookTitle},
+        {"kDXAssetActivityItemProviderPropertyAuthor", &DXBookInfo::bookAuthor},
+        {"kDXAssetActivityItemProviderPropertyLanguage", &DXBookInfo::bookLanguage},
+        {"kDXAssetActivityItemProviderPropertyGenre", &DXBookInfo::genre},
+        {"kDXAssetActivityItemProviderPropertyEpubId", &DXBookInfo::bookEpubId},
+        {"kDXAssetActivityItemProviderPropertyPublisherName", &DXBookInfo::publisherName},
+        {"kDXAssetActivityItemProviderPropertyPublisherLocation", &DXBookInfo::publisherLocation},
+        {"kDXAssetActivityItemProviderPropertyPublisherYear", &DXBookInfo::publisherYear},
+        {"kDXAssetActivityItemProviderPropertyAssetType", &DXBookInfo::assetType},
+    };
+    if (auto it = strings.find(key); it != strings.end()) {
+        std::string value = (book->*(it->second))();
+        return value.empty() ? OBValue() : OBValue(value);
+    }
+    static const OBSel storeURL = obSel("bookUrlForStoreId:");
+    if (key != "kDXAssetActivityItemProviderPropertyStoreUrl" || book->storeId().empty()) return OBValue();
+    DXStoreMgr* store = DXStoreMgr::of(DXAssetEngine::storeMgr().get());
+    Ref<OBObject> client = store ? store->clientApplicationController() : nullptr;
+    if (!client || !obRespondsToSelector(client.get(), storeURL)) return OBValue();
+    Ref<OBURL> url = obSend<Ref<OBURL>>(client.get(), storeURL, book->storeId());
+    return url ? OBValue(url) : OBValue();
+}
+
+FLBookViewController::PropertySource FLBookViewController::propertySourceFromBook(DXBookInfo* book) {
+    Ref<DXBookInfo> held(book);
+    return [held](const std::string&, const std::string& key) {
+        // A book deleted from its store, or never in one, answers nothing.
+        if (!held || held->isDeleted() || !held->managedObjectContext()) return OBValue();
+        return bookProperty(held.get(), key);
+    };
+}
+
 // --- Annotations ------------------------------------------------------------------------------
 
 int32_t FLBookViewController::defaultHighlightStyle() {
@@ -820,6 +891,7 @@ Ref<UXViewController> FLBookViewController::fullScreenNoteEditorForAnnotation(DX
     if (Ref<DXAnnotationTheme> colours = annotationColours(annotation)) editor->setAnnotationTheme(colours.get());
     editor->setEditsOnLaunch(annotation->annotationNote().empty());
     editor->setShouldDim(theme() && theme()->shouldInvertContent());
+    editor->setHighlightedTextFont(noteEditorHighlightedTextFont());
     editor->setDelegate(this);
     return editor;
 }
@@ -843,6 +915,38 @@ void FLBookViewController::editorController_editedAnnotation_toText(OBObject*, D
     annotation->setAnnotationNote(text);
     annotation->touchModificationDate();
     saveAnnotations();
+}
+
+void FLBookViewController::impl_didHideAnnotationEditor(OBObject* editor) {
+    if (!editor) return;
+    if (editor == _colorEditor.get()) {
+        _colorEditor->removeFromParentViewController();
+        _colorEditor = nullptr;
+    }
+    if (editor == _noteEditor.get()) _noteEditor = nullptr;
+}
+
+Ref<UXFont> FLBookViewController::impl_noteEditorHighlightedTextFont() { return UXFont::systemFontOfSize(16); }
+
+void FLBookViewController::impl_clearSelection() {
+    for (auto& [key, controller] : ContentMap(_contentViewControllers)) controller->clearSelection();
+}
+
+void FLBookViewController::impl_clearCurrentHighlighting() {
+    static const OBSel sel = obSel("clearCurrentHighlighting");
+    for (auto& [key, controller] : ContentMap(_contentViewControllers))
+        if (obRespondsToSelector(controller.get(), sel)) obSend<void>(controller.get(), sel);
+}
+
+bool FLBookViewController::impl_hasHighlightedText() {
+    for (auto& [key, controller] : ContentMap(_contentViewControllers))
+        if (controller->hasHighlightedText()) return true;
+    return false;
+}
+
+void FLBookViewController::impl_stopPlayingMedia(OBObject* sender) {
+    for (auto& [key, controller] : ContentMap(_contentViewControllers))
+        if (controller->isPlayingMedia()) controller->stopPlayingMedia(sender);
 }
 
 // --- Search -----------------------------------------------------------------------------------
@@ -896,6 +1000,22 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .adopts("FLContentViewControllerDelegate")
         .adopts("DXHighlightColorEditorControllerDelegate")
         .adopts("DXAssetViewController")
+        .adopts("FLBookOpenTransitioning")
+        .adopts("FLUpsellBuyDelegate")
+        .adopts("FLSearchViewControllerDelegate")
+        .adopts("DXAnnotationEditorDelegate")
+        .exposed("buy:", &C::buy)
+        .exposed("wantsUpsellPage", &C::wantsUpsellPage)
+        .exposed("selectionHighlightType", &C::selectionHighlightType)
+        .dispatched("vx_themeDidChange", &C::impl_themeDidChange)
+        .dispatched("willShowAnnotationEditor:", &C::impl_willShowAnnotationEditor)
+        .dispatched("didHideAnnotationEditor:", &C::impl_didHideAnnotationEditor)
+        .dispatched("noteEditorHighlightedTextFont", &C::impl_noteEditorHighlightedTextFont)
+        .dispatched("clearSelection", &C::impl_clearSelection)
+        .dispatched("clearCurrentHighlighting", &C::impl_clearCurrentHighlighting)
+        .dispatched("hasHighlightedText", &C::impl_hasHighlightedText)
+        .dispatched("stopPlayingMedia:", &C::impl_stopPlayingMedia)
+        .classMethod("propertySourceFromBook:", &C::propertySourceFromBook)
         .property("section", &C::section, &C::setSection)
         .property("hidesPageControlsOnOpen", &C::hidesPageControlsOnOpen, &C::setHidesPageControlsOnOpen)
         .property("hidesPageControlsOnOpenDelay", &C::hidesPageControlsOnOpenDelay, &C::setHidesPageControlsOnOpenDelay)

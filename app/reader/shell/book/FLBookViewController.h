@@ -25,6 +25,7 @@
 class OBNotification;
 #include "platform/dispatch/OBTimer.h"
 class OBURL;
+class UXFont;
 
 class FLBookViewController : public FLViewController,
                              public FLContentViewControllerDelegate,
@@ -133,7 +134,12 @@ public:
     // --- Pages ---------------------------------------------------------------------
     int64_t pageCount() const noexcept { return _pageCount; }
     void setPageCount(int64_t count) { _pageCount = count; }
+    // A sample, or a book the store has an end page for.
     bool wantsUpsellPage();
+    // The highlight type of a selection, from the theme ("textHighlightType").
+    int64_t selectionHighlightType() const noexcept { return _selectionHighlightType; }
+    // The full book's purchase, from the end page: the host is asked to buy.
+    void buy(OBObject* sender);
     int64_t upsellOrdinal();
     int64_t upsellPageNumber();
     // The first page shown is the upsell page.
@@ -262,6 +268,22 @@ public:
     void editorController_showEditMenuForAnnotation(DXHighlightColorEditorController*, DXAnnotation*) override {}
     void editorController_editedAnnotation_toText(OBObject* editor, DXAnnotation* annotation,
                                                   const std::string& text) override;
+    // The reader clears its selection before an editor shows, and forgets an editor once it hid.
+    void willShowAnnotationEditor(OBObject* editor) override {
+        obSend<void>(this, OB_SEL("willShowAnnotationEditor:"), editor);
+    }
+    void didHideAnnotationEditor(OBObject* editor) override {
+        obSend<void>(this, OB_SEL("didHideAnnotationEditor:"), editor);
+    }
+    // The font of the passage in the full-screen note editor: the system font at 16 points here.
+    Ref<UXFont> noteEditorHighlightedTextFont() { return obSend<Ref<UXFont>>(this, OB_SEL("noteEditorHighlightedTextFont")); }
+    // Every content controller's selection, and any highlighting under way, goes.
+    void clearSelection() { obSend<void>(this, OB_SEL("clearSelection")); }
+    void clearCurrentHighlighting() { obSend<void>(this, OB_SEL("clearCurrentHighlighting")); }
+    // Whether some content controller shows highlighted text.
+    bool hasHighlightedText() { return obSend<bool>(this, OB_SEL("hasHighlightedText")); }
+    // Stops the media playing in every content controller.
+    void stopPlayingMedia(OBObject* sender) { obSend<void>(this, OB_SEL("stopPlayingMedia:"), sender); }
     // "FLDefaultHighlightColor" when it is an annotation style, else yellow.
     static int32_t defaultHighlightStyle();
     // "FLDefaultUnderlineState" when it is a boolean, else NO.
@@ -344,6 +366,10 @@ public:
     void contentViewController_shareAnnotation_completion(FLContentViewController* controller, DXAnnotation* annotation,
                                                          std::function<void(bool)> completion) override;
     bool isAnnotationSharingSupportedForContentViewController(FLContentViewController*) { return true; }
+    // What share items ask of a book (activity type, property key): its store identifier, title, author,
+    // language, genre, identifiers and publisher, and its store address; none once the book is gone.
+    using PropertySource = std::function<OBValue(const std::string& activityType, const std::string& key)>;
+    static PropertySource propertySourceFromBook(DXBookInfo* book);
     // Presents a sheet as a popover at the rectangle of the view, once any popover showing has gone.
     void presentActivitySheet_fromRect_inView(UXViewController* sheet, GFRect rect, UXView* view);
     // The share and print actions of the toolbar, made on first use.
@@ -392,6 +418,18 @@ private:
     void storeReadingLocation(FLLocation* location);
     std::string impl_pageTitleForPageNumber(int64_t) { return {}; }
     void impl_showTOC(OBObject*) {}
+    void impl_willShowAnnotationEditor(OBObject*) { clearSelection(); }
+    void impl_didHideAnnotationEditor(OBObject* editor);
+    Ref<UXFont> impl_noteEditorHighlightedTextFont();
+    void impl_clearSelection();
+    void impl_clearCurrentHighlighting();
+    bool impl_hasHighlightedText();
+    void impl_stopPlayingMedia(OBObject* sender);
+    void impl_themeDidChange();
+    // The store's own report that it has an end page for this book.
+    bool storeHasUpsellPage();
+    // The store's end page buys through this reader, priced by the host's product profile.
+    void giveStorePageItsBuyer(FLContentViewController* page);
     int64_t impl_searchStringLengthLimit() { return 100; }
 
     Ref<DXBookInfo> _book;
@@ -414,6 +452,7 @@ private:
     Ref<OBObject> _noteEditor;
     ContentMap _contentViewControllers;
     int64_t _section = 0;
+    int64_t _selectionHighlightType = 0;
     Weak<OBObject> _assetDelegate;
     Ref<OBObject> _contentOpenAnimator;
     bool _hidesPageControlsOnOpen = false;

@@ -25,6 +25,12 @@
 #include "app/reader/annotations/views/DXNotePopoverEditorController.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
+#include "app/reader/registry/DXStoreMgr.h"
+#include "app/reader/registry/engine/DXAssetEngine.h"
+#include "platform/core/OBURL.h"
+#include "platform/ui/UXFont.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -767,6 +773,211 @@ TEST_F(F1Window, DrivenByTapsTheControlsToggleOnTheClockAndTheirStateIsSaved) {
     EXPECT_GT(chrome->turned[0], 20);
     EXPECT_TRUE(chrome->loadQueue().empty());
     defaults->removeObjectForKey(FLBookViewController::kControlsVisibleKey);
+}
+
+// Content that reports what the reader asks of its selection, highlighting and media.
+class TSelectionContent : public FLContentViewController {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    bool highlighted = false, playing = false, highlighting = true;
+    void impl_clearHighlights() { log->push_back("clear " + name); }
+    void impl_clearCurrentHighlighting() { log->push_back("stop highlighting " + name); }
+    bool impl_highlighted() { return highlighted; }
+    bool impl_playing() { return playing; }
+    void impl_stop(OBObject*) { log->push_back("stop media " + name); }
+    static Ref<TSelectionContent> make(std::string name, std::vector<std::string>* log) {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TSelectionContent, FLContentViewController>("TSelectionContent")
+                .dispatched("clearSelectionHighlights", &TSelectionContent::impl_clearHighlights)
+                .dispatched("hasHighlightedText", &TSelectionContent::impl_highlighted)
+                .dispatched("isPlayingMedia", &TSelectionContent::impl_playing)
+                .dispatched("stopPlayingMedia:", &TSelectionContent::impl_stop)
+                .exposed("clearCurrentHighlighting", &TSelectionContent::impl_clearCurrentHighlighting);
+            return true;
+        }();
+        (void)once;
+        Ref<TSelectionContent> c = makeController<TSelectionContent>();
+        c->name = std::move(name);
+        c->log = log;
+        return c;
+    }
+};
+
+TEST_F(F1Window, AnEditorShowingClearsTheSelectionAndAHiddenOneIsForgotten) {
+    std::vector<std::string> log;
+    Ref<TSelectionContent> a = TSelectionContent::make("a", &log), b = TSelectionContent::make("b", &log);
+    reader->contentViewControllers()[FLLocation::makeWithOrdinal(2)] = a;
+    reader->contentViewControllers()[FLLocation::makeWithOrdinal(3)] = b;
+    EXPECT_FALSE(reader->hasHighlightedText());
+    b->highlighted = true;
+    EXPECT_TRUE(reader->hasHighlightedText());
+    reader->clearCurrentHighlighting();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Names{"stop highlighting a", "stop highlighting b"}));
+    log.clear();
+    a->playing = true;
+    reader->stopPlayingMedia(nullptr);  // only what plays is stopped
+    EXPECT_EQ(log, (Names{"stop media a"}));
+    log.clear();
+
+    // The colour bar's showing clears the selection; once hidden the reader lets it go.
+    Ref<DXAnnotation> note =
+        reader->addAnnotation_location_selectedText_representativeText(2, FLLocation::makeWithOrdinal(2).get(), "Call", "");
+    Ref<TRectContent> shown = TRectContent::make();
+    reader->view()->addSubview(shown->view());
+    reader->contentViewController_showHighlightingMenuForAnnotation(shown.get(), note.get());
+    OBTestPump::runFor(0.5);
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Names{"clear a", "clear b"}));
+    auto* editor = dynamic_cast<DXHighlightColorEditorController*>(reader->colorEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->parentViewController(), reader.get());
+    Ref<DXHighlightColorEditorController> keep(editor);
+    editor->hide();
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->colorEditor(), nullptr);
+    EXPECT_EQ(keep->parentViewController(), nullptr);
+
+    // The full-screen editor's passage is in the reader's note font.
+    auto full = obCast<DXNoteFullscreenEditorController>(reader->fullScreenNoteEditorForAnnotation(note.get()));
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->highlightedTextFont()->pointSize(), 16);
+}
+
+TEST_F(F1, TheThemeGivesTheSelectionItsHighlightType) {
+    Ref<FLBookViewController> reader = FLBookViewController::makeWithBook(book.get());
+    EXPECT_EQ(reader->selectionHighlightType(), 0);
+    for (std::string_view identifier : {kVXThemeIdentifierSepiaPageTheme, kVXThemeIdentifierNightPageTheme,
+                                   kVXThemeIdentifierDefaultPageTheme}) {
+        Ref<VXTheme> theme = VXTheme::themeWithIdentifier(identifier);
+        reader->setTheme(theme.get());
+        EXPECT_EQ(reader->selectionHighlightType(), theme->textHighlightType()) << identifier;
+    }
+    EXPECT_NE(VXTheme::themeWithIdentifier(kVXThemeIdentifierSepiaPageTheme)->textHighlightType(),
+              VXTheme::themeWithIdentifier(kVXThemeIdentifierDefaultPageTheme)->textHighlightType());
+    EXPECT_TRUE(obConformsToProtocol(reader.get(), "FLBookOpenTransitioning"));
+    EXPECT_TRUE(obConformsToProtocol(reader.get(), "FLUpsellBuyDelegate"));
+}
+
+// The store as the asset engine's store manager reaches it: it has end pages for some books and
+// knows their store addresses.
+class TStoreClient : public OBObject {
+public:
+    bool upsell = false;
+    bool hasUpsellPage(OBObject* asset) { return upsell && dynamic_cast<DXBookInfo*>(asset); }
+    Ref<OBURL> bookUrl(const std::string& storeId) { return OBURL::URLWithString("https://store.example/book/" + storeId); }
+};
+class TStore : public OBObject, public DXStoreMgr {
+public:
+    Ref<TStoreClient> client = adopt(new TStoreClient());
+    Ref<OBObject> clientApplicationController() override { return client; }
+    Ref<OBObject> newStorePageViewController() override { return nullptr; }
+    Ref<OBObject> newNetworkLockoutViewController() override { return nullptr; }
+    static Ref<TStore> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TStoreClient, OBObject>("TStoreClient")
+                .exposed("hasUpsellPageForAsset:", &TStoreClient::hasUpsellPage)
+                .exposed("bookUrlForStoreId:", &TStoreClient::bookUrl);
+            OBRegistry::shared().def<TStore, OBObject>("TStore").adopts("DXStoreMgr");
+            return true;
+        }();
+        (void)once;
+        return adopt(new TStore());
+    }
+};
+
+// A host that buys and prices the book.
+class THost : public OBObject {
+public:
+    int buys = 0;
+    Ref<OBObject> profile = FLLocation::makeWithOrdinal(42);
+    bool requestToBuy(OBObject*) { return ++buys, true; }
+    Ref<OBObject> productProfile(OBObject*) { return profile; }
+    static Ref<THost> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<THost, OBObject>("THost")
+                .exposed("assetViewControllerRequestToBuy:", &THost::requestToBuy)
+                .exposed("assetViewControllerProductProfile:", &THost::productProfile);
+            return true;
+        }();
+        (void)once;
+        return adopt(new THost());
+    }
+};
+
+TEST_F(F1, TheStoreDecidesOnTheEndPageAndAnswersForTheBooksShareItems) {
+    Ref<TStore> store = TStore::make();
+    DXAssetEngine::setStoreMgr(store);
+    Ref<FLBookViewController> reader = FLBookViewController::makeWithBook(book.get());
+    reader->setPageCount(40);
+    EXPECT_EQ(reader->upsellPageNumber(), FLBookViewController::NotFound);
+    store->client->upsell = true;  // a full book the store has an end page for: the web end page
+    EXPECT_EQ(reader->upsellOrdinal(), book->readingDocumentCount());
+    EXPECT_EQ(reader->upsellPageNumber(), 40);
+    EXPECT_NE(dynamic_cast<FLUpsellContentViewController*>(reader->upsellContentViewController()), nullptr);
+
+    // The end page's purchase goes to the host.
+    Ref<THost> host = THost::make();
+    reader->setAssetViewControllerDelegate(host.get());
+    obSend<void>(reader.get(), OB_SEL("buy:"), static_cast<OBObject*>(nullptr));
+    EXPECT_EQ(host->buys, 1);
+
+    book->setStoreId("1234");
+    book->setGenre("Fiction");
+    FLBookViewController::PropertySource source = FLBookViewController::propertySourceFromBook(book.get());
+    struct Row { std::string key; OBValue value; };
+    const Row rows[] = {
+        {"kDXAssetActivityItemProviderPropertyStoreId", OBValue(std::string("1234"))},
+        {"kDXAssetActivityItemProviderPropertyTitle", OBValue(book->bookTitle())},
+        {"kDXAssetActivityItemProviderPropertyAuthor", OBValue(book->bookAuthor())},
+        {"kDXAssetActivityItemProviderPropertyGenre", OBValue(std::string("Fiction"))},
+        {"kDXAssetActivityItemProviderPropertyAssetType", OBValue(book->assetType())},
+        {"kDXAssetActivityItemProviderPropertyAssetCover", OBValue()},
+        {"title", OBValue()},
+    };
+    for (const Row& row : rows) EXPECT_EQ(source("", row.key), row.value) << row.key;
+    Ref<OBURL> url = obCast<OBURL>(source("mail", "kDXAssetActivityItemProviderPropertyStoreUrl").object());
+    ASSERT_NE(url, nullptr);
+    EXPECT_EQ(url->absoluteString(), "https://store.example/book/1234");
+    DXAssetEngine::setStoreMgr(nullptr);
+    EXPECT_TRUE(source("", "kDXAssetActivityItemProviderPropertyStoreUrl").isNull());  // no store, no address
+    EXPECT_FALSE(reader->wantsUpsellPage());
+    book->managedObjectContext()->deleteObject(book.get());
+    EXPECT_TRUE(source("", "kDXAssetActivityItemProviderPropertyTitle").isNull());  // the book is gone
+}
+
+// The store's own end page of a sample, as its subsystem registers it; a kind of the web end page here
+// so the tests that find none registered read it alike.
+class TNativeUpsell : public FLUpsellContentViewController {
+public:
+    Weak<OBObject> buyer;
+    Ref<OBObject> profile;
+    void setBuyDelegate(OBObject* delegate) { buyer = Weak<OBObject>(delegate); }
+    void setProfileFuture(OBObject* future) { profile = Ref(future); }
+};
+
+TEST_F(F1, ASamplesStorePageBuysThroughTheReaderAtTheHostsPrice) {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TNativeUpsell, FLUpsellContentViewController>("FLSampleNativeUpsellViewController")
+            .exposed("setBuyDelegate:", &TNativeUpsell::setBuyDelegate)
+            .exposed("setProfileFuture:", &TNativeUpsell::setProfileFuture);
+        return true;
+    }();
+    (void)once;
+    book->setSampleContent(true);
+    Ref<THost> host = THost::make();
+    Ref<FLBookViewController> reader = FLBookViewController::makeWithBook(book.get());
+    reader->setAssetViewControllerDelegate(host.get());
+    auto* page = dynamic_cast<TNativeUpsell*>(reader->upsellContentViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->buyer.lock(), reader.get());
+    EXPECT_EQ(page->profile, host->profile);
+    EXPECT_EQ(page->ordinal(), reader->upsellOrdinal());
 }
 
 TEST(FLBookViewController, TheSearchQueryIsCutBetweenCharacters) {
