@@ -32,6 +32,10 @@
 #include "app/reader/registry/DXStoreMgr.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "platform/ui/UXFont.h"
+#include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXLookupViewController.h"
+#include "platform/core/OBError.h"
+#include "app/reader/bookmodel/FLNavigationEntry.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBFetchedResultsController.h"
@@ -213,10 +217,14 @@ void FLBookViewController::recordLocation(FLLocation* location) {
     if (location && navigationHistory()) navigationHistory()->add(FLHistoryEntity::makeWithLocation(Ref(location)));
 }
 
+bool FLBookViewController::opensAsPreview(FLLocation* location) {
+    Ref<FLDocument> document = documentForLocation(location);
+    return (document && document->nonlinearElement()) || (!document && location->ordinal() == -1);
+}
+
 void FLBookViewController::recordedJumpToLocation_animated(FLLocation* location, bool animated) {
     if (!location) return;
-    Ref<FLDocument> document = documentForLocation(location);
-    if ((document && document->nonlinearElement()) || (!document && location->ordinal() == -1)) {
+    if (opensAsPreview(location)) {
         showPreviewForLocation(location);
         return;
     }
@@ -623,12 +631,152 @@ void FLBookViewController::contentViewController_goToURL(FLContentViewController
     bookLog().info("Dropped a link the reader does not open: %s", url->absoluteString());
 }
 
+Ref<FLAnchorPathLocation> FLBookViewController::locationForBookPath(const std::string& pathWithFragment) {
+    Ref<FLAnchorPathLocation> location = FLAnchorPathLocation::makeWithPath(pathWithFragment);
+    if (Ref<FLDocument> document = documentForLocation(location.get())) location->setOrdinal(document->documentOrdinal());
+    return location;
+}
+
 void FLBookViewController::goToPath_fragment_animated(const std::string& path, const std::string& fragment,
                                                       bool animated) {
-    Ref<FLAnchorPathLocation> location = FLAnchorPathLocation::makeWithPath(fragment.empty() ? path : path + "#" + fragment);
-    if (Ref<FLDocument> document = documentForLocation(location.get()); document && !document->nonlinearElement())
-        location->setOrdinal(document->documentOrdinal());
-    recordedJumpToLocation_animated(location.get(), animated);
+    recordedJumpToLocation_animated(locationForBookPath(fragment.empty() ? path : path + "#" + fragment).get(), animated);
+}
+
+// --- The directory and the table of contents --------------------------------------------------------
+
+void FLBookViewController::directoryContent_didSelectLocation(OBObject*, FLLocation* location) {
+    if (!location) return;
+    const bool animated = UXView::areAnimationsEnabled();
+    const bool preview = opensAsPreview(location);
+    recordedJumpToLocation_animated(location, animated);
+    if (!preview) setSection_animated(0, animated);
+}
+
+Ref<FLLocation> FLBookViewController::locationForChapter(FLNavigationEntry* chapter) {
+    if (!chapter || chapter->href().empty()) return nullptr;
+    return locationForBookPath(chapter->href());
+}
+
+void FLBookViewController::tocViewController_didSelectChapter(OBObject* toc, FLNavigationEntry* chapter) {
+    directoryContent_didSelectLocation(toc, locationForChapter(chapter).get());
+}
+
+Ref<UXViewController> FLBookViewController::wrappedPreviewForLocation(FLLocation* location) {
+    Ref<FLContentViewController> content = location ? contentViewControllerForLocation_isPreview(location, true) : nullptr;
+    if (!content) return nullptr;
+    Ref<UXViewController> wrapper = UXViewController::make();
+    wrapper->addChildViewController(content.get());
+    content->view()->setFrame(wrapper->view()->bounds());
+    content->view()->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    wrapper->view()->addSubview(content->view());
+    content->didMoveToParentViewController(wrapper.get());
+    return wrapper;
+}
+
+Ref<UXViewController> FLBookViewController::tocViewController_previewViewControllerForChapter(OBObject*,
+                                                                                          FLNavigationEntry* chapter) {
+    return wrappedPreviewForLocation(locationForChapter(chapter).get());
+}
+
+Ref<UXViewController> FLBookViewController::tocViewController_previewViewControllerForAnnotation(OBObject*,
+                                                                                             DXAnnotation* annotation) {
+    return annotation ? wrappedPreviewForLocation(::location(annotation).get()) : nullptr;
+}
+
+void FLBookViewController::tocViewController_commitPreviewViewController_forChapter(OBObject*, UXViewController*,
+                                                                                   FLNavigationEntry* chapter) {
+    if (Ref<FLLocation> place = locationForChapter(chapter)) recordedJumpToLocation_animated(place.get(), false);
+}
+
+void FLBookViewController::tocViewController_commitPreviewViewController_forAnnotation(OBObject*, UXViewController*,
+                                                                                      DXAnnotation* annotation) {
+    if (Ref<FLLocation> place = annotation ? ::location(annotation) : nullptr) recordedJumpToLocation_animated(place.get(), false);
+}
+
+int64_t FLBookViewController::tocViewController_pageNumberForChapter(OBObject*, FLNavigationEntry* chapter) {
+    static const OBSel sel = obSel("pageRangeForChapter:");
+    if (!chapter) return NotFound;
+    OBObject* pagination = paginationController();
+    if (pagination && obRespondsToSelector(pagination, sel)) {
+        const OBRange range = obSend<OBRange>(pagination, sel, static_cast<OBObject*>(chapter));
+        const int64_t first = range.location > uint64_t(INT64_MAX) ? NotFound : int64_t(range.location);
+        return isKnownPageNumber(first) ? first : NotFound;
+    }
+    Ref<FLLocation> place = locationForChapter(chapter);
+    return place ? pageNumberForLocation(place.get()) : NotFound;
+}
+
+std::string FLBookViewController::tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationEntry* chapter) {
+    return directoryContent_pageTitleForPageNumber(toc, tocViewController_pageNumberForChapter(toc, chapter));
+}
+
+std::string FLBookViewController::tocViewController_pageTitleForAnnotation(OBObject*, DXAnnotation* annotation) {
+    Ref<FLLocation> place = annotation ? ::location(annotation) : nullptr;
+    const int64_t page = place ? pageNumberForLocation(place.get()) : NotFound;
+    if (page == NotFound) return {};
+    std::string title = pageTitleForPageNumber(page);
+    return title.empty() ? obStringWithFormat("%lu", (unsigned long)page) : title;
+}
+
+std::string FLBookViewController::tocViewController_chapterTitleForAnnotation(OBObject*, DXAnnotation* annotation) {
+    Ref<FLLocation> place = annotation ? ::location(annotation) : nullptr;
+    return place ? titleForChapterAtPageNumber(pageNumberForLocation(place.get())) : std::string();
+}
+
+std::string FLBookViewController::tocViewControllerTocIdCssRules(OBObject*) {
+    return _book ? _book->tocIdCssRules().string() : std::string();
+}
+
+Ref<FLLocation> FLBookViewController::impl_tocCurrentLocation() {
+    Ref<FLLocation> here = currentLocation();
+    return here ? here : resumeLocation();
+}
+
+// --- Alerts, look-up and the status bar ------------------------------------------------------------
+
+void FLBookViewController::contentViewController_showAlertController_fromRect_animated(FLContentViewController* controller,
+                                                                                      UXAlertController* alert,
+                                                                                      GFRect rect, bool animated) {
+    if (!alert) return;
+    // Only a sheet shown as a popover has one to anchor.
+    if (UXPopoverPresentationController* popover = alert->popoverPresentationController()) {
+        UXView* from = controller && controller->isViewLoaded() ? controller->view() : view();
+        popover->setSourceView(view());
+        popover->setSourceRect(from->convertRect_toView(rect, view()));
+        popover->setPermittedArrowDirections(UXPopoverArrowDirectionAny);
+    }
+    presentViewController_animated_completion(alert, animated);
+}
+
+void FLBookViewController::showLookupForString_fromView(const std::string& text, UXView* from) {
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    Ref<FLBookViewController> keep(this);
+    Ref<UXView> anchor(from);
+    dismissCurrentPopoverWithCompletion([keep, text, anchor] {
+        Ref<UXLookupViewController> lookup = UXLookupViewController::initWithString_range(text, OBMakeRange(0, 0));
+        VXTheme* theme = keep->theme();
+        if (theme && theme->isNight() && theme->shouldThemeDictionary()) lookup->setStyle(UXLookupViewControllerStyleDark);
+        keep->showOverlayViewController_fromView_popoverOnPhone_popoverBackgroundColor(
+            lookup.get(), anchor ? anchor.get() : keep->view(), false, nullptr);
+    });
+}
+
+void FLBookViewController::assetViewController_fadeStatusBar(OBObject* controller, bool fade) {
+    static const OBSel sel = obSel("assetViewController:fadeStatusBar:");
+    Ref<OBObject> host = assetViewControllerDelegate();
+    if (host && host.get() != this && obRespondsToSelector(host.get(), sel)) obSend<void>(host.get(), sel, controller, fade);
+}
+
+void FLBookViewController::contentViewFailedToLoad_error(FLContentViewController*, OBError* error) {
+    contentFailedToLoadWithError(error);
+}
+
+void FLBookViewController::contentFailedToLoadWithError(OBError* error) {
+    obSend<void>(this, OB_SEL("contentFailedToLoadWithError:"), error);
+}
+
+void FLBookViewController::impl_contentFailedToLoadWithError(OBError* error) {
+    bookLog().error("a page of the book could not be shown: %s", error ? error->localizedDescription() : std::string("no error given"));
 }
 
 // --- Previews and footnotes -------------------------------------------------------------------
@@ -675,9 +823,7 @@ Ref<UXViewController> FLBookViewController::contentViewController_previewViewCon
     if (std::optional<std::string> path = bookPathForURL(url)) {
         std::string target = *path;
         if (std::optional<std::string> fragment = url->fragment(); fragment && !fragment->empty()) target += "#" + *fragment;
-        Ref<FLAnchorPathLocation> location = FLAnchorPathLocation::makeWithPath(target);
-        if (Ref<FLDocument> document = documentForLocation(location.get())) location->setOrdinal(document->documentOrdinal());
-        return contentViewControllerForLocation_isPreview(location.get(), true);
+        return contentViewControllerForLocation_isPreview(locationForBookPath(target).get(), true);
     }
     if (isWebURL(url)) return FLWebContentPreviewController::makeWithURL(url, nullptr);
     return nullptr;
@@ -1016,6 +1162,31 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("hasHighlightedText", &C::impl_hasHighlightedText)
         .dispatched("stopPlayingMedia:", &C::impl_stopPlayingMedia)
         .classMethod("propertySourceFromBook:", &C::propertySourceFromBook)
+        .exposed("directoryContent:didSelectLocation:", &C::directoryContent_didSelectLocation)
+        .exposed("directoryContent:previewViewControllerForLocation:", &C::directoryContent_previewViewControllerForLocation)
+        .exposed("directoryContent:wantsToCommitPreviewController:forLocation:",
+                 &C::directoryContent_wantsToCommitPreviewController_forLocation)
+        .exposed("tocViewController:didSelectChapter:", &C::tocViewController_didSelectChapter)
+        .exposed("tocViewController:previewViewControllerForChapter:", &C::tocViewController_previewViewControllerForChapter)
+        .exposed("tocViewController:previewViewControllerForAnnotation:",
+                 &C::tocViewController_previewViewControllerForAnnotation)
+        .exposed("tocViewController:commitPreviewViewController:forChapter:",
+                 &C::tocViewController_commitPreviewViewController_forChapter)
+        .exposed("tocViewController:commitPreviewViewController:forAnnotation:",
+                 &C::tocViewController_commitPreviewViewController_forAnnotation)
+        .exposed("tocViewController:pageTitleForChapter:", &C::tocViewController_pageTitleForChapter)
+        .exposed("tocViewController:pageTitleForAnnotation:", &C::tocViewController_pageTitleForAnnotation)
+        .exposed("tocViewController:chapterTitleForAnnotation:", &C::tocViewController_chapterTitleForAnnotation)
+        .exposed("tocViewController:pageNumberForChapter:", &C::tocViewController_pageNumberForChapter)
+        .exposed("tocViewControllerTocIdCssRules:", &C::tocViewControllerTocIdCssRules)
+        .exposed("tocViewControllerCurrentLocation:", &C::tocViewControllerCurrentLocation)
+        .dispatched("tocCurrentLocation", &C::impl_tocCurrentLocation)
+        .exposed("contentViewController:showAlertController:fromRect:animated:",
+                 &C::contentViewController_showAlertController_fromRect_animated)
+        .exposed("showLookupForString:fromView:", &C::showLookupForString_fromView)
+        .exposed("assetViewController:fadeStatusBar:", &C::assetViewController_fadeStatusBar)
+        .exposed("contentViewFailedToLoad:error:", &C::contentViewFailedToLoad_error)
+        .dispatched("contentFailedToLoadWithError:", &C::impl_contentFailedToLoadWithError)
         .property("section", &C::section, &C::setSection)
         .property("hidesPageControlsOnOpen", &C::hidesPageControlsOnOpen, &C::setHidesPageControlsOnOpen)
         .property("hidesPageControlsOnOpenDelay", &C::hidesPageControlsOnOpenDelay, &C::setHidesPageControlsOnOpenDelay)

@@ -26,6 +26,10 @@ class OBNotification;
 #include "platform/dispatch/OBTimer.h"
 class OBURL;
 class UXFont;
+class UXAlertController;
+class FLNavigationEntry;
+class FLAnchorPathLocation;
+class OBError;
 
 class FLBookViewController : public FLViewController,
                              public FLContentViewControllerDelegate,
@@ -219,6 +223,50 @@ public:
     std::string directoryContent_pageTitleForPageNumber(OBObject* directory, int64_t pageNumber);
     int64_t directoryContent_pageNumberForLocation(OBObject* directory, FLLocation* location);
     Ref<FLLocation> directoryContent_locationForPageNumber(OBObject* directory, int64_t pageNumber);
+
+    // --- The directory and the table of contents ---------------------------------------------
+    // A location picked in the directory: a recorded jump (animated when animations are on), then
+    // back to the content; a non-linear document opens as a preview over the directory.
+    void directoryContent_didSelectLocation(OBObject* directory, FLLocation* location);
+    Ref<UXViewController> directoryContent_previewViewControllerForLocation(OBObject*, FLLocation*) { return nullptr; }
+    void directoryContent_wantsToCommitPreviewController_forLocation(OBObject*, UXViewController*, FLLocation*) {}
+    // The place of an entry's href (path and fragment from the book's root).
+    Ref<FLLocation> locationForChapter(FLNavigationEntry* chapter);
+    void tocViewController_didSelectChapter(OBObject* toc, FLNavigationEntry* chapter);
+    // A preview content controller of the place, inside a plain view controller.
+    Ref<UXViewController> tocViewController_previewViewControllerForChapter(OBObject* toc, FLNavigationEntry* chapter);
+    Ref<UXViewController> tocViewController_previewViewControllerForAnnotation(OBObject* toc, DXAnnotation* annotation);
+    // Goes there without animation.
+    void tocViewController_commitPreviewViewController_forChapter(OBObject* toc, UXViewController* preview,
+                                                                 FLNavigationEntry* chapter);
+    void tocViewController_commitPreviewViewController_forAnnotation(OBObject* toc, UXViewController* preview,
+                                                                    DXAnnotation* annotation);
+    // The first page's title, else its number, else the missing-data mark.
+    std::string tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationEntry* chapter);
+    // The page's title, else its number; empty while the page is not known.
+    std::string tocViewController_pageTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
+    std::string tocViewController_chapterTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
+    // The chapter's first page, NotFound while it is not known.
+    int64_t tocViewController_pageNumberForChapter(OBObject* toc, FLNavigationEntry* chapter);
+    std::string tocViewControllerTocIdCssRules(OBObject* toc);
+    Ref<FLLocation> tocViewControllerCurrentLocation(OBObject*) { return tocCurrentLocation(); }
+    // Where the table of contents marks the reader: the current location, else the resume location.
+    Ref<FLLocation> tocCurrentLocation() { return obSend<Ref<FLLocation>>(this, OB_SEL("tocCurrentLocation")); }
+    // A preview content controller of the place inside a plain view controller; none without one.
+    Ref<UXViewController> wrappedPreviewForLocation(FLLocation* location);
+
+    // --- Alerts, look-up and the status bar ------------------------------------------------------
+    // An action sheet's popover points at the rectangle of the content, in this view, from any side.
+    void contentViewController_showAlertController_fromRect_animated(FLContentViewController* controller,
+                                                                    UXAlertController* alert, GFRect rect,
+                                                                    bool animated) override;
+    // Once any popover has gone, the dictionary for the text in a popover from the view.
+    void showLookupForString_fromView(const std::string& text, UXView* view) override;
+    // Handed on to the host when it answers it.
+    void assetViewController_fadeStatusBar(OBObject* controller, bool fade);
+    // A content controller that could not load: its error reaches contentFailedToLoadWithError:.
+    void contentViewFailedToLoad_error(FLContentViewController* controller, OBError* error) override;
+    void contentFailedToLoadWithError(OBError* error);
 
     // --- Links -----------------------------------------------------------------------
     // Book documents open inside the book; web and mail addresses go to the presenting flow;
@@ -428,6 +476,12 @@ private:
     void impl_themeDidChange();
     // The store's own report that it has an end page for this book.
     bool storeHasUpsellPage();
+    Ref<FLLocation> impl_tocCurrentLocation();
+    void impl_contentFailedToLoadWithError(OBError* error);
+    // Whether a recorded jump there opens a preview in place of the jump.
+    bool opensAsPreview(FLLocation* location);
+    // An anchor-path location of a path with its fragment, at its document's ordinal when one is found.
+    Ref<FLAnchorPathLocation> locationForBookPath(const std::string& pathWithFragment);
     // The store's end page buys through this reader, priced by the host's product profile.
     void giveStorePageItsBuyer(FLContentViewController* page);
     int64_t impl_searchStringLengthLimit() { return 100; }

@@ -30,7 +30,14 @@
 #include "platform/core/OBURL.h"
 #include "platform/ui/UXFont.h"
 
+#include "app/reader/bookmodel/FLNavigationInfo.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXLookupViewController.h"
+#include "platform/ui/UXPopoverPresentationController.h"
+
 #include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +82,13 @@ public:
         here = Ref(location);
     }
     void impl_preview(FLLocation* location) { previews.push_back(location->ordinal()); }
+    std::vector<bool> madeAsPreview;
+    Ref<FLContentViewController> impl_content(FLLocation* location, bool preview) {
+        madeAsPreview.push_back(preview);
+        Ref<FLContentViewController> c = FLContentViewController::make();
+        c->setOrdinal(location->ordinal());
+        return c;
+    }
     int tocShown = 0;
     void impl_showTOC(OBObject*) { ++tocShown; }
     std::string impl_pageTitle(int64_t page) { return page == 5 ? "v" : ""; }
@@ -98,7 +112,8 @@ public:
                 .dispatched("pageTitleForPageNumber:", &TReader::impl_pageTitle)
                 .dispatched("isLocationOnVisiblePages:", &TReader::impl_visible)
                 .dispatched("forcesSearchJump", &TReader::impl_force)
-                .dispatched("highlightSearchResult:", &TReader::impl_highlight);
+                .dispatched("highlightSearchResult:", &TReader::impl_highlight)
+                .dispatched("contentViewControllerForLocation:isPreview:", &TReader::impl_content);
             return true;
         }();
         (void)once;
@@ -311,6 +326,92 @@ TEST_F(F1, PageNumbersFromCallersAreCheckedBeforeUse) {
     EXPECT_EQ(reader->progress, (std::vector<double>{0.5}));
     FLBookViewController::setPaginationControllerFactory(nullptr);
     EXPECT_EQ(this->reader()->pageLocationForPageNumber(3), nullptr);
+}
+
+// Pagination where document n starts at page 2n + 1.
+class TChapterPagination : public TPagination {
+public:
+    int64_t firstPage(FLLocation* location) { return location->ordinal() * 2 + 1; }
+    static Ref<OBObject> make(DXBookInfo* book) {
+        TPagination::make(book);
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TChapterPagination, TPagination>("TChapterPagination")
+                .exposed("pageNumberForLocation:", &TChapterPagination::firstPage);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TChapterPagination());
+    }
+};
+
+TEST_F(F1, TheTableOfContentsAsksTheReaderForPlacesPagesAndTitles) {
+    FLBookViewController::setPaginationControllerFactory(&TChapterPagination::make);
+    Ref<TReader> reader = this->reader();
+    const std::string missing = BEShellLocalizedString("Library_List_Character_For_Missing_Data_For_Table_Index");
+    std::map<std::string, Ref<FLNavigationInfo>> chapters;
+    for (const Ref<FLNavigationInfo>& entry : book->navigationInfos()) chapters[entry->name().string()] = entry;
+    ASSERT_EQ(chapters.count("Chapter Two"), 1u);
+    EXPECT_EQ(reader->tocViewController_pageTitleForChapter(nullptr, chapters["Chapter One"].get()), missing);  // not counted
+    reader->setPageCount(10);
+
+    // Chapter one (document 2) starts on page 5, titled "v"; two (3) on page 7; three (5) past the count.
+    struct Row { std::string chapter; int64_t ordinal; int64_t page; std::string pageTitle, annotationPage, chapterTitle; };
+    const Row rows[] = {
+        {"Chapter One", 2, 5, "v", "v", "Chapter 1"},
+        {"Chapter Two", 3, 7, "7", "7", "Chapter 2"},
+        {"Chapter Three", 5, FLBookViewController::NotFound, missing, "", ""},
+    };
+    for (const Row& row : rows) {
+        FLNavigationInfo* chapter = chapters[row.chapter].get();
+        ASSERT_NE(chapter, nullptr) << row.chapter;
+        EXPECT_EQ(reader->locationForChapter(chapter)->ordinal(), row.ordinal) << row.chapter;
+        EXPECT_EQ(reader->tocViewController_pageNumberForChapter(nullptr, chapter), row.page) << row.chapter;
+        EXPECT_EQ(reader->tocViewController_pageTitleForChapter(nullptr, chapter), row.pageTitle) << row.chapter;
+        Ref<DXAnnotation> mark = reader->addAnnotation_location_selectedText_representativeText(
+            2, FLLocation::makeWithOrdinal(row.ordinal).get(), "", "");
+        EXPECT_EQ(reader->tocViewController_pageTitleForAnnotation(nullptr, mark.get()), row.annotationPage) << row.chapter;
+        EXPECT_EQ(reader->tocViewController_chapterTitleForAnnotation(nullptr, mark.get()), row.chapterTitle) << row.chapter;
+    }
+    EXPECT_EQ(reader->tocViewController_pageNumberForChapter(nullptr, nullptr), FLBookViewController::NotFound);
+
+    // Picking a chapter records the jump and returns to the content; a non-linear document previews over
+    // the directory.
+    reader->here = FLLocation::makeWithOrdinal(1);
+    reader->setSection(1);
+    reader->tocViewController_didSelectChapter(nullptr, chapters["Chapter Two"].get());
+    EXPECT_EQ(reader->jumps, (std::vector<int64_t>{3}));
+    EXPECT_EQ(reader->section(), 0);
+    EXPECT_EQ(reader->navigationHistory()->allObjects().size(), 1u);
+    reader->setSection(1);
+    reader->directoryContent_didSelectLocation(nullptr, FLLocation::makeWithOrdinal(4).get());
+    EXPECT_EQ(reader->previews, (std::vector<int64_t>{4}));
+    EXPECT_EQ(reader->section(), 1);
+
+    // Previews are preview content controllers inside a plain controller; committing one goes there.
+    Ref<UXViewController> preview = reader->tocViewController_previewViewControllerForChapter(nullptr, chapters["Chapter One"].get());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->childViewControllers().size(), 1u);
+    auto* shown = dynamic_cast<FLContentViewController*>(preview->childViewControllers()[0].get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ordinal(), 2);
+    EXPECT_EQ(shown->view()->superview(), preview->view());
+    EXPECT_EQ(reader->madeAsPreview, (std::vector<bool>{true}));
+    reader->tocViewController_commitPreviewViewController_forChapter(nullptr, preview.get(), chapters["Chapter One"].get());
+    Ref<DXAnnotation> mark = reader->addAnnotation_location_selectedText_representativeText(2, FLLocation::makeWithOrdinal(5).get(), "", "");
+    EXPECT_NE(reader->tocViewController_previewViewControllerForAnnotation(nullptr, mark.get()), nullptr);
+    reader->tocViewController_commitPreviewViewController_forAnnotation(nullptr, nullptr, mark.get());
+    EXPECT_EQ(reader->jumps, (std::vector<int64_t>{3, 2, 5}));
+    EXPECT_EQ(reader->directoryContent_previewViewControllerForLocation(nullptr, FLLocation::makeWithOrdinal(2).get()), nullptr);
+
+    // What the contents page reads of the book and the reader.
+    book->setTocIdCssRules(OBValue(std::string("#e2 { color: red }")));
+    EXPECT_EQ(reader->tocViewControllerTocIdCssRules(nullptr), "#e2 { color: red }");
+    EXPECT_EQ(reader->tocViewControllerCurrentLocation(nullptr)->ordinal(), 5);
+    reader->here = nullptr;
+    reader->setResumeLocation(FLLocation::makeWithOrdinal(3).get());
+    EXPECT_EQ(reader->tocViewControllerCurrentLocation(nullptr)->ordinal(), 3);
+    FLBookViewController::setPaginationControllerFactory(nullptr);
 }
 
 // A reader with a style and geometry to paginate with.
@@ -773,6 +874,66 @@ TEST_F(F1Window, DrivenByTapsTheControlsToggleOnTheClockAndTheirStateIsSaved) {
     EXPECT_GT(chrome->turned[0], 20);
     EXPECT_TRUE(chrome->loadQueue().empty());
     defaults->removeObjectForKey(FLBookViewController::kControlsVisibleKey);
+}
+
+// A host that hears the status bar fade.
+class TFadeHost : public OBObject {
+public:
+    std::vector<bool> fades;
+    void fade(OBObject*, bool on) { fades.push_back(on); }
+    static Ref<TFadeHost> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TFadeHost, OBObject>("TFadeHost").exposed("assetViewController:fadeStatusBar:", &TFadeHost::fade);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TFadeHost());
+    }
+};
+
+TEST_F(F1Window, AlertsAndTheLookUpShowOverTheReaderAndTheStatusBarFadeReachesTheHost) {
+    const PSDeviceModel model = PSDevice::currentDevice()->model();
+    PSDevice::currentDevice()->setModel(PSDeviceModel::tablet());
+    Ref<FLContentViewController> content = FLContentViewController::make();
+    content->view()->setFrame({{100, 200}, {400, 500}});
+    reader->view()->addSubview(content->view());
+    Ref<UXAlertController> sheet =
+        UXAlertController::alertControllerWithTitle_message_preferredStyle("", "", UXAlertControllerStyleActionSheet);
+    sheet->addAction(UXAlertAction::actionWithTitle_style_handler("Copy", UXAlertActionStyleDefault, {}).get());
+    reader->contentViewController_showAlertController_fromRect_animated(content.get(), sheet.get(), {{10, 20}, {30, 40}}, false);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->presentedViewController(), sheet.get());
+    UXPopoverPresentationController* popover = sheet->popoverPresentationController();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_EQ(popover->sourceView(), reader->view());
+    EXPECT_EQ(popover->sourceRect(), (GFRect{{110, 220}, {30, 40}}));
+    EXPECT_EQ(popover->permittedArrowDirections(), uint64_t(UXPopoverArrowDirectionAny));
+    sheet->chooseAction(sheet->actions()[0].get());
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+
+    // The look-up waits for the popover showing to go, then shows the word's definitions.
+    reader->showLookupForString_fromView("   ", content->view());
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+    reader->showLookupForString_fromView("whale", content->view());
+    OBTestPump::runFor(0.5);
+    auto* lookup = dynamic_cast<UXLookupViewController*>(reader->presentedViewController());
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->term(), "whale");
+    EXPECT_EQ(lookup->popoverPresentationController()->sourceView(), content->view());
+    reader->showLookupForString_fromView("ocean", nullptr);
+    OBTestPump::runFor(1);
+    lookup = dynamic_cast<UXLookupViewController*>(reader->presentedViewController());
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->term(), "ocean");
+    PSDevice::currentDevice()->setModel(model);
+
+    Ref<TFadeHost> host = TFadeHost::make();
+    reader->assetViewController_fadeStatusBar(reader.get(), true);  // no host: nothing
+    reader->setAssetViewControllerDelegate(host.get());
+    obSend<void>(reader.get(), OB_SEL("assetViewController:fadeStatusBar:"), static_cast<OBObject*>(reader.get()), false);
+    EXPECT_EQ(host->fades, (std::vector<bool>{false}));
 }
 
 // Content that reports what the reader asks of its selection, highlighting and media.
