@@ -32,6 +32,8 @@
 #include "app/reader/registry/DXStoreMgr.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "platform/ui/UXFont.h"
+#include "platform/core/OBBoxing.h"
+#include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXLookupViewController.h"
 #include "platform/core/OBError.h"
@@ -81,6 +83,19 @@ static const OBLog& bookLog() {
     return *log;
 }
 
+// A message to another subsystem's object, sent only when it answers it. Boxed, so its own parameter
+// types (a theme, a book, a delegate) take the objects passed; the answer is null otherwise.
+static OBValue sendIfAnswered(OBObject* receiver, std::string_view selector, const OBArray& arguments = {}) {
+    const OBSel sel = obSel(selector);
+    return receiver && obRespondsToSelector(receiver, sel) ? obSendBoxed(receiver, sel, arguments) : OBValue();
+}
+
+// The client controller of the asset engine's store manager: the store as readers reach it.
+static Ref<OBObject> storeClient() {
+    DXStoreMgr* store = DXStoreMgr::of(DXAssetEngine::storeMgr().get());
+    return store ? store->clientApplicationController() : nullptr;
+}
+
 void FLBookViewController::initWithBook(DXBookInfo* book) {
     registerReaderDefaults();
     _loadQueue.reserve(kLoadQueueCapacity);
@@ -117,12 +132,7 @@ bool FLBookViewController::wantsUpsellPage() {
 }
 
 bool FLBookViewController::storeHasUpsellPage() {
-    // The store answers through the client controller of the asset engine's store manager.
-    static const OBSel sel = obSel("hasUpsellPageForAsset:");
-    DXStoreMgr* store = DXStoreMgr::of(DXAssetEngine::storeMgr().get());
-    Ref<OBObject> client = store ? store->clientApplicationController() : nullptr;
-    return client && obRespondsToSelector(client.get(), sel) &&
-           obSend<bool>(client.get(), sel, static_cast<OBObject*>(_book.get()));
+    return sendIfAnswered(storeClient().get(), "hasUpsellPageForAsset:", {OBValue(_book)}).boolValue();
 }
 
 void FLBookViewController::buy(OBObject*) {
@@ -519,13 +529,9 @@ void FLBookViewController::forceReload() {
 }
 
 void FLBookViewController::giveStorePageItsBuyer(FLContentViewController* page) {
-    static const OBSel setBuyer = obSel("setBuyDelegate:");
-    static const OBSel setProfile = obSel("setProfileFuture:");
-    static const OBSel profile = obSel("assetViewControllerProductProfile:");
-    if (obRespondsToSelector(page, setBuyer)) obSend<void>(page, setBuyer, static_cast<OBObject*>(this));
-    Ref<OBObject> host = assetViewControllerDelegate();
-    if (host && obRespondsToSelector(page, setProfile) && obRespondsToSelector(host.get(), profile))
-        obSend<void>(page, setProfile, obSend<Ref<OBObject>>(host.get(), profile, static_cast<OBObject*>(this)).get());
+    sendIfAnswered(page, "setBuyDelegate:", {OBValue(this)});
+    OBValue profile = sendIfAnswered(assetViewControllerDelegate().get(), "assetViewControllerProductProfile:", {OBValue(this)});
+    if (!profile.isNull()) sendIfAnswered(page, "setProfileFuture:", {profile});
 }
 
 FLContentViewController* FLBookViewController::upsellContentViewController() {
@@ -698,7 +704,7 @@ int64_t FLBookViewController::tocViewController_pageNumberForChapter(OBObject*, 
     if (!chapter) return NotFound;
     OBObject* pagination = paginationController();
     if (pagination && obRespondsToSelector(pagination, sel)) {
-        const OBRange range = obSend<OBRange>(pagination, sel, static_cast<OBObject*>(chapter));
+        const OBRange range = obUnbox<OBRange>(obSendBoxed(pagination, sel, {OBValue(chapter)}));
         const int64_t first = range.location > uint64_t(INT64_MAX) ? NotFound : int64_t(range.location);
         return isKnownPageNumber(first) ? first : NotFound;
     }
@@ -926,12 +932,8 @@ static OBValue bookProperty(DXBookInfo* book, const std::string& key) {
         std::string value = (book->*(it->second))();
         return value.empty() ? OBValue() : OBValue(value);
     }
-    static const OBSel storeURL = obSel("bookUrlForStoreId:");
     if (key != "kDXAssetActivityItemProviderPropertyStoreUrl" || book->storeId().empty()) return OBValue();
-    DXStoreMgr* store = DXStoreMgr::of(DXAssetEngine::storeMgr().get());
-    Ref<OBObject> client = store ? store->clientApplicationController() : nullptr;
-    if (!client || !obRespondsToSelector(client.get(), storeURL)) return OBValue();
-    Ref<OBURL> url = obSend<Ref<OBURL>>(client.get(), storeURL, book->storeId());
+    Ref<OBURL> url = obCast<OBURL>(sendIfAnswered(storeClient().get(), "bookUrlForStoreId:", {OBValue(book->storeId())}).object());
     return url ? OBValue(url) : OBValue();
 }
 
@@ -1138,6 +1140,82 @@ void FLBookViewController::searchViewController_turnToLocation_animated(UXViewCo
 
 void FLBookViewController::searchForString(const std::string& query) {
     _searchQuery = cutSearchString(query, searchStringLengthLimit());
+    showSearch(this);
+}
+
+void FLBookViewController::searchViewController_turnToPageNumber_animated(UXViewController*, int64_t pageNumber,
+                                                                         bool animated) {
+    if (isKnownPageNumber(pageNumber)) turnToPageNumber_animated(pageNumber, animated);
+    hideOverlayViewController(this);
+}
+
+void FLBookViewController::impl_searchDidTransitionToSize(UXViewController* search, GFSize) {
+    if (sendIfAnswered(search, "sizeChangesRequireBookRepagination").boolValue()) paginationUpdateRequired();
+}
+
+UXViewController* FLBookViewController::searchViewController() {
+    if (_searchViewController) return _searchViewController.get();
+    // The search screen is the table of contents' subsystem's, found by name.
+    OBClass* screenClass = obClassNamed("FLSearchViewController");
+    Ref<UXViewController> screen = screenClass ? obCast<UXViewController>(screenClass->makeInstance()) : nullptr;
+    if (!screen) return nullptr;
+    sendIfAnswered(screen.get(), "setSearchDelegate:", {OBValue(this)});
+    if (OBObject* pagination = paginationController()) sendIfAnswered(screen.get(), "setPaginationController:", {OBValue(pagination)});
+    // The book goes to the screen's search engine when it shows one.
+    Ref<OBObject> engine = sendIfAnswered(screen.get(), "searchController").object();
+    sendIfAnswered(engine ? engine.get() : screen.get(), "setBook:", {OBValue(_book)});
+    _searchViewController = screen;
+    return screen.get();
+}
+
+void FLBookViewController::impl_showSearch(OBObject* sender) {
+    UXViewController* screen = searchViewController();
+    if (!screen) {
+        bookLog().info("No search screen is registered");
+        return;
+    }
+    if (!_searchQuery.empty()) sendIfAnswered(screen, "setSearchString:", {OBValue(_searchQuery)});
+    showOverlayFromSender(screen, sender);
+}
+
+void FLBookViewController::showNamedPopover(std::string_view className, OBObject* sender) {
+    Ref<UXViewController>& popover = _namedPopovers[std::string(className)];
+    if (!popover) {
+        OBClass* cls = obClassNamed(className);
+        popover = cls ? obCast<UXViewController>(cls->makeInstance()) : nullptr;
+    }
+    if (!popover) {
+        bookLog().info("No %s is registered", std::string(className));
+        return;
+    }
+    showOverlayFromSender(popover.get(), sender);
+}
+
+void FLBookViewController::showOverlayFromSender(UXViewController* controller, OBObject* sender) {
+    sendIfAnswered(controller, "setTheme:", {OBValue(theme())});
+    UXColor* background = theme() ? theme()->popoverBackgroundColor().get() : nullptr;
+    Ref<UXViewController> shown(controller);
+    Ref<OBObject> from(sender);
+    Ref<FLBookViewController> keep(this);
+    dismissCurrentPopoverWithCompletion([keep, shown, from, background = Ref<UXColor>(background)] {
+        if (auto* item = dynamic_cast<UXBarButtonItem*>(from.get()))
+            return keep->showOverlayViewController_fromItem_popoverOnPhone_passthroughViews_popoverBackgroundColor(
+                shown.get(), item, false, {}, background.get());
+        auto* anchor = dynamic_cast<UXView*>(from.get());
+        keep->showOverlayViewController_fromView_popoverOnPhone_popoverBackgroundColor(
+            shown.get(), anchor && anchor->window() ? anchor : keep->view(), false, background.get());
+    });
+}
+
+void FLBookViewController::impl_showLibrary(OBObject*) {
+    static const OBSel requestClose = obSel("assetViewController:requestClose:");
+    Ref<FLBookViewController> keep(this);
+    dismissCurrentPopoverWithCompletion([keep] {
+        Ref<OBObject> host = keep->assetViewControllerDelegate();
+        if (host && obRespondsToSelector(host.get(), requestClose))
+            obSend<bool>(host.get(), requestClose, static_cast<OBObject*>(keep.get()), true);
+        else keep->close(true);
+    });
 }
 
 void FLBookViewController::obRegister(OBRegistry& r) {
@@ -1181,6 +1259,18 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("tocViewControllerTocIdCssRules:", &C::tocViewControllerTocIdCssRules)
         .exposed("tocViewControllerCurrentLocation:", &C::tocViewControllerCurrentLocation)
         .dispatched("tocCurrentLocation", &C::impl_tocCurrentLocation)
+        .dispatched("showLibrary:", &C::impl_showLibrary)
+        .dispatched("showSearch:", &C::impl_showSearch)
+        .dispatched("showBrightness:", &C::impl_showBrightness)
+        .dispatched("showAudio:", &C::impl_showAudio)
+        .exposed("searchViewController", &C::searchViewController)
+        .exposed("searchViewController:turnToPageNumber:animated:", &C::searchViewController_turnToPageNumber_animated)
+        .exposed("searchViewController:previewViewControllerForLocation:",
+                 &C::searchViewController_previewViewControllerForLocation)
+        .exposed("searchViewController:previewViewControllerForPageNumber:",
+                 &C::searchViewController_previewViewControllerForPageNumber)
+        .dispatched("searchViewController:willTransitionToSize:", &C::impl_searchWillTransitionToSize)
+        .dispatched("searchViewController:didTransitionToSize:", &C::impl_searchDidTransitionToSize)
         .exposed("contentViewController:showAlertController:fromRect:animated:",
                  &C::contentViewController_showAlertController_fromRect_animated)
         .exposed("showLookupForString:fromView:", &C::showLookupForString_fromView)

@@ -119,6 +119,18 @@ public:
     bool shouldSavePageControlVisibility() { return obSend<bool>(this, OB_SEL("shouldSavePageControlVisibility")); }
     bool isPreviewVisible() const noexcept { return _previewVisible; }
 
+    // --- Toolbar actions ------------------------------------------------------------------
+    // Once any popover has gone, the host closes the book (the reader closes itself without one).
+    void showLibrary(OBObject* sender) { obSend<void>(this, OB_SEL("showLibrary:"), sender); }
+    // The search screen, themed, with the last query, as an overlay from the sender (a button or an
+    // item; the reader's view otherwise).
+    void showSearch(OBObject* sender) { obSend<void>(this, OB_SEL("showSearch:"), sender); }
+    // The brightness and audio popovers, found by name, as overlays from the sender.
+    void showBrightness(OBObject* sender) { obSend<void>(this, OB_SEL("showBrightness:"), sender); }
+    void showAudio(OBObject* sender) { obSend<void>(this, OB_SEL("showAudio:"), sender); }
+    // Made once, found by name: the reader is its delegate, with this book and the pagination.
+    UXViewController* searchViewController();
+
     // --- Read aloud (state only here) ----------------------------------------------------
     // -1 without media overlays, 1 while reading, 0 otherwise.
     int64_t readAloudState() override;
@@ -384,6 +396,22 @@ public:
     // hides the search overlay.
     void searchViewController_revealSearchResult_animated(UXViewController* search, OBObject* result, bool animated);
     void searchViewController_turnToLocation_animated(UXViewController* search, FLLocation* location, bool animated);
+    // Turns to a page the pages know and hides the overlay.
+    void searchViewController_turnToPageNumber_animated(UXViewController* search, int64_t pageNumber, bool animated);
+    Ref<UXViewController> searchViewController_previewViewControllerForLocation(UXViewController*, FLLocation* location) {
+        return wrappedPreviewForLocation(location);
+    }
+    Ref<UXViewController> searchViewController_previewViewControllerForPageNumber(UXViewController*, int64_t pageNumber) {
+        return wrappedPreviewForLocation(pageLocationForPageNumber(pageNumber).get());
+    }
+    // The search screen's size changes; once one has ended, the reader repaginates when the screen says
+    // such a change needs it ("sizeChangesRequireBookRepagination").
+    void searchViewController_willTransitionToSize(UXViewController* search, GFSize size) {
+        obSend<void>(this, OB_SEL("searchViewController:willTransitionToSize:"), search, size);
+    }
+    void searchViewController_didTransitionToSize(UXViewController* search, GFSize size) {
+        obSend<void>(this, OB_SEL("searchViewController:didTransitionToSize:"), search, size);
+    }
 
     // --- Previews and footnotes ---------------------------------------------------------------
     // Hides the controls, closes an open preview, and shows the resource over the pages in the
@@ -477,6 +505,16 @@ private:
     // The store's own report that it has an end page for this book.
     bool storeHasUpsellPage();
     Ref<FLLocation> impl_tocCurrentLocation();
+    void impl_showLibrary(OBObject* sender);
+    void impl_showSearch(OBObject* sender);
+    void impl_showBrightness(OBObject* sender) { showNamedPopover("FLBrightnessController", sender); }
+    void impl_showAudio(OBObject* sender) { showNamedPopover("FLAudioController", sender); }
+    void impl_searchWillTransitionToSize(UXViewController*, GFSize) {}
+    void impl_searchDidTransitionToSize(UXViewController* search, GFSize);
+    // A controller of another subsystem, made by name on first use and kept, themed and shown from the sender.
+    void showNamedPopover(std::string_view className, OBObject* sender);
+    // An overlay from the sender: a bar item, a view, else the reader's view; in the theme's popover colour.
+    void showOverlayFromSender(UXViewController* controller, OBObject* sender);
     void impl_contentFailedToLoadWithError(OBError* error);
     // Whether a recorded jump there opens a preview in place of the jump.
     bool opensAsPreview(FLLocation* location);
@@ -499,6 +537,8 @@ private:
     std::string _searchQuery;
     Ref<OBObject> _searchResult;
     Ref<FLPreviewController> _preview;
+    Ref<UXViewController> _searchViewController;
+    std::unordered_map<std::string, Ref<UXViewController>> _namedPopovers;
     Weak<UXViewController> _shareSheet;
     Ref<FLActionController> _actionController;
     Ref<FLFootnoteViewController> _footnoteController;

@@ -1119,6 +1119,7 @@ public:
     Ref<OBObject> profile;
     void setBuyDelegate(OBObject* delegate) { buyer = Weak<OBObject>(delegate); }
     void setProfileFuture(OBObject* future) { profile = Ref(future); }
+    static Ref<TNativeUpsell> make() { return makeController<TNativeUpsell>(); }
 };
 
 TEST_F(F1, ASamplesStorePageBuysThroughTheReaderAtTheHostsPrice) {
@@ -1139,6 +1140,146 @@ TEST_F(F1, ASamplesStorePageBuysThroughTheReaderAtTheHostsPrice) {
     EXPECT_EQ(page->buyer.lock(), reader.get());
     EXPECT_EQ(page->profile, host->profile);
     EXPECT_EQ(page->ordinal(), reader->upsellOrdinal());
+}
+
+// The search screen as its own subsystem registers it, reduced to what the reader hands it and asks of it.
+class TSearchScreen : public FLViewController {
+public:
+    Weak<OBObject> searchDelegate;
+    Ref<OBObject> pagination;
+    Ref<DXBookInfo> book;
+    std::string query;
+    bool sheet = false;
+    void setSearchDelegate(FLBookViewController* delegate) { searchDelegate = Weak<OBObject>(delegate); }
+    void setPaginationController(OBObject* controller) { pagination = Ref(controller); }
+    void setBook(DXBookInfo* b) { book = Ref(b); }
+    void setSearchString(const std::string& q) { query = q; }
+    bool sizeChangesRequireBookRepagination() { return sheet; }
+    static Ref<TSearchScreen> make() { return makeController<TSearchScreen>(); }
+};
+
+// The brightness popover of a later subsystem.
+class TBrightness : public FLViewController {
+public:
+    static Ref<TBrightness> make() { return makeController<TBrightness>(); }
+};
+
+// A host that closes the book when asked.
+class TCloser : public OBObject {
+public:
+    int closes = 0;
+    bool requestClose(OBObject*, bool) { return ++closes, true; }
+    static Ref<TCloser> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TCloser, OBObject>("TCloser").exposed("assetViewController:requestClose:", &TCloser::requestClose);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TCloser());
+    }
+};
+
+// A reader that records the page turns and repaginations asked of it.
+class TSearchingReader : public TReader {
+public:
+    std::vector<int64_t> turned;
+    int repaginations = 0;
+    void impl_turn(int64_t page, bool) { turned.push_back(page); }
+    void impl_repaginate() { ++repaginations; }
+};
+
+TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsystemsByName) {
+    TReader::registerOnce();
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TSearchingReader, TReader>("TSearchingReader")
+            .dispatched("turnToPageNumber:animated:", &TSearchingReader::impl_turn)
+            .dispatched("paginationUpdateRequired", &TSearchingReader::impl_repaginate);
+        return true;
+    }();
+    (void)once;
+    FLBookViewController::setPaginationControllerFactory(&TPagination::make);
+    Ref<TSearchingReader> reader = FLBookViewController::makeWithBook<TSearchingReader>(book.get());
+    window->setRootViewController(reader.get());
+    reader->setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierSepiaPageTheme).get());
+    reader->setPageCount(10);
+    Ref<FLToolbarButton> button = FLToolbarButton::make({{700, 20}, {44, 44}});
+    reader->view()->addSubview(button.get());
+    OBTestPump::drain();
+
+    // Nothing registered yet: the actions show nothing.
+    reader->showSearch(button.get());
+    reader->showBrightness(button.get());
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->searchViewController(), nullptr);
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+
+    static bool named = [] {
+        OBRegistry::shared()
+            .def<TSearchScreen, FLViewController>("FLSearchViewController")
+            .exposed("setSearchDelegate:", &TSearchScreen::setSearchDelegate)
+            .exposed("setPaginationController:", &TSearchScreen::setPaginationController)
+            .exposed("setBook:", &TSearchScreen::setBook)
+            .exposed("setSearchString:", &TSearchScreen::setSearchString)
+            .exposed("sizeChangesRequireBookRepagination", &TSearchScreen::sizeChangesRequireBookRepagination);
+        OBRegistry::shared().def<TBrightness, FLViewController>("FLBrightnessController");
+        return true;
+    }();
+    (void)named;
+    // A search from the content: the query cut, the screen made once with the book, the reader and the
+    // pagination, themed, shown from the reader.
+    reader->searchForString(std::string(150, 'w'));
+    OBTestPump::runFor(0.5);
+    auto* screen = dynamic_cast<TSearchScreen*>(reader->searchViewController());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(reader->presentedViewController(), screen);
+    EXPECT_EQ(screen->query, std::string(100, 'w'));
+    EXPECT_EQ(screen->searchDelegate.lock(), reader.get());
+    EXPECT_EQ(screen->book, book.get());
+    EXPECT_EQ(screen->pagination.get(), reader->paginationController());
+    EXPECT_EQ(screen->theme(), reader->theme());
+
+    // Its delegate messages: a known page turns and hides the screen; previews wrap preview content.
+    reader->searchViewController_turnToPageNumber_animated(screen, 11, true);  // past the count: no turn
+    reader->searchViewController_turnToPageNumber_animated(screen, 4, true);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->turned, (std::vector<int64_t>{4}));
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+    Ref<UXViewController> preview = reader->searchViewController_previewViewControllerForPageNumber(screen, 3);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->childViewControllers().size(), 1u);
+    EXPECT_EQ(reader->searchViewController_previewViewControllerForPageNumber(screen, 0), nullptr);
+    EXPECT_NE(reader->searchViewController_previewViewControllerForLocation(screen, FLLocation::makeWithOrdinal(2).get()), nullptr);
+    reader->searchViewController_willTransitionToSize(screen, {320, 480});
+    reader->searchViewController_didTransitionToSize(screen, {320, 480});  // not a sheet: nothing to repaginate
+    screen->sheet = true;
+    reader->searchViewController_didTransitionToSize(screen, {320, 480});
+    EXPECT_EQ(reader->repaginations, 1);
+
+    // The toolbar's search button shows the same screen from the button.
+    reader->showSearch(button.get());
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->presentedViewController(), screen);
+    EXPECT_EQ(screen->popoverPresentationController() ? screen->popoverPresentationController()->sourceView() : button.get(),
+              button.get());
+    // The brightness popover replaces it; it is kept for the next time.
+    reader->showBrightness(button.get());
+    OBTestPump::runFor(1);
+    auto* brightness = dynamic_cast<TBrightness*>(reader->presentedViewController());
+    ASSERT_NE(brightness, nullptr);
+    EXPECT_EQ(brightness->theme(), reader->theme());
+    reader->showAudio(button.get());  // none registered: the brightness popover stays
+    OBTestPump::runFor(1);
+    EXPECT_EQ(reader->presentedViewController(), brightness);
+
+    // The library: popovers go, then the host closes the book.
+    Ref<TCloser> host = TCloser::make();
+    reader->setAssetViewControllerDelegate(host.get());
+    reader->showLibrary(button.get());
+    OBTestPump::runFor(1);
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+    EXPECT_EQ(host->closes, 1);
+    FLBookViewController::setPaginationControllerFactory(nullptr);
 }
 
 TEST(FLBookViewController, TheSearchQueryIsCutBetweenCharacters) {
