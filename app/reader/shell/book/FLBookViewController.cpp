@@ -102,6 +102,8 @@ void FLBookViewController::initWithBook(DXBookInfo* book) {
     OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
     center->addObserver_selector_name_object(this, OB_SEL("contentDidFinish:"), FLContentReadyNotification, nullptr);
     center->addObserver_selector_name_object(this, OB_SEL("contentDidFinish:"), FLContentFAILNotification, nullptr);
+    center->addObserver_selector_name_object(this, OB_SEL("applicationDidEnterBackground:"),
+                                             UXApplicationDidEnterBackgroundNotification, nullptr);
     setBook(book);
 }
 
@@ -114,7 +116,24 @@ void FLBookViewController::setBook(DXBookInfo* book) {
     if (!book || _book) return;
     _book = Ref(book);
     setLayoutDirection(book->flPageProgressionDirection());
-    _resumeLocation = book->readingLocation();
+    restoreSavedLocation();
+}
+
+void FLBookViewController::impl_restoreSavedLocation() {
+    if (_book) _resumeLocation = _book->readingLocation();
+}
+
+int64_t FLBookViewController::pageProgressionDirection() const {
+    return _book && _book->flPageProgressionDirection() != 0 ? 1 : 0;
+}
+
+int64_t FLBookViewController::trackState() {
+    if (currentSoundtrack().empty()) return -1;
+    return _soundtrackPlaying ? 1 : 0;
+}
+
+void FLBookViewController::setTrackState(int64_t state) {
+    if (trackState() >= 0) _soundtrackPlaying = state == 1;
 }
 
 Ref<FLLocation> FLBookViewController::resumeLocation() { return _resumeLocation ? _resumeLocation : currentLocation(); }
@@ -1110,10 +1129,7 @@ void FLBookViewController::clearSearchResult() {
     for (auto& [key, controller] : ContentMap(_contentViewControllers)) controller->clearSearchLocation();
 }
 
-bool FLBookViewController::impl_isLocationOnVisiblePages(FLLocation* location) {
-    static const OBSel sel = obSel("isLocationVisible:");
-    return obRespondsToSelector(this, sel) && obSend<bool>(this, sel, location);
-}
+bool FLBookViewController::impl_isLocationOnVisiblePages(FLLocation* location) { return isLocationVisible(location); }
 
 static Ref<FLLocation> locationOfResult(OBObject* result) {
     if (!result || !obRespondsToSelector(result, OB_SEL("location"))) return nullptr;
@@ -1260,6 +1276,31 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("tocViewControllerCurrentLocation:", &C::tocViewControllerCurrentLocation)
         .dispatched("tocCurrentLocation", &C::impl_tocCurrentLocation)
         .dispatched("showLibrary:", &C::impl_showLibrary)
+        .dispatched("restoreSavedLocation", &C::impl_restoreSavedLocation)
+        .exposed("applicationDidEnterBackground:", &C::applicationDidEnterBackground)
+        .property("location", &C::location, &C::setLocation)
+        .property("resumeLocation", &C::resumeLocation, &C::setResumeLocation)
+        .property("pageNavigationViewController", &C::pageNavigationViewController, &C::setPageNavigationViewController)
+        .exposed("navigationHistory", &C::navigationHistory)
+        .exposed("actionController", &C::actionController)
+        .exposed("paginationController", &C::paginationController)
+        .exposed("createPaginationControllerIfNeeded", &C::createPaginationControllerIfNeeded)
+        .exposed("pageProgressionDirection", &C::pageProgressionDirection)
+        .dispatched("hasSpreadPages", &C::impl_no)
+        .dispatched("isLocationVisible:", &C::impl_isLocationVisible)
+        .exposed("contentViewControllerForLocation:", &C::contentViewControllerForLocation)
+        .property("trackState", &C::trackState, &C::setTrackState)
+        .dispatched("currentSoundtrack", &C::impl_noSoundtrack)
+        .dispatched("_prepareSmilMapOn:", &C::impl_prepareSmilMapOn)
+        .dispatched("_itemIndexForCurrentPage", &C::impl_itemIndexForCurrentPage)
+        .dispatched("_installClickHandlers:", &C::impl_contentHook)
+        .dispatched("_removeClickHandlers:", &C::impl_contentHook)
+        .dispatched("_markupDocumentElementForMediaOverlay:", &C::impl_contentHook)
+        .dispatched("_cleanDocumentElementForMediaOverlay:", &C::impl_contentHook)
+        .dispatched("_isManualCurlInProgress", &C::impl_no)
+        .dispatched("_focusOnPage:", &C::impl_focusOnPage)
+        .dispatched("_isFocusedOnSecondPageOfSpread", &C::impl_no)
+        .dispatched("_nextPageHint:", &C::impl_nextPageHint)
         .dispatched("showSearch:", &C::impl_showSearch)
         .dispatched("showBrightness:", &C::impl_showBrightness)
         .dispatched("showAudio:", &C::impl_showAudio)

@@ -9,6 +9,7 @@
 #include "app/reader/bookmodel/FLLocation.h"
 #include "app/reader/bookmodel/FLNavigationHistory.h"
 #include "app/reader/shell/base/FLViewController.h"
+#include "app/reader/shell/navigation/FLPageNavigationViewController.h"
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/reader/shell/book/FLActionController.h"
 #include "app/reader/shell/book/FLFootnoteViewController.h"
@@ -138,6 +139,30 @@ public:
     // Auto turn, kept in "ReadAloudAutoTurn".
     void setTurnState(int64_t state) override;
     static void registerReaderDefaults();
+
+    // The book's stored reading location becomes the resume location (as the book is set).
+    void restoreSavedLocation() { obSend<void>(this, OB_SEL("restoreSavedLocation")); }
+    // The reader's page navigation controller, which readers with pages set; the base only keeps it.
+    FLPageNavigationViewController* pageNavigationViewController() const noexcept { return _pageNavigationViewController.get(); }
+    void setPageNavigationViewController(FLPageNavigationViewController* controller) {
+        _pageNavigationViewController = Ref(controller);
+    }
+    // 1 for a right-to-left page progression, else 0.
+    int64_t pageProgressionDirection() const;
+    // Two pages side by side; never in the base.
+    bool hasSpreadPages() { return obSend<bool>(this, OB_SEL("hasSpreadPages")); }
+    bool isLocationVisible(FLLocation* location) { return obSend<bool>(this, OB_SEL("isLocationVisible:"), location); }
+    // A content controller of the location for reading, not a preview.
+    Ref<FLContentViewController> contentViewControllerForLocation(FLLocation* location) {
+        return contentViewControllerForLocation_isPreview(location, false);
+    }
+
+    // --- Soundtrack (state only here) -----------------------------------------------------
+    // The soundtrack of the pages shown (a path); none in the base.
+    std::string currentSoundtrack() { return obSend<std::string>(this, OB_SEL("currentSoundtrack")); }
+    // -1 without a soundtrack, 1 while it plays, 0 otherwise; 1 starts it, 0 stops it.
+    int64_t trackState();
+    void setTrackState(int64_t state);
 
     Ref<FLLocation> currentLocation() { return obSend<Ref<FLLocation>>(this, OB_SEL("currentLocation")); }
     FLLocation* location() const noexcept { return _location.get(); }
@@ -505,6 +530,17 @@ private:
     // The store's own report that it has an end page for this book.
     bool storeHasUpsellPage();
     Ref<FLLocation> impl_tocCurrentLocation();
+    void impl_restoreSavedLocation();
+    void applicationDidEnterBackground(OBNotification*) { saveState(); }
+    OBObject* createPaginationControllerIfNeeded() { return paginationController(); }
+    bool impl_isLocationVisible(FLLocation*) { return false; }
+    // The read-aloud engine's hooks over the pages; readers with pages fill them.
+    OBArray impl_prepareSmilMapOn(OBRange) { return {}; }
+    int64_t impl_itemIndexForCurrentPage() { return 0; }
+    void impl_contentHook(FLContentViewController*) {}
+    void impl_focusOnPage(int64_t) {}
+    void impl_nextPageHint(bool) {}
+    std::string impl_noSoundtrack() { return {}; }
     void impl_showLibrary(OBObject* sender);
     void impl_showSearch(OBObject* sender);
     void impl_showBrightness(OBObject* sender) { showNamedPopover("FLBrightnessController", sender); }
@@ -538,6 +574,8 @@ private:
     Ref<OBObject> _searchResult;
     Ref<FLPreviewController> _preview;
     Ref<UXViewController> _searchViewController;
+    Ref<FLPageNavigationViewController> _pageNavigationViewController;
+    bool _soundtrackPlaying = false;
     std::unordered_map<std::string, Ref<UXViewController>> _namedPopovers;
     Weak<UXViewController> _shareSheet;
     Ref<FLActionController> _actionController;

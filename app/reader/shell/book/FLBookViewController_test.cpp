@@ -36,6 +36,9 @@
 #include "platform/ui/UXLookupViewController.h"
 #include "platform/ui/UXPopoverPresentationController.h"
 
+#include "platform/core/OBBoxing.h"
+#include "platform/ui/UXApplication.h"
+
 #include <algorithm>
 #include <map>
 
@@ -1280,6 +1283,53 @@ TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsys
     EXPECT_EQ(reader->presentedViewController(), nullptr);
     EXPECT_EQ(host->closes, 1);
     FLBookViewController::setPaginationControllerFactory(nullptr);
+}
+
+// A reader over pages with a soundtrack.
+class TSoundtrackReader : public TReader {
+public:
+    std::string impl_soundtrack() { return "audio/waves.mp3"; }
+};
+
+TEST_F(F1, TheReadersStateIsReadableByNameAndSavedWhenTheAppLeaves) {
+    Ref<TReader> reader = this->reader();
+    reader->here = FLLocation::makeWithOrdinal(3);
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(UXApplicationDidEnterBackgroundNotification, nullptr);
+    ASSERT_NE(book->readingLocation(), nullptr);
+    EXPECT_EQ(book->readingLocation()->ordinal(), 3);
+    reader->restoreSavedLocation();
+    EXPECT_EQ(obCast<FLLocation>(obValueForKey(reader.get(), "resumeLocation").object())->ordinal(), 3);
+    EXPECT_EQ(obValueForKey(reader.get(), "currentPages"), obBox(OBMakeRange(0, 0)));
+    EXPECT_EQ(obValueForKey(reader.get(), "hasSpreadPages"), OBValue(false));
+    EXPECT_EQ(reader->pageProgressionDirection(), 0);
+    Ref<DXBookInfo> japanese = db.openFixture("F5-japanese-rtl");
+    EXPECT_EQ(FLBookViewController::makeWithBook(japanese.get())->pageProgressionDirection(), 1);
+    EXPECT_EQ(reader->contentViewControllerForLocation(FLLocation::makeWithOrdinal(2).get())->ordinal(), 2);
+    EXPECT_EQ(reader->madeAsPreview, (std::vector<bool>{false}));
+    EXPECT_FALSE(reader->isLocationVisible(FLLocation::makeWithOrdinal(3).get()));
+
+    // The soundtrack is state only here: none without one, else on and off.
+    EXPECT_EQ(reader->trackState(), -1);
+    reader->setTrackState(1);
+    EXPECT_EQ(reader->trackState(), -1);
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TSoundtrackReader, TReader>("TSoundtrackReader")
+            .dispatched("currentSoundtrack", &TSoundtrackReader::impl_soundtrack);
+        return true;
+    }();
+    (void)once;
+    Ref<TSoundtrackReader> playing = FLBookViewController::makeWithBook<TSoundtrackReader>(book.get());
+    EXPECT_EQ(playing->trackState(), 0);
+    obSend<void>(playing.get(), OB_SEL("setTrackState:"), int64_t(1));
+    EXPECT_EQ(playing->trackState(), 1);
+
+    // What the read-aloud engine asks of the pages answers in every reader.
+    for (const char* hook : {"_prepareSmilMapOn:", "_itemIndexForCurrentPage", "_installClickHandlers:", "_removeClickHandlers:",
+                             "_markupDocumentElementForMediaOverlay:", "_cleanDocumentElementForMediaOverlay:",
+                             "_isManualCurlInProgress", "_focusOnPage:", "_isFocusedOnSecondPageOfSpread", "_nextPageHint:"})
+        EXPECT_TRUE(obRespondsToSelector(reader.get(), obSel(hook))) << hook;
+    EXPECT_EQ(obSend<int64_t>(reader.get(), OB_SEL("_itemIndexForCurrentPage")), 0);
 }
 
 TEST(FLBookViewController, TheSearchQueryIsCutBetweenCharacters) {
