@@ -104,6 +104,8 @@ void FLBookViewController::initWithBook(DXBookInfo* book) {
     center->addObserver_selector_name_object(this, OB_SEL("contentDidFinish:"), FLContentFAILNotification, nullptr);
     center->addObserver_selector_name_object(this, OB_SEL("applicationDidEnterBackground:"),
                                              UXApplicationDidEnterBackgroundNotification, nullptr);
+    center->addObserver_selector_name_object(this, OB_SEL("storeChangedNotification:"), kStoreEnabledChangedNotification,
+                                             nullptr);
     setBook(book);
 }
 
@@ -117,6 +119,10 @@ void FLBookViewController::setBook(DXBookInfo* book) {
     _book = Ref(book);
     setLayoutDirection(book->flPageProgressionDirection());
     restoreSavedLocation();
+}
+
+void FLBookViewController::storeChangedNotification(OBNotification* notification) {
+    obSend<void>(this, OB_SEL("storeChangedNotification:"), notification);
 }
 
 void FLBookViewController::impl_restoreSavedLocation() {
@@ -1277,6 +1283,8 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("tocCurrentLocation", &C::impl_tocCurrentLocation)
         .dispatched("showLibrary:", &C::impl_showLibrary)
         .dispatched("restoreSavedLocation", &C::impl_restoreSavedLocation)
+        .dispatched("storeChangedNotification:", &C::impl_storeChangedNotification)
+        .exposed("signalBookContentDidLoad:", &C::signalBookContentDidLoadFrom)
         .exposed("applicationDidEnterBackground:", &C::applicationDidEnterBackground)
         .property("location", &C::location, &C::setLocation)
         .property("resumeLocation", &C::resumeLocation, &C::setResumeLocation)

@@ -80,6 +80,10 @@ public:
     void setContentOpenAnimator(Ref<OBObject> animator) override { _contentOpenAnimator = std::move(animator); }
     // Tells the open animator, once, that the content has loaded, and forgets it.
     void signalBookContentDidLoad();
+    // The store's settings changed ("FLStoreEnabledChangedNotification"): whether the book ends with the
+    // store's page may have changed with them, so the toolbars are updated.
+    void storeChangedNotification(OBNotification* notification);
+    static constexpr std::string_view kStoreEnabledChangedNotification = "FLStoreEnabledChangedNotification";
     // The reader is no view to open from: reported, and its own view answered.
     UXView* transitionContentView();
     bool transitionRightToLeft() const noexcept { return isRightToLeft(); }
@@ -531,6 +535,8 @@ private:
     bool storeHasUpsellPage();
     Ref<FLLocation> impl_tocCurrentLocation();
     void impl_restoreSavedLocation();
+    void impl_storeChangedNotification(OBNotification*) { obSend<void>(this, OB_SEL("assetViewControllerUpdateToolbars")); }
+    void signalBookContentDidLoadFrom(OBObject*) { signalBookContentDidLoad(); }
     void applicationDidEnterBackground(OBNotification*) { saveState(); }
     OBObject* createPaginationControllerIfNeeded() { return paginationController(); }
     bool impl_isLocationVisible(FLLocation*) { return false; }

@@ -92,6 +92,8 @@ public:
         c->setOrdinal(location->ordinal());
         return c;
     }
+    int toolbarUpdates = 0;
+    void updateToolbars() { ++toolbarUpdates; }
     int tocShown = 0;
     void impl_showTOC(OBObject*) { ++tocShown; }
     std::string impl_pageTitle(int64_t page) { return page == 5 ? "v" : ""; }
@@ -1307,6 +1309,15 @@ TEST_F(F1, TheReadersStateIsReadableByNameAndSavedWhenTheAppLeaves) {
     EXPECT_EQ(reader->contentViewControllerForLocation(FLLocation::makeWithOrdinal(2).get())->ordinal(), 2);
     EXPECT_EQ(reader->madeAsPreview, (std::vector<bool>{false}));
     EXPECT_FALSE(reader->isLocationVisible(FLLocation::makeWithOrdinal(3).get()));
+    // A change of the store's settings updates the toolbars of a reader that has them.
+    static bool toolbars = [] {
+        OBRegistry::shared().extend<TReader>().exposed("assetViewControllerUpdateToolbars", &TReader::updateToolbars);
+        return true;
+    }();
+    (void)toolbars;
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(FLBookViewController::kStoreEnabledChangedNotification,
+                                                                       nullptr);
+    EXPECT_EQ(reader->toolbarUpdates, 1);
 
     // The soundtrack is state only here: none without one, else on and off.
     EXPECT_EQ(reader->trackState(), -1);
