@@ -776,7 +776,11 @@ void FLBookViewController::contentViewController_showAlertController_fromRect_an
         popover->setSourceRect(from->convertRect_toView(rect, view()));
         popover->setPermittedArrowDirections(UXPopoverArrowDirectionAny);
     }
-    presentViewController_animated_completion(alert, animated);
+    // A popover still showing would refuse it: that goes first.
+    Ref<FLBookViewController> keep(this);
+    Ref<UXAlertController> shown(alert);
+    dismissCurrentPopoverWithCompletion(
+        [keep, shown, animated] { keep->presentViewController_animated_completion(shown.get(), animated); });
 }
 
 void FLBookViewController::showLookupForString_fromView(const std::string& text, UXView* from) {
