@@ -37,7 +37,7 @@
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXLookupViewController.h"
 #include "platform/core/OBError.h"
-#include "app/reader/bookmodel/FLNavigationEntry.h"
+#include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBFetchedResultsController.h"
@@ -683,12 +683,12 @@ void FLBookViewController::directoryContent_didSelectLocation(OBObject*, FLLocat
     if (!preview) setSection_animated(0, animated);
 }
 
-Ref<FLLocation> FLBookViewController::locationForChapter(FLNavigationEntry* chapter) {
+Ref<FLLocation> FLBookViewController::locationForChapter(FLNavigationInfo* chapter) {
     if (!chapter || chapter->href().empty()) return nullptr;
     return locationForBookPath(chapter->href());
 }
 
-void FLBookViewController::tocViewController_didSelectChapter(OBObject* toc, FLNavigationEntry* chapter) {
+void FLBookViewController::tocViewController_didSelectChapter(OBObject* toc, FLNavigationInfo* chapter) {
     directoryContent_didSelectLocation(toc, locationForChapter(chapter).get());
 }
 
@@ -705,7 +705,7 @@ Ref<UXViewController> FLBookViewController::wrappedPreviewForLocation(FLLocation
 }
 
 Ref<UXViewController> FLBookViewController::tocViewController_previewViewControllerForChapter(OBObject*,
-                                                                                          FLNavigationEntry* chapter) {
+                                                                                          FLNavigationInfo* chapter) {
     return wrappedPreviewForLocation(locationForChapter(chapter).get());
 }
 
@@ -715,7 +715,7 @@ Ref<UXViewController> FLBookViewController::tocViewController_previewViewControl
 }
 
 void FLBookViewController::tocViewController_commitPreviewViewController_forChapter(OBObject*, UXViewController*,
-                                                                                   FLNavigationEntry* chapter) {
+                                                                                   FLNavigationInfo* chapter) {
     if (Ref<FLLocation> place = locationForChapter(chapter)) recordedJumpToLocation_animated(place.get(), false);
 }
 
@@ -724,7 +724,7 @@ void FLBookViewController::tocViewController_commitPreviewViewController_forAnno
     if (Ref<FLLocation> place = annotation ? ::location(annotation) : nullptr) recordedJumpToLocation_animated(place.get(), false);
 }
 
-int64_t FLBookViewController::tocViewController_pageNumberForChapter(OBObject*, FLNavigationEntry* chapter) {
+int64_t FLBookViewController::tocViewController_pageNumberForChapter(OBObject*, FLNavigationInfo* chapter) {
     static const OBSel sel = obSel("pageRangeForChapter:");
     if (!chapter) return NotFound;
     OBObject* pagination = paginationController();
@@ -737,7 +737,7 @@ int64_t FLBookViewController::tocViewController_pageNumberForChapter(OBObject*, 
     return place ? pageNumberForLocation(place.get()) : NotFound;
 }
 
-std::string FLBookViewController::tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationEntry* chapter) {
+std::string FLBookViewController::tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter) {
     return directoryContent_pageTitleForPageNumber(toc, tocViewController_pageNumberForChapter(toc, chapter));
 }
 
@@ -1244,8 +1244,46 @@ void FLBookViewController::impl_showLibrary(OBObject*) {
     });
 }
 
+// The protocols through which the directory, the table of contents, the search screen, the store's end page
+// and the book opener (all of later subsystems) reach the reader, with the types the reader answers them in.
+static void registerReaderProtocols(OBRegistry& r) {
+    r.protocol("FLDirectoryContentDelegate")
+        .required<Ref<UXViewController>(OBObject*, FLLocation*)>("directoryContent:previewViewControllerForLocation:")
+        .required<void(OBObject*, UXViewController*, FLLocation*)>("directoryContent:wantsToCommitPreviewController:forLocation:")
+        .required<void(OBObject*, FLLocation*)>("directoryContent:didSelectLocation:")
+        .required<int64_t(OBObject*, FLLocation*)>("directoryContent:pageNumberForLocation:")
+        .required<Ref<FLLocation>(OBObject*, int64_t)>("directoryContent:locationForPageNumber:")
+        .optional<std::string(OBObject*, int64_t)>("directoryContent:pageTitleForPageNumber:");
+    r.protocol("FLTOCViewControllerDelegate")
+        .inherits("FLDirectoryContentDelegate")
+        .optional<void(OBObject*, FLNavigationInfo*)>("tocViewController:didSelectChapter:")
+        .optional<Ref<UXViewController>(OBObject*, FLNavigationInfo*)>("tocViewController:previewViewControllerForChapter:")
+        .optional<Ref<UXViewController>(OBObject*, DXAnnotation*)>("tocViewController:previewViewControllerForAnnotation:")
+        .optional<void(OBObject*, UXViewController*, FLNavigationInfo*)>("tocViewController:commitPreviewViewController:forChapter:")
+        .optional<void(OBObject*, UXViewController*, DXAnnotation*)>("tocViewController:commitPreviewViewController:forAnnotation:")
+        .optional<std::string(OBObject*, FLNavigationInfo*)>("tocViewController:pageTitleForChapter:")
+        .optional<std::string(OBObject*, DXAnnotation*)>("tocViewController:pageTitleForAnnotation:")
+        .optional<std::string(OBObject*, DXAnnotation*)>("tocViewController:chapterTitleForAnnotation:")
+        .optional<int64_t(OBObject*, FLNavigationInfo*)>("tocViewController:pageNumberForChapter:")
+        .optional<std::string(OBObject*)>("tocViewControllerTocIdCssRules:")
+        .optional<Ref<FLLocation>(OBObject*)>("tocViewControllerCurrentLocation:");
+    r.protocol("FLSearchViewControllerDelegate")
+        .required<void(UXViewController*, GFSize)>("searchViewController:willTransitionToSize:")
+        .required<void(UXViewController*, GFSize)>("searchViewController:didTransitionToSize:")
+        .required<void(UXViewController*, OBObject*, bool)>("searchViewController:revealSearchResult:animated:")
+        .required<void(UXViewController*, int64_t, bool)>("searchViewController:turnToPageNumber:animated:")
+        .required<void(UXViewController*, FLLocation*, bool)>("searchViewController:turnToLocation:animated:")
+        .required<Ref<UXViewController>(UXViewController*, FLLocation*)>("searchViewController:previewViewControllerForLocation:")
+        .required<Ref<UXViewController>(UXViewController*, int64_t)>("searchViewController:previewViewControllerForPageNumber:");
+    r.protocol("FLUpsellBuyDelegate").required<void(OBObject*)>("buy:");
+    r.protocol("FLBookOpenTransitioning")
+        .required<UXView*()>("transitionContentView")
+        .optional<bool()>("transitionRightToLeft");
+}
+
 void FLBookViewController::obRegister(OBRegistry& r) {
     using C = FLBookViewController;
+    registerReaderProtocols(r);
     r.def<C, FLViewController>("FLBookViewController")
         .adopts("FLContentViewControllerDelegate")
         .adopts("DXHighlightColorEditorControllerDelegate")
@@ -1253,6 +1291,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .adopts("FLBookOpenTransitioning")
         .adopts("FLUpsellBuyDelegate")
         .adopts("FLSearchViewControllerDelegate")
+        .adopts("FLTOCViewControllerDelegate")
         .adopts("DXAnnotationEditorDelegate")
         .exposed("buy:", &C::buy)
         .exposed("wantsUpsellPage", &C::wantsUpsellPage)

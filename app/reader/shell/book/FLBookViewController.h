@@ -28,7 +28,7 @@ class OBNotification;
 class OBURL;
 class UXFont;
 class UXAlertController;
-class FLNavigationEntry;
+class FLNavigationInfo;
 class FLAnchorPathLocation;
 class OBError;
 
@@ -272,23 +272,23 @@ public:
     Ref<UXViewController> directoryContent_previewViewControllerForLocation(OBObject*, FLLocation*) { return nullptr; }
     void directoryContent_wantsToCommitPreviewController_forLocation(OBObject*, UXViewController*, FLLocation*) {}
     // The place of an entry's href (path and fragment from the book's root).
-    Ref<FLLocation> locationForChapter(FLNavigationEntry* chapter);
-    void tocViewController_didSelectChapter(OBObject* toc, FLNavigationEntry* chapter);
+    Ref<FLLocation> locationForChapter(FLNavigationInfo* chapter);
+    void tocViewController_didSelectChapter(OBObject* toc, FLNavigationInfo* chapter);
     // A preview content controller of the place, inside a plain view controller.
-    Ref<UXViewController> tocViewController_previewViewControllerForChapter(OBObject* toc, FLNavigationEntry* chapter);
+    Ref<UXViewController> tocViewController_previewViewControllerForChapter(OBObject* toc, FLNavigationInfo* chapter);
     Ref<UXViewController> tocViewController_previewViewControllerForAnnotation(OBObject* toc, DXAnnotation* annotation);
     // Goes there without animation.
     void tocViewController_commitPreviewViewController_forChapter(OBObject* toc, UXViewController* preview,
-                                                                 FLNavigationEntry* chapter);
+                                                                 FLNavigationInfo* chapter);
     void tocViewController_commitPreviewViewController_forAnnotation(OBObject* toc, UXViewController* preview,
                                                                     DXAnnotation* annotation);
     // The first page's title, else its number, else the missing-data mark.
-    std::string tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationEntry* chapter);
+    std::string tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter);
     // The page's title, else its number; empty while the page is not known.
     std::string tocViewController_pageTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
     std::string tocViewController_chapterTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
     // The chapter's first page, NotFound while it is not known.
-    int64_t tocViewController_pageNumberForChapter(OBObject* toc, FLNavigationEntry* chapter);
+    int64_t tocViewController_pageNumberForChapter(OBObject* toc, FLNavigationInfo* chapter);
     std::string tocViewControllerTocIdCssRules(OBObject* toc);
     Ref<FLLocation> tocViewControllerCurrentLocation(OBObject*) { return tocCurrentLocation(); }
     // Where the table of contents marks the reader: the current location, else the resume location.
