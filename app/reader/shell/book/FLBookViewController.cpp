@@ -161,9 +161,7 @@ bool FLBookViewController::storeHasUpsellPage() {
 }
 
 void FLBookViewController::buy(OBObject*) {
-    static const OBSel sel = obSel("assetViewControllerRequestToBuy:");
-    Ref<OBObject> host = assetViewControllerDelegate();
-    if (host && obRespondsToSelector(host.get(), sel)) obSend<bool>(host.get(), sel, static_cast<OBObject*>(this));
+    sendIfAnswered(assetViewControllerDelegate().get(), "assetViewControllerRequestToBuy:", {OBValue(this)});
 }
 
 void FLBookViewController::impl_themeDidChange() {
@@ -797,9 +795,8 @@ void FLBookViewController::showLookupForString_fromView(const std::string& text,
 }
 
 void FLBookViewController::assetViewController_fadeStatusBar(OBObject* controller, bool fade) {
-    static const OBSel sel = obSel("assetViewController:fadeStatusBar:");
     Ref<OBObject> host = assetViewControllerDelegate();
-    if (host && host.get() != this && obRespondsToSelector(host.get(), sel)) obSend<void>(host.get(), sel, controller, fade);
+    if (host.get() != this) sendIfAnswered(host.get(), "assetViewController:fadeStatusBar:", {OBValue(controller), OBValue(fade)});
 }
 
 void FLBookViewController::contentViewFailedToLoad_error(FLContentViewController*, OBError* error) {
@@ -1239,7 +1236,7 @@ void FLBookViewController::impl_showLibrary(OBObject*) {
     dismissCurrentPopoverWithCompletion([keep] {
         Ref<OBObject> host = keep->assetViewControllerDelegate();
         if (host && obRespondsToSelector(host.get(), requestClose))
-            obSend<bool>(host.get(), requestClose, static_cast<OBObject*>(keep.get()), true);
+            obSendBoxed(host.get(), requestClose, {OBValue(keep.get()), OBValue(true)});
         else keep->close(true);
     });
 }
