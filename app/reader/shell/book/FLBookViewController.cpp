@@ -1296,6 +1296,16 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("vx_themeDidChange", &C::impl_themeDidChange)
         .dispatched("willShowAnnotationEditor:", &C::impl_willShowAnnotationEditor)
         .dispatched("didHideAnnotationEditor:", &C::impl_didHideAnnotationEditor)
+        .dispatched("willHideAnnotationEditor:", &C::impl_willHideAnnotationEditor)
+        .exposed("initWithBook:", &C::initWithBook)
+        .exposed("documentForLocation:", &C::documentForLocation)
+        .exposed("setControlsVisible:animated:completion:", &C::setControlsVisible_animated_completion)
+        .exposed("setControlsVisible:animated:animations:completion:",
+                 &C::setControlsVisible_animated_animations_completion)
+        .exposed("shareAnnotations:fromRect:inView:excerpt:completion:",
+                 &C::shareAnnotations_fromRect_inView_excerpt_completion)
+        .exposed("contentViewController:shareAnnotation:completion:", &C::contentViewController_shareAnnotation_completion)
+        .exposed("showPreviewForResource:atLocation:", &C::showPreviewForResource_atLocation)
         .dispatched("noteEditorHighlightedTextFont", &C::impl_noteEditorHighlightedTextFont)
         .dispatched("clearSelection", &C::impl_clearSelection)
         .dispatched("clearCurrentHighlighting", &C::impl_clearCurrentHighlighting)

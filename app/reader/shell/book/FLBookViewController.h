@@ -361,6 +361,9 @@ public:
     void willShowAnnotationEditor(OBObject* editor) override {
         obSend<void>(this, OB_SEL("willShowAnnotationEditor:"), editor);
     }
+    void willHideAnnotationEditor(OBObject* editor) override {
+        obSend<void>(this, OB_SEL("willHideAnnotationEditor:"), editor);
+    }
     void didHideAnnotationEditor(OBObject* editor) override {
         obSend<void>(this, OB_SEL("didHideAnnotationEditor:"), editor);
     }
@@ -525,6 +528,7 @@ private:
     void impl_showTOC(OBObject*) {}
     void impl_willShowAnnotationEditor(OBObject*) { clearSelection(); }
     void impl_didHideAnnotationEditor(OBObject* editor);
+    void impl_willHideAnnotationEditor(OBObject*) {}
     Ref<UXFont> impl_noteEditorHighlightedTextFont();
     void impl_clearSelection();
     void impl_clearCurrentHighlighting();

@@ -1335,10 +1335,16 @@ TEST_F(F1, TheReadersStateIsReadableByNameAndSavedWhenTheAppLeaves) {
     obSend<void>(playing.get(), OB_SEL("setTrackState:"), int64_t(1));
     EXPECT_EQ(playing->trackState(), 1);
 
-    // What the read-aloud engine asks of the pages answers in every reader.
+    // What the read-aloud engine asks of the pages, and what content controllers and hosts send by name,
+    // answers in every reader.
     for (const char* hook : {"_prepareSmilMapOn:", "_itemIndexForCurrentPage", "_installClickHandlers:", "_removeClickHandlers:",
                              "_markupDocumentElementForMediaOverlay:", "_cleanDocumentElementForMediaOverlay:",
-                             "_isManualCurlInProgress", "_focusOnPage:", "_isFocusedOnSecondPageOfSpread", "_nextPageHint:"})
+                             "_isManualCurlInProgress", "_focusOnPage:", "_isFocusedOnSecondPageOfSpread", "_nextPageHint:",
+                             "initWithBook:", "documentForLocation:", "setControlsVisible:animated:completion:",
+                             "setControlsVisible:animated:animations:completion:",
+                             "shareAnnotations:fromRect:inView:excerpt:completion:",
+                             "contentViewController:shareAnnotation:completion:", "showPreviewForResource:atLocation:",
+                             "willHideAnnotationEditor:", "signalBookContentDidLoad:"})
         EXPECT_TRUE(obRespondsToSelector(reader.get(), obSel(hook))) << hook;
     EXPECT_EQ(obSend<int64_t>(reader.get(), OB_SEL("_itemIndexForCurrentPage")), 0);
 }
