@@ -29,6 +29,15 @@
 #include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
 #include "app/reader/bookmodel/FLStoreQuery.h"
 #include "app/reader/registry/DXAssetOpenAnimating.h"
+#include "app/reader/registry/DXStoreMgr.h"
+#include "app/reader/registry/engine/DXAssetEngine.h"
+#include "platform/ui/UXFont.h"
+#include "platform/core/OBBoxing.h"
+#include "platform/ui/UXBarButtonItem.h"
+#include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXLookupViewController.h"
+#include "platform/core/OBError.h"
+#include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBFetchedResultsController.h"
@@ -74,12 +83,29 @@ static const OBLog& bookLog() {
     return *log;
 }
 
+// A message to another subsystem's object, sent only when it answers it. Boxed, so its own parameter
+// types (a theme, a book, a delegate) take the objects passed; the answer is null otherwise.
+static OBValue sendIfAnswered(OBObject* receiver, std::string_view selector, const OBArray& arguments = {}) {
+    const OBSel sel = obSel(selector);
+    return receiver && obRespondsToSelector(receiver, sel) ? obSendBoxed(receiver, sel, arguments) : OBValue();
+}
+
+// The client controller of the asset engine's store manager: the store as readers reach it.
+static Ref<OBObject> storeClient() {
+    DXStoreMgr* store = DXStoreMgr::of(DXAssetEngine::storeMgr().get());
+    return store ? store->clientApplicationController() : nullptr;
+}
+
 void FLBookViewController::initWithBook(DXBookInfo* book) {
     registerReaderDefaults();
     _loadQueue.reserve(kLoadQueueCapacity);
     OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
     center->addObserver_selector_name_object(this, OB_SEL("contentDidFinish:"), FLContentReadyNotification, nullptr);
     center->addObserver_selector_name_object(this, OB_SEL("contentDidFinish:"), FLContentFAILNotification, nullptr);
+    center->addObserver_selector_name_object(this, OB_SEL("applicationDidEnterBackground:"),
+                                             UXApplicationDidEnterBackgroundNotification, nullptr);
+    center->addObserver_selector_name_object(this, OB_SEL("storeChangedNotification:"), kStoreEnabledChangedNotification,
+                                             nullptr);
     setBook(book);
 }
 
@@ -92,7 +118,28 @@ void FLBookViewController::setBook(DXBookInfo* book) {
     if (!book || _book) return;
     _book = Ref(book);
     setLayoutDirection(book->flPageProgressionDirection());
-    _resumeLocation = book->readingLocation();
+    restoreSavedLocation();
+}
+
+void FLBookViewController::storeChangedNotification(OBNotification* notification) {
+    obSend<void>(this, OB_SEL("storeChangedNotification:"), notification);
+}
+
+void FLBookViewController::impl_restoreSavedLocation() {
+    if (_book) _resumeLocation = _book->readingLocation();
+}
+
+int64_t FLBookViewController::pageProgressionDirection() const {
+    return _book && _book->flPageProgressionDirection() != 0 ? 1 : 0;
+}
+
+int64_t FLBookViewController::trackState() {
+    if (currentSoundtrack().empty()) return -1;
+    return _soundtrackPlaying ? 1 : 0;
+}
+
+void FLBookViewController::setTrackState(int64_t state) {
+    if (trackState() >= 0) _soundtrackPlaying = state == 1;
 }
 
 Ref<FLLocation> FLBookViewController::resumeLocation() { return _resumeLocation ? _resumeLocation : currentLocation(); }
@@ -105,7 +152,22 @@ Ref<FLLocation> FLBookViewController::savableLocation() {
 
 // --- Pages ------------------------------------------------------------------------------------
 
-bool FLBookViewController::wantsUpsellPage() { return _book && _book->sampleContent().boolValue(); }
+bool FLBookViewController::wantsUpsellPage() {
+    return _book && (_book->sampleContent().boolValue() || storeHasUpsellPage());
+}
+
+bool FLBookViewController::storeHasUpsellPage() {
+    return sendIfAnswered(storeClient().get(), "hasUpsellPageForAsset:", {OBValue(_book)}).boolValue();
+}
+
+void FLBookViewController::buy(OBObject*) {
+    sendIfAnswered(assetViewControllerDelegate().get(), "assetViewControllerRequestToBuy:", {OBValue(this)});
+}
+
+void FLBookViewController::impl_themeDidChange() {
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("vx_themeDidChange"));
+    _selectionHighlightType = theme() ? theme()->textHighlightType() : 0;
+}
 
 int64_t FLBookViewController::upsellOrdinal() { return wantsUpsellPage() ? _book->readingDocumentCount() : NotFound; }
 
@@ -188,10 +250,14 @@ void FLBookViewController::recordLocation(FLLocation* location) {
     if (location && navigationHistory()) navigationHistory()->add(FLHistoryEntity::makeWithLocation(Ref(location)));
 }
 
+bool FLBookViewController::opensAsPreview(FLLocation* location) {
+    Ref<FLDocument> document = documentForLocation(location);
+    return (document && document->nonlinearElement()) || (!document && location->ordinal() == -1);
+}
+
 void FLBookViewController::recordedJumpToLocation_animated(FLLocation* location, bool animated) {
     if (!location) return;
-    Ref<FLDocument> document = documentForLocation(location);
-    if ((document && document->nonlinearElement()) || (!document && location->ordinal() == -1)) {
+    if (opensAsPreview(location)) {
         showPreviewForLocation(location);
         return;
     }
@@ -485,13 +551,19 @@ void FLBookViewController::forceReload() {
     if (place) jumpToLocation_animated(place.get(), false);
 }
 
+void FLBookViewController::giveStorePageItsBuyer(FLContentViewController* page) {
+    sendIfAnswered(page, "setBuyDelegate:", {OBValue(this)});
+    OBValue profile = sendIfAnswered(assetViewControllerDelegate().get(), "assetViewControllerProductProfile:", {OBValue(this)});
+    if (!profile.isNull()) sendIfAnswered(page, "setProfileFuture:", {profile});
+}
+
 FLContentViewController* FLBookViewController::upsellContentViewController() {
     if (_upsellContentViewController || !wantsUpsellPage()) return _upsellContentViewController.get();
     // The sample's store page belongs to the store's own subsystem, found by name.
     OBClass* native = _book->sampleContent().boolValue() ? obClassNamed("FLSampleNativeUpsellViewController") : nullptr;
     Ref<FLContentViewController> page = native ? obCast<FLContentViewController>(native->makeInstance()) : nullptr;
-    if (page && obRespondsToSelector(page.get(), OB_SEL("setBuyDelegate:"))) obSend<void>(page.get(), OB_SEL("setBuyDelegate:"), static_cast<OBObject*>(this));
-    if (!page) page = FLUpsellContentViewController::make();
+    if (page) giveStorePageItsBuyer(page.get());
+    else page = FLUpsellContentViewController::make();
     page->setBook(_book.get());
     page->setOrdinal(upsellOrdinal());
     page->setDelegate(this);
@@ -588,12 +660,155 @@ void FLBookViewController::contentViewController_goToURL(FLContentViewController
     bookLog().info("Dropped a link the reader does not open: %s", url->absoluteString());
 }
 
+Ref<FLAnchorPathLocation> FLBookViewController::locationForBookPath(const std::string& pathWithFragment) {
+    Ref<FLAnchorPathLocation> location = FLAnchorPathLocation::makeWithPath(pathWithFragment);
+    if (Ref<FLDocument> document = documentForLocation(location.get())) location->setOrdinal(document->documentOrdinal());
+    return location;
+}
+
 void FLBookViewController::goToPath_fragment_animated(const std::string& path, const std::string& fragment,
                                                       bool animated) {
-    Ref<FLAnchorPathLocation> location = FLAnchorPathLocation::makeWithPath(fragment.empty() ? path : path + "#" + fragment);
-    if (Ref<FLDocument> document = documentForLocation(location.get()); document && !document->nonlinearElement())
-        location->setOrdinal(document->documentOrdinal());
-    recordedJumpToLocation_animated(location.get(), animated);
+    recordedJumpToLocation_animated(locationForBookPath(fragment.empty() ? path : path + "#" + fragment).get(), animated);
+}
+
+// --- The directory and the table of contents --------------------------------------------------------
+
+void FLBookViewController::directoryContent_didSelectLocation(OBObject*, FLLocation* location) {
+    if (!location) return;
+    const bool animated = UXView::areAnimationsEnabled();
+    const bool preview = opensAsPreview(location);
+    recordedJumpToLocation_animated(location, animated);
+    if (!preview) setSection_animated(0, animated);
+}
+
+Ref<FLLocation> FLBookViewController::locationForChapter(FLNavigationInfo* chapter) {
+    if (!chapter || chapter->href().empty()) return nullptr;
+    return locationForBookPath(chapter->href());
+}
+
+void FLBookViewController::tocViewController_didSelectChapter(OBObject* toc, FLNavigationInfo* chapter) {
+    directoryContent_didSelectLocation(toc, locationForChapter(chapter).get());
+}
+
+Ref<UXViewController> FLBookViewController::wrappedPreviewForLocation(FLLocation* location) {
+    Ref<FLContentViewController> content = location ? contentViewControllerForLocation_isPreview(location, true) : nullptr;
+    if (!content) return nullptr;
+    Ref<UXViewController> wrapper = UXViewController::make();
+    wrapper->addChildViewController(content.get());
+    content->view()->setFrame(wrapper->view()->bounds());
+    content->view()->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    wrapper->view()->addSubview(content->view());
+    content->didMoveToParentViewController(wrapper.get());
+    return wrapper;
+}
+
+Ref<UXViewController> FLBookViewController::tocViewController_previewViewControllerForChapter(OBObject*,
+                                                                                          FLNavigationInfo* chapter) {
+    return wrappedPreviewForLocation(locationForChapter(chapter).get());
+}
+
+Ref<UXViewController> FLBookViewController::tocViewController_previewViewControllerForAnnotation(OBObject*,
+                                                                                             DXAnnotation* annotation) {
+    return annotation ? wrappedPreviewForLocation(::location(annotation).get()) : nullptr;
+}
+
+void FLBookViewController::tocViewController_commitPreviewViewController_forChapter(OBObject*, UXViewController*,
+                                                                                   FLNavigationInfo* chapter) {
+    if (Ref<FLLocation> place = locationForChapter(chapter)) recordedJumpToLocation_animated(place.get(), false);
+}
+
+void FLBookViewController::tocViewController_commitPreviewViewController_forAnnotation(OBObject*, UXViewController*,
+                                                                                      DXAnnotation* annotation) {
+    if (Ref<FLLocation> place = annotation ? ::location(annotation) : nullptr) recordedJumpToLocation_animated(place.get(), false);
+}
+
+int64_t FLBookViewController::tocViewController_pageNumberForChapter(OBObject*, FLNavigationInfo* chapter) {
+    static const OBSel sel = obSel("pageRangeForChapter:");
+    if (!chapter) return NotFound;
+    OBObject* pagination = paginationController();
+    if (pagination && obRespondsToSelector(pagination, sel)) {
+        const OBRange range = obUnbox<OBRange>(obSendBoxed(pagination, sel, {OBValue(chapter)}));
+        const int64_t first = range.location > uint64_t(INT64_MAX) ? NotFound : int64_t(range.location);
+        return isKnownPageNumber(first) ? first : NotFound;
+    }
+    Ref<FLLocation> place = locationForChapter(chapter);
+    return place ? pageNumberForLocation(place.get()) : NotFound;
+}
+
+std::string FLBookViewController::tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter) {
+    return directoryContent_pageTitleForPageNumber(toc, tocViewController_pageNumberForChapter(toc, chapter));
+}
+
+std::string FLBookViewController::tocViewController_pageTitleForAnnotation(OBObject*, DXAnnotation* annotation) {
+    Ref<FLLocation> place = annotation ? ::location(annotation) : nullptr;
+    const int64_t page = place ? pageNumberForLocation(place.get()) : NotFound;
+    if (page == NotFound) return {};
+    std::string title = pageTitleForPageNumber(page);
+    return title.empty() ? obStringWithFormat("%lu", (unsigned long)page) : title;
+}
+
+std::string FLBookViewController::tocViewController_chapterTitleForAnnotation(OBObject*, DXAnnotation* annotation) {
+    Ref<FLLocation> place = annotation ? ::location(annotation) : nullptr;
+    return place ? titleForChapterAtPageNumber(pageNumberForLocation(place.get())) : std::string();
+}
+
+std::string FLBookViewController::tocViewControllerTocIdCssRules(OBObject*) {
+    return _book ? _book->tocIdCssRules().string() : std::string();
+}
+
+Ref<FLLocation> FLBookViewController::impl_tocCurrentLocation() {
+    Ref<FLLocation> here = currentLocation();
+    return here ? here : resumeLocation();
+}
+
+// --- Alerts, look-up and the status bar ------------------------------------------------------------
+
+void FLBookViewController::contentViewController_showAlertController_fromRect_animated(FLContentViewController* controller,
+                                                                                      UXAlertController* alert,
+                                                                                      GFRect rect, bool animated) {
+    if (!alert) return;
+    // Only a sheet shown as a popover has one to anchor.
+    if (UXPopoverPresentationController* popover = alert->popoverPresentationController()) {
+        UXView* from = controller && controller->isViewLoaded() ? controller->view() : view();
+        popover->setSourceView(view());
+        popover->setSourceRect(from->convertRect_toView(rect, view()));
+        popover->setPermittedArrowDirections(UXPopoverArrowDirectionAny);
+    }
+    // A popover still showing would refuse it: that goes first.
+    Ref<FLBookViewController> keep(this);
+    Ref<UXAlertController> shown(alert);
+    dismissCurrentPopoverWithCompletion(
+        [keep, shown, animated] { keep->presentViewController_animated_completion(shown.get(), animated); });
+}
+
+void FLBookViewController::showLookupForString_fromView(const std::string& text, UXView* from) {
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    Ref<FLBookViewController> keep(this);
+    Ref<UXView> anchor(from);
+    dismissCurrentPopoverWithCompletion([keep, text, anchor] {
+        Ref<UXLookupViewController> lookup = UXLookupViewController::initWithString_range(text, OBMakeRange(0, 0));
+        VXTheme* theme = keep->theme();
+        if (theme && theme->isNight() && theme->shouldThemeDictionary()) lookup->setStyle(UXLookupViewControllerStyleDark);
+        keep->showOverlayViewController_fromView_popoverOnPhone_popoverBackgroundColor(
+            lookup.get(), anchor ? anchor.get() : keep->view(), false, nullptr);
+    });
+}
+
+void FLBookViewController::assetViewController_fadeStatusBar(OBObject* controller, bool fade) {
+    Ref<OBObject> host = assetViewControllerDelegate();
+    if (host.get() != this) sendIfAnswered(host.get(), "assetViewController:fadeStatusBar:", {OBValue(controller), OBValue(fade)});
+}
+
+void FLBookViewController::contentViewFailedToLoad_error(FLContentViewController*, OBError* error) {
+    contentFailedToLoadWithError(error);
+}
+
+void FLBookViewController::contentFailedToLoadWithError(OBError* error) {
+    obSend<void>(this, OB_SEL("contentFailedToLoadWithError:"), error);
+}
+
+void FLBookViewController::impl_contentFailedToLoadWithError(OBError* error) {
+    bookLog().error("a page of the book could not be shown: %s", error ? error->localizedDescription() : std::string("no error given"));
 }
 
 // --- Previews and footnotes -------------------------------------------------------------------
@@ -640,9 +855,7 @@ Ref<UXViewController> FLBookViewController::contentViewController_previewViewCon
     if (std::optional<std::string> path = bookPathForURL(url)) {
         std::string target = *path;
         if (std::optional<std::string> fragment = url->fragment(); fragment && !fragment->empty()) target += "#" + *fragment;
-        Ref<FLAnchorPathLocation> location = FLAnchorPathLocation::makeWithPath(target);
-        if (Ref<FLDocument> document = documentForLocation(location.get())) location->setOrdinal(document->documentOrdinal());
-        return contentViewControllerForLocation_isPreview(location.get(), true);
+        return contentViewControllerForLocation_isPreview(locationForBookPath(target).get(), true);
     }
     if (isWebURL(url)) return FLWebContentPreviewController::makeWithURL(url, nullptr);
     return nullptr;
@@ -725,6 +938,38 @@ void FLBookViewController::contentViewController_shareAnnotation_completion(FLCo
         [completion](const std::string&, bool completed) {
             if (completion) completion(completed);
         });
+}
+
+// The share items' property keys (each holds its own name) and what the book answers for them.
+static OBValue bookProperty(DXBookInfo* book, const std::string& key) {
+    static const std::unordered_map<std::string, std::string (DXBookInfo::*)()> strings = {
+        {"kDXAssetActivityItemProviderPropertyStoreId", &DXBookInfo::storeId},
+        {"kDXAssetActivityItemProviderPropertyTitle", &DXBookInfo::bookTitle},
+        {"kDXAssetActivityItemProviderPropertyAuthor", &DXBookInfo::bookAuthor},
+        {"kDXAssetActivityItemProviderPropertyLanguage", &DXBookInfo::bookLanguage},
+        {"kDXAssetActivityItemProviderPropertyGenre", &DXBookInfo::genre},
+        {"kDXAssetActivityItemProviderPropertyEpubId", &DXBookInfo::bookEpubId},
+        {"kDXAssetActivityItemProviderPropertyPublisherName", &DXBookInfo::publisherName},
+        {"kDXAssetActivityItemProviderPropertyPublisherLocation", &DXBookInfo::publisherLocation},
+        {"kDXAssetActivityItemProviderPropertyPublisherYear", &DXBookInfo::publisherYear},
+        {"kDXAssetActivityItemProviderPropertyAssetType", &DXBookInfo::assetType},
+    };
+    if (auto it = strings.find(key); it != strings.end()) {
+        std::string value = (book->*(it->second))();
+        return value.empty() ? OBValue() : OBValue(value);
+    }
+    if (key != "kDXAssetActivityItemProviderPropertyStoreUrl" || book->storeId().empty()) return OBValue();
+    Ref<OBURL> url = obCast<OBURL>(sendIfAnswered(storeClient().get(), "bookUrlForStoreId:", {OBValue(book->storeId())}).object());
+    return url ? OBValue(url) : OBValue();
+}
+
+FLBookViewController::PropertySource FLBookViewController::propertySourceFromBook(DXBookInfo* book) {
+    Ref<DXBookInfo> held(book);
+    return [held](const std::string&, const std::string& key) {
+        // A book deleted from its store, or never in one, answers nothing.
+        if (!held || held->isDeleted() || !held->managedObjectContext()) return OBValue();
+        return bookProperty(held.get(), key);
+    };
 }
 
 // --- Annotations ------------------------------------------------------------------------------
@@ -820,6 +1065,7 @@ Ref<UXViewController> FLBookViewController::fullScreenNoteEditorForAnnotation(DX
     if (Ref<DXAnnotationTheme> colours = annotationColours(annotation)) editor->setAnnotationTheme(colours.get());
     editor->setEditsOnLaunch(annotation->annotationNote().empty());
     editor->setShouldDim(theme() && theme()->shouldInvertContent());
+    editor->setHighlightedTextFont(noteEditorHighlightedTextFont());
     editor->setDelegate(this);
     return editor;
 }
@@ -845,6 +1091,38 @@ void FLBookViewController::editorController_editedAnnotation_toText(OBObject*, D
     saveAnnotations();
 }
 
+void FLBookViewController::impl_didHideAnnotationEditor(OBObject* editor) {
+    if (!editor) return;
+    if (editor == _colorEditor.get()) {
+        _colorEditor->removeFromParentViewController();
+        _colorEditor = nullptr;
+    }
+    if (editor == _noteEditor.get()) _noteEditor = nullptr;
+}
+
+Ref<UXFont> FLBookViewController::impl_noteEditorHighlightedTextFont() { return UXFont::systemFontOfSize(16); }
+
+void FLBookViewController::impl_clearSelection() {
+    for (auto& [key, controller] : ContentMap(_contentViewControllers)) controller->clearSelection();
+}
+
+void FLBookViewController::impl_clearCurrentHighlighting() {
+    static const OBSel sel = obSel("clearCurrentHighlighting");
+    for (auto& [key, controller] : ContentMap(_contentViewControllers))
+        if (obRespondsToSelector(controller.get(), sel)) obSend<void>(controller.get(), sel);
+}
+
+bool FLBookViewController::impl_hasHighlightedText() {
+    for (auto& [key, controller] : ContentMap(_contentViewControllers))
+        if (controller->hasHighlightedText()) return true;
+    return false;
+}
+
+void FLBookViewController::impl_stopPlayingMedia(OBObject* sender) {
+    for (auto& [key, controller] : ContentMap(_contentViewControllers))
+        if (controller->isPlayingMedia()) controller->stopPlayingMedia(sender);
+}
+
 // --- Search -----------------------------------------------------------------------------------
 
 std::string FLBookViewController::cutSearchString(const std::string& query, int64_t limit) {
@@ -858,10 +1136,7 @@ void FLBookViewController::clearSearchResult() {
     for (auto& [key, controller] : ContentMap(_contentViewControllers)) controller->clearSearchLocation();
 }
 
-bool FLBookViewController::impl_isLocationOnVisiblePages(FLLocation* location) {
-    static const OBSel sel = obSel("isLocationVisible:");
-    return obRespondsToSelector(this, sel) && obSend<bool>(this, sel, location);
-}
+bool FLBookViewController::impl_isLocationOnVisiblePages(FLLocation* location) { return isLocationVisible(location); }
 
 static Ref<FLLocation> locationOfResult(OBObject* result) {
     if (!result || !obRespondsToSelector(result, OB_SEL("location"))) return nullptr;
@@ -888,14 +1163,219 @@ void FLBookViewController::searchViewController_turnToLocation_animated(UXViewCo
 
 void FLBookViewController::searchForString(const std::string& query) {
     _searchQuery = cutSearchString(query, searchStringLengthLimit());
+    showSearch(this);
+}
+
+void FLBookViewController::searchViewController_turnToPageNumber_animated(UXViewController*, int64_t pageNumber,
+                                                                         bool animated) {
+    if (isKnownPageNumber(pageNumber)) turnToPageNumber_animated(pageNumber, animated);
+    hideOverlayViewController(this);
+}
+
+void FLBookViewController::impl_searchDidTransitionToSize(UXViewController* search, GFSize) {
+    if (sendIfAnswered(search, "sizeChangesRequireBookRepagination").boolValue()) paginationUpdateRequired();
+}
+
+UXViewController* FLBookViewController::searchViewController() {
+    if (_searchViewController) return _searchViewController.get();
+    // The search screen is the table of contents' subsystem's, found by name.
+    OBClass* screenClass = obClassNamed("FLSearchViewController");
+    Ref<UXViewController> screen = screenClass ? obCast<UXViewController>(screenClass->makeInstance()) : nullptr;
+    if (!screen) return nullptr;
+    sendIfAnswered(screen.get(), "setSearchDelegate:", {OBValue(this)});
+    if (OBObject* pagination = paginationController()) sendIfAnswered(screen.get(), "setPaginationController:", {OBValue(pagination)});
+    // The book goes to the screen's search engine when it shows one.
+    Ref<OBObject> engine = sendIfAnswered(screen.get(), "searchController").object();
+    sendIfAnswered(engine ? engine.get() : screen.get(), "setBook:", {OBValue(_book)});
+    _searchViewController = screen;
+    return screen.get();
+}
+
+void FLBookViewController::impl_showSearch(OBObject* sender) {
+    UXViewController* screen = searchViewController();
+    if (!screen) {
+        bookLog().info("No search screen is registered");
+        return;
+    }
+    if (!_searchQuery.empty()) sendIfAnswered(screen, "setSearchString:", {OBValue(_searchQuery)});
+    showOverlayFromSender(screen, sender);
+}
+
+void FLBookViewController::showNamedPopover(std::string_view className, OBObject* sender) {
+    Ref<UXViewController>& popover = _namedPopovers[std::string(className)];
+    if (!popover) {
+        OBClass* cls = obClassNamed(className);
+        popover = cls ? obCast<UXViewController>(cls->makeInstance()) : nullptr;
+    }
+    if (!popover) {
+        bookLog().info("No %s is registered", std::string(className));
+        return;
+    }
+    showOverlayFromSender(popover.get(), sender);
+}
+
+void FLBookViewController::showOverlayFromSender(UXViewController* controller, OBObject* sender) {
+    sendIfAnswered(controller, "setTheme:", {OBValue(theme())});
+    UXColor* background = theme() ? theme()->popoverBackgroundColor().get() : nullptr;
+    Ref<UXViewController> shown(controller);
+    Ref<OBObject> from(sender);
+    Ref<FLBookViewController> keep(this);
+    dismissCurrentPopoverWithCompletion([keep, shown, from, background = Ref<UXColor>(background)] {
+        if (auto* item = dynamic_cast<UXBarButtonItem*>(from.get()))
+            return keep->showOverlayViewController_fromItem_popoverOnPhone_passthroughViews_popoverBackgroundColor(
+                shown.get(), item, false, {}, background.get());
+        auto* anchor = dynamic_cast<UXView*>(from.get());
+        keep->showOverlayViewController_fromView_popoverOnPhone_popoverBackgroundColor(
+            shown.get(), anchor && anchor->window() ? anchor : keep->view(), false, background.get());
+    });
+}
+
+void FLBookViewController::impl_showLibrary(OBObject*) {
+    static const OBSel requestClose = obSel("assetViewController:requestClose:");
+    Ref<FLBookViewController> keep(this);
+    dismissCurrentPopoverWithCompletion([keep] {
+        Ref<OBObject> host = keep->assetViewControllerDelegate();
+        if (host && obRespondsToSelector(host.get(), requestClose))
+            obSendBoxed(host.get(), requestClose, {OBValue(keep.get()), OBValue(true)});
+        else keep->close(true);
+    });
+}
+
+// The protocols through which the directory, the table of contents, the search screen, the store's end page
+// and the book opener (all of later subsystems) reach the reader, with the types the reader answers them in.
+static void registerReaderProtocols(OBRegistry& r) {
+    r.protocol("FLDirectoryContentDelegate")
+        .required<Ref<UXViewController>(OBObject*, FLLocation*)>("directoryContent:previewViewControllerForLocation:")
+        .required<void(OBObject*, UXViewController*, FLLocation*)>("directoryContent:wantsToCommitPreviewController:forLocation:")
+        .required<void(OBObject*, FLLocation*)>("directoryContent:didSelectLocation:")
+        .required<int64_t(OBObject*, FLLocation*)>("directoryContent:pageNumberForLocation:")
+        .required<Ref<FLLocation>(OBObject*, int64_t)>("directoryContent:locationForPageNumber:")
+        .optional<std::string(OBObject*, int64_t)>("directoryContent:pageTitleForPageNumber:");
+    r.protocol("FLTOCViewControllerDelegate")
+        .inherits("FLDirectoryContentDelegate")
+        .optional<void(OBObject*, FLNavigationInfo*)>("tocViewController:didSelectChapter:")
+        .optional<Ref<UXViewController>(OBObject*, FLNavigationInfo*)>("tocViewController:previewViewControllerForChapter:")
+        .optional<Ref<UXViewController>(OBObject*, DXAnnotation*)>("tocViewController:previewViewControllerForAnnotation:")
+        .optional<void(OBObject*, UXViewController*, FLNavigationInfo*)>("tocViewController:commitPreviewViewController:forChapter:")
+        .optional<void(OBObject*, UXViewController*, DXAnnotation*)>("tocViewController:commitPreviewViewController:forAnnotation:")
+        .optional<std::string(OBObject*, FLNavigationInfo*)>("tocViewController:pageTitleForChapter:")
+        .optional<std::string(OBObject*, DXAnnotation*)>("tocViewController:pageTitleForAnnotation:")
+        .optional<std::string(OBObject*, DXAnnotation*)>("tocViewController:chapterTitleForAnnotation:")
+        .optional<int64_t(OBObject*, FLNavigationInfo*)>("tocViewController:pageNumberForChapter:")
+        .optional<std::string(OBObject*)>("tocViewControllerTocIdCssRules:")
+        .optional<Ref<FLLocation>(OBObject*)>("tocViewControllerCurrentLocation:");
+    r.protocol("FLSearchViewControllerDelegate")
+        .required<void(UXViewController*, GFSize)>("searchViewController:willTransitionToSize:")
+        .required<void(UXViewController*, GFSize)>("searchViewController:didTransitionToSize:")
+        .required<void(UXViewController*, OBObject*, bool)>("searchViewController:revealSearchResult:animated:")
+        .required<void(UXViewController*, int64_t, bool)>("searchViewController:turnToPageNumber:animated:")
+        .required<void(UXViewController*, FLLocation*, bool)>("searchViewController:turnToLocation:animated:")
+        .required<Ref<UXViewController>(UXViewController*, FLLocation*)>("searchViewController:previewViewControllerForLocation:")
+        .required<Ref<UXViewController>(UXViewController*, int64_t)>("searchViewController:previewViewControllerForPageNumber:");
+    r.protocol("FLUpsellBuyDelegate").required<void(OBObject*)>("buy:");
+    r.protocol("FLBookOpenTransitioning")
+        .required<UXView*()>("transitionContentView")
+        .optional<bool()>("transitionRightToLeft");
 }
 
 void FLBookViewController::obRegister(OBRegistry& r) {
     using C = FLBookViewController;
+    registerReaderProtocols(r);
     r.def<C, FLViewController>("FLBookViewController")
         .adopts("FLContentViewControllerDelegate")
         .adopts("DXHighlightColorEditorControllerDelegate")
         .adopts("DXAssetViewController")
+        .adopts("FLBookOpenTransitioning")
+        .adopts("FLUpsellBuyDelegate")
+        .adopts("FLSearchViewControllerDelegate")
+        .adopts("FLTOCViewControllerDelegate")
+        .adopts("DXAnnotationEditorDelegate")
+        .exposed("buy:", &C::buy)
+        .exposed("wantsUpsellPage", &C::wantsUpsellPage)
+        .exposed("selectionHighlightType", &C::selectionHighlightType)
+        .dispatched("vx_themeDidChange", &C::impl_themeDidChange)
+        .dispatched("willShowAnnotationEditor:", &C::impl_willShowAnnotationEditor)
+        .dispatched("didHideAnnotationEditor:", &C::impl_didHideAnnotationEditor)
+        .dispatched("willHideAnnotationEditor:", &C::impl_willHideAnnotationEditor)
+        .exposed("initWithBook:", &C::initWithBook)
+        .exposed("documentForLocation:", &C::documentForLocation)
+        .exposed("setControlsVisible:animated:completion:", &C::setControlsVisible_animated_completion)
+        .exposed("setControlsVisible:animated:animations:completion:",
+                 &C::setControlsVisible_animated_animations_completion)
+        .exposed("shareAnnotations:fromRect:inView:excerpt:completion:",
+                 &C::shareAnnotations_fromRect_inView_excerpt_completion)
+        .exposed("contentViewController:shareAnnotation:completion:", &C::contentViewController_shareAnnotation_completion)
+        .exposed("showPreviewForResource:atLocation:", &C::showPreviewForResource_atLocation)
+        .dispatched("noteEditorHighlightedTextFont", &C::impl_noteEditorHighlightedTextFont)
+        .dispatched("clearSelection", &C::impl_clearSelection)
+        .dispatched("clearCurrentHighlighting", &C::impl_clearCurrentHighlighting)
+        .dispatched("hasHighlightedText", &C::impl_hasHighlightedText)
+        .dispatched("stopPlayingMedia:", &C::impl_stopPlayingMedia)
+        .classMethod("propertySourceFromBook:", &C::propertySourceFromBook)
+        .exposed("directoryContent:didSelectLocation:", &C::directoryContent_didSelectLocation)
+        .exposed("directoryContent:previewViewControllerForLocation:", &C::directoryContent_previewViewControllerForLocation)
+        .exposed("directoryContent:wantsToCommitPreviewController:forLocation:",
+                 &C::directoryContent_wantsToCommitPreviewController_forLocation)
+        .exposed("tocViewController:didSelectChapter:", &C::tocViewController_didSelectChapter)
+        .exposed("tocViewController:previewViewControllerForChapter:", &C::tocViewController_previewViewControllerForChapter)
+        .exposed("tocViewController:previewViewControllerForAnnotation:",
+                 &C::tocViewController_previewViewControllerForAnnotation)
+        .exposed("tocViewController:commitPreviewViewController:forChapter:",
+                 &C::tocViewController_commitPreviewViewController_forChapter)
+        .exposed("tocViewController:commitPreviewViewController:forAnnotation:",
+                 &C::tocViewController_commitPreviewViewController_forAnnotation)
+        .exposed("tocViewController:pageTitleForChapter:", &C::tocViewController_pageTitleForChapter)
+        .exposed("tocViewController:pageTitleForAnnotation:", &C::tocViewController_pageTitleForAnnotation)
+        .exposed("tocViewController:chapterTitleForAnnotation:", &C::tocViewController_chapterTitleForAnnotation)
+        .exposed("tocViewController:pageNumberForChapter:", &C::tocViewController_pageNumberForChapter)
+        .exposed("tocViewControllerTocIdCssRules:", &C::tocViewControllerTocIdCssRules)
+        .exposed("tocViewControllerCurrentLocation:", &C::tocViewControllerCurrentLocation)
+        .dispatched("tocCurrentLocation", &C::impl_tocCurrentLocation)
+        .dispatched("showLibrary:", &C::impl_showLibrary)
+        .dispatched("restoreSavedLocation", &C::impl_restoreSavedLocation)
+        .dispatched("storeChangedNotification:", &C::impl_storeChangedNotification)
+        .exposed("signalBookContentDidLoad:", &C::signalBookContentDidLoadFrom)
+        .exposed("applicationDidEnterBackground:", &C::applicationDidEnterBackground)
+        .property("location", &C::location, &C::setLocation)
+        .property("resumeLocation", &C::resumeLocation, &C::setResumeLocation)
+        .property("pageNavigationViewController", &C::pageNavigationViewController, &C::setPageNavigationViewController)
+        .exposed("navigationHistory", &C::navigationHistory)
+        .exposed("actionController", &C::actionController)
+        .exposed("paginationController", &C::paginationController)
+        .exposed("createPaginationControllerIfNeeded", &C::createPaginationControllerIfNeeded)
+        .exposed("pageProgressionDirection", &C::pageProgressionDirection)
+        .dispatched("hasSpreadPages", &C::impl_no)
+        .dispatched("isLocationVisible:", &C::impl_isLocationVisible)
+        .exposed("contentViewControllerForLocation:", &C::contentViewControllerForLocation)
+        .property("trackState", &C::trackState, &C::setTrackState)
+        .dispatched("currentSoundtrack", &C::impl_noSoundtrack)
+        .dispatched("_prepareSmilMapOn:", &C::impl_prepareSmilMapOn)
+        .dispatched("_itemIndexForCurrentPage", &C::impl_itemIndexForCurrentPage)
+        .dispatched("_installClickHandlers:", &C::impl_contentHook)
+        .dispatched("_removeClickHandlers:", &C::impl_contentHook)
+        .dispatched("_markupDocumentElementForMediaOverlay:", &C::impl_contentHook)
+        .dispatched("_cleanDocumentElementForMediaOverlay:", &C::impl_contentHook)
+        .dispatched("_isManualCurlInProgress", &C::impl_no)
+        .dispatched("_focusOnPage:", &C::impl_focusOnPage)
+        .dispatched("_isFocusedOnSecondPageOfSpread", &C::impl_no)
+        .dispatched("_nextPageHint:", &C::impl_nextPageHint)
+        .dispatched("showSearch:", &C::impl_showSearch)
+        .dispatched("showBrightness:", &C::impl_showBrightness)
+        .dispatched("showAudio:", &C::impl_showAudio)
+        .exposed("searchViewController", &C::searchViewController)
+        .exposed("searchViewController:turnToPageNumber:animated:", &C::searchViewController_turnToPageNumber_animated)
+        .exposed("searchViewController:previewViewControllerForLocation:",
+                 &C::searchViewController_previewViewControllerForLocation)
+        .exposed("searchViewController:previewViewControllerForPageNumber:",
+                 &C::searchViewController_previewViewControllerForPageNumber)
+        .dispatched("searchViewController:willTransitionToSize:", &C::impl_searchWillTransitionToSize)
+        .dispatched("searchViewController:didTransitionToSize:", &C::impl_searchDidTransitionToSize)
+        .exposed("contentViewController:showAlertController:fromRect:animated:",
+                 &C::contentViewController_showAlertController_fromRect_animated)
+        .exposed("showLookupForString:fromView:", &C::showLookupForString_fromView)
+        .exposed("assetViewController:fadeStatusBar:", &C::assetViewController_fadeStatusBar)
+        .exposed("contentViewFailedToLoad:error:", &C::contentViewFailedToLoad_error)
+        .dispatched("contentFailedToLoadWithError:", &C::impl_contentFailedToLoadWithError)
         .property("section", &C::section, &C::setSection)
         .property("hidesPageControlsOnOpen", &C::hidesPageControlsOnOpen, &C::setHidesPageControlsOnOpen)
         .property("hidesPageControlsOnOpenDelay", &C::hidesPageControlsOnOpenDelay, &C::setHidesPageControlsOnOpenDelay)

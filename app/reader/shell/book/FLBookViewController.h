@@ -9,6 +9,7 @@
 #include "app/reader/bookmodel/FLLocation.h"
 #include "app/reader/bookmodel/FLNavigationHistory.h"
 #include "app/reader/shell/base/FLViewController.h"
+#include "app/reader/shell/navigation/FLPageNavigationViewController.h"
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/reader/shell/book/FLActionController.h"
 #include "app/reader/shell/book/FLFootnoteViewController.h"
@@ -25,6 +26,11 @@
 class OBNotification;
 #include "platform/dispatch/OBTimer.h"
 class OBURL;
+class UXFont;
+class UXAlertController;
+class FLNavigationInfo;
+class FLAnchorPathLocation;
+class OBError;
 
 class FLBookViewController : public FLViewController,
                              public FLContentViewControllerDelegate,
@@ -74,6 +80,10 @@ public:
     void setContentOpenAnimator(Ref<OBObject> animator) override { _contentOpenAnimator = std::move(animator); }
     // Tells the open animator, once, that the content has loaded, and forgets it.
     void signalBookContentDidLoad();
+    // The store's settings changed ("FLStoreEnabledChangedNotification"): whether the book ends with the
+    // store's page may have changed with them, so the toolbars are updated.
+    void storeChangedNotification(OBNotification* notification);
+    static constexpr std::string_view kStoreEnabledChangedNotification = "FLStoreEnabledChangedNotification";
     // The reader is no view to open from: reported, and its own view answered.
     UXView* transitionContentView();
     bool transitionRightToLeft() const noexcept { return isRightToLeft(); }
@@ -114,6 +124,18 @@ public:
     bool shouldSavePageControlVisibility() { return obSend<bool>(this, OB_SEL("shouldSavePageControlVisibility")); }
     bool isPreviewVisible() const noexcept { return _previewVisible; }
 
+    // --- Toolbar actions ------------------------------------------------------------------
+    // Once any popover has gone, the host closes the book (the reader closes itself without one).
+    void showLibrary(OBObject* sender) { obSend<void>(this, OB_SEL("showLibrary:"), sender); }
+    // The search screen, themed, with the last query, as an overlay from the sender (a button or an
+    // item; the reader's view otherwise).
+    void showSearch(OBObject* sender) { obSend<void>(this, OB_SEL("showSearch:"), sender); }
+    // The brightness and audio popovers, found by name, as overlays from the sender.
+    void showBrightness(OBObject* sender) { obSend<void>(this, OB_SEL("showBrightness:"), sender); }
+    void showAudio(OBObject* sender) { obSend<void>(this, OB_SEL("showAudio:"), sender); }
+    // Made once, found by name: the reader is its delegate, with this book and the pagination.
+    UXViewController* searchViewController();
+
     // --- Read aloud (state only here) ----------------------------------------------------
     // -1 without media overlays, 1 while reading, 0 otherwise.
     int64_t readAloudState() override;
@@ -121,6 +143,30 @@ public:
     // Auto turn, kept in "ReadAloudAutoTurn".
     void setTurnState(int64_t state) override;
     static void registerReaderDefaults();
+
+    // The book's stored reading location becomes the resume location (as the book is set).
+    void restoreSavedLocation() { obSend<void>(this, OB_SEL("restoreSavedLocation")); }
+    // The reader's page navigation controller, which readers with pages set; the base only keeps it.
+    FLPageNavigationViewController* pageNavigationViewController() const noexcept { return _pageNavigationViewController.get(); }
+    void setPageNavigationViewController(FLPageNavigationViewController* controller) {
+        _pageNavigationViewController = Ref(controller);
+    }
+    // 1 for a right-to-left page progression, else 0.
+    int64_t pageProgressionDirection() const;
+    // Two pages side by side; never in the base.
+    bool hasSpreadPages() { return obSend<bool>(this, OB_SEL("hasSpreadPages")); }
+    bool isLocationVisible(FLLocation* location) { return obSend<bool>(this, OB_SEL("isLocationVisible:"), location); }
+    // A content controller of the location for reading, not a preview.
+    Ref<FLContentViewController> contentViewControllerForLocation(FLLocation* location) {
+        return contentViewControllerForLocation_isPreview(location, false);
+    }
+
+    // --- Soundtrack (state only here) -----------------------------------------------------
+    // The soundtrack of the pages shown (a path); none in the base.
+    std::string currentSoundtrack() { return obSend<std::string>(this, OB_SEL("currentSoundtrack")); }
+    // -1 without a soundtrack, 1 while it plays, 0 otherwise; 1 starts it, 0 stops it.
+    int64_t trackState();
+    void setTrackState(int64_t state);
 
     Ref<FLLocation> currentLocation() { return obSend<Ref<FLLocation>>(this, OB_SEL("currentLocation")); }
     FLLocation* location() const noexcept { return _location.get(); }
@@ -133,7 +179,12 @@ public:
     // --- Pages ---------------------------------------------------------------------
     int64_t pageCount() const noexcept { return _pageCount; }
     void setPageCount(int64_t count) { _pageCount = count; }
+    // A sample, or a book the store has an end page for.
     bool wantsUpsellPage();
+    // The highlight type of a selection, from the theme ("textHighlightType").
+    int64_t selectionHighlightType() const noexcept { return _selectionHighlightType; }
+    // The full book's purchase, from the end page: the host is asked to buy.
+    void buy(OBObject* sender);
     int64_t upsellOrdinal();
     int64_t upsellPageNumber();
     // The first page shown is the upsell page.
@@ -214,6 +265,50 @@ public:
     int64_t directoryContent_pageNumberForLocation(OBObject* directory, FLLocation* location);
     Ref<FLLocation> directoryContent_locationForPageNumber(OBObject* directory, int64_t pageNumber);
 
+    // --- The directory and the table of contents ---------------------------------------------
+    // A location picked in the directory: a recorded jump (animated when animations are on), then
+    // back to the content; a non-linear document opens as a preview over the directory.
+    void directoryContent_didSelectLocation(OBObject* directory, FLLocation* location);
+    Ref<UXViewController> directoryContent_previewViewControllerForLocation(OBObject*, FLLocation*) { return nullptr; }
+    void directoryContent_wantsToCommitPreviewController_forLocation(OBObject*, UXViewController*, FLLocation*) {}
+    // The place of an entry's href (path and fragment from the book's root).
+    Ref<FLLocation> locationForChapter(FLNavigationInfo* chapter);
+    void tocViewController_didSelectChapter(OBObject* toc, FLNavigationInfo* chapter);
+    // A preview content controller of the place, inside a plain view controller.
+    Ref<UXViewController> tocViewController_previewViewControllerForChapter(OBObject* toc, FLNavigationInfo* chapter);
+    Ref<UXViewController> tocViewController_previewViewControllerForAnnotation(OBObject* toc, DXAnnotation* annotation);
+    // Goes there without animation.
+    void tocViewController_commitPreviewViewController_forChapter(OBObject* toc, UXViewController* preview,
+                                                                 FLNavigationInfo* chapter);
+    void tocViewController_commitPreviewViewController_forAnnotation(OBObject* toc, UXViewController* preview,
+                                                                    DXAnnotation* annotation);
+    // The first page's title, else its number, else the missing-data mark.
+    std::string tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter);
+    // The page's title, else its number; empty while the page is not known.
+    std::string tocViewController_pageTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
+    std::string tocViewController_chapterTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
+    // The chapter's first page, NotFound while it is not known.
+    int64_t tocViewController_pageNumberForChapter(OBObject* toc, FLNavigationInfo* chapter);
+    std::string tocViewControllerTocIdCssRules(OBObject* toc);
+    Ref<FLLocation> tocViewControllerCurrentLocation(OBObject*) { return tocCurrentLocation(); }
+    // Where the table of contents marks the reader: the current location, else the resume location.
+    Ref<FLLocation> tocCurrentLocation() { return obSend<Ref<FLLocation>>(this, OB_SEL("tocCurrentLocation")); }
+    // A preview content controller of the place inside a plain view controller; none without one.
+    Ref<UXViewController> wrappedPreviewForLocation(FLLocation* location);
+
+    // --- Alerts, look-up and the status bar ------------------------------------------------------
+    // An action sheet's popover points at the rectangle of the content, in this view, from any side.
+    void contentViewController_showAlertController_fromRect_animated(FLContentViewController* controller,
+                                                                    UXAlertController* alert, GFRect rect,
+                                                                    bool animated) override;
+    // Once any popover has gone, the dictionary for the text in a popover from the view.
+    void showLookupForString_fromView(const std::string& text, UXView* view) override;
+    // Handed on to the host when it answers it.
+    void assetViewController_fadeStatusBar(OBObject* controller, bool fade);
+    // A content controller that could not load: its error reaches contentFailedToLoadWithError:.
+    void contentViewFailedToLoad_error(FLContentViewController* controller, OBError* error) override;
+    void contentFailedToLoadWithError(OBError* error);
+
     // --- Links -----------------------------------------------------------------------
     // Book documents open inside the book; web and mail addresses go to the presenting flow;
     // anything else is dropped.
@@ -262,6 +357,25 @@ public:
     void editorController_showEditMenuForAnnotation(DXHighlightColorEditorController*, DXAnnotation*) override {}
     void editorController_editedAnnotation_toText(OBObject* editor, DXAnnotation* annotation,
                                                   const std::string& text) override;
+    // The reader clears its selection before an editor shows, and forgets an editor once it hid.
+    void willShowAnnotationEditor(OBObject* editor) override {
+        obSend<void>(this, OB_SEL("willShowAnnotationEditor:"), editor);
+    }
+    void willHideAnnotationEditor(OBObject* editor) override {
+        obSend<void>(this, OB_SEL("willHideAnnotationEditor:"), editor);
+    }
+    void didHideAnnotationEditor(OBObject* editor) override {
+        obSend<void>(this, OB_SEL("didHideAnnotationEditor:"), editor);
+    }
+    // The font of the passage in the full-screen note editor: the system font at 16 points here.
+    Ref<UXFont> noteEditorHighlightedTextFont() { return obSend<Ref<UXFont>>(this, OB_SEL("noteEditorHighlightedTextFont")); }
+    // Every content controller's selection, and any highlighting under way, goes.
+    void clearSelection() { obSend<void>(this, OB_SEL("clearSelection")); }
+    void clearCurrentHighlighting() { obSend<void>(this, OB_SEL("clearCurrentHighlighting")); }
+    // Whether some content controller shows highlighted text.
+    bool hasHighlightedText() { return obSend<bool>(this, OB_SEL("hasHighlightedText")); }
+    // Stops the media playing in every content controller.
+    void stopPlayingMedia(OBObject* sender) { obSend<void>(this, OB_SEL("stopPlayingMedia:"), sender); }
     // "FLDefaultHighlightColor" when it is an annotation style, else yellow.
     static int32_t defaultHighlightStyle();
     // "FLDefaultUnderlineState" when it is a boolean, else NO.
@@ -314,6 +428,22 @@ public:
     // hides the search overlay.
     void searchViewController_revealSearchResult_animated(UXViewController* search, OBObject* result, bool animated);
     void searchViewController_turnToLocation_animated(UXViewController* search, FLLocation* location, bool animated);
+    // Turns to a page the pages know and hides the overlay.
+    void searchViewController_turnToPageNumber_animated(UXViewController* search, int64_t pageNumber, bool animated);
+    Ref<UXViewController> searchViewController_previewViewControllerForLocation(UXViewController*, FLLocation* location) {
+        return wrappedPreviewForLocation(location);
+    }
+    Ref<UXViewController> searchViewController_previewViewControllerForPageNumber(UXViewController*, int64_t pageNumber) {
+        return wrappedPreviewForLocation(pageLocationForPageNumber(pageNumber).get());
+    }
+    // The search screen's size changes; once one has ended, the reader repaginates when the screen says
+    // such a change needs it ("sizeChangesRequireBookRepagination").
+    void searchViewController_willTransitionToSize(UXViewController* search, GFSize size) {
+        obSend<void>(this, OB_SEL("searchViewController:willTransitionToSize:"), search, size);
+    }
+    void searchViewController_didTransitionToSize(UXViewController* search, GFSize size) {
+        obSend<void>(this, OB_SEL("searchViewController:didTransitionToSize:"), search, size);
+    }
 
     // --- Previews and footnotes ---------------------------------------------------------------
     // Hides the controls, closes an open preview, and shows the resource over the pages in the
@@ -344,6 +474,10 @@ public:
     void contentViewController_shareAnnotation_completion(FLContentViewController* controller, DXAnnotation* annotation,
                                                          std::function<void(bool)> completion) override;
     bool isAnnotationSharingSupportedForContentViewController(FLContentViewController*) { return true; }
+    // What share items ask of a book (activity type, property key): its store identifier, title, author,
+    // language, genre, identifiers and publisher, and its store address; none once the book is gone.
+    using PropertySource = std::function<OBValue(const std::string& activityType, const std::string& key)>;
+    static PropertySource propertySourceFromBook(DXBookInfo* book);
     // Presents a sheet as a popover at the rectangle of the view, once any popover showing has gone.
     void presentActivitySheet_fromRect_inView(UXViewController* sheet, GFRect rect, UXView* view);
     // The share and print actions of the toolbar, made on first use.
@@ -392,6 +526,48 @@ private:
     void storeReadingLocation(FLLocation* location);
     std::string impl_pageTitleForPageNumber(int64_t) { return {}; }
     void impl_showTOC(OBObject*) {}
+    void impl_willShowAnnotationEditor(OBObject*) { clearSelection(); }
+    void impl_didHideAnnotationEditor(OBObject* editor);
+    void impl_willHideAnnotationEditor(OBObject*) {}
+    Ref<UXFont> impl_noteEditorHighlightedTextFont();
+    void impl_clearSelection();
+    void impl_clearCurrentHighlighting();
+    bool impl_hasHighlightedText();
+    void impl_stopPlayingMedia(OBObject* sender);
+    void impl_themeDidChange();
+    // The store's own report that it has an end page for this book.
+    bool storeHasUpsellPage();
+    Ref<FLLocation> impl_tocCurrentLocation();
+    void impl_restoreSavedLocation();
+    void impl_storeChangedNotification(OBNotification*) { obSend<void>(this, OB_SEL("assetViewControllerUpdateToolbars")); }
+    void signalBookContentDidLoadFrom(OBObject*) { signalBookContentDidLoad(); }
+    void applicationDidEnterBackground(OBNotification*) { saveState(); }
+    OBObject* createPaginationControllerIfNeeded() { return paginationController(); }
+    bool impl_isLocationVisible(FLLocation*) { return false; }
+    // The read-aloud engine's hooks over the pages; readers with pages fill them.
+    OBArray impl_prepareSmilMapOn(OBRange) { return {}; }
+    int64_t impl_itemIndexForCurrentPage() { return 0; }
+    void impl_contentHook(FLContentViewController*) {}
+    void impl_focusOnPage(int64_t) {}
+    void impl_nextPageHint(bool) {}
+    std::string impl_noSoundtrack() { return {}; }
+    void impl_showLibrary(OBObject* sender);
+    void impl_showSearch(OBObject* sender);
+    void impl_showBrightness(OBObject* sender) { showNamedPopover("FLBrightnessController", sender); }
+    void impl_showAudio(OBObject* sender) { showNamedPopover("FLAudioController", sender); }
+    void impl_searchWillTransitionToSize(UXViewController*, GFSize) {}
+    void impl_searchDidTransitionToSize(UXViewController* search, GFSize);
+    // A controller of another subsystem, made by name on first use and kept, themed and shown from the sender.
+    void showNamedPopover(std::string_view className, OBObject* sender);
+    // An overlay from the sender: a bar item, a view, else the reader's view; in the theme's popover colour.
+    void showOverlayFromSender(UXViewController* controller, OBObject* sender);
+    void impl_contentFailedToLoadWithError(OBError* error);
+    // Whether a recorded jump there opens a preview in place of the jump.
+    bool opensAsPreview(FLLocation* location);
+    // An anchor-path location of a path with its fragment, at its document's ordinal when one is found.
+    Ref<FLAnchorPathLocation> locationForBookPath(const std::string& pathWithFragment);
+    // The store's end page buys through this reader, priced by the host's product profile.
+    void giveStorePageItsBuyer(FLContentViewController* page);
     int64_t impl_searchStringLengthLimit() { return 100; }
 
     Ref<DXBookInfo> _book;
@@ -407,6 +583,10 @@ private:
     std::string _searchQuery;
     Ref<OBObject> _searchResult;
     Ref<FLPreviewController> _preview;
+    Ref<UXViewController> _searchViewController;
+    Ref<FLPageNavigationViewController> _pageNavigationViewController;
+    bool _soundtrackPlaying = false;
+    std::unordered_map<std::string, Ref<UXViewController>> _namedPopovers;
     Weak<UXViewController> _shareSheet;
     Ref<FLActionController> _actionController;
     Ref<FLFootnoteViewController> _footnoteController;
@@ -414,6 +594,7 @@ private:
     Ref<OBObject> _noteEditor;
     ContentMap _contentViewControllers;
     int64_t _section = 0;
+    int64_t _selectionHighlightType = 0;
     Weak<OBObject> _assetDelegate;
     Ref<OBObject> _contentOpenAnimator;
     bool _hidesPageControlsOnOpen = false;

@@ -25,6 +25,22 @@
 #include "app/reader/annotations/views/DXNotePopoverEditorController.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
+#include "app/reader/registry/DXStoreMgr.h"
+#include "app/reader/registry/engine/DXAssetEngine.h"
+#include "platform/core/OBURL.h"
+#include "platform/ui/UXFont.h"
+
+#include "app/reader/bookmodel/FLNavigationInfo.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXLookupViewController.h"
+#include "platform/ui/UXPopoverPresentationController.h"
+
+#include "platform/core/OBBoxing.h"
+#include "platform/ui/UXApplication.h"
+
+#include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +85,15 @@ public:
         here = Ref(location);
     }
     void impl_preview(FLLocation* location) { previews.push_back(location->ordinal()); }
+    std::vector<bool> madeAsPreview;
+    Ref<FLContentViewController> impl_content(FLLocation* location, bool preview) {
+        madeAsPreview.push_back(preview);
+        Ref<FLContentViewController> c = FLContentViewController::make();
+        c->setOrdinal(location->ordinal());
+        return c;
+    }
+    int toolbarUpdates = 0;
+    void updateToolbars() { ++toolbarUpdates; }
     int tocShown = 0;
     void impl_showTOC(OBObject*) { ++tocShown; }
     std::string impl_pageTitle(int64_t page) { return page == 5 ? "v" : ""; }
@@ -92,7 +117,8 @@ public:
                 .dispatched("pageTitleForPageNumber:", &TReader::impl_pageTitle)
                 .dispatched("isLocationOnVisiblePages:", &TReader::impl_visible)
                 .dispatched("forcesSearchJump", &TReader::impl_force)
-                .dispatched("highlightSearchResult:", &TReader::impl_highlight);
+                .dispatched("highlightSearchResult:", &TReader::impl_highlight)
+                .dispatched("contentViewControllerForLocation:isPreview:", &TReader::impl_content);
             return true;
         }();
         (void)once;
@@ -305,6 +331,92 @@ TEST_F(F1, PageNumbersFromCallersAreCheckedBeforeUse) {
     EXPECT_EQ(reader->progress, (std::vector<double>{0.5}));
     FLBookViewController::setPaginationControllerFactory(nullptr);
     EXPECT_EQ(this->reader()->pageLocationForPageNumber(3), nullptr);
+}
+
+// Pagination where document n starts at page 2n + 1.
+class TChapterPagination : public TPagination {
+public:
+    int64_t firstPage(FLLocation* location) { return location->ordinal() * 2 + 1; }
+    static Ref<OBObject> make(DXBookInfo* book) {
+        TPagination::make(book);
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TChapterPagination, TPagination>("TChapterPagination")
+                .exposed("pageNumberForLocation:", &TChapterPagination::firstPage);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TChapterPagination());
+    }
+};
+
+TEST_F(F1, TheTableOfContentsAsksTheReaderForPlacesPagesAndTitles) {
+    FLBookViewController::setPaginationControllerFactory(&TChapterPagination::make);
+    Ref<TReader> reader = this->reader();
+    const std::string missing = BEShellLocalizedString("Library_List_Character_For_Missing_Data_For_Table_Index");
+    std::map<std::string, Ref<FLNavigationInfo>> chapters;
+    for (const Ref<FLNavigationInfo>& entry : book->navigationInfos()) chapters[entry->name().string()] = entry;
+    ASSERT_EQ(chapters.count("Chapter Two"), 1u);
+    EXPECT_EQ(reader->tocViewController_pageTitleForChapter(nullptr, chapters["Chapter One"].get()), missing);  // not counted
+    reader->setPageCount(10);
+
+    // Chapter one (document 2) starts on page 5, titled "v"; two (3) on page 7; three (5) past the count.
+    struct Row { std::string chapter; int64_t ordinal; int64_t page; std::string pageTitle, annotationPage, chapterTitle; };
+    const Row rows[] = {
+        {"Chapter One", 2, 5, "v", "v", "Chapter 1"},
+        {"Chapter Two", 3, 7, "7", "7", "Chapter 2"},
+        {"Chapter Three", 5, FLBookViewController::NotFound, missing, "", ""},
+    };
+    for (const Row& row : rows) {
+        FLNavigationInfo* chapter = chapters[row.chapter].get();
+        ASSERT_NE(chapter, nullptr) << row.chapter;
+        EXPECT_EQ(reader->locationForChapter(chapter)->ordinal(), row.ordinal) << row.chapter;
+        EXPECT_EQ(reader->tocViewController_pageNumberForChapter(nullptr, chapter), row.page) << row.chapter;
+        EXPECT_EQ(reader->tocViewController_pageTitleForChapter(nullptr, chapter), row.pageTitle) << row.chapter;
+        Ref<DXAnnotation> mark = reader->addAnnotation_location_selectedText_representativeText(
+            2, FLLocation::makeWithOrdinal(row.ordinal).get(), "", "");
+        EXPECT_EQ(reader->tocViewController_pageTitleForAnnotation(nullptr, mark.get()), row.annotationPage) << row.chapter;
+        EXPECT_EQ(reader->tocViewController_chapterTitleForAnnotation(nullptr, mark.get()), row.chapterTitle) << row.chapter;
+    }
+    EXPECT_EQ(reader->tocViewController_pageNumberForChapter(nullptr, nullptr), FLBookViewController::NotFound);
+
+    // Picking a chapter records the jump and returns to the content; a non-linear document previews over
+    // the directory.
+    reader->here = FLLocation::makeWithOrdinal(1);
+    reader->setSection(1);
+    reader->tocViewController_didSelectChapter(nullptr, chapters["Chapter Two"].get());
+    EXPECT_EQ(reader->jumps, (std::vector<int64_t>{3}));
+    EXPECT_EQ(reader->section(), 0);
+    EXPECT_EQ(reader->navigationHistory()->allObjects().size(), 1u);
+    reader->setSection(1);
+    reader->directoryContent_didSelectLocation(nullptr, FLLocation::makeWithOrdinal(4).get());
+    EXPECT_EQ(reader->previews, (std::vector<int64_t>{4}));
+    EXPECT_EQ(reader->section(), 1);
+
+    // Previews are preview content controllers inside a plain controller; committing one goes there.
+    Ref<UXViewController> preview = reader->tocViewController_previewViewControllerForChapter(nullptr, chapters["Chapter One"].get());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->childViewControllers().size(), 1u);
+    auto* shown = dynamic_cast<FLContentViewController*>(preview->childViewControllers()[0].get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ordinal(), 2);
+    EXPECT_EQ(shown->view()->superview(), preview->view());
+    EXPECT_EQ(reader->madeAsPreview, (std::vector<bool>{true}));
+    reader->tocViewController_commitPreviewViewController_forChapter(nullptr, preview.get(), chapters["Chapter One"].get());
+    Ref<DXAnnotation> mark = reader->addAnnotation_location_selectedText_representativeText(2, FLLocation::makeWithOrdinal(5).get(), "", "");
+    EXPECT_NE(reader->tocViewController_previewViewControllerForAnnotation(nullptr, mark.get()), nullptr);
+    reader->tocViewController_commitPreviewViewController_forAnnotation(nullptr, nullptr, mark.get());
+    EXPECT_EQ(reader->jumps, (std::vector<int64_t>{3, 2, 5}));
+    EXPECT_EQ(reader->directoryContent_previewViewControllerForLocation(nullptr, FLLocation::makeWithOrdinal(2).get()), nullptr);
+
+    // What the contents page reads of the book and the reader.
+    book->setTocIdCssRules(OBValue(std::string("#e2 { color: red }")));
+    EXPECT_EQ(reader->tocViewControllerTocIdCssRules(nullptr), "#e2 { color: red }");
+    EXPECT_EQ(reader->tocViewControllerCurrentLocation(nullptr)->ordinal(), 5);
+    reader->here = nullptr;
+    reader->setResumeLocation(FLLocation::makeWithOrdinal(3).get());
+    EXPECT_EQ(reader->tocViewControllerCurrentLocation(nullptr)->ordinal(), 3);
+    FLBookViewController::setPaginationControllerFactory(nullptr);
 }
 
 // A reader with a style and geometry to paginate with.
@@ -767,6 +879,474 @@ TEST_F(F1Window, DrivenByTapsTheControlsToggleOnTheClockAndTheirStateIsSaved) {
     EXPECT_GT(chrome->turned[0], 20);
     EXPECT_TRUE(chrome->loadQueue().empty());
     defaults->removeObjectForKey(FLBookViewController::kControlsVisibleKey);
+}
+
+// A host that hears the status bar fade.
+class TFadeHost : public OBObject {
+public:
+    std::vector<bool> fades;
+    void fade(OBObject*, bool on) { fades.push_back(on); }
+    static Ref<TFadeHost> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TFadeHost, OBObject>("TFadeHost").exposed("assetViewController:fadeStatusBar:", &TFadeHost::fade);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TFadeHost());
+    }
+};
+
+TEST_F(F1Window, AlertsAndTheLookUpShowOverTheReaderAndTheStatusBarFadeReachesTheHost) {
+    const PSDeviceModel model = PSDevice::currentDevice()->model();
+    PSDevice::currentDevice()->setModel(PSDeviceModel::tablet());
+    Ref<FLContentViewController> content = FLContentViewController::make();
+    content->view()->setFrame({{100, 200}, {400, 500}});
+    reader->view()->addSubview(content->view());
+    Ref<UXAlertController> sheet =
+        UXAlertController::alertControllerWithTitle_message_preferredStyle("", "", UXAlertControllerStyleActionSheet);
+    sheet->addAction(UXAlertAction::actionWithTitle_style_handler("Copy", UXAlertActionStyleDefault, {}).get());
+    reader->contentViewController_showAlertController_fromRect_animated(content.get(), sheet.get(), {{10, 20}, {30, 40}}, false);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->presentedViewController(), sheet.get());
+    UXPopoverPresentationController* popover = sheet->popoverPresentationController();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_EQ(popover->sourceView(), reader->view());
+    EXPECT_EQ(popover->sourceRect(), (GFRect{{110, 220}, {30, 40}}));
+    EXPECT_EQ(popover->permittedArrowDirections(), uint64_t(UXPopoverArrowDirectionAny));
+    sheet->chooseAction(sheet->actions()[0].get());
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+
+    // The look-up waits for the popover showing to go, then shows the word's definitions.
+    reader->showLookupForString_fromView("   ", content->view());
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+    reader->showLookupForString_fromView("whale", content->view());
+    OBTestPump::runFor(0.5);
+    auto* lookup = dynamic_cast<UXLookupViewController*>(reader->presentedViewController());
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->term(), "whale");
+    EXPECT_EQ(lookup->popoverPresentationController()->sourceView(), content->view());
+    reader->showLookupForString_fromView("ocean", nullptr);
+    OBTestPump::runFor(1);
+    lookup = dynamic_cast<UXLookupViewController*>(reader->presentedViewController());
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->term(), "ocean");
+    PSDevice::currentDevice()->setModel(model);
+
+    Ref<TFadeHost> host = TFadeHost::make();
+    reader->assetViewController_fadeStatusBar(reader.get(), true);  // no host: nothing
+    reader->setAssetViewControllerDelegate(host.get());
+    obSend<void>(reader.get(), OB_SEL("assetViewController:fadeStatusBar:"), static_cast<OBObject*>(reader.get()), false);
+    EXPECT_EQ(host->fades, (std::vector<bool>{false}));
+}
+
+// Content that reports what the reader asks of its selection, highlighting and media.
+class TSelectionContent : public FLContentViewController {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    bool highlighted = false, playing = false, highlighting = true;
+    void impl_clearHighlights() { log->push_back("clear " + name); }
+    void impl_clearCurrentHighlighting() { log->push_back("stop highlighting " + name); }
+    bool impl_highlighted() { return highlighted; }
+    bool impl_playing() { return playing; }
+    void impl_stop(OBObject*) { log->push_back("stop media " + name); }
+    static Ref<TSelectionContent> make(std::string name, std::vector<std::string>* log) {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TSelectionContent, FLContentViewController>("TSelectionContent")
+                .dispatched("clearSelectionHighlights", &TSelectionContent::impl_clearHighlights)
+                .dispatched("hasHighlightedText", &TSelectionContent::impl_highlighted)
+                .dispatched("isPlayingMedia", &TSelectionContent::impl_playing)
+                .dispatched("stopPlayingMedia:", &TSelectionContent::impl_stop)
+                .exposed("clearCurrentHighlighting", &TSelectionContent::impl_clearCurrentHighlighting);
+            return true;
+        }();
+        (void)once;
+        Ref<TSelectionContent> c = makeController<TSelectionContent>();
+        c->name = std::move(name);
+        c->log = log;
+        return c;
+    }
+};
+
+TEST_F(F1Window, AnEditorShowingClearsTheSelectionAndAHiddenOneIsForgotten) {
+    std::vector<std::string> log;
+    Ref<TSelectionContent> a = TSelectionContent::make("a", &log), b = TSelectionContent::make("b", &log);
+    reader->contentViewControllers()[FLLocation::makeWithOrdinal(2)] = a;
+    reader->contentViewControllers()[FLLocation::makeWithOrdinal(3)] = b;
+    EXPECT_FALSE(reader->hasHighlightedText());
+    b->highlighted = true;
+    EXPECT_TRUE(reader->hasHighlightedText());
+    reader->clearCurrentHighlighting();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Names{"stop highlighting a", "stop highlighting b"}));
+    log.clear();
+    a->playing = true;
+    reader->stopPlayingMedia(nullptr);  // only what plays is stopped
+    EXPECT_EQ(log, (Names{"stop media a"}));
+    log.clear();
+
+    // The colour bar's showing clears the selection; once hidden the reader lets it go.
+    Ref<DXAnnotation> note =
+        reader->addAnnotation_location_selectedText_representativeText(2, FLLocation::makeWithOrdinal(2).get(), "Call", "");
+    Ref<TRectContent> shown = TRectContent::make();
+    reader->view()->addSubview(shown->view());
+    reader->contentViewController_showHighlightingMenuForAnnotation(shown.get(), note.get());
+    OBTestPump::runFor(0.5);
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Names{"clear a", "clear b"}));
+    auto* editor = dynamic_cast<DXHighlightColorEditorController*>(reader->colorEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->parentViewController(), reader.get());
+    Ref<DXHighlightColorEditorController> keep(editor);
+    editor->hide();
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->colorEditor(), nullptr);
+    EXPECT_EQ(keep->parentViewController(), nullptr);
+
+    // The full-screen editor's passage is in the reader's note font.
+    auto full = obCast<DXNoteFullscreenEditorController>(reader->fullScreenNoteEditorForAnnotation(note.get()));
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->highlightedTextFont()->pointSize(), 16);
+}
+
+TEST_F(F1, TheThemeGivesTheSelectionItsHighlightType) {
+    Ref<FLBookViewController> reader = FLBookViewController::makeWithBook(book.get());
+    EXPECT_EQ(reader->selectionHighlightType(), 0);
+    for (std::string_view identifier : {kVXThemeIdentifierSepiaPageTheme, kVXThemeIdentifierNightPageTheme,
+                                   kVXThemeIdentifierDefaultPageTheme}) {
+        Ref<VXTheme> theme = VXTheme::themeWithIdentifier(identifier);
+        reader->setTheme(theme.get());
+        EXPECT_EQ(reader->selectionHighlightType(), theme->textHighlightType()) << identifier;
+    }
+    EXPECT_NE(VXTheme::themeWithIdentifier(kVXThemeIdentifierSepiaPageTheme)->textHighlightType(),
+              VXTheme::themeWithIdentifier(kVXThemeIdentifierDefaultPageTheme)->textHighlightType());
+    EXPECT_TRUE(obConformsToProtocol(reader.get(), "FLBookOpenTransitioning"));
+    EXPECT_TRUE(obConformsToProtocol(reader.get(), "FLUpsellBuyDelegate"));
+}
+
+// The store as the asset engine's store manager reaches it: it has end pages for some books and
+// knows their store addresses.
+class TStoreClient : public OBObject {
+public:
+    bool upsell = false;
+    bool hasUpsellPage(OBObject* asset) { return upsell && dynamic_cast<DXBookInfo*>(asset); }
+    Ref<OBURL> bookUrl(const std::string& storeId) { return OBURL::URLWithString("https://store.example/book/" + storeId); }
+};
+class TStore : public OBObject, public DXStoreMgr {
+public:
+    Ref<TStoreClient> client = adopt(new TStoreClient());
+    Ref<OBObject> clientApplicationController() override { return client; }
+    Ref<OBObject> newStorePageViewController() override { return nullptr; }
+    Ref<OBObject> newNetworkLockoutViewController() override { return nullptr; }
+    static Ref<TStore> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TStoreClient, OBObject>("TStoreClient")
+                .exposed("hasUpsellPageForAsset:", &TStoreClient::hasUpsellPage)
+                .exposed("bookUrlForStoreId:", &TStoreClient::bookUrl);
+            OBRegistry::shared().def<TStore, OBObject>("TStore").adopts("DXStoreMgr");
+            return true;
+        }();
+        (void)once;
+        return adopt(new TStore());
+    }
+};
+
+// A host that buys and prices the book.
+class THost : public OBObject {
+public:
+    int buys = 0;
+    Ref<OBObject> profile = FLLocation::makeWithOrdinal(42);
+    bool requestToBuy(OBObject*) { return ++buys, true; }
+    Ref<OBObject> productProfile(OBObject*) { return profile; }
+    static Ref<THost> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<THost, OBObject>("THost")
+                .exposed("assetViewControllerRequestToBuy:", &THost::requestToBuy)
+                .exposed("assetViewControllerProductProfile:", &THost::productProfile);
+            return true;
+        }();
+        (void)once;
+        return adopt(new THost());
+    }
+};
+
+TEST_F(F1, TheStoreDecidesOnTheEndPageAndAnswersForTheBooksShareItems) {
+    Ref<TStore> store = TStore::make();
+    DXAssetEngine::setStoreMgr(store);
+    Ref<FLBookViewController> reader = FLBookViewController::makeWithBook(book.get());
+    reader->setPageCount(40);
+    EXPECT_EQ(reader->upsellPageNumber(), FLBookViewController::NotFound);
+    store->client->upsell = true;  // a full book the store has an end page for: the web end page
+    EXPECT_EQ(reader->upsellOrdinal(), book->readingDocumentCount());
+    EXPECT_EQ(reader->upsellPageNumber(), 40);
+    EXPECT_NE(dynamic_cast<FLUpsellContentViewController*>(reader->upsellContentViewController()), nullptr);
+
+    // The end page's purchase goes to the host.
+    Ref<THost> host = THost::make();
+    reader->setAssetViewControllerDelegate(host.get());
+    obSend<void>(reader.get(), OB_SEL("buy:"), static_cast<OBObject*>(nullptr));
+    EXPECT_EQ(host->buys, 1);
+
+    book->setStoreId("1234");
+    book->setGenre("Fiction");
+    FLBookViewController::PropertySource source = FLBookViewController::propertySourceFromBook(book.get());
+    struct Row { std::string key; OBValue value; };
+    const Row rows[] = {
+        {"kDXAssetActivityItemProviderPropertyStoreId", OBValue(std::string("1234"))},
+        {"kDXAssetActivityItemProviderPropertyTitle", OBValue(book->bookTitle())},
+        {"kDXAssetActivityItemProviderPropertyAuthor", OBValue(book->bookAuthor())},
+        {"kDXAssetActivityItemProviderPropertyGenre", OBValue(std::string("Fiction"))},
+        {"kDXAssetActivityItemProviderPropertyAssetType", OBValue(book->assetType())},
+        {"kDXAssetActivityItemProviderPropertyAssetCover", OBValue()},
+        {"title", OBValue()},
+    };
+    for (const Row& row : rows) EXPECT_EQ(source("", row.key), row.value) << row.key;
+    Ref<OBURL> url = obCast<OBURL>(source("mail", "kDXAssetActivityItemProviderPropertyStoreUrl").object());
+    ASSERT_NE(url, nullptr);
+    EXPECT_EQ(url->absoluteString(), "https://store.example/book/1234");
+    DXAssetEngine::setStoreMgr(nullptr);
+    EXPECT_TRUE(source("", "kDXAssetActivityItemProviderPropertyStoreUrl").isNull());  // no store, no address
+    EXPECT_FALSE(reader->wantsUpsellPage());
+    book->managedObjectContext()->deleteObject(book.get());
+    EXPECT_TRUE(source("", "kDXAssetActivityItemProviderPropertyTitle").isNull());  // the book is gone
+}
+
+// The store's own end page of a sample, as its subsystem registers it; a kind of the web end page here
+// so the tests that find none registered read it alike.
+class TNativeUpsell : public FLUpsellContentViewController {
+public:
+    Weak<OBObject> buyer;
+    Ref<OBObject> profile;
+    void setBuyDelegate(OBObject* delegate) { buyer = Weak<OBObject>(delegate); }
+    void setProfileFuture(OBObject* future) { profile = Ref(future); }
+    static Ref<TNativeUpsell> make() { return makeController<TNativeUpsell>(); }
+};
+
+TEST_F(F1, ASamplesStorePageBuysThroughTheReaderAtTheHostsPrice) {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TNativeUpsell, FLUpsellContentViewController>("FLSampleNativeUpsellViewController")
+            .exposed("setBuyDelegate:", &TNativeUpsell::setBuyDelegate)
+            .exposed("setProfileFuture:", &TNativeUpsell::setProfileFuture);
+        return true;
+    }();
+    (void)once;
+    book->setSampleContent(true);
+    Ref<THost> host = THost::make();
+    Ref<FLBookViewController> reader = FLBookViewController::makeWithBook(book.get());
+    reader->setAssetViewControllerDelegate(host.get());
+    auto* page = dynamic_cast<TNativeUpsell*>(reader->upsellContentViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->buyer.lock(), reader.get());
+    EXPECT_EQ(page->profile, host->profile);
+    EXPECT_EQ(page->ordinal(), reader->upsellOrdinal());
+}
+
+// The search screen as its own subsystem registers it, reduced to what the reader hands it and asks of it.
+class TSearchScreen : public FLViewController {
+public:
+    Weak<OBObject> searchDelegate;
+    Ref<OBObject> pagination;
+    Ref<DXBookInfo> book;
+    std::string query;
+    bool sheet = false;
+    void setSearchDelegate(FLBookViewController* delegate) { searchDelegate = Weak<OBObject>(delegate); }
+    void setPaginationController(OBObject* controller) { pagination = Ref(controller); }
+    void setBook(DXBookInfo* b) { book = Ref(b); }
+    void setSearchString(const std::string& q) { query = q; }
+    bool sizeChangesRequireBookRepagination() { return sheet; }
+    static Ref<TSearchScreen> make() { return makeController<TSearchScreen>(); }
+};
+
+// The brightness popover of a later subsystem.
+class TBrightness : public FLViewController {
+public:
+    static Ref<TBrightness> make() { return makeController<TBrightness>(); }
+};
+
+// A host that closes the book when asked.
+class TCloser : public OBObject {
+public:
+    int closes = 0;
+    bool requestClose(OBObject*, bool) { return ++closes, true; }
+    static Ref<TCloser> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TCloser, OBObject>("TCloser").exposed("assetViewController:requestClose:", &TCloser::requestClose);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TCloser());
+    }
+};
+
+// A reader that records the page turns and repaginations asked of it.
+class TSearchingReader : public TReader {
+public:
+    std::vector<int64_t> turned;
+    int repaginations = 0;
+    void impl_turn(int64_t page, bool) { turned.push_back(page); }
+    void impl_repaginate() { ++repaginations; }
+};
+
+TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsystemsByName) {
+    TReader::registerOnce();
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TSearchingReader, TReader>("TSearchingReader")
+            .dispatched("turnToPageNumber:animated:", &TSearchingReader::impl_turn)
+            .dispatched("paginationUpdateRequired", &TSearchingReader::impl_repaginate);
+        return true;
+    }();
+    (void)once;
+    FLBookViewController::setPaginationControllerFactory(&TPagination::make);
+    Ref<TSearchingReader> reader = FLBookViewController::makeWithBook<TSearchingReader>(book.get());
+    window->setRootViewController(reader.get());
+    reader->setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierSepiaPageTheme).get());
+    reader->setPageCount(10);
+    Ref<FLToolbarButton> button = FLToolbarButton::make({{700, 20}, {44, 44}});
+    reader->view()->addSubview(button.get());
+    OBTestPump::drain();
+
+    // Nothing registered yet: the actions show nothing.
+    reader->showSearch(button.get());
+    reader->showBrightness(button.get());
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->searchViewController(), nullptr);
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+
+    static bool named = [] {
+        OBRegistry::shared()
+            .def<TSearchScreen, FLViewController>("FLSearchViewController")
+            .exposed("setSearchDelegate:", &TSearchScreen::setSearchDelegate)
+            .exposed("setPaginationController:", &TSearchScreen::setPaginationController)
+            .exposed("setBook:", &TSearchScreen::setBook)
+            .exposed("setSearchString:", &TSearchScreen::setSearchString)
+            .exposed("sizeChangesRequireBookRepagination", &TSearchScreen::sizeChangesRequireBookRepagination);
+        OBRegistry::shared().def<TBrightness, FLViewController>("FLBrightnessController");
+        return true;
+    }();
+    (void)named;
+    // A search from the content: the query cut, the screen made once with the book, the reader and the
+    // pagination, themed, shown from the reader.
+    reader->searchForString(std::string(150, 'w'));
+    OBTestPump::runFor(0.5);
+    auto* screen = dynamic_cast<TSearchScreen*>(reader->searchViewController());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(reader->presentedViewController(), screen);
+    EXPECT_EQ(screen->query, std::string(100, 'w'));
+    EXPECT_EQ(screen->searchDelegate.lock(), reader.get());
+    EXPECT_EQ(screen->book, book.get());
+    EXPECT_EQ(screen->pagination.get(), reader->paginationController());
+    EXPECT_EQ(screen->theme(), reader->theme());
+
+    // Its delegate messages: a known page turns and hides the screen; previews wrap preview content.
+    reader->searchViewController_turnToPageNumber_animated(screen, 11, true);  // past the count: no turn
+    reader->searchViewController_turnToPageNumber_animated(screen, 4, true);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->turned, (std::vector<int64_t>{4}));
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+    Ref<UXViewController> preview = reader->searchViewController_previewViewControllerForPageNumber(screen, 3);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->childViewControllers().size(), 1u);
+    EXPECT_EQ(reader->searchViewController_previewViewControllerForPageNumber(screen, 0), nullptr);
+    EXPECT_NE(reader->searchViewController_previewViewControllerForLocation(screen, FLLocation::makeWithOrdinal(2).get()), nullptr);
+    reader->searchViewController_willTransitionToSize(screen, {320, 480});
+    reader->searchViewController_didTransitionToSize(screen, {320, 480});  // not a sheet: nothing to repaginate
+    screen->sheet = true;
+    reader->searchViewController_didTransitionToSize(screen, {320, 480});
+    EXPECT_EQ(reader->repaginations, 1);
+
+    // The toolbar's search button shows the same screen from the button.
+    reader->showSearch(button.get());
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->presentedViewController(), screen);
+    EXPECT_EQ(screen->popoverPresentationController() ? screen->popoverPresentationController()->sourceView() : button.get(),
+              button.get());
+    // The brightness popover replaces it; it is kept for the next time.
+    reader->showBrightness(button.get());
+    OBTestPump::runFor(1);
+    auto* brightness = dynamic_cast<TBrightness*>(reader->presentedViewController());
+    ASSERT_NE(brightness, nullptr);
+    EXPECT_EQ(brightness->theme(), reader->theme());
+    reader->showAudio(button.get());  // none registered: the brightness popover stays
+    OBTestPump::runFor(1);
+    EXPECT_EQ(reader->presentedViewController(), brightness);
+
+    // The library: popovers go, then the host closes the book.
+    Ref<TCloser> host = TCloser::make();
+    reader->setAssetViewControllerDelegate(host.get());
+    reader->showLibrary(button.get());
+    OBTestPump::runFor(1);
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+    EXPECT_EQ(host->closes, 1);
+    FLBookViewController::setPaginationControllerFactory(nullptr);
+}
+
+// A reader over pages with a soundtrack.
+class TSoundtrackReader : public TReader {
+public:
+    std::string impl_soundtrack() { return "audio/waves.mp3"; }
+};
+
+TEST_F(F1, TheReadersStateIsReadableByNameAndSavedWhenTheAppLeaves) {
+    Ref<TReader> reader = this->reader();
+    reader->here = FLLocation::makeWithOrdinal(3);
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(UXApplicationDidEnterBackgroundNotification, nullptr);
+    ASSERT_NE(book->readingLocation(), nullptr);
+    EXPECT_EQ(book->readingLocation()->ordinal(), 3);
+    reader->restoreSavedLocation();
+    EXPECT_EQ(obCast<FLLocation>(obValueForKey(reader.get(), "resumeLocation").object())->ordinal(), 3);
+    EXPECT_EQ(obValueForKey(reader.get(), "currentPages"), obBox(OBMakeRange(0, 0)));
+    EXPECT_EQ(obValueForKey(reader.get(), "hasSpreadPages"), OBValue(false));
+    EXPECT_EQ(reader->pageProgressionDirection(), 0);
+    Ref<DXBookInfo> japanese = db.openFixture("F5-japanese-rtl");
+    EXPECT_EQ(FLBookViewController::makeWithBook(japanese.get())->pageProgressionDirection(), 1);
+    EXPECT_EQ(reader->contentViewControllerForLocation(FLLocation::makeWithOrdinal(2).get())->ordinal(), 2);
+    EXPECT_EQ(reader->madeAsPreview, (std::vector<bool>{false}));
+    EXPECT_FALSE(reader->isLocationVisible(FLLocation::makeWithOrdinal(3).get()));
+    // A change of the store's settings updates the toolbars of a reader that has them.
+    static bool toolbars = [] {
+        OBRegistry::shared().extend<TReader>().exposed("assetViewControllerUpdateToolbars", &TReader::updateToolbars);
+        return true;
+    }();
+    (void)toolbars;
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(FLBookViewController::kStoreEnabledChangedNotification,
+                                                                       nullptr);
+    EXPECT_EQ(reader->toolbarUpdates, 1);
+
+    // The soundtrack is state only here: none without one, else on and off.
+    EXPECT_EQ(reader->trackState(), -1);
+    reader->setTrackState(1);
+    EXPECT_EQ(reader->trackState(), -1);
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TSoundtrackReader, TReader>("TSoundtrackReader")
+            .dispatched("currentSoundtrack", &TSoundtrackReader::impl_soundtrack);
+        return true;
+    }();
+    (void)once;
+    Ref<TSoundtrackReader> playing = FLBookViewController::makeWithBook<TSoundtrackReader>(book.get());
+    EXPECT_EQ(playing->trackState(), 0);
+    obSend<void>(playing.get(), OB_SEL("setTrackState:"), int64_t(1));
+    EXPECT_EQ(playing->trackState(), 1);
+
+    // What the read-aloud engine asks of the pages, and what content controllers and hosts send by name,
+    // answers in every reader.
+    for (const char* hook : {"_prepareSmilMapOn:", "_itemIndexForCurrentPage", "_installClickHandlers:", "_removeClickHandlers:",
+                             "_markupDocumentElementForMediaOverlay:", "_cleanDocumentElementForMediaOverlay:",
+                             "_isManualCurlInProgress", "_focusOnPage:", "_isFocusedOnSecondPageOfSpread", "_nextPageHint:",
+                             "initWithBook:", "documentForLocation:", "setControlsVisible:animated:completion:",
+                             "setControlsVisible:animated:animations:completion:",
+                             "shareAnnotations:fromRect:inView:excerpt:completion:",
+                             "contentViewController:shareAnnotation:completion:", "showPreviewForResource:atLocation:",
+                             "willHideAnnotationEditor:", "signalBookContentDidLoad:"})
+        EXPECT_TRUE(obRespondsToSelector(reader.get(), obSel(hook))) << hook;
+    EXPECT_EQ(obSend<int64_t>(reader.get(), OB_SEL("_itemIndexForCurrentPage")), 0);
 }
 
 TEST(FLBookViewController, TheSearchQueryIsCutBetweenCharacters) {
