@@ -204,9 +204,64 @@ void RVDGLDataBuffer::drawWithShader_range(RVDGLShader* shader, size_t first, si
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+GFPoint RVDGLDataBuffer::GLPoint2DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute,
+                                                       size_t index) const {
+    std::vector<float> values = valuesOfAttribute_atIndex(attribute, index);
+    values.resize(std::max<size_t>(values.size(), 2));
+    return GFPointMake(values[0], values[1]);
+}
+
+namespace {
+
+Ref<RVDGLDataBuffer> initWithVertexAttributes(std::vector<Ref<RVDGLDataBufferAttribute>> attributes,
+                                              size_t vertexCount, size_t indexElementCount, bool doubleBuffered) {
+    return RVDGLDataBuffer::make(std::move(attributes), vertexCount, indexElementCount, doubleBuffered);
+}
+
+Ref<RVDGLDataBuffer> initWithMeshSize(std::vector<Ref<RVDGLDataBufferAttribute>> attributes, GFSize meshSize) {
+    return RVDGLDataBuffer::makeWithMeshSize(std::move(attributes), meshSize);
+}
+
+Ref<RVDGLDataBuffer> initWithVertexRect(GFRect vertexRect, GFRect textureRect) {
+    return RVDGLDataBuffer::makeWithVertexRect(vertexRect, textureRect);
+}
+
+RVDGLDataBuffer* self(OBObject* object) { return static_cast<RVDGLDataBuffer*>(object); }
+
+void setGLfloat(OBObject* object, OBSel, float value, RVDGLDataBufferAttribute* attribute, size_t index) {
+    self(object)->setGLfloat_forAttribute_atIndex(value, attribute, index);
+}
+
+void setGFFloat(OBObject* object, OBSel, GFFloat value, RVDGLDataBufferAttribute* attribute, size_t index) {
+    self(object)->setGLfloat_forAttribute_atIndex(float(value), attribute, index);
+}
+
+RVDGLDataBufferAttribute* attributeNamed(OBObject* object, OBSel, const std::string& name) {
+    return self(object)->vertexAttributeNamed(name);
+}
+
+void updateDataBufferAttributes(OBObject* object, OBSel, std::vector<RVDGLDataBufferAttribute*> attributes,
+                                std::function<void()> block) {
+    self(object)->updateDataBufferAttributes_withBlock(attributes, block ? block : [] {});
+}
+
+}  // namespace
+
 void RVDGLDataBuffer::obRegister(OBRegistry& r) {
     r.def<RVDGLDataBuffer, OBObject>("RVDGLDataBuffer")
+        .classMethod("initWithVertexAttributes:vertexCount:indexElementCount:doubleBuffered:",
+                     &initWithVertexAttributes)
+        .classMethod("initWithVertexAttributes:meshSize:", &initWithMeshSize)
+        .classMethod("initWithVertexRect:textureRect:", &initWithVertexRect)
+        .classMethod("initWithVertexRect:textureRect:textureFlipped:", &RVDGLDataBuffer::makeWithVertexRect)
         .exposed("vertexCount", &RVDGLDataBuffer::vertexCount)
+        .function("vertexAttributeNamed:", &attributeNamed)
+        .function("setGLfloat:forAttribute:atIndex:", &setGLfloat)
+        .function("setGFFloat:forAttribute:atIndex:", &setGFFloat)
+        .exposed("setGLPoint2D:forAttribute:atIndex:", &RVDGLDataBuffer::setGLPoint2D_forAttribute_atIndex)
+        .exposed("GLPoint2DForAttribute:atIndex:", &RVDGLDataBuffer::GLPoint2DForAttribute_atIndex)
+        .exposed("setIndexElement:atIndex:", &RVDGLDataBuffer::setIndexElement_atIndex)
+        .function("updateDataBufferAttributes:withBlock:", &updateDataBufferAttributes)
         .exposed("drawWithShader:", &RVDGLDataBuffer::drawWithShader)
         .exposed("setDrawMode:", &RVDGLDataBuffer::setDrawMode);
 }

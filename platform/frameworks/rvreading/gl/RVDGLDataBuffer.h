@@ -52,6 +52,8 @@ public:
                                            size_t index);
     void setGLPoint4D_forAttribute_atIndex(float x, float y, float z, float w, RVDGLDataBufferAttribute* attribute,
                                            size_t index);
+    // "GLPoint2DForAttribute:atIndex:": the first two values of one vertex.
+    GFPoint GLPoint2DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute, size_t index) const;
     // One element of the index list (an index past the list or a value past the vertices is ignored).
     void setIndexElement_atIndex(size_t element, size_t index);
     // The values of one vertex.

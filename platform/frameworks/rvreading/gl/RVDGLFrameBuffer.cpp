@@ -80,8 +80,21 @@ void RVDGLFrameBuffer::setCurrentTextureToNext() {
     gl().glBindFramebuffer(GL_FRAMEBUFFER, previous);
 }
 
+namespace {
+
+Ref<RVDGLFrameBuffer> initWithSize(GFSize size) { return RVDGLFrameBuffer::makeWithSize(size); }
+Ref<RVDGLFrameBuffer> initWithSizeAndCount(GFSize size, size_t count) {
+    return RVDGLFrameBuffer::makeWithSize(size, count);
+}
+
+}  // namespace
+
 void RVDGLFrameBuffer::obRegister(OBRegistry& r) {
     r.def<RVDGLFrameBuffer, OBObject>("RVDGLFrameBuffer")
+        .classMethod("initWithSize:", &initWithSize)
+        .classMethod("initWithSize:textureCount:", &initWithSizeAndCount)
+        .exposed("setupFramebufferIfNecessary", &RVDGLFrameBuffer::setupFramebufferIfNecessary)
+        .exposed("size", &RVDGLFrameBuffer::size)
         .classMethod("currentGLFramebuffer", &RVDGLFrameBuffer::currentGLFramebuffer)
         .exposed("bindFramebuffer", &RVDGLFrameBuffer::bindFramebuffer)
         .exposed("unbindFramebufferAndBindGLFramebuffer:", &RVDGLFrameBuffer::unbindFramebufferAndBindGLFramebuffer)

@@ -29,6 +29,8 @@ public:
 
     GFSize size() const noexcept { return _size; }
     GLuint framebuffer() const noexcept { return _framebuffer; }
+    // "setupFramebufferIfNecessary": the buffer is made with the object, so this only answers whether it was.
+    bool setupFramebufferIfNecessary() const noexcept { return _framebuffer != 0; }
     // "bindFramebuffer": binds it and sets the viewport to its size.
     void bindFramebuffer();
     // "unbindFramebufferAndBindGLFramebuffer:".

@@ -89,8 +89,17 @@ void RVDGLMotionBlurEffect::drawResultWithCurrentGLFramebuffer(GLuint framebuffe
     _quad->drawWithShader(_composite.get());
 }
 
+namespace {
+
+Ref<RVDGLMotionBlurEffect> initWithFramebufferSize(GFSize framebufferSize, GFSize slideSize) {
+    return RVDGLMotionBlurEffect::makeWithFramebufferSize(framebufferSize, slideSize);
+}
+
+}  // namespace
+
 void RVDGLMotionBlurEffect::obRegister(OBRegistry& r) {
     r.def<RVDGLMotionBlurEffect, OBObject>("RVDGLMotionBlurEffect")
+        .classMethod("initWithFramebufferSize:slideSize:", &initWithFramebufferSize)
         .exposed("bindColorFramebuffer", &RVDGLMotionBlurEffect::bindColorFramebuffer)
         .exposed("bindVelocityFramebuffer", &RVDGLMotionBlurEffect::bindVelocityFramebuffer)
         .exposed("updateVelocityScaleInShader:", &RVDGLMotionBlurEffect::updateVelocityScaleInShader)

@@ -252,8 +252,46 @@ void RVDGLShader::setMat4WithTransform3D_forUniform(const UXTransform3D& matrix,
     });
 }
 
+void RVDGLShader::setMat3WithAffineTransform_forUniform(const GFAffineTransform& t, std::string_view name) {
+    setUniform(name, [&](GLFunctions& gl, GLint at) {
+        // Column by column, as GL reads a matrix.
+        const GLfloat values[9] = {GLfloat(t.a), GLfloat(t.b), 0, GLfloat(t.c), GLfloat(t.d), 0,
+                                   GLfloat(t.tx), GLfloat(t.ty), 1};
+        gl.glUniformMatrix3fv(at, 1, GL_FALSE, values);
+    });
+}
+
+namespace {
+
+// The runtime passes names as strings; the setters take views of them.
+template <auto Set, class Value>
+void setForUniform(OBObject* self, OBSel, Value value, const std::string& name) {
+    (static_cast<RVDGLShader*>(self)->*Set)(value, name);
+}
+
+Ref<RVDGLShader> initWithShaderFileName(const std::string& name, OBBundle* bundle, std::vector<std::string> uniforms,
+                                        std::vector<std::string> attributes, std::vector<std::string> defines) {
+    return RVDGLShader::makeWithShaderFileName(name, bundle, std::move(uniforms), std::move(attributes),
+                                               std::move(defines));
+}
+
+}  // namespace
+
 void RVDGLShader::obRegister(OBRegistry& r) {
     r.def<RVDGLShader, OBObject>("RVDGLShader")
+        .classMethod("initWithShaderFileName:bundle:uniforms:attributes:defines:", &initWithShaderFileName)
+        .classMethod("initWithDefaultTextureShader", &RVDGLShader::makeDefaultTextureShader)
+        .classMethod("initWithDefaultTextureAndOpacityShader", &RVDGLShader::makeDefaultTextureAndOpacityShader)
         .exposed("isValid", &RVDGLShader::isValid)
-        .exposed("use", &RVDGLShader::use);
+        .exposed("use", &RVDGLShader::use)
+        .function("setGLint:forUniform:", &setForUniform<&RVDGLShader::setGLint_forUniform, GLint>)
+        .function("setGLfloat:forUniform:", &setForUniform<&RVDGLShader::setGLfloat_forUniform, GLfloat>)
+        // Callers spell it both ways.
+        .function("setGLFloat:forUniform:", &setForUniform<&RVDGLShader::setGLfloat_forUniform, GLfloat>)
+        .function("setGFFloat:forUniform:", &setForUniform<&RVDGLShader::setGFFloat_forUniform, GFFloat>)
+        .function("setPoint2D:forUniform:", &setForUniform<&RVDGLShader::setPoint2D_forUniform, GFPoint>)
+        .function("setMat4WithTransform3D:forUniform:",
+                  &setForUniform<&RVDGLShader::setMat4WithTransform3D_forUniform, const UXTransform3D&>)
+        .function("setMat3WithAffineTransform:forUniform:",
+                  &setForUniform<&RVDGLShader::setMat3WithAffineTransform_forUniform, const GFAffineTransform&>);
 }

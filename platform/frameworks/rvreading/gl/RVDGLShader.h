@@ -7,6 +7,7 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/draw/geometry/GFAffineTransform.h"
 #include "platform/frameworks/rvreading/gl/RVDGLObject.h"
 #include "platform/ui/UXTransform3D.h"
 
@@ -83,6 +84,8 @@ public:
     void setPoint3D_forUniform(GLfloat x, GLfloat y, GLfloat z, std::string_view name);
     void setPoint4D_forUniform(GLfloat x, GLfloat y, GLfloat z, GLfloat w, std::string_view name);
     void setMat4WithTransform3D_forUniform(const UXTransform3D& matrix, std::string_view name);
+    // A 2-D affine transform as a 3 × 3 matrix (texture matrices): (x, y, 1) ↦ (a x + c y + tx, b x + d y + ty, 1).
+    void setMat3WithAffineTransform_forUniform(const GFAffineTransform& transform, std::string_view name);
 
     static void obRegister(OBRegistry&);
 
