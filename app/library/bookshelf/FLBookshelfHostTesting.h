@@ -45,7 +45,8 @@ public:
                          &THost::showToolbarSeparatorLineForlibraryBooksViewController_show)
                 .exposed("toolbarControlForBooksViewController:forSeries:", &THost::toolbarControlForBooksViewController_forSeries)
                 .exposed("libraryBooksViewControllerDidSwipeRight:", &THost::didSwipeRight)
-                .exposed("libraryBooksViewControllerDidSwipeLeft:", &THost::didSwipeLeft);
+                .exposed("libraryBooksViewControllerDidSwipeLeft:", &THost::didSwipeLeft)
+                .exposed("hidingSeriesItems", &THost::hidingSeriesItems);
             return true;
         }();
         (void)once;
