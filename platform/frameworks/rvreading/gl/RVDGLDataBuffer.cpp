@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 OB_REGISTERS(RVDGLDataBuffer);
 
@@ -84,12 +85,15 @@ Ref<RVDGLDataBuffer> RVDGLDataBuffer::makeWithVertexRect(GFRect vertexRect, GFRe
     return buffer;
 }
 
-RVDGLDataBuffer::~RVDGLDataBuffer() {
+RVDGLDataBuffer::~RVDGLDataBuffer() { teardown(); }
+
+void RVDGLDataBuffer::teardown() {
+    _tornDown = true;
     std::vector<GLuint> names;
     for (const auto& attribute : _attributes)
-        for (GLuint name : attribute->_buffers)
-            if (name) names.push_back(name);
-    if (_indexBuffer) names.push_back(_indexBuffer);
+        for (GLuint& name : attribute->_buffers)
+            if (name) names.push_back(std::exchange(name, 0));
+    if (_indexBuffer) names.push_back(std::exchange(_indexBuffer, 0));
     if (!names.empty())
         withContext([&](GLFunctions& gl) { gl.glDeleteBuffers(GLsizei(names.size()), names.data()); });
 }
@@ -173,7 +177,7 @@ void RVDGLDataBuffer::drawWithShader(RVDGLShader* shader) {
 
 void RVDGLDataBuffer::drawWithShader_range(RVDGLShader* shader, size_t first, size_t count) {
     size_t total = _indices.empty() ? _vertexCount : _indices.size();
-    if (!shader || !shader->use() || first >= total) return;
+    if (_tornDown || !shader || !shader->use() || first >= total) return;
     count = std::min(count, total - first);
     GLFunctions& gl = this->gl();
     std::vector<GLuint> enabled;
@@ -263,5 +267,6 @@ void RVDGLDataBuffer::obRegister(OBRegistry& r) {
         .exposed("setIndexElement:atIndex:", &RVDGLDataBuffer::setIndexElement_atIndex)
         .function("updateDataBufferAttributes:withBlock:", &updateDataBufferAttributes)
         .exposed("drawWithShader:", &RVDGLDataBuffer::drawWithShader)
+        .exposed("teardown", &RVDGLDataBuffer::teardown)
         .exposed("setDrawMode:", &RVDGLDataBuffer::setDrawMode);
 }

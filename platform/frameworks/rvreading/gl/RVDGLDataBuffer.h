@@ -62,6 +62,8 @@ public:
     // as one batch (into the other GL buffer when double-buffered).
     void updateDataBufferAttributes_withBlock(const std::vector<RVDGLDataBufferAttribute*>& attributes,
                                               const std::function<void()>& block);
+    // "teardown": frees the GL buffers now; the buffer draws nothing afterwards (its values stay readable).
+    void teardown();
     // "drawWithShader:": the whole buffer; nothing for an invalid shader.
     void drawWithShader(RVDGLShader* shader);
     // The vertices (or index elements) first … first + count.
@@ -80,4 +82,5 @@ private:
     GLuint _indexBuffer = 0;
     GLenum _drawMode = GL_TRIANGLE_STRIP;
     bool _doubleBuffered = false;
+    bool _tornDown = false;
 };

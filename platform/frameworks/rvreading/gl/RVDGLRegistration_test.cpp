@@ -100,3 +100,25 @@ TEST_F(RVDGLRegistrationTest, SendsByNameSetUniformsAndUpdateBuffersInOneBatch) 
     shader = nullptr;
     EXPECT_EQ(shim->liveObjectCount(), 0);
 }
+
+TEST_F(RVDGLRegistrationTest, TeardownByNameFreesTheGLObjectsOfLiveShadersBuffersAndFrameBuffers) {
+    Ref<RVDGLFrameBuffer> frame = RVDGLFrameBuffer::makeWithSize({8, 8}, 2);
+    Ref<RVDGLShader> shader = RVDGLShader::makeDefaultTextureShader();
+    Ref<RVDGLDataBuffer> quad = wholeView();
+    ASSERT_TRUE(frame && shader->isValid() && quad);
+    frame->bindFramebuffer();
+    quad->drawWithShader(shader.get());
+    EXPECT_GT(shim->liveObjectCount(), 0);
+    for (OBObject* object : {static_cast<OBObject*>(frame.get()), static_cast<OBObject*>(shader.get()),
+                             static_cast<OBObject*>(quad.get())})
+        obSend<void>(object, obSel("teardown"));
+    EXPECT_EQ(shim->liveObjectCount(), 0);
+    EXPECT_FALSE(shader->isValid());
+    EXPECT_FALSE(frame->setupFramebufferIfNecessary());
+    shim->clearCalls();
+    frame->bindFramebuffer();
+    quad->drawWithShader(RVDGLShader::makeDefaultTextureShader().get());
+    EXPECT_TRUE(shim->callNames({"glBindFramebuffer", "glDrawArrays"}).empty());
+    shader->teardown();  // once
+    EXPECT_EQ(shim->liveObjectCount(), 0);
+}

@@ -146,8 +146,13 @@ Ref<RVDGLShader> RVDGLShader::makeDefaultTextureAndOpacityShader() {
                            {kRVDGLShaderAttributePosition, kRVDGLShaderAttributeTexCoord}, {"WITH_OPACITY 1"});
 }
 
-RVDGLShader::~RVDGLShader() {
-    if (_program) withContext([this](GLFunctions& gl) { gl.glDeleteProgram(_program); });
+RVDGLShader::~RVDGLShader() { teardown(); }
+
+void RVDGLShader::teardown() {
+    if (!_program) return;
+    withContext([this](GLFunctions& gl) { gl.glDeleteProgram(_program); });
+    _program = 0;
+    _uniforms.clear();
 }
 
 void RVDGLShader::fail(std::string description) {
@@ -284,6 +289,7 @@ void RVDGLShader::obRegister(OBRegistry& r) {
         .classMethod("initWithDefaultTextureAndOpacityShader", &RVDGLShader::makeDefaultTextureAndOpacityShader)
         .exposed("isValid", &RVDGLShader::isValid)
         .exposed("use", &RVDGLShader::use)
+        .exposed("teardown", &RVDGLShader::teardown)
         .function("setGLint:forUniform:", &setForUniform<&RVDGLShader::setGLint_forUniform, GLint>)
         .function("setGLfloat:forUniform:", &setForUniform<&RVDGLShader::setGLfloat_forUniform, GLfloat>)
         // Callers spell it both ways.

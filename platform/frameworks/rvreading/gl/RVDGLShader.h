@@ -69,6 +69,8 @@ public:
     const Ref<OBError>& error() const noexcept { return _error; }
     GLuint program() const noexcept { return _program; }
 
+    // "teardown": frees the program now (with its context current); the shader is invalid afterwards.
+    void teardown();
     // Makes the program current; false (nothing bound) for an invalid shader.
     bool use();
     // -1 for a name not given or not used by the program.
