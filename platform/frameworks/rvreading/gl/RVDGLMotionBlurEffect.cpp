@@ -71,6 +71,8 @@ void RVDGLMotionBlurEffect::updateVelocityScaleInShader(RVDGLShader* shader) {
     // A velocity of the longest blur reaches 0 or 1.
     shader->setPoint2D_forUniform({0.5 / (maximumBlur * _slideSize.width), 0.5 / (maximumBlur * _slideSize.height)},
                                   "VelocityScale");
+    // The default velocity-mesh shader measures motion in clip space; this gives it back in show points.
+    shader->setPoint2D_forUniform({_slideSize.width, _slideSize.height}, "SlideSize");
 }
 
 void RVDGLMotionBlurEffect::unbindFramebufferAndBindGLFramebuffer(GLuint framebuffer) {

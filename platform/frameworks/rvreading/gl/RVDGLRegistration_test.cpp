@@ -19,6 +19,7 @@ TEST(RVDGLRegistration, MembersFoundByNameAnswerWithTheirEncodings) {
         {"RVDGLShader", true, "initWithShaderFileName:bundle:uniforms:attributes:defines:", "@@:@@@@@"},
         {"RVDGLShader", true, "initWithDefaultTextureShader", "@@:"},
         {"RVDGLShader", true, "initWithDefaultTextureAndOpacityShader", "@@:"},
+        {"RVDGLShader", true, "initWithDefaultVelocityMeshShader", "@@:"},
         {"RVDGLShader", false, "setGLint:forUniform:", "v@:i@"},
         {"RVDGLShader", false, "setGLfloat:forUniform:", "v@:f@"},
         {"RVDGLShader", false, "setGLFloat:forUniform:", "v@:f@"},

@@ -67,6 +67,32 @@ void main() {
 }
 )";
 
+// Each vertex's motion since the last frame, in show points, as the motion blur effect reads it: red and
+// green 0.5 + velocity × VelocityScale. SlideSize turns clip space back into show points.
+const char* const kVelocityMeshVertex = R"(
+uniform mat4 MVPMatrix;
+uniform vec2 VelocityScale;
+uniform vec2 SlideSize;
+attribute vec4 Position;
+attribute vec4 PreviousPosition;
+varying vec2 vVelocity;
+void main() {
+    vec4 now = MVPMatrix * Position;
+    vec4 before = MVPMatrix * PreviousPosition;
+    vec2 moved = (now.xy / now.w - before.xy / before.w) * 0.5 * SlideSize;
+    vVelocity = 0.5 + moved * VelocityScale;
+    gl_Position = now;
+}
+)";
+
+const char* const kVelocityMeshFragment = R"(
+precision mediump float;
+varying vec2 vVelocity;
+void main() {
+    gl_FragColor = vec4(clamp(vVelocity, 0.0, 1.0), 0.0, 1.0);
+}
+)";
+
 // The defines go after a "#version" line, which must come first.
 std::string withDefines(std::string_view source, const std::vector<std::string>& defines) {
     std::string head;
@@ -138,6 +164,12 @@ Ref<RVDGLShader> RVDGLShader::makeWithSources(std::string_view vertex, std::stri
 Ref<RVDGLShader> RVDGLShader::makeDefaultTextureShader() {
     return makeWithSources(kTextureVertex, kTextureFragment, {kRVDGLShaderUniformMVPMatrix, kRVDGLShaderUniformTexture},
                            {kRVDGLShaderAttributePosition, kRVDGLShaderAttributeTexCoord});
+}
+
+Ref<RVDGLShader> RVDGLShader::makeDefaultVelocityMeshShader() {
+    return makeWithSources(kVelocityMeshVertex, kVelocityMeshFragment,
+                           {kRVDGLShaderUniformMVPMatrix, "VelocityScale", "SlideSize"},
+                           {kRVDGLShaderAttributePosition, kRVDGLShaderAttributePreviousPosition});
 }
 
 Ref<RVDGLShader> RVDGLShader::makeDefaultTextureAndOpacityShader() {
@@ -287,6 +319,7 @@ void RVDGLShader::obRegister(OBRegistry& r) {
         .classMethod("initWithShaderFileName:bundle:uniforms:attributes:defines:", &initWithShaderFileName)
         .classMethod("initWithDefaultTextureShader", &RVDGLShader::makeDefaultTextureShader)
         .classMethod("initWithDefaultTextureAndOpacityShader", &RVDGLShader::makeDefaultTextureAndOpacityShader)
+        .classMethod("initWithDefaultVelocityMeshShader", &RVDGLShader::makeDefaultVelocityMeshShader)
         .exposed("isValid", &RVDGLShader::isValid)
         .exposed("use", &RVDGLShader::use)
         .exposed("teardown", &RVDGLShader::teardown)

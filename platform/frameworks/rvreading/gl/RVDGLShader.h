@@ -60,6 +60,9 @@ public:
                                             std::vector<std::string> defines = {});
     // "initWithDefaultTextureShader": MVP matrix, texture, position and texture coordinate.
     static Ref<RVDGLShader> makeDefaultTextureShader();
+    // "initWithDefaultVelocityMeshShader": MVP matrix, position and previous position; writes each
+    // vertex's motion for the motion blur effect, which sets its scale (updateVelocityScaleInShader:).
+    static Ref<RVDGLShader> makeDefaultVelocityMeshShader();
     // "initWithDefaultTextureAndOpacityShader": the same with an opacity uniform.
     static Ref<RVDGLShader> makeDefaultTextureAndOpacityShader();
     ~RVDGLShader() override;
