@@ -208,11 +208,32 @@ void RVDGLDataBuffer::drawWithShader_range(RVDGLShader* shader, size_t first, si
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+namespace {
+
+// The first n values of a vertex, 0 where it has fewer.
+std::vector<float> firstValues(std::vector<float> values, size_t n) {
+    values.resize(std::max(values.size(), n));
+    return values;
+}
+
+}  // namespace
+
 GFPoint RVDGLDataBuffer::GLPoint2DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute,
                                                        size_t index) const {
-    std::vector<float> values = valuesOfAttribute_atIndex(attribute, index);
-    values.resize(std::max<size_t>(values.size(), 2));
-    return GFPointMake(values[0], values[1]);
+    std::vector<float> v = firstValues(valuesOfAttribute_atIndex(attribute, index), 2);
+    return GFPointMake(v[0], v[1]);
+}
+
+RVDGLPoint3D RVDGLDataBuffer::GLPoint3DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute,
+                                                            size_t index) const {
+    std::vector<float> v = firstValues(valuesOfAttribute_atIndex(attribute, index), 3);
+    return {v[0], v[1], v[2]};
+}
+
+RVDGLPoint4D RVDGLDataBuffer::GLPoint4DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute,
+                                                            size_t index) const {
+    std::vector<float> v = firstValues(valuesOfAttribute_atIndex(attribute, index), 4);
+    return {v[0], v[1], v[2], v[3]};
 }
 
 namespace {
@@ -240,6 +261,14 @@ void setGFFloat(OBObject* object, OBSel, GFFloat value, RVDGLDataBufferAttribute
     self(object)->setGLfloat_forAttribute_atIndex(float(value), attribute, index);
 }
 
+void setGLPoint3D(OBObject* object, OBSel, RVDGLPoint3D p, RVDGLDataBufferAttribute* attribute, size_t index) {
+    self(object)->setGLPoint3D_forAttribute_atIndex(p.x, p.y, p.z, attribute, index);
+}
+
+void setGLPoint4D(OBObject* object, OBSel, RVDGLPoint4D p, RVDGLDataBufferAttribute* attribute, size_t index) {
+    self(object)->setGLPoint4D_forAttribute_atIndex(p.x, p.y, p.z, p.w, attribute, index);
+}
+
 RVDGLDataBufferAttribute* attributeNamed(OBObject* object, OBSel, const std::string& name) {
     return self(object)->vertexAttributeNamed(name);
 }
@@ -264,6 +293,10 @@ void RVDGLDataBuffer::obRegister(OBRegistry& r) {
         .function("setGFFloat:forAttribute:atIndex:", &setGFFloat)
         .exposed("setGLPoint2D:forAttribute:atIndex:", &RVDGLDataBuffer::setGLPoint2D_forAttribute_atIndex)
         .exposed("GLPoint2DForAttribute:atIndex:", &RVDGLDataBuffer::GLPoint2DForAttribute_atIndex)
+        .function("setGLPoint3D:forAttribute:atIndex:", &setGLPoint3D)
+        .function("setGLPoint4D:forAttribute:atIndex:", &setGLPoint4D)
+        .exposed("GLPoint3DForAttribute:atIndex:", &RVDGLDataBuffer::GLPoint3DForAttribute_atIndex)
+        .exposed("GLPoint4DForAttribute:atIndex:", &RVDGLDataBuffer::GLPoint4DForAttribute_atIndex)
         .exposed("setIndexElement:atIndex:", &RVDGLDataBuffer::setIndexElement_atIndex)
         .function("updateDataBufferAttributes:withBlock:", &updateDataBufferAttributes)
         .exposed("drawWithShader:", &RVDGLDataBuffer::drawWithShader)

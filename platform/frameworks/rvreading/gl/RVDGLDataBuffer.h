@@ -8,6 +8,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
 #include "platform/frameworks/rvreading/gl/RVDGLDataBufferAttribute.h"
+#include "platform/frameworks/rvreading/gl/RVDGLGeometry.h"
 #include "platform/frameworks/rvreading/gl/RVDGLObject.h"
 
 #include <functional>
@@ -54,6 +55,9 @@ public:
                                            size_t index);
     // "GLPoint2DForAttribute:atIndex:": the first two values of one vertex.
     GFPoint GLPoint2DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute, size_t index) const;
+    // "GLPoint3DForAttribute:atIndex:", "GLPoint4DForAttribute:atIndex:": missing components are 0.
+    RVDGLPoint3D GLPoint3DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute, size_t index) const;
+    RVDGLPoint4D GLPoint4DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute, size_t index) const;
     // One element of the index list (an index past the list or a value past the vertices is ignored).
     void setIndexElement_atIndex(size_t element, size_t index);
     // The values of one vertex.

@@ -26,6 +26,11 @@ TEST(RVDGLRegistration, MembersFoundByNameAnswerWithTheirEncodings) {
         {"RVDGLShader", false, "setGFFloat:forUniform:", "v@:d@"},
         {"RVDGLShader", false, "setPoint2D:forUniform:", "v@:" + point + "@"},
         {"RVDGLShader", false, "setMat4WithTransform3D:forUniform:", "v@:" + matrix + "@"},
+        {"RVDGLShader", false, "setPoint3D:forUniform:", "v@:{RVDGLPoint3D=fff}@"},
+        {"RVDGLShader", false, "setPoint4D:forUniform:", "v@:{RVDGLPoint4D=ffff}@"},
+        {"RVDGLDataBuffer", false, "GLPoint3DForAttribute:atIndex:", "{RVDGLPoint3D=fff}@:@Q"},
+        {"RVDGLDataBuffer", false, "GLPoint4DForAttribute:atIndex:", "{RVDGLPoint4D=ffff}@:@Q"},
+        {"RVDGLDataBuffer", false, "setGLPoint4D:forAttribute:atIndex:", "v@:{RVDGLPoint4D=ffff}@Q"},
         {"RVDGLShader", false, "setMat3WithAffineTransform:forUniform:", "v@:{GFAffineTransform=dddddd}@"},
         {"RVDGLDataBuffer", true, "initWithVertexAttributes:vertexCount:indexElementCount:doubleBuffered:", "@@:@QQB"},
         {"RVDGLDataBuffer", true, "initWithVertexAttributes:meshSize:", "@@:@" + size},
@@ -97,6 +102,14 @@ TEST_F(RVDGLRegistrationTest, SendsByNameSetUniformsAndUpdateBuffersInOneBatch) 
     GFPoint third = obSend<GFPoint>(buffer.get(), obSel("GLPoint2DForAttribute:atIndex:"),
                                     static_cast<const RVDGLDataBufferAttribute*>(position.get()), size_t(3));
     EXPECT_EQ(third, GFPointMake(3, 1));
+    // A speed set and read as three components; a two-component attribute reads 0 past its own.
+    Ref<RVDGLDataBufferAttribute> speed = RVDGLDataBufferAttribute::make("Speed", GL_STATIC_DRAW, GL_FLOAT, false, 3);
+    Ref<RVDGLDataBuffer> speeds = RVDGLDataBuffer::make({speed}, 2, 0, false);
+    obSend<void>(speeds.get(), obSel("setGLPoint3D:forAttribute:atIndex:"), RVDGLPoint3D{1, -2, 3}, speed.get(), size_t(1));
+    EXPECT_EQ(speeds->GLPoint3DForAttribute_atIndex(speed.get(), 1), (RVDGLPoint3D{1, -2, 3}));
+    EXPECT_EQ(speeds->GLPoint3DForAttribute_atIndex(speed.get(), 0), RVDGLPoint3DZero);
+    EXPECT_EQ(buffer->GLPoint4DForAttribute_atIndex(position.get(), 2), (RVDGLPoint4D{2, 1, 0, 0}));
+    speeds = nullptr;
     buffer = nullptr;
     shader = nullptr;
     EXPECT_EQ(shim->liveObjectCount(), 0);

@@ -306,6 +306,14 @@ void setForUniform(OBObject* self, OBSel, Value value, const std::string& name) 
     (static_cast<RVDGLShader*>(self)->*Set)(value, name);
 }
 
+void setPoint3DForUniform(OBObject* self, OBSel, RVDGLPoint3D p, const std::string& name) {
+    static_cast<RVDGLShader*>(self)->setPoint3D_forUniform(p.x, p.y, p.z, name);
+}
+
+void setPoint4DForUniform(OBObject* self, OBSel, RVDGLPoint4D p, const std::string& name) {
+    static_cast<RVDGLShader*>(self)->setPoint4D_forUniform(p.x, p.y, p.z, p.w, name);
+}
+
 Ref<RVDGLShader> initWithShaderFileName(const std::string& name, OBBundle* bundle, std::vector<std::string> uniforms,
                                         std::vector<std::string> attributes, std::vector<std::string> defines) {
     return RVDGLShader::makeWithShaderFileName(name, bundle, std::move(uniforms), std::move(attributes),
@@ -329,6 +337,8 @@ void RVDGLShader::obRegister(OBRegistry& r) {
         .function("setGLFloat:forUniform:", &setForUniform<&RVDGLShader::setGLfloat_forUniform, GLfloat>)
         .function("setGFFloat:forUniform:", &setForUniform<&RVDGLShader::setGFFloat_forUniform, GFFloat>)
         .function("setPoint2D:forUniform:", &setForUniform<&RVDGLShader::setPoint2D_forUniform, GFPoint>)
+        .function("setPoint3D:forUniform:", &setPoint3DForUniform)
+        .function("setPoint4D:forUniform:", &setPoint4DForUniform)
         .function("setMat4WithTransform3D:forUniform:",
                   &setForUniform<&RVDGLShader::setMat4WithTransform3D_forUniform, const UXTransform3D&>)
         .function("setMat3WithAffineTransform:forUniform:",
