@@ -81,6 +81,8 @@
     X(void, glUniform3f, (GLint location, GLfloat v0, GLfloat v1, GLfloat v2), (location, v0, v1, v2))            \
     X(void, glUniform4f, (GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3),                        \
       (location, v0, v1, v2, v3))                                                                               \
+    X(void, glUniformMatrix3fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),       \
+      (location, count, transpose, value))                                                                      \
     X(void, glUniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),       \
       (location, count, transpose, value))                                                                      \
     X(void, glUseProgram, (GLuint program), (program))                                                            \

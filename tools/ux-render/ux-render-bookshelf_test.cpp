@@ -29,6 +29,9 @@ TEST_F(UXRenderBookshelf, ShowsTheBooksOnTheRealShelfAndLeavesNothingBehind) {
     // The first cover's own artwork (the fixture's blue gradient) stands in the first column.
     const GFPixel pixel = image->pixelAt(50, 100);
     EXPECT_GT(pixel.blue, pixel.red + 40) << int(pixel.red) << " " << int(pixel.green) << " " << int(pixel.blue);
+    // The store's next book of a series shows on the all-books shelf too, in the first column of the fourth row.
+    const GFPixel next = image->pixelAt(50, 500);
+    EXPECT_GT(next.blue, next.red + 40) << int(next.red) << " " << int(next.green) << " " << int(next.blue);
     for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
         EXPECT_EQ(entry.path().filename().string().rfind("ux-render-shelf-", 0), std::string::npos) << entry.path();
 

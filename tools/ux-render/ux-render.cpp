@@ -32,7 +32,8 @@
 // (see ux-render-grid.h); a top-level "bookshelf" shows books on the real bookshelf (see ux-render-bookshelf.h).
 // The reader shell's scrubber, callout, search results, toolbar button and hairline
 // take the keys ux-render-shell.h lists, its page curls and page scroller those ux-render-pages.h lists, the annotation
-// views (highlights, margin notes, editors, menus) those of ux-render-annotations.h. A top-level "theme" (a theme identifier)
+// views (highlights, margin notes, editors, menus) those of ux-render-annotations.h, a view's "glLayer" a frame drawn with GL
+// (ux-render-gl.h). A top-level "theme" (a theme identifier)
 // styles the window's root and the popovers, toolbars, tables, switches and sliders below it. The top level is the
 // window's root view, sized to the window when it has no frame.
 //
@@ -51,6 +52,7 @@
 #include "tools/ux-render/ux-render-bookshelf.h"
 #include "tools/ux-render/ux-render-canvas.h"
 #include "tools/ux-render/ux-render-canvas-editing.h"
+#include "tools/ux-render/ux-render-gl.h"
 #include "tools/ux-render/ux-render-grid.h"
 #include "tools/ux-render/ux-render-reader.h"
 #include "tools/ux-render/ux-render-shell.h"
@@ -338,6 +340,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (!applyCanvasKeys(view.get(), d, folder) || !applyCanvasEditingKeys(view.get(), d)) return nullptr;
     if (!applyGridKeys(view.get(), d, folder)) return nullptr;
     if (!applyAnnotationKeys(view.get(), d)) return nullptr;
+    if (!applyGLKeys(view.get(), d, folder)) return nullptr;
     if (d["image"].isString()) {
         std::string path = d["image"].string();
         if (!path.empty() && path[0] != '/') path = folder + "/" + path;

@@ -25,6 +25,10 @@ public:
     UXView* seriesControl = nullptr;
     // What the screen does with a tap, as the real one opens a series; none: nothing more.
     std::function<void(FLLibraryAsset*)> onSelect;
+    // The swipes the shelf passed on, "right" or "left".
+    std::vector<std::string> swipes;
+    void didSwipeRight(OBObject*) { swipes.push_back("right"); }
+    void didSwipeLeft(OBObject*) { swipes.push_back("left"); }
 
     static Ref<THost> make() {
         static const bool once = [] {
@@ -39,7 +43,10 @@ public:
                 .exposed("libraryBooksViewControllerSeriesTitleNeedsUpdate:", &THost::libraryBooksViewControllerSeriesTitleNeedsUpdate)
                 .exposed("showToolbarSeparatorLineForlibraryBooksViewController:show:",
                          &THost::showToolbarSeparatorLineForlibraryBooksViewController_show)
-                .exposed("toolbarControlForBooksViewController:forSeries:", &THost::toolbarControlForBooksViewController_forSeries);
+                .exposed("toolbarControlForBooksViewController:forSeries:", &THost::toolbarControlForBooksViewController_forSeries)
+                .exposed("libraryBooksViewControllerDidSwipeRight:", &THost::didSwipeRight)
+                .exposed("libraryBooksViewControllerDidSwipeLeft:", &THost::didSwipeLeft)
+                .exposed("hidingSeriesItems", &THost::hidingSeriesItems);
             return true;
         }();
         (void)once;

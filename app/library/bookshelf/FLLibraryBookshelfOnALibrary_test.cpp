@@ -10,6 +10,7 @@
 #include "app/library/datasources/store/FLVSDownloadAsset.h"
 #include "app/library/gridview/VXGridView.h"
 #include "app/reader/shell/controls/FLClassicScrubberTrack.h"
+#include "platform/frameworks/fllibrary/FLLibraryDownloadStatus.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBUserDefaults.h"
@@ -197,6 +198,15 @@ TEST_F(FLLibraryBookshelfOnALibrary, ADownloadShowsItsTrackAndPausedCaptionAndAD
     ASSERT_TRUE(emma);
     shelf->gridView()->scrollToCellAtIndex_animated(shelf->indexOfAsset(emma.get()), false);
     settle();
+    // Held by the daemon, the download waits: a book in transit shows its track, no sash and no caption.
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        settle();
+        FLBookshelfCell* c = cellOf("7001");
+        auto* status = c ? dynamic_cast<FLLibraryDownloadStatus*>(c->progressStatus().get()) : nullptr;
+        return status && status->state() == 3 && c->visibleProgress();
+    }, 30)) << "the waiting download shows its track";
+    EXPECT_EQ(cellOf("7001")->banner(), 0);
+    EXPECT_FALSE(cellOf("7001")->dimmedLabel());
     download->pause();
     ASSERT_TRUE(OBTestPump::runUntil([&] {
         settle();

@@ -18,6 +18,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/fllibrary/FLAsset.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetStatus.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetStatusController.h"
@@ -610,6 +611,31 @@ void FLLibraryBookshelfViewController::impl_willTransitionToTraits(UXTraitCollec
                       OB_SEL("willTransitionToTraitCollection:withTransitionCoordinator:"), traits, coordinator);
 }
 
+int16_t FLLibraryBookshelfViewController::contentType() const {
+    const std::string& id = collectionID();
+    if (id == kFLCollectionDefaultIDPDFs) return FLAssetContentTypePDF;
+    if (id == kFLCollectionDefaultIDAudioBooks) return FLAssetContentTypeAudiobook;
+    if (id == kFLCollectionDefaultIDBooks) return FLAssetContentTypeEPUB;
+    return FLAssetContentTypeUnknown;
+}
+
+namespace {
+
+// Hosts that do not answer keep the shown collection.
+void tellHostOfSwipe(const Ref<OBObject>& host, OBSel selector, OBObject* shelf) {
+    if (host && obRespondsToSelector(host.get(), selector)) obSend<void>(host.get(), selector, shelf);
+}
+
+}  // namespace
+
+void FLLibraryBookshelfViewController::rightSwipeGesture(OBObject*) {
+    tellHostOfSwipe(delegateReference().object(), OB_SEL("libraryBooksViewControllerDidSwipeRight:"), this);
+}
+
+void FLLibraryBookshelfViewController::leftSwipeGesture(OBObject*) {
+    tellHostOfSwipe(delegateReference().object(), OB_SEL("libraryBooksViewControllerDidSwipeLeft:"), this);
+}
+
 void FLLibraryBookshelfViewController::obRegister(OBRegistry& r) {
     using C = FLLibraryBookshelfViewController;
     r.def<C, FLLibraryBooksViewController>("FLLibraryBookshelfViewController")
@@ -622,6 +648,9 @@ void FLLibraryBookshelfViewController::obRegister(OBRegistry& r) {
         .exposed("gridView", &C::gridView)
         .exposed("toolbar", &C::toolbar)
         .exposed("bookAtIndex:", &C::bookAtIndex)
+        .exposed("contentType", &C::contentType)
+        .exposed("rightSwipeGesture:", &C::rightSwipeGesture)
+        .exposed("leftSwipeGesture:", &C::leftSwipeGesture)
         .exposed("assetAtIndex:", &C::assetAtIndex)
         .exposed("bookCount", &C::bookCount)
         .exposed("configureCell:atIndex:", &C::configureCell_atIndex)

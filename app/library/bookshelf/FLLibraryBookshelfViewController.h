@@ -51,6 +51,13 @@ public:
     Ref<FLLibraryAsset> bookAtIndex(uint64_t index) { return assetAtIndex(index); }
     // The asset's index in the grid, or the not-found index.
     int64_t indexOfAsset(FLLibraryAsset* asset);
+    // The content type the shown collection holds (PDF 3, audiobook 6, book 1), 0 for mixed ones.
+    int16_t contentType() const;
+    // "rightSwipeGesture:" / "leftSwipeGesture:": a swipe across the shelf (the screen reader's
+    // three-finger scroll sends them with no recogniser) asks the host for the neighbouring
+    // collection, when it answers "libraryBooksViewControllerDidSwipeRight:" / "…Left:".
+    void rightSwipeGesture(OBObject* recognizer);
+    void leftSwipeGesture(OBObject* recognizer);
 
     // --- Layout --------------------------------------------------------------------------------------------
     void layoutBookshelfForSize(GFSize size) { i_layoutBookshelfWithSize(size); }

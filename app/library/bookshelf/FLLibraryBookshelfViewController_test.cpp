@@ -7,9 +7,12 @@
 #include "app/library/booksviews/FLLibraryBookshelfConfiguration.h"
 #include "app/library/gridview/VXGridView.h"
 #include "app/mediacore/views/VXToolbar.h"
+#include "platform/core/OBClass.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBIndexPath.h"
+#include "platform/core/OBMethod.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -354,4 +357,27 @@ TEST_F(FLLibraryBookshelfViewControllerTest, ACoverArrivingOnAnotherQueueRedraws
     EXPECT_EQ(cellAt(0)->alpha(), 0.25) << "nothing redrawn off the main queue";
     settle();
     EXPECT_EQ(cellAt(0)->alpha(), 1);
+}
+
+TEST_F(FLLibraryBookshelfViewControllerTest, TheScreenReadersMembersAnswerByNameAndSwipesReachTheHost) {
+    struct Row { const char* selector; const char* types; };
+    for (Row row : {Row{"bookAtIndex:", "@@:Q"}, Row{"configureCell:atIndex:", "v@:@q"}, Row{"contentType", "s@:"},
+                    Row{"gridView", "@@:"}, Row{"rightSwipeGesture:", "v@:@"}, Row{"leftSwipeGesture:", "v@:@"}}) {
+        const OBMethod* method = obClassNamed("FLLibraryBookshelfViewController")->lookupMethod(obSel(row.selector));
+        ASSERT_NE(method, nullptr) << row.selector;
+        EXPECT_EQ(method->typeString(), row.types) << row.selector;
+    }
+    struct Kind { std::string_view collection; int16_t contentType; };
+    for (Kind k : {Kind{kFLCollectionDefaultIDPDFs, 3}, Kind{kFLCollectionDefaultIDAudioBooks, 6},
+                   Kind{kFLCollectionDefaultIDBooks, 1}, Kind{kFLCollectionDefaultAll, 0}}) {
+        Ref<FLLibraryBookshelfViewController> kind =
+            FLLibraryBookshelfViewController::makeWithCollectionID_library(std::string(k.collection), library.get());
+        ASSERT_TRUE(kind);
+        EXPECT_EQ(obSend<int16_t>(kind.get(), obSel("contentType")), k.contentType) << k.collection;
+    }
+    setBooks(plainBooks(2));
+    show();
+    obSend<void>(shelf.get(), obSel("rightSwipeGesture:"), static_cast<OBObject*>(nullptr));
+    obSend<void>(shelf.get(), obSel("leftSwipeGesture:"), static_cast<OBObject*>(nullptr));
+    EXPECT_EQ(host->swipes, (std::vector<std::string>{"right", "left"}));
 }

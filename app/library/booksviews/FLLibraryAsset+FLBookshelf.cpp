@@ -1,7 +1,9 @@
 #include "app/library/booksviews/FLLibraryAsset+FLBookshelf.h"
 
 #include "platform/core/OBDate.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/fllibrary/FLLibraryDataSourceProtocol.h"
 
 std::string permanentOrTemporaryAssetID(FLLibraryAsset* asset) {
     if (!asset) return {};
@@ -27,7 +29,20 @@ bool isInTransit(FLLibraryAsset* asset) {
 
 bool seriesNextFlag(FLLibraryAsset* asset) { return asset && asset->isSeriesItem() && asset->state() == FLAssetStateSeries; }
 
-bool isRightToLeft(FLLibraryAsset* asset) { return asset && asset->scrollDirection() == "rtl"; }
+bool isRightToLeft(FLLibraryAsset* asset) {
+    if (!asset) return false;
+    if (asset->scrollDirection() == "rtl") return true;
+    const std::string id = asset->assetID();
+    Ref<FLLibrary> library = FLLibrary::defaultLibrary();
+    if (!library || !isPlainIdentifier(id)) return false;
+    // The source whose record of the book wins knows the book's page progression.
+    Ref<OBObject> source = library->dataSourceWithIdentifier(asset->dataSourceIdentifier());
+    auto* provider = dynamic_cast<FLAssetMetadataProvider*>(source.get());
+    if (!provider) return false;
+    const OBValue direction =
+        provider->coverWritingModeLanguageAndPageProgressionDirectionFromAssetID(id)["pageProgressionDirection"];
+    return direction.isString() && direction.string() == "rtl";
+}
 
 bool isPlainIdentifier(const std::string& identifier) {
     return !identifier.empty() && identifier != "." && identifier != ".." &&

@@ -15,7 +15,8 @@ bool isNew(FLLibraryAsset* asset);
 bool isInTransit(FLLibraryAsset* asset);
 // A book of a series that the store offers and the user does not own yet: the next one to get.
 bool seriesNextFlag(FLLibraryAsset* asset);
-// The records carry no reading direction yet; a "rtl" scroll direction would say so.
+// Reads right to left: a "rtl" scroll direction, or the "rtl" page progression that the book's
+// winning source records (of the default library). Asked on the main queue.
 bool isRightToLeft(FLLibraryAsset* asset);
 // An identifier that can stand for one thing only: not empty, not "." or "..", no "/" or NUL.
 bool isPlainIdentifier(const std::string& identifier);

@@ -4,6 +4,7 @@
 #include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"
+#include "platform/draw/GFImage.h"
 #include "platform/draw/GFPath.h"
 #include "platform/ui/UXBackdropView.h"
 #include "platform/ui/UXButton.h"
@@ -123,6 +124,7 @@ void FLLibraryAudiobookControl::impl_didMoveToWindow() {
         _progressLayer->setRasterizationScale(scale);
     }
     _updateBorder();
+    if (_glyphsShown) _updatePlayback();
 }
 
 void FLLibraryAudiobookControl::_updateColors() {
@@ -132,14 +134,36 @@ void FLLibraryAudiobookControl::_updateColors() {
     _playPauseButton->setAlpha(0.6);
 }
 
+namespace {
+
+// The main bundle's glyph, mirrored for a right-to-left layout.
+Ref<UXImage> glyphNamed(const char* name, bool mirrored) {
+    Ref<UXImage> image = UXImage::imageNamed(name);
+    if (!image || !mirrored || !image->gfImage()) return image;
+    Ref<GFImage> flipped = image->gfImage()->mirrored();
+    if (!flipped) return image;
+    return UXImage::imageWithGFImage_scale_orientation(flipped, image->scale(), image->imageOrientation())
+        ->imageWithRenderingMode(image->renderingMode());
+}
+
+}  // namespace
+
 void FLLibraryAudiobookControl::_updatePlayback() {
     DXAssetAudiobookStatus* status = statusOf(_audiobookStatus);
     const bool playing = status && status->assetAudiobookStatusIsPlaying();
+    const bool mirrored = traitCollection()->layoutDirection() == UXUserInterfaceLayoutDirectionRightToLeft;
     const char* cutout = playing ? "vyn_fl_audiobooks_library_playback_cutout_pause" : "vyn_fl_audiobooks_library_playback_cutout_play";
     const char* glyph = playing ? "vyn_fl_audiobooks_library_playback_pause" : "vyn_fl_audiobooks_library_playback_play";
-    _backgroundButton->setImage_forState(UXImage::imageNamed(cutout), UXControlStateNormal);
-    _playPauseButton->setImage_forState(UXImage::imageNamed(glyph), UXControlStateNormal);
+    _backgroundButton->setImage_forState(glyphNamed(cutout, mirrored), UXControlStateNormal);
+    _playPauseButton->setImage_forState(glyphNamed(glyph, mirrored), UXControlStateNormal);
+    _glyphsShown = true;
     _updateProgress();
+}
+
+void FLLibraryAudiobookControl::impl_traitCollectionDidChange(UXTraitCollection* previous) {
+    obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("traitCollectionDidChange:"), previous);
+    // A control that never had a status shows no glyphs; one that did follows the layout's direction.
+    if (_glyphsShown) _updatePlayback();
 }
 
 void FLLibraryAudiobookControl::_updateProgress() {
@@ -185,5 +209,6 @@ void FLLibraryAudiobookControl::obRegister(OBRegistry& r) {
         .exposed("toggleAudiobookPlayPause:", &C::toggleAudiobookPlayPause)
         .exposed("_updateProgress", &C::_updateProgress)
         .dispatched("initWithFrame:", &C::impl_initWithFrame)
-        .dispatched("didMoveToWindow", &C::impl_didMoveToWindow);
+        .dispatched("didMoveToWindow", &C::impl_didMoveToWindow)
+        .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange);
 }

@@ -39,12 +39,14 @@ public:
 private:
     void impl_initWithFrame(GFRect frame);
     void impl_didMoveToWindow();
+    void impl_traitCollectionDidChange(UXTraitCollection* previous);
     void _updateColors();
     void _updatePlayback();
     void _updateBorder();
 
     bool _useBlur = true;
     bool _useDark = false;
+    bool _glyphsShown = false;
     Ref<OBObject> _audiobookStatus;
     Ref<UXButton> _backgroundButton;
     Ref<UXView> _blurView;

@@ -2,8 +2,10 @@
 
 #include "app/library/booksviews/DXAssetAudiobookStatusTesting.h"
 #include "app/library/booksviews/FLLibraryRadialProgressView.h"
+#include "platform/core/OBBundle.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"
+#include "platform/draw/GFImage.h"
 #include "platform/draw/GFPath.h"
 #include "platform/frameworks/fllibrary/FLLibraryDownloadStatus.h"
 #include "platform/system/PSDevice.h"
@@ -13,8 +15,11 @@
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXShapeLayer.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTraitCollection.h"
+#include "platform/ui/UXViewController.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -135,4 +140,36 @@ TEST_F(FLLibraryAudiobookControlTest, RadialProgressViewIsSelectedOnlyWhilePause
     EXPECT_FALSE(view->isSelected());
     other->setState(6);
     EXPECT_FALSE(view->isSelected()) << "a dropped status is no longer heard";
+}
+
+TEST_F(FLLibraryAudiobookControlTest, ARightToLeftLayoutMirrorsTheGlyphs) {
+    // A glyph whose left half is opaque, so a mirrored one shows.
+    const std::string folder = root.path() + "/Glyphs.bundle";
+    std::filesystem::create_directories(folder);
+    std::vector<uint8_t> bytes(4 * 2 * 4, 0);
+    for (size_t y = 0; y < 2; ++y)
+        for (size_t x = 0; x < 2; ++x) reinterpret_cast<uint32_t*>(bytes.data())[y * 4 + x] = 0xFFFF0000u;
+    ASSERT_TRUE(GFImage::makeWithPixelBuffer(4, 2, GFBitmapFormat::RGBA, std::move(bytes), 16)
+                    ->writeToFile(folder + "/vyn_fl_audiobooks_library_playback_play.png", GFImageFileType::PNG));
+    Ref<OBBundle> previous = OBBundle::mainBundle();
+    OBBundle::setMainBundle(OBBundle::bundleWithPath(folder));
+    for (bool rightToLeft : {false, true}) {
+        Ref<UXViewController> parent = UXViewController::make();
+        Ref<UXViewController> child = UXViewController::make();
+        parent->addChildViewController(child.get());
+        parent->view()->addSubview(child->view());
+        parent->setOverrideTraitCollection_forChildViewController(
+            UXTraitCollection::traitCollectionWithLayoutDirection(rightToLeft ? UXUserInterfaceLayoutDirectionRightToLeft
+                                                                              : UXUserInterfaceLayoutDirectionLeftToRight)
+                .get(),
+            child.get());
+        Ref<FLLibraryAudiobookControl> control = FLLibraryAudiobookControl::initWithDefaultFrame();
+        child->view()->addSubview(control.get());
+        obSend<void>(control.get(), OB_SEL("setAudiobookStatus:"), Ref<OBObject>(TAudiobookStatus::make()));
+        Ref<UXImage> glyph = control->playPauseButton()->imageForState(UXControlStateNormal);
+        ASSERT_TRUE(glyph && glyph->gfImage()) << rightToLeft;
+        EXPECT_EQ(glyph->gfImage()->pixelAt(0, 0).alpha, rightToLeft ? 0 : 255) << rightToLeft;
+        EXPECT_EQ(glyph->gfImage()->pixelAt(3, 1).alpha, rightToLeft ? 255 : 0) << rightToLeft;
+    }
+    OBBundle::setMainBundle(previous);
 }

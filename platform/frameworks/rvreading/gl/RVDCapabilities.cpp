@@ -20,5 +20,6 @@ void RVDCapabilities::obRegister(OBRegistry& r) {
         .classMethod("new", &RVDCapabilities::make)
         .exposed("isOpenGLAvailable", &RVDCapabilities::isOpenGLAvailable)
         .exposed("maximumTextureSize", &RVDCapabilities::maximumTextureSize)
+        .exposed("isRendererH5OrBelow", &RVDCapabilities::isRendererH5OrBelow)
         .exposed("summary", &RVDCapabilities::summary);
 }

@@ -16,6 +16,11 @@ public:
     bool isOpenGLAvailable() const noexcept { return _available; }
     int64_t maximumTextureSize() const noexcept { return _maxTextureSize; }
     int64_t maximumTextureUnits() const noexcept { return _maxTextureUnits; }
+    // "isRendererH5OrBelow": a renderer of the older class, which effects spare their costliest passes
+    // (bloom): no GL, textures below 4096 pixels a side or fewer than eight texture units.
+    bool isRendererH5OrBelow() const noexcept {
+        return !_available || _maxTextureSize < 4096 || _maxTextureUnits < 8;
+    }
     // "none", or the renderer and its version.
     const std::string& summary() const noexcept { return _summary; }
 

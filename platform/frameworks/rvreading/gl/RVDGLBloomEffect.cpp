@@ -105,8 +105,19 @@ void RVDGLBloomEffect::drawBloomEffectWithMVPMatrix_bloomAmount_currentGLFramebu
     _rectangle->drawWithShader(_draw.get());
 }
 
+namespace {
+
+Ref<RVDGLBloomEffect> initWithEffectSize(GFSize size, double blurScale) {
+    return RVDGLBloomEffect::makeWithEffectSize(size, blurScale);
+}
+
+}  // namespace
+
 void RVDGLBloomEffect::obRegister(OBRegistry& r) {
     r.def<RVDGLBloomEffect, OBObject>("RVDGLBloomEffect")
+        .classMethod("initWithEffectSize:blurScale:", &initWithEffectSize)
+        .exposed("drawBloomEffectWithMVPMatrix:bloomAmount:currentGLFramebuffer:",
+                 &RVDGLBloomEffect::drawBloomEffectWithMVPMatrix_bloomAmount_currentGLFramebuffer)
         .exposed("bindFramebuffer", &RVDGLBloomEffect::bindFramebuffer)
         .exposed("unbindFramebufferAndBindGLFramebuffer:", &RVDGLBloomEffect::unbindFramebufferAndBindGLFramebuffer);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 OB_REGISTERS(RVDGLDataBuffer);
 
@@ -84,12 +85,15 @@ Ref<RVDGLDataBuffer> RVDGLDataBuffer::makeWithVertexRect(GFRect vertexRect, GFRe
     return buffer;
 }
 
-RVDGLDataBuffer::~RVDGLDataBuffer() {
+RVDGLDataBuffer::~RVDGLDataBuffer() { teardown(); }
+
+void RVDGLDataBuffer::teardown() {
+    _tornDown = true;
     std::vector<GLuint> names;
     for (const auto& attribute : _attributes)
-        for (GLuint name : attribute->_buffers)
-            if (name) names.push_back(name);
-    if (_indexBuffer) names.push_back(_indexBuffer);
+        for (GLuint& name : attribute->_buffers)
+            if (name) names.push_back(std::exchange(name, 0));
+    if (_indexBuffer) names.push_back(std::exchange(_indexBuffer, 0));
     if (!names.empty())
         withContext([&](GLFunctions& gl) { gl.glDeleteBuffers(GLsizei(names.size()), names.data()); });
 }
@@ -173,7 +177,7 @@ void RVDGLDataBuffer::drawWithShader(RVDGLShader* shader) {
 
 void RVDGLDataBuffer::drawWithShader_range(RVDGLShader* shader, size_t first, size_t count) {
     size_t total = _indices.empty() ? _vertexCount : _indices.size();
-    if (!shader || !shader->use() || first >= total) return;
+    if (_tornDown || !shader || !shader->use() || first >= total) return;
     count = std::min(count, total - first);
     GLFunctions& gl = this->gl();
     std::vector<GLuint> enabled;
@@ -204,9 +208,98 @@ void RVDGLDataBuffer::drawWithShader_range(RVDGLShader* shader, size_t first, si
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+namespace {
+
+// The first n values of a vertex, 0 where it has fewer.
+std::vector<float> firstValues(std::vector<float> values, size_t n) {
+    values.resize(std::max(values.size(), n));
+    return values;
+}
+
+}  // namespace
+
+GFPoint RVDGLDataBuffer::GLPoint2DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute,
+                                                       size_t index) const {
+    std::vector<float> v = firstValues(valuesOfAttribute_atIndex(attribute, index), 2);
+    return GFPointMake(v[0], v[1]);
+}
+
+RVDGLPoint3D RVDGLDataBuffer::GLPoint3DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute,
+                                                            size_t index) const {
+    std::vector<float> v = firstValues(valuesOfAttribute_atIndex(attribute, index), 3);
+    return {v[0], v[1], v[2]};
+}
+
+RVDGLPoint4D RVDGLDataBuffer::GLPoint4DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute,
+                                                            size_t index) const {
+    std::vector<float> v = firstValues(valuesOfAttribute_atIndex(attribute, index), 4);
+    return {v[0], v[1], v[2], v[3]};
+}
+
+namespace {
+
+Ref<RVDGLDataBuffer> initWithVertexAttributes(std::vector<Ref<RVDGLDataBufferAttribute>> attributes,
+                                              size_t vertexCount, size_t indexElementCount, bool doubleBuffered) {
+    return RVDGLDataBuffer::make(std::move(attributes), vertexCount, indexElementCount, doubleBuffered);
+}
+
+Ref<RVDGLDataBuffer> initWithMeshSize(std::vector<Ref<RVDGLDataBufferAttribute>> attributes, GFSize meshSize) {
+    return RVDGLDataBuffer::makeWithMeshSize(std::move(attributes), meshSize);
+}
+
+Ref<RVDGLDataBuffer> initWithVertexRect(GFRect vertexRect, GFRect textureRect) {
+    return RVDGLDataBuffer::makeWithVertexRect(vertexRect, textureRect);
+}
+
+RVDGLDataBuffer* self(OBObject* object) { return static_cast<RVDGLDataBuffer*>(object); }
+
+void setGLfloat(OBObject* object, OBSel, float value, RVDGLDataBufferAttribute* attribute, size_t index) {
+    self(object)->setGLfloat_forAttribute_atIndex(value, attribute, index);
+}
+
+void setGFFloat(OBObject* object, OBSel, GFFloat value, RVDGLDataBufferAttribute* attribute, size_t index) {
+    self(object)->setGLfloat_forAttribute_atIndex(float(value), attribute, index);
+}
+
+void setGLPoint3D(OBObject* object, OBSel, RVDGLPoint3D p, RVDGLDataBufferAttribute* attribute, size_t index) {
+    self(object)->setGLPoint3D_forAttribute_atIndex(p.x, p.y, p.z, attribute, index);
+}
+
+void setGLPoint4D(OBObject* object, OBSel, RVDGLPoint4D p, RVDGLDataBufferAttribute* attribute, size_t index) {
+    self(object)->setGLPoint4D_forAttribute_atIndex(p.x, p.y, p.z, p.w, attribute, index);
+}
+
+RVDGLDataBufferAttribute* attributeNamed(OBObject* object, OBSel, const std::string& name) {
+    return self(object)->vertexAttributeNamed(name);
+}
+
+void updateDataBufferAttributes(OBObject* object, OBSel, std::vector<RVDGLDataBufferAttribute*> attributes,
+                                std::function<void()> block) {
+    self(object)->updateDataBufferAttributes_withBlock(attributes, block ? block : [] {});
+}
+
+}  // namespace
+
 void RVDGLDataBuffer::obRegister(OBRegistry& r) {
     r.def<RVDGLDataBuffer, OBObject>("RVDGLDataBuffer")
+        .classMethod("initWithVertexAttributes:vertexCount:indexElementCount:doubleBuffered:",
+                     &initWithVertexAttributes)
+        .classMethod("initWithVertexAttributes:meshSize:", &initWithMeshSize)
+        .classMethod("initWithVertexRect:textureRect:", &initWithVertexRect)
+        .classMethod("initWithVertexRect:textureRect:textureFlipped:", &RVDGLDataBuffer::makeWithVertexRect)
         .exposed("vertexCount", &RVDGLDataBuffer::vertexCount)
+        .function("vertexAttributeNamed:", &attributeNamed)
+        .function("setGLfloat:forAttribute:atIndex:", &setGLfloat)
+        .function("setGFFloat:forAttribute:atIndex:", &setGFFloat)
+        .exposed("setGLPoint2D:forAttribute:atIndex:", &RVDGLDataBuffer::setGLPoint2D_forAttribute_atIndex)
+        .exposed("GLPoint2DForAttribute:atIndex:", &RVDGLDataBuffer::GLPoint2DForAttribute_atIndex)
+        .function("setGLPoint3D:forAttribute:atIndex:", &setGLPoint3D)
+        .function("setGLPoint4D:forAttribute:atIndex:", &setGLPoint4D)
+        .exposed("GLPoint3DForAttribute:atIndex:", &RVDGLDataBuffer::GLPoint3DForAttribute_atIndex)
+        .exposed("GLPoint4DForAttribute:atIndex:", &RVDGLDataBuffer::GLPoint4DForAttribute_atIndex)
+        .exposed("setIndexElement:atIndex:", &RVDGLDataBuffer::setIndexElement_atIndex)
+        .function("updateDataBufferAttributes:withBlock:", &updateDataBufferAttributes)
         .exposed("drawWithShader:", &RVDGLDataBuffer::drawWithShader)
+        .exposed("teardown", &RVDGLDataBuffer::teardown)
         .exposed("setDrawMode:", &RVDGLDataBuffer::setDrawMode);
 }

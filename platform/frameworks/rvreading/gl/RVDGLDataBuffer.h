@@ -8,6 +8,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
 #include "platform/frameworks/rvreading/gl/RVDGLDataBufferAttribute.h"
+#include "platform/frameworks/rvreading/gl/RVDGLGeometry.h"
 #include "platform/frameworks/rvreading/gl/RVDGLObject.h"
 
 #include <functional>
@@ -52,6 +53,11 @@ public:
                                            size_t index);
     void setGLPoint4D_forAttribute_atIndex(float x, float y, float z, float w, RVDGLDataBufferAttribute* attribute,
                                            size_t index);
+    // "GLPoint2DForAttribute:atIndex:": the first two values of one vertex.
+    GFPoint GLPoint2DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute, size_t index) const;
+    // "GLPoint3DForAttribute:atIndex:", "GLPoint4DForAttribute:atIndex:": missing components are 0.
+    RVDGLPoint3D GLPoint3DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute, size_t index) const;
+    RVDGLPoint4D GLPoint4DForAttribute_atIndex(const RVDGLDataBufferAttribute* attribute, size_t index) const;
     // One element of the index list (an index past the list or a value past the vertices is ignored).
     void setIndexElement_atIndex(size_t element, size_t index);
     // The values of one vertex.
@@ -60,6 +66,8 @@ public:
     // as one batch (into the other GL buffer when double-buffered).
     void updateDataBufferAttributes_withBlock(const std::vector<RVDGLDataBufferAttribute*>& attributes,
                                               const std::function<void()>& block);
+    // "teardown": frees the GL buffers now; the buffer draws nothing afterwards (its values stay readable).
+    void teardown();
     // "drawWithShader:": the whole buffer; nothing for an invalid shader.
     void drawWithShader(RVDGLShader* shader);
     // The vertices (or index elements) first … first + count.
@@ -78,4 +86,5 @@ private:
     GLuint _indexBuffer = 0;
     GLenum _drawMode = GL_TRIANGLE_STRIP;
     bool _doubleBuffered = false;
+    bool _tornDown = false;
 };

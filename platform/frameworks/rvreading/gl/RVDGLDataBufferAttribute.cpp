@@ -13,6 +13,9 @@ Ref<RVDGLDataBufferAttribute> RVDGLDataBufferAttribute::make(std::string name, G
 
 void RVDGLDataBufferAttribute::obRegister(OBRegistry& r) {
     r.def<RVDGLDataBufferAttribute, OBObject>("RVDGLDataBufferAttribute")
+        .classMethod("initWithName:bufferUsage:dataType:normalized:componentCount:", &RVDGLDataBufferAttribute::make)
+        .classMethod("attributeWithName:bufferUsage:dataType:normalized:componentCount:",
+                     &RVDGLDataBufferAttribute::make)
         .exposed("name", &RVDGLDataBufferAttribute::name)
         .exposed("bufferUsage", &RVDGLDataBufferAttribute::bufferUsage)
         .exposed("componentCount", &RVDGLDataBufferAttribute::componentCount);

@@ -6,6 +6,7 @@
 #include "platform/frameworks/rvreading/gl/RVDGLTextureLoader.h"
 
 #include <cmath>
+#include <utility>
 
 OB_REGISTERS(RVDGLFrameBuffer);
 
@@ -44,9 +45,18 @@ Ref<RVDGLFrameBuffer> RVDGLFrameBuffer::makeWithSize(GFSize size, size_t texture
     return buffer;
 }
 
-RVDGLFrameBuffer::~RVDGLFrameBuffer() {
-    GLuint framebuffer = _framebuffer;
+// The textures go with their last holder, which may outlive the frame buffer.
+RVDGLFrameBuffer::~RVDGLFrameBuffer() { deleteFramebuffer(); }
+
+void RVDGLFrameBuffer::deleteFramebuffer() {
+    GLuint framebuffer = std::exchange(_framebuffer, 0);
     if (framebuffer) withContext([framebuffer](GLFunctions& gl) { gl.glDeleteFramebuffers(1, &framebuffer); });
+}
+
+void RVDGLFrameBuffer::teardown() {
+    deleteFramebuffer();
+    for (const auto& texture : _textures)
+        if (texture) texture->releaseTexture();
 }
 
 GLuint RVDGLFrameBuffer::currentGLFramebuffer() {
@@ -58,6 +68,7 @@ GLuint RVDGLFrameBuffer::currentGLFramebuffer() {
 }
 
 void RVDGLFrameBuffer::bindFramebuffer() {
+    if (!_framebuffer) return;
     gl().glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     gl().glViewport(0, 0, GLsizei(_size.width), GLsizei(_size.height));
 }
@@ -73,6 +84,7 @@ void RVDGLFrameBuffer::attachCurrent() {
 }
 
 void RVDGLFrameBuffer::setCurrentTextureToNext() {
+    if (!_framebuffer) return;
     _current = (_current + 1) % _textures.size();
     GLuint previous = currentGLFramebuffer();
     gl().glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
@@ -80,8 +92,22 @@ void RVDGLFrameBuffer::setCurrentTextureToNext() {
     gl().glBindFramebuffer(GL_FRAMEBUFFER, previous);
 }
 
+namespace {
+
+Ref<RVDGLFrameBuffer> initWithSize(GFSize size) { return RVDGLFrameBuffer::makeWithSize(size); }
+Ref<RVDGLFrameBuffer> initWithSizeAndCount(GFSize size, size_t count) {
+    return RVDGLFrameBuffer::makeWithSize(size, count);
+}
+
+}  // namespace
+
 void RVDGLFrameBuffer::obRegister(OBRegistry& r) {
     r.def<RVDGLFrameBuffer, OBObject>("RVDGLFrameBuffer")
+        .classMethod("initWithSize:", &initWithSize)
+        .classMethod("initWithSize:textureCount:", &initWithSizeAndCount)
+        .exposed("setupFramebufferIfNecessary", &RVDGLFrameBuffer::setupFramebufferIfNecessary)
+        .exposed("teardown", &RVDGLFrameBuffer::teardown)
+        .exposed("size", &RVDGLFrameBuffer::size)
         .classMethod("currentGLFramebuffer", &RVDGLFrameBuffer::currentGLFramebuffer)
         .exposed("bindFramebuffer", &RVDGLFrameBuffer::bindFramebuffer)
         .exposed("unbindFramebufferAndBindGLFramebuffer:", &RVDGLFrameBuffer::unbindFramebufferAndBindGLFramebuffer)

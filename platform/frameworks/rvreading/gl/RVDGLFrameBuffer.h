@@ -29,6 +29,10 @@ public:
 
     GFSize size() const noexcept { return _size; }
     GLuint framebuffer() const noexcept { return _framebuffer; }
+    // "setupFramebufferIfNecessary": the buffer is made with the object, so this only answers whether it was.
+    bool setupFramebufferIfNecessary() const noexcept { return _framebuffer != 0; }
+    // "teardown": frees the frame buffer and its textures now; binding it afterwards does nothing.
+    void teardown();
     // "bindFramebuffer": binds it and sets the viewport to its size.
     void bindFramebuffer();
     // "unbindFramebufferAndBindGLFramebuffer:".
@@ -45,6 +49,7 @@ public:
 private:
     RVDGLFrameBuffer(GLContext* context, GFSize size) : RVDGLObject(context), _size(size) {}
     void attachCurrent();
+    void deleteFramebuffer();
 
     GFSize _size;
     GLuint _framebuffer = 0;

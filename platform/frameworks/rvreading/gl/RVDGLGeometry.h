@@ -6,6 +6,19 @@
 #include "platform/draw/GFGeometry.h"
 #include "platform/ui/UXTransform3D.h"
 
+// Three and four single-precision components, as GL takes them (a speed, a colour).
+struct RVDGLPoint3D {
+    float x = 0, y = 0, z = 0;
+    bool operator==(const RVDGLPoint3D&) const = default;
+};
+struct RVDGLPoint4D {
+    float x = 0, y = 0, z = 0, w = 0;
+    bool operator==(const RVDGLPoint4D&) const = default;
+};
+OB_STRUCT_ENCODING(RVDGLPoint3D, "{RVDGLPoint3D=fff}");
+OB_STRUCT_ENCODING(RVDGLPoint4D, "{RVDGLPoint4D=ffff}");
+inline constexpr RVDGLPoint3D RVDGLPoint3DZero{};
+
 // (0, 0, size).
 GFRect RVDRectWithSize(GFSize size);
 // (0, 0, 1, 1).

@@ -95,6 +95,7 @@ void RVDGLLayer::teardown() {
 
 void RVDGLLayer::obRegister(OBRegistry& r) {
     r.def<RVDGLLayer, UXLayer>("RVDGLLayer")
+        .classMethod("initWithFrame:isOpaque:delegate:", &RVDGLLayer::makeWithFrame)
         .classMethod("layerWithFrame:isOpaque:delegate:", &RVDGLLayer::makeWithFrame)
         .exposed("setCurrentContext", &RVDGLLayer::setCurrentContext)
         .exposed("displayAtCurrentLayerTime", &RVDGLLayer::displayAtCurrentLayerTime)

@@ -71,6 +71,8 @@ void RVDGLMotionBlurEffect::updateVelocityScaleInShader(RVDGLShader* shader) {
     // A velocity of the longest blur reaches 0 or 1.
     shader->setPoint2D_forUniform({0.5 / (maximumBlur * _slideSize.width), 0.5 / (maximumBlur * _slideSize.height)},
                                   "VelocityScale");
+    // The default velocity-mesh shader measures motion in clip space; this gives it back in show points.
+    shader->setPoint2D_forUniform({_slideSize.width, _slideSize.height}, "SlideSize");
 }
 
 void RVDGLMotionBlurEffect::unbindFramebufferAndBindGLFramebuffer(GLuint framebuffer) {
@@ -89,8 +91,17 @@ void RVDGLMotionBlurEffect::drawResultWithCurrentGLFramebuffer(GLuint framebuffe
     _quad->drawWithShader(_composite.get());
 }
 
+namespace {
+
+Ref<RVDGLMotionBlurEffect> initWithFramebufferSize(GFSize framebufferSize, GFSize slideSize) {
+    return RVDGLMotionBlurEffect::makeWithFramebufferSize(framebufferSize, slideSize);
+}
+
+}  // namespace
+
 void RVDGLMotionBlurEffect::obRegister(OBRegistry& r) {
     r.def<RVDGLMotionBlurEffect, OBObject>("RVDGLMotionBlurEffect")
+        .classMethod("initWithFramebufferSize:slideSize:", &initWithFramebufferSize)
         .exposed("bindColorFramebuffer", &RVDGLMotionBlurEffect::bindColorFramebuffer)
         .exposed("bindVelocityFramebuffer", &RVDGLMotionBlurEffect::bindVelocityFramebuffer)
         .exposed("updateVelocityScaleInShader:", &RVDGLMotionBlurEffect::updateVelocityScaleInShader)

@@ -56,3 +56,30 @@ TEST_F(RVDGLMotionBlurEffectTest, BuffersPastTheLimitsAreRefusedAndEverythingIsF
     }
     EXPECT_EQ(shim->liveObjectCount(), 0);
 }
+
+TEST_F(RVDGLMotionBlurEffectTest, ReadbackOfTheDefaultVelocityMeshShaderGivesMotionInShowPoints) {
+    Ref<RVDGLMotionBlurEffect> blur = RVDGLMotionBlurEffect::makeWithFramebufferSize({32, 32}, {32, 32});
+    Ref<RVDGLShader> velocity = RVDGLShader::makeDefaultVelocityMeshShader();
+    ASSERT_TRUE(blur && velocity->isValid()) << velocity->error()->localizedDescription();
+    velocity->setMat4WithTransform3D_forUniform(RVDTransform3DMakeOrtho(0, 32, 0, 32, -1, 1), kRVDGLShaderUniformMVPMatrix);
+    blur->updateVelocityScaleInShader(velocity.get());
+    auto attribute = [](const char* name) {
+        return RVDGLDataBufferAttribute::make(name, GL_DYNAMIC_DRAW, GL_FLOAT, false, 3);
+    };
+    Ref<RVDGLDataBufferAttribute> now = attribute(kRVDGLShaderAttributePosition),
+                                  before = attribute(kRVDGLShaderAttributePreviousPosition);
+    Ref<RVDGLDataBuffer> sheet = RVDGLDataBuffer::make({now, before}, 4, 0, false);
+    ASSERT_TRUE(sheet);
+    // The whole slide moved 1.6 points (a twentieth of it) to the right and none up since the last frame.
+    const float corners[4][2] = {{0, 0}, {32, 0}, {0, 32}, {32, 32}};
+    for (size_t i = 0; i < 4; ++i) {
+        sheet->setGLPoint3D_forAttribute_atIndex(corners[i][0] + 1.6f, corners[i][1], 0, now.get(), i);
+        sheet->setGLPoint3D_forAttribute_atIndex(corners[i][0], corners[i][1], 0, before.get(), i);
+    }
+    blur->bindVelocityFramebuffer();
+    sheet->drawWithShader(velocity.get());
+    Ref<GFImage> drawn = read(32, 32);
+    ASSERT_TRUE(drawn);
+    // Half the longest blur to the right: red 0.75, green 0.5.
+    EXPECT_TRUE(pixel(*drawn, 16, 16).isNear({191, 128, 0, 255}, 2)) << pixel(*drawn, 16, 16).argb();
+}

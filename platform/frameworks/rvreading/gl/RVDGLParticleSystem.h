@@ -16,17 +16,20 @@ class OBError;
 class OBRegistry;
 class RVDGLDataBuffer;
 class RVDGLShader;
+class RVDGLVoronoiTriangleData;
 class RVDTexturedRectangle;
 
 // A particle's column and row.
 struct RVDParticleIndexPoint {
     size_t x = 0, y = 0;
 };
+OB_STRUCT_ENCODING(RVDParticleIndexPoint, "{RVDParticleIndexPoint=QQ}");
 
 class RVDGLParticleSystem : public OBObject {
 public:
     static constexpr size_t maximumParticleCount = 200000;
-    static constexpr size_t verticesPerParticle = 6;  // two triangles
+    static constexpr size_t verticesPerParticle = 6;  // two triangles, unless the geometry is overridden
+    static constexpr size_t maximumVerticesPerParticle = 64;
 
     // "initWithNumberOfParticles:objectSize:slideSize:duration:direction:shader:": a grid about as
     // wide for its height as the object; null and the error for 0 or too many particles.
@@ -37,6 +40,13 @@ public:
     static Ref<RVDGLParticleSystem> makeWithParticleSize(GFSize particleSize, GFSize systemSize, GFSize objectSize,
                                                           GFSize slideSize, double duration, uint64_t direction,
                                                           RVDGLShader* shader, Ref<OBError>* error = nullptr);
+    // "initWithNumberOfParticles:objectSize:slideSize:duration:direction:shader:percentOfCellsToSplit:": the
+    // particles are the triangles of the Voronoi cells of that many random sites over the object, that share
+    // of the cells cut in two; one row of particles, each centred on its cell's centroid.
+    static Ref<RVDGLParticleSystem> makeWithNumberOfParticles(size_t count, GFSize objectSize, GFSize slideSize,
+                                                               double duration, uint64_t direction,
+                                                               RVDGLShader* shader, double percentOfCellsToSplit,
+                                                               Ref<OBError>* error = nullptr);
     ~RVDGLParticleSystem() override;
 
     size_t particlesWide() const noexcept { return _wide; }
@@ -44,11 +54,14 @@ public:
     size_t particleCount() const noexcept { return _wide * _high; }
     GFSize particleSize() const noexcept { return _particleSize; }
     GFSize objectSize() const noexcept { return _objectSize; }
+    GFSize slideSize() const noexcept { return _slideSize; }
     double duration() const noexcept { return _duration; }
     uint64_t direction() const noexcept { return _direction; }
     size_t indexFromPoint(RVDParticleIndexPoint point) const noexcept { return point.y * _wide + point.x; }
     RVDGLDataBuffer* dataBuffer() const noexcept { return _buffer.get(); }
     RVDGLShader* shader() const noexcept { return _shader.get(); }
+    // The cells the particles are cut from (null for a grid of quads).
+    RVDGLVoronoiTriangleData* voronoiTriangleData() const noexcept { return _voronoi.get(); }
 
     // "setupWithTexture:particleTextureSize:reverseDrawOrder:": asks the hooks once per particle and
     // fills the buffer (the last row first when reversed); false and the error without a current context.
@@ -56,6 +69,21 @@ public:
                                                                bool reverseDrawOrder, Ref<OBError>* error = nullptr);
     // "drawGLSLWithPercent:opacity:": sets the percent and opacity uniforms and draws.
     void drawGLSLWithPercent_opacity(double percent, double opacity);
+
+    // What a subclass overrides, asked at set-up ("willOverrideGeometry", "numberOfVerticesPerParticle",
+    // "willOverrideStartingPoints", "willOverrideColors"). With the geometry overridden, each particle is
+    // numberOfVerticesPerParticle() vertices drawn as triangles, placed by vertexPosition… and centred on
+    // centerAtIndexPoint, and its starting point is not asked. Starting points and colours are asked only
+    // when the subclass says it overrides them.
+    virtual bool willOverrideGeometry() const { return _voronoi != nullptr; }
+    virtual size_t numberOfVerticesPerParticle() const { return _voronoi ? 3 : verticesPerParticle; }
+    virtual bool willOverrideStartingPoints() const { return false; }
+    virtual bool willOverrideColors() const { return false; }
+    // "vertexPositionAtVertexIndex:particleIndexPoint:": the default reads the Voronoi triangle of the particle.
+    virtual std::array<float, 2> vertexPositionAtVertexIndex_particleIndexPoint(size_t vertex,
+                                                                                RVDParticleIndexPoint point);
+    // "centerAtIndexPoint:": the particle's cell centroid, or the centre of its grid cell.
+    virtual std::array<float, 2> centerAtIndexPoint(RVDParticleIndexPoint point);
 
     // The per-particle hooks; the defaults: the cell's own place, no speed or rotation, the whole
     // animation as life span, scale 1, white.
@@ -71,6 +99,9 @@ public:
 protected:
     RVDGLParticleSystem(size_t wide, size_t high, GFSize particleSize, GFSize objectSize, GFSize slideSize,
                         double duration, uint64_t direction, RVDGLShader* shader);
+    // Particles cut from Voronoi cells: one row of the data's triangles, of no particle size.
+    RVDGLParticleSystem(Ref<RVDGLVoronoiTriangleData> data, GFSize objectSize, GFSize slideSize, double duration,
+                        uint64_t direction, RVDGLShader* shader);
 
 public:
     // The grid for a count over an object (columns ÷ rows near its width ÷ height); false and the
@@ -80,6 +111,13 @@ public:
     static bool checkGrid(double wide, double high, Ref<OBError>* error);
 
 private:
+    struct Attributes;
+    struct Values;
+    Values valuesAtIndexPoint(RVDParticleIndexPoint point);
+    void fillQuad(const Attributes& a, RVDParticleIndexPoint point, size_t firstVertex, const Values& values);
+    void fillGeometry(const Attributes& a, RVDParticleIndexPoint point, size_t firstVertex, size_t vertices,
+                      const Values& values);
+    void fillValues(const Attributes& a, size_t vertex, const Values& values);
 
     size_t _wide, _high;
     GFSize _particleSize, _objectSize, _slideSize;
@@ -87,4 +125,5 @@ private:
     uint64_t _direction;
     Ref<RVDGLShader> _shader;
     Ref<RVDGLDataBuffer> _buffer;
+    Ref<RVDGLVoronoiTriangleData> _voronoi;
 };

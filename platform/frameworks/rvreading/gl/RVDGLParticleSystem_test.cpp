@@ -7,6 +7,7 @@
 #include "platform/frameworks/rvreading/gl/RVDGLDataBufferAttribute.h"
 #include "platform/frameworks/rvreading/gl/RVDGLShader.h"
 #include "platform/frameworks/rvreading/gl/RVDGLTesting.h"
+#include "platform/frameworks/rvreading/gl/RVDGLVoronoiTriangleData.h"
 #include "platform/frameworks/rvutility/RVURandom.h"
 
 namespace {
@@ -115,4 +116,89 @@ TEST_F(RVDGLParticleSystemTest, AbsurdGridsFailClearlyBeforeAnyBufferIsMade) {
     EXPECT_FALSE(RVDGLParticleSystem::makeWithParticleSize({1, 1}, {1e6, 1e6}, {1, 1}, {1, 1}, 1, 0, nullptr, &error));
     EXPECT_TRUE(error);
     EXPECT_EQ(shim->liveObjectCount(), 0);
+}
+
+namespace {
+
+// Each particle one triangle of a fixed shape, with starting points and colours the class does
+// not say it overrides.
+class TTriangles : public RVDGLParticleSystem {
+public:
+    static Ref<TTriangles> make(size_t vertices) { return adopt(new TTriangles(vertices)); }
+    bool willOverrideGeometry() const override { return true; }
+    size_t numberOfVerticesPerParticle() const override { return _vertices; }
+    std::array<float, 2> vertexPositionAtVertexIndex_particleIndexPoint(size_t vertex,
+                                                                        RVDParticleIndexPoint point) override {
+        static const float corners[3][2] = {{0, 0}, {4, 0}, {0, 2}};
+        return {corners[vertex % 3][0] + 10 * float(point.x), corners[vertex % 3][1]};
+    }
+    GFPoint startingPointAtIndexPoint(RVDParticleIndexPoint) override {
+        ++startsAsked;
+        return {};
+    }
+    std::array<float, 4> colorAtIndexPoint(RVDParticleIndexPoint) override { return {1, 0, 0, 1}; }
+    size_t startsAsked = 0;
+
+private:
+    explicit TTriangles(size_t vertices)
+        : RVDGLParticleSystem(2, 1, {10, 2}, {20, 2}, {20, 2}, 1, 0, nullptr), _vertices(vertices) {}
+    size_t _vertices;
+};
+
+std::vector<float> values(RVDGLParticleSystem& system, const char* attribute, size_t vertex) {
+    RVDGLDataBuffer* buffer = system.dataBuffer();
+    return buffer->valuesOfAttribute_atIndex(buffer->vertexAttributeNamed(attribute), vertex);
+}
+
+}  // namespace
+
+TEST_F(RVDGLParticleSystemTest, OverriddenGeometryPlacesEachVertexAndAsksOnlyWhatTheClassOverrides) {
+    Ref<TTriangles> system = TTriangles::make(3);
+    ASSERT_TRUE(system->setupWithTexture_particleTextureSize_reverseDrawOrder(nullptr, {}, false));
+    EXPECT_EQ(system->dataBuffer()->vertexCount(), 6u);
+    EXPECT_EQ(system->startsAsked, 0u);
+    struct Row { const char* attribute; size_t vertex; std::vector<float> values; };
+    const Row table[] = {
+        {kRVDGLShaderAttributePosition, 4, {14, 0}},
+        {kRVDGLShaderAttributeTexCoord, 4, {0.7f, 0}},           // over the object
+        {kRVDGLShaderAttributeParticleTexCoord, 5, {0, 1}},      // over the triangle's bounds
+        {kRVDGLShaderAttributeCenter, 3, {15, 1}},               // the centre of its grid cell
+        {kRVDGLShaderAttributeColor, 0, {1, 1, 1, 1}},           // colours not overridden
+    };
+    for (const Row& row : table)
+        EXPECT_EQ(values(*system, row.attribute, row.vertex), row.values) << row.attribute << " " << row.vertex;
+    for (size_t absurd : {size_t(0), RVDGLParticleSystem::maximumVerticesPerParticle + 1}) {
+        Ref<OBError> error;
+        EXPECT_FALSE(TTriangles::make(absurd)->setupWithTexture_particleTextureSize_reverseDrawOrder(nullptr, {}, false,
+                                                                                                     &error));
+        EXPECT_TRUE(error) << absurd;
+    }
+}
+
+TEST_F(RVDGLParticleSystemTest, SplitCellsMakeOneTriangleParticleEachCentredOnItsCell) {
+    RVURandomSeed(11);
+    Ref<RVDGLParticleSystem> system =
+        RVDGLParticleSystem::makeWithNumberOfParticles(12, {120, 80}, {400, 300}, 1, 0, nullptr, 0.5);
+    ASSERT_TRUE(system);
+    RVDGLVoronoiTriangleData* data = system->voronoiTriangleData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->cells().size(), 18u);  // six of the twelve cut in two
+    EXPECT_EQ(system->particlesWide(), data->triangleCount());
+    EXPECT_EQ(system->particlesHigh(), 1u);
+    EXPECT_TRUE(system->willOverrideGeometry());
+    ASSERT_TRUE(system->setupWithTexture_particleTextureSize_reverseDrawOrder(nullptr, {}, false));
+    EXPECT_EQ(system->dataBuffer()->vertexCount(), 3 * data->triangleCount());
+    for (size_t t : {size_t(0), data->triangleCount() / 2, data->triangleCount() - 1}) {
+        const RVDVoronoiCell& cell = data->cellFromTriangleIndex(t);
+        const float* triangle = cell.vertexData.data() + 6 * data->triangleIndexInCellFromGlobalTriangleIndex(t);
+        for (size_t v = 0; v < 3; ++v)
+            EXPECT_EQ(values(*system, kRVDGLShaderAttributePosition, 3 * t + v),
+                      (std::vector<float>{triangle[2 * v], triangle[2 * v + 1]}))
+                << t << " " << v;
+        EXPECT_EQ(values(*system, kRVDGLShaderAttributeCenter, 3 * t),
+                  (std::vector<float>{float(cell.centerPoint.x), float(cell.centerPoint.y)}));
+    }
+    Ref<OBError> error;
+    EXPECT_FALSE(RVDGLParticleSystem::makeWithNumberOfParticles(100000, {10, 10}, {}, 1, 0, nullptr, 0.5, &error));
+    EXPECT_TRUE(error);
 }

@@ -67,6 +67,32 @@ void main() {
 }
 )";
 
+// Each vertex's motion since the last frame, in show points, as the motion blur effect reads it: red and
+// green 0.5 + velocity × VelocityScale. SlideSize turns clip space back into show points.
+const char* const kVelocityMeshVertex = R"(
+uniform mat4 MVPMatrix;
+uniform vec2 VelocityScale;
+uniform vec2 SlideSize;
+attribute vec4 Position;
+attribute vec4 PreviousPosition;
+varying vec2 vVelocity;
+void main() {
+    vec4 now = MVPMatrix * Position;
+    vec4 before = MVPMatrix * PreviousPosition;
+    vec2 moved = (now.xy / now.w - before.xy / before.w) * 0.5 * SlideSize;
+    vVelocity = 0.5 + moved * VelocityScale;
+    gl_Position = now;
+}
+)";
+
+const char* const kVelocityMeshFragment = R"(
+precision mediump float;
+varying vec2 vVelocity;
+void main() {
+    gl_FragColor = vec4(clamp(vVelocity, 0.0, 1.0), 0.0, 1.0);
+}
+)";
+
 // The defines go after a "#version" line, which must come first.
 std::string withDefines(std::string_view source, const std::vector<std::string>& defines) {
     std::string head;
@@ -140,14 +166,25 @@ Ref<RVDGLShader> RVDGLShader::makeDefaultTextureShader() {
                            {kRVDGLShaderAttributePosition, kRVDGLShaderAttributeTexCoord});
 }
 
+Ref<RVDGLShader> RVDGLShader::makeDefaultVelocityMeshShader() {
+    return makeWithSources(kVelocityMeshVertex, kVelocityMeshFragment,
+                           {kRVDGLShaderUniformMVPMatrix, "VelocityScale", "SlideSize"},
+                           {kRVDGLShaderAttributePosition, kRVDGLShaderAttributePreviousPosition});
+}
+
 Ref<RVDGLShader> RVDGLShader::makeDefaultTextureAndOpacityShader() {
     return makeWithSources(kTextureVertex, std::string("uniform lowp float Opacity;\n") + kTextureFragment,
                            {kRVDGLShaderUniformMVPMatrix, kRVDGLShaderUniformTexture, kRVDGLShaderUniformOpacity},
                            {kRVDGLShaderAttributePosition, kRVDGLShaderAttributeTexCoord}, {"WITH_OPACITY 1"});
 }
 
-RVDGLShader::~RVDGLShader() {
-    if (_program) withContext([this](GLFunctions& gl) { gl.glDeleteProgram(_program); });
+RVDGLShader::~RVDGLShader() { teardown(); }
+
+void RVDGLShader::teardown() {
+    if (!_program) return;
+    withContext([this](GLFunctions& gl) { gl.glDeleteProgram(_program); });
+    _program = 0;
+    _uniforms.clear();
 }
 
 void RVDGLShader::fail(std::string description) {
@@ -252,8 +289,58 @@ void RVDGLShader::setMat4WithTransform3D_forUniform(const UXTransform3D& matrix,
     });
 }
 
+void RVDGLShader::setMat3WithAffineTransform_forUniform(const GFAffineTransform& t, std::string_view name) {
+    setUniform(name, [&](GLFunctions& gl, GLint at) {
+        // Column by column, as GL reads a matrix.
+        const GLfloat values[9] = {GLfloat(t.a), GLfloat(t.b), 0, GLfloat(t.c), GLfloat(t.d), 0,
+                                   GLfloat(t.tx), GLfloat(t.ty), 1};
+        gl.glUniformMatrix3fv(at, 1, GL_FALSE, values);
+    });
+}
+
+namespace {
+
+// The runtime passes names as strings; the setters take views of them.
+template <auto Set, class Value>
+void setForUniform(OBObject* self, OBSel, Value value, const std::string& name) {
+    (static_cast<RVDGLShader*>(self)->*Set)(value, name);
+}
+
+void setPoint3DForUniform(OBObject* self, OBSel, RVDGLPoint3D p, const std::string& name) {
+    static_cast<RVDGLShader*>(self)->setPoint3D_forUniform(p.x, p.y, p.z, name);
+}
+
+void setPoint4DForUniform(OBObject* self, OBSel, RVDGLPoint4D p, const std::string& name) {
+    static_cast<RVDGLShader*>(self)->setPoint4D_forUniform(p.x, p.y, p.z, p.w, name);
+}
+
+Ref<RVDGLShader> initWithShaderFileName(const std::string& name, OBBundle* bundle, std::vector<std::string> uniforms,
+                                        std::vector<std::string> attributes, std::vector<std::string> defines) {
+    return RVDGLShader::makeWithShaderFileName(name, bundle, std::move(uniforms), std::move(attributes),
+                                               std::move(defines));
+}
+
+}  // namespace
+
 void RVDGLShader::obRegister(OBRegistry& r) {
     r.def<RVDGLShader, OBObject>("RVDGLShader")
+        .classMethod("initWithShaderFileName:bundle:uniforms:attributes:defines:", &initWithShaderFileName)
+        .classMethod("initWithDefaultTextureShader", &RVDGLShader::makeDefaultTextureShader)
+        .classMethod("initWithDefaultTextureAndOpacityShader", &RVDGLShader::makeDefaultTextureAndOpacityShader)
+        .classMethod("initWithDefaultVelocityMeshShader", &RVDGLShader::makeDefaultVelocityMeshShader)
         .exposed("isValid", &RVDGLShader::isValid)
-        .exposed("use", &RVDGLShader::use);
+        .exposed("use", &RVDGLShader::use)
+        .exposed("teardown", &RVDGLShader::teardown)
+        .function("setGLint:forUniform:", &setForUniform<&RVDGLShader::setGLint_forUniform, GLint>)
+        .function("setGLfloat:forUniform:", &setForUniform<&RVDGLShader::setGLfloat_forUniform, GLfloat>)
+        // Callers spell it both ways.
+        .function("setGLFloat:forUniform:", &setForUniform<&RVDGLShader::setGLfloat_forUniform, GLfloat>)
+        .function("setGFFloat:forUniform:", &setForUniform<&RVDGLShader::setGFFloat_forUniform, GFFloat>)
+        .function("setPoint2D:forUniform:", &setForUniform<&RVDGLShader::setPoint2D_forUniform, GFPoint>)
+        .function("setPoint3D:forUniform:", &setPoint3DForUniform)
+        .function("setPoint4D:forUniform:", &setPoint4DForUniform)
+        .function("setMat4WithTransform3D:forUniform:",
+                  &setForUniform<&RVDGLShader::setMat4WithTransform3D_forUniform, const UXTransform3D&>)
+        .function("setMat3WithAffineTransform:forUniform:",
+                  &setForUniform<&RVDGLShader::setMat3WithAffineTransform_forUniform, const GFAffineTransform&>);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/draw/geometry/GFAffineTransform.h"
 #include "platform/frameworks/rvreading/gl/RVDGLObject.h"
 #include "platform/ui/UXTransform3D.h"
 
@@ -59,6 +60,9 @@ public:
                                             std::vector<std::string> defines = {});
     // "initWithDefaultTextureShader": MVP matrix, texture, position and texture coordinate.
     static Ref<RVDGLShader> makeDefaultTextureShader();
+    // "initWithDefaultVelocityMeshShader": MVP matrix, position and previous position; writes each
+    // vertex's motion for the motion blur effect, which sets its scale (updateVelocityScaleInShader:).
+    static Ref<RVDGLShader> makeDefaultVelocityMeshShader();
     // "initWithDefaultTextureAndOpacityShader": the same with an opacity uniform.
     static Ref<RVDGLShader> makeDefaultTextureAndOpacityShader();
     ~RVDGLShader() override;
@@ -68,6 +72,8 @@ public:
     const Ref<OBError>& error() const noexcept { return _error; }
     GLuint program() const noexcept { return _program; }
 
+    // "teardown": frees the program now (with its context current); the shader is invalid afterwards.
+    void teardown();
     // Makes the program current; false (nothing bound) for an invalid shader.
     bool use();
     // -1 for a name not given or not used by the program.
@@ -83,6 +89,8 @@ public:
     void setPoint3D_forUniform(GLfloat x, GLfloat y, GLfloat z, std::string_view name);
     void setPoint4D_forUniform(GLfloat x, GLfloat y, GLfloat z, GLfloat w, std::string_view name);
     void setMat4WithTransform3D_forUniform(const UXTransform3D& matrix, std::string_view name);
+    // A 2-D affine transform as a 3 × 3 matrix (texture matrices): (x, y, 1) ↦ (a x + c y + tx, b x + d y + ty, 1).
+    void setMat3WithAffineTransform_forUniform(const GFAffineTransform& transform, std::string_view name);
 
     static void obRegister(OBRegistry&);
 

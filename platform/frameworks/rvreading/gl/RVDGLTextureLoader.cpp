@@ -62,5 +62,6 @@ Ref<RVDGLTextureInfo> RVDGLTextureLoader::emptyTexture(int64_t width, int64_t he
 }
 
 void RVDGLTextureLoader::obRegister(OBRegistry& r) {
-    r.def<RVDGLTextureLoader, OBObject>("RVDGLTextureLoader");
+    r.def<RVDGLTextureLoader, OBObject>("RVDGLTextureLoader")
+        .classMethod("textureWithContentsOfFile:generateMipmaps:error:", &RVDGLTextureLoader::textureWithContentsOfFile);
 }

@@ -155,8 +155,20 @@ size_t RVDGLVoronoiTriangleData::triangleIndexInCellFromGlobalTriangleIndex(size
     return triangle - _firstTriangleOfCell[_cellOfTriangle[triangle]];
 }
 
+namespace {
+
+Ref<RVDGLVoronoiTriangleData> initWithPoints(size_t points, GFRect rect, double percentOfCellsToSplit) {
+    return RVDGLVoronoiTriangleData::make(points, rect, percentOfCellsToSplit);
+}
+
+size_t cellCount(OBObject* self, OBSel) { return static_cast<RVDGLVoronoiTriangleData*>(self)->cells().size(); }
+
+}  // namespace
+
 void RVDGLVoronoiTriangleData::obRegister(OBRegistry& r) {
     r.def<RVDGLVoronoiTriangleData, OBObject>("RVDGLVoronoiTriangleData")
+        .classMethod("initWithPoints:clippedToRect:percentOfCellsToSplit:", &initWithPoints)
+        .function("cellCount", &cellCount)
         .exposed("triangleCount", &RVDGLVoronoiTriangleData::triangleCount)
         .exposed("cellIndexFromTriangleIndex:", &RVDGLVoronoiTriangleData::cellIndexFromTriangleIndex)
         .exposed("triangleIndexInCellFromGlobalTriangleIndex:",

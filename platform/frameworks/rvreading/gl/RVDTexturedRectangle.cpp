@@ -38,6 +38,8 @@ GLuint RVDTexturedRectangle::singleTextureName() const noexcept { return _textur
 
 void RVDTexturedRectangle::obRegister(OBRegistry& r) {
     r.def<RVDTexturedRectangle, OBObject>("RVDTexturedRectangle")
+        .classMethod("initWithGFImage:", &RVDTexturedRectangle::makeWithImage)
+        .exposed("size", &RVDTexturedRectangle::size)
         .exposed("setupSingleTexture", &RVDTexturedRectangle::setupSingleTextureExposed)
         .exposed("releaseSingleTexture", &RVDTexturedRectangle::releaseSingleTexture)
         .exposed("singleTextureName", &RVDTexturedRectangle::singleTextureName)
