@@ -46,6 +46,10 @@ void OBSQLiteStatement::bindAll(const std::vector<OBValue>& values) {
     for (size_t i = 0; i < values.size(); ++i) bind(int(i) + 1, values[i]);
 }
 
+void OBSQLiteStatement::bindInteger(int index, int64_t value) {
+    if (int rc = sqlite3_bind_int64(_statement, index, value); rc != SQLITE_OK) throw SQLite::Exception(_db, rc);
+}
+
 void OBSQLiteStatement::bindStored(int index, const OBPropertyDescription* p, const OBValue& v) {
     auto* attribute = p->isAttribute() ? static_cast<const OBAttributeDescription*>(p) : nullptr;
     int rc = SQLITE_OK;

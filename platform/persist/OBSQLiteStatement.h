@@ -26,6 +26,7 @@ public:
     // Binds as obSQLBindValue does (the value's text or bytes copied).
     void bind(int index, const OBValue& value);
     void bindAll(const std::vector<OBValue>& values);
+    void bindInteger(int index, int64_t value);
     // Binds a property's value as the store keeps it (to-ones as the key they hold, transformable
     // values encoded), text and bytes where they are held: run() lets go of them before it returns.
     void bindStored(int index, const OBPropertyDescription* property, const OBValue& value);

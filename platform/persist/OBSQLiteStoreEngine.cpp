@@ -365,7 +365,7 @@ bool OBSQLiteStoreEngine::rowForKey(const OBEntityDescription* entity, int64_t k
     try {
         OBSQLiteStatement& s = reading("SELECT " + rowColumns(entity, "t0") + " FROM " + obSQLTable(entity) +
                                        " \"t0\" WHERE \"t0\".\"Z_PK\" = ?");
-        s.bind(1, OBValue(static_cast<long long>(key)));
+        s.bindInteger(1, key);
         if (s.step()) out = readRow(s, entity, layout(entity));
         else out.reset();
         return true;
@@ -555,8 +555,8 @@ void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, int64_t k
     if (!l.insertStatement) l.insertStatement = &reading(l.insert);
     // Every parameter is bound below, straight on SQLite's handle; run() unbinds them after.
     OBSQLiteStatement& s = *l.insertStatement;
-    s.bind(1, OBValue(static_cast<long long>(key)));
-    s.bind(2, OBValue(static_cast<long long>(version)));
+    s.bindInteger(1, key);
+    s.bindInteger(2, version);
     int index = 3;
     for (auto* p : l.stored) s.bindStored(index++, p, values[p->index()]);
     s.run();
@@ -565,11 +565,11 @@ void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, int64_t k
 bool OBSQLiteStoreEngine::updateRow(const OBEntityDescription* entity, const OBStoreRow& row, int64_t expectedVersion) {
     const Layout& l = layout(entity);
     OBSQLiteStatement& s = reading(expectedVersion >= 0 ? l.updateChecked : l.update);
-    s.bind(1, OBValue(static_cast<long long>(row.version)));
+    s.bindInteger(1, row.version);
     int index = 2;
     for (auto* p : l.stored) s.bindStored(index++, p, row.values[p->index()]);
-    s.bind(index++, OBValue(static_cast<long long>(row.key)));
-    if (expectedVersion >= 0) s.bind(index, OBValue(static_cast<long long>(expectedVersion)));
+    s.bindInteger(index++, row.key);
+    if (expectedVersion >= 0) s.bindInteger(index, expectedVersion);
     return s.run() > 0;
 }
 
