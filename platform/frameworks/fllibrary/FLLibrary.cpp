@@ -508,6 +508,7 @@ struct FLGatheredFetch {
     size_t waiting = 0;
     std::vector<Ref<OBObject>> sources;
     std::vector<std::optional<std::vector<OBDictionary>>> answers;
+    std::vector<bool> answered;  // a source that answers twice is heard once
 };
 
 }  // namespace
@@ -523,6 +524,7 @@ void FLLibrary::fetchSources(const std::vector<Ref<OBObject>>& sources, OBDispat
     }
     gathered->waiting = gathered->sources.size();
     gathered->answers.resize(gathered->sources.size());
+    gathered->answered.resize(gathered->sources.size());
     beginWork();
     Ref<OBDispatchGroup> held(group);
     if (held) held->enter();
@@ -574,6 +576,8 @@ void FLLibrary::fetchSources(const std::vector<Ref<OBObject>>& sources, OBDispat
             bool last = false;
             {
                 std::lock_guard<std::mutex> hold(gathered->mutex);
+                if (gathered->answered[i]) return;
+                gathered->answered[i] = true;
                 gathered->answers[i] = std::move(answer);
                 last = --gathered->waiting == 0;
             }
