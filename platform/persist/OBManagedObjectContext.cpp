@@ -126,6 +126,13 @@ struct OBManagedObjectContext::SaveState {
 
 namespace {
 
+bool usesJoinTables(const OBManagedObjectModel* model) {
+    for (const auto& entity : model->entities())
+        for (auto* rel : entity->relationships())
+            if (rel->usesJoinTable()) return true;
+    return false;
+}
+
 // How many objects ahead a loop that registers many asks for their slots.
 constexpr size_t kPrefetchAhead = 8;
 
@@ -789,8 +796,9 @@ bool OBManagedObjectContext::save(Ref<OBError>* outError) {
         std::lock_guard lock(_coordinator->storeLock());
         written = writeChanges(state, outError);
     }
-    if (written) finishSave(state);
-    for (const auto& o : state.inserted) o->_savingStore = nullptr;
+    if (written) finishSave(state);  // which lets go of each new object's saving store as it registers it
+    else
+        for (const auto& o : state.inserted) o->_savingStore = nullptr;
     return written;
 }
 
@@ -875,8 +883,11 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
                 state.conflicts.push_back(o);
             store->_engine->removePairsOf(o->_entity, o->_key);
         }
-        // Many-to-many members, from the side whose table of pairs it is.
+        // Many-to-many members, from the side whose table of pairs it is (a model without such
+        // relationships skips the pass over every saved object).
+        const bool joins = usesJoinTables(_coordinator->managedObjectModel().get());
         for (auto* list : {&state.inserted, &state.updated}) {
+            if (!joins) break;
             for (const auto& o : *list) {
                 for (auto* rel : o->_entity->relationships()) {
                     if (!rel->usesJoinTable() || !o->isLoaded(rel->index())) continue;
@@ -934,6 +945,7 @@ void OBManagedObjectContext::finishSave(SaveState& state) {
         }
         OBManagedObject* o = state.inserted[i].get();
         o->setIdentity(o->_savingStore, o->_savingKey);
+        o->_savingStore = nullptr;
         registerObject(o);
         o->_inserted = false;
         o->_version = 1;

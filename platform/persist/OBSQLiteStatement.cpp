@@ -46,6 +46,41 @@ void OBSQLiteStatement::bindAll(const std::vector<OBValue>& values) {
     for (size_t i = 0; i < values.size(); ++i) bind(int(i) + 1, values[i]);
 }
 
+void OBSQLiteStatement::bindInteger(int index, int64_t value) {
+    if (int rc = sqlite3_bind_int64(_statement, index, value); rc != SQLITE_OK) throw SQLite::Exception(_db, rc);
+}
+
+void OBSQLiteStatement::bindStored(int index, const OBPropertyDescription* p, const OBValue& v) {
+    auto* attribute = p->isAttribute() ? static_cast<const OBAttributeDescription*>(p) : nullptr;
+    int rc = SQLITE_OK;
+    if (!attribute && (v.isNull() || v.longLongValue() == 0)) {
+        rc = sqlite3_bind_null(_statement, index);
+    } else if (attribute && attribute->attributeType() == OBTransformableAttributeType && !v.isNull()) {
+        // A transformable value is always stored encoded, scalars too, as it is read back.
+        OBData bytes = obStoreEncodeValue(v);
+        rc = sqlite3_bind_blob(_statement, index, bytes.bytes(), int(bytes.length()), SQLITE_TRANSIENT);
+    } else if (v.isString()) {
+        const std::string& text = v.string();
+        rc = sqlite3_bind_text(_statement, index, text.data(), int(text.size()), SQLITE_STATIC);
+    } else if (v.isData()) {
+        rc = sqlite3_bind_blob(_statement, index, v.data().bytes(), int(v.data().length()), SQLITE_STATIC);
+    } else {
+        bind(index, v);
+        return;
+    }
+    if (rc != SQLITE_OK) throw SQLite::Exception(_db, rc);
+}
+
+int OBSQLiteStatement::run() {
+    struct Restart {
+        OBSQLiteStatement& s;
+        ~Restart() { s.restart(); }
+    } restart{*this};
+    while (step()) {
+    }
+    return sqlite3_changes(_db);
+}
+
 bool OBSQLiteStatement::step() {
     int rc = sqlite3_step(_statement);
     if (rc == SQLITE_ROW) return true;

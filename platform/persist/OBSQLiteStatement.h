@@ -1,6 +1,6 @@
 #pragma once
-// A statement held as SQLite's own handle, for the reads that run once per row:
-// each column comes straight from the handle, with no wrapper made for it.
+// A statement held as SQLite's own handle, for the reads and writes that run once per row:
+// each column comes straight from the handle and each value is bound straight on it.
 // Failures come as SQLite::Exception, as the engine's other statements' do.
 
 #include "platform/core/OBValue.h"
@@ -10,6 +10,7 @@
 #include <vector>
 
 class OBAttributeDescription;
+class OBPropertyDescription;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -25,8 +26,14 @@ public:
     // Binds as obSQLBindValue does (the value's text or bytes copied).
     void bind(int index, const OBValue& value);
     void bindAll(const std::vector<OBValue>& values);
+    void bindInteger(int index, int64_t value);
+    // Binds a property's value as the store keeps it (to-ones as the key they hold, transformable
+    // values encoded), text and bytes where they are held: run() lets go of them before it returns.
+    void bindStored(int index, const OBPropertyDescription* property, const OBValue& value);
     // True at a row, false past the last one.
     bool step();
+    // Runs a statement that answers no rows; the rows it changed. Back at the start after, every parameter unbound.
+    int run();
 
     // The current row's columns.
     int64_t integer(int column) const;

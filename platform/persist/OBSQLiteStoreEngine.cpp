@@ -365,7 +365,7 @@ bool OBSQLiteStoreEngine::rowForKey(const OBEntityDescription* entity, int64_t k
     try {
         OBSQLiteStatement& s = reading("SELECT " + rowColumns(entity, "t0") + " FROM " + obSQLTable(entity) +
                                        " \"t0\" WHERE \"t0\".\"Z_PK\" = ?");
-        s.bind(1, OBValue(static_cast<long long>(key)));
+        s.bindInteger(1, key);
         if (s.step()) out = readRow(s, entity, layout(entity));
         else out.reset();
         return true;
@@ -545,43 +545,6 @@ int64_t OBSQLiteStoreEngine::allocateKeys(const OBEntityDescription* entity, int
     return max + 1;
 }
 
-namespace {
-
-void bindStoredValue(SQLite::Statement& s, int index, const OBPropertyDescription* p, const OBValue& v) {
-    if (!p->isAttribute() && (v.isNull() || v.longLongValue() == 0)) {
-        s.bind(index);
-        return;
-    }
-    // A transformable value is always stored encoded, scalars too, as it is read back.
-    auto* attribute = p->isAttribute() ? static_cast<const OBAttributeDescription*>(p) : nullptr;
-    if (attribute && attribute->attributeType() == OBTransformableAttributeType && !v.isNull()) {
-        OBData bytes = obStoreEncodeValue(v);
-        s.bind(index, bytes.bytes(), int(bytes.length()));
-        return;
-    }
-    // Text and bytes are bound where they are held, not copied: runBorrowing runs the
-    // statement and unbinds them before the caller's values can change.
-    if (v.isString()) s.bindNoCopy(index, v.string());
-    else if (v.isData()) s.bindNoCopy(index, v.data().bytes(), int(v.data().length()));
-    else obSQLBindValue(s, index, v);
-}
-
-int runBorrowing(SQLite::Statement& s) {
-    struct Unbind {
-        SQLite::Statement& s;
-        ~Unbind() {
-            try {
-                s.clearBindings();
-            } catch (const SQLite::Exception&) {
-                // Clearing cannot fail; the next use binds every parameter again anyway.
-            }
-        }
-    } unbind{s};
-    return s.exec();
-}
-
-}  // namespace
-
 void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, const OBStoreRow& row) {
     insertRow(entity, row.key, row.version, row.values);
 }
@@ -589,26 +552,25 @@ void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, const OBS
 void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, int64_t key, int64_t version,
                                     const std::vector<OBValue>& values) {
     Layout& l = layout(entity);
-    if (!l.insertStatement) l.insertStatement = &statement(l.insert);
-    // Every parameter is bound below, so none needs clearing first.
-    SQLite::Statement& s = *l.insertStatement;
-    s.reset();
-    s.bind(1, key);
-    s.bind(2, version);
+    if (!l.insertStatement) l.insertStatement = &reading(l.insert);
+    // Every parameter is bound below, straight on SQLite's handle; run() unbinds them after.
+    OBSQLiteStatement& s = *l.insertStatement;
+    s.bindInteger(1, key);
+    s.bindInteger(2, version);
     int index = 3;
-    for (auto* p : l.stored) bindStoredValue(s, index++, p, values[p->index()]);
-    runBorrowing(s);
+    for (auto* p : l.stored) s.bindStored(index++, p, values[p->index()]);
+    s.run();
 }
 
 bool OBSQLiteStoreEngine::updateRow(const OBEntityDescription* entity, const OBStoreRow& row, int64_t expectedVersion) {
     const Layout& l = layout(entity);
-    SQLite::Statement& s = statement(expectedVersion >= 0 ? l.updateChecked : l.update);
-    s.bind(1, row.version);
+    OBSQLiteStatement& s = reading(expectedVersion >= 0 ? l.updateChecked : l.update);
+    s.bindInteger(1, row.version);
     int index = 2;
-    for (auto* p : l.stored) bindStoredValue(s, index++, p, row.values[p->index()]);
-    s.bind(index++, row.key);
-    if (expectedVersion >= 0) s.bind(index, expectedVersion);
-    return runBorrowing(s) > 0;
+    for (auto* p : l.stored) s.bindStored(index++, p, row.values[p->index()]);
+    s.bindInteger(index++, row.key);
+    if (expectedVersion >= 0) s.bindInteger(index, expectedVersion);
+    return s.run() > 0;
 }
 
 bool OBSQLiteStoreEngine::touchRow(const OBEntityDescription* entity, int64_t key, int64_t newVersion,

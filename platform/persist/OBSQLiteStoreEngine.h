@@ -106,7 +106,7 @@ public:
 private:
     OBSQLiteStoreEngine() = default;
     SQLite::Statement& statement(const std::string& sql);
-    // The same for the reads of rows, which take their columns straight from SQLite's handle.
+    // The same for the reads and writes of rows, which go straight through SQLite's handle.
     OBSQLiteStatement& reading(const std::string& sql);
     bool openFile(const std::string& path, const OBDictionary& options, Ref<OBError>* outError);
     bool prepareSchema(const OBDictionary& options, Ref<OBError>* outError);
@@ -125,7 +125,7 @@ private:
         std::string insert, update, updateChecked;
         // The prepared insert, owned by the statement table and forgotten with it:
         // a save of many rows binds it again without looking it up by its text.
-        SQLite::Statement* insertStatement = nullptr;
+        OBSQLiteStatement* insertStatement = nullptr;
     };
     // Finalises every statement; the layouts' prepared ones go with them.
     void clearStatements();

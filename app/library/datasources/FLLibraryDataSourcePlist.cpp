@@ -35,7 +35,9 @@
 #include <filesystem>
 #include <limits>
 #include <thread>
+#include <unordered_map>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 OB_REGISTERS(FLLibraryDataSourcePlist);
@@ -61,6 +63,42 @@ bool existsNoting(const std::string& path, int8_t& kind) {
     kind = S_ISLNK(st.st_mode) ? stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode) : S_ISDIR(st.st_mode);
     return true;
 }
+
+// The folders and files directly inside one folder, from one listing, so a plist's thousands of
+// entries cost no look on disk each. A name the listing lacks (or lists as a link, or of no known
+// type) is looked up on disk, so a book that arrived since the listing is never taken for gone.
+class FolderListing {
+public:
+    explicit FolderListing(const std::string& dir) : _prefix(dir.empty() || dir.back() == '/' ? dir : dir + '/') {
+        if (dir.empty()) return;
+        DIR* d = opendir(dir.c_str());
+        if (!d) return;
+        while (const dirent* e = readdir(d)) {
+            if (e->d_type == DT_DIR) _kinds.emplace(e->d_name, int8_t(1));
+            else if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) _kinds.emplace(e->d_name, int8_t(0));
+        }
+        closedir(d);
+    }
+    // As existsNoting.
+    bool existsNoting(const std::string& path, int8_t& kind) const {
+        if (path.size() > _prefix.size() && path.compare(0, _prefix.size(), _prefix) == 0) {
+            const std::string_view name = std::string_view(path).substr(_prefix.size());
+            if (name.find('/') == std::string_view::npos)
+                if (auto it = _kinds.find(name); it != _kinds.end()) {
+                    kind = it->second;
+                    return true;
+                }
+        }
+        return ::existsNoting(path, kind);
+    }
+
+private:
+    struct Hash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+    std::string _prefix;
+    std::unordered_map<std::string, int8_t, Hash, std::equal_to<>> _kinds;
+};
 
 Ref<OBURL> fileURL(const std::string& path, int8_t kind) {
     if (kind < 0) return OBURL::fileURLWithPath(path);
@@ -364,6 +402,7 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
     }
 
     const std::string dir = directory();
+    const FolderListing listing(dir);
     std::vector<OBDictionary> deleteList;
     OBArray withoutStoreID;
     PathKinds withoutStoreIDKinds;
@@ -379,7 +418,7 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
         const std::string folder = VXLibraryPlist::folderNameFromPlistEntry(original);
         if (!folder.empty()) {
             std::string fullPath = VXLibraryPlist::fullPathFromPlistEntry_directory(original, dir);
-            bool present = existsNoting(fullPath, kind);
+            bool present = listing.existsNoting(fullPath, kind);
             if (multiUser) {
                 const std::string looked = fullPath;
                 q_applySharedContainerCopy(original, folder, &fullPath, &present);

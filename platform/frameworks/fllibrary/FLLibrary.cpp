@@ -31,8 +31,12 @@
 #include "platform/persist/OBPersistentStore.h"
 #include "platform/core/OBAssertion.h"
 
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 OB_REGISTERS(FLLibrary);
 
@@ -468,8 +472,13 @@ void FLLibrary::impl_reloadWithCompletion(std::function<void()> completion) {
         _fetchedOnce = true;
     }
     if (first) tellDelegate("initialDataSourceFetchInitiated");
-    for (const Ref<OBObject>& source : dataSources()) reloadDataSource_completion(source.get(), nullptr);
-    // After every reload above, in update order.
+    // The sources' answers are merged together: one pass over the assets and one save, so a book
+    // several sources list is made once and written once.
+    Weak<FLLibrary> weak(this);
+    scheduleUpdate("reload", [weak](OBDispatchGroup* group) {
+        if (Ref<FLLibrary> self = weak.lock()) self->fetchSources(self->dataSources(), group, nullptr);
+    });
+    // After the reload above, in update order.
     scheduleUpdate("reloadCompletion", [completion = std::move(completion)](OBDispatchGroup*) {
         if (completion) completion();
     });
@@ -483,45 +492,65 @@ void FLLibrary::impl_reloadDataSource_completion(OBObject* source, std::function
     Ref<OBObject> held(source);
     Weak<FLLibrary> weak(this);
     scheduleUpdate("reload", [weak, held, completion = std::move(completion)](OBDispatchGroup* group) {
-        if (Ref<FLLibrary> self = weak.lock()) self->fetchSource(held.get(), group, completion);
+        if (Ref<FLLibrary> self = weak.lock()) self->fetchSources({held}, group, completion);
     });
 }
 
 void FLLibrary::libraryDataSource_reloadInGroup(OBObject* source, OBDispatchGroup* group) {
-    fetchSource(source, group, nullptr);
+    fetchSources({Ref<OBObject>(source)}, group, nullptr);
 }
 
-void FLLibrary::fetchSource(OBObject* source, OBDispatchGroup* group, std::function<void()> completion) {
-    FLLibraryDataSourceProtocol* p = protocolOf(source);
-    if (!p || !p->isEnabled()) {
+namespace {
+
+// What the enabled sources of one fetch answered, by position; filled as their answers come in.
+struct FLGatheredFetch {
+    std::mutex mutex;
+    size_t waiting = 0;
+    std::vector<Ref<OBObject>> sources;
+    std::vector<std::optional<std::vector<OBDictionary>>> answers;
+    std::vector<bool> answered;  // a source that answers twice is heard once
+};
+
+}  // namespace
+
+void FLLibrary::fetchSources(const std::vector<Ref<OBObject>>& sources, OBDispatchGroup* group,
+                             std::function<void()> completion) {
+    auto gathered = std::make_shared<FLGatheredFetch>();
+    for (const Ref<OBObject>& source : sources)
+        if (FLLibraryDataSourceProtocol* p = protocolOf(source.get()); p && p->isEnabled()) gathered->sources.push_back(source);
+    if (gathered->sources.empty()) {
         if (completion) completion();
         return;
     }
+    gathered->waiting = gathered->sources.size();
+    gathered->answers.resize(gathered->sources.size());
+    gathered->answered.resize(gathered->sources.size());
     beginWork();
     Ref<OBDispatchGroup> held(group);
     if (held) held->enter();
     Weak<FLLibrary> weak(this);
-    Ref<OBObject> strongSource(source);
-    const std::string identifier = p->identifier();
-    auto fetched = [weak, held, strongSource, identifier, completion](const FLAssetArray& records, Ref<OBError> error) {
+    // Runs once, when the last source has answered: merges what came, then tells the sources and the caller.
+    auto allIn = [weak, held, gathered, completion] {
         Ref<FLLibrary> self = weak.lock();
         if (self) {
-            if (error) {
-                // The records already merged stay: a failed fetch says nothing about the books.
-                libraryLog()->error("FLLibrary: fetching %@ failed: %@", identifier, error->description());
+            std::vector<SourceSnapshots> answers;
+            std::vector<Ref<OBObject>> answered;
+            for (size_t i = 0; i < gathered->sources.size(); ++i) {
+                if (!gathered->answers[i]) continue;
+                answers.push_back({protocolOf(gathered->sources[i].get())->identifier(), std::move(*gathered->answers[i])});
+                answered.push_back(gathered->sources[i]);
+            }
+            if (answers.empty()) {
                 if (completion) completion();
             } else {
-                std::vector<OBDictionary> snapshots;
-                snapshots.reserve(records.size());
-                for (const Ref<OBObject>& record : records)
-                    if (record) snapshots.push_back(FLAsset::snapshotOfRecord(record.get()));
                 self->onWorker(
                     held.get(),
-                    [weak, identifier, snapshots = std::move(snapshots)](OBManagedObjectContext* context) {
-                        if (Ref<FLLibrary> library = weak.lock()) library->mergeSnapshots(context, identifier, snapshots, true);
+                    [weak, answers = std::move(answers)](OBManagedObjectContext* context) {
+                        if (Ref<FLLibrary> library = weak.lock()) library->mergeSnapshots(context, answers, true);
                     },
-                    [strongSource, completion] {
-                        if (auto* digest = dynamic_cast<FLMaintainsFetchDigest*>(strongSource.get())) digest->updateFetchDigest();
+                    [answered = std::move(answered), completion] {
+                        for (const Ref<OBObject>& source : answered)
+                            if (auto* digest = dynamic_cast<FLMaintainsFetchDigest*>(source.get())) digest->updateFetchDigest();
                         if (completion) completion();
                     });
             }
@@ -529,15 +558,41 @@ void FLLibrary::fetchSource(OBObject* source, OBDispatchGroup* group, std::funct
         }
         if (held) held->leave();
     };
-    if (obRespondsToSelector(source, OB_SEL("fetchAssetIDsWithCompletion:"))) {
-        p->fetchAssetIDsWithCompletion([strongSource, fetched](const std::vector<std::string>& ids, Ref<OBError> error) {
-            if (error) return fetched({}, error);
-            protocolOf(strongSource.get())->fetchAssetsWithIDs_completion(ids, fetched);
-        });
-    } else if (obRespondsToSelector(source, OB_SEL("fetchAssetsWithCompletion:"))) {
-        p->fetchAssetsWithCompletion(fetched);
-    } else {
-        fetched({}, OBError::make(std::string(kFLLibraryDataSourceDomain), -1001, "The source fetches nothing"));
+    for (size_t i = 0; i < gathered->sources.size(); ++i) {
+        Ref<OBObject> source = gathered->sources[i];
+        FLLibraryDataSourceProtocol* p = protocolOf(source.get());
+        auto fetched = [gathered, i, allIn, identifier = p->identifier()](const FLAssetArray& records, Ref<OBError> error) {
+            std::optional<std::vector<OBDictionary>> answer;
+            if (error) {
+                // The records already merged stay: a failed fetch says nothing about the books.
+                libraryLog()->error("FLLibrary: fetching %@ failed: %@", identifier, error->description());
+            } else {
+                // Read now, on the source's queue: the records may change once the call returns.
+                answer.emplace();
+                answer->reserve(records.size());
+                for (const Ref<OBObject>& record : records)
+                    if (record) answer->push_back(FLAsset::snapshotOfRecord(record.get()));
+            }
+            bool last = false;
+            {
+                std::lock_guard<std::mutex> hold(gathered->mutex);
+                if (gathered->answered[i]) return;
+                gathered->answered[i] = true;
+                gathered->answers[i] = std::move(answer);
+                last = --gathered->waiting == 0;
+            }
+            if (last) allIn();
+        };
+        if (obRespondsToSelector(source.get(), OB_SEL("fetchAssetIDsWithCompletion:"))) {
+            p->fetchAssetIDsWithCompletion([source, fetched](const std::vector<std::string>& ids, Ref<OBError> error) {
+                if (error) return fetched({}, error);
+                protocolOf(source.get())->fetchAssetsWithIDs_completion(ids, fetched);
+            });
+        } else if (obRespondsToSelector(source.get(), OB_SEL("fetchAssetsWithCompletion:"))) {
+            p->fetchAssetsWithCompletion(fetched);
+        } else {
+            fetched({}, OBError::make(std::string(kFLLibraryDataSourceDomain), -1001, "The source fetches nothing"));
+        }
     }
 }
 
@@ -568,7 +623,7 @@ void FLLibrary::report(OBObject* source, const FLAssetArray& assets, bool remove
         Ref<FLLibrary> self = weak.lock();
         if (!self) return;
         if (removed) self->removeSnapshots(c, identifier, snapshots);
-        else self->mergeSnapshots(c, identifier, snapshots, false);
+        else self->mergeSnapshots(c, {{identifier, snapshots}}, false);
     });
 }
 
@@ -625,58 +680,67 @@ void FLLibrary::libraryDataSource_removeImagesForAsset(OBObject*, OBObject* asse
 
 // --- Merging (on the worker's queue) -------------------------------------------------------------------
 
-void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, const std::string& source,
-                               const std::vector<OBDictionary>& snapshots, bool replaceAll) {
+void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, const std::vector<SourceSnapshots>& answers,
+                               bool replaceAll) {
     const auto traits = allTraits();
-    const int64_t rank = traits.count(source) ? traits.at(source).rank : 0;
     AssetIndex index;
     if (replaceAll) {
         for (auto& asset : fetchAssets(context, nullptr)) index.add(asset);
     } else {
         std::set<std::string> ids;
-        for (const OBDictionary& s : snapshots)
-            for (const char* key : {"assetID", "temporaryAssetID"})
-                if (std::string id = stringOf(s, key); !id.empty()) ids.insert(id);
+        for (const SourceSnapshots& answer : answers)
+            for (const OBDictionary& s : answer.snapshots)
+                for (const char* key : {"assetID", "temporaryAssetID"})
+                    if (std::string id = stringOf(s, key); !id.empty()) ids.insert(id);
         for (auto& asset : assetsForIdentifiers(context, ids)) index.add(asset);
     }
-    std::set<FLLibraryAsset*> touched;
-    for (const OBDictionary& snapshot : snapshots) {
-        const std::string assetID = stringOf(snapshot, "assetID"), temporaryID = stringOf(snapshot, "temporaryAssetID");
-        if (assetID.empty() && temporaryID.empty()) continue;  // nothing to merge it under
-        FLLibraryAsset* asset = index.find(assetID, temporaryID);
-        // One asset known by its temporary id and another by its asset id are one book: fold them.
-        FLLibraryAsset* other = temporaryID.empty() ? nullptr : index.find("", temporaryID);
-        if (asset && other && asset != other) {
+    // Recomputed once each, in the order first touched, when every answer is in.
+    std::vector<FLLibraryAsset*> order;
+    std::unordered_set<FLLibraryAsset*> touched;
+    auto touch = [&](FLLibraryAsset* asset) {
+        if (touched.insert(asset).second) order.push_back(asset);
+    };
+    for (const auto& [source, snapshots] : answers) {
+        const int64_t rank = traits.count(source) ? traits.at(source).rank : 0;
+        std::unordered_set<FLLibraryAsset*> listed;
+        for (const OBDictionary& snapshot : snapshots) {
+            const std::string assetID = stringOf(snapshot, "assetID"), temporaryID = stringOf(snapshot, "temporaryAssetID");
+            if (assetID.empty() && temporaryID.empty()) continue;  // nothing to merge it under
+            FLLibraryAsset* asset = index.find(assetID, temporaryID);
+            // One asset known by its temporary id and another by its asset id are one book: fold them.
+            FLLibraryAsset* other = temporaryID.empty() ? nullptr : index.find("", temporaryID);
+            if (asset && other && asset != other) {
+                OBDictionary records = asset->dataSourceRecords();
+                for (const auto& [s, r] : other->dataSourceRecords())
+                    if (!records.contains(s)) records.set(s, r);
+                asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
+                listed.erase(other);
+                context->deleteObject(other);
+                index.byTemporaryID[temporaryID] = asset;
+            }
+            if (!asset) {
+                Ref<FLLibraryAsset> made = OBManagedObject::insertNewObjectInContext<FLLibraryAsset>(context);
+                index.held.push_back(made);
+                asset = made.get();
+            }
             OBDictionary records = asset->dataSourceRecords();
-            for (const auto& [s, r] : other->dataSourceRecords())
-                if (!records.contains(s)) records.set(s, r);
+            records.set(source, FLLibraryMerge::recordWithRank_fields(rank, snapshot));
             asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
-            touched.erase(other);
-            context->deleteObject(other);
-            index.byTemporaryID[temporaryID] = asset;
+            index.index(asset, assetID, temporaryID);
+            listed.insert(asset);
+            touch(asset);
         }
-        if (!asset) {
-            Ref<FLLibraryAsset> made = OBManagedObject::insertNewObjectInContext<FLLibraryAsset>(context);
-            index.held.push_back(made);
-            asset = made.get();
-        }
-        OBDictionary records = asset->dataSourceRecords();
-        records.set(source, FLLibraryMerge::recordWithRank_fields(rank, snapshot));
-        asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
-        index.index(asset, assetID, temporaryID);
-        touched.insert(asset);
-    }
-    if (replaceAll) {
+        if (!replaceAll) continue;
         // A source's full answer: what it no longer lists is gone from it.
         for (const Ref<FLLibraryAsset>& asset : index.held) {
-            if (touched.count(asset.get()) || asset->isDeleted()) continue;
+            if (listed.count(asset.get()) || asset->isDeleted()) continue;
             OBDictionary records = asset->dataSourceRecords();
             if (!records.erase(source)) continue;
             asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
-            touched.insert(asset.get());
+            touch(asset.get());
         }
     }
-    for (FLLibraryAsset* asset : touched)
+    for (FLLibraryAsset* asset : order)
         if (!asset->isDeleted()) recompute(asset, traits);
 }
 

@@ -80,7 +80,7 @@ public:
     OBPersistentStoreCoordinator* persistentStoreCoordinator() const { return _coordinator.get(); }
 
     // --- Fetching -----------------------------------------------------------------------
-    // Fetches every enabled source, each in a named update "reload"; tells the
+    // Fetches every enabled source together in one named update "reload"; tells the
     // delegate `initialDataSourceFetchInitiated` on the first. Dispatched.
     void reloadWithCompletion(std::function<void()> completion);
     void reloadDataSource_completion(OBObject* source, std::function<void()> completion);
@@ -203,8 +203,14 @@ private:
                   std::function<void()> after = nullptr);
     FLLibraryDataSourceProtocol* knownSource(OBObject* source) const;
     void report(OBObject* source, const FLAssetArray& assets, bool removed, OBDispatchGroup* group);
-    void mergeSnapshots(OBManagedObjectContext* context, const std::string& source,
-                        const std::vector<OBDictionary>& snapshots, bool replaceAll);
+    // One source's records, read into snapshots: its whole answer to a fetch, or what it reported.
+    struct SourceSnapshots {
+        std::string source;
+        std::vector<OBDictionary> snapshots;
+    };
+    // Merges the sources' records in turn against one index of the assets, recomputing each touched
+    // asset once at the end. `replaceAll`: each is its source's full answer.
+    void mergeSnapshots(OBManagedObjectContext* context, const std::vector<SourceSnapshots>& answers, bool replaceAll);
     void removeSnapshots(OBManagedObjectContext* context, const std::string& source,
                          const std::vector<OBDictionary>& snapshots);
     void recompute(FLLibraryAsset* asset, const std::map<std::string, FLLibrarySourceTraits>& traits);
@@ -212,7 +218,9 @@ private:
     // After a worker save: ownership changes to post and ephemeral books to report.
     void flushWorkerReports(OBManagedObjectContext* context);
     friend class FLLibraryTableDataSource;
-    void fetchSource(OBObject* source, OBDispatchGroup* group, std::function<void()> completion);
+    // Fetches the enabled sources together and merges the answers that came in one worker block (one
+    // save); a failed fetch is logged and changes nothing. The completion runs after the merge.
+    void fetchSources(const std::vector<Ref<OBObject>>& sources, OBDispatchGroup* group, std::function<void()> completion);
     FLLibrarySourceTraits traitsOf(const std::string& source) const;
     std::map<std::string, FLLibrarySourceTraits> allTraits() const;
     void workerDidSave(Ref<OBNotification> notification);

@@ -9,6 +9,7 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBPredicate.h"
+#include "platform/persist/OBStoreKeys.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,27 @@ TEST(FLLibrary, SourcesMergeByRankPersistAndHandOver) {
     again->libraryDataSource_removedAssets(sourcesAgain[0].get(), {FLDictionaryAsset::makeWithFields({{"assetID", "2"}})});
     Fixture::settle(again.get());
     EXPECT_EQ(Fixture::titleOf(again.get(), "2"), "R10-1");
+}
+
+TEST(FLLibrary, AReloadMergesEverySourceInOneSaveOfInsertsOnly) {
+    Fixture f;
+    Ref<FLLibrary> library = f.open(threeSources());
+    std::atomic<int> saves{0};
+    std::atomic<size_t> inserted{0}, updated{0};
+    Ref<OBObject> token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBManagedObjectContextDidSaveNotification, library->workerChildContext(), nullptr, [&](OBNotification* n) {
+            ++saves;
+            inserted += n->userInfo()[OBInsertedObjectsKey].array().size();
+            updated += n->userInfo()[OBUpdatedObjectsKey].array().size();
+        });
+    Fixture::fetch(library.get());
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+    // Books both sources list are made once, with both records, and written once.
+    EXPECT_EQ(saves.load(), 1);
+    EXPECT_EQ(inserted.load(), 11u);
+    EXPECT_EQ(updated.load(), 0u);
+    EXPECT_EQ(library->libraryAssetOnMainQueueWithAssetID("3")->dataSourceRecords().size(), 2u);
+    EXPECT_EQ(Fixture::titleOf(library.get(), "3"), "R10-2");
 }
 
 TEST(FLLibrary, AFullFetchDropsWhatASourceNoLongerListsAndNullMarkersAreSkipped) {
