@@ -574,7 +574,7 @@ std::optional<std::string> PurchaseOperation::_tokenTypeForTokenString(const std
 bool PurchaseOperation::biometricPurchasesReady() const {
     Ref<DaemonBiometricStore> biometrics = DaemonBiometricStore::make();
     return biometrics->biometricState() == kBiometricStateReady && PurchaseOperationSeams::shared()->isPasscodeSet() &&
-           !biometrics->identityMap().empty();
+           biometrics->identityMap().count() > 0;
 }
 
 void PurchaseOperation::_setAuthTokenWithDictionary_shouldSave(const OBDictionary& dictionary, bool save) {

@@ -151,7 +151,7 @@ void AuthenticateAttemptOperation::run() {
         // A fingerprint match needs biometric purchases set up, which this build never does: the
         // password is the only road.
         if (context.requiredUniqueIdentifier() && context.allowsBiometricAuthentication() &&
-            DaemonBiometricStore::sharedStore()->biometricState() != 2)
+            DaemonBiometricStore::make()->biometricState() != 2)
             VSDebugLog(1, "%@: Skipping bio auth, not enabled", kClassName);
         success = _promptForCredentials(&error) && _sendAuthenticateRequest(&error);
     }
@@ -412,7 +412,7 @@ bool AuthenticateAttemptOperation::_handleResponseFromOperation(VIStoreURLOperat
     DaemonServiceSeams::shared()->sendToService("VSVSubscriptionStatusCoordinator", "sharedCoordinator",
                                                 "updateWithResponseDictionary:accountIdentifier:", {reply->responseDictionary(), dsid});
     if (reply->responseDictionary()["m-allowed"].isNumber())
-        DaemonBiometricStore::sharedStore()->setAllowsBiometricOptIn(reply->responseDictionary()["m-allowed"].boolValue());
+        DaemonBiometricStore::make()->setAllowsBiometricOptIn(reply->responseDictionary()["m-allowed"].boolValue());
     {
         std::lock_guard guard(_lock);
         if (!reply->storeFrontIdentifier().empty()) {
