@@ -71,6 +71,8 @@
 //       IDS|none error DOMAIN CODE: DESCRIPTION|none", until each purchase has its own (or the
 //       time-out). Status 1 when one failed, none came in time, or the daemon refused ("error DOMAIN
 //       CODE: DESCRIPTION").
+//   vendorctl bio-alert [--button N] [--wrong-finger]
+//       Plays the home screen's fingerprint alert (see VendorctlBioAlert.cpp).
 // Words that are wrong are a usage error: one line saying what, status 2. A request too large
 // to travel is said to be so, status 1.
 #include "platform/core/OBJSONSerialization.h"
@@ -90,6 +92,7 @@
 #include "platform/frameworks/tradewell/VSWyreURL.h"
 #include "platform/system/PSUnixSocket.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/vendorctl/VendorctlBioAlert.h"
 
 #include <algorithm>
 #include <map>
@@ -840,6 +843,7 @@ int main(int argc, char** argv) {
         if (command == "accounts") return accountsMessage(service, timeout, 72, args);
         if (command == "sign-out") return accountsMessage(service, timeout, 75, args);
         if (command == "sign-in") return signIn(service, timeout, args);
+        if (command == "bio-alert") return vendorctlBioAlert(service, timeout, args);
         static const std::map<std::string, int64_t> purchaseCommands{
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
