@@ -22,6 +22,9 @@
 #include "platform/system/keychain/PSBiometricIdentity.h"
 #include "platform/system/keychain/PSBiometricManager.h"
 #include "vendord/accounts/DaemonAccountStore.h"
+#include "vendord/frame/DaemonServiceSeams.h"
+#include "vendord/frame/TradewellRequestQueue.h"
+#include "platform/frameworks/storefw/VIOperation.h"
 
 #include <functional>
 
@@ -37,6 +40,7 @@ constexpr std::string_view kAccountIDKey = "BiometricAccountID";
 constexpr std::string_view kBootDateKey = "BiometricBootDate";
 constexpr std::string_view kIdentityClassName = "PSBiometricIdentity";
 constexpr double kRestartSlackSeconds = 30;
+constexpr std::string_view kSetupAssistantIdentifier = "com.orivane.vuruvovadevi";
 
 int64_t dsidOf(const OBValue& value) { return value.isNumber() ? value.longLongValue() : 0; }
 
@@ -72,12 +76,22 @@ OBValue activeAccountDSID() {
     return active ? OBValue(active->uniqueIdentifier()) : OBValue();
 }
 
-// Message 127's enable: the opt-in operation, found by name, run to its end on this worker thread.
+// Message 127's enable: the opt-in operation (which sits above this class, so it is found by name) on the
+// request queue, waited for on this worker thread.
 bool runOptIn(const OBValue& token, const std::string& client, Ref<OBError>* outError) {
-    (void)token;
-    (void)client;
-    *outError = VSError(VSErrorUnknown, "Biometric opt-in is not available");
-    return false;
+    OBClass* cls = obClassNamed("DaemonBiometricOptInOperation");
+    Ref<VIOperation> optIn = cls ? obCast<VIOperation>(cls->makeInstance()) : nullptr;
+    if (!optIn) {
+        *outError = VSError(VSErrorUnknown, "Biometric opt-in is not available");
+        return false;
+    }
+    if (token.isData()) obSend<void>(optIn.get(), obSel("setAuthToken:"), token.data());
+    // The set-up assistant opts the active account in without a sign-in.
+    if (client == kSetupAssistantIdentifier) obSend<void>(optIn.get(), obSel("setRequiresStoreAuthentication:"), false);
+    TradewellRequestQueue::sharedInstance()->addOperation(optIn.get());
+    optIn->waitUntilFinished();
+    *outError = optIn->error();
+    return optIn->success();
 }
 
 }  // namespace
@@ -281,6 +295,16 @@ void DaemonBiometricStore::deletePrintkeyTokenForAccountIdentifier(const OBValue
     if (!dsid.isNumber()) return;
     if (Ref<VSVCookieStorage> storage = VSVCookieStorage::sharedStorage())
         storage->removeCookiesNamed("mt-tid-" + std::to_string(dsid.longLongValue()));
+}
+
+// The store framework's settings update is not built here: the call is recorded and answers nothing.
+void DaemonBiometricStore::updatePrintkeySettingsForAccountIdentifier(int64_t dsid, std::string_view className) {
+    OBValue status = DaemonServiceSeams::shared()->sendToService("VIBiometricUpdatePrintkeySettingsOperation", "",
+                                                                 "updateSettingsForAccountIdentifier:", {dsid});
+    if (status.isNumber() && status.longLongValue() == 0)
+        VSDebugLog(3, "%@: UpdatePrintkeySettings request completed with status: %@", className, status);
+    else
+        VSDebugLog(1, "%@: UpdatePrintkeySettings request failed with status: %@, error: %@", className, status, OBValue());
 }
 
 OBValue DaemonBiometricStore::lastRegisteredAccountDSID() { return make()->lastRegisteredAccountIdentifier(); }

@@ -75,6 +75,10 @@ public:
     static bool isPasscodeSet();
     static PSBiometricManager* biometricManager();
 
+    // Second generation: asks the store to update the account's fingerprint settings, without waiting;
+    // the answer is only logged, under the caller's class name.
+    static void updatePrintkeySettingsForAccountIdentifier(int64_t dsid, std::string_view className);
+
     // What the account store asks of the class.
     static OBValue lastRegisteredAccountDSID();
     static void obliterateBiometricDataForDSID(const OBValue& dsid);

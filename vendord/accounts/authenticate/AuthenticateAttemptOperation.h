@@ -18,6 +18,7 @@
 #include "vendord/accounts/authenticate/SignInResponse.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 class OBRegistry;
@@ -53,6 +54,11 @@ public:
 
     static void obRegister(OBRegistry&);
 
+    // The fingerprint state after a server sign-in of the DSID: the first generation registers the reply's
+    // token (and may offer the opt-in), the second keeps its state only.
+    void _updateBiometricsWithAccountID_token_canPromptUser(int64_t dsid, const OBData& token, bool canPromptUser);
+    void _updateBiometricsWithAccountID(int64_t dsid);
+
 protected:
     void run() override;
     void cancelRunningWork() override;
@@ -69,6 +75,13 @@ private:
     bool _acceptToken(Ref<OBError>* outError);
     void _setStoreFront();
     void _sendMetrics();
+    // Fingerprints (AuthenticateAttemptOperation+Biometrics.cpp).
+    int64_t _biometricAvailability() const;
+    // The match's type (0 without one); on a match its fingers and token.
+    int64_t _promptForBiometricMatch(Ref<OBError>* outError, OBArray* identities, std::optional<OBData>* token);
+    // The fingerprint road before the password: true when it decided the attempt (its outcome in `success`).
+    bool _signInWithBiometrics(bool* success, Ref<OBError>* outError);
+    void _updateBiometricsAfterSignIn(int64_t dsid, const std::optional<OBData>& token);
     void setSignInResponse(Ref<SignInResponse> response);
     void setAuthenticationResponse(Ref<VSAuthenticationResponse> response);
     void recordEvent(OBDictionary event);
@@ -81,6 +94,7 @@ private:
     OBData _biometricToken;
     std::string _clientIdentifier;
     bool _didFallbackToPassword = false;
+    std::string _biometricReason;  // the password prompt's reason the fingerprint step chose
     std::string _storeFrontIdentifier;
     Ref<SignInResponse> _signInResponse;
     OBArray _accumulatedMetricsEvents;

@@ -20,5 +20,6 @@ Ref<DaemonBiometricMatch> DaemonBiometricMatch::copy() const {
 void DaemonBiometricMatch::obRegister(OBRegistry& r) {
     r.def<DaemonBiometricMatch, OBObject>("DaemonBiometricMatch")
         .exposed("matchType", &DaemonBiometricMatch::matchType)
-        .exposed("biometricIdentities", &DaemonBiometricMatch::biometricIdentities);
+        .exposed("biometricIdentities", &DaemonBiometricMatch::biometricIdentities)
+        .exposed("tokenDataValue", &DaemonBiometricMatch::tokenDataValue);
 }

@@ -31,6 +31,8 @@ public:
     void setBiometricIdentities(OBArray identities) { _biometricIdentities = std::move(identities); }
     const std::optional<OBData>& tokenData() const { return _tokenData; }
     void setTokenData(std::optional<OBData> token) { _tokenData = std::move(token); }
+    // The token as a value: data, or null without one.
+    OBValue tokenDataValue() const { return _tokenData ? OBValue(*_tokenData) : OBValue(); }
 
     static void obRegister(OBRegistry&);
 

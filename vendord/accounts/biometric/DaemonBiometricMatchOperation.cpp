@@ -95,6 +95,13 @@ void DaemonBiometricMatchOperation::setMatchBlock(MatchBlock block) {
     _matchBlock = std::move(block);
 }
 
+Ref<DaemonBiometricMatch> DaemonBiometricMatchOperation::match() const {
+    std::lock_guard guard(_matchLock);
+    return _match;
+}
+
+Ref<OBObject> DaemonBiometricMatchOperation::matchObject() const { return match(); }
+
 OBDictionary DaemonBiometricMatchOperation::dialogDictionary() const {
     std::lock_guard guard(_matchLock);
     return _dialog;
@@ -263,6 +270,10 @@ void DaemonBiometricMatchOperation::_fireMatchBlock() {
 
 void DaemonBiometricMatchOperation::obRegister(OBRegistry& r) {
     r.def<DaemonBiometricMatchOperation, VIOperation>("DaemonBiometricMatchOperation")
+        .classMethod("initWithReason:accountName:", +[](int64_t reason, const std::string& name) {
+            return Ref<OBObject>(initWithReason_accountName(reason, name));
+        })
+        .exposed("match", &DaemonBiometricMatchOperation::matchObject)
         .exposed("matchResult:", &DaemonBiometricMatchOperation::matchResult)
         .exposed("_cancelDialog", &DaemonBiometricMatchOperation::_cancelDialog)
         .exposed("_reloadDisplayedDialog", &DaemonBiometricMatchOperation::_reloadDisplayedDialog);

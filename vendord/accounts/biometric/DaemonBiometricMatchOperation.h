@@ -29,6 +29,9 @@ public:
 
     MatchBlock matchBlock() const;
     void setMatchBlock(MatchBlock block);
+    // The outcome once the run ended (none before).
+    Ref<DaemonBiometricMatch> match() const;
+    Ref<OBObject> matchObject() const;  // "match", for callers that find the class by name
     // The dialog as the alert shows it: title, message, buttons, default button.
     OBDictionary dialogDictionary() const;
 
