@@ -44,22 +44,8 @@ constexpr std::string_view kSetupAssistantIdentifier = "com.orivane.vuruvovadevi
 
 int64_t dsidOf(const OBValue& value) { return value.isNumber() ? value.longLongValue() : 0; }
 
-// The message frame: the gate, then the work fills the reply on the global queue.
-using Fill = std::function<void(bool entitled, VSWyreMessage* reply)>;
-
-void handleMessage(VSWyreMessage* message, VSWyreChannel* connection, Fill fill) {
-    Ref<VSWyreMessage> kept(message);
-    Ref<VSWyreChannel> channel(connection);
-    obDispatchAsync(obDispatchGetGlobalQueue(), [kept, channel, fill = std::move(fill)] {
-        bool entitled = VSWyreConnectionHasEntitlement(channel.get(), kVSMelodexStorePrivateEntitlement) ||
-                        VSWyreConnectionHasEntitlement(channel.get(), kVSMelodexStoreEntitlementBiometrics);
-        if (!entitled) VSDebugLog(1, "%@: Rejecting message from unentitled client", kClassName);
-        Ref<VSWyreMessage> reply = kept->createReply();
-        if (!reply) return;
-        if (!entitled) VSWyreDictionarySetObject(reply.get(), "1", OBValue(VSError(VSErrorNotEntitled)));
-        fill(entitled, reply.get());
-        if (channel) channel->sendMessage(reply.get());
-    });
+void handleMessage(VSWyreMessage* message, VSWyreChannel* connection, DaemonBiometricStore::ReplyBlock fill) {
+    DaemonBiometricStore::_handleMessage_connection_withReplyBlock(message, connection, std::move(fill));
 }
 
 // The reply of a message whose unentitled answer is false.
@@ -314,6 +300,22 @@ void DaemonBiometricStore::obliterateBiometricDataForDSID(const OBValue& dsid) {
 }
 
 // --- Messages ------------------------------------------------------------------------
+
+void DaemonBiometricStore::_handleMessage_connection_withReplyBlock(VSWyreMessage* message, VSWyreChannel* connection,
+                                                                    ReplyBlock fill) {
+    Ref<VSWyreMessage> kept(message);
+    Ref<VSWyreChannel> channel(connection);
+    obDispatchAsync(obDispatchGetGlobalQueue(), [kept, channel, fill = std::move(fill)] {
+        bool entitled = VSWyreConnectionHasEntitlement(channel.get(), kVSMelodexStorePrivateEntitlement) ||
+                        VSWyreConnectionHasEntitlement(channel.get(), kVSMelodexStoreEntitlementBiometrics);
+        if (!entitled) VSDebugLog(1, "%@: Rejecting message from unentitled client", kClassName);
+        Ref<VSWyreMessage> reply = kept->createReply();
+        if (!reply) return;
+        if (!entitled) VSWyreDictionarySetObject(reply.get(), "1", OBValue(VSError(VSErrorNotEntitled)));
+        fill(entitled, reply.get());
+        if (channel) channel->sendMessage(reply.get());
+    });
+}
 
 void DaemonBiometricStore::observeWyreServer(VSWyreServer* server) {
     OBClass* cls = obClassNamed(kClassName);

@@ -11,6 +11,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,10 @@ public:
     static void obliterateBiometricDataForDSID(const OBValue& dsid);
 
     // --- Messages ------------------------------------------------------------
+    // The frame of the biometric messages: on the global queue, the private or biometrics entitlement, an
+    // unentitled client's reply holding VSErrorDomain 107 under "1"; the block fills the reply.
+    using ReplyBlock = std::function<void(bool entitled, VSWyreMessage* reply)>;
+    static void _handleMessage_connection_withReplyBlock(VSWyreMessage* message, VSWyreChannel* connection, ReplyBlock block);
     static void observeWyreServer(VSWyreServer* server);
     static void getStateWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
     static void setEnabledWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
