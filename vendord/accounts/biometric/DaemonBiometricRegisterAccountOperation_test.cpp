@@ -26,12 +26,21 @@ protected:
         ASSERT_TRUE(HWKeyStoreService::setPasscode(OBData::fromString("2580")));
         ASSERT_TRUE(PSBiometricSensor::enroll());
     }
-    void TearDown() override { PSNotifyCenter::setUsesInProcessHub(false); }
+    void TearDown() override {
+        // A test that stopped early still ends its operation before the fixture goes.
+        if (runner.joinable()) {
+            running->cancel();
+            runner.join();
+        }
+        PSNotifyCenter::setUsesInProcessHub(false);
+    }
     Ref<DaemonBiometricRegisterAccountOperation> start() {
         Ref<DaemonBiometricRegisterAccountOperation> op = DaemonBiometricRegisterAccountOperation::initWithAccountIdentifier(kDSID);
+        running = op;
         runner = std::thread([op] { op->start(); });
         return op;
     }
+    Ref<DaemonBiometricRegisterAccountOperation> running;
     OBTemporaryDeviceRoot root;
     TestAlertUser user;
     std::thread runner;
