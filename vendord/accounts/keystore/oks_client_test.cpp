@@ -201,11 +201,15 @@ TEST_F(OksClient, OtherMethodsReachTheServiceOrStopAtTheirChecks) {
     oks_state_record state;
     std::memset(&state, 0xAA, sizeof state);
     EXPECT_EQ(oks_op_17(0, &state), kHWReturnUnsupported);
-    EXPECT_EQ(state.sb, 0u);
-    EXPECT_EQ(state.sgpe, 0u);
+    // Packed fields are read by value: a reference to one may be misaligned.
+    uint64_t sb = state.sb;
+    uint8_t sgpe = state.sgpe;
+    EXPECT_EQ(sb, 0u);
+    EXPECT_EQ(sgpe, 0u);
     std::memset(&state, 0xAA, sizeof state);
     EXPECT_EQ(oks_op_35(0, &state), kHWReturnUnsupported);
-    EXPECT_EQ(state.sr, 0u);
+    uint64_t sr = state.sr;
+    EXPECT_EQ(sr, 0u);
     EXPECT_EQ(oks_op_35(0, nullptr), kHWReturnBadArgument);
     EXPECT_EQ(sizeof(oks_state_record), 4u + 4 + 8 + 4 + 4 + 1 + 1 + 8 + 8);
     oks_passcode_record passcode;
