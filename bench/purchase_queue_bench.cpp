@@ -7,6 +7,7 @@
 // rows themselves. The daemon's queue starts buying while the messages still come
 // (each buy fails at once while the buy is not built), as it would for a client;
 // off the clock the rest are cancelled (102) before the peer's turn.
+// "list" is the part of ours the listing takes, in milliseconds.
 //
 // The second benchmark times the queue's steady rate: with the 10,000 waiting, how
 // long the next 1,000 buys take, each taking the next purchase in queue order,
@@ -27,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -213,11 +215,14 @@ void BM_QueueAndListTenThousandPurchases(benchmark::State& state) {
     VynPeerTimer timer(VynPeerTimer::Clock::Wall);
     size_t ours = 0, peer = 0;
     bool added = true;
+    double listing = 0;  // of ours, the seconds of the listing (103)
     for (auto _ : state) {
         Purchases purchases;
         timer.ours([&] {
             for (const auto& batch : purchases.batches) added = queue.add(batch) && added;
+            auto start = std::chrono::steady_clock::now();
             ours = queue.list();
+            listing += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
         clearDaemon(queue, raw, purchases);
         timer.peer([&] {
@@ -229,6 +234,7 @@ void BM_QueueAndListTenThousandPurchases(benchmark::State& state) {
     if (!added || ours != size_t(kPurchases) || peer != size_t(kPurchases)) return state.SkipWithError("not every purchase was queued and listed");
     timer.report(state, 1, 1e3);
     state.counters["purchases"] = double(ours);
+    state.counters["list"] = listing / double(state.iterations()) * 1e3;
 }
 BENCHMARK(BM_QueueAndListTenThousandPurchases)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,5 +1,6 @@
 // PNG (libpng) and JPEG (libjpeg-turbo) reading and writing for GFImage; GIF reading.
 #include "GFImage.h"
+#include "GFImageLimits.h"
 #include "platform/draw/GFGIFDecoder.h"
 
 #include "platform/core/OBError.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr size_t kMaxSide = 32767;
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+constexpr size_t kMaxSide = GFImageMaximumPixelSide;
+constexpr uint64_t kMaxPixels = GFImageMaximumPixelCount;
 
 Ref<GFImage> fail(Ref<OBError>* error, int64_t code, const std::string& message) {
     obSetError(error, OBError::make(std::string(GFImageErrorDomain), code, message));

@@ -491,6 +491,9 @@ void obRegisterURLSessionProtocols(OBRegistry& r) {
         .required<void(OBURLSession*, OBURLSessionDownloadTask*, OBURL*)>("URLSession:downloadTask:didFinishDownloadingToURL:")
         .optional<void(OBURLSession*, OBURLSessionDownloadTask*, int64_t, int64_t, int64_t)>(
             "URLSession:downloadTask:didWriteData:totalBytesWritten:totalBytesExpectedToWrite:");
+    r.protocol("OBURLSessionAssetDownloadDelegate")
+        .inherits("OBURLSessionDownloadDelegate")
+        .optional<void(OBURLSession*, OBURLSessionAssetDownloadTask*, uint64_t)>("URLSession:assetDownloadTask:didReceiveDownloadToken:");
 }
 
 void OBURLSession::obRegister(OBRegistry& r) {

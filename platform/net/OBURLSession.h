@@ -91,6 +91,7 @@ private:
     friend class OBURLSessionTask;
     friend class OBURLSessionDataTask;
     friend class OBURLSessionDownloadTask;
+    friend class OBURLSessionAssetDownloadTask;
 
     OBURLSession(const Ref<OBURLSessionConfiguration>& configuration, OBObject* delegate, OBOperationQueue* queue);
     void checkValid() const;

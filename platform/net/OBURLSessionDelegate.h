@@ -18,6 +18,7 @@ class OBURLCredential;
 class OBURLRequest;
 class OBURLResponse;
 class OBURLSession;
+class OBURLSessionAssetDownloadTask;
 class OBURLSessionDataTask;
 class OBURLSessionDownloadTask;
 class OBURLSessionTask;
@@ -89,4 +90,11 @@ public:
     // the expected total is -1 when unknown.
     virtual void URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
         OBURLSession*, OBURLSessionDownloadTask*, int64_t, int64_t, int64_t) {}
+};
+
+class OBURLSessionAssetDownloadDelegate : public virtual OBURLSessionDownloadDelegate {
+public:
+    // "URLSession:assetDownloadTask:didReceiveDownloadToken:": the token that names the asset's
+    // download, once per task, before its first write report.
+    virtual void URLSession_assetDownloadTask_didReceiveDownloadToken(OBURLSession*, OBURLSessionAssetDownloadTask*, uint64_t) {}
 };

@@ -26,9 +26,9 @@ protected:
     // The body goes to this file instead (made with its folder, never through a link) and stays there.
     void setDestinationPath(std::string path) { _destinationPath = std::move(path); }
     const std::string& destinationPath() const noexcept { return _destinationPath; }
+    bool responseArrived(const Ref<OBURLResponse>& response, Ref<OBError>* failure) override;
 
 private:
-    bool responseArrived(const Ref<OBURLResponse>& response, Ref<OBError>* failure) override;
     Ref<OBError> bodyArrived(const uint8_t* bytes, size_t length) override;
     void loadEnded(const Ref<OBError>& error) override;
     void closeFile();

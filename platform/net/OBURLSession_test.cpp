@@ -37,10 +37,10 @@ namespace {
 
 // Everything a session told its delegate, in order, with what the test wants
 // the delegate to answer.
-class TSessionRecorder : public OBObject, public OBURLSessionDataDelegate, public OBURLSessionDownloadDelegate {
+class TSessionRecorder : public OBObject, public OBURLSessionDataDelegate, public OBURLSessionAssetDownloadDelegate {
 public:
     struct Event {
-        std::string kind;  // "response", "data", "redirect", "write", "finish", "complete", "invalid"
+        std::string kind;  // "response", "data", "redirect", "token", "write", "finish", "complete", "invalid"
         std::string text;
         int64_t a = 0, b = 0, c = 0;
         bool onDelegateQueue = false;
@@ -104,6 +104,9 @@ public:
                                                                                          int64_t expected) override {
         record(s, {"write", "", written, total, expected});
     }
+    void URLSession_assetDownloadTask_didReceiveDownloadToken(OBURLSession* s, OBURLSessionAssetDownloadTask*, uint64_t token) override {
+        record(s, {"token", std::to_string(token)});
+    }
     void URLSession_downloadTask_didFinishDownloadingToURL(OBURLSession* s, OBURLSessionDownloadTask*, OBURL* location) override {
         downloadedPath = *location->filePath();
         std::ifstream in(downloadedPath, std::ios::binary);
@@ -132,7 +135,9 @@ public:
             OBRegistry::shared()
                 .def<TSessionRecorder, OBObject>("TSessionRecorder")
                 .adopts("OBURLSessionDataDelegate")
-                .adopts("OBURLSessionDownloadDelegate")
+                .adopts("OBURLSessionAssetDownloadDelegate")
+                .exposed("URLSession:assetDownloadTask:didReceiveDownloadToken:",
+                         &TSessionRecorder::URLSession_assetDownloadTask_didReceiveDownloadToken)
                 .exposed("URLSession:dataTask:didReceiveResponse:completionHandler:",
                          &TSessionRecorder::URLSession_dataTask_didReceiveResponse_completionHandler)
                 .exposed("URLSession:dataTask:didReceiveData:", &TSessionRecorder::URLSession_dataTask_didReceiveData)
@@ -479,6 +484,14 @@ TEST_F(URLSessionTest, AnAudioVisualSessionsAssetTaskWritesTheDestinationWithThe
     read << kept.rdbuf();
     EXPECT_TRUE(read.str() == contents) << "the destination stays";
     EXPECT_GT(recorder->count("write"), 0u);
+    auto events = recorder->events();
+    ASSERT_EQ(recorder->count("token"), 1u) << "one token a task";
+    auto token = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.kind == "token"; });
+    auto write = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.kind == "write"; });
+    EXPECT_LT(token, write) << "the token comes before the first write";
+    EXPECT_TRUE(token->onDelegateQueue);
+    EXPECT_NE(task->downloadToken(), 0u);
+    EXPECT_EQ(token->text, std::to_string(task->downloadToken()));
     s->invalidateAndCancel();
 
     // A link at the destination is not written through; other sessions make no asset tasks.

@@ -163,6 +163,7 @@ bool PDFDocumentRequiresPassword(GFPDFDocument* document) { return document && d
 void GFPDFDocument::obRegister(OBRegistry& r) {
     r.def<GFPDFDocument, OBObject>("GFPDFDocument")
         .exposed("pageCount", &GFPDFDocument::pageCount)
+        .exposed("numberOfPages", &GFPDFDocument::pageCount)  // the name the accessibility layers read
         .exposed("pageAtIndex:", &GFPDFDocument::pageAtIndex)
         .exposed("catalog", &GFPDFDocument::catalog)
         .exposed("info", &GFPDFDocument::info)

@@ -4,6 +4,7 @@
 #include "GFPDFPage.h"
 #include "GFPDFTesting.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBRuntime.h"
 
 #include <fstream>
 
@@ -33,6 +34,7 @@ TEST(GFPDFDocument, RawObjectsOfTheCatalogAndNamedDestinations) {
     auto doc = files.open("outline");
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->pageCount(), 4);
+    EXPECT_EQ(obSend<int64_t>(doc.get(), obSel("numberOfPages")), 4);
     auto outlines = doc->catalog()->objectForKey("Outlines");
     ASSERT_TRUE(outlines);
     EXPECT_EQ(outlines->objectForKey("Count")->integerValue(), 4);

@@ -1,5 +1,6 @@
 #include "platform/persist/OBManagedObject.h"
 
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBEntityDescription.h"
@@ -60,10 +61,19 @@ void OBManagedObject::setIdentity(OBPersistentStore* store, int64_t key) {
     if (OBManagedObjectID* old = _id.exchange(nullptr, std::memory_order_acq_rel)) old->obRelease();
 }
 
+Ref<OBManagedObject> OBManagedObject::instanceOfEntity(OBEntityDescription* entity) {
+    Ref<OBObject> made = entity->instanceClass()->makeInstance();
+    auto* object = dynamic_cast<OBManagedObject*>(made.get());
+    if (!object) return nullptr;
+    // The new object's one reference moves over as it is: no retain and release per object.
+    made.leak();
+    return Ref<OBManagedObject>::adopt(object);
+}
+
 Ref<OBManagedObject> OBManagedObject::initWithEntity_insertIntoManagedObjectContext(OBEntityDescription* entity,
                                                                                     OBManagedObjectContext* context) {
     if (!entity) OBException::raise(OBInvalidArgumentException, "An object needs an entity");
-    Ref<OBManagedObject> object = obCast<OBManagedObject>(entity->instanceClass()->makeInstance());
+    Ref<OBManagedObject> object = instanceOfEntity(entity);
     if (!object)
         OBException::raise(OBInvalidArgumentException, "The class of the entity '%s' cannot make objects",
                            entity->name().c_str());
@@ -199,6 +209,8 @@ void OBManagedObject::attributeChanged(size_t index, OBValue value, bool notify)
                            value.kindName(), value.description().c_str());
     if (_values[index].kind() == coerced.kind() && _values[index] == coerced) return;
     willChange();
+    // Asked once: an object nobody observes (most of them) skips both notices.
+    notify = notify && obHasObservers(this);
     if (notify) obWillChangeValueForKey(this, p->name());
     _values[index] = std::move(coerced);
     noteChange(index);

@@ -90,6 +90,8 @@ public:
 private:
     friend class OBManagedObjectContext;
 
+    // A fresh instance of the entity's class, or null when that class makes no managed objects.
+    static Ref<OBManagedObject> instanceOfEntity(OBEntityDescription* entity);
     const OBPropertyDescription* propertyOrRaise(std::string_view key) const;
     void fireFault();
     void ensureLoaded(const OBRelationshipDescription* toMany);

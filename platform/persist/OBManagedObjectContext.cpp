@@ -90,6 +90,14 @@ OBArray objectsAsValues(const std::vector<Ref<OBManagedObject>>& list) {
     return out;
 }
 
+// The same from a list spent here: each reference moves into its value.
+OBArray objectsAsValues(std::vector<Ref<OBManagedObject>>&& list) {
+    OBArray out;
+    out.reserve(list.size());
+    for (auto& o : list) out.emplace_back(std::move(o));
+    return out;
+}
+
 OBArray idsAsValues(const std::vector<Ref<OBManagedObject>>& list) {
     OBArray out;
     out.reserve(list.size());
@@ -219,15 +227,14 @@ void OBManagedObjectContext::ObjectTable::erase(const ObjectKey& key, const OBMa
     if (_objects.size() > 64 && _count * 2 < _objects.size()) rehash(_slots.size());
 }
 
-void OBManagedObjectContext::ObjectTable::clear() {
-    std::vector<OBManagedObject*> live = std::move(_objects);
+void OBManagedObjectContext::ObjectTable::forget() {
     _objects.clear();
     _slots.clear();
     _slots.shrink_to_fit();
     _count = _used = 0;
-    for (OBManagedObject* o : live)
-        if (o) o->obRelease();
 }
+
+void OBManagedObjectContext::ObjectTable::release(OBManagedObject* object) { object->obRelease(); }
 
 Ref<OBManagedObjectContext> OBManagedObjectContext::makeWithConcurrencyType(OBManagedObjectContextConcurrencyType type) {
     return adopt(new OBManagedObjectContext(type));
@@ -307,7 +314,7 @@ OBManagedObjectContext::ObjectKey OBManagedObjectContext::keyOf(const OBManagedO
 }
 
 Ref<OBManagedObject> OBManagedObjectContext::makeObject(OBEntityDescription* entity, bool withSlots) const {
-    Ref<OBManagedObject> object = obCast<OBManagedObject>(entity->instanceClass()->makeInstance());
+    Ref<OBManagedObject> object = OBManagedObject::instanceOfEntity(entity);
     if (!object)
         OBException::raise(OBInternalInconsistencyException, "The class of the entity '%s' cannot make objects",
                            entity->name().c_str());
@@ -930,9 +937,9 @@ void OBManagedObjectContext::finishSave(SaveState& state) {
         registerObject(o);
         o->_inserted = false;
         o->_version = 1;
+        // What was written is now committed: the current values are the committed ones.
+        o->_snapshot.clear();
     }
-    // What was written is now committed: the current values are the committed ones.
-    for (const auto& o : state.inserted) o->_snapshot.clear();
     for (auto& w : state.written) {
         if (w.merged) applyStoredValues(w.object.get(), storeFor(w.object.get()).get(), w.values);
         w.object->_version = w.version;
@@ -1129,9 +1136,9 @@ void OBManagedObjectContext::reset() {
         o->_touched = false;
         o->_inserted = false;
     };
-    _registered.forEach(detach);
+    // The table holds every object it names until its turn, so one let go of here frees none of the others.
+    _registered.clear(detach);
     for (const auto& o : _inserted) detach(o.get());
-    _registered.clear();
     _inserted.clear();
     _touched.clear();
     _deleted.clear();
@@ -1458,7 +1465,8 @@ OBValue OBManagedObjectContext::executeFetchRequest_error(OBFetchRequest* reques
     }
     std::vector<Ref<OBManagedObject>> objects;
     if (!fetchObjects(request, entity, objects, outError)) return OBValue();
-    return OBValue(request->resultType() == OBManagedObjectIDResultType ? idsAsValues(objects) : objectsAsValues(objects));
+    if (request->resultType() == OBManagedObjectIDResultType) return OBValue(idsAsValues(objects));
+    return OBValue(objectsAsValues(std::move(objects)));
 }
 
 uint64_t OBManagedObjectContext::countForFetchRequest_error(OBFetchRequest* request, Ref<OBError>* outError) {

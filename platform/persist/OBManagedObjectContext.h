@@ -156,9 +156,25 @@ private:
             for (OBManagedObject* o : _objects)
                 if (o) f(o);
         }
-        void clear();
+        void clear() {
+            clear([](OBManagedObject*) {});
+        }
+        // Empties the table, showing each object to `lastLook` just before letting go of it:
+        // one walk over the objects rather than a walk and then a release.
+        template <class F>
+        void clear(F&& lastLook) {
+            std::vector<OBManagedObject*> live = std::move(_objects);
+            forget();
+            for (OBManagedObject* o : live)
+                if (o) {
+                    lastLook(o);
+                    release(o);
+                }
+        }
 
     private:
+        void forget();
+        static void release(OBManagedObject* object);
         static constexpr uint32_t kEmpty = UINT32_MAX, kTombstone = UINT32_MAX - 1;
         struct Slot {
             ObjectKey key;

@@ -5,6 +5,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBPredicate.h"
+#include "platform/persist/OBSortDescriptor.h"
 #include "platform/persist/PersistTestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -276,4 +277,49 @@ TEST(OBPersistentStoreCoordinator, AStoreOfAnotherKindIsNotTakenOver) {
     EXPECT_EQ(error->code(), OBPersistentStoreIncompatibleSchemaError);
     SQLite::Database db(path, SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("SELECT url FROM downloads").getString(), "kept");
+}
+
+TEST(OBPersistentStoreCoordinator, StoredValuesReadBackAsTheirAttributesHoldThem) {
+    TempDir dir;
+    std::string path = dir.file("values.sqlite");
+    using namespace std::string_literals;
+    auto seed = [&](const char* storeID, const std::string& title, long long count, long long rating) {
+        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        SQLite::Statement s(db, "INSERT INTO \"Item\" (\"Z_PK\", \"Z_OPT\", \"storeID\", \"title\", \"count\", \"rating\", "
+                                "\"isHidden\") VALUES ((SELECT IFNULL(MAX(\"Z_PK\"), 0) + 1 FROM \"Item\"), 1, ?, ?, ?, ?, 0)");
+        s.bind(1, storeID);
+        s.bind(2, title);
+        s.bind(3, int64_t(count));
+        s.bind(4, int64_t(rating));
+        s.exec();
+    };
+    ASSERT_TRUE(openStore(makeModel(true), path));
+    // Another writer's rows: values past a narrow attribute's range read as nil, not cut down.
+    // Text reads whole, a NUL inside it too.
+    seed("a", "one\0two"s, 2147483647LL, 32767);
+    seed("b", "\xc3\xbc"s, 2147483648LL, -32769);
+    seed("c", ""s, -2147483648LL, 40000);
+    auto c = openStore(makeModel(true), path);
+    auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
+    request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("storeID", true)});
+    OBValue found = makeContext(c.get())->executeFetchRequest_error(request.get(), nullptr);
+    ASSERT_EQ(found.array().size(), 3u);
+    auto item = [&](size_t i) { return found.array()[i].objectAs<OBManagedObject>(); };
+    EXPECT_EQ(item(0)->valueForKey("title").string(), "one\0two"s);
+    EXPECT_EQ(item(1)->valueForKey("title").string(), "\xc3\xbc"s);
+    EXPECT_TRUE(item(2)->valueForKey("title").isString());
+    EXPECT_EQ(item(2)->valueForKey("title").string(), "");
+    struct Case {
+        size_t row;
+        const char* key;
+        OBValue value;
+        const char* encoding;
+    } cases[] = {{0, "count", OBValue(2147483647), "i"}, {0, "rating", OBValue(short(32767)), "s"},
+                 {1, "count", OBValue(), ""},          {1, "rating", OBValue(), ""},
+                 {2, "count", OBValue(int(-2147483647 - 1)), "i"}, {2, "rating", OBValue(), ""}};
+    for (const auto& k : cases) {
+        OBValue v = item(k.row)->valueForKey(k.key);
+        EXPECT_EQ(v, k.value) << k.row << " " << k.key << " " << v.description();
+        EXPECT_EQ(v.typeEncoding(), k.encoding) << k.row << " " << k.key;
+    }
 }

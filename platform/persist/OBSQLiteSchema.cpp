@@ -10,6 +10,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <cstdint>
 #include <map>
 
 namespace {
@@ -137,60 +138,59 @@ std::string_view obSQLColumnType(const OBAttributeDescription* a) {
     }
 }
 
-void obSQLBindValue(SQLite::Statement& s, int index, const OBValue& v) {
+OBSQLParameter obSQLParameter(const OBValue& v) {
+    OBSQLParameter p;
+    auto integer = [&](int64_t n) {
+        p.kind = OBSQLParameter::Kind::Integer;
+        p.integer = n;
+        return p;
+    };
+    auto real = [&](double d) {
+        p.kind = OBSQLParameter::Kind::Real;
+        p.real = d;
+        return p;
+    };
+    auto keyOf = [&](const OBManagedObjectID* id) { return integer(id->isTemporaryID() ? int64_t(-1) : id->primaryKey()); };
     switch (v.kind()) {
-        case OBValue::Kind::Null: s.bind(index); return;
-        case OBValue::Kind::Bool: s.bind(index, int32_t(v.boolValue() ? 1 : 0)); return;
-        case OBValue::Kind::Integer:
-            s.bind(index, v.isUnsigned() ? int64_t(v.unsignedLongLongValue()) : v.longLongValue());
-            return;
-        case OBValue::Kind::Real: s.bind(index, v.doubleValue()); return;
-        case OBValue::Kind::String: s.bind(index, v.string()); return;
-        case OBValue::Kind::Data: s.bind(index, v.data().bytes(), int(v.data().length())); return;
-        case OBValue::Kind::Date: s.bind(index, v.date().timeIntervalSinceReferenceDate()); return;
+        case OBValue::Kind::Null: return p;
+        case OBValue::Kind::Bool: return integer(v.boolValue() ? 1 : 0);
+        case OBValue::Kind::Integer: return integer(v.isUnsigned() ? int64_t(v.unsignedLongLongValue()) : v.longLongValue());
+        case OBValue::Kind::Real: return real(v.doubleValue());
+        case OBValue::Kind::Date: return real(v.date().timeIntervalSinceReferenceDate());
+        case OBValue::Kind::String:
+            p.kind = OBSQLParameter::Kind::Text;
+            // A view of "" that is not null, so bytes() takes it as held.
+            p.held = v.string().empty() ? std::string_view("", 0) : std::string_view(v.string());
+            return p;
+        case OBValue::Kind::Data:
+            p.kind = OBSQLParameter::Kind::Blob;
+            p.held = std::string_view(reinterpret_cast<const char*>(v.data().bytes()), v.data().length());
+            return p;
         case OBValue::Kind::Object:
-            if (auto id = v.objectAs<OBManagedObjectID>()) {
-                s.bind(index, id->isTemporaryID() ? int64_t(-1) : id->primaryKey());
-                return;
-            }
-            if (auto object = v.objectAs<OBManagedObject>()) {
-                OBManagedObjectID* id = object->objectID();
-                s.bind(index, id->isTemporaryID() ? int64_t(-1) : id->primaryKey());
-                return;
-            }
+            if (auto id = v.objectAs<OBManagedObjectID>()) return keyOf(id.get());
+            if (auto object = v.objectAs<OBManagedObject>()) return keyOf(object->objectID());
             break;
         default: break;
     }
-    OBData bytes = obStoreEncodeValue(v);
-    s.bind(index, bytes.bytes(), int(bytes.length()));
+    p.kind = OBSQLParameter::Kind::Blob;
+    p.encoded = obStoreEncodeValue(v);
+    return p;
 }
 
-OBValue obSQLReadColumn(const SQLite::Column& c, const OBAttributeDescription* a) {
-    if (c.isNull()) return OBValue();
-    switch (a->attributeType()) {
-        case OBDateAttributeType: return OBValue(OBDate::withTimeIntervalSinceReferenceDate(c.getDouble()));
-        case OBStringAttributeType: return OBValue(c.getString());
-        case OBBinaryDataAttributeType: return OBValue(OBData(c.getBlob(), size_t(c.getBytes())));
-        case OBTransformableAttributeType: {
-            // Stores written before transformable scalars were encoded hold them plain.
-            if (c.isInteger()) return OBValue(static_cast<long long>(c.getInt64()));
-            if (c.isFloat()) return OBValue(c.getDouble());
-            if (c.isText()) return OBValue(c.getString());
-            auto decoded = obStoreDecodeValue(OBData(c.getBlob(), size_t(c.getBytes())));
-            return decoded ? *decoded : OBValue();
-        }
-        case OBDoubleAttributeType: return OBValue(c.getDouble());
-        case OBFloatAttributeType: return OBValue(float(c.getDouble()));
-        case OBBooleanAttributeType: return OBValue(c.getInt64() != 0);
-        case OBInteger64AttributeType: return OBValue(static_cast<long long>(c.getInt64()));
-        default: break;
+void obSQLBindValue(SQLite::Statement& s, int index, const OBValue& v) {
+    if (v.isString()) {
+        s.bind(index, v.string());
+        return;
     }
-    // Narrow integers are checked: a stored value out of the attribute's range reads as nil.
-    OBValue out;
-    return a->coerceValue(OBValue(static_cast<long long>(c.getInt64())), out) ? out : OBValue();
+    OBSQLParameter p = obSQLParameter(v);
+    switch (p.kind) {
+        case OBSQLParameter::Kind::Null: s.bind(index); return;
+        case OBSQLParameter::Kind::Integer: s.bind(index, p.integer); return;
+        case OBSQLParameter::Kind::Real: s.bind(index, p.real); return;
+        case OBSQLParameter::Kind::Text: break;  // taken above
+        case OBSQLParameter::Kind::Blob: s.bind(index, p.bytes().data(), int(p.bytes().size())); return;
+    }
 }
-
-int64_t obSQLReadKey(const SQLite::Column& c) { return c.isNull() ? 0 : c.getInt64(); }
 
 OBSQLJoinTable obSQLJoinTable(const OBRelationshipDescription* r) {
     // A many-to-many pair shares one table, named after the side that sorts first.

@@ -15,7 +15,6 @@ class OBEntityDescription;
 class OBManagedObjectModel;
 class OBRelationshipDescription;
 namespace SQLite {
-class Column;
 class Database;
 class Statement;
 }
@@ -31,10 +30,20 @@ std::string_view obSQLColumnType(const OBAttributeDescription* attribute);
 // reference date, transformable values in their byte form; a stored object or
 // identifier as its primary key.
 void obSQLBindValue(SQLite::Statement& statement, int index, const OBValue& value);
-// A column's value as the attribute holds it.
-OBValue obSQLReadColumn(const SQLite::Column& column, const OBAttributeDescription* attribute);
-// A column holding a primary key: the key, or 0 for null.
-int64_t obSQLReadKey(const SQLite::Column& column);
+// The same as SQLite takes it: a parameter of one of its kinds, its text or bytes
+// where the value holds them (or in `encoded`, for a value stored in its byte form).
+struct OBSQLParameter {
+    enum class Kind : uint8_t { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    int64_t integer = 0;
+    double real = 0;
+    OBData encoded;
+    std::string_view bytes() const noexcept {
+        return held.data() ? held : std::string_view(reinterpret_cast<const char*>(encoded.bytes()), encoded.length());
+    }
+    std::string_view held;
+};
+OBSQLParameter obSQLParameter(const OBValue& value);
 
 // The table of pairs of a to-many kept in one, with the column of this side's
 // keys and the column of the destination's keys.

@@ -9,6 +9,7 @@
 #include "platform/persist/OBRelationshipDescription.h"
 #include "platform/persist/OBSQLTranslator.h"
 #include "platform/persist/OBSQLiteSchema.h"
+#include "platform/persist/OBSQLiteStatement.h"
 #include "platform/persist/OBStoreKeys.h"
 #include "platform/persist/OBStoreValueCoding.h"
 #include "platform/persist/OBStringMatching.h"
@@ -287,6 +288,7 @@ std::optional<OBDictionary> OBSQLiteStoreEngine::readMetadata(const std::string&
 void OBSQLiteStoreEngine::clearStatements() {
     for (auto& [entity, l] : _layouts) l.insertStatement = nullptr;
     _statements.clear();
+    _readings.clear();
 }
 
 SQLite::Statement& OBSQLiteStoreEngine::statement(const std::string& sql) {
@@ -299,8 +301,15 @@ SQLite::Statement& OBSQLiteStoreEngine::statement(const std::string& sql) {
     return *slot;
 }
 
-void OBSQLiteStoreEngine::bindAll(SQLite::Statement& s, const std::vector<OBValue>& values, int first) {
-    for (size_t i = 0; i < values.size(); ++i) obSQLBindValue(s, first + int(i), values[i]);
+OBSQLiteStatement& OBSQLiteStoreEngine::reading(const std::string& sql) {
+    auto& slot = _readings[sql];
+    if (!slot) slot = std::make_unique<OBSQLiteStatement>(_db->getHandle(), sql);
+    else slot->restart();
+    return *slot;
+}
+
+void OBSQLiteStoreEngine::bindAll(SQLite::Statement& s, const std::vector<OBValue>& values) {
+    for (size_t i = 0; i < values.size(); ++i) obSQLBindValue(s, 1 + int(i), values[i]);
 }
 
 OBSQLiteStoreEngine::Layout& OBSQLiteStoreEngine::layout(const OBEntityDescription* entity) {
@@ -332,27 +341,32 @@ std::string OBSQLiteStoreEngine::rowColumns(const OBEntityDescription* entity, c
     return out;
 }
 
-OBStoreRow OBSQLiteStoreEngine::readRow(SQLite::Statement& s, const OBEntityDescription* entity, int column) {
-    const Layout& l = layout(entity);
+OBStoreRow OBSQLiteStoreEngine::readRow(const OBSQLiteStatement& s, const OBEntityDescription* entity, const Layout& l) {
+    int column = 0;
     OBStoreRow row;
-    row.key = s.getColumn(column++).getInt64();
-    row.version = s.getColumn(column++).getInt64();
-    row.values.resize(entity->properties().size());
+    row.key = s.integer(column++);
+    row.version = s.integer(column++);
+    // Each value is made in its slot, in property order (the stored ones come in that order; to-many slots stay null).
+    size_t count = entity->properties().size();
+    row.values.reserve(count);
     for (auto* p : l.stored) {
-        SQLite::Column c = s.getColumn(column++);
-        if (p->isAttribute()) row.values[p->index()] = obSQLReadColumn(c, static_cast<const OBAttributeDescription*>(p));
-        else if (int64_t key = obSQLReadKey(c)) row.values[p->index()] = OBValue(static_cast<long long>(key));
+        row.values.resize(p->index());
+        int c = column++;
+        if (p->isAttribute()) row.values.push_back(s.value(c, static_cast<const OBAttributeDescription*>(p)));
+        else if (int64_t key = s.key(c)) row.values.emplace_back(static_cast<long long>(key));
+        else row.values.emplace_back();
     }
+    row.values.resize(count);
     return row;
 }
 
 bool OBSQLiteStoreEngine::rowForKey(const OBEntityDescription* entity, int64_t key, std::optional<OBStoreRow>& out,
                                     Ref<OBError>* outError) {
     try {
-        SQLite::Statement& s = statement("SELECT " + rowColumns(entity, "t0") + " FROM " + obSQLTable(entity) +
-                                         " \"t0\" WHERE \"t0\".\"Z_PK\" = ?");
-        s.bind(1, key);
-        if (s.executeStep()) out = readRow(s, entity, 0);
+        OBSQLiteStatement& s = reading("SELECT " + rowColumns(entity, "t0") + " FROM " + obSQLTable(entity) +
+                                       " \"t0\" WHERE \"t0\".\"Z_PK\" = ?");
+        s.bind(1, OBValue(static_cast<long long>(key)));
+        if (s.step()) out = readRow(s, entity, layout(entity));
         else out.reset();
         return true;
     } catch (const SQLite::Exception& ex) {
@@ -395,10 +409,11 @@ bool OBSQLiteStoreEngine::fetchRows(const OBStoreQuery& query, bool& translated,
                                     Ref<OBError>* outError) {
     return select(query, true, translated, outError, [&](OBSQLTranslator& t) {
         std::vector<OBValue> bindings = t.bindings();
-        SQLite::Statement& s = statement("SELECT " + rowColumns(query.entity, t.rootAlias()) + " " + t.fromClause() +
-                                         t.whereClause() + t.orderByClause() + window(query.limit, query.offset, bindings));
-        bindAll(s, bindings);
-        while (s.executeStep()) out.push_back(readRow(s, query.entity, 0));
+        OBSQLiteStatement& s = reading("SELECT " + rowColumns(query.entity, t.rootAlias()) + " " + t.fromClause() +
+                                       t.whereClause() + t.orderByClause() + window(query.limit, query.offset, bindings));
+        s.bindAll(bindings);
+        const Layout& l = layout(query.entity);
+        while (s.step()) out.push_back(readRow(s, query.entity, l));
     });
 }
 
@@ -462,15 +477,15 @@ bool OBSQLiteStoreEngine::fetchProperties(const OBFetchRequest* request, const O
         std::string sql = std::string("SELECT ") + (request->returnsDistinctResults() ? "DISTINCT " : "") + columns + " " +
                           t.fromClause() + t.whereClause() + groups + t.orderByClause() +
                           window(request->fetchLimit(), request->fetchOffset(), bindings);
-        SQLite::Statement& s = statement(sql);
-        bindAll(s, bindings);
-        while (s.executeStep()) {
+        OBSQLiteStatement& s = reading(sql);
+        s.bindAll(bindings);
+        while (s.step()) {
             OBArray row;
             row.reserve(properties.size());
             for (size_t i = 0; i < properties.size(); ++i) {
                 auto* a = dynamic_cast<const OBAttributeDescription*>(properties[i]);
-                if (a) row.push_back(obSQLReadColumn(s.getColumn(int(i)), a));
-                else if (int64_t key = obSQLReadKey(s.getColumn(int(i)))) row.push_back(OBValue(static_cast<long long>(key)));
+                if (a) row.push_back(s.value(int(i), a));
+                else if (int64_t key = s.key(int(i))) row.push_back(OBValue(static_cast<long long>(key)));
                 else row.push_back(OBValue());
             }
             out.push_back(std::move(row));

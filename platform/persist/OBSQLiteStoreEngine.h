@@ -19,6 +19,7 @@ class OBPredicate;
 class OBPropertyDescription;
 class OBRelationshipDescription;
 class OBSortDescriptor;
+class OBSQLiteStatement;
 class OBSQLTranslator;
 namespace SQLite {
 class Database;
@@ -105,15 +106,16 @@ public:
 private:
     OBSQLiteStoreEngine() = default;
     SQLite::Statement& statement(const std::string& sql);
+    // The same for the reads of rows, which take their columns straight from SQLite's handle.
+    OBSQLiteStatement& reading(const std::string& sql);
     bool openFile(const std::string& path, const OBDictionary& options, Ref<OBError>* outError);
     bool prepareSchema(const OBDictionary& options, Ref<OBError>* outError);
-    OBStoreRow readRow(SQLite::Statement& s, const OBEntityDescription* entity, int firstColumn);
     std::string rowColumns(const OBEntityDescription* entity, const std::string& alias);
     bool translate(OBSQLTranslator& t, const OBStoreQuery& query, bool withSort);
     // Translates the query and runs the body with it, turning SQLite failures into errors.
     template <class Body>
     bool select(const OBStoreQuery& query, bool withSort, bool& translated, Ref<OBError>* outError, Body&& body);
-    void bindAll(SQLite::Statement& s, const std::vector<OBValue>& values, int first = 1);
+    void bindAll(SQLite::Statement& s, const std::vector<OBValue>& values);
     void writeValue(const char* key, const OBValue& value);
 
     // The statements of an entity's rows, made once.
@@ -128,10 +130,13 @@ private:
     // Finalises every statement; the layouts' prepared ones go with them.
     void clearStatements();
     Layout& layout(const OBEntityDescription* entity);
+    // The row at the statement's current step, its columns those of the layout from the first.
+    OBStoreRow readRow(const OBSQLiteStatement& s, const OBEntityDescription* entity, const Layout& l);
 
     std::unique_ptr<SQLite::Database> _db;
     std::unordered_map<const OBEntityDescription*, Layout> _layouts;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> _statements;
+    std::unordered_map<std::string, std::unique_ptr<OBSQLiteStatement>> _readings;
     OBManagedObjectModel* _model = nullptr;
     std::string _path;
     std::string _identifier;

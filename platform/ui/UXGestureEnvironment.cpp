@@ -1,6 +1,7 @@
 #include "platform/ui/UXGestureEnvironment.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXApplication+InteractionEvents.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScrollView.h"
@@ -106,6 +107,7 @@ void UXGestureEnvironment::deliverTouches(UXEvent* event, UXWindow* window) {
     ++_depth;
     for (auto& t : touches) {
         if (t->phase() != UXTouchPhaseBegan || t->view()) continue;
+        if (isIgnoringInteractionEvents()) continue;
         UXView* hit = window->hitTest_withEvent(t->locationInWindow(), event);
         t->setView(hit);
         if (hit) collect(t.get(), hit);

@@ -1,6 +1,8 @@
 #include "platform/ui/UXResponder.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUndoManager.h"
+#include "platform/ui/UXResponder+OBUndoManager.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXKeyCommand.h"
 #include "platform/ui/UXTouch.h"
@@ -134,5 +136,6 @@ void UXResponder::obRegister(OBRegistry& r) {
         .dispatched("touchesEnded:withEvent:", &UXResponder::impl_touchesEnded)
         .dispatched("touchesCancelled:withEvent:", &UXResponder::impl_touchesCancelled)
         .dispatched("canPerformAction:withSender:", &UXResponder::impl_canPerformAction)
-        .dispatched("keyCommands", &UXResponder::impl_keyCommands);
+        .dispatched("keyCommands", &UXResponder::impl_keyCommands)
+        .function("undoManager", uxResponderImplUndoManager);
 }

@@ -711,10 +711,16 @@ bool UXScrollView::scrollToTopInWindow(UXWindow* window) {
     return true;
 }
 
+// The curve travels as a 32-bit value by name, as the accessibility layers check it.
+static void setContentOffsetWithCurve(OBObject* self, OBSel, GFPoint offset, double duration, int32_t curve) {
+    static_cast<UXScrollView*>(self)->_setContentOffset_duration_animationCurve(offset, duration,
+                                                                               UXViewAnimationCurve(curve));
+}
+
 void UXScrollView::obRegister(OBRegistry& r) {
     r.def<UXScrollView, UXView>("UXScrollView")
         .exposed("contentOffset", &UXScrollView::contentOffset)
-        .exposed("_setContentOffset:duration:animationCurve:", &UXScrollView::_setContentOffset_duration_animationCurve)
+        .function("_setContentOffset:duration:animationCurve:", setContentOffsetWithCurve)
         .property("contentSize", &UXScrollView::contentSize, &UXScrollView::setContentSize)
         .property("contentInset", &UXScrollView::contentInset, &UXScrollView::setContentInset)
         .exposed("adjustedContentInset", &UXScrollView::adjustedContentInset)

@@ -149,6 +149,8 @@ public:
     // the content.
     bool isDecelerating() const noexcept { return _decelerating || _caughtDeceleration; }
     bool isZooming() const noexcept { return _zooming; }
+    // An animated zoom (setZoomScale:animated:, zoomToRect:animated:) is under way.
+    bool isZoomAnimating() const noexcept { return _motion == Motion::Zoom; }
     bool isZoomBouncing() const noexcept { return false; }
     UXPanGestureRecognizer* panGestureRecognizer() const noexcept { return _pan.get(); }
     // It zooms only while the delegate gives a view to zoom and the limits differ.

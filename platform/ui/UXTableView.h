@@ -195,6 +195,10 @@ public:
     std::string description() const override;
     static void obRegister(OBRegistry&);
 
+protected:
+    // For a subclass made by its own factory: the style, set before initWithFrame:.
+    void setStyleBeforeInit(UXTableViewStyle style) { _style = style; }
+
 private:
     struct Row {
         int64_t section = 0, row = 0;

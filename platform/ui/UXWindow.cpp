@@ -2,6 +2,8 @@
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUndoManager.h"
+#include "platform/ui/UXResponder+OBUndoManager.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXTouch.h"
@@ -265,5 +267,6 @@ void UXWindow::obRegister(OBRegistry& r) {
         .dispatched("becomeKeyWindow", &UXWindow::impl_becomeKeyWindow)
         .dispatched("resignKeyWindow", &UXWindow::impl_resignKeyWindow)
         .dispatched("sendEvent:", &UXWindow::impl_sendEvent)
-        .dispatched("nextResponder", &UXWindow::impl_nextResponder);
+        .dispatched("nextResponder", &UXWindow::impl_nextResponder)
+        .function("undoManager", uxWindowImplUndoManager);
 }

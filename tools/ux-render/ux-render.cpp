@@ -27,9 +27,12 @@
 // "progress", a "VXToolbar" "leftItems", "rightItems" and a centred "title", a "VXPopoverView" its
 // "arrowDirection" (up, down, left, right) at "arrowPosition" in the art of "templateName", a
 // "VXCalloutBar" buttons titled by "controls" with its arrow. The document canvas: an "RVDCanvasView" lays
-// out and draws its "infos" (see ux-render-canvas.h). The library grid: a "VXGridView" shows "grid" covers
-// (see ux-render-grid.h). The reader shell's scrubber, callout, search results, toolbar button and hairline
-// take the keys ux-render-shell.h lists. A top-level "theme" (a theme identifier)
+// out and draws its "infos" (see ux-render-canvas.h), with the edit menu or the loupe over them
+// (ux-render-canvas-editing.h). The library grid: a "VXGridView" shows "grid" covers
+// (see ux-render-grid.h); a top-level "bookshelf" shows books on the real bookshelf (see ux-render-bookshelf.h).
+// The reader shell's scrubber, callout, search results, toolbar button and hairline
+// take the keys ux-render-shell.h lists, its page curls and page scroller those ux-render-pages.h lists, the annotation
+// views (highlights, margin notes, editors, menus) those of ux-render-annotations.h. A top-level "theme" (a theme identifier)
 // styles the window's root and the popovers, toolbars, tables, switches and sliders below it. The top level is the
 // window's root view, sized to the window when it has no frame.
 //
@@ -38,15 +41,21 @@
 // "title", "prompt" (its navigation item's), "viewControllers" (the children of tab bar controllers, the stack of
 // navigation controllers and the segments of a "VXSegmentedViewController", which shows "selectedSegment"),
 // "sections" (the table of a table view controller) and "view" (a view tree as above, for a plain controller).
+// A controller with "book" is the reader's book view controller (see ux-render-reader.h).
 //
 //     ux-render --art FOLDER   writes the toolkit's drawn art as PNG (1x and @2x).
 //
 // A tree, image or colour it cannot read is one line on standard error and status 1.
 
+#include "tools/ux-render/ux-render-annotations.h"
+#include "tools/ux-render/ux-render-bookshelf.h"
 #include "tools/ux-render/ux-render-canvas.h"
+#include "tools/ux-render/ux-render-canvas-editing.h"
 #include "tools/ux-render/ux-render-grid.h"
+#include "tools/ux-render/ux-render-reader.h"
 #include "tools/ux-render/ux-render-shell.h"
 #include "tools/ux-render/ux-render-kit.h"
+#include "tools/ux-render/ux-render-pages.h"
 
 #include "app/mediacore/controllers/VXSegmentedViewController.h"
 
@@ -326,8 +335,9 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (numbers(d["transform"], 6, n)) view->setTransform(GFAffineTransformMake(n[0], n[1], n[2], n[3], n[4], n[5]));
     applyLayerEffects(view->layer(), d);
     if (!applyKitKeys(view.get(), d) && !applyShellKeys(view.get(), d)) applyBarsAndTables(view.get(), d);
-    if (!applyCanvasKeys(view.get(), d, folder)) return nullptr;
+    if (!applyCanvasKeys(view.get(), d, folder) || !applyCanvasEditingKeys(view.get(), d)) return nullptr;
     if (!applyGridKeys(view.get(), d, folder)) return nullptr;
+    if (!applyAnnotationKeys(view.get(), d)) return nullptr;
     if (d["image"].isString()) {
         std::string path = d["image"].string();
         if (!path.empty() && path[0] != '/') path = folder + "/" + path;
@@ -344,6 +354,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
         if (!child) return nullptr;
         view->addSubview(child.get());
     }
+    if (!applyPageCurlKeys(view.get(), d)) return nullptr;
     return view;
 }
 
@@ -352,6 +363,16 @@ Ref<UXViewController> buildController(const OBValue& d, const std::string& folde
     if (!d.isDictionary()) {
         std::fprintf(stderr, "ux-render: a controller must be a dictionary\n");
         return nullptr;
+    }
+    if (d["book"].isString()) {
+        Ref<UXViewController> reader = buildReaderController(d, folder);
+        if (!reader) return nullptr;
+        if (d["view"].isDictionary()) {
+            Ref<UXView> view = build(d["view"], folder, UXScreen::mainScreen()->bounds());
+            if (!view) return nullptr;
+            reader->setView(view.get());
+        }
+        return reader;
     }
     std::string name = d["class"].isString() ? d["class"].string() : "UXViewController";
     OBClass* cls = obClassNamed(name);
@@ -377,6 +398,7 @@ Ref<UXViewController> buildController(const OBValue& d, const std::string& folde
         if (d["selectedSegment"].isNumber()) segmented->setSelectedIndex(d["selectedSegment"].longLongValue());
     }
     if (auto* table = dynamic_cast<UXTableViewController*>(vc.get())) fillTable(table->tableView(), d);
+    if (!applyPageScrollerKeys(vc.get(), d)) return nullptr;
     if (d["view"].isDictionary()) {
         Ref<UXView> view = build(d["view"], folder, UXScreen::mainScreen()->bounds());
         if (!view) return nullptr;
@@ -508,7 +530,11 @@ int render(ToolArguments& args) {
         }
         size_t slash = o.tree.rfind('/');
         std::string folder = slash == std::string::npos ? "." : o.tree.substr(0, slash);
-        if (tree["rootViewController"].isDictionary()) {
+        if (isBookshelfTree(tree)) {
+            Ref<UXViewController> vc = buildBookshelf(tree, folder, window.get());
+            if (!vc) return 1;
+            window->setRootViewController(vc.get());
+        } else if (tree["rootViewController"].isDictionary()) {
             Ref<UXViewController> vc = buildController(tree["rootViewController"], folder);
             if (!vc) return 1;
             window->setRootViewController(vc.get());
@@ -519,10 +545,13 @@ int render(ToolArguments& args) {
     }
     if (root) window->addSubview(root.get());
     if (UXView* themed = root ? root.get() : window->rootViewController() ? window->rootViewController()->view() : nullptr)
-        if (!applyKitTheme(themed, tree)) return 1;
+        if (!isBookshelfTree(tree) && !applyKitTheme(themed, tree)) return 1;
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
+    if (isBookshelfTree(tree)) settleBookshelf(window.get());
     UXTransaction::flush();
+    showReaderOverlays(window.get());
+    showCanvasEditingOverlays(window.get());
 
     Ref<UXImage> image = UXWindow::screenImage(o.scale);
     Ref<OBError> error;
@@ -531,6 +560,7 @@ int render(ToolArguments& args) {
                      error ? error->localizedDescription().c_str() : "");
         return 1;
     }
+    finishBookshelf();
     if (o.describe) std::fputs(window->recursiveDescription().c_str(), stdout);
     if (o.accessibility) {
         for (const std::string& line : UXAccessibilityDriver::makeForWindow(window.get())->describeElements())

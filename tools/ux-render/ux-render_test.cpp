@@ -1,3 +1,5 @@
+#include "tools/ux-render/UXRenderToolTest.h"
+
 #include "platform/core/OBData.h"
 #include "platform/draw/GFImage.h"
 #include "platform/draw/GFTesting.h"
@@ -15,25 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class UXRender : public testing::Test {
+class UXRender : public UXRenderToolTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("ux-render-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string at(const char* name) const { return (dir / name).string(); }
-    int run(const std::string& args) const {
-        // Bounded, so a tool that hangs fails the test instead.
-        std::string command = "timeout 60 " + std::string(UX_RENDER_TOOL) + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string read(const char* name) const {
-        std::optional<OBData> d = OBData::dataWithContentsOfFile(at(name));
-        return d ? d->toString() : std::string();
-    }
-    fs::path dir;
+    UXRender() : UXRenderToolTest("ux-render-") {}
+    // Renders the fixture on a phone at 1x: it matches its kept picture, and each region holds a pixel of its colour.
+    void expectKeptPicture(const std::string& name, const std::vector<std::pair<GFRect, GFPixel>>& regions) const;
 };
 
 }  // namespace
@@ -164,6 +152,19 @@ double differingShare(const GFImage& a, const GFImage& b, int tolerance) {
             if (!a.pixelAt(x, y).isNear(b.pixelAt(x, y), tolerance)) ++differing;
     return double(differing) / double(a.width() * a.height());
 }
+
+void UXRender::expectKeptPicture(const std::string& name, const std::vector<std::pair<GFRect, GFPixel>>& regions) const {
+    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
+    ASSERT_EQ(run("--device phone --scale 1 " + at("kept.png") + " " + fixtures + name + ".json"), 0) << read("stderr");
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("kept.png"));
+    Ref<GFImage> kept = GFImage::makeWithContentsOfFile(fixtures + name + ".png");
+    ASSERT_TRUE(image && kept) << name;
+    ASSERT_EQ(image->width(), kept->width()) << name;
+    ASSERT_EQ(image->height(), kept->height()) << name;
+    EXPECT_LT(differingShare(*image, *kept, 24), 0.002) << name;
+    for (const auto& [region, pixel] : regions)
+        EXPECT_TRUE(regionHas(*image, region, pixel, 30)) << name << " at " << region.origin.x << ", " << region.origin.y;
+}
 }  // namespace
 
 // The media-core kit's keys: each tree renders as its kept picture, and the parts that matter are where they belong.
@@ -187,19 +188,7 @@ TEST_F(UXRender, DrawsTheKitsToolbarSegmentedControlProgressRingPopoverViewsCall
         {"kit-segmented-controller", {{{{180, 400}, {4, 4}}, {255, 233, 199, 255}}, {{{370, 800}, {4, 4}}, {255, 233, 199, 255}},
                                       {{{180, 70}, {4, 4}}, {10, 122, 255, 255}}}},
     };
-    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
-    for (const Case& c : cases) {
-        const std::string name = c.name;
-        ASSERT_EQ(run("--device phone --scale 1 " + at("kit.png") + " " + fixtures + name + ".json"), 0) << read("stderr");
-        Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("kit.png"));
-        Ref<GFImage> kept = GFImage::makeWithContentsOfFile(fixtures + name + ".png");
-        ASSERT_TRUE(image && kept) << name;
-        ASSERT_EQ(image->width(), kept->width()) << name;
-        ASSERT_EQ(image->height(), kept->height()) << name;
-        EXPECT_LT(differingShare(*image, *kept, 24), 0.002) << name;
-        for (const auto& [region, pixel] : c.regions)
-            EXPECT_TRUE(regionHas(*image, region, pixel, 30)) << name << " at " << region.origin.x << ", " << region.origin.y;
-    }
+    for (const Case& c : cases) expectKeptPicture(c.name, c.regions);
 }
 
 TEST_F(UXRender, ToolbarTitleStandsInTheMiddleOfTheRoomTheSideItemsLeave) {
@@ -323,3 +312,32 @@ TEST_F(UXRender, PrintsTheScreenReadersElementsInReadingOrder) {
     }
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 6) << lines;  // nothing empty or hidden is read
 }
+
+namespace {
+
+// The edit menu over a selected word, and the loupe above a point of the text, each through the canvas
+// view's own text controller; each renders as its kept picture.
+TEST_F(UXRender, DrawsTheEditMenuAndTheLoupeOverACanvas) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<GFRect, GFPixel>> regions;  // each holds a pixel of the colour
+    };
+    const Case cases[] = {
+        // The menu's bar over the text, and the selection's tint over "canvas".
+        {"canvas-edit-menu", {{{{140, 210}, {4, 4}}, {48, 48, 48, 255}}, {{{55, 243}, {30, 8}}, {116, 129, 169, 255}}}},
+        // The round loupe above the finger shows the text larger: dark strokes inside it, white around it.
+        {"canvas-loupe", {{{{10, 145}, {100, 30}}, {40, 40, 40, 255}}, {{{200, 150}, {4, 4}}, {255, 255, 255, 255}}}},
+    };
+    for (const Case& c : cases) expectKeptPicture(c.name, c.regions);
+    const std::pair<std::string, std::string> bad[] = {
+        {R"({"class": "RVDCanvasView", "infos": [], "editMenu": [3]})", "editMenu is [location, length]"},
+        {R"({"class": "RVDCanvasView", "infos": [], "loupe": ["x", 1]})", "loupe is [x, y]"},
+    };
+    for (const auto& [tree, message] : bad) {
+        std::ofstream(at("tree.json"), std::ios::trunc) << tree;
+        EXPECT_EQ(run(at("out.png") + " " + at("tree.json")), 1) << tree;
+        EXPECT_NE(read("stderr").find(message), std::string::npos) << read("stderr");
+    }
+}
+
+}  // namespace

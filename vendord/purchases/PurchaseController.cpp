@@ -370,6 +370,9 @@ void PurchaseController::_addPurchases_forClient_insertingAfter(PurchaseList pur
     std::map<int64_t, PurchaseList> existing;
     PurchaseList fresh;
     bool stored = false;
+    PurchaseDownloadsTransaction::Encodings encodings;
+    if (_expectedBatchIdentifier >= 0)
+        encodings = PurchaseDownloadsTransaction::encodePurchases_forBatchIdentifier(purchases, _expectedBatchIdentifier);
     database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
         for (const auto& purchase : purchases) {
             Ref<DownloadEntity> download = transaction->existingDownloadForPurchase(purchase.get());
@@ -382,10 +385,11 @@ void PurchaseController::_addPurchases_forClient_insertingAfter(PurchaseList pur
             for (const auto& [downloadID, grouped] : existing) ids.add(downloadID);
             transaction->resetDownloadsWithIdentifiers(ids);
         }
-        stored = afterID ? transaction->insertPurchases_afterPurchaseWithIdentifier_forClient(fresh, *afterID, client)
-                         : transaction->addPurchases_forClient(fresh, client);
+        stored = afterID ? transaction->insertPurchases_afterPurchaseWithIdentifier_forClient(fresh, *afterID, client, &encodings)
+                         : transaction->addPurchases_forClient(fresh, client, &encodings);
         return stored;
     });
+    if (stored && !fresh.empty()) _expectedBatchIdentifier = fresh.front()->batchIdentifier() + 1;
     if (!existing.empty() && client) {
         VSDebugLog(1, "%@: Skipping %ld existing purchases from client: %@", kClassName, (long)existing.size(), describe(client));
         for (const auto& [downloadID, grouped] : existing) {
@@ -445,13 +449,22 @@ void PurchaseController::_movePurchases_afterPurchaseID_forClient(const std::vec
 }
 
 OBArray PurchaseController::_copyEncodedPurchasesForClient(PurchaseManagerClient* client) {
-    OBArray encoded;
+    std::vector<std::pair<int64_t, OBValue>> rows;
     database()->readUsingTransactionBlock([&](DownloadsSession* session) {
         auto query = PurchaseEntity::queryWithDatabase_predicate(session->database(), equal("client_id", client->uniqueIdentifier()), {"order_id"});
         query->enumeratePersistentIDsAndProperties_usingBlock({"encoded_data"}, [&](int64_t pid, const OBArray& values, bool*) {
-            if (Ref<VSPurchase> purchase = purchaseOfRow(pid, values[0])) encoded.push_back(purchase->copyWyreEncoding());
+            rows.emplace_back(pid, values[0]);
         });
     });
+    // Decoded side by side once the database's queue is let go: a long queue's stored forms were most of the answer's time.
+    std::vector<OBValue> decoded(rows.size());
+    obDispatchApply(rows.size(), obDispatchGetGlobalQueue(), [&](size_t i) {
+        if (Ref<VSPurchase> purchase = purchaseOfRow(rows[i].first, rows[i].second)) decoded[i] = purchase->copyWyreEncoding();
+    });
+    OBArray encoded;
+    encoded.reserve(decoded.size());
+    for (auto& value : decoded)
+        if (!value.isNull()) encoded.push_back(std::move(value));
     return encoded;
 }
 

@@ -116,5 +116,8 @@ private:
     // Batches the driver leaves alone: their space check or their sign-in is under way.
     std::set<int64_t> _authenticatingBatchIdentifiers;
     DownloadsDatabase* _garbageCollectedDatabase = nullptr;
+    // The batch number the next add expects, so its purchases' stored forms are made before the
+    // database's queue is taken (-1: none known; a wrong guess only encodes them again there).
+    int64_t _expectedBatchIdentifier = -1;
     Ref<OBObject> _disconnectObservation;
 };

@@ -193,7 +193,9 @@ GFFloat FLLibraryBooksViewController::topLayoutGuide() {
                          [this](FLLibraryBooksViewControllerDelegate* d) { return d->topLayoutGuideForLibraryBooksViewController(this); });
 }
 
-GFFloat FLLibraryBooksViewController::embeddedHeaderHeight() {
+GFFloat FLLibraryBooksViewController::embeddedHeaderHeight() { return obSend<GFFloat>(this, OB_SEL("embeddedHeaderHeight")); }
+
+GFFloat FLLibraryBooksViewController::impl_embeddedHeaderHeight() {
     return uxAskDelegate(_delegate, OB_SEL("embeddedHeaderHeightForLibraryBooksViewController:"), GFFloat(0),
                          [this](FLLibraryBooksViewControllerDelegate* d) {
                              return d->embeddedHeaderHeightForLibraryBooksViewController(this);
@@ -204,7 +206,11 @@ GFPoint FLLibraryBooksViewController::contentOffsetForTop() { return {0, -topLay
 
 // --- Series -----------------------------------------------------------------------------------------------------------
 
-void FLLibraryBooksViewController::updateForShowingSeries() {
+void FLLibraryBooksViewController::updateForShowingSeries() { obSend<void>(this, OB_SEL("updateForShowingSeries")); }
+
+GFFloat FLLibraryBooksViewController::seriesTitleOpacity() { return obSend<GFFloat>(this, OB_SEL("seriesTitleOpacity")); }
+
+void FLLibraryBooksViewController::impl_updateForShowingSeries() {
     if (!isSeries()) return;
     if (theme() && theme()->identifier() == kSeriesThemeIdentifier) return;
     if (Ref<VXTheme> series = VXTheme::themeWithIdentifier(kSeriesThemeIdentifier)) setTheme(series.get());
@@ -254,8 +260,10 @@ Ref<VXCollectionChangeParameters> FLLibraryBooksViewController::collectionChange
 Ref<UXImage> FLLibraryBooksViewController::coverImageForObject(FLLibraryAsset*) { return nullptr; }
 GFRect FLLibraryBooksViewController::coverRectForObject_generic(FLLibraryAsset*, bool) { return GFRectZero; }
 GFRect FLLibraryBooksViewController::shadowRectForObject(FLLibraryAsset*) { return GFRectZero; }
-void FLLibraryBooksViewController::setEmptySpot_forObject(bool, FLLibraryAsset*) {}
-void FLLibraryBooksViewController::resetSpotForObject(FLLibraryAsset*) {}
+void FLLibraryBooksViewController::setEmptySpot_forObject(bool empty, FLLibraryAsset* book) {
+    obSend<void>(this, OB_SEL("setEmptySpot:forObject:"), empty, book);
+}
+void FLLibraryBooksViewController::resetSpotForObject(FLLibraryAsset* book) { obSend<void>(this, OB_SEL("resetSpotForObject:"), book); }
 void FLLibraryBooksViewController::scrollToMakeObjectVisible(FLLibraryAsset*) {}
 bool FLLibraryBooksViewController::isBookFullyVisible(FLLibraryAsset*) { return true; }
 
@@ -360,7 +368,9 @@ void FLLibraryBooksViewController::scrollViewWillEndDragging_withVelocity_target
     *target = offset;
 }
 
-void FLLibraryBooksViewController::scrollViewDidScroll(UXScrollView* scroll) {
+void FLLibraryBooksViewController::scrollViewDidScroll(UXScrollView* scroll) { obSend<void>(this, OB_SEL("scrollViewDidScroll:"), scroll); }
+
+void FLLibraryBooksViewController::impl_scrollViewDidScroll(UXScrollView* scroll) {
     if (_searchDisplayLocked || !scroll) return;
     const GFFloat d = _searchIsDockedDown ? _topmostDown - _topmostUp : 0;
     const GFFloat v = scroll->contentInset().top + scroll->contentOffset().y;
@@ -556,13 +566,15 @@ void FLLibraryBooksViewController::obRegister(OBRegistry& r) {
         .exposed("allObjects", &C::allObjects)
         .exposed("searchText", &C::searchText)
         .exposed("topLayoutGuide", &C::topLayoutGuide)
-        .exposed("embeddedHeaderHeight", &C::embeddedHeaderHeight)
+        .dispatched("embeddedHeaderHeight", &C::impl_embeddedHeaderHeight)
         .exposed("contentOffsetForTop", &C::contentOffsetForTop)
         .exposed("collectionDidModify", &C::collectionDidModify)
         .exposed("hidingSeriesItemsChanged", &C::hidingSeriesItemsChanged)
-        .exposed("updateForShowingSeries", &C::updateForShowingSeries)
+        .dispatched("updateForShowingSeries", &C::impl_updateForShowingSeries)
+        .dispatched("setEmptySpot:forObject:", &C::impl_setEmptySpot_forObject)
+        .dispatched("resetSpotForObject:", &C::impl_resetSpotForObject)
         .exposed("footerText", &C::footerText)
-        .exposed("seriesTitleOpacity", &C::seriesTitleOpacity)
+        .dispatched("seriesTitleOpacity", &C::impl_seriesTitleOpacity)
         .exposed("dockHeaderDown:", &C::dockHeaderDown)
         .exposed("updateSearchViewFramesResettingOffset:", &C::updateSearchViewFramesResettingOffset)
         .exposed("i_updateSearchViewFrames", &C::i_updateSearchViewFrames)
@@ -574,7 +586,7 @@ void FLLibraryBooksViewController::obRegister(OBRegistry& r) {
         .exposed("_didMoveItemAtIndexPath:toIndexPath:", &C::_didMoveItemAtIndexPath_toIndexPath)
         .exposed("scrollViewWillEndDragging:withVelocity:targetContentOffset:",
                  &C::scrollViewWillEndDragging_withVelocity_targetContentOffset)
-        .exposed("scrollViewDidScroll:", &C::scrollViewDidScroll)
+        .dispatched("scrollViewDidScroll:", &C::impl_scrollViewDidScroll)
         .exposed("scrollViewWillBeginDragging:", &C::scrollViewWillBeginDragging)
         .exposed("scrollViewDidEndDragging:willDecelerate:", &C::scrollViewDidEndDragging_willDecelerate)
         .exposed("scrollViewDidEndDecelerating:", &C::scrollViewDidEndDecelerating)

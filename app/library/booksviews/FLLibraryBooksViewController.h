@@ -105,7 +105,7 @@ public:
     void updateForShowingSeries();
     std::optional<std::string> footerText();
     Ref<UXColor> seriesBackgroundColor();
-    GFFloat seriesTitleOpacity() { return 1.0; }
+    GFFloat seriesTitleOpacity();
     Ref<UXColor> seriesToolbarBackgroundColor();
     Ref<UXColor> toolbarBackgroundColor();
     Ref<UXColor> embeddedToolbarBackgroundColor();
@@ -148,6 +148,8 @@ public:
 
 protected:
     FLLibraryBooksViewController();
+    // The delegate as subclasses ask it (only what it answers).
+    const OBWeakDelegate<FLLibraryBooksViewControllerDelegate>& delegateReference() const noexcept { return _delegate; }
     GFFloat currentTopmostOffset() const;
     void impl_viewDidLoad();
     void impl_viewWillAppear(bool animated);
@@ -158,6 +160,12 @@ protected:
     int64_t impl_preferredStatusBarStyle();
     void impl_repopulateDisplayAnimated(bool animated);
     int64_t impl_type() { return -1; }
+    GFFloat impl_embeddedHeaderHeight();
+    void impl_updateForShowingSeries();
+    GFFloat impl_seriesTitleOpacity() { return 1.0; }
+    void impl_setEmptySpot_forObject(bool, FLLibraryAsset*) {}
+    void impl_resetSpotForObject(FLLibraryAsset*) {}
+    void impl_scrollViewDidScroll(UXScrollView* scrollView);
     UXScrollView* impl_i_libraryScrollView() { return nullptr; }
     void impl_i_updateContentInsets(GFEdgeInsets) {}
 

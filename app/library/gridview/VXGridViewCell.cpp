@@ -373,7 +373,9 @@ void VXGridViewCell::setShowCloseBox(bool show) {
     UXView::commitAnimations();
 }
 
-void VXGridViewCell::setGrabbed(bool grabbed) {
+void VXGridViewCell::setGrabbed(bool grabbed) { obSend<void>(this, OB_SEL("setGrabbed:"), grabbed); }
+
+void VXGridViewCell::impl_setGrabbed(bool grabbed) {
     if (grabbed == _isGrabbed) return;
     _isGrabbed = grabbed;
     if (_highlightView) _highlightView->setAlpha(grabbed ? 0 : 1);
@@ -561,6 +563,7 @@ void VXGridViewCell::obRegister(OBRegistry& r) {
         .dispatched("layoutSubviews", &C::impl_layoutSubviews)
         .dispatched("setFrame:", &C::impl_setFrame)
         .dispatched("setHidden:", &C::impl_setHidden)
+        .dispatched("setGrabbed:", &C::impl_setGrabbed)
         .dispatched("pointInside:withEvent:", &C::impl_pointInside)
         .dispatched("hitTest:withEvent:", &C::impl_hitTest)
         .exposed("contentView", &C::contentView)
@@ -587,7 +590,6 @@ void VXGridViewCell::obRegister(OBRegistry& r) {
         .exposed("setEditing:", &C::setEditing)
         .property("canDelete", &C::canDelete, &C::setCanDelete)
         .exposed("setShowCloseBox:", &C::setShowCloseBox)
-        .exposed("setGrabbed:", &C::setGrabbed)
         .property("jiggleWhenEditing", &C::jiggleWhenEditing, &C::setJiggleWhenEditing)
         .exposed("setJiggling:", &C::setJiggling)
         .property("imageGravity", &C::imageGravity, &C::setImageGravity)

@@ -84,6 +84,7 @@ public:
     void setCanDelete(bool on);
     void setShowCloseBox(bool show);
     bool isGrabbed() const noexcept { return _isGrabbed; }
+    // Dispatched, so a cell that casts a shadow follows the lift.
     void setGrabbed(bool grabbed);
     bool jiggleWhenEditing() const noexcept { return _jiggleWhenEditing; }
     void setJiggleWhenEditing(bool on);
@@ -130,6 +131,7 @@ protected:
 private:
     void impl_setFrame(GFRect frame);
     void impl_setHidden(bool hidden);
+    void impl_setGrabbed(bool grabbed);
     bool impl_pointInside(GFPoint point, UXEvent* event);
     UXView* impl_hitTest(GFPoint point, UXEvent* event);
     bool closeBoxContains(GFPoint point) const;

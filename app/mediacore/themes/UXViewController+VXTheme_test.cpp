@@ -57,9 +57,14 @@ TEST_F(VXThemeControllerTest, ThemeComesFromTheNearestControllerThatHasOne) {
     Ref<VXTheme> fallback = vx_theme(leaf.get());
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->identifier(), kVXThemeIdentifierDefaultPageTheme);
-    // A page theme is no bookshelf theme; none exists in this program, so the root answers nil.
+    // A page theme is no bookshelf theme: the root answers a new day bookshelf theme; a night
+    // or series theme above counts as one.
     root->kept = VXTheme::themeWithIdentifier(kVXThemeIdentifierSepiaPageTheme);
-    EXPECT_EQ(vx_bookshelfTheme(leaf.get()), nullptr);
+    Ref<VXTheme> shelf = vx_bookshelfTheme(leaf.get());
+    ASSERT_TRUE(shelf);
+    EXPECT_EQ(shelf->identifier(), kVXThemeIdentifierBookshelfTheme);
+    root->kept = VXTheme::themeWithIdentifier(kVXThemeIdentifierSeriesTheme);
+    EXPECT_EQ(vx_bookshelfTheme(leaf.get()), root->kept);
 }
 
 TEST_F(VXThemeControllerTest, ChangesReachTheWholeSubtreeInOrder) {

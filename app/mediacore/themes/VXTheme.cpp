@@ -131,7 +131,9 @@ Ref<UXColor> VXTheme::searchPopoverTintColor() const { return _searchPopoverTint
 std::string VXTheme::identifier() const { return obClass()->name(); }
 std::string VXTheme::stableIdentifier() const { return obSend<std::string>(this, OB_SEL("stableIdentifier")); }
 bool VXTheme::isNight() const { return obSend<bool>(this, OB_SEL("isNight")); }
-Ref<UXColor> VXTheme::tintColorForNavbarButtons() const { return _tintColor; }
+Ref<UXColor> VXTheme::tintColorForNavbarButtons() const {
+    return obSend<Ref<UXColor>>(this, OB_SEL("tintColorForNavbarButtons"));
+}
 
 Ref<UXColor> VXTheme::contentBackgroundColorDarkened() const {
     GFFloat h = 0, s = 0, b = 0, a = 0;
@@ -285,7 +287,7 @@ void VXTheme::obRegister(OBRegistry& r) {
         .classMethod("isAutoNightModeEnabled", &VXTheme::isAutoNightModeEnabled)
         .classMethod("setAutoNightModeEnabled:", &VXTheme::setAutoNightModeEnabled)
         .exposed("identifier", &VXTheme::identifier)
-        .exposed("tintColorForNavbarButtons", &VXTheme::tintColorForNavbarButtons)
+        .dispatched("tintColorForNavbarButtons", &VXTheme::impl_tintColorForNavbarButtons)
         .dispatched("stableIdentifier", &VXTheme::impl_stableIdentifier)
         .dispatched("isNight", &VXTheme::impl_isNight)
         .dispatched("stylizeToolbar:", &VXTheme::impl_stylizeToolbar)

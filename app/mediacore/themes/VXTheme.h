@@ -5,6 +5,7 @@
 // standard controls. Main thread only.
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXFont.h"
 
@@ -133,9 +134,10 @@ public:
 #undef VX_DECLARE_FONT
 #undef VX_DECLARE_COLOR
 #undef VX_DECLARE
-    // Held weakly: the bookshelf themes set it.
-    OBObject* compositingFilter() const { return _compositingFilter.lock().get(); }
-    void setCompositingFilter(OBObject* filter) { _compositingFilter = Weak<OBObject>(filter); }
+    // The layer compositing filter the theme's artwork draws with, by the layer's name for it
+    // ("plusDarker"); null for normal compositing.
+    const OBValue& compositingFilter() const noexcept { return _compositingFilter; }
+    void setCompositingFilter(OBValue filter) { _compositingFilter = std::move(filter); }
 
     // The class's name.
     std::string identifier() const;
@@ -143,6 +145,7 @@ public:
     std::string stableIdentifier() const;
     // Dispatched.
     bool isNight() const;
+    // Dispatched.
     Ref<UXColor> tintColorForNavbarButtons() const;
 
     // Dispatched, so subclasses and categories restyle.
@@ -178,6 +181,7 @@ protected:
 private:
     std::string impl_stableIdentifier() const { return identifier(); }
     bool impl_isNight() const { return false; }
+    Ref<UXColor> impl_tintColorForNavbarButtons() const { return _tintColor; }
     void stylizeCell(UXTableViewCell* cell, const Ref<UXFont>& font, const Ref<UXColor>& color);
 
 #define VX_MEMBER(T, get) T _##get;
@@ -206,5 +210,5 @@ private:
 #undef VX_MEMBER_FONT
 #undef VX_MEMBER_COLOR
 #undef VX_MEMBER
-    Weak<OBObject> _compositingFilter;
+    OBValue _compositingFilter;
 };

@@ -45,6 +45,8 @@ TEST_F(VXThemeTest, EveryKnownIdentifierMakesAFreshThemeOfItsClass) {
         {kVXThemeIdentifierDefaultPageTheme, "epub-default", false},  {kVXThemeIdentifierWhitePageTheme, "epub-white", false},
         {kVXThemeIdentifierSepiaPageTheme, "epub-sepia", false},      {kVXThemeIdentifierGrayPageTheme, "epub-gray", false},
         {kVXThemeIdentifierNightPageTheme, "epub-night", true},       {kVXThemeIdentifierTambleClassicTheme, "VXThemeTambleClassic", false},
+        {kVXThemeIdentifierBookshelfTheme, "VXThemdEdorahelf", false}, {kVXThemeIdentifierBookshelfNightTheme, "VXThemdEdorahelfNight", true},
+        {kVXThemeIdentifierSeriesTheme, "VXThemeSeries", false},
     };
     for (const Case& c : cases) {
         Ref<VXTheme> theme = VXTheme::themeWithIdentifier(c.id);
@@ -59,9 +61,7 @@ TEST_F(VXThemeTest, EveryKnownIdentifierMakesAFreshThemeOfItsClass) {
 
 TEST_F(VXThemeTest, UnknownIdentifiersLogAndGiveNil) {
     OBLogCapture log;
-    // The bookshelf and series themes come with the bookshelf: here they are unknown too.
-    for (std::string_view id : {std::string_view(""), std::string_view("VXThemeNope"), kVXThemeIdentifierBookshelfTheme,
-                                kVXThemeIdentifierSeriesTheme})
+    for (std::string_view id : {std::string_view(""), std::string_view("VXThemeNope")})
         EXPECT_EQ(VXTheme::themeWithIdentifier(id), nullptr) << id;
     EXPECT_TRUE(log.contains("Warning: Unknown theme identifier \"VXThemeNope\""));
 }

@@ -144,6 +144,17 @@ Ref<FLLibraryAsset> FLLibraryTableDataSource::objectAtIndexPath(OBIndexPath* ind
     return row < _objects.size() ? _objects[row] : nullptr;
 }
 
+Ref<OBIndexPath> FLLibraryTableDataSource::indexPathForObject(FLLibraryAsset* asset) const {
+    if (!asset) return nullptr;
+    for (size_t i = 0; i < _objects.size(); ++i)
+        if (_objects[i].get() == asset) return OBIndexPath::indexPathForRow_inSection(int64_t(i), 0);
+    const std::string id = asset->assetID();
+    if (id.empty()) return nullptr;
+    for (size_t i = 0; i < _objects.size(); ++i)
+        if (_objects[i]->assetID() == id) return OBIndexPath::indexPathForRow_inSection(int64_t(i), 0);
+    return nullptr;
+}
+
 void FLLibraryTableDataSource::libraryDidChange() {
     if (!_loaded) return;  // nobody looked yet: the first reloadData reads it all
     std::vector<Ref<FLLibraryAsset>> fresh = fetch();

@@ -57,6 +57,9 @@ public:
     uint64_t numberOfSections() const { return 1; }
     std::vector<Ref<FLLibraryAsset>> objectsInSection(uint64_t section) const;
     Ref<FLLibraryAsset> objectAtIndexPath(OBIndexPath* indexPath) const;
+    uint64_t numberOfObjectsInSection(uint64_t section) const { return section == 0 ? _objects.size() : 0; }
+    // The row of the book (the same object, else the same asset ID) in section 0, or none.
+    Ref<OBIndexPath> indexPathForObject(FLLibraryAsset* asset) const;
 
     // From the library (main thread), after its assets changed.
     void libraryDidChange();

@@ -16,7 +16,7 @@
 class OBRegistry;
 class VSItemImageCollection;
 
-inline constexpr std::string_view VSDownloadMetadataKeyAccountInfo = "VSDownloadMetadataKeyAccountInfo";
+inline constexpr std::string_view VSDownloadMetadataKeyAccountInfo = "accountInfo";
 inline constexpr std::string_view VSDownloadMetadataKeyArtistIdentifier = "VSDownloadMetadataKeyArtistIdentifier";
 inline constexpr std::string_view VSDownloadMetadataKeyArtistName = "VSDownloadMetadataKeyArtistName";
 inline constexpr std::string_view VSDownloadMetadataKeyArtworkIsPrerendered = "VSDownloadMetadataKeyArtworkIsPrerendered";
@@ -109,6 +109,15 @@ inline constexpr std::string_view VSDownloadMetadataKeyVariantIdentifier = "VSDo
 inline constexpr std::string_view VSDownloadMetadataKeyViewStoreItemURL = "VSDownloadMetadataKeyViewStoreItemURL";
 inline constexpr std::string_view VSDownloadMetadataKeyXID = "VSDownloadMetadataKeyXID";
 inline constexpr std::string_view kVIMetadataVariantIdentifierKey = "kVIMetadataVariantIdentifierKey";
+// A book's store fields, as its manifest entry takes them.
+inline constexpr std::string_view VSDownloadMetadataKeyCopyright = "VSDownloadMetadataKeyCopyright";
+inline constexpr std::string_view VSDownloadMetadataKeyHumanReadablePublicationVersion = "VSDownloadMetadataKeyHumanReadablePublicationVersion";
+inline constexpr std::string_view VSDownloadMetadataKeyLanguages = "VSDownloadMetadataKeyLanguages";
+inline constexpr std::string_view VSDownloadMetadataKeyPageProgressionDirection = "VSDownloadMetadataKeyPageProgressionDirection";
+inline constexpr std::string_view VSDownloadMetadataKeyReleaseDateString = "VSDownloadMetadataKeyReleaseDateString";
+inline constexpr std::string_view VSDownloadMetadataKeySortArtist = "VSDownloadMetadataKeySortArtist";
+inline constexpr std::string_view VSDownloadMetadataKeySortCollection = "VSDownloadMetadataKeySortCollection";
+inline constexpr std::string_view VSDownloadMetadataKeySortTitle = "VSDownloadMetadataKeySortTitle";
 // Beside an installed item: the daemon's own information, its track in the media library, the names of its files.
 inline constexpr std::string_view VSDownloadMetadataKeyAdditionalInfo = "com.orivane.MelodexStore.downloadInfo";
 inline constexpr std::string_view VSDownloadMetadataKeyTrackPersistentID = "VSDownloadMetadataKeyTrackPersistentID";

@@ -52,6 +52,7 @@ Ref<VSMetricsEventController> VSMetricsEventController::initWithDatabasePath(con
         // sends those events again.
         db->executeSQL("PRAGMA journal_mode = WAL");
         db->executeSQL("PRAGMA synchronous = NORMAL");
+        db->setCheckpointsOffQueue();  // a batch's delete never waits for the log to be copied back
         db->executeSQL(kSchema);
         db->executeSQL(kIndex);
     };

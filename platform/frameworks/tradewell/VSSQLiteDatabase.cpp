@@ -4,6 +4,7 @@
 #include "platform/core/OBStringFormat.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSSQLiteCheckpointer.h"
 #include "platform/frameworks/tradewell/VSSQLiteStatement.h"
 
 #include <filesystem>
@@ -55,7 +56,9 @@ VSSQLiteDatabase::~VSSQLiteDatabase() { close(); }
 
 bool VSSQLiteDatabase::open() {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int result = sqlite3_open_v2(_path.c_str(), &_connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // Only the database's queue uses the connection, one block at a time: SQLite's own lock around
+        // every call (each column read of a long answer) would guard nothing.
+        int result = sqlite3_open_v2(_path.c_str(), &_connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (result != SQLITE_OK) {
             VSDebugLog(1, "VSSQLiteDatabase: cannot open %@: %s", _path, sqlite3_errstr(result));
             close();
@@ -67,6 +70,7 @@ bool VSSQLiteDatabase::open() {
         sqlite3_db_config(_connection, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(_connection, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_extended_result_codes(_connection, 1);
+        if (_checkpointer) _checkpointer->installOnConnection(_connection);
         // Read the schema now: a file that is not a database says so here, not in the middle of work.
         result = sqlite3_exec(_connection, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
         if (!isDamage(result)) return true;
@@ -78,6 +82,8 @@ bool VSSQLiteDatabase::open() {
 }
 
 void VSSQLiteDatabase::close() {
+    // A checkpoint under way finishes first: the file may be emptied next.
+    if (_checkpointer) _checkpointer->cancelAndWait();
     for (auto& [sql, statement] : _statementCache) sqlite3_finalize(statement);
     _statementCache.clear();
     _statementsInUse.clear();
@@ -295,6 +301,14 @@ int64_t VSSQLiteDatabase::changes() {
 void VSSQLiteDatabase::accessDatabaseUsingBlock(const std::function<void(sqlite3* connection)>& block) {
     runOnQueue([&] {
         if (_connection) block(_connection);
+    });
+}
+
+void VSSQLiteDatabase::setCheckpointsOffQueue() {
+    runOnQueue([&] {
+        if (_checkpointer) return;
+        _checkpointer = VSSQLiteCheckpointer::make(obDispatchQueueGetLabel(_queue.get()));
+        if (_connection) _checkpointer->installOnConnection(_connection);
     });
 }
 

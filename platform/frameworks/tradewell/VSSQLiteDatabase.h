@@ -6,7 +6,8 @@
 // BEGIN/COMMIT around a block that answers whether to commit; one started
 // inside another becomes a savepoint of it. A file that turns out not to be a
 // database, or damaged, is emptied and opened afresh, and the setup block runs
-// on the new connection.
+// on the new connection. Only the queue uses the connection, so it is opened
+// without SQLite's own lock.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -24,6 +25,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 class OBRegistry;
 class OBURL;
+class VSSQLiteCheckpointer;
 class VSSQLiteStatement;
 
 class VSSQLiteDatabase : public OBObject {
@@ -73,6 +75,10 @@ public:
     int64_t changes();
 
     void accessDatabaseUsingBlock(const std::function<void(sqlite3* connection)>& block);
+    // A file with a write-ahead log: its checkpoints run on a queue of their own from now on, on
+    // this connection and on those made again after a reset, so no commit waits for one.
+    void setCheckpointsOffQueue();
+    VSSQLiteCheckpointer* checkpointer() const noexcept { return _checkpointer.get(); }
     // Kept and run on every connection that is set up again after a reset.
     void setSetupBlock(SetupBlock block);
     // Throws the connection away, empties the file and opens it again, then runs the setup block.
@@ -104,6 +110,7 @@ private:
     int _transactionDepth = 0;
     bool _needsReset = false;
     SetupBlock _setupBlock;
+    Ref<VSSQLiteCheckpointer> _checkpointer;
 };
 
 // Empties the database file at the path (with its journal and write-ahead log).

@@ -1,10 +1,12 @@
 #include "platform/frameworks/tradewell/VSSQLiteDatabase.h"
 
+#include "platform/frameworks/tradewell/VSSQLiteCheckpointer.h"
 #include "platform/frameworks/tradewell/VSSQLiteStatement.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sqlite3.h>
 
@@ -149,4 +151,48 @@ TEST_F(VSSQLiteDatabaseTest, AKeptNumberLastsUntilAnotherConnectionCommits) {
     database->keepInteger_forKey(9, "largest");
     database->resetDatabase();
     EXPECT_FALSE(database->keptIntegerForKey("largest"));
+}
+
+TEST_F(VSSQLiteDatabaseTest, CheckpointsRunOffTheQueueKeepTheLogBoundedAndSurviveAReset) {
+    ASSERT_TRUE(database->executeSQL("PRAGMA journal_mode=WAL;"));
+    database->setCheckpointsOffQueue();
+    ASSERT_TRUE(database->checkpointer());
+    database->keepInteger_forKey(7, "largest");
+    // Some 6,000 pages of log in 600 commits: six times the threshold, short of checkpointing in place.
+    const std::string text(4000, 'x');
+    for (int commit = 0; commit < 600; ++commit)
+        ASSERT_TRUE(database->performTransactionWithBlock([&] {
+            for (int row = 0; row < 10; ++row)
+                if (!insert(text.c_str())) return false;
+            return true;
+        }));
+    database->checkpointer()->waitUntilIdle();
+    EXPECT_GE(database->checkpointer()->completedCount(), 2u);
+    EXPECT_EQ(database->keptIntegerForKey("largest"), std::optional<int64_t>(7)) << "a checkpoint is no other connection's commit";
+    std::error_code error;
+    auto log = std::filesystem::file_size(database->path() + "-wal", error);
+    EXPECT_LT(log, uintmax_t(4 * VSSQLiteCheckpointer::kThresholdPages) * 4096) << "the log is copied back as it grows";
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(database->path().c_str(), &other), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT COUNT(*) FROM item", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(statement, 0), 6000);
+    sqlite3_finalize(statement);
+    sqlite3_close(other);
+
+    // A reset waits for the checkpoint under way: none writes an old log into the emptied file.
+    for (int commit = 0; commit < 150; ++commit) insert(text.c_str());
+    database->resetDatabase();
+    ASSERT_TRUE(database->executeSQL("PRAGMA journal_mode=WAL;"));
+    ASSERT_TRUE(database->executeSQL("CREATE TABLE item (pid INTEGER, name TEXT, PRIMARY KEY (pid));"));
+    for (int commit = 0; commit < 1200; ++commit) ASSERT_TRUE(insert(text.c_str()));
+    database->checkpointer()->waitUntilIdle();
+    std::string check;
+    database->prepareStatementForSQL_cache_usingBlock("PRAGMA integrity_check;", false, [&](VSSQLiteStatement* s) {
+        if (s->statementHasRowAfterStepping()) check = s->stringAtColumn(0);
+    });
+    EXPECT_EQ(check, "ok");
+    EXPECT_EQ(count(), 1200);
 }

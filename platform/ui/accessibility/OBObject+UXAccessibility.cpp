@@ -6,6 +6,7 @@
 #include "platform/ui/accessibility/AXQuickSpeak.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityAttributes.h"
+#include "platform/ui/accessibility/UXAccessibilityCustomAction.h"
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
 
 OB_REGISTERS_FN(uxRegisterObjectAccessibility);
@@ -132,6 +133,19 @@ bool shouldShowPauseBubble(OBObject*, OBSel) {
 }
 bool shouldShowSpeakBubble(OBObject*, OBSel) { return UXAccessibilityStatus::isSpeakSelectionEnabled(); }
 
+GFRect frameForSorting(OBObject* self, OBSel) { return obSend<GFRect>(self, OB_SEL("accessibilityFrame")); }
+Ref<OBObject> noObject(OBObject*, OBSel) { return {}; }
+std::vector<Ref<OBObject>> noObjects(OBObject*, OBSel) { return {}; }
+bool noOperation(OBObject*, OBSel, OBValue) { return false; }
+
+// The custom action of that name, when the element offers one; answers whether it acted.
+bool performCustomAction(OBObject* self, OBSel, std::string name) {
+    for (const Ref<OBObject>& a : obSend<std::vector<Ref<OBObject>>>(self, OB_SEL("accessibilityCustomActions")))
+        if (auto* action = dynamic_cast<UXAccessibilityCustomAction*>(a.get()); action && action->name() == name)
+            return action->perform();
+    return false;
+}
+
 }  // namespace
 
 void uxRegisterObjectAccessibility(OBRegistry& r) {
@@ -192,8 +206,20 @@ void uxRegisterObjectAccessibility(OBRegistry& r) {
         .function("_accessibilityQuickSpeakContent", noText)
         .function("_accessibilityShouldShowPauseBubble", shouldShowPauseBubble)
         .function("_accessibilityShouldShowSpeakBubble", shouldShowSpeakBubble)
+        .function("_accessibilitySystemShouldShowPauseBubble", shouldShowPauseBubble)
+        .function("_accessibilitySystemShouldShowSpeakBubble", shouldShowSpeakBubble)
         .function("_accessibilityIncludeDuringContentReading", answersNo)
-        .function("_accessibilityIsScannerElement", answersNo);
+        .function("_accessibilityIsScannerElement", answersNo)
+        .function("_accessibilityShouldUseViewHierarchyForFindingScrollParent", answersNo)
+        .function("_accessibilityFrameForSorting", frameForSorting)
+        .function("_accessibilityHasTextOperations", answersNo)
+        .function("_accessibilityOverridesInstructionsHint", answersNo)
+        .function("_accessibilityPerformCustomActionWithIdentifier:", performCustomAction)
+        .function("_accessibilityTextOperationAction:", noOperation)
+        .function("accessibilityEditOperationAction:", noOperation)
+        .function("_accessibilityTextViewTextOperationResponder", noObject)
+        .function("_accessibilityTextOperations", noObjects)
+        .function("accessibilityMenuActions", noObjects);
     r.protocol("UXAccessibilityReadingContent")
         .required<int64_t(GFPoint)>("accessibilityLineNumberForPoint:")
         .required<std::string(int64_t)>("accessibilityContentForLineNumber:")

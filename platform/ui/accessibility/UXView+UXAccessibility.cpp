@@ -8,6 +8,11 @@
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXSlider.h"
+#include "platform/ui/UXTableView.h"
+#include "platform/ui/UXTableViewCell.h"
+#include "platform/ui/UXViewController.h"
+#include "platform/ui/UXWindow.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityAttributes.h"
@@ -115,6 +120,96 @@ bool scrollByPage(OBObject* self, OBSel, int64_t direction) {
 }
 
 void doesNothing(OBObject*, OBSel) {}
+bool answersYesHere(OBObject*, OBSel) { return true; }
+
+// The nearest container that is a view, stopping where containers loop or run deep.
+Ref<OBObject> parentView(OBObject* self, OBSel) {
+    Ref<OBObject> at(self);
+    for (int depth = 0; depth < UXAccessibility::MaximumDepth && at; ++depth) {
+        at = obSend<Ref<OBObject>>(at.get(), OB_SEL("accessibilityContainer"));
+        if (at.get() == self) return {};
+        if (dynamic_cast<UXView*>(at.get())) return at;
+    }
+    return {};
+}
+
+// Scrolls the nearest enclosing scroll view until the element's frame shows; answers whether one moved.
+bool scrollToVisible(OBObject* self, OBSel) {
+    auto* view = dynamic_cast<UXView*>(self);
+    Ref<OBObject> parent = view ? Ref<OBObject>(view) : parentView(self, {});
+    for (auto* v = dynamic_cast<UXView*>(parent.get()); v; v = v->superview()) {
+        auto* scroll = dynamic_cast<UXScrollView*>(v->superview());
+        if (!scroll) continue;
+        GFPoint before = scroll->contentOffset();
+        GFRect frame = obSend<GFRect>(self, OB_SEL("accessibilityFrame"));
+        scroll->scrollRectToVisible_animated(scroll->convertRect_fromView(frame, nullptr), false);
+        return !GFPointEqualToPoint(before, scroll->contentOffset());
+    }
+    return false;
+}
+
+double scrollAnimationDelay(OBObject*, OBSel) { return 0.3; }
+std::string scrollStatusFormat(OBObject*, OBSel) { return "Page %d of %d"; }
+bool scrollPrefersVertical(OBObject* self, OBSel) {
+    auto* scroll = static_cast<UXScrollView*>(self);
+    return scroll->contentSize().height > scroll->bounds().size.height ||
+           scroll->contentSize().width <= scroll->bounds().size.width;
+}
+void applyScrollContent(OBObject* self, OBSel, GFPoint offset, bool sendStatus, bool animated) {
+    auto* scroll = static_cast<UXScrollView*>(self);
+    scroll->setContentOffset_animated(offset, animated);
+    if (sendStatus)
+        UXAccessibility::postNotification(UXAccessibilityPageScrolledNotification,
+                                          OBValue(obSend<std::string>(self, OB_SEL("_accessibilityScrollStatus"))));
+}
+
+// The first or last element of the key window in reading order.
+Ref<OBObject> applicationElement(OBObject*, OBSel, bool first, bool last, bool) {
+    UXWindow* window = UXApplication::sharedApplication()->keyWindow();
+    if (!window || first == last) return {};
+    std::vector<Ref<OBObject>> elements = UXAccessibility::elementsInReadingOrder(window);
+    if (elements.empty()) return {};
+    return first ? elements.front() : elements.back();
+}
+
+// A cell's spoken text: its labels' texts, joined as the reader reads them.
+std::string cellText(OBObject* self, OBSel) {
+    auto* cell = static_cast<UXTableViewCell*>(self);
+    std::string out;
+    for (UXLabel* l : {cell->textLabel(), cell->detailTextLabel()}) {
+        if (!l || l->text().empty()) continue;
+        out += (out.empty() ? "" : ", ") + l->text();
+    }
+    return out;
+}
+// Ends a delete confirmation shown by the edit control, or shows one.
+void cellEditControlClicked(OBObject* self, OBSel, Ref<OBObject>) {
+    auto* cell = static_cast<UXTableViewCell*>(self);
+    if (cell->showingDeleteConfirmation()) {
+        cell->hideDeleteConfirmation();
+    } else if (cell->editingStyle() == UXTableViewCellEditingStyleDelete) {
+        cell->showDeleteConfirmation("Delete");
+    }
+}
+
+// A tenth of the range up or down, as a swipe on an adjustable element moves it.
+void sliderBump(OBObject* self, OBSel, bool up) {
+    auto* slider = static_cast<UXSlider*>(self);
+    if (!slider->isEnabled()) return;
+    float before = slider->value();
+    float step = (slider->maximumValue() - slider->minimumValue()) / 10;
+    obSend<void>(self, OB_SEL("_setValue:andSendAction:"), before + (up ? step : -step), true);
+    if (slider->value() == before) return;
+    UXAccessibility::postNotification(UXAccessibilityValueChangedNotification, OBValue(Ref<OBObject>(self)));
+}
+void sliderSetValue(OBObject* self, OBSel, float value, bool sendAction) {
+    auto* slider = static_cast<UXSlider*>(self);
+    float before = slider->value();
+    slider->setValue(value);
+    if (sendAction && slider->value() != before) slider->sendActionsForControlEvents(UXControlEventValueChanged);
+}
+void sliderIncrement(OBObject* self, OBSel) { obSend<void>(self, OB_SEL("_accessibilityBumpValue:"), true); }
+void sliderDecrement(OBObject* self, OBSel) { obSend<void>(self, OB_SEL("_accessibilityBumpValue:"), false); }
 
 }  // namespace
 
@@ -122,6 +217,9 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
     r.extend<UXView>()
         .function("accessibilityFrame", viewFrame)
         .function("accessibilityContainer", viewContainer);
+    r.extend<OBObject>()
+        .function("_accessibilityParentView", parentView)
+        .function("_accessibilityScrollToVisible", scrollToVisible);
     r.extend<UXLabel>()
         .function("isAccessibilityElement", labelIsElement)
         .function("accessibilityLabel", labelText)
@@ -133,6 +231,21 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("accessibilityTraits", buttonTraits);
     r.extend<UXScrollView>()
         .function("accessibilityScroll:", scrollByPage)
-        .function("_accessibilityScrollStatus", scrollStatus);
+        .function("_accessibilityScrollStatus", scrollStatus)
+        .function("_accessibilityScrollAnimationDurationDelay", scrollAnimationDelay)
+        .function("_accessibilityScrollStatusFormatString", scrollStatusFormat)
+        .function("_accessibilityScrollStatusPrefersVertical", scrollPrefersVertical)
+        .function("accessibilityApplyScrollContent:sendScrollStatus:animated:", applyScrollContent);
+    r.extend<UXApplication>().function("_accessibilityElementFirst:last:forFocus:", applicationElement);
+    r.extend<UXTableViewCell>()
+        .function("editControlWasClicked:", cellEditControlClicked)
+        .function("_accessibilityRetrieveTableViewCellText", cellText)
+        .function("_accessibilityRetrieveTableViewIvarsText", cellText)
+        .function("_accessibilityTableViewCellSubclassShouldExist", answersYesHere);
+    r.extend<UXSlider>()
+        .function("_setValue:andSendAction:", sliderSetValue)
+        .function("_accessibilityBumpValue:", sliderBump)
+        .function("accessibilityIncrement", sliderIncrement)
+        .function("accessibilityDecrement", sliderDecrement);
     r.extend<UXApplication>().function("accessibilityInitialize", doesNothing);
 }

@@ -32,56 +32,56 @@ Ref<UXWebView> UXWebView::makeWithFrame(GFRect frame) {
 }
 
 UXWebView::~UXWebView() {
-    if (_internal.browserView) _internal.browserView->stopLoading();
+    if (_internal->browserView) _internal->browserView->stopLoading();
 }
 
 void UXWebView::build() {
-    _internal.scroller = UXScrollView::make(bounds());
-    _internal.browserView = WebView::make();
-    _internal.browserView->setViewSize(bounds().size);
-    addSubview(_internal.scroller.get());
+    _internal->scroller = UXScrollView::make(bounds());
+    _internal->browserView = WebView::make();
+    _internal->browserView->setViewSize(bounds().size);
+    addSubview(_internal->scroller.get());
     // The document paints inside the scroller, as large as its scroll size.
-    WebFrameView* frameView = _internal.browserView->mainFrame()->frameView();
+    WebFrameView* frameView = _internal->browserView->mainFrame()->frameView();
     frameView->setUserInteractionEnabled(false);
-    _internal.scroller->addSubview(frameView);
-    _internal.browserView->setFrameLoadDelegate(this);
-    _internal.browserView->setPolicyDelegate(this);
-    _internal.browserView->setResourceLoadDelegate(this);
+    _internal->scroller->addSubview(frameView);
+    _internal->browserView->setFrameLoadDelegate(this);
+    _internal->browserView->setPolicyDelegate(this);
+    _internal->browserView->setResourceLoadDelegate(this);
 }
 
-bool UXWebView::isMainFrame(WebFrame* frame) const { return frame && frame == _internal.browserView->mainFrame(); }
+bool UXWebView::isMainFrame(WebFrame* frame) const { return frame && frame == _internal->browserView->mainFrame(); }
 
-void UXWebView::loadRequest(const Ref<OBURLRequest>& request) { _internal.browserView->mainFrame()->loadRequest(request); }
+void UXWebView::loadRequest(const Ref<OBURLRequest>& request) { _internal->browserView->mainFrame()->loadRequest(request); }
 
 void UXWebView::loadData_MIMEType_textEncodingName_baseURL(const OBData& data, const std::string& MIMEType,
                                                            const std::string& encoding, const Ref<OBURL>& baseURL) {
-    _internal.browserView->mainFrame()->loadData_MIMEType_textEncodingName_baseURL(data, MIMEType, encoding, baseURL);
+    _internal->browserView->mainFrame()->loadData_MIMEType_textEncodingName_baseURL(data, MIMEType, encoding, baseURL);
 }
 
 void UXWebView::loadHTMLString_baseURL(const std::string& html, const Ref<OBURL>& baseURL) {
     loadData_MIMEType_textEncodingName_baseURL(OBData::fromString(html), "text/html", "utf-8", baseURL);
 }
 
-void UXWebView::reload() { _internal.browserView->reload(); }
+void UXWebView::reload() { _internal->browserView->reload(); }
 
-void UXWebView::stopLoading() { _internal.browserView->stopLoading(); }
+void UXWebView::stopLoading() { _internal->browserView->stopLoading(); }
 
-bool UXWebView::isLoading() const { return _internal.browserView->isLoading(); }
+bool UXWebView::isLoading() const { return _internal->browserView->isLoading(); }
 
 std::string UXWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
-    return _internal.browserView->stringByEvaluatingJavaScriptFromString(script);
+    return _internal->browserView->stringByEvaluatingJavaScriptFromString(script);
 }
 
-const std::string& UXWebView::userStyleSheet() const { return _internal.browserView->preferences()->userStyleSheet(); }
+const std::string& UXWebView::userStyleSheet() const { return _internal->browserView->preferences()->userStyleSheet(); }
 
 void UXWebView::setUserStyleSheet(std::string css) {
-    _internal.browserView->setUserStyleSheet(std::move(css));
+    _internal->browserView->setUserStyleSheet(std::move(css));
     updateScrollerContentSize();
 }
 
 void UXWebView::updateScrollerContentSize() {
-    _internal.browserView->documentDidChange();
-    _internal.scroller->setContentSize(_internal.browserView->scrollSize());
+    _internal->browserView->documentDidChange();
+    _internal->scroller->setContentSize(_internal->browserView->scrollSize());
 }
 
 void UXWebView::webView_didStartProvisionalLoadForFrame(WebView*, WebFrame* frame) {
@@ -126,6 +126,7 @@ Ref<OBURLRequest> UXWebView::webThreadWebView_resource_willSendRequest_redirectR
 
 void UXWebView::obRegister(OBRegistry& r) {
     r.def<UXWebView, UXView>("UXWebView")
+        .ivar("_internal", &UXWebView::_internal)
         .adopts("WebFrameLoadDelegate")
         .adopts("WebPolicyDelegate")
         .adopts("WebResourceLoadDelegate")

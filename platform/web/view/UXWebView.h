@@ -5,6 +5,7 @@
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/ui/UXView.h"
 #include "platform/web/view/UXWebViewDelegate.h"
+#include "platform/web/view/UXWebViewInternal.h"
 #include "platform/web/view/WebFrameLoadDelegate.h"
 #include "platform/web/view/WebPolicyDelegate.h"
 #include "platform/web/view/WebResourceLoadDelegate.h"
@@ -17,16 +18,13 @@ class WebView;
 
 class UXWebView : public UXView, public WebFrameLoadDelegate, public WebPolicyDelegate, public WebResourceLoadDelegate {
 public:
-    struct Internal {
-        Ref<WebView> browserView;
-        Ref<UXScrollView> scroller;
-    };
+    using Internal = UXWebViewInternal;
     static Ref<UXWebView> makeWithFrame(GFRect frame);
     ~UXWebView() override;
 
-    const Internal& internal() const noexcept { return _internal; }
-    WebView* browserView() const noexcept { return _internal.browserView.get(); }
-    UXScrollView* scroller() const noexcept { return _internal.scroller.get(); }
+    const Internal& internal() const noexcept { return *_internal; }
+    WebView* browserView() const noexcept { return _internal->browserView.get(); }
+    UXScrollView* scroller() const noexcept { return _internal->scroller.get(); }
     // The scroller takes the document's scroll size: at each load's end, after the user sheet
     // changes, and when asked after the engine view's settings change (pagination, text zoom).
     void updateScrollerContentSize();
@@ -62,6 +60,6 @@ private:
     void build();
     bool isMainFrame(WebFrame* frame) const;
 
-    Internal _internal;
+    Ref<Internal> _internal = UXWebViewInternal::make();
     OBWeakDelegate<UXWebViewDelegate> _delegate;
 };

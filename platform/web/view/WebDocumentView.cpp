@@ -6,6 +6,7 @@
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXPlayerLayer.h"
+#include "platform/ui/UXTextInteractionAssistant.h"
 #include "platform/media/OBPlayer.h"
 #include "platform/web/media/DOMHTMLMediaElement.h"
 #include "platform/ui/UXScreen.h"
@@ -27,6 +28,7 @@ WebDocumentView::~WebDocumentView() = default;
 Ref<WebDocumentView> WebDocumentView::makeWithFrame_webFrame(GFRect frame, WebFrame* webFrame) {
     Ref<WebDocumentView> view = UXView::makeWithFrame<WebDocumentView>(frame);
     view->_webFrame = webFrame;
+    view->_textSelectionAssistant = UXTextInteractionAssistant::makeWithView(nullptr);
     view->updateContentsScale();
     return view;
 }
@@ -121,6 +123,7 @@ void WebDocumentView::updateVideoLayers(LayoutGeometry* layout) {
 
 void WebDocumentView::obRegister(OBRegistry& r) {
     r.def<WebDocumentView, UXView>("WebDocumentView")
+        .ivar("_textSelectionAssistant", &WebDocumentView::_textSelectionAssistant)
         .exposed("webFrame", &WebDocumentView::webFrame)
         .exposed("zoomScale", &WebDocumentView::zoomScale)
         .exposed("setZoomScale:", &WebDocumentView::setZoomScale)

@@ -14,6 +14,7 @@ class UXPlayerLayer;
 class LayoutGeometry;
 class WebDocumentPainter;
 class WebFrame;
+class UXTextInteractionAssistant;
 
 class WebDocumentView : public UXView {
 public:
@@ -32,6 +33,7 @@ public:
     // which paint as a highlight under the text.
     void _setSelectedDOMRangeAndUpdateUI(DOMRange* range);
     std::vector<GFRect> selectionTextRects() const;
+    UXTextInteractionAssistant* textSelectionAssistant() const noexcept { return _textSelectionAssistant.get(); }
     static void obRegister(OBRegistry&);
 
 private:
@@ -46,6 +48,8 @@ private:
     Weak<WebFrame> _webFrame;
     double _zoomScale = 1;
     std::unique_ptr<WebDocumentPainter> _painter;
+    // Shows the selection's editing commands over the document.
+    Ref<UXTextInteractionAssistant> _textSelectionAssistant;
     Ref<LayoutGeometry> _paintedGeometry;  // what the painter paints, kept while it does
     std::vector<std::pair<Weak<DOMHTMLMediaElement>, Ref<UXPlayerLayer>>> _videoLayers;
 };

@@ -1352,42 +1352,6 @@ bool DownloadController::_connection_ownsSessionWithID(VSWyreChannel* connection
     return handlerID != 0 && _connection_ownsHandlerWithID(connection, handlerID);
 }
 
-// Until the pipeline opens sessions as downloads reach a handler's phase, a handler that connects is
-// given a session for each unfinished download that names it, in the download's phase (none when it has
-// no state yet) and for its first asset; a download in a phase the handler ignores, or already in a
-// session, gets none. Each opened session is begun (1000), which the handler answers.
-void DownloadController::_openSessionsForHandler(DownloadHandlerClient* handler) {
-    struct Waiting {
-        int64_t downloadID;
-        OBValue phase;
-        int64_t assetID;
-    };
-    std::vector<Waiting> waiting;
-    int64_t handlerID = handler->handlerIdentifier();
-    DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
-        auto query = DownloadEntity::queryWithDatabase_predicate(
-            session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("handler_id", handlerID));
-        query->enumeratePersistentIDsAndProperties_usingBlock({std::string(DownloadEntityPropertyPhase)}, [&](int64_t id, const OBArray& values, bool*) {
-            if (values[0].isString() && VSDownloadPhaseIsFinishedPhase(values[0].string())) return;
-            auto assets = DownloadAssetEntity::queryWithDatabase_predicate(
-                session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("download_id", id), {"asset_order"});
-            std::vector<int64_t> assetIDs = assets->copyEntityIdentifiers();
-            waiting.push_back({id, values[0], assetIDs.empty() ? 0 : assetIDs.front()});
-        });
-    });
-    for (const auto& download : waiting) {
-        if (handlers()->hasSessionForDownloadID(download.downloadID)) continue;
-        Ref<DownloadSessionProperties> properties = DownloadSessionProperties::initWithClientIdentifier_handlerIdentifier(
-            handler->clientIdentifier(), handlerID);
-        properties->setDownloadIdentifier(download.downloadID);
-        properties->setAssetIdentifier(download.assetID);
-        if (download.phase.isString()) properties->setDownloadPhase(download.phase.string());
-        // The manager leaves out a phase the handler ignores.
-        if (Ref<DownloadHandlerSession> session = handlers()->openSessionWithProperties(properties.get()))
-            handlers()->beginSessionWithID(session->sessionID());
-    }
-}
-
 void DownloadController::_handleOwnedSessionMessage_connection_usingBlock(VSWyreMessage* message, VSWyreChannel* connection,
                                                                           std::function<void(int64_t sessionID)> block) {
     Ref<VSWyreMessage> request(message);
@@ -1465,8 +1429,8 @@ void DownloadController::connectDownloadHandlerWithMessage_connection(VSWyreMess
         } else {
             handlers()->addDownloadHandler(client);  // which logs it
         }
+        // Taken: an empty message says so. Its sessions come from the pipeline, as its downloads reach it.
         if (auto connection = client->outputConnection()) connection->sendMessage(OBValue(OBDictionary{}));
-        _openSessionsForHandler(handler);
     });
 }
 

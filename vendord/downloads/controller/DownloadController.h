@@ -133,7 +133,6 @@ public:
                                                            std::function<void(int64_t handlerID)> block);
     static bool _connection_ownsHandlerWithID(VSWyreChannel* connection, int64_t handlerID);
     static bool _connection_ownsSessionWithID(VSWyreChannel* connection, int64_t sessionID);
-    static void _openSessionsForHandler(DownloadHandlerClient* handler);
     void _handleOrderedIDsMessage_connection_operation(VSWyreMessage* message, VSWyreChannel* connection, IDsOperation operation);
 
     static void obRegister(OBRegistry&);

@@ -42,6 +42,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -69,7 +70,7 @@ class DownloadControllerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         // These follow the rows the messages change, not transfers: the daemon holds its downloads queued.
-        OBUserDefaults::makeWithSuiteName(std::string(kVSUserDefaultsIdentifier))->setBool(true, DownloadPipelineHoldTransfersKey);
+        OBUserDefaults::makeWithSuiteName(std::string(kVSUserDefaultsIdentifier))->setBool(holdsTransfers(), DownloadPipelineHoldTransfersKey);
         // A store client entitled to e-books, as the book app is.
         std::string folder = root.makeFolder("/Applications/Reader.app");
         reader = folder + "/client";
@@ -125,9 +126,47 @@ protected:
         }
     }
 
+    virtual bool holdsTransfers() const { return true; }
+
     OBTemporaryDeviceRoot root;
     std::string reader;
     std::unique_ptr<OBTestServiceLauncher> launcher;
+};
+
+// Handlers are given their sessions by the pipeline, as their downloads reach it: its transfers run, and
+// the downloads' files are the store fixture's.
+class DownloadControllerHandlers : public DownloadControllerEndToEnd {
+protected:
+    void SetUp() override {
+        std::string path = root.path() + "/book.epub";
+        std::ofstream(path, std::ios::binary) << std::string(100000, 'b');
+        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--file", "book.epub=" + path});
+        std::string line = store->readLine();
+        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+        url = line.substr(std::string("store-fixture: ").size()) + "/files/book.epub";
+        DownloadControllerEndToEnd::SetUp();
+    }
+    void TearDown() override {
+        launcher.reset();
+        store.reset();
+    }
+    bool holdsTransfers() const override { return false; }
+    // The handler connects, then the download naming it is added: what the handler printed, and its exit status.
+    OBTestProcess::Result handleDownload(std::vector<std::string> handle, std::vector<std::string> add) {
+        handle.insert(handle.begin(), {reader, "--timeout", "10", "handle"});
+        OBTestProcess handler(handle);
+        OBTestProcess::Result result;
+        result.output = handler.readLine() + "\n";
+        if (result.output != "connected\n") return result;
+        add.insert(add.end(), {"--url", url});
+        if (addDownload(reader, add).status != 0) return result;
+        for (std::string line = handler.readLine(); !line.empty(); line = handler.readLine()) result.output += line + "\n";
+        result.status = handler.wait();
+        return result;
+    }
+
+    std::unique_ptr<OBTestProcess> store;
+    std::string url;
 };
 
 TEST_F(DownloadControllerEndToEnd, AClientAddsADownloadAndTheClientsThatFollowTheKindHearOfIt) {
@@ -700,9 +739,10 @@ TEST_F(DownloadControllerEndToEnd, OnlyAHandlersOwnConnectionSpeaksForItsHandler
 }
 
 
-// A handler that connects is given a session for each download that names it, and its session messages
-// reach that session: the edge cases of the finish types, the property messages and the read-back.
-TEST_F(DownloadControllerEndToEnd, AHandlersSessionMessagesReachTheSessionItWasGiven) {
+// A handler that is connected when its download comes is given the download's session by the pipeline,
+// and its session messages reach that session: the edge cases of the finish types, the property messages
+// and the read-back.
+TEST_F(DownloadControllerHandlers, AHandlersSessionMessagesReachTheSessionItWasGiven) {
     auto logged = [](const std::string& line) {
         return OBTestPump::runUntil([&] { return daemonLog().find(line) != std::string::npos; }, 10);
     };
@@ -712,50 +752,57 @@ TEST_F(DownloadControllerEndToEnd, AHandlersSessionMessagesReachTheSessionItWasG
         for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
         return n;
     };
-    ASSERT_EQ(addDownload(reader, {"--title", "Handled", "--handler", "9"}).status, 0);
-    ASSERT_EQ(addDownload(reader, {"--title", "Failed", "--handler", "10"}).status, 0);
-    auto downloads = rows("SELECT d.pid, a.pid FROM download d JOIN asset a ON a.download_id = d.pid ORDER BY d.pid");
-    ASSERT_EQ(downloads.size(), 2u);
-
     // Handler 9: progress, properties of none of the keys and of one, a status, the read-back, then a
     // credential that is no data; and the same handler connecting again on its connection.
-    auto handled = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "2", "9",
-                                       "--send", "4", "1=\"$session\"", "2=50.0",
-                                       "--send", "30", "1=\"$session\"", "2={\"9\":true}",
-                                       "--send", "30", "1=\"$session\"", "2={\"4\":true}",
-                                       "--send", "51", "1=\"$session\"", "2=\"Almost\"",
-                                       "--ask", "12", "1=\"$session\"",
-                                       "--send", "2", "1=\"$session\"", "2=1002", "3=\"no credential\"",
-                                       "--send", "3", "1=9", "2=\"$endpoint\"", "5=false"});
+    auto handled = handleDownload({"--count", "2", "9",
+                                   "--send", "4", "1=\"$session\"", "2=50.0",
+                                   "--send", "30", "1=\"$session\"", "2={\"9\":true}",
+                                   "--send", "30", "1=\"$session\"", "2={\"4\":true}",
+                                   "--send", "51", "1=\"$session\"", "2=\"Almost\"",
+                                   "--ask", "12", "1=\"$session\"",
+                                   "--send", "2", "1=\"$session\"", "2=1002", "3=\"no credential\"",
+                                   "--send", "3", "1=9", "2=\"$endpoint\"", "5=false"},
+                                  {"--title", "Handled", "--handler", "9"});
     EXPECT_EQ(handled.status, 0) << handled.output;
+    auto downloads = rows("SELECT d.pid, a.pid FROM download d JOIN asset a ON a.download_id = d.pid ORDER BY d.pid");
+    ASSERT_EQ(downloads.size(), 1u);
     std::string sessionStart = "{0=1000;1=";
     EXPECT_NE(flat(handled.output).find(sessionStart), std::string::npos) << handled.output;
-    EXPECT_NE(flat(handled.output).find("2=" + downloads[0][0] + ";3=" + downloads[0][1] + ";}"), std::string::npos)
-        << "the session stands for the download and its asset: " << handled.output;
-    EXPECT_NE(flat(handled.output).find("reply:{0=" + downloads[0][0] + ";1=" + downloads[0][1] + ";}"), std::string::npos)
-        << "a session with neither phase nor challenge reads back its download and asset only: " << handled.output;
+    EXPECT_NE(flat(handled.output).find("2=" + downloads[0][0] + ";3=" + downloads[0][1] + ";4=VSDownloadPhaseDownloading;"), std::string::npos)
+        << "the session stands for the download and its asset, in the downloading phase: " << handled.output;
+    EXPECT_NE(flat(handled.output).find("reply:{0=" + downloads[0][0] + ";1=" + downloads[0][1] + ";2=VSDownloadPhaseDownloading;}"),
+              std::string::npos)
+        << "the read-back gives the session's download, asset and phase: " << handled.output;
     EXPECT_TRUE(logged("Use credential: (null) for session with ID"));
     EXPECT_EQ(count("properties now"), 3u) << "a 30 with none of its keys changes nothing";
     EXPECT_TRUE(logged("Updating download handler: 9"));
     EXPECT_EQ(count("Adding download handler: 9"), 1u) << "a second 3 on the connection updates the handler";
+    EXPECT_TRUE(logged("Starting handler: ")) << "the pipeline opened the session";
 
     // Handler 10: a failure without an error.
     // The read-back after it comes once the failure was taken (replies keep their connection's order),
     // so the handler's leaving cannot overtake it.
-    auto failed = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "1", "10",
-                                      "--send", "2", "1=\"$session\"", "2=0", "--ask", "12", "1=\"$session\""});
+    auto failed = handleDownload({"--count", "1", "10", "--send", "2", "1=\"$session\"", "2=0", "--ask", "12", "1=\"$session\""},
+                                 {"--title", "Failed", "--handler", "10"});
     EXPECT_EQ(failed.status, 0) << failed.output;
     EXPECT_TRUE(logged("Fail session with ID: "));
     EXPECT_NE(daemonLog().find("error: (null)"), std::string::npos) << "no error object";
 }
 
+// A handler that connects after its download was added is given no session for it: a download reaches a
+// handler only as the pipeline works on it.
+TEST_F(DownloadControllerEndToEnd, AHandlerThatConnectsLaterIsGivenNoSessionForADownloadAlreadyAdded) {
+    ASSERT_EQ(addDownload(reader, {"--title", "Earlier", "--handler", "12"}).status, 0);
+    auto later = OBTestProcess::run({reader, "--timeout", "2", "handle", "--count", "1", "12"});
+    EXPECT_EQ(later.output, "connected\n") << "no session start: " << later.output;
+}
+
 // The handler's answer to a session's start decides it: a handler that gives it back releases it.
-TEST_F(DownloadControllerEndToEnd, AHandlerThatDeclinesASessionsStartReleasesIt) {
+TEST_F(DownloadControllerHandlers, AHandlerThatDeclinesASessionsStartReleasesIt) {
     auto logged = [](const std::string& line) {
         return OBTestPump::runUntil([&] { return daemonLog().find(line) != std::string::npos; }, 10);
     };
-    ASSERT_EQ(addDownload(reader, {"--title", "Declined", "--handler", "11"}).status, 0);
-    auto declined = OBTestProcess::run({reader, "--timeout", "10", "handle", "--count", "1", "--decline", "11"});
+    auto declined = handleDownload({"--count", "1", "--decline", "11"}, {"--title", "Declined", "--handler", "11"});
     EXPECT_EQ(declined.status, 0) << declined.output;
     EXPECT_NE(flat(declined.output).find("{0=1000;1="), std::string::npos) << declined.output;
     EXPECT_TRUE(logged("Client handler returned NO for open session: "));

@@ -3,6 +3,7 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
 #include "vendord/downloads/controller/DownloadHandlerClient.h"
@@ -189,6 +190,8 @@ void DownloadHandlerManager::_clientDisconnected(OBNotification* notification) {
         if (found == m._clients.end() || found->second.get() != gone.get()) return;
         Ref<DownloadHandlerClient> client = found->second;
         std::vector<Ref<DownloadHandlerSession>> disconnected = m._disconnectSessionsForHandlerID(handlerID);
+        // What was already sent to the handler still reaches it: the connection goes once it is drained.
+        m._releaseOutputConnectionWhenDrained(client->outputConnection(), OBClock::shared().now() + kOutputConnectionLingerPeriod);
         client->setOutputConnectionWithConnection(nullptr);
         m._clients.erase(found);
         m._tellHandlersDidChange();
@@ -204,6 +207,26 @@ void DownloadHandlerManager::_clientDisconnected(OBNotification* notification) {
             strong->_endDisconnectedSessionsForClientID(clientID);
         });
     });
+}
+
+void DownloadHandlerManager::_releaseOutputConnectionWhenDrained(Ref<VSWyreConnection> output, double deadline) {
+    VSWyreChannel* channel = output ? output->wyreConnection() : nullptr;
+    if (!channel) return;
+    if (!channel->isValid() || channel->queuedOutputBytes() == 0 || OBClock::shared().now() >= deadline) {
+        ++_releasedOutputConnections;
+        return output->cancel();
+    }
+    Weak<DownloadHandlerManager> weak(this);
+    obDispatchAfterSeconds(kOutputConnectionDrainInterval, _stateQueue.get(), [weak, output, deadline] {
+        if (Ref<DownloadHandlerManager> strong = weak.lock()) strong->_releaseOutputConnectionWhenDrained(output, deadline);
+        else output->cancel();
+    });
+}
+
+size_t DownloadHandlerManager::releasedOutputConnectionCountForTesting() {
+    size_t count = 0;
+    _sync([&] { count = _releasedOutputConnections; });
+    return count;
 }
 
 std::vector<Ref<DownloadHandlerSession>> DownloadHandlerManager::_disconnectSessionsForHandlerID(int64_t handlerID) {
@@ -429,12 +452,31 @@ void DownloadHandlerManager::failDownloadSessionWithID_error(int64_t sessionID, 
     });
 }
 
+// An open session, or one in its disconnect grace period when asked (an answer that comes late still ends it).
+Ref<DownloadHandlerSession> DownloadHandlerManager::_takeSessionWithID(int64_t sessionID, bool inGracePeriod) {
+    if (auto found = _sessions.find(sessionID); found != _sessions.end()) {
+        Ref<DownloadHandlerSession> session = found->second;
+        _sessions.erase(found);
+        return session;
+    }
+    if (!inGracePeriod) return nullptr;
+    for (auto client = _disconnectedSessions.begin(); client != _disconnectedSessions.end(); ++client) {
+        auto& sessions = client->second;
+        auto found = std::find_if(sessions.begin(), sessions.end(), [&](const auto& s) { return s->sessionID() == sessionID; });
+        if (found == sessions.end()) continue;
+        Ref<DownloadHandlerSession> session = *found;
+        sessions.erase(found);
+        if (sessions.empty()) _disconnectedSessions.erase(client);
+        return session;
+    }
+    return nullptr;
+}
+
 void DownloadHandlerManager::_endSessionWithID_state_error(int64_t sessionID, int64_t state, Ref<OBError> error,
                                                             const std::function<void(DownloadHandlerSession*)>& before) {
-    auto found = _sessions.find(sessionID);
-    if (found == _sessions.end()) return;
-    Ref<DownloadHandlerSession> session = found->second;
-    _sessions.erase(found);
+    // A session in its grace period is disconnected already: its timer or the handler's return reports it.
+    Ref<DownloadHandlerSession> session = _takeSessionWithID(sessionID, state != DownloadHandlerSessionStateDisconnected);
+    if (!session) return;
     if (before) before(session.get());
     session->setError(std::move(error));
     session->setSessionState(state);

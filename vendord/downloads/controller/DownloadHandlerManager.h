@@ -25,6 +25,7 @@ class DownloadHandlerSession;
 class DownloadSessionProperties;
 class OBNotification;
 class OBRegistry;
+class VSWyreConnection;
 
 class DownloadHandlerManager : public OBObject {
 public:
@@ -32,6 +33,9 @@ public:
     static constexpr size_t kMaximumSessionsPerHandler = 256;
     static constexpr size_t kMaximumDisavowedProperties = 256;
     static constexpr double kDisconnectGracePeriod = 20;
+    // A gone handler's output connection is kept until what was sent on it has left, at most this long.
+    static constexpr double kOutputConnectionLingerPeriod = 5;
+    static constexpr double kOutputConnectionDrainInterval = 0.25;
 
     static DownloadHandlerManager* handlerManager();
     // A manager of its own (tests).
@@ -82,6 +86,8 @@ public:
 
     // Runs after everything queued on the state queue, then after what it told observers (tests).
     void waitUntilIdleForTesting();
+    // How many gone handlers' output connections were let go.
+    size_t releasedOutputConnectionCountForTesting();
     static void obRegister(OBRegistry&);
 
 private:
@@ -89,6 +95,8 @@ private:
     void _clientDisconnected(OBNotification* notification);
     DownloadHandlerClient* _clientForProperties(const DownloadSessionProperties* properties) const;
     void _endSessionWithID_state(int64_t sessionID, int64_t state, const char* line);
+    Ref<DownloadHandlerSession> _takeSessionWithID(int64_t sessionID, bool inGracePeriod);
+    void _releaseOutputConnectionWhenDrained(Ref<VSWyreConnection> output, double deadline);
     void _queueEnd(int64_t sessionID, int64_t state, const char* line);
     // Takes the open session out, lets `before` change it, sets the error and state and tells observers.
     void _endSessionWithID_state_error(int64_t sessionID, int64_t state, Ref<OBError> error,
@@ -109,4 +117,5 @@ private:
     std::map<int64_t, Ref<DownloadHandlerSession>> _sessions;
     std::map<std::string, std::vector<Ref<DownloadHandlerSession>>> _disconnectedSessions;
     std::vector<Weak<OBObject>> _observers;
+    size_t _releasedOutputConnections = 0;
 };

@@ -1,5 +1,6 @@
 #include "vendord/downloads/controller/DownloadHandlerManager.h"
 
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -10,6 +11,7 @@
 #include "vendord/downloads/controller/DownloadHandlerClient.h"
 #include "vendord/downloads/controller/DownloadHandlerSession.h"
 #include "vendord/downloads/controller/DownloadSessionProperties.h"
+#include "vendord/frame/WyreClient.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +56,8 @@ public:
 // input) and the endpoint the daemon writes to, answering a session's start as told.
 struct THandlerApp {
     enum class Answer { Take, Decline, Unreadable };
-    explicit THandlerApp(int64_t handlerID, Answer answer = Answer::Take) : state(std::make_shared<State>()) {
+    // `reads` false: the application does not read what the daemon sends until `app` is resumed.
+    explicit THandlerApp(int64_t handlerID, Answer answer = Answer::Take, bool reads = true) : state(std::make_shared<State>()) {
         state->answer = answer;
         auto requestEnd = VSWyreChannel::makeEndpointPair(&requests);
         input = VSWyreChannel::makeWithEndpoint(requestEnd.get());
@@ -74,7 +77,7 @@ struct THandlerApp {
                 channel->sendMessage(reply.get());
             }
         });
-        app->resume();
+        if (reads) app->resume();
         requests->resume();
         input->resume();
         output->resume();
@@ -230,6 +233,79 @@ TEST_F(DownloadHandlerManagerTest, AGoneHandlersSessionsAreDisconnectedAfterTwen
             return stateSeen(session->sessionID()) == DownloadHandlerSessionStateDisconnected;
         }, 10));
     }
+    OBClock::shared().setAdvancesWhenIdle(true);
+}
+
+TEST_F(DownloadHandlerManagerTest, AGoneHandlersOutputStillDeliversWhatWasSentAndIsLetGoOnceDrainedOrAfterFiveSeconds) {
+    OBManualClockScope clock(1000);
+    OBClock::shared().setAdvancesWhenIdle(false);
+    for (bool reads : {true, false}) {
+        SCOPED_TRACE(reads);
+        THandlerApp app(reads ? 42 : 43, THandlerApp::Answer::Take, false);
+        int64_t handlerID = app.client->handlerIdentifier();
+        manager->addDownloadHandler(app.client);
+        Ref<DownloadHandlerSession> session = manager->openSessionWithProperties(properties(handlerID, handlerID, "VSDownloadPhaseDownloading").get());
+        ASSERT_TRUE(session);
+        // More than the socket takes: the rest waits in the daemon's output queue.
+        constexpr size_t kPauses = 4000;
+        for (size_t i = 0; i < kPauses; ++i) manager->pauseSessionWithID(session->sessionID());
+        idle();
+        ASSERT_GT(app.output->queuedOutputBytes(), 0u);
+        size_t released = manager->releasedOutputConnectionCountForTesting();
+        // The handler's client says it is gone, as it does when its connection ends.
+        OBNotificationCenter::defaultCenter()->postNotificationName_object(WyreClientDisconnectNotification, app.client.get());
+        idle();
+        EXPECT_FALSE(manager->copyClientWithHandlerID(handlerID));
+        EXPECT_TRUE(app.output->isValid()) << "kept while what was sent waits";
+        if (reads) {
+            app.app->resume();
+            ASSERT_TRUE(OBTestPump::runUntil([&] { return app.numbers().size() == kPauses; }, 20)) << app.numbers().size();
+            for (int step = 0; step < 4 && manager->releasedOutputConnectionCountForTesting() == released; ++step) {
+                OBClock::shared().advance(DownloadHandlerManager::kOutputConnectionDrainInterval);
+                OBTestPump::drain();
+                idle();
+            }
+        } else {
+            OBClock::shared().advance(DownloadHandlerManager::kOutputConnectionLingerPeriod - 0.5);
+            OBTestPump::drain();
+            idle();
+            EXPECT_EQ(manager->releasedOutputConnectionCountForTesting(), released) << "not drained, not yet five seconds";
+            OBClock::shared().advance(1);
+            OBTestPump::drain();
+            idle();
+        }
+        EXPECT_EQ(manager->releasedOutputConnectionCountForTesting(), released + 1);
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return !app.output->isValid(); }, 10)) << "never kept longer";
+    }
+    OBClock::shared().setAdvancesWhenIdle(true);
+}
+
+TEST_F(DownloadHandlerManagerTest, AnAnswerInTheDisconnectGracePeriodEndsTheSession) {
+    OBManualClockScope clock(1000);
+    OBClock::shared().setAdvancesWhenIdle(false);
+    THandlerApp app(44);
+    manager->addDownloadHandler(app.client);
+    Ref<DownloadHandlerSession> finished = manager->openSessionWithProperties(properties(44, 1, "VSDownloadPhaseDownloading").get());
+    Ref<DownloadHandlerSession> waiting = manager->openSessionWithProperties(properties(44, 2, "VSDownloadPhaseDownloading").get());
+    ASSERT_TRUE(finished && waiting);
+    app.app->cancel();
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        idle();
+        return !manager->copyClientWithHandlerID(44);
+    }, 10));
+    manager->finishDownloadSessionWithID(finished->sessionID());
+    manager->disconnectDownloadSessionWithID(waiting->sessionID());
+    idle();
+    EXPECT_EQ(stateSeen(finished->sessionID()), DownloadHandlerSessionStateFinished) << "at once, as answered";
+    EXPECT_EQ(stateSeen(waiting->sessionID()), -1) << "a disconnect waits for the grace period like the others";
+    OBClock::shared().advance(DownloadHandlerManager::kDisconnectGracePeriod + 1);
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        idle();
+        return stateSeen(waiting->sessionID()) == DownloadHandlerSessionStateDisconnected;
+    }, 10));
+    size_t reports = 0;
+    for (auto [id, state] : observer->seen()) reports += id == finished->sessionID();
+    EXPECT_EQ(reports, 1u) << "the answered session is not reported again when the grace period ends";
     OBClock::shared().setAdvancesWhenIdle(true);
 }
 

@@ -104,6 +104,8 @@ void DownloadsDatabase::_setupDatabase(VSSQLiteDatabase* database) {
         database->executeSQL_bindings(attach, {updates});
     }
     database->executeSQL("PRAGMA journal_mode=WAL;");
+    // Every download and purchase change commits on this queue: none waits for a checkpoint.
+    database->setCheckpointsOffQueue();
     database->performTransactionWithBlock([&] {
         DownloadDatabaseSchema::createSchemaInDatabase(database);
         DownloadDatabaseSchema::createFunctionsInDatabase(database);

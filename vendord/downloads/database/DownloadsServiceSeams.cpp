@@ -12,6 +12,8 @@
 #include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/net/OBHTTPCookieStorage.h"
 #include "platform/system/PSMultiUserManager.h"
+#include "vendord/downloads/install/EBookManifest.h"
+#include "vendord/downloads/database/ApplicationHandle.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 #include "vendord/frame/AppWakeRequest.h"
 #include "vendord/frame/TilehomeUtility.h"
@@ -95,6 +97,14 @@ void DownloadsServiceSeams::workspaceResumeQuotas() { record("-[ApplicationWorks
 
 void DownloadsServiceSeams::workspaceSuspendQuotas() { record("-[ApplicationWorkspace suspendQuotas]", {}); }
 
+void DownloadsServiceSeams::workspaceUpdatePlaceholderWithApplicationProgress(const ApplicationHandle* handle, int64_t completed, int64_t total) {
+    record("-[ApplicationWorkspace updatePlaceholderWithApplicationProgress:]", {handle ? handle->description() : std::string(), completed, total});
+}
+
+void DownloadsServiceSeams::workspaceOnDemandResources(std::string_view selector, const ApplicationHandle* handle) {
+    record("-[ApplicationWorkspace " + std::string(selector) + "]", {handle ? handle->description() : std::string()});
+}
+
 bool DownloadsServiceSeams::audetLibraryHasTrackWithFileForStoreItemID(int64_t storeItemID) {
     record("-[AudetLibrary hasTrackWithFileForStoreItemID:]", {storeItemID});
     return false;
@@ -124,12 +134,14 @@ DownloadsServiceSeams::AudetLibraryImport DownloadsServiceSeams::audetLibraryAdd
 
 std::string DownloadsServiceSeams::eBookManifestBookPathForStoreItemID_publicationVersion(int64_t storeItemID, const OBValue& version) {
     record("-[EBookManifest bookPathForDavuID:withPublicationVersion:]", {storeItemID, version});
-    return {};
+    Ref<EBookManifest> shared = EBookManifest::sharedPurchasedBookManifest();
+    return shared ? shared->bookPathForDavuID_withPublicationVersion(storeItemID, version).value_or(std::string()) : std::string();
 }
 
 std::string DownloadsServiceSeams::eBookManifestBookPathForPermalink(const std::string& permalink) {
     record("-[EBookManifest bookPathPermalink:]", {permalink});
-    return {};
+    Ref<EBookManifest> shared = EBookManifest::sharedPurchasedBookManifest();
+    return shared ? shared->bookPathPermalink(permalink).value_or(std::string()) : std::string();
 }
 
 void DownloadsServiceSeams::pipelineUpdateAfterSessionsChanged(const OBValue& sessions) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class ApplicationHandle;
 class OBError;
 class StoreDownload;
 class VSPurchase;
@@ -56,6 +57,10 @@ public:
     virtual bool workspaceShouldModifyQuota(const std::string& kind);
     virtual void workspaceResumeQuotas();
     virtual void workspaceSuspendQuotas();
+    // The pipeline's: an application download's placeholder progress, and its on-demand resources
+    // ("downloadOnDemandResourceForApplicationHandle:", "pause…", "resumeOnDemandResourceDownloadsForApplicationHandle:").
+    virtual void workspaceUpdatePlaceholderWithApplicationProgress(const ApplicationHandle* handle, int64_t completed, int64_t total);
+    virtual void workspaceOnDemandResources(std::string_view selector, const ApplicationHandle* handle);
     // Whether an application's data is kept when it goes (its bundle container's metadata says so): not here.
     virtual bool workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID);
     // The rescue of an application placeholder that has no download: the completion gets the success

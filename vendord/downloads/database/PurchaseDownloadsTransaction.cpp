@@ -1,6 +1,7 @@
 #include "vendord/downloads/database/PurchaseDownloadsTransaction.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
@@ -19,6 +20,7 @@
 #include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 
@@ -49,16 +51,33 @@ Ref<PurchaseDownloadsTransaction> PurchaseDownloadsTransaction::initWithSessionD
     return transaction;
 }
 
-bool PurchaseDownloadsTransaction::addPurchases_forClient(const std::vector<Ref<VSPurchase>>& purchases, OBObject* client) {
-    return _insertPurchases_forClient_orderIdentifier_orderSpacing(purchases, client, _maxOrderIdentifier(), kOrderSpacing);
+PurchaseDownloadsTransaction::Encodings PurchaseDownloadsTransaction::encodePurchases_forBatchIdentifier(
+    const std::vector<Ref<VSPurchase>>& purchases, int64_t batchIdentifier) {
+    std::vector<OBData> data(purchases.size());
+    obDispatchApply(purchases.size(), obDispatchGetGlobalQueue(), [&](size_t i) {
+        VSPurchase* purchase = purchases[i].get();
+        int64_t was = purchase->batchIdentifier();  // the add itself numbers the purchases it stores
+        purchase->setBatchIdentifier(batchIdentifier);
+        data[i] = purchase->databaseEncoding();
+        purchase->setBatchIdentifier(was);
+    });
+    Encodings encodings{batchIdentifier, {}};
+    for (size_t i = 0; i < purchases.size(); ++i) encodings.data.emplace(purchases[i].get(), std::move(data[i]));
+    return encodings;
+}
+
+bool PurchaseDownloadsTransaction::addPurchases_forClient(const std::vector<Ref<VSPurchase>>& purchases, OBObject* client,
+                                                          const Encodings* encodings) {
+    return _insertPurchases_forClient_orderIdentifier_orderSpacing(purchases, client, _maxOrderIdentifier(), kOrderSpacing, encodings);
 }
 
 bool PurchaseDownloadsTransaction::insertPurchases_afterPurchaseWithIdentifier_forClient(const std::vector<Ref<VSPurchase>>& purchases,
-                                                                                        int64_t purchaseID, OBObject* client) {
+                                                                                        int64_t purchaseID, OBObject* client,
+                                                                                        const Encodings* encodings) {
     double insert = 0, next = 0;
     _getInsertOrderID_nextOrderID_afterPurchaseID(&insert, &next, purchaseID);
     return _insertPurchases_forClient_orderIdentifier_orderSpacing(purchases, client, insert,
-                                                                   spacingBetween(insert, next, purchases.size()));
+                                                                   spacingBetween(insert, next, purchases.size()), encodings);
 }
 
 bool PurchaseDownloadsTransaction::movePurchasesWithIdentifiers_afterPurchaseWithIdentifier(const std::vector<int64_t>& purchaseIDs,
@@ -71,6 +90,7 @@ bool PurchaseDownloadsTransaction::movePurchasesWithIdentifiers_afterPurchaseWit
         order += spacing;
         PurchaseEntity::initWithPersistentID_inDatabase(identifier, database())->setValue_forProperty(order, "order_id");
     }
+    _noteOrderIdentifier(order);  // the last is the largest
     return true;
 }
 
@@ -149,14 +169,18 @@ Ref<DownloadEntity> PurchaseDownloadsTransaction::existingDownloadForPurchase(co
 
 bool PurchaseDownloadsTransaction::_insertPurchases_forClient_orderIdentifier_orderSpacing(const std::vector<Ref<VSPurchase>>& purchases,
                                                                                           OBObject* client, double orderIdentifier,
-                                                                                          double orderSpacing) {
+                                                                                          double orderSpacing, const Encodings* encodings) {
     int64_t batch = _nextBatchIdentifier();
+    if (encodings && encodings->batchIdentifier != batch) encodings = nullptr;
     std::string clientIdentifier = obSend<std::string>(client, OB_SEL("clientIdentifier"));
     int64_t managerIdentifier = obSend<int64_t>(client, OB_SEL("uniqueIdentifier"));
     double order = orderIdentifier + orderSpacing;
     for (const auto& purchase : purchases) {
         purchase->setBatchIdentifier(batch);
-        if (!_addEntityForPurchase_managerIdentifier_orderIdentifier(purchase.get(), managerIdentifier, order)) return false;
+        const OBData* made = encodings ? encodings->find(purchase.get()) : nullptr;
+        if (!_addEntityForPurchase_managerIdentifier_orderIdentifier(purchase.get(), managerIdentifier, order,
+                                                                     made ? *made : purchase->databaseEncoding()))
+            return false;
         bool preorder = purchase->valueForDownloadProperty(VSDownloadPropertyStorePreorderIdentifier).longLongValue() != 0;
         if (purchase->createsDownloads() && !preorder &&
             !_addPlaceholderDownloadForPurchase_clientIdentifier(purchase.get(), clientIdentifier))
@@ -164,14 +188,14 @@ bool PurchaseDownloadsTransaction::_insertPurchases_forClient_orderIdentifier_or
         if (!_markUpdateForPurchase(purchase.get())) return false;
         order += orderSpacing;
     }
+    if (!purchases.empty()) _noteOrderIdentifier(order - orderSpacing);  // the last is the largest
     return true;
 }
 
 bool PurchaseDownloadsTransaction::_addEntityForPurchase_managerIdentifier_orderIdentifier(const VSPurchase* purchase,
                                                                                           int64_t managerIdentifier,
-                                                                                          double orderIdentifier) {
+                                                                                          double orderIdentifier, const OBData& encoded) {
     // A plain INSERT: an identifier already in the table fails instead of replacing that row.
-    OBData encoded = purchase->databaseEncoding();
     bool added = database()->executeSQL_bindings(
         "INSERT INTO purchase (pid, batch_id, client_id, order_id, state, encoded_data) VALUES (?, ?, ?, ?, 0, ?)",
         OBArray{purchase->uniqueIdentifier(), purchase->batchIdentifier(), managerIdentifier, orderIdentifier,
@@ -419,8 +443,23 @@ void PurchaseDownloadsTransaction::_getInsertOrderID_nextOrderID_afterPurchaseID
     *next = realValue(PurchaseEntity::minValueForProperty_predicate_database("order_id", nullptr, database()));
 }
 
+// The largest order is read from the table once (no index leads with it) and then kept, as the batch
+// number is; every order written above it raises it. One kept above the table's largest (rows deleted
+// since, a rolled-back add) only starts the next add higher: the queue's order is the same.
+namespace {
+constexpr std::string_view kLargestOrderKey = "purchase.order_id";
+}  // namespace
+
 double PurchaseDownloadsTransaction::_maxOrderIdentifier() {
-    return realValue(PurchaseEntity::maxValueForProperty_predicate_database("order_id", nullptr, database()));
+    if (std::optional<int64_t> kept = database()->keptIntegerForKey(kLargestOrderKey)) return std::bit_cast<double>(*kept);
+    double largest = realValue(PurchaseEntity::maxValueForProperty_predicate_database("order_id", nullptr, database()));
+    database()->keepInteger_forKey(std::bit_cast<int64_t>(largest), kLargestOrderKey);
+    return largest;
+}
+
+void PurchaseDownloadsTransaction::_noteOrderIdentifier(double order) {
+    std::optional<int64_t> kept = database()->keptIntegerForKey(kLargestOrderKey);
+    if (kept && order > std::bit_cast<double>(*kept)) database()->keepInteger_forKey(std::bit_cast<int64_t>(order), kLargestOrderKey);
 }
 
 // The largest batch is read from the table once (it has no index on batches) and then kept, until

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class DownloadEntity;
@@ -22,11 +23,24 @@ class PurchaseDownloadsTransaction : public DownloadsTransaction {
 public:
     static Ref<PurchaseDownloadsTransaction> initWithSessionDescriptor(DownloadsSessionDescriptor* descriptor);
 
+    // The stored form of purchases, made before their transaction (side by side, off the database's
+    // queue) for the batch number their add expects to take. A purchase without one here, or a batch
+    // numbered otherwise after all, is encoded in the transaction.
+    struct Encodings {
+        int64_t batchIdentifier = -1;
+        std::unordered_map<const VSPurchase*, OBData> data;
+        const OBData* find(const VSPurchase* purchase) const {
+            auto found = data.find(purchase);
+            return found == data.end() ? nullptr : &found->second;
+        }
+    };
+    static Encodings encodePurchases_forBatchIdentifier(const std::vector<Ref<VSPurchase>>& purchases, int64_t batchIdentifier);
+
     // Appended behind the last purchase as one new batch. False when a row cannot be written, also
     // when a purchase's identifier names a row already there: a client's id never replaces a row.
-    bool addPurchases_forClient(const std::vector<Ref<VSPurchase>>& purchases, OBObject* client);
+    bool addPurchases_forClient(const std::vector<Ref<VSPurchase>>& purchases, OBObject* client, const Encodings* encodings = nullptr);
     bool insertPurchases_afterPurchaseWithIdentifier_forClient(const std::vector<Ref<VSPurchase>>& purchases,
-                                                               int64_t purchaseID, OBObject* client);
+                                                               int64_t purchaseID, OBObject* client, const Encodings* encodings = nullptr);
     bool movePurchasesWithIdentifiers_afterPurchaseWithIdentifier(const std::vector<int64_t>& purchaseIDs, int64_t purchaseID);
     // Its placeholder download ends cancelled; the row stays, finished, with the values given.
     bool cancelPurchaseWithIdentifier_applyingProperties(int64_t purchaseID, const OBDictionary& properties);
@@ -60,9 +74,9 @@ public:
 private:
     PurchaseDownloadsTransaction() = default;
     bool _insertPurchases_forClient_orderIdentifier_orderSpacing(const std::vector<Ref<VSPurchase>>& purchases, OBObject* client,
-                                                                double orderIdentifier, double orderSpacing);
+                                                                double orderIdentifier, double orderSpacing, const Encodings* encodings);
     bool _addEntityForPurchase_managerIdentifier_orderIdentifier(const VSPurchase* purchase, int64_t managerIdentifier,
-                                                                 double orderIdentifier);
+                                                                 double orderIdentifier, const OBData& encoded);
     bool _addPlaceholderDownloadForPurchase_clientIdentifier(const VSPurchase* purchase, const std::string& clientIdentifier);
     // A software purchase of an item with an update record marks the record as being bought by it.
     bool _markUpdateForPurchase(const VSPurchase* purchase);
@@ -71,6 +85,7 @@ private:
                                                               std::set<int64_t>& prune, std::vector<Ref<StoreDownload>>& divert);
     void _getInsertOrderID_nextOrderID_afterPurchaseID(double* insert, double* next, int64_t purchaseID);
     double _maxOrderIdentifier();
+    void _noteOrderIdentifier(double order);
     int64_t _nextBatchIdentifier();
     // One store download of a purchase's answer, as it is written.
     struct ReplaceContext {

@@ -64,6 +64,35 @@ TEST_F(PurchaseDownloadsTransactionTest, AddsAppendInStepsOfHundredAndInsertsDiv
         return t->movePurchasesWithIdentifiers_afterPurchaseWithIdentifier({first[2]->uniqueIdentifier()}, 0);
     }));
     EXPECT_EQ(orderOf(first[2].get()), 50);
+    // The largest order is kept between adds, raised by the insert behind the last: the next add goes after it.
+    std::vector<Ref<VSPurchase>> after{purchase()};
+    ASSERT_TRUE(write([&](auto* t) { return t->addPurchases_forClient(after, nullptr); }));
+    EXPECT_EQ(orderOf(after[0].get()), 500);
+}
+
+TEST_F(PurchaseDownloadsTransactionTest, StoredFormsMadeAheadAreWrittenOnlyForTheBatchTheyWereMadeFor) {
+    auto storedBatchOf = [&](const VSPurchase* p) {
+        OBValue data = PurchaseEntity::initWithPersistentID_inDatabase(p->uniqueIdentifier(), sql())->valueForProperty("encoded_data");
+        Ref<VSPurchase> stored = data.isData() ? VSPurchase::newPurchaseWithDatabaseEncoding(data.data()) : nullptr;
+        return stored ? stored->batchIdentifier() : -1;
+    };
+    struct Case {
+        const char* what;
+        int64_t madeFor;  // the batch the add takes is the table's next: 0, then 1
+    };
+    for (const Case& c : {Case{"made for the batch it takes", 0}, Case{"made for another batch", 7}}) {
+        std::vector<Ref<VSPurchase>> batch{purchase(), purchase(0, false)};
+        auto encodings = PurchaseDownloadsTransaction::encodePurchases_forBatchIdentifier(batch, c.madeFor);
+        EXPECT_EQ(batch[0]->batchIdentifier(), 0) << c.what << ": making them leaves the purchases as they were";
+        ASSERT_TRUE(write([&](auto* t) { return t->addPurchases_forClient(batch, nullptr, &encodings); })) << c.what;
+        for (const auto& p : batch) {
+            EXPECT_EQ(storedBatchOf(p.get()), p->batchIdentifier()) << c.what;
+            EXPECT_TRUE(PurchaseEntity::initWithPersistentID_inDatabase(p->uniqueIdentifier(), sql())->valueForProperty("encoded_data") ==
+                        OBValue(p->databaseEncoding()))
+                << c.what;
+        }
+        EXPECT_EQ(placeholderValue(batch[0].get(), "purchase_id").longLongValue(), batch[0]->uniqueIdentifier()) << c.what;
+    }
 }
 
 TEST_F(PurchaseDownloadsTransactionTest, EachPurchaseShowsAsAPlaceholderOfItsOwnUnlessItMakesNoDownloads) {

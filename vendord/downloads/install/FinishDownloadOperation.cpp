@@ -9,7 +9,7 @@
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/downloads/database/DownloadsTransaction.h"
-#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 
@@ -23,9 +23,7 @@ constexpr const char* kClassName = "FinishDownloadOperation";
 constexpr int64_t kProgressMaximum = 1000000;
 
 Ref<FinishDownloadStepOperation> stepByName(std::string_view className, FinishDownloadMemoryEntity* download) {
-    OBClass* stepClass = obClassNamed(className);
-    if (!stepClass || !obRespondsToSelector(stepClass, obSel("initWithDownload:"))) return nullptr;
-    return obCast<FinishDownloadStepOperation>(obSendBoxed(stepClass, obSel("initWithDownload:"), {OBValue(Ref<OBObject>(download))}).object());
+    return FinishDownloadStepOperation::newStepWithClassName_download(className, download);
 }
 
 std::mutex gFactoryLock;
@@ -150,7 +148,7 @@ std::vector<FinishDownloadOperation::Step> FinishDownloadOperation::_stepOperati
 }
 
 Ref<OBObject> FinishDownloadOperation::_openHandlerSessionForPhase(const std::string& phase, int64_t* assetID) {
-    VSMemoryEntity* media = _download->mediaAsset();
+    FinishDownloadAssetMemoryEntity* media = _download->mediaAsset();
     *assetID = media ? media->databaseID() : 0;
     OBClass* managerClass = obClassNamed("DownloadHandlerManager");
     if (!managerClass || !obRespondsToSelector(managerClass, obSel("handlerManager"))) return nullptr;

@@ -11,7 +11,7 @@
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 #include "vendord/downloads/install/DownloadAsset.h"
-#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 
 #include <filesystem>

@@ -29,6 +29,8 @@ public:
     static Ref<FinishDownloadResponse> make();
     ~FinishDownloadResponse() override;
 
+    int64_t assetBlockedReason() const noexcept { return _assetBlockedReason; }
+    void setAssetBlockedReason(int64_t reason) { _assetBlockedReason = reason; }
     int64_t result() const noexcept { return _result; }
     void setResult(int64_t result) { _result = result; }
     OBError* error() const noexcept { return _error.get(); }
@@ -51,6 +53,7 @@ public:
 
 private:
     FinishDownloadResponse();
+    int64_t _assetBlockedReason = 0;
     int64_t _result = FinishDownloadResultFailed;
     Ref<OBError> _error;
     int64_t _downloadIdentifier = 0;

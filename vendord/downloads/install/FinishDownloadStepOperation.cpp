@@ -4,15 +4,14 @@
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSOperationProgress.h"
 #include "platform/system/PSNotifyCenter.h"
-#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBURL.h"
-#include "platform/dispatch/OBDispatchSemaphore.h"
-#include "platform/frameworks/flowpack/FPExtractor.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/storefw/VIHashedDownloadProvider.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
@@ -22,9 +21,9 @@
 #include "platform/system/PSDeviceServiceState.h"
 #include "vendord/downloads/install/PurchaseManifest.h"
 #include "vendord/downloads/install/PurchaseManifestItem.h"
+#include "vendord/downloads/pipeline/ExtractFileOperation.h"
 
 #include <filesystem>
-#include <fstream>
 
 OB_REGISTERS(FinishDownloadStepOperation);
 
@@ -35,6 +34,18 @@ Ref<FinishDownloadStepOperation> FinishDownloadStepOperation::initWithDownload(F
 }
 
 void FinishDownloadStepOperation::setDownload(FinishDownloadMemoryEntity* download) { _download = download; }
+
+Ref<FinishDownloadStepOperation> FinishDownloadStepOperation::newStepWithClassName_download(std::string_view className,
+                                                                                           FinishDownloadMemoryEntity* download) {
+    OBClass* stepClass = obClassNamed(className);
+    if (!stepClass || !obRespondsToSelector(stepClass, obSel("initWithDownload:"))) return nullptr;
+    return obCast<FinishDownloadStepOperation>(obSendBoxed(stepClass, obSel("initWithDownload:"), {OBValue(Ref<OBObject>(download))}).object());
+}
+
+FinishDownloadStepDelegate* FinishDownloadStepOperation::delegate() const {
+    std::lock_guard guard(_stepLock);
+    return _delegate;
+}
 
 FinishDownloadStepOperation::FinishDownloadStepOperation() : _progress(VSOperationProgress::initWithCurrentValue_maxValue(0, 1000000)) {}
 FinishDownloadStepOperation::~FinishDownloadStepOperation() = default;
@@ -96,40 +107,38 @@ void FinishDownloadStepOperation::finishWithDownloadResponse(FinishDownloadRespo
         block = std::exchange(_outputBlock, nullptr);
     }
     if (block) block(response);
-    PSNotifyCenter::shared()->post(kVSNotificationDownloadFinished);
+    PSNotifyCenter::shared()->post(kVSNotificationDownloadFinished, true);
 }
 
 bool FinishDownloadStepOperation::moveFile_toPath_installBehavior_error(const std::string& file, std::string* path, int64_t behavior,
                                                                         Ref<OBError>* error) {
     namespace fs = std::filesystem;
-    auto fail = [&](int64_t code, const std::string& text) {
-        if (error) *error = OBError::make(std::string(VSErrorDomain), code, text);
+    auto fail = [&](std::string_view line, const std::string& subject, const std::string& text) {
+        VSDebugLog(1, std::string(line), subject);
+        if (error) *error = VSError(100, text);
         return false;
     };
-    if (!path || path->empty()) return fail(100, "No place to install to.");
-    fs::path target(*path);
+    if (!path || path->empty()) return fail("DownloadInstaller: File move failed: %@", file, "No place to install to.");
+    fs::path requested(*path), target = requested;
     std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (fs::exists(fs::symlink_status(target, ec))) {
+    fs::create_directories(requested.parent_path(), ec);
+    const std::string stem = requested.stem().string(), extension = requested.extension().string();
+    // Names 1 to 9,999 are tried; an existing name is judged without following a link there.
+    for (int n = 1;; ++n) {
+        if (!fs::exists(fs::symlink_status(target, ec))) {
+            fs::rename(file, target, ec);
+            if (ec) return fail("DownloadInstaller: File move failed: %@", ec.message(), "The file cannot be moved: " + ec.message());
+            *path = target.string();
+            return true;
+        }
+        if (n >= kMaximumNumberedNames)
+            return fail("DownloadInstaller: File rename failed after too many tries: %@", requested.filename().string(), "No free name for the file.");
         if (behavior == kInstallBehaviorNumberedName) {
-            std::string stem = target.stem().string(), extension = target.extension().string();
-            bool found = false;
-            for (int n = 1; n <= kMaximumNumberedNames && !found; ++n) {
-                fs::path candidate = target.parent_path() / (stem + "-" + std::to_string(n) + extension);
-                if (!fs::exists(fs::symlink_status(candidate, ec))) {
-                    target = candidate;
-                    found = true;
-                }
-            }
-            if (!found) return fail(100, "No free name for the file.");
-        } else if (!fs::remove(target, ec)) {
-            return fail(100, "The file there cannot be replaced.");
+            target = requested.parent_path() / (stem + "-" + std::to_string(n) + extension);
+        } else if (fs::remove_all(target, ec); ec) {
+            return fail("DownloadInstaller: File delete failed: %@", ec.message(), "The file there cannot be replaced: " + ec.message());
         }
     }
-    fs::rename(file, target, ec);
-    if (ec) return fail(100, "The file cannot be moved: " + ec.message());
-    *path = target.string();
-    return true;
 }
 
 namespace {
@@ -139,65 +148,35 @@ namespace fs = std::filesystem;
 
 // The extended attribute that carries an installed file's protection class.
 constexpr std::string_view kFileProtectionAttribute = "orivane.file-protection";
-constexpr size_t kUnzipChunkBytes = 1u << 20;
 
 bool exists(const std::string& path) {
     std::error_code ignored;
     return fs::exists(fs::symlink_status(path, ignored));
 }
 
-// Feeds a zip file to the streaming extractor and waits for each step.
-Ref<OBError> extractZip(const std::string& source, const std::string& destination) {
-    uint64_t offset = 0;
-    Ref<FPExtractor> extractor = FPExtractor::makeWithPath_options_resumptionOffset(destination, {}, &offset);
-    if (!extractor) return VSError(100, "The folder to unpack into cannot be used.");
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return VSError(100, "The file to unpack cannot be read.");
-    in.seekg(std::streamoff(offset));
-    Ref<OBError> failure;
-    Ref<OBDispatchSemaphore> done = OBDispatchSemaphore::make(0);
-    auto wait = [&](Ref<OBError> error) {
-        if (error && !failure) failure = error;
-        done->signal();
-    };
-    std::vector<char> buffer(kUnzipChunkBytes);
-    while (!failure && in) {
-        in.read(buffer.data(), std::streamsize(buffer.size()));
-        std::streamsize count = in.gcount();
-        if (count <= 0) break;
-        extractor->supplyBytes_withCompletionBlock(OBData(reinterpret_cast<const uint8_t*>(buffer.data()), size_t(count)), wait);
-        done->wait(OBDispatchTimeForever);
-    }
-    if (!failure) {
-        extractor->finishStreamWithCompletionBlock(wait);
-        done->wait(OBDispatchTimeForever);
-    }
-    return failure;
-}
-
 }  // namespace
 
-bool FinishDownloadStepOperation::moveAsset_toPath_installBehavior_error(const VSMemoryEntity* asset, std::string* path, int64_t behavior,
+bool FinishDownloadStepOperation::moveAsset_toPath_installBehavior_error(const FinishDownloadAssetMemoryEntity* asset, std::string* path, int64_t behavior,
                                                                          Ref<OBError>* error) {
     if (!moveFile_toPath_installBehavior_error(Entity::localPathForAsset(asset), path, behavior, error)) return false;
     applyFileAttributesOfAsset_toPath(asset, *path);
     return true;
 }
 
-void FinishDownloadStepOperation::applyFileAttributesOfAsset_toPath(const VSMemoryEntity* asset, const std::string& path) {
-    std::string protection = Entity::fileProtectionForAsset(asset);
+void FinishDownloadStepOperation::applyFileAttributesOfAsset_toPath(const FinishDownloadAssetMemoryEntity* asset, const std::string& path) {
+    std::string protection = (asset ? asset->fileProtectionType() : std::string());
     if (protection.empty()) return;
     OBFileManager::defaultManager()->setExtendedAttribute(path, kFileProtectionAttribute,
                                                           OBData(reinterpret_cast<const uint8_t*>(protection.data()), protection.size()));
 }
 
-bool FinishDownloadStepOperation::downloadAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error) {
-    std::string source = Entity::sourceURLStringForAsset(asset);
+bool FinishDownloadStepOperation::downloadAsset_error(const FinishDownloadAssetMemoryEntity* asset, Ref<OBError>* error) {
+    std::string source = (asset ? asset->sourceURLString() : std::string());
     Ref<OBURL> url = OBURL::URLWithString(source);
     VSDebugLog(2, "%@: Downloading asset: %lld with type: %@ for download: %lld", obClassNameOf(this), (long long)(asset ? asset->databaseID() : 0),
                asset ? asset->valueForProperty("asset_type") : OBValue(), (long long)(_download ? _download->databaseID() : 0));
     if (!asset || !url || (url->scheme() != "http" && url->scheme() != "https")) return false;
-    bool store = !Entity::isExternalAsset(asset) && _download && _download->isStoreDownload();
+    bool store = !asset->isExternalAsset() && _download && _download->isStoreDownload();
     Ref<VSURLRequestProperties> properties = VSURLRequestProperties::initWithURL(source);
     properties->setAllowedRetryCount(0);
     properties->setRequiresExtendedValidationCertificates(false);
@@ -212,15 +191,15 @@ bool FinishDownloadStepOperation::downloadAsset_error(const VSMemoryEntity* asse
     return runSubOperation(operation.get(), error);
 }
 
-bool FinishDownloadStepOperation::installAsset_error(const VSMemoryEntity* asset, Ref<OBError>*) {
+bool FinishDownloadStepOperation::installAsset_error(const FinishDownloadAssetMemoryEntity* asset, Ref<OBError>* error) {
     if (!asset || !_download || !exists(Entity::localPathForAsset(asset))) return false;
     std::string folder = _download->destinationDirectoryPathForAsset(asset);
     if (folder.empty()) return false;
     std::string path = (fs::path(folder) / Entity::destinationFileNameForAsset(asset)).string();
-    return moveAsset_toPath_installBehavior_error(asset, &path, 0, nullptr);
+    return moveAsset_toPath_installBehavior_error(asset, &path, 0, error);
 }
 
-bool FinishDownloadStepOperation::downloadAndInstallAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error) {
+bool FinishDownloadStepOperation::downloadAndInstallAsset_error(const FinishDownloadAssetMemoryEntity* asset, Ref<OBError>* error) {
     long long assetID = asset ? asset->databaseID() : 0, downloadID = _download ? _download->databaseID() : 0;
     VSDebugLog(2, "%@: Downloading asset: %lld for download: %lld", obClassNameOf(this), assetID, downloadID);
     bool done = downloadAsset_error(asset, error);
@@ -232,7 +211,7 @@ bool FinishDownloadStepOperation::downloadAndInstallAsset_error(const VSMemoryEn
     return done;
 }
 
-bool FinishDownloadStepOperation::rollbackAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error) {
+bool FinishDownloadStepOperation::rollbackAsset_error(const FinishDownloadAssetMemoryEntity* asset, Ref<OBError>* error) {
     if (!asset || !_download) return true;
     std::string installed = (fs::path(_download->destinationDirectoryPathForAsset(asset)) / Entity::destinationFileNameForAsset(asset)).string();
     if (!exists(installed)) return true;
@@ -252,15 +231,21 @@ bool FinishDownloadStepOperation::rollbackAsset_error(const VSMemoryEntity* asse
     return false;
 }
 
-bool FinishDownloadStepOperation::unzipAsset_unzippedPath_error(const VSMemoryEntity* asset, std::string* unzippedPath, Ref<OBError>* error) {
+bool FinishDownloadStepOperation::unzipAsset_unzippedPath_error(const FinishDownloadAssetMemoryEntity* asset, std::string* unzippedPath, Ref<OBError>* error) {
     std::string local = Entity::localPathForAsset(asset);
     std::string destination = local + ".ext";
     if (unzippedPath) *unzippedPath = destination;
-    Ref<OBError> failure = extractZip(local, destination);
-    if (failure) {
-        if (error) *error = failure;
+    Ref<ExtractFileOperation> extract = ExtractFileOperation::make();
+    extract->setSourceFilePath(local);
+    extract->setSourceFileType(ExtractFileOperationSourceTypeZip);
+    extract->setDestinationFilePath(destination);
+    extract->setQualityOfService(OBQualityOfServiceBackground);
+    Ref<OBError> failure;
+    if (!runSubOperation(extract.get(), &failure)) {
+        if (error) *error = failure ? failure : VSError(100, "The file could not be unpacked.");
         return false;
     }
+    // The protection class is no attribute the file manager sets: it goes on the folder as on any install.
     applyFileAttributesOfAsset_toPath(asset, destination);
     return true;
 }
@@ -301,9 +286,9 @@ void FinishDownloadStepOperation::addPurchaseManifestItemWithLibraryIdentifier(c
     item->setLibraryPersistentIdentifier(libraryIdentifier);
     item->setRelativeMediaAssetPath(Entity::destinationFileNameForAsset(_download->mediaAsset()));
     item->setRelativeMetadataPath(fs::path(_download->MelodexMetadataDestinationPath()).filename().string());
-    if (VSMemoryEntity* artwork = _download->secondaryAssetForType(VSDownloadAssetTypeArtwork))
+    if (FinishDownloadAssetMemoryEntity* artwork = _download->secondaryAssetForType(VSDownloadAssetTypeArtwork))
         item->setRelativeArtworkPath(Entity::destinationFileNameForAsset(artwork));
-    if (VSMemoryEntity* feed = _download->secondaryAssetForType(VSDownloadAssetTypeXMLFeed))
+    if (FinishDownloadAssetMemoryEntity* feed = _download->secondaryAssetForType(VSDownloadAssetTypeXMLFeed))
         item->setRelativeFeedAssetPath(Entity::destinationFileNameForAsset(feed));
     manifest->addCompletedItem(item.get());
 }

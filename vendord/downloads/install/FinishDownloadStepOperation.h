@@ -18,7 +18,7 @@
 class FinishDownloadMemoryEntity;
 class FinishDownloadResponse;
 class OBRegistry;
-class VSMemoryEntity;
+class FinishDownloadAssetMemoryEntity;
 class VSOperationProgress;
 
 // Posted system-wide when a step has finished a download.
@@ -39,6 +39,8 @@ public:
     static constexpr int kMaximumNumberedNames = 10000;
 
     static Ref<FinishDownloadStepOperation> initWithDownload(FinishDownloadMemoryEntity* download);
+    // A step of a class found by name ("initWithDownload:"), none when the program has no such class.
+    static Ref<FinishDownloadStepOperation> newStepWithClassName_download(std::string_view className, FinishDownloadMemoryEntity* download);
     ~FinishDownloadStepOperation() override;
 
     FinishDownloadMemoryEntity* download() const noexcept { return _download.get(); }
@@ -56,18 +58,18 @@ public:
     // with behaviour 1 ("name-1.ext" … up to 10,000, then VSErrorDomain 100) and replaced otherwise.
     static bool moveFile_toPath_installBehavior_error(const std::string& file, std::string* path, int64_t behavior, Ref<OBError>* error);
     // Moves an asset's local file the same way and gives the moved file the asset's attributes.
-    static bool moveAsset_toPath_installBehavior_error(const VSMemoryEntity* asset, std::string* path, int64_t behavior, Ref<OBError>* error);
+    static bool moveAsset_toPath_installBehavior_error(const FinishDownloadAssetMemoryEntity* asset, std::string* path, int64_t behavior, Ref<OBError>* error);
     // The asset's file attributes (its file protection) on the file; a failure is ignored.
-    static void applyFileAttributesOfAsset_toPath(const VSMemoryEntity* asset, const std::string& path);
+    static void applyFileAttributesOfAsset_toPath(const FinishDownloadAssetMemoryEntity* asset, const std::string& path);
     // Transfers an asset (http or https only) to its local path, as a sub-operation of this step.
-    bool downloadAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error);
+    bool downloadAsset_error(const FinishDownloadAssetMemoryEntity* asset, Ref<OBError>* error);
     // Moves the asset's local file into its destination folder under its destination name, replacing one there.
-    bool installAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error);
-    bool downloadAndInstallAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error);
+    bool installAsset_error(const FinishDownloadAssetMemoryEntity* asset, Ref<OBError>* error);
+    bool downloadAndInstallAsset_error(const FinishDownloadAssetMemoryEntity* asset, Ref<OBError>* error);
     // Puts an installed asset's file back at its local path, so that a retry finds the transfer again.
-    bool rollbackAsset_error(const VSMemoryEntity* asset, Ref<OBError>* error);
+    bool rollbackAsset_error(const FinishDownloadAssetMemoryEntity* asset, Ref<OBError>* error);
     // Unpacks the asset's local file (a zip) into "<local path>.ext"; `unzippedPath` names that folder.
-    bool unzipAsset_unzippedPath_error(const VSMemoryEntity* asset, std::string* unzippedPath, Ref<OBError>* error);
+    bool unzipAsset_unzippedPath_error(const FinishDownloadAssetMemoryEntity* asset, std::string* unzippedPath, Ref<OBError>* error);
     static bool writeBinaryPropertyList_toPath_error(const OBValue& plist, const std::string& path, Ref<OBError>* error);
     // A client's documents: its data container when it is an installed application, else "Containers" and
     // the identifier under the application-support folder; then "Documents", or "Library/Caches" for
@@ -86,6 +88,7 @@ protected:
     FinishDownloadStepOperation();
     void run() override;
     void setDownload(FinishDownloadMemoryEntity* download);
+    FinishDownloadStepDelegate* delegate() const;
 
 private:
     Ref<FinishDownloadMemoryEntity> _download;

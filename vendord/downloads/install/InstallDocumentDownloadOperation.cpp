@@ -10,7 +10,7 @@
 #include "platform/system/PSDeviceServiceState.h"
 #include "vendord/downloads/database/DownloadHandle.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
-#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 
 #include <filesystem>
@@ -126,7 +126,7 @@ bool InstallDocumentDownloadOperation::_handOverSharedFile(const std::string& fo
 
 void InstallDocumentDownloadOperation::run() {
     FinishDownloadMemoryEntity* d = download();
-    VSMemoryEntity* asset = d ? d->mediaAsset() : nullptr;
+    FinishDownloadAssetMemoryEntity* asset = d ? d->mediaAsset() : nullptr;
     Ref<FinishDownloadResponse> response = FinishDownloadResponse::make();
     response->setResult(FinishDownloadResultSuccess);
     if (!d) {
@@ -162,7 +162,7 @@ void InstallDocumentDownloadOperation::run() {
 
     std::string local = Entity::localPathForAsset(asset);
     std::error_code ec;
-    std::string source = Entity::sourceURLStringForAsset(asset);
+    std::string source = (asset ? asset->sourceURLString() : std::string());
     if (!local.empty() && !fs::exists(fs::symlink_status(local, ec)) && !Entity::pathOfFileURLString(source).empty()) {
         std::string target = local;
         if (moveFile_toPath_installBehavior_error(Entity::pathOfFileURLString(source), &target, 0, nullptr))
@@ -172,7 +172,7 @@ void InstallDocumentDownloadOperation::run() {
     Ref<OBError> error;
     std::string file = local;
     bool done = true;
-    if (Entity::processingTypesForAsset(asset) & kProcessingTypeUnzip) {
+    if ((asset ? asset->processingTypes() : 0) & kProcessingTypeUnzip) {
         VSDebugLog(2, "%@: Unzip document for download: %lld, at path: %@", kClassName, (long long)d->databaseID(), local);
         std::string unzipped;
         done = unzipAsset_unzippedPath_error(asset, &unzipped, &error);

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/system/PSContainerManager.h"
 #include "platform/system/PSMultiUserManager.h"
@@ -128,18 +129,23 @@ TEST_F(InstallDocumentDownloadOperationTest, AnArchiveIsUnpackedAndOneThatIsNoAr
     Ref<FinishDownloadMemoryEntity> d = snapshot(id);
     std::string zip = transferred(d->mediaAsset(), "");
     std::string write = "python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED); "
-                        "z.writestr('chapter/one.txt','first chapter'); z.close()\" '" + zip + "'";
+                        "i=zipfile.ZipInfo('chapter/one.txt'); i.external_attr=0o600<<16; "
+                        "z.writestr(i,'first chapter'); z.close()\" '" + zip + "'";
     ASSERT_EQ(std::system(write.c_str()), 0);
     auto unpacked = run(InstallDocumentDownloadOperation::initWithDownload(d.get()).get());
     ASSERT_TRUE(unpacked);
     EXPECT_EQ(unpacked->result(), FinishDownloadResultSuccess);
     EXPECT_EQ(readFile(unpacked->mediaAssetInstallPath() + "/chapter/one.txt"), "first chapter") << "the folder of what it held is installed";
+    const fs::perms readWrite = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write;
+    EXPECT_EQ(fs::status(unpacked->mediaAssetInstallPath() + "/chapter/one.txt").permissions() & readWrite, readWrite)
+        << "owner and group may read and write what was unpacked";
 
     auto response = install(VSDownloadKindDocument, {{"client_id", "com.example.reader"}, {"title", "Broken"}},
                             {{"destination_url", "file:///a/x.zip"}, {"processing_types", 2}}, "no zip at all");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->result(), FinishDownloadResultFailed);
-    EXPECT_TRUE(response->error());
+    ASSERT_TRUE(response->error());
+    EXPECT_EQ(response->error()->code(), VIErrorWriteFailed) << "the extraction's own error";
     EXPECT_EQ(readFile(lastLocalPath), "no zip at all") << "the transfer stays for a retry";
     EXPECT_FALSE(fs::exists(lastLocalPath + ".ext")) << "the half-unpacked folder goes";
     EXPECT_FALSE(fs::exists(documents("com.example.reader", VSDownloadKindDocument) + "/Broken.zip"));

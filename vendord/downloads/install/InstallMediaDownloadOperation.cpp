@@ -8,7 +8,7 @@
 #include "vendord/downloads/database/DownloadHandle.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
-#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 #include "vendord/frame/DistributedNotificationCenter.h"
@@ -62,7 +62,7 @@ bool InstallMediaDownloadOperation::_isDaemonOwned() const {
 
 // Where the media file went: its destination folder (the purchases folder of the kind when it names none).
 std::string InstallMediaDownloadOperation::_installedMediaPath() const {
-    VSMemoryEntity* media = download()->mediaAsset();
+    FinishDownloadAssetMemoryEntity* media = download()->mediaAsset();
     std::string name = Entity::destinationFileNameForAsset(media);
     return name.empty() ? std::string() : (fs::path(download()->destinationDirectoryPathForAsset(media)) / name).string();
 }
@@ -76,7 +76,7 @@ OBDictionary InstallMediaDownloadOperation::_newAudetLibraryItem() const {
     item.set("protectionType", Entity::mediaLibraryProtectionTypeForAsset(d->mediaAsset()));
     std::string media = _installedMediaPath();
     if (!media.empty()) item.set("mediaPath", media);
-    if (VSMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork)) {
+    if (FinishDownloadAssetMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork)) {
         OBValue data = fileContents((fs::path(media).parent_path() / Entity::destinationFileNameForAsset(artwork)).string());
         if (!data.isNull()) item.set("artworkData", data);
     }
@@ -101,9 +101,9 @@ OBValue InstallMediaDownloadOperation::_installDaemonOwnedDownload(Ref<OBError>*
     info.set(std::string(VSDownloadMetadataKeyTrackPersistentID), imported.persistentIdentifier);
     // The files' names, so that a rebuild of the purchase manifest finds them from this plist alone.
     info.set(std::string(VSDownloadMetadataKeyMediaFileName), Entity::destinationFileNameForAsset(d->mediaAsset()));
-    if (VSMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork))
+    if (FinishDownloadAssetMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork))
         info.set(std::string(VSDownloadMetadataKeyArtworkFileName), Entity::destinationFileNameForAsset(artwork));
-    if (VSMemoryEntity* feed = d->secondaryAssetForType(VSDownloadAssetTypeXMLFeed))
+    if (FinishDownloadAssetMemoryEntity* feed = d->secondaryAssetForType(VSDownloadAssetTypeXMLFeed))
         info.set(std::string(VSDownloadMetadataKeyXMLFeedFileName), Entity::destinationFileNameForAsset(feed));
     metadata.set(std::string(VSDownloadMetadataKeyAdditionalInfo), OBValue(std::move(info)));
     writeBinaryPropertyList_toPath_error(OBValue(std::move(metadata)), d->MelodexMetadataDestinationPath(), nullptr);
@@ -116,14 +116,14 @@ bool InstallMediaDownloadOperation::_installExternalDownload(Ref<OBError>* error
         VSDebugLog(1, "%@: Missing library ID for download: %lld", kClassName, (long long)d->databaseID());
         return false;
     }
-    VSMemoryEntity* media = d->mediaAsset();
+    FinishDownloadAssetMemoryEntity* media = d->mediaAsset();
     OBDictionary item{{"libraryPersistentIdentifier", d->libraryItemIdentifier()},
                       {"updateType", 1},
                       // The file has moved to its destination by now: the item names where it is.
                       {"mediaPath", _installedMediaPath()},
                       {"protectionType", Entity::mediaLibraryProtectionTypeForAsset(media)}};
     if (d->isRestoreDownload()) item.set("downloadType", 1);
-    if (VSMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork)) {
+    if (FinishDownloadAssetMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork)) {
         OBValue data = fileContents((fs::path(d->destinationDirectoryPathForAsset(artwork)) / Entity::destinationFileNameForAsset(artwork)).string());
         if (!data.isNull()) item.set("artworkData", data);
     }
@@ -166,9 +166,9 @@ void InstallMediaDownloadOperation::run() {
         finishWithDownloadResponse(response.get());
         return;
     }
-    VSMemoryEntity* media = d->mediaAsset();
-    VSMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork);
-    VSMemoryEntity* feed = d->secondaryAssetForType(VSDownloadAssetTypeXMLFeed);
+    FinishDownloadAssetMemoryEntity* media = d->mediaAsset();
+    FinishDownloadAssetMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork);
+    FinishDownloadAssetMemoryEntity* feed = d->secondaryAssetForType(VSDownloadAssetTypeXMLFeed);
     response->setDownloadIdentifier(d->databaseID());
     response->setDownloadHandle(DownloadHandle::initWithTransactionIdentifier_downloadIdentifier(d->transactionID(), d->databaseID()));
     if (media) response->setMediaAssetIdentifier(media->databaseID());
@@ -200,7 +200,7 @@ void InstallMediaDownloadOperation::run() {
     if (installed) {
         response->setMediaAssetInstallPath(_installedMediaPath());
     } else {
-        for (VSMemoryEntity* asset : {artwork, feed, media})
+        for (FinishDownloadAssetMemoryEntity* asset : {artwork, feed, media})
             if (asset) rollbackAsset_error(asset, nullptr);
         response->setError(error);
         response->setResult(FinishDownloadResultFailed);

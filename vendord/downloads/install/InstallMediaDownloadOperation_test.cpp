@@ -37,7 +37,7 @@ protected:
     OBTestHTTPServer server;
 };
 
-std::string nameOf(const VSMemoryEntity* asset) { return FinishDownloadMemoryEntity::destinationFileNameForAsset(asset); }
+std::string nameOf(const FinishDownloadAssetMemoryEntity* asset) { return FinishDownloadMemoryEntity::destinationFileNameForAsset(asset); }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ TEST_F(InstallMediaDownloadOperationTest, AStoreSongIsImportedWithItsArtworkMeta
     std::string media = purchases() + "/" + nameOf(d->mediaAsset());
     EXPECT_EQ(response->mediaAssetInstallPath(), media);
     EXPECT_EQ(readFile(media), "AUDIO");
-    VSMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork);
+    FinishDownloadAssetMemoryEntity* artwork = d->secondaryAssetForType(VSDownloadAssetTypeArtwork);
     EXPECT_EQ(nameOf(artwork), std::to_string(artwork->databaseID()) + ".jpg");
     EXPECT_EQ(readFile(purchases() + "/" + nameOf(artwork)), "JPEG") << "the artwork was fetched and installed beside it";
 

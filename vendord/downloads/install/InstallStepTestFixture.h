@@ -3,10 +3,11 @@
 // downloads database, read back as the finish operation reads them, and a step
 // run to its one response.
 
+#include "platform/core/OBRuntime.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 #include "vendord/downloads/install/DownloadAsset.h"
-#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/downloads/install/FinishDownloadStepOperation.h"
 #include "vendord/downloads/queue/StoreDownload.h"
@@ -15,8 +16,20 @@
 #include <fstream>
 #include <sstream>
 
+// The steps unpack with the pipeline's extraction operation; the pipeline's folder comes after this one,
+// so its classes are registered by hand here (the generated registration knows only the folders below).
+void obRegisterLibrary_vendord_downloads_pipeline(OBRegistry&);
+
 class InstallStepTestFixture : public DownloadsTestFixture {
 protected:
+    void SetUp() override {
+        DownloadsTestFixture::SetUp();
+        static bool registered = [] {
+            obRegisterLibrary_vendord_downloads_pipeline(OBRegistry::shared());
+            return true;
+        }();
+        (void)registered;
+    }
     static Ref<DownloadAsset> asset(std::string_view type, OBDictionary values = {}) {
         Ref<DownloadAsset> a = DownloadAsset::make();
         values.set("asset_type", std::string(type));
@@ -41,7 +54,7 @@ protected:
         return d;
     }
     // Writes the transferred file where the asset's local path says.
-    static std::string transferred(const VSMemoryEntity* asset, const std::string& contents) {
+    static std::string transferred(const FinishDownloadAssetMemoryEntity* asset, const std::string& contents) {
         std::string path = FinishDownloadMemoryEntity::localPathForAsset(asset);
         writeFile(path, contents);
         return path;

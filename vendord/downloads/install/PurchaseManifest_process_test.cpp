@@ -3,7 +3,7 @@
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
-#include "vendord/downloads/install/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/downloads/install/InstallMediaDownloadOperation.h"
 #include "vendord/downloads/queue/StoreDownload.h"
@@ -24,7 +24,7 @@ protected:
         Ref<FinishDownloadMemoryEntity> d = FinishDownloadMemoryEntity::make();
         d->setDatabaseID(id);
         d->setPropertyValues({{"kind", std::string(VSDownloadKindMusic)}, {"is_from_store", 1}, {"title", "Song"}});
-        Ref<VSMemoryEntity> media = VSMemoryEntity::make();
+        Ref<FinishDownloadAssetMemoryEntity> media = FinishDownloadAssetMemoryEntity::make();
         media->setDatabaseID(id * 10);
         std::string local = DownloadDirectoryPathForDownloadID(id, true) + "/media.m4a";
         media->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)},

@@ -5,6 +5,7 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchSource.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/storefw/VIDialog.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
@@ -20,9 +21,11 @@
 #include "platform/net/OBURLProtectionSpace.h"
 #include "platform/net/OBURLError.h"
 #include "platform/net/OBURLSession.h"
+#include "platform/net/OBURLSessionAssetDownloadTask.h"
 #include "platform/net/OBURLSessionConfiguration.h"
 #include "platform/net/OBURLSessionDataTask.h"
 #include "platform/net/OBURLSessionTask.h"
+#include "vendord/downloads/database/ApplicationHandle.h"
 #include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadPolicyManager.h"
@@ -31,6 +34,8 @@
 #include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/database/DownloadsTransaction.h"
+#include "vendord/downloads/database/Transaction.h"
+#include "vendord/downloads/database/TransactionEntity.h"
 #include "vendord/downloads/pipeline/DownloadDataConsumer.h"
 #include "vendord/downloads/pipeline/DownloadTransferErrors.h"
 #include "vendord/downloads/pipeline/OBURLSessionTask+Daemon.h"
@@ -94,6 +99,15 @@ void notifyController(std::string_view selector, OBDictionary values, int64_t do
     if (controller && obRespondsToSelector(controller.get(), notify)) obSendBoxed(controller.get(), notify, {OBValue(std::move(values)), downloadID, kind});
 }
 
+// The in-app payment queue (vendord/purchases) tells its clients of their content's progress; by name.
+void notifyInAppQueue(OBDictionary values, int64_t downloadID) {
+    OBClass* queueClass = obClassNamed("MicroPaymentQueue");
+    if (!queueClass || !obRespondsToSelector(queueClass, obSel("paymentQueue"))) return;
+    Ref<OBObject> queue = obSendBoxed(queueClass, obSel("paymentQueue")).object();
+    OBSel notify = obSel("notifyClientsOfExternalPropertyChanges:ofDownloadID:");
+    if (queue && obRespondsToSelector(queue.get(), notify)) obSendBoxed(queue.get(), notify, {OBValue(std::move(values)), downloadID});
+}
+
 // The client download handlers' manager (vendord/downloads/controller) is reached by name too.
 Ref<OBObject> handlerManager() {
     OBClass* managerClass = obClassNamed("DownloadHandlerManager");
@@ -110,11 +124,6 @@ void sendToHandlerManager(std::string_view selector, int64_t sessionID) {
 int64_t handlerSessionID(const OBObject* session) {
     OBSel sel = obSel("sessionID");
     return session && obRespondsToSelector(session, sel) ? obSendBoxed(const_cast<OBObject*>(session), sel).longLongValue() : 0;
-}
-
-std::string downloadKindOf(int64_t downloadID, DownloadsSession* session) {
-    OBValue kind = DownloadEntity::initWithPersistentID_inDatabase(downloadID, session->database())->valueForProperty("kind");
-    return kind.isString() ? kind.string() : std::string();
 }
 
 bool isHTTPDate(std::string_view text) { return text.find(',') != std::string_view::npos || text.find("GMT") != std::string_view::npos; }
@@ -406,6 +415,7 @@ void DownloadPipeline::_performDownloadOperation(PerformDownloadOperation* opera
     if (id == 0) VSDebugLog(1, "[Download]: Finshing prepare with 0 download ID");
     int64_t result = response->result();
     bool transfers = result == PrepareDownloadResultPrepared || result == PrepareDownloadResultFinishOnly;
+    if (VSDownloadKindIsSoftwareKind(response->kind())) _logInstallStep_forDownloadIdentifier_success("Prepared download", id, transfers);
     if (transfers) {
         std::string scratch = DownloadDirectoryPathForDownloadID(id, true);
         if (response->bundleIdentifier())
@@ -472,7 +482,10 @@ void DownloadPipeline::_performInTransaction(DownloadsTransaction* transaction, 
     bool backgroundWork = result != PrepareDownloadResultCancel && result != PrepareDownloadResultLeaveQueued;
     if (backgroundWork)
         for (const Ref<OBObject>& work : response->backgroundOperations())
-            if (auto* background = dynamic_cast<OBOperation*>(work.get())) _backgroundOperationQueue->addOperation(background);
+            if (auto* background = dynamic_cast<OBOperation*>(work.get())) {
+                background->setQualityOfService(OBQualityOfServiceBackground);
+                _backgroundOperationQueue->addOperation(background);
+            }
     _preparationDownloadIDs.remove(id);
     _reloadKeepAliveAssertion();
 }
@@ -553,6 +566,28 @@ void DownloadPipeline::_startProcessingDownloadWithTaskState(DownloadsTransactio
     _setDownloadPhase_forDownloadIdentifier_databaseTransaction(VSDownloadPhaseProcessing, state->downloadIdentifier(), transaction);
 }
 
+void DownloadPipeline::_queueFinishOperation_withTaskState(VIOperation* operation, PipelineDownloadTaskState* state) {
+    Ref<DownloadsDatabase> db = database();
+    if (!operation || !state || !db) return;
+    _taskStates[operation] = Work{Ref<OBObject>(operation), Ref<PipelineDownloadTaskState>(state), true, {}};
+    operation->setQualityOfService(OBQualityOfServiceBackground);
+    Weak<DownloadPipeline> weak(this);
+    const OBObject* ended = operation;
+    operation->setCompletionBlock([weak, ended] {
+        Ref<DownloadPipeline> self = weak.lock();
+        Ref<DownloadsDatabase> database = self ? self->database() : nullptr;
+        if (!database) return;
+        database->dispatchBlockAsync([weak, ended] {
+            if (Ref<DownloadPipeline> pipeline = weak.lock()) {
+                pipeline->_removeWork(ended);
+                pipeline->_reloadKeepAliveAssertion();
+            }
+        });
+    });
+    _processingOperationQueue->addOperation(operation);
+    _reloadKeepAliveAssertion();
+}
+
 // MARK: - Transfers
 
 void DownloadPipeline::_modifyAsyncForWorkOfTask(OBURLSessionTask* task, std::function<void(DownloadPipeline*, Work*, DownloadsTransaction*)> body) {
@@ -580,11 +615,13 @@ void DownloadPipeline::URLSession_task__willSendRequestForEstablishedConnection_
         offset = consumer->resumptionOffset();
         VSDebugLog(2, "[Download]: Reset data consumer for task: %lu, with resumption offset: %llu", (unsigned long)task->taskIdentifier(), (unsigned long long)offset);
     }
-    _modifyAsyncForWorkOfTask(task, [](DownloadPipeline* self, Work* work, DownloadsTransaction* transaction) {
+    _modifyAsyncForWorkOfTask(task, [consumer](DownloadPipeline* self, Work* work, DownloadsTransaction* transaction) {
         int64_t id = work->state->downloadIdentifier();
         transaction->policyManager()->removeOverrideDownloadSizeLimitForDownloadIdentifier(id);
         self->_setDownloadPhase_forDownloadIdentifier_databaseTransaction(VSDownloadPhaseDownloading, id, transaction);
         self->_logDownloadEvent_forTaskWithState_session(VSEventNameDownloadStart, work->state.get(), transaction);
+        // An application's on-demand resources start with its first bytes (none when it is no application).
+        if (!consumer || !consumer->hasConsumedData()) self->_downloadOnDemandResourcesForDownloadIdentifier_databaseTransaction(id, transaction);
     });
     Ref<OBMutableURLRequest> sent = request->mutableCopy();
     if (offset > 0) {
@@ -676,20 +713,54 @@ void DownloadPipeline::URLSession_dataTask_didReceiveData(OBURLSession*, OBURLSe
     }
     int64_t received = task->countOfBytesReceived(), expected = task->countOfBytesExpectedToReceive();
     int64_t offset = int64_t(consumer->resumptionOffset());
-    bool overrides = consumer->overrideProgress();
-    double percent = consumer->percentComplete();
+    std::optional<double> fraction;
+    if (consumer->overrideProgress() && consumer->percentComplete() > DBL_EPSILON) fraction = consumer->percentComplete();
+    _setTransferProgressOfTask(task, offset + received, expected > 0 ? expected + offset : 0, fraction);
+}
+
+void DownloadPipeline::_setTransferProgressOfTask(OBURLSessionTask* task, int64_t written, int64_t expected, std::optional<double> fraction) {
     Ref<DownloadsDatabase> db = database();
     if (!db) return;
     Weak<DownloadPipeline> weak(this);
     Ref<OBURLSessionTask> held(task);
-    db->dispatchBlockAsync([weak, held, received, expected, offset, overrides, percent] {
+    db->dispatchBlockAsync([weak, held, written, expected, fraction] {
         Ref<DownloadPipeline> self = weak.lock();
         Work* work = self ? self->_workForTask(held.get()) : nullptr;
         if (!work) return;
-        work->state->setTransferProgressWithBytesWritten_totalBytesExpected(offset + received, expected > 0 ? expected + offset : 0);
-        if (overrides && percent > DBL_EPSILON) work->state->setTransferProgress(percent);
+        work->state->setTransferProgressWithBytesWritten_totalBytesExpected(written, expected);
+        if (fraction) work->state->setTransferProgress(*fraction);
         self->_markDirty(work->state.get(), true);
     });
+}
+
+// MARK: - Streamed media
+
+void DownloadPipeline::URLSession_assetDownloadTask_didReceiveDownloadToken(OBURLSession*, OBURLSessionAssetDownloadTask* task, uint64_t token) {
+    _modifyAsyncForWorkOfTask(task, [token](DownloadPipeline* self, Work* work, DownloadsTransaction* transaction) {
+        int64_t id = work->state->downloadIdentifier(), assetID = work->state->mediaAssetIdentifier();
+        // SQLite keeps 64 signed bits: the token's bits are stored as they are.
+        if (auto asset = DownloadAssetEntity::initWithPersistentID_inDatabase(assetID, transaction->database()))
+            asset->setValue_forProperty(int64_t(token), "download_token");
+        auto download = DownloadEntity::initWithPersistentID_inDatabase(id, transaction->database());
+        if (download->valueForProperty(DownloadEntityPropertyPhase).stringValue() == VSDownloadPhaseCanceled) {
+            VSDebugLog(2, "%@: Skipping changing asset: %lld to downloading phase because download: %lld was cancelled", kClassName, (long long)assetID,
+                       (long long)id);
+            return;
+        }
+        VSDebugLog(2, "%@: Set download token: %llu for asset: %lld of download: %lld", kClassName, (unsigned long long)token, (long long)assetID,
+                   (long long)id);
+        self->_setDownloadPhase_forDownloadIdentifier_databaseTransaction(VSDownloadPhaseDownloading, id, transaction);
+        self->_logDownloadEvent_forTaskWithState_session(VSEventNameDownloadStart, work->state.get(), transaction);
+        Ref<DownloadsChangeset> changed = DownloadsChangeset::make();
+        changed->addDownloadChangeTypes(DownloadChangeTypeState);
+        changed->addStatusChangedDownloadID(id);
+        transaction->unionChangeset(changed.get());
+    });
+}
+
+void DownloadPipeline::URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(OBURLSession*, OBURLSessionDownloadTask* task,
+                                                                                                       int64_t, int64_t totalWritten, int64_t totalExpected) {
+    if (totalExpected > 0) _setTransferProgressOfTask(task, totalWritten, totalExpected, std::nullopt);
 }
 
 void DownloadPipeline::URLSession__willRetryBackgroundDataTask_withError(OBURLSession*, OBURLSessionTask* task, OBError* error) {
@@ -941,9 +1012,7 @@ void DownloadPipeline::_commitProgressTimer() {
                                  {std::string(VSDownloadExternalPropertyEstimatedTimeRemaining), -1.0},
                                  {std::string(VSDownloadExternalPropertyPercentComplete), fraction}},
                     id);
-                std::string kind = downloadKindOf(id, transaction);
-                if (!kind.empty())
-                    notifyController("notifyClientsOfExternalPropertyChanges:forDownloadID:downloadKind:", transaction->externalValuesForDownloadID(id), id, kind);
+                _publishProgressOfDownload(id, progress, transaction);
             }
             return true;
         });
@@ -954,10 +1023,77 @@ void DownloadPipeline::_commitProgressTimer() {
     }
 }
 
+void DownloadPipeline::_publishProgressOfDownload(int64_t downloadID, const VSOperationProgress* progress, DownloadsTransaction* transaction) {
+    auto download = DownloadEntity::initWithPersistentID_inDatabase(downloadID, transaction->database());
+    OBArray row = download->getValues_forProperties({"kind", "bundle_id", "transaction_id"});
+    if (!row[0].isString()) return;
+    std::string kind = row[0].string();
+    OBDictionary values = transaction->externalValuesForDownloadID(downloadID);
+    if (kind == VSDownloadKindInAppContent) {
+        notifyInAppQueue(values, downloadID);
+    } else if (VSDownloadKindIsSoftwareKind(kind)) {
+        Ref<ApplicationHandle> handle = ApplicationHandle::initWithTransactionIdentifier_downloadIdentifier_bundleIdentifier(
+            row[2].longLongValue(), downloadID, row[1].isString() ? std::optional<std::string>(row[1].string()) : std::nullopt);
+        DownloadsServiceSeams::shared()->workspaceUpdatePlaceholderWithApplicationProgress(handle.get(), progress->currentValue(), progress->maxValue());
+    }
+    notifyController("notifyClientsOfExternalPropertyChanges:forDownloadID:downloadKind:", std::move(values), downloadID, kind);
+}
+
+// MARK: - Applications
+
+Ref<ApplicationHandle> DownloadPipeline::_applicationHandleForDownloadIdentifier_databaseTransaction(int64_t downloadID, DownloadsSession* session) {
+    auto download = DownloadEntity::initWithPersistentID_inDatabase(downloadID, session->database());
+    OBArray row = download->getValues_forProperties({"bundle_id", "kind", "transaction_id"});
+    if (!row[0].isString() || row[0].string().empty() || !row[1].isString() || !VSDownloadKindIsSoftwareKind(row[1].string()) ||
+        row[2].longLongValue() == 0)
+        return nullptr;
+    return ApplicationHandle::initWithTransactionIdentifier_downloadIdentifier_bundleIdentifier(row[2].longLongValue(), downloadID, row[0].string());
+}
+
+std::optional<std::string> DownloadPipeline::_applicationBundleIdentifierForDownloadIdentifier_databaseTransaction(int64_t downloadID,
+                                                                                                                 DownloadsSession* session) {
+    auto download = DownloadEntity::initWithPersistentID_inDatabase(downloadID, session->database());
+    OBArray row = download->getValues_forProperties({"bundle_id", "kind"});
+    if (!row[0].isString() || !row[1].isString() || !VSDownloadKindIsSoftwareKind(row[1].string())) return std::nullopt;
+    return row[0].string();
+}
+
+void DownloadPipeline::_logInstallStep_forDownloadIdentifier_success(std::string_view description, int64_t downloadID, bool success) {
+    Ref<DownloadsDatabase> db = database();
+    if (!db) return;
+    Ref<Transaction> transaction;
+    db->readUsingTransactionBlock([&](DownloadsSession* session) {
+        int64_t transactionID = DownloadEntity::initWithPersistentID_inDatabase(downloadID, session->database())->valueForProperty("transaction_id").longLongValue();
+        if (transactionID == 0) return;
+        auto entity = TransactionEntity::initWithPersistentID_inDatabase(transactionID, session->database());
+        transaction = Transaction::make();
+        transaction->loadValuesFromDatabaseEntity_properties(entity.get(), {"bundle_id", "type"});
+    });
+    if (transaction) transaction->logStep_success_description(0, success, std::string(description));
+}
+
+void DownloadPipeline::_askWorkspaceForOnDemandResources(std::string_view selector, int64_t downloadID, DownloadsSession* session) {
+    if (Ref<ApplicationHandle> handle = _applicationHandleForDownloadIdentifier_databaseTransaction(downloadID, session))
+        DownloadsServiceSeams::shared()->workspaceOnDemandResources(selector, handle.get());
+}
+
+void DownloadPipeline::_downloadOnDemandResourcesForDownloadIdentifier_databaseTransaction(int64_t downloadID, DownloadsSession* session) {
+    _askWorkspaceForOnDemandResources("downloadOnDemandResourceForApplicationHandle:", downloadID, session);
+}
+
+void DownloadPipeline::_pauseOnDemandResourcesForDownloadIdentifier_databaseTransaction(int64_t downloadID, DownloadsSession* session) {
+    _askWorkspaceForOnDemandResources("pauseOnDemandResourceDownloadsForApplicationHandle:", downloadID, session);
+}
+
+void DownloadPipeline::_resumeOnDemandResourcesForDownloadIdentifier_databaseTransaction(int64_t downloadID, DownloadsSession* session) {
+    _askWorkspaceForOnDemandResources("resumeOnDemandResourceDownloadsForApplicationHandle:", downloadID, session);
+}
+
 void DownloadPipeline::obRegister(OBRegistry& r) {
     r.def<DownloadPipeline, OBObject>("DownloadPipeline")
         .factory(nullptr)
         .adopts("OBURLSessionDataDelegate")
+        .adopts("OBURLSessionAssetDownloadDelegate")
         .exposed("URLSession:task:_willSendRequestForEstablishedConnection:completionHandler:",
                  &DownloadPipeline::URLSession_task__willSendRequestForEstablishedConnection_completionHandler)
         .exposed("URLSession:dataTask:didReceiveResponse:completionHandler:", &DownloadPipeline::URLSession_dataTask_didReceiveResponse_completionHandler)
@@ -965,6 +1101,10 @@ void DownloadPipeline::obRegister(OBRegistry& r) {
         .exposed("URLSession:_willRetryBackgroundDataTask:withError:", &DownloadPipeline::URLSession__willRetryBackgroundDataTask_withError)
         .exposed("URLSession:task:didCompleteWithError:", &DownloadPipeline::URLSession_task_didCompleteWithError)
         .exposed("URLSession:task:didReceiveChallenge:completionHandler:", &DownloadPipeline::URLSession_task_didReceiveChallenge_completionHandler)
+        .exposed("URLSession:assetDownloadTask:didReceiveDownloadToken:", &DownloadPipeline::URLSession_assetDownloadTask_didReceiveDownloadToken)
+        .exposed("URLSession:downloadTask:didWriteData:totalBytesWritten:totalBytesExpectedToWrite:",
+                 &DownloadPipeline::URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite)
+        .exposed("URLSession:downloadTask:didFinishDownloadingToURL:", &DownloadPipeline::URLSession_downloadTask_didFinishDownloadingToURL)
         .exposed("prioritizeDownloadWithIdentifier:", &DownloadPipeline::prioritizeDownloadWithIdentifier)
         .exposed("reconnectWithURLSessionTasks", &DownloadPipeline::reconnectWithURLSessionTasks);
 }

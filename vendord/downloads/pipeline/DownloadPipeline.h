@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class ApplicationHandle;
 class DownloadsDatabase;
 class DownloadsSession;
 class DownloadsTransaction;
@@ -37,6 +38,7 @@ class PrepareDownloadOperation;
 class PrepareDownloadResponse;
 class VIOperation;
 class VIOperationQueue;
+class VSOperationProgress;
 class VSSQLitePredicate;
 
 inline constexpr std::string_view DownloadPipelineKeepAliveAssertion = "com.orivane.vendord.DownloadPipeline";
@@ -51,7 +53,7 @@ enum DownloadPipelineStopReason : int64_t {
     DownloadPipelineStopReasonPaused = 1,
 };
 
-class DownloadPipeline : public OBObject, public OBURLSessionDataDelegate {
+class DownloadPipeline : public OBObject, public OBURLSessionDataDelegate, public OBURLSessionAssetDownloadDelegate {
 public:
     static constexpr size_t kMaximumURLSessions = 64;
     static constexpr double kProgressCommitInterval = 0.5;
@@ -88,6 +90,10 @@ public:
 
     // From the perform operation, on its thread.
     void _performDownloadOperation(PerformDownloadOperation* operation);
+    // Processing, on the database queue: the download's finish operation takes its task state's place and runs
+    // on the processing queue at background priority, keeping the daemon alive. The finishing work makes and
+    // answers it; until then its end only lets its work go.
+    void _queueFinishOperation_withTaskState(VIOperation* operation, PipelineDownloadTaskState* state);
 
     // What the pipeline holds now (tests, logs): downloads being prepared, and downloads with work.
     DownloadIDOrderedSet preparationDownloadIDs() const;
@@ -111,11 +117,27 @@ public:
     void URLSession_task_didCompleteWithError(OBURLSession* session, OBURLSessionTask* task, OBError* error) override;
     void URLSession_task_didReceiveChallenge_completionHandler(OBURLSession* session, OBURLSessionTask* task, OBURLAuthenticationChallenge* challenge,
                                                                std::function<void(int64_t, Ref<OBURLCredential>)> completionHandler) override;
+    // Streamed media (the audio-visual session's asset tasks): the token naming the download, the
+    // bytes written so far; the file is already at its destination when the task ends.
+    void URLSession_assetDownloadTask_didReceiveDownloadToken(OBURLSession* session, OBURLSessionAssetDownloadTask* task, uint64_t token) override;
+    void URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(OBURLSession* session, OBURLSessionDownloadTask* task,
+                                                                                         int64_t written, int64_t totalWritten,
+                                                                                         int64_t totalExpected) override;
+    void URLSession_downloadTask_didFinishDownloadingToURL(OBURLSession*, OBURLSessionDownloadTask*, OBURL*) override {}
     // The challenge operations' queue, one wide, made on first use.
     VIOperationQueue* _authenticationChallengeQueue();
     // A client certificate: the platform's handling; anything else: one password dialog (cancel when dismissed).
     void _performDefaultHandlingForAuthenticationChallenge_completionHandler(OBURLAuthenticationChallenge* challenge,
                                                                            std::function<void(int64_t, Ref<OBURLCredential>)> completionHandler);
+
+    // An application download's handle (transaction id, download id, bundle id), none for another kind
+    // or without a bundle or transaction id; its bundle id; the workspace asked to download, pause or
+    // resume its on-demand resources. On the database queue, in a transaction.
+    Ref<ApplicationHandle> _applicationHandleForDownloadIdentifier_databaseTransaction(int64_t downloadID, DownloadsSession* session);
+    std::optional<std::string> _applicationBundleIdentifierForDownloadIdentifier_databaseTransaction(int64_t downloadID, DownloadsSession* session);
+    void _downloadOnDemandResourcesForDownloadIdentifier_databaseTransaction(int64_t downloadID, DownloadsSession* session);
+    void _pauseOnDemandResourcesForDownloadIdentifier_databaseTransaction(int64_t downloadID, DownloadsSession* session);
+    void _resumeOnDemandResourcesForDownloadIdentifier_databaseTransaction(int64_t downloadID, DownloadsSession* session);
 
     // The error a failing HTTP status gives (403: the URL loading domain's -1102, else VSErrorDomain 3),
     // with the status, the download queue token and "Retry-After" (its text, and its seconds clamped).
@@ -162,6 +184,14 @@ private:
     void _startProcessingDownloadWithTaskState(DownloadsTransaction* transaction, PipelineDownloadTaskState* state);
     void _scheduleReconnect();
 
+    // On the database queue: the task's transfer progress from bytes (and a consumer's own fraction, when above 0).
+    void _setTransferProgressOfTask(OBURLSessionTask* task, int64_t written, int64_t expected, std::optional<double> fraction);
+    // One line of the installer's transaction log for the download's install transaction (step 0); off its queue.
+    void _logInstallStep_forDownloadIdentifier_success(std::string_view description, int64_t downloadID, bool success);
+    void _askWorkspaceForOnDemandResources(std::string_view selector, int64_t downloadID, DownloadsSession* session);
+    // Who hears of a committed download's progress besides the external state: by its kind, the in-app
+    // queue or the application's placeholder, and the download controller's clients.
+    void _publishProgressOfDownload(int64_t downloadID, const VSOperationProgress* progress, DownloadsTransaction* transaction);
     void _markDirty(PipelineDownloadTaskState* state, bool startTimer);
     void _startProgressTimer();
     void _commitProgressTimer();

@@ -3,29 +3,41 @@
 #include "platform/core/OBDigest.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSSQLitePredicate.h"
 #include "platform/net/OBHTTPURLResponse.h"
 #include "platform/net/OBURLError.h"
 #include "platform/net/OBURLSessionTask.h"
 #include "platform/system/PSFreeSpace.h"
+#include "platform/system/PSInstallTransactionLog.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUserAlert.h"
 #include "platform/testing/OBTestProcess.h"
+#include "vendord/downloads/database/ApplicationHandle.h"
 #include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 #include "vendord/downloads/database/ExternalDownloadState.h"
 #include "vendord/downloads/install/DownloadAsset.h"
+#include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
+#include "vendord/downloads/install/FinishDownloadOperation.h"
+#include "vendord/downloads/install/FinishDownloadResponse.h"
+#include "vendord/downloads/install/FinishDownloadStepOperation.h"
+#include "vendord/downloads/pipeline/PipelineDownloadTaskState.h"
 #include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
 #include "vendord/downloads/pipeline/DownloadTransferErrors.h"
 
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -388,4 +400,200 @@ TEST_F(DownloadPipelineTest, AtMost64URLSessionsLiveOneForEachIdentifier) {
         return std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return phaseOf(id) == VSDownloadPhaseProcessing; });
     }, 60));
     database->dispatchBlockSync([&] { EXPECT_EQ(database->pipeline()->URLSessionCount(), DownloadPipeline::kMaximumURLSessions); });
+}
+
+TEST_F(DownloadPipelineTest, StreamedMediaTakesItsTokenAndWriteReportsAndEndsWithTheExactBytes) {
+    fault(R"({"path": "/files/song.bin", "bytesPerSecond": 200000})");
+    // Music whose server serves ranges goes to the audio-visual session's asset task.
+    std::string path = destination("streamed.m4a");
+    Ref<DownloadAsset> asset = DownloadAsset::make();
+    asset->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)},
+                              {"url", _base + "/files/song.bin"},
+                              {"local_path", path},
+                              {"bytes_total", int64_t(400000)}});
+    Ref<Download> d = download(VSDownloadKindMusic);
+    d->setAssets({asset});
+    int64_t id = add({d}).at(0);
+    auto token = [&] {
+        int64_t value = 0;
+        database->readUsingTransactionBlock([&](DownloadsSession* session) {
+            auto assets = DownloadAssetEntity::queryWithDatabase_predicate(
+                session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("download_id", id), {});
+            for (int64_t assetID : assets->copyEntityIdentifiers())
+                value = DownloadAssetEntity::initWithPersistentID_inDatabase(assetID, session->database())->valueForProperty("download_token").longLongValue();
+        });
+        return value;
+    };
+    auto bytes = [&] {
+        int64_t value = 0;
+        database->dispatchBlockSync([&] {
+            value = database->externalState()->externalValuesForDownloadID(id)[VSDownloadExternalPropertyBytesDownloaded].longLongValue();
+        });
+        return value;
+    };
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return token() != 0; }, 20)) << "the token is written to the asset while it streams";
+    EXPECT_EQ(phaseOf(id), VSDownloadPhaseDownloading);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return bytes() > 0 && bytes() < 400000; }, 20)) << "write reports move its progress";
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseProcessing)) << phaseOf(id);
+    EXPECT_EQ(DownloadPipelineTestFileContents(path), _file.substr(0, 400000));
+    EXPECT_EQ(token(), 0) << "the task's end lets the token go";
+}
+
+namespace {
+// Stands for the in-app payment queue, which the pipeline reaches by name.
+class TInAppQueue : public OBObject {
+public:
+    static TInAppQueue* paymentQueue() {
+        static TInAppQueue* queue = make<TInAppQueue>().leak();
+        return queue;
+    }
+    void notifyClientsOfExternalPropertyChanges_ofDownloadID(const OBDictionary& values, int64_t downloadID) {
+        std::lock_guard guard(lock);
+        heard.push_back({downloadID, values});
+    }
+    std::vector<std::pair<int64_t, OBDictionary>> calls() {
+        std::lock_guard guard(lock);
+        return heard;
+    }
+    std::mutex lock;
+    std::vector<std::pair<int64_t, OBDictionary>> heard;
+};
+}  // namespace
+
+TEST_F(DownloadPipelineTest, InAppContentsProgressGoesToTheInAppQueueAndOtherKindsDoNot) {
+    static bool registered = [] {
+        OBRegistry::shared()
+            .def<TInAppQueue, OBObject>("MicroPaymentQueue")
+            .classMethod("paymentQueue", &TInAppQueue::paymentQueue)
+            .exposed("notifyClientsOfExternalPropertyChanges:ofDownloadID:", &TInAppQueue::notifyClientsOfExternalPropertyChanges_ofDownloadID);
+        return true;
+    }();
+    (void)registered;
+    int64_t book = addBook(destination("plain.bin"));
+    ASSERT_TRUE(waitForPhase(book, VSDownloadPhaseProcessing)) << phaseOf(book);
+    Ref<DownloadAsset> asset = DownloadAsset::make();
+    asset->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)},
+                              {"url", _base + "/files/book.bin"},
+                              {"local_path", destination("content.bin")},
+                              {"is_zip_streamable", 0},
+                              {"bytes_total", int64_t(_file.size())}});
+    Ref<Download> d = download(VSDownloadKindInAppContent);
+    d->setAssets({asset});
+    int64_t content = add({d}).at(0);
+    ASSERT_TRUE(waitForPhase(content, VSDownloadPhaseProcessing)) << phaseOf(content);
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        auto calls = TInAppQueue::paymentQueue()->calls();
+        return !calls.empty() && OBValue(calls.back().second)[VSDownloadExternalPropertyBytesDownloaded].longLongValue() == int64_t(_file.size());
+    })) << "the in-app queue hears its content's progress to the end";
+    for (const auto& [id, values] : TInAppQueue::paymentQueue()->calls()) EXPECT_EQ(id, content) << "and of nothing else";
+}
+
+TEST_F(DownloadPipelineTest, AnApplicationDownloadsHandleNamesItForTheWorkspacesOnDemandResources) {
+    // Preparation leaves applications queued here: their rows are read as they are.
+    int64_t app = add({download(VSDownloadKindSoftwareApplication, {{"bundle_id", "com.example.game"}})}).at(0);
+    int64_t book = add({download(VSDownloadKindEBook, {{"bundle_id", "com.example.reader"}})}).at(0);
+    seams()->clearCalls();
+    std::string named;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        DownloadPipeline* pipeline = database->pipeline();
+        int64_t transactionID = DownloadEntity::initWithPersistentID_inDatabase(app, session->database())->valueForProperty("transaction_id").longLongValue();
+        ASSERT_NE(transactionID, 0);
+        named = "(AH: T:" + std::to_string(transactionID) + " / D:" + std::to_string(app) + " / B:com.example.game)";
+        Ref<ApplicationHandle> handle = pipeline->_applicationHandleForDownloadIdentifier_databaseTransaction(app, session);
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(handle->description(), named);
+        EXPECT_EQ(pipeline->_applicationBundleIdentifierForDownloadIdentifier_databaseTransaction(app, session), "com.example.game");
+        EXPECT_FALSE(pipeline->_applicationHandleForDownloadIdentifier_databaseTransaction(book, session)) << "no application";
+        EXPECT_FALSE(pipeline->_applicationBundleIdentifierForDownloadIdentifier_databaseTransaction(book, session));
+        for (int64_t id : {app, book}) {
+            pipeline->_downloadOnDemandResourcesForDownloadIdentifier_databaseTransaction(id, session);
+            pipeline->_pauseOnDemandResourcesForDownloadIdentifier_databaseTransaction(id, session);
+            pipeline->_resumeOnDemandResourcesForDownloadIdentifier_databaseTransaction(id, session);
+        }
+    });
+    for (const char* selector : {"downloadOnDemandResourceForApplicationHandle:", "pauseOnDemandResourceDownloadsForApplicationHandle:",
+                                 "resumeOnDemandResourceDownloadsForApplicationHandle:"}) {
+        auto calls = seams()->callsNamed(std::string("-[ApplicationWorkspace ") + selector + "]");
+        ASSERT_EQ(calls.size(), 1u) << selector << ": the application's only";
+        EXPECT_EQ(calls[0].arguments[0].stringValue(), named);
+    }
+
+    // An application with something to fetch is prepared and left queued: its install transaction says so.
+    Ref<DownloadAsset> asset = DownloadAsset::make();
+    asset->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)}, {"url", _base + "/files/book.bin"}});
+    Ref<Download> queued = download(VSDownloadKindSoftwareApplication, {{"bundle_id", "com.example.queued"}});
+    queued->setAssets({asset});
+    add({queued});
+    auto logged = [] {
+        for (const auto& entry : PSInstallTransactionLog::shared()->recentEntries())
+            if (entry.description == "Prepared download" && entry.bundleID == std::optional<std::string>("com.example.queued")) return std::optional(entry);
+        return std::optional<PSInstallTransactionLogEntry>();
+    };
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return logged().has_value(); }, 20));
+    EXPECT_FALSE(logged()->success) << "left queued is no successful preparation";
+    EXPECT_EQ(logged()->step, 0u);
+}
+
+namespace {
+// The install step of a finish that waits until the test lets it go.
+class TWaitingStep : public FinishDownloadStepOperation {
+public:
+    static Ref<TWaitingStep> make(Ref<OBDispatchSemaphore> started, Ref<OBDispatchSemaphore> go) {
+        Ref<TWaitingStep> step = adopt(new TWaitingStep());
+        step->_started = std::move(started);
+        step->_go = std::move(go);
+        return step;
+    }
+
+protected:
+    void run() override {
+        _started->signal();
+        _go->wait(OBDispatchTimeForever);
+        Ref<FinishDownloadResponse> response = FinishDownloadResponse::make();
+        response->setResult(FinishDownloadResultSuccess);
+        finishWithDownloadResponse(response.get());
+    }
+
+private:
+    Ref<OBDispatchSemaphore> _started, _go;
+};
+}  // namespace
+
+TEST_F(DownloadPipelineTest, APauseLetsAFinishRunOnAndAStopEndsItAsRemoved) {
+    static bool registered = [] {
+        OBRegistry::shared().def<TWaitingStep, FinishDownloadStepOperation>("TWaitingFinishStep");
+        return true;
+    }();
+    (void)registered;
+    for (int64_t reason : {DownloadPipelineStopReasonPaused, DownloadPipelineStopReasonEnded}) {
+        SCOPED_TRACE(reason);
+        // A download with nothing to fetch stays out of the pipeline until its finish is queued.
+        int64_t id = add({download(VSDownloadKindEBook)}).at(0);
+        Ref<OBDispatchSemaphore> started = OBDispatchSemaphore::make(0), go = OBDispatchSemaphore::make(0);
+        FinishDownloadOperation::setStepFactory([&](std::string_view, FinishDownloadMemoryEntity*) -> Ref<FinishDownloadStepOperation> {
+            return TWaitingStep::make(started, go);
+        });
+        auto answered = std::make_shared<std::atomic<int64_t>>(-1);
+        Ref<FinishDownloadOperation> finish;
+        database->readUsingTransactionBlock([&](DownloadsSession* session) { finish = FinishDownloadOperation::initWithDownloadIdentifier_databaseSession(id, session); });
+        ASSERT_TRUE(finish);
+        finish->setOutputBlock([answered](FinishDownloadOperation*, FinishDownloadResponse* response) { answered->store(response ? response->result() : -2); });
+        database->dispatchBlockSync([&] {
+            Ref<PipelineDownloadTaskState> state = PipelineDownloadTaskState::make();
+            state->setDownloadIdentifier(id);
+            database->pipeline()->_queueFinishOperation_withTaskState(finish.get(), state.get());
+            EXPECT_TRUE(database->pipeline()->holdingKeepAliveAssertion()) << "a finish keeps the daemon alive";
+        });
+        ASSERT_EQ(started->wait(obDispatchTime(OBDispatchTimeNow, int64_t(20e9))), 0) << "the finish runs its step";
+        DownloadIDOrderedSet stopped{id};
+        database->dispatchBlockSync([&] { database->pipeline()->stopDownloadsWithIdentifiers_reason(stopped, reason); });
+        EXPECT_EQ(working(), std::vector<int64_t>{id}) << "the finish is still the download's work";
+        go->signal();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return answered->load() != -1; }, 20));
+        EXPECT_EQ(answered->load(), reason == DownloadPipelineStopReasonPaused ? FinishDownloadResultSuccess : FinishDownloadResultDownloadRemoved)
+            << "a pause lets it run on; a stop answers it removed after its step";
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
+        database->dispatchBlockSync([&] { EXPECT_FALSE(database->pipeline()->holdingKeepAliveAssertion()); });
+        FinishDownloadOperation::setStepFactory(nullptr);
+    }
 }

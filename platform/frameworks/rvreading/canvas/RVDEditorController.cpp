@@ -26,11 +26,26 @@ void RVDEditorController::popEditor(OBObject* editor) {
     _editors.erase(it, _editors.end());
 }
 
+int64_t RVDEditorController::answerOfEditor_action_sender(OBObject* editor, OBSel action, OBObject* sender) {
+    static const OBSel ask = obSel("canPerformEditorAction:withSender:");
+    if (!obRespondsToSelector(editor, ask)) return 0;
+    const OBValue answer = obSendBoxed(editor, ask, {OBValue(action.name()), OBValue(sender)});
+    if (answer.isBool()) return answer.boolValue() ? 1 : -1;
+    const int64_t n = answer.isNumber() ? answer.longLongValue() : 0;
+    return n > 0 ? 1 : n < 0 ? -1 : 0;
+}
+
 OBObject* RVDEditorController::editorForEditAction_withSender(OBSel action, OBObject* sender) const {
     static const OBSel ask = obSel("canPerformEditorAction:withSender:");
     for (auto it = _editors.rbegin(); it != _editors.rend(); ++it) {
         OBObject* e = it->get();
-        if (obRespondsToSelector(e, ask) ? obSend<bool>(e, ask, action, sender) : obRespondsToSelector(e, action)) return e;
+        if (!obRespondsToSelector(e, ask)) {
+            if (obRespondsToSelector(e, action)) return e;
+            continue;
+        }
+        // No opinion: the editor takes what it answers.
+        const int64_t answer = answerOfEditor_action_sender(e, action, sender);
+        if (answer > 0 || (answer == 0 && obRespondsToSelector(e, action))) return e;
     }
     return nullptr;
 }

@@ -24,6 +24,10 @@ public:
     OBObject* editorForEditAction_withSender(OBSel action, OBObject* sender) const;  // "editorForEditAction:withSender:"
     // The newest editor of the class or a subclass.
     OBObject* mostSpecificCurrentEditorOfClass(OBClass* cls) const;  // "mostSpecificCurrentEditorOfClass:"
+    // An editor's answer for an action, three ways: 1 offer, -1 decline, 0 no opinion. Editors answer
+    // "canPerformEditorAction:withSender:" with a number (the sign counts) or a boolean (YES offers, NO
+    // declines); one that does not answer it has no opinion.
+    static int64_t answerOfEditor_action_sender(OBObject* editor, OBSel action, OBObject* sender);
     // The newest editor that takes typed text ("insertText:").
     OBObject* textInputEditor() const;                              // "textInputEditor"
 

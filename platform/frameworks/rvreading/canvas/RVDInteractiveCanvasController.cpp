@@ -508,9 +508,14 @@ void RVDInteractiveCanvasController::beginEditingRep(RVDRep* rep) {
 }
 
 void RVDInteractiveCanvasController::endEditing() {
+    static const OBSel resign = obSel("willResignTextInputEditor");
     if (auto* text = dynamic_cast<RVWPRep*>(editingRep())) text->endEditing();
     _editingRep = Weak<RVDRep>();
+    // The editors are told before they go, newest first.
+    std::vector<Ref<OBObject>> editors = _editorController->currentEditors();
     _editorController->setCurrentEditors({});
+    for (auto it = editors.rbegin(); it != editors.rend(); ++it)
+        if (obRespondsToSelector(it->get(), resign)) obSend<void>(it->get(), resign);
 }
 
 OBObject* RVDInteractiveCanvasController::textInputEditor() const { return _editorController->textInputEditor(); }
@@ -654,6 +659,22 @@ void RVDInteractiveCanvasController::finishGuidedPan(Ref<RVDContentLocation> las
     guide->guidedPanDidEnd();
 }
 
+OBObject* RVDInteractiveCanvasController::canvasEditor() {
+    static const OBSel sel = obSel("canvasEditor");
+    return obSend<OBObject*>(this, sel);
+}
+
+void RVDInteractiveCanvasController::setCanvasEditor(OBObject* editor) { _canvasEditor = Ref<OBObject>(editor); }
+
+UXResponder* RVDInteractiveCanvasController::textInputResponder() {
+    static const OBSel sel = obSel("textInputResponder");
+    return obSend<UXResponder*>(this, sel);
+}
+
+void RVDInteractiveCanvasController::setTextInputResponder(UXResponder* responder) {
+    _textInputResponder = Ref<UXResponder>(responder);
+}
+
 void RVDInteractiveCanvasController::teardown() {
     if (_tornDown) return;
     waitForThreadedLayoutAndRender();
@@ -669,6 +690,9 @@ void RVDInteractiveCanvasController::teardown() {
     mRepsByRepLayer.clear();
     _afterLayout.clear();
     _delegate = Weak<OBObject>();
+    // Both point back at this controller.
+    _canvasEditor = nullptr;
+    _textInputResponder = nullptr;
     _tornDown = true;
 }
 
@@ -686,7 +710,10 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("scrollView:willAnimateToContentOffset:", &RVDInteractiveCanvasController::scrollView_willAnimateToContentOffset)
         .exposed("annotationController", &RVDInteractiveCanvasController::annotationController)
         .exposed("canvas", &RVDInteractiveCanvasController::canvas)
-        .exposed("canvasEditor", &RVDInteractiveCanvasController::canvasEditor)
+        .dispatched("canvasEditor", &RVDInteractiveCanvasController::impl_canvasEditor)
+        .exposed("setCanvasEditor:", &RVDInteractiveCanvasController::setCanvasEditor)
+        .dispatched("textInputResponder", &RVDInteractiveCanvasController::impl_textInputResponder)
+        .exposed("setTextInputResponder:", &RVDInteractiveCanvasController::setTextInputResponder)
         .exposed("canvasView", &RVDInteractiveCanvasController::canvasView)
         .exposed("convertBoundsToUnscaledPoint:", &RVDInteractiveCanvasController::convertBoundsToUnscaledPoint)
         .exposed("convertBoundsToUnscaledRect:", &RVDInteractiveCanvasController::convertBoundsToUnscaledRect)
@@ -712,7 +739,6 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("repsForInfo:", &RVDInteractiveCanvasController::repsForInfo)
         .exposed("teardown", &RVDInteractiveCanvasController::teardown)
         .exposed("topLevelRepsForHitTesting", &RVDInteractiveCanvasController::topLevelRepsForHitTesting)
-        .exposed("textInputResponder", &RVDInteractiveCanvasController::textInputEditor)
         .exposed("textInputEditor", &RVDInteractiveCanvasController::textInputEditor)
         .exposed("layoutIfNeeded", &RVDInteractiveCanvasController::layoutIfNeeded)
         .exposed("layoutInvalidated", &RVDInteractiveCanvasController::layoutInvalidated)

@@ -127,10 +127,16 @@ public:
     // the editor controller's stack, and ending editing empties it.
     RVDEditorController* editorController() const noexcept { return _editorController.get(); }  // "editorController"
     OBObject* textInputEditor() const;                        // "textInputEditor": the editor controller's
-    OBObject* canvasEditor() const { return nullptr; }       // "canvasEditor"
+    // Dispatched, so a subclass can make its own on first use: the editor of the canvas's
+    // selection, and the responder the keyboard types into while text is edited (none until set).
+    OBObject* canvasEditor();                                 // "canvasEditor"
+    void setCanvasEditor(OBObject* editor);                   // "setCanvasEditor:"
+    UXResponder* textInputResponder();                        // "textInputResponder"
+    void setTextInputResponder(UXResponder* responder);       // "setTextInputResponder:"
     OBObject* annotationController() const { return nullptr; }  // "annotationController"
     void beginEditingRep(RVDRep* rep);                        // "beginEditingRep:"
-    void endEditing();                                        // "endEditing"
+    // "endEditing": the editors leave the stack, each told "willResignTextInputEditor" when it answers.
+    void endEditing();
     RVDRep* editingRep() const { return _editingRep.lock().get(); }
 
     // The delegate question: the nearest rep from the rep outwards conforming to the protocol,
@@ -187,6 +193,8 @@ private:
     std::vector<Ref<UXLayer>> impl_noLayers() { return {}; }
     void updateViewGeometry();
     bool impl_canHandleGesture(RVDGesture* g) { return canHandleGesture(g); }
+    OBObject* impl_canvasEditor() { return _canvasEditor.get(); }
+    UXResponder* impl_textInputResponder() { return _textInputResponder.get(); }
     bool impl_handleGesture(RVDGesture* g) { return handleGesture(g); }
 
     Ref<RVDScrollView> _scrollView;
@@ -206,6 +214,8 @@ private:
     uint64_t _selectionFlags = 0;
     RVWPRep* primarySelectionRep() const;
     Ref<RVDEditorController> _editorController = RVDEditorController::make();
+    Ref<OBObject> _canvasEditor;
+    Ref<UXResponder> _textInputResponder;
     void findUIStateChanged(const OBDictionary& userInfo);
     Ref<RVDContinuousContentPathAnimation> _panAnimation;
     Ref<RVWPTwoPartAction> _delayedTap;

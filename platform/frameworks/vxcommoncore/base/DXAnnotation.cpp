@@ -4,8 +4,10 @@
 #include "platform/core/OBUUID.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 #include "platform/frameworks/vxcommoncore/base/VXVersionComparison.h"
 #include "platform/persist/OBAttributeDescription.h"
@@ -100,6 +102,25 @@ bool isValidField(const Field& field, const OBValue& v) {
         case FieldKind::Float: return isFiniteNumber(v);
     }
     return false;
+}
+
+using FieldValues = std::array<const OBValue*, std::size(kFields)>;
+
+// Each field's value in the record (null when absent). A record this model wrote holds its keys in
+// the fields' order, so each key is first looked for just after the last one found in place.
+FieldValues fieldValuesOf(const OBDictionary& record) {
+    static const OBValue none;
+    FieldValues out;
+    auto next = record.begin();
+    for (size_t i = 0; i < std::size(kFields); ++i) {
+        if (next != record.end() && next->first == kFields[i].key) {
+            out[i] = &(next++)->second;
+            continue;
+        }
+        const OBValue* v = record.find(kFields[i].key);
+        out[i] = v ? v : &none;
+    }
+    return out;
 }
 
 // The stored form of a valid field.
@@ -242,24 +263,36 @@ uint64_t DXAnnotation::lastModificationFromDictionaryRepresentation(const OBValu
     return seconds > 0 ? uint64_t(seconds) : 0;
 }
 
-bool DXAnnotation::isValidForDeserialization(const OBValue& record) {
-    if (!record.isDictionary() || record.dictionary().size() > kMaximumRecordKeys) return false;
-    for (const Field& field : kFields)
-        if (!isValidField(field, record.dictionary()[field.key])) return false;
-    return !annotationUuidFromDictionaryRepresentation(record).empty() &&
-           !annotationAssetIDFromDictionaryRepresentation(record).empty();
+namespace {
+
+// The record's fields, each found once, when the record is one the model takes; else none.
+std::optional<FieldValues> validFieldsOf(const OBValue& record) {
+    if (!record.isDictionary() || record.dictionary().size() > kMaximumRecordKeys) return std::nullopt;
+    FieldValues values = fieldValuesOf(record.dictionary());
+    for (size_t i = 0; i < std::size(kFields); ++i)
+        if (!isValidField(kFields[i], *values[i])) return std::nullopt;
+    if (DXAnnotation::annotationUuidFromDictionaryRepresentation(record).empty() ||
+        DXAnnotation::annotationAssetIDFromDictionaryRepresentation(record).empty())
+        return std::nullopt;
+    return values;
 }
+
+}  // namespace
+
+bool DXAnnotation::isValidForDeserialization(const OBValue& record) { return validFieldsOf(record).has_value(); }
 
 bool DXAnnotation::deserializeFromDictionary_trustedSource(const OBValue& record, bool trusted) {
     // The sidecar, the backup file and the cloud are outside data: the checks hold whatever the caller trusts.
-    if (!isValidForDeserialization(record)) {
+    std::optional<FieldValues> values = validFieldsOf(record);
+    if (!values) {
         VX_LOG("Refusing an annotation record that is not valid");
         return false;
     }
     bool keepsIdentity = !trusted && !annotationUuid().empty() && !annotationAssetID().empty();
-    for (const Field& field : kFields) {
+    for (size_t i = 0; i < std::size(kFields); ++i) {
+        const Field& field = kFields[i];
         if (keepsIdentity && isIdentityField(field.key)) continue;
-        setValue_forKey(storedForm(field, record.dictionary()[field.key]), field.key);
+        setValue_forKey(storedForm(field, *(*values)[i]), field.key);
     }
     return true;
 }

@@ -1,0 +1,3 @@
+#include "app/mediacore/tables/VXAnimationDragCoefficient.h"
+
+float VXAnimationDragCoefficient() { return 1.0f; }

@@ -1,0 +1,1011 @@
+#include "app/reader/shell/book/FLBookViewController.h"
+
+#include "app/reader/bookmodel/FLAnchorPathLocation.h"
+#include "app/reader/bookmodel/FLDocument.h"
+#include "app/reader/bookmodel/FLHistoryEntity.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBLog.h"
+#include "platform/core/OBKeyValueCoding.h"
+#include "platform/core/OBKeyValueObservation.h"
+#include "platform/dispatch/OBOperationQueue.h"
+#include "app/reader/bookmodel/FLPageLocation.h"
+#include "app/reader/shell/content/FLUpsellContentViewController.h"
+#include "platform/core/OBString.h"
+#include "platform/core/OBStringFormat.h"
+#include "platform/core/OBURL.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXView.h"
+#include "platform/ui/UXActivityViewController.h"
+#include "platform/ui/UXPopoverPresentationController.h"
+#include "platform/ui/UXColor.h"
+#include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/shell/book/FLWebContentPreviewController.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/dispatch/OBTimer.h"
+#include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
+#include "app/reader/bookmodel/FLStoreQuery.h"
+#include "app/reader/registry/DXAssetOpenAnimating.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/persist/OBFetchRequest.h"
+#include "platform/persist/OBFetchedResultsController.h"
+#include "platform/persist/OBPredicate.h"
+#include "platform/persist/OBSortDescriptor.h"
+#include "app/reader/shell/controls/BESearchViewController.h"
+#include "app/reader/annotations/views/DXHighlightColorEditorController.h"
+#include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
+#include "app/reader/annotations/views/DXNotePopoverEditorController.h"
+
+#include <algorithm>
+
+OB_REGISTERS(FLBookViewController);
+
+static constexpr const char* kSetBookMethod = "-[FLBookViewController setBook:]";
+static constexpr std::string_view kDefaultHighlightColorKey = "FLDefaultHighlightColor";
+static constexpr std::string_view kDefaultUnderlineStateKey = "FLDefaultUnderlineState";
+
+static FLBookViewController::PaginationFactory& paginationFactory() {
+    static FLBookViewController::PaginationFactory factory;
+    return factory;
+}
+
+static FLBookViewController::URLPresenter& urlPresenter() {
+    static FLBookViewController::URLPresenter presenter = [](OBURL* url) {
+        UXApplication::sharedApplication()->openURL_options_completionHandler(url, {}, {});
+    };
+    return presenter;
+}
+
+static FLBookViewController::TestDriverHook& testDriverHook() {
+    static FLBookViewController::TestDriverHook hook;
+    return hook;
+}
+
+static FLBookViewController::TextIndexRemover& textIndexRemover() {
+    static FLBookViewController::TextIndexRemover remover;
+    return remover;
+}
+
+static const OBLog& bookLog() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("reader", "book");
+    return *log;
+}
+
+void FLBookViewController::initWithBook(DXBookInfo* book) {
+    registerReaderDefaults();
+    _loadQueue.reserve(kLoadQueueCapacity);
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    center->addObserver_selector_name_object(this, OB_SEL("contentDidFinish:"), FLContentReadyNotification, nullptr);
+    center->addObserver_selector_name_object(this, OB_SEL("contentDidFinish:"), FLContentFAILNotification, nullptr);
+    setBook(book);
+}
+
+FLBookViewController::~FLBookViewController() { OBNotificationCenter::defaultCenter()->removeObserver(this); }
+
+void FLBookViewController::setBook(DXBookInfo* book) {
+    if (!OB_CHECK(!_book || _book.get() == book, kSetBookMethod,
+                  "You can only set the book for a FLBookViewController once"))
+        return;
+    if (!book || _book) return;
+    _book = Ref(book);
+    setLayoutDirection(book->flPageProgressionDirection());
+    _resumeLocation = book->readingLocation();
+}
+
+Ref<FLLocation> FLBookViewController::resumeLocation() { return _resumeLocation ? _resumeLocation : currentLocation(); }
+
+Ref<FLLocation> FLBookViewController::savableLocation() {
+    Ref<FLLocation> location = currentLocation();
+    if (!location) location = resumeLocation();
+    return location && location->ordinal() >= 0 ? location : nullptr;
+}
+
+// --- Pages ------------------------------------------------------------------------------------
+
+bool FLBookViewController::wantsUpsellPage() { return _book && _book->sampleContent().boolValue(); }
+
+int64_t FLBookViewController::upsellOrdinal() { return wantsUpsellPage() ? _book->readingDocumentCount() : NotFound; }
+
+int64_t FLBookViewController::upsellPageNumber() { return wantsUpsellPage() ? _pageCount : NotFound; }
+
+Ref<FLDocument> FLBookViewController::documentForLocation(FLLocation* location) {
+    if (!location || !_book) return nullptr;
+    if (auto* anchored = dynamic_cast<FLAnchorPathLocation*>(location); anchored && !anchored->path().empty())
+        return _book->documentAtPath(anchored->path());
+    return location->ordinal() >= 0 ? _book->documentWithOrdinal(location->ordinal()) : nullptr;
+}
+
+bool FLBookViewController::isShowingUpsellPage() {
+    const int64_t page = upsellPageNumber();
+    return page != NotFound && page > 0 && currentPages().location == uint64_t(page);
+}
+
+void FLBookViewController::impl_turnToPageNumber_animated(int64_t, bool) {
+    dismissCurrentPopover();
+    didChangeLocation();
+}
+
+void FLBookViewController::scrub(OBObject* sender) {
+    static const OBSel sel = obSel("pageNumber");
+    if (!obRespondsToSelector(sender, sel)) return;
+    const int64_t page = obValueForKey(sender, "pageNumber").longLongValue();
+    if (isKnownPageNumber(page)) turnToPageNumber_animated(page, true);
+}
+
+// --- Content loading ----------------------------------------------------------------------------
+
+void FLBookViewController::preloadContentController_highPriority(FLContentViewController* controller,
+                                                                 bool highPriority) {
+    if (!controller || controller->isContentLoaded()) return;
+    Ref<FLContentViewController> keep(controller);
+    auto it = std::find(_loadQueue.begin(), _loadQueue.end(), keep);
+    if (it != _loadQueue.end()) {
+        // The first is loading already; a queued one moves up to second.
+        if (highPriority && it != _loadQueue.begin() && it != _loadQueue.begin() + 1) {
+            _loadQueue.erase(it);
+            _loadQueue.insert(_loadQueue.begin() + 1, keep);
+        }
+        return;
+    }
+    if (highPriority && !_loadQueue.empty()) _loadQueue.insert(_loadQueue.begin() + 1, keep);
+    else _loadQueue.push_back(keep);
+    if (_loadQueue.size() == 1) controller->load();
+}
+
+void FLBookViewController::removeFromLoadQueue(FLContentViewController* controller) {
+    auto it = std::find(_loadQueue.begin(), _loadQueue.end(), Ref(controller));
+    if (it == _loadQueue.end()) return;
+    const bool wasLoading = it == _loadQueue.begin();
+    _loadQueue.erase(it);
+    if (wasLoading && !_loadQueue.empty()) {
+        Ref<FLContentViewController> next = _loadQueue.front();
+        next->load();
+    }
+}
+
+void FLBookViewController::cancelPreloadForContent(FLContentViewController* controller) {
+    removeFromLoadQueue(controller);
+}
+
+void FLBookViewController::contentDidFinish(OBNotification* notification) {
+    // Ready and failed alike free the queue; a controller not queued here changes nothing.
+    removeFromLoadQueue(dynamic_cast<FLContentViewController*>(notification->object()));
+}
+
+void FLBookViewController::contentViewReady(FLContentViewController*) { signalBookContentDidLoad(); }
+
+// --- Navigation -------------------------------------------------------------------------------
+
+FLNavigationHistory* FLBookViewController::navigationHistory() {
+    if (!_navigationHistory && _book && _book->wantsJumpBackHistory()) _navigationHistory = FLNavigationHistory::make();
+    return _navigationHistory.get();
+}
+
+void FLBookViewController::recordLocation(FLLocation* location) {
+    if (location && navigationHistory()) navigationHistory()->add(FLHistoryEntity::makeWithLocation(Ref(location)));
+}
+
+void FLBookViewController::recordedJumpToLocation_animated(FLLocation* location, bool animated) {
+    if (!location) return;
+    Ref<FLDocument> document = documentForLocation(location);
+    if ((document && document->nonlinearElement()) || (!document && location->ordinal() == -1)) {
+        showPreviewForLocation(location);
+        return;
+    }
+    if (Ref<FLLocation> here = savableLocation()) recordJumpLocation(here.get());
+    jumpToLocation_animated(location, animated);
+}
+
+void FLBookViewController::jumpBackAnimated(bool animated) {
+    FLNavigationHistory* history = navigationHistory();
+    if (!history || !history->previousEntity()) return;
+    if (history->isAtTopOfStack()) {
+        Ref<FLLocation> here = savableLocation();
+        if (!here && isShowingUpsellPage())
+            here = FLLocation::makeWithOrdinal(upsellOrdinal());
+        if (here) {
+            recordJumpLocation(here.get());
+            history->moveCursor(-1);
+        }
+    }
+    Ref<FLHistoryEntity> target = history->moveCursor(-1);
+    if (target && target->location()) jumpToLocation_animated(target->location().get(), animated);
+}
+
+void FLBookViewController::jumpAheadAnimated(bool animated) {
+    FLNavigationHistory* history = navigationHistory();
+    if (!history || !history->nextEntity()) return;
+    Ref<FLHistoryEntity> target = history->moveCursor(1);
+    // Back at the newest entry: the reader is there now, so it is no longer a place to come back to.
+    if (!history->nextEntity()) history->truncateHistory();
+    if (target && target->location()) jumpToLocation_animated(target->location().get(), animated);
+}
+
+// --- The asset view controller -------------------------------------------------------------
+
+void FLBookViewController::open(bool) {
+    loadViewIfNeeded();
+    Ref<FLLocation> target = _location ? _location : resumeLocation();
+    if (target) jumpToLocation_animated(target.get(), false);
+}
+
+void FLBookViewController::openToLocation_animated(OBObject* location, bool animated) {
+    if (auto* place = dynamic_cast<FLLocation*>(location)) setLocation(place);
+    open(animated);
+}
+
+void FLBookViewController::close(bool) {
+    cancelPendingHidePageControls();
+    dismissCurrentPopover();
+    saveState();
+    if (_book && textIndexRemover()) textIndexRemover()(_book.get());
+}
+
+void FLBookViewController::saveState() { storeReadingLocation(savableLocation().get()); }
+
+void FLBookViewController::storeReadingLocation(FLLocation* place) {
+    OBManagedObjectContext* context = _book ? _book->annotationsManagedObjectContext() : nullptr;
+    if (!place || place->ordinal() < 0 || !context) return;
+    Ref<DXAnnotation> mark = FLStoreQuery::first<DXAnnotation>(
+        context, "DXAnnotation",
+        OBPredicate::predicateWithFormat("annotationAssetID ==[n] %@ AND annotationType == %d AND annotationDeleted == 0",
+                                         _book->assetID(), int32_t(DXAnnotationTypeReadingLocation)),
+        "annotationModificationDate", false);
+    if (mark) {
+        ::setLocation(mark.get(), place);
+        mark->touchModificationDate();
+    } else {
+        mark = _book->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeReadingLocation, place,
+                                                                              "", "");
+    }
+    saveAnnotations();
+}
+
+void FLBookViewController::saveAnnotations() {
+    OBManagedObjectContext* context = _book ? _book->annotationsManagedObjectContext() : nullptr;
+    DXAnnotationProvider* provider = _book ? _book->annotationProvider() : nullptr;
+    if (context && provider && !provider->saveManagedObjectContext(context))
+        bookLog().error("the book's annotations could not be saved");
+}
+
+// --- Page bookmarks -----------------------------------------------------------------------------
+
+OBFetchedResultsController* FLBookViewController::pageBookmarksFRC() {
+    if (_pageBookmarksFRC || !_book) return _pageBookmarksFRC.get();
+    OBManagedObjectContext* context = _book->annotationsManagedObjectContext();
+    if (!context) return nullptr;
+    Ref<OBFetchRequest> request = OBFetchRequest::fetchRequestWithEntityName("DXAnnotation");
+    request->setPredicate(pageBookmarksPredicate(_book->assetID()));
+    request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("plLocationRangeStart", true),
+                                 OBSortDescriptor::sortDescriptorWithKey_ascending("annotationCreationDate", true)});
+    Ref<OBFetchedResultsController> results =
+        OBFetchedResultsController::makeWithFetchRequest_managedObjectContext_sectionNameKeyPath_cacheName(
+            request.get(), context, "", "");
+    Ref<OBError> error;
+    if (!results || !results->performFetch(&error)) {
+        bookLog().error("the page bookmarks could not be read");
+        return nullptr;
+    }
+    _pageBookmarksFRC = results;
+    return _pageBookmarksFRC.get();
+}
+
+std::vector<Ref<DXAnnotation>> FLBookViewController::visiblePageBookmarks() {
+    std::vector<Ref<DXAnnotation>> shown;
+    OBFetchedResultsController* results = pageBookmarksFRC();
+    if (!results) return shown;
+    for (const Ref<OBManagedObject>& object : results->fetchedObjects()) {
+        Ref<DXAnnotation> mark = obCast<DXAnnotation>(object);
+        if (!mark || mark->isAnnotationDeleted()) continue;
+        Ref<FLLocation> place = ::location(mark.get());
+        if (place && isLocationOnVisiblePages(place.get())) shown.push_back(std::move(mark));
+    }
+    return shown;
+}
+
+void FLBookViewController::impl_bookmarkPage(OBObject*) {
+    Ref<FLLocation> place = currentLocation();
+    if (!_book || !place || place->ordinal() < 0 || !visiblePageBookmarks().empty()) return;
+    if (_book->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeBookmark, place.get(), "", ""))
+        saveAnnotations();
+}
+
+void FLBookViewController::impl_unbookmarkPage(OBObject*) {
+    DXAnnotationProvider* provider = _book ? _book->annotationProvider() : nullptr;
+    std::vector<Ref<DXAnnotation>> marks = visiblePageBookmarks();
+    if (!provider || marks.empty()) return;
+    for (const Ref<DXAnnotation>& mark : marks) provider->deleteAnnotation(mark.get());
+    saveAnnotations();
+}
+
+void FLBookViewController::toggleBookmark(OBObject* sender) {
+    if (visiblePageBookmarks().empty()) bookmarkPage(sender);
+    else unbookmarkPage(sender);
+}
+
+void FLBookViewController::signalBookContentDidLoad() {
+    Ref<OBObject> animator = std::move(_contentOpenAnimator);
+    _contentOpenAnimator = nullptr;
+    if (DXAssetOpenAnimating* opener = DXAssetOpenAnimating::of(animator.get())) opener->bookContentDidLoad();
+}
+
+UXView* FLBookViewController::transitionContentView() {
+    OB_REPORT("-[FLBookViewController transitionContentView]", "Unexpected call to transitionContentView");
+    return view();
+}
+
+void FLBookViewController::transitionDidFinish(bool) {
+    if (!_hidesPageControlsOnOpen) return;
+    cancelPendingHidePageControls();
+    Weak<FLBookViewController> weak(this);
+    _hideTimer = OBTimer::scheduledTimerWithTimeInterval_repeats_block(_hidesPageControlsOnOpenDelay, false, [weak](OBTimer*) {
+        if (Ref<FLBookViewController> self = weak.lock()) self->hidePageControls(nullptr);
+    });
+}
+
+void FLBookViewController::setTestDriverHook(TestDriverHook hook) { testDriverHook() = std::move(hook); }
+
+void FLBookViewController::setTextIndexRemover(TextIndexRemover remover) { textIndexRemover() = std::move(remover); }
+
+void FLBookViewController::impl_viewDidAppear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewDidAppear:"), animated);
+    if (testDriverHook()) testDriverHook()("bookViewDidAppear:", this);
+}
+
+void FLBookViewController::impl_viewWillDisappear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewWillDisappear:"), animated);
+    cancelPendingHidePageControls();
+    if (testDriverHook()) testDriverHook()("bookViewWillDisappear:", this);
+}
+
+// --- Chrome -----------------------------------------------------------------------------------
+
+void FLBookViewController::setControlsVisible_animated_animations_completion(bool visible, bool animated,
+                                                                            std::function<void()> animations,
+                                                                            std::function<void(bool)> completion) {
+    cancelPendingHidePageControls();
+    Ref<FLBookViewController> keep(this);
+    auto change = [keep, visible, animations = std::move(animations)] {
+        keep->_controlsVisible = visible;
+        keep->setNeedsStatusBarAppearanceUpdate();
+        if (animations) animations();
+    };
+    if (animated) UXView::animateWithDuration_animations_completion(kControlsAnimationDuration, change, completion);
+    else {
+        change();
+        if (completion) completion(true);
+    }
+    if (_saveTimer) _saveTimer->invalidate();
+    Weak<FLBookViewController> weak(this);
+    _saveTimer = OBTimer::scheduledTimerWithTimeInterval_repeats_block(kControlsSaveDelay, false, [weak](OBTimer*) {
+        if (Ref<FLBookViewController> self = weak.lock()) self->saveControlsVisibility();
+    });
+}
+
+void FLBookViewController::saveControlsVisibility() {
+    _saveTimer = nullptr;
+    if (shouldSavePageControlVisibility())
+        OBUserDefaults::standardUserDefaults()->setBool(_controlsVisible, kControlsVisibleKey);
+}
+
+void FLBookViewController::toggleShowPageControls(OBObject*) {
+    if (!_previewVisible) setControlsVisible_animated(!_controlsVisible, true);
+}
+
+void FLBookViewController::cancelPendingHidePageControls() {
+    if (_hideTimer) _hideTimer->invalidate();
+    _hideTimer = nullptr;
+}
+
+// --- Read aloud -----------------------------------------------------------------------------
+
+void FLBookViewController::registerReaderDefaults() {
+    OBUserDefaults::standardUserDefaults()->registerDefaults(OBDictionary{{"FLLeftTapTurnToNext", OBValue(false)}});
+}
+
+int64_t FLBookViewController::readAloudState() {
+    if (!_book || !_book->hasMediaOverlayElements()) return -1;
+    return _reading ? 1 : 0;
+}
+
+void FLBookViewController::setReadAloudState(int64_t state) {
+    if (readAloudState() < 0 || (state == 1) == _reading) return;
+    _reading = state == 1;
+}
+
+void FLBookViewController::setTurnState(int64_t state) {
+    OBUserDefaults::standardUserDefaults()->setBool(state != 0, "ReadAloudAutoTurn");
+}
+
+// --- Pagination -------------------------------------------------------------------------------
+
+void FLBookViewController::setPaginationControllerFactory(PaginationFactory factory) {
+    paginationFactory() = std::move(factory);
+}
+
+OBObject* FLBookViewController::paginationController() {
+    if (!_paginationController && _book && paginationFactory()) {
+        _paginationController = paginationFactory()(_book.get());
+        observePaginationProgress();
+    }
+    return _paginationController.get();
+}
+
+void FLBookViewController::observePaginationProgress() {
+    if (!_paginationController) return;
+    Weak<FLBookViewController> weak(this);
+    _progressObservation = obObserve(_paginationController.get(), "progress", OBKeyValueObservingOptionNew,
+                                     [weak](OBObject*, const OBDictionary& change) {
+                                         const double progress = change[OBKeyValueChangeNewKey].doubleValue();
+                                         OBOperationQueue::mainQueue()->addOperationWithBlock([weak, progress] {
+                                             if (Ref<FLBookViewController> self = weak.lock())
+                                                 self->updatePaginationProgress(progress);
+                                         });
+                                     });
+}
+
+void FLBookViewController::impl_paginationUpdateRequired() {
+    static const OBSel takeHistory = obSel("setNavigationHistory:");
+    static const OBSel repaginate = obSel("repaginateWithStyle:geometry:");
+    OBObject* pagination = paginationController();
+    if (!pagination) return;
+    if (obRespondsToSelector(pagination, takeHistory))
+        obSend<void>(pagination, takeHistory, static_cast<OBObject*>(navigationHistory()));
+    Ref<OBObject> style = paginationStyle();
+    if (style && obRespondsToSelector(pagination, repaginate))
+        obSend<void>(pagination, repaginate, style.get(), paginationGeometry().get());
+}
+
+std::string FLBookViewController::titleForChapterAtPageNumber(int64_t pageNumber) {
+    static const OBSel sel = obSel("titleForChapterAtPageNumber:");
+    OBObject* pagination = paginationController();
+    if (!isKnownPageNumber(pageNumber) || !obRespondsToSelector(pagination, sel)) return {};
+    return obSend<std::string>(pagination, sel, pageNumber);
+}
+
+void FLBookViewController::fixupNavigationHistoryForUpsellPageNumber(int64_t pageNumber) {
+    static const OBSel keySel = obSel("currentLookupKey");
+    const int64_t upsell = upsellOrdinal();
+    OBObject* pagination = paginationController();
+    if (!_navigationHistory || upsell == NotFound || pageNumber == NotFound || pageNumber < 1 ||
+        !obRespondsToSelector(pagination, keySel))
+        return;
+    const std::string lookupKey = obSend<std::string>(pagination, keySel);
+    for (const Ref<FLHistoryEntity>& entry : _navigationHistory->allObjects())
+        if (entry->location() && entry->location()->ordinal() == upsell) entry->setPage_forLookupKey(pageNumber, lookupKey);
+}
+
+void FLBookViewController::forceReload() {
+    Ref<FLLocation> place = currentLocation();
+    for (auto& [key, controller] : ContentMap(_contentViewControllers))
+        if (controller->isContentLoaded()) controller->reload();
+    if (place) jumpToLocation_animated(place.get(), false);
+}
+
+FLContentViewController* FLBookViewController::upsellContentViewController() {
+    if (_upsellContentViewController || !wantsUpsellPage()) return _upsellContentViewController.get();
+    // The sample's store page belongs to the store's own subsystem, found by name.
+    OBClass* native = _book->sampleContent().boolValue() ? obClassNamed("FLSampleNativeUpsellViewController") : nullptr;
+    Ref<FLContentViewController> page = native ? obCast<FLContentViewController>(native->makeInstance()) : nullptr;
+    if (page && obRespondsToSelector(page.get(), OB_SEL("setBuyDelegate:"))) obSend<void>(page.get(), OB_SEL("setBuyDelegate:"), static_cast<OBObject*>(this));
+    if (!page) page = FLUpsellContentViewController::make();
+    page->setBook(_book.get());
+    page->setOrdinal(upsellOrdinal());
+    page->setDelegate(this);
+    _upsellContentViewController = page;
+    return page.get();
+}
+
+void FLBookViewController::contentViewController_goToLocation(FLContentViewController*, FLLocation* location) {
+    if (!location) return;
+    if (dynamic_cast<FLPageLocation*>(location)) return recordedJumpToLocation_animated(location, true);
+    setResumeLocation(location);
+    storeReadingLocation(location);
+    jumpToLocation_animated(location, false);
+}
+
+void FLBookViewController::resume(OBObject*) {
+    if (Ref<FLLocation> place = resumeLocation()) jumpToLocation_animated(place.get(), true);
+}
+
+bool FLBookViewController::isKnownPageNumber(int64_t pageNumber) const {
+    return _pageCount != NotFound && pageNumber >= 1 && pageNumber <= _pageCount;
+}
+
+Ref<FLLocation> FLBookViewController::pageLocationForPageNumber(int64_t pageNumber) {
+    static const OBSel sel = obSel("pageLocationForPageNumber:");
+    OBObject* pagination = paginationController();
+    if (!isKnownPageNumber(pageNumber) || !obRespondsToSelector(pagination, sel)) return nullptr;
+    return obSend<Ref<FLLocation>>(pagination, sel, pageNumber);
+}
+
+int64_t FLBookViewController::pageNumberForLocation(FLLocation* location) {
+    static const OBSel sel = obSel("pageNumberForLocation:");
+    OBObject* pagination = paginationController();
+    if (!location || !obRespondsToSelector(pagination, sel)) return NotFound;
+    const int64_t page = obSend<int64_t>(pagination, sel, location);
+    return isKnownPageNumber(page) ? page : NotFound;
+}
+
+std::string FLBookViewController::directoryContent_pageTitleForPageNumber(OBObject*, int64_t pageNumber) {
+    if (!isKnownPageNumber(pageNumber)) return BEShellLocalizedString("Library_List_Character_For_Missing_Data_For_Table_Index");
+    std::string title = pageTitleForPageNumber(pageNumber);
+    return title.empty() ? obStringWithFormat("%lu", (unsigned long)pageNumber) : title;
+}
+
+int64_t FLBookViewController::directoryContent_pageNumberForLocation(OBObject*, FLLocation* location) {
+    return pageNumberForLocation(location);
+}
+
+Ref<FLLocation> FLBookViewController::directoryContent_locationForPageNumber(OBObject*, int64_t pageNumber) {
+    return pageLocationForPageNumber(pageNumber);
+}
+
+// --- Links ------------------------------------------------------------------------------------
+
+void FLBookViewController::setURLPresenter(URLPresenter presenter) { urlPresenter() = std::move(presenter); }
+
+static std::string lowercaseScheme(OBURL* url) {
+    std::string scheme = url ? url->scheme().value_or("") : "";
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return scheme;
+}
+
+bool FLBookViewController::isWebURL(OBURL* url) {
+    const std::string scheme = lowercaseScheme(url);
+    return scheme == "http" || scheme == "https";
+}
+
+bool FLBookViewController::isPresentableURL(OBURL* url) { return isWebURL(url) || lowercaseScheme(url) == "mailto"; }
+
+std::optional<std::string> FLBookViewController::bookPathForURL(OBURL* url) {
+    if (!url || !_book || lowercaseScheme(url) != FLBookURLScheme) return std::nullopt;
+    if (url->host().value_or("") != _book->databaseKey()) return std::nullopt;
+    std::string path = url->path();
+    if (!path.empty() && path.front() == '/') path.erase(0, 1);
+    if (path.empty() || !_book->documentAtPath(path)) return std::nullopt;
+    return path;
+}
+
+bool FLBookViewController::isTableOfContentsURL(OBURL* url) {
+    if (!url || !_book || _book->tocPageHref().isNull()) return false;
+    Ref<OBURL> toc = _book->urlForHref(_book->tocPageHref().string());
+    return toc && bookPathForURL(url) == bookPathForURL(toc.get()) && !url->fragment();
+}
+
+void FLBookViewController::contentViewController_goToURL(FLContentViewController*, OBURL* url) {
+    if (!url) return;
+    if (isTableOfContentsURL(url)) return showTOC(this);
+    if (std::optional<std::string> path = bookPathForURL(url))
+        return goToPath_fragment_animated(*path, url->fragment().value_or(""), true);
+    if (isPresentableURL(url)) {
+        if (urlPresenter()) urlPresenter()(url);
+        return;
+    }
+    bookLog().info("Dropped a link the reader does not open: %s", url->absoluteString());
+}
+
+void FLBookViewController::goToPath_fragment_animated(const std::string& path, const std::string& fragment,
+                                                      bool animated) {
+    Ref<FLAnchorPathLocation> location = FLAnchorPathLocation::makeWithPath(fragment.empty() ? path : path + "#" + fragment);
+    if (Ref<FLDocument> document = documentForLocation(location.get()); document && !document->nonlinearElement())
+        location->setOrdinal(document->documentOrdinal());
+    recordedJumpToLocation_animated(location.get(), animated);
+}
+
+// --- Previews and footnotes -------------------------------------------------------------------
+
+UXColor* FLBookViewController::backgroundColorForLocation(FLLocation* location) {
+    static const OBSel sel = obSel("backgroundColorForLocation:");
+    for (auto& [key, controller] : _contentViewControllers)
+        if (controller->isLocationFromThisDocument(location) && obRespondsToSelector(controller.get(), sel))
+            if (UXColor* color = obSend<UXColor*>(controller.get(), sel, location)) return color;
+    return theme() ? theme()->contentBackgroundColor().get() : nullptr;
+}
+
+void FLBookViewController::showPreviewForResource_atLocation(const OBValue& resource, FLLocation* location) {
+    Ref<FLPreviewController> preview = FLPreviewController::previewControllerForResource_atLocation(resource, location);
+    if (!preview) return;
+    setControlsVisible_animated(false, true);
+    if (_preview) _preview->close(this);
+    preview->setTheme(theme());
+    addChildViewController(preview.get());
+    preview->view()->setFrame(view()->bounds());
+    if (UXColor* color = backgroundColorForLocation(location)) preview->view()->setBackgroundColor(color);
+    view()->addSubview(preview->view());
+    _preview = preview;
+    _previewVisible = true;
+}
+
+void FLBookViewController::impl_showPreviewForLocation(FLLocation* location) {
+    Ref<FLDocument> document = documentForLocation(location);
+    Ref<OBURL> url = document && _book ? _book->urlForDocument(document.get()) : nullptr;
+    if (!url) return;
+    if (auto* anchored = dynamic_cast<FLAnchorLocation*>(location); anchored && !anchored->anchor().empty())
+        url = OBURL::URLWithString(url->absoluteString() + "#" + anchored->anchor());
+    showPreviewForResource_atLocation(OBValue(url), location);
+}
+
+Ref<UXViewController> FLBookViewController::contentViewController_previewViewControllerForURL(FLContentViewController*,
+                                                                                            OBURL* url) {
+    if (!url) return nullptr;
+    if (isTableOfContentsURL(url)) {
+        // The table of contents is its own subsystem's screen, found by name.
+        OBClass* toc = obClassNamed("FLTOCViewController");
+        return toc ? obCast<UXViewController>(toc->makeInstance()) : nullptr;
+    }
+    if (std::optional<std::string> path = bookPathForURL(url)) {
+        std::string target = *path;
+        if (std::optional<std::string> fragment = url->fragment(); fragment && !fragment->empty()) target += "#" + *fragment;
+        Ref<FLAnchorPathLocation> location = FLAnchorPathLocation::makeWithPath(target);
+        if (Ref<FLDocument> document = documentForLocation(location.get())) location->setOrdinal(document->documentOrdinal());
+        return contentViewControllerForLocation_isPreview(location.get(), true);
+    }
+    if (isWebURL(url)) return FLWebContentPreviewController::makeWithURL(url, nullptr);
+    return nullptr;
+}
+
+Ref<FLFootnoteViewController> FLBookViewController::footnoteViewControllerWithTitle_forNode_withUserStylesheet(
+    const std::string& title, OBObject* node, const std::string& userStylesheet) {
+    Ref<FLFootnoteViewController> footnote = FLFootnoteViewController::makeWithTitle_forNode_withUserStylesheet(
+        title, dynamic_cast<DOMElement*>(node), userStylesheet, _book ? _book->baseURL().get() : nullptr);
+    footnote->setTheme(theme());
+    return footnote;
+}
+
+void FLBookViewController::showFootnoteInContentViewController_title_andElement_fromView_withUserStylesheet(
+    FLContentViewController*, const std::string& title, OBObject* element, UXView* from, const std::string& userStylesheet) {
+    Ref<FLBookViewController> keep(this);
+    Ref<OBObject> node(element);
+    Ref<UXView> anchor(from);
+    dismissCurrentPopoverWithCompletion([keep, title, node, anchor, userStylesheet] {
+        keep->_footnoteController = keep->footnoteViewControllerWithTitle_forNode_withUserStylesheet(title, node.get(),
+                                                                                                   userStylesheet);
+        VXTheme* theme = keep->theme();
+        keep->showOverlayViewController_fromView_popoverOnPhone_popoverBackgroundColor(
+            keep->_footnoteController.get(), anchor.get(), true,
+            theme ? theme->footnoteBackgroundColor().get() : nullptr);
+    });
+}
+
+// --- Sharing --------------------------------------------------------------------------------
+
+static OBArray shareItems(DXBookInfo* book, const std::vector<Ref<DXAnnotation>>& annotations, bool excerpt) {
+    OBArray items;
+    if (annotations.empty()) {
+        if (book) items.push_back(OBValue(FLActionController::shareLineForBook(book)));
+        return items;
+    }
+    for (const Ref<DXAnnotation>& annotation : annotations) {
+        std::string text = annotation->annotationSelectedText();
+        if (excerpt && book) text = "\u201C" + text + "\u201D\n" + book->bookTitle();
+        items.push_back(OBValue(text));
+    }
+    return items;
+}
+
+void FLBookViewController::shareAnnotations_fromRect_inView_excerpt_completion(
+    const std::vector<Ref<DXAnnotation>>& annotations, GFRect rect, UXView* from, bool excerpt, ShareCompletion completion) {
+    Ref<UXActivityViewController> sheet =
+        UXActivityViewController::makeWithActivityItems_applicationActivities(shareItems(_book.get(), annotations, excerpt));
+    sheet->setCompletionWithItemsHandler([completion](const std::string& type, bool completed, const OBArray&, OBError*) {
+        if (completion) completion(type, completed);
+    });
+    presentActivitySheet_fromRect_inView(sheet.get(), rect, from);
+}
+
+void FLBookViewController::presentActivitySheet_fromRect_inView(UXViewController* sheet, GFRect rect, UXView* from) {
+    if (!sheet) return;
+    sheet->setModalPresentationStyle(UXModalPresentationStylePopover);
+    UXPopoverPresentationController* popover = sheet->popoverPresentationController();
+    popover->setSourceView(from ? from : view());
+    popover->setSourceRect(rect);
+    _shareSheet = Weak<UXViewController>(sheet);
+    Ref<FLBookViewController> keep(this);
+    Ref<UXViewController> shown(sheet);
+    dismissCurrentPopoverWithCompletion([keep, shown] { keep->presentViewController_animated_completion(shown.get(), true); });
+}
+
+FLActionController* FLBookViewController::actionController() {
+    if (!_actionController) _actionController = FLActionController::makeWithBookViewController(this);
+    return _actionController.get();
+}
+
+void FLBookViewController::contentViewController_shareAnnotation_completion(FLContentViewController* controller,
+                                                                           DXAnnotation* annotation,
+                                                                           std::function<void(bool)> completion) {
+    if (!annotation) return;
+    // A location without a DOM range answers a zero rectangle.
+    GFRect rect = controller ? controller->rectForAnnotation_visible(annotation, true) : GFRectZero;
+    shareAnnotations_fromRect_inView_excerpt_completion(
+        {Ref(annotation)}, rect, controller && controller->isViewLoaded() ? controller->view() : view(), true,
+        [completion](const std::string&, bool completed) {
+            if (completion) completion(completed);
+        });
+}
+
+// --- Annotations ------------------------------------------------------------------------------
+
+int32_t FLBookViewController::defaultHighlightStyle() {
+    OBValue stored = OBUserDefaults::standardUserDefaults()->objectForKey(kDefaultHighlightColorKey);
+    if (stored.isInteger()) {
+        const int64_t style = stored.longLongValue();
+        if (style >= DXAnnotationStyleGreen && style <= DXAnnotationStyleUnderline) return int32_t(style);
+    }
+    return DXAnnotationStyleYellow;
+}
+
+bool FLBookViewController::defaultUnderlineState() {
+    OBValue stored = OBUserDefaults::standardUserDefaults()->objectForKey(kDefaultUnderlineStateKey);
+    return stored.isBool() && stored.boolValue();
+}
+
+Ref<DXAnnotation> FLBookViewController::addAnnotation_location_selectedText_representativeText(
+    int32_t type, FLLocation* location, const std::string& selectedText, const std::string& representativeText) {
+    if (!location || !_book) return nullptr;
+    Ref<DXAnnotation> annotation =
+        _book->addAnnotation_location_selectedText_representativeText(type, location, selectedText, representativeText);
+    if (!annotation) return nullptr;
+    annotation->setAnnotationStyle(defaultHighlightStyle());
+    annotation->setAnnotationIsUnderline(defaultUnderlineState());
+    return annotation;
+}
+
+void FLBookViewController::expandAnnotation_location_selectedText_representativeText(
+    DXAnnotation* annotation, FLLocation* location, const std::string& selectedText, const std::string& representativeText) {
+    if (!annotation || !location) return;
+    ::setLocation(annotation, location);
+    annotation->setAnnotationSelectedText(selectedText);
+    annotation->setAnnotationRepresentativeText(representativeText);
+    annotation->touchModificationDate();
+}
+
+int32_t FLBookViewController::annotationPageTheme() { return theme() ? int32_t(theme()->annotationPageTheme()) : 0; }
+
+Ref<DXAnnotationTheme> FLBookViewController::annotationColours(DXAnnotation* annotation) {
+    return DXHighlightColorEditorController::p_themeForStyle_pageTheme(annotation->annotationStyle(), annotationPageTheme());
+}
+
+void FLBookViewController::contentViewController_showHighlightingMenuForAnnotation(FLContentViewController* controller,
+                                                                                  DXAnnotation* annotation) {
+    if (!controller || !annotation) return;
+    if (auto* shown = dynamic_cast<DXAnnotationEditor*>(_colorEditor.get())) shown->hide();
+    Ref<DXHighlightColorEditorController> editor = DXHighlightColorEditorController::make();
+    editor->setDelegate(this);
+    editor->setAnnotation(annotation);
+    editor->setPageTheme(annotationPageTheme());
+    if (Ref<DXAnnotationTheme> colours = annotationColours(annotation)) editor->setAnnotationTheme(colours.get());
+    _colorEditor = editor;
+    addChildViewController(editor.get());
+    editor->presentFromRect_view(controller->rectForAnnotation(annotation), controller->view());
+}
+
+void FLBookViewController::editorController_setTheme_forAnnotation(DXHighlightColorEditorController*,
+                                                                   DXAnnotationTheme* colours, DXAnnotation* annotation) {
+    const int64_t style = DXHighlightColorEditorController::p_buttonTagForTheme(colours);
+    if (!annotation || style == 0) return;
+    annotation->setAnnotationStyle(int32_t(style));
+    annotation->touchModificationDate();
+    saveAnnotations();
+}
+
+void FLBookViewController::editorController_deleteAnnotation(DXHighlightColorEditorController* editor,
+                                                             DXAnnotation* annotation) {
+    DXAnnotationProvider* provider = _book ? _book->annotationProvider() : nullptr;
+    if (editor) editor->hide();
+    if (!annotation || !provider) return;
+    provider->deleteAnnotation(annotation);
+    saveAnnotations();
+}
+
+void FLBookViewController::editorController_editNote(DXHighlightColorEditorController* editor, DXAnnotation* annotation) {
+    if (!annotation) return;
+    Ref<DXNotePopoverEditorController> note = DXNotePopoverEditorController::make();
+    note->setAnnotation(annotation);
+    if (editor) note->setAnnotationTheme(editor->annotationTheme());
+    note->setEditsOnLaunch(annotation->annotationNote().empty());
+    note->setDelegate(this);
+    _noteEditor = note;
+    UXView* anchor = editor && editor->presentationView() ? editor->presentationView() : view();
+    note->presentFromRect_view(editor ? editor->presentationRect() : GFRectZero, anchor);
+}
+
+Ref<UXViewController> FLBookViewController::fullScreenNoteEditorForAnnotation(DXAnnotation* annotation) {
+    if (!annotation) return nullptr;
+    Ref<DXNoteFullscreenEditorController> editor = DXNoteFullscreenEditorController::make();
+    editor->setAnnotation(annotation);
+    if (Ref<DXAnnotationTheme> colours = annotationColours(annotation)) editor->setAnnotationTheme(colours.get());
+    editor->setEditsOnLaunch(annotation->annotationNote().empty());
+    editor->setShouldDim(theme() && theme()->shouldInvertContent());
+    editor->setDelegate(this);
+    return editor;
+}
+
+void FLBookViewController::showNoteEditorForAnnotation(DXAnnotation* annotation) {
+    Ref<UXViewController> editor = fullScreenNoteEditorForAnnotation(annotation);
+    if (!editor) return;
+    _noteEditor = editor;
+    Ref<FLBookViewController> keep(this);
+    auto present = [keep, editor] { keep->presentViewController_animated_completion(editor.get(), true); };
+    // A note popover or sheet still up would refuse the editor: it goes first.
+    dismissCurrentPopoverWithCompletion([keep, present] {
+        if (keep->presentedViewController()) keep->dismissViewControllerAnimated_completion(true, present);
+        else present();
+    });
+}
+
+void FLBookViewController::editorController_editedAnnotation_toText(OBObject*, DXAnnotation* annotation,
+                                                                    const std::string& text) {
+    if (!annotation || annotation->annotationNote() == text) return;
+    annotation->setAnnotationNote(text);
+    annotation->touchModificationDate();
+    saveAnnotations();
+}
+
+// --- Search -----------------------------------------------------------------------------------
+
+std::string FLBookViewController::cutSearchString(const std::string& query, int64_t limit) {
+    if (limit < 0 || obUTF16Length(query) <= uint64_t(limit)) return query;
+    // A cut inside a surrogate pair falls back to the pair's start.
+    return query.substr(0, obUTF8Offset(query, uint64_t(limit)));
+}
+
+void FLBookViewController::clearSearchResult() {
+    _searchResult = nullptr;
+    for (auto& [key, controller] : ContentMap(_contentViewControllers)) controller->clearSearchLocation();
+}
+
+bool FLBookViewController::impl_isLocationOnVisiblePages(FLLocation* location) {
+    static const OBSel sel = obSel("isLocationVisible:");
+    return obRespondsToSelector(this, sel) && obSend<bool>(this, sel, location);
+}
+
+static Ref<FLLocation> locationOfResult(OBObject* result) {
+    if (!result || !obRespondsToSelector(result, OB_SEL("location"))) return nullptr;
+    return obCast<FLLocation>(obValueForKey(result, "location").object());
+}
+
+void FLBookViewController::searchViewController_revealSearchResult_animated(UXViewController*, OBObject* result,
+                                                                           bool animated) {
+    if (result) {
+        Ref<FLLocation> location = locationOfResult(result);
+        if (location && (forcesSearchJump() || !isLocationOnVisiblePages(location.get())))
+            recordedJumpToLocation_animated(location.get(), animated);
+        setSearchResult(result);
+        highlightSearchResult(result);
+    }
+    hideOverlayViewController(this);
+}
+
+void FLBookViewController::searchViewController_turnToLocation_animated(UXViewController*, FLLocation* location,
+                                                                       bool animated) {
+    recordedJumpToLocation_animated(location, animated);
+    hideOverlayViewController(this);
+}
+
+void FLBookViewController::searchForString(const std::string& query) {
+    _searchQuery = cutSearchString(query, searchStringLengthLimit());
+}
+
+void FLBookViewController::obRegister(OBRegistry& r) {
+    using C = FLBookViewController;
+    r.def<C, FLViewController>("FLBookViewController")
+        .adopts("FLContentViewControllerDelegate")
+        .adopts("DXHighlightColorEditorControllerDelegate")
+        .adopts("DXAssetViewController")
+        .property("section", &C::section, &C::setSection)
+        .property("hidesPageControlsOnOpen", &C::hidesPageControlsOnOpen, &C::setHidesPageControlsOnOpen)
+        .property("hidesPageControlsOnOpenDelay", &C::hidesPageControlsOnOpenDelay, &C::setHidesPageControlsOnOpenDelay)
+        .exposed("open:", &C::open)
+        .exposed("openToLocation:animated:", &C::openToLocation_animated)
+        .exposed("close:", &C::close)
+        .exposed("saveState", &C::saveState)
+        .exposed("assetViewControllerUpdateToolbars", &C::assetViewControllerUpdateToolbars)
+        .exposed("assetViewControllerWhitePointAdaptivityStyle", &C::assetViewControllerWhitePointAdaptivityStyle)
+        .exposed("assetBookType", &C::assetBookType)
+        .exposed("assetViewControllerDelegate", &C::assetViewControllerDelegate)
+        .exposed("setAssetViewControllerDelegate:", &C::setAssetViewControllerDelegate)
+        .exposed("contentOpenAnimator", &C::contentOpenAnimator)
+        .exposed("setContentOpenAnimator:", &C::setContentOpenAnimator)
+        .exposed("transitionContentView", &C::transitionContentView)
+        .exposed("transitionRightToLeft", &C::transitionRightToLeft)
+        .exposed("transitionDidFinish:", &C::transitionDidFinish)
+        .exposed("controlsVisible", &C::controlsVisible)
+        .exposed("setControlsVisible:", &C::setControlsVisible)
+        .exposed("setControlsVisible:animated:", &C::setControlsVisible_animated)
+        .exposed("toggleShowPageControls:", &C::toggleShowPageControls)
+        .exposed("hidePageControls:", &C::hidePageControls)
+        .exposed("cancelPendingHidePageControls", &C::cancelPendingHidePageControls)
+        .exposed("readAloudState", &C::readAloudState)
+        .exposed("setReadAloudState:", &C::setReadAloudState)
+        .exposed("setTurnState:", &C::setTurnState)
+        .dispatched("setSection:animated:", &C::impl_setSection_animated)
+        .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
+        .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
+        .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden)
+        .dispatched("shouldSavePageControlVisibility", &C::impl_yes)
+        .dispatched("forcesSearchJump", &C::impl_no)
+        .dispatched("contentViewControllerForLocation:isPreview:", &C::impl_contentViewControllerForLocation_isPreview)
+        .exposed("contentViewController:previewViewControllerForURL:", &C::contentViewController_previewViewControllerForURL)
+        .exposed("footnoteViewControllerWithTitle:forNode:withUserStylesheet:",
+                 &C::footnoteViewControllerWithTitle_forNode_withUserStylesheet)
+        .exposed("showFootnoteInContentViewController:title:andElement:fromView:withUserStylesheet:",
+                 &C::showFootnoteInContentViewController_title_andElement_fromView_withUserStylesheet)
+        .exposed("footnoteController", &C::footnoteController)
+        .exposed("isAnnotationSharingSupportedForContentViewController:", &C::isAnnotationSharingSupportedForContentViewController)
+        .dispatched("isLocationOnVisiblePages:", &C::impl_isLocationOnVisiblePages)
+        .dispatched("highlightSearchResult:", &C::impl_highlightSearchResult)
+        .exposed("searchResult", &C::searchResult)
+        .exposed("setSearchResult:", &C::setSearchResult)
+        .exposed("clearSearchResult", &C::clearSearchResult)
+        .exposed("searchViewController:revealSearchResult:animated:", &C::searchViewController_revealSearchResult_animated)
+        .exposed("searchViewController:turnToLocation:animated:", &C::searchViewController_turnToLocation_animated)
+        .property("pageCount", &C::pageCount, &C::setPageCount)
+        .exposed("book", &C::book)
+        .exposed("setBook:", &C::setBook)
+        .exposed("asset", &C::asset)
+        .exposed("savableLocation", &C::savableLocation)
+        .exposed("upsellOrdinal", &C::upsellOrdinal)
+        .exposed("upsellPageNumber", &C::upsellPageNumber)
+        .exposed("preloadContentController:highPriority:", &C::preloadContentController_highPriority)
+        .exposed("cancelPreloadForContent:", &C::cancelPreloadForContent)
+        .exposed("contentDidFinish:", &C::contentDidFinish)
+        .exposed("contentViewReady:", &C::contentViewReady)
+        .exposed("recordedJumpToLocation:animated:", &C::recordedJumpToLocation_animated)
+        .exposed("jumpBackAnimated:", &C::jumpBackAnimated)
+        .exposed("jumpAheadAnimated:", &C::jumpAheadAnimated)
+        .exposed("pageLocationForPageNumber:", &C::pageLocationForPageNumber)
+        .exposed("directoryContent:pageTitleForPageNumber:", &C::directoryContent_pageTitleForPageNumber)
+        .exposed("directoryContent:pageNumberForLocation:", &C::directoryContent_pageNumberForLocation)
+        .exposed("directoryContent:locationForPageNumber:", &C::directoryContent_locationForPageNumber)
+        .exposed("contentViewController:goToURL:", &C::contentViewController_goToURL)
+        .exposed("goToPath:fragment:animated:", &C::goToPath_fragment_animated)
+        .exposed("addAnnotation:location:selectedText:representativeText:",
+                 &C::addAnnotation_location_selectedText_representativeText)
+        .exposed("searchForString:", &C::searchForString)
+        .exposed("fullScreenNoteEditorForAnnotation:", &C::fullScreenNoteEditorForAnnotation)
+        .exposed("showNoteEditorForAnnotation:", &C::showNoteEditorForAnnotation)
+        .exposed("contentViewController:showNoteForAnnotation:", &C::contentViewController_showNoteForAnnotation)
+        .exposed("noteEditor", &C::noteEditor)
+        .exposed("editorController:setTheme:forAnnotation:", &C::editorController_setTheme_forAnnotation)
+        .exposed("editorController:deleteAnnotation:", &C::editorController_deleteAnnotation)
+        .exposed("editorController:editNote:", &C::editorController_editNote)
+        .exposed("editorController:showEditMenuForAnnotation:", &C::editorController_showEditMenuForAnnotation)
+        .exposed("editorController:editedAnnotation:toText:", &C::editorController_editedAnnotation_toText)
+        .exposed("expandAnnotation:location:selectedText:representativeText:",
+                 &C::expandAnnotation_location_selectedText_representativeText)
+        .exposed("contentViewController:showHighlightingMenuForAnnotation:",
+                 &C::contentViewController_showHighlightingMenuForAnnotation)
+        .exposed("pageBookmarksFRC", &C::pageBookmarksFRC)
+        .exposed("visiblePageBookmarks", &C::visiblePageBookmarks)
+        .dispatched("bookmarkPage:", &C::impl_bookmarkPage)
+        .dispatched("unbookmarkPage:", &C::impl_unbookmarkPage)
+        .exposed("toggleBookmark:", &C::toggleBookmark)
+        .dispatched("toggleControls:", &C::impl_toggleControls)
+        .dispatched("paginationUpdateRequired", &C::impl_paginationUpdateRequired)
+        .dispatched("paginationStyle", &C::impl_none)
+        .dispatched("paginationGeometry", &C::impl_none)
+        .exposed("titleForChapterAtPageNumber:", &C::titleForChapterAtPageNumber)
+        .exposed("fixupNavigationHistoryForUpsellPageNumber:", &C::fixupNavigationHistoryForUpsellPageNumber)
+        .exposed("forceReload", &C::forceReload)
+        .dispatched("pageTitleForPageNumber:", &C::impl_pageTitleForPageNumber)
+        .dispatched("showTOC:", &C::impl_showTOC)
+        .dispatched("searchStringLengthLimit", &C::impl_searchStringLengthLimit)
+        .dispatched("currentLocation", &C::impl_currentLocation)
+        .dispatched("currentPages", &C::impl_currentPages)
+        .dispatched("turnToPageNumber:animated:", &C::impl_turnToPageNumber_animated)
+        .dispatched("didChangeLocation", &C::impl_didChangeLocation)
+        .exposed("scrub:", &C::scrub)
+        .exposed("resume:", &C::resume)
+        .exposed("upsellContentViewController", &C::upsellContentViewController)
+        .exposed("contentViewController:goToLocation:", &C::contentViewController_goToLocation)
+        .dispatched("updatePaginationProgress:", &C::impl_updatePaginationProgress)
+        .exposed("scrubValueChanged:", &C::scrubValueChanged)
+        .dispatched("turnPages:animated:", &C::impl_turnPages_animated)
+        .dispatched("recordJumpLocation:", &C::impl_recordJumpLocation)
+        .dispatched("jumpToLocation:animated:", &C::impl_jumpToLocation_animated)
+        .dispatched("showPreviewForLocation:", &C::impl_showPreviewForLocation);
+}

@@ -1,0 +1,426 @@
+#pragma once
+// The base of every reader: one book, opened at its saved place. It loads its
+// content controllers one at a time through a priority queue and keeps the
+// reader's jump history. Subclasses make the content controllers and turn the
+// pages; the base only keeps the state they share.
+
+#include "app/reader/annotations/views/DXHighlightColorEditorControllerDelegate.h"
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/FLLocation.h"
+#include "app/reader/bookmodel/FLNavigationHistory.h"
+#include "app/reader/shell/base/FLViewController.h"
+#include "app/reader/registry/DXAssetViewController.h"
+#include "app/reader/shell/book/FLActionController.h"
+#include "app/reader/shell/book/FLFootnoteViewController.h"
+#include "app/reader/shell/book/FLPreviewController.h"
+#include "app/reader/shell/content/FLContentViewController.h"
+
+#include <functional>
+#include <unordered_map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/persist/OBFetchedResultsController.h"
+class OBNotification;
+#include "platform/dispatch/OBTimer.h"
+class OBURL;
+
+class FLBookViewController : public FLViewController,
+                             public FLContentViewControllerDelegate,
+                             public DXHighlightColorEditorControllerDelegate,
+                             public DXAssetViewController {
+public:
+    using FLViewController::theme;
+    static constexpr int64_t NotFound = FLNotFound;
+    static constexpr size_t kLoadQueueCapacity = 12;
+
+    FLBookViewController() = default;
+    ~FLBookViewController() override;
+    // "initWithBook:" of this class or a subclass.
+    template <class T = FLBookViewController>
+    static Ref<T> makeWithBook(DXBookInfo* book) {
+        Ref<T> controller = makeController<T>();
+        controller->initWithBook(book);
+        return controller;
+    }
+    void initWithBook(DXBookInfo* book);
+
+    DXBookInfo* book() const noexcept { return _book.get(); }
+    // Once: a second book is reported and ignored.
+    void setBook(DXBookInfo* book);
+    // The book record is the asset.
+    Ref<OBObject> asset() override { return _book; }
+    // 0 the book, 1 the directory; the base only keeps it.
+    int64_t section() const noexcept { return _section; }
+    void setSection_animated(int64_t section, bool animated) {
+        obSend<void>(this, OB_SEL("setSection:animated:"), section, animated);
+    }
+    void setSection(int64_t section) { setSection_animated(section, false); }
+
+    // --- The asset view controller ------------------------------------------------------
+    // Opens at `location` when the opener set one, else at the resume location.
+    void open(bool animated) override;
+    void openToLocation_animated(OBObject* location, bool animated) override;
+    void close(bool animated) override;
+    // Stores the savable location as the book's reading location.
+    void saveState() override;
+    void assetViewControllerUpdateToolbars() override {}
+    int64_t assetViewControllerWhitePointAdaptivityStyle() override { return 0; }
+    std::string assetBookType() override { return _book ? _book->assetType() : std::string(); }
+    Ref<OBObject> assetViewControllerDelegate() override { return _assetDelegate.lock(); }
+    void setAssetViewControllerDelegate(OBObject* delegate) override { _assetDelegate = Weak<OBObject>(delegate); }
+    Ref<OBObject> contentOpenAnimator() override { return _contentOpenAnimator; }
+    void setContentOpenAnimator(Ref<OBObject> animator) override { _contentOpenAnimator = std::move(animator); }
+    // Tells the open animator, once, that the content has loaded, and forgets it.
+    void signalBookContentDidLoad();
+    // The reader is no view to open from: reported, and its own view answered.
+    UXView* transitionContentView();
+    bool transitionRightToLeft() const noexcept { return isRightToLeft(); }
+    void transitionDidFinish(bool finished);
+    bool hidesPageControlsOnOpen() const noexcept { return _hidesPageControlsOnOpen; }
+    void setHidesPageControlsOnOpen(bool hides) { _hidesPageControlsOnOpen = hides; }
+    double hidesPageControlsOnOpenDelay() const noexcept { return _hidesPageControlsOnOpenDelay; }
+    void setHidesPageControlsOnOpenDelay(double delay) { _hidesPageControlsOnOpenDelay = delay; }
+
+    // What the test driver hears last as the reader appears and disappears: "bookViewDidAppear:" and
+    // "bookViewWillDisappear:".
+    using TestDriverHook = std::function<void(std::string_view message, FLBookViewController* reader)>;
+    static void setTestDriverHook(TestDriverHook hook);
+    // What removes a closed book's text index from its registry.
+    using TextIndexRemover = std::function<void(DXBookInfo*)>;
+    static void setTextIndexRemover(TextIndexRemover remover);
+
+    // --- Chrome --------------------------------------------------------------------------
+    static constexpr double kControlsAnimationDuration = 0.2;
+    static constexpr double kControlsSaveDelay = 1.0;
+    // The user default keeping whether the controls were shown.
+    static constexpr std::string_view kControlsVisibleKey = "FLControlsVisible";
+    bool controlsVisible() const noexcept { return _controlsVisible; }
+    void setControlsVisible(bool visible) { setControlsVisible_animated(visible, false); }
+    void setControlsVisible_animated(bool visible, bool animated) {
+        setControlsVisible_animated_completion(visible, animated, {});
+    }
+    void setControlsVisible_animated_completion(bool visible, bool animated, std::function<void(bool)> completion) {
+        setControlsVisible_animated_animations_completion(visible, animated, {}, std::move(completion));
+    }
+    void setControlsVisible_animated_animations_completion(bool visible, bool animated, std::function<void()> animations,
+                                                           std::function<void(bool)> completion);
+    void toggleShowPageControls(OBObject* sender);
+    // The thumbnail readers' own entry; here it flips the chrome as a tap does.
+    void toggleControls(OBObject* sender) { obSend<void>(this, OB_SEL("toggleControls:"), sender); }
+    void hidePageControls(OBObject*) { setControlsVisible_animated(false, true); }
+    void cancelPendingHidePageControls();
+    bool shouldSavePageControlVisibility() { return obSend<bool>(this, OB_SEL("shouldSavePageControlVisibility")); }
+    bool isPreviewVisible() const noexcept { return _previewVisible; }
+
+    // --- Read aloud (state only here) ----------------------------------------------------
+    // -1 without media overlays, 1 while reading, 0 otherwise.
+    int64_t readAloudState() override;
+    void setReadAloudState(int64_t state) override;
+    // Auto turn, kept in "ReadAloudAutoTurn".
+    void setTurnState(int64_t state) override;
+    static void registerReaderDefaults();
+
+    Ref<FLLocation> currentLocation() { return obSend<Ref<FLLocation>>(this, OB_SEL("currentLocation")); }
+    FLLocation* location() const noexcept { return _location.get(); }
+    void setLocation(FLLocation* location) { _location = Ref(location); }
+    Ref<FLLocation> resumeLocation();
+    void setResumeLocation(FLLocation* location) { _resumeLocation = Ref(location); }
+    // The current location, else the resume location; none for a negative ordinal.
+    Ref<FLLocation> savableLocation();
+
+    // --- Pages ---------------------------------------------------------------------
+    int64_t pageCount() const noexcept { return _pageCount; }
+    void setPageCount(int64_t count) { _pageCount = count; }
+    bool wantsUpsellPage();
+    int64_t upsellOrdinal();
+    int64_t upsellPageNumber();
+    // The first page shown is the upsell page.
+    bool isShowingUpsellPage();
+    Ref<FLDocument> documentForLocation(FLLocation* location);
+    OBRange currentPages() { return obSend<OBRange>(this, OB_SEL("currentPages")); }
+    // The base dismisses the popover and tells of the change; readers turn the page first.
+    void turnToPageNumber_animated(int64_t pageNumber, bool animated) {
+        obSend<void>(this, OB_SEL("turnToPageNumber:animated:"), pageNumber, animated);
+    }
+    void didChangeLocation() { obSend<void>(this, OB_SEL("didChangeLocation")); }
+    // Turns, animated, to the sender's "pageNumber".
+    void scrub(OBObject* sender);
+    void scrubValueChanged(OBObject*) {}
+    bool turnPages_animated(int64_t count, bool animated) {
+        return obSend<bool>(this, OB_SEL("turnPages:animated:"), count, animated);
+    }
+
+    // Made once: the store's own end page for a sample (found by name), else the web end page; it
+    // reads this book at the upsell ordinal and reports to this reader.
+    FLContentViewController* upsellContentViewController();
+    // Each "progress" value of the pagination controller, on the main thread; nothing here.
+    void updatePaginationProgress(double progress) {
+        obSend<void>(this, OB_SEL("updatePaginationProgress:"), progress);
+    }
+    // A page location jumps there (recorded); any other becomes the reading place at its first page.
+    void contentViewController_goToLocation(FLContentViewController* controller, FLLocation* location) override;
+    // Back to the resume location.
+    void resume(OBObject* sender);
+
+    // --- Content loading -----------------------------------------------------------
+    // Queued last, or second when high priority; the first in the queue is the one loading.
+    void preloadContentController_highPriority(FLContentViewController* controller, bool highPriority);
+    void cancelPreloadForContent(FLContentViewController* controller);
+    const std::vector<Ref<FLContentViewController>>& loadQueue() const noexcept { return _loadQueue; }
+    void contentViewReady(FLContentViewController* controller) override;
+
+    // --- Navigation ----------------------------------------------------------------
+    // Made on first use, and only for a book that keeps a jump history.
+    FLNavigationHistory* navigationHistory();
+    void recordJumpLocation(FLLocation* location) { obSend<void>(this, OB_SEL("recordJumpLocation:"), location); }
+    void recordedJumpToLocation_animated(FLLocation* location, bool animated);
+    void jumpToLocation_animated(FLLocation* location, bool animated) {
+        obSend<void>(this, OB_SEL("jumpToLocation:animated:"), location, animated);
+    }
+    void jumpBackAnimated(bool animated);
+    void jumpAheadAnimated(bool animated);
+    // A location in a non-linear document opens as a preview of it.
+    void showPreviewForLocation(FLLocation* location) {
+        obSend<void>(this, OB_SEL("showPreviewForLocation:"), location);
+    }
+
+    // --- Pagination (made by the registered factory; none until one is registered) ---
+    using PaginationFactory = std::function<Ref<OBObject>(DXBookInfo*)>;
+    static void setPaginationControllerFactory(PaginationFactory factory);
+    OBObject* paginationController();
+    // A 1-based page number the pages know; NotFound and numbers outside 1…pageCount are not.
+    bool isKnownPageNumber(int64_t pageNumber) const;
+    // The pagination controller takes the jump history and repaginates with the reader's style and geometry.
+    void paginationUpdateRequired() { obSend<void>(this, OB_SEL("paginationUpdateRequired")); }
+    // What the reader paginates with; none here, so the base reader asks for no repagination.
+    Ref<OBObject> paginationStyle() { return obSend<Ref<OBObject>>(this, OB_SEL("paginationStyle")); }
+    Ref<OBObject> paginationGeometry() { return obSend<Ref<OBObject>>(this, OB_SEL("paginationGeometry")); }
+    // The chapter's title at a page the pages know, else empty.
+    std::string titleForChapterAtPageNumber(int64_t pageNumber);
+    // History entries at the upsell ordinal take the upsell page's new number under the current pagination.
+    void fixupNavigationHistoryForUpsellPageNumber(int64_t pageNumber);
+    // Reloads the loaded content controllers and goes back to the place shown before.
+    void forceReload();
+    Ref<FLLocation> pageLocationForPageNumber(int64_t pageNumber);
+    int64_t pageNumberForLocation(FLLocation* location);
+    // None in the base.
+    std::string pageTitleForPageNumber(int64_t pageNumber) {
+        return obSend<std::string>(this, OB_SEL("pageTitleForPageNumber:"), pageNumber);
+    }
+    // The page's own title, else its number, else the missing-data mark.
+    std::string directoryContent_pageTitleForPageNumber(OBObject* directory, int64_t pageNumber);
+    int64_t directoryContent_pageNumberForLocation(OBObject* directory, FLLocation* location);
+    Ref<FLLocation> directoryContent_locationForPageNumber(OBObject* directory, int64_t pageNumber);
+
+    // --- Links -----------------------------------------------------------------------
+    // Book documents open inside the book; web and mail addresses go to the presenting flow;
+    // anything else is dropped.
+    void contentViewController_goToURL(FLContentViewController* controller, OBURL* url) override;
+    // The path from the book's root of a URL naming one of its documents, else none.
+    std::optional<std::string> bookPathForURL(OBURL* url);
+    bool isTableOfContentsURL(OBURL* url);
+    static bool isPresentableURL(OBURL* url);
+    static bool isWebURL(OBURL* url);
+    // Where web and mail addresses go: the application's opener unless a host sets another.
+    using URLPresenter = std::function<void(OBURL*)>;
+    static void setURLPresenter(URLPresenter presenter);
+    void goToPath_fragment_animated(const std::string& path, const std::string& fragment, bool animated);
+    void showTOC(OBObject* sender) { obSend<void>(this, OB_SEL("showTOC:"), sender); }
+
+    // --- Annotations -------------------------------------------------------------------
+    // A new annotation in the user's default style; none without a location.
+    Ref<DXAnnotation> addAnnotation_location_selectedText_representativeText(int32_t type, FLLocation* location,
+                                                                          const std::string& selectedText,
+                                                                          const std::string& representativeText);
+    // Moves the annotation to the new location and texts, dated now, keeping its style; nothing without a location.
+    void expandAnnotation_location_selectedText_representativeText(DXAnnotation* annotation, FLLocation* location,
+                                                                   const std::string& selectedText,
+                                                                   const std::string& representativeText);
+    // The colour editor over the annotation's rectangle in the content, reporting to this reader.
+    void contentViewController_showHighlightingMenuForAnnotation(FLContentViewController* controller,
+                                                                 DXAnnotation* annotation) override;
+    UXViewController* colorEditor() const noexcept { return _colorEditor.get(); }
+    // A full-screen editor of the note: editing at once when the note is empty, dimmed when the theme inverts content.
+    Ref<UXViewController> fullScreenNoteEditorForAnnotation(DXAnnotation* annotation);
+    // Presents the full-screen note editor once any popover showing has gone.
+    void showNoteEditorForAnnotation(DXAnnotation* annotation);
+    void contentViewController_showNoteForAnnotation(FLContentViewController*, DXAnnotation* annotation) override {
+        showNoteEditorForAnnotation(annotation);
+    }
+    // The note editor showing now, if any.
+    OBObject* noteEditor() const noexcept { return _noteEditor.get(); }
+
+    // --- What the colour and note editors report ---------------------------------------------
+    // A new colour: the annotation takes the theme's style, saved.
+    void editorController_setTheme_forAnnotation(DXHighlightColorEditorController* editor, DXAnnotationTheme* theme,
+                                                 DXAnnotation* annotation) override;
+    void editorController_deleteAnnotation(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    // The note popover over the same rectangle.
+    void editorController_editNote(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    void editorController_showEditMenuForAnnotation(DXHighlightColorEditorController*, DXAnnotation*) override {}
+    void editorController_editedAnnotation_toText(OBObject* editor, DXAnnotation* annotation,
+                                                  const std::string& text) override;
+    // "FLDefaultHighlightColor" when it is an annotation style, else yellow.
+    static int32_t defaultHighlightStyle();
+    // "FLDefaultUnderlineState" when it is a boolean, else NO.
+    static bool defaultUnderlineState();
+
+    // --- Page bookmarks --------------------------------------------------------------------
+    // The book's page bookmarks in reading order, kept current; none without an annotation store.
+    OBFetchedResultsController* pageBookmarksFRC();
+    // The page bookmarks whose place is on the pages shown.
+    std::vector<Ref<DXAnnotation>> visiblePageBookmarks();
+    // Marks the place shown; nothing when it is marked already or is no page of the book.
+    void bookmarkPage(OBObject* sender) { obSend<void>(this, OB_SEL("bookmarkPage:"), sender); }
+    // Removes every bookmark on the pages shown.
+    void unbookmarkPage(OBObject* sender) { obSend<void>(this, OB_SEL("unbookmarkPage:"), sender); }
+    void toggleBookmark(OBObject* sender);
+
+    // --- Search --------------------------------------------------------------------------
+    // 100 here; a negative limit means none.
+    int64_t searchStringLengthLimit() { return obSend<int64_t>(this, OB_SEL("searchStringLengthLimit")); }
+    // At most `limit` UTF-16 units, cut between characters.
+    static std::string cutSearchString(const std::string& query, int64_t limit);
+    const std::string& searchQuery() const noexcept { return _searchQuery; }
+    void searchForString(const std::string& query) override;
+
+    // --- Content controllers -------------------------------------------------------------
+    // Keyed by any value object (an ordinal number, a page location) by equality and hash.
+    struct KeyHash {
+        size_t operator()(const Ref<OBObject>& key) const { return key ? key->hash() : 0; }
+    };
+    struct KeyEqual {
+        bool operator()(const Ref<OBObject>& a, const Ref<OBObject>& b) const {
+            return a == b || (a && b && a->isEqual(b.get()));
+        }
+    };
+    using ContentMap = std::unordered_map<Ref<OBObject>, Ref<FLContentViewController>, KeyHash, KeyEqual>;
+    ContentMap& contentViewControllers() noexcept { return _contentViewControllers; }
+
+    // --- Search (as the search screen's delegate) -----------------------------------------
+    OBObject* searchResult() const noexcept { return _searchResult.get(); }
+    void setSearchResult(OBObject* result) { _searchResult = Ref(result); }
+    void highlightSearchResult(OBObject* result) { obSend<void>(this, OB_SEL("highlightSearchResult:"), result); }
+    // Forgets the result and clears every content controller's search location.
+    void clearSearchResult();
+    bool isLocationOnVisiblePages(FLLocation* location) {
+        return obSend<bool>(this, OB_SEL("isLocationOnVisiblePages:"), location);
+    }
+    // Whether a revealed result jumps even when it is on the pages shown; NO here.
+    bool forcesSearchJump() { return obSend<bool>(this, OB_SEL("forcesSearchJump")); }
+    // Jumps (recorded) to the result unless it is shown and no jump is forced, highlights it and
+    // hides the search overlay.
+    void searchViewController_revealSearchResult_animated(UXViewController* search, OBObject* result, bool animated);
+    void searchViewController_turnToLocation_animated(UXViewController* search, FLLocation* location, bool animated);
+
+    // --- Previews and footnotes ---------------------------------------------------------------
+    // Hides the controls, closes an open preview, and shows the resource over the pages in the
+    // page's background colour.
+    void showPreviewForResource_atLocation(const OBValue& resource, FLLocation* location);
+    FLPreviewController* preview() const noexcept { return _preview.get(); }
+    // The TOC for its URL, a content controller for a book document, a web preview for a web
+    // address; none otherwise.
+    Ref<UXViewController> contentViewController_previewViewControllerForURL(FLContentViewController* controller,
+                                                                            OBURL* url) override;
+    Ref<FLContentViewController> contentViewControllerForLocation_isPreview(FLLocation* location, bool isPreview) {
+        return obSend<Ref<FLContentViewController>>(this, OB_SEL("contentViewControllerForLocation:isPreview:"),
+                                                    location, isPreview);
+    }
+    Ref<FLFootnoteViewController> footnoteViewControllerWithTitle_forNode_withUserStylesheet(
+        const std::string& title, OBObject* node, const std::string& userStylesheet);
+    FLFootnoteViewController* footnoteController() const noexcept { return _footnoteController.get(); }
+    void showFootnoteInContentViewController_title_andElement_fromView_withUserStylesheet(
+        FLContentViewController* controller, const std::string& title, OBObject* element, UXView* view,
+        const std::string& userStylesheet) override;
+
+    // --- Sharing ------------------------------------------------------------------------------
+    // The completion hears the activity chosen and whether it completed.
+    using ShareCompletion = std::function<void(const std::string& activityType, bool completed)>;
+    // The book when no annotations are given, else their texts, through the share sheet at the rectangle.
+    void shareAnnotations_fromRect_inView_excerpt_completion(const std::vector<Ref<DXAnnotation>>& annotations, GFRect rect,
+                                                             UXView* view, bool excerpt, ShareCompletion completion);
+    void contentViewController_shareAnnotation_completion(FLContentViewController* controller, DXAnnotation* annotation,
+                                                         std::function<void(bool)> completion) override;
+    bool isAnnotationSharingSupportedForContentViewController(FLContentViewController*) { return true; }
+    // Presents a sheet as a popover at the rectangle of the view, once any popover showing has gone.
+    void presentActivitySheet_fromRect_inView(UXViewController* sheet, GFRect rect, UXView* view);
+    // The share and print actions of the toolbar, made on first use.
+    FLActionController* actionController();
+    // The share sheet showing now, if any.
+    UXViewController* shareSheet() const { return _shareSheet.lock().get(); }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    void contentDidFinish(OBNotification* notification);
+    void removeFromLoadQueue(FLContentViewController* controller);
+    void recordLocation(FLLocation* location);
+
+    Ref<FLLocation> impl_currentLocation() { return nullptr; }
+    OBRange impl_currentPages() { return OBMakeRange(0, 0); }
+    bool impl_turnPages_animated(int64_t, bool) { return false; }
+    void impl_turnToPageNumber_animated(int64_t, bool);
+    void impl_didChangeLocation() {}
+    void impl_updatePaginationProgress(double) {}
+    void observePaginationProgress();
+    void impl_recordJumpLocation(FLLocation* location) { recordLocation(location); }
+    void impl_jumpToLocation_animated(FLLocation*, bool) {}
+    void impl_showPreviewForLocation(FLLocation* location);
+    Ref<FLContentViewController> impl_contentViewControllerForLocation_isPreview(FLLocation*, bool) { return nullptr; }
+    UXColor* backgroundColorForLocation(FLLocation* location);
+    void impl_setSection_animated(int64_t section, bool) { _section = section; }
+    void impl_viewDidAppear(bool animated);
+    void impl_viewWillDisappear(bool animated);
+    bool impl_prefersStatusBarHidden() { return !_controlsVisible; }
+    bool impl_yes() { return true; }
+    bool impl_no() { return false; }
+    bool impl_isLocationOnVisiblePages(FLLocation* location);
+    void impl_highlightSearchResult(OBObject*) {}
+    void saveControlsVisibility();
+    void impl_bookmarkPage(OBObject* sender);
+    // The annotation views' page theme of the reader's theme, and the colours of an annotation's style in it.
+    int32_t annotationPageTheme();
+    Ref<DXAnnotationTheme> annotationColours(DXAnnotation* annotation);
+    void impl_toggleControls(OBObject* sender) { toggleShowPageControls(sender); }
+    void impl_paginationUpdateRequired();
+    Ref<OBObject> impl_none() { return nullptr; }
+    void impl_unbookmarkPage(OBObject* sender);
+    void saveAnnotations();
+    // Keeps the location in the book's reading-location annotation; nothing for none or a negative ordinal.
+    void storeReadingLocation(FLLocation* location);
+    std::string impl_pageTitleForPageNumber(int64_t) { return {}; }
+    void impl_showTOC(OBObject*) {}
+    int64_t impl_searchStringLengthLimit() { return 100; }
+
+    Ref<DXBookInfo> _book;
+    Ref<FLLocation> _location;
+    Ref<FLLocation> _resumeLocation;
+    int64_t _pageCount = NotFound;
+    std::vector<Ref<FLContentViewController>> _loadQueue;
+    Ref<FLNavigationHistory> _navigationHistory;
+    Ref<OBObject> _paginationController;
+    Ref<OBFetchedResultsController> _pageBookmarksFRC;
+    Ref<OBObject> _progressObservation;
+    Ref<FLContentViewController> _upsellContentViewController;
+    std::string _searchQuery;
+    Ref<OBObject> _searchResult;
+    Ref<FLPreviewController> _preview;
+    Weak<UXViewController> _shareSheet;
+    Ref<FLActionController> _actionController;
+    Ref<FLFootnoteViewController> _footnoteController;
+    Ref<UXViewController> _colorEditor;
+    Ref<OBObject> _noteEditor;
+    ContentMap _contentViewControllers;
+    int64_t _section = 0;
+    Weak<OBObject> _assetDelegate;
+    Ref<OBObject> _contentOpenAnimator;
+    bool _hidesPageControlsOnOpen = false;
+    double _hidesPageControlsOnOpenDelay = 0;
+    bool _controlsVisible = true;
+    bool _previewVisible = false;
+    bool _reading = false;
+    Ref<OBTimer> _hideTimer;
+    Ref<OBTimer> _saveTimer;
+};

@@ -1,0 +1,20 @@
+#include "RVAViewController.h"
+
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXBarButtonItem.h"
+
+OB_REGISTERS(RVAViewController);
+
+Ref<UXBarButtonItem> RVAViewController::toolbarButtonItemForCoachingTipsWithTarget_action(OBObject* target, OBSel action) {
+    std::string title = OBBundle::mainBundle() ? OBBundle::mainBundle()->localizedStringForKey("Tips", "Tips") : "Tips";
+    return UXBarButtonItem::makeWithTitle_style_target_action(std::move(title), UXBarButtonItemStylePlain, target, action);
+}
+
+void RVAViewController::obRegister(OBRegistry& r) {
+    r.def<RVAViewController, UXViewController>("RVAViewController")
+        .factory([] { return Ref<OBObject>(RVAViewController::make()); })
+        .exposed("toolbarButtonItemForCoachingTipsWithTarget:action:",
+                 &RVAViewController::toolbarButtonItemForCoachingTipsWithTarget_action);
+}

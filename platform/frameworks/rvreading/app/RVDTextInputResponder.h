@@ -1,0 +1,55 @@
+#pragma once
+// The responder the keyboard talks to while text on the canvas is edited: it
+// becomes first responder in place of the canvas view (its next responder) and
+// hands typed text, deletions and selection changes to its editor, the canvas
+// controller's text-input editor unless one was set.
+
+#include "platform/core/OBObject.h"
+#include "platform/ui/UXResponder.h"
+#include "platform/ui/UXTextInputTraits.h"
+
+#include <string>
+#include <vector>
+
+class OBRegistry;
+class RVDInteractiveCanvasController;
+class RVWPRep;
+
+class RVDTextInputResponder : public UXResponder, public UXKeyInput {
+public:
+    // "initWithInteractiveCanvasController:"
+    static Ref<RVDTextInputResponder> makeWithInteractiveCanvasController(RVDInteractiveCanvasController* icc);
+
+    OBObject* editor() const;                       // "editor"
+    void setEditor(OBObject* editor);               // "setEditor:"
+    void setNextResponder(UXResponder* responder);  // "setNextResponder:"
+    RVDInteractiveCanvasController* p_ICC() const;  // "p_ICC"
+    RVWPRep* editingTextRep() const;                // "editingTextRep"
+    std::vector<RVWPRep*> editingTextReps() const;  // "editingTextReps"
+    void selectAll(OBObject* sender);               // "selectAll:"
+
+    // The keyboard's side.
+    std::string editedText() const override;
+    OBRange selectedRange() const override;
+    void setSelectedRange(OBRange range) override;
+    bool replaceRange_withText(OBRange range, const std::string& text) override;
+    const UXTextInputTraits& textInputTraits() const override { return _traits; }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    UXWindow* responderWindow() const override;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    RVDTextInputResponder() = default;
+    UXResponder* impl_nextResponder() { return _nextResponder.get(); }
+    bool impl_canBecomeFirstResponder() { return true; }
+    bool impl_canPerformAction(OBSel action, OBObject* sender);
+    Ref<OBObject> impl_forwardingTarget(OBSel action);
+    bool impl_respondsToSelector(OBSel action) { return bool(impl_forwardingTarget(action)); }
+
+    Ref<OBObject> _editor;           // conforming to RVDTextInput
+    Ref<UXResponder> _nextResponder;
+    Weak<RVDInteractiveCanvasController> _icc;
+    UXTextInputTraits _traits;
+};

@@ -1,0 +1,109 @@
+#include "RVDVynCanvasViewController.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/app/RVDTextInputResponder.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
+#include "platform/core/OBUndoManager.h"
+#include "platform/ui/UXGestureRecognizer.h"
+#include "platform/ui/UXResponder+OBUndoManager.h"
+
+#include <algorithm>
+
+OB_REGISTERS(RVDVynCanvasViewController);
+
+void RVDVynCanvasViewController::setInteractiveCanvasController(RVDInteractiveCanvasController* icc) {
+    if (_icc.get() == icc || _tornDown) return;
+    if (_icc && _icc->layerHost() == this) _icc->setLayerHost(nullptr);
+    _icc = Ref<RVDInteractiveCanvasController>(icc);
+    if (!_icc) return;
+    _icc->setLayerHost(this);
+    if (!_icc->textInputResponder()) {
+        Ref<RVDTextInputResponder> responder = RVDTextInputResponder::makeWithInteractiveCanvasController(_icc.get());
+        responder->setNextResponder(_icc->canvasView());
+        _icc->setTextInputResponder(responder.get());
+    }
+    if (isViewLoaded()) installCanvas();
+}
+
+RVDCanvasView* RVDVynCanvasViewController::canvasView() const { return _icc ? _icc->canvasView() : nullptr; }
+
+void RVDVynCanvasViewController::impl_loadView() {
+    obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("loadView"));
+    if (_icc) installCanvas();
+}
+
+// The scroll view fills the view and follows its size.
+void RVDVynCanvasViewController::installCanvas() {
+    UXView* scroll = _icc->scrollView();
+    if (!scroll || scroll->superview() == view()) return;
+    scroll->setFrame(view()->bounds());
+    scroll->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    view()->addSubview(scroll);
+}
+
+void RVDVynCanvasViewController::impl_viewDidLoad() {
+    obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidLoad"));
+    view()->setExclusiveTouch(true);
+    setUpGestureRecognizers();
+}
+
+void RVDVynCanvasViewController::setUpGestureRecognizers() {
+    static const OBSel sel = obSel("setUpGestureRecognizers");
+    obSend<void>(this, sel);
+}
+
+void RVDVynCanvasViewController::addCanvasGestureRecognizer(UXGestureRecognizer* recognizer) {
+    UXView* canvas = canvasView();
+    if (!recognizer || !canvas) return;
+    canvas->addGestureRecognizer(recognizer);
+    _added.emplace_back(recognizer);
+}
+
+void RVDVynCanvasViewController::startDelayedTapAction(RVWPTwoPartAction* action) {
+    if (_icc && !_tornDown) _icc->startDelayedTapAction(action);
+}
+
+void RVDVynCanvasViewController::layoutInvalidated() {
+    if (_icc) _icc->layoutInvalidated();
+}
+
+void RVDVynCanvasViewController::teardown() {
+    static const OBSel sel = obSel("teardown");
+    obSend<void>(this, sel);
+}
+
+void RVDVynCanvasViewController::impl_teardown() {
+    if (_tornDown) return;
+    _tornDown = true;
+    if (UXView* canvas = canvasView())
+        for (const Ref<UXGestureRecognizer>& r : _added) canvas->removeGestureRecognizer(r.get());
+    _added.clear();
+    if (isFirstResponder()) resignFirstResponder();
+    // Steps registered on this controller or its canvas controller would call into what is going.
+    if (OBUndoManager* um = UXResponderUndoManager(this)) {
+        um->removeAllActionsWithTarget(this);
+        if (_icc) um->removeAllActionsWithTarget(_icc.get());
+    }
+    if (_icc && _icc->layerHost() == this) _icc->setLayerHost(nullptr);
+    _icc = nullptr;
+}
+
+void RVDVynCanvasViewController::obRegister(OBRegistry& r) {
+    r.def<RVDVynCanvasViewController, UXViewController>("RVDVynCanvasViewController")
+        .factory([] { return Ref<OBObject>(RVDVynCanvasViewController::make()); })
+        .exposed("interactiveCanvasController", &RVDVynCanvasViewController::interactiveCanvasController)
+        .exposed("setInteractiveCanvasController:", &RVDVynCanvasViewController::setInteractiveCanvasController)
+        .exposed("canvasView", &RVDVynCanvasViewController::canvasView)
+        .exposed("asVynCVC", &RVDVynCanvasViewController::asVynCVC)
+        .exposed("startDelayedTapAction:", &RVDVynCanvasViewController::startDelayedTapAction)
+        .exposed("layoutInvalidated", &RVDVynCanvasViewController::layoutInvalidated)
+        .exposed("takeFirstResponderOnTap", &RVDVynCanvasViewController::takeFirstResponderOnTap)
+        .exposed("setTakeFirstResponderOnTap:", &RVDVynCanvasViewController::setTakeFirstResponderOnTap)
+        .dispatched("loadView", &RVDVynCanvasViewController::impl_loadView)
+        .dispatched("viewDidLoad", &RVDVynCanvasViewController::impl_viewDidLoad)
+        .dispatched("setUpGestureRecognizers", &RVDVynCanvasViewController::impl_setUpGestureRecognizers)
+        .dispatched("teardown", &RVDVynCanvasViewController::impl_teardown)
+        .dispatched("canBecomeFirstResponder", &RVDVynCanvasViewController::impl_canBecomeFirstResponder);
+}

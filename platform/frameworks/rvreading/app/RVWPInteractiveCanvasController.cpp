@@ -1,0 +1,86 @@
+#include "RVWPInteractiveCanvasController.h"
+
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBClass.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/app/RVWPEditingController.h"
+#include "platform/frameworks/rvreading/canvas/RVWPRep.h"
+#include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
+#include "platform/ui/UXResponder.h"
+
+OB_REGISTERS(RVWPInteractiveCanvasController);
+
+Ref<RVWPInteractiveCanvasController> RVWPInteractiveCanvasController::make() {
+    Ref<RVWPInteractiveCanvasController> c = adopt(new RVWPInteractiveCanvasController());
+    c->setUp();
+    return c;
+}
+
+RVWPEditingController* RVWPInteractiveCanvasController::textEditingController() const {
+    return dynamic_cast<RVWPEditingController*>(textInputEditor());
+}
+
+std::string RVWPInteractiveCanvasController::wpEditorClassName() {
+    static const OBSel sel = obSel("wpEditorClassOverride");
+    OBObject* d = delegate();
+    std::string name = obRespondsToSelector(d, sel) ? obSend<std::string>(d, sel) : std::string();
+    return name.empty() ? "RVWPEditingController" : name;
+}
+
+RVWPEditingController* RVWPInteractiveCanvasController::beginEditingTextRep(RVWPRep* rep) {
+    static const OBSel became = obSel("didBecomeTextInputEditor");
+    if (!rep || !rep->storage()) return nullptr;
+    beginEditingRep(rep);
+    const std::string name = wpEditorClassName();
+    OBClass* cls = OBRegistry::shared().classNamed(name);
+    Ref<RVWPEditingController> editor;
+    if (cls && cls->isSubclassOf(obClassOf<RVWPEditingController>())) editor = obCast<RVWPEditingController>(cls->makeInstance());
+    if (!editor) {
+        if (name != "RVWPEditingController")
+            OB_REPORT("-[RVWPInteractiveCanvasController beginEditingTextRep:]", "%s is not a kind of RVWPEditingController", name.c_str());
+        editor = RVWPEditingController::makeWithStorage_interactiveCanvasController(rep->storage(), this);
+    } else {
+        editor->initWithStorage_interactiveCanvasController(rep->storage(), this);
+    }
+    editor->setIsBecomingActive(true);
+    editorController()->pushEditor(editor.get());
+    if (UXResponder* responder = textInputResponder()) responder->becomeFirstResponder();
+    if (obRespondsToSelector(editor.get(), became)) obSend<void>(editor.get(), became);
+    editor->setIsBecomingActive(false);
+    return editor.get();
+}
+
+RVWPRep* RVWPInteractiveCanvasController::textRepForGesture(RVDGesture* gesture) const {
+    return dynamic_cast<RVWPRep*>(hitRep(gesture->unscaledLocationForICC(const_cast<RVWPInteractiveCanvasController*>(this))));
+}
+
+bool RVWPInteractiveCanvasController::canHandleGesture(RVDGesture* gesture) {
+    const std::string& kind = gesture->gestureKind();
+    const bool text = kind == RVDShortTap || kind == RVWPImmediateDoubleTap || kind == RVWPLongPress;
+    RVWPRep* rep = text ? textRepForGesture(gesture) : nullptr;
+    if (!rep) return RVAInteractiveCanvasController::canHandleGesture(gesture);
+    if (kind != RVWPLongPress) {
+        const GFPoint natural = rep->convertNaturalPointFromUnscaledCanvas(gesture->unscaledLocationForICC(this));
+        if (dynamic_cast<RVWPHyperlinkField*>(rep->smartFieldAtPoint(natural))) return false;
+    }
+    return true;
+}
+
+bool RVWPInteractiveCanvasController::handleGesture(RVDGesture* gesture) {
+    RVWPEditingController* editor = textEditingController();
+    RVWPRep* rep = textRepForGesture(gesture);
+    if (rep && (!editor || editor->storage() != rep->storage())) {
+        // A finger that began elsewhere and moved over text keeps its editor.
+        if (gesture->gestureState() == RVDGestureStateBegan || gesture->gestureKind() != RVWPLongPress || !editor)
+            editor = beginEditingTextRep(rep);
+    }
+    if (editor && (rep || gesture->gestureKind() == RVWPLongPress)) return editor->handleGesture(gesture);
+    return RVAInteractiveCanvasController::handleGesture(gesture);
+}
+
+void RVWPInteractiveCanvasController::obRegister(OBRegistry& r) {
+    r.def<RVWPInteractiveCanvasController, RVAInteractiveCanvasController>("RVWPInteractiveCanvasController")
+        .factory([] { return Ref<OBObject>(RVWPInteractiveCanvasController::make()); })
+        .exposed("beginEditingTextRep:", &RVWPInteractiveCanvasController::beginEditingTextRep);
+}

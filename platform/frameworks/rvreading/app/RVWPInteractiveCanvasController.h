@@ -1,0 +1,37 @@
+#pragma once
+// The canvas controller for text: taps, double taps and a held finger over a
+// text rep begin editing it with a text editing controller (of the class the
+// delegate names with "wpEditorClassOverride", else RVWPEditingController),
+// which goes on the editor stack and takes those gestures; the text-input
+// responder becomes first responder. Taps on a link are left to the link's
+// recognizer; everything else is the base controller's.
+
+#include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
+
+#include <string>
+
+class OBRegistry;
+class RVWPEditingController;
+class RVWPRep;
+
+class RVWPInteractiveCanvasController : public RVAInteractiveCanvasController {
+public:
+    static Ref<RVWPInteractiveCanvasController> make();
+
+    // The text editing controller on top of the editor stack, if any.
+    RVWPEditingController* textEditingController() const;
+    // Begins editing the rep: its editing controller, made and pushed, told "didBecomeTextInputEditor".
+    RVWPEditingController* beginEditingTextRep(RVWPRep* rep);  // "beginEditingTextRep:"
+    std::string wpEditorClassName();                           // the delegate's override, else "RVWPEditingController"
+
+    bool canHandleGesture(RVDGesture* gesture) override;
+    bool handleGesture(RVDGesture* gesture) override;
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    RVWPInteractiveCanvasController() = default;
+
+private:
+    RVWPRep* textRepForGesture(RVDGesture* gesture) const;
+};

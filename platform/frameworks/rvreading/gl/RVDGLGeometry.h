@@ -1,0 +1,27 @@
+#pragma once
+// The engine's geometry helpers for GL drawing: rectangles, mixes and the two projections
+// the effects draw through. Matrices follow the layer framework's convention (row vectors,
+// translation in m41…m43).
+
+#include "platform/draw/GFGeometry.h"
+#include "platform/ui/UXTransform3D.h"
+
+// (0, 0, size).
+GFRect RVDRectWithSize(GFSize size);
+// (0, 0, 1, 1).
+GFRect RVDRectUnit();
+// The rectangle spanned by two corners, in either order.
+GFRect RVDRectWithPoints(GFPoint a, GFPoint b);
+GFPoint RVDCenterOfRect(GFRect rect);
+// a + (b − a) × t.
+GFFloat RVDMixFloats(GFFloat a, GFFloat b, GFFloat t);
+// The point at the normalised position (0…1 on each axis) of the rectangle.
+GFPoint RVDPointFromNormalizedRect(GFPoint normalized, GFRect rect);
+// A perspective projection: vertical field of view in radians, width ÷ height, and the
+// distances of the near and far planes (both positive).
+UXTransform3D RVDTransform3DMakeProjection(GFFloat fieldOfView, GFFloat aspect, GFFloat near, GFFloat far);
+// An orthographic projection of the box onto −1…1 on each axis.
+UXTransform3D RVDTransform3DMakeOrtho(GFFloat left, GFFloat right, GFFloat bottom, GFFloat top, GFFloat near,
+                                      GFFloat far);
+// The matrix as sixteen floats in GL's column-major order, for a uniform.
+void RVDTransform3DToFloats(const UXTransform3D& t, float out[16]);

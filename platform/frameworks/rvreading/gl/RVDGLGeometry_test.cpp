@@ -1,0 +1,53 @@
+#include "RVDGLGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// (x y z 1) × t, divided by w.
+std::array<double, 3> project(const UXTransform3D& t, double x, double y, double z) {
+    double X = x * t.m11 + y * t.m21 + z * t.m31 + t.m41;
+    double Y = x * t.m12 + y * t.m22 + z * t.m32 + t.m42;
+    double Z = x * t.m13 + y * t.m23 + z * t.m33 + t.m43;
+    double W = x * t.m14 + y * t.m24 + z * t.m34 + t.m44;
+    return {X / W, Y / W, Z / W};
+}
+
+}  // namespace
+
+TEST(RVDGLGeometry, TheShowProjectionOfA1024By768SlideFillsTheView) {
+    const double f = 0.3490658503988659, w = 1024, h = 768, m = 1024;
+    double d = h / (2 * std::tan(f / 2));
+    EXPECT_NEAR(d, 2177.77, 0.01);
+    double near = std::max(d - 1.5 * m, 1.0), far = d + 15 * m;
+    EXPECT_NEAR(near, 641.77, 0.01);
+    EXPECT_NEAR(far, 17537.77, 0.01);
+    UXTransform3D p = RVDTransform3DMakeProjection(f, w / h, near, far);
+    // The slide plane at distance d: its edges land on the edges of the view, at the same depth.
+    auto corner = project(p, w / 2, h / 2, -d);
+    EXPECT_NEAR(corner[0], 1, 1e-9);
+    EXPECT_NEAR(corner[1], 1, 1e-9);
+    EXPECT_NEAR(project(p, 0, 0, -near)[2], -1, 1e-9);
+    EXPECT_NEAR(project(p, 0, 0, -far)[2], 1, 1e-9);
+}
+
+TEST(RVDGLGeometry, OrthoRectanglesAndMixes) {
+    UXTransform3D o = RVDTransform3DMakeOrtho(0, 200, 0, 100, -1, 1);
+    struct Case { double x, y, X, Y; };
+    for (Case c : {Case{0, 0, -1, -1}, Case{200, 100, 1, 1}, Case{100, 50, 0, 0}}) {
+        auto v = project(o, c.x, c.y, 0);
+        EXPECT_NEAR(v[0], c.X, 1e-12);
+        EXPECT_NEAR(v[1], c.Y, 1e-12);
+    }
+    EXPECT_EQ(RVDRectWithSize({3, 4}), GFRectMake(0, 0, 3, 4));
+    EXPECT_EQ(RVDRectUnit(), GFRectMake(0, 0, 1, 1));
+    EXPECT_EQ(RVDRectWithPoints({5, 1}, {2, 7}), GFRectMake(2, 1, 3, 6));
+    EXPECT_EQ(RVDCenterOfRect(GFRectMake(2, 2, 4, 6)), GFPointMake(4, 5));
+    EXPECT_DOUBLE_EQ(RVDMixFloats(2, 6, 0.25), 3);
+    EXPECT_EQ(RVDPointFromNormalizedRect({0.5, 1}, GFRectMake(10, 10, 20, 40)), GFPointMake(20, 50));
+    float columns[16];
+    RVDTransform3DToFloats(o, columns);
+    EXPECT_FLOAT_EQ(columns[12], -1);  // the translation is GL's fourth column
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The tool's tests: a scratch folder per test, and the tool run with its output kept there.
+
+#include "platform/core/OBData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+class UXRenderToolTest : public testing::Test {
+protected:
+    explicit UXRenderToolTest(std::string folderPrefix) : folderPrefix_(std::move(folderPrefix)) {}
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / (folderPrefix_ + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string at(const char* name) const { return (dir / name).string(); }
+    int run(const std::string& args) const {
+        // Bounded, so a tool that hangs fails the test instead.
+        std::string command = "timeout 60 " + std::string(UX_RENDER_TOOL) + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string read(const char* name) const {
+        std::optional<OBData> d = OBData::dataWithContentsOfFile(at(name));
+        return d ? d->toString() : std::string();
+    }
+    std::filesystem::path dir;
+
+private:
+    std::string folderPrefix_;
+};

@@ -1,0 +1,41 @@
+#include "tools/ux-render/UXRenderToolTest.h"
+
+#include "platform/core/OBData.h"
+#include "platform/draw/GFImage.h"
+#include "platform/draw/GFTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+class UXRenderBookshelf : public UXRenderToolTest {
+protected:
+    UXRenderBookshelf() : UXRenderToolTest("ux-render-bookshelf-") {}
+};
+}  // namespace
+
+TEST_F(UXRenderBookshelf, ShowsTheBooksOnTheRealShelfAndLeavesNothingBehind) {
+    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
+    ASSERT_EQ(run("--scale 1 " + at("sashes.png") + " " + fixtures + "bookshelf-sashes.json"), 0) << read("stderr");
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("sashes.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 375u);
+    // The first cover's own artwork (the fixture's blue gradient) stands in the first column.
+    const GFPixel pixel = image->pixelAt(50, 100);
+    EXPECT_GT(pixel.blue, pixel.red + 40) << int(pixel.red) << " " << int(pixel.green) << " " << int(pixel.blue);
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("ux-render-shelf-", 0), std::string::npos) << entry.path();
+
+    std::ofstream(at("bad.json")) << R"({"bookshelf": [{"title": "X", "banner": "golden"}]})";
+    EXPECT_EQ(run(at("bad.png") + " " + at("bad.json")), 1);
+    EXPECT_NE(read("stderr").find("unknown banner \"golden\""), std::string::npos) << read("stderr");
+    std::ofstream(at("nocover.json")) << R"({"bookshelf": [{"title": "X", "cover": "missing.png"}]})";
+    EXPECT_EQ(run(at("nocover.png") + " " + at("nocover.json")), 1);
+    EXPECT_NE(read("stderr").find("cannot read the cover"), std::string::npos);
+}
