@@ -22,6 +22,7 @@
 #include "platform/system/keychain/PSBiometricIdentity.h"
 #include "platform/system/keychain/PSBiometricManager.h"
 #include "vendord/accounts/DaemonAccountStore.h"
+#include "vendord/frame/Daemon.h"
 #include "vendord/frame/DaemonServiceSeams.h"
 #include "vendord/frame/TradewellRequestQueue.h"
 #include "platform/frameworks/storefw/VIOperation.h"
@@ -41,6 +42,7 @@ constexpr std::string_view kBootDateKey = "BiometricBootDate";
 constexpr std::string_view kIdentityClassName = "PSBiometricIdentity";
 constexpr double kRestartSlackSeconds = 30;
 constexpr std::string_view kSetupAssistantIdentifier = "com.orivane.vuruvovadevi";
+constexpr std::string_view kKeepAliveAssertion = "com.orivane.vendord.BiometricStore";
 
 int64_t dsidOf(const OBValue& value) { return value.isNumber() ? value.longLongValue() : 0; }
 
@@ -305,7 +307,7 @@ void DaemonBiometricStore::_handleMessage_connection_withReplyBlock(VSWyreMessag
                                                                     ReplyBlock fill) {
     Ref<VSWyreMessage> kept(message);
     Ref<VSWyreChannel> channel(connection);
-    obDispatchAsync(obDispatchGetGlobalQueue(), [kept, channel, fill = std::move(fill)] {
+    auto work = [kept, channel, fill = std::move(fill)] {
         bool entitled = VSWyreConnectionHasEntitlement(channel.get(), kVSMelodexStorePrivateEntitlement) ||
                         VSWyreConnectionHasEntitlement(channel.get(), kVSMelodexStoreEntitlementBiometrics);
         if (!entitled) VSDebugLog(1, "%@: Rejecting message from unentitled client", kClassName);
@@ -314,7 +316,10 @@ void DaemonBiometricStore::_handleMessage_connection_withReplyBlock(VSWyreMessag
         if (!entitled) VSWyreDictionarySetObject(reply.get(), "1", OBValue(VSError(VSErrorNotEntitled)));
         fill(entitled, reply.get());
         if (channel) channel->sendMessage(reply.get());
-    });
+    };
+    // An opt-in waits on the user for minutes: the daemon must not idle out under it when its client goes.
+    // The daemon runs it on the global queue.
+    Daemon::daemon()->keepAliveWithAssertion_block(std::string(kKeepAliveAssertion), std::move(work));
 }
 
 void DaemonBiometricStore::observeWyreServer(VSWyreServer* server) {
