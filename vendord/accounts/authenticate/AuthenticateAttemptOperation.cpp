@@ -3,6 +3,7 @@
 #include "platform/core/OBClass.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBSymmetricKey.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
@@ -83,6 +84,8 @@ void AuthenticateAttemptOperation::setAuthenticationResponse(Ref<VSAuthenticatio
     std::lock_guard guard(_lock);
     _authenticationResponse = std::move(response);
 }
+
+AuthenticateAttemptOperation::~AuthenticateAttemptOperation() { OBSymmetricKey::wipe(_biometricToken); }
 
 OBData AuthenticateAttemptOperation::biometricToken() const {
     std::lock_guard guard(_lock);

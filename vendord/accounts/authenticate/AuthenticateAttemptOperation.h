@@ -34,6 +34,7 @@ public:
     static Ref<AuthenticateAttemptOperation> make() { return initWithAttemptNumber_context(0, nullptr); }
     // No context: one for the account store's active account.
     static Ref<AuthenticateAttemptOperation> initWithAttemptNumber_context(int64_t attempt, const VSAuthenticationContext* context);
+    ~AuthenticateAttemptOperation() override;  // wipes the fingerprint sign-in's token
 
     int64_t attemptNumber() const;
     Ref<VSAuthenticationContext> authenticationContext() const;

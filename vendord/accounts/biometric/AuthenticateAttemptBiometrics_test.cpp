@@ -1,5 +1,6 @@
 // The attempt's fingerprint road with the real match operation: the alert is played as the home screen does.
 #include "vendord/accounts/authenticate/AuthenticateAttemptOperation.h"
+#include "vendord/accounts/authenticate/AuthenticateOperation.h"
 
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSAccountStore.h"
@@ -74,6 +75,17 @@ protected:
         toProxy->cancel();
         reading->cancel();
     }
+    // Runs the operation while the finger on the alert matches and its button closes it.
+    void runMatching(VIOperation* op) {
+        size_t pending = TilehomeUtility::sharedInstance()->pendingAlertCountForTesting();
+        std::thread runner([op] { op->start(); });
+        playAlert(pending, [](VSWyreChannel* toProxy, std::function<bool(int64_t)> heard) {
+            ASSERT_TRUE(PSBiometricSensor::scriptNextOutcome(PSBiometricSensor::Outcome::Match));
+            ASSERT_TRUE(heard(DaemonBiometricMatchCloseDialogMessage));
+            press(toProxy, 1);
+        });
+        runner.join();
+    }
     static void press(VSWyreChannel* toProxy, int64_t index) {
         toProxy->sendMessageWithReplySync(VSWyreMessage::make(OBValue(OBDictionary{{"0", 1}, {"1", index}})).get(), nullptr);
     }
@@ -84,18 +96,33 @@ protected:
 
 TEST_F(AuthenticateAttemptBiometrics, AMatchSignsInWithTheSensorsTokenAndNoRequest) {
     Ref<AuthenticateAttemptOperation> op = attempt();
-    size_t pending = TilehomeUtility::sharedInstance()->pendingAlertCountForTesting();
-    std::thread runner([op] { op->start(); });
-    playAlert(pending, [](VSWyreChannel* toProxy, std::function<bool(int64_t)> heard) {
-        ASSERT_TRUE(PSBiometricSensor::scriptNextOutcome(PSBiometricSensor::Outcome::Match));
-        ASSERT_TRUE(heard(DaemonBiometricMatchCloseDialogMessage));
-        press(toProxy, 1);
-    });
-    runner.join();
+    runMatching(op.get());
     EXPECT_TRUE(op->success());
     EXPECT_EQ(op->biometricToken(), OBData::fromString("countersigned"));
     EXPECT_FALSE(op->authenticationResponse());
     EXPECT_FALSE(op->didFallbackToPassword());
+}
+
+// The whole sign-in: the match's token goes to the account, once, for the buy that asked.
+TEST_F(AuthenticateAttemptBiometrics, AFingerprintSignInLeavesTheSensorsTokenOnTheAccountOnce) {
+    Ref<VSAccount> account = VSAccount::make();
+    account->setUniqueIdentifier(kDSID);
+    account->setAccountName("reader@example.invalid");
+    account->setSecureToken("password-token");
+    accounts->setActiveAccount(account);
+    Ref<VSAuthenticationContext> context = VSAuthenticationContext::make();
+    context->setRequiredUniqueIdentifier(kDSID);
+    context->setAllowsBiometricAuthentication(true);
+    context->setPromptStyle(2);  // always ask, even when signed in
+    Ref<AuthenticateOperation> op = AuthenticateOperation::initWithAuthenticationContext(context.get());
+    runMatching(op.get());
+    ASSERT_TRUE(op->success());
+    EXPECT_EQ(op->authenticateResponse()->authenticateResponseType(), 3);
+    Ref<VSAccount> signedIn = accounts->accountWithUniqueIdentifier(kDSID);
+    ASSERT_TRUE(signedIn);
+    EXPECT_TRUE(signedIn->secureToken().empty()) << "the password sign-in's token is dropped";
+    EXPECT_EQ(signedIn->popBiometricToken(), OBData::fromString("countersigned"));
+    EXPECT_FALSE(signedIn->popBiometricToken());
 }
 
 TEST_F(AuthenticateAttemptBiometrics, ThePasswordButtonFallsBackToTheCredentialPrompt) {
