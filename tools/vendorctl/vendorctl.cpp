@@ -2,7 +2,7 @@
 //
 //   vendorctl [--service NAME] [--timeout SECONDS] send NUMBER [KEY=JSON ...] [--endpoint] [--then NUMBER [KEY=JSON ...]]
 //       Sends {"0": NUMBER, KEY: value, …} and prints the reply (a string value is written as JSON,
-//       "1=\"queue\""). --endpoint puts a callback endpoint under "2" and also prints the first
+//       "1=\"queue\""; bytes as "data:" and their Base64, "1=data:YnV5"). --endpoint puts a callback endpoint under "2" and also prints the first
 //       response that arrives on it. --then sends a second message, with the KEY=JSON words after
 //       it, after the first on the same connection and prints both answers: the first's is "none"
 //       when it had not come by the time the second was answered (the daemon handles one
@@ -58,10 +58,11 @@
 //       The account store's list (message 72) or the sign-out of the accounts (75; every account
 //       without DSIDs), then a line per account of the reply: "account DSID NAME active|inactive
 //       signed-in|signed-out". Status 1 when the daemon refused or did not answer.
-//   vendorctl sign-in [--user U] [--password P] [--suppress-dialogs]
+//   vendorctl sign-in [--user U] [--password P] [--suppress-dialogs] [--fingerprint]
 //       Asks the daemon to sign in (message 57): the account named U (the user types one
 //       otherwise), with the password P on the first try (else the device's prompt asks), without
-//       any dialog when told. Prints "type T account DSID NAME|none error DOMAIN CODE: DESCRIPTION|none";
+//       any dialog when told, and with --fingerprint letting it use (and offer) the fingerprint.
+//       Prints "type T account DSID NAME|none error DOMAIN CODE: DESCRIPTION|none";
 //       status 0 only for type 3 (signed in). The password never appears in the output.
 //   vendorctl buy --item N [--kind KIND] [--count N] [--size BYTES]... [--manager ID]
 //       Connects its output connection to the purchase queue (message 107), then queues N (at least
@@ -164,13 +165,22 @@ bool canTravel(VSWyreMessage* request) {
     return false;
 }
 
+// The value of a KEY=VALUE word: "data:BASE64" is bytes (which JSON cannot say), anything else JSON.
+OBValue wordValue(const std::string& key, std::string_view text) {
+    constexpr std::string_view dataPrefix = "data:";
+    if (text.substr(0, dataPrefix.size()) != dataPrefix) return ToolArguments::json(std::string(text), "the value of " + key);
+    std::optional<OBData> bytes = OBData::fromBase64EncodedString(text.substr(dataPrefix.size()));
+    if (!bytes) ToolArguments::fail("the value of " + key + " is not Base64");
+    return OBValue(std::move(*bytes));
+}
+
 // KEY=JSON words, up to the next option, into the request.
 void takeValues(ToolArguments& args, VSWyreMessage* request) {
     while (!args.atEnd() && !args.nextIsOption()) {
         std::string word = args.takeWord("KEY=JSON");
         size_t eq = word.find('=');
         if (eq == std::string::npos || eq == 0) ToolArguments::fail("'" + word + "' is not KEY=JSON");
-        VSWyreDictionarySetObject(request, word.substr(0, eq), ToolArguments::json(word.substr(eq + 1), "the value of " + word.substr(0, eq)));
+        VSWyreDictionarySetObject(request, word.substr(0, eq), wordValue(word.substr(0, eq), std::string_view(word).substr(eq + 1)));
     }
 }
 
@@ -648,6 +658,7 @@ int signIn(const std::string& service, double timeout, ToolArguments& args) {
         if (args.take("--user")) context->setAccountName(args.takeWord("--user"));
         else if (args.take("--password")) context->setInitialPassword(args.takeWord("--password"));
         else if (args.take("--suppress-dialogs")) context->setShouldSuppressDialogs(true);
+        else if (args.take("--fingerprint")) context->setAllowsBiometricAuthentication(true);
         else args.failUnexpected();
     }
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(57));

@@ -3,6 +3,7 @@
 #include "platform/system/PSAccount.h"
 #include "platform/system/PSAccountStore.h"
 #include "platform/system/PSUserAlert.h"
+#include "platform/system/drivers/HWKeyStoreService.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "vendord/accounts/AccountsEndToEndFixture.h"
 
@@ -174,6 +175,36 @@ TEST_F(AuthenticateOperationEndToEnd, ABuyTheStoreWantsASignInForSignsInThroughT
     EXPECT_EQ(signInRequests(), 1u);
     EXPECT_EQ(requestsTo("/store/buyProduct"), 2u) << "refused, then bought signed in";
     EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com active signed-in\n");
+}
+
+// The store allows the fingerprint ("m-allowed"): a sign-in of the device's account that may use it offers
+// it behind the passcode, wrong twice then right, and registers the account and its token on the sensor.
+TEST_F(AuthenticateOperationEndToEnd, ASignInTheStoreAllowsOffersTheFingerprintBehindThePasscode) {
+    ASSERT_TRUE(HWKeyStoreService::setPasscode(OBData::fromString("2580")));
+    ASSERT_EQ(OBTestProcess::run({Bin + "vyn-keychain", "biometrics", "enroll"}).status, 0);
+    // The device's active account, not signed in yet.
+    ASSERT_NE(send(good, {"71", R"(1={"uniqueIdentifier":1234567890,"accountName":"reader@example.com"})", "2=true"}).find("1234567890"),
+              std::string::npos);
+    EXPECT_NE(send(good, {"126"}).find("0 = 5;"), std::string::npos) << "not offered before the store allows it";
+    auto signIn = startSignIn({"--user", "reader@example.com", "--password", "fixture-password", "--fingerprint"});
+    int64_t offer = waitForAlert("Use your fingerprint to confirm store purchases?");
+    ASSERT_NE(offer, 0) << "no opt-in offered";
+    EXPECT_EQ(homescreen({"answer", std::to_string(offer), "alternate"}), "");  // "Use Fingerprint"
+    int64_t prompt = offer;
+    for (const auto& [header, passcode] : {std::pair{"Enter Your Passcode", "0000"}, std::pair{"Incorrect Passcode. Try Again.", "1111"},
+                                           std::pair{"Incorrect Passcode. Try Again.", "2580"}}) {
+        prompt = waitForAlert(header, prompt);
+        ASSERT_NE(prompt, 0) << "no prompt " << header;
+        EXPECT_EQ(homescreen({"answer", std::to_string(prompt), "alternate", passcode}), "");
+    }
+    EXPECT_EQ(signIn->readLine(), kSignedIn.substr(0, kSignedIn.size() - 1));
+    EXPECT_NE(send(good, {"126"}).find("0 = 1;"), std::string::npos) << "on";
+    EXPECT_EQ(OBTestProcess::run({Bin + "vyn-keychain", "biometrics", "token"}).output, "16\n") << "the store's token registered";
+
+    // 128 turns it off and takes the token back; the offer stands again.
+    EXPECT_NE(send(good, {"128"}).find("0 = 1;"), std::string::npos);
+    EXPECT_NE(send(good, {"126"}).find("0 = 2;"), std::string::npos);
+    EXPECT_EQ(OBTestProcess::run({Bin + "vyn-keychain", "biometrics", "token"}).status, 1);
 }
 
 OBValue fixtureState(int port) {

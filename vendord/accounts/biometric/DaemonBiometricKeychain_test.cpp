@@ -17,12 +17,12 @@
 #include "platform/system/keychain/VaultryKey.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
+#include "vendord/accounts/biometric/TestSignatureCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 namespace {
@@ -30,10 +30,6 @@ namespace {
 constexpr int64_t kDSID = 808;
 
 std::string k(std::string_view s) { return std::string(s); }
-
-void writeFile(const std::string& path, const OBData& data) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.bytes()), std::streamsize(data.length()));
-}
 
 class DaemonBiometricKeychainTest : public testing::Test {
 protected:
@@ -52,23 +48,8 @@ protected:
                                          &result);
         return status == 0 ? result.count() : 0;
     }
-    // `openssl dgst -verify` of a signature by the P-256 point over the data.
     bool opensslVerifies(const OBData& point, const OBData& data, const OBData& signature) {
-        // SubjectPublicKeyInfo of an uncompressed P-256 point: a fixed header, then the point.
-        static const uint8_t header[] = {0x30, 0x59, 0x30, 0x13, 0x06, 0x07, 0x2a, 0x86, 0x48, 0xce, 0x3d, 0x02, 0x01, 0x06,
-                                         0x08, 0x2a, 0x86, 0x48, 0xce, 0x3d, 0x03, 0x01, 0x07, 0x03, 0x42, 0x00};
-        OBData spki(header, sizeof header);
-        spki.append(point);
-        std::string dir = root.path();
-        writeFile(dir + "/pub.der", spki);
-        writeFile(dir + "/data", data);
-        writeFile(dir + "/sig", signature);
-        if (OBTestProcess::run({"/usr/bin/openssl", "pkey", "-pubin", "-inform", "DER", "-in", dir + "/pub.der", "-out", dir + "/pub.pem"})
-                .status != 0)
-            return false;
-        return OBTestProcess::run({"/usr/bin/openssl", "dgst", "-sha256", "-verify", dir + "/pub.pem", "-signature", dir + "/sig",
-                                   dir + "/data"})
-                   .status == 0;
+        return TestSignatureCheck::opensslVerifies(root.path(), point, data, signature);
     }
     OBTemporaryDeviceRoot root;
 };
