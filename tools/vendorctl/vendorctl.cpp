@@ -2,8 +2,8 @@
 //
 //   vendorctl [--service NAME] [--timeout SECONDS] send NUMBER [KEY=JSON ...] [--endpoint] [--then NUMBER [KEY=JSON ...]]
 //       Sends {"0": NUMBER, KEY: value, …} and prints the reply (a string value is written as JSON,
-//       "1=\"queue\""; bytes as "data:" and their Base64, "1=data:YnV5"). --endpoint puts a callback endpoint under "2" and also prints the first
-//       response that arrives on it. --then sends a second message, with the KEY=JSON words after
+//       "1=\"queue\""; bytes as "data:" and their Base64, "1=data:YnV5"). --endpoint puts a callback
+//       endpoint under "2" and also prints the first response that arrives on it. --then sends a second message, with the KEY=JSON words after
 //       it, after the first on the same connection and prints both answers: the first's is "none"
 //       when it had not come by the time the second was answered (the daemon handles one
 //       connection's messages in order).
@@ -58,10 +58,11 @@
 //       The account store's list (message 72) or the sign-out of the accounts (75; every account
 //       without DSIDs), then a line per account of the reply: "account DSID NAME active|inactive
 //       signed-in|signed-out". Status 1 when the daemon refused or did not answer.
-//   vendorctl sign-in [--user U] [--password P] [--suppress-dialogs] [--fingerprint]
+//   vendorctl sign-in [--user U] [--password P] [--suppress-dialogs] [--fingerprint] [--dsid N] [--prompt-style N]
 //       Asks the daemon to sign in (message 57): the account named U (the user types one
 //       otherwise), with the password P on the first try (else the device's prompt asks), without
-//       any dialog when told, and with --fingerprint letting it use (and offer) the fingerprint.
+//       any dialog when told, and with --fingerprint letting it use (and offer) the fingerprint;
+//       --dsid requires that account, --prompt-style sets the context's (0 skips a signed-in account).
 //       Prints "type T account DSID NAME|none error DOMAIN CODE: DESCRIPTION|none";
 //       status 0 only for type 3 (signed in). The password never appears in the output.
 //   vendorctl buy --item N [--kind KIND] [--count N] [--size BYTES]... [--manager ID]
@@ -659,6 +660,8 @@ int signIn(const std::string& service, double timeout, ToolArguments& args) {
         else if (args.take("--password")) context->setInitialPassword(args.takeWord("--password"));
         else if (args.take("--suppress-dialogs")) context->setShouldSuppressDialogs(true);
         else if (args.take("--fingerprint")) context->setAllowsBiometricAuthentication(true);
+        else if (args.take("--dsid")) context->setRequiredUniqueIdentifier(args.takeInteger("--dsid", 1));
+        else if (args.take("--prompt-style")) context->setPromptStyle(args.takeInteger("--prompt-style", 0));
         else args.failUnexpected();
     }
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(57));

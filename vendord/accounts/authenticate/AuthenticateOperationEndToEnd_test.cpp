@@ -33,11 +33,11 @@ protected:
         arguments.insert(arguments.begin(), {good, "--timeout", "60", "sign-in"});
         return std::make_unique<OBTestProcess>(arguments);
     }
-    // The next alert waiting whose header is the one given; its identifier.
-    static int64_t waitForAlert(const std::string& header, int64_t after = 0) {
+    // The next alert waiting whose header (or other text) is the one given; its identifier.
+    static int64_t waitForAlert(const std::string& text, int64_t after = 0, std::string_view key = PSUserAlertHeaderKey) {
         for (int i = 0; i < 3000; ++i) {
             for (const auto& alert : PSUserAlert::pendingAlerts())
-                if (alert.identifier > after && alert.dictionary[PSUserAlertHeaderKey].string() == header) return alert.identifier;
+                if (alert.identifier > after && alert.dictionary[key].string() == text) return alert.identifier;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return 0;
@@ -200,6 +200,42 @@ TEST_F(AuthenticateOperationEndToEnd, ASignInTheStoreAllowsOffersTheFingerprintB
     EXPECT_EQ(signIn->readLine(), kSignedIn.substr(0, kSignedIn.size() - 1));
     EXPECT_NE(send(good, {"126"}).find("0 = 1;"), std::string::npos) << "on";
     EXPECT_EQ(OBTestProcess::run({Bin + "vyn-keychain", "biometrics", "token"}).output, "16\n") << "the store's token registered";
+
+    // Asked again for the account: the fingerprint alert (played by vendorctl as the home screen), the finger
+    // given once the alert is up; a match signs in without a request to the store.
+    const std::vector<std::string> again{"--user", "reader@example.com", "--dsid", "1234567890", "--prompt-style", "2", "--fingerprint"};
+    auto keychain = [](std::vector<std::string> words) {
+        words.insert(words.begin(), Bin + "vyn-keychain");
+        return OBTestProcess::run(words).status;
+    };
+    auto fingerOnTheAlert = [&](const std::vector<std::vector<std::string>>& steps) {
+        OBTestProcess alert({good, "--timeout", "30", "bio-alert"});
+        EXPECT_EQ(alert.readLine(), "alert Confirm with Your Fingerprint");
+        for (const auto& step : steps) EXPECT_EQ(keychain(step), 0);
+        EXPECT_EQ(alert.readLine(), "3001");
+        EXPECT_EQ(alert.readLine(), "pressed 1");
+    };
+    auto refusedAfter = [&](const std::string& reason) {
+        int64_t password = waitForAlert(reason, 0, PSUserAlertMessageKey);
+        ASSERT_NE(password, 0) << reason;
+        ASSERT_TRUE(PSUserAlert::respondToAlert(password, PSUserAlertResponseAlternate, {}));  // "Cancel"
+    };
+    auto matched = startSignIn(again);
+    fingerOnTheAlert({{"biometrics", "match"}});
+    EXPECT_EQ(matched->readLine(), kSignedIn.substr(0, kSignedIn.size() - 1));
+    EXPECT_EQ(signInRequests(), 1u);
+    // The sensor answers status 5 and the finger fails: the password is asked, with the reason.
+    auto failed = startSignIn(again);
+    fingerOnTheAlert({{"biometrics", "status", "5"}, {"biometrics", "nomatch"}});
+    refusedAfter("Fingerprint not recognised. Enter your password.");
+    EXPECT_EQ(failed->readLine().substr(0, 20), "type 1 account none ");
+    ASSERT_EQ(keychain({"biometrics", "status", "none"}), 0);
+    // A second finger: no alert, the password with the reason.
+    ASSERT_EQ(keychain({"biometrics", "enroll"}), 0);
+    auto changed = startSignIn(again);
+    refusedAfter("Fingerprints changed. Enter the password for \u201creader@example.com\u201d.");
+    EXPECT_EQ(changed->readLine().substr(0, 20), "type 1 account none ");
+    EXPECT_EQ(OBTestProcess::run({good, "--timeout", "1", "bio-alert"}).output, "alert: none\n");
 
     // 128 turns it off and takes the token back; the offer stands again.
     EXPECT_NE(send(good, {"128"}).find("0 = 1;"), std::string::npos);
