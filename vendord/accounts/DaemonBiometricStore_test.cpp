@@ -21,11 +21,11 @@
 #include "platform/system/keychain/PSBiometricSensor.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/accounts/DaemonAccountStore.h"
+#include "vendord/accounts/TestMessageClient.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 
 namespace {
 
@@ -247,19 +247,10 @@ protected:
         DaemonBiometricStoreTest::TearDown();
     }
     void connect(std::string_view entitlement) {
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        OBDictionary rights;
-        if (!entitlement.empty()) rights.set(std::string(entitlement), true);
-        ASSERT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(self, "com.example.tester", "1.0", rights, nullptr));
-        channel = VSWyreChannel::connectToService(Service, nullptr);
+        channel = TestMessageClient::connect(Service, entitlement);
         ASSERT_TRUE(channel);
-        channel->resume();
     }
-    OBValue ask(int64_t number, OBDictionary arguments = {}) {
-        arguments.set("0", number);
-        Ref<VSWyreMessage> reply = channel->sendMessageWithReplySync(VSWyreMessage::make(OBValue(arguments)).get(), nullptr);
-        return reply ? reply->dictionary() : OBValue();
-    }
+    OBValue ask(int64_t number, OBDictionary arguments = {}) { return TestMessageClient::ask(channel.get(), number, std::move(arguments)); }
     void signIn(int64_t dsid) {
         Ref<VSAccount> account = VSAccount::make();
         account->setUniqueIdentifier(dsid);

@@ -17,12 +17,12 @@
 #include "platform/system/keychain/VaultryKey.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
+#include "vendord/accounts/TestMessageClient.h"
 #include "vendord/accounts/biometric/TestSignatureCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 namespace {
@@ -136,15 +136,7 @@ TEST_F(DaemonBiometricKeychainTest, MessagesAnswerSecondGenerationEntitledClient
     Ref<VSWyreServer> server = VSWyreServer::makeWithServiceName(std::string(Service));
     DaemonBiometricKeychain::observeWyreServer(server.get());
     ASSERT_TRUE(server->start(nullptr));
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    auto connect = [&](bool entitled) {
-        OBDictionary rights;
-        if (entitled) rights.set("com.orivane.vendord.biometrics", true);
-        EXPECT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(self, "com.example.tester", "1.0", rights, nullptr));
-        Ref<VSWyreChannel> channel = VSWyreChannel::connectToService(Service, nullptr);
-        channel->resume();
-        return channel;
-    };
+    auto connect = [&](bool entitled) { return TestMessageClient::connect(Service, entitled ? "com.orivane.vendord.biometrics" : ""); };
     auto ask = [](VSWyreChannel* channel, OBDictionary arguments) {
         Ref<VSWyreMessage> request = VSWyreMessage::make(OBValue(OBDictionary{{"0", arguments["0"]}}));
         for (const auto& [key, value] : arguments)
