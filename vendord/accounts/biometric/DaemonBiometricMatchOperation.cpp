@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 
 OB_REGISTERS(DaemonBiometricMatchOperation);
 
@@ -198,9 +199,11 @@ void DaemonBiometricMatchOperation::_endAlertWithButtonIndex(int64_t index) {
     if (semaphore) obDispatchSemaphoreSignal(semaphore.get());
 }
 
+// A finger can end the match before the home screen has taken the alert: its close then waits for it.
 void DaemonBiometricMatchOperation::sendToAlert(const OBValue& message) {
     std::lock_guard guard(_matchLock);
     if (_alertProxy) _alertProxy->sendMessage(message);
+    else _unsentToAlert = message;
 }
 
 void DaemonBiometricMatchOperation::_cancelDialog() {
@@ -238,6 +241,7 @@ void DaemonBiometricMatchOperation::_presentDialog() {
                 std::lock_guard guard(self->_matchLock);
                 self->_alertProxy = proxy;
                 proxy->setDelegate(forwarder);
+                if (self->_unsentToAlert) proxy->sendMessage(*std::exchange(self->_unsentToAlert, std::nullopt));
                 return;
             }
             VSDebugLog(1, "%@: Could not present Printkey alert", kClassName);

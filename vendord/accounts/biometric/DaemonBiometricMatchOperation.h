@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class OBRegistry;
@@ -59,6 +60,7 @@ private:
     int64_t _reason = 0;
     OBDictionary _dialog;
     Ref<TilehomeAlertProxy> _alertProxy;
+    std::optional<OBValue> _unsentToAlert;  // the latest word for an alert the home screen has not taken yet
     Ref<OBDispatchSemaphore> _alertSemaphore;
     Ref<DaemonBiometricMatch> _match;
     MatchBlock _matchBlock;

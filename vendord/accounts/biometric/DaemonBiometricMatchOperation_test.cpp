@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <mutex>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -86,7 +87,9 @@ protected:
         Ref<DaemonBiometricMatch> match;
         Ref<OBError> error;
     };
-    Outcome run(int64_t reason, const std::function<void(AlertSide&)>& during = {}) {
+    // `lateBy`: how long the home screen takes to take the alert.
+    Outcome run(int64_t reason, const std::function<void(AlertSide&)>& during = {},
+                std::chrono::milliseconds lateBy = std::chrono::milliseconds(0)) {
         Ref<DaemonBiometricMatchOperation> op = DaemonBiometricMatchOperation::initWithReason_accountName(reason, "reader@example.invalid");
         auto outcome = std::make_shared<Outcome>();
         int fired = 0;
@@ -99,6 +102,7 @@ protected:
         std::thread runner([op] { op->start(); });
         if (during) {
             AlertSide alert;
+            std::this_thread::sleep_for(lateBy);
             EXPECT_TRUE(alert.take(pending));
             during(alert);
             runner.join();
@@ -136,17 +140,26 @@ TEST_F(DaemonBiometricMatchOperationTest, ButtonsAndAClosedAlertEndTheMatch) {
 }
 
 TEST_F(DaemonBiometricMatchOperationTest, AMatchClosesTheDialogAndKeepsItsTypeAndToken) {
-    Outcome o = run(0, [](AlertSide& alert) {
-        ASSERT_TRUE(PSBiometricSensor::scriptNextOutcome(PSBiometricSensor::Outcome::Match));
-        ASSERT_TRUE(alert.heard(DaemonBiometricMatchCloseDialogMessage));
-        alert.press(OBValue(1));
-    });
-    ASSERT_TRUE(o.match);
-    EXPECT_EQ(o.match->matchType(), DaemonBiometricMatchTypeMatched);
-    EXPECT_EQ(o.match->biometricIdentities().size(), 1u);
-    ASSERT_TRUE(o.match->tokenData());
-    EXPECT_EQ(*o.match->tokenData(), OBData::fromString("countersigned"));
-    EXPECT_FALSE(o.error);
+    // The finger on the alert, or already on the sensor before the home screen took the alert.
+    for (bool early : {false, true}) {
+        SCOPED_TRACE(early ? "before the alert was taken" : "on the alert");
+        if (early) {
+            ASSERT_TRUE(PSBiometricSensor::scriptNextOutcome(PSBiometricSensor::Outcome::Match));
+        }
+        Outcome o = run(0, [early](AlertSide& alert) {
+            if (!early) {
+                ASSERT_TRUE(PSBiometricSensor::scriptNextOutcome(PSBiometricSensor::Outcome::Match));
+            }
+            ASSERT_TRUE(alert.heard(DaemonBiometricMatchCloseDialogMessage));
+            alert.press(OBValue(1));
+        }, std::chrono::milliseconds(early ? 300 : 0));
+        ASSERT_TRUE(o.match);
+        EXPECT_EQ(o.match->matchType(), DaemonBiometricMatchTypeMatched);
+        EXPECT_EQ(o.match->biometricIdentities().size(), 1u);
+        ASSERT_TRUE(o.match->tokenData());
+        EXPECT_EQ(*o.match->tokenData(), OBData::fromString("countersigned"));
+        EXPECT_FALSE(o.error);
+    }
 }
 
 TEST_F(DaemonBiometricMatchOperationTest, AWrongFingerRetitlesAndTooManyEndIt) {
