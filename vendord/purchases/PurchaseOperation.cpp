@@ -14,6 +14,7 @@
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAuthenticationContext.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
@@ -290,11 +291,20 @@ Ref<VIStoreURLOperation> PurchaseOperation::_newPurchaseRequestOperation() {
 // The request's authentication context: the account, how it may prompt, and what it sends when it signs in.
 OBValue PurchaseOperation::newRequestContext(bool& needsAuthentication) {
     OBDictionary context = dictionaryOf(authenticationContext());
+    // A purchase that names no account signs in as the active one.
+    if (Ref<VSAccount> active = DaemonAccountStore::defaultStore()->activeAccount();
+        active && !context.contains(kVIAuthenticationContextRequiredUniqueIdentifierKey)) {
+        OBValue forActive = VSAuthenticationContext::initWithAccount(active.get())->copyWyreEncoding();
+        for (const auto& [key, value] : forActive.dictionary())
+            if (!context.contains(key)) context.set(key, value);
+    }
     context.set("allowsBootstrapCellularData", OBValue(allowsBootstrapCellularData));
     context.set(std::string(kVIAuthenticationContextDisplaysOnLockScreenKey), OBValue(displaysOnLockScreen));
     if (!downloadKind.empty()) context.set("preferredMelodexStoreClient", OBValue(downloadKind));
     std::string parameters = buyParameters();
     if (!parameters.empty()) context.set("signupRequestParameters", OBValue(OBDictionary{{"product", OBValue(parameters)}}));
+    // The sign-in a buy needs may confirm with the fingerprint, unless the buy turns that off.
+    context.set("allowsBiometricAuthentication", OBValue(!dictionaryForQueryString(parameters)["disablePrintkey"].boolValue()));
     if (Ref<VSURLRequestProperties> properties = requestProperties(); properties && !properties->userAgent().empty())
         context.set(std::string(kContextHTTPHeadersKey), OBValue(OBDictionary{{"User-Agent", OBValue(properties->userAgent())}}));
     bool requirePassword = PurchaseOperationSeams::shared()->shouldRequirePasswordImmediately();

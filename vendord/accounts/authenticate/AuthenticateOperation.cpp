@@ -360,9 +360,10 @@ bool AuthenticateOperation::_addAccountForAttempt_error(AuthenticateAttemptOpera
             _secondaryToken = attempt->biometricToken();
         }
         if (known) {
+            // No password token is left: the next request that needs the account asks for the finger again.
+            known->resetTransientData();
             known->setBiometricToken(attempt->biometricToken());
             known->setDidFallbackToPassword(false);
-            known->setSecureToken("");
             VSAccountRemoveFromKeychain(known.get());
             store->synchronizeData();
         }

@@ -177,6 +177,11 @@ TEST_F(AuthenticateOperationEndToEnd, ABuyTheStoreWantsASignInForSignsInThroughT
     EXPECT_EQ(run(good, {"accounts"}), "account 1234567890 reader@example.com active signed-in\n");
 }
 
+OBValue fixtureState(int port) {
+    auto answer = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
+    return answer ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(answer->body), 0, nullptr) : OBValue();
+}
+
 // The store allows the fingerprint ("m-allowed"): a sign-in of the device's account that may use it offers
 // it behind the passcode, wrong twice then right, and registers the account and its token on the sensor.
 TEST_F(AuthenticateOperationEndToEnd, ASignInTheStoreAllowsOffersTheFingerprintBehindThePasscode) {
@@ -224,6 +229,18 @@ TEST_F(AuthenticateOperationEndToEnd, ASignInTheStoreAllowsOffersTheFingerprintB
     fingerOnTheAlert({{"biometrics", "match"}});
     EXPECT_EQ(matched->readLine(), kSignedIn.substr(0, kSignedIn.size() - 1));
     EXPECT_EQ(signInRequests(), 1u);
+    // That sign-in left no password token, so the store wants a sign-in for a buy: the fingerprint confirms
+    // it and the buy goes again with the sensor's token, type "M".
+    auto buy = std::make_unique<OBTestProcess>(std::vector<std::string>{good, "--timeout", "60", "buy", "--item", "1001"});
+    fingerOnTheAlert({{"biometrics", "match"}});
+    std::string bought = buy->readLine();
+    EXPECT_NE(bought.find(" error none"), std::string::npos) << bought;
+    EXPECT_EQ(requestsTo("/store/buyProduct"), 2u) << "refused, then bought";
+    OBValue buys = fixtureState(storePort)["buys"];
+    ASSERT_EQ(buys.count(), 1u);
+    EXPECT_EQ(buys[0]["tokenType"].stringValue(), "M");
+    EXPECT_TRUE(buys[0]["bought"].boolValue());
+    EXPECT_EQ(signInRequests(), 1u);
     // The sensor answers status 5 and the finger fails: the password is asked, with the reason.
     auto failed = startSignIn(again);
     fingerOnTheAlert({{"biometrics", "status", "5"}, {"biometrics", "nomatch"}});
@@ -243,10 +260,6 @@ TEST_F(AuthenticateOperationEndToEnd, ASignInTheStoreAllowsOffersTheFingerprintB
     EXPECT_EQ(OBTestProcess::run({Bin + "vyn-keychain", "biometrics", "token"}).status, 1);
 }
 
-OBValue fixtureState(int port) {
-    auto answer = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
-    return answer ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(answer->body), 0, nullptr) : OBValue();
-}
 
 TEST_F(AuthenticateOperationEndToEnd, PasswordSettingsGoToTheStoreAndSigningOutLogsOutAndForgetsTheToken) {
     ASSERT_EQ(run(good, {"sign-in", "--user", "reader@example.com", "--password", "fixture-password"}), kSignedIn);
