@@ -1,5 +1,6 @@
 // The biometric messages of the daemon under the launcher, with vendorctl as the client and the device's
 // tools as the user: the fingerprint key of the second generation, the state and its reset.
+#include "platform/system/PSLockState.h"
 #include "vendord/accounts/biometric/TestSignatureCheck.h"
 #include "vendord/frame/VendordEndToEndFixture.h"
 
@@ -47,6 +48,12 @@ TEST_F(DaemonBiometricEndToEnd, TheSecondGenerationKeyIsMadeOnceAndTheFirstGener
     std::string text = send(good, {"188", "1=\"YnV5\"", "3=808"});
     EXPECT_TRUE(contains(text, "Code=123")) << text;
     EXPECT_EQ(send(good, {"187", "1=808"}), first);
+    // Locked, no key is made for another account: 147 with the keychain's -25300.
+    ASSERT_TRUE(PSLockState::set(PSDeviceLockStateLocked));
+    std::string locked = send(good, {"187", "1=809"});
+    EXPECT_TRUE(contains(locked, "Code=147")) << locked;
+    EXPECT_TRUE(contains(locked, "-25300")) << locked;
+    ASSERT_TRUE(PSLockState::set(PSDeviceLockStateUnlocked));
     // Unentitled: 107, whatever the generation.
     EXPECT_TRUE(contains(send(evil, {"187", "1=808"}), "Code=107"));
 }
