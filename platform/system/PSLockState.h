@@ -2,6 +2,8 @@
 // The device's lock state, shared by every program through a file in the run
 // folder; a change is announced system-wide.
 
+#include "platform/core/OBDate.h"
+
 #include <string_view>
 
 // System-wide notification posted after every change.
@@ -18,6 +20,8 @@ public:
     static PSDeviceLockState current();
     // Whether the device was unlocked at least once since it started.
     static bool hasBeenUnlockedSinceBoot();
+    // When the device last started: the last simulated restart, else the host's own boot.
+    static OBDate bootDate();
 
     // For tests and the device simulator: a restart leaves the device locked and never unlocked.
     static bool set(PSDeviceLockState state);

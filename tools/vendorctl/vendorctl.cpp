@@ -2,8 +2,8 @@
 //
 //   vendorctl [--service NAME] [--timeout SECONDS] send NUMBER [KEY=JSON ...] [--endpoint] [--then NUMBER [KEY=JSON ...]]
 //       Sends {"0": NUMBER, KEY: value, …} and prints the reply (a string value is written as JSON,
-//       "1=\"queue\""). --endpoint puts a callback endpoint under "2" and also prints the first
-//       response that arrives on it. --then sends a second message, with the KEY=JSON words after
+//       "1=\"queue\""; bytes as "data:" and their Base64, "1=data:YnV5"). --endpoint puts a callback
+//       endpoint under "2" and also prints the first response that arrives on it. --then sends a second message, with the KEY=JSON words after
 //       it, after the first on the same connection and prints both answers: the first's is "none"
 //       when it had not come by the time the second was answered (the daemon handles one
 //       connection's messages in order).
@@ -58,10 +58,12 @@
 //       The account store's list (message 72) or the sign-out of the accounts (75; every account
 //       without DSIDs), then a line per account of the reply: "account DSID NAME active|inactive
 //       signed-in|signed-out". Status 1 when the daemon refused or did not answer.
-//   vendorctl sign-in [--user U] [--password P] [--suppress-dialogs]
+//   vendorctl sign-in [--user U] [--password P] [--suppress-dialogs] [--fingerprint] [--dsid N] [--prompt-style N]
 //       Asks the daemon to sign in (message 57): the account named U (the user types one
 //       otherwise), with the password P on the first try (else the device's prompt asks), without
-//       any dialog when told. Prints "type T account DSID NAME|none error DOMAIN CODE: DESCRIPTION|none";
+//       any dialog when told, and with --fingerprint letting it use (and offer) the fingerprint;
+//       --dsid requires that account, --prompt-style sets the context's (0 skips a signed-in account).
+//       Prints "type T account DSID NAME|none error DOMAIN CODE: DESCRIPTION|none";
 //       status 0 only for type 3 (signed in). The password never appears in the output.
 //   vendorctl buy --item N [--kind KIND] [--count N] [--size BYTES]... [--manager ID]
 //       Connects its output connection to the purchase queue (message 107), then queues N (at least
@@ -71,6 +73,8 @@
 //       IDS|none error DOMAIN CODE: DESCRIPTION|none", until each purchase has its own (or the
 //       time-out). Status 1 when one failed, none came in time, or the daemon refused ("error DOMAIN
 //       CODE: DESCRIPTION").
+//   vendorctl bio-alert [--button N] [--wrong-finger]
+//       Plays the home screen's fingerprint alert (see VendorctlBioAlert.cpp).
 // Words that are wrong are a usage error: one line saying what, status 2. A request too large
 // to travel is said to be so, status 1.
 #include "platform/core/OBJSONSerialization.h"
@@ -90,6 +94,7 @@
 #include "platform/frameworks/tradewell/VSWyreURL.h"
 #include "platform/system/PSUnixSocket.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/vendorctl/VendorctlBioAlert.h"
 
 #include <algorithm>
 #include <map>
@@ -161,13 +166,22 @@ bool canTravel(VSWyreMessage* request) {
     return false;
 }
 
+// The value of a KEY=VALUE word: "data:BASE64" is bytes (which JSON cannot say), anything else JSON.
+OBValue wordValue(const std::string& key, std::string_view text) {
+    constexpr std::string_view dataPrefix = "data:";
+    if (text.substr(0, dataPrefix.size()) != dataPrefix) return ToolArguments::json(std::string(text), "the value of " + key);
+    std::optional<OBData> bytes = OBData::fromBase64EncodedString(text.substr(dataPrefix.size()));
+    if (!bytes) ToolArguments::fail("the value of " + key + " is not Base64");
+    return OBValue(std::move(*bytes));
+}
+
 // KEY=JSON words, up to the next option, into the request.
 void takeValues(ToolArguments& args, VSWyreMessage* request) {
     while (!args.atEnd() && !args.nextIsOption()) {
         std::string word = args.takeWord("KEY=JSON");
         size_t eq = word.find('=');
         if (eq == std::string::npos || eq == 0) ToolArguments::fail("'" + word + "' is not KEY=JSON");
-        VSWyreDictionarySetObject(request, word.substr(0, eq), ToolArguments::json(word.substr(eq + 1), "the value of " + word.substr(0, eq)));
+        VSWyreDictionarySetObject(request, word.substr(0, eq), wordValue(word.substr(0, eq), std::string_view(word).substr(eq + 1)));
     }
 }
 
@@ -645,6 +659,9 @@ int signIn(const std::string& service, double timeout, ToolArguments& args) {
         if (args.take("--user")) context->setAccountName(args.takeWord("--user"));
         else if (args.take("--password")) context->setInitialPassword(args.takeWord("--password"));
         else if (args.take("--suppress-dialogs")) context->setShouldSuppressDialogs(true);
+        else if (args.take("--fingerprint")) context->setAllowsBiometricAuthentication(true);
+        else if (args.take("--dsid")) context->setRequiredUniqueIdentifier(args.takeInteger("--dsid", 1));
+        else if (args.take("--prompt-style")) context->setPromptStyle(args.takeInteger("--prompt-style", 0));
         else args.failUnexpected();
     }
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(57));
@@ -840,6 +857,7 @@ int main(int argc, char** argv) {
         if (command == "accounts") return accountsMessage(service, timeout, 72, args);
         if (command == "sign-out") return accountsMessage(service, timeout, 75, args);
         if (command == "sign-in") return signIn(service, timeout, args);
+        if (command == "bio-alert") return vendorctlBioAlert(service, timeout, args);
         static const std::map<std::string, int64_t> purchaseCommands{
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())

@@ -8,7 +8,8 @@
 //   vyn-keychain import FILE [--password P] [--keybag FILE]
 //   vyn-keychain set-passcode          (the passcode is read from standard input, one line)
 //   vyn-keychain lock | unlock | restart
-//   vyn-keychain biometrics enroll|match|nomatch|cancel|clear
+//   vyn-keychain biometrics enroll|match|nomatch|cancel|clear|token
+//   vyn-keychain biometrics status N|none   (the status every token query answers, or the stored state again)
 //
 // A keychain failure prints "status N" and exits 1; a usage error exits 2. An import also says on
 // standard error whether the password (or key bag) was wrong or the export damaged.
@@ -17,10 +18,12 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSLockState.h"
 #include "platform/system/drivers/HWKeyStoreService.h"
+#include "platform/system/keychain/PSBiometricManager.h"
 #include "platform/system/keychain/PSBiometricSensor.h"
 #include "platform/system/keychain/Vaultry.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
 #include <map>
@@ -40,7 +43,8 @@ constexpr const char* kUsage =
     "       vyn-keychain export|import FILE [--password P] [--keybag FILE]\n"
     "       vyn-keychain set-passcode   (reads the passcode from standard input)\n"
     "       vyn-keychain lock | unlock | restart\n"
-    "       vyn-keychain biometrics enroll|match|nomatch|cancel|clear\n";
+    "       vyn-keychain biometrics enroll|match|nomatch|cancel|clear|token\n"
+    "       vyn-keychain biometrics status N|none\n";
 
 int usage() {
     std::cerr << kUsage;
@@ -167,9 +171,23 @@ int biometrics(const std::string& what) {
         return uuid ? 0 : 1;
     }
     if (what == "clear") return PSBiometricSensor::clear() ? 0 : 1;
+    if (what == "token") {
+        // Only the length: the token is a secret.
+        std::optional<OBData> token = PSBiometricManager::storedToken();
+        std::printf("%zu\n", token ? token->length() : size_t(0));
+        return token ? 0 : 1;
+    }
     auto outcome = PSBiometricSensor::outcomeNamed(what);
     if (!outcome) return usage();
     return PSBiometricSensor::scriptNextOutcome(*outcome) ? 0 : 1;
+}
+
+int biometricStatus(const std::string& value) {
+    if (value == "none") return PSBiometricManager::setScriptedTokenStatus(std::nullopt) ? 0 : 1;
+    char* end = nullptr;
+    long long status = std::strtoll(value.c_str(), &end, 10);
+    if (value.empty() || *end) return usage();
+    return PSBiometricManager::setScriptedTokenStatus(status) ? 0 : 1;
 }
 
 int run(const std::vector<std::string>& args) {
@@ -196,6 +214,7 @@ int run(const std::vector<std::string>& args) {
         return PSLockState::set(command == "lock" ? PSDeviceLockStateLocked : PSDeviceLockStateUnlocked) ? 0 : 1;
     if (args.size() == 1 && command == "restart") return PSLockState::simulateRestart() ? 0 : 1;
     if (command == "biometrics" && args.size() == 2) return biometrics(args[1]);
+    if (command == "biometrics" && args.size() == 3 && args[1] == "status") return biometricStatus(args[2]);
     return usage();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/system/PSLockState.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "platform/system/keychain/PSBiometricManager.h"
 #include "platform/system/keychain/PSBiometricSensor.h"
 #include "platform/system/keychain/Vaultry.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -118,6 +119,25 @@ TEST_F(VynKeychain, BiometricsScriptTheStandInSensor) {
     EXPECT_EQ(PSBiometricSensor::touch(), PSBiometricSensor::Reading::NoSensor);  // used once
     ASSERT_EQ(tool({"biometrics", "clear"}).status, 0);
     EXPECT_TRUE(PSBiometricSensor::enrolledIdentities().empty());
+}
+
+TEST_F(VynKeychain, BiometricsTellTheTokenLengthAndScriptItsStatus) {
+    PSBiometricSensor::enroll();
+    PSBiometricManager* manager = PSBiometricManager::manager();
+    EXPECT_EQ(tool({"biometrics", "token"}).status, 1);
+    ASSERT_EQ(manager->registerDSID_withOptions(
+                  77, OBDictionary{{std::string(PSBiometricOptionAuthenticationToken), OBValue(OBData::fromString("pc"))}}),
+              0);
+    OBData token = OBData::fromString("countersigned-token");
+    ASSERT_EQ(manager->registerStoreToken(&token), 0);
+    OBTestProcess::Result r = tool({"biometrics", "token"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, std::to_string(token.length()) + "\n");
+    ASSERT_EQ(tool({"biometrics", "status", "5"}).status, 0);
+    EXPECT_EQ(manager->getCountersignedStoreToken(nullptr), 5);
+    ASSERT_EQ(tool({"biometrics", "status", "none"}).status, 0);
+    EXPECT_EQ(manager->getCountersignedStoreToken(nullptr), 0);
+    EXPECT_EQ(tool({"biometrics", "status", "x"}).status, 2);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/system/PSPrivacyConsent.h"
 #include "platform/system/PSAccountStore.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/accounts/TestMessageClient.h"
 #include "vendord/accounts/VSAccount+Daemon.h"
 #include "vendord/frame/DaemonServiceSeams.h"
 
@@ -206,19 +207,10 @@ protected:
         DaemonAccountStoreTest::TearDown();
     }
     void connect(bool entitled) {
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        OBDictionary rights;
-        if (entitled) rights.set("com.orivane.vendord.accounts", true);
-        ASSERT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(self, "com.example.tester", "1.0", rights, nullptr));
-        channel = VSWyreChannel::connectToService(Service, nullptr);
+        channel = TestMessageClient::connect(Service, entitled ? "com.orivane.vendord.accounts" : "");
         ASSERT_TRUE(channel);
-        channel->resume();
     }
-    OBValue ask(int64_t number, OBDictionary arguments = {}) {
-        arguments.set("0", number);
-        Ref<VSWyreMessage> reply = channel->sendMessageWithReplySync(VSWyreMessage::make(OBValue(arguments)).get(), nullptr);
-        return reply ? reply->dictionary() : OBValue();
-    }
+    OBValue ask(int64_t number, OBDictionary arguments = {}) { return TestMessageClient::ask(channel.get(), number, std::move(arguments)); }
     std::vector<int64_t> listed(const OBValue& reply) {
         std::vector<int64_t> dsids;
         OBValue list = VSWyreCreateCFObjectFromWyreObject(reply["0"]);

@@ -4,6 +4,8 @@
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 
+#include <utility>
+
 OB_REGISTERS(TilehomeAlertProxy);
 
 void TilehomeAlertProxyDelegate::alertProxy_didReceiveMessage(TilehomeAlertProxy*, const OBValue&) {}
@@ -45,7 +47,11 @@ TilehomeAlertProxy::~TilehomeAlertProxy() {
 
 void TilehomeAlertProxy::setDelegate(TilehomeAlertProxyDelegate* delegate) {
     Ref<TilehomeAlertProxy> self(this);
-    obDispatchAsync(_dispatchQueue.get(), [self, delegate] { self->_delegate = delegate; });
+    obDispatchAsync(_dispatchQueue.get(), [self, delegate] {
+        self->_delegate = delegate;
+        // What came before there was a delegate (the service may answer before the alert's owner listens).
+        if (delegate) self->_deliverPending();
+    });
 }
 
 TilehomeAlertProxyDelegate* TilehomeAlertProxy::delegate() {
@@ -63,12 +69,13 @@ void TilehomeAlertProxy::_handleMessage_connection(const Ref<VSWyreMessage>& mes
     Ref<TilehomeAlertProxy> self(this);
     Ref<VSWyreChannel> channel(connection);
     obDispatchAsync(_dispatchQueue.get(), [self, message, channel] {
-        if (TilehomeAlertProxyDelegate* delegate = self->_delegate) {
-            OBValue dictionary = message->dictionary();
+        OBValue dictionary = message->dictionary();
+        if (TilehomeAlertProxyDelegate* delegate = self->_delegate)
             obDispatchAsync(self->_delegateQueue.get(), [self, delegate, dictionary] {
                 delegate->alertProxy_didReceiveMessage(self.get(), dictionary);
             });
-        }
+        else if (self->_pendingMessages.size() < kMaximumPendingMessages)
+            self->_pendingMessages.push_back(dictionary);
         if (message->wantsReply() && channel)
             if (Ref<VSWyreMessage> reply = message->createReply()) channel->sendMessage(reply.get());
     });
@@ -79,7 +86,20 @@ void TilehomeAlertProxy::_disconnect() {
     obDispatchAsync(_dispatchQueue.get(), [self] {
         if (TilehomeAlertProxyDelegate* delegate = self->_delegate)
             obDispatchAsync(self->_delegateQueue.get(), [self, delegate] { delegate->alertProxyDidCancel(self.get()); });
+        else
+            self->_cancelPending = true;
     });
+}
+
+// On the dispatch queue, with a delegate.
+void TilehomeAlertProxy::_deliverPending() {
+    TilehomeAlertProxyDelegate* delegate = _delegate;
+    Ref<TilehomeAlertProxy> self(this);
+    for (OBValue& dictionary : _pendingMessages)
+        obDispatchAsync(_delegateQueue.get(), [self, delegate, dictionary] { delegate->alertProxy_didReceiveMessage(self.get(), dictionary); });
+    _pendingMessages.clear();
+    if (std::exchange(_cancelPending, false))
+        obDispatchAsync(_delegateQueue.get(), [self, delegate] { delegate->alertProxyDidCancel(self.get()); });
 }
 
 void TilehomeAlertProxy::obRegister(OBRegistry& r) {

@@ -3,7 +3,8 @@
 // the service (from the endpoint of its message 144) and one of the proxy's
 // own whose endpoint goes back in the reply. The service is greeted with a
 // message numbered -1; what it sends goes to the delegate, on the delegate's
-// queue, and its going away tells the delegate the alert was cancelled.
+// queue (what comes before there is one waits for it), and its going away
+// tells the delegate the alert was cancelled.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -12,6 +13,7 @@
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
 
 #include <mutex>
+#include <vector>
 
 class OBRegistry;
 class TilehomeAlertProxy;
@@ -51,5 +53,9 @@ private:
     Ref<VSWyreConnection> _outputConnection;
     Ref<VSWyreConnection> _inputConnection;
     Ref<VSWyreEndpoint> _inputEndpoint;
+    void _deliverPending();
+    static constexpr size_t kMaximumPendingMessages = 16;
     TilehomeAlertProxyDelegate* _delegate = nullptr;  // on the dispatch queue
+    std::vector<OBValue> _pendingMessages;           // came with no delegate; on the dispatch queue
+    bool _cancelPending = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBSymmetricKey.h"
 #include "platform/core/OBURLComponents.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/storefw/VIDevice.h"
@@ -13,6 +14,7 @@
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAuthenticationContext.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
@@ -289,11 +291,20 @@ Ref<VIStoreURLOperation> PurchaseOperation::_newPurchaseRequestOperation() {
 // The request's authentication context: the account, how it may prompt, and what it sends when it signs in.
 OBValue PurchaseOperation::newRequestContext(bool& needsAuthentication) {
     OBDictionary context = dictionaryOf(authenticationContext());
+    // A purchase that names no account signs in as the active one.
+    if (Ref<VSAccount> active = DaemonAccountStore::defaultStore()->activeAccount();
+        active && !context.contains(kVIAuthenticationContextRequiredUniqueIdentifierKey)) {
+        OBValue forActive = VSAuthenticationContext::initWithAccount(active.get())->copyWyreEncoding();
+        for (const auto& [key, value] : forActive.dictionary())
+            if (!context.contains(key)) context.set(key, value);
+    }
     context.set("allowsBootstrapCellularData", OBValue(allowsBootstrapCellularData));
     context.set(std::string(kVIAuthenticationContextDisplaysOnLockScreenKey), OBValue(displaysOnLockScreen));
     if (!downloadKind.empty()) context.set("preferredMelodexStoreClient", OBValue(downloadKind));
     std::string parameters = buyParameters();
     if (!parameters.empty()) context.set("signupRequestParameters", OBValue(OBDictionary{{"product", OBValue(parameters)}}));
+    // The sign-in a buy needs may confirm with the fingerprint, unless the buy turns that off.
+    context.set("allowsBiometricAuthentication", OBValue(!dictionaryForQueryString(parameters)["disablePrintkey"].boolValue()));
     if (Ref<VSURLRequestProperties> properties = requestProperties(); properties && !properties->userAgent().empty())
         context.set(std::string(kContextHTTPHeadersKey), OBValue(OBDictionary{{"User-Agent", OBValue(properties->userAgent())}}));
     bool requirePassword = PurchaseOperationSeams::shared()->shouldRequirePasswordImmediately();
@@ -532,29 +543,31 @@ bool PurchaseOperation::_mayAskForSignIn() const {
 
 void PurchaseOperation::_setChangedBuyParameters_fromDataProvider(std::string parameters, PurchaseProtocolDataProvider* provider) {
     OBValue dsid = provider ? provider->authenticatedAccountDSID() : OBValue();
-    if (!dsid.isNull() && _accountWithUniqueIdentifier(dsid)) {
-        // No biometric token is kept here, so the sign-in was by password.
+    if (Ref<VSAccount> account = _accountWithUniqueIdentifier(dsid)) {
+        std::string token = takeBiometricToken(account.get());
         std::lock_guard guard(_lock);
         _didAuthenticate = true;
-        mToken.clear();
-        _responseInfo->setDidPasswordAuthenticate(true);
+        _responseInfo->setDidPasswordAuthenticate(token.empty());
+        mToken = std::move(token);
     }
     _responseInfo->setChangedBuyParameters(std::move(parameters));
 }
 
 void PurchaseOperation::operation_didAuthenticateWithDSID(VIStoreURLOperation* request, const OBValue& dsid) {
     Ref<VSAccount> account = _accountWithUniqueIdentifier(dsid);
+    std::string token = takeBiometricToken(account.get());
+    std::optional<std::string> tokenType = _tokenTypeForTokenString(token);
     std::lock_guard guard(_lock);
-    // The account's biometric token would come here; none is kept, so the sign-in counts as by password.
-    mToken.clear();
-    if (_responseInfo) _responseInfo->setDidPasswordAuthenticate(true);
+    mToken = token;
+    if (_responseInfo) _responseInfo->setDidPasswordAuthenticate(token.empty());
     if (request) {
         OBDictionary parameters = dictionaryOf(request->requestProperties()->requestParameters());
         parameters.set("hasBeenAuthedForBuy", OBValue(true));
         request->requestProperties()->setRequestParameters(OBValue(std::move(parameters)));
-        // The request goes as the account that just signed in, with its new token.
-        if (account && !account->secureToken().empty())
-            request->requestProperties()->setValue_forHTTPHeaderField(account->secureToken(), std::string(VSHTTPHeaderXToken));
+        // The request goes as the account that just signed in: with the fingerprint's token, else its new one.
+        if (token.empty() && account) token = account->secureToken();
+        if (!token.empty()) request->requestProperties()->setValue_forHTTPHeaderField(token, std::string(VSHTTPHeaderXToken));
+        if (tokenType) request->requestProperties()->setValue_forHTTPHeaderField(*tokenType, std::string(VSHTTPHeaderXTokenType));
     }
     OBDictionary context = dictionaryOf(_authenticationContext);
     if (!context.contains(kVIAuthenticationContextRequiredUniqueIdentifierKey) && account) {
@@ -563,6 +576,15 @@ void PurchaseOperation::operation_didAuthenticateWithDSID(VIStoreURLOperation* r
         if (request) request->setAuthenticationContext(_authenticationContext);
     }
     _didAuthenticate = true;
+}
+
+// A fingerprint sign-in left its token on the account for this buy: taken once, as Base64.
+std::string PurchaseOperation::takeBiometricToken(VSAccount* account) {
+    std::optional<OBData> token = account ? account->popBiometricToken() : std::nullopt;
+    if (!token) return {};
+    std::string text = token->base64EncodedString();
+    OBSymmetricKey::wipe(*token);
+    return text;
 }
 
 std::optional<std::string> PurchaseOperation::_tokenTypeForTokenString(const std::string& token) const {
@@ -574,7 +596,7 @@ std::optional<std::string> PurchaseOperation::_tokenTypeForTokenString(const std
 bool PurchaseOperation::biometricPurchasesReady() const {
     Ref<DaemonBiometricStore> biometrics = DaemonBiometricStore::make();
     return biometrics->biometricState() == kBiometricStateReady && PurchaseOperationSeams::shared()->isPasscodeSet() &&
-           !biometrics->identityMap().empty();
+           biometrics->identityMap().count() > 0;
 }
 
 void PurchaseOperation::_setAuthTokenWithDictionary_shouldSave(const OBDictionary& dictionary, bool save) {

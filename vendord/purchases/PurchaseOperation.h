@@ -129,6 +129,7 @@ private:
     bool _shouldUseClientAuthentication() const;
     bool _mayAskForSignIn() const;
     std::optional<std::string> _tokenTypeForTokenString(const std::string& token) const;
+    static std::string takeBiometricToken(VSAccount* account);
     Ref<VSAccount> _account() const;
     Ref<VSAccount> _accountWithUniqueIdentifier(const OBValue& identifier) const;
     bool biometricPurchasesReady() const;

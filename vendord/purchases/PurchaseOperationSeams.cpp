@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSError.h"
+#include "vendord/accounts/DaemonBiometricStore.h"
 
 #include <mutex>
 
@@ -35,7 +36,7 @@ bool PurchaseOperationSeams::isMultiUser() {
 
 bool PurchaseOperationSeams::isPasscodeSet() {
     record("-[DeviceManagementProfileConnection isPasscodeSet]");
-    return false;
+    return DaemonBiometricStore::isPasscodeSet();
 }
 
 bool PurchaseOperationSeams::isAppAnalyticsAllowed() {

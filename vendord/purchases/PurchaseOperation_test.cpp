@@ -240,6 +240,22 @@ TEST_F(PurchaseOperationTest, ASignInNamesTheAccountForTheNextAttempts) {
     EXPECT_TRUE(request->requestProperties()->valueForHTTPHeaderField("VSHTTPHeaderXToken").empty());
 }
 
+TEST_F(PurchaseOperationTest, AFingerprintSignInsTokenGoesOnceAsTypeM) {
+    Ref<VSAccount> account = VSAccount::make();
+    account->setUniqueIdentifier(44);
+    account->setSecureToken("password-token");
+    DaemonAccountStore::defaultStore()->addAccount(account);
+    DaemonAccountStore::defaultStore()->accountWithUniqueIdentifier(44)->setBiometricToken(OBData::fromString("countersigned"));
+    Ref<PurchaseOperation> operation = operationFor("product=1001");
+    // The first sign-in takes the sensor's token; the next finds none and goes with the account's.
+    for (const auto& [token, type] : {std::pair{"Y291bnRlcnNpZ25lZA==", "M"}, std::pair{"password-token", ""}}) {
+        Ref<VIStoreURLOperation> request = VIStoreURLOperation::initWithRequestProperties(operation->requestProperties().get());
+        operation->operation_didAuthenticateWithDSID(request.get(), OBValue(int64_t(44)));
+        EXPECT_EQ(request->requestProperties()->valueForHTTPHeaderField("VSHTTPHeaderXToken"), token);
+        EXPECT_EQ(request->requestProperties()->valueForHTTPHeaderField("VSHTTPHeaderXTokenType"), type);
+    }
+}
+
 TEST_F(PurchaseOperationTest, ConfirmationDialogsBuyAskOrDecline) {
     // The family's approval page: HTTPS under a certificate the device root trusts.
     OBTestTLSIdentity identity;

@@ -3,6 +3,9 @@
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBSymmetricKey.h"
+
+#include <utility>
 
 OB_REGISTERS(VSAccount);
 
@@ -121,6 +124,21 @@ bool VSAccount::mergeValuesFromAccount(const VSAccount* other) {
 void VSAccount::resetTransientData() {
     _secureToken.clear();
     _authenticated = false;
+    setBiometricToken({});
+}
+
+VSAccount::~VSAccount() { OBSymmetricKey::wipe(_biometricToken); }
+
+void VSAccount::setBiometricToken(OBData token) {
+    std::lock_guard guard(_biometricTokenLock);
+    OBSymmetricKey::wipe(_biometricToken);
+    _biometricToken = std::move(token);
+}
+
+std::optional<OBData> VSAccount::popBiometricToken() {
+    std::lock_guard guard(_biometricTokenLock);
+    if (_biometricToken.length() == 0) return std::nullopt;
+    return std::exchange(_biometricToken, OBData());
 }
 
 bool VSAccount::isEqual(const OBObject* other) const {

@@ -6,10 +6,13 @@
 // travels with it between processes but is never part of its description, its
 // pairing representation or any log.
 
+#include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +49,9 @@ public:
     // Takes the other account's values where it has them: names, storefront, token, credits, settings, the demo
     // flag; a signed-in other signs this one in. Designations and the DSID stay. Whether anything changed.
     bool mergeValuesFromAccount(const VSAccount* other);
-    // Forgets what a sign-in left: the token and the authenticated state.
+    // Forgets what a sign-in left: the tokens and the authenticated state.
     void resetTransientData();
+    ~VSAccount() override;
 
     int64_t uniqueIdentifier() const noexcept { return _uniqueIdentifier; }
     void setUniqueIdentifier(int64_t identifier) { _uniqueIdentifier = identifier; }
@@ -82,6 +86,10 @@ public:
     // The user left the fingerprint prompt for the password at its last sign-in.
     bool didFallbackToPassword() const noexcept { return _didFallbackToPassword; }
     void setDidFallbackToPassword(bool fellBack) { _didFallbackToPassword = fellBack; }
+    // The token a fingerprint sign-in got from the sensor, held in memory only for the buy that asked for
+    // it: the pop hands it over once and forgets it. Wiped when replaced or forgotten.
+    void setBiometricToken(OBData token);
+    std::optional<OBData> popBiometricToken();
     // 1 for an account taken from the pairing service; not kept anywhere.
     int64_t accountSource() const noexcept { return _accountSource; }
     void setAccountSource(int64_t source) { _accountSource = source; }
@@ -110,6 +118,8 @@ private:
     bool _demoAccount = false;
     std::string _creditsString;
     int64_t _accountSource = 0;
+    std::mutex _biometricTokenLock;  // the sign-in sets it on its queue, the buy pops it on another
+    OBData _biometricToken;
 };
 
 // An account identifier as replies spell it (a number or its digits); 0 for anything else.

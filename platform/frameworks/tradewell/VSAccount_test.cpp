@@ -115,3 +115,16 @@ TEST(VSAccount, MergingTakesWhatTheOtherHasAndTellsWhetherAnythingChanged) {
     EXPECT_TRUE(kept->secureToken().empty());
     EXPECT_FALSE(kept->isAuthenticated());
 }
+
+TEST(VSAccount, TheBiometricTokenIsHandedOverOnceAndNeverTravels) {
+    Ref<VSAccount> account = VSAccount::make();
+    account->setUniqueIdentifier(7);
+    EXPECT_FALSE(account->popBiometricToken());
+    account->setBiometricToken(OBData::fromString("countersigned"));
+    EXPECT_FALSE(VSAccount::initWithWyreEncoding(account->copyWyreEncoding())->popBiometricToken());
+    EXPECT_EQ(account->popBiometricToken(), OBData::fromString("countersigned"));
+    EXPECT_FALSE(account->popBiometricToken()) << "taken once";
+    account->setBiometricToken(OBData::fromString("again"));
+    account->resetTransientData();
+    EXPECT_FALSE(account->popBiometricToken());
+}

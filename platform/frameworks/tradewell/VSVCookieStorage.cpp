@@ -131,6 +131,10 @@ bool VSVCookieStorage::setCookies_forUserIdentifier(const std::vector<Ref<OBHTTP
     });
 }
 
+bool VSVCookieStorage::removeCookiesNamed(std::string_view name) {
+    return _database->executeSQL_bindings("DELETE FROM cookie WHERE name = ?", OBArray{std::string(name)});
+}
+
 std::string VSVCookieStorage::valueOfCookieNamed_forUserIdentifier(std::string_view name, int64_t userIdentifier) {
     for (const auto& cookie : allCookiesForUserIdentifier(userIdentifier))
         if (cookie->name() == name) return cookie->value();

@@ -31,6 +31,8 @@ public:
     // of the response's URL without a Domain), kept for the user. False when nothing could be kept.
     bool setCookiesForHTTPResponse_userIdentifier(const OBHTTPURLResponse* response, int64_t userIdentifier);
     static std::vector<Ref<OBHTTPCookie>> cookiesOfHTTPResponse(const OBHTTPURLResponse* response);
+    // Removes every cookie of that name, of every user. False when the file cannot be written.
+    bool removeCookiesNamed(std::string_view name);
     // The value of the cookie of that name, "" without one.
     std::string valueOfCookieNamed_forUserIdentifier(std::string_view name, int64_t userIdentifier);
 

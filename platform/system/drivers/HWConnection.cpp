@@ -1,6 +1,7 @@
 #include "platform/system/drivers/HWConnection.h"
 
 #include "platform/core/OBRegistry.h"
+#include "platform/system/drivers/HWNotificationPort.h"
 
 OB_REGISTERS(HWConnection);
 
@@ -26,6 +27,26 @@ HWReturn HWConnection::callMethod(uint32_t selector, const uint64_t* scalarsIn, 
 void HWConnection::close() {
     std::lock_guard<std::mutex> guard(_lock);
     _driver.reset();
+    _notificationPort = nullptr;
+}
+
+HWReturn HWConnection::setNotificationPort(uint32_t type, HWNotificationPort* port, uint32_t reference) {
+    if (type != 0) return kHWReturnBadArgument;
+    std::lock_guard<std::mutex> guard(_lock);
+    if (!_driver) return kHWReturnError;
+    _notificationPort = port;
+    _notificationReference = reference;
+    return kHWReturnSuccess;
+}
+
+Ref<HWNotificationPort> HWConnection::notificationPort() const {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _notificationPort;
+}
+
+uint32_t HWConnection::notificationReference() const {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _notificationReference;
 }
 
 bool HWConnection::isOpen() const {

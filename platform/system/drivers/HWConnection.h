@@ -3,6 +3,7 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/system/drivers/HWDriver.h"
+#include "platform/system/drivers/HWNotificationPort.h"
 
 #include <memory>
 #include <mutex>
@@ -19,6 +20,10 @@ public:
                         size_t* structOutSize);
     void close();
     bool isOpen() const;
+    // Where the service posts its notifications of a type (only type 0 is known), with the caller's reference.
+    HWReturn setNotificationPort(uint32_t type, HWNotificationPort* port, uint32_t reference);
+    Ref<HWNotificationPort> notificationPort() const;
+    uint32_t notificationReference() const;
 
     static void obRegister(OBRegistry&);
 
@@ -26,4 +31,6 @@ private:
     explicit HWConnection(std::shared_ptr<HWDriver> driver) : _driver(std::move(driver)) {}
     mutable std::mutex _lock;
     std::shared_ptr<HWDriver> _driver;
+    Ref<HWNotificationPort> _notificationPort;
+    uint32_t _notificationReference = 0;
 };

@@ -4,6 +4,8 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBUUID.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/system/keychain/PSBiometricManager.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -70,6 +72,7 @@ std::optional<std::string> PSBiometricSensor::enroll() {
     identities.append(OBValue(uuid));
     plist.set(std::string(kEnrolledIdentitiesKey), identities);
     if (!save(plist)) return std::nullopt;
+    PSNotifyCenter::shared()->post(PSBiometricSensorChangedNotification);
     return uuid;
 }
 
@@ -84,9 +87,28 @@ std::vector<std::string> PSBiometricSensor::enrolledIdentities() {
 }
 
 bool PSBiometricSensor::scriptNextOutcome(Outcome outcome) {
+    {
+        Turn turn;
+        OBValue plist = orEmptyDictionary(load());
+        plist.set(std::string(kNextOutcomeKey), OBValue(nameOf(outcome)));
+        if (!save(plist)) return false;
+    }
+    PSNotifyCenter::shared()->post(PSBiometricSensorChangedNotification);
+    return true;
+}
+
+OBValue PSBiometricSensor::value(std::string_view key) {
+    Turn turn;
+    return load()[key];
+}
+
+bool PSBiometricSensor::setValue(std::string_view key, const OBValue& value) {
     Turn turn;
     OBValue plist = orEmptyDictionary(load());
-    plist.set(std::string(kNextOutcomeKey), OBValue(nameOf(outcome)));
+    if (value.isNull())
+        plist.mutableDictionary().erase(key);
+    else
+        plist.set(std::string(key), value);
     return save(plist);
 }
 

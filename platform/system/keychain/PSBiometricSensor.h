@@ -2,7 +2,10 @@
 // The stand-in fingerprint sensor of a device root: the enrolled identities
 // (UUIDs) and the next scripted outcome, in a property list that tools and
 // tests write. An outcome is used once. With nothing scripted there is no
-// sensor to ask.
+// sensor to ask. Scripting an outcome or enrolling posts
+// PSBiometricSensorChangedNotification, so a match in progress hears it.
+
+#include "platform/core/OBValue.h"
 
 #include <optional>
 #include <string>
@@ -25,6 +28,9 @@ public:
     static bool scriptNextOutcome(Outcome outcome);
     // Forgets identities and outcome: no sensor.
     static bool clear();
+    // What the biometric manager keeps beside the sensor's own keys; a null value removes the key.
+    static OBValue value(std::string_view key);
+    static bool setValue(std::string_view key, const OBValue& value);
 
     enum class Reading { NoSensor, NoneEnrolled, Match, NoMatch, Cancel };
     // One touch: takes the scripted outcome (so the next touch has none).

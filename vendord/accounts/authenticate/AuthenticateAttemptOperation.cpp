@@ -3,6 +3,7 @@
 #include "platform/core/OBClass.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBSymmetricKey.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
@@ -84,6 +85,8 @@ void AuthenticateAttemptOperation::setAuthenticationResponse(Ref<VSAuthenticatio
     _authenticationResponse = std::move(response);
 }
 
+AuthenticateAttemptOperation::~AuthenticateAttemptOperation() { OBSymmetricKey::wipe(_biometricToken); }
+
 OBData AuthenticateAttemptOperation::biometricToken() const {
     std::lock_guard guard(_lock);
     return _biometricToken;
@@ -147,12 +150,7 @@ void AuthenticateAttemptOperation::run() {
         success = _sendAuthenticateRequest(&error);
     } else if (context.shouldSuppressDialogs()) {
         VSDebugLog(1, "%@: Skipping suppressed auth dialog", kClassName);
-    } else {
-        // A fingerprint match needs biometric purchases set up, which this build never does: the
-        // password is the only road.
-        if (context.requiredUniqueIdentifier() && context.allowsBiometricAuthentication() &&
-            DaemonBiometricStore::sharedStore()->biometricState() != 2)
-            VSDebugLog(1, "%@: Skipping bio auth, not enabled", kClassName);
+    } else if (!_signInWithBiometrics(&success, &error)) {
         success = _promptForCredentials(&error) && _sendAuthenticateRequest(&error);
     }
     _setStoreFront();
@@ -213,8 +211,10 @@ bool AuthenticateAttemptOperation::_runCreateAccountPrompt(Ref<OBError>* outErro
 bool AuthenticateAttemptOperation::_promptWithAuthenticationController(Ref<OBError>* outError) {
     const VSAuthenticationContext& context = *_authenticationContext;
     Ref<PSAuthenticationContext> prompt = PSAuthenticationContext::make();
-    std::string reason = formatted(context.reasonDescription(), context.accountName());
-    prompt->reason = reason.empty() ? context.reasonDescription() : reason;
+    // A reason the fingerprint step chose stands before the context's.
+    const std::string& base = _biometricReason.empty() ? context.reasonDescription() : _biometricReason;
+    std::string reason = formatted(base, context.accountName());
+    prompt->reason = reason.empty() ? base : reason;
     prompt->serviceType = 2;
     prompt->username = context.accountName();
     prompt->isUsernameEditable = context.accountName().empty();
@@ -412,7 +412,7 @@ bool AuthenticateAttemptOperation::_handleResponseFromOperation(VIStoreURLOperat
     DaemonServiceSeams::shared()->sendToService("VSVSubscriptionStatusCoordinator", "sharedCoordinator",
                                                 "updateWithResponseDictionary:accountIdentifier:", {reply->responseDictionary(), dsid});
     if (reply->responseDictionary()["m-allowed"].isNumber())
-        DaemonBiometricStore::sharedStore()->setAllowsBiometricOptIn(reply->responseDictionary()["m-allowed"].boolValue());
+        DaemonBiometricStore::make()->setAllowsBiometricOptIn(reply->responseDictionary()["m-allowed"].boolValue());
     {
         std::lock_guard guard(_lock);
         if (!reply->storeFrontIdentifier().empty()) {
@@ -438,6 +438,7 @@ bool AuthenticateAttemptOperation::_acceptToken(Ref<OBError>* outError) {
         return false;
     }
     VSDebugLog(2, "%@: Signed in as account %lld", kClassName, reply->accountUniqueIdentifier());
+    _updateBiometricsAfterSignIn(reply->accountUniqueIdentifier(), decoded);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "vendord/accounts/authenticate/SignInResponse.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 class OBRegistry;
@@ -33,6 +34,7 @@ public:
     static Ref<AuthenticateAttemptOperation> make() { return initWithAttemptNumber_context(0, nullptr); }
     // No context: one for the account store's active account.
     static Ref<AuthenticateAttemptOperation> initWithAttemptNumber_context(int64_t attempt, const VSAuthenticationContext* context);
+    ~AuthenticateAttemptOperation() override;  // wipes the fingerprint sign-in's token
 
     int64_t attemptNumber() const;
     Ref<VSAuthenticationContext> authenticationContext() const;
@@ -53,6 +55,11 @@ public:
 
     static void obRegister(OBRegistry&);
 
+    // The fingerprint state after a server sign-in of the DSID: the first generation registers the reply's
+    // token (and may offer the opt-in), the second keeps its state only.
+    void _updateBiometricsWithAccountID_token_canPromptUser(int64_t dsid, const OBData& token, bool canPromptUser);
+    void _updateBiometricsWithAccountID(int64_t dsid);
+
 protected:
     void run() override;
     void cancelRunningWork() override;
@@ -69,6 +76,13 @@ private:
     bool _acceptToken(Ref<OBError>* outError);
     void _setStoreFront();
     void _sendMetrics();
+    // Fingerprints (AuthenticateAttemptOperation+Biometrics.cpp).
+    int64_t _biometricAvailability() const;
+    // The match's type (0 without one); on a match its fingers and token.
+    int64_t _promptForBiometricMatch(Ref<OBError>* outError, OBArray* identities, std::optional<OBData>* token);
+    // The fingerprint road before the password: true when it decided the attempt (its outcome in `success`).
+    bool _signInWithBiometrics(bool* success, Ref<OBError>* outError);
+    void _updateBiometricsAfterSignIn(int64_t dsid, const std::optional<OBData>& token);
     void setSignInResponse(Ref<SignInResponse> response);
     void setAuthenticationResponse(Ref<VSAuthenticationResponse> response);
     void recordEvent(OBDictionary event);
@@ -81,6 +95,7 @@ private:
     OBData _biometricToken;
     std::string _clientIdentifier;
     bool _didFallbackToPassword = false;
+    std::string _biometricReason;  // the password prompt's reason the fingerprint step chose
     std::string _storeFrontIdentifier;
     Ref<SignInResponse> _signInResponse;
     OBArray _accumulatedMetricsEvents;

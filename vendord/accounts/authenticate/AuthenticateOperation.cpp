@@ -2,6 +2,7 @@
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBSymmetricKey.h"
 #include "platform/frameworks/storefw/VIDialog.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
@@ -226,6 +227,7 @@ void AuthenticateOperation::runKeyed() {
         if (success) DaemonAccountStore::resetExpirationForTokenType(context->tokenType());
     }
     postAuthenticationNotification(success ? VSAuthenticateFinishedNotification : VSAuthenticateFailedNotification);
+    _handBiometricTokenToAccount();
 
     if (success) {
         Ref<VSAccount> signedIn = _account();
@@ -239,6 +241,19 @@ void AuthenticateOperation::runKeyed() {
     }
     setError(error);
     setSuccess(success);
+}
+
+AuthenticateOperation::~AuthenticateOperation() { OBSymmetricKey::wipe(_secondaryToken); }
+
+// A fingerprint sign-in's token goes to the account, where the buy that asked for the sign-in takes it.
+void AuthenticateOperation::_handBiometricTokenToAccount() {
+    OBData token;
+    {
+        std::lock_guard guard(_lock);
+        token = _secondaryToken;
+    }
+    if (token.length() == 0) return;
+    if (Ref<VSAccount> account = _account()) account->setBiometricToken(std::move(token));
 }
 
 bool AuthenticateOperation::_runAuthenticationAttempts(Ref<OBError>* outError) {
@@ -345,8 +360,10 @@ bool AuthenticateOperation::_addAccountForAttempt_error(AuthenticateAttemptOpera
             _secondaryToken = attempt->biometricToken();
         }
         if (known) {
+            // No password token is left: the next request that needs the account asks for the finger again.
+            known->resetTransientData();
+            known->setBiometricToken(attempt->biometricToken());
             known->setDidFallbackToPassword(false);
-            known->setSecureToken("");
             VSAccountRemoveFromKeychain(known.get());
             store->synchronizeData();
         }

@@ -26,6 +26,7 @@ public:
     static Ref<AuthenticateOperation> make() { return initWithAuthenticationContext(nullptr); }
     // No context: one for the account store's active account.
     static Ref<AuthenticateOperation> initWithAuthenticationContext(const VSAuthenticationContext* context);
+    ~AuthenticateOperation() override;  // wipes the fingerprint sign-in's token
 
     Ref<VSAuthenticationContext> authenticationContext() const;
     // Set from the encoding of a context (an operation made by name).
@@ -52,6 +53,7 @@ private:
     void runKeyed();
     Ref<VSAccount> _account() const;
     bool _runAuthenticationAttempts(Ref<OBError>* outError);
+    void _handBiometricTokenToAccount();
     bool _shouldRetryAfterOperationFailed_didCancel(AuthenticateAttemptOperation* attempt, bool* didCancel);
     bool _promptForRetryWithTitle_message(const std::string& title, const std::string& message, bool* didCancel);
     void _showDialogForFailedOperation_error(AuthenticateAttemptOperation* attempt, const Ref<OBError>& error);

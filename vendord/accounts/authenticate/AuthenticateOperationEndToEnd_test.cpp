@@ -3,6 +3,7 @@
 #include "platform/system/PSAccount.h"
 #include "platform/system/PSAccountStore.h"
 #include "platform/system/PSUserAlert.h"
+#include "platform/system/drivers/HWKeyStoreService.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "vendord/accounts/AccountsEndToEndFixture.h"
 
@@ -32,11 +33,11 @@ protected:
         arguments.insert(arguments.begin(), {good, "--timeout", "60", "sign-in"});
         return std::make_unique<OBTestProcess>(arguments);
     }
-    // The next alert waiting whose header is the one given; its identifier.
-    static int64_t waitForAlert(const std::string& header, int64_t after = 0) {
+    // The next alert waiting whose header (or other text) is the one given; its identifier.
+    static int64_t waitForAlert(const std::string& text, int64_t after = 0, std::string_view key = PSUserAlertHeaderKey) {
         for (int i = 0; i < 3000; ++i) {
             for (const auto& alert : PSUserAlert::pendingAlerts())
-                if (alert.identifier > after && alert.dictionary[PSUserAlertHeaderKey].string() == header) return alert.identifier;
+                if (alert.identifier > after && alert.dictionary[key].string() == text) return alert.identifier;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return 0;
@@ -180,6 +181,85 @@ OBValue fixtureState(int port) {
     auto answer = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
     return answer ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(answer->body), 0, nullptr) : OBValue();
 }
+
+// The store allows the fingerprint ("m-allowed"): a sign-in of the device's account that may use it offers
+// it behind the passcode, wrong twice then right, and registers the account and its token on the sensor.
+TEST_F(AuthenticateOperationEndToEnd, ASignInTheStoreAllowsOffersTheFingerprintBehindThePasscode) {
+    ASSERT_TRUE(HWKeyStoreService::setPasscode(OBData::fromString("2580")));
+    ASSERT_EQ(OBTestProcess::run({Bin + "vyn-keychain", "biometrics", "enroll"}).status, 0);
+    // The device's active account, not signed in yet.
+    ASSERT_NE(send(good, {"71", R"(1={"uniqueIdentifier":1234567890,"accountName":"reader@example.com"})", "2=true"}).find("1234567890"),
+              std::string::npos);
+    EXPECT_NE(send(good, {"126"}).find("0 = 5;"), std::string::npos) << "not offered before the store allows it";
+    auto signIn = startSignIn({"--user", "reader@example.com", "--password", "fixture-password", "--fingerprint"});
+    int64_t offer = waitForAlert("Use your fingerprint to confirm store purchases?");
+    ASSERT_NE(offer, 0) << "no opt-in offered";
+    EXPECT_EQ(homescreen({"answer", std::to_string(offer), "alternate"}), "");  // "Use Fingerprint"
+    int64_t prompt = offer;
+    for (const auto& [header, passcode] : {std::pair{"Enter Your Passcode", "0000"}, std::pair{"Incorrect Passcode. Try Again.", "1111"},
+                                           std::pair{"Incorrect Passcode. Try Again.", "2580"}}) {
+        prompt = waitForAlert(header, prompt);
+        ASSERT_NE(prompt, 0) << "no prompt " << header;
+        EXPECT_EQ(homescreen({"answer", std::to_string(prompt), "alternate", passcode}), "");
+    }
+    EXPECT_EQ(signIn->readLine(), kSignedIn.substr(0, kSignedIn.size() - 1));
+    EXPECT_NE(send(good, {"126"}).find("0 = 1;"), std::string::npos) << "on";
+    EXPECT_EQ(OBTestProcess::run({Bin + "vyn-keychain", "biometrics", "token"}).output, "16\n") << "the store's token registered";
+
+    // Asked again for the account: the fingerprint alert (played by vendorctl as the home screen), the finger
+    // given once the alert is up; a match signs in without a request to the store.
+    const std::vector<std::string> again{"--user", "reader@example.com", "--dsid", "1234567890", "--prompt-style", "2", "--fingerprint"};
+    auto keychain = [](std::vector<std::string> words) {
+        words.insert(words.begin(), Bin + "vyn-keychain");
+        return OBTestProcess::run(words).status;
+    };
+    auto fingerOnTheAlert = [&](const std::vector<std::vector<std::string>>& steps) {
+        OBTestProcess alert({good, "--timeout", "30", "bio-alert"});
+        EXPECT_EQ(alert.readLine(), "alert Confirm with Your Fingerprint");
+        for (const auto& step : steps) EXPECT_EQ(keychain(step), 0);
+        EXPECT_EQ(alert.readLine(), "3001");
+        EXPECT_EQ(alert.readLine(), "pressed 1");
+    };
+    auto refusedAfter = [&](const std::string& reason) {
+        int64_t password = waitForAlert(reason, 0, PSUserAlertMessageKey);
+        ASSERT_NE(password, 0) << reason;
+        ASSERT_TRUE(PSUserAlert::respondToAlert(password, PSUserAlertResponseAlternate, {}));  // "Cancel"
+    };
+    auto matched = startSignIn(again);
+    fingerOnTheAlert({{"biometrics", "match"}});
+    EXPECT_EQ(matched->readLine(), kSignedIn.substr(0, kSignedIn.size() - 1));
+    EXPECT_EQ(signInRequests(), 1u);
+    // That sign-in left no password token, so the store wants a sign-in for a buy: the fingerprint confirms
+    // it and the buy goes again with the sensor's token, type "M".
+    auto buy = std::make_unique<OBTestProcess>(std::vector<std::string>{good, "--timeout", "60", "buy", "--item", "1001"});
+    fingerOnTheAlert({{"biometrics", "match"}});
+    std::string bought = buy->readLine();
+    EXPECT_NE(bought.find(" error none"), std::string::npos) << bought;
+    EXPECT_EQ(requestsTo("/store/buyProduct"), 2u) << "refused, then bought";
+    OBValue buys = fixtureState(storePort)["buys"];
+    ASSERT_EQ(buys.count(), 1u);
+    EXPECT_EQ(buys[0]["tokenType"].stringValue(), "M");
+    EXPECT_TRUE(buys[0]["bought"].boolValue());
+    EXPECT_EQ(signInRequests(), 1u);
+    // The sensor answers status 5 and the finger fails: the password is asked, with the reason.
+    auto failed = startSignIn(again);
+    fingerOnTheAlert({{"biometrics", "status", "5"}, {"biometrics", "nomatch"}});
+    refusedAfter("Fingerprint not recognised. Enter your password.");
+    EXPECT_EQ(failed->readLine().substr(0, 20), "type 1 account none ");
+    ASSERT_EQ(keychain({"biometrics", "status", "none"}), 0);
+    // A second finger: no alert, the password with the reason.
+    ASSERT_EQ(keychain({"biometrics", "enroll"}), 0);
+    auto changed = startSignIn(again);
+    refusedAfter("Fingerprints changed. Enter the password for \u201creader@example.com\u201d.");
+    EXPECT_EQ(changed->readLine().substr(0, 20), "type 1 account none ");
+    EXPECT_EQ(OBTestProcess::run({good, "--timeout", "1", "bio-alert"}).output, "alert: none\n");
+
+    // 128 turns it off and takes the token back; the offer stands again.
+    EXPECT_NE(send(good, {"128"}).find("0 = 1;"), std::string::npos);
+    EXPECT_NE(send(good, {"126"}).find("0 = 2;"), std::string::npos);
+    EXPECT_EQ(OBTestProcess::run({Bin + "vyn-keychain", "biometrics", "token"}).status, 1);
+}
+
 
 TEST_F(AuthenticateOperationEndToEnd, PasswordSettingsGoToTheStoreAndSigningOutLogsOutAndForgetsTheToken) {
     ASSERT_EQ(run(good, {"sign-in", "--user", "reader@example.com", "--password", "fixture-password"}), kSignedIn);

@@ -138,7 +138,7 @@ TEST_F(AuthenticateOperationTest, AnInitialPasswordSignsInWithoutAPromptAndTheAc
     EXPECT_EQ(kept->secureToken(), kToken);
     EXPECT_EQ(VSDevice::currentDevice()->storeFrontIdentifier(), "143455-1,29");
     EXPECT_EQ(VSVCookieStorage::sharedStorage()->valueOfCookieNamed_forUserIdentifier("xp_ci", 42), "cookie-42");
-    EXPECT_TRUE(DaemonBiometricStore::sharedStore()->allowsBiometricOptIn());
+    EXPECT_TRUE(DaemonBiometricStore::make()->allowsBiometricOptIn());
     // The client's copy of the response has no token.
     EXPECT_TRUE(operation->authenticateResponseEncoding()["authenticatedAccount"]["secureToken"].isNull());
     EXPECT_TRUE(operation->authenticateResponseEncoding()["responseDictionary"]["token"].isNull());

@@ -1,0 +1,29 @@
+#pragma once
+// One enrolled finger of the stand-in sensor, as the biometric manager hands
+// it out: its UUID, archivable so the store daemon can cache which fingers an
+// account saw.
+
+#include "platform/core/OBCoding.h"
+#include "platform/core/OBObject.h"
+
+#include <string>
+
+class OBCoder;
+class OBRegistry;
+
+class PSBiometricIdentity : public OBObject, public OBSecureCoding {
+public:
+    static Ref<PSBiometricIdentity> make(std::string uuid);
+    PSBiometricIdentity() = default;
+
+    const std::string& uuid() const noexcept { return _uuid; }
+    bool isEqual(const PSBiometricIdentity* other) const { return other && other->_uuid == _uuid; }
+
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    std::string _uuid;
+};
