@@ -31,13 +31,18 @@ const std::vector<std::string>& UXActivityViewController::builtInActivityTypes()
 Ref<UXActivityViewController> UXActivityViewController::makeWithActivityItems_applicationActivities(OBArray items,
                                                                                                  OBArray activities) {
     Ref<UXActivityViewController> c = makeController<UXActivityViewController>();
-    c->_items = std::move(items);
-    c->_activities = std::move(activities);
-    for (const OBValue& item : c->_items) {
-        UXActivityItemSource* source = sourceOf(item);
-        c->_placeholders.push_back(source ? source->activityViewControllerPlaceholderItem(c.get()) : item);
-    }
+    c->setUpWithActivityItems_applicationActivities(std::move(items), std::move(activities));
     return c;
+}
+
+void UXActivityViewController::setUpWithActivityItems_applicationActivities(OBArray items, OBArray activities) {
+    _items = std::move(items);
+    _activities = std::move(activities);
+    _placeholders.clear();
+    for (const OBValue& item : _items) {
+        UXActivityItemSource* source = sourceOf(item);
+        _placeholders.push_back(source ? source->activityViewControllerPlaceholderItem(this) : item);
+    }
 }
 
 std::vector<std::string> UXActivityViewController::offeredActivityTypes() const {

@@ -54,6 +54,9 @@ public:
 protected:
     UXActivityViewController() = default;
     friend class UXViewController;
+    // What the maker does after making a sheet (or a subclass's): keeps the items and asks each source
+    // for its placeholder.
+    void setUpWithActivityItems_applicationActivities(OBArray items, OBArray activities);
 
 private:
     void finish(const std::string& type, bool completed);

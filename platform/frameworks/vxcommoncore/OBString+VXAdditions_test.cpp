@@ -49,7 +49,11 @@ TEST(OBStringVXAdditions, QuotingTruncationAndWordCounts) {
         const char* expected;
     };
     for (const Case& c : {Case{"Persuasion", 3, "Per…"}, Case{"Emma", 4, "Emma"}, Case{"Emma", 10, "Emma"},
-                          Case{"a🙂b", 2, "a…"}, Case{"a🙂b", 3, "a🙂…"}, Case{"", 0, ""}})
+                          Case{"a🙂b", 2, "a…"}, Case{"a🙂b", 3, "a🙂…"}, Case{"", 0, ""},
+                          // CJK is one unit a character; a family emoji and a flag are one character of many units,
+                          // and an accent stays with its letter.
+                          Case{"漢字かな", 2, "漢字…"}, Case{"ab👨‍👩‍👧c", 4, "ab…"}, Case{"ab👨‍👩‍👧c", 10, "ab👨‍👩‍👧…"},
+                          Case{"x🇫🇷y", 2, "x…"}, Case{"cafe\u0301s", 4, "caf…"}})
         EXPECT_EQ(stringByTruncatingToLength_options_truncationString(c.text, c.length, 0, "…"), c.expected) << c.text;
 
     uint64_t limit = 0;
