@@ -58,9 +58,12 @@ std::string stringByEnclosingInQuotes(std::string_view s) { return "\u201C" + st
 std::string stringByTruncatingToLength_options_truncationString(std::string_view s, uint64_t length, uint64_t,
                                                                 std::string_view truncationString) {
     if (obUTF16Length(s) <= length) return std::string(s);
-    // A cut inside a user-perceived character (a surrogate pair, an emoji sequence, a base and its
-    // marks) moves to that character's start, so no half of one is shown.
-    uint64_t cut = length == 0 ? 0 : obRangeOfComposedCharacterSequenceAtIndex(s, length).location;
+    // The mark counts within the length, so the result always fits. A cut inside a user-perceived
+    // character (a surrogate pair, an emoji sequence, a base and its marks) moves to that character's
+    // start, so no half of one is shown.
+    uint64_t mark = obUTF16Length(truncationString);
+    uint64_t keep = length > mark ? length - mark : 0;
+    uint64_t cut = keep == 0 ? 0 : obRangeOfComposedCharacterSequenceAtIndex(s, keep).location;
     return std::string(s.substr(0, obUTF8Offset(s, cut))) + std::string(truncationString);
 }
 
