@@ -5,32 +5,13 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
-#include "platform/frameworks/tradewell/VSVPlatformRequestOperation.h"
+#include "platform/frameworks/vxcommoncore/DXUserPublishingLookupOperation.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/frameworks/vxcommoncore/DXUserPublishingDataSource.h"
 
 OB_REGISTERS(DXUserPublishing);
 
 namespace {
-
-// The personalized lookup: the same request as the platform's, to the bag's own lookup address.
-class DXUserPublishingLookupOperation : public VSVPlatformRequestOperation {
-public:
-    static Ref<DXUserPublishingLookupOperation> make(Ref<VSVPlatformContext> context, std::string url) {
-        Ref<DXUserPublishingLookupOperation> op = adopt(new DXUserPublishingLookupOperation(std::move(context)));
-        op->_url = std::move(url);
-        return op;
-    }
-    void runHere() { impl_main(); }
-
-protected:
-    std::optional<std::string> baseURLString() const override { return _url; }
-
-private:
-    explicit DXUserPublishingLookupOperation(Ref<VSVPlatformContext> context)
-        : VSVPlatformRequestOperation(std::move(context)) {}
-    std::string _url;
-};
 
 Ref<OBError> publishingError(DXUserPublishingError code, std::string_view what) {
     return OBError::make(std::string(DXUserPublishingErrorDomain), code, {{"OBLocalizedDescription", OBValue(std::string(what))}});
