@@ -10,6 +10,7 @@
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 
+#include <libxml/entities.h>
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -746,17 +747,11 @@ void SFXStore::addProductAddresses(OBDictionary& result, const SFXItem& item) co
 }
 
 namespace {
-std::string escapedXML(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
+// Text as XML character data and attribute values (libxml2's own escaping).
+std::string escapedXML(const std::string& text) {
+    xmlChar* encoded = xmlEncodeSpecialChars(nullptr, BAD_CAST text.c_str());
+    std::string out = encoded ? reinterpret_cast<const char*>(encoded) : "";
+    xmlFree(encoded);
     return out;
 }
 }  // namespace
