@@ -9,7 +9,7 @@
 #include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
 #include "platform/frameworks/vxcommoncore/DXUserPublishingDataSource.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
-#include "tools/store-fixture/SFXStoreProcess.h"
+#include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +44,11 @@ public:
 class DXUserPublishingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store = std::make_unique<SFXStoreProcess>();
-        ASSERT_TRUE(store->isRunning()) << store->firstLine();
-        base = store->URLString("");
+        // The store program of tools/ (built before these tests), asked over loopback HTTP.
+        store = std::make_unique<OBTestProcess>(std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture"});
+        std::string line = store->readLine();
+        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+        base = line.substr(std::string("store-fixture: ").size());
         daemon = VSScriptedDaemon::makeServingMessages({25, 49});
         ASSERT_TRUE(daemon);
         daemon->answer(25, {{"0", OBDictionary{{"storeplatform-lookup-url", OBValue(base + "/store/storeplatform-lookup-url")},
@@ -77,7 +79,7 @@ protected:
     }
 
     OBTemporaryDeviceRoot root;
-    std::unique_ptr<SFXStoreProcess> store;
+    std::unique_ptr<OBTestProcess> store;
     std::string base;
     Ref<VSScriptedDaemon> daemon;
     Ref<DXUserPublishing> publishing;
