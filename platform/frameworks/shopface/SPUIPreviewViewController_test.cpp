@@ -4,9 +4,8 @@
 
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
-#include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
+#include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
-#include "platform/testing/OBTestProcess.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/view/UXWebView.h"
@@ -20,23 +19,15 @@ namespace {
 class SPUIPreviewViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The store program of tools/ (built before these tests), asked over loopback HTTP.
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture"});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-        base = line.substr(std::string("store-fixture: ").size());
-        daemon = VSScriptedDaemon::makeServingMessages({25, 49});
-        ASSERT_TRUE(daemon);
-        daemon->answer(25, {{"0", OBDictionary{{"product-page", OBValue(base + "/store/product-page")}}}});
-        bag = VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
-        bag->invalidate();
+        ASSERT_TRUE(store.isRunning()) << store.firstLine();
+        base = store.base();
+        bag = store.bag();
     }
-    void TearDown() override { daemon->stop(); }
 
     OBTemporaryDeviceRoot root;
-    std::unique_ptr<OBTestProcess> store;
+    // The store program of tools/ (built before these tests), asked over loopback HTTP.
+    VSTestStoreBag store{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", OBDictionary{{"product-page", OBValue("/store/product-page")}}};
     std::string base;
-    Ref<VSScriptedDaemon> daemon;
     Ref<VSURLBag> bag;
 };
 

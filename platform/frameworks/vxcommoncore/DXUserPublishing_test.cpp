@@ -6,10 +6,9 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
-#include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
+#include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/frameworks/vxcommoncore/DXUserPublishingDataSource.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
-#include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -44,21 +43,10 @@ public:
 class DXUserPublishingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The store program of tools/ (built before these tests), asked over loopback HTTP.
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture"});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-        base = line.substr(std::string("store-fixture: ").size());
-        daemon = VSScriptedDaemon::makeServingMessages({25, 49});
-        ASSERT_TRUE(daemon);
-        daemon->answer(25, {{"0", OBDictionary{{"storeplatform-lookup-url", OBValue(base + "/store/storeplatform-lookup-url")},
-                                               {"product-page", OBValue(base + "/store/product-page")},
-                                               {"storefront", OBValue("143441-1,29")}}}});
-        Ref<VSURLBag> bag = VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
-        bag->invalidate();
-        publishing = DXUserPublishing::makeWithURLBag(bag);
+        ASSERT_TRUE(store.isRunning()) << store.firstLine();
+        base = store.base();
+        publishing = DXUserPublishing::makeWithURLBag(store.bag());
     }
-    void TearDown() override { daemon->stop(); }
 
     struct Answer {
         Ref<DXUserPublishingProductProfile> profile;
@@ -79,9 +67,12 @@ protected:
     }
 
     OBTemporaryDeviceRoot root;
-    std::unique_ptr<OBTestProcess> store;
+    // The store program of tools/ (built before these tests), asked over loopback HTTP.
+    VSTestStoreBag store{std::string(VYN_BINARY_DIR) + "/bin/store-fixture",
+                         OBDictionary{{"storeplatform-lookup-url", OBValue("/store/storeplatform-lookup-url")},
+                                      {"product-page", OBValue("/store/product-page")},
+                                      {"storefront", OBValue("143441-1,29")}}};
     std::string base;
-    Ref<VSScriptedDaemon> daemon;
     Ref<DXUserPublishing> publishing;
 };
 
