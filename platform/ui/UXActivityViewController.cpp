@@ -4,6 +4,12 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXActivity.h"
 #include "platform/ui/UXActivityItemSource.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXFont.h"
+#include "platform/ui/UXLabel.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXPresentationController.h"
+#include "platform/ui/UXScreen.h"
 
 #include <algorithm>
 
@@ -31,13 +37,19 @@ const std::vector<std::string>& UXActivityViewController::builtInActivityTypes()
 Ref<UXActivityViewController> UXActivityViewController::makeWithActivityItems_applicationActivities(OBArray items,
                                                                                                  OBArray activities) {
     Ref<UXActivityViewController> c = makeController<UXActivityViewController>();
-    c->_items = std::move(items);
-    c->_activities = std::move(activities);
-    for (const OBValue& item : c->_items) {
-        UXActivityItemSource* source = sourceOf(item);
-        c->_placeholders.push_back(source ? source->activityViewControllerPlaceholderItem(c.get()) : item);
-    }
+    c->setUpWithActivityItems_applicationActivities(std::move(items), std::move(activities));
     return c;
+}
+
+void UXActivityViewController::setUpWithActivityItems_applicationActivities(OBArray items, OBArray activities) {
+    setModalPresentationStyle(UXModalPresentationStyleOverFullScreen);
+    _items = std::move(items);
+    _activities = std::move(activities);
+    _placeholders.clear();
+    for (const OBValue& item : _items) {
+        UXActivityItemSource* source = sourceOf(item);
+        _placeholders.push_back(source ? source->activityViewControllerPlaceholderItem(this) : item);
+    }
 }
 
 std::vector<std::string> UXActivityViewController::offeredActivityTypes() const {
@@ -121,8 +133,75 @@ void UXActivityViewController::finish(const std::string& type, bool completed) {
     else tell();
 }
 
+std::string UXActivityViewController::titleForActivityType(const std::string& type) {
+    static const std::vector<std::pair<std::string_view, std::string_view>> titles = {
+        {"PostToFacebook", "Facebook"}, {"PostToTwitter", "Twitter"},    {"PostToWeibo", "Weibo"},
+        {"Message", "Message"},         {"Mail", "Mail"},                {"Print", "Print"},
+        {"CopyToPasteboard", "Copy"},   {"AssignToContact", "Contact"},  {"SaveToCameraRoll", "Save Image"},
+        {"AddToReadingList", "Reading List"}, {"PostToFlickr", "Flickr"}, {"PostToVimeo", "Vimeo"},
+        {"TencentWeibo", "Tencent Weibo"}, {"Nearshare", "Nearshare"}, {"OpenInFolians", "Open in Folians"},
+    };
+    constexpr std::string_view prefix = "com.orivane.Panekit.activity.";
+    if (type.rfind(prefix, 0) == 0)
+        for (const auto& [name, title] : titles)
+            if (type.substr(prefix.size()) == name) return std::string(title);
+    size_t dot = type.rfind('.');
+    return dot == std::string::npos ? type : type.substr(dot + 1);
+}
+
+void UXActivityViewController::impl_loadView() {
+    constexpr GFFloat kMargin = 8, kTile = 60, kCell = 76, kRow = 96, kCancel = 56, kCorner = 13;
+    GFRect screen = UXScreen::mainScreen()->bounds();
+    Ref<UXView> root = UXView::make(screen);
+    root->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    root->setBackgroundColor(UXColor::colorWithWhite_alpha(0, 0.4));
+    std::vector<std::string> offered = offeredActivityTypes();
+    const GFFloat width = screen.size.width - 2 * kMargin;
+    const size_t perRow = std::max<size_t>(1, size_t(width / kCell));
+    const size_t rows = std::max<size_t>(1, (offered.size() + perRow - 1) / perRow);
+    const GFFloat panelHeight = GFFloat(rows) * kRow + 16;
+    const GFFloat bottom = screen.size.height - kMargin - kCancel;
+    const uint64_t stickToBottom = UXViewAutoresizingFlexibleTopMargin | UXViewAutoresizingFlexibleWidth;
+
+    Ref<UXView> panel = UXView::make({{kMargin, bottom - kMargin - panelHeight}, {width, panelHeight}});
+    panel->setBackgroundColor(UXColor::colorWithWhite_alpha(0.97, 1));
+    panel->layer()->setCornerRadius(kCorner);
+    panel->setAutoresizingMask(stickToBottom);
+    for (size_t i = 0; i < offered.size(); ++i) {
+        GFFloat x = 8 + GFFloat(i % perRow) * kCell, y = 12 + GFFloat(i / perRow) * kRow;
+        Ref<UXView> tile = UXView::make({{x + (kCell - kTile) / 2, y}, {kTile, kTile}});
+        // A tile colour of its own per activity, so the sheet reads at a glance.
+        uint32_t mix = 0;
+        for (unsigned char c : offered[i]) mix = mix * 31 + c;
+        GFFloat hue = GFFloat(mix % 360) / 360;
+        tile->setBackgroundColor(UXColor::colorWithHue_saturation_brightness_alpha(hue, 0.55, 0.85, 1));
+        tile->layer()->setCornerRadius(14);
+        panel->addSubview(tile.get());
+        Ref<UXLabel> label = UXLabel::make({{x, y + kTile + 4}, {kCell, 16}});
+        label->setText(titleForActivityType(offered[i]));
+        label->setFont(UXFont::systemFontOfSize(11));
+        label->setTextAlignment(UXTextAlignmentCenter);
+        panel->addSubview(label.get());
+    }
+    root->addSubview(panel.get());
+
+    Ref<UXView> cancelRow = UXView::make({{kMargin, bottom}, {width, kCancel - 4}});
+    cancelRow->setBackgroundColor(UXColor::whiteColor());
+    cancelRow->layer()->setCornerRadius(kCorner);
+    cancelRow->setAutoresizingMask(stickToBottom);
+    Ref<UXLabel> cancel = UXLabel::make(cancelRow->bounds());
+    cancel->setText("Cancel");
+    cancel->setFont(UXFont::boldSystemFontOfSize(18));
+    cancel->setTextColor(UXColor::colorWithRed_green_blue_alpha(0, 0.48, 1, 1));
+    cancel->setTextAlignment(UXTextAlignmentCenter);
+    cancelRow->addSubview(cancel.get());
+    root->addSubview(cancelRow.get());
+    setView(root.get());
+}
+
 void UXActivityViewController::obRegister(OBRegistry& r) {
     r.def<UXActivityViewController, UXViewController>("UXActivityViewController")
+        .dispatched("loadView", &UXActivityViewController::impl_loadView)
         .exposed("activityItems", &UXActivityViewController::activityItems)
         .property("excludedActivityTypes", &UXActivityViewController::excludedActivityTypes,
                   &UXActivityViewController::setExcludedActivityTypes)

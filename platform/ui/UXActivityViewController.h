@@ -46,6 +46,8 @@ public:
     const OBArray& sharedItems() const noexcept { return _shared; }
     const std::string& sharedSubject() const noexcept { return _subject; }
     const std::string& chosenActivityType() const noexcept { return _chosenType; }
+    // The title the sheet shows for an activity type.
+    static std::string titleForActivityType(const std::string& type);
     // Run by the chosen application activity.
     void activityDidFinish(UXActivity* activity, bool completed);
 
@@ -54,8 +56,13 @@ public:
 protected:
     UXActivityViewController() = default;
     friend class UXViewController;
+    // What the maker does after making a sheet (or a subclass's): keeps the items and asks each source
+    // for its placeholder.
+    void setUpWithActivityItems_applicationActivities(OBArray items, OBArray activities);
 
 private:
+    // The sheet's look: a dimmed screen, and at its bottom a panel of the offered activities over a cancel row.
+    void impl_loadView();
     void finish(const std::string& type, bool completed);
     void gatherItems(const std::string& type);
     UXActivity* applicationActivityOfType(const std::string& type) const;

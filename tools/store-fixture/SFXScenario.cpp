@@ -47,6 +47,8 @@ SFXItem item(const OBValue& i) {
     out.artist = text(i, "artist");
     out.kind = text(i, "kind", std::string(VSDownloadKindEBook));
     out.file = text(i, "file");
+    out.artwork = text(i, "artwork");
+    if (out.artwork.empty()) out.artwork = std::to_string(out.itemId) + "-{w}x{h}.png";
     out.extension = text(i, "extension", std::filesystem::path(out.file).extension().string().substr(out.file.empty() ? 0 : 1));
     out.chunkSize = i["chunkSize"].isNumber() && i["chunkSize"].longLongValue() > 0 ? i["chunkSize"].longLongValue() : kDefaultChunkSize;
     if (i["metadata"].isDictionary()) out.metadata = i["metadata"].dictionary();

@@ -29,6 +29,7 @@ struct SFXItem {
     std::string artist;
     std::string kind;
     std::string file;       // the name it is served under, "/files/<file>"
+    std::string artwork;    // the name of its cover under "/files/", with "{w}x{h}" for the size asked
     std::string extension;  // the asset's file extension
     int64_t chunkSize = 0;  // bytes per MD5 chunk digest
     OBDictionary metadata;  // more keys of its item dictionary, as given

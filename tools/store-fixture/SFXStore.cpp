@@ -10,6 +10,7 @@
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 
+#include <libxml/entities.h>
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -141,6 +142,7 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"update-password-settings", &SFXStore::updatePasswordSettings},
         {"push-notification-types", &SFXStore::pushNotificationType},
         {"enabled-media-types", &SFXStore::enabledMediaTypes},
+        {"product-page", &SFXStore::productPage},
     };
     return table;
 }
@@ -593,8 +595,11 @@ OBTestHTTPResponse SFXStore::familyInfo(const OBTestHTTPRequest&, const OBDictio
 OBDictionary SFXStore::lookupResults(const OBDictionary& p) const {
     OBDictionary results;
     for (const auto& id : commaSeparated(p["id"]))
-        if (const SFXItem* item = _scenario->itemWithId(number(OBValue(id))))
-            results.set(id, OBValue(OBDictionary{{"id", OBValue(id)}, {"name", OBValue(item->title)}, {"kind", OBValue(item->kind)}}));
+        if (const SFXItem* item = _scenario->itemWithId(number(OBValue(id)))) {
+            OBDictionary result{{"id", OBValue(id)}, {"name", OBValue(item->title)}, {"kind", OBValue(item->kind)}};
+            addProductAddresses(result, *item);
+            results.set(id, OBValue(std::move(result)));
+        }
     return results;
 }
 
@@ -735,3 +740,31 @@ OBDictionary SFXStore::state() const {
 }
 
 void SFXStore::obRegister(OBRegistry& r) { r.def<SFXStore, OBObject>("SFXStore").factory(nullptr); }
+
+void SFXStore::addProductAddresses(OBDictionary& result, const SFXItem& item) const {
+    result.set("artwork", OBValue(_base + "/files/" + item.artwork));
+    result.set("url", OBValue(storeURL("product-page") + "?id=" + std::to_string(item.itemId)));
+}
+
+namespace {
+// Text as XML character data and attribute values (libxml2's own escaping).
+std::string escapedXML(const std::string& text) {
+    xmlChar* encoded = xmlEncodeSpecialChars(nullptr, BAD_CAST text.c_str());
+    std::string out = encoded ? reinterpret_cast<const char*>(encoded) : "";
+    xmlFree(encoded);
+    return out;
+}
+}  // namespace
+
+// "id": the item; a page naming its title and artist, or 404 for an unknown item.
+OBTestHTTPResponse SFXStore::productPage(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount*) {
+    const SFXItem* item = _scenario->itemWithId(number(p["id"]));
+    if (!item) return OBTestHTTPResponse::text("not found", 404);
+    std::string title = escapedXML(item->title), artist = escapedXML(item->artist);
+    std::string page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" +
+                       title + "</title></head><body><h1 id=\"title\">" + title + "</h1><p id=\"artist\">" + artist +
+                       "</p><p id=\"item\">" + std::to_string(item->itemId) + "</p></body></html>\n";
+    OBTestHTTPResponse answer = OBTestHTTPResponse::text(page, 200);
+    answer.contentType = "application/xhtml+xml; charset=utf-8";
+    return answer;
+}

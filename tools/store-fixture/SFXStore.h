@@ -112,6 +112,9 @@ private:
     OBTestHTTPResponse enabledMediaTypes(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     void addAutomaticDownloadConfigurations(OBDictionary& bag) const;
     OBDictionary lookupResults(const OBDictionary& p) const;
+    // A lookup result's cover template and store page; the page itself, a small XHTML document.
+    void addProductAddresses(OBDictionary& result, const SFXItem& item) const;
+    OBTestHTTPResponse productPage(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
 
     // The answer of a route that wants a sign-in, to a request without a known token.
     static OBTestHTTPResponse signInNeeded(const std::string& key);

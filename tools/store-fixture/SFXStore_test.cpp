@@ -502,3 +502,23 @@ TEST_F(SFXStoreTest, TheBagAllowsTheScenariosAutomaticKindsAndTheAccountHasItsOw
     ASSERT_EQ(kinds.count(), 1u);
     EXPECT_EQ(kinds[0].stringValue(), "books");
 }
+
+TEST_F(SFXStoreTest, LookupsNameTheCoverAndProductPageWhichServesTheItem) {
+    writeBook();
+    start({"--scenario", scenario(R"({"items": [{"itemId": 1001, "title": "Emma & <Co>", "artist": "Jane Austen", "file": "book.epub"},
+                                                {"itemId": 1002, "title": "Persuasion", "artwork": "p-{w}x{h}.jpg"}],
+                                      "files": {"book.epub": ")" + book() + R"("}})")});
+    OBValue results = jsonOf(get("/store/storeplatform-lookup-url?id=1001,1002,9")->body)["results"];
+    EXPECT_EQ(results["1001"]["artwork"].stringValue(), store->URLString("/files/1001-{w}x{h}.png"));
+    EXPECT_EQ(results["1002"]["artwork"].stringValue(), store->URLString("/files/p-{w}x{h}.jpg"));
+    EXPECT_EQ(results["1001"]["url"].stringValue(), store->URLString("/store/product-page?id=1001"));
+    EXPECT_TRUE(results["9"].isNull());
+
+    auto page = get("/store/product-page?id=1001");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->get_header_value("Content-Type").rfind("application/xhtml+xml", 0), 0u);
+    EXPECT_NE(page->body.find("<h1 id=\"title\">Emma &amp; &lt;Co&gt;</h1>"), std::string::npos);
+    EXPECT_NE(page->body.find("Jane Austen"), std::string::npos);
+    EXPECT_EQ(get("/store/product-page?id=77")->status, 404);
+}

@@ -58,8 +58,13 @@ std::string stringByEnclosingInQuotes(std::string_view s) { return "\u201C" + st
 std::string stringByTruncatingToLength_options_truncationString(std::string_view s, uint64_t length, uint64_t,
                                                                 std::string_view truncationString) {
     if (obUTF16Length(s) <= length) return std::string(s);
-    // A cut between the halves of a surrogate pair moves to the pair's start.
-    return std::string(s.substr(0, obUTF8Offset(s, length))) + std::string(truncationString);
+    // The mark counts within the length, so the result always fits. A cut inside a user-perceived
+    // character (a surrogate pair, an emoji sequence, a base and its marks) moves to that character's
+    // start, so no half of one is shown.
+    uint64_t mark = obUTF16Length(truncationString);
+    uint64_t keep = length > mark ? length - mark : 0;
+    uint64_t cut = keep == 0 ? 0 : obRangeOfComposedCharacterSequenceAtIndex(s, keep).location;
+    return std::string(s.substr(0, obUTF8Offset(s, cut))) + std::string(truncationString);
 }
 
 uint64_t tokenCountWithEnumerationOptions_maxTokenCount_outLimitLength(std::string_view s, uint64_t,

@@ -26,7 +26,8 @@ std::string vx_stringWithPathRelativeTo(std::string_view path, std::string_view 
 std::string stringByEnclosingInQuotes(std::string_view s);
 
 // "stringByTruncatingToLength:options:truncationString:": a text longer than `length` characters (UTF-16
-// units) cut to that many, never inside a character, with the mark after it; a shorter one unchanged.
+// units) cut so that it and the mark after it take at most that many, never inside a user-perceived
+// character (grapheme cluster); a text that fits comes back unchanged.
 // No options are defined yet.
 std::string stringByTruncatingToLength_options_truncationString(std::string_view s, uint64_t length, uint64_t options,
                                                                 std::string_view truncationString);

@@ -48,8 +48,13 @@ TEST(OBStringVXAdditions, QuotingTruncationAndWordCounts) {
         uint64_t length;
         const char* expected;
     };
-    for (const Case& c : {Case{"Persuasion", 3, "Per…"}, Case{"Emma", 4, "Emma"}, Case{"Emma", 10, "Emma"},
-                          Case{"a🙂b", 2, "a…"}, Case{"a🙂b", 3, "a🙂…"}, Case{"", 0, ""}})
+    // The mark counts within the length. CJK is one unit a character; an emoji is two or more, a family emoji
+    // and a flag one character of many units, and an accent stays with its letter.
+    for (const Case& c : {Case{"Persuasion", 4, "Per…"}, Case{"Emma", 4, "Emma"}, Case{"Emma", 10, "Emma"},
+                          Case{"a🙂b", 2, "a…"}, Case{"a🙂b", 3, "a…"}, Case{"a🙂bc", 4, "a🙂…"}, Case{"", 0, ""},
+                          Case{"Persuasion", 1, "…"}, Case{"漢字かな", 3, "漢字…"}, Case{"ab👨‍👩‍👧c", 5, "ab…"},
+                          Case{"ab👨‍👩‍👧c", 11, "ab👨‍👩‍👧c"}, Case{"ab👨‍👩‍👧cd", 11, "ab👨‍👩‍👧…"},
+                          Case{"x🇫🇷y", 3, "x…"}, Case{"cafe\u0301s", 5, "caf…"}})
         EXPECT_EQ(stringByTruncatingToLength_options_truncationString(c.text, c.length, 0, "…"), c.expected) << c.text;
 
     uint64_t limit = 0;

@@ -1,0 +1,63 @@
+#include "platform/frameworks/shopface/SPUIPreviewViewController.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/tradewell/VSURLBag.h"
+#include "platform/frameworks/tradewell/VSWebURL.h"
+#include "platform/net/OBURLRequest.h"
+#include "platform/web/view/UXWebView.h"
+
+OB_REGISTERS(SPUIPreviewViewController);
+
+namespace {
+bool isStoreID(std::string_view id) {
+    if (id.empty() || id.size() > 20 || id.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    return id.find_first_not_of('0') != std::string_view::npos;
+}
+}  // namespace
+
+SPUIPreviewViewController::SPUIPreviewViewController() = default;
+SPUIPreviewViewController::~SPUIPreviewViewController() = default;
+
+Ref<SPUIPreviewViewController> SPUIPreviewViewController::previewViewControllerWithStoreID(const std::string& storeID) {
+    return previewViewControllerWithStoreID_URLBag(storeID, VSURLBag::URLBagForContext(nullptr));
+}
+
+Ref<SPUIPreviewViewController> SPUIPreviewViewController::previewViewControllerWithStoreID_URLBag(const std::string& storeID,
+                                                                                              Ref<VSURLBag> bag) {
+    if (!isStoreID(storeID) || !bag) return nullptr;
+    Ref<SPUIPreviewViewController> c = makeController<SPUIPreviewViewController>();
+    c->_storeID = storeID;
+    c->_bag = std::move(bag);
+    return c;
+}
+
+void SPUIPreviewViewController::impl_viewDidLoad() {
+    obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidLoad"));
+    _webView = UXWebView::makeWithFrame(view()->bounds());
+    _webView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    view()->addSubview(_webView.get());
+    Weak<SPUIPreviewViewController> weak(this);
+    std::string id = _storeID;
+    _bag->loadValueForKey_completionBlock(std::string(kSPUIProductPageURLKey), [weak, id](const OBValue& value, const Ref<OBError>&) {
+        Ref<OBURL> base = VSWebURLWithValue(value);
+        if (!base) return;
+        std::string address = base->absoluteString();
+        Ref<OBURL> page = VSWebURLWithString(address + (address.find('?') == std::string::npos ? "?id=" : "&id=") + id);
+        obDispatchAsync(obDispatchGetMainQueue(), [weak, page] {
+            if (Ref<SPUIPreviewViewController> self = weak.lock()) self->loadProductPage(page);
+        });
+    });
+}
+
+void SPUIPreviewViewController::loadProductPage(const Ref<OBURL>& page) {
+    if (!page || !_webView) return;
+    _productPageURL = page;
+    _webView->loadRequest(OBURLRequest::requestWithURL(page));
+}
+
+void SPUIPreviewViewController::obRegister(OBRegistry& r) {
+    r.def<SPUIPreviewViewController, UXViewController>("SPUIPreviewViewController")
+        .dispatched("viewDidLoad", &SPUIPreviewViewController::impl_viewDidLoad)
+        .exposed("storeID", &SPUIPreviewViewController::storeID);
+}

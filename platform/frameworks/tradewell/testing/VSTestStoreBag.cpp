@@ -1,0 +1,26 @@
+#include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
+
+#include "platform/testing/OBTestProcess.h"
+
+namespace {
+constexpr std::string_view kAddressLine = "store-fixture: http://127.0.0.1:";
+}  // namespace
+
+VSTestStoreBag::VSTestStoreBag(const std::string& program, const OBDictionary& values) {
+    _store = std::make_unique<OBTestProcess>(std::vector<std::string>{program});
+    _firstLine = _store->readLine();
+    if (_firstLine.rfind(kAddressLine, 0) != 0) return;
+    _base = _firstLine.substr(std::string_view("store-fixture: ").size());
+    OBDictionary bag;
+    for (const auto& [key, value] : values)
+        bag.set(key, value.isString() && value.string().rfind('/', 0) == 0 ? OBValue(_base + value.string()) : value);
+    _daemon = VSScriptedDaemon::makeServingMessages({25, 49});
+    if (!_daemon) return;
+    _daemon->answer(25, {{"0", OBValue(std::move(bag))}});
+    _bag = VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
+    _bag->invalidate();
+}
+
+VSTestStoreBag::~VSTestStoreBag() {
+    if (_daemon) _daemon->stop();
+}
