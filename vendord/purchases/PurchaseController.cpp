@@ -519,51 +519,59 @@ VIOperationQueue* PurchaseController::purchaseOperationQueue() {
 
 void PurchaseController::_enqueueNextPurchase() {
     if (!_purchasingIdentifiers.empty()) return;
-    Ref<VSPurchase> next;
-    int64_t clientID = 0, bagType = 0;
-    std::string header;
+    NextPurchase next;
     database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
-        auto query = PurchaseEntity::queryWithDatabase_predicate(transaction->database(), equal("state", kStateWaiting), {"order_id"});
-        query->enumeratePersistentIDsAndProperties_usingBlock(
-            {"batch_id", "client_id", "encoded_data"}, [&](int64_t pid, const OBArray& values, bool* stop) {
-                if (_authenticatingBatchIdentifiers.count(values[0].longLongValue())) return;
-                next = purchaseOfRow(pid, values[2]);
-                if (!next) return;
-                next->setBatchIdentifier(values[0].longLongValue());
-                clientID = values[1].longLongValue();
-                *stop = true;
-            });
-        if (!next) return true;
-        if (clientID != 0) {
-            if (Ref<PurchaseManagerClient> client = _clientForUniqueIdentifier(clientID)) {
-                bagType = client->URLBagType();
-                header = client->clientIdentifierHeader();
-            } else {
-                OBArray stored = PurchaseManagerEntity::initWithPersistentID_inDatabase(clientID, transaction->database())
-                                     ->getValues_forProperties({"client_id_header", "url_bag_type"});
-                header = stored[0].stringValue();
-                bagType = VSURLBagTypeForString(stored[1].stringValue());
-            }
-        }
-        OBValue originating = next->valueForDownloadProperty("originatingBundleID");
-        if (originating.isString() && !originating.string().empty()) header = VIClientIdentifierForBundleIdentifier(originating.string());
-        PurchaseEntity::initWithPersistentID_inDatabase(next->uniqueIdentifier(), transaction->database())
-            ->setValue_forProperty(kStateInFlight, "state");
+        next = _takeNextPurchaseInTransaction(transaction);
         return true;
     });
-    if (!next) return;
-    Ref<PurchaseManagerOperation> operation = PurchaseManagerOperation::initWithPurchase(next.get());
-    operation->setURLBagType(bagType);
-    operation->setClientIdentifierHeader(header);
+    _startPurchase(next);
+}
+
+PurchaseController::NextPurchase PurchaseController::_takeNextPurchaseInTransaction(PurchaseDownloadsTransaction* transaction) {
+    NextPurchase next;
+    auto query = PurchaseEntity::queryWithDatabase_predicate(transaction->database(), equal("state", kStateWaiting), {"order_id"});
+    query->enumeratePersistentIDsAndProperties_usingBlock(
+        {"batch_id", "client_id", "encoded_data"}, [&](int64_t pid, const OBArray& values, bool* stop) {
+            if (_authenticatingBatchIdentifiers.count(values[0].longLongValue())) return;
+            next.purchase = purchaseOfRow(pid, values[2]);
+            if (!next.purchase) return;
+            next.purchase->setBatchIdentifier(values[0].longLongValue());
+            next.clientID = values[1].longLongValue();
+            *stop = true;
+        });
+    if (!next.purchase) return next;
+    if (next.clientID != 0) {
+        if (Ref<PurchaseManagerClient> client = _clientForUniqueIdentifier(next.clientID)) {
+            next.bagType = client->URLBagType();
+            next.header = client->clientIdentifierHeader();
+        } else {
+            OBArray stored = PurchaseManagerEntity::initWithPersistentID_inDatabase(next.clientID, transaction->database())
+                                 ->getValues_forProperties({"client_id_header", "url_bag_type"});
+            next.header = stored[0].stringValue();
+            next.bagType = VSURLBagTypeForString(stored[1].stringValue());
+        }
+    }
+    OBValue originating = next.purchase->valueForDownloadProperty("originatingBundleID");
+    if (originating.isString() && !originating.string().empty()) next.header = VIClientIdentifierForBundleIdentifier(originating.string());
+    PurchaseEntity::initWithPersistentID_inDatabase(next.purchase->uniqueIdentifier(), transaction->database())
+        ->setValue_forProperty(kStateInFlight, "state");
+    return next;
+}
+
+void PurchaseController::_startPurchase(const NextPurchase& next) {
+    if (!next.purchase) return;
+    Ref<PurchaseManagerOperation> operation = PurchaseManagerOperation::initWithPurchase(next.purchase.get());
+    operation->setURLBagType(next.bagType);
+    operation->setClientIdentifierHeader(next.header);
     Weak<PurchaseController> weak(this);
-    operation->setPurchaseBlock([weak, clientID](DaemonPurchaseResponse* answer) {
+    operation->setPurchaseBlock([weak, clientID = next.clientID](DaemonPurchaseResponse* answer) {
         Ref<DaemonPurchaseResponse> response(answer);
         if (auto self = weak.lock())
             self->_dispatchAsync([self, clientID, response] { self->_finishPurchaseRequestForClientUniqueID_withResponse(clientID, response); });
     });
-    _purchasingIdentifiers.insert(next->uniqueIdentifier());
+    _purchasingIdentifiers.insert(next.purchase->uniqueIdentifier());
     // The buy's sheet shows over the lock screen: keep the screen on for it.
-    if (next->displaysOnLockScreen()) PSIdleTimer::reset();
+    if (next.purchase->displaysOnLockScreen()) PSIdleTimer::reset();
     purchaseOperationQueue()->addOperation(operation.get());
 }
 
@@ -571,21 +579,29 @@ void PurchaseController::_finishPurchaseRequestForClientUniqueID_withResponse(in
     Ref<PurchaseManagerClient> client = clientID ? _clientForUniqueIdentifier(clientID) : nullptr;
     Ref<VSPurchase> purchase(response->purchase());
     int64_t identifier = purchase ? purchase->uniqueIdentifier() : 0;
+    NextPurchase next;
     if (purchase && response->cancelsPurchaseBatch()) {
         VSDebugLog(1, "%@: Canceling purchase batch after purchase failure", kClassName);
         _cancelPurchasesWithBatchIdentifier_client_response(purchase->batchIdentifier(), client.get(), response.get());
     } else if (purchase) {
         bool canceledInFlight = _inflightCanceledIdentifiers.count(identifier) > 0;
-        bool stored = bool(database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
-            return _storePurchaseResult(transaction, response.get(), client.get(), canceledInFlight, true);
-        }));
+        // The result and the next purchase's mark go in one commit: each commit waits for the disk,
+        // and a crash between them leaves what a crash after either one would (the next ends with 121).
+        auto storeResultAndTakeNext = [&](bool makesDownloads) {
+            next = {};
+            bool committed = bool(database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+                if (!_storePurchaseResult(transaction, response.get(), client.get(), canceledInFlight, makesDownloads)) return false;
+                next = _takeNextPurchaseInTransaction(transaction);
+                return true;
+            }));
+            if (!committed) next = {};
+            return committed;
+        };
         // Downloads that cannot all be written leave none behind: the result is stored without them.
-        if (!stored) {
+        if (!storeResultAndTakeNext(true)) {
             VSDebugLog(1, "%@: Could not queue downloads for purchase: %lld", kClassName, (long long)identifier);
             if (!response->error()) response->setError(VSError(VSErrorUnknown));
-            database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
-                return _storePurchaseResult(transaction, response.get(), client.get(), canceledInFlight, false);
-            });
+            storeResultAndTakeNext(false);
         }
         if (!canceledInFlight && client) client->sendResponse(response);
         StoreDownloadQueueResponse* decoded = response->decodedResponse();
@@ -594,7 +610,8 @@ void PurchaseController::_finishPurchaseRequestForClientUniqueID_withResponse(in
     _inflightCanceledIdentifiers.erase(identifier);
     _purchasingIdentifiers.erase(identifier);
     _dropGoneClients();
-    _enqueueNextPurchase();
+    if (next.purchase) _startPurchase(next);
+    else _enqueueNextPurchase();
 }
 
 void PurchaseController::_checkStoreDownloadQueuesForPurchase_response(VSPurchase* purchase, StoreDownloadQueueResponse* response) {

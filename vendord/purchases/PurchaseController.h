@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -93,7 +94,15 @@ private:
     void _finishAuthenticationRequestForBatchIdentifier_client_withAccountID_error(int64_t batchID, PurchaseManagerClient* client,
                                                                                     const OBValue& accountID, OBError* error);
     VIOperationQueue* _authenticationOperationQueue();
+    // The next purchase to buy, marked in flight in the transaction that took it.
+    struct NextPurchase {
+        Ref<VSPurchase> purchase;
+        int64_t clientID = 0, bagType = 0;
+        std::string header;
+    };
     void _enqueueNextPurchase();
+    NextPurchase _takeNextPurchaseInTransaction(PurchaseDownloadsTransaction* transaction);
+    void _startPurchase(const NextPurchase& next);
     // "cancelPurchasesForDownloadsWithIdentifiers:" as the runtime sends it: an array of download ids.
     void _cancelPurchasesForDownloadIDsValue(const OBValue& ids);
     void _finishPurchaseRequestForClientUniqueID_withResponse(int64_t clientID, Ref<DaemonPurchaseResponse> response);
