@@ -274,6 +274,15 @@ protected:
         return p;
     }
     static std::string id(const Ref<VSPurchase>& p) { return std::to_string(p->uniqueIdentifier()); }
+    // The responses of an add that could not be stored: one per purchase, each with error 100.
+    static void expectEachFailedWithCode100(const OBArray& responses, size_t count) {
+        ASSERT_EQ(responses.size(), count);
+        for (const auto& response : responses) {
+            Ref<OBError> error = VSWyreCreateCFObjectFromWyreObject(response["error"]).objectAs<OBError>();
+            ASSERT_TRUE(error) << response.description();
+            EXPECT_EQ(error->code(), 100);
+        }
+    }
     bool waitForBuys(size_t count) {
         return OBTestPump::runUntil([&] { return store.waitingCount() == count; });
     }
@@ -423,13 +432,7 @@ TEST_F(PurchaseControllerTest, AnAddThatCannotBeStoredIsAnsweredWithAnErrorPerPu
     Ref<VSPurchase> fresh = purchase();
     EXPECT_TRUE(intruder.add({fresh, copy})["0"].boolValue());
     ASSERT_TRUE(OBTestPump::runUntil([&] { return intruder.heard().size() == 1; }));
-    OBArray responses = intruder.heard()[0];
-    ASSERT_EQ(responses.size(), 2u);
-    for (const auto& response : responses) {
-        Ref<OBError> error = VSWyreCreateCFObjectFromWyreObject(response["error"]).objectAs<OBError>();
-        ASSERT_TRUE(error) << response.description();
-        EXPECT_EQ(error->code(), 100);
-    }
+    expectEachFailedWithCode100(intruder.heard()[0], 2);
     EXPECT_EQ(rows("SELECT pid, client_id != 0 FROM purchase"), (std::vector<std::vector<std::string>>{{id(queued), "1"}}));
     store.answer();
 }
@@ -467,13 +470,7 @@ TEST_F(PurchaseControllerTest, AddsThatArriveTogetherAreCommittedTogetherAndOneF
     EXPECT_EQ(sorted(first.replies()), (std::vector<std::pair<int64_t, bool>>{{1, true}, {3, true}, {4, true}}));
     EXPECT_EQ(sorted(second.replies()), (std::vector<std::pair<int64_t, bool>>{{2, true}, {5, true}}));
     ASSERT_TRUE(OBTestPump::runUntil([&] { return second.heard().size() == 1; }));
-    OBArray failed = second.heard()[0];
-    EXPECT_EQ(failed.size(), 2u);
-    for (const auto& response : failed) {
-        Ref<OBError> error = VSWyreCreateCFObjectFromWyreObject(response["error"]).objectAs<OBError>();
-        ASSERT_TRUE(error) << response.description();
-        EXPECT_EQ(error->code(), 100);
-    }
+    expectEachFailedWithCode100(second.heard()[0], 2);
     std::vector<std::vector<std::string>> expected{{id(queued)}, {id(a)}, {id(c)}, {id(d)}};
     std::sort(expected.begin() + 1, expected.end());
     EXPECT_EQ(rows("SELECT pid FROM purchase ORDER BY state DESC, CAST(pid AS TEXT)"), expected) << "the failing add alone is not kept";
