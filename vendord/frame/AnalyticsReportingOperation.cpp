@@ -5,10 +5,12 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUUID.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBDispatchGroup.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSGzipOutputStream.h"
 #include "platform/frameworks/tradewell/VSMetricsReportingSession.h"
+#include "platform/frameworks/tradewell/VSSQLiteDatabase.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/net/OBURLError.h"
@@ -81,47 +83,89 @@ void AnalyticsReportingOperation::run() {
     if (block) block(backOff);
 }
 
+// Three stages overlap: batch N is posted while N+1 is gathered and compressed beside it, and the
+// rows of N-1 are deleted on a second connection meanwhile. Each batch starts after the last event of
+// the one before, so nothing is read twice though its rows are still there.
 bool AnalyticsReportingOperation::_runForReportingURL_error(const std::string& URL, Ref<OBError>* outError) {
+    Ref<VSSQLiteDatabase> deletions = _controller->newSecondConnection();
     Ref<OBError> error;
-    while (reportBatch(URL, &error)) {
+    Batch batch = _writeBatchAfter(URL, 0, &error);
+    while (batch.session) {
+        Batch next;
+        Ref<OBError> nextError;
+        Ref<OBDispatchGroup> gathering = obDispatchGroupCreate();
+        int64_t after = batch.session->lastWrittenPersistentID();
+        obDispatchGroupAsync(gathering.get(), obDispatchGetGlobalQueue(), [&, after] { next = _writeBatchAfter(URL, after, &nextError); });
+        bool posted = _postBatch_URL_deletingOn(batch, URL, deletions.get(), &error);
+        gathering->wait(OBDispatchTimeForever);
+        if (!posted) {
+            _discardBatch(next);
+            break;
+        }
+        batch = std::move(next);
+        error = nextError;
     }
+    // The last deletes are in before the report goes on to the store's own deletes.
+    if (deletions) deletions->dispatchBlockSync([] {});
     if (error && outError) *outError = error;
     return !error;
 }
 
-bool AnalyticsReportingOperation::reportBatch(const std::string& URL, Ref<OBError>* outError) {
+AnalyticsReportingOperation::Batch AnalyticsReportingOperation::_writeBatchAfter(const std::string& URL, int64_t afterPID,
+                                                                               Ref<OBError>* outError) {
+    Batch batch;
     Ref<VSMetricsReportingSession> session = _controller->newReportingSessionWithURL_insertTimestamp(URL, _insertTimestamp);
-    if (!session->hasUnreportedEvents()) return false;
-    std::string path = _path();
+    session->setFirstPersistentIDAfter(afterPID);
+    if (!session->hasUnreportedEvents()) return batch;
+    batch.path = _path();
     std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    Ref<VSGzipOutputStream> stream = VSGzipOutputStream::initToFileAtPath(path);
+    std::filesystem::remove(batch.path, ignored);
+    Ref<VSGzipOutputStream> stream = VSGzipOutputStream::initToFileAtPath(batch.path);
     bool written = stream->open() && session->writeEventsToStream(stream.get());
     written = stream->close() && written;
-    bool more = false;
     if (!written) {
         // The batch is not sent and its events stay unreported for a later report.
-        std::filesystem::remove(path, ignored);
-        Ref<OBError> error = VSError(VSErrorUnknown, "The batch of metrics events could not be written to " + path);
+        std::filesystem::remove(batch.path, ignored);
+        Ref<OBError> error = VSError(VSErrorUnknown, "The batch of metrics events could not be written to " + batch.path);
         VSDebugLog(0, "[%@] Error Reporting Events: %@", kClassName, error->localizedDescription());
         if (outError) *outError = error;
-        return false;
+        return Batch{};
     }
     if (stream->contentLength() == 0) {
-        std::filesystem::remove(path, ignored);
-        return false;
+        std::filesystem::remove(batch.path, ignored);
+        return Batch{};
     }
+    batch.session = session;
+    batch.length = stream->contentLength();
+    return batch;
+}
+
+bool AnalyticsReportingOperation::_postBatch_URL_deletingOn(const Batch& batch, const std::string& URL, VSSQLiteDatabase* deletions,
+                                                            Ref<OBError>* outError) {
     VSDebugLog(2, "[%@] Reporting analytics events to %@", kClassName, URL);
-    Ref<OBError> error = postFile(URL, path, stream->contentLength(), session->canaryIdentifier());
-    if (!error || _shouldClearEventsDespiteError(error.get())) {
-        VSDebugLog(2, "[%@] Success reporting analytics events. [Marked As Reported: %d]", kClassName, int(session->markEventsAsReported()));
-        more = true;
+    Ref<OBError> error = postFile(URL, batch.path, batch.length, batch.session->canaryIdentifier());
+    bool cleared = !error || _shouldClearEventsDespiteError(error.get());
+    if (cleared && deletions) {
+        Ref<VSMetricsReportingSession> session = batch.session;
+        Ref<VSSQLiteDatabase> database(deletions);
+        deletions->dispatchBlockAsync([session, database] {
+            VSDebugLog(2, "[%@] Success reporting analytics events. [Marked As Reported: %d]", kClassName,
+                       int(session->markEventsAsReportedInDatabase(database.get())));
+        });
+    } else if (cleared) {
+        VSDebugLog(2, "[%@] Success reporting analytics events. [Marked As Reported: %d]", kClassName, int(batch.session->markEventsAsReported()));
     } else {
         VSDebugLog(0, "[%@] Error Reporting Events: %@", kClassName, error->localizedDescription());
         *outError = error;
     }
-    _destroyOutputFile(path);
-    return more;
+    _destroyOutputFile(batch.path);
+    return cleared;
+}
+
+void AnalyticsReportingOperation::_discardBatch(const Batch& batch) const {
+    if (!batch.session) return;
+    std::error_code ignored;
+    std::filesystem::remove(batch.path, ignored);
 }
 
 Ref<OBError> AnalyticsReportingOperation::postFile(const std::string& URL, const std::string& path, int64_t length, const std::string& canary) {

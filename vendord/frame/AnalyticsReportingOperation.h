@@ -8,6 +8,7 @@
 #include "platform/core/OBError.h"
 #include "platform/frameworks/storefw/VIOperation.h"
 #include "platform/frameworks/tradewell/VSMetricsEventController.h"
+#include "platform/frameworks/tradewell/VSMetricsReportingSession.h"
 
 #include <functional>
 #include <mutex>
@@ -37,9 +38,18 @@ protected:
 
 private:
     AnalyticsReportingOperation() = default;
+    // One batch written to its gzip file: no session when none was left or it could not be written (the error set).
+    struct Batch {
+        Ref<VSMetricsReportingSession> session;
+        std::string path;
+        int64_t length = 0;
+    };
     bool _runForReportingURL_error(const std::string& URL, Ref<OBError>* outError);
-    // One batch: false when it failed (the error set) or nothing was left to send (no error).
-    bool reportBatch(const std::string& URL, Ref<OBError>* outError);
+    Batch _writeBatchAfter(const std::string& URL, int64_t afterPID, Ref<OBError>* outError);
+    // False when the server's answer keeps the batch (the error set); a cleared batch's rows are
+    // deleted on the given connection's queue, or at once without one.
+    bool _postBatch_URL_deletingOn(const Batch& batch, const std::string& URL, VSSQLiteDatabase* deletions, Ref<OBError>* outError);
+    void _discardBatch(const Batch& batch) const;
     Ref<OBError> postFile(const std::string& URL, const std::string& path, int64_t length, const std::string& canary);
     std::string _path() const;
     void _destroyOutputFile(const std::string& path) const;

@@ -31,9 +31,9 @@ namespace {
 
 class MetricsControllerTest : public ::testing::Test {
 protected:
-    OBValue summaries(const std::string& path, int count) {
+    OBValue summaries(const std::string& path, int count, int first = 0) {
         OBArray events;
-        for (int n = 0; n < count; ++n)
+        for (int n = first; n < first + count; ++n)
             events.push_back(OBValue(OBDictionary{{"reportingURL", server.URLString(path)}, {"body", OBDictionary{{"n", int64_t(n)}}}}));
         return OBValue(events);
     }
@@ -134,6 +134,41 @@ TEST_F(MetricsControllerTest, ACancelReachesTheUploadSoNoFurtherBatchGoes) {
     gate->open();
     EXPECT_EQ(posts("/slow"), 1u) << "no further batch goes";
     EXPECT_EQ(store->eventCount(), int64_t(VSMetricsReportingBatchSize) + 1) << "an unanswered batch is not reported: it waits with the other";
+}
+
+// The next batch is gathered while one is posted: each event still goes once, in order, and a batch
+// gathered behind a refused one is dropped with its file and sent by the next report.
+TEST_F(MetricsControllerTest, BatchesGatheredAheadOfTheirPostGoOnceInOrder) {
+    std::atomic<int> refused{2};  // the request refused with 503, counting from 1
+    std::atomic<int> requests{0};
+    server.handle("/events", [&](const OBTestHTTPRequest&) { return OBTestHTTPResponse::text("{}", ++requests == refused ? 503 : 200); });
+    const int batch = int(VSMetricsReportingBatchSize);
+    for (int first = 0; first < 5 * batch / 2; first += batch)
+        ASSERT_EQ(controller->_insertEvents_clientIdentifier(summaries("/events", std::min(batch, 5 * batch / 2 - first), first), "reader")["0"],
+                  OBValue(int64_t(0)));
+    auto firstEvents = [&](size_t post) {
+        OBTestHTTPRequest sent = server.requestsForPath("/events").at(post);
+        OBValue json = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(sent.body), 0, nullptr);
+        const OBArray& events = json["events"].array();
+        for (size_t i = 1; i < events.size(); ++i)
+            if (events[i]["n"].longLongValue() != events[0]["n"].longLongValue() + int64_t(i)) return std::pair<int64_t, size_t>{-1, 0};
+        return std::pair<int64_t, size_t>{events.empty() ? -1 : events[0]["n"].longLongValue(), events.size()};
+    };
+
+    AnalyticsReportingOperation::initWithController(store.get())->start();
+    ASSERT_EQ(posts("/events"), 2u) << "the refused batch ends the report";
+    EXPECT_EQ(firstEvents(0), (std::pair<int64_t, size_t>{0, size_t(batch)}));
+    EXPECT_EQ(firstEvents(1), (std::pair<int64_t, size_t>{batch, size_t(batch)}));
+    EXPECT_EQ(store->eventCount(), int64_t(3 * batch / 2)) << "only the taken batch leaves";
+    auto operation = AnalyticsReportingOperation::initWithController(store.get());
+    EXPECT_TRUE(std::filesystem::is_empty(operation->directory())) << "the batch gathered ahead is removed unsent";
+
+    refused = 0;
+    operation->start();
+    ASSERT_EQ(posts("/events"), 4u);
+    EXPECT_EQ(firstEvents(2), (std::pair<int64_t, size_t>{batch, size_t(batch)}));
+    EXPECT_EQ(firstEvents(3), (std::pair<int64_t, size_t>{2 * batch, size_t(batch / 2)}));
+    EXPECT_EQ(store->eventCount(), 0);
 }
 
 TEST_F(MetricsControllerTest, RefusesTooManyEventsInOneMessage) {

@@ -49,7 +49,9 @@
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/pipeline/DownloadDiskSpaceError.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 
 OB_REGISTERS(PurchaseController);
 
@@ -129,16 +131,19 @@ size_t PurchaseController::clientCountForTesting() {
 
 // --- the common path --------------------------------------------------------------------------
 
-void PurchaseController::_dispatchAsync(std::function<void()> block) {
+void PurchaseController::_dispatchAsync(std::function<void()> block, bool joinsGroupedWrites) {
     std::string assertion(PurchaseControllerKeepAliveAssertion);
     Daemon::daemon()->takeKeepAliveAssertion(assertion);
     Ref<PurchaseController> self(this);
-    obDispatchAsync(_dispatchQueue.get(), [self, block = std::move(block), assertion] {
+    obDispatchAsync(_dispatchQueue.get(), [self, block = std::move(block), assertion, joinsGroupedWrites] {
         // Once per database: a test process moves from one device root's database to the next.
         if (self->_garbageCollectedDatabase != database()) {
+            self->_commitGroupedWrites();
             self->_garbageCollectInflightPurchases();
             self->_garbageCollectedDatabase = database();
         }
+        // Any other step sees the writes that came before it.
+        if (!joinsGroupedWrites) self->_commitGroupedWrites();
         block();
         Daemon::daemon()->releaseKeepAliveAssertion(assertion);
     });
@@ -146,16 +151,32 @@ void PurchaseController::_dispatchAsync(std::function<void()> block) {
 
 void PurchaseController::_handleMessage_connection_usingReplyBlock(VSWyreMessage* message, VSWyreChannel* connection, HandlerBlock block,
                                                                    bool refusesWithError) {
+    _handleMessage_connection_replyingLater(
+        message, connection,
+        [block = std::move(block)](PurchaseManagerClient* client, Ref<VSWyreMessage> reply, std::function<void()> send) {
+            block(client, reply.get());
+            send();
+        },
+        refusesWithError, false);
+}
+
+void PurchaseController::_handleMessage_connection_replyingLater(VSWyreMessage* message, VSWyreChannel* connection, LaterHandlerBlock block,
+                                                                 bool refusesWithError, bool joinsGroupedWrites) {
     Ref<VSWyreMessage> request(message);
     Ref<VSWyreChannel> channel(connection);
     Ref<PurchaseController> self(this);
-    _dispatchAsync([self, request, channel, block = std::move(block), refusesWithError] {
-        Ref<PurchaseManagerClient> client = self->_clientForMessage_connection(request.get(), channel.get());
-        Ref<VSWyreMessage> reply = request->createReply();
-        if (client) block(client.get(), reply.get());
-        else if (refusesWithError) VSWyreDictionarySetObject(reply.get(), "1", OBValue(VSError(VSErrorNotEntitled)));
-        if (reply) channel->sendMessage(reply.get());
-    });
+    _dispatchAsync(
+        [self, request, channel, block = std::move(block), refusesWithError] {
+            Ref<PurchaseManagerClient> client = self->_clientForMessage_connection(request.get(), channel.get());
+            Ref<VSWyreMessage> reply = request->createReply();
+            auto send = [channel, reply] {
+                if (reply) channel->sendMessage(reply.get());
+            };
+            if (client) return block(client.get(), reply, send);
+            if (refusesWithError && reply) VSWyreDictionarySetObject(reply.get(), "1", OBValue(VSError(VSErrorNotEntitled)));
+            send();
+        },
+        joinsGroupedWrites);
 }
 
 Ref<PurchaseManagerClient> PurchaseController::_clientForMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
@@ -289,11 +310,15 @@ std::vector<int64_t> PurchaseController::_identifiersOwnedByClient(const std::ve
 void PurchaseController::addPurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     PurchaseController* self = sharedController();
     Ref<VSWyreMessage> request(message);
-    self->_handleMessage_connection_usingReplyBlock(message, connection, [self, request](PurchaseManagerClient* client, VSWyreMessage* reply) {
-        PurchaseList purchases = _newPurchasesFromEncodedArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray"));
-        self->_addPurchases_forClient_insertingAfter(std::move(purchases), client, nullptr);
-        reply->setValue("0", true);
-    });
+    self->_handleMessage_connection_replyingLater(
+        message, connection,
+        [self, request](PurchaseManagerClient* client, Ref<VSWyreMessage> reply, std::function<void()> send) {
+            PurchaseList purchases = _newPurchasesFromEncodedArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray"));
+            if (reply) reply->setValue("0", true);
+            // The reply goes once the add is committed, with whatever else came meanwhile.
+            self->_groupAddOfPurchases_forClient(std::move(purchases), client, std::move(send));
+        },
+        true, true);
 }
 
 void PurchaseController::insertPurchasesWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
@@ -365,50 +390,67 @@ void PurchaseController::addPurchases(std::vector<Ref<VSPurchase>> purchases) {
 
 void PurchaseController::_addPurchases_forClient_insertingAfter(PurchaseList purchases, PurchaseManagerClient* client, const int64_t* afterID) {
     if (purchases.empty()) return;
+    AddWork work = _newAddWork(std::move(purchases), client, afterID);
+    database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) { return _writeAdd(work, transaction); });
+    _finishAdd(work);
+}
+
+PurchaseController::AddWork PurchaseController::_newAddWork(PurchaseList purchases, PurchaseManagerClient* client, const int64_t* afterID) {
     if (afterID) VSDebugLog(2, "%@: Inserting %lu purchases for client: %@", kClassName, (unsigned long)purchases.size(), describe(client));
     else VSDebugLog(2, "[%@]: Adding %lu purchases from client: %@", kClassName, (unsigned long)purchases.size(), describe(client));
-    std::map<int64_t, PurchaseList> existing;
-    PurchaseList fresh;
-    bool stored = false;
-    PurchaseDownloadsTransaction::Encodings encodings;
+    AddWork work;
+    work.purchases = std::move(purchases);
+    work.client = Ref<PurchaseManagerClient>(client);
+    if (afterID) work.afterID = *afterID;
     if (_expectedBatchIdentifier >= 0)
-        encodings = PurchaseDownloadsTransaction::encodePurchases_forBatchIdentifier(purchases, _expectedBatchIdentifier);
-    database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
-        for (const auto& purchase : purchases) {
-            Ref<DownloadEntity> download = transaction->existingDownloadForPurchase(purchase.get());
-            if (download) existing[download->persistentID()].push_back(purchase);
-            else fresh.push_back(purchase);
-        }
-        if (!existing.empty()) {
-            VSDebugLog(2, "%@: Reset %ld existing downloads for purchases", kClassName, (long)existing.size());
-            DownloadIDOrderedSet ids;
-            for (const auto& [downloadID, grouped] : existing) ids.add(downloadID);
-            transaction->resetDownloadsWithIdentifiers(ids);
-        }
-        stored = afterID ? transaction->insertPurchases_afterPurchaseWithIdentifier_forClient(fresh, *afterID, client, &encodings)
-                         : transaction->addPurchases_forClient(fresh, client, &encodings);
-        return stored;
-    });
-    if (stored && !fresh.empty()) _expectedBatchIdentifier = fresh.front()->batchIdentifier() + 1;
-    if (!existing.empty() && client) {
-        VSDebugLog(1, "%@: Skipping %ld existing purchases from client: %@", kClassName, (long)existing.size(), describe(client));
-        for (const auto& [downloadID, grouped] : existing) {
+        work.encodings = PurchaseDownloadsTransaction::encodePurchases_forBatchIdentifier(work.purchases, _expectedBatchIdentifier);
+    return work;
+}
+
+// Whatever an earlier try left is cleared: a grouped write whose group failed is tried again alone.
+bool PurchaseController::_writeAdd(AddWork& work, PurchaseDownloadsTransaction* transaction) {
+    work.existing.clear();
+    work.fresh.clear();
+    if (work.purchases.empty()) return true;
+    for (const auto& purchase : work.purchases) {
+        Ref<DownloadEntity> download = transaction->existingDownloadForPurchase(purchase.get());
+        if (download) work.existing[download->persistentID()].push_back(purchase);
+        else work.fresh.push_back(purchase);
+    }
+    if (!work.existing.empty()) {
+        VSDebugLog(2, "%@: Reset %ld existing downloads for purchases", kClassName, (long)work.existing.size());
+        DownloadIDOrderedSet ids;
+        for (const auto& [downloadID, grouped] : work.existing) ids.add(downloadID);
+        transaction->resetDownloadsWithIdentifiers(ids);
+    }
+    PurchaseManagerClient* client = work.client.get();
+    work.stored = work.afterID ? transaction->insertPurchases_afterPurchaseWithIdentifier_forClient(work.fresh, *work.afterID, client, &work.encodings)
+                               : transaction->addPurchases_forClient(work.fresh, client, &work.encodings);
+    return work.stored;
+}
+
+void PurchaseController::_finishAdd(AddWork& work) {
+    PurchaseManagerClient* client = work.client.get();
+    if (work.stored && !work.fresh.empty()) _expectedBatchIdentifier = work.fresh.front()->batchIdentifier() + 1;
+    if (!work.existing.empty() && client) {
+        VSDebugLog(1, "%@: Skipping %ld existing purchases from client: %@", kClassName, (long)work.existing.size(), describe(client));
+        for (const auto& [downloadID, grouped] : work.existing) {
             Ref<VSPurchaseResponse> response = VSPurchaseResponse::make();
             response->setDownloadIdentifiers({downloadID});
             client->sendResponse_forPurchases(response, grouped);
         }
     }
-    if (fresh.empty()) return;
+    if (work.fresh.empty()) return;
     // Nothing of a failed add is kept: each purchase hears so instead of waiting for a buy that never comes.
-    if (!stored) {
-        if (client) client->sendError_forPurchases(VSError(VSErrorUnknown), fresh);
+    if (!work.stored) {
+        if (client) client->sendError_forPurchases(VSError(VSErrorUnknown), work.fresh);
         return;
     }
-    if (!afterID) {
-        _beginPurchaseBatch_forClient(std::move(fresh), Ref<PurchaseManagerClient>(client));
+    if (!work.afterID) {
+        _beginPurchaseBatch_forClient(std::move(work.fresh), work.client);
         return;
     }
-    _authenticateForPurchases_client(fresh, client);
+    _authenticateForPurchases_client(work.fresh, client);
     _enqueueNextPurchase();
 }
 
@@ -519,51 +561,60 @@ VIOperationQueue* PurchaseController::purchaseOperationQueue() {
 
 void PurchaseController::_enqueueNextPurchase() {
     if (!_purchasingIdentifiers.empty()) return;
-    Ref<VSPurchase> next;
-    int64_t clientID = 0, bagType = 0;
-    std::string header;
+    NextPurchase next;
     database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
-        auto query = PurchaseEntity::queryWithDatabase_predicate(transaction->database(), equal("state", kStateWaiting), {"order_id"});
-        query->enumeratePersistentIDsAndProperties_usingBlock(
-            {"batch_id", "client_id", "encoded_data"}, [&](int64_t pid, const OBArray& values, bool* stop) {
-                if (_authenticatingBatchIdentifiers.count(values[0].longLongValue())) return;
-                next = purchaseOfRow(pid, values[2]);
-                if (!next) return;
-                next->setBatchIdentifier(values[0].longLongValue());
-                clientID = values[1].longLongValue();
-                *stop = true;
-            });
-        if (!next) return true;
-        if (clientID != 0) {
-            if (Ref<PurchaseManagerClient> client = _clientForUniqueIdentifier(clientID)) {
-                bagType = client->URLBagType();
-                header = client->clientIdentifierHeader();
-            } else {
-                OBArray stored = PurchaseManagerEntity::initWithPersistentID_inDatabase(clientID, transaction->database())
-                                     ->getValues_forProperties({"client_id_header", "url_bag_type"});
-                header = stored[0].stringValue();
-                bagType = VSURLBagTypeForString(stored[1].stringValue());
-            }
-        }
-        OBValue originating = next->valueForDownloadProperty("originatingBundleID");
-        if (originating.isString() && !originating.string().empty()) header = VIClientIdentifierForBundleIdentifier(originating.string());
-        PurchaseEntity::initWithPersistentID_inDatabase(next->uniqueIdentifier(), transaction->database())
-            ->setValue_forProperty(kStateInFlight, "state");
+        next = _takeNextPurchaseInTransaction(transaction);
         return true;
     });
-    if (!next) return;
-    Ref<PurchaseManagerOperation> operation = PurchaseManagerOperation::initWithPurchase(next.get());
-    operation->setURLBagType(bagType);
-    operation->setClientIdentifierHeader(header);
+    _startPurchase(next);
+}
+
+PurchaseController::NextPurchase PurchaseController::_takeNextPurchaseInTransaction(PurchaseDownloadsTransaction* transaction) {
+    NextPurchase next;
+    auto query = PurchaseEntity::queryWithDatabase_predicate(transaction->database(), equal("state", kStateWaiting), {"order_id"});
+    query->enumeratePersistentIDsAndProperties_usingBlock(
+        {"batch_id", "client_id", "encoded_data"}, [&](int64_t pid, const OBArray& values, bool* stop) {
+            if (_authenticatingBatchIdentifiers.count(values[0].longLongValue()) || _batchesAddedInGroup.count(values[0].longLongValue())) return;
+            next.purchase = purchaseOfRow(pid, values[2]);
+            if (!next.purchase) return;
+            next.purchase->setBatchIdentifier(values[0].longLongValue());
+            next.clientID = values[1].longLongValue();
+            *stop = true;
+        });
+    if (!next.purchase) return next;
+    if (next.clientID != 0) {
+        if (Ref<PurchaseManagerClient> client = _clientForUniqueIdentifier(next.clientID)) {
+            next.bagType = client->URLBagType();
+            next.header = client->clientIdentifierHeader();
+        } else {
+            OBArray stored = PurchaseManagerEntity::initWithPersistentID_inDatabase(next.clientID, transaction->database())
+                                 ->getValues_forProperties({"client_id_header", "url_bag_type"});
+            next.header = stored[0].stringValue();
+            next.bagType = VSURLBagTypeForString(stored[1].stringValue());
+        }
+    }
+    OBValue originating = next.purchase->valueForDownloadProperty("originatingBundleID");
+    if (originating.isString() && !originating.string().empty()) next.header = VIClientIdentifierForBundleIdentifier(originating.string());
+    PurchaseEntity::initWithPersistentID_inDatabase(next.purchase->uniqueIdentifier(), transaction->database())
+        ->setValue_forProperty(kStateInFlight, "state");
+    return next;
+}
+
+void PurchaseController::_startPurchase(const NextPurchase& next) {
+    if (!next.purchase) return;
+    Ref<PurchaseManagerOperation> operation = PurchaseManagerOperation::initWithPurchase(next.purchase.get());
+    operation->setURLBagType(next.bagType);
+    operation->setClientIdentifierHeader(next.header);
     Weak<PurchaseController> weak(this);
-    operation->setPurchaseBlock([weak, clientID](DaemonPurchaseResponse* answer) {
+    operation->setPurchaseBlock([weak, clientID = next.clientID](DaemonPurchaseResponse* answer) {
         Ref<DaemonPurchaseResponse> response(answer);
         if (auto self = weak.lock())
-            self->_dispatchAsync([self, clientID, response] { self->_finishPurchaseRequestForClientUniqueID_withResponse(clientID, response); });
+            self->_dispatchAsync([self, clientID, response] { self->_groupPurchaseResultForClientUniqueID_withResponse(clientID, response); },
+                                 true);
     });
-    _purchasingIdentifiers.insert(next->uniqueIdentifier());
+    _purchasingIdentifiers.insert(next.purchase->uniqueIdentifier());
     // The buy's sheet shows over the lock screen: keep the screen on for it.
-    if (next->displaysOnLockScreen()) PSIdleTimer::reset();
+    if (next.purchase->displaysOnLockScreen()) PSIdleTimer::reset();
     purchaseOperationQueue()->addOperation(operation.get());
 }
 
@@ -571,30 +622,138 @@ void PurchaseController::_finishPurchaseRequestForClientUniqueID_withResponse(in
     Ref<PurchaseManagerClient> client = clientID ? _clientForUniqueIdentifier(clientID) : nullptr;
     Ref<VSPurchase> purchase(response->purchase());
     int64_t identifier = purchase ? purchase->uniqueIdentifier() : 0;
+    NextPurchase next;
+    bool canceledInFlight = _inflightCanceledIdentifiers.count(identifier) > 0;
     if (purchase && response->cancelsPurchaseBatch()) {
         VSDebugLog(1, "%@: Canceling purchase batch after purchase failure", kClassName);
         _cancelPurchasesWithBatchIdentifier_client_response(purchase->batchIdentifier(), client.get(), response.get());
     } else if (purchase) {
-        bool canceledInFlight = _inflightCanceledIdentifiers.count(identifier) > 0;
-        bool stored = bool(database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
-            return _storePurchaseResult(transaction, response.get(), client.get(), canceledInFlight, true);
-        }));
+        // The result and the next purchase's mark go in one commit: each commit waits for the disk,
+        // and a crash between them leaves what a crash after either one would (the next ends with 121).
+        auto storeResultAndTakeNext = [&](bool makesDownloads) {
+            next = {};
+            bool committed = bool(database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+                if (!_storePurchaseResult(transaction, response.get(), client.get(), canceledInFlight, makesDownloads)) return false;
+                next = _takeNextPurchaseInTransaction(transaction);
+                return true;
+            }));
+            if (!committed) next = {};
+            return committed;
+        };
         // Downloads that cannot all be written leave none behind: the result is stored without them.
-        if (!stored) {
+        if (!storeResultAndTakeNext(true)) {
             VSDebugLog(1, "%@: Could not queue downloads for purchase: %lld", kClassName, (long long)identifier);
             if (!response->error()) response->setError(VSError(VSErrorUnknown));
-            database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
-                return _storePurchaseResult(transaction, response.get(), client.get(), canceledInFlight, false);
-            });
+            storeResultAndTakeNext(false);
         }
-        if (!canceledInFlight && client) client->sendResponse(response);
+    }
+    _announcePurchaseResult_client_canceledInFlight(identifier, response.get(), client.get(), canceledInFlight);
+    if (next.purchase) _startPurchase(next);
+    else _enqueueNextPurchase();
+}
+
+void PurchaseController::_groupPurchaseResultForClientUniqueID_withResponse(int64_t clientID, Ref<DaemonPurchaseResponse> response) {
+    Ref<VSPurchase> purchase(response->purchase());
+    if (!purchase || response->cancelsPurchaseBatch()) {
+        _commitGroupedWrites();
+        return _finishPurchaseRequestForClientUniqueID_withResponse(clientID, response);
+    }
+    Ref<PurchaseController> self(this);
+    auto canceledInFlight = std::make_shared<bool>(false);
+    GroupedWrite write;
+    write.finishedPurchase = purchase->uniqueIdentifier();
+    write.write = [self, clientID, response, canceledInFlight, identifier = write.finishedPurchase](PurchaseDownloadsTransaction* transaction) {
+        Ref<PurchaseManagerClient> client = clientID ? self->_clientForUniqueIdentifier(clientID) : nullptr;
+        *canceledInFlight = self->_inflightCanceledIdentifiers.count(identifier) > 0;
+        return self->_storePurchaseResult(transaction, response.get(), client.get(), *canceledInFlight, true);
+    };
+    write.after = [self, clientID, response, canceledInFlight, identifier = write.finishedPurchase] {
+        Ref<PurchaseManagerClient> client = clientID ? self->_clientForUniqueIdentifier(clientID) : nullptr;
+        self->_announcePurchaseResult_client_canceledInFlight(identifier, response.get(), client.get(), *canceledInFlight);
+    };
+    write.alone = [self, clientID, response] { self->_finishPurchaseRequestForClientUniqueID_withResponse(clientID, response); };
+    _groupWrite(std::move(write));
+}
+
+// The purchase is named apart: a cancelled batch's answer has been sent for each of its purchases in turn.
+void PurchaseController::_announcePurchaseResult_client_canceledInFlight(int64_t identifier, DaemonPurchaseResponse* response,
+                                                                          PurchaseManagerClient* client, bool canceledInFlight) {
+    VSPurchase* purchase = response->purchase();
+    if (purchase && !response->cancelsPurchaseBatch()) {
+        if (!canceledInFlight && client) client->sendResponse(Ref<DaemonPurchaseResponse>(response));
         StoreDownloadQueueResponse* decoded = response->decodedResponse();
-        if (decoded && decoded->triggeredQueueCheck()) _checkStoreDownloadQueuesForPurchase_response(purchase.get(), decoded);
+        if (decoded && decoded->triggeredQueueCheck()) _checkStoreDownloadQueuesForPurchase_response(purchase, decoded);
     }
     _inflightCanceledIdentifiers.erase(identifier);
     _purchasingIdentifiers.erase(identifier);
     _dropGoneClients();
-    _enqueueNextPurchase();
+}
+
+// --- writes committed together --------------------------------------------------------------------
+
+// Adds and buy results that reach the queue while a commit waits for the disk go in the next commit
+// together; it runs as soon as the steps queued meanwhile have joined it, so none waits for a timer.
+void PurchaseController::_groupWrite(GroupedWrite write) {
+    _groupedWrites.push_back(std::move(write));
+    if (_groupCommitScheduled) return;
+    _groupCommitScheduled = true;
+    _dispatchAsync([] {});  // a step that does not join commits what waits before it runs
+}
+
+// An empty add joins too: its reply must not overtake an earlier one of its connection.
+void PurchaseController::_groupAddOfPurchases_forClient(PurchaseList purchases, PurchaseManagerClient* client, std::function<void()> reply) {
+    auto work = std::make_shared<AddWork>(_newAddWork(std::move(purchases), client, nullptr));
+    Ref<PurchaseController> self(this);
+    GroupedWrite write;
+    write.write = [self, work](PurchaseDownloadsTransaction* transaction) {
+        if (!self->_writeAdd(*work, transaction)) return false;
+        if (!work->fresh.empty()) self->_batchesAddedInGroup.insert(work->fresh.front()->batchIdentifier());
+        return true;
+    };
+    write.after = [self, work, reply] {
+        self->_finishAdd(*work);
+        reply();
+    };
+    write.alone = [self, work, reply] {
+        database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) { return self->_writeAdd(*work, transaction); });
+        self->_finishAdd(*work);
+        reply();
+    };
+    _groupWrite(std::move(write));
+}
+
+void PurchaseController::_commitGroupedWrites() {
+    _groupCommitScheduled = false;
+    if (_groupedWrites.empty()) return;
+    std::vector<GroupedWrite> writes = std::exchange(_groupedWrites, {});
+    std::set<int64_t> finishing;
+    for (const auto& write : writes)
+        if (write.finishedPurchase) finishing.insert(write.finishedPurchase);
+    // With every purchase in flight among those finishing here, the next one is marked in this commit too.
+    bool takesNext = std::includes(finishing.begin(), finishing.end(), _purchasingIdentifiers.begin(), _purchasingIdentifiers.end());
+    NextPurchase next;
+    bool committed = bool(database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+        _batchesAddedInGroup.clear();
+        for (auto& write : writes)
+            if (!write.write(transaction)) return false;
+        // A batch added here waits for its space check and sign-in like any other: it is not taken yet.
+        if (takesNext) next = _takeNextPurchaseInTransaction(transaction);
+        return true;
+    }));
+    _batchesAddedInGroup.clear();
+    if (!committed) {
+        // One write that cannot be stored undoes the group: each is tried again alone, as it came.
+        VSDebugLog(1, "%@: A grouped commit of %zu writes failed: each is tried alone", kClassName, writes.size());
+        for (auto& write : writes) write.alone();
+        return;
+    }
+    // Results first, so the bought purchase leaves the driver and the next one starts before an add asks for one.
+    for (auto& write : writes)
+        if (write.finishedPurchase) write.after();
+    if (next.purchase) _startPurchase(next);
+    for (auto& write : writes)
+        if (!write.finishedPurchase) write.after();
+    if (!next.purchase && !finishing.empty()) _enqueueNextPurchase();  // an add asks for its own
 }
 
 void PurchaseController::_checkStoreDownloadQueuesForPurchase_response(VSPurchase* purchase, StoreDownloadQueueResponse* response) {

@@ -8,9 +8,13 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "vendord/downloads/database/PurchaseDownloadsTransaction.h"
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +22,6 @@ class DaemonPurchaseResponse;
 class DownloadsDatabase;
 class OBNotification;
 class OBRegistry;
-class PurchaseDownloadsTransaction;
 class PurchaseManagerClient;
 class StoreDownloadQueueResponse;
 class VIOperationQueue;
@@ -58,12 +61,17 @@ public:
 
 private:
     using HandlerBlock = std::function<void(PurchaseManagerClient* client, VSWyreMessage* reply)>;
+    // The block sends the reply (a null one sends nothing) when it is done, perhaps later on the queue.
+    using LaterHandlerBlock = std::function<void(PurchaseManagerClient* client, Ref<VSWyreMessage> reply, std::function<void()> send)>;
     using PurchaseList = std::vector<Ref<VSPurchase>>;
     PurchaseController();
 
     void _handleMessage_connection_usingReplyBlock(VSWyreMessage* message, VSWyreChannel* connection, HandlerBlock block,
                                                    bool refusesWithError = true);
-    void _dispatchAsync(std::function<void()> block);
+    void _handleMessage_connection_replyingLater(VSWyreMessage* message, VSWyreChannel* connection, LaterHandlerBlock block,
+                                                 bool refusesWithError, bool joinsGroupedWrites);
+    // A step that does not join the grouped writes first commits those waiting, so it sees them.
+    void _dispatchAsync(std::function<void()> block, bool joinsGroupedWrites = false);
     Ref<PurchaseManagerClient> _clientForMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
     Ref<PurchaseManagerClient> _clientForUniqueIdentifier(int64_t identifier);
     void _registerPurchaseManager(PurchaseManagerClient* client, const std::string& managerIdentifier);
@@ -76,6 +84,19 @@ private:
                                                    VSSQLiteDatabase* database);
 
     void _addPurchases_forClient_insertingAfter(PurchaseList purchases, PurchaseManagerClient* client, const int64_t* afterID);
+    // One add (101) or insert (105): its purchases' stored forms made ahead, then its rows written, then its answers.
+    struct AddWork {
+        PurchaseList purchases;
+        Ref<PurchaseManagerClient> client;
+        std::optional<int64_t> afterID;
+        PurchaseDownloadsTransaction::Encodings encodings;
+        std::map<int64_t, PurchaseList> existing;  // by the download each purchase already has
+        PurchaseList fresh;
+        bool stored = false;
+    };
+    AddWork _newAddWork(PurchaseList purchases, PurchaseManagerClient* client, const int64_t* afterID);
+    bool _writeAdd(AddWork& work, PurchaseDownloadsTransaction* transaction);
+    void _finishAdd(AddWork& work);
     void _cancelPurchases_forClient(const std::vector<int64_t>& identifiers, PurchaseManagerClient* client);
     void _finishPurchases_forClient(const std::vector<int64_t>& identifiers, PurchaseManagerClient* client);
     void _movePurchases_afterPurchaseID_forClient(const std::vector<int64_t>& identifiers, int64_t afterID, PurchaseManagerClient* client);
@@ -93,10 +114,33 @@ private:
     void _finishAuthenticationRequestForBatchIdentifier_client_withAccountID_error(int64_t batchID, PurchaseManagerClient* client,
                                                                                     const OBValue& accountID, OBError* error);
     VIOperationQueue* _authenticationOperationQueue();
+    // The next purchase to buy, marked in flight in the transaction that took it.
+    struct NextPurchase {
+        Ref<VSPurchase> purchase;
+        int64_t clientID = 0, bagType = 0;
+        std::string header;
+    };
     void _enqueueNextPurchase();
+    NextPurchase _takeNextPurchaseInTransaction(PurchaseDownloadsTransaction* transaction);
+    void _startPurchase(const NextPurchase& next);
     // "cancelPurchasesForDownloadsWithIdentifiers:" as the runtime sends it: an array of download ids.
     void _cancelPurchasesForDownloadIDsValue(const OBValue& ids);
     void _finishPurchaseRequestForClientUniqueID_withResponse(int64_t clientID, Ref<DaemonPurchaseResponse> response);
+    void _groupPurchaseResultForClientUniqueID_withResponse(int64_t clientID, Ref<DaemonPurchaseResponse> response);
+    void _announcePurchaseResult_client_canceledInFlight(int64_t identifier, DaemonPurchaseResponse* response, PurchaseManagerClient* client,
+                                                         bool canceledInFlight);
+
+    // Writes that wait for the next commit on the controller's queue: each in the group's transaction,
+    // its answers after the commit, or all of it again alone when the group could not be committed.
+    struct GroupedWrite {
+        std::function<bool(PurchaseDownloadsTransaction* transaction)> write;
+        std::function<void()> after;
+        std::function<void()> alone;
+        int64_t finishedPurchase = 0;  // the purchase whose result it stores, if any
+    };
+    void _groupWrite(GroupedWrite write);
+    void _groupAddOfPurchases_forClient(PurchaseList purchases, PurchaseManagerClient* client, std::function<void()> reply);
+    void _commitGroupedWrites();
     // False when the purchase's downloads could not all be written (`makesDownloads` false: its placeholder ends instead).
     // The store's queues, asked again after a purchase whose answer said to.
     void _checkStoreDownloadQueuesForPurchase_response(VSPurchase* purchase, StoreDownloadQueueResponse* response);
@@ -120,4 +164,8 @@ private:
     // database's queue is taken (-1: none known; a wrong guess only encodes them again there).
     int64_t _expectedBatchIdentifier = -1;
     Ref<OBObject> _disconnectObservation;
+    std::vector<GroupedWrite> _groupedWrites;
+    bool _groupCommitScheduled = false;
+    // The batches the group being committed adds: the driver does not take them in that commit.
+    std::set<int64_t> _batchesAddedInGroup;
 };

@@ -56,6 +56,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -190,10 +191,24 @@ public:
         std::lock_guard guard(*lock);
         return answer->value_or(OBValue());
     }
-    OBValue add(const std::vector<Ref<VSPurchase>>& purchases) {
+    OBValue add(const std::vector<Ref<VSPurchase>>& purchases) { return send(101, {{"2", encoded(purchases)}}); }
+    // Sends an add without waiting: the replies heard so far, in the order they came, are `replies()`.
+    void addWithoutWaiting(const std::vector<Ref<VSPurchase>>& purchases, int64_t tag) {
+        OBDictionary values{{"0", int64_t(101)}, {"2", encoded(purchases)}};
+        _requests->sendMessageWithReply(VSWyreMessage::make(OBValue(values)).get(), nullptr,
+                                        [heard = _heard, tag](const Ref<VSWyreMessage>& reply, const Ref<OBError>&) {
+                                            std::lock_guard guard(heard->lock);
+                                            heard->replies.emplace_back(tag, reply && reply->valueForKey("0").boolValue());
+                                        });
+    }
+    std::vector<std::pair<int64_t, bool>> replies() {
+        std::lock_guard guard(_heard->lock);
+        return _heard->replies;
+    }
+    static OBArray encoded(const std::vector<Ref<VSPurchase>>& purchases) {
         OBArray encoded;
         for (const auto& p : purchases) encoded.push_back(p->copyWyreEncoding());
-        return send(101, {{"2", encoded}});
+        return encoded;
     }
     void connectOutput() {
         Ref<VSWyreChannel> reading;
@@ -227,6 +242,7 @@ private:
     struct Heard {
         std::mutex lock;
         std::vector<OBValue> messages;
+        std::vector<std::pair<int64_t, bool>> replies;  // tag, answer
     };
     std::shared_ptr<Heard> _heard = std::make_shared<Heard>();
 };
@@ -258,6 +274,15 @@ protected:
         return p;
     }
     static std::string id(const Ref<VSPurchase>& p) { return std::to_string(p->uniqueIdentifier()); }
+    // The responses of an add that could not be stored: one per purchase, each with error 100.
+    static void expectEachFailedWithCode100(const OBArray& responses, size_t count) {
+        ASSERT_EQ(responses.size(), count);
+        for (const auto& response : responses) {
+            Ref<OBError> error = VSWyreCreateCFObjectFromWyreObject(response["error"]).objectAs<OBError>();
+            ASSERT_TRUE(error) << response.description();
+            EXPECT_EQ(error->code(), 100);
+        }
+    }
     bool waitForBuys(size_t count) {
         return OBTestPump::runUntil([&] { return store.waitingCount() == count; });
     }
@@ -407,14 +432,54 @@ TEST_F(PurchaseControllerTest, AnAddThatCannotBeStoredIsAnsweredWithAnErrorPerPu
     Ref<VSPurchase> fresh = purchase();
     EXPECT_TRUE(intruder.add({fresh, copy})["0"].boolValue());
     ASSERT_TRUE(OBTestPump::runUntil([&] { return intruder.heard().size() == 1; }));
-    OBArray responses = intruder.heard()[0];
-    ASSERT_EQ(responses.size(), 2u);
-    for (const auto& response : responses) {
-        Ref<OBError> error = VSWyreCreateCFObjectFromWyreObject(response["error"]).objectAs<OBError>();
-        ASSERT_TRUE(error) << response.description();
-        EXPECT_EQ(error->code(), 100);
-    }
+    expectEachFailedWithCode100(intruder.heard()[0], 2);
     EXPECT_EQ(rows("SELECT pid, client_id != 0 FROM purchase"), (std::vector<std::vector<std::string>>{{id(queued), "1"}}));
+    store.answer();
+}
+
+// Adds that come while a commit waits go in the next commit together; one that cannot be stored
+// undoes that commit, and each is written again alone, so only its own purchases fail.
+TEST_F(PurchaseControllerTest, AddsThatArriveTogetherAreCommittedTogetherAndOneFailingCostsOnlyItself) {
+    Client owner, first, second;
+    Ref<VSPurchase> queued = purchase();
+    owner.add({queued});
+    ASSERT_TRUE(waitForBuys(1));
+    first.connectOutput();
+    second.connectOutput();
+    first.send(103);  // both clients exist before the database is held
+    second.send(103);
+    // The database's queue held: the first add waits in its commit while the others queue behind it.
+    auto gate = std::make_shared<std::promise<void>>();
+    DownloadsDatabase::downloadsDatabase()->dispatchBlockAsync([opened = gate->get_future().share()] { opened.wait(); });
+    Ref<VSPurchase> a = purchase(), b = purchase(), c = purchase(), d = purchase();
+    Ref<VSPurchase> copy = VSPurchase::newPurchaseWithWyreEncoding(
+        OBValue(OBDictionary{{"uniqueIdentifier", queued->uniqueIdentifier()}, {"buyParameters", "salableAdamId=666"}}));
+    first.addWithoutWaiting({a}, 1);
+    second.addWithoutWaiting({b, copy}, 2);
+    first.addWithoutWaiting({c}, 3);
+    first.addWithoutWaiting({}, 4);
+    second.addWithoutWaiting({d}, 5);
+    OBTestPump::runUntil([] { return false; }, 0.3);  // the messages reach the controller
+    gate->set_value();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return first.replies().size() == 3 && second.replies().size() == 2; }));
+    // The channel pair hands messages to the handler side by side: their order here is not the connection's.
+    auto sorted = [](std::vector<std::pair<int64_t, bool>> replies) {
+        std::sort(replies.begin(), replies.end());
+        return replies;
+    };
+    EXPECT_EQ(sorted(first.replies()), (std::vector<std::pair<int64_t, bool>>{{1, true}, {3, true}, {4, true}}));
+    EXPECT_EQ(sorted(second.replies()), (std::vector<std::pair<int64_t, bool>>{{2, true}, {5, true}}));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return second.heard().size() == 1; }));
+    expectEachFailedWithCode100(second.heard()[0], 2);
+    std::vector<std::vector<std::string>> expected{{id(queued)}, {id(a)}, {id(c)}, {id(d)}};
+    std::sort(expected.begin() + 1, expected.end());
+    EXPECT_EQ(rows("SELECT pid FROM purchase ORDER BY state DESC, CAST(pid AS TEXT)"), expected) << "the failing add alone is not kept";
+    store.answer();
+    ASSERT_TRUE(waitForBuys(1));
+    store.answer();
+    ASSERT_TRUE(waitForBuys(1));
+    store.answer();
+    ASSERT_TRUE(waitForBuys(1));
     store.answer();
 }
 

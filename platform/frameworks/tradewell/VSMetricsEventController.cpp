@@ -61,6 +61,14 @@ Ref<VSMetricsEventController> VSMetricsEventController::initWithDatabasePath(con
     return controller;
 }
 
+Ref<VSSQLiteDatabase> VSMetricsEventController::newSecondConnection() const {
+    Ref<VSSQLiteDatabase> second = VSSQLiteDatabase::initWithDatabasePath(_database->path());
+    if (!second) return nullptr;
+    second->executeSQL("PRAGMA synchronous = NORMAL");
+    second->setCheckpointsOffQueue();
+    return second;
+}
+
 void VSMetricsEventController::setGlobalConfiguration(const OBDictionary& configuration) {
     std::lock_guard guard(_lock);
     _configuration = configuration;

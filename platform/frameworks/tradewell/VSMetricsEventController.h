@@ -39,6 +39,10 @@ public:
     int64_t eventCount();
 
     VSSQLiteDatabase* database() const noexcept { return _database.get(); }
+    // Another connection to the store's file, with a queue of its own, or null when it cannot be
+    // opened: a report deletes posted batches on it while the next is read. It does not follow a
+    // reset of the store, so it is kept only for one report.
+    Ref<VSSQLiteDatabase> newSecondConnection() const;
 
     static void obRegister(OBRegistry&);
 

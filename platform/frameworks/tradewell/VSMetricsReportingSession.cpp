@@ -21,9 +21,9 @@ Ref<VSMetricsReportingSession> VSMetricsReportingSession::initWithController_URL
 bool VSMetricsReportingSession::hasUnreportedEvents() {
     bool found = false;
     _controller->database()->prepareStatementForSQL_cache_usingBlock(
-        "SELECT 1 FROM metrics_event WHERE report_url = ? AND reported = 0 AND insert_time < ? LIMIT 1", true,
+        "SELECT 1 FROM metrics_event WHERE report_url = ? AND reported = 0 AND insert_time < ? AND pid > ? LIMIT 1", true,
         [&](VSSQLiteStatement* statement) {
-            statement->bindValues(OBArray{_URL, _timestamp});
+            statement->bindValues(OBArray{_URL, _timestamp, _afterPID});
             found = statement->statementHasRowAfterStepping();
         });
     return found;
@@ -38,9 +38,9 @@ bool VSMetricsReportingSession::writeEventsToStream(VSGzipOutputStream* stream) 
     text.reserve(2 * PieceLength);
     bool ok = true;
     _controller->database()->prepareStatementForSQL_cache_usingBlock(
-        "SELECT pid, body FROM metrics_event WHERE report_url = ? AND reported = 0 AND insert_time < ? ORDER BY pid LIMIT ?", true,
-        [&](VSSQLiteStatement* statement) {
-            statement->bindValues(OBArray{_URL, _timestamp, VSMetricsReportingBatchSize});
+        "SELECT pid, body FROM metrics_event WHERE report_url = ? AND reported = 0 AND insert_time < ? AND pid > ? ORDER BY pid LIMIT ?",
+        true, [&](VSSQLiteStatement* statement) {
+            statement->bindValues(OBArray{_URL, _timestamp, _afterPID, VSMetricsReportingBatchSize});
             while (ok && statement->statementHasRowAfterStepping()) {
                 if (!_pids.empty()) text.push_back(',');
                 text.append(statement->textAtColumn(1));
@@ -55,11 +55,13 @@ bool VSMetricsReportingSession::writeEventsToStream(VSGzipOutputStream* stream) 
     return stream->write(text) && ok;
 }
 
-bool VSMetricsReportingSession::markEventsAsReported() {
+bool VSMetricsReportingSession::markEventsAsReported() { return markEventsAsReportedInDatabase(_controller->database()); }
+
+bool VSMetricsReportingSession::markEventsAsReportedInDatabase(VSSQLiteDatabase* database) {
     if (_pids.empty()) return true;
     // The batch is every matching row from its first to its last pid (rows come in pid order,
     // and later rows get larger pids), so one range marks it.
-    return _controller->database()->executeSQL_bindings(
+    return database->executeSQL_bindings(
         "DELETE FROM metrics_event WHERE report_url = ? AND reported = 0 AND insert_time < ? AND pid BETWEEN ? AND ?",
         OBArray{_URL, _timestamp, _pids.front(), _pids.back()});
 }

@@ -165,7 +165,7 @@ bool VSWyreChannel::isValid() const {
     return _open;
 }
 
-bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsReply, Pending* waiter) {
+bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsReply, Pending* waiter, bool batches) {
     if (!message) return false;
     VSWyreFrame frame{serial, message->replyTo(), wantsReply, message->dictionary()};
     std::vector<int> fds;
@@ -179,11 +179,16 @@ bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsRep
     if (waiter && !awaitReply(serial, *waiter)) return false;
     {
         std::lock_guard lock(_writeLock);
-        if (_open && sendFrameLocked(std::move(*bytes), fds, message->isReply())) return true;
+        if (_open && sendFrameLocked(std::move(*bytes), fds, message->isReply(), batches)) return true;
     }
     // Back to the caller to answer, unless the connection's end took it and answered it already.
     if (waiter) *waiter = takePending(serial).value_or(Pending{});
     return false;
+}
+
+bool VSWyreChannel::awaitsOtherReplies() {
+    std::lock_guard lock(_pendingLock);
+    return !_pending.empty();
 }
 
 // Moves the waiter in, or leaves it as it was when the connection has ended.
@@ -206,17 +211,33 @@ std::optional<VSWyreChannel::Pending> VSWyreChannel::takePending(uint64_t serial
     return std::move(node.mapped());
 }
 
-bool VSWyreChannel::sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply) {
+bool VSWyreChannel::sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply, bool batches) {
     // A reply made while the channel takes what it read joins the others made meanwhile: they
-    // leave in one send once the read is taken. Anything else sent goes after them.
-    bool joins = fds.empty() && isReply && _takingThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    // leave in one send once the read is taken. A request that may wait joins too, and leaves with
+    // those sent after it from a block on the pool. Anything else sent goes after them.
+    bool whileTaking = isReply && _takingThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    bool joins = fds.empty() && (whileTaking || batches);
     if (!_joined.empty() && (!joins || _joined.size() + bytes.size() > JoinedLength) &&
         !sendLocked(std::exchange(_joined, {}), {}))
         return false;
     if (!joins) return sendLocked(std::move(bytes), fds);
     _joined += bytes;
-    _joinedWhileTaking = true;
+    if (whileTaking) _joinedWhileTaking = true;
+    else scheduleJoinedSendLocked();
     return true;
+}
+
+// The block needs nothing the sender holds: a sender that then waits for its reply on this very
+// thread, or one that never sends again, still has its request sent.
+void VSWyreChannel::scheduleJoinedSendLocked() {
+    if (_joinedSendScheduled) return;
+    _joinedSendScheduled = true;
+    Ref<VSWyreChannel> self(this);
+    obDispatchAsync(obDispatchGetGlobalQueue(), [self] {
+        std::lock_guard lock(self->_writeLock);
+        self->_joinedSendScheduled = false;
+        self->sendJoinedLocked();
+    });
 }
 
 // What the socket does not take at once waits in the output, within its bound.
@@ -345,12 +366,14 @@ bool VSWyreChannel::sendMessage(VSWyreMessage* message) {
 }
 
 void VSWyreChannel::sendMessageWithReply(VSWyreMessage* message, OBDispatchQueue* queue, ReplyHandler handler) {
-    request(message, Ref<OBDispatchQueue>(queue ? queue : obDispatchGetGlobalQueue()), std::move(handler));
+    // Behind other requests still unanswered, it joins them: a thousand in flight leave in a few sends, not a
+    // thousand. A lone one leaves at once.
+    request(message, Ref<OBDispatchQueue>(queue ? queue : obDispatchGetGlobalQueue()), std::move(handler), awaitsOtherReplies());
 }
 
-void VSWyreChannel::request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler) {
+void VSWyreChannel::request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler, bool batches) {
     Pending waiter{std::move(queue), std::move(handler)};
-    if (!write(message, _nextSerial++, true, &waiter) && waiter.handler) answer(waiter, nullptr);
+    if (!write(message, _nextSerial++, true, &waiter, batches) && waiter.handler) answer(waiter, nullptr);
 }
 
 struct VSWyreChannel::Answered {

@@ -123,15 +123,18 @@ private:
     void releaseOwnRead();
     // `queue` null: the handler runs where the reply is read, on the channel's queue (for
     // handlers that only hand the reply on, as the synchronous send's does).
-    void request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler);
+    // `batches`: the request may join others and leave a moment later with them.
+    void request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler, bool batches = false);
+    bool awaitsOtherReplies();
     static void answer(const Pending& pending, const Ref<VSWyreMessage>& reply);
     void answerTakenReplies();
     // `waiter`: the request's reply is awaited from the moment it is sent. When the write fails
     // the waiter is the caller's again, or empty when the connection's end answered it.
-    bool write(VSWyreMessage* message, uint64_t serial, bool wantsReply, Pending* waiter = nullptr);
+    bool write(VSWyreMessage* message, uint64_t serial, bool wantsReply, Pending* waiter = nullptr, bool batches = false);
     bool awaitReply(uint64_t serial, Pending& waiter);
     std::optional<Pending> takePending(uint64_t serial);
-    bool sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply);
+    bool sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply, bool batches);
+    void scheduleJoinedSendLocked();
     bool sendLocked(std::string bytes, const std::vector<int>& fds);
     // Around taking a read: replies the reading thread makes meanwhile are joined.
     void takingRead(bool taking);
@@ -212,8 +215,9 @@ private:
     bool _awaitsReplies = true;
     std::map<uint64_t, Pending> _pending;
     std::atomic<std::thread::id> _takingThread{};  // the thread taking a read, while it does
-    std::string _joined;                          // replies it made meanwhile, not sent yet
+    std::string _joined;                          // replies it made meanwhile, and requests, not sent yet
     bool _joinedWhileTaking = false;              // the taking thread's own note
+    bool _joinedSendScheduled = false;            // a block on the pool sends what is joined (under the write lock)
     // On the channel's queue: replies of one read, answered together once it is taken.
     struct Answered;
     std::vector<Answered> _taken;

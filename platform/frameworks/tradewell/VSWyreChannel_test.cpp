@@ -104,6 +104,47 @@ TEST(VSWyreChannel, RequestsInFlightAreAnsweredOnceEachInOrder) {
     server->cancel();
 }
 
+// Requests behind others still unanswered leave together a moment later: interleaved with one-way
+// messages they still arrive in the order sent, and a sender that then only waits has them all answered.
+TEST(VSWyreChannel, RequestsJoinedBehindOthersArriveInOrderAndLeaveWithoutAnotherSend) {
+    Ref<VSWyreChannel> kept;
+    Ref<VSWyreEndpoint> endpoint = VSWyreChannel::makeEndpointPair(&kept);
+    std::mutex lock;
+    std::vector<int64_t> arrived;
+    kept->setMessageHandler([&](VSWyreChannel* channel, const Ref<VSWyreMessage>& message) {
+        {
+            std::lock_guard guard(lock);
+            arrived.push_back(message->number());
+        }
+        if (message->wantsReply()) channel->sendMessage(message->createReply().get());
+    });
+    kept->resume();
+    auto client = VSWyreChannel::makeWithEndpoint(endpoint.get());
+    client->resume();
+    const int64_t sent = 2000;
+    std::atomic<int64_t> answered{0};
+    auto done = OBDispatchSemaphore::make(0);
+    const int64_t requests = sent - sent / 7;
+    for (int64_t n = 1; n <= sent; ++n) {
+        auto message = VSWyreMessage::make(OBValue::dictionary({{"0", n}}));
+        if (n % 7 == 0) {
+            client->sendMessage(message.get());
+            continue;
+        }
+        client->sendMessageWithReply(message.get(), nullptr, [&, n](const Ref<VSWyreMessage>& reply, const Ref<OBError>& error) {
+            EXPECT_FALSE(error) << n;
+            EXPECT_TRUE(reply) << n;
+            if (++answered == requests) done->signal();
+        });
+    }
+    EXPECT_EQ(done->wait(obDispatchTimeAfterSeconds(20)), 0) << answered.load() << " of " << requests;
+    std::lock_guard guard(lock);
+    ASSERT_EQ(arrived.size(), size_t(sent));
+    for (int64_t n = 1; n <= sent; ++n) EXPECT_EQ(arrived[size_t(n - 1)], n);
+    client->cancel();
+    kept->cancel();
+}
+
 TEST(VSWyreChannel, ErrorsAndDatesComeBackAsThemselves) {
     auto message = VSWyreMessage::make();
     VSWyreDictionarySetObject(message.get(), "2", OBValue(VSError(107, "refused")));
