@@ -1,0 +1,14 @@
+#pragma once
+// The books views' own pictures ship in this library's bundle; the main bundle may replace any
+// of them by name.
+
+#include "platform/core/OBObject.h"
+
+#include <string_view>
+
+class OBBundle;
+class UXImage;
+class UXTraitCollection;
+
+OBBundle* flBooksViewsBundle();
+Ref<UXImage> flBooksViewsImage(std::string_view name, UXTraitCollection* traits = nullptr);
