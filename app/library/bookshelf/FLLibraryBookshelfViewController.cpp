@@ -2,7 +2,7 @@
 
 #include "app/library/bookshelf/FLBookshelfCell.h"
 #include "app/library/bookshelf/FLBookshelfCellSeries.h"
-#include "app/library/bookshelf/FLBookshelfDownloadStatuses.h"
+#include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
 #include "app/library/bookshelf/FLLibraryBookshelfBackgroundView.h"
 #include "app/library/booksviews/FLLibraryBookshelfConfiguration.h"
 #include "app/library/booksviews/FLLibraryAsset+FLBookshelf.h"
