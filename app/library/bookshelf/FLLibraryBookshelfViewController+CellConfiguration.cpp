@@ -5,7 +5,7 @@
 #include "app/library/bookshelf/FLBookshelfCell.h"
 #include "app/library/bookshelf/FLBookshelfCellSeries.h"
 #include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
-#include "app/library/booksviews/UXViewController+FLMinifiedPresenting.h"
+#include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/library/booksviews/BCCoverCache+FLLibraryAsset.h"
 #include "app/library/booksviews/FLLibraryAsset+FLBookshelf.h"
 #include "app/library/booksviews/FLLibraryBookListItemViewModel.h"

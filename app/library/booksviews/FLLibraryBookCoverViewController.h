@@ -10,6 +10,7 @@
 // pass places the pill and the track at, each the designed distance plus the margin between
 // the view and the fitted cover.
 
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXNib.h"
 #include "platform/ui/UXViewController.h"
 
@@ -18,7 +19,6 @@
 
 class FLClassicScrubberTrack;
 class FLBookCoverSource;
-class UXColor;
 class UXImage;
 class UXImageView;
 class UXLabel;

@@ -10,7 +10,7 @@
 #include "app/library/booksviews/FLLibraryAudiobookControl.h"
 #include "app/library/booksviews/FLLibraryRadialProgressView.h"
 #include "app/library/booksviews/FLLibraryTableViewCell.h"
-#include "app/library/booksviews/UXViewController+FLMinifiedPresenting.h"
+#include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/themes/VXThemdEdorahelf.h"
 #include "platform/core/OBAssertion.h"

@@ -2,6 +2,8 @@
 
 #include "app/library/booksviews/FLLibrary+FLBookList.h"
 #include "app/library/booksviews/FLLibraryAsset+FLBookshelf.h"
+#include "app/library/booksviews/FLLibraryPreviewHosting.h"
+#include "app/library/booksviews/FLLibraryPreviewPresenting.h"
 #include "app/library/booksviews/FLLibraryTableViewCell.h"
 #include "app/library/booksviews/FLLibraryTableViewCellSeries.h"
 #include "app/library/booksviews/FLTintedTableView.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXNib.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXSegmentedControl.h"
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTraitCollection.h"
@@ -777,6 +780,57 @@ void FLLibraryBooksListViewController::impl_scrollToMakeObjectVisible(FLLibraryA
     if (path && _tableView) _tableView->scrollToRowAtIndexPath_atScrollPosition_animated(path.get(), UXTableViewScrollPositionNone, false);
 }
 
+// --- Peek previews ---------------------------------------------------------------------------------------------
+
+Ref<UXViewController> FLLibraryBooksListViewController::previewingContext_viewControllerForLocation(UXPreviewingContext* context,
+                                                                                                  GFPoint location) {
+    if (!_tableView || !context) return nullptr;
+    const GFPoint point = _tableView->convertPoint_fromView(location, context->sourceView());
+    Ref<OBIndexPath> path = _tableView->indexPathForRowAtPoint(point);
+    Ref<FLLibraryAsset> hit = path && dataSource() ? dataSource()->objectAtIndexPath(path.get()) : nullptr;
+    Ref<FLLibraryAsset> book = hit && hit->isValid() ? flPreviewedBookForObject(hit.get(), mainLibrary()) : nullptr;
+    if (!book) return nullptr;
+    Ref<OBObject> presenter = flPreviewPresenterForBook(book.get(), mainLibrary(), this);
+    FLLibraryPreviewPresenting* presenting = flPreviewPresenting(presenter.get());
+    Ref<UXViewController> preview = presenting ? presenting->previewingContext_viewControllerForLocation(context, location) : nullptr;
+    if (!preview) return nullptr;
+    _previewPresenter = presenter;
+    // The preview takes over the press: the table stops scrolling.
+    if (UXPanGestureRecognizer* pan = _tableView->panGestureRecognizer()) {
+        pan->setEnabled(false);
+        pan->setEnabled(true);
+    }
+    return preview;
+}
+
+void FLLibraryBooksListViewController::willPresentPreviewViewController_forLocation_inSourceView(UXViewController* preview, GFPoint location,
+                                                                                                UXView* source) {
+    // The preview grows out of the pressed row.
+    if (_tableView && _previewer && source) {
+        Ref<OBIndexPath> path = _tableView->indexPathForRowAtPoint(_tableView->convertPoint_fromView(location, source));
+        if (auto* cell = dynamic_cast<FLLibraryTableViewCell*>(path ? _tableView->cellForRowAtIndexPath(path.get()) : nullptr))
+            _previewer->setSourceRect(cell->convertRect_toView(cell->bounds(), source));
+    }
+    static const OBSel will = obSel("willPresentPreviewViewController:forLocation:inSourceView:");
+    if (FLLibraryPreviewPresenting* presenting = flPreviewPresenting(_previewPresenter.get()))
+        if (obRespondsToSelector(_previewPresenter.get(), will)) presenting->willPresentPreviewViewController_forLocation_inSourceView(preview, location, source);
+}
+
+void FLLibraryBooksListViewController::previewingContext_commitViewController(UXPreviewingContext* context, UXViewController* controller) {
+    Ref<OBObject> presenter = std::move(_previewPresenter);
+    if (FLLibraryPreviewPresenting* presenting = flPreviewPresenting(presenter.get())) {
+        presenting->setPreviewPresentationController(context ? context->presentationController() : nullptr);
+        presenting->previewingContext_commitViewController(context, controller);
+    }
+}
+
+void FLLibraryBooksListViewController::didDismissPreviewViewController_committing(UXViewController* preview, bool committing) {
+    static const OBSel did = obSel("didDismissPreviewViewController:committing:");
+    if (FLLibraryPreviewPresenting* presenting = flPreviewPresenting(_previewPresenter.get()))
+        if (obRespondsToSelector(_previewPresenter.get(), did)) presenting->didDismissPreviewViewController_committing(preview, committing);
+    if (!committing) _previewPresenter = nullptr;
+}
+
 // --- Scrolling ----------------------------------------------------------------------------------------------------
 
 void FLLibraryBooksListViewController::impl_scrollViewWillBeginDragging(UXScrollView*) {
@@ -867,5 +921,9 @@ void FLLibraryBooksListViewController::obRegister(OBRegistry& r) {
         .exposed("dataSource:didChangeObject:atIndexPath:forChangeType:newIndexPath:",
                  &C::dataSource_didChangeObject_atIndexPath_forChangeType_newIndexPath)
         .exposed("dataSourceDidChangeContent:", &C::dataSourceDidChangeContent)
-        .exposed("dataSourceDidReload:", &C::dataSourceDidReload);
+        .exposed("dataSourceDidReload:", &C::dataSourceDidReload)
+        .exposed("previewingContext:viewControllerForLocation:", &C::previewingContext_viewControllerForLocation)
+        .exposed("previewingContext:commitViewController:", &C::previewingContext_commitViewController)
+        .exposed("willPresentPreviewViewController:forLocation:inSourceView:", &C::willPresentPreviewViewController_forLocation_inSourceView)
+        .exposed("didDismissPreviewViewController:committing:", &C::didDismissPreviewViewController_committing);
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/UXTableViewDataSource.h"
 #include "platform/ui/UXTableViewDelegate.h"
 #include "platform/ui/UXTextField.h"
+#include "platform/ui/UXViewControllerPreviewingDelegate.h"
 
 #include <functional>
 #include <map>
@@ -42,7 +43,8 @@ class FLLibraryBooksListViewController : public FLLibraryBooksViewController,
                                          public UXTableViewDataSource,
                                          public UXTableViewDelegate,
                                          public UXTextFieldDelegate,
-                                         public FLLibraryTableViewCellDelegate {
+                                         public FLLibraryTableViewCellDelegate,
+                                         public UXViewControllerPreviewingDelegate {
 public:
     static constexpr GFFloat kToolbarHeight = 40;
     static constexpr GFFloat kCategoryHeaderHeight = 23;
@@ -119,6 +121,14 @@ public:
     void tableView_didSelectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) override;
     void tableView_didDeselectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) override;
     int64_t positionForBar(OBObject* bar);
+
+    // --- Peek previews --------------------------------------------------------------------------------------------------
+    Ref<UXViewController> previewingContext_viewControllerForLocation(UXPreviewingContext* context, GFPoint location) override;
+    void previewingContext_commitViewController(UXPreviewingContext* context, UXViewController* controller) override;
+    void willPresentPreviewViewController_forLocation_inSourceView(UXViewController* preview, GFPoint location, UXView* source) override;
+    void didDismissPreviewViewController_committing(UXViewController* preview, bool committing) override;
+    OBObject* previewPresenter() const noexcept { return _previewPresenter.get(); }
+    UXPreviewingContext* previewer() const noexcept { return _previewer.get(); }
 
     // --- Title editing --------------------------------------------------------------------------------------------------
     void libraryTableViewCell_didBeginEditingTitle(FLLibraryTableViewCell* cell, const std::string& title) override;

@@ -16,6 +16,7 @@
 #include "platform/frameworks/fllibrary/FLLibraryTesting.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXImageView.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTraitCollection.h"
@@ -401,4 +402,20 @@ TEST_F(FLLibraryBooksListTest, ThemedImagesAreDrawnOncePerTheme) {
         list->setTheme(night.get());
         EXPECT_EQ(list->themedCachedImageCount(), 0u) << "a new theme draws every image again";
     }
+}
+
+TEST_F(FLLibraryBooksListTest, AFirmPressOnARowPreviewsItsBook) {
+    books({source->record("a", "Alpha"), source->record("b", "Beta")});
+    show();
+    UXPreviewingContext* context = list->previewer();
+    ASSERT_NE(context, nullptr);
+    FLLibraryTableViewCell* cell = cellAt(1);
+    ASSERT_NE(cell, nullptr);
+    const GFPoint centre = cell->convertPoint_toView({cell->bounds().size.width / 2, cell->bounds().size.height / 2}, list->view());
+    ASSERT_TRUE(context->peekAtLocation(centre));
+    EXPECT_NE(list->previewPresenter(), nullptr);
+    EXPECT_EQ(context->sourceRect(), cell->convertRect_toView(cell->bounds(), list->view())) << "the preview grows out of the row";
+    context->dismiss();
+    EXPECT_EQ(list->previewPresenter(), nullptr);
+    EXPECT_FALSE(context->peekAtLocation({10, 5000})) << "no row: no preview";
 }

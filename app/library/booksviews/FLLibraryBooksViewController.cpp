@@ -251,8 +251,17 @@ void FLLibraryBooksViewController::i_updateContentInsetsForScrollViewHostingSear
     obSend<void>(this, OB_SEL("i_updateContentInsetsForScrollViewHostingSearchView:"), insets);
 }
 std::vector<Ref<VXCollectionChangeParameters>> FLLibraryBooksViewController::collectionChangeParametersForObjects(
-    const std::vector<Ref<FLLibraryAsset>>&) {
-    return {};
+    const std::vector<Ref<FLLibraryAsset>>& books) {
+    static const OBSel sel = obSel("collectionChangeParametersForObjects:");
+    return obSend<std::vector<Ref<VXCollectionChangeParameters>>>(this, sel, books);
+}
+
+std::vector<Ref<VXCollectionChangeParameters>> FLLibraryBooksViewController::impl_collectionChangeParametersForObjects(
+    const std::vector<Ref<FLLibraryAsset>>& books) {
+    std::vector<Ref<VXCollectionChangeParameters>> parameters;
+    for (const Ref<FLLibraryAsset>& book : books)
+        if (Ref<VXCollectionChangeParameters> p = collectionChangeParametersForObject_visibleOnly(book.get(), true)) parameters.push_back(p);
+    return parameters;
 }
 Ref<VXCollectionChangeParameters> FLLibraryBooksViewController::collectionChangeParametersForObject_visibleOnly(FLLibraryAsset* book,
                                                                                                              bool visibleOnly) {
@@ -590,6 +599,7 @@ void FLLibraryBooksViewController::obRegister(OBRegistry& r) {
         .dispatched("updateForShowingSeries", &C::impl_updateForShowingSeries)
         .dispatched("setEmptySpot:forObject:", &C::impl_setEmptySpot_forObject)
         .dispatched("collectionChangeParametersForObject:visibleOnly:", &C::impl_collectionChangeParametersForObject_visibleOnly)
+        .dispatched("collectionChangeParametersForObjects:", &C::impl_collectionChangeParametersForObjects)
         .dispatched("coverImageForObject:", &C::impl_coverImageForObject)
         .dispatched("coverRectForObject:generic:", &C::impl_coverRectForObject_generic)
         .dispatched("shadowRectForObject:", &C::impl_shadowRectForObject)

@@ -171,6 +171,8 @@ protected:
     void impl_scrollViewDidScroll(UXScrollView* scrollView);
     UXScrollView* impl_i_libraryScrollView() { return nullptr; }
     Ref<VXCollectionChangeParameters> impl_collectionChangeParametersForObject_visibleOnly(FLLibraryAsset*, bool);
+    // The parameters of each book visible now.
+    std::vector<Ref<VXCollectionChangeParameters>> impl_collectionChangeParametersForObjects(const std::vector<Ref<FLLibraryAsset>>& books);
     Ref<UXImage> impl_coverImageForObject(FLLibraryAsset*);
     GFRect impl_coverRectForObject_generic(FLLibraryAsset*, bool*) { return GFRectZero; }
     GFRect impl_shadowRectForObject(FLLibraryAsset*) { return GFRectZero; }
