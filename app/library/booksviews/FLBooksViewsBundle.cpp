@@ -12,3 +12,10 @@ Ref<UXImage> flBooksViewsImage(std::string_view name, UXTraitCollection* traits)
         return own;
     return UXImage::imageNamed_inBundle_compatibleWithTraitCollection(name, flBooksViewsBundle(), traits);
 }
+
+std::string flBooksViewsString(std::string_view key) {
+    if (OBBundle* main = OBBundle::mainBundle())
+        if (std::string text = main->localizedStringForKey(key); text != key) return text;
+    OBBundle* own = flBooksViewsBundle();
+    return own ? own->localizedStringForKey(key) : std::string(key);
+}

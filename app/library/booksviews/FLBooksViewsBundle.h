@@ -4,6 +4,7 @@
 
 #include "platform/core/OBObject.h"
 
+#include <string>
 #include <string_view>
 
 class OBBundle;
@@ -12,3 +13,5 @@ class UXTraitCollection;
 
 OBBundle* flBooksViewsBundle();
 Ref<UXImage> flBooksViewsImage(std::string_view name, UXTraitCollection* traits = nullptr);
+// The main bundle's text for the key when it has one, else the books views' own, else the key.
+std::string flBooksViewsString(std::string_view key);

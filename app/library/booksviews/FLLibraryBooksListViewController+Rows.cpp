@@ -39,10 +39,7 @@ constexpr const char* kCloudKey = "download-button-composite";
 constexpr const char* kWaitingKey = "download-waiting-themed";
 constexpr const char* kGrabberKey = "fl_library_list_grabber-tinted";
 
-std::string untitled() {
-    OBBundle* main = OBBundle::mainBundle();
-    return main ? main->localizedStringForKey("Book_Untitled") : "Book_Untitled";
-}
+std::string untitled() { return flBooksViewsString("Book_Untitled"); }
 
 // The theme's list colours; the plain theme has none, and the list then draws in its tint.
 Ref<UXColor> authorAndGenreColor(VXTheme* theme) {

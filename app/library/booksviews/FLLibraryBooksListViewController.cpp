@@ -1,6 +1,7 @@
 #include "app/library/booksviews/FLLibraryBooksListViewController.h"
 
 #include "app/library/booksviews/FLLibrary+FLBookList.h"
+#include "app/library/booksviews/FLBooksViewsBundle.h"
 #include "app/library/booksviews/FLLibraryAsset+FLBookshelf.h"
 #include "app/library/booksviews/FLLibraryPreviewHosting.h"
 #include "app/library/booksviews/FLLibraryPreviewPresenting.h"
@@ -53,11 +54,6 @@ bool storeAllowed() {
     OBClass* app = obClassNamed("FLApplication");
     if (!app || !obRespondsToSelector(app, obSel("isStoreAllowed"))) return true;
     return obSendBoxed(app, obSel("isStoreAllowed")).boolValue();
-}
-
-std::string localized(std::string_view key) {
-    OBBundle* main = OBBundle::mainBundle();
-    return main ? main->localizedStringForKey(key) : std::string(key);
 }
 
 std::string trimmed(const std::string& text) {
@@ -395,7 +391,7 @@ int64_t FLLibraryBooksListViewController::tableView_sectionForSectionIndexTitle_
 
 std::string FLLibraryBooksListViewController::tableView_titleForHeaderInSection(UXTableView*, int64_t section) {
     const std::string name = dataSource() && section >= 0 ? dataSource()->nameForSection(uint64_t(section)) : std::string();
-    return name == kNoBreakSpace ? localized("Empty_Category_Title") : name;
+    return name == kNoBreakSpace ? flBooksViewsString("Empty_Category_Title") : name;
 }
 
 GFFloat FLLibraryBooksListViewController::tableView_heightForHeaderInSection(UXTableView*, int64_t section) {

@@ -97,11 +97,11 @@ TEST_F(FLLibraryPreviewTest, TheCoverPreviewIsForBooksOnTheDeviceDownloadingOrIn
     }
     EXPECT_EQ(FLLibraryPreviewCoverPresenter::previewPresenterForBook_library_originatingViewController(nullptr, library.get(), origin.get()),
               nullptr);
-    // The actions are titled from the main bundle and act on a still valid book.
+    // The actions are titled from the books views' own texts when the main bundle has none.
     OBArray actions = cover("Local")->assetPresentingViewController()->previewActionItems();
     ASSERT_EQ(actions.size(), 2u);
-    EXPECT_EQ(actions[0].objectAs<UXPreviewAction>()->title(), "Library_Menu_Share");
-    EXPECT_EQ(actions[1].objectAs<UXPreviewAction>()->title(), "Library_Menu_ShowInFolianStore");
+    EXPECT_EQ(actions[0].objectAs<UXPreviewAction>()->title(), "Share");
+    EXPECT_EQ(actions[1].objectAs<UXPreviewAction>()->title(), "Show in Store");
 }
 
 TEST_F(FLLibraryPreviewTest, ProgressShowsOnlyAfterTheCommitAndTheDownloadingTextAfterThreeSeconds) {
@@ -129,7 +129,7 @@ TEST_F(FLLibraryPreviewTest, ProgressShowsOnlyAfterTheCommitAndTheDownloadingTex
     EXPECT_FALSE(worker->showDownloading());
     OBTestPump::runFor(0.2);
     EXPECT_TRUE(worker->showDownloading());
-    EXPECT_EQ(coverView->progressText(), std::optional<std::string>("Library_Info_Downloading"));
+    EXPECT_EQ(coverView->progressText(), std::optional<std::string>("Downloading…"));
     const auto commits = FLLibraryPreviewCoverPresenter::unpresentedCommits();
     EXPECT_NE(std::find(commits.begin(), commits.end(), "down"), commits.end());
 

@@ -1,5 +1,6 @@
 #include "app/library/booksviews/FLLibraryPreviewCoverWorker.h"
 
+#include "app/library/booksviews/FLBooksViewsBundle.h"
 #include "app/library/booksviews/FLLibraryAsset+FLBookshelf.h"
 #include "app/library/booksviews/FLLibraryBookCoverViewController.h"
 #include "app/library/booksviews/UXViewController+FLFlowControllers.h"
@@ -16,11 +17,6 @@
 OB_REGISTERS(FLLibraryPreviewCoverWorker);
 
 namespace {
-
-std::string localized(std::string_view key) {
-    OBBundle* main = OBBundle::mainBundle();
-    return main ? main->localizedStringForKey(key) : std::string(key);
-}
 
 // A store identifier counts when it reads as a non-zero number.
 bool hasStoreID(FLLibraryAsset* book) {
@@ -58,7 +54,7 @@ void FLLibraryPreviewCoverWorker::_updateDownloadProgress_completed(double progr
 // Before the commit the reports are only kept.
 void FLLibraryPreviewCoverWorker::applyProgress() {
     if (!_committed || !_bookCoverViewController) return;
-    _bookCoverViewController->setProgressText(_showDownloading ? std::optional<std::string>(localized("Library_Info_Downloading"))
+    _bookCoverViewController->setProgressText(_showDownloading ? std::optional<std::string>(flBooksViewsString("Library_Info_Downloading"))
                                                                : std::nullopt);
     _bookCoverViewController->setProgressValue(_lastDownloadProgress);
 }
@@ -80,7 +76,7 @@ OBArray FLLibraryPreviewCoverWorker::_previewActionItemsForBook(FLLibraryAsset* 
     Ref<FLLibraryAsset> held(book);
     Weak<FLLibraryPreviewCoverWorker> weak(this);
     auto action = [&](std::string_view key, void (FLLibraryPreviewCoverWorker::*act)(FLLibraryAsset*)) {
-        return OBValue(UXPreviewAction::actionWithTitle_style_handler(localized(key), 0, [held, weak, act](UXPreviewAction*, UXViewController*) {
+        return OBValue(UXPreviewAction::actionWithTitle_style_handler(flBooksViewsString(key), 0, [held, weak, act](UXPreviewAction*, UXViewController*) {
             Ref<FLLibraryPreviewCoverWorker> self = weak.lock();
             if (self && held->isValid()) (self.get()->*act)(held.get());
         }));
