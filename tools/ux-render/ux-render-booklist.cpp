@@ -86,8 +86,8 @@ Ref<UXViewController> buildBookList(const OBValue& tree, const std::string& fold
 }
 
 Ref<UXViewController> buildBookCover(const OBValue& tree, const std::string& folder, UXWindow* window) {
-    const OBValue& spec = tree["bookcover"];
-    const std::string path = pathInTree(spec["cover"].isString() ? spec["cover"].string() : std::string(), folder);
+    const OBValue& details = tree["bookcover"];
+    const std::string path = pathInTree(details["cover"].isString() ? details["cover"].string() : std::string(), folder);
     std::error_code ec;
     Ref<UXImage> image = fs::is_regular_file(path, ec) ? UXImage::imageWithContentsOfFile(path) : nullptr;
     if (!image) {
@@ -96,9 +96,9 @@ Ref<UXViewController> buildBookCover(const OBValue& tree, const std::string& fol
     }
     Ref<FLLibraryBookCoverViewController> cover = FLLibraryBookCoverViewController::initWithCoverImage(image);
     cover->setBackgroundColor(UXColor::colorWithRed_green_blue_alpha(0.96, 0.95, 0.93, 1));
-    if (spec["progressText"].isString()) cover->setProgressText(spec["progressText"].string());
-    if (spec["progress"].isNumber()) cover->setProgressValue(spec["progress"].doubleValue());
-    cover->setShowBackButton(spec["back"].isBool() && spec["back"].boolValue());
+    if (details["progressText"].isString()) cover->setProgressText(details["progressText"].string());
+    if (details["progress"].isNumber()) cover->setProgressValue(details["progress"].doubleValue());
+    cover->setShowBackButton(details["back"].isBool() && details["back"].boolValue());
     if (window) window->setBackgroundColor(UXColor::blackColor());
     return cover;
 }

@@ -168,13 +168,8 @@ Ref<UXViewController> FLLibraryBookshelfViewController::previewingContext_viewCo
     FLBookshelfCell* cell = context ? _hitCellForPosition_inSourceView(location, context->sourceView()) : nullptr;
     if (!cell || _gridView->grabbedCell()) return nullptr;
     Ref<FLLibraryAsset> hit = assetAtIndex(uint64_t(_gridView->indexForCell(cell)));
-    Ref<FLLibraryAsset> book = hit && hit->isValid() ? flPreviewedBookForObject(hit.get(), mainLibrary()) : nullptr;
-    if (!book) return nullptr;
-    Ref<OBObject> presenter = flPreviewPresenterForBook(book.get(), mainLibrary(), this);
-    FLLibraryPreviewPresenting* presenting = flPreviewPresenting(presenter.get());
-    Ref<UXViewController> preview = presenting ? presenting->previewingContext_viewControllerForLocation(context, location) : nullptr;
+    Ref<UXViewController> preview = flPreviewForPressedObject(hit.get(), mainLibrary(), this, context, location, _previewPresenter);
     if (!preview) return nullptr;
-    _previewPresenter = presenter;
     _cancelPanGR();
     return preview;
 }
@@ -184,24 +179,15 @@ void FLLibraryBookshelfViewController::willPresentPreviewViewController_forLocat
     // The preview grows out of the pressed cover.
     if (FLBookshelfCell* cell = _hitCellForPosition_inSourceView(location, source); cell && _previewer && source)
         _previewer->setSourceRect(cell->convertRect_toView(cell->previewBounds(), source));
-    static const OBSel will = obSel("willPresentPreviewViewController:forLocation:inSourceView:");
-    if (FLLibraryPreviewPresenting* presenting = flPreviewPresenting(_previewPresenter.get()))
-        if (obRespondsToSelector(_previewPresenter.get(), will)) presenting->willPresentPreviewViewController_forLocation_inSourceView(preview, location, source);
+    flPreviewWillPresent(_previewPresenter.get(), preview, location, source);
 }
 
 void FLLibraryBookshelfViewController::previewingContext_commitViewController(UXPreviewingContext* context, UXViewController* controller) {
-    Ref<OBObject> presenter = std::move(_previewPresenter);
-    if (FLLibraryPreviewPresenting* presenting = flPreviewPresenting(presenter.get())) {
-        presenting->setPreviewPresentationController(context ? context->presentationController() : nullptr);
-        presenting->previewingContext_commitViewController(context, controller);
-    }
+    flPreviewCommit(_previewPresenter, context, controller);
 }
 
 void FLLibraryBookshelfViewController::didDismissPreviewViewController_committing(UXViewController* preview, bool committing) {
-    static const OBSel did = obSel("didDismissPreviewViewController:committing:");
-    if (FLLibraryPreviewPresenting* presenting = flPreviewPresenting(_previewPresenter.get()))
-        if (obRespondsToSelector(_previewPresenter.get(), did)) presenting->didDismissPreviewViewController_committing(preview, committing);
-    if (!committing) _previewPresenter = nullptr;
+    flPreviewDidDismiss(_previewPresenter, preview, committing);
 }
 
 void FLLibraryBookshelfViewController::obRegisterCoverHooks(OBRegistry& r) {

@@ -31,6 +31,7 @@
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXKeyboard.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXNib.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
 #include "platform/ui/UXPreviewingContext.h"
@@ -98,6 +99,7 @@ UXTableView* FLLibraryBooksListViewController::tableView() const { return _table
 // --- Views ------------------------------------------------------------------------------------------------
 
 void FLLibraryBooksListViewController::impl_loadView() {
+    setTitle(flBooksViewsString("Library_Books"));
     Ref<UXView> root = UXView::make(UXScreen::mainScreen()->bounds());
     root->setBackgroundColor(UXColor::blackColor());
     root->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
@@ -511,7 +513,20 @@ void FLLibraryBooksListViewController::impl_setEditing(bool editing, bool animat
                 field->resignFirstResponder();
 }
 
-void FLLibraryBooksListViewController::willDeleteBooks(const std::vector<Ref<FLLibraryAsset>>&) {
+UXLayer* FLLibraryBooksListViewController::backgroundLayerForStoreTransition() { return _sortingToolbar ? _sortingToolbar->layer() : nullptr; }
+
+UXLayer* FLLibraryBooksListViewController::contentLayerForStoreTransition() { return _tableView ? _tableView->layer() : nullptr; }
+
+std::vector<Ref<UXView>> FLLibraryBooksListViewController::bookOpenTransitionAdditionalViews() {
+    if (!isSeries() || !_sortingToolbar) return {};
+    return {Ref<UXView>(_sortingToolbar)};
+}
+
+void FLLibraryBooksListViewController::i_minifiedAssetPresentersChangedNotification(OBNotification*) {
+    if (_tableView) _tableView->reloadData();
+}
+
+void FLLibraryBooksListViewController::willDeletdEdora(const std::vector<Ref<FLLibraryAsset>>&) {
     if (_tableView)
         if (UXWindow* window = _tableView->window())
             if (auto* field = dynamic_cast<UXView*>(window->firstResponder()); field && field->isDescendantOfView(_tableView.get()))
@@ -784,13 +799,8 @@ Ref<UXViewController> FLLibraryBooksListViewController::previewingContext_viewCo
     const GFPoint point = _tableView->convertPoint_fromView(location, context->sourceView());
     Ref<OBIndexPath> path = _tableView->indexPathForRowAtPoint(point);
     Ref<FLLibraryAsset> hit = path && dataSource() ? dataSource()->objectAtIndexPath(path.get()) : nullptr;
-    Ref<FLLibraryAsset> book = hit && hit->isValid() ? flPreviewedBookForObject(hit.get(), mainLibrary()) : nullptr;
-    if (!book) return nullptr;
-    Ref<OBObject> presenter = flPreviewPresenterForBook(book.get(), mainLibrary(), this);
-    FLLibraryPreviewPresenting* presenting = flPreviewPresenting(presenter.get());
-    Ref<UXViewController> preview = presenting ? presenting->previewingContext_viewControllerForLocation(context, location) : nullptr;
+    Ref<UXViewController> preview = flPreviewForPressedObject(hit.get(), mainLibrary(), this, context, location, _previewPresenter);
     if (!preview) return nullptr;
-    _previewPresenter = presenter;
     // The preview takes over the press: the table stops scrolling.
     if (UXPanGestureRecognizer* pan = _tableView->panGestureRecognizer()) {
         pan->setEnabled(false);
@@ -807,24 +817,15 @@ void FLLibraryBooksListViewController::willPresentPreviewViewController_forLocat
         if (auto* cell = dynamic_cast<FLLibraryTableViewCell*>(path ? _tableView->cellForRowAtIndexPath(path.get()) : nullptr))
             _previewer->setSourceRect(cell->convertRect_toView(cell->bounds(), source));
     }
-    static const OBSel will = obSel("willPresentPreviewViewController:forLocation:inSourceView:");
-    if (FLLibraryPreviewPresenting* presenting = flPreviewPresenting(_previewPresenter.get()))
-        if (obRespondsToSelector(_previewPresenter.get(), will)) presenting->willPresentPreviewViewController_forLocation_inSourceView(preview, location, source);
+    flPreviewWillPresent(_previewPresenter.get(), preview, location, source);
 }
 
 void FLLibraryBooksListViewController::previewingContext_commitViewController(UXPreviewingContext* context, UXViewController* controller) {
-    Ref<OBObject> presenter = std::move(_previewPresenter);
-    if (FLLibraryPreviewPresenting* presenting = flPreviewPresenting(presenter.get())) {
-        presenting->setPreviewPresentationController(context ? context->presentationController() : nullptr);
-        presenting->previewingContext_commitViewController(context, controller);
-    }
+    flPreviewCommit(_previewPresenter, context, controller);
 }
 
 void FLLibraryBooksListViewController::didDismissPreviewViewController_committing(UXViewController* preview, bool committing) {
-    static const OBSel did = obSel("didDismissPreviewViewController:committing:");
-    if (FLLibraryPreviewPresenting* presenting = flPreviewPresenting(_previewPresenter.get()))
-        if (obRespondsToSelector(_previewPresenter.get(), did)) presenting->didDismissPreviewViewController_committing(preview, committing);
-    if (!committing) _previewPresenter = nullptr;
+    flPreviewDidDismiss(_previewPresenter, preview, committing);
 }
 
 // --- Scrolling ----------------------------------------------------------------------------------------------------
@@ -886,6 +887,11 @@ void FLLibraryBooksListViewController::obRegister(OBRegistry& r) {
         .dispatched("scrollViewDidEndDragging:willDecelerate:", &C::impl_scrollViewDidEndDragging)
         .dispatched("scrollViewDidEndDecelerating:", &C::impl_scrollViewDidEndDecelerating)
         .exposed("sortingChanged:", &C::sortingChanged)
+        .exposed("backgroundLayerForStoreTransition", &C::backgroundLayerForStoreTransition)
+        .exposed("contentLayerForStoreTransition", &C::contentLayerForStoreTransition)
+        .exposed("bookOpenTransitionAdditionalViews", &C::bookOpenTransitionAdditionalViews)
+        .exposed("willDeletdEdora:", &C::willDeletdEdora)
+        .exposed("i_minifiedAssetPresentersChangedNotification:", &C::i_minifiedAssetPresentersChangedNotification)
         .exposed("resetSortType", &C::resetSortType)
         .exposed("setSortType:persistChoice:", &C::setSortType_persistChoice)
         .exposed("positionForBar:", &C::positionForBar)

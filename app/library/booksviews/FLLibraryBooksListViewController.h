@@ -31,6 +31,7 @@ class OBIndexPath;
 class OBNotification;
 class UXControl;
 class UXImage;
+class UXLayer;
 class UXPreviewingContext;
 class UXTableView;
 class UXTableViewCell;
@@ -92,6 +93,15 @@ public:
     // The image of the key as the current theme draws it: made by the producer once per theme.
     Ref<UXImage> _themeCachedImageForKey_producer(const std::string& key, const std::function<Ref<UXImage>()>& producer);
     Ref<UXImage> themedImageForKey(const std::string& key);
+    // --- Transitions ---------------------------------------------------------------------------------------------
+    UXLayer* backgroundLayerForStoreTransition();
+    UXLayer* contentLayerForStoreTransition();
+    // The sorting bar in a series collection, which the book's opening moves with the cover; else none.
+    std::vector<Ref<UXView>> bookOpenTransitionAdditionalViews();
+    // Closes a title being edited before the books go.
+    void willDeletdEdora(const std::vector<Ref<FLLibraryAsset>>& books);
+    void i_minifiedAssetPresentersChangedNotification(OBNotification* note);
+
     // --- Covers for the open and close animations ------------------------------------------------------------
     Ref<UXImage> impl_coverImageForObject(FLLibraryAsset* book);
     GFRect impl_coverRectForObject_generic(FLLibraryAsset* book, bool* generic);
@@ -192,7 +202,6 @@ private:
     void _tableView_didChangeSelectionOfRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath);
     void _imageCachedChangedNotification(OBNotification* note);
     void p_preferredContentSizeChanged(OBNotification* note);
-    void willDeleteBooks(const std::vector<Ref<FLLibraryAsset>>& books);
     void reloadVisibleRowsOfAssets(const std::set<std::string>& first, const std::set<std::string>& second);
     Ref<OBIndexPath> rowUnderCentreOf(OBObject* sender);
     bool rowMaySelect(OBIndexPath* indexPath);
