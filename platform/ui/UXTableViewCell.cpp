@@ -150,6 +150,13 @@ Ref<UXView> UXTableViewCell::standardAccessory(UXTableViewCellAccessoryType type
     }
 }
 
+void UXTableViewCell::setReorderControlImage(Ref<UXImage> image) {
+    if (image == _reorderControlImage) return;
+    _reorderControlImage = std::move(image);
+    if (_reorderControl)
+        _reorderControl->setImage(_reorderControlImage ? _reorderControlImage : UXToolkitArt::imageNamed("UXTableReorderControl"));
+}
+
 // Puts the controls that the state asks for in place (or takes them away).
 void UXTableViewCell::refreshLook() {
     auto show = [this](Ref<UXImageView>& view, bool wanted, const char* art) {
@@ -165,6 +172,7 @@ void UXTableViewCell::refreshLook() {
     show(_editControl, editControl,
          _editingStyle == UXTableViewCellEditingStyleInsert ? "UXTableInsertControl" : "UXTableDeleteControl");
     show(_reorderControl, _editing && _showsReorderControl, "UXTableReorderControl");
+    if (_reorderControl && _reorderControlImage) _reorderControl->setImage(_reorderControlImage);
     show(_multiselectCircle, _editing && _multiselect, "UXTableMultiselectUnchecked");
     if (_multiselectCircle) {
         UXTableView* table = tableView();

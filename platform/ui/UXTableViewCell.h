@@ -96,6 +96,9 @@ public:
     void setIndentationWidth(GFFloat width);
     bool showsReorderControl() const noexcept { return _showsReorderControl; }
     void setShowsReorderControl(bool on);
+    // The grabber the reorder control shows; none: the toolkit's own.
+    const Ref<UXImage>& reorderControlImage() const noexcept { return _reorderControlImage; }
+    void setReorderControlImage(Ref<UXImage> image);
 
     bool isSelected() const noexcept { return _selected; }
     void setSelected(bool on) { setSelected_animated(on, false); }
@@ -183,6 +186,7 @@ private:
     uint64_t _stateMask = UXTableViewCellStateDefaultMask;
     Ref<UXImageView> _editControl;
     Ref<UXImageView> _reorderControl;
+    Ref<UXImage> _reorderControlImage;
     Ref<UXImageView> _multiselectCircle;
     Ref<UXButton> _confirmation;
 };

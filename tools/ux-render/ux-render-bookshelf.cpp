@@ -1,6 +1,6 @@
 #include "tools/ux-render/ux-render-bookshelf.h"
 
-#include "app/library/bookshelf/FLBookshelfDownloadStatuses.h"
+#include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
 #include "app/library/bookshelf/FLBookshelfHostTesting.h"
 #include "app/library/bookshelf/FLLibraryBookshelfViewController.h"
 #include "app/mediacore/themes/VXTheme.h"

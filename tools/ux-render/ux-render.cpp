@@ -29,7 +29,8 @@
 // "VXCalloutBar" buttons titled by "controls" with its arrow. The document canvas: an "RVDCanvasView" lays
 // out and draws its "infos" (see ux-render-canvas.h), with the edit menu or the loupe over them
 // (ux-render-canvas-editing.h). The library grid: a "VXGridView" shows "grid" covers
-// (see ux-render-grid.h); a top-level "bookshelf" shows books on the real bookshelf (see ux-render-bookshelf.h).
+// (see ux-render-grid.h); a top-level "bookshelf" shows books on the real bookshelf (see ux-render-bookshelf.h), a
+// "booklist" on the real book list and a "bookcover" the large cover view (see ux-render-booklist.h).
 // The reader shell's scrubber, callout, search results, toolbar button and hairline
 // take the keys ux-render-shell.h lists, its page curls and page scroller those ux-render-pages.h lists, the annotation
 // views (highlights, margin notes, editors, menus) those of ux-render-annotations.h, a view's "glLayer" a frame drawn with GL
@@ -50,6 +51,7 @@
 // A tree, image or colour it cannot read is one line on standard error and status 1.
 
 #include "tools/ux-render/ux-render-annotations.h"
+#include "tools/ux-render/ux-render-booklist.h"
 #include "tools/ux-render/ux-render-bookshelf.h"
 #include "tools/ux-render/ux-render-share.h"
 #include "tools/ux-render/ux-render-canvas.h"
@@ -539,6 +541,10 @@ int render(ToolArguments& args) {
             Ref<UXViewController> vc = buildBookshelf(tree, folder, window.get());
             if (!vc) return 1;
             window->setRootViewController(vc.get());
+        } else if (isBookListTree(tree) || isBookCoverTree(tree)) {
+            Ref<UXViewController> vc = isBookListTree(tree) ? buildBookList(tree, folder, window.get()) : buildBookCover(tree, folder, window.get());
+            if (!vc) return 1;
+            window->setRootViewController(vc.get());
         } else if (tree["rootViewController"].isDictionary()) {
             Ref<UXViewController> vc = buildController(tree["rootViewController"], folder);
             if (!vc) return 1;
@@ -550,10 +556,11 @@ int render(ToolArguments& args) {
     }
     if (root) window->addSubview(root.get());
     if (UXView* themed = root ? root.get() : window->rootViewController() ? window->rootViewController()->view() : nullptr)
-        if (!isBookshelfTree(tree) && !applyKitTheme(themed, tree)) return 1;
+        if (!isBookshelfTree(tree) && !isBookListTree(tree) && !isBookCoverTree(tree) && !applyKitTheme(themed, tree)) return 1;
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
     if (isBookshelfTree(tree)) settleBookshelf(window.get());
+    if (isBookListTree(tree) || isBookCoverTree(tree)) settleBookList(tree, window.get());
     UXTransaction::flush();
     showReaderOverlays(window.get());
     showCanvasEditingOverlays(window.get());

@@ -1,6 +1,6 @@
 #include "app/library/bookshelf/FLBookshelfCellSeries.h"
 
-#include "app/library/bookshelf/FLSeriesFolderLayer.h"
+#include "app/library/booksviews/FLSeriesFolderLayer.h"
 #include "app/library/gridview/VXGridView.h"
 #include "app/reader/shell/controls/FLClassicScrubberTrack.h"
 #include "platform/core/OBRuntime.h"

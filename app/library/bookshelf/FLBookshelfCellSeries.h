@@ -3,7 +3,7 @@
 // folder layer in place of one cover. Selection, veil, track and sash follow the stack's shape.
 #include "app/library/bookshelf/FLBookshelfCell.h"
 
-#include "app/library/bookshelf/FLSeriesFolderLayer.h"
+#include "app/library/booksviews/FLSeriesFolderLayer.h"
 class FLSeriesFolderLayerConfiguring;
 
 class FLBookshelfCellSeries : public FLBookshelfCell {

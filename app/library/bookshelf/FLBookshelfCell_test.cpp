@@ -3,7 +3,7 @@
 #include "app/library/bookshelf/FLBookshelfCellSeries.h"
 #include "app/library/bookshelf/FLBookshelfCellShadow.h"
 #include "app/library/bookshelf/FLBookshelfTesting.h"
-#include "app/library/bookshelf/FLSeriesFolderLayer.h"
+#include "app/library/booksviews/FLSeriesFolderLayer.h"
 #include "app/library/booksviews/DXAssetAudiobookStatusTesting.h"
 #include "app/library/booksviews/FLLibraryAudiobookControl.h"
 #include "app/library/booksviews/FLSeriesFolderLayerConfiguring.h"

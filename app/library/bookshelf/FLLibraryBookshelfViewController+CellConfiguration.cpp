@@ -4,7 +4,8 @@
 
 #include "app/library/bookshelf/FLBookshelfCell.h"
 #include "app/library/bookshelf/FLBookshelfCellSeries.h"
-#include "app/library/bookshelf/FLBookshelfDownloadStatuses.h"
+#include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
+#include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/library/booksviews/BCCoverCache+FLLibraryAsset.h"
 #include "app/library/booksviews/FLLibraryAsset+FLBookshelf.h"
 #include "app/library/booksviews/FLLibraryBookListItemViewModel.h"
@@ -205,16 +206,5 @@ void FLLibraryBookshelfViewController::statusesChanged(const std::set<std::strin
 }
 
 Ref<OBObject> FLLibraryBookshelfViewController::audiobookStatusForAssetID(const std::string& assetID) {
-    // The nearest flow controller up the tree that hosts the mini player.
-    static const OBSel current = obSel("minifiedPresenterAssetCurrentPresenterForAssetID:");
-    UXViewController* flow = parentViewController();
-    while (flow && !(obConformsToProtocol(flow, "FLMinifiedPresenting") && obRespondsToSelector(flow, current)))
-        flow = flow->parentViewController();
-    if (!flow) return nullptr;
-    Ref<OBObject> presenter = obSendBoxed(flow, current, {OBValue(assetID)}).object();
-    if (!presenter || !obRespondsToSelector(presenter.get(), obSel("minifiedAssetPresenterMinifiedController"))) return nullptr;
-    Ref<OBObject> mini = obSendBoxed(presenter.get(), obSel("minifiedAssetPresenterMinifiedController")).object();
-    static const OBSel conforming = obSel("minifiedControllerStateConforminigToProtocol:");
-    if (!mini || !obRespondsToSelector(mini.get(), conforming)) return nullptr;
-    return obSendBoxed(mini.get(), conforming, {OBValue("DXAssetAudiobookStatus")}).object();
+    return flAudiobookStatusForAssetID(this, assetID);
 }

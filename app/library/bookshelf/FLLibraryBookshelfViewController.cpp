@@ -1,8 +1,10 @@
 #include "app/library/bookshelf/FLLibraryBookshelfViewController.h"
 
+#include "platform/ui/UXPreviewingContext.h"
+
 #include "app/library/bookshelf/FLBookshelfCell.h"
 #include "app/library/bookshelf/FLBookshelfCellSeries.h"
-#include "app/library/bookshelf/FLBookshelfDownloadStatuses.h"
+#include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
 #include "app/library/bookshelf/FLLibraryBookshelfBackgroundView.h"
 #include "app/library/booksviews/FLLibraryBookshelfConfiguration.h"
 #include "app/library/booksviews/FLLibraryAsset+FLBookshelf.h"
@@ -61,6 +63,7 @@ FLLibraryBookshelfViewController::FLLibraryBookshelfViewController() : _seriesHe
 
 FLLibraryBookshelfViewController::~FLLibraryBookshelfViewController() {
     if (_coverCacheObserver) OBNotificationCenter::defaultCenter()->removeObserver(_coverCacheObserver.get());
+    if (_previewer) unregisterForPreviewingWithContext(_previewer.get());
     impl_releaseViews();
 }
 
@@ -457,6 +460,8 @@ void FLLibraryBookshelfViewController::impl_repopulateDisplayAnimated(bool anima
 
 void FLLibraryBookshelfViewController::impl_viewDidLoad() {
     obSendSuper<void>(this, obClassOf<FLLibraryBooksViewController>(), OB_SEL("viewDidLoad"));
+    // The shelf is the previewing delegate of its root view: a firm press on a cover peeks at the book.
+    _previewer = registerForPreviewingWithDelegate_sourceView(this, view());
 }
 
 void FLLibraryBookshelfViewController::impl_viewWillAppear(bool animated) {
@@ -714,4 +719,5 @@ void FLLibraryBookshelfViewController::obRegister(OBRegistry& r) {
         .dispatched("scrollViewDidScroll:", &C::impl_scrollViewDidScroll)
         .dispatched("preferredStatusBarStyle", &C::impl_preferredStatusBarStyle)
         .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden);
+    obRegisterCoverHooks(r);
 }

@@ -8,7 +8,9 @@
 #include "app/library/gridview/VXGridViewDataSource.h"
 #include "app/library/gridview/VXGridViewDelegate.h"
 #include "platform/core/OBRange.h"
+#include "platform/ui/UXViewControllerPreviewingDelegate.h"
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,13 +21,16 @@ class FLLibraryBookshelfBackgroundView;
 class FLLibraryBookshelfConfiguration;
 class OBNotification;
 class UXLabel;
+class UXLayer;
+class UXPreviewingContext;
 class VXGridView;
 class VXGridViewCell;
 class VXToolbar;
 
 class FLLibraryBookshelfViewController : public FLLibraryBooksViewController,
                                          public VXGridViewDataSource,
-                                         public VXGridViewDelegate {
+                                         public VXGridViewDelegate,
+                                         public UXViewControllerPreviewingDelegate {
 public:
     // Made as the books views' factory makes type 0: by name, then the designated initializer.
     static Ref<FLLibraryBookshelfViewController> makeWithCollectionID_library(const std::string& collectionID,
@@ -139,6 +144,30 @@ public:
 
     void textFieldShouldReturn(UXView* field);
 
+    // --- Covers on screen and peek (FLLibraryBookshelfViewController+CoverHooks.cpp) -----------------------
+    void prepareForTransition(OBObject* transition);
+    void cleanupAfterTransition(OBObject* transition);
+    UXLayer* backgroundLayerForStoreTransition();
+    UXLayer* contentLayerForStoreTransition();
+    std::vector<Ref<VXCollectionChangeParameters>> impl_collectionChangeParametersForObjects(const std::vector<Ref<FLLibraryAsset>>& books);
+    Ref<VXCollectionChangeParameters> impl_collectionChangeParametersForObject_visibleOnly(FLLibraryAsset* book, bool visibleOnly);
+    Ref<UXImage> impl_coverImageForObject(FLLibraryAsset* book);
+    GFRect impl_coverRectForObject_generic(FLLibraryAsset* book, bool* generic);
+    GFRect impl_shadowRectForObject(FLLibraryAsset* book);
+    bool impl_isBookFullyVisible(FLLibraryAsset* book);
+    void impl_scrollToMakeObjectVisible(FLLibraryAsset* book);
+    void scrollToMakeCellCompletelyVisibleForBook_animated_completionBlock(FLLibraryAsset* book, bool animated,
+                                                                          std::function<void()> completion);
+    void scrollViewDidEndScrollingAnimation(UXScrollView* scrollView) override;
+    Ref<UXViewController> previewingContext_viewControllerForLocation(UXPreviewingContext* context, GFPoint location) override;
+    void previewingContext_commitViewController(UXPreviewingContext* context, UXViewController* controller) override;
+    void willPresentPreviewViewController_forLocation_inSourceView(UXViewController* preview, GFPoint location, UXView* source) override;
+    void didDismissPreviewViewController_committing(UXViewController* preview, bool committing) override;
+    FLBookshelfCell* _hitCellForPosition_inSourceView(GFPoint point, UXView* source);
+    void _cancelPanGR();
+    UXPreviewingContext* previewer() const noexcept { return _previewer.get(); }
+    OBObject* previewPresenter() const noexcept { return _previewPresenter.get(); }
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -171,6 +200,7 @@ private:
     bool impl_prefersStatusBarHidden();
     GFRect impl_frameEnvironmentBounds();
 
+    static void obRegisterCoverHooks(OBRegistry& r);
     void makeGridIfNeeded();
     void statusesChanged(const std::set<std::string>& first, const std::set<std::string>& second);
     void _imageCachedChangedNotification(OBNotification* note);
@@ -204,4 +234,7 @@ private:
     GFRect _seriesHeaderPreviousVisibleRect;
     Ref<OBObject> _coverCacheObserver;
     Ref<OBObject> _downloadStatusObserver;
+    std::function<void()> _scrollCellToVisibleCompletionBlock;
+    Ref<UXPreviewingContext> _previewer;
+    Ref<OBObject> _previewPresenter;
 };

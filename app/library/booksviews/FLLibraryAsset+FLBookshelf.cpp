@@ -48,3 +48,7 @@ bool isPlainIdentifier(const std::string& identifier) {
     return !identifier.empty() && identifier != "." && identifier != ".." &&
            identifier.find_first_of(std::string("/\0", 2)) == std::string::npos;
 }
+
+bool isManagedBook(FLLibraryAsset* asset) {
+    return asset && asset->dataSourceIdentifier() == "com.orivane.folians.plist.managed";
+}

@@ -20,3 +20,5 @@ bool seriesNextFlag(FLLibraryAsset* asset);
 bool isRightToLeft(FLLibraryAsset* asset);
 // An identifier that can stand for one thing only: not empty, not "." or "..", no "/" or NUL.
 bool isPlainIdentifier(const std::string& identifier);
+// Put on the device by the device's manager (the managed books' plist source).
+bool isManagedBook(FLLibraryAsset* asset);

@@ -251,21 +251,47 @@ void FLLibraryBooksViewController::i_updateContentInsetsForScrollViewHostingSear
     obSend<void>(this, OB_SEL("i_updateContentInsetsForScrollViewHostingSearchView:"), insets);
 }
 std::vector<Ref<VXCollectionChangeParameters>> FLLibraryBooksViewController::collectionChangeParametersForObjects(
-    const std::vector<Ref<FLLibraryAsset>>&) {
-    return {};
+    const std::vector<Ref<FLLibraryAsset>>& books) {
+    static const OBSel sel = obSel("collectionChangeParametersForObjects:");
+    return obSend<std::vector<Ref<VXCollectionChangeParameters>>>(this, sel, books);
 }
-Ref<VXCollectionChangeParameters> FLLibraryBooksViewController::collectionChangeParametersForObject_visibleOnly(FLLibraryAsset*, bool) {
+
+std::vector<Ref<VXCollectionChangeParameters>> FLLibraryBooksViewController::impl_collectionChangeParametersForObjects(
+    const std::vector<Ref<FLLibraryAsset>>& books) {
+    std::vector<Ref<VXCollectionChangeParameters>> parameters;
+    for (const Ref<FLLibraryAsset>& book : books)
+        if (Ref<VXCollectionChangeParameters> p = collectionChangeParametersForObject_visibleOnly(book.get(), true)) parameters.push_back(p);
+    return parameters;
+}
+Ref<VXCollectionChangeParameters> FLLibraryBooksViewController::collectionChangeParametersForObject_visibleOnly(FLLibraryAsset* book,
+                                                                                                             bool visibleOnly) {
+    return obSend<Ref<VXCollectionChangeParameters>>(this, OB_SEL("collectionChangeParametersForObject:visibleOnly:"), book, visibleOnly);
+}
+Ref<VXCollectionChangeParameters> FLLibraryBooksViewController::impl_collectionChangeParametersForObject_visibleOnly(FLLibraryAsset*, bool) {
     return nullptr;
 }
-Ref<UXImage> FLLibraryBooksViewController::coverImageForObject(FLLibraryAsset*) { return nullptr; }
-GFRect FLLibraryBooksViewController::coverRectForObject_generic(FLLibraryAsset*, bool) { return GFRectZero; }
-GFRect FLLibraryBooksViewController::shadowRectForObject(FLLibraryAsset*) { return GFRectZero; }
+Ref<UXImage> FLLibraryBooksViewController::impl_coverImageForObject(FLLibraryAsset*) { return nullptr; }
+Ref<UXImage> FLLibraryBooksViewController::coverImageForObject(FLLibraryAsset* book) {
+    return obSend<Ref<UXImage>>(this, OB_SEL("coverImageForObject:"), book);
+}
+GFRect FLLibraryBooksViewController::coverRectForObject_generic(FLLibraryAsset* book, bool* generic) {
+    return obSend<GFRect>(this, OB_SEL("coverRectForObject:generic:"), book, generic);
+}
+GFRect FLLibraryBooksViewController::shadowRectForObject(FLLibraryAsset* book) {
+    return obSend<GFRect>(this, OB_SEL("shadowRectForObject:"), book);
+}
 void FLLibraryBooksViewController::setEmptySpot_forObject(bool empty, FLLibraryAsset* book) {
     obSend<void>(this, OB_SEL("setEmptySpot:forObject:"), empty, book);
 }
 void FLLibraryBooksViewController::resetSpotForObject(FLLibraryAsset* book) { obSend<void>(this, OB_SEL("resetSpotForObject:"), book); }
-void FLLibraryBooksViewController::scrollToMakeObjectVisible(FLLibraryAsset*) {}
-bool FLLibraryBooksViewController::isBookFullyVisible(FLLibraryAsset*) { return true; }
+void FLLibraryBooksViewController::scrollToMakeObjectVisible(FLLibraryAsset* book) {
+    obSend<void>(this, OB_SEL("scrollToMakeObjectVisible:"), book);
+}
+bool FLLibraryBooksViewController::isBookFullyVisible(FLLibraryAsset* book) { return obSend<bool>(this, OB_SEL("isBookFullyVisible:"), book); }
+UXView* FLLibraryBooksViewController::topToolbarAttachmentView() { return obSend<UXView*>(this, OB_SEL("topToolbarAttachmentView")); }
+GFFloat FLLibraryBooksViewController::topToolbarAttachmentVerticalOffset() {
+    return obSend<GFFloat>(this, OB_SEL("topToolbarAttachmentVerticalOffset"));
+}
 
 // --- Reordering -------------------------------------------------------------------------------------------------------------
 
@@ -572,6 +598,15 @@ void FLLibraryBooksViewController::obRegister(OBRegistry& r) {
         .exposed("hidingSeriesItemsChanged", &C::hidingSeriesItemsChanged)
         .dispatched("updateForShowingSeries", &C::impl_updateForShowingSeries)
         .dispatched("setEmptySpot:forObject:", &C::impl_setEmptySpot_forObject)
+        .dispatched("collectionChangeParametersForObject:visibleOnly:", &C::impl_collectionChangeParametersForObject_visibleOnly)
+        .dispatched("collectionChangeParametersForObjects:", &C::impl_collectionChangeParametersForObjects)
+        .dispatched("coverImageForObject:", &C::impl_coverImageForObject)
+        .dispatched("coverRectForObject:generic:", &C::impl_coverRectForObject_generic)
+        .dispatched("shadowRectForObject:", &C::impl_shadowRectForObject)
+        .dispatched("scrollToMakeObjectVisible:", &C::impl_scrollToMakeObjectVisible)
+        .dispatched("isBookFullyVisible:", &C::impl_isBookFullyVisible)
+        .dispatched("topToolbarAttachmentView", &C::impl_topToolbarAttachmentView)
+        .dispatched("topToolbarAttachmentVerticalOffset", &C::impl_topToolbarAttachmentVerticalOffset)
         .dispatched("resetSpotForObject:", &C::impl_resetSpotForObject)
         .exposed("footerText", &C::footerText)
         .dispatched("seriesTitleOpacity", &C::impl_seriesTitleOpacity)
@@ -579,8 +614,6 @@ void FLLibraryBooksViewController::obRegister(OBRegistry& r) {
         .exposed("updateSearchViewFramesResettingOffset:", &C::updateSearchViewFramesResettingOffset)
         .exposed("i_updateSearchViewFrames", &C::i_updateSearchViewFrames)
         .exposed("i_adjustLibraryScrollViewContentPostRotation", &C::i_adjustLibraryScrollViewContentPostRotation)
-        .exposed("coverRectForObject:generic:", &C::coverRectForObject_generic)
-        .exposed("isBookFullyVisible:", &C::isBookFullyVisible)
         .exposed("wantsToUnderlapBars", &C::wantsToUnderlapBars)
         .exposed("wantsCollectionAnimation", &C::wantsCollectionAnimation)
         .exposed("_didMoveItemAtIndexPath:toIndexPath:", &C::_didMoveItemAtIndexPath_toIndexPath)

@@ -89,8 +89,9 @@ public:
     bool holdsWallpaperPause() const noexcept { return _wallpaperPause != nullptr; }
     // The nearest configuration up the controller tree adopting the library screen's toolbar configuring.
     Ref<OBObject> toolbarConfiguration();
-    UXView* topToolbarAttachmentView() { return nullptr; }
-    GFFloat topToolbarAttachmentVerticalOffset() { return 0; }
+    // Dispatched: the list's sorting toolbar; none and 0 in the base.
+    UXView* topToolbarAttachmentView();
+    GFFloat topToolbarAttachmentVerticalOffset();
 
     // --- For the host and the animations (dispatched, so subclasses answer) ------------------------------
     void repopulateDisplay();
@@ -119,8 +120,10 @@ public:
     std::vector<Ref<VXCollectionChangeParameters>> collectionChangeParametersForObjects(const std::vector<Ref<FLLibraryAsset>>& books);
     Ref<VXCollectionChangeParameters> collectionChangeParametersForObject_visibleOnly(FLLibraryAsset* book, bool visibleOnly);
     Ref<UXImage> coverImageForObject(FLLibraryAsset* book);
-    GFRect coverRectForObject(FLLibraryAsset* book) { return coverRectForObject_generic(book, false); }
-    GFRect coverRectForObject_generic(FLLibraryAsset* book, bool generic);
+    // Dispatched, with the kinds' answers: the cover of a book on screen, its rectangle in the view (the
+    // generic flag filled when given), its shadow; the base's answers are neutral.
+    GFRect coverRectForObject(FLLibraryAsset* book) { return coverRectForObject_generic(book, nullptr); }
+    GFRect coverRectForObject_generic(FLLibraryAsset* book, bool* generic);
     GFRect shadowRectForObject(FLLibraryAsset* book);
     void setEmptySpot_forObject(bool empty, FLLibraryAsset* book);
     void resetSpotForObject(FLLibraryAsset* book);
@@ -167,6 +170,16 @@ protected:
     void impl_resetSpotForObject(FLLibraryAsset*) {}
     void impl_scrollViewDidScroll(UXScrollView* scrollView);
     UXScrollView* impl_i_libraryScrollView() { return nullptr; }
+    Ref<VXCollectionChangeParameters> impl_collectionChangeParametersForObject_visibleOnly(FLLibraryAsset*, bool);
+    // The parameters of each book visible now.
+    std::vector<Ref<VXCollectionChangeParameters>> impl_collectionChangeParametersForObjects(const std::vector<Ref<FLLibraryAsset>>& books);
+    Ref<UXImage> impl_coverImageForObject(FLLibraryAsset*);
+    GFRect impl_coverRectForObject_generic(FLLibraryAsset*, bool*) { return GFRectZero; }
+    GFRect impl_shadowRectForObject(FLLibraryAsset*) { return GFRectZero; }
+    void impl_scrollToMakeObjectVisible(FLLibraryAsset*) {}
+    bool impl_isBookFullyVisible(FLLibraryAsset*) { return true; }
+    UXView* impl_topToolbarAttachmentView() { return nullptr; }
+    GFFloat impl_topToolbarAttachmentVerticalOffset() { return 0; }
     void impl_i_updateContentInsets(GFEdgeInsets) {}
 
 private:

@@ -53,6 +53,24 @@ std::vector<bool> keptInOrder(const std::vector<size_t>& oldIndexes) {
     return kept;
 }
 
+constexpr const char* kNoBreakSpace = "\u00a0";
+
+// The first letter of a sort text, upper-cased, or "#" for anything but a Latin letter.
+std::string letterOf(const std::string& text) {
+    for (char c : text) {
+        if (c == ' ') continue;
+        if (c >= 'a' && c <= 'z') return std::string(1, char(c - 'a' + 'A'));
+        if (c >= 'A' && c <= 'Z') return std::string(1, c);
+        break;
+    }
+    return "#";
+}
+
+std::string sortTextOf(FLLibraryAsset* asset, int32_t sortType) {
+    if (sortType == 2) return asset->sortAuthor().empty() ? asset->author() : asset->sortAuthor();
+    return asset->sortTitle().empty() ? asset->title() : asset->sortTitle();
+}
+
 }  // namespace
 
 Ref<FLLibraryTableDataSource> FLLibraryTableDataSource::makeWithLibrary_collectionID_isList_isSeries(
@@ -125,8 +143,65 @@ std::vector<Ref<FLLibraryAsset>> FLLibraryTableDataSource::fetch() const {
     return assets;
 }
 
+std::vector<FLLibraryTableDataSource::Section> FLLibraryTableDataSource::arrange(std::vector<Ref<FLLibraryAsset>>& books) const {
+    if (_sortType < 1 || _sortType > 3) return {{std::string(), 0, books.size()}};
+    const bool byGenre = _sortType == 3 && _mainSectionName == "genre";
+    struct Keyed {
+        std::string section, text;
+        Ref<FLLibraryAsset> asset;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(books.size());
+    for (auto& asset : books) {
+        std::string text = sortTextOf(asset.get(), _sortType);
+        std::string section = byGenre ? (asset->genre().empty() ? std::string(kNoBreakSpace) : asset->genre())
+                              : _sortType == 3 ? asset->genre()
+                                               : letterOf(text);
+        keyed.push_back({std::move(section), std::move(text), std::move(asset)});
+    }
+    // "#" after the letters, as an index reads.
+    auto sectionRank = [](const std::string& s) { return s == "#" ? 1 : 0; };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (sectionRank(a.section) != sectionRank(b.section)) return sectionRank(a.section) < sectionRank(b.section);
+        if (int c = int(obCaseInsensitiveCompare(a.section, b.section)); c != 0) return c < 0;
+        return int(obLocalizedCaseInsensitiveCompare(a.text, b.text)) < 0;
+    });
+    std::vector<Section> sections;
+    books.clear();
+    for (auto& k : keyed) {
+        if (sections.empty() || sections.back().name != k.section) sections.push_back({k.section, books.size(), 0});
+        ++sections.back().count;
+        books.push_back(std::move(k.asset));
+    }
+    return sections;
+}
+
+Ref<OBIndexPath> FLLibraryTableDataSource::pathAt(const std::vector<Section>& sections, size_t position) {
+    for (size_t s = 0; s < sections.size(); ++s)
+        if (position < sections[s].start + sections[s].count)
+            return OBIndexPath::indexPathForRow_inSection(int64_t(position - sections[s].start), int64_t(s));
+    return OBIndexPath::indexPathForRow_inSection(int64_t(position), 0);
+}
+
+std::string FLLibraryTableDataSource::nameForSection(uint64_t section) const {
+    return section < _sections.size() ? _sections[section].name : std::string();
+}
+
+int64_t FLLibraryTableDataSource::sectionForSectionIndexTitle_atIndex(const std::string& title, int64_t index) const {
+    for (size_t s = 0; s < _sections.size(); ++s)
+        if (!title.empty() && _sections[s].name.rfind(title, 0) == 0) return int64_t(s);
+    const int64_t last = int64_t(numberOfSections()) - 1;
+    return std::clamp<int64_t>(index, 0, last);
+}
+
+uint64_t FLLibraryTableDataSource::numberOfObjectsInSection(uint64_t section) const {
+    if (_sections.empty()) return section == 0 ? _objects.size() : 0;
+    return section < _sections.size() ? _sections[section].count : 0;
+}
+
 void FLLibraryTableDataSource::reloadData() {
     _objects = fetch();
+    _sections = arrange(_objects);
     _signatures.clear();
     for (auto& asset : _objects) _signatures.push_back(signatureOf(asset.get()));
     _loaded = true;
@@ -135,29 +210,40 @@ void FLLibraryTableDataSource::reloadData() {
 }
 
 std::vector<Ref<FLLibraryAsset>> FLLibraryTableDataSource::objectsInSection(uint64_t section) const {
-    return section == 0 ? _objects : std::vector<Ref<FLLibraryAsset>>();
+    if (_sections.empty()) return section == 0 ? _objects : std::vector<Ref<FLLibraryAsset>>();
+    if (section >= _sections.size()) return {};
+    const Section& s = _sections[section];
+    return {_objects.begin() + std::ptrdiff_t(s.start), _objects.begin() + std::ptrdiff_t(s.start + s.count)};
 }
 
 Ref<FLLibraryAsset> FLLibraryTableDataSource::objectAtIndexPath(OBIndexPath* indexPath) const {
-    if (!indexPath || indexPath->length() < 2 || indexPath->indexAtPosition(0) != 0) return nullptr;
-    const uint64_t row = indexPath->indexAtPosition(1);
-    return row < _objects.size() ? _objects[row] : nullptr;
+    if (!indexPath || indexPath->length() < 2) return nullptr;
+    const uint64_t section = indexPath->indexAtPosition(0), row = indexPath->indexAtPosition(1);
+    if (row >= numberOfObjectsInSection(section)) return nullptr;
+    const size_t start = _sections.empty() ? 0 : _sections[section].start;
+    return _objects[start + row];
+}
+
+Ref<FLLibraryAsset> FLLibraryTableDataSource::checkedObjectAtIndexPath(OBIndexPath* indexPath) const {
+    Ref<FLLibraryAsset> asset = objectAtIndexPath(indexPath);
+    return asset && asset->isValid() ? asset : nullptr;
 }
 
 Ref<OBIndexPath> FLLibraryTableDataSource::indexPathForObject(FLLibraryAsset* asset) const {
     if (!asset) return nullptr;
     for (size_t i = 0; i < _objects.size(); ++i)
-        if (_objects[i].get() == asset) return OBIndexPath::indexPathForRow_inSection(int64_t(i), 0);
+        if (_objects[i].get() == asset) return pathAt(_sections, i);
     const std::string id = asset->assetID();
     if (id.empty()) return nullptr;
     for (size_t i = 0; i < _objects.size(); ++i)
-        if (_objects[i]->assetID() == id) return OBIndexPath::indexPathForRow_inSection(int64_t(i), 0);
+        if (_objects[i]->assetID() == id) return pathAt(_sections, i);
     return nullptr;
 }
 
 void FLLibraryTableDataSource::libraryDidChange() {
     if (!_loaded) return;  // nobody looked yet: the first reloadData reads it all
     std::vector<Ref<FLLibraryAsset>> fresh = fetch();
+    std::vector<Section> freshSections = arrange(fresh);
     std::vector<std::string> freshSignatures;
     for (auto& asset : fresh) freshSignatures.push_back(signatureOf(asset.get()));
 
@@ -192,7 +278,9 @@ void FLLibraryTableDataSource::libraryDidChange() {
             changes.push_back({fresh[j].get(), int64_t(i), -1, FLLibraryTableChangeUpdate});
     }
     std::vector<Ref<FLLibraryAsset>> before = std::move(_objects);  // kept alive through the callbacks
+    const std::vector<Section> beforeSections = std::move(_sections);
     _objects = std::move(fresh);
+    _sections = std::move(freshSections);
     _signatures = std::move(freshSignatures);
     if (changes.empty()) return;
 
@@ -202,8 +290,8 @@ void FLLibraryTableDataSource::libraryDidChange() {
     if (obRespondsToSelector(receiver, OB_SEL("dataSourceWillChangeContent:"))) d->dataSourceWillChangeContent(this);
     if (obRespondsToSelector(receiver, OB_SEL("dataSource:didChangeObject:atIndexPath:forChangeType:newIndexPath:")))
         for (const Change& c : changes) {
-            Ref<OBIndexPath> from = c.from < 0 ? nullptr : OBIndexPath::indexPathForRow_inSection(c.from, 0);
-            Ref<OBIndexPath> to = c.to < 0 ? nullptr : OBIndexPath::indexPathForRow_inSection(c.to, 0);
+            Ref<OBIndexPath> from = c.from < 0 ? nullptr : pathAt(beforeSections, size_t(c.from));
+            Ref<OBIndexPath> to = c.to < 0 ? nullptr : pathAt(_sections, size_t(c.to));
             d->dataSource_didChangeObject_atIndexPath_forChangeType_newIndexPath(this, c.asset, from.get(), c.type, to.get());
         }
     if (obRespondsToSelector(receiver, OB_SEL("dataSourceDidChangeContent:"))) d->dataSourceDidChangeContent(this);
@@ -212,6 +300,8 @@ void FLLibraryTableDataSource::libraryDidChange() {
 void FLLibraryTableDataSource::obRegister(OBRegistry& r) {
     r.def<FLLibraryTableDataSource, OBObject>("FLLibraryTableDataSource")
         .exposed("reloadData", &FLLibraryTableDataSource::reloadData)
+        .exposed("setSortType:", &FLLibraryTableDataSource::setSortType)
+        .exposed("sortType", &FLLibraryTableDataSource::sortType)
         .exposed("setHideUnownedItems:", &FLLibraryTableDataSource::setHideUnownedItems)
         .exposed("setShowAllPurchases:", &FLLibraryTableDataSource::setShowAllPurchases);
     r.protocol("FLLibraryTableDataSourceDelegate");

@@ -51,14 +51,32 @@ public:
     void setSearchText(std::string text) { _searchText = std::move(text); }
     const std::string& collectionID() const noexcept { return _collectionID; }
 
+    // The order of a list: 0 the collection's own (one section), 1 by sort title, 2 by sort author
+    // (sections by first letter, "#" for the rest), 3 by genre (sections by genre when the main
+    // section name is "genre", a book without one under a single no-break space). Takes effect
+    // at the next reload.
+    int32_t sortType() const noexcept { return _sortType; }
+    void setSortType(int32_t type) { _sortType = type; }
+    const std::string& mainSectionName() const noexcept { return _mainSectionName; }
+    void setMainSectionName(std::string name) { _mainSectionName = std::move(name); }
+
     // Reads the collection again; the delegate hears `dataSourceDidReload:`.
     void reloadData();
+    // Every book, section after section.
     std::vector<Ref<FLLibraryAsset>> allObjects() const { return _objects; }
-    uint64_t numberOfSections() const { return 1; }
+    uint64_t numberOfSections() const { return _sections.empty() ? 1 : _sections.size(); }
+    uint64_t sectionsCount() const { return numberOfSections(); }
+    std::string nameForSection(uint64_t section) const;
+    // The section a section-index title stands for: the first whose name starts with it, else the index
+    // (at most the last section).
+    int64_t sectionForSectionIndexTitle_atIndex(const std::string& title, int64_t index) const;
     std::vector<Ref<FLLibraryAsset>> objectsInSection(uint64_t section) const;
+    uint64_t numberOfObjectsInSection(uint64_t section) const;
+    // None for a path outside the sections and rows.
     Ref<FLLibraryAsset> objectAtIndexPath(OBIndexPath* indexPath) const;
-    uint64_t numberOfObjectsInSection(uint64_t section) const { return section == 0 ? _objects.size() : 0; }
-    // The row of the book (the same object, else the same asset ID) in section 0, or none.
+    // The same, and none for a book that is no longer valid.
+    Ref<FLLibraryAsset> checkedObjectAtIndexPath(OBIndexPath* indexPath) const;
+    // The path of the book (the same object, else the same asset ID), or none.
     Ref<OBIndexPath> indexPathForObject(FLLibraryAsset* asset) const;
 
     // From the library (main thread), after its assets changed.
@@ -68,7 +86,15 @@ public:
 
 private:
     FLLibraryTableDataSource() = default;
+    struct Section {
+        std::string name;
+        size_t start = 0, count = 0;
+    };
     std::vector<Ref<FLLibraryAsset>> fetch() const;
+    // Orders the books for the sort type and cuts them into sections.
+    std::vector<Section> arrange(std::vector<Ref<FLLibraryAsset>>& books) const;
+    // The path of the book at a position of allObjects under the given sections.
+    static Ref<OBIndexPath> pathAt(const std::vector<Section>& sections, size_t position);
 
     Weak<FLLibrary> _library;
     std::string _collectionID;
@@ -79,6 +105,9 @@ private:
     std::string _searchText;
     OBWeakDelegate<FLLibraryTableDataSourceDelegate> _delegate;
     std::vector<Ref<FLLibraryAsset>> _objects;
+    std::vector<Section> _sections;
+    int32_t _sortType = 0;
+    std::string _mainSectionName;
     std::vector<std::string> _signatures;  // what an update compares, per shown book
     bool _loaded = false;
 };

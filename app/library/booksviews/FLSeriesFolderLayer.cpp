@@ -1,4 +1,4 @@
-#include "app/library/bookshelf/FLSeriesFolderLayer.h"
+#include "app/library/booksviews/FLSeriesFolderLayer.h"
 
 #include "app/library/booksviews/FLSeriesFolderLayerConfiguring.h"
 #include "platform/core/OBRuntime.h"

@@ -1,4 +1,4 @@
-#include "app/library/bookshelf/FLBookshelfDownloadStatuses.h"
+#include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
 
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"

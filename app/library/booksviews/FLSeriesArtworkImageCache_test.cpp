@@ -1,0 +1,214 @@
+#include "app/library/booksviews/FLSeriesArtworkImageCache.h"
+
+#include "app/library/booksviews/FLSeriesArtworkDownloadOperation.h"
+#include "platform/core/OBBlock.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBOperationQueue.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/draw/GFImage.h"
+#include "platform/frameworks/fllibrary/FLSeriesItem.h"
+#include "platform/frameworks/fllibrary/FLSeriesManager.h"
+#include "platform/frameworks/vxcommoncore/BCCoverCache.h"
+#include "platform/frameworks/vxcommoncore/FLReachability.h"
+#include "platform/net/OBReachability.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::string pngOf(size_t side) {
+    std::vector<uint8_t> pixels(side * side * 4, 0x7F);
+    return GFImage::makeWithPixels(side, side, GFBitmapFormat::RGBA, pixels.data(), side * 4)->pngData().toString();
+}
+
+OBTestHTTPResponse image(const std::string& bytes, const char* type = "image/png") {
+    OBTestHTTPResponse r = OBTestHTTPResponse::text(bytes);
+    r.contentType = type;
+    return r;
+}
+
+// A product profile as the publishing service gives it: the cover's address for a size.
+class TProfile : public OBObject {
+public:
+    std::string cover;
+    Ref<OBURL> urlForCoverImageOfSize(GFSize) { return OBURL::URLWithString(cover); }
+};
+
+// The common core's publishing service, which the sharing issue builds: here only when it is not
+// there yet, answering the profiles of the addresses the test sets.
+class TPublishing : public OBObject {
+public:
+    static std::mutex lock;
+    static std::map<std::string, std::string> covers;
+    static Ref<TPublishing> sharedInstance() {
+        static TPublishing* shared = adopt(new TPublishing()).leak();
+        return Ref<TPublishing>(shared);
+    }
+    void productProfilesForStoreIDs_completion(const OBArray& ids, Ref<OBBlock> completion) {
+        OBDictionary profiles;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            for (const OBValue& id : ids)
+                if (auto it = covers.find(id.stringValue()); it != covers.end()) {
+                    Ref<TProfile> profile = adopt(new TProfile());
+                    profile->cover = it->second;
+                    profiles.set(it->first, OBValue(Ref<OBObject>(profile)));
+                }
+        }
+        completion->invoke<void, OBValue, OBValue, Ref<OBError>>(OBValue(profiles), OBValue(), nullptr);
+    }
+    static void registerOnce() {
+        static bool once = [] {
+            OBRegistry::shared().def<TProfile, OBObject>("TSeriesArtworkProfile").exposed("urlForCoverImageOfSize:", &TProfile::urlForCoverImageOfSize);
+            if (!obClassNamed("DXUserPublishing"))
+                OBRegistry::shared()
+                    .def<TPublishing, OBObject>("DXUserPublishing")
+                    .classMethod("sharedInstance", &TPublishing::sharedInstance)
+                    .exposed("productProfilesForStoreIDs:completion:", &TPublishing::productProfilesForStoreIDs_completion);
+            return true;
+        }();
+        (void)once;
+    }
+};
+std::mutex TPublishing::lock;
+std::map<std::string, std::string> TPublishing::covers;
+
+class FLSeriesArtworkImageCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OBTestPump::drain();
+        TPublishing::registerOnce();
+        cache = FLSeriesArtworkImageCache::make();
+    }
+    void TearDown() override {
+        cache->downloadQueue()->cancelAllOperations();
+        settle();
+        cache = nullptr;
+        std::lock_guard<std::mutex> hold(TPublishing::lock);
+        TPublishing::covers.clear();
+    }
+    void cover(const std::string& storeID, const std::string& address) {
+        std::lock_guard<std::mutex> hold(TPublishing::lock);
+        TPublishing::covers[storeID] = address;
+    }
+    // The series items the series manager knows.
+    void seriesItems(const std::vector<std::string>& ids) {
+        Ref<FLSeriesManager> series = FLSeriesManager::sharedManager();
+        series->setLookup([ids](const std::vector<std::string>&, auto done) {
+            OBArray items;
+            for (const std::string& id : ids) items.push_back(OBValue::dictionary({{"davuId", id}, {"seriesId", "S"}}));
+            items.push_back(OBValue::dictionary({{"davuId", "S"}, {"isContainer", true}}));
+            done(items, nullptr);
+        });
+        bool done = false;
+        series->updateSeriesDavuIds_completion(ids, [&](Ref<OBError>) { done = true; });
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return done; }));
+    }
+    void settle() { ASSERT_TRUE(OBTestPump::runUntil([&] { return cache->downloadQueue()->operationCount() == 0; }, 20)); }
+    void pass(bool ignore = false) {
+        cache->fetchAllImageAssetsIgnoringLocalCache(ignore);
+        settle();
+    }
+
+    OBTemporaryDeviceRoot root;
+    OBTestHTTPServer server;
+    Ref<FLSeriesArtworkImageCache> cache;
+};
+
+}  // namespace
+
+TEST_F(FLSeriesArtworkImageCacheTest, CoversLandAsFilesAndBadAnswersWriteNothing) {
+    const std::string png = pngOf(3);
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0x20);
+    const std::string jpeg = GFImage::makeWithPixels(4, 4, GFBitmapFormat::RGBA, pixels.data(), 16)->jpegData(0.8).toString();
+    server.handle("/files/101.png", image(png));
+    server.handle("/files/102.jpg", image(jpeg, "image/jpeg"));
+    server.handle("/files/text", OBTestHTTPResponse::text("not a picture"));
+    server.handle("/files/gone", image(png));
+    server.handle("/files/big", image(std::string(FLSeriesArtworkDownloadOperation::kMaximumBytes + 1, 'x')));
+    OBTestHTTPResponse failing = image(png);
+    failing.status = 500;
+    server.handle("/files/error", failing);
+    cover("101", server.URLString("/files/101.png"));
+    cover("102", server.URLString("/files/102.jpg"));
+    cover("103", server.URLString("/files/text"));
+    cover("104", server.URLString("/files/error"));
+    cover("105", "file://" + root.path() + "/secret.png");
+    cover("106", server.URLString("/files/big"));
+    cover("../107", server.URLString("/files/gone"));
+    seriesItems({"101", "102", "103", "104", "105", "106", "../107"});
+    BCCoverCache::sharedInstance()->setNegativeResultForBookId("101");
+    pass();
+    struct Case {
+        const char* storeID;
+        bool file;
+    };
+    const Case cases[] = {{"101", true}, {"102", true}, {"103", false}, {"104", false}, {"105", false}, {"106", false}};
+    for (const Case& c : cases) EXPECT_EQ(cache->imageExistsForStoreID(c.storeID), c.file) << c.storeID;
+    EXPECT_EQ(cache->imagePathForStoreID("101"), cache->imageDirectoryPath() + "/101.png");
+    EXPECT_EQ(OBData::dataWithContentsOfFile(*cache->imagePathForStoreID("102"))->toString(), jpeg) << "the bytes as sent, under .png";
+    EXPECT_FALSE(BCCoverCache::sharedInstance()->hasNegativeResultForBookId("101")) << "the cover cache heard of the write";
+    EXPECT_TRUE(server.requestsForPath("/files/gone").empty()) << "a hostile store ID is never downloaded";
+    for (const char* hostile : {"../107", "..", "1/2", "", "12a"}) EXPECT_FALSE(cache->imagePathForStoreID(hostile)) << hostile;
+    EXPECT_TRUE(cache->imageForStoreID("101"));
+
+    // The generic cover reads as none (each run registers a picture of its own: the registry is the process's).
+    static size_t runs = 0;
+    const std::string generic = pngOf(9 + ++runs);
+    ASSERT_TRUE(OBData::fromString(generic).writeToFile_atomically(*cache->imagePathForStoreID("101"), true));
+    BCCoverCache::sharedInstance()->registerGenericCoverData(OBData::fromString(generic));
+    EXPECT_FALSE(cache->imageForStoreID("101"));
+    Ref<OBError> error;
+    EXPECT_TRUE(cache->removeImageForStoreID_error("101", &error));
+    EXPECT_FALSE(cache->removeImageForStoreID_error("101", &error));
+    EXPECT_FALSE(error);
+}
+
+TEST_F(FLSeriesArtworkImageCacheTest, DownloadsQueueOnceAndFollowReachabilityAndSeriesChanges) {
+    // Store IDs of this run: the shared series manager keeps what earlier runs told it.
+    static int runs = 0;
+    const int base = 1000 * ++runs;
+    const std::string a = std::to_string(base + 1), b = std::to_string(base + 2), c = std::to_string(base + 3);
+    server.handle("/files/" + a, image(pngOf(2)));
+    server.handle("/files/" + b, image(pngOf(2)));
+    cover(a, server.URLString("/files/" + a));
+    cover(b, server.URLString("/files/" + b));
+    seriesItems({a});
+    cache->downloadQueue()->setSuspended(true);
+    cache->fetchAllImageAssetsIgnoringLocalCache(false);
+    cache->fetchAllImageAssetsIgnoringLocalCache(false);
+    size_t queued = 0;
+    for (const auto& operation : cache->downloadQueue()->operations())
+        if (auto download = obCast<FLSeriesArtworkDownloadOperation>(operation); download && download->storeID() == a) ++queued;
+    EXPECT_EQ(queued, 1u) << "a store ID is queued once";
+    cache->downloadQueue()->setSuspended(false);
+    settle();
+    EXPECT_TRUE(cache->imageExistsForStoreID(a));
+    pass();
+    EXPECT_EQ(server.requestsForPath("/files/" + a).size(), 1u) << "a file is not downloaded again";
+    pass(true);
+    EXPECT_EQ(server.requestsForPath("/files/" + a).size(), 2u) << "ignoring the files downloads again";
+
+    OBReachability* system = OBReachability::reachabilityForInternetConnection();
+    system->setTestingStatus(OBNotReachable);
+    FLReachability::reachabilityForInternetConnection()->startNotifier();
+    seriesItems({a, b});  // a series change while offline downloads nothing
+    settle();
+    EXPECT_FALSE(cache->imageExistsForStoreID(b));
+    system->setTestingStatus(OBReachableViaWiFi);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return cache->imageExistsForStoreID(b); }, 20)) << "regaining the network fetches what is missing";
+    server.handle("/files/" + c, image(pngOf(2)));
+    cover(c, server.URLString("/files/" + c));
+    seriesItems({a, b, c});  // a series change while online downloads the new one
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return cache->imageExistsForStoreID(c); }, 20));
+    system->setTestingStatus(OBNotReachable);
+    FLReachability::reachabilityForInternetConnection()->stopNotifier();
+}
