@@ -8,13 +8,13 @@
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMDocumentBuilder.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/layout/LayoutTestBooks.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,24 +76,8 @@ private:
         ASSERT_EQ(zip_close(archive), 0);  // the buffers are read here, while the entries still live
     }
 
-    std::optional<std::string> entry(const std::string& name) const {
-        int error = 0;
-        zip_t* archive = zip_open(_path.c_str(), ZIP_RDONLY, &error);
-        if (!archive) return std::nullopt;
-        std::optional<std::string> text;
-        zip_stat_t st;
-        if (zip_stat(archive, name.c_str(), 0, &st) == 0)
-            if (zip_file_t* file = zip_fopen(archive, name.c_str(), 0)) {
-                text.emplace(size_t(st.size), '\0');
-                if (zip_fread(file, text->data(), st.size) != zip_int64_t(st.size)) text.reset();
-                zip_fclose(file);
-            }
-        zip_close(archive);
-        return text;
-    }
-
     Ref<DOMDocument> parsed(const std::string& name) const {
-        auto text = entry(name);
+        auto text = entryText(_path.c_str(), name);
         if (!text) return {};
         return DOMDocumentBuilder::documentWithData(OBData::fromString(*text), "application/xhtml+xml",
                                                     OBURL::URLWithString("book://test/" + name), nullptr);
