@@ -130,6 +130,12 @@ void GFPDFPageView::obRegister(OBRegistry& r) {
         .exposed("handleTap:", &GFPDFPageView::handleTap)
         .exposed("clearSelection", &GFPDFPageView::clearSelection)
         .exposed("clearSearchHighlights", &GFPDFPageView::clearSearchHighlights)
+        .exposed("page", &GFPDFPageView::page)
+        .method("delegate", std::function<Ref<OBObject>(OBObject*)>([](OBObject* self) {
+                    return static_cast<GFPDFPageView*>(self)->_delegate.object();
+                }))
+        .exposed("convertPointToPDFPageSpace:", &GFPDFPageView::convertPointToPage)
+        .exposed("convertRectFromPDFPageSpace:", &GFPDFPageView::convertRectFromPage)
         .dispatched("initWithFrame:", &GFPDFPageView::impl_initWithFrame)
         .dispatched("drawRect:", &GFPDFPageView::impl_drawRect)
         .dispatched("didMoveToSuperview", &GFPDFPageView::impl_didMoveToSuperview);

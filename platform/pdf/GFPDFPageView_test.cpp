@@ -102,6 +102,17 @@ TEST_F(GFPDFPageViewTest, ATapOnALinkReachesTheControllersDelegate) {
     EXPECT_EQ(view->annotationController()->drawingLayer(), window->layer());
 }
 
+TEST_F(GFPDFPageViewTest, ThePageItsDelegateAndPageSpaceAnswerByName) {
+    auto view = show("annotations");
+    EXPECT_EQ(obSend<Ref<GFPDFViewPage>>(view.get(), obSel("page")).get(), view->page().get());
+    EXPECT_EQ(obSend<Ref<OBObject>>(view.get(), obSel("delegate")).get(), host.get());
+    const GFRect pageRect = GFRectMake(72, 600, 128, 20);
+    const GFRect inView = obSend<GFRect>(view.get(), obSel("convertRectFromPDFPageSpace:"), pageRect);
+    EXPECT_TRUE(GFRectEqualToRect(inView, view->convertRectFromPage(pageRect)));
+    const GFPoint back = obSend<GFPoint>(view.get(), obSel("convertPointToPDFPageSpace:"), inView.origin);
+    EXPECT_NEAR(back.x, 72, 1e-6);
+}
+
 TEST_F(GFPDFPageViewTest, SearchHighlightsShowAndClear) {
     auto view = show("outline");
     auto matches = document->findString("fox");

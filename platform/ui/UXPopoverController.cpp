@@ -95,6 +95,10 @@ void UXPopoverController::dismissPopoverAnimated(bool animated) {
     if (isPopoverVisible()) _content->dismissViewControllerAnimated_completion(animated);
 }
 
+void UXPopoverController::impl_dimmingViewWasTapped(OBObject*) {
+    if (isPopoverVisible()) _content->popoverPresentationController()->tappedOutside();
+}
+
 bool UXPopoverController::isPopoverVisible() const { return _content && _content->presentingViewController(); }
 
 UXPopoverArrowDirection UXPopoverController::popoverArrowDirection() const {
@@ -131,6 +135,7 @@ void UXPopoverController::obRegister(OBRegistry& r) {
         .exposed("presentPopoverFromBarButtonItem:permittedArrowDirections:animated:",
                  &UXPopoverController::presentPopoverFromBarButtonItem_permittedArrowDirections_animated)
         .exposed("dismissPopoverAnimated:", &UXPopoverController::dismissPopoverAnimated)
+        .dispatched("dimmingViewWasTapped:", &UXPopoverController::impl_dimmingViewWasTapped)
         .exposed("isPopoverVisible", &UXPopoverController::isPopoverVisible)
         .exposed("popoverArrowDirection", &UXPopoverController::popoverArrowDirection)
         .exposed("popoverView", &UXPopoverController::popoverView)

@@ -54,6 +54,8 @@ private:
     UXPopoverPresentationController* prepare(uint64_t arrows);
     void presentFrom(UXView* anchor, bool animated);
     void contentSizeChanged();
+    // The shown popover's dimming view was tapped: dismiss as a tap outside does.
+    void impl_dimmingViewWasTapped(OBObject* dimmingView);
 
     Ref<UXViewController> _content;
     Ref<UXColor> _backgroundColor;

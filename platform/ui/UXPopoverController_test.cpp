@@ -95,3 +95,23 @@ TEST_F(UXPopoverControllerTest, AShownPopoverFollowsTheContentsOldSizeWhenItChan
     EXPECT_EQ(plain->popoverArrowDirection(), UXPopoverArrowDirectionUp);
     plain->dismissPopoverAnimated(false);
 }
+
+TEST_F(UXPopoverControllerTest, ATapOnTheDimmingViewIsSentAsDimmingViewWasTapped) {
+    popover->presentPopoverFromRect_inView_permittedArrowDirections_animated({{20, 400}, {30, 30}}, root->view(),
+                                                                            UXPopoverArrowDirectionAny, false);
+    // What replaces the message is heard from the tap: here it only counts.
+    OBClass* controllerClass = obClassOf<UXPopoverController>();
+    int taps = 0;
+    const OBImp* own = controllerClass->replaceMethod(
+        obSel("dimmingViewWasTapped:"), obImpFromClosure(std::function<void(OBObject*, OBObject*)>([&](OBObject*, OBObject*) { ++taps; })));
+    Ref<UXTouchDriver> finger = UXTouchDriver::driverForWindow(window.get());
+    finger->tap({300, 20});
+    controllerClass->replaceMethod(obSel("dimmingViewWasTapped:"), own);
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(delegate->log.empty()) << "the replacement did not dismiss";
+    delegate->allow = true;
+    finger->tap({300, 20});
+    OBTestPump::runFor(1);
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"should", "did"}));
+    EXPECT_FALSE(popover->isPopoverVisible());
+}

@@ -22,12 +22,24 @@ UXView* UXPopoverDimmingView::impl_hitTest(GFPoint point, UXEvent* event) {
     return hit;
 }
 
+std::vector<Ref<UXView>> UXPopoverDimmingView::passthroughViews() const {
+    Ref<UXPopoverPresentationController> popover = _popover.lock();
+    return popover ? popover->passthroughViews() : std::vector<Ref<UXView>>{};
+}
+
+// A popover controller hears the tap by name, so what replaces its answer is heard too.
 void UXPopoverDimmingView::impl_touchesEnded(const UXTouchSet&, UXEvent*) {
-    if (Ref<UXPopoverPresentationController> popover = _popover.lock()) popover->tappedOutside();
+    Ref<UXPopoverPresentationController> popover = _popover.lock();
+    if (!popover) return;
+    static const OBSel tapped = obSel("dimmingViewWasTapped:");
+    Ref<OBObject> owner(dynamic_cast<OBObject*>(popover->popoverDelegate()));
+    if (owner && obRespondsToSelector(owner.get(), tapped)) return obSend<void>(owner.get(), tapped, static_cast<OBObject*>(this));
+    popover->tappedOutside();
 }
 
 void UXPopoverDimmingView::obRegister(OBRegistry& r) {
     r.def<UXPopoverDimmingView, UXView>("UXPopoverDimmingView")
         .dispatched("hitTest:withEvent:", &UXPopoverDimmingView::impl_hitTest)
-        .dispatched("touchesEnded:withEvent:", &UXPopoverDimmingView::impl_touchesEnded);
+        .dispatched("touchesEnded:withEvent:", &UXPopoverDimmingView::impl_touchesEnded)
+        .exposed("passthroughViews", &UXPopoverDimmingView::passthroughViews);
 }

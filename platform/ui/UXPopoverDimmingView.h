@@ -11,6 +11,8 @@ class UXPopoverDimmingView : public UXView {
 public:
     static Ref<UXPopoverDimmingView> make(GFRect frame, UXPopoverPresentationController* popover);
     UXPopoverDimmingView() = default;
+    // The views whose touches pass through, as the popover has them.
+    std::vector<Ref<UXView>> passthroughViews() const;
     static void obRegister(OBRegistry&);
 
 private:

@@ -5,6 +5,9 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXCalloutBar.h"
+#include "platform/ui/UXMenuController.h"
+#include "platform/ui/UXMenuItem.h"
+#include "platform/ui/accessibility/AXQSMenuHelper.h"
 #include "platform/ui/UXCalloutBarButton.h"
 #include "platform/ui/UXSlider.h"
 #include "platform/ui/UXTextInteractionAssistant.h"
@@ -38,8 +41,11 @@ const std::vector<UXValidationCheck>& toolkitRows() {
         {C::Own, "OBObject", "_accessibilitySystemShouldShowPauseBubble"},
         {C::Own, "OBObject", "_accessibilitySystemShouldShowSpeakBubble"},
         {C::Own, "AXQuickSpeak", "isSpeaking"},
+        {C::Own, "AXQSMenuHelper", "restoreMenu"}, {C::Own, "AXQSMenuHelper", "thirdPartyMenuItems"},
         // The engine's list.
         {C::ClassMethod, "UXCalloutBar", "sharedCalloutBar"},
+        {C::Own, "UXPopoverDimmingView", "passthroughViews"},
+        {C::Own, "UXPopoverController", "dimmingViewWasTapped:"},
         {C::Complete, "UXScrollView", "_setContentOffset:duration:animationCurve:", "v@:{GFPoint=dd}di"},
         {C::Own, "UXScrollView", "_accessibilityScrollAnimationDurationDelay"},
         {C::Own, "UXScrollView", "_accessibilityScrollStatus"},
@@ -170,4 +176,36 @@ TEST_F(UXAccessibilityValidationTest, SliderBumpsByATenthAndSendsItsAction) {
     EXPECT_EQ(counter->taps, 2);
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[1].number, UXAccessibilityValueChangedNotification);
+}
+
+TEST_F(UXAccessibilityValidationTest, TheQuickSpeakMenuHelperSetsTheAppsItemsAsideAndRestoresThem) {
+    UXMenuController* menu = UXMenuController::sharedMenuController();
+    const std::vector<Ref<UXMenuItem>> before = menu->menuItems();
+    menu->setMenuItems({UXMenuItem::makeWithTitle_action("Define", obSel("define:"))});
+    AXQSMenuHelper* helper = AXQSMenuHelper::sharedInstance();
+    EXPECT_TRUE(obValueForKey(helper, "thirdPartyMenuItems").isNull()) << "nothing set aside yet";
+
+    UXAccessibilityStatus::setSpeakSelectionEnabled(false);
+    EXPECT_FALSE(helper->showSpeakMenu()) << "speak selection off";
+    UXAccessibilityStatus::setSpeakSelectionEnabled(true);
+    ASSERT_TRUE(helper->showSpeakMenu());
+    EXPECT_FALSE(helper->showSpeakMenu()) << "set aside once";
+    ASSERT_EQ(menu->menuItems().size(), 1u);
+    EXPECT_EQ(menu->menuItems()[0]->title(), "Speak");
+    OBValue aside = obValueForKey(helper, "thirdPartyMenuItems");
+    ASSERT_TRUE(aside.isArray());
+    EXPECT_EQ(aside.array().size(), 1u);
+
+    // A replaced restoreMenu that does nothing leaves the menu as it is; the helper's own restores.
+    OBClass* helperClass = obClassNamed("AXQSMenuHelper");
+    const OBImp* own = helperClass->replaceMethod(obSel("restoreMenu"),
+                                                  obImpFromClosure(std::function<void(OBObject*)>([](OBObject*) {})));
+    helper->restoreMenu();
+    EXPECT_EQ(menu->menuItems()[0]->title(), "Speak");
+    helperClass->replaceMethod(obSel("restoreMenu"), own);
+    helper->restoreMenu();
+    ASSERT_EQ(menu->menuItems().size(), 1u);
+    EXPECT_EQ(menu->menuItems()[0]->title(), "Define");
+    EXPECT_TRUE(obValueForKey(helper, "thirdPartyMenuItems").isNull());
+    menu->setMenuItems(before);
 }

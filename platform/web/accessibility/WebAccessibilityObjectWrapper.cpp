@@ -2,15 +2,20 @@
 
 #include "platform/core/OBAssociation.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
 #include "platform/web/accessibility/WebAccessibilityTextMarker.h"
 #include "platform/web/dom/DOMCharacterData.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMEvent.h"
+#include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMNode.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <cctype>
 
 OB_REGISTERS(WebAccessibilityObjectWrapper);
@@ -93,7 +98,119 @@ Ref<WebAccessibilityObjectWrapper> WebAccessibilityObjectWrapper::wrapperForNode
 
 Ref<DOMNode> WebAccessibilityObjectWrapper::node() const { return _node.lock(); }
 
-std::string WebAccessibilityObjectWrapper::role() const {
+namespace {
+
+DOMGeometry* geometryOf(const DOMNode* node) {
+    DOMDocument* document = node ? node->ownerDocument() : nullptr;
+    if (!document && node && node->nodeType() == DOM_DOCUMENT_NODE) document = static_cast<DOMDocument*>(const_cast<DOMNode*>(node));
+    return document ? document->geometry() : &DOMGeometry::none();
+}
+
+// A marker at a layout position (a UTF-16 offset in a text node).
+Ref<WebAccessibilityTextMarker> markerAtPosition(DOMNode* node, uint64_t utf16Offset) {
+    if (!node || !isText(node)) return {};
+    const std::string& s = textOf(node);
+    uint64_t offset = obUTF8Offset(s, utf16Offset);
+    return WebAccessibilityTextMarker::make(node, int64_t(offset == OBNotFound ? s.size() : offset));
+}
+
+// The last position of the node's text, skipping what is not read; none when it has no text.
+Ref<WebAccessibilityTextMarker> textEnd(DOMNode* node) {
+    DOMNode* last = nullptr;
+    DOMNode* stop = node->traverseNextSkippingChildren();
+    for (DOMNode* t = textFrom(node, true); t && t != stop; t = textFrom(t, false))
+        if (!isBlank(textOf(t))) last = t;
+    return last ? WebAccessibilityTextMarker::make(last, int64_t(textOf(last).size())) : nullptr;
+}
+
+// The outermost element to read from node up to top (256 levels at most): a link or a heading reads
+// whole, not its text alone. None when there is none.
+Ref<OBObject> outermostElement(DOMNode* node, const DOMNode* top) {
+    Ref<OBObject> found;
+    for (int depth = 0; node && depth < 256; node = node->parentNode(), ++depth) {
+        Ref<WebAccessibilityObjectWrapper> w = WebAccessibilityObjectWrapper::wrapperForNode(node);
+        if (w->isElement()) found = w;
+        if (node == top) break;
+    }
+    return found;
+}
+
+// Visits the read nodes from the first marker's to the second's in document order, each text node with its
+// part between them; false when either is gone or they are out of order.
+bool between(const std::vector<Ref<OBObject>>& markers, const std::function<void(DOMNode*, std::string_view)>& visit) {
+    if (markers.size() != 2) return false;
+    auto* start = dynamic_cast<WebAccessibilityTextMarker*>(markers[0].get());
+    auto* end = dynamic_cast<WebAccessibilityTextMarker*>(markers[1].get());
+    Ref<DOMNode> from = start ? start->liveNode() : nullptr;
+    Ref<DOMNode> to = end ? end->liveNode() : nullptr;
+    if (!from || !to || (from == to && start->offset() > end->offset())) return false;
+    if (from != to && !from->ownerDocument()->contains(to.get())) return false;
+    // Out of order unless the end follows the start.
+    bool reached = false;
+    for (DOMNode* at = from.get(); at && !reached; at = isUnread(at) ? at->traverseNextSkippingChildren() : at->traverseNext())
+        reached = at == to.get();
+    if (!reached) return false;
+    for (DOMNode* at = from.get();; at = isUnread(at) ? at->traverseNextSkippingChildren() : at->traverseNext()) {
+        if (isText(at)) {
+            const std::string& s = textOf(at);
+            size_t a = at == from.get() ? std::min<size_t>(size_t(std::max<int64_t>(0, start->offset())), s.size()) : 0;
+            size_t b = at == to.get() ? std::min<size_t>(size_t(std::max<int64_t>(0, end->offset())), s.size()) : s.size();
+            visit(at, std::string_view(s).substr(a, b > a ? b - a : 0));
+        } else if (!isUnread(at)) {
+            visit(at, {});
+        }
+        if (at == to.get()) return true;
+    }
+}
+
+template <class R, class... A>
+R ask(WebAccessibilityObjectWrapper* self, const char* selector, A... args) {
+    return obSend<R>(self, obSel(selector), args...);
+}
+
+}  // namespace
+
+std::string WebAccessibilityObjectWrapper::role() { return ask<std::string>(this, "accessibilityRole"); }
+std::string WebAccessibilityObjectWrapper::label() { return ask<std::string>(this, "accessibilityLabel"); }
+uint64_t WebAccessibilityObjectWrapper::traits() { return ask<uint64_t>(this, "accessibilityTraits"); }
+bool WebAccessibilityObjectWrapper::isElement() { return ask<bool>(this, "isAccessibilityElement"); }
+GFRect WebAccessibilityObjectWrapper::frame() { return ask<GFRect>(this, "accessibilityFrame"); }
+std::vector<Ref<OBObject>> WebAccessibilityObjectWrapper::children() {
+    return ask<std::vector<Ref<OBObject>>>(this, "accessibilityElements");
+}
+Ref<OBObject> WebAccessibilityObjectWrapper::postProcessHitTest(GFPoint point) {
+    return ask<Ref<OBObject>>(this, "accessibilityPostProcessHitTest:", point);
+}
+Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::startTextMarker() {
+    return ask<Ref<WebAccessibilityTextMarker>>(this, "startTextMarker");
+}
+Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::nextMarkerForMarker(WebAccessibilityTextMarker* marker) {
+    return ask<Ref<WebAccessibilityTextMarker>>(this, "nextMarkerForMarker:", marker);
+}
+Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::markerForPoint(GFPoint point) {
+    return ask<Ref<WebAccessibilityTextMarker>>(this, "_accessibilityMarkerForPoint:", point);
+}
+Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::lineStartMarker(WebAccessibilityTextMarker* marker) {
+    return ask<Ref<WebAccessibilityTextMarker>>(this, "_accessibilityLineStartMarker:", marker);
+}
+Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::lineEndMarker(WebAccessibilityTextMarker* marker) {
+    return ask<Ref<WebAccessibilityTextMarker>>(this, "_accessibilityLineEndMarker:", marker);
+}
+std::vector<Ref<OBObject>> WebAccessibilityObjectWrapper::textMarkerRange() {
+    return ask<std::vector<Ref<OBObject>>>(this, "_accessibilityTextMarkerRange");
+}
+std::string WebAccessibilityObjectWrapper::stringForTextMarkers(const std::vector<Ref<OBObject>>& markers) {
+    return ask<std::string>(this, "stringForTextMarkers:", markers);
+}
+OBValue WebAccessibilityObjectWrapper::arrayOfTextForTextMarkers(const std::vector<Ref<OBObject>>& markers) {
+    return ask<OBValue>(this, "accessibilityArrayOfTextForTextMarkers:", markers);
+}
+Ref<OBObject> WebAccessibilityObjectWrapper::objectForTextMarker(WebAccessibilityTextMarker* marker) {
+    return ask<Ref<OBObject>>(this, "accessibilityObjectForTextMarker:", marker);
+}
+bool WebAccessibilityObjectWrapper::activate() { return ask<bool>(this, "_accessibilityActivate"); }
+
+std::string WebAccessibilityObjectWrapper::impl_role() {
     Ref<DOMNode> n = node();
     if (!n) return {};
     if (n->nodeType() == DOM_DOCUMENT_NODE) return "WebArea";
@@ -108,14 +225,14 @@ std::string WebAccessibilityObjectWrapper::role() const {
     return "Group";
 }
 
-std::string WebAccessibilityObjectWrapper::label() const {
+std::string WebAccessibilityObjectWrapper::impl_label() {
     Ref<DOMNode> n = node();
     if (!n) return {};
     if (role() == "Image") return static_cast<DOMElement*>(n.get())->getAttribute("alt");
     return collapsed(isText(n.get()) ? textOf(n.get()) : n->textContent());
 }
 
-uint64_t WebAccessibilityObjectWrapper::traits() const {
+uint64_t WebAccessibilityObjectWrapper::impl_traits() {
     const std::string r = role();
     if (r == "Heading") return UXAccessibilityTraitHeader;
     if (r == "Link") return UXAccessibilityTraitLink;
@@ -124,12 +241,19 @@ uint64_t WebAccessibilityObjectWrapper::traits() const {
     return UXAccessibilityTraitNone;
 }
 
-bool WebAccessibilityObjectWrapper::isElement() const {
+bool WebAccessibilityObjectWrapper::impl_isElement() {
     const std::string r = role();
     return r == "StaticText" || r == "Link" || r == "Image" || (r == "Heading" && !label().empty());
 }
 
-std::vector<Ref<OBObject>> WebAccessibilityObjectWrapper::children() const {
+GFRect WebAccessibilityObjectWrapper::impl_frame() {
+    Ref<DOMNode> n = node();
+    if (!n) return {};
+    if (n->nodeType() == DOM_DOCUMENT_NODE) n = static_cast<DOMDocument*>(n.get())->documentElement();
+    return n ? geometryOf(n.get())->boundingBox(n.get(), true).value_or(GFRect{}) : GFRect{};
+}
+
+std::vector<Ref<OBObject>> WebAccessibilityObjectWrapper::impl_children() {
     std::vector<Ref<OBObject>> out;
     Ref<DOMNode> n = node();
     if (!n) return out;
@@ -141,7 +265,22 @@ std::vector<Ref<OBObject>> WebAccessibilityObjectWrapper::children() const {
     return out;
 }
 
-Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::startTextMarker() const {
+Ref<OBObject> WebAccessibilityObjectWrapper::impl_postProcessHitTest(GFPoint point) {
+    Ref<DOMNode> n = node();
+    if (!n) return {};
+    DOMGeometry* geometry = geometryOf(n.get());
+    // Text under the point first (its own box holds the point), else the element there.
+    DOMNode* hit = nullptr;
+    if (auto position = geometry->positionAtPoint(point))
+        for (const GFRect& r : geometry->lineBoxRects(position->first))
+            if (GFRectContainsPoint(r, point)) hit = position->first;
+    if (!hit) hit = geometry->elementAtPoint(point);
+    if (!hit || (hit != n.get() && !n->contains(hit))) return Ref<OBObject>(this);
+    Ref<OBObject> found = outermostElement(hit, n.get());
+    return found ? found : Ref<OBObject>(this);
+}
+
+Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::impl_startTextMarker() {
     Ref<DOMNode> n = node();
     if (!n) return {};
     Ref<WebAccessibilityTextMarker> m = wordStart(n.get(), 0, false);
@@ -149,32 +288,73 @@ Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::startTextMarker()
     return at && (at == n || n->contains(at.get())) ? m : nullptr;
 }
 
-Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::nextMarkerForMarker(WebAccessibilityTextMarker* marker) const {
+Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::impl_nextMarkerForMarker(WebAccessibilityTextMarker* marker) {
     Ref<DOMNode> at = marker ? marker->liveNode() : nullptr;
     if (!at) return {};
     if (!isText(at.get())) return wordStart(at.get(), 0, false);
     return wordStart(at.get(), size_t(std::max<int64_t>(0, marker->offset())), true);
 }
 
-std::string WebAccessibilityObjectWrapper::stringForTextMarkers(const std::vector<Ref<OBObject>>& markers) const {
-    if (markers.size() != 2) return {};
-    auto* start = dynamic_cast<WebAccessibilityTextMarker*>(markers[0].get());
-    auto* end = dynamic_cast<WebAccessibilityTextMarker*>(markers[1].get());
-    Ref<DOMNode> from = start ? start->liveNode() : nullptr;
-    Ref<DOMNode> to = end ? end->liveNode() : nullptr;
-    if (!from || !to || !isText(from.get()) || !isText(to.get())) return {};
-    std::string text;
-    for (DOMNode* t = from.get(); t; t = textFrom(t, false)) {
-        const std::string& s = textOf(t);
-        size_t a = t == from.get() ? std::min<size_t>(size_t(start->offset()), s.size()) : 0;
-        size_t b = t == to.get() ? std::min<size_t>(size_t(end->offset()), s.size()) : s.size();
-        if (a < b) text.append(s, a, b - a);
-        if (t == to.get()) return t == from.get() && b < a ? std::string() : collapsed(text);
-    }
-    return {};  // the end comes before the start
+Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::impl_markerForPoint(GFPoint point) {
+    Ref<DOMNode> n = node();
+    if (!n) return {};
+    auto position = geometryOf(n.get())->positionAtPoint(point);
+    return position ? markerAtPosition(position->first, position->second) : nullptr;
 }
 
-bool WebAccessibilityObjectWrapper::activate() {
+// The line's far edges: the positions nearest a point level with the caret, far to either side.
+Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::lineEdge(WebAccessibilityTextMarker* marker, bool end) {
+    Ref<DOMNode> at = marker ? marker->liveNode() : nullptr;
+    if (!at || !isText(at.get())) return {};
+    DOMGeometry* geometry = geometryOf(at.get());
+    const std::string& s = textOf(at.get());
+    auto caret = geometry->caretRect(at.get(), obUTF16Offset(s, std::min<size_t>(size_t(marker->offset()), s.size())));
+    if (!caret) return {};
+    constexpr double far = 1e7;
+    auto position = geometry->positionAtPoint({end ? far : -far, GFRectGetMidY(*caret)});
+    return position ? markerAtPosition(position->first, position->second) : nullptr;
+}
+
+Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::impl_lineStartMarker(WebAccessibilityTextMarker* marker) {
+    return lineEdge(marker, false);
+}
+Ref<WebAccessibilityTextMarker> WebAccessibilityObjectWrapper::impl_lineEndMarker(WebAccessibilityTextMarker* marker) {
+    return lineEdge(marker, true);
+}
+
+std::vector<Ref<OBObject>> WebAccessibilityObjectWrapper::impl_textMarkerRange() {
+    Ref<DOMNode> n = node();
+    Ref<WebAccessibilityTextMarker> start = n ? startTextMarker() : nullptr;
+    Ref<WebAccessibilityTextMarker> end = start ? textEnd(n.get()) : nullptr;
+    if (!start || !end) return {};
+    return {start, end};
+}
+
+std::string WebAccessibilityObjectWrapper::impl_stringForTextMarkers(const std::vector<Ref<OBObject>>& markers) {
+    std::string text;
+    if (!between(markers, [&](DOMNode*, std::string_view part) { text += part; })) return {};
+    return collapsed(text);
+}
+
+OBValue WebAccessibilityObjectWrapper::impl_arrayOfTextForTextMarkers(const std::vector<Ref<OBObject>>& markers) {
+    OBArray pieces;
+    bool ok = between(markers, [&](DOMNode* node, std::string_view part) {
+        if (isText(node)) {
+            std::string piece = collapsed(std::string(part));
+            if (!piece.empty()) pieces.push_back(OBValue(std::move(piece)));
+        } else if (lowerName(node) == "img") {
+            pieces.push_back(OBValue(wrapperForNode(node)));
+        }
+    });
+    return ok ? OBValue(std::move(pieces)) : OBValue();
+}
+
+Ref<OBObject> WebAccessibilityObjectWrapper::impl_objectForTextMarker(WebAccessibilityTextMarker* marker) {
+    Ref<DOMNode> at = marker ? marker->liveNode() : nullptr;
+    return at ? outermostElement(at.get(), at->ownerDocument()) : nullptr;
+}
+
+bool WebAccessibilityObjectWrapper::impl_activate() {
     Ref<DOMNode> n = node();
     if (!n) return false;
     Ref<DOMEvent> click = DOMEvent::make("click", true, true);
@@ -182,15 +362,24 @@ bool WebAccessibilityObjectWrapper::activate() {
 }
 
 void WebAccessibilityObjectWrapper::obRegister(OBRegistry& r) {
-    r.def<WebAccessibilityObjectWrapper, OBObject>("WebAccessibilityObjectWrapper")
-        .dispatched("accessibilityRole", &WebAccessibilityObjectWrapper::role)
-        .dispatched("accessibilityLabel", &WebAccessibilityObjectWrapper::label)
-        .dispatched("accessibilityTraits", &WebAccessibilityObjectWrapper::traits)
-        .dispatched("isAccessibilityElement", &WebAccessibilityObjectWrapper::isElement)
-        .dispatched("accessibilityElements", &WebAccessibilityObjectWrapper::children)
-        .dispatched("startTextMarker", &WebAccessibilityObjectWrapper::startTextMarker)
-        .dispatched("nextMarkerForMarker:", &WebAccessibilityObjectWrapper::nextMarkerForMarker)
-        .dispatched("stringForTextMarkers:", &WebAccessibilityObjectWrapper::stringForTextMarkers)
-        .dispatched("_accessibilityActivate", &WebAccessibilityObjectWrapper::activate)
+    using W = WebAccessibilityObjectWrapper;
+    r.def<W, OBObject>("WebAccessibilityObjectWrapper")
+        .dispatched("accessibilityRole", &W::impl_role)
+        .dispatched("accessibilityLabel", &W::impl_label)
+        .dispatched("accessibilityTraits", &W::impl_traits)
+        .dispatched("isAccessibilityElement", &W::impl_isElement)
+        .dispatched("accessibilityFrame", &W::impl_frame)
+        .dispatched("accessibilityElements", &W::impl_children)
+        .dispatched("accessibilityPostProcessHitTest:", &W::impl_postProcessHitTest)
+        .dispatched("startTextMarker", &W::impl_startTextMarker)
+        .dispatched("nextMarkerForMarker:", &W::impl_nextMarkerForMarker)
+        .dispatched("_accessibilityMarkerForPoint:", &W::impl_markerForPoint)
+        .dispatched("_accessibilityLineStartMarker:", &W::impl_lineStartMarker)
+        .dispatched("_accessibilityLineEndMarker:", &W::impl_lineEndMarker)
+        .dispatched("_accessibilityTextMarkerRange", &W::impl_textMarkerRange)
+        .dispatched("stringForTextMarkers:", &W::impl_stringForTextMarkers)
+        .dispatched("accessibilityArrayOfTextForTextMarkers:", &W::impl_arrayOfTextForTextMarkers)
+        .dispatched("accessibilityObjectForTextMarker:", &W::impl_objectForTextMarker)
+        .dispatched("_accessibilityActivate", &W::impl_activate)
         .factory({});
 }

@@ -5,6 +5,7 @@
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMDocumentFragment.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMException.h"
 #include "platform/web/dom/DOMText.h"
 #include <vector>
@@ -368,11 +369,19 @@ void DOMRange::textSplit(DOMText* original, DOMText* created, uint64_t offset) {
         if (b->node.get() == original && b->offset > offset) *b = {Ref<DOMNode>(created), b->offset - offset};
 }
 
+GFRect DOMRange::boundingBox() const {
+    checkLive();
+    std::optional<GFRect> out;
+    for (GFRect r : _document->geometry()->selectionRects(this)) out = out ? GFRectUnion(*out, r) : r;
+    return out.value_or(GFRect{});
+}
+
 void DOMRange::obRegister(OBRegistry& r) {
     r.def<DOMRange, OBObject>("DOMRange")
         .exposed("collapsed", &DOMRange::collapsed)
         .exposed("startOffset", &DOMRange::startOffset)
         .exposed("endOffset", &DOMRange::endOffset)
         .exposed("text", &DOMRange::text)
+        .exposed("boundingBox", &DOMRange::boundingBox)
         .exposed("extend:inDirection:", &DOMRange::extend_inDirection);
 }

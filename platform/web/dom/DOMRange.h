@@ -2,6 +2,7 @@
 // A range between two boundary points of one document, kept in place as the
 // tree changes. Offsets in text count UTF-16 code units; elsewhere children.
 #include "platform/core/OBObject.h"
+#include "platform/draw/GFGeometry.h"
 #include "platform/web/dom/DOMTreeObserver.h"
 #include <string>
 
@@ -49,6 +50,8 @@ public:
     Ref<DOMDocumentFragment> cloneContents() const;
     // The text of the text nodes inside the range.
     std::string text() const;
+    // The union of the range's selection rects in its document's layout; zero without one.
+    GFRect boundingBox() const;
     std::string toString() const { return text(); }
     void detach();
 

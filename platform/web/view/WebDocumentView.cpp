@@ -7,6 +7,7 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXPlayerLayer.h"
 #include "platform/ui/UXTextInteractionAssistant.h"
+#include "platform/ui/UXTextSelectionView.h"
 #include "platform/media/OBPlayer.h"
 #include "platform/web/media/DOMHTMLMediaElement.h"
 #include "platform/ui/UXScreen.h"
@@ -29,6 +30,7 @@ Ref<WebDocumentView> WebDocumentView::makeWithFrame_webFrame(GFRect frame, WebFr
     Ref<WebDocumentView> view = UXView::makeWithFrame<WebDocumentView>(frame);
     view->_webFrame = webFrame;
     view->_textSelectionAssistant = UXTextInteractionAssistant::makeWithView(nullptr);
+    view->_textSelectionView = view->_textSelectionAssistant->selectionView();
     view->updateContentsScale();
     return view;
 }
@@ -124,6 +126,7 @@ void WebDocumentView::updateVideoLayers(LayoutGeometry* layout) {
 void WebDocumentView::obRegister(OBRegistry& r) {
     r.def<WebDocumentView, UXView>("WebDocumentView")
         .ivar("_textSelectionAssistant", &WebDocumentView::_textSelectionAssistant)
+        .ivar("_textSelectionView", &WebDocumentView::_textSelectionView)
         .exposed("webFrame", &WebDocumentView::webFrame)
         .exposed("zoomScale", &WebDocumentView::zoomScale)
         .exposed("setZoomScale:", &WebDocumentView::setZoomScale)

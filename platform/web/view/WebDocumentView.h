@@ -15,6 +15,7 @@ class LayoutGeometry;
 class WebDocumentPainter;
 class WebFrame;
 class UXTextInteractionAssistant;
+class UXTextSelectionView;
 
 class WebDocumentView : public UXView {
 public:
@@ -50,6 +51,8 @@ private:
     std::unique_ptr<WebDocumentPainter> _painter;
     // Shows the selection's editing commands over the document.
     Ref<UXTextInteractionAssistant> _textSelectionAssistant;
+    // The assistant's selection view, also held here for readers that look for it on the view.
+    Ref<UXTextSelectionView> _textSelectionView;
     Ref<LayoutGeometry> _paintedGeometry;  // what the painter paints, kept while it does
     std::vector<std::pair<Weak<DOMHTMLMediaElement>, Ref<UXPlayerLayer>>> _videoLayers;
 };

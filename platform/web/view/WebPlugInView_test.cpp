@@ -22,4 +22,7 @@ TEST(WebPlugInView, StartsAndStopsByNameAndTheDocumentViewKeepsItsSelectionAssis
     Ref<WebDocumentView> document = WebDocumentView::makeWithFrame_webFrame(GFRectMake(0, 0, 100, 100), nullptr);
     ASSERT_TRUE(document->textSelectionAssistant());
     EXPECT_TRUE(obValueForKeyPath(document.get(), "_textSelectionAssistant._selectionView").isObject());
+    // The older path to the same selection view.
+    EXPECT_EQ(obValueForKey(document.get(), "_textSelectionView").objectPointer(),
+              obValueForKeyPath(document.get(), "_textSelectionAssistant._selectionView").objectPointer());
 }
