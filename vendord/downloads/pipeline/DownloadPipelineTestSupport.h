@@ -1,10 +1,13 @@
 #pragma once
 // What the pipeline's tests and benchmark read back: a file's bytes, the
-// "Range" of each request the store fixture recorded for a path, and a
-// download's phase.
+// "Range" of each request the store fixture recorded for a path, a
+// download's phase and where its finish put its file.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBURL.h"
+#include "platform/frameworks/tradewell/VSSQLitePredicate.h"
+#include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsSession.h"
@@ -47,4 +50,18 @@ inline std::string DownloadPipelineTestPhaseOf(DownloadsDatabase* database, int6
                     .stringValue();
     });
     return phase;
+}
+
+// The installed file of a finished download: its media asset's destination, "" before it has one.
+inline std::string DownloadPipelineTestInstalledPath(DownloadsDatabase* database, int64_t downloadID) {
+    std::string path;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        auto assets = DownloadAssetEntity::queryWithDatabase_predicate(
+            session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("download_id", downloadID), {});
+        for (int64_t assetID : assets->copyEntityIdentifiers()) {
+            std::string url = DownloadAssetEntity::initWithPersistentID_inDatabase(assetID, session->database())->valueForProperty("destination_url").stringValue();
+            if (url.rfind("file://", 0) == 0) path = OBURL::URLWithString(url)->path();
+        }
+    });
+    return path;
 }
