@@ -1,6 +1,7 @@
 #include "vendord/downloads/install/InstallEBookDownloadOperation.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/flowpack/FPExtractor.h"
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSAccountStore.h"
@@ -20,6 +21,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 OB_REGISTERS(InstallEBookDownloadOperation);
 
@@ -207,7 +209,11 @@ bool InstallEBookDownloadOperation::_installMediaAsset_assetInstalledPath_fileNa
     VSDebugLog(2, "%@: Saving Book to : %@", kClassName, destination);
     *fileName = name;
     *installedPath = destination;
-    if (isRealFolder(local)) return _installFolderOrFile_toPath_error(local, destination, error);
+    if (isRealFolder(local)) {
+        // A book streamed into its folder carries the extractor's resumption record, which is no part of the book.
+        ::unlink((fs::path(local) / FPExtractorStateFileName).c_str());
+        return _installFolderOrFile_toPath_error(local, destination, error);
+    }
 
     std::string unzipped;
     Ref<OBError> unzipError;
