@@ -182,12 +182,7 @@ bool InstallEBookDownloadOperation::_installMediaAsset_assetInstalledPath_fileNa
                                                                                        Ref<OBError>* error) {
     FinishDownloadAssetMemoryEntity* asset = download()->mediaAsset();
     std::string local = FinishDownloadMemoryEntity::localPathForAsset(asset);
-    std::string source = asset ? FinishDownloadMemoryEntity::pathOfFileURLString(asset->sourceURLString()) : std::string();
-    if (!local.empty() && !exists(local) && !source.empty()) {
-        std::string target = local;
-        if (moveFile_toPath_installBehavior_error(source, &target, 0, nullptr))
-            VSDebugLog(2, "%@: Moved file URL: %@ to downloads directory: %@", kClassName, asset->sourceURLString(), target);
-    }
+    moveSourceFileOfAsset_toLocalPath(asset);
     if (!exists(local)) {
         VSDebugLog(1, "%@: Could not install non-existant file: %@", kClassName, local);
         if (error) *error = VSError(7, "The book's file is missing.");
