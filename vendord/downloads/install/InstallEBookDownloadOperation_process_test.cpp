@@ -5,14 +5,12 @@
 // started again, one killed while installing finishes the book then, and a book added by its address ends
 // the same way without the store's metadata.
 #include "platform/core/OBData.h"
-#include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
+#include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
 #include "vendord/frame/VendordEndToEndFixture.h"
 #include "platform/testing/OBTestSQLiteFile.h"
-
-#include <httplib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -65,24 +63,8 @@ protected:
         store.reset();
     }
 
-    void fault(const std::string& json) {
-        auto r = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", json, "application/json");
-        ASSERT_TRUE(r && r->status == 200) << json;
-    }
-    // The "Range" of each GET of the book the store served, in order.
-    std::vector<std::string> ranges() {
-        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/requests");
-        OBValue requests = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
-        std::vector<std::string> asked;
-        for (size_t i = 0; i < requests.count(); ++i) {
-            if (requests[i]["path"].stringValue() != "/files/book.epub" || requests[i]["method"].stringValue() != "GET") continue;
-            std::string range;
-            for (const auto& [name, value] : requests[i]["headers"].dictionary())
-                if (name == "Range" || name == "range") range = value.stringValue();
-            asked.push_back(range);
-        }
-        return asked;
-    }
+    void fault(const std::string& json) { ASSERT_TRUE(DownloadPipelineTestSetFault(port, json)) << json; }
+    std::vector<std::string> ranges() { return DownloadPipelineTestRangesRequested(port, "/files/book.epub"); }
     bool waitFor(const std::function<bool()>& condition, double bound = 60) {
         for (double end = seconds() + bound; seconds() < end; std::this_thread::sleep_for(std::chrono::milliseconds(50)))
             if (condition()) return true;

@@ -26,6 +26,12 @@ inline std::string DownloadPipelineTestFileContents(const std::string& path) {
     return s.str();
 }
 
+// Sets a fault of the store fixture at the port (its JSON form); whether the fixture took it.
+inline bool DownloadPipelineTestSetFault(int port, const std::string& json) {
+    auto r = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", json, "application/json");
+    return r && r->status == 200;
+}
+
 // The "Range" header of each GET of the path the fixture at the port recorded, in order ("" for none).
 inline std::vector<std::string> DownloadPipelineTestRangesRequested(int port, const std::string& path) {
     auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/requests");

@@ -105,10 +105,7 @@ protected:
         ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
     }
 
-    void fault(const std::string& json) {
-        auto r = httplib::Client("127.0.0.1", _port).Post("/_fixture/fault", json, "application/json");
-        ASSERT_TRUE(r && r->status == 200) << json;
-    }
+    void fault(const std::string& json) { ASSERT_TRUE(DownloadPipelineTestSetFault(_port, json)) << json; }
     std::vector<std::string> rangesAsked() { return DownloadPipelineTestRangesRequested(_port, "/files/book.bin"); }
 
     // A book download of the fixture's file to a path of the test's choosing, checked in 64 KiB chunks.
@@ -731,6 +728,16 @@ protected:
         });
         return made;
     }
+    // The first finish hands the download to the session's handler; a later one installs it.
+    std::shared_ptr<std::atomic<int>> handToTheHandlerThenInstall(Ref<TSession> session) {
+        auto handed = std::make_shared<std::atomic<bool>>(false);
+        return answerSteps([session, handed](FinishDownloadMemoryEntity* d) {
+            if (handed->exchange(true)) return answerWith(d, 4);
+            Ref<FinishDownloadResponse> response = answerWith(d, 5);
+            response->setDownloadHandlerSession(session);
+            return response;
+        });
+    }
     // A transferred download of the kind: its file in place, nothing left to fetch.
     int64_t transferred(std::string_view kind, OBDictionary values = {}) {
         std::string path = destination(("done" + std::to_string(++_made) + ".bin").c_str());
@@ -876,14 +883,7 @@ TEST_F(DownloadPipelineFinishTest, HandlerSessionsEndTheirDownloadsByState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Ref<TSession> session = TSession::make(++nextSession, std::string(c.phase));
-        auto handed = std::make_shared<std::atomic<bool>>(false);
-        auto made = answerSteps([session, handed](FinishDownloadMemoryEntity* d) {
-            // The first finish hands the download to the handler; a later one installs it.
-            if (handed->exchange(true)) return answerWith(d, 4);
-            Ref<FinishDownloadResponse> response = answerWith(d, 5);
-            response->setDownloadHandlerSession(session);
-            return response;
-        });
+        auto made = handToTheHandlerThenInstall(session);
         int64_t id = transferred(VSDownloadKindEBook);
         Ref<PipelineDownloadTaskState> state = stateOf(id, VSDownloadKindEBook);
         state->setRequiresDownloadHandler(c.requiresHandler);
@@ -906,13 +906,7 @@ TEST_F(DownloadPipelineFinishTest, ADisconnectedSessionAddsItsDownloadAgainAndAR
     for (std::string_view phase : {VSDownloadPhaseInstalling, VSDownloadPhaseDownloading}) {
         SCOPED_TRACE(std::string(phase));
         Ref<TSession> session = TSession::make(phase == VSDownloadPhaseDownloading ? 7 : 8, std::string(phase));
-        auto handed = std::make_shared<std::atomic<bool>>(false);
-        auto made = answerSteps([session, handed](FinishDownloadMemoryEntity* d) {
-            if (handed->exchange(true)) return answerWith(d, 4);
-            Ref<FinishDownloadResponse> response = answerWith(d, 5);
-            response->setDownloadHandlerSession(session);
-            return response;
-        });
+        auto made = handToTheHandlerThenInstall(session);
         int64_t id = addBook(destination(phase == VSDownloadPhaseDownloading ? "released.bin" : "disconnected.bin"));
         // Transferred, then handed to the handler by its finish.
         ASSERT_TRUE(OBTestPump::runUntil([&] { return made->load() == 1 && phaseOf(id) == phase && working() == std::vector<int64_t>{id}; }, 30))
