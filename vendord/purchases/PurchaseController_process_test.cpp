@@ -7,6 +7,7 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
@@ -189,6 +190,8 @@ static OBTestProcess::Result registerVendorctlAsReader() {
 // vendorctl registered with the entitlement it needs, the buy, and the download in the daemon's queue.
 TEST(PurchaseFromTheCommandLine, TheReadmesStepsBuyABookAndQueueItsDownload) {
     OBTemporaryDeviceRoot root;
+    // The download stays in the queue to be read (with transfers on it is fetched and finished at once).
+    OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->setBool(true, "HoldDownloadTransfers");
     const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
     OBTestProcess store({bin + "store-fixture", "--set-bag-url", "--scenario",
                          std::string(VYN_SOURCE_DIR) + "/tools/store-fixture/scenarios/buy-without-sign-in.json"});

@@ -54,6 +54,8 @@ protected:
         std::string line = store->readLine();
         ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
         storePort = std::atoi(line.c_str() + line.rfind(':') + 1);
+        // The bought download stays queued: these cases read its row, which a finished download would leave.
+        OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->setBool(true, "HoldDownloadTransfers");
         launcher = PurchasesTestLaunchDaemon();
         ASSERT_TRUE(launcher->isReady());
     }

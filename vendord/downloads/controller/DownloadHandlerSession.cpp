@@ -52,6 +52,8 @@ void DownloadHandlerSession::obRegister(OBRegistry& r) {
     r.def<DownloadHandlerSession, OBObject>("DownloadHandlerSession")
         .exposed("sessionID", &DownloadHandlerSession::sessionID)
         .exposed("sessionState", &DownloadHandlerSession::sessionState)
+        .exposed("sessionProperties", &DownloadHandlerSession::sessionProperties)
+        .exposed("error", &DownloadHandlerSession::error)
         .exposed("activeHandlerIdentifier", &DownloadHandlerSession::activeHandlerIdentifier)
         .exposed("percentComplete", &DownloadHandlerSession::percentComplete)
         .exposed("blocksOtherDownloads", &DownloadHandlerSession::blocksOtherDownloads)

@@ -43,5 +43,6 @@ void DownloadSessionProperties::obRegister(OBRegistry& r) {
     r.def<DownloadSessionProperties, OBObject>("DownloadSessionProperties")
         .exposed("downloadIdentifier", &DownloadSessionProperties::downloadIdentifier)
         .exposed("assetIdentifier", &DownloadSessionProperties::assetIdentifier)
-        .exposed("handlerIdentifier", &DownloadSessionProperties::handlerIdentifier);
+        .exposed("handlerIdentifier", &DownloadSessionProperties::handlerIdentifier)
+        .exposed("downloadPhase", &DownloadSessionProperties::downloadPhaseValue);
 }

@@ -24,6 +24,8 @@ public:
     void setAssetIdentifier(int64_t identifier) { _assetID = identifier; }
     const std::optional<std::string>& downloadPhase() const noexcept { return _downloadPhase; }
     void setDownloadPhase(std::optional<std::string> phase) { _downloadPhase = std::move(phase); }
+    // The phase as a value (none without one), for callers that reach the properties by name.
+    OBValue downloadPhaseValue() const { return _downloadPhase ? OBValue(*_downloadPhase) : OBValue(); }
     const OBValue& quenbyBudget() const noexcept { return _quenbyBudget; }
     void setQuenbyBudget(OBValue budget) { _quenbyBudget = std::move(budget); }
     // Shared, not copied.

@@ -105,6 +105,13 @@ void DownloadsServiceSeams::workspaceOnDemandResources(std::string_view selector
     record("-[ApplicationWorkspace " + std::string(selector) + "]", {handle ? handle->description() : std::string()});
 }
 
+void DownloadsServiceSeams::workspaceWaitForOnDemandResourceDownloads(const ApplicationHandle* handle, std::function<void()> completion) {
+    record("-[ApplicationWorkspace waitForOnDemandResourceDownloadsForApplicationHandle:completionBlock:]", {handle ? handle->description() : std::string()});
+    if (completion) obDispatchAsync(obDispatchGetGlobalQueue(), std::move(completion));
+}
+
+void DownloadsServiceSeams::workspacePlaceholder(std::string_view selector, const ApplicationHandle* handle) { workspaceOnDemandResources(selector, handle); }
+
 bool DownloadsServiceSeams::audetLibraryHasTrackWithFileForStoreItemID(int64_t storeItemID) {
     record("-[AudetLibrary hasTrackWithFileForStoreItemID:]", {storeItemID});
     return false;

@@ -1,9 +1,11 @@
 #include "vendord/downloads/database/FinishDownloadAssetMemoryEntity.h"
 
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/system/PSDeviceServiceState.h"
 #include "vendord/downloads/database/DownloadAssetEntity.h"
+#include "vendord/downloads/database/DownloadDatabaseSchema.h"
 
 #include <filesystem>
 
@@ -52,6 +54,27 @@ std::string FinishDownloadAssetMemoryEntity::localPath() const { return stringVa
 std::string FinishDownloadAssetMemoryEntity::pathOfFileURLString(const std::string& text) {
     Ref<OBURL> url = text.empty() ? nullptr : OBURL::URLWithString(text);
     return url && url->isFileURL() ? url->path() : std::string();
+}
+
+bool FinishDownloadAssetMemoryEntity::isPathInUserFolders(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    if (error) return false;
+    auto below = [&](std::string_view devicePath) {
+        std::error_code ignored;
+        std::filesystem::path folder = std::filesystem::weakly_canonical(OBDeviceRoot::hostPath(devicePath), ignored);
+        std::filesystem::path relative = resolved.lexically_relative(folder);
+        return !ignored && !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+    };
+    if (!below("/var/mobile") && !below("/var/containers")) return false;
+    std::string database = std::filesystem::weakly_canonical(DownloadDatabaseSchema::databasePath(), error).string();
+    return error || resolved.string().compare(0, database.size(), database) != 0;
+}
+
+std::string FinishDownloadAssetMemoryEntity::destinationPath() const {
+    std::string path = pathOfFileURLString(destinationURLString());
+    return isPathInUserFolders(path) ? path : std::string();
 }
 
 std::string FinishDownloadAssetMemoryEntity::destinationFileName() const {

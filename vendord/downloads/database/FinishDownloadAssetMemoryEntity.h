@@ -40,6 +40,12 @@ public:
 
     // The path of a file URL's text, empty for anything else.
     static std::string pathOfFileURLString(const std::string& text);
+    // The destination file URL's path when it lies where downloads may go (below), else empty: a row's
+    // destination names no other place.
+    std::string destinationPath() const;
+    // Whether a path lies in the mobile user's folders or the containers once ".", ".." and existing links are
+    // resolved, and is neither the downloads database nor one of its journals.
+    static bool isPathInUserFolders(const std::string& path);
 
     Ref<VSMemoryEntity> copy() const override;
     static void obRegister(OBRegistry&);

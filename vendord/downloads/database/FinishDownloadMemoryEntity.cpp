@@ -94,7 +94,7 @@ bool FinishDownloadMemoryEntity::hasRestoreData() const {
 }
 
 std::string FinishDownloadMemoryEntity::destinationDirectoryPathForAsset(const FinishDownloadAssetMemoryEntity* asset) const {
-    std::string destination = asset ? FinishDownloadAssetMemoryEntity::pathOfFileURLString(asset->destinationURLString()) : std::string();
+    std::string destination = asset ? asset->destinationPath() : std::string();
     if (!destination.empty()) return std::filesystem::path(destination).parent_path().string();
     return PurchasesDirectoryPathForDownloadKind(downloadKind());
 }

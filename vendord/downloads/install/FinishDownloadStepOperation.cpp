@@ -24,6 +24,7 @@
 #include "vendord/downloads/pipeline/ExtractFileOperation.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 OB_REGISTERS(FinishDownloadStepOperation);
 
@@ -155,6 +156,22 @@ bool exists(const std::string& path) {
 }
 
 }  // namespace
+
+bool FinishDownloadStepOperation::moveSourceFileOfAsset_toLocalPath(const FinishDownloadAssetMemoryEntity* asset) {
+    std::string local = FinishDownloadMemoryEntity::localPathForAsset(asset);
+    std::string source = asset ? FinishDownloadMemoryEntity::pathOfFileURLString(asset->sourceURLString()) : std::string();
+    struct stat st{};
+    if (local.empty() || source.empty() || ::lstat(local.c_str(), &st) == 0) return false;
+    if (::lstat(source.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) ||
+        !FinishDownloadAssetMemoryEntity::isPathInUserFolders(source)) {
+        VSDebugLog(1, "DownloadInstaller: Not moving file URL: %@: no file of the user's folders", asset->sourceURLString());
+        return false;
+    }
+    std::string target = local;
+    if (!moveFile_toPath_installBehavior_error(source, &target, 0, nullptr)) return false;
+    VSDebugLog(2, "DownloadInstaller: Moved file URL: %@ to downloads directory: %@", asset->sourceURLString(), target);
+    return true;
+}
 
 bool FinishDownloadStepOperation::moveAsset_toPath_installBehavior_error(const FinishDownloadAssetMemoryEntity* asset, std::string* path, int64_t behavior,
                                                                          Ref<OBError>* error) {

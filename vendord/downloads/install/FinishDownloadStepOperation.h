@@ -61,6 +61,9 @@ public:
     static bool moveAsset_toPath_installBehavior_error(const FinishDownloadAssetMemoryEntity* asset, std::string* path, int64_t behavior, Ref<OBError>* error);
     // The asset's file attributes (its file protection) on the file; a failure is ignored.
     static void applyFileAttributesOfAsset_toPath(const FinishDownloadAssetMemoryEntity* asset, const std::string& path);
+    // An asset whose address is a file URL: that file is moved to the asset's local path when nothing is there yet,
+    // only when it is a real file or folder (never a link) in the user's folders, and never the downloads database.
+    static bool moveSourceFileOfAsset_toLocalPath(const FinishDownloadAssetMemoryEntity* asset);
     // Transfers an asset (http or https only) to its local path, as a sub-operation of this step.
     bool downloadAsset_error(const FinishDownloadAssetMemoryEntity* asset, Ref<OBError>* error);
     // Moves the asset's local file into its destination folder under its destination name, replacing one there.

@@ -137,7 +137,10 @@ void InstallDocumentDownloadOperation::run() {
     response->setDownloadHandle(DownloadHandle::initWithTransactionIdentifier_downloadIdentifier(d->transactionID(), d->databaseID()));
     if (asset) response->setMediaAssetIdentifier(asset->databaseID());
 
-    std::string destination = Entity::pathOfFileURLString(asset ? asset->valueForProperty("destination_url").stringValue() : std::string());
+    std::string destination = asset ? asset->destinationPath() : std::string();
+    if (asset && destination.empty() && !asset->destinationURLString().empty())
+        VSDebugLog(1, "%@: Destination of download: %lld lies outside the user's folders: %@", kClassName, (long long)d->databaseID(),
+                   asset->destinationURLString());
     std::string fileName = Entity::destinationFileNameForAsset(asset);
     std::string kind = d->downloadKind();
     if ((destination.empty() || VSDownloadKindIsThirdPartyKind(kind)) && !d->title().empty()) {
@@ -162,12 +165,7 @@ void InstallDocumentDownloadOperation::run() {
 
     std::string local = Entity::localPathForAsset(asset);
     std::error_code ec;
-    std::string source = (asset ? asset->sourceURLString() : std::string());
-    if (!local.empty() && !fs::exists(fs::symlink_status(local, ec)) && !Entity::pathOfFileURLString(source).empty()) {
-        std::string target = local;
-        if (moveFile_toPath_installBehavior_error(Entity::pathOfFileURLString(source), &target, 0, nullptr))
-            VSDebugLog(2, "%@: Moved file URL: %@ to downloads directory: %@", kClassName, source, target);
-    }
+    moveSourceFileOfAsset_toLocalPath(asset);
 
     Ref<OBError> error;
     std::string file = local;

@@ -7,9 +7,11 @@
 #include "platform/system/PSContainerManager.h"
 #include "platform/system/PSMultiUserManager.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "vendord/downloads/database/DownloadDatabaseSchema.h"
 #include "vendord/downloads/install/InstallStepTestFixture.h"
 
 #include <cstdlib>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -115,11 +117,17 @@ TEST_F(InstallDocumentDownloadOperationTest, ASharedDownloadOnAMultiUserRootIsSt
     EXPECT_EQ(readFile(container + "/Library/Books/Managed/guide.pdf"), "second") << "staged, then moved over the managed copy";
     EXPECT_TRUE(fs::is_empty(container + "/Library/Caches/Staging")) << "nothing is left in the staging folder";
 
-    // A destination outside the container: an ordinary install, not a staging.
-    std::string outside = root.path() + "/elsewhere/guide.pdf";
+    // A destination in the user's folders outside the container: an ordinary install there, not a staging.
+    std::string outside = OBDeviceRoot::mobileHome() + "/Media/elsewhere/guide.pdf";
     auto reverted = install(VSDownloadKindOther, shared, {{"destination_url", "file://" + outside}});
     ASSERT_TRUE(reverted);
     EXPECT_EQ(reverted->mediaAssetInstallPath(), outside);
+    // One outside the user's folders names no place: the client's documents folder takes it.
+    std::string beyond = root.path() + "/elsewhere/guide.pdf";
+    auto bounded = install(VSDownloadKindOther, shared, {{"destination_url", "file://" + beyond}}, "third");
+    ASSERT_TRUE(bounded);
+    EXPECT_EQ(bounded->mediaAssetInstallPath(), documents("mdmd", VSDownloadKindOther) + "/guide.pdf");
+    EXPECT_FALSE(fs::exists(beyond));
     PSMultiUserManager::sharedManager()->setSharedDevice(false);
 }
 
@@ -149,4 +157,41 @@ TEST_F(InstallDocumentDownloadOperationTest, AnArchiveIsUnpackedAndOneThatIsNoAr
     EXPECT_EQ(readFile(lastLocalPath), "no zip at all") << "the transfer stays for a retry";
     EXPECT_FALSE(fs::exists(lastLocalPath + ".ext")) << "the half-unpacked folder goes";
     EXPECT_FALSE(fs::exists(documents("com.example.reader", VSDownloadKindDocument) + "/Broken.zip"));
+}
+
+TEST_F(InstallDocumentDownloadOperationTest, AFileURLIsMovedInOnlyFromTheUsersFoldersAndNeverThroughALink) {
+    std::string secret = root.path() + "/etc-secret.pdf";
+    std::ofstream(secret) << "not the client's";
+    std::string own = OBDeviceRoot::mobileHome() + "/Media/Inbox/own.pdf";
+    fs::create_directories(fs::path(own).parent_path());
+    std::ofstream(own) << "the client's";
+    std::string link = OBDeviceRoot::mobileHome() + "/Media/Inbox/link.pdf";
+    fs::create_symlink(secret, link);
+    struct Case {
+        const char* name;
+        std::string source;
+        bool installed;
+    } cases[] = {
+        {"a file of the user's folders", own, true},
+        {"a file outside them", secret, false},
+        {"a link in them to a file outside", link, false},
+        {"the downloads database", DownloadDatabaseSchema::databasePath(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string before = readFile(c.source);
+        int64_t id = addDownload(VSDownloadKindDocument, {{"client_id", "com.example.reader"}, {"title", std::string("Inbox ") + c.name}},
+                                 {asset(VSDownloadAssetTypeMedia, {{"url", "file://" + c.source}})});
+        Ref<FinishDownloadMemoryEntity> d = snapshot(id);
+        auto response = run(InstallDocumentDownloadOperation::initWithDownload(d.get()).get());
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->result(), c.installed ? FinishDownloadResultSuccess : FinishDownloadResultFailed);
+        if (c.installed) {
+            EXPECT_EQ(readFile(response->mediaAssetInstallPath()), before);
+            EXPECT_FALSE(fs::exists(c.source)) << "moved in";
+        } else {
+            EXPECT_EQ(readFile(c.source), before) << "left where it was";
+        }
+    }
+    EXPECT_EQ(readFile(secret), "not the client's");
 }

@@ -1,6 +1,7 @@
 #include "vendord/downloads/install/InstallEBookDownloadOperation.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/flowpack/FPExtractor.h"
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSAccountStore.h"
@@ -20,6 +21,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 OB_REGISTERS(InstallEBookDownloadOperation);
 
@@ -180,12 +182,7 @@ bool InstallEBookDownloadOperation::_installMediaAsset_assetInstalledPath_fileNa
                                                                                        Ref<OBError>* error) {
     FinishDownloadAssetMemoryEntity* asset = download()->mediaAsset();
     std::string local = FinishDownloadMemoryEntity::localPathForAsset(asset);
-    std::string source = asset ? FinishDownloadMemoryEntity::pathOfFileURLString(asset->sourceURLString()) : std::string();
-    if (!local.empty() && !exists(local) && !source.empty()) {
-        std::string target = local;
-        if (moveFile_toPath_installBehavior_error(source, &target, 0, nullptr))
-            VSDebugLog(2, "%@: Moved file URL: %@ to downloads directory: %@", kClassName, asset->sourceURLString(), target);
-    }
+    moveSourceFileOfAsset_toLocalPath(asset);
     if (!exists(local)) {
         VSDebugLog(1, "%@: Could not install non-existant file: %@", kClassName, local);
         if (error) *error = VSError(7, "The book's file is missing.");
@@ -207,7 +204,11 @@ bool InstallEBookDownloadOperation::_installMediaAsset_assetInstalledPath_fileNa
     VSDebugLog(2, "%@: Saving Book to : %@", kClassName, destination);
     *fileName = name;
     *installedPath = destination;
-    if (isRealFolder(local)) return _installFolderOrFile_toPath_error(local, destination, error);
+    if (isRealFolder(local)) {
+        // A book streamed into its folder carries the extractor's resumption record, which is no part of the book.
+        ::unlink((fs::path(local) / FPExtractorStateFileName).c_str());
+        return _installFolderOrFile_toPath_error(local, destination, error);
+    }
 
     std::string unzipped;
     Ref<OBError> unzipError;

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchSource.h"
@@ -43,7 +44,10 @@
 #include "vendord/downloads/pipeline/PipelineDownloadTaskState.h"
 #include "vendord/downloads/pipeline/PrepareDownloadOperation.h"
 #include "vendord/downloads/pipeline/PrepareDownloadResponse.h"
+#include "vendord/downloads/install/FinishDownloadOperation.h"
+#include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/frame/Daemon.h"
+#include "vendord/frame/DaemonServiceSeams.h"
 #include "vendord/frame/DaemonDialogOperation.h"
 #include "vendord/frame/EventDispatcher.h"
 
@@ -53,6 +57,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 
 OB_REGISTERS(DownloadPipeline);
 
@@ -124,6 +129,16 @@ void sendToHandlerManager(std::string_view selector, int64_t sessionID) {
 int64_t handlerSessionID(const OBObject* session) {
     OBSel sel = obSel("sessionID");
     return session && obRespondsToSelector(session, sel) ? obSendBoxed(const_cast<OBObject*>(session), sel).longLongValue() : 0;
+}
+
+DownloadPipeline::RecoveryFactory& recoveryFactory() {
+    static DownloadPipeline::RecoveryFactory factory;
+    return factory;
+}
+
+OBValue sendByName(OBObject* receiver, std::string_view selector) {
+    OBSel sel = obSel(selector);
+    return receiver && obRespondsToSelector(receiver, sel) ? obSendBoxed(receiver, sel) : OBValue();
 }
 
 bool isHTTPDate(std::string_view text) { return text.find(',') != std::string_view::npos || text.find("GMT") != std::string_view::npos; }
@@ -321,11 +336,6 @@ void DownloadPipeline::reconnectWithURLSessionTasks() {
     _prepareDownloadsMatchingPredicate(runnable, false, true);
 }
 
-void DownloadPipeline::updateAfterSessionsChanged(const OBValue& sessions) {
-    // What a handler session's change does to its download comes with the finishing work.
-    DownloadsServiceSeams::shared()->pipelineUpdateAfterSessionsChanged(sessions);
-}
-
 // MARK: - Preparing
 
 void DownloadPipeline::_prepareDownloadsMatchingPredicate(Ref<VSSQLitePredicate> predicate, bool ignoreDownloadHandlers, bool filtersExistingTasks) {
@@ -505,7 +515,8 @@ void DownloadPipeline::_applyPrepareResult(DownloadsTransaction* transaction, Pr
         }
         VSDebugLog(2, "[Download]: Processing download after \"finish only\" response: %lld", (long long)id);
         Ref<PipelineDownloadTaskState> state = PipelineDownloadTaskState::initWithPrepareDownloadResponse(response);
-        _startProcessingDownloadWithTaskState(transaction, state.get());
+        _setDownloadPhase_forDownloadIdentifier_databaseTransaction(VSDownloadPhaseProcessing, id, transaction);
+        _procezuDadorizaWithTaskState_databaseSession_setupBlock(state.get(), transaction, nullptr);
         return;
     }
     case PrepareDownloadResultLeaveQueued:
@@ -560,32 +571,295 @@ void DownloadPipeline::_reloadKeepAliveAssertion() {
     else Daemon::daemon()->releaseKeepAliveAssertion(std::string(DownloadPipelineKeepAliveAssertion));
 }
 
-void DownloadPipeline::_startProcessingDownloadWithTaskState(DownloadsTransaction* transaction, PipelineDownloadTaskState* state) {
-    state->setTransferProgress(1.0);
-    _markDirty(state, true);
-    _setDownloadPhase_forDownloadIdentifier_databaseTransaction(VSDownloadPhaseProcessing, state->downloadIdentifier(), transaction);
-}
-
 void DownloadPipeline::_queueFinishOperation_withTaskState(VIOperation* operation, PipelineDownloadTaskState* state) {
     Ref<DownloadsDatabase> db = database();
     if (!operation || !state || !db) return;
     _taskStates[operation] = Work{Ref<OBObject>(operation), Ref<PipelineDownloadTaskState>(state), true, {}};
     operation->setQualityOfService(OBQualityOfServiceBackground);
     Weak<DownloadPipeline> weak(this);
-    const OBObject* ended = operation;
+    // Held weakly: once the operation is gone, its address may name a newer operation's work.
+    Weak<OBObject> ended(static_cast<OBObject*>(operation));
     operation->setCompletionBlock([weak, ended] {
         Ref<DownloadPipeline> self = weak.lock();
         Ref<DownloadsDatabase> database = self ? self->database() : nullptr;
         if (!database) return;
         database->dispatchBlockAsync([weak, ended] {
-            if (Ref<DownloadPipeline> pipeline = weak.lock()) {
-                pipeline->_removeWork(ended);
-                pipeline->_reloadKeepAliveAssertion();
-            }
+            Ref<DownloadPipeline> pipeline = weak.lock();
+            Ref<OBObject> finished = ended.lock();
+            if (!pipeline || !finished) return;
+            if (Work* work = pipeline->_workForObject(finished.get()); work && work->object.get() == finished.get()) pipeline->_removeWork(finished.get());
+            pipeline->_reloadKeepAliveAssertion();
         });
     });
     _processingOperationQueue->addOperation(operation);
     _reloadKeepAliveAssertion();
+}
+
+// MARK: - Processing and finishing
+
+void DownloadPipeline::_procezuDadorizaWithTaskState_databaseSession_setupBlock(PipelineDownloadTaskState* state, DownloadsSession* session,
+                                                                                 FinishSetupBlock setup) {
+    state->setTransferProgress(1.0);
+    _markDirty(state, true);
+    int64_t id = state->downloadIdentifier();
+    Ref<ApplicationHandle> handle = _applicationHandleForDownloadIdentifier_databaseTransaction(id, session);
+    if (!handle) return _queueFinishDownloadWithtaskState_databaseSession_setupBlock(state, session, std::move(setup));
+    // An application is installed once its on-demand resources are in.
+    Weak<DownloadPipeline> weak(this);
+    Ref<PipelineDownloadTaskState> held(state);
+    DownloadsServiceSeams::shared()->workspaceWaitForOnDemandResourceDownloads(handle.get(), [weak, held, setup] {
+        Ref<DownloadPipeline> self = weak.lock();
+        Ref<DownloadsDatabase> db = self ? self->database() : nullptr;
+        if (!db) return;
+        db->dispatchBlockAsync([weak, held, setup] {
+            Ref<DownloadPipeline> pipeline = weak.lock();
+            Ref<DownloadsDatabase> database = pipeline ? pipeline->database() : nullptr;
+            if (!database) return;
+            database->readUsingTransactionBlock(
+                [&](DownloadsSession* readSession) { pipeline->_queueFinishDownloadWithtaskState_databaseSession_setupBlock(held.get(), readSession, setup); });
+        });
+    });
+}
+
+void DownloadPipeline::_queueFinishDownloadWithtaskState_databaseSession_setupBlock(PipelineDownloadTaskState* state, DownloadsSession* session,
+                                                                                     FinishSetupBlock setup) {
+    Ref<FinishDownloadOperation> operation = FinishDownloadOperation::initWithDownloadIdentifier_databaseSession(state->downloadIdentifier(), session);
+    Weak<DownloadPipeline> weak(this);
+    Ref<PipelineDownloadTaskState> held(state);
+    operation->setProgressBlock([weak, held](FinishDownloadOperation*, VSOperationProgress* progress) {
+        Ref<DownloadPipeline> self = weak.lock();
+        Ref<DownloadsDatabase> db = self ? self->database() : nullptr;
+        if (!db || !progress || progress->maxValue() <= 0) return;
+        double fraction = double(progress->currentValue()) / double(progress->maxValue());
+        db->dispatchBlockAsync([weak, held, fraction] {
+            if (Ref<DownloadPipeline> pipeline = weak.lock()) {
+                held->setFinishProgress(fraction);
+                pipeline->_markDirty(held.get(), true);
+            }
+        });
+    });
+    operation->setOutputBlock([weak](FinishDownloadOperation* finished, FinishDownloadResponse* response) {
+        if (Ref<DownloadPipeline> self = weak.lock()) self->_finishDownloadWithOperation_response(finished, response);
+        finished->setProgressBlock(nullptr);
+    });
+    if (setup) setup(operation.get());
+    _queueFinishOperation_withTaskState(operation.get(), state);
+}
+
+void DownloadPipeline::_finishDownloadWithOperation_response(FinishDownloadOperation* operation, FinishDownloadResponse* response) {
+    Ref<DownloadsDatabase> db = database();
+    if (!db) return;
+    Weak<DownloadPipeline> weak(this);
+    Ref<FinishDownloadOperation> finished(operation);
+    Ref<FinishDownloadResponse> answer(response);
+    db->modifyAsyncUsingTransactionBlock([weak, finished, answer](DownloadsTransaction* transaction) {
+        Ref<DownloadPipeline> self = weak.lock();
+        Work* work = self ? self->_workForObject(static_cast<VIOperation*>(finished.get())) : nullptr;
+        if (!work) return false;
+        Ref<PipelineDownloadTaskState> state = work->state;
+        self->_applyFinishResponse(transaction, state.get(), answer.get());
+        int64_t automaticType = state->automaticType();
+        self->_removeWork(static_cast<VIOperation*>(finished.get()));
+        self->_postUpdateBulletinIfNeededAfterAutomaticType(automaticType);
+        self->_reloadKeepAliveAssertion();
+        return true;
+    });
+}
+
+void DownloadPipeline::_setMediaAssetValues(DownloadsSession* session, const PipelineDownloadTaskState* state, OBDictionary values) {
+    if (auto asset = DownloadAssetEntity::initWithPersistentID_inDatabase(state->mediaAssetIdentifier(), session->database()))
+        asset->setValuesWithDictionary(values);
+}
+
+void DownloadPipeline::_applyFinishResponse(DownloadsTransaction* transaction, PipelineDownloadTaskState* state, FinishDownloadResponse* response) {
+    int64_t id = state->downloadIdentifier();
+    int64_t result = response ? response->result() : FinishDownloadResultFailed;
+    Ref<OBError> error = response ? Ref<OBError>(response->error()) : nullptr;
+    if (VSDownloadKindIsSoftwareKind(state->kind())) _logInstallStep_forDownloadIdentifier_success("Finished download", id, result == FinishDownloadResultSuccess);
+    switch (result) {
+    case FinishDownloadResultFailed:
+        // A chain that gave no answer failed without saying why: the download fails rather than waits forever.
+        if (!error) error = VSError(VSErrorUnknown, "The download could not be finished.");
+        VSDebugLog(1, "[Download]: Fail download: %lld after error: %@", (long long)id, error);
+        if (ErrorInvalidatesDownloadedAsset(error.get())) _setMediaAssetValues(transaction, state, OBDictionary{{"is_downloaded", false}});
+        _failDownloadWithIdentifier_error_transaction(id, error, transaction);
+        return;
+    case FinishDownloadResultAssetBlocked:
+        _setMediaAssetValues(transaction, state, OBDictionary{{"blocked_reason", response->assetBlockedReason()}, {"is_downloaded", false}});
+        transaction->retryDownloadWithIdentifier(id);
+        return;
+    case FinishDownloadResultDownloadRemoved:
+        VSDebugLog(2, "[Download]: Ignoring finish result after download removed: %lld", (long long)id);
+        return;
+    case FinishDownloadResultFailedPermanently:
+        VSDebugLog(1, "[Download]: Cancel failed download: %lld after error: %@", (long long)id, error);
+        transaction->finishDownloadWithID_finalPhase(id, VSDownloadPhaseCanceled, false);
+        return;
+    case FinishDownloadResultSuccess:
+        VSDebugLog(2, "[Download]: Download operation complete for download: %lld", (long long)id);
+        if (!response->mediaAssetInstallPath().empty())
+            _setMediaAssetValues(transaction, state, OBDictionary{{"destination_url", OBURL::fileURLWithPath(response->mediaAssetInstallPath())->absoluteString()}});
+        state->setFinishProgress(1.0);
+        _markDirty(state, true);
+        transaction->finishDownloadWithID_finalPhase(id, VSDownloadPhaseFinished, false);
+        return;
+    case FinishDownloadResultUsingHandler: {
+        Ref<OBObject> session(response->downloadHandlerSession());
+        if (!session) return;
+        _taskStates[session.get()] = Work{session, Ref<PipelineDownloadTaskState>(state), false, {}};
+        OBValue properties = sendByName(session.get(), "sessionProperties");
+        std::string phase = sendByName(properties.object().get(), "downloadPhase").stringValue();
+        if (!phase.empty()) _setDownloadPhase_forDownloadIdentifier_databaseTransaction(phase, id, transaction);
+        int64_t sessionID = handlerSessionID(session.get());
+        VSDebugLog(2, "%@: Starting handler: %lld for download: %lld", kClassName, (long long)sessionID, (long long)id);
+        sendToHandlerManager("beginSessionWithID:", sessionID);
+        return;
+    }
+    case FinishDownloadResultFailedInstallationVerification:
+        VSDebugLog(1, "[Download]: Cancel failed download due to verfication error: %lld after error: %@", (long long)id, error);
+        if (Ref<ApplicationHandle> handle = _applicationHandleForDownloadIdentifier_databaseTransaction(id, transaction)) {
+            VSDebugLog(2, "[Download]: Removing placeholder for %@", handle->description());
+            DownloadsServiceSeams::shared()->workspacePlaceholder("uninstallPlaceholderForApplicationHandle:", handle.get());
+        }
+        transaction->finishDownloadWithID_finalPhase(id, VSDownloadPhaseCanceled, false);
+        return;
+    case FinishDownloadResultKeepingSafeHarborData:
+        VSDebugLog(2, "[Download]: Saved safe harbor data for download: %lld with bundleIdentifier: %@", (long long)id,
+                   state->bundleIdentifier().value_or(std::string()));
+        state->setFinishProgress(1.0);
+        _markDirty(state, true);
+        {
+            Ref<ApplicationHandle> handle = _applicationHandleForDownloadIdentifier_databaseTransaction(id, transaction);
+            transaction->finishDownloadWithID_finalPhase(id, VSDownloadPhaseCanceled, false);
+            if (handle) DownloadsServiceSeams::shared()->workspacePlaceholder("resetProgressForApplicationHandle:", handle.get());
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void DownloadPipeline::_postUpdateBulletinIfNeededAfterAutomaticType(int64_t automaticType) {
+    if (automaticType != 2 || DownloadsServiceSeams::shared()->gallimartdShouldUseGallimartdForUpdates()) return;
+    bool updating = std::any_of(_taskStates.begin(), _taskStates.end(), [](const auto& entry) { return entry.second.state->automaticType() == 2; });
+    if (!updating) DaemonServiceSeams::shared()->sendToService("SoftwareUpdatesStore", "defaultStore", "postBulletinForInstalledUpdates");
+}
+
+// MARK: - Handler sessions
+
+void DownloadPipeline::updateAfterSessionsChanged(const OBValue& sessions) {
+    DownloadsServiceSeams::shared()->pipelineUpdateAfterSessionsChanged(sessions);
+    if (!transfersEnabled()) return;
+    DownloadIDOrderedSet readd;
+    for (size_t i = 0; i < sessions.count(); ++i)
+        if (Ref<OBObject> session = sessions[i].object()) _updateAfterSessionChanged(session.get(), &readd);
+    if (!readd.empty()) addDownloadsWithIdentifiers(readd);
+    _reloadKeepAliveAssertion();
+}
+
+void DownloadPipeline::_updateAfterSessionChanged(OBObject* changed, DownloadIDOrderedSet* readd) {
+    int64_t sessionID = handlerSessionID(changed);
+    auto found = std::find_if(_taskStates.begin(), _taskStates.end(), [&](const auto& entry) {
+        const Work& work = entry.second;
+        return !work.isOperation && !dynamic_cast<OBURLSessionTask*>(work.object.get()) && handlerSessionID(work.object.get()) == sessionID;
+    });
+    if (found == _taskStates.end()) return;
+    Ref<OBObject> session = found->second.object;
+    Ref<PipelineDownloadTaskState> state = found->second.state;
+    int64_t id = state->downloadIdentifier();
+    Ref<DownloadsDatabase> db = database();
+    if (!db) return;
+    std::string phase = sendByName(sendByName(changed, "sessionProperties").object().get(), "downloadPhase").stringValue();
+    int64_t sessionState = sendByName(changed, "sessionState").longLongValue();
+    Ref<OBError> error = obCast<OBError>(sendByName(changed, "error").object());
+    switch (sessionState) {
+    case 0:
+        if (phase == VSDownloadPhaseDownloading) {
+            state->setTransferProgress(sendByName(changed, "percentComplete").doubleValue());
+            _markDirty(state.get(), true);
+        }
+        return;
+    case 6:
+        _removeWork(session.get());
+        _disavowDownloadHandlerSession_withTaskState(changed, state.get());
+        return;
+    case 7:
+        readd->add(id);
+        break;
+    case 8:
+        db->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            VSDebugLog(1, "[Download]: Fail download: %lld after session error: %@", (long long)id, error);
+            _setMediaAssetValues(transaction, state.get(), OBDictionary{{"is_downloaded", false}});
+            _failDownloadWithIdentifier_error_transaction(id, error ? error : VSError(VSErrorUnknown, "The download handler failed."), transaction);
+            return true;
+        });
+        break;
+    case 9: {
+        static const std::vector<std::string> chain{std::string(VSDownloadPhaseDownloading), std::string(VSDownloadPhaseProcessing),
+                                                    std::string(VSDownloadPhaseDataRestore), std::string(VSDownloadPhaseInstalling)};
+        auto at = std::find(chain.begin(), chain.end(), phase);
+        _removeWork(session.get());
+        if (at != chain.end() && at + 1 == chain.end()) {
+            db->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+                return transaction->finishDownloadWithID_finalPhase(id, VSDownloadPhaseFinished, false);
+            });
+            return;
+        }
+        // A phase outside the chain finishes from the chain's start: nothing the handler did is taken as installed.
+        std::optional<std::string> next = at == chain.end() ? std::nullopt : std::optional<std::string>(*(at + 1));
+        _processWithSetup(state.get(), [next](FinishDownloadOperation* operation) {
+            if (next) operation->setInitialDownloadPhase(next);
+        });
+        return;
+    }
+    case 10:
+        _removeWork(session.get());
+        _releaseDownloadHandlerSession_withTaskState(changed, state.get());
+        return;
+    default:
+        break;
+    }
+    _removeWork(session.get());
+}
+
+void DownloadPipeline::_processWithSetup(PipelineDownloadTaskState* state, FinishSetupBlock setup) {
+    Ref<DownloadsDatabase> db = database();
+    if (!db) return;
+    db->readUsingTransactionBlock([&](DownloadsSession* session) { _procezuDadorizaWithTaskState_databaseSession_setupBlock(state, session, setup); });
+}
+
+void DownloadPipeline::_disavowDownloadHandlerSession_withTaskState(OBObject* session, PipelineDownloadTaskState* state) {
+    Ref<DownloadsDatabase> db = database();
+    bool failed = false;
+    if (db && state->requiresDownloadHandler()) {
+        int64_t id = state->downloadIdentifier();
+        Ref<OBError> error = obCast<OBError>(sendByName(session, "error").object());
+        db->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            OBArray row = DownloadEntity::initWithPersistentID_inDatabase(id, transaction->database())
+                              ->getValues_forProperties({"is_restore", "download_state.restore_state"});
+            if (row[0].boolValue() && row[1].longLongValue() != 1) return false;
+            VSDebugLog(1, "[Download] Fail download: %lld after disavow from required handler", (long long)id);
+            _failDownloadWithIdentifier_error_transaction(id, error ? error : VSError(VSErrorUnknown, "The required download handler disavowed the download."),
+                                                          transaction);
+            failed = true;
+            return true;
+        });
+    }
+    // A download failed here is not then transferred or installed by the daemon after all.
+    if (!failed) _releaseDownloadHandlerSession_withTaskState(session, state);
+}
+
+void DownloadPipeline::_releaseDownloadHandlerSession_withTaskState(OBObject* session, PipelineDownloadTaskState* state) {
+    std::string phase = sendByName(sendByName(session, "sessionProperties").object().get(), "downloadPhase").stringValue();
+    if (phase == VSDownloadPhaseDownloading) {
+        // The daemon transfers it itself.
+        _prepareDownloadsMatchingPredicate(VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("pid", state->downloadIdentifier()), true, false);
+        return;
+    }
+    _processWithSetup(state, [phase](FinishDownloadOperation* operation) {
+        operation->setHandlerReleasedDownloadPhase(phase);
+        operation->setInitialDownloadPhase(phase);
+    });
 }
 
 // MARK: - Transfers
@@ -826,39 +1100,136 @@ void DownloadPipeline::_taskDidComplete(DownloadsTransaction* transaction, OBURL
     Ref<PipelineDownloadTaskState> state = work->state;
     int64_t id = state->downloadIdentifier();
     unsigned long taskID = (unsigned long)task->taskIdentifier();
-    auto asset = DownloadAssetEntity::initWithPersistentID_inDatabase(state->mediaAssetIdentifier(), transaction->database());
-    if (asset) asset->setValuesWithDictionary(OBDictionary{{"download_token", int64_t(0)}, {"url_session_task_id", int64_t(0)}});
+    if (VSDownloadKindIsSoftwareKind(state->kind())) _logInstallStep_forDownloadIdentifier_success("Task completed", id, succeeded);
+    _setMediaAssetValues(transaction, state.get(), OBDictionary{{"download_token", int64_t(0)}, {"url_session_task_id", int64_t(0)}});
     int64_t reason = OBURLSessionTask_MelodexStoreCancelReason(task);
     if (reason == DownloadTaskCancelReasonRestart) {
         VSDebugLog(2, "[Download]: Restarting download: %lld after task cancel: %lu", (long long)id, taskID);
         transaction->retryDownloadWithIdentifier(id);
     } else if (reason == DownloadTaskCancelReasonStopped) {
-        VSDebugLog(2, "[Download]: Download Failed for download: %lld reason: %@", (long long)id, std::string("User Stopped"));
-        state->setTransferProgress(1.0);
-        _markDirty(state.get(), false);
+        _procezuDadorizaFailureWithTaskState_cancelReason(state.get(), reason, transaction);
     } else if (reason != DownloadTaskCancelReasonFailed && succeeded) {
         VSDebugLog(2, "[Download]: Download task did finish: %lu for download: %lld", taskID, (long long)id);
-        if (asset) asset->setValue_forProperty(true, "is_downloaded");
-        _startProcessingDownloadWithTaskState(transaction, state.get());
+        _setMediaAssetValues(transaction, state.get(), OBDictionary{{"is_downloaded", true}});
+        _setDownloadPhase_forDownloadIdentifier_databaseTransaction(VSDownloadPhaseProcessing, id, transaction);
+        _procezuDadorizaWithTaskState_databaseSession_setupBlock(state.get(), transaction, nullptr);
     } else {
-        Ref<OBError> cancelError = OBURLSessionTask_MelodexStoreCancelError(task);
-        Ref<OBError> failure = cancelError ? cancelError : error;
-        VSDebugLog(1, "[Download]: Download task failed: %lu for download: %lld with error: %@", taskID, (long long)id, failure);
-        bool lostService = !cancelError && error && error->domain() == OBURLErrorDomain && error->code() == OBURLErrorBackgroundSessionWasDisconnected;
-        if (lostService) {
-            _scheduleReconnect();
-        } else {
-            if (asset) asset->setValue_forProperty(false, "is_downloaded");
-            _failDownloadWithIdentifier_error_transaction(id, failure, transaction);
-            VSDebugLog(1, "[Download]: Download Failed for download: %lld reason: %@", (long long)id,
-                       std::string(reason == DownloadTaskCancelReasonFailed ? "Unrecoverable Error" : "Download Error"));
-            state->setTransferProgress(1.0);
-            _markDirty(state.get(), false);
-        }
+        _taskDidFail(transaction, task, state.get(), error);
     }
     _logDownloadEvent_forTaskWithState_session(VSEventNameDownloadStop, state.get(), transaction);
     _removeWork(task);
     _reloadKeepAliveAssertion();
+}
+
+void DownloadPipeline::_taskDidFail(DownloadsTransaction* transaction, OBURLSessionTask* task, PipelineDownloadTaskState* state, const Ref<OBError>& error) {
+    int64_t id = state->downloadIdentifier();
+    unsigned long taskID = (unsigned long)task->taskIdentifier();
+    int64_t reason = OBURLSessionTask_MelodexStoreCancelReason(task);
+    Ref<OBError> cancelError = OBURLSessionTask_MelodexStoreCancelError(task);
+    Ref<OBError> failure = cancelError ? cancelError : error;
+    VSDebugLog(1, "[Download]: Download task failed: %lu for download: %lld with error: %@", taskID, (long long)id, failure);
+    auto asset = DownloadAssetEntity::initWithPersistentID_inDatabase(state->mediaAssetIdentifier(), transaction->database());
+    if (IsLocalCacheFailureError(failure.get()) && asset && asset->valueForProperty("is_local_cache_server").boolValue()) {
+        VSDebugLog(1, "[Download]: task: %lu, for download: %lld, after local cache failure", taskID, (long long)id);
+        // With a second media asset the download goes on from that one; else this one is asked of the store's server.
+        auto others = DownloadAssetEntity::queryWithDatabase_predicate(
+            transaction->database(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                                         {VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("download_id", id),
+                                          VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("asset_type", std::string(VSDownloadAssetTypeMedia)),
+                                          VSSQLiteComparisonPredicate::predicateWithProperty_value_comparisonType(
+                                              "pid", state->mediaAssetIdentifier(), VSSQLiteComparisonTypeNotEqual)}));
+        if (!others->copyEntityIdentifiers().empty()) asset->setValue_forProperty(int64_t(2), "blocked_reason");
+        else asset->setValue_forProperty(false, "is_local_cache_server");
+        transaction->retryDownloadWithIdentifier(id);
+        return;
+    }
+    if (ShouldFallBackToFileDownload(failure.get())) {
+        VSDebugLog(1, "[Download]: Falling back to file download: %lld, after error: %@", (long long)id, failure);
+        if (asset) asset->setValue_forProperty(true, "vistrel_blocked");
+        transaction->retryDownloadWithIdentifier(id);
+        return;
+    }
+    if (CanAttemptExpiredDownloadRecoveryWithError(failure.get()) && _attemptRecoveryForDownloadWithTaskState_databaseSession(state, transaction)) return;
+    if (!cancelError && error && error->domain() == OBURLErrorDomain && error->code() == OBURLErrorBackgroundSessionWasDisconnected) {
+        // The download keeps its phase; the reconnect prepares it again.
+        _scheduleReconnect();
+        return;
+    }
+    if (asset && ShouldDiscardPartialFileForError(error.get())) {
+        std::string local = asset->valueForProperty(DownloadAssetEntityPropertyLocalPath).stringValue();
+        std::error_code ignored;
+        if (!local.empty()) std::filesystem::remove(local, ignored);
+    }
+    if (asset) asset->setValue_forProperty(false, "is_downloaded");
+    _failDownloadWithIdentifier_error_transaction(id, failure, transaction);
+    _procezuDadorizaFailureWithTaskState_cancelReason(state, reason, transaction);
+}
+
+void DownloadPipeline::_procezuDadorizaFailureWithTaskState_cancelReason(PipelineDownloadTaskState* state, int64_t reason, DownloadsSession* session) {
+    int64_t id = state->downloadIdentifier();
+    std::string why = reason == DownloadTaskCancelReasonFailed ? "Unrecoverable Error" : reason == DownloadTaskCancelReasonStopped ? "User Stopped" : "Download Error";
+    VSDebugLog(1, "[Download]: Download Failed for download: %lld reason: %@", (long long)id, why);
+    if (Ref<ApplicationHandle> handle = _applicationHandleForDownloadIdentifier_databaseTransaction(id, session))
+        DownloadsServiceSeams::shared()->workspacePlaceholder("restorePlaceholderForApplicationHandle:", handle.get());
+    state->setTransferProgress(1.0);
+    _markDirty(state, false);
+}
+
+// MARK: - Expired downloads
+
+void DownloadPipeline::setExpiredDownloadRecoveryOperationFactory(RecoveryFactory factory) {
+    std::lock_guard guard(gFactoryLock);
+    recoveryFactory() = std::move(factory);
+}
+
+bool DownloadPipeline::_attemptRecoveryForDownloadWithTaskState_databaseSession(PipelineDownloadTaskState* state, DownloadsSession* session) {
+    RecoveryFactory factory;
+    {
+        std::lock_guard guard(gFactoryLock);
+        factory = recoveryFactory();
+    }
+    if (!factory) return false;
+    Weak<DownloadPipeline> weak(this);
+    auto made = std::make_shared<const OBObject*>(nullptr);
+    Ref<VIOperation> operation = factory(state->downloadIdentifier(), session, [weak, made](int64_t result, Ref<OBError> error) {
+        if (Ref<DownloadPipeline> self = weak.lock()) self->_finishRecoveryWithOperation_response(*made, result, error);
+    });
+    if (!operation) return false;
+    *made = operation.get();
+    VSDebugLog(2, "[Download]: Attempting recovery of download: %lld", (long long)state->downloadIdentifier());
+    _taskStates[operation.get()] = Work{Ref<OBObject>(operation), Ref<PipelineDownloadTaskState>(state), true, {}};
+    _processingOperationQueue->addOperation(operation.get());
+    _reloadKeepAliveAssertion();
+    return true;
+}
+
+void DownloadPipeline::_finishRecoveryWithOperation_response(const OBObject* operation, int64_t result, const Ref<OBError>& error) {
+    Ref<DownloadsDatabase> db = database();
+    if (!db) return;
+    Weak<DownloadPipeline> weak(this);
+    db->modifyAsyncUsingTransactionBlock([weak, operation, result, error](DownloadsTransaction* transaction) {
+        Ref<DownloadPipeline> self = weak.lock();
+        Work* work = self ? self->_workForObject(operation) : nullptr;
+        if (!work) return false;
+        Ref<PipelineDownloadTaskState> state = work->state;
+        Ref<OBObject> keep = work->object;
+        self->_removeWork(operation);
+        int64_t id = state->downloadIdentifier();
+        if (result == 2) {
+            DownloadIDOrderedSet one;
+            one.add(id);
+            self->addDownloadsWithIdentifiers(one);
+        } else if (result == 1) {
+            VSDebugLog(2, "[Download]: Cancel download %lld after recovery attempt", (long long)id);
+            transaction->finishDownloadWithID_finalPhase(id, VSDownloadPhaseCanceled, false);
+        } else if (result == 0) {
+            VSDebugLog(1, "[Download]: Fail download %lld after recovery attempt", (long long)id);
+            self->_failDownloadWithIdentifier_error_transaction(id, error ? error : VSError(VSErrorUnknown, "The download could not be recovered."), transaction);
+        }
+        self->_postUpdateBulletinIfNeededAfterAutomaticType(state->automaticType());
+        self->_reloadKeepAliveAssertion();
+        return true;
+    });
 }
 
 void DownloadPipeline::_scheduleReconnect() {

@@ -27,6 +27,8 @@ class ApplicationHandle;
 class DownloadsDatabase;
 class DownloadsSession;
 class DownloadsTransaction;
+class FinishDownloadOperation;
+class FinishDownloadResponse;
 class OBDispatchSource;
 class OBError;
 class OBRegistry;
@@ -78,6 +80,12 @@ public:
     using HandlerAuthenticationFactory = std::function<Ref<VIOperation>(const OBDictionary& sessionValues, OBObject* challenge,
                                                                         HandlerAuthenticationOutput output)>;
     static void setHandlerAuthenticationOperationFactory(HandlerAuthenticationFactory factory);
+    // How an expired download's URLs are refreshed from the store: an operation made for the download, whose
+    // output is its result (0 failed with the error, 1 cancel, 2 recovered: prepare it again). The in-app and
+    // store-extras side installs it; without one, a transfer the store refused takes the failure path.
+    using RecoveryOutput = std::function<void(int64_t result, Ref<OBError> error)>;
+    using RecoveryFactory = std::function<Ref<VIOperation>(int64_t downloadID, DownloadsSession* session, RecoveryOutput output)>;
+    static void setExpiredDownloadRecoveryOperationFactory(RecoveryFactory factory);
 
     // The database's entry points, on its queue.
     void addDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
@@ -94,6 +102,15 @@ public:
     // on the processing queue at background priority, keeping the daemon alive. The finishing work makes and
     // answers it; until then its end only lets its work go.
     void _queueFinishOperation_withTaskState(VIOperation* operation, PipelineDownloadTaskState* state);
+    // Processing a transferred download: its transfer progress complete, an application's on-demand resources
+    // waited for, then its finish operation (given to the setup block first) queued in the task state's place.
+    using FinishSetupBlock = std::function<void(FinishDownloadOperation*)>;
+    void _procezuDadorizaWithTaskState_databaseSession_setupBlock(PipelineDownloadTaskState* state, DownloadsSession* session,
+                                                                   FinishSetupBlock setup);
+    void _queueFinishDownloadWithtaskState_databaseSession_setupBlock(PipelineDownloadTaskState* state, DownloadsSession* session,
+                                                                       FinishSetupBlock setup);
+    // The finish operation's answer (0 to 7), acted on in a write transaction of its own.
+    void _finishDownloadWithOperation_response(FinishDownloadOperation* operation, FinishDownloadResponse* response);
 
     // What the pipeline holds now (tests, logs): downloads being prepared, and downloads with work.
     DownloadIDOrderedSet preparationDownloadIDs() const;
@@ -180,9 +197,22 @@ private:
                                                                                  const PipelineDownloadTaskState* state,
                                                                                  DownloadsSession* session);
     void _taskDidComplete(DownloadsTransaction* transaction, OBURLSessionTask* task, const Ref<OBError>& error, bool succeeded);
-    // Until the finishing issue lands: the transfer is done, the download moves to processing.
-    void _startProcessingDownloadWithTaskState(DownloadsTransaction* transaction, PipelineDownloadTaskState* state);
+    // A failed transfer, in the order tried: a local cache server's failure, the streaming fall-back, an expired
+    // download's recovery, a lost transfer service; else the download fails.
+    void _taskDidFail(DownloadsTransaction* transaction, OBURLSessionTask* task, PipelineDownloadTaskState* state, const Ref<OBError>& error);
+    void _procezuDadorizaFailureWithTaskState_cancelReason(PipelineDownloadTaskState* state, int64_t reason, DownloadsSession* session);
+    bool _attemptRecoveryForDownloadWithTaskState_databaseSession(PipelineDownloadTaskState* state, DownloadsSession* session);
+    void _finishRecoveryWithOperation_response(const OBObject* operation, int64_t result, const Ref<OBError>& error);
     void _scheduleReconnect();
+    void _applyFinishResponse(DownloadsTransaction* transaction, PipelineDownloadTaskState* state, FinishDownloadResponse* response);
+    // An automatic update ended: the installed-updates bulletin once no other automatic update runs.
+    void _postUpdateBulletinIfNeededAfterAutomaticType(int64_t automaticType);
+    // A handler session's end.
+    void _updateAfterSessionChanged(OBObject* session, DownloadIDOrderedSet* readd);
+    void _disavowDownloadHandlerSession_withTaskState(OBObject* session, PipelineDownloadTaskState* state);
+    void _releaseDownloadHandlerSession_withTaskState(OBObject* session, PipelineDownloadTaskState* state);
+    void _processWithSetup(PipelineDownloadTaskState* state, FinishSetupBlock setup);
+    void _setMediaAssetValues(DownloadsSession* session, const PipelineDownloadTaskState* state, OBDictionary values);
 
     // On the database queue: the task's transfer progress from bytes (and a consumer's own fraction, when above 0).
     void _setTransferProgressOfTask(OBURLSessionTask* task, int64_t written, int64_t expected, std::optional<double> fraction);

@@ -1,10 +1,13 @@
 #pragma once
 // What the pipeline's tests and benchmark read back: a file's bytes, the
-// "Range" of each request the store fixture recorded for a path, and a
-// download's phase.
+// "Range" of each request the store fixture recorded for a path, a
+// download's phase and where its finish put its file.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBURL.h"
+#include "platform/frameworks/tradewell/VSSQLitePredicate.h"
+#include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsSession.h"
@@ -21,6 +24,12 @@ inline std::string DownloadPipelineTestFileContents(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Sets a fault of the store fixture at the port (its JSON form); whether the fixture took it.
+inline bool DownloadPipelineTestSetFault(int port, const std::string& json) {
+    auto r = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", json, "application/json");
+    return r && r->status == 200;
 }
 
 // The "Range" header of each GET of the path the fixture at the port recorded, in order ("" for none).
@@ -47,4 +56,18 @@ inline std::string DownloadPipelineTestPhaseOf(DownloadsDatabase* database, int6
                     .stringValue();
     });
     return phase;
+}
+
+// The installed file of a finished download: its media asset's destination, "" before it has one.
+inline std::string DownloadPipelineTestInstalledPath(DownloadsDatabase* database, int64_t downloadID) {
+    std::string path;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        auto assets = DownloadAssetEntity::queryWithDatabase_predicate(
+            session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("download_id", downloadID), {});
+        for (int64_t assetID : assets->copyEntityIdentifiers()) {
+            std::string url = DownloadAssetEntity::initWithPersistentID_inDatabase(assetID, session->database())->valueForProperty("destination_url").stringValue();
+            if (url.rfind("file://", 0) == 0) path = OBURL::URLWithString(url)->path();
+        }
+    });
+    return path;
 }

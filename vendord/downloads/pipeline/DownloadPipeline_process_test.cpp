@@ -41,10 +41,7 @@ protected:
         store.reset();
     }
 
-    void fault(const std::string& json) {
-        auto r = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", json, "application/json");
-        ASSERT_TRUE(r && r->status == 200) << json;
-    }
+    void fault(const std::string& json) { ASSERT_TRUE(DownloadPipelineTestSetFault(port, json)) << json; }
     std::vector<std::string> ranges() { return DownloadPipelineTestRangesRequested(port, "/files/book.epub"); }
     // The book's file in the downloads folder, once it is there.
     fs::path transferred() {

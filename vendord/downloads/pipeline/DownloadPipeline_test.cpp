@@ -23,6 +23,8 @@
 #include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 #include "vendord/downloads/database/ExternalDownloadState.h"
+#include "vendord/downloads/database/PersistentDownloadManagerEntity.h"
+#include "vendord/downloads/database/PersistentDownloadManagerKindEntity.h"
 #include "vendord/downloads/install/DownloadAsset.h"
 #include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadOperation.h"
@@ -31,6 +33,7 @@
 #include "vendord/downloads/pipeline/PipelineDownloadTaskState.h"
 #include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
 #include "vendord/downloads/pipeline/DownloadTransferErrors.h"
+#include "vendord/frame/DaemonServiceSeams.h"
 
 #include <httplib.h>
 
@@ -69,6 +72,15 @@ protected:
 
     void SetUp() override {
         DownloadsTestFixture::SetUp();
+        // A shelf that follows these kinds keeps their ended rows, which the tests read.
+        database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) {
+            auto manager = PersistentDownloadManagerEntity::initWithPropertyValues_inDatabase(
+                OBDictionary{{"client_id", "com.example.shelf"}, {"filters_external_downloads", false}}, t->database());
+            for (std::string_view kind : {VSDownloadKindEBook, VSDownloadKindMusic, VSDownloadKindSoftwareApplication})
+                PersistentDownloadManagerKindEntity::initWithPropertyValues_inDatabase(
+                    OBDictionary{{"manager_id", manager->persistentID()}, {"download_kind", std::string(kind)}}, t->database());
+            return true;
+        });
         PSNotifyCenter::setUsesInProcessHub(true);
         ASSERT_TRUE(PSFreeSpace::setOverrideBytes(uint64_t(1) << 40));
         DownloadPipeline::setTransfersEnabled(true);
@@ -93,14 +105,11 @@ protected:
         ASSERT_TRUE(PSFreeSpace::setOverrideBytes(std::nullopt));
     }
 
-    void fault(const std::string& json) {
-        auto r = httplib::Client("127.0.0.1", _port).Post("/_fixture/fault", json, "application/json");
-        ASSERT_TRUE(r && r->status == 200) << json;
-    }
+    void fault(const std::string& json) { ASSERT_TRUE(DownloadPipelineTestSetFault(_port, json)) << json; }
     std::vector<std::string> rangesAsked() { return DownloadPipelineTestRangesRequested(_port, "/files/book.bin"); }
 
     // A book download of the fixture's file to a path of the test's choosing, checked in 64 KiB chunks.
-    int64_t addBook(const std::string& destination, bool hashed = true) {
+    int64_t addBook(const std::string& destination, bool hashed = true, const OBDictionary& extra = {}) {
         OBDictionary values{{"asset_type", std::string(VSDownloadAssetTypeMedia)},
                             {"url", _base + "/files/book.bin"},
                             {"local_path", destination},
@@ -110,6 +119,7 @@ protected:
             values.set("bytes_to_hash", int64_t(kChunk));
             values.set("hash_array", plist(OBValue(digests(_file, kChunk))));
         }
+        for (const auto& [key, value] : extra) values.set(key, value);
         Ref<DownloadAsset> asset = DownloadAsset::make();
         asset->setPropertyValues(std::move(values));
         Ref<Download> d = download(VSDownloadKindEBook);
@@ -118,6 +128,12 @@ protected:
         return ids.empty() ? 0 : ids[0];
     }
     std::string phaseOf(int64_t id) { return DownloadPipelineTestPhaseOf(database.get(), id); }
+    // Where the finish put the download's file: a book goes into the purchased books' folder.
+    std::string installed(int64_t id) { return DownloadPipelineTestInstalledPath(database.get(), id); }
+    bool ended(int64_t id) {
+        std::string phase = phaseOf(id);
+        return phase == VSDownloadPhaseFinished || phase == VSDownloadPhaseFailed;
+    }
     bool waitForPhase(int64_t id, std::string_view phase, double bound = 30) {
         return OBTestPump::runUntil([&] { return phaseOf(id) == phase; }, bound);
     }
@@ -140,8 +156,9 @@ TEST_F(DownloadPipelineTest, ATransferEndsWithTheExactBytesAndACutOneResumesByRa
     std::string path = destination("whole.bin");
     int64_t id = addBook(path);
     ASSERT_GT(id, 0);
-    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseProcessing)) << phaseOf(id);
-    EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseFinished)) << phaseOf(id);
+    EXPECT_EQ(DownloadPipelineTestFileContents(installed(id)), _file);
+    EXPECT_FALSE(fs::exists(path)) << "moved into place, not copied";
     EXPECT_EQ(rangesAsked(), std::vector<std::string>{""});
     EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
 
@@ -149,8 +166,8 @@ TEST_F(DownloadPipelineTest, ATransferEndsWithTheExactBytesAndACutOneResumesByRa
     fault(R"({"path": "/files/book.bin", "cutAfter": 1000000})");
     std::string resumed = destination("resumed.bin");
     int64_t again = addBook(resumed);
-    ASSERT_TRUE(waitForPhase(again, VSDownloadPhaseProcessing)) << phaseOf(again);
-    EXPECT_EQ(DownloadPipelineTestFileContents(resumed), _file);
+    ASSERT_TRUE(waitForPhase(again, VSDownloadPhaseFinished)) << phaseOf(again);
+    EXPECT_EQ(DownloadPipelineTestFileContents(installed(again)), _file);
     std::vector<std::string> ranges = rangesAsked();
     ASSERT_EQ(ranges.size(), 3u);
     EXPECT_EQ(ranges[1], "");
@@ -169,12 +186,12 @@ TEST_F(DownloadPipelineTest, StatusRulesOfAResumedTransfer) {
     };
     const std::string whole = "{\"path\": \"/files/book.bin\", \"status\": 200, \"body\": \"" + _file + "\"}";
     const std::vector<Case> cases = {
-        {"200 to a range starts the file over in the same task", whole, VSDownloadPhaseProcessing, {"bytes=131072-"}},
-        {"416 truncates and a new task asks for no range", R"({"path": "/files/book.bin", "status": 416})", VSDownloadPhaseProcessing,
+        {"200 to a range starts the file over in the same task", whole, VSDownloadPhaseFinished, {"bytes=131072-"}},
+        {"416 truncates and a new task asks for no range", R"({"path": "/files/book.bin", "status": 416})", VSDownloadPhaseFinished,
          {"bytes=131072-", ""}},
-        {"408 restarts from what is on disk", R"({"path": "/files/book.bin", "status": 408})", VSDownloadPhaseProcessing,
+        {"408 restarts from what is on disk", R"({"path": "/files/book.bin", "status": 408})", VSDownloadPhaseFinished,
          {"bytes=131072-", "bytes=131072-"}},
-        {"403 fails the download", R"({"path": "/files/book.bin", "status": 403})", VSDownloadPhaseFailed, {"bytes=131072-"}},
+        {"403 with no recovery fails the download", R"({"path": "/files/book.bin", "status": 403})", VSDownloadPhaseFailed, {"bytes=131072-"}},
         {"503 fails it too", R"({"path": "/files/book.bin", "status": 503, "headers": {"Retry-After": "120"}})", VSDownloadPhaseFailed,
          {"bytes=131072-"}},
     };
@@ -188,8 +205,10 @@ TEST_F(DownloadPipelineTest, StatusRulesOfAResumedTransfer) {
         int64_t id = addBook(path);
         ASSERT_TRUE(waitForPhase(id, c.phase)) << phaseOf(id);
         EXPECT_EQ(rangesAsked(), c.ranges);
-        if (c.phase == VSDownloadPhaseProcessing) {
-            EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
+        if (c.phase == VSDownloadPhaseFinished) {
+            EXPECT_EQ(DownloadPipelineTestFileContents(installed(id)), _file);
+        } else {
+            EXPECT_TRUE(installed(id).empty()) << "nothing was installed";
         }
         EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
     }
@@ -263,9 +282,9 @@ TEST_F(DownloadPipelineTest, AddingWhatIsAlreadyInThePipelineOnlyReloadsAndRecon
         database->pipeline()->reconnectWithURLSessionTasks();
         EXPECT_TRUE(database->pipeline()->preparationDownloadIDs().empty()) << "a download with a task is not prepared again";
     });
-    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseProcessing));
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseFinished));
     EXPECT_EQ(rangesAsked().size(), 1u);
-    EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
+    EXPECT_EQ(DownloadPipelineTestFileContents(installed(id)), _file);
     database->dispatchBlockSync([&] { EXPECT_EQ(database->pipeline()->URLSessionCount(), 1u); });
 }
 
@@ -280,14 +299,14 @@ TEST_F(DownloadPipelineTest, AChallengeWithoutAHandlerAsksOnceForAPasswordAndADi
         auto alert = PSUserAlert::pendingAlerts()[0];
         EXPECT_NE(alert.dictionary[PSUserAlertMessageKey].stringValue().find("Books"), std::string::npos);
         ASSERT_TRUE(PSUserAlert::respondToAlert(alert.identifier, answered ? PSUserAlertResponseAlternate : PSUserAlertResponseCancel, {"s3cret"}));
-        ASSERT_TRUE(waitForPhase(id, answered ? VSDownloadPhaseProcessing : VSDownloadPhaseFailed)) << phaseOf(id);
+        ASSERT_TRUE(waitForPhase(id, answered ? VSDownloadPhaseFinished : VSDownloadPhaseFailed)) << phaseOf(id);
         EXPECT_TRUE(PSUserAlert::pendingAlerts().empty()) << "one dialog";
         auto r = httplib::Client("127.0.0.1", _port).Get("/_fixture/requests");
         std::string log = r ? r->body : "";
         // ":s3cret" in Base64: no user name, the password only.
         EXPECT_EQ(log.find("Basic OnMzY3JldA==") != std::string::npos, answered) << log;
         if (answered) {
-            EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
+            EXPECT_EQ(DownloadPipelineTestFileContents(installed(id)), _file);
         }
         EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
     }
@@ -304,7 +323,7 @@ TEST_F(DownloadPipelineTest, ProgressReachesTheExternalStateAtMostTwiceASecond) 
             bytes = database->externalState()->externalValuesForDownloadID(id)[VSDownloadExternalPropertyBytesDownloaded].longLongValue();
         });
         if (seen.empty() || seen.back() != bytes) seen.push_back(bytes);
-        return phaseOf(id) == VSDownloadPhaseProcessing;
+        return phaseOf(id) == VSDownloadPhaseFinished;
     };
     double start = OBClock::shared().now();
     ASSERT_TRUE(OBTestPump::runUntil(sample, 30));
@@ -356,7 +375,7 @@ TEST_F(DownloadPipelineTest, MusicHoldsItsQueueSlotsSoAtMostThreeTransferAtOnce)
     size_t most = 0;
     ASSERT_TRUE(OBTestPump::runUntil([&] {
         most = std::max(most, working().size());
-        return std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return phaseOf(id) == VSDownloadPhaseProcessing; });
+        return std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return ended(id); });
     }, 60));
     EXPECT_EQ(most, 3u) << "the non-discretionary queue is three wide";
 }
@@ -375,8 +394,8 @@ TEST_F(DownloadPipelineTest, ALostTransferServiceWritesNoFailureAndReconnectsTen
     database->dispatchBlockSync([&] { EXPECT_TRUE(database->pipeline()->preparationDownloadIDs().empty()); });
     EXPECT_EQ(rangesAsked().size(), 1u);
     OBTestPump::runFor(1.5);
-    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseProcessing)) << phaseOf(id);
-    EXPECT_EQ(DownloadPipelineTestFileContents(path), _file);
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseFinished)) << phaseOf(id);
+    EXPECT_EQ(DownloadPipelineTestFileContents(installed(id)), _file);
     std::vector<std::string> ranges = rangesAsked();
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges[1].rfind("bytes=", 0), 0u) << "the new task goes on from the bytes on disk";
@@ -397,19 +416,17 @@ TEST_F(DownloadPipelineTest, AtMost64URLSessionsLiveOneForEachIdentifier) {
         ids.push_back(add({d}).at(0));
     }
     ASSERT_TRUE(OBTestPump::runUntil([&] {
-        return std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return phaseOf(id) == VSDownloadPhaseProcessing; });
-    }, 60));
+        return std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return phaseOf(id) == VSDownloadPhaseFinished; });
+    }, 60)) << [&] { std::string t; for (int64_t id : ids) t += std::to_string(id) + ":" + phaseOf(id) + " "; return t; }();
     database->dispatchBlockSync([&] { EXPECT_EQ(database->pipeline()->URLSessionCount(), DownloadPipeline::kMaximumURLSessions); });
 }
 
 TEST_F(DownloadPipelineTest, StreamedMediaTakesItsTokenAndWriteReportsAndEndsWithTheExactBytes) {
     fault(R"({"path": "/files/song.bin", "bytesPerSecond": 200000})");
-    // Music whose server serves ranges goes to the audio-visual session's asset task.
-    std::string path = destination("streamed.m4a");
+    // Music whose server serves ranges goes to the audio-visual session's asset task, into its own folder.
     Ref<DownloadAsset> asset = DownloadAsset::make();
     asset->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)},
                               {"url", _base + "/files/song.bin"},
-                              {"local_path", path},
                               {"bytes_total", int64_t(400000)}});
     Ref<Download> d = download(VSDownloadKindMusic);
     d->setAssets({asset});
@@ -434,8 +451,8 @@ TEST_F(DownloadPipelineTest, StreamedMediaTakesItsTokenAndWriteReportsAndEndsWit
     ASSERT_TRUE(OBTestPump::runUntil([&] { return token() != 0; }, 20)) << "the token is written to the asset while it streams";
     EXPECT_EQ(phaseOf(id), VSDownloadPhaseDownloading);
     EXPECT_TRUE(OBTestPump::runUntil([&] { return bytes() > 0 && bytes() < 400000; }, 20)) << "write reports move its progress";
-    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseProcessing)) << phaseOf(id);
-    EXPECT_EQ(DownloadPipelineTestFileContents(path), _file.substr(0, 400000));
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseFinished)) << phaseOf(id);
+    EXPECT_EQ(DownloadPipelineTestFileContents(installed(id)), _file.substr(0, 400000)) << "imported into the music library's folder";
     EXPECT_EQ(token(), 0) << "the task's end lets the token go";
 }
 
@@ -470,7 +487,7 @@ TEST_F(DownloadPipelineTest, InAppContentsProgressGoesToTheInAppQueueAndOtherKin
     }();
     (void)registered;
     int64_t book = addBook(destination("plain.bin"));
-    ASSERT_TRUE(waitForPhase(book, VSDownloadPhaseProcessing)) << phaseOf(book);
+    ASSERT_TRUE(waitForPhase(book, VSDownloadPhaseFinished)) << phaseOf(book);
     Ref<DownloadAsset> asset = DownloadAsset::make();
     asset->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)},
                               {"url", _base + "/files/book.bin"},
@@ -480,7 +497,8 @@ TEST_F(DownloadPipelineTest, InAppContentsProgressGoesToTheInAppQueueAndOtherKin
     Ref<Download> d = download(VSDownloadKindInAppContent);
     d->setAssets({asset});
     int64_t content = add({d}).at(0);
-    ASSERT_TRUE(waitForPhase(content, VSDownloadPhaseProcessing)) << phaseOf(content);
+    // The in-app installer is not part of this program: the content's finish fails, after its transfer.
+    ASSERT_TRUE(waitForPhase(content, VSDownloadPhaseFailed)) << phaseOf(content);
     ASSERT_TRUE(OBTestPump::runUntil([&] {
         auto calls = TInAppQueue::paymentQueue()->calls();
         return !calls.empty() && OBValue(calls.back().second)[VSDownloadExternalPropertyBytesDownloaded].longLongValue() == int64_t(_file.size());
@@ -595,5 +613,361 @@ TEST_F(DownloadPipelineTest, APauseLetsAFinishRunOnAndAStopEndsItAsRemoved) {
         EXPECT_TRUE(OBTestPump::runUntil([&] { return working().empty(); }));
         database->dispatchBlockSync([&] { EXPECT_FALSE(database->pipeline()->holdingKeepAliveAssertion()); });
         FinishDownloadOperation::setStepFactory(nullptr);
+    }
+}
+
+namespace {
+// A finish step that answers what the test gives it for each run.
+class TAnswerStep : public FinishDownloadStepOperation {
+public:
+    using Answer = std::function<Ref<FinishDownloadResponse>(FinishDownloadMemoryEntity*)>;
+    static Ref<TAnswerStep> make(FinishDownloadMemoryEntity* download, Answer answer) {
+        Ref<TAnswerStep> step = adopt(new TAnswerStep());
+        step->setDownload(download);
+        step->_answer = std::move(answer);
+        return step;
+    }
+
+protected:
+    void run() override { finishWithDownloadResponse(_answer(download()).get()); }
+
+private:
+    Answer _answer;
+};
+
+// A client handler's session as the pipeline reads it, by name.
+class TSessionProperties : public OBObject {
+public:
+    OBValue downloadPhase() const { return phase; }
+    std::string phase;
+};
+class TSession : public OBObject {
+public:
+    static Ref<TSession> make(int64_t id, std::string phase) {
+        Ref<TSession> session = adopt(new TSession());
+        session->_id = id;
+        session->_properties = adopt(new TSessionProperties());
+        session->_properties->phase = std::move(phase);
+        return session;
+    }
+    int64_t sessionID() const { return _id; }
+    int64_t sessionState() const { return state; }
+    double percentComplete() const { return 0; }
+    OBError* error() const { return failure.get(); }
+    TSessionProperties* sessionProperties() const { return _properties.get(); }
+    int64_t state = 0;
+    Ref<OBError> failure;
+
+private:
+    int64_t _id = 0;
+    Ref<TSessionProperties> _properties;
+};
+
+// Refreshes an expired download with the answer the test chose.
+class TRecovery : public VIOperation {
+public:
+    static Ref<TRecovery> make(int64_t result, DownloadPipeline::RecoveryOutput output) {
+        Ref<TRecovery> operation = adopt(new TRecovery());
+        operation->_result = result;
+        operation->_output = std::move(output);
+        return operation;
+    }
+
+protected:
+    void run() override { _output(_result, _result == 0 ? VSError(VSErrorUnknown, "The store would not refresh it.") : nullptr); }
+
+private:
+    int64_t _result = 0;
+    DownloadPipeline::RecoveryOutput _output;
+};
+
+void registerFinishTestClasses() {
+    static bool registered = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TAnswerStep, FinishDownloadStepOperation>("TAnswerFinishStep");
+        r.def<TSessionProperties, OBObject>("TSessionProperties").exposed("downloadPhase", &TSessionProperties::downloadPhase);
+        r.def<TSession, OBObject>("TSession")
+            .exposed("sessionID", &TSession::sessionID)
+            .exposed("sessionState", &TSession::sessionState)
+            .exposed("percentComplete", &TSession::percentComplete)
+            .exposed("error", &TSession::error)
+            .exposed("sessionProperties", &TSession::sessionProperties);
+        r.def<TRecovery, VIOperation>("TExpiredDownloadRecovery");
+        return true;
+    }();
+    (void)registered;
+}
+
+Ref<FinishDownloadResponse> answerWith(FinishDownloadMemoryEntity* download, int64_t result, Ref<OBError> error = nullptr) {
+    Ref<FinishDownloadResponse> response = FinishDownloadResponse::make();
+    response->setResult(result);
+    response->setError(std::move(error));
+    response->setDownloadIdentifier(download->databaseID());
+    if (download->mediaAsset()) response->setMediaAssetIdentifier(download->mediaAsset()->databaseID());
+    return response;
+}
+
+class DownloadPipelineFinishTest : public DownloadPipelineTest {
+protected:
+    void SetUp() override {
+        DownloadPipelineTest::SetUp();
+        registerFinishTestClasses();
+        DaemonServiceSeams::shared()->clearCalls();
+    }
+    void TearDown() override {
+        FinishDownloadOperation::setStepFactory(nullptr);
+        DownloadPipeline::setExpiredDownloadRecoveryOperationFactory(nullptr);
+        DownloadPipelineTest::TearDown();
+    }
+    // Every finish step answers through the block; the number of steps made.
+    std::shared_ptr<std::atomic<int>> answerSteps(TAnswerStep::Answer answer) {
+        auto made = std::make_shared<std::atomic<int>>(0);
+        FinishDownloadOperation::setStepFactory([made, answer](std::string_view, FinishDownloadMemoryEntity* d) -> Ref<FinishDownloadStepOperation> {
+            ++*made;
+            return TAnswerStep::make(d, answer);
+        });
+        return made;
+    }
+    // The first finish hands the download to the session's handler; a later one installs it.
+    std::shared_ptr<std::atomic<int>> handToTheHandlerThenInstall(Ref<TSession> session) {
+        auto handed = std::make_shared<std::atomic<bool>>(false);
+        return answerSteps([session, handed](FinishDownloadMemoryEntity* d) {
+            if (handed->exchange(true)) return answerWith(d, 4);
+            Ref<FinishDownloadResponse> response = answerWith(d, 5);
+            response->setDownloadHandlerSession(session);
+            return response;
+        });
+    }
+    // A transferred download of the kind: its file in place, nothing left to fetch.
+    int64_t transferred(std::string_view kind, OBDictionary values = {}) {
+        std::string path = destination(("done" + std::to_string(++_made) + ".bin").c_str());
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << "bytes";
+        Ref<DownloadAsset> asset = DownloadAsset::make();
+        asset->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)}, {"local_path", path}});
+        Ref<Download> d = download(kind, std::move(values));
+        d->setAssets({asset});
+        int64_t id = add({d}).at(0);
+        setAsset(id, {{"is_downloaded", true}});
+        return id;
+    }
+    int64_t assetOf(int64_t id) {
+        int64_t asset = 0;
+        database->readUsingTransactionBlock([&](DownloadsSession* session) {
+            auto assets = DownloadAssetEntity::queryWithDatabase_predicate(
+                session->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("download_id", id), {});
+            for (int64_t found : assets->copyEntityIdentifiers()) asset = found;
+        });
+        return asset;
+    }
+    OBValue assetValue(int64_t id, std::string_view property) {
+        OBValue value;
+        database->readUsingTransactionBlock([&](DownloadsSession* session) {
+            value = DownloadAssetEntity::initWithPersistentID_inDatabase(assetOf(id), session->database())->valueForProperty(property);
+        });
+        return value;
+    }
+    void setAsset(int64_t id, OBDictionary values) {
+        int64_t asset = assetOf(id);
+        database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) {
+            return DownloadAssetEntity::initWithPersistentID_inDatabase(asset, t->database())->setValuesWithDictionary(values);
+        });
+    }
+    Ref<PipelineDownloadTaskState> stateOf(int64_t id, std::string_view kind, int64_t automaticType = 0) {
+        Ref<PipelineDownloadTaskState> state = PipelineDownloadTaskState::make();
+        state->setDownloadIdentifier(id);
+        state->setMediaAssetIdentifier(assetOf(id));
+        state->setKind(std::string(kind));
+        state->setAutomaticType(automaticType);
+        return state;
+    }
+    void process(PipelineDownloadTaskState* state) {
+        database->readUsingTransactionBlock(
+            [&](DownloadsSession* session) { database->pipeline()->_procezuDadorizaWithTaskState_databaseSession_setupBlock(state, session, nullptr); });
+    }
+    void sessionsChanged(const std::vector<Ref<TSession>>& sessions) {
+        OBArray changed;
+        for (const auto& session : sessions) changed.push_back(OBValue(Ref<OBObject>(session)));
+        database->dispatchBlockSync([&] { database->pipeline()->updateAfterSessionsChanged(OBValue(changed)); });
+    }
+    bool settled() { return OBTestPump::runUntil([&] { return working().empty(); }, 20); }
+    int _made = 0;
+};
+
+}  // namespace
+
+TEST_F(DownloadPipelineFinishTest, EachFinishAnswerMovesTheDownloadOn) {
+    struct Case {
+        const char* name;
+        int64_t result;
+        Ref<OBError> error;
+        std::string_view kind;
+        std::string_view phase;  // where the download ends
+        bool keepsAsset;         // "is_downloaded" still true
+        const char* workspaceCall;
+    };
+    const std::vector<Case> cases = {
+        {"0 fails it and the asset must come again", 0, VSError(10, "No installer."), VSDownloadKindEBook, VSDownloadPhaseFailed, false, nullptr},
+        {"0 after an error that leaves the asset usable keeps it", 0, VSError(115), VSDownloadKindEBook, VSDownloadPhaseFailed, true, nullptr},
+        {"1 blocks the asset and adds the download again", 1, nullptr, VSDownloadKindEBook, VSDownloadPhaseInstalling, false, nullptr},
+        {"2 writes nothing", 2, nullptr, VSDownloadKindEBook, VSDownloadPhaseInstalling, true, nullptr},
+        {"3 cancels", 3, VSError(10), VSDownloadKindEBook, VSDownloadPhaseCanceled, true, nullptr},
+        {"4 finishes it where the install put it", 4, nullptr, VSDownloadKindEBook, VSDownloadPhaseFinished, true, nullptr},
+        {"6 cancels and removes the app's placeholder", 6, VSError(10), VSDownloadKindSoftwareApplication, VSDownloadPhaseCanceled, true,
+         "-[ApplicationWorkspace uninstallPlaceholderForApplicationHandle:]"},
+        {"7 cancels and resets the app's progress", 7, nullptr, VSDownloadKindSoftwareApplication, VSDownloadPhaseCanceled, true,
+         "-[ApplicationWorkspace resetProgressForApplicationHandle:]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string place = destination("installed.bin");
+        answerSteps([&](FinishDownloadMemoryEntity* d) {
+            Ref<FinishDownloadResponse> response = answerWith(d, c.result, c.error);
+            response->setAssetBlockedReason(3);
+            if (c.result == 4) response->setMediaAssetInstallPath(place);
+            return response;
+        });
+        seams()->clearCalls();
+        int64_t id = transferred(c.kind, {{"bundle_id", "com.example.game"}});
+        process(stateOf(id, c.kind).get());
+        EXPECT_TRUE(waitForPhase(id, c.phase, 20)) << phaseOf(id);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(assetValue(id, "is_downloaded").boolValue(), c.keepsAsset);
+        if (c.result == 1) {
+            EXPECT_EQ(assetValue(id, "blocked_reason").longLongValue(), 3);
+            auto added = seams()->callsNamed("-[DownloadPipeline addDownloadsWithIdentifiers:]");
+            ASSERT_FALSE(added.empty());
+            EXPECT_EQ(added.back().arguments[0].description(), DownloadsIDsValue(DownloadIDOrderedSet{id}).description());
+        }
+        if (c.result == 4) {
+            EXPECT_EQ(installed(id), place);
+        }
+        if (c.workspaceCall) {
+            EXPECT_EQ(seams()->callsNamed(c.workspaceCall).size(), 1u);
+        }
+        if (c.kind == VSDownloadKindSoftwareApplication) {
+            EXPECT_EQ(seams()->callsNamed("-[ApplicationWorkspace waitForOnDemandResourceDownloadsForApplicationHandle:completionBlock:]").size(), 1u)
+                << "an application's finish waits for its on-demand resources";
+        }
+    }
+}
+
+TEST_F(DownloadPipelineFinishTest, AnApplicationWithoutItsInstallerFailsWithTheInstallError) {
+    int64_t id = transferred(VSDownloadKindSoftwareApplication, {{"bundle_id", "com.example.game"}});
+    process(stateOf(id, VSDownloadKindSoftwareApplication).get());
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseFailed)) << phaseOf(id);
+    bool logged = false;
+    for (const auto& entry : PSInstallTransactionLog::shared()->recentEntries())
+        if (entry.description == "Finished download" && entry.bundleID == std::optional<std::string>("com.example.game")) logged = !entry.success;
+    EXPECT_TRUE(logged) << "its install transaction says the finish failed";
+}
+
+TEST_F(DownloadPipelineFinishTest, HandlerSessionsEndTheirDownloadsByState) {
+    struct Case {
+        const char* name;
+        std::string_view phase;
+        int64_t state;
+        bool requiresHandler;
+        std::string_view ends;  // the phase the download ends in
+        int steps;              // finish steps run after the session's change
+    };
+    const std::vector<Case> cases = {
+        {"finished while installing: done without another finish", VSDownloadPhaseInstalling, 9, false, VSDownloadPhaseFinished, 0},
+        {"finished while processing: the finish goes on from the next phase", VSDownloadPhaseProcessing, 9, false, VSDownloadPhaseFinished, 1},
+        {"failed", VSDownloadPhaseInstalling, 8, false, VSDownloadPhaseFailed, 0},
+        {"released while installing: the daemon installs it", VSDownloadPhaseInstalling, 10, false, VSDownloadPhaseFinished, 1},
+        {"disavowed by the handler it needs: failed, and not installed after all", VSDownloadPhaseInstalling, 6, true, VSDownloadPhaseFailed, 0},
+        {"disavowed by a handler it may do without", VSDownloadPhaseInstalling, 6, false, VSDownloadPhaseFinished, 1},
+    };
+    int64_t nextSession = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<TSession> session = TSession::make(++nextSession, std::string(c.phase));
+        auto made = handToTheHandlerThenInstall(session);
+        int64_t id = transferred(VSDownloadKindEBook);
+        Ref<PipelineDownloadTaskState> state = stateOf(id, VSDownloadKindEBook);
+        state->setRequiresDownloadHandler(c.requiresHandler);
+        process(state.get());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return phaseOf(id) == c.phase && made->load() == 1 && working() == std::vector<int64_t>{id}; }, 20))
+            << "answer 5 leaves the download with its session, in the session's phase: " << phaseOf(id);
+        session->state = c.state;
+        session->failure = VSError(VSErrorUnknown, "The handler gave up.");
+        sessionsChanged({session});
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(phaseOf(id), c.ends);
+        EXPECT_EQ(made->load(), 1 + c.steps);
+        if (c.state == 8) {
+            EXPECT_FALSE(assetValue(id, "is_downloaded").boolValue());
+        }
+    }
+}
+
+TEST_F(DownloadPipelineFinishTest, ADisconnectedSessionAddsItsDownloadAgainAndAReleasedTransferIsTheDaemons) {
+    for (std::string_view phase : {VSDownloadPhaseInstalling, VSDownloadPhaseDownloading}) {
+        SCOPED_TRACE(std::string(phase));
+        Ref<TSession> session = TSession::make(phase == VSDownloadPhaseDownloading ? 7 : 8, std::string(phase));
+        auto made = handToTheHandlerThenInstall(session);
+        int64_t id = addBook(destination(phase == VSDownloadPhaseDownloading ? "released.bin" : "disconnected.bin"));
+        // Transferred, then handed to the handler by its finish.
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return made->load() == 1 && phaseOf(id) == phase && working() == std::vector<int64_t>{id}; }, 30))
+            << phaseOf(id);
+        seams()->clearCalls();
+        // Disconnected while installing: added to the pipeline again. Released while downloading: the daemon transfers it.
+        session->state = phase == VSDownloadPhaseDownloading ? 10 : 7;
+        sessionsChanged({session});
+        auto added = seams()->callsNamed("-[DownloadPipeline addDownloadsWithIdentifiers:]");
+        if (phase == VSDownloadPhaseInstalling) {
+            ASSERT_EQ(added.size(), 1u);
+            EXPECT_EQ(added[0].arguments[0].description(), DownloadsIDsValue(DownloadIDOrderedSet{id}).description());
+        }
+        // Either way the daemon takes it to its end: its file is in place, so it is finished without a transfer.
+        ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseFinished)) << phaseOf(id);
+        EXPECT_TRUE(settled());
+    }
+}
+
+TEST_F(DownloadPipelineFinishTest, TheLastAutomaticUpdateToEndPostsTheInstalledUpdatesBulletin) {
+    Ref<OBDispatchSemaphore> go = OBDispatchSemaphore::make(0);
+    int64_t first = transferred(VSDownloadKindEBook), second = transferred(VSDownloadKindEBook);
+    answerSteps([go, first](FinishDownloadMemoryEntity* d) {
+        if (d->databaseID() == first) go->wait(OBDispatchTimeForever);
+        return answerWith(d, 4);
+    });
+    auto bulletins = [] { return DaemonServiceSeams::shared()->callsNamed("-[SoftwareUpdatesStore postBulletinForInstalledUpdates]").size(); };
+    process(stateOf(first, VSDownloadKindEBook, 2).get());
+    process(stateOf(second, VSDownloadKindEBook, 2).get());
+    ASSERT_TRUE(waitForPhase(second, VSDownloadPhaseFinished));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return working() == std::vector<int64_t>{first}; }));
+    EXPECT_EQ(bulletins(), 0u) << "another automatic update still runs";
+    go->signal();
+    ASSERT_TRUE(waitForPhase(first, VSDownloadPhaseFinished));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(bulletins(), 1u);
+}
+
+TEST_F(DownloadPipelineFinishTest, ALocalCacheFailureIsRetriedFromTheStoresServer) {
+    fault(R"({"path": "/files/book.bin", "status": 503, "count": 1})");
+    int64_t id = addBook(destination("cached.bin"), true, {{"is_local_cache_server", 1}});
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseFinished)) << phaseOf(id);
+    EXPECT_FALSE(assetValue(id, "is_local_cache_server").boolValue()) << "the second try goes to the store's server";
+    EXPECT_EQ(DownloadPipelineTestFileContents(installed(id)), _file);
+}
+
+TEST_F(DownloadPipelineFinishTest, AnExpiredDownloadIsRecoveredOrFailedByItsRecoveryAnswer) {
+    for (int64_t result : {int64_t(2), int64_t(0), int64_t(1)}) {
+        SCOPED_TRACE(result);
+        ASSERT_TRUE(httplib::Client("127.0.0.1", _port).Post("/_fixture/reset", "", "application/json"));
+        fault(R"({"path": "/files/book.bin", "status": 403, "count": 1})");
+        auto asked = std::make_shared<std::atomic<int>>(0);
+        DownloadPipeline::setExpiredDownloadRecoveryOperationFactory([asked, result](int64_t, DownloadsSession*, DownloadPipeline::RecoveryOutput output) {
+            ++*asked;
+            return Ref<VIOperation>(TRecovery::make(result, std::move(output)));
+        });
+        int64_t id = addBook(destination(("expired" + std::to_string(result) + ".bin").c_str()));
+        std::string_view ends = result == 2 ? VSDownloadPhaseFinished : result == 0 ? VSDownloadPhaseFailed : VSDownloadPhaseCanceled;
+        ASSERT_TRUE(waitForPhase(id, ends)) << phaseOf(id);
+        EXPECT_EQ(asked->load(), 1);
+        EXPECT_EQ(rangesAsked().size(), result == 2 ? 2u : 1u) << "a recovered download is fetched again";
+        EXPECT_TRUE(settled());
     }
 }

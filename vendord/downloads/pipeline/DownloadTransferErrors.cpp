@@ -39,3 +39,9 @@ bool ShouldDiscardPartialFileForError(const OBError* error) {
 }
 
 bool ErrorInvalidatesDownloadedAsset(const OBError* error) { return !(inDomain(error, VSErrorDomain) && error->code() == 115); }
+
+bool CanAttemptExpiredDownloadRecoveryWithError(const OBError* error) {
+    if (!error) return false;
+    const OBValue& status = error->userInfo()[VSErrorHTTPStatusCodeKey];
+    return (status.isNumber() && status.longLongValue() == 403) || (inDomain(error, OBURLErrorDomain) && error->code() == -1102);
+}

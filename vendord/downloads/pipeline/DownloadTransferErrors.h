@@ -25,3 +25,5 @@ bool ErrorHasFailingHTTPStatus(const OBError* error);
 bool ShouldFallBackToFileDownload(const OBError* error);
 bool ShouldDiscardPartialFileForError(const OBError* error);
 bool ErrorInvalidatesDownloadedAsset(const OBError* error);
+// The store refused an expired download (HTTP 403, or the URL loading domain's -1102): its URLs may be refreshed.
+bool CanAttemptExpiredDownloadRecoveryWithError(const OBError* error);

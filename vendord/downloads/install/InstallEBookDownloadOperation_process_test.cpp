@@ -1,0 +1,245 @@
+// A bought book end to end: the store daemon under the launcher buys item 1001 from the store fixture for
+// a store client, fetches it (streamed into its folder, checked chunk by chunk), installs it into the
+// purchased books' folder with its metadata and manifest entry, and leaves the finish report the store
+// is owed; the book app's tools find it there. A daemon killed mid-transfer goes on by range when it is
+// started again, one killed while installing finishes the book then, and a book added by its address ends
+// the same way without the store's metadata.
+#include "platform/core/OBData.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/frameworks/shelvery/VXLockFile.h"
+#include "vendord/downloads/database/DownloadDatabaseSchema.h"
+#include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
+#include "vendord/frame/VendordEndToEndFixture.h"
+#include "platform/testing/OBTestSQLiteFile.h"
+
+#include <chrono>
+#include <cstdio>
+#include <csignal>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+OBValue plistAt(const fs::path& path) {
+    std::string bytes = contents(path);
+    return OBPropertyListSerialization::propertyListWithData_options_format_error(OBData::fromString(bytes), 0, nullptr, nullptr);
+}
+
+class BookInstallEndToEnd : public VendordEndToEndFixture {
+protected:
+    void SetUp() override {
+        // The store first, so the daemon's bag names it when a client's connection starts the daemon. It asks no
+        // sign-in, and checks the book in chunks of 1 KiB, so a cut transfer has verified bytes to go on from.
+        std::string scenario = root.path() + "/scenario.json";
+        std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+ "items": [{"itemId": 1001, "title": "The Reflowable Fixture", "artist": "Vyn Fixtures", "file": "book.epub", "chunkSize": 1024}],
+ "signInRequired": []})";
+        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
+        std::string line = store->readLine();
+        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+        port = std::atoi(line.c_str() + line.rfind(':') + 1);
+        base = line.substr(std::string("store-fixture: ").size());
+        VendordEndToEndFixture::SetUp();
+        reader = installClient("/Applications/Reader.app");
+        auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+        OBDictionary entitlements{{"com.orivane.vendord.private", OBDictionary{{"PrivateDownloadKinds", OBArray{"VSDownloadKindEBook"}}}}};
+        ASSERT_TRUE(registry->registerExecutable(reader, "com.orivane.reader", "1.0", entitlements, nullptr));
+    }
+    void TearDown() override {
+        launcher.reset();
+        store.reset();
+    }
+
+    void fault(const std::string& json) { ASSERT_TRUE(DownloadPipelineTestSetFault(port, json)) << json; }
+    std::vector<std::string> ranges() { return DownloadPipelineTestRangesRequested(port, "/files/book.epub"); }
+    bool waitFor(const std::function<bool()>& condition, double bound = 60) {
+        for (double end = seconds() + bound; seconds() < end; std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+            if (condition()) return true;
+        return false;
+    }
+    std::string buy() {
+        auto bought = OBTestProcess::run({reader, "--timeout", "30", "buy", "--item", "1001", "--manager", "reader"});
+        std::smatch m;
+        if (!std::regex_match(bought.output, m, std::regex(R"(purchase (\d+) downloads (\d+) error none\n)"))) {
+            ADD_FAILURE() << bought.output;
+            return {};
+        }
+        return m[2];
+    }
+    // The archive offset the streaming extractor recorded in the download's folder while it unpacks, else 0.
+    static uint64_t resumeRecord() {
+        std::error_code ignored;
+        for (auto it = fs::recursive_directory_iterator(OBDeviceRoot::hostPath("/var/mobile/Media/Downloads"), ignored);
+             it != fs::recursive_directory_iterator(); it.increment(ignored))
+            if (unsigned long long offset = 0; it->path().filename() == ".FPExtractorState" && std::sscanf(contents(it->path()).c_str(), "entry %llu", &offset) == 1)
+                return offset;
+        return 0;
+    }
+    std::vector<std::vector<std::string>> rows(const std::string& sql) { return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql); }
+    static fs::path purchases() { return OBDeviceRoot::hostPath("/var/mobile/Media/Books/Purchases"); }
+    // The entries of the purchased books' manifest.
+    static OBArray manifestBooks() {
+        OBValue manifest = plistAt(purchases() / "Purchases.plist");
+        return manifest["Books"].isArray() ? manifest["Books"].array() : OBArray();
+    }
+    // The installed book folders, by name.
+    static std::vector<std::string> bookFolders() {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(purchases(), ignored))
+            if (entry.is_directory()) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Every file of the fixture's book is in the folder, byte for byte.
+    static void expectTheFixtureBookIn(const fs::path& folder) {
+        const fs::path book = fs::path(VYN_SOURCE_DIR) / "tests/fixtures/epub/F1-reflowable";
+        size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(book)) {
+            if (!entry.is_regular_file()) continue;
+            ++files;
+            fs::path relative = fs::relative(entry.path(), book);
+            EXPECT_EQ(contents(folder / relative), contents(entry.path())) << relative;
+        }
+        EXPECT_GT(files, 2u);
+        EXPECT_FALSE(fs::exists(folder / ".FPExtractorState")) << "the extractor's record stays out of the book";
+    }
+
+    std::unique_ptr<OBTestProcess> store;
+    int port = 0;
+    std::string base, reader;
+};
+
+}  // namespace
+
+TEST_F(BookInstallEndToEnd, ABoughtBookEndsInThePurchasedBooksWithItsMetadataAndManifestEntry) {
+    std::string download = buy();
+    ASSERT_FALSE(download.empty());
+    ASSERT_TRUE(waitFor([&] { return !manifestBooks().empty() && bookFolders().size() == 1; })) << "the book was installed";
+    fs::path folder = purchases() / bookFolders()[0];
+    expectTheFixtureBookIn(folder);
+    OBValue metadata = plistAt(folder / "MelodexMetadata.plist");
+    EXPECT_TRUE(metadata.isDictionary()) << "a bought book keeps the store's metadata";
+    OBDictionary entry = manifestBooks()[0].dictionary();
+    EXPECT_EQ(entry["Path"].stringValue(), bookFolders()[0]);
+    EXPECT_EQ(entry["s"].longLongValue(), 1001);
+    EXPECT_EQ(entry["Name"].stringValue(), "The Reflowable Fixture");
+    EXPECT_EQ(ranges(), std::vector<std::string>{""});
+
+    // The download is finished and the store is owed its report.
+    ASSERT_TRUE(waitFor([&] { return !rows("SELECT store_item_id FROM finished_download").empty(); }));
+    EXPECT_EQ(rows("SELECT store_item_id FROM finished_download"), (std::vector<std::vector<std::string>>{{"1001"}}));
+    // No client follows books here, so the finished row goes (a shelf that followed them would keep it finished).
+    EXPECT_TRUE(rows("SELECT pid FROM download WHERE pid = " + download).empty());
+
+    // The book app's library lists it, and the book opens.
+    auto listed = OBTestProcess::run({Bin + "folians-library", "list"});
+    EXPECT_EQ(listed.status, 0) << listed.output;
+    EXPECT_NE(listed.output.find("The Reflowable Fixture"), std::string::npos) << listed.output;
+    auto info = OBTestProcess::run({Bin + "folians-book", "info", folder.string()});
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("\"documents\""), std::string::npos) << info.output;
+}
+
+TEST_F(BookInstallEndToEnd, ADaemonKilledMidTransferGoesOnByRangeAndStillInstallsTheBook) {
+    // The zipped book (about 4 KB) comes at 200 bytes a second.
+    fault(R"({"path": "/files/book.epub", "bytesPerSecond": 200, "count": 1})");
+    ASSERT_FALSE(buy().empty());
+    // Killed once the streaming extractor recorded a place past the first chunk to go on from.
+    ASSERT_TRUE(waitFor([&] { return resumeRecord() >= 1024; }, 30)) << "the transfer is under way";
+    std::vector<std::string> words = status();
+    ASSERT_GE(words.size(), 3u);
+    int pid = std::atoi(words[2].c_str());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0; }, 10));
+    EXPECT_TRUE(bookFolders().empty()) << "nothing installed yet";
+
+    // A client's connection starts the daemon again; its start prepares the download anew.
+    OBTestProcess watcher({reader, "--timeout", "60", "watch", "--count", "1000", "VSDownloadKindEBook"});
+    EXPECT_EQ(watcher.readLine(), "registered");
+    ASSERT_TRUE(waitFor([&] { return !manifestBooks().empty() && bookFolders().size() == 1; }, 60)) << "the book was installed";
+    ::kill(watcher.pid(), SIGTERM);
+    expectTheFixtureBookIn(purchases() / bookFolders()[0]);
+    std::vector<std::string> asked = ranges();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "");
+    ASSERT_EQ(asked[1].rfind("bytes=", 0), 0u) << "the second request goes on from what was in place: " << asked[1];
+    EXPECT_GT(std::stoull(asked[1].substr(6)), 0u);
+    EXPECT_EQ(manifestBooks().size(), 1u) << "one entry, however often the daemon started";
+}
+
+TEST_F(BookInstallEndToEnd, ABookAddedByItsAddressIsInstalledWithoutTheStoresMetadata) {
+    auto added = OBTestProcess::run({reader, "--timeout", "10", "add-download", "--url", base + "/files/book.epub", "--title", "Book"});
+    ASSERT_NE(added.output.find("reply:"), std::string::npos) << added.output;
+    ASSERT_TRUE(waitFor([&] { return !manifestBooks().empty() && bookFolders().size() == 1; })) << "the book was installed";
+    fs::path folder = purchases() / bookFolders()[0];
+    expectTheFixtureBookIn(folder);
+    EXPECT_FALSE(fs::exists(folder / "MelodexMetadata.plist")) << "the store's metadata goes only with a bought book";
+    EXPECT_EQ(manifestBooks()[0]["Path"].stringValue(), bookFolders()[0]);
+    EXPECT_EQ(manifestBooks()[0]["Name"].stringValue(), "Book");
+    EXPECT_TRUE(rows("SELECT pid FROM finished_download").empty()) << "no report is owed for a book the store did not sell";
+}
+
+// The store's books stream into their folder, so the streaming extractor checks the digests and its error
+// fails the download (a file transfer's consumer answers the store framework's 8, tested with the pipeline).
+TEST_F(BookInstallEndToEnd, AWrongChunkDigestFailsTheDownloadAndInstallsNothing) {
+    // The store's chunk digests are of the book; these bytes are not.
+    fault("{\"path\": \"/files/book.epub\", \"status\": 200, \"body\": \"" + std::string(70000, 'x') + "\"}");
+    std::string download = buy();
+    ASSERT_FALSE(download.empty());
+    auto phase = [&] {
+        auto found = rows("SELECT phase FROM download_state WHERE download_id = " + download);
+        return found.empty() ? std::string() : found[0][0];
+    };
+    ASSERT_TRUE(waitFor([&] { return phase() == "VSDownloadPhaseFailed"; })) << phase();
+    // The stored error is the extractor's, naming the chunk that failed.
+    for (const char* text : {"FPExtractorErrorDomain", "Chunk 0 has the digest"})
+        EXPECT_NE(rows("SELECT instr(download_error, CAST('" + std::string(text) + "' AS BLOB)) FROM download_state WHERE download_id = " + download),
+                  (std::vector<std::vector<std::string>>{{"0"}}))
+            << text;
+    EXPECT_TRUE(bookFolders().empty());
+    EXPECT_TRUE(manifestBooks().empty());
+}
+
+TEST_F(BookInstallEndToEnd, ADaemonKilledWhileInstallingFinishesTheBookWhenItStartsAgain) {
+    // The book app holds the desktop-sync lock, so the install waits on the manifest while the daemon is killed.
+    Ref<VXLockFile> lock = VXLockFile::makeWithPath(OBDeviceRoot::hostPath(std::string(kVXMelodexSyncLockFilePath)));
+    ASSERT_TRUE(lock->tryLock(true));
+    std::string download = buy();
+    ASSERT_FALSE(download.empty());
+    auto phase = [&] {
+        auto found = rows("SELECT phase FROM download_state WHERE download_id = " + download);
+        return found.empty() ? std::string() : found[0][0];
+    };
+    ASSERT_TRUE(waitFor([&] { return phase() == "VSDownloadPhaseInstalling"; }, 30)) << phase();
+    std::vector<std::string> words = status();
+    ASSERT_GE(words.size(), 3u);
+    int pid = std::atoi(words[2].c_str());
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0; }, 10));
+    EXPECT_TRUE(manifestBooks().empty()) << "the manifest was not written while the lock was held";
+    lock->unlock();
+
+    OBTestProcess watcher({reader, "--timeout", "60", "watch", "--count", "1000", "VSDownloadKindEBook"});
+    EXPECT_EQ(watcher.readLine(), "registered");
+    ASSERT_TRUE(waitFor([&] { return manifestBooks().size() == 1 && !rows("SELECT pid FROM finished_download").empty(); }, 60))
+        << "the book was installed and its download finished";
+    ::kill(watcher.pid(), SIGTERM);
+    ASSERT_EQ(bookFolders().size(), 1u);
+    expectTheFixtureBookIn(purchases() / bookFolders()[0]);
+    EXPECT_EQ(manifestBooks()[0]["Path"].stringValue(), bookFolders()[0]);
+}
