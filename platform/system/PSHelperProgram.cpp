@@ -28,14 +28,16 @@ std::string PSHelperProgram::path(std::string_view name, const char* environment
     return program;
 }
 
-void PSHelperProgram::startDetached(const std::string& program, const std::string& root) {
+bool PSHelperProgram::startDetached(const std::string& program, const std::string& root) {
     std::vector<std::string> args{program, "--daemonize", "--root", root};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     // The server forks itself away and this child exits at once, so nothing is left to reap.
-    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0) ::waitpid(pid, nullptr, 0);
+    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    ::waitpid(pid, nullptr, 0);
+    return true;
 }
 
 bool PSHelperProgram::detachFromStarter() {

@@ -11,8 +11,9 @@ public:
     // $<environmentVariable>, else the program beside this one, else in a "bin" folder above it,
     // else the bare name (found on PATH).
     static std::string path(std::string_view name, const char* environmentVariable);
-    // Runs "<program> --daemonize --root <root>" and waits for it to fork itself away.
-    static void startDetached(const std::string& program, const std::string& root);
+    // Runs "<program> --daemonize --root <root>" and waits for it to fork itself away;
+    // false when the program could not be run at all (missing, not executable).
+    static bool startDetached(const std::string& program, const std::string& root);
     // The server's side of "--daemonize": forks (call it while single-threaded); the parent
     // answers true and should exit 0, the child answers false and goes on in a session of its
     // own with its standard streams on /dev/null. A failed fork exits 1.

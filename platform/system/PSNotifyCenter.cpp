@@ -1,6 +1,7 @@
 #include "platform/system/PSNotifyCenter.h"
 
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/system/PSHelperProgram.h"
@@ -183,7 +184,13 @@ private:
             if (::access(root.c_str(), F_OK) != 0) return;
             if (int fd = connectTo(_socket); fd >= 0) return adopt(fd);
             if (std::chrono::steady_clock::now() - lastStart > std::chrono::seconds(1)) {
-                PSHelperProgram::startDetached(PSHelperProgram::path("vyn-notifyd", "VYN_NOTIFYD"), root);
+                // A hub program that cannot run never answers: say so once instead of waiting it out.
+                const std::string program = PSHelperProgram::path("vyn-notifyd", "VYN_NOTIFYD");
+                if (!PSHelperProgram::startDetached(program, root)) {
+                    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("com.orivane.notify", "center");
+                    log->error("The notification hub %@ could not be started", program);
+                    return;
+                }
                 lastStart = std::chrono::steady_clock::now();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

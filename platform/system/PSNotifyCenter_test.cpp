@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -75,6 +76,24 @@ TEST(PSNotifyCenter, APostWhenNoHubRunsNeitherStartsNorWaitsForOne) {
         EXPECT_EQ(PSNotifyCenter::shared()->post("com.orivane.test.nobody"), PSNotifyStatusOK);
         EXPECT_NE(::access(mark.c_str(), F_OK), 0);
     }
+    before ? ::setenv("VYN_NOTIFYD", before->c_str(), 1) : ::unsetenv("VYN_NOTIFYD");
+}
+
+TEST(PSNotifyCenter, ARegistrationWithAHubProgramThatCannotRunGivesUpAtOnce) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(false);
+    const char* given = std::getenv("VYN_NOTIFYD");
+    const std::optional<std::string> before = given ? std::optional<std::string>(given) : std::nullopt;
+    ::setenv("VYN_NOTIFYD", (root.path() + "/no-such-notifyd").c_str(), 1);
+    root.makeFolder("/var/run");
+    int token = -1;
+    const auto start = std::chrono::steady_clock::now();
+    PSNotifyCenter::shared()->registerCheck("com.orivane.test.unheard", &token);
+    uint64_t state = 7;
+    PSNotifyCenter::shared()->getState(token, &state);
+    // Waiting out the half-minute a slow hub gets would take 30 s or more here.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    PSNotifyCenter::shared()->cancel(token);
     before ? ::setenv("VYN_NOTIFYD", before->c_str(), 1) : ::unsetenv("VYN_NOTIFYD");
 }
 
