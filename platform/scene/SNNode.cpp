@@ -350,6 +350,7 @@ void SNNode::removeAllAnimations() {
 
 void SNNode::stop(Running r, bool finished) {
     if (r.stopTimer) r.stopTimer->invalidate();
+    if (r.stopped) return;
     Ref<UXAnimation> a = r.animation;
     if (finished) {
         notifyStopped(a, true);
@@ -371,6 +372,7 @@ void SNNode::animationReachedEnd(UXAnimation* animation) {
     } else {
         if (it->stopTimer) it->stopTimer->invalidate();
         it->stopTimer = nullptr;
+        it->stopped = true;
         Running copy{it->key, it->animation, nullptr};
         stop(std::move(copy), true);
     }

@@ -105,6 +105,7 @@ private:
         std::string key;
         Ref<UXAnimation> animation;
         Ref<OBTimer> stopTimer;
+        bool stopped = false;  // its delegate has heard that it finished
     };
     struct Values {
         SNVector3 position;
