@@ -10,16 +10,24 @@ Ref<SNGeometry> SNGeometry::geometryWithPositions_indices(std::vector<SNVector3>
                                                            std::vector<uint32_t> indices) {
     Ref<SNGeometry> g = adopt(new SNGeometry());
     // Indices past the positions, and a trailing partial triangle, are dropped whole.
-    std::vector<uint32_t> kept;
-    kept.reserve(indices.size());
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        if (indices[i] >= positions.size() || indices[i + 1] >= positions.size() || indices[i + 2] >= positions.size())
-            continue;
-        kept.insert(kept.end(), {indices[i], indices[i + 1], indices[i + 2]});
+    size_t n = positions.size();
+    auto valid = [&](size_t i) { return indices[i] < n && indices[i + 1] < n && indices[i + 2] < n; };
+    indices.resize(indices.size() - indices.size() % 3);
+    bool allValid = true;
+    for (size_t i = 0; i < indices.size() && allValid; i += 3) allValid = valid(i);
+    if (!allValid) {
+        size_t out = 0;
+        for (size_t i = 0; i < indices.size(); i += 3)
+            if (valid(i)) {
+                indices[out++] = indices[i];
+                indices[out++] = indices[i + 1];
+                indices[out++] = indices[i + 2];
+            }
+        indices.resize(out);
     }
     for (const auto& p : positions) g->_box.add(p);
     g->_positions = std::move(positions);
-    g->_indices = std::move(kept);
+    g->_indices = std::move(indices);
     return g;
 }
 

@@ -22,19 +22,6 @@ void SNBox::add(const SNBox& other) {
 SNVector3 SNBox::centre() const { return valid ? (min + max) * 0.5f : SNVector3{}; }
 float SNBox::radius() const { return valid ? SNVector3Length(max - min) * 0.5f : 0; }
 
-SNVector3 operator+(SNVector3 a, SNVector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-SNVector3 operator-(SNVector3 a, SNVector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-SNVector3 operator*(SNVector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float SNVector3Dot(SNVector3 a, SNVector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-SNVector3 SNVector3Cross(SNVector3 a, SNVector3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float SNVector3Length(SNVector3 a) { return std::sqrt(SNVector3Dot(a, a)); }
-SNVector3 SNVector3Normalize(SNVector3 a) {
-    float l = SNVector3Length(a);
-    return l > 0 ? a * (1 / l) : a;
-}
-
 bool SNIsFinite(SNVector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool SNIsFinite(SNVector4 v) { return SNIsFinite(SNVector3{v.x, v.y, v.z}) && std::isfinite(v.w); }
 bool SNIsFinite(const SNMatrix4& m) {

@@ -6,6 +6,8 @@
 
 #include "platform/core/OBTypeEncoding.h"
 
+#include <cmath>
+
 struct SNVector3 {
     float x = 0, y = 0, z = 0;
     bool operator==(const SNVector3&) const = default;
@@ -40,14 +42,20 @@ struct SNBox {
     float radius() const;      // half the diagonal; 0 for an empty box
 };
 
-SNVector3 operator+(SNVector3 a, SNVector3 b);
-SNVector3 operator-(SNVector3 a, SNVector3 b);
-SNVector3 operator*(SNVector3 a, float s);
-float SNVector3Dot(SNVector3 a, SNVector3 b);
-SNVector3 SNVector3Cross(SNVector3 a, SNVector3 b);
-float SNVector3Length(SNVector3 a);
+// Inline: the loader and the renderer run these once a triangle.
+inline SNVector3 operator+(SNVector3 a, SNVector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline SNVector3 operator-(SNVector3 a, SNVector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline SNVector3 operator*(SNVector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+inline float SNVector3Dot(SNVector3 a, SNVector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline SNVector3 SNVector3Cross(SNVector3 a, SNVector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float SNVector3Length(SNVector3 a) { return std::sqrt(SNVector3Dot(a, a)); }
 // The zero vector stays zero.
-SNVector3 SNVector3Normalize(SNVector3 a);
+inline SNVector3 SNVector3Normalize(SNVector3 a) {
+    float l = SNVector3Length(a);
+    return l > 0 ? a * (1 / l) : a;
+}
 bool SNIsFinite(SNVector3 v);
 bool SNIsFinite(SNVector4 v);
 bool SNIsFinite(const SNMatrix4& m);
