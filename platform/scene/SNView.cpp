@@ -8,6 +8,10 @@
 #include "platform/scene/SNNode.h"
 #include "platform/scene/SNRenderer.h"
 #include "platform/scene/SNScene.h"
+#include "platform/dispatch/OBRunLoop.h"
+#include "platform/draw/GFContext.h"
+#include "platform/ui/UXDisplayLink.h"
+#include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXLayer.h"
 
 #include <unordered_set>
@@ -16,6 +20,7 @@ OB_REGISTERS(SNView);
 
 SNView::~SNView() {
     if (_eventHandler) _eventHandler->detachFromView();
+    if (auto link = obCast<UXDisplayLink>(_displayLink)) link->invalidate();
 }
 
 void SNView::setScene(Ref<SNScene> scene) {
@@ -42,11 +47,27 @@ void SNView::setPointOfView(Ref<SNNode> node) {
 void SNView::play() {
     _playing = true;
     if (_scene) _scene->play();
+    if (!_displayLink) {
+        // The link holds its target until invalidated, which pause and destruction do.
+        Ref<UXDisplayLink> link = UXDisplayLink::displayLinkWithTarget_selector(this, obSel("_displayLinkFired:"));
+        link->addToRunLoop_forMode(OBRunLoop::mainRunLoop(), OBRunLoopCommonModes);
+        _displayLink = link;
+    }
 }
 
 void SNView::pause() {
     _playing = false;
     if (_scene) _scene->pause();
+    if (auto link = obCast<UXDisplayLink>(_displayLink)) link->invalidate();
+    _displayLink = nullptr;
+}
+
+void SNView::displayLinkFired(UXDisplayLink*) { setNeedsDisplay(); }
+
+void SNView::impl_drawRect(GFRect) {
+    GFContext* c = UXGraphicsGetCurrentContext();
+    if (!c) return;
+    if (Ref<GFImage> image = renderFrame(UXCurrentMediaTime())) c->drawImage(bounds(), *image);
 }
 
 bool SNView::prepareObject_shouldAbortBlock(OBObject* object, const std::function<bool()>& shouldAbort) {
@@ -77,13 +98,18 @@ void SNView::setEventHandler(Ref<SNCameraControlEventHandler> handler) {
 }
 
 Ref<GFImage> SNView::renderAtTime(double mediaTime) {
+    Ref<GFImage> image = renderFrame(mediaTime);
+    if (image) layer()->setContents(image);
+    return image;
+}
+
+Ref<GFImage> SNView::renderFrame(double mediaTime) {
     static const OBSel didRender = obSel("renderer:didRenderScene:atTime:");
     if (!_scene) return nullptr;
     GFRect b = bounds();
     double scale = std::max<double>(1, layer()->contentsScale());
     Ref<GFImage> image = SNRenderer::shared().render(_scene.get(), _pointOfView.get(), size_t(b.size.width * scale),
                                                      size_t(b.size.height * scale), backgroundColor().get(), mediaTime);
-    if (image) layer()->setContents(image);
     if (auto d = _delegate.lock(); d && obRespondsToSelector(d.object.get(), didRender))
         d->renderer_didRenderScene_atTime(this, _scene.get(), mediaTime);
     return image;
@@ -98,5 +124,7 @@ void SNView::obRegister(OBRegistry& r) {
         .exposed("pause", &SNView::pause)
         .exposed("isPlaying", &SNView::isPlaying)
         .exposed("eventHandler", &SNView::eventHandler)
-        .exposed("prepareObject:shouldAbortBlock:", &SNView::prepareObject_shouldAbortBlock);
+        .exposed("prepareObject:shouldAbortBlock:", &SNView::prepareObject_shouldAbortBlock)
+        .exposed("_displayLinkFired:", &SNView::displayLinkFired)
+        .dispatched("drawRect:", &SNView::impl_drawRect);
 }

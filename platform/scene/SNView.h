@@ -16,6 +16,8 @@
 
 #include <functional>
 
+class UXDisplayLink;
+
 class GFImage;
 class OBRegistry;
 class SNCameraControlEventHandler;
@@ -50,13 +52,19 @@ public:
     void setEventHandler(Ref<SNCameraControlEventHandler> handler);
 
     // Draws one frame at the media time into the layer's contents (GL), tells the delegate, and
-    // answers the image; null without GL or a point of view.
+    // answers the image; null without GL or a point of view. Displaying the view draws the frame of
+    // the current media time the same way; while playing, the view redraws on every display frame.
     Ref<GFImage> renderAtTime(double mediaTime);
 
     static void obRegister(OBRegistry&);
 
 private:
+    Ref<GFImage> renderFrame(double mediaTime);
+    void impl_drawRect(GFRect rect);
+    void displayLinkFired(UXDisplayLink* link);
+
     Ref<SNScene> _scene;
+    Ref<OBObject> _displayLink;
     Ref<SNNode> _pointOfView;
     bool _playing = false;
     OBWeakDelegate<SNSceneRendererDelegate> _delegate;

@@ -5,6 +5,7 @@
 #include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
 #include "platform/scene/SNCamera.h"
 #include "platform/scene/SNCameraControlEventHandler.h"
@@ -54,9 +55,30 @@ Pose poseOf(SNNode* camera, SNVector3 pivot) {
     return {std::atan2(offset.x, offset.z), std::asin(offset.y / distance), distance, right.y};
 }
 
+class TRendererDelegate : public OBObject, public SNSceneRendererDelegate {
+public:
+    int frames = 0;
+    double lastTime = 0;
+    void renderer_didRenderScene_atTime(OBObject*, SNScene*, double time) override {
+        ++frames;
+        lastTime = time;
+    }
+};
+
+void registerTestClasses() {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TRendererDelegate, OBObject>("TRendererDelegate")
+            .exposed("renderer:didRenderScene:atTime:", &TRendererDelegate::renderer_didRenderScene_atTime);
+        return true;
+    }();
+    (void)once;
+}
+
 class SNViewTest : public UXToolkitTest {
 protected:
     void SetUp() override {
+        registerTestClasses();
         std::string folder = root.path() + "/scene";
         std::filesystem::create_directories(folder);
         SNTestBoxScene(1).write(folder + "/box.gltf");
@@ -288,6 +310,8 @@ TEST_F(SNViewTest, PinchZoomsAndLongPressResetsUnlessTheirRecognizersAreDisabled
 
 TEST_F(SNViewTest, DrawsTheBoxFromItsCreatedCameraCentredInTheView) {
     ASSERT_TRUE(SNRenderer::shared().isAvailable()) << "the GL layer needs EGL (scripts/setup installs it)";
+    Ref<TRendererDelegate> delegate = adopt(new TRendererDelegate());
+    view->setDelegate(delegate.get());
     view->setBackgroundColor(UXColor::colorWithRed_green_blue_alpha(0, 0, 0, 1));
     view->layer()->setContentsScale(1);
     Ref<GFImage> image = view->renderAtTime(UXCurrentMediaTime());
@@ -307,4 +331,16 @@ TEST_F(SNViewTest, DrawsTheBoxFromItsCreatedCameraCentredInTheView) {
     EXPECT_NEAR((minY + maxY) / 2.0, 99.5, 1.5);
     EXPECT_LT(maxX - minX, 200u);  // the whole box is in view
     EXPECT_EQ(view->layer()->contents().get(), image.get());
+    EXPECT_EQ(delegate->frames, 1);
+
+    // Displayed as part of the tree, the view draws the frame of the moment, and tells its delegate.
+    view->layer()->setContents(nullptr);
+    view->play();
+    OBClock::shared().advance(0.1);
+    Ref<GFImage> shown = GFImage::makeByDrawing({200, 200}, 1, true, [&](GFContext& c) { view->layer()->renderInContext(&c); });
+    view->pause();
+    GFPixel centre = GFPixel::read(shown->bytes(), shown->bytesPerRow(), shown->format(), 100, 100);
+    EXPECT_GT(centre.red + centre.green + centre.blue, 30);
+    EXPECT_EQ(delegate->frames, 2);
+    EXPECT_DOUBLE_EQ(delegate->lastTime, UXCurrentMediaTime());
 }
