@@ -56,18 +56,9 @@ const GridFile& grid() {
     return file;
 }
 
-OBDictionary widgetOptions() {
-    OBDictionary o;
-    for (auto key : {SNSceneSourceSkipConsistencyCheckKey, SNSceneSourceCreateNormalsIfAbsentKey,
-                     SNSceneSourceCreateCameraIfAbsentKey, SNSceneSourceCreateLightIfAbsentKey,
-                     SNSceneSourceAdjustInvalidClipPlanesKey})
-        o.set(std::string(key), true);
-    return o;
-}
-
 void SceneSourceLoad100kTriangles(benchmark::State& state) {
     Ref<OBURL> url = OBURL::fileURLWithPath(grid().path);
-    OBDictionary options = widgetOptions();
+    OBDictionary options = SNTestAllLoadOptions();
     bool ok = true;
     vynTimed(state, "SceneSourceLoad", [&] {
         Ref<SNScene> scene = SNSceneSource::sceneSourceWithURL_options(url.get(), {})->sceneWithOptions_error(options, nullptr);

@@ -15,15 +15,6 @@
 
 namespace {
 
-OBDictionary allOptions() {
-    OBDictionary o;
-    for (auto key : {SNSceneSourceSkipConsistencyCheckKey, SNSceneSourceCreateNormalsIfAbsentKey,
-                     SNSceneSourceCreateCameraIfAbsentKey, SNSceneSourceCreateLightIfAbsentKey,
-                     SNSceneSourceAdjustInvalidClipPlanesKey})
-        o.set(std::string(key), true);
-    return o;
-}
-
 class SNSceneSourceTest : public UXToolkitTest {
 protected:
     void SetUp() override {
@@ -52,7 +43,7 @@ TEST_F(SNSceneSourceTest, OptionsCreateNormalsACameraFramingTheBoxAndALight) {
     EXPECT_TRUE(bare->rootNode()->childNodesWithCamera().empty());
     EXPECT_TRUE(bare->rootNode()->childNodesWithLight().empty());
 
-    Ref<SNScene> scene = load("box.gltf", allOptions());
+    Ref<SNScene> scene = load("box.gltf", SNTestAllLoadOptions());
     ASSERT_TRUE(scene);
     SNGeometry* g = find(scene.get(), "box")->geometry().get();
     ASSERT_TRUE(g->hasNormals());
@@ -91,7 +82,7 @@ TEST_F(SNSceneSourceTest, InvalidClippingPlanesAreAdjustedToCoverTheBox) {
         SNTestGLTF g = SNTestBoxScene(0.5);
         g.addNode({{"name", "eye"}, {"camera", g.addCamera(0.8, c.znear, c.zfar)}, {"translation", {0, 0, 5}}});
         g.write(folder + "/clip.gltf");
-        Ref<SNScene> scene = load("clip.gltf", allOptions());
+        Ref<SNScene> scene = load("clip.gltf", SNTestAllLoadOptions());
         ASSERT_TRUE(scene);
         SNCamera* cam = find(scene.get(), "eye")->camera().get();
         EXPECT_GT(cam->zNear(), 0);
@@ -118,7 +109,7 @@ TEST_F(SNSceneSourceTest, StatusHandlerStopsTheReadAtEachPhase) {
         std::vector<SNSceneSourceStatus> seen;
         int64_t errorCode = 0;
         Ref<SNScene> scene = source("box.gltf")->sceneWithOptions_statusHandler(
-            allOptions(), [&](float, SNSceneSourceStatus s, OBError* e, bool* stop) {
+            SNTestAllLoadOptions(), [&](float, SNSceneSourceStatus s, OBError* e, bool* stop) {
                 seen.push_back(s);
                 if (s == at) *stop = true;
                 if (e) errorCode = e->code();
@@ -135,7 +126,7 @@ TEST_F(SNSceneSourceTest, EmbeddedAnimationsAreEntriesOnlyOfTheAnimatedFile) {
     EXPECT_TRUE(source("box.gltf")->identifiersOfEntriesWithClass("SNAnimation").empty());
     EXPECT_EQ(source("animated.glb")->identifiersOfEntriesWithClass("SNAnimation"), std::vector<std::string>{"turn"});
     EXPECT_EQ(source("animated.glb")->identifiersOfEntriesWithClass("SNCamera").size(), 2u);
-    Ref<SNScene> scene = load("animated.glb", allOptions());
+    Ref<SNScene> scene = load("animated.glb", SNTestAllLoadOptions());
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->animations().size(), 1u);
     EXPECT_EQ(scene->rootNode()->childNodesWithCamera().size(), 2u);  // none created
@@ -154,7 +145,7 @@ TEST_F(SNSceneSourceTest, InconsistentIndicesFailTheCheckUnlessItIsSkipped) {
     EXPECT_FALSE(load("tri.gltf", {}, &error));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), SNSceneSource::ErrorOutOfBounds);
-    Ref<SNScene> scene = load("tri.gltf", allOptions());
+    Ref<SNScene> scene = load("tri.gltf", SNTestAllLoadOptions());
     ASSERT_TRUE(scene);
     EXPECT_EQ(find(scene.get(), "tri")->geometry()->triangleCount(), 1u);
 }
@@ -210,7 +201,7 @@ TEST_F(SNSceneSourceTest, HostileFilesFailClearly) {
         g.write(folder + "/inner/hostile.gltf");
         Ref<OBError> error;
         auto s = SNSceneSource::sceneSourceWithURL_options(OBURL::fileURLWithPath(folder + "/inner/hostile.gltf").get(), {});
-        EXPECT_FALSE(s->sceneWithOptions_error(allOptions(), &error));
+        EXPECT_FALSE(s->sceneWithOptions_error(SNTestAllLoadOptions(), &error));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->domain(), SNSceneSourceErrorDomain);
         EXPECT_EQ(error->code(), c.code) << error->localizedDescription();
@@ -253,7 +244,7 @@ TEST_F(SNSceneSourceTest, CreatedNormalsWeighFacesByArea) {
     g.doc["meshes"].push_back({{"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", ind}}}}});
     g.addNode({{"name", "pair"}, {"mesh", 0}});
     g.write(folder + "/pair.gltf");
-    Ref<SNScene> scene = load("pair.gltf", allOptions());
+    Ref<SNScene> scene = load("pair.gltf", SNTestAllLoadOptions());
     ASSERT_TRUE(scene);
     SNVector3 n = find(scene.get(), "pair")->geometry()->normals()[0];
     // Areas 8 and 0.5, each face counted by twice its area: (0, 0, 16) + (0, -1, 0), normalised.

@@ -2,6 +2,9 @@
 // Test support: glTF files written by the test itself, from a small builder
 // (accessors into one buffer, meshes, nodes, cameras, animations).
 
+#include "platform/core/OBValue.h"
+#include "platform/scene/SNSceneSource.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -116,4 +119,14 @@ inline SNTestGLTF SNTestAnimatedScene() {
     g.addNode({{"name", "side"}, {"camera", g.addCamera(0.6, 0.1, 50)}, {"translation", {5, 0, 0}}});
     g.addTurnAnimation(0, 2);
     return g;
+}
+
+// All five load options on, as the scene widget reads its files.
+inline OBDictionary SNTestAllLoadOptions() {
+    OBDictionary o;
+    for (auto key : {SNSceneSourceSkipConsistencyCheckKey, SNSceneSourceCreateNormalsIfAbsentKey,
+                     SNSceneSourceCreateCameraIfAbsentKey, SNSceneSourceCreateLightIfAbsentKey,
+                     SNSceneSourceAdjustInvalidClipPlanesKey})
+        o.set(std::string(key), true);
+    return o;
 }

@@ -33,15 +33,6 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-OBDictionary allOptions() {
-    OBDictionary o;
-    for (auto key : {SNSceneSourceSkipConsistencyCheckKey, SNSceneSourceCreateNormalsIfAbsentKey,
-                     SNSceneSourceCreateCameraIfAbsentKey, SNSceneSourceCreateLightIfAbsentKey,
-                     SNSceneSourceAdjustInvalidClipPlanesKey})
-        o.set(std::string(key), true);
-    return o;
-}
-
 // Where the camera sits about the pivot, and how far it has rolled.
 struct Pose {
     double yaw, pitch, distance, roll;
@@ -84,7 +75,7 @@ protected:
         SNTestBoxScene(1).write(folder + "/box.gltf");
         Ref<OBError> error;
         scene = SNSceneSource::sceneSourceWithURL_options(OBURL::fileURLWithPath(folder + "/box.gltf").get(), {})
-                    ->sceneWithOptions_error(allOptions(), &error);
+                    ->sceneWithOptions_error(SNTestAllLoadOptions(), &error);
         ASSERT_TRUE(scene);
         window = makeVisibleWindow({320, 480});
         view = UXView::makeWithFrame<SNView>({{0, 0}, {200, 200}});
@@ -195,7 +186,7 @@ TEST_F(SNViewTest, PlayAndPauseRunTheScenesOwnAnimations) {
     std::string folder = root.path() + "/scene";
     SNTestAnimatedScene().writeBinary(folder + "/animated.glb");
     Ref<SNScene> animated = SNSceneSource::sceneSourceWithURL_options(OBURL::fileURLWithPath(folder + "/animated.glb").get(), {})
-                                ->sceneWithOptions_error(allOptions(), nullptr);
+                                ->sceneWithOptions_error(SNTestAllLoadOptions(), nullptr);
     ASSERT_TRUE(animated);
     view->setScene(animated);
     EXPECT_EQ(view->pointOfView()->name(), "front");
