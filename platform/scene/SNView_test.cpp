@@ -178,7 +178,8 @@ TEST_F(SNViewTest, WarmUpPreparesOnceAndStopsWhenTheAbortHandlerSaysSo) {
     asked = 0;
     EXPECT_TRUE(view->prepareObject_shouldAbortBlock(scene.get(), [&] { return ++asked > 100; }));
     EXPECT_EQ(asked, 0);  // nothing left to do
-    SNGeometry* box = scene->rootNode()->childNodeWithName_recursively("box", true)->geometry().get();
+    Ref<SNNode> boxNode = scene->rootNode()->childNodeWithName_recursively("box", true);
+    SNGeometry* box = boxNode->geometry().get();
     EXPECT_EQ(box->interleaved().size(), box->positions().size() * 6);
 }
 
