@@ -1,6 +1,8 @@
 #include "platform/frameworks/storeui/VUClientApplicationController.h"
 
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storeui/VUNotifications.h"
 #include "platform/frameworks/storeui/VUNavigationController.h"
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
@@ -73,6 +75,7 @@ void VUClientApplicationController::setOfferedAssetTypes(OBArray types) {
 void VUClientApplicationController::setSections(std::vector<Ref<VUSection>> sections) {
     _sections = std::move(sections);
     _tabBarController = nullptr;
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(VUTabBarConfigurationChangedNotification, this);
 }
 
 UXTabBarController* VUClientApplicationController::tabBarController() {

@@ -39,7 +39,8 @@ public:
     OBArray offeredAssetTypes() const;
     void setOfferedAssetTypes(OBArray types);
 
-    // The store's tabs: one navigation controller per section shown, its root from the hook.
+    // The store's tabs: one navigation controller per section shown, its root from the hook. A change
+    // posts VUTabBarConfigurationChangedNotification and drops the tab bar built from the old ones.
     void setSections(std::vector<Ref<VUSection>> sections);
     UXTabBarController* tabBarController();
     UXTabBarController* existingTabBarController() const noexcept { return _tabBarController.get(); }

@@ -3,7 +3,10 @@
 // client controller; a fault reports failure; no network shows the lockout.
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storeui/VUNotifications.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
 #include "platform/frameworks/storeui/VUClientApplicationController.h"
@@ -92,7 +95,12 @@ TEST_F(VUStorePageTest, ASectionsPageLoadsThroughTheAppsBagKeyAndReportsSuccess)
     OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBReachableViaWiFi);
     auto section = VUSection::make("featured");
     section->setURLBagKey("VUStoreFeatured");
+    int changes = 0;
+    auto token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        VUTabBarConfigurationChangedNotification, client.get(), nullptr, [&](OBNotification*) { ++changes; });
     client->setSections({section, VUSection::make("hidden")});
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+    EXPECT_EQ(changes, 1);
     UXTabBarController* tabs = client->tabBarController();
     ASSERT_EQ(tabs->viewControllers().size(), 1u) << "the hook hid one section";
     auto* nav = dynamic_cast<VUNavigationController*>(tabs->viewControllers()[0].get());
