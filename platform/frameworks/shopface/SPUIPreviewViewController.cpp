@@ -1,6 +1,7 @@
 #include "platform/frameworks/shopface/SPUIPreviewViewController.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/shopface/SPUIItemDescription.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
@@ -8,13 +9,6 @@
 #include "platform/web/view/UXWebView.h"
 
 OB_REGISTERS(SPUIPreviewViewController);
-
-namespace {
-bool isStoreID(std::string_view id) {
-    if (id.empty() || id.size() > 20 || id.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    return id.find_first_not_of('0') != std::string_view::npos;
-}
-}  // namespace
 
 SPUIPreviewViewController::SPUIPreviewViewController() = default;
 SPUIPreviewViewController::~SPUIPreviewViewController() = default;
@@ -25,7 +19,7 @@ Ref<SPUIPreviewViewController> SPUIPreviewViewController::previewViewControllerW
 
 Ref<SPUIPreviewViewController> SPUIPreviewViewController::previewViewControllerWithStoreID_URLBag(const std::string& storeID,
                                                                                               Ref<VSURLBag> bag) {
-    if (!isStoreID(storeID) || !bag) return nullptr;
+    if (!SPUIIsStoreIdentifier(storeID) || !bag) return nullptr;
     Ref<SPUIPreviewViewController> c = makeController<SPUIPreviewViewController>();
     c->_storeID = storeID;
     c->_bag = std::move(bag);

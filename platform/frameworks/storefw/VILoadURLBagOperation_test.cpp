@@ -1,5 +1,7 @@
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
@@ -9,6 +11,7 @@
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -57,10 +60,15 @@ TEST_F(VILoadURLBag, LoadsAPropertyListOrJSONBagAndKeepsIt) {
         server.handle("/bag", OBTestHTTPResponse::text(body));
         setBagAddress("URLBagURL", server.URLString("/bag"));
         size_t before = server.requestsForPath("/bag").size();
+        std::vector<Ref<OBObject>> posted;
+        auto token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            VIURLBagDidLoadNotification, nullptr, nullptr, [&](OBNotification* n) { posted.emplace_back(n->object()); });
 
         Ref<VILoadURLBagOperation> op = load(VSURLBagContext::contextWithBagType(0));
         ASSERT_TRUE(op->success()) << (op->error() ? op->error()->localizedDescription() : "");
         ASSERT_TRUE(op->URLBag());
+        ASSERT_EQ(posted.size(), 1u) << "a loaded bag is posted";
+        EXPECT_EQ(posted[0].get(), static_cast<OBObject*>(op->URLBag().get()));
         EXPECT_EQ(op->URLBag()->storeFrontIdentifier(), "143441-1,29");
         OBValue kinds = OBValue::array({OBValue("ebook"), OBValue("audiobook")});
         EXPECT_EQ(op->URLBag()->availableStorefrontItemKinds(), kinds);
@@ -70,6 +78,8 @@ TEST_F(VILoadURLBag, LoadsAPropertyListOrJSONBagAndKeepsIt) {
         EXPECT_TRUE(again->success());
         EXPECT_EQ(again->URLBag(), op->URLBag()) << "the second load is the cached bag";
         EXPECT_EQ(server.requestsForPath("/bag").size(), before + 1);
+        EXPECT_EQ(posted.size(), 1u) << "a cached bag is not posted again";
+        OBNotificationCenter::defaultCenter()->removeObserver(token.get());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/tradewell/VSNetworkConstraints.h"
+#include "platform/frameworks/tradewell/VSWebURL.h"
 
 OB_REGISTERS(VIURLBag);
 
@@ -30,4 +31,6 @@ Ref<VSNetworkConstraints> VIURLBag::networkConstraintsForDownloadKind(std::strin
     return constraints;
 }
 
-void VIURLBag::obRegister(OBRegistry& r) { r.def<VIURLBag, OBObject>("VIURLBag"); }
+Ref<OBURL> VIURLBag::urlForKey(std::string_view key) const { return VSWebURLWithValue(_dictionary[key]); }
+
+void VIURLBag::obRegister(OBRegistry& r) { r.def<VIURLBag, OBObject>("VIURLBag").exposed("urlForKey:", &VIURLBag::urlForKey); }

@@ -4,6 +4,7 @@
 // storefront and "availableStorefrontItemKinds" lists the kinds sold there.
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBURL.h"
 #include "platform/core/OBValue.h"
 
 class OBRegistry;
@@ -25,6 +26,8 @@ public:
     // Null when the bag names none.
     OBValue availableStorefrontItemKinds() const;
     OBValue valueForKey(std::string_view key) const { return _dictionary[key]; }
+    // The address under the key when it is a web address (http or https with a host); null otherwise.
+    Ref<OBURL> urlForKey(std::string_view key) const;
     // The size limits the store sets per network type for downloads of a kind, under
     // VIURLBagNetworkConstraintsKey ({kind: {"2G": bytes, …, "WiFi": bytes}}); none when it sets none.
     Ref<VSNetworkConstraints> networkConstraintsForDownloadKind(std::string_view kind) const;

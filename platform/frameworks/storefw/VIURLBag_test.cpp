@@ -37,6 +37,17 @@ TEST(VIURLBag, ItemKindsAreAnArrayOrNone) {
     EXPECT_TRUE(VIURLBag::makeWithDictionary({})->availableStorefrontItemKinds().isNull());
 }
 
+TEST(VIURLBag, AnswersOnlyWebAddressesAsURLs) {
+    auto bag = VIURLBag::makeWithDictionary(OBDictionary{{"viewBook", "https://store.example/viewBook"},
+                                                         {"kvs-getall", "http://127.0.0.1:8080/kvs"},
+                                                         {"local", "file:///etc/passwd"},
+                                                         {"script", "javascript:alert(1)"},
+                                                         {"number", int64_t(3)}});
+    EXPECT_EQ(bag->urlForKey("viewBook")->absoluteString(), "https://store.example/viewBook");
+    EXPECT_TRUE(bag->urlForKey("kvs-getall"));
+    for (const char* key : {"local", "script", "number", "absent"}) EXPECT_FALSE(bag->urlForKey(key)) << key;
+}
+
 TEST(VIURLBagCache, KeepsOneBagPerContextUntilItExpiresOrIsInvalidated) {
     OBManualClockScope clock(0);
     VIURLBagCache* cache = VIURLBagCache::sharedCache();

@@ -1,19 +1,23 @@
 #pragma once
 // The store UI's dialog manager: one shared instance, replaceable (the store
-// front installs its own). No alert views exist here yet, so the manager keeps
-// what it presents until someone chooses a button (a test now, the alert UI
-// later); the choice posts VUDialogDidFinishNotification with the dialog as
-// object and the chosen index under VUDialogSelectedButtonIndexKey.
+// front installs its own). Each dialog it presents is shown as an alert over
+// the key window's top controller (when there is a window) and kept until a
+// button is chosen, in the alert or by finishDialog:withButtonIndex:; the
+// choice posts VUDialogDidFinishNotification with the dialog as object and the
+// chosen index under VUDialogSelectedButtonIndexKey, once.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/storefw/VIDialog.h"
+#include "platform/ui/UXAlertController.h"
 
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
 class OBRegistry;
+
 
 inline constexpr std::string_view VUDialogDidFinishNotification = "VUDialogDidFinishNotification";
 inline constexpr std::string_view VUDialogSelectedButtonIndexKey = "VUDialogSelectedButtonIndexKey";
@@ -31,6 +35,8 @@ public:
     std::vector<Ref<VIDialog>> presentedDialogs() const;
     // Ends a presented dialog with the button; false for a dialog not presented or an index it has no button for.
     bool finishDialog_withButtonIndex(VIDialog* dialog, int64_t index);
+    // The alert showing a presented dialog; null when none shows it (no window).
+    Ref<UXAlertController> alertControllerForDialog(VIDialog* dialog) const;
 
     static void obRegister(OBRegistry&);
 
@@ -39,6 +45,10 @@ protected:
     void impl_presentDialog(VIDialog* dialog);
 
 private:
+    // On the main thread: the dialog's alert, presented over the key window's top controller.
+    void showAlertForDialog(const Ref<VIDialog>& dialog);
+    void dismissAlertForDialog(VIDialog* dialog);
     mutable std::mutex _lock;
     std::vector<Ref<VIDialog>> _presented;
+    std::map<VIDialog*, Ref<UXAlertController>> _alerts;
 };

@@ -4,6 +4,12 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/frameworks/tradewell/VSError.h"
 
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/ui/UXAlertAction.h"
+#include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXWindow.h"
+
 #include <gtest/gtest.h>
 
 TEST(VUDialogManager, ADialogFinishesWithTheChosenIndexAndAReplacedManagerGetsTheNextOne) {
@@ -44,4 +50,49 @@ TEST(VUDialogManager, AServerDialogKeepsOnlyWebAddressesOnItsButtons) {
     EXPECT_TRUE(dialog->buttons()[0]->URL());
     EXPECT_FALSE(dialog->buttons()[1]->URL());
     EXPECT_FALSE(VIDialog::initWithDialogDictionary(OBValue(OBDictionary{{"buttons", OBArray{}}})));
+}
+
+class VUDialogManagerAlertTest : public UXToolkitTest {};
+
+TEST_F(VUDialogManagerAlertTest, APresentedDialogShowsAnAlertWhoseButtonFinishesItOnce) {
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {320, 480}});
+    window->makeKeyAndVisible();
+    Ref<UXViewController> root = UXViewController::make();
+    window->setRootViewController(root.get());
+    window->layoutIfNeeded();
+
+    auto dialog = VIDialog::initWithTitle_message_buttons("Sign in", "Your session ended.",
+                                                          {VIDialogButton::buttonWithTitle("Cancel"), VIDialogButton::buttonWithTitle("Sign In")});
+    std::vector<int64_t> chosen;
+    auto token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        VUDialogDidFinishNotification, dialog.get(), nullptr,
+        [&](OBNotification* n) { chosen.push_back(n->userInfo()[std::string(VUDialogSelectedButtonIndexKey)].longLongValue()); });
+    auto manager = VUDialogManager::make();
+    manager->presentDialog(dialog.get());
+    Ref<UXAlertController> alert = manager->alertControllerForDialog(dialog.get());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(root->presentedViewController(), alert.get());
+    EXPECT_EQ(alert->title(), "Sign in");
+    EXPECT_EQ(alert->message(), "Your session ended.");
+    ASSERT_EQ(alert->actions().size(), 2u);
+    EXPECT_EQ(alert->actions()[1]->title(), "Sign In");
+
+    alert->chooseAction(alert->actions()[1].get());
+    OBTestPump::runFor(1);
+    alert->chooseAction(alert->actions()[0].get());
+    OBTestPump::runFor(1);
+    EXPECT_EQ(chosen, std::vector<int64_t>{1}) << "posted once";
+    EXPECT_TRUE(manager->presentedDialogs().empty());
+    EXPECT_FALSE(manager->alertControllerForDialog(dialog.get()));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+
+    // Finished from outside, the dialog's alert goes away too.
+    auto second = VIDialog::initWithTitle_message_buttons("Later", "", {VIDialogButton::buttonWithTitle("OK")});
+    manager->presentDialog(second.get());
+    ASSERT_TRUE(manager->alertControllerForDialog(second.get()));
+    EXPECT_TRUE(manager->finishDialog_withButtonIndex(second.get(), 0));
+    OBTestPump::runFor(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+    window->setHidden(true);
 }

@@ -1,0 +1,137 @@
+#include "platform/frameworks/storeui/VUClientApplicationController.h"
+
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storeui/VUNotifications.h"
+#include "platform/frameworks/storeui/VUNavigationController.h"
+#include "platform/frameworks/storeui/VUSection.h"
+#include "platform/frameworks/storeui/VUStorePageViewController.h"
+#include "platform/frameworks/storeui/VUViewControllerFactory.h"
+#include "platform/ui/UXTabBarController.h"
+
+OB_REGISTERS(VUClientApplicationController);
+
+namespace {
+std::mutex sharedLock;
+Ref<VUClientApplicationController>& sharedSlot() {
+    static auto* slot = new Ref<VUClientApplicationController>();
+    return *slot;
+}
+}  // namespace
+
+VUClientApplicationController::VUClientApplicationController(std::string clientIdentifier)
+    : _clientIdentifier(std::move(clientIdentifier)), _factory(VUViewControllerFactory::make()) {}
+VUClientApplicationController::~VUClientApplicationController() = default;
+
+Ref<VUClientApplicationController> VUClientApplicationController::initWithClientIdentifier(std::string clientIdentifier) {
+    if (clientIdentifier.empty()) return nullptr;
+    return adopt(new VUClientApplicationController(std::move(clientIdentifier)));
+}
+
+Ref<VUClientApplicationController> VUClientApplicationController::sharedController() {
+    std::lock_guard guard(sharedLock);
+    return sharedSlot();
+}
+
+void VUClientApplicationController::setSharedController(VUClientApplicationController* controller) {
+    std::lock_guard guard(sharedLock);
+    sharedSlot() = Ref<VUClientApplicationController>(controller);
+}
+
+void VUClientApplicationController::setURLBagKey_forIdentifier(const std::string& key, const std::string& identifier) {
+    std::lock_guard guard(_lock);
+    if (key.empty())
+        _bagKeys.erase(identifier);
+    else
+        _bagKeys[identifier] = key;
+}
+
+std::string VUClientApplicationController::URLBagKeyForIdentifier(const std::string& identifier) const {
+    std::lock_guard guard(_lock);
+    auto found = _bagKeys.find(identifier);
+    return found == _bagKeys.end() ? identifier : found->second;
+}
+
+Ref<VUViewControllerFactory> VUClientApplicationController::viewControllerFactory() const {
+    std::lock_guard guard(_lock);
+    return _factory;
+}
+
+void VUClientApplicationController::setViewControllerFactory(VUViewControllerFactory* factory) {
+    std::lock_guard guard(_lock);
+    _factory = factory ? Ref<VUViewControllerFactory>(factory) : VUViewControllerFactory::make();
+}
+
+OBArray VUClientApplicationController::offeredAssetTypes() const {
+    std::lock_guard guard(_lock);
+    return _offeredAssetTypes;
+}
+
+void VUClientApplicationController::setOfferedAssetTypes(OBArray types) {
+    std::lock_guard guard(_lock);
+    _offeredAssetTypes = std::move(types);
+}
+
+void VUClientApplicationController::setSections(std::vector<Ref<VUSection>> sections) {
+    _sections = std::move(sections);
+    _tabBarController = nullptr;
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(VUTabBarConfigurationChangedNotification, this);
+}
+
+UXTabBarController* VUClientApplicationController::tabBarController() {
+    if (_tabBarController) return _tabBarController.get();
+    _tabBarController = UXTabBarController::make();
+    std::vector<Ref<UXViewController>> tabs;
+    for (const auto& section : _sections) {
+        if (!tabBarController_shouldShowSection(_tabBarController.get(), section.get())) continue;
+        Ref<UXViewController> root = tabBarController_rootViewControllerForSection(_tabBarController.get(), section.get());
+        if (!root) continue;
+        Ref<VUNavigationController> nav = VUNavigationController::initWithSection_rootViewController(section.get(), root.get());
+        nav->setTitle(section->title());
+        tabs.emplace_back(std::move(nav));
+    }
+    _tabBarController->setViewControllers(std::move(tabs));
+    return _tabBarController.get();
+}
+
+void VUClientApplicationController::tearDownUI() { _tabBarController = nullptr; }
+
+Ref<UXViewController> VUClientApplicationController::impl_rootForSection(UXTabBarController*, VUSection* section) {
+    return viewControllerFactory()->newStorePageViewControllerWithSection(section);
+}
+
+Ref<UXViewController> VUClientApplicationController::tabBarController_rootViewControllerForSection(UXTabBarController* tabBar,
+                                                                                                 VUSection* section) {
+    return obSend<Ref<UXViewController>>(this, OB_SEL("tabBarController:rootViewControllerForSection:"), tabBar, section);
+}
+bool VUClientApplicationController::tabBarController_shouldShowSection(UXTabBarController* tabBar, VUSection* section) {
+    return obSend<bool>(this, OB_SEL("tabBarController:shouldShowSection:"), tabBar, section);
+}
+void VUClientApplicationController::pageDidLoad_withSuccess(VUStorePageViewController* page, bool success) {
+    obSend<void>(this, OB_SEL("pageDidLoad:withSuccess:"), page, success);
+}
+void VUClientApplicationController::becomeActive() { obSend<void>(this, OB_SEL("becomeActive")); }
+void VUClientApplicationController::resignActive() { obSend<void>(this, OB_SEL("resignActive")); }
+bool VUClientApplicationController::isStoreEnabled() { return obSend<bool>(this, OB_SEL("isStoreEnabled")); }
+bool VUClientApplicationController::canShowErrorAlerts() { return obSend<bool>(this, OB_SEL("canShowErrorAlerts")); }
+
+void VUClientApplicationController::obRegister(OBRegistry& r) {
+    r.def<VUClientApplicationController, OBObject>("VUClientApplicationController")
+        .classMethod("sharedController", &VUClientApplicationController::sharedController)
+        .classMethod("setSharedController:", &VUClientApplicationController::setSharedController)
+        .exposed("clientIdentifier", &VUClientApplicationController::clientIdentifier)
+        .exposed("setURLBagKey:forIdentifier:", &VUClientApplicationController::setURLBagKey_forIdentifier)
+        .exposed("viewControllerFactory", &VUClientApplicationController::viewControllerFactory)
+        .exposed("setViewControllerFactory:", &VUClientApplicationController::setViewControllerFactory)
+        .exposed("tabBarController", &VUClientApplicationController::tabBarController)
+        .exposed("existingTabBarController", &VUClientApplicationController::existingTabBarController)
+        .exposed("tearDownUI", &VUClientApplicationController::tearDownUI)
+        .exposed("isActive", &VUClientApplicationController::isActive)
+        .dispatched("tabBarController:rootViewControllerForSection:", &VUClientApplicationController::impl_rootForSection)
+        .dispatched("tabBarController:shouldShowSection:", &VUClientApplicationController::impl_shouldShowSection)
+        .dispatched("pageDidLoad:withSuccess:", &VUClientApplicationController::impl_pageDidLoad)
+        .dispatched("becomeActive", &VUClientApplicationController::impl_becomeActive)
+        .dispatched("resignActive", &VUClientApplicationController::impl_resignActive)
+        .dispatched("isStoreEnabled", &VUClientApplicationController::impl_isStoreEnabled)
+        .dispatched("canShowErrorAlerts", &VUClientApplicationController::impl_canShowErrorAlerts);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The app's client controller of the legacy store: one class-level shared
+// controller that every store page consults. It maps the framework's bag
+// identifiers onto the app's bag keys, holds the view-controller factory,
+// builds the tab bar from its sections through the hooks a subclass
+// overrides, and hears each page's load (pageDidLoad:withSuccess:).
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class OBRegistry;
+class UXTabBarController;
+class UXViewController;
+class VUSection;
+class VUStorePageViewController;
+class VUViewControllerFactory;
+
+inline constexpr std::string_view VUURLBagKeySearch = "VUURLBagKeySearch";
+inline constexpr std::string_view VUURLBagKeySearchHints = "VUURLBagKeySearchHints";
+
+class VUClientApplicationController : public OBObject {
+public:
+    static Ref<VUClientApplicationController> initWithClientIdentifier(std::string clientIdentifier);
+    static Ref<VUClientApplicationController> sharedController();
+    static void setSharedController(VUClientApplicationController* controller);
+
+    const std::string& clientIdentifier() const noexcept { return _clientIdentifier; }
+    void setURLBagKey_forIdentifier(const std::string& key, const std::string& identifier);
+    // The app's key for the identifier; the identifier itself when none is set.
+    std::string URLBagKeyForIdentifier(const std::string& identifier) const;
+    Ref<VUViewControllerFactory> viewControllerFactory() const;
+    void setViewControllerFactory(VUViewControllerFactory* factory);
+    OBArray offeredAssetTypes() const;
+    void setOfferedAssetTypes(OBArray types);
+
+    // The store's tabs: one navigation controller per section shown, its root from the hook. A change
+    // posts VUTabBarConfigurationChangedNotification and drops the tab bar built from the old ones.
+    void setSections(std::vector<Ref<VUSection>> sections);
+    UXTabBarController* tabBarController();
+    UXTabBarController* existingTabBarController() const noexcept { return _tabBarController.get(); }
+    // Drops the tab bar controller (a memory warning with the store off screen).
+    void tearDownUI();
+
+    // Hooks, each dispatched for the app's subclass.
+    Ref<UXViewController> tabBarController_rootViewControllerForSection(UXTabBarController* tabBar, VUSection* section);
+    bool tabBarController_shouldShowSection(UXTabBarController* tabBar, VUSection* section);
+    void pageDidLoad_withSuccess(VUStorePageViewController* page, bool success);
+    void becomeActive();
+    void resignActive();
+    bool isActive() const noexcept { return _active; }
+    bool isStoreEnabled();
+    bool canShowErrorAlerts();
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    explicit VUClientApplicationController(std::string clientIdentifier);
+    ~VUClientApplicationController() override;
+
+private:
+    Ref<UXViewController> impl_rootForSection(UXTabBarController* tabBar, VUSection* section);
+    bool impl_shouldShowSection(UXTabBarController*, VUSection*) { return true; }
+    void impl_pageDidLoad(VUStorePageViewController*, bool) {}
+    void impl_becomeActive() { _active = true; }
+    void impl_resignActive() { _active = false; }
+    bool impl_isStoreEnabled() { return true; }
+    bool impl_canShowErrorAlerts() { return true; }
+
+    std::string _clientIdentifier;
+    mutable std::mutex _lock;
+    std::map<std::string, std::string> _bagKeys;
+    Ref<VUViewControllerFactory> _factory;
+    OBArray _offeredAssetTypes;
+    std::vector<Ref<VUSection>> _sections;
+    Ref<UXTabBarController> _tabBarController;
+    bool _active = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The legacy store's notices, posted on the default centre.
+
+#include <string_view>
+
+// Object: the overlay's view controller, once it has gone.
+inline constexpr std::string_view VUOverlayDidDismissNotification = "VUOverlayDidDismissNotification";
+// Object: the purchase (a VSPurchase); once per purchase, on the main thread.
+inline constexpr std::string_view VUPurchaseFinishedNotification = "VUPurchaseFinishedNotification";
+inline constexpr std::string_view VUPurchaseFailedNotification = "VUPurchaseFailedNotification";
+// User info of a failed purchase: the error; of a finished one: the downloads it made.
+inline constexpr std::string_view VUPurchaseErrorKey = "VUPurchaseErrorKey";
+inline constexpr std::string_view VUPurchaseDownloadIdentifiersKey = "VUPurchaseDownloadIdentifiersKey";
+// Object: the client controller, when its tab sections change.
+inline constexpr std::string_view VUTabBarConfigurationChangedNotification = "VUTabBarConfigurationChangedNotification";

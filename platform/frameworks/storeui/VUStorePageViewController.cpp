@@ -1,0 +1,143 @@
+#include "platform/frameworks/storeui/VUStorePageViewController.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
+#include "platform/frameworks/storeui/VUClientApplicationController.h"
+#include "platform/frameworks/storeui/VUDialogManager.h"
+#include "platform/frameworks/storeui/VUViewControllerFactory.h"
+#include "platform/frameworks/storeui/VUWebViewController.h"
+#include "platform/net/OBURLError.h"
+#include "platform/ui/UXView.h"
+
+OB_REGISTERS(VUStorePageViewController);
+
+namespace {
+bool isHTML(const std::optional<std::string>& MIMEType) {
+    return MIMEType && (*MIMEType == "text/html" || *MIMEType == "application/xhtml+xml");
+}
+bool isOffline(const OBError* error) {
+    return error && error->domain() == OBURLErrorDomain &&
+           (error->code() == OBURLErrorNotConnectedToInternet || error->code() == OBURLErrorCannotConnectToHost);
+}
+Ref<VUViewControllerFactory> factory() {
+    Ref<VUClientApplicationController> client = VUClientApplicationController::sharedController();
+    return client ? client->viewControllerFactory() : VUViewControllerFactory::make();
+}
+}  // namespace
+
+VUStorePageViewController::VUStorePageViewController() = default;
+VUStorePageViewController::~VUStorePageViewController() {
+    if (_operation) _operation->cancel();
+}
+
+Ref<VUStorePageViewController> VUStorePageViewController::initWithSection(VUSection* section) {
+    return makeWithSection<VUStorePageViewController>(section);
+}
+
+Ref<VSURLRequestProperties> VUStorePageViewController::requestPropertiesForLoad() const {
+    if (_properties) return _properties;
+    VUSection* s = section();
+    if (!s) return nullptr;
+    if (!s->URLBagKey().empty()) {
+        Ref<VUClientApplicationController> client = VUClientApplicationController::sharedController();
+        Ref<VSURLRequestProperties> p = VSURLRequestProperties::make();
+        p->setURLBagKey(client ? client->URLBagKeyForIdentifier(s->URLBagKey()) : s->URLBagKey());
+        return p;
+    }
+    return s->URLString().empty() ? nullptr : VSURLRequestProperties::initWithURL(s->URLString());
+}
+
+void VUStorePageViewController::reloadData() {
+    if (_operation) std::exchange(_operation, nullptr)->cancel();
+    if (VINetworkObserver::sharedObserver()->networkType() == 0) {
+        showLockout();
+        finishLoad(false);
+        return;
+    }
+    Ref<VSURLRequestProperties> properties = requestPropertiesForLoad();
+    if (!properties) {
+        finishLoad(false);
+        return;
+    }
+    showChild(factory()->newPlaceholderViewController());
+    _operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
+    _operation->setDataProvider(VIURLOperationDataProvider::make().get());
+    _operation->setDelegate(this);
+    VIOperationQueue::mainQueue()->addOperation(_operation.get());
+}
+
+void VUStorePageViewController::operation_finishedWithOutput(VIStoreURLOperation* operation, const OBValue& output) {
+    obSend<void>(this, OB_SEL("operation:finishedWithOutput:"), operation, output);
+}
+
+void VUStorePageViewController::operation_failedWithError(VIStoreURLOperation* operation, OBError* error) {
+    obSend<void>(this, OB_SEL("operation:failedWithError:"), operation, error);
+}
+
+void VUStorePageViewController::impl_finishedWithOutput(VIStoreURLOperation* operation, const OBValue& output) {
+    if (operation != _operation.get()) return;
+    _operation = nullptr;
+    Ref<OBHTTPURLResponse> response = operation->response();
+    std::optional<std::string> MIMEType = response ? response->MIMEType() : std::nullopt;
+    Ref<VUViewController> page = isHTML(MIMEType) ? factory()->newViewControllerForPage_ofType(output, VUPageTypeWeb) : nullptr;
+    auto* web = dynamic_cast<VUWebViewController*>(page.get());
+    if (!web || !output.isData()) {
+        finishLoad(false);
+        return;
+    }
+    showChild(page);
+    Weak<VUStorePageViewController> weak(this);
+    web->setLoadCompletion([weak](bool success) {
+        if (Ref<VUStorePageViewController> self = weak.lock()) self->finishLoad(success);
+    });
+    web->loadPageData_MIMEType_baseURL(output.data(), *MIMEType, response->URL());
+}
+
+void VUStorePageViewController::impl_failedWithError(VIStoreURLOperation* operation, OBError* error) {
+    if (operation != _operation.get()) return;
+    _operation = nullptr;
+    if (isOffline(error)) {
+        showLockout();
+    } else if (error) {
+        VUDialogManager::sharedInstance()->presentDialogForError(error);
+    }
+    finishLoad(false);
+}
+
+void VUStorePageViewController::showChild(Ref<VUViewController> child) {
+    if (_activeChild) {
+        if (_activeChild->isViewLoaded()) _activeChild->view()->removeFromSuperview();
+        _activeChild->removeFromParentViewController();
+    }
+    _activeChild = std::move(child);
+    if (!_activeChild) return;
+    addChildViewController(_activeChild.get());
+    _activeChild->view()->setFrame(view()->bounds());
+    view()->addSubview(_activeChild->view());
+    _activeChild->didMoveToParentViewController(this);
+}
+
+void VUStorePageViewController::showLockout() { showChild(factory()->newNetworkLockoutViewControllerWithSection(section())); }
+
+void VUStorePageViewController::finishLoad(bool success) { storePage_finishedWithSuccess(this, success); }
+
+void VUStorePageViewController::storePage_finishedWithSuccess(VUStorePageViewController* page, bool success) {
+    obSend<void>(this, OB_SEL("storePage:finishedWithSuccess:"), page, success);
+}
+
+void VUStorePageViewController::impl_storePageFinished(VUStorePageViewController* page, bool success) {
+    if (Ref<VUClientApplicationController> client = VUClientApplicationController::sharedController())
+        client->pageDidLoad_withSuccess(page, success);
+}
+
+void VUStorePageViewController::obRegister(OBRegistry& r) {
+    r.def<VUStorePageViewController, VUViewController>("VUStorePageViewController")
+        .dispatched("operation:finishedWithOutput:", &VUStorePageViewController::impl_finishedWithOutput)
+        .dispatched("operation:failedWithError:", &VUStorePageViewController::impl_failedWithError)
+        .dispatched("storePage:finishedWithSuccess:", &VUStorePageViewController::impl_storePageFinished)
+        .exposed("reloadData", &VUStorePageViewController::reloadData)
+        .exposed("activeChildViewController", &VUStorePageViewController::activeChildViewController);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// One store page: it loads its request through a store URL operation (the
+// section's page by its bag key, or an address given), shows a placeholder
+// meanwhile, then the child the factory makes for the answer's type (HTML: a
+// web controller). Without a network it shows the factory's lockout controller.
+// Each load ends with storePage:finishedWithSuccess:, which by default tells
+// the shared client controller pageDidLoad:withSuccess:.
+
+#include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
+#include "platform/frameworks/storeui/VUViewController.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+
+class OBRegistry;
+class VIStoreURLOperation;
+
+class VUStorePageViewController : public VUViewController, public VIStoreURLOperationDelegate {
+public:
+    static Ref<VUStorePageViewController> initWithSection(VUSection* section);
+
+    VSURLRequestProperties* URLRequestProperties() const noexcept { return _properties.get(); }
+    // The request loaded in place of the section's page.
+    void setURLRequestProperties(VSURLRequestProperties* properties) { _properties = Ref<VSURLRequestProperties>(properties); }
+    // Starts a load (dropping one under way).
+    void reloadData();
+    bool isLoading() const noexcept { return bool(_operation); }
+    // The child shown now (placeholder, page or lockout); null before the first load.
+    VUViewController* activeChildViewController() const noexcept { return _activeChild.get(); }
+
+    // Dispatched: the operation's outcome (the app's subclass may keep an error from the base).
+    void operation_finishedWithOutput(VIStoreURLOperation* operation, const OBValue& output) override;
+    void operation_failedWithError(VIStoreURLOperation* operation, OBError* error) override;
+    // Dispatched: the end of each load.
+    void storePage_finishedWithSuccess(VUStorePageViewController* page, bool success);
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    VUStorePageViewController();
+    ~VUStorePageViewController() override;
+    friend class UXViewController;
+
+private:
+    void impl_finishedWithOutput(VIStoreURLOperation* operation, const OBValue& output);
+    void impl_failedWithError(VIStoreURLOperation* operation, OBError* error);
+    void impl_storePageFinished(VUStorePageViewController* page, bool success);
+    Ref<VSURLRequestProperties> requestPropertiesForLoad() const;
+    void showChild(Ref<VUViewController> child);
+    void showLockout();
+    void finishLoad(bool success);
+
+    Ref<VSURLRequestProperties> _properties;
+    Ref<VIStoreURLOperation> _operation;
+    Ref<VUViewController> _activeChild;
+};

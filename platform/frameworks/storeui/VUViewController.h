@@ -1,0 +1,35 @@
+#pragma once
+// The base of every legacy store controller: the section it belongs to and the
+// navigation item it keeps once made.
+
+#include "platform/frameworks/storeui/VUSection.h"
+#include "platform/ui/UXNavigationItem.h"
+#include "platform/ui/UXViewController.h"
+
+class OBRegistry;
+
+class VUViewController : public UXViewController {
+public:
+    static Ref<VUViewController> initWithSection(VUSection* section);
+
+    VUSection* section() const noexcept { return _section.get(); }
+    void setSection(VUSection* section) { _section = Ref<VUSection>(section); }
+    UXNavigationItem* existingNavigationItem() const noexcept { return _existingNavigationItem.get(); }
+    void setExistingNavigationItem(UXNavigationItem* item) { _existingNavigationItem = Ref<UXNavigationItem>(item); }
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    VUViewController() = default;
+    template <class T>
+    static Ref<T> makeWithSection(VUSection* section) {
+        Ref<T> c = makeController<T>();
+        c->setSection(section);
+        return c;
+    }
+    friend class UXViewController;
+
+private:
+    Ref<VUSection> _section;
+    Ref<UXNavigationItem> _existingNavigationItem;
+};
