@@ -1,6 +1,7 @@
 #include "app/reader/shell/book/FLBookViewController.h"
 
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
+#include "app/reader/shell/base/FLSendIfAnswered.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLHistoryEntity.h"
 #include "platform/core/OBAssertion.h"
@@ -83,11 +84,8 @@ static const OBLog& bookLog() {
     return *log;
 }
 
-// A message to another subsystem's object, sent only when it answers it. Boxed, so its own parameter
-// types (a theme, a book, a delegate) take the objects passed; the answer is null otherwise.
 static OBValue sendIfAnswered(OBObject* receiver, std::string_view selector, const OBArray& arguments = {}) {
-    const OBSel sel = obSel(selector);
-    return receiver && obRespondsToSelector(receiver, sel) ? obSendBoxed(receiver, sel, arguments) : OBValue();
+    return flSendIfAnswered(receiver, selector, arguments);
 }
 
 // The client controller of the asset engine's store manager: the store as readers reach it.

@@ -1,6 +1,8 @@
 #include "app/reader/shell/book/FLBookViewController.h"
 
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
+#include "app/reader/shell/appearance/FLAudioController.h"
+#include "app/reader/shell/appearance/FLBrightnessController.h"
 #include "app/reader/shell/book/FLBookViewControllerTesting.h"
 #include "platform/ui/UXActivityViewController.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -1163,12 +1165,6 @@ public:
     static Ref<TSearchScreen> make() { return makeController<TSearchScreen>(); }
 };
 
-// The brightness popover of a later subsystem.
-class TBrightness : public FLViewController {
-public:
-    static Ref<TBrightness> make() { return makeController<TBrightness>(); }
-};
-
 // A host that closes the book when asked.
 class TCloser : public OBObject {
 public:
@@ -1212,9 +1208,8 @@ TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsys
     reader->view()->addSubview(button.get());
     OBTestPump::drain();
 
-    // Nothing registered yet: the actions show nothing.
+    // No search screen registered yet: the search shows nothing.
     reader->showSearch(button.get());
-    reader->showBrightness(button.get());
     OBTestPump::runFor(0.5);
     EXPECT_EQ(reader->searchViewController(), nullptr);
     EXPECT_EQ(reader->presentedViewController(), nullptr);
@@ -1227,7 +1222,6 @@ TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsys
             .exposed("setBook:", &TSearchScreen::setBook)
             .exposed("setSearchString:", &TSearchScreen::setSearchString)
             .exposed("sizeChangesRequireBookRepagination", &TSearchScreen::sizeChangesRequireBookRepagination);
-        OBRegistry::shared().def<TBrightness, FLViewController>("FLBrightnessController");
         return true;
     }();
     (void)named;
@@ -1270,10 +1264,15 @@ TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsys
     // The brightness popover replaces it; it is kept for the next time.
     reader->showBrightness(button.get());
     OBTestPump::runFor(1);
-    auto* brightness = dynamic_cast<TBrightness*>(reader->presentedViewController());
+    auto* brightness = dynamic_cast<FLBrightnessController*>(reader->presentedViewController());
     ASSERT_NE(brightness, nullptr);
     EXPECT_EQ(brightness->theme(), reader->theme());
-    reader->showAudio(button.get());  // none registered: the brightness popover stays
+    reader->showAudio(button.get());
+    OBTestPump::runFor(1);
+    auto* audio = dynamic_cast<FLAudioController*>(reader->presentedViewController());
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->theme(), reader->theme());
+    reader->showBrightness(button.get());
     OBTestPump::runFor(1);
     EXPECT_EQ(reader->presentedViewController(), brightness);
 
