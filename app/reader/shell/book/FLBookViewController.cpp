@@ -107,7 +107,10 @@ void FLBookViewController::initWithBook(DXBookInfo* book) {
     setBook(book);
 }
 
-FLBookViewController::~FLBookViewController() { OBNotificationCenter::defaultCenter()->removeObserver(this); }
+FLBookViewController::~FLBookViewController() {
+    disableAutoNightMode();
+    OBNotificationCenter::defaultCenter()->removeObserver(this);
+}
 
 void FLBookViewController::setBook(DXBookInfo* book) {
     if (!OB_CHECK(!_book || _book.get() == book, kSetBookMethod,
@@ -416,13 +419,58 @@ void FLBookViewController::setTextIndexRemover(TextIndexRemover remover) { textI
 
 void FLBookViewController::impl_viewDidAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewDidAppear:"), animated);
+    if (VXTheme::isAutoNightModeEnabled()) enableAutoNightMode();
     if (testDriverHook()) testDriverHook()("bookViewDidAppear:", this);
 }
 
 void FLBookViewController::impl_viewWillDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewWillDisappear:"), animated);
     cancelPendingHidePageControls();
+    disableAutoNightMode();
     if (testDriverHook()) testDriverHook()("bookViewWillDisappear:", this);
+}
+
+// --- Automatic night mode ---------------------------------------------------------------------
+
+FLLightLevelController* FLBookViewController::lightLevelController() const {
+    return _lightLevelController ? _lightLevelController.get() : FLLightLevelController::sharedInstance();
+}
+
+void FLBookViewController::setLightLevelController(FLLightLevelController* controller) {
+    const bool observing = _observingLightLevel;
+    disableAutoNightMode();
+    _lightLevelController = Ref(controller);
+    if (observing) enableAutoNightMode();
+}
+
+void FLBookViewController::enableAutoNightMode() {
+    if (_observingLightLevel) return;
+    _observingLightLevel = true;
+    Weak<FLBookViewController> weak(this);
+    lightLevelController()->addObserver_changeHandler(this, [weak](FLLightLevelController* light) {
+        if (Ref<FLBookViewController> self = weak.lock()) self->updateAppearanceFromLightLevelController(light);
+    });
+}
+
+void FLBookViewController::disableAutoNightMode() {
+    if (!_observingLightLevel) return;
+    _observingLightLevel = false;
+    lightLevelController()->removeObserver(this);
+}
+
+void FLBookViewController::impl_updateAppearanceFromLightLevelController(FLLightLevelController* light) {
+    if (!light || !light->sensorAvailable() || !VXTheme::isAutoNightModeEnabled()) return;
+    VXTheme* current = theme();
+    const bool night = current && current->isNight();
+    if (light->isLowLight()) {
+        if (night) return;
+        _themeBeforeAutoNight = Ref(current);
+        setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierNightPageTheme).get());
+        return;
+    }
+    // Only a night theme this mode chose is taken back; one the reader picked stays.
+    Ref<VXTheme> before = std::move(_themeBeforeAutoNight);
+    if (night && before) setTheme(before.get());
 }
 
 // --- Chrome -----------------------------------------------------------------------------------
@@ -1359,6 +1407,9 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("_nextPageHint:", &C::impl_nextPageHint)
         .dispatched("showSearch:", &C::impl_showSearch)
         .dispatched("showBrightness:", &C::impl_showBrightness)
+        .dispatched("_updateAppearanceFromLightLevelController:", &C::impl_updateAppearanceFromLightLevelController)
+        .exposed("_enableAutoNightMode", &C::enableAutoNightMode)
+        .exposed("_disableAutoNightMode", &C::disableAutoNightMode)
         .dispatched("showAudio:", &C::impl_showAudio)
         .exposed("searchViewController", &C::searchViewController)
         .exposed("searchViewController:turnToPageNumber:animated:", &C::searchViewController_turnToPageNumber_animated)

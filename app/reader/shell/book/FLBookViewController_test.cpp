@@ -33,6 +33,7 @@
 #include "platform/ui/UXFont.h"
 
 #include "app/reader/bookmodel/FLNavigationInfo.h"
+#include "platform/system/PSAmbientLightSensor.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXLookupViewController.h"
@@ -1361,6 +1362,50 @@ TEST(FLBookViewController, TheSearchQueryIsCutBetweenCharacters) {
         {std::string(300, 'a'), -1, std::string(300, 'a')},
     };
     for (const Row& row : rows) EXPECT_EQ(FLBookViewController::cutSearchString(row.query, row.limit), row.expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(F1Window, AutomaticNightModeFollowsTheLightWhileOnAndKeepsTheThemeWhenOff) {
+    auto feed = PSAmbientLightTestFeed::make();
+    Ref<FLLightLevelController> light = FLLightLevelController::makeWithSensor(feed);
+    const bool wasOn = VXTheme::isAutoNightModeEnabled();
+    VXTheme::setAutoNightModeEnabled(true);
+    Ref<VXTheme> white = VXTheme::themeWithIdentifier(kVXThemeIdentifierWhitePageTheme);
+    reader->setTheme(white.get());
+    reader->setLightLevelController(light.get());
+    reader->beginAppearanceTransition_animated(false, false);
+    reader->endAppearanceTransition();
+    EXPECT_FALSE(reader->isObservingLightLevel());
+    reader->beginAppearanceTransition_animated(true, false);
+    reader->endAppearanceTransition();
+    ASSERT_TRUE(reader->isObservingLightLevel());
+    ASSERT_TRUE(feed->isReading());
+
+    feed->feedLux(2.0);
+    OBTestPump::drain();
+    ASSERT_NE(reader->theme(), nullptr);
+    EXPECT_TRUE(reader->theme()->isNight());
+    feed->feedLux(30);
+    OBTestPump::drain();
+    EXPECT_TRUE(reader->theme()->isEqual(white.get()));
+
+    // Switched off: the light changes nothing.
+    VXTheme::setAutoNightModeEnabled(false);
+    feed->feedLux(2.0);
+    OBTestPump::drain();
+    EXPECT_TRUE(reader->theme()->isEqual(white.get()));
+    // Gone from the screen: no longer heard, and measuring stops.
+    VXTheme::setAutoNightModeEnabled(true);
+    feed->feedLux(30);
+    OBTestPump::drain();
+    reader->beginAppearanceTransition_animated(false, false);
+    reader->endAppearanceTransition();
+    EXPECT_FALSE(reader->isObservingLightLevel());
+    EXPECT_FALSE(feed->isReading());
+    VXTheme::setAutoNightModeEnabled(wasOn);
 }
 
 }  // namespace
