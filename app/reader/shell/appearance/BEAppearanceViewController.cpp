@@ -49,6 +49,7 @@ Ref<UXButton> BEAppearanceViewController::makeSizeButton(GFFloat pointSize, cons
     button->setFrame({{0, 0}, kSizeButtonSize});
     button->setTitle_forState("A", UXControlStateNormal);
     button->titleLabel()->setFont(UXFont::systemFontOfSize(pointSize));
+    button->setTitleColor_forState(UXColor::blackColor(), UXControlStateNormal);
     button->addTarget_action_forControlEvents(this, obSel(action), UXControlEventTouchUpInside);
     return button;
 }
@@ -129,7 +130,7 @@ void BEAppearanceViewController::impl_stylizeForTheme() {
     if (_sizeSeparatorLine && theme->tableViewSeparatorColor())
         _sizeSeparatorLine->setBackgroundColor(theme->tableViewSeparatorColor().get());
     for (UXButton* button : {_sizeSmallerButton.get(), _sizeLargerButton.get()})
-        if (button && theme->buttonTitleColor()) button->setTitleColor_forState(theme->buttonTitleColor(), UXControlStateNormal);
+        if (button && theme->popoverTitleColor()) button->setTitleColor_forState(theme->popoverTitleColor(), UXControlStateNormal);
     if (_scrollSwitch && theme->switchOnTintColor()) _scrollSwitch->setOnTintColor(theme->switchOnTintColor());
 }
 
@@ -182,6 +183,12 @@ void BEAppearanceViewController::obRegister(OBRegistry& r) {
         .dispatched("increaseFontSize:", &C::impl_noAction)
         .dispatched("onScrollSwitch:", &C::impl_noAction)
         .exposed("changeBrightness:", &C::changeBrightness)
+        .exposed("numberOfSectionsInTableView:", &C::numberOfSectionsInTableView)
+        .exposed("tableView:numberOfRowsInSection:", &C::tableView_numberOfRowsInSection)
+        .exposed("tableView:cellForRowAtIndexPath:", &C::tableView_cellForRowAtIndexPath)
+        .exposed("tableView:viewForHeaderInSection:", &C::tableView_viewForHeaderInSection)
+        .exposed("tableView:heightForHeaderInSection:", &C::tableView_heightForHeaderInSection)
+        .exposed("tableView:heightForFooterInSection:", &C::tableView_heightForFooterInSection)
         .exposed("tableView", &C::tableView)
         .exposed("brightnessSlider", &C::brightnessSlider)
         .exposed("sizeSmallerButton", &C::sizeSmallerButton)

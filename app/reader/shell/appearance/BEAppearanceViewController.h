@@ -21,6 +21,7 @@ public:
     static constexpr GFSize kSizeButtonSize{148, 44};
     static constexpr GFSize kFontSizeButtonsSize{296, 44};
     static constexpr GFFloat kHeaderHeight = 10;
+    static constexpr GFFloat kFooterHeight = 1;
 
     BEAppearanceViewController() = default;
     ~BEAppearanceViewController() override;
@@ -49,6 +50,9 @@ public:
     Ref<UXTableViewCell> tableView_cellForRowAtIndexPath(UXTableView*, OBIndexPath*) override;
     int64_t numberOfSectionsInTableView(UXTableView*) override { return 0; }
     Ref<UXView> tableView_viewForHeaderInSection(UXTableView*, int64_t) override { return tableViewHeaderView(); }
+    GFFloat tableView_heightForHeaderInSection(UXTableView*, int64_t) override { return kHeaderHeight; }
+    // The least a grouped table takes: no footer space between the sections.
+    GFFloat tableView_heightForFooterInSection(UXTableView*, int64_t) override { return kFooterHeight; }
 
     static void obRegister(OBRegistry&);
 

@@ -117,7 +117,7 @@ std::vector<FLAppearanceViewController::Row> FLAppearanceViewController::rows() 
 }
 
 void FLAppearanceViewController::reloadRows() {
-    setPreferredContentSize({kPopoverWidth, GFFloat(rows().size()) * (kRowHeight + kHeaderHeight)});
+    setPreferredContentSize({kPopoverWidth, GFFloat(rows().size()) * (kRowHeight + kHeaderHeight + kFooterHeight) + kHeaderHeight});
     if (isViewLoaded()) tableView()->reloadData();
 }
 
@@ -177,12 +177,17 @@ void FLAppearanceViewController::refreshControls() {
 
 Ref<UXTableViewCell> FLAppearanceViewController::tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
     Ref<UXTableViewCell> cell = BEAppearanceViewController::tableView_cellForRowAtIndexPath(table, indexPath);
+    if (VXTheme* theme = this->theme()) {
+        if (theme->tableViewCellBackgroundColor()) cell->setBackgroundColor(theme->tableViewCellBackgroundColor().get());
+        if (theme->popoverTitleColor()) cell->textLabel()->setTextColor(theme->popoverTitleColor());
+    }
     const std::vector<Row> shown = rows();
     if (!indexPath || indexPath->section() < 0 || size_t(indexPath->section()) >= shown.size()) return cell;
     auto centred = [&](UXView* control) {
-        const GFRect bounds = cell->contentView()->bounds();
+        const GFFloat tableWidth = table ? table->bounds().size.width : 0;
+        const GFFloat width = tableWidth > 0 ? tableWidth : kPopoverWidth;
         GFRect frame = control->frame();
-        frame.origin = {std::max<GFFloat>(0, (bounds.size.width - frame.size.width) / 2), 0};
+        frame.origin = {std::max<GFFloat>(0, (width - frame.size.width) / 2), 0};
         control->setFrame(frame);
         cell->contentView()->addSubview(control);
     };
@@ -190,6 +195,8 @@ Ref<UXTableViewCell> FLAppearanceViewController::tableView_cellForRowAtIndexPath
     case BrightnessRow: {
         UXSlider* slider = brightnessSlider();
         slider->setFrame({{0, 0}, {kFontSizeButtonsSize.width, kRowHeight}});
+        if (VXTheme* theme = this->theme(); theme && theme->popoverControlColor())
+            slider->setMinimumTrackTintColor(theme->popoverControlColor());
         centred(slider);
         break;
     }
@@ -205,6 +212,8 @@ Ref<UXTableViewCell> FLAppearanceViewController::tableView_cellForRowAtIndexPath
         cell->setAccessoryView(Ref<UXView>(scriptSwitch()));
         break;
     }
+    // The row's controls may be new: they take the theme now.
+    stylizeForTheme();
     return cell;
 }
 
@@ -278,6 +287,7 @@ void FLAppearanceViewController::obRegister(OBRegistry& r) {
         .exposed("contentLanguageCodeMayHaveChanged", &C::contentLanguageCodeMayHaveChanged)
         .exposed("_changeAppearanceStyle:", &C::changeAppearanceStyle)
         .exposed("themeContainer", &C::themeContainer)
+        .exposed("tableView:cellForRowAtIndexPath:", &C::tableView_cellForRowAtIndexPath)
         .exposed("handleAutoNightModeSwitch:", &C::handleAutoNightModeSwitch)
         .exposed("handleScriptSwitch:", &C::handleScriptSwitch)
         .exposed("themeButtonPressed:", &C::themeButtonPressed)

@@ -211,15 +211,15 @@ TEST_F(FLAppearanceTest, TheRowsHoldTheControlsAndTheFontButtonsStepTheStyleMana
     // Where the light is measured, automatic night mode is offered too.
     appearance->setLightLevelController(FLLightLevelController::makeWithSensor(PSAmbientLightTestFeed::make()).get());
     EXPECT_EQ(appearance->rows().back(), R::AutoNightRow);
-    EXPECT_EQ(appearance->preferredContentSize().height, 5 * (44 + BEAppearanceViewController::kHeaderHeight));
+    EXPECT_EQ(appearance->preferredContentSize().height, 5 * (44 + 10 + 1) + 10);
 
     UXTableView* table = appearance->tableView();
+    table->setFrame({{0, 0}, {320, 1000}});
     table->reloadData();
-    auto cellAt = [&](int64_t section) {
-        return table->dataSourceObject() == appearance.get()
-                   ? appearance->tableView_cellForRowAtIndexPath(table, OBIndexPath::indexPathForRow_inSection(0, section).get())
-                   : nullptr;
-    };
+    table->layoutIfNeeded();
+    ASSERT_EQ(table->numberOfSections(), 5);
+    auto cellAt = [&](int64_t section) { return table->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(0, section).get()); };
+    for (int64_t section = 0; section < 5; ++section) ASSERT_NE(cellAt(section), nullptr) << section;
     EXPECT_EQ(appearance->brightnessSlider()->superview(), cellAt(0)->contentView());
     EXPECT_EQ(appearance->fontSizeButtons()->superview(), cellAt(1)->contentView());
     EXPECT_EQ(appearance->themeContainer()->superview(), cellAt(2)->contentView());
