@@ -528,6 +528,12 @@ void FLBookViewController::setReadAloudState(int64_t state) {
     _reading = state == 1;
 }
 
+const OBArray& FLBookViewController::smilMapOnPages(OBRange pages) {
+    if (!_smilMap || _smilMap->pages != pages)
+        _smilMap = SmilMap{pages, obSend<OBArray>(this, OB_SEL("_prepareSmilMapOn:"), pages)};
+    return _smilMap->entries;
+}
+
 void FLBookViewController::setTurnState(int64_t state) {
     OBUserDefaults::standardUserDefaults()->setBool(state != 0, "ReadAloudAutoTurn");
 }
@@ -1451,6 +1457,10 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("readAloudState", &C::readAloudState)
         .exposed("setReadAloudState:", &C::setReadAloudState)
         .exposed("setTurnState:", &C::setTurnState)
+        .method<OBArray(OBObject*, OBRange)>("smilMapOnPages:", [](OBObject* self, OBRange pages) {
+            return static_cast<C*>(self)->smilMapOnPages(pages);
+        })
+        .ivar("_isReading", &C::_reading)
         .dispatched("setSection:animated:", &C::impl_setSection_animated)
         .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)

@@ -144,6 +144,10 @@ public:
     // Auto turn, kept in "ReadAloudAutoTurn".
     void setTurnState(int64_t state) override;
     static void registerReaderDefaults();
+    // The read-aloud map of a range of pages (entries {"smil", "ordinal"}), from the reader's
+    // "_prepareSmilMapOn:"; the map of the last range is kept until another range or a drop.
+    const OBArray& smilMapOnPages(OBRange pages);
+    void dropSmilMap() { _smilMap.reset(); }
 
     // The book's stored reading location becomes the resume location (as the book is set).
     void restoreSavedLocation() { obSend<void>(this, OB_SEL("restoreSavedLocation")); }
@@ -621,6 +625,11 @@ private:
     bool _controlsVisible = true;
     bool _previewVisible = false;
     bool _reading = false;
+    struct SmilMap {
+        OBRange pages;
+        OBArray entries;
+    };
+    std::optional<SmilMap> _smilMap;
     Ref<OBTimer> _hideTimer;
     Ref<OBTimer> _saveTimer;
 };

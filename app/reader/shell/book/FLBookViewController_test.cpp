@@ -1409,3 +1409,49 @@ TEST_F(F1Window, AutomaticNightModeFollowsTheLightWhileOnAndKeepsTheThemeWhenOff
 }
 
 }  // namespace
+
+namespace {
+
+// A reader whose pages each hold two overlay items; it counts the maps it builds.
+class TSmilReader : public FLBookViewController {
+public:
+    int builds = 0;
+    OBArray impl_prepare(OBRange pages) {
+        ++builds;
+        OBArray map;
+        for (uint64_t page = pages.location; page < pages.end(); ++page)
+            for (int item = 0; item < 2; ++item)
+                map.push_back(OBValue(OBDictionary{{"smil", OBValue(std::to_string(page) + "." + std::to_string(item))},
+                                                   {"ordinal", OBValue(int64_t(page) - 1)}}));
+        return map;
+    }
+    static void registerOnce() {
+        static bool once = [] {
+            OBRegistry::shared().def<TSmilReader, FLBookViewController>("TSmilReader").dispatched("_prepareSmilMapOn:", &TSmilReader::impl_prepare);
+            return true;
+        }();
+        (void)once;
+    }
+};
+
+TEST_F(F1Window, TheSmilMapOfTheLastRangeIsKeptUntilAnotherRangeOrADrop) {
+    TSmilReader::registerOnce();
+    Ref<TSmilReader> smil = FLBookViewController::makeWithBook<TSmilReader>(book.get());
+    const OBArray& first = smil->smilMapOnPages({3, 2});
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[2]["smil"].string(), "4.0");
+    EXPECT_EQ(first[2]["ordinal"].longLongValue(), 3);
+    smil->smilMapOnPages({3, 2});
+    EXPECT_EQ(obSend<OBArray>(smil.get(), OB_SEL("smilMapOnPages:"), OBRange{3, 2}).size(), 4u);  // as readers ask
+    EXPECT_EQ(smil->builds, 1);
+    EXPECT_EQ(smil->smilMapOnPages({5, 1}).size(), 2u);
+    EXPECT_EQ(smil->builds, 2);
+    smil->dropSmilMap();
+    smil->smilMapOnPages({5, 1});
+    EXPECT_EQ(smil->builds, 3);
+    EXPECT_TRUE(smil->smilMapOnPages({5, 0}).empty());
+    // The base reader has no pages of its own: an empty map.
+    EXPECT_TRUE(reader->smilMapOnPages({1, 3}).empty());
+}
+
+}  // namespace
