@@ -122,7 +122,8 @@ protected:
 
 TEST_F(FLAppearanceTest, TheChooserGetsTheBookAndTheFontsAndObservesOnlyTheCurrentList) {
     Ref<FLAppearanceViewController> appearance = made();
-    auto* chooser = dynamic_cast<TChooser*>(appearance->fontViewController());
+    Ref<OBObject> keptChooser(appearance->fontViewController());  // it outlives the popover here
+    auto* chooser = dynamic_cast<TChooser*>(keptChooser.get());
     ASSERT_NE(chooser, nullptr);
     // No book with its own fonts: the empty family goes.
     EXPECT_EQ(families(chooser->fonts), (std::vector<std::string>{"Georgia", "Palatino"}));
