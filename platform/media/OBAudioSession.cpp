@@ -7,6 +7,7 @@
 #include "platform/dispatch/OBThread.h"
 
 #include <algorithm>
+#include <cmath>
 
 OB_REGISTERS(OBAudioSession);
 OB_REGISTERS(OBAudioSessionPortDescription);
@@ -106,6 +107,22 @@ Ref<OBAudioSessionRouteDescription> OBAudioSession::currentRoute() const {
     return _route;
 }
 
+float OBAudioSession::outputVolume() const {
+    std::lock_guard g(_lock);
+    return _outputVolume;
+}
+
+void OBAudioSession::setOutputVolume(float volume) {
+    if (std::isnan(volume)) return;
+    {
+        std::lock_guard g(_lock);
+        volume = std::clamp(volume, 0.f, 1.f);
+        if (volume == _outputVolume) return;
+        _outputVolume = volume;
+    }
+    postOnMain(std::string(OBAudioSessionOutputVolumeDidChangeNotification), this, {});
+}
+
 void OBAudioSession::beginInterruption() {
     {
         std::lock_guard g(_lock);
@@ -144,5 +161,6 @@ void OBAudioSession::obRegister(OBRegistry& r) {
         .exposed("category", &OBAudioSession::category)
         .exposed("mode", &OBAudioSession::mode)
         .exposed("isActive", &OBAudioSession::isActive)
-        .exposed("currentRoute", &OBAudioSession::currentRoute);
+        .exposed("currentRoute", &OBAudioSession::currentRoute)
+        .property("outputVolume", &OBAudioSession::outputVolume, &OBAudioSession::setOutputVolume);
 }

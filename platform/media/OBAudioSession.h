@@ -32,6 +32,8 @@ inline constexpr std::string_view OBAudioSessionPortCastway = "Castway";
 inline constexpr std::string_view OBAudioSessionInterruptionNotification = "OBAudioSessionInterruptionNotification";
 inline constexpr std::string_view OBAudioSessionRouteChangeNotification = "OBAudioSessionRouteChangeNotification";
 inline constexpr std::string_view OBAudioSessionMediaServicesWereResetNotification = "OBAudioSessionMediaServicesWereResetNotification";
+// Posted on the main queue when the output volume changes.
+inline constexpr std::string_view OBAudioSessionOutputVolumeDidChangeNotification = "OBAudioSessionOutputVolumeDidChangeNotification";
 // Posted by the session just before an interruption pauses the players.
 inline constexpr std::string_view OBPlayerPlaybackWasInterruptedNotification = "OBPlayerPlaybackWasInterruptedNotification";
 
@@ -91,6 +93,10 @@ public:
     bool isActive() const;
     bool setActive_error(bool active, Ref<OBError>* error);
     Ref<OBAudioSessionRouteDescription> currentRoute() const;
+    // The device's output volume, 0 to 1; every player's sound is scaled by it.
+    float outputVolume() const;
+    // Kept within 0 to 1; a value that is not a number is refused.
+    void setOutputVolume(float volume);
 
     // The device's side: what the control socket and tests call. Posted on the main queue.
     void beginInterruption();
@@ -109,5 +115,6 @@ private:
     std::string _category = std::string(OBAudioSessionCategorySoloAmbient);
     std::string _mode = std::string(OBAudioSessionModeDefault);
     bool _active = false;
+    float _outputVolume = 1;
     Ref<OBAudioSessionRouteDescription> _route;
 };

@@ -8,6 +8,8 @@
 #include "platform/media/OBPlayer.h"
 #include "platform/media/OBPlayerItem.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,3 +97,21 @@ TEST(OBAudioSession, CategoriesAndModesAreTheKnownOnes) {
 }
 
 }  // namespace
+
+TEST(OBAudioSession, TheOutputVolumeScalesEveryPlayerAndStaysInRange) {
+    OBAudioSession* session = OBAudioSession::sharedInstance();
+    Ref<OBPlayer> player = playingPlayer();
+    player->setVolume(0.5f);
+    auto* engine = dynamic_cast<OBFakePlaybackEngine*>(player->currentItem()->engine());
+    ASSERT_NE(engine, nullptr);
+    Heard heard({OBAudioSessionOutputVolumeDidChangeNotification});
+    session->setOutputVolume(0.4f);
+    OBTestPump::runUntil([&] { return !heard.names.empty(); });
+    EXPECT_FLOAT_EQ(engine->volume(), 0.2f);
+    session->setOutputVolume(std::nanf(""));
+    EXPECT_FLOAT_EQ(session->outputVolume(), 0.4f);
+    session->setOutputVolume(3);
+    EXPECT_FLOAT_EQ(session->outputVolume(), 1);
+    OBTestPump::runUntil([&] { return heard.names.size() == 2; });
+    EXPECT_FLOAT_EQ(engine->volume(), 0.5f);
+}

@@ -47,6 +47,10 @@ OBPlayer::OBPlayer() {
         OBAudioSessionInterruptionNotification, session, nullptr, handler(&OBPlayer::interrupted)));
     _sessionObservers.push_back(center->addObserverForName_object_queue_usingBlock(
         OBAudioSessionRouteChangeNotification, session, nullptr, handler(&OBPlayer::routeChanged)));
+    _sessionObservers.push_back(center->addObserverForName_object_queue_usingBlock(
+        OBAudioSessionOutputVolumeDidChangeNotification, session, nullptr, [weak](OBNotification*) {
+            if (Ref<OBPlayer> self = weak.lock()) self->applyVolume();
+        }));
 }
 
 OBPlayer::~OBPlayer() {
@@ -176,7 +180,8 @@ void OBPlayer::setMuted(bool muted) {
 }
 
 void OBPlayer::applyVolume() {
-    if (_item && _item->engine()) _item->engine()->setVolume(_muted ? 0 : _volume * _rampFactor);
+    if (_item && _item->engine()) _item->engine()->setVolume(
+        _muted ? 0 : _volume * _rampFactor * OBAudioSession::sharedInstance()->outputVolume());
 }
 
 void OBPlayer::seekToTime(OBMediaTime time) { seekToTime_completionHandler(time, nullptr); }

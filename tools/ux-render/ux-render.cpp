@@ -34,7 +34,8 @@
 // The reader shell's scrubber, callout, search results, toolbar button and hairline
 // take the keys ux-render-shell.h lists, its page curls and page scroller those ux-render-pages.h lists, the annotation
 // views (highlights, margin notes, editors, menus) those of ux-render-annotations.h, a view's "glLayer" a frame drawn with GL
-// (ux-render-gl.h); a top-level "share" presents the share sheet over the root controller (ux-render-share.h).
+// (ux-render-gl.h); a top-level "share" presents the share sheet over the root controller (ux-render-share.h),
+// a top-level "appearancePopover" the reader's appearance, brightness or audio popover (ux-render-appearance.h).
 // A top-level "theme" (a theme identifier)
 // styles the window's root and the popovers, toolbars, tables, switches and sliders below it. The top level is the
 // window's root view, sized to the window when it has no frame.
@@ -53,6 +54,7 @@
 #include "tools/ux-render/ux-render-annotations.h"
 #include "tools/ux-render/ux-render-booklist.h"
 #include "tools/ux-render/ux-render-bookshelf.h"
+#include "tools/ux-render/ux-render-appearance.h"
 #include "tools/ux-render/ux-render-share.h"
 #include "tools/ux-render/ux-render-canvas.h"
 #include "tools/ux-render/ux-render-canvas-editing.h"
@@ -565,6 +567,7 @@ int render(ToolArguments& args) {
     showReaderOverlays(window.get());
     showCanvasEditingOverlays(window.get());
     if (!showShareSheet(tree, window.get())) return 1;
+    if (!showAppearancePopover(tree, window.get())) return 1;
 
     Ref<UXImage> image = UXWindow::screenImage(o.scale);
     Ref<OBError> error;

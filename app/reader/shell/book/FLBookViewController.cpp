@@ -1,6 +1,7 @@
 #include "app/reader/shell/book/FLBookViewController.h"
 
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
+#include "app/reader/shell/base/FLSendIfAnswered.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLHistoryEntity.h"
 #include "platform/core/OBAssertion.h"
@@ -83,11 +84,8 @@ static const OBLog& bookLog() {
     return *log;
 }
 
-// A message to another subsystem's object, sent only when it answers it. Boxed, so its own parameter
-// types (a theme, a book, a delegate) take the objects passed; the answer is null otherwise.
 static OBValue sendIfAnswered(OBObject* receiver, std::string_view selector, const OBArray& arguments = {}) {
-    const OBSel sel = obSel(selector);
-    return receiver && obRespondsToSelector(receiver, sel) ? obSendBoxed(receiver, sel, arguments) : OBValue();
+    return flSendIfAnswered(receiver, selector, arguments);
 }
 
 // The client controller of the asset engine's store manager: the store as readers reach it.
@@ -109,7 +107,10 @@ void FLBookViewController::initWithBook(DXBookInfo* book) {
     setBook(book);
 }
 
-FLBookViewController::~FLBookViewController() { OBNotificationCenter::defaultCenter()->removeObserver(this); }
+FLBookViewController::~FLBookViewController() {
+    disableAutoNightMode();
+    OBNotificationCenter::defaultCenter()->removeObserver(this);
+}
 
 void FLBookViewController::setBook(DXBookInfo* book) {
     if (!OB_CHECK(!_book || _book.get() == book, kSetBookMethod,
@@ -418,13 +419,58 @@ void FLBookViewController::setTextIndexRemover(TextIndexRemover remover) { textI
 
 void FLBookViewController::impl_viewDidAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewDidAppear:"), animated);
+    if (VXTheme::isAutoNightModeEnabled()) enableAutoNightMode();
     if (testDriverHook()) testDriverHook()("bookViewDidAppear:", this);
 }
 
 void FLBookViewController::impl_viewWillDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewWillDisappear:"), animated);
     cancelPendingHidePageControls();
+    disableAutoNightMode();
     if (testDriverHook()) testDriverHook()("bookViewWillDisappear:", this);
+}
+
+// --- Automatic night mode ---------------------------------------------------------------------
+
+FLLightLevelController* FLBookViewController::lightLevelController() const {
+    return _lightLevelController ? _lightLevelController.get() : FLLightLevelController::sharedInstance();
+}
+
+void FLBookViewController::setLightLevelController(FLLightLevelController* controller) {
+    const bool observing = _observingLightLevel;
+    disableAutoNightMode();
+    _lightLevelController = Ref(controller);
+    if (observing) enableAutoNightMode();
+}
+
+void FLBookViewController::enableAutoNightMode() {
+    if (_observingLightLevel) return;
+    _observingLightLevel = true;
+    Weak<FLBookViewController> weak(this);
+    lightLevelController()->addObserver_changeHandler(this, [weak](FLLightLevelController* light) {
+        if (Ref<FLBookViewController> self = weak.lock()) self->updateAppearanceFromLightLevelController(light);
+    });
+}
+
+void FLBookViewController::disableAutoNightMode() {
+    if (!_observingLightLevel) return;
+    _observingLightLevel = false;
+    lightLevelController()->removeObserver(this);
+}
+
+void FLBookViewController::impl_updateAppearanceFromLightLevelController(FLLightLevelController* light) {
+    if (!light || !light->sensorAvailable() || !VXTheme::isAutoNightModeEnabled()) return;
+    VXTheme* current = theme();
+    const bool night = current && current->isNight();
+    if (light->isLowLight()) {
+        if (night) return;
+        _themeBeforeAutoNight = Ref(current);
+        setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierNightPageTheme).get());
+        return;
+    }
+    // Only a night theme this mode chose is taken back; one the reader picked stays.
+    Ref<VXTheme> before = std::move(_themeBeforeAutoNight);
+    if (night && before) setTheme(before.get());
 }
 
 // --- Chrome -----------------------------------------------------------------------------------
@@ -480,6 +526,12 @@ int64_t FLBookViewController::readAloudState() {
 void FLBookViewController::setReadAloudState(int64_t state) {
     if (readAloudState() < 0 || (state == 1) == _reading) return;
     _reading = state == 1;
+}
+
+const OBArray& FLBookViewController::smilMapOnPages(OBRange pages) {
+    if (!_smilMap || _smilMap->pages != pages)
+        _smilMap = SmilMap{pages, obSend<OBArray>(this, OB_SEL("_prepareSmilMapOn:"), pages)};
+    return _smilMap->entries;
 }
 
 void FLBookViewController::setTurnState(int64_t state) {
@@ -1361,6 +1413,9 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("_nextPageHint:", &C::impl_nextPageHint)
         .dispatched("showSearch:", &C::impl_showSearch)
         .dispatched("showBrightness:", &C::impl_showBrightness)
+        .dispatched("_updateAppearanceFromLightLevelController:", &C::impl_updateAppearanceFromLightLevelController)
+        .exposed("_enableAutoNightMode", &C::enableAutoNightMode)
+        .exposed("_disableAutoNightMode", &C::disableAutoNightMode)
         .dispatched("showAudio:", &C::impl_showAudio)
         .exposed("searchViewController", &C::searchViewController)
         .exposed("searchViewController:turnToPageNumber:animated:", &C::searchViewController_turnToPageNumber_animated)
@@ -1402,6 +1457,10 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("readAloudState", &C::readAloudState)
         .exposed("setReadAloudState:", &C::setReadAloudState)
         .exposed("setTurnState:", &C::setTurnState)
+        .method<OBArray(OBObject*, OBRange)>("smilMapOnPages:", [](OBObject* self, OBRange pages) {
+            return static_cast<C*>(self)->smilMapOnPages(pages);
+        })
+        .ivar("_isReading", &C::_reading)
         .dispatched("setSection:animated:", &C::impl_setSection_animated)
         .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)

@@ -15,6 +15,7 @@
 #include "app/reader/shell/book/FLFootnoteViewController.h"
 #include "app/reader/shell/book/FLPreviewController.h"
 #include "app/reader/shell/content/FLContentViewController.h"
+#include "app/reader/shell/services/FLLightLevelController.h"
 
 #include <functional>
 #include <unordered_map>
@@ -143,6 +144,10 @@ public:
     // Auto turn, kept in "ReadAloudAutoTurn".
     void setTurnState(int64_t state) override;
     static void registerReaderDefaults();
+    // The read-aloud map of a range of pages (entries {"smil", "ordinal"}), from the reader's
+    // "_prepareSmilMapOn:"; the map of the last range is kept until another range or a drop.
+    const OBArray& smilMapOnPages(OBRange pages);
+    void dropSmilMap() { _smilMap.reset(); }
 
     // The book's stored reading location becomes the resume location (as the book is set).
     void restoreSavedLocation() { obSend<void>(this, OB_SEL("restoreSavedLocation")); }
@@ -159,6 +164,20 @@ public:
     // A content controller of the location for reading, not a preview.
     Ref<FLContentViewController> contentViewControllerForLocation(FLLocation* location) {
         return contentViewControllerForLocation_isPreview(location, false);
+    }
+
+    // --- Automatic night mode ---------------------------------------------------------------
+    // While the reader shows with automatic night mode on, it hears the light level: the shared
+    // controller unless one is set.
+    FLLightLevelController* lightLevelController() const;
+    void setLightLevelController(FLLightLevelController* controller);
+    bool isObservingLightLevel() const noexcept { return _observingLightLevel; }
+    void enableAutoNightMode();
+    void disableAutoNightMode();
+    // Dispatched: in low light the night theme, back in normal light the theme shown before it;
+    // nothing without a sensor or with automatic night mode off. Readers with styles replace it.
+    void updateAppearanceFromLightLevelController(FLLightLevelController* controller) {
+        obSend<void>(this, OB_SEL("_updateAppearanceFromLightLevelController:"), controller);
     }
 
     // --- Soundtrack (state only here) -----------------------------------------------------
@@ -507,6 +526,7 @@ private:
     void impl_setSection_animated(int64_t section, bool) { _section = section; }
     void impl_viewDidAppear(bool animated);
     void impl_viewWillDisappear(bool animated);
+    void impl_updateAppearanceFromLightLevelController(FLLightLevelController* controller);
     bool impl_prefersStatusBarHidden() { return !_controlsVisible; }
     bool impl_yes() { return true; }
     bool impl_no() { return false; }
@@ -586,6 +606,9 @@ private:
     Ref<UXViewController> _searchViewController;
     Ref<FLPageNavigationViewController> _pageNavigationViewController;
     bool _soundtrackPlaying = false;
+    Ref<FLLightLevelController> _lightLevelController;
+    Ref<VXTheme> _themeBeforeAutoNight;
+    bool _observingLightLevel = false;
     std::unordered_map<std::string, Ref<UXViewController>> _namedPopovers;
     Weak<UXViewController> _shareSheet;
     Ref<FLActionController> _actionController;
@@ -602,6 +625,11 @@ private:
     bool _controlsVisible = true;
     bool _previewVisible = false;
     bool _reading = false;
+    struct SmilMap {
+        OBRange pages;
+        OBArray entries;
+    };
+    std::optional<SmilMap> _smilMap;
     Ref<OBTimer> _hideTimer;
     Ref<OBTimer> _saveTimer;
 };

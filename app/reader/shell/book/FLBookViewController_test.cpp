@@ -1,6 +1,8 @@
 #include "app/reader/shell/book/FLBookViewController.h"
 
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
+#include "app/reader/shell/appearance/FLAudioController.h"
+#include "app/reader/shell/appearance/FLBrightnessController.h"
 #include "app/reader/shell/book/FLBookViewControllerTesting.h"
 #include "platform/ui/UXActivityViewController.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -31,6 +33,7 @@
 #include "platform/ui/UXFont.h"
 
 #include "app/reader/bookmodel/FLNavigationInfo.h"
+#include "platform/system/PSAmbientLightSensor.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXLookupViewController.h"
@@ -1163,12 +1166,6 @@ public:
     static Ref<TSearchScreen> make() { return makeController<TSearchScreen>(); }
 };
 
-// The brightness popover of a later subsystem.
-class TBrightness : public FLViewController {
-public:
-    static Ref<TBrightness> make() { return makeController<TBrightness>(); }
-};
-
 // A host that closes the book when asked.
 class TCloser : public OBObject {
 public:
@@ -1212,9 +1209,8 @@ TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsys
     reader->view()->addSubview(button.get());
     OBTestPump::drain();
 
-    // Nothing registered yet: the actions show nothing.
+    // No search screen registered yet: the search shows nothing.
     reader->showSearch(button.get());
-    reader->showBrightness(button.get());
     OBTestPump::runFor(0.5);
     EXPECT_EQ(reader->searchViewController(), nullptr);
     EXPECT_EQ(reader->presentedViewController(), nullptr);
@@ -1227,7 +1223,6 @@ TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsys
             .exposed("setBook:", &TSearchScreen::setBook)
             .exposed("setSearchString:", &TSearchScreen::setSearchString)
             .exposed("sizeChangesRequireBookRepagination", &TSearchScreen::sizeChangesRequireBookRepagination);
-        OBRegistry::shared().def<TBrightness, FLViewController>("FLBrightnessController");
         return true;
     }();
     (void)named;
@@ -1270,10 +1265,15 @@ TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsys
     // The brightness popover replaces it; it is kept for the next time.
     reader->showBrightness(button.get());
     OBTestPump::runFor(1);
-    auto* brightness = dynamic_cast<TBrightness*>(reader->presentedViewController());
+    auto* brightness = dynamic_cast<FLBrightnessController*>(reader->presentedViewController());
     ASSERT_NE(brightness, nullptr);
     EXPECT_EQ(brightness->theme(), reader->theme());
-    reader->showAudio(button.get());  // none registered: the brightness popover stays
+    reader->showAudio(button.get());
+    OBTestPump::runFor(1);
+    auto* audio = dynamic_cast<FLAudioController*>(reader->presentedViewController());
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->theme(), reader->theme());
+    reader->showBrightness(button.get());
     OBTestPump::runFor(1);
     EXPECT_EQ(reader->presentedViewController(), brightness);
 
@@ -1362,6 +1362,96 @@ TEST(FLBookViewController, TheSearchQueryIsCutBetweenCharacters) {
         {std::string(300, 'a'), -1, std::string(300, 'a')},
     };
     for (const Row& row : rows) EXPECT_EQ(FLBookViewController::cutSearchString(row.query, row.limit), row.expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(F1Window, AutomaticNightModeFollowsTheLightWhileOnAndKeepsTheThemeWhenOff) {
+    auto feed = PSAmbientLightTestFeed::make();
+    Ref<FLLightLevelController> light = FLLightLevelController::makeWithSensor(feed);
+    const bool wasOn = VXTheme::isAutoNightModeEnabled();
+    VXTheme::setAutoNightModeEnabled(true);
+    Ref<VXTheme> white = VXTheme::themeWithIdentifier(kVXThemeIdentifierWhitePageTheme);
+    reader->setTheme(white.get());
+    reader->setLightLevelController(light.get());
+    reader->beginAppearanceTransition_animated(false, false);
+    reader->endAppearanceTransition();
+    EXPECT_FALSE(reader->isObservingLightLevel());
+    reader->beginAppearanceTransition_animated(true, false);
+    reader->endAppearanceTransition();
+    ASSERT_TRUE(reader->isObservingLightLevel());
+    ASSERT_TRUE(feed->isReading());
+
+    feed->feedLux(2.0);
+    OBTestPump::drain();
+    ASSERT_NE(reader->theme(), nullptr);
+    EXPECT_TRUE(reader->theme()->isNight());
+    feed->feedLux(30);
+    OBTestPump::drain();
+    EXPECT_TRUE(reader->theme()->isEqual(white.get()));
+
+    // Switched off: the light changes nothing.
+    VXTheme::setAutoNightModeEnabled(false);
+    feed->feedLux(2.0);
+    OBTestPump::drain();
+    EXPECT_TRUE(reader->theme()->isEqual(white.get()));
+    // Gone from the screen: no longer heard, and measuring stops.
+    VXTheme::setAutoNightModeEnabled(true);
+    feed->feedLux(30);
+    OBTestPump::drain();
+    reader->beginAppearanceTransition_animated(false, false);
+    reader->endAppearanceTransition();
+    EXPECT_FALSE(reader->isObservingLightLevel());
+    EXPECT_FALSE(feed->isReading());
+    VXTheme::setAutoNightModeEnabled(wasOn);
+}
+
+}  // namespace
+
+namespace {
+
+// A reader whose pages each hold two overlay items; it counts the maps it builds.
+class TSmilReader : public FLBookViewController {
+public:
+    int builds = 0;
+    OBArray impl_prepare(OBRange pages) {
+        ++builds;
+        OBArray map;
+        for (uint64_t page = pages.location; page < pages.end(); ++page)
+            for (int item = 0; item < 2; ++item)
+                map.push_back(OBValue(OBDictionary{{"smil", OBValue(std::to_string(page) + "." + std::to_string(item))},
+                                                   {"ordinal", OBValue(int64_t(page) - 1)}}));
+        return map;
+    }
+    static void registerOnce() {
+        static bool once = [] {
+            OBRegistry::shared().def<TSmilReader, FLBookViewController>("TSmilReader").dispatched("_prepareSmilMapOn:", &TSmilReader::impl_prepare);
+            return true;
+        }();
+        (void)once;
+    }
+};
+
+TEST_F(F1Window, TheSmilMapOfTheLastRangeIsKeptUntilAnotherRangeOrADrop) {
+    TSmilReader::registerOnce();
+    Ref<TSmilReader> smil = FLBookViewController::makeWithBook<TSmilReader>(book.get());
+    const OBArray& first = smil->smilMapOnPages({3, 2});
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[2]["smil"].string(), "4.0");
+    EXPECT_EQ(first[2]["ordinal"].longLongValue(), 3);
+    smil->smilMapOnPages({3, 2});
+    EXPECT_EQ(obSend<OBArray>(smil.get(), OB_SEL("smilMapOnPages:"), OBRange{3, 2}).size(), 4u);  // as readers ask
+    EXPECT_EQ(smil->builds, 1);
+    EXPECT_EQ(smil->smilMapOnPages({5, 1}).size(), 2u);
+    EXPECT_EQ(smil->builds, 2);
+    smil->dropSmilMap();
+    smil->smilMapOnPages({5, 1});
+    EXPECT_EQ(smil->builds, 3);
+    EXPECT_TRUE(smil->smilMapOnPages({5, 0}).empty());
+    // The base reader has no pages of its own: an empty map.
+    EXPECT_TRUE(reader->smilMapOnPages({1, 3}).empty());
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+#include "app/reader/shell/appearance/BEAppearanceViewController.h"
+
+#include "app/reader/shell/controls/BESearchViewController.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/ui/UXFont.h"
+#include "platform/ui/UXLabel.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTableViewCell.h"
+
+OB_REGISTERS(BEAppearanceViewController);
+
+namespace {
+constexpr GFFloat kSmallerLetterSize = 15;
+constexpr GFFloat kLargerLetterSize = 24;
+constexpr GFFloat kScrollLabelMinimumScale = 0.5;
+}  // namespace
+
+BEAppearanceViewController::~BEAppearanceViewController() {
+    if (!_tableView) return;
+    _tableView->setDataSource(nullptr);
+    _tableView->setDelegate(nullptr);
+}
+
+UXTableView* BEAppearanceViewController::tableView() {
+    if (!_tableView) {
+        _tableView = UXTableView::makeWithFrame_style(GFRectZero, UXTableViewStyleGrouped);
+        _tableView->setDataSource(this);
+        _tableView->setDelegate(this);
+        _tableView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    }
+    return _tableView.get();
+}
+
+UXSlider* BEAppearanceViewController::brightnessSlider() {
+    if (!_brightnessSlider) {
+        _brightnessSlider = UXSlider::make();
+        _brightnessSlider->setValue(float(UXScreen::mainScreen()->brightness()));
+        _brightnessSlider->addTarget_action_forControlEvents(this, OB_SEL("changeBrightness:"), UXControlEventValueChanged);
+    }
+    return _brightnessSlider.get();
+}
+
+void BEAppearanceViewController::changeBrightness(OBObject* sender) {
+    if (auto* slider = dynamic_cast<UXSlider*>(sender)) UXScreen::mainScreen()->setBrightness(slider->value());
+}
+
+Ref<UXButton> BEAppearanceViewController::makeSizeButton(GFFloat pointSize, const char* action) {
+    Ref<UXButton> button = UXButton::buttonWithType(UXButtonTypeCustom);
+    button->setFrame({{0, 0}, kSizeButtonSize});
+    button->setTitle_forState("A", UXControlStateNormal);
+    button->titleLabel()->setFont(UXFont::systemFontOfSize(pointSize));
+    button->setTitleColor_forState(UXColor::blackColor(), UXControlStateNormal);
+    button->addTarget_action_forControlEvents(this, obSel(action), UXControlEventTouchUpInside);
+    return button;
+}
+
+UXButton* BEAppearanceViewController::sizeSmallerButton() {
+    if (!_sizeSmallerButton) _sizeSmallerButton = makeSizeButton(kSmallerLetterSize, "decreaseFontSize:");
+    return _sizeSmallerButton.get();
+}
+
+UXButton* BEAppearanceViewController::sizeLargerButton() {
+    if (!_sizeLargerButton) _sizeLargerButton = makeSizeButton(kLargerLetterSize, "increaseFontSize:");
+    return _sizeLargerButton.get();
+}
+
+UXView* BEAppearanceViewController::sizeSeparatorLine() {
+    if (!_sizeSeparatorLine) {
+        const GFFloat pixel = 1 / std::max<GFFloat>(1, UXScreen::mainScreen()->scale());
+        _sizeSeparatorLine = UXView::make({{kSizeButtonSize.width, 0}, {pixel, kSizeButtonSize.height}});
+    }
+    return _sizeSeparatorLine.get();
+}
+
+UXView* BEAppearanceViewController::fontSizeButtons() {
+    if (!_fontSizeButtons) {
+        _fontSizeButtons = UXView::make({{0, 0}, kFontSizeButtonsSize});
+        _fontSizeButtons->addSubview(sizeSmallerButton());
+        _fontSizeButtons->addSubview(sizeLargerButton());
+        _fontSizeButtons->addSubview(sizeSeparatorLine());
+        placeSizeButtons();
+    }
+    return _fontSizeButtons.get();
+}
+
+void BEAppearanceViewController::placeSizeButtons() {
+    // The smaller letter comes first in the reading direction.
+    const GFFloat first = 0, second = kSizeButtonSize.width;
+    sizeSmallerButton()->setFrame({{isRightToLeft() ? second : first, 0}, kSizeButtonSize});
+    sizeLargerButton()->setFrame({{isRightToLeft() ? first : second, 0}, kSizeButtonSize});
+}
+
+UXSwitch* BEAppearanceViewController::scrollSwitch() {
+    if (!_scrollSwitch) {
+        _scrollSwitch = UXSwitch::make();
+        _scrollSwitch->addTarget_action_forControlEvents(this, OB_SEL("onScrollSwitch:"), UXControlEventValueChanged);
+    }
+    return _scrollSwitch.get();
+}
+
+void BEAppearanceViewController::configureScrollSwitchCell(UXTableViewCell* cell) {
+    if (!cell) return;
+    UXLabel* label = cell->textLabel();
+    label->setText(BEShellLocalizedString("Scrolling View"));
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(kScrollLabelMinimumScale);
+    cell->setAccessoryView(Ref<UXView>(scrollSwitch()));
+}
+
+Ref<UXView> BEAppearanceViewController::tableViewHeaderView() {
+    Ref<UXView> header = UXView::make({{0, 0}, {kFontSizeButtonsSize.width, kHeaderHeight}});
+    if (VXTheme* theme = this->theme(); theme && theme->tableViewHeaderViewColor())
+        header->setBackgroundColor(theme->tableViewHeaderViewColor().get());
+    return header;
+}
+
+Ref<UXTableViewCell> BEAppearanceViewController::tableView_cellForRowAtIndexPath(UXTableView*, OBIndexPath*) {
+    return UXTableViewCell::makeWithStyle_reuseIdentifier(UXTableViewCellStyleDefault, "BEAppearanceCell");
+}
+
+void BEAppearanceViewController::impl_stylizeForTheme() {
+    VXTheme* theme = this->theme();
+    if (!theme) return;
+    if (isViewLoaded() && theme->appearancePopoverBackgroundColor())
+        view()->setBackgroundColor(theme->appearancePopoverBackgroundColor().get());
+    if (_tableView) {
+        if (theme->tableViewBackgroundColor()) _tableView->setBackgroundColor(theme->tableViewBackgroundColor().get());
+        if (theme->tableViewSeparatorColor()) _tableView->setSeparatorColor(theme->tableViewSeparatorColor());
+    }
+    if (_sizeSeparatorLine && theme->tableViewSeparatorColor())
+        _sizeSeparatorLine->setBackgroundColor(theme->tableViewSeparatorColor().get());
+    for (UXButton* button : {_sizeSmallerButton.get(), _sizeLargerButton.get()})
+        if (button && theme->popoverTitleColor()) button->setTitleColor_forState(theme->popoverTitleColor(), UXControlStateNormal);
+    if (_scrollSwitch && theme->switchOnTintColor()) _scrollSwitch->setOnTintColor(theme->switchOnTintColor());
+}
+
+void BEAppearanceViewController::impl_viewDidLoad() {
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewDidLoad"));
+    UXTableView* table = tableView();
+    table->setFrame(view()->bounds());
+    view()->addSubview(table);
+    stylizeForTheme();
+}
+
+void BEAppearanceViewController::impl_viewWillAppear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewWillAppear:"), animated);
+    if (_brightnessSlider) _brightnessSlider->setValue(float(UXScreen::mainScreen()->brightness()));
+    if (_fontSizeButtons) placeSizeButtons();
+    stylizeForTheme();
+    tableView()->reloadData();
+}
+
+void BEAppearanceViewController::impl_didReceiveMemoryWarning() {
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("didReceiveMemoryWarning"));
+    if (isViewLoaded() && !view()->window()) releaseViews();
+}
+
+void BEAppearanceViewController::impl_releaseViews() {
+    if (_tableView) {
+        _tableView->setDataSource(nullptr);
+        _tableView->setDelegate(nullptr);
+    }
+    _tableView = nullptr;
+    _brightnessSlider = nullptr;
+    _sizeSmallerButton = _sizeLargerButton = nullptr;
+    _fontSizeButtons = _sizeSeparatorLine = nullptr;
+    _scrollSwitch = nullptr;
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("releaseViews"));
+}
+
+void BEAppearanceViewController::obRegister(OBRegistry& r) {
+    using C = BEAppearanceViewController;
+    r.def<C, FLViewController>("BEAppearanceViewController")
+        .adopts("UXTableViewDataSource")
+        .adopts("UXTableViewDelegate")
+        .dispatched("viewDidLoad", &C::impl_viewDidLoad)
+        .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
+        .dispatched("didReceiveMemoryWarning", &C::impl_didReceiveMemoryWarning)
+        .dispatched("releaseViews", &C::impl_releaseViews)
+        .dispatched("stylizeForTheme", &C::impl_stylizeForTheme)
+        .dispatched("vx_themeDidChange", &C::impl_themeDidChange)
+        .dispatched("decreaseFontSize:", &C::impl_noAction)
+        .dispatched("increaseFontSize:", &C::impl_noAction)
+        .dispatched("onScrollSwitch:", &C::impl_noAction)
+        .exposed("changeBrightness:", &C::changeBrightness)
+        .exposed("numberOfSectionsInTableView:", &C::numberOfSectionsInTableView)
+        .exposed("tableView:numberOfRowsInSection:", &C::tableView_numberOfRowsInSection)
+        .exposed("tableView:cellForRowAtIndexPath:", &C::tableView_cellForRowAtIndexPath)
+        .exposed("tableView:viewForHeaderInSection:", &C::tableView_viewForHeaderInSection)
+        .exposed("tableView:heightForHeaderInSection:", &C::tableView_heightForHeaderInSection)
+        .exposed("tableView:heightForFooterInSection:", &C::tableView_heightForFooterInSection)
+        .exposed("tableView", &C::tableView)
+        .exposed("brightnessSlider", &C::brightnessSlider)
+        .exposed("sizeSmallerButton", &C::sizeSmallerButton)
+        .exposed("sizeLargerButton", &C::sizeLargerButton)
+        .exposed("fontSizeButtons", &C::fontSizeButtons)
+        .exposed("sizeSeparatorLine", &C::sizeSeparatorLine)
+        .exposed("scrollSwitch", &C::scrollSwitch)
+        .exposed("configureScrollSwitchCell:", &C::configureScrollSwitchCell)
+        .exposed("tableViewHeaderView", &C::tableViewHeaderView)
+        .ivar("_brightnessSlider", &C::_brightnessSlider)
+        .ivar("_sizeSmallerButton", &C::_sizeSmallerButton)
+        .ivar("_sizeLargerButton", &C::_sizeLargerButton);
+}
