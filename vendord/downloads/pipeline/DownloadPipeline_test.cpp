@@ -373,8 +373,17 @@ TEST_F(DownloadPipelineTest, MusicHoldsItsQueueSlotsSoAtMostThreeTransferAtOnce)
         ids.push_back(add({d}).at(0));
     }
     size_t most = 0;
+    // Transfers only: a finished transfer frees its slot while its install (which fails here) is still working.
+    auto transferring = [&] {
+        size_t count = 0;
+        for (int64_t id : working()) {
+            std::string phase = phaseOf(id);
+            count += phase != VSDownloadPhaseProcessing && phase != VSDownloadPhaseInstalling && phase != VSDownloadPhaseFailed;
+        }
+        return count;
+    };
     ASSERT_TRUE(OBTestPump::runUntil([&] {
-        most = std::max(most, working().size());
+        most = std::max(most, transferring());
         return std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return ended(id); });
     }, 60));
     EXPECT_EQ(most, 3u) << "the non-discretionary queue is three wide";
