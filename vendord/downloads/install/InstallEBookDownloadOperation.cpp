@@ -19,8 +19,10 @@
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 OB_REGISTERS(InstallEBookDownloadOperation);
@@ -30,6 +32,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kClassName = "InstallEBookDownloadOperation";
+// Each manifest write tries the desktop-sync lock for about a second; a manifest still unwritten after this
+// long leaves the download installing for the next start rather than hold a finishing slot.
+constexpr auto kManifestWriteWait = std::chrono::minutes(5);
+constexpr auto kManifestWritePause = std::chrono::milliseconds(250);
 
 bool exists(const std::string& path) {
     struct stat st{};
@@ -257,30 +263,45 @@ void InstallEBookDownloadOperation::_removeDuplicateEntry(EBookManifest* manifes
         manifest->removeManifestEntryWithDownloadPermalink(permalink);
 }
 
-void InstallEBookDownloadOperation::_addPurchaseManifestItem(bool existingSharedBook) {
+// The entry exists only in memory until it is written: the download is not reported finished before, so a
+// daemon that exits meanwhile leaves it installing, and its next start installs it again.
+bool InstallEBookDownloadOperation::_writeManifest(EBookManifest* manifest) {
+    auto giveUp = std::chrono::steady_clock::now() + kManifestWriteWait;
+    while (!manifest->synchronizeData()) {
+        if (isCancelled() || std::chrono::steady_clock::now() >= giveUp) {
+            VSDebugLog(1, "%@: Leaving download installing, its manifest is not written: %@", kClassName, manifest->manifestPath());
+            return false;
+        }
+        std::this_thread::sleep_for(kManifestWritePause);
+    }
+    return true;
+}
+
+bool InstallEBookDownloadOperation::_addPurchaseManifestItem(bool existingSharedBook) {
     Ref<EBookManifest> manifest = _bookManifest();
     std::string fileName = FinishDownloadMemoryEntity::destinationFileNameForAsset(download()->mediaAsset());
     if (!_isSharedDownload) {
         VSDebugLog(2, "%@: Updating purchase manifest: %@", kClassName, manifest->manifestPath());
-        if (!manifest->manifestEntriesWithProperty_equalToValue_limitCount("Path", fileName, 1).empty()) return;
-        if (auto existing = _existingManifestEntry())
-            manifest->setValue_forKey_inEntryWithProperty_equalToValue(fileName, "Path", "Persistent ID", download()->libraryItemIdentifier());
-        else
-            manifest->addManifestEntry(_newManifestEntry_withFileName(false, {}));
-        manifest->synchronizeData();
-        return;
+        // An entry already there may still be waiting to be written (an earlier attempt of this install).
+        if (manifest->manifestEntriesWithProperty_equalToValue_limitCount("Path", fileName, 1).empty()) {
+            if (auto existing = _existingManifestEntry())
+                manifest->setValue_forKey_inEntryWithProperty_equalToValue(fileName, "Path", "Persistent ID", download()->libraryItemIdentifier());
+            else
+                manifest->addManifestEntry(_newManifestEntry_withFileName(false, {}));
+        }
+        return _writeManifest(manifest.get());
     }
     VSDebugLog(2, "%@: Updating purchase manifest at shared path: %@", kClassName, manifest->manifestPath());
     _removeDuplicateEntry(manifest.get());
     manifest->addManifestEntry(_newManifestEntry_withFileName(false, existingSharedBook && _bookPath ? *_bookPath : fileName));
-    manifest->synchronizeData();
-    if (existingSharedBook) return;
+    if (!_writeManifest(manifest.get())) return false;
+    if (existingSharedBook) return true;
     Ref<EBookManifest> shared = EBookManifest::sharedPurchasedBookManifest();
-    if (!shared) return;
+    if (!shared) return true;
     VSDebugLog(2, "%@: Updating shared manifest at path: %@", kClassName, shared->manifestPath());
     _removeDuplicateEntry(shared.get());
     shared->addManifestEntry(_newManifestEntry_withFileName(true, fileName));
-    shared->synchronizeData();
+    return _writeManifest(shared.get());
 }
 
 void InstallEBookDownloadOperation::run() {
@@ -306,7 +327,7 @@ void InstallEBookDownloadOperation::run() {
                    (long long)d->databaseID());
         VSDebugLog(2, "%@: Shared book container location is: %@", kClassName, sharedBookContainerPath().value_or(std::string()));
         if (_bookPath) {
-            _addPurchaseManifestItem(true);
+            if (!_addPurchaseManifestItem(true)) response->setResult(FinishDownloadResultDownloadRemoved);
             finishWithDownloadResponse(response.get());
             return;
         }
@@ -332,10 +353,10 @@ void InstallEBookDownloadOperation::run() {
         } else {
             VSDebugLog(2, "%@: Successfully staged path: %s", kClassName, staged);
             installed = staged;
-            _addPurchaseManifestItem(false);
+            if (!_addPurchaseManifestItem(false)) response->setResult(FinishDownloadResultDownloadRemoved);
         }
-    } else {
-        _addPurchaseManifestItem(false);
+    } else if (!_addPurchaseManifestItem(false)) {
+        response->setResult(FinishDownloadResultDownloadRemoved);
     }
     response->setMediaAssetInstallPath(installed);
     finishWithDownloadResponse(response.get());

@@ -45,7 +45,9 @@ private:
     bool _installMediaAsset_assetInstalledPath_fileName_error(std::string* installedPath, std::string* fileName, Ref<OBError>* error);
     bool _installFolderOrFile_toPath_error(const std::string& local, const std::string& destination, Ref<OBError>* error);
     void _placeArtworkAndMetadataBesideBookAtPath(const std::string& installedPath, bool isFolder);
-    void _addPurchaseManifestItem(bool existingSharedBook);
+    // False when a manifest stayed unwritten until the step was stopped or gave up waiting.
+    bool _addPurchaseManifestItem(bool existingSharedBook);
+    bool _writeManifest(EBookManifest* manifest);
     void _removeDuplicateEntry(EBookManifest* manifest);
     OBValue storeMetadataValue(std::string_view key) const;
 

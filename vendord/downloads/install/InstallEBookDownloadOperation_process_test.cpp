@@ -3,12 +3,16 @@
 // purchased books' folder with its metadata and manifest entry, and leaves the finish report the store
 // is owed; the book app's tools find it there. A daemon killed mid-transfer goes on by range when it is
 // started again, one killed while installing finishes the book then, and a book added by its address ends
-// the same way without the store's metadata.
+// the same way without the store's metadata; a forbidden transfer fails with the URL loading domain's -1102.
 #include "platform/core/OBData.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
+#include "platform/frameworks/tradewell/VSCoding.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/net/OBURLError.h"
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
 #include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
+#include "vendord/downloads/pipeline/DownloadTransferErrors.h"
 #include "vendord/frame/VendordEndToEndFixture.h"
 #include "platform/testing/OBTestSQLiteFile.h"
 
@@ -87,6 +91,18 @@ protected:
             if (unsigned long long offset = 0; it->path().filename() == ".FPExtractorState" && std::sscanf(contents(it->path()).c_str(), "entry %llu", &offset) == 1)
                 return offset;
         return 0;
+    }
+    // The error the download's row keeps, read from the daemon's database file.
+    Ref<OBError> storedError(const std::string& download) {
+        auto found = rows("SELECT hex(download_error) FROM download_state WHERE download_id = " + download);
+        if (found.empty() || found[0][0].empty() || found[0][0] == "NULL") return nullptr;
+        std::string bytes;
+        for (size_t i = 0; i + 1 < found[0][0].size(); i += 2) bytes.push_back(char(std::stoi(found[0][0].substr(i, 2), nullptr, 16)));
+        return VSCodingCreateObjectFromArchivableData(OBData::fromString(bytes)).objectAs<OBError>();
+    }
+    std::string phaseOf(const std::string& download) {
+        auto found = rows("SELECT phase FROM download_state WHERE download_id = " + download);
+        return found.empty() ? std::string() : found[0][0];
     }
     std::vector<std::vector<std::string>> rows(const std::string& sql) { return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql); }
     static fs::path purchases() { return OBDeviceRoot::hostPath("/var/mobile/Media/Books/Purchases"); }
@@ -201,10 +217,7 @@ TEST_F(BookInstallEndToEnd, AWrongChunkDigestFailsTheDownloadAndInstallsNothing)
     fault("{\"path\": \"/files/book.epub\", \"status\": 200, \"body\": \"" + std::string(70000, 'x') + "\"}");
     std::string download = buy();
     ASSERT_FALSE(download.empty());
-    auto phase = [&] {
-        auto found = rows("SELECT phase FROM download_state WHERE download_id = " + download);
-        return found.empty() ? std::string() : found[0][0];
-    };
+    auto phase = [&] { return phaseOf(download); };
     ASSERT_TRUE(waitFor([&] { return phase() == "VSDownloadPhaseFailed"; })) << phase();
     // The stored error is the extractor's, naming the chunk that failed.
     for (const char* text : {"FPExtractorErrorDomain", "Chunk 0 has the digest"})
@@ -215,17 +228,33 @@ TEST_F(BookInstallEndToEnd, AWrongChunkDigestFailsTheDownloadAndInstallsNothing)
     EXPECT_TRUE(manifestBooks().empty());
 }
 
+// The daemon installs no expired-download recovery yet, so a 403 takes the failure path.
+TEST_F(BookInstallEndToEnd, AForbiddenTransferWithoutRecoveryFailsTheDownloadWithTheURLError) {
+    fault(R"({"path": "/files/book.epub", "status": 403})");
+    std::string download = buy();
+    ASSERT_FALSE(download.empty());
+    ASSERT_TRUE(waitFor([&] { return phaseOf(download) == "VSDownloadPhaseFailed"; })) << phaseOf(download);
+    Ref<OBError> error = storedError(download);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), OBURLErrorDomain);
+    EXPECT_EQ(error->code(), -1102);
+    EXPECT_EQ(error->userInfo()[VSErrorHTTPStatusCodeKey].longLongValue(), 403);
+    EXPECT_TRUE(bookFolders().empty());
+    EXPECT_TRUE(manifestBooks().empty());
+}
+
 TEST_F(BookInstallEndToEnd, ADaemonKilledWhileInstallingFinishesTheBookWhenItStartsAgain) {
     // The book app holds the desktop-sync lock, so the install waits on the manifest while the daemon is killed.
     Ref<VXLockFile> lock = VXLockFile::makeWithPath(OBDeviceRoot::hostPath(std::string(kVXMelodexSyncLockFilePath)));
     ASSERT_TRUE(lock->tryLock(true));
     std::string download = buy();
     ASSERT_FALSE(download.empty());
-    auto phase = [&] {
-        auto found = rows("SELECT phase FROM download_state WHERE download_id = " + download);
-        return found.empty() ? std::string() : found[0][0];
-    };
+    auto phase = [&] { return phaseOf(download); };
     ASSERT_TRUE(waitFor([&] { return phase() == "VSDownloadPhaseInstalling"; }, 30)) << phase();
+    // Held past the manifest write's own retries: the download is not reported finished while its entry is unwritten.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(phase(), "VSDownloadPhaseInstalling");
+    EXPECT_TRUE(rows("SELECT pid FROM finished_download").empty());
     std::vector<std::string> words = status();
     ASSERT_GE(words.size(), 3u);
     int pid = std::atoi(words[2].c_str());

@@ -3,6 +3,7 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
+#include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
@@ -14,6 +15,10 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -108,6 +113,45 @@ TEST_F(InstallEBookDownloadOperationTest, AnEPUBEndsAsAFolderWithArtworkMetadata
     ASSERT_EQ(run(InstallEBookDownloadOperation::initWithDownload(again.get()).get())->result(), FinishDownloadResultSuccess);
     EXPECT_EQ(fs::last_write_time(purchases() + "/Purchases.plist"), before);
     EXPECT_EQ(entriesOf(purchases() + "/Purchases.plist").size(), 1u);
+}
+
+// The book app holding the desktop-sync lock past the manifest write's own retries: the step answers only once
+// the entry is in the file, and a stop meanwhile leaves the download unfinished (result 2) with the entry pending.
+TEST_F(InstallEBookDownloadOperationTest, TheInstallAnswersOnlyOnceItsManifestEntryIsWritten) {
+    auto lock = VXLockFile::MelodexSyncLockFile();
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped);
+        ASSERT_TRUE(lock->tryLock(true));
+        std::string name = stopped ? "Stopped.epub" : "Waited.epub";
+        auto d = book(zipOf(kEPUB), {{"store_item_id", int64_t(stopped ? 2002 : 2001)}},
+                      {{"destination_url", "file:///var/mobile/Media/Books/Purchases/" + name}}, false);
+        Ref<InstallEBookDownloadOperation> step = InstallEBookDownloadOperation::initWithDownload(d.get());
+        Ref<FinishDownloadResponse> response;
+        std::atomic<bool> answered = false;
+        std::thread running([&] {
+            response = run(step.get());
+            answered = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+        EXPECT_FALSE(answered.load()) << "no answer while the entry is only in memory";
+        if (stopped) step->cancel();
+        else lock->unlock();
+        running.join();
+        ASSERT_TRUE(response);
+        bool listed = false;
+        for (const auto& entry : entriesOf(purchases() + "/Purchases.plist")) listed |= entry.dictionary()["Path"].stringValue() == name;
+        if (stopped) {
+            EXPECT_EQ(response->result(), FinishDownloadResultDownloadRemoved);
+            EXPECT_FALSE(listed);
+            EXPECT_GT(EBookManifest::purchasedBookManifest()->pendingChangeCount(), 0u) << "the entry waits for the next write";
+            lock->unlock();
+        } else {
+            EXPECT_EQ(response->result(), FinishDownloadResultSuccess);
+            EXPECT_TRUE(listed);
+        }
+    }
+    EXPECT_TRUE(EBookManifest::purchasedBookManifest()->synchronizeData());
+    EXPECT_EQ(EBookManifest::purchasedBookManifest()->pendingChangeCount(), 0u);
 }
 
 TEST_F(InstallEBookDownloadOperationTest, APDFIsASingleFileWithItsArtworkAndPlistBesideIt) {

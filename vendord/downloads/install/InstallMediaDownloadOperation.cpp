@@ -5,6 +5,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSError.h"
 #include "vendord/downloads/database/DownloadHandle.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
@@ -114,6 +115,8 @@ bool InstallMediaDownloadOperation::_installExternalDownload(Ref<OBError>* error
     FinishDownloadMemoryEntity* d = download();
     if (d->libraryItemIdentifier().isNull()) {
         VSDebugLog(1, "%@: Missing library ID for download: %lld", kClassName, (long long)d->databaseID());
+        // The caller reports the failure to the user, so it says why.
+        if (error) *error = VSError(10, "The download names no media library item to update.");
         return false;
     }
     FinishDownloadAssetMemoryEntity* media = d->mediaAsset();
@@ -128,7 +131,8 @@ bool InstallMediaDownloadOperation::_installExternalDownload(Ref<OBError>* error
         if (!data.isNull()) item.set("artworkData", data);
     }
     DownloadsServiceSeams::AudetLibraryImport imported = DownloadsServiceSeams::shared()->audetLibraryAddItem(item);
-    if (error) *error = imported.error;
+    if (imported.persistentIdentifier.isNull() && error)
+        *error = imported.error ? imported.error : VSError(10, "The media library did not take the item.");
     return !imported.persistentIdentifier.isNull();
 }
 

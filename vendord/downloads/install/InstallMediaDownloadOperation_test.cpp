@@ -3,6 +3,7 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSError.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
@@ -97,7 +98,9 @@ TEST_F(InstallMediaDownloadOperationTest, AnotherProgramsDownloadUpdatesItsLibra
     writeFile(elsewhere, "AUDIO");
     auto failed = run(InstallMediaDownloadOperation::initWithDownload(snapshot(without).get()).get());
     EXPECT_EQ(failed->result(), FinishDownloadResultFailed);
-    EXPECT_FALSE(failed->error()) << "no library id: failed without an error";
+    ASSERT_TRUE(failed->error()) << "no library id: the failure says why";
+    EXPECT_EQ(failed->error()->domain(), VSErrorDomain);
+    EXPECT_EQ(failed->error()->code(), 10);
     EXPECT_EQ(readFile(elsewhere), "AUDIO") << "rolled back";
 
     int64_t with = addDownload(VSDownloadKindMusic, {{"library_id", "4242"}}, {asset(VSDownloadAssetTypeMedia, {{"local_path", elsewhere}})});

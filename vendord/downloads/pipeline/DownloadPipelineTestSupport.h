@@ -6,6 +6,8 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBURL.h"
+#include "platform/core/OBError.h"
+#include "platform/frameworks/tradewell/VSCoding.h"
 #include "platform/frameworks/tradewell/VSSQLitePredicate.h"
 #include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
@@ -56,6 +58,15 @@ inline std::string DownloadPipelineTestPhaseOf(DownloadsDatabase* database, int6
                     .stringValue();
     });
     return phase;
+}
+
+// The error a failed download keeps in its row, none before it has one.
+inline Ref<OBError> DownloadPipelineTestStoredError(DownloadsDatabase* database, int64_t downloadID) {
+    OBValue archived;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        archived = DownloadEntity::initWithPersistentID_inDatabase(downloadID, session->database())->valueForProperty("download_state.download_error");
+    });
+    return archived.isData() ? VSCodingCreateObjectFromArchivableData(archived.data()).objectAs<OBError>() : nullptr;
 }
 
 // The installed file of a finished download: its media asset's destination, "" before it has one.

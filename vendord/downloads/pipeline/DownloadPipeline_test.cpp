@@ -373,8 +373,17 @@ TEST_F(DownloadPipelineTest, MusicHoldsItsQueueSlotsSoAtMostThreeTransferAtOnce)
         ids.push_back(add({d}).at(0));
     }
     size_t most = 0;
+    // Transfers only: a finished transfer frees its slot while its install (which fails here) is still working.
+    auto transferring = [&] {
+        size_t count = 0;
+        for (int64_t id : working()) {
+            std::string phase = phaseOf(id);
+            count += phase != VSDownloadPhaseProcessing && phase != VSDownloadPhaseInstalling && phase != VSDownloadPhaseFailed;
+        }
+        return count;
+    };
     ASSERT_TRUE(OBTestPump::runUntil([&] {
-        most = std::max(most, working().size());
+        most = std::max(most, transferring());
         return std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return ended(id); });
     }, 60));
     EXPECT_EQ(most, 3u) << "the non-discretionary queue is three wide";
@@ -953,21 +962,36 @@ TEST_F(DownloadPipelineFinishTest, ALocalCacheFailureIsRetriedFromTheStoresServe
     EXPECT_EQ(DownloadPipelineTestFileContents(installed(id)), _file);
 }
 
+// A 403 is stored as the URL loading domain's -1102, which is what makes a download count as expired.
 TEST_F(DownloadPipelineFinishTest, AnExpiredDownloadIsRecoveredOrFailedByItsRecoveryAnswer) {
-    for (int64_t result : {int64_t(2), int64_t(0), int64_t(1)}) {
+    constexpr int64_t kNoRecovery = -1;
+    for (int64_t result : {int64_t(2), int64_t(0), int64_t(1), kNoRecovery}) {
         SCOPED_TRACE(result);
         ASSERT_TRUE(httplib::Client("127.0.0.1", _port).Post("/_fixture/reset", "", "application/json"));
         fault(R"({"path": "/files/book.bin", "status": 403, "count": 1})");
         auto asked = std::make_shared<std::atomic<int>>(0);
-        DownloadPipeline::setExpiredDownloadRecoveryOperationFactory([asked, result](int64_t, DownloadsSession*, DownloadPipeline::RecoveryOutput output) {
-            ++*asked;
-            return Ref<VIOperation>(TRecovery::make(result, std::move(output)));
-        });
+        DownloadPipeline::setExpiredDownloadRecoveryOperationFactory(nullptr);
+        if (result != kNoRecovery)
+            DownloadPipeline::setExpiredDownloadRecoveryOperationFactory([asked, result](int64_t, DownloadsSession*, DownloadPipeline::RecoveryOutput output) {
+                ++*asked;
+                return Ref<VIOperation>(TRecovery::make(result, std::move(output)));
+            });
         int64_t id = addBook(destination(("expired" + std::to_string(result) + ".bin").c_str()));
-        std::string_view ends = result == 2 ? VSDownloadPhaseFinished : result == 0 ? VSDownloadPhaseFailed : VSDownloadPhaseCanceled;
+        std::string_view ends = result == 2 ? VSDownloadPhaseFinished : result == 1 ? VSDownloadPhaseCanceled : VSDownloadPhaseFailed;
         ASSERT_TRUE(waitForPhase(id, ends)) << phaseOf(id);
-        EXPECT_EQ(asked->load(), 1);
+        EXPECT_EQ(asked->load(), result == kNoRecovery ? 0 : 1);
         EXPECT_EQ(rangesAsked().size(), result == 2 ? 2u : 1u) << "a recovered download is fetched again";
+        Ref<OBError> stored = DownloadPipelineTestStoredError(database.get(), id);
+        if (result == kNoRecovery) {
+            ASSERT_TRUE(stored) << "the failure path keeps the transfer's error";
+            EXPECT_EQ(stored->domain(), OBURLErrorDomain);
+            EXPECT_EQ(stored->code(), -1102);
+            EXPECT_EQ(stored->userInfo()[VSErrorHTTPStatusCodeKey].longLongValue(), 403);
+        } else if (result == 0) {
+            ASSERT_TRUE(stored) << "a refused recovery keeps the recovery's error";
+            EXPECT_EQ(stored->domain(), VSErrorDomain);
+            EXPECT_EQ(stored->code(), VSErrorUnknown);
+        }
         EXPECT_TRUE(settled());
     }
 }
