@@ -15,6 +15,8 @@
 #include "platform/ui/UXTableViewCell.h"
 #include "platform/ui/UXWindow.h"
 
+#include "bench/VynBenchLibrary.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -66,33 +68,12 @@ void registerPlainRows() {
     (void)once;
 }
 
-// 10,000 books in a library in a temporary folder, removed when the run ends.
-struct BenchLibrary {
-    fs::path folder = fs::temp_directory_path() / ("booklist-bench-" + std::to_string(getpid()));
-    Ref<FLLibrary> library;
-    Ref<fltest::TSource> source;
-    BenchLibrary() {
-        fs::create_directories(folder);
-        library = FLLibrary::makeWithPersistentStorePath((folder / "library.sqlite").string());
-        library->cleanupDefaultCollections();
-        FLLibrary::setDefaultLibrary(library.get());
-        source = fltest::TSource::make("bench", 300);
-        library->sortAndInitializeDataSources({Ref<OBObject>(source)});
-        std::vector<Ref<fltest::TRecord>> records;
-        for (int i = 0; i < kBooks; ++i)
-            records.push_back(source->record("book" + std::to_string(i), "Book " + std::to_string(i),
-                                             {{"author", "Author " + std::to_string(i % 97)}, {"sample", i % 7 == 0}}));
-        source->add(records);
-        bool done = false;
-        library->reloadDataSource_completion(source.get(), [&] { done = true; });
-        OBTestPump::runUntil([&] { return done && !library->isProcessing(); }, 600);
-    }
-    ~BenchLibrary() {
-        FLLibrary::setDefaultLibrary(nullptr);
-        library = nullptr;
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
+// 10,000 books: a seventh of them samples.
+struct BenchLibrary : VynBenchLibrary {
+    BenchLibrary()
+        : VynBenchLibrary("booklist-bench", kBooks, [](int i) {
+              return OBDictionary{{"author", "Author " + std::to_string(i % 97)}, {"sample", i % 7 == 0}};
+          }, 600) {}
 };
 
 // The 100 rows of a batch: spread over the list, each moved onto itself.

@@ -14,6 +14,8 @@
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXWindow.h"
 
+#include "bench/VynBenchLibrary.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -61,36 +63,15 @@ void registerPlainCells() {
     (void)once;
 }
 
-// A library of 5,000 books in a temporary folder, removed when the run ends.
-struct BenchLibrary {
-    fs::path folder = fs::temp_directory_path() / ("bookshelf-bench-" + std::to_string(getpid()));
-    Ref<FLLibrary> library;
-    Ref<fltest::TSource> source;
-    BenchLibrary() {
-        fs::create_directories(folder);
-        library = FLLibrary::makeWithPersistentStorePath((folder / "library.sqlite").string());
-        library->cleanupDefaultCollections();
-        FLLibrary::setDefaultLibrary(library.get());
-        source = fltest::TSource::make("bench", 300);
-        library->sortAndInitializeDataSources({Ref<OBObject>(source)});
-        std::vector<Ref<fltest::TRecord>> records;
-        for (int i = 0; i < kBooks; ++i) {
-            OBDictionary extra;
-            if (i % 3) extra.set("lastOpenDate", OBValue(OBDate::now()));  // a third are new: they wear a sash
-            if (i % 7 == 0) extra.set("sample", true);
-            records.push_back(source->record("book" + std::to_string(i), "Book " + std::to_string(i), extra));
-        }
-        source->add(records);
-        bool done = false;
-        library->reloadDataSource_completion(source.get(), [&] { done = true; });
-        OBTestPump::runUntil([&] { return done && !library->isProcessing(); }, 300);
-    }
-    ~BenchLibrary() {
-        FLLibrary::setDefaultLibrary(nullptr);
-        library = nullptr;
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
+// 5,000 books: two thirds opened (a third are new and wear a sash), a seventh samples.
+struct BenchLibrary : VynBenchLibrary {
+    BenchLibrary()
+        : VynBenchLibrary("bookshelf-bench", kBooks, [](int i) {
+              OBDictionary extra;
+              if (i % 3) extra.set("lastOpenDate", OBValue(OBDate::now()));
+              if (i % 7 == 0) extra.set("sample", true);
+              return extra;
+          }, 300) {}
 };
 
 void Bookshelf5000BooksScreenAFrame(benchmark::State& state) {
