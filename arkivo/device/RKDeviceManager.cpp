@@ -3,6 +3,7 @@
 #include "arkivo/drive/RKDeviceLinkDrive.h"
 #include "arkivo/engine/RKDeviceTools.h"
 #include "arkivo/engine/RKDriveBackupEngine.h"
+#include "arkivo/engine/RKDriveEncryptionManager.h"
 #include "arkivo/engine/RKDriveRestoreEngine.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
 #include "arkivo/engine/RKProgress.h"
@@ -302,7 +303,16 @@ void RKDeviceManager::_handleRestoreMessage(const OBDictionary& message) {
 void RKDeviceManager::_handleChangePasswordMessage(const OBDictionary& message) {
     Ref<RKDriveSettingsContext> context = _settingsContextWithSourceIdentifier_targetIdentifier_applicationIDs_options(
         OBValue(), message["TargetIdentifier"], OBValue(), OBValue());
-    answerUnavailable("The drive encryption manager is not available");
+    RK_LOG_DEFAULT(kFile, "-[RKDeviceManager _handleChangePasswordMessage:]", "Action: ChangePassword");
+    Ref<RKDriveEncryptionManager> manager = obCast<RKDriveEncryptionManager>(context->encryptionManager());
+    Ref<OBError> error;
+    if (!manager) error = RKError::errorWithCode(RKErrorCodeGeneral, "The settings context has no encryption manager");
+    else if (manager->changePasswordFrom_toPassword_error(stringIn(message["OldPassword"]), stringIn(message["NewPassword"]),
+                                                          &error)) {
+        _sendSuccessResponseMessage();
+        return;
+    }
+    _sendResponseMessageWithError(error);
 }
 
 // Runs one device tool over a settings context of the message's identifiers and password; Info and List

@@ -168,15 +168,13 @@ TEST(RKDeviceManager, EachMessageBuildsItsOwnContextFromWhatItCarries) {
 }
 
 // The tools reach the host's drive at once: a host that has none answers each with its error.
-TEST(RKDeviceManager, ChangePasswordWithoutItsManagerAndToolsWithoutADriveAreAnsweredWithAnError) {
+TEST(RKDeviceManager, ToolsWithoutADriveAreAnsweredWithTheDrivesError) {
     struct Case {
         OBDictionary message;
         const char* description;
         const char* action;
     };
     const Case cases[] = {
-        {named("ChangePassword", {{"TargetIdentifier", OBValue("T")}, {"OldPassword", OBValue("a")}}),
-         "The drive encryption manager is not available on this device", nullptr},
         {named("Extract", {{"SourceIdentifier", OBValue("S")}, {"Password", OBValue("pw")}}),
          "Error reading backup properties (This host has no drive)", "Action: Extract"},
         {named("Remove", {{"SourceIdentifier", OBValue("S")}}), "Error reading backup properties (This host has no drive)",

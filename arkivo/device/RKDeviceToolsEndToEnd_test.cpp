@@ -33,7 +33,9 @@ struct RKDeviceToolsEndToEndTest : RKAgentTestHarness {
         Child agent;
         start(agent, {kAgent, "-l"}, true);
         std::vector<std::string> args = {"--drive", drive, command};
-        args.insert(args.end(), {command == "backup" ? "--target" : "--source", RKDeviceUDID_Legacy()});
+        bool targets = command == "backup" || command == "change-password";
+        args.insert(args.end(), {targets ? "--target" : "--source", RKDeviceUDID_Legacy()});
+        if (command == "restore") args.insert(args.end(), {"--target", RKDeviceUDID_Legacy()});
         args.insert(args.end(), arguments.begin(), arguments.end());
         int status = host(agent, args, output);
         agent.wait();
@@ -44,6 +46,11 @@ struct RKDeviceToolsEndToEndTest : RKAgentTestHarness {
         struct stat st;
         return ::lstat((drive + "/" + path).c_str(), &st) == 0;
     }
+    void storePassword(const std::string& password) {
+        Child tool;
+        start(tool, {kKeychain, "add", "--service", "Arkivo", "--account", "BackupPassword", "--data", password});
+        ASSERT_EQ(tool.wait(), 0) << tool.stdoutText();
+    }
     static size_t temporaries() {
         size_t n = 0;
         if (DIR* dir = ::opendir(RKFileSystemRepresentation(RKTemporaryDirectory()).c_str())) {
@@ -53,6 +60,9 @@ struct RKDeviceToolsEndToEndTest : RKAgentTestHarness {
         return n;
     }
 };
+
+// The password change runs against the same agent and backups.
+using RKDriveEncryptionManagerEndToEndTest = RKDeviceToolsEndToEndTest;
 
 }  // namespace
 
@@ -106,9 +116,7 @@ TEST_F(RKDeviceToolsEndToEndTest, ListInfoExtractUnbackAndRemoveOnAPlainBackup) 
 }
 
 TEST_F(RKDeviceToolsEndToEndTest, AnEncryptedBackupExtractsOnlyWithItsPasswordWhichNeverShows) {
-    Child tool;
-    start(tool, {kKeychain, "add", "--service", "Arkivo", "--account", "BackupPassword", "--data", "s3cret"});
-    ASSERT_EQ(tool.wait(), 0) << tool.stdoutText();
+    storePassword("s3cret");
     std::string out, all;
     ASSERT_EQ(run("backup", {}, &out), 0) << out;
 
@@ -135,4 +143,35 @@ TEST_F(RKDeviceToolsEndToEndTest, AnEncryptedBackupExtractsOnlyWithItsPasswordWh
     EXPECT_EQ(all.find("wrong"), std::string::npos) << all;
     EXPECT_EQ(agentLog().find("s3cret"), std::string::npos);
     EXPECT_EQ(temporaries(), 0u);
+}
+
+TEST_F(RKDriveEncryptionManagerEndToEndTest, ANewPasswordRestoresTheBackupAndTheOldNoLonger) {
+    storePassword("s3cret");
+    std::string out, all;
+    ASSERT_EQ(run("backup", {}, &out), 0) << out;
+    ASSERT_TRUE(OBData::fromString("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Display Name</key>"
+                                   "<string>Phone</string></dict></plist>")
+                    .writeToFile_atomically(drive + "/" + RKDeviceUDID_Legacy() + "/Info.plist", false));
+
+    EXPECT_NE(run("change-password", {"--old", "wr0ng", "--new", "n3w"}, &out), 0);
+    all += out;
+    EXPECT_NE(out.find("ErrorCode=207 ErrorDescription=\"Invalid password\""), std::string::npos) << out;
+    ASSERT_EQ(run("change-password", {"--old", "s3cret", "--new", "n3w"}, &out), 0) << out << agentLog();
+    all += out;
+
+    EXPECT_NE(run("restore", {"--password", "s3cret", "--option", "RestoreDontCopyBackup=true"}, &out), 0);
+    all += out;
+    EXPECT_NE(out.find("ErrorCode=207"), std::string::npos) << out;
+    ASSERT_EQ(run("restore", {"--password", "n3w", "--option", "RestoreDontCopyBackup=true"}, &out), 0)
+        << out << agentLog();
+    all += out;
+    EXPECT_EQ(readFile(RKFileSystemRepresentation("/var/mobile/Library/Rekeep/Restore/var/mobile/Media/Books/a/b/book2")),
+              "book 2");
+    ASSERT_EQ(run("extract", {"--domain", "BooksDomain", "--path", "a/top", "--password", "n3w"}, &out), 0) << out;
+    EXPECT_EQ(onDrive("top"), "top");
+
+    for (const char* secret : {"s3cret", "n3w", "wr0ng"}) {
+        EXPECT_EQ(all.find(secret), std::string::npos) << secret << "\n" << all;
+        EXPECT_EQ(agentLog().find(secret), std::string::npos) << secret;
+    }
 }
