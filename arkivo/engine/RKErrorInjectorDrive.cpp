@@ -121,27 +121,34 @@ bool RKErrorInjectorDrive::uploadFilesAtPaths_options_results_error(const OBDict
     return simulatedFailure(_delegate->uploadFilesAtPaths_options_results_error(part, options, results, error), error);
 }
 
+bool RKErrorInjectorDrive::firstEntriesThenFailure(const OBDictionary& paths, const char* method,
+                                                   const std::function<bool(const OBDictionary&)>& call,
+                                                   Ref<OBError>* error) const {
+    if (!OB_CHECK(_subindex < paths.size(), method, "Subindex out of range")) return simulatedFailure(true, error);
+    return simulatedFailure(call(subdictionary_toIndex(paths, _subindex)), error);
+}
+
 bool RKErrorInjectorDrive::downloadFilesAtPaths_options_results_error(const OBDictionary& paths,
                                                                       const OBDictionary& options, OBDictionary* results,
                                                                       Ref<OBError>* error) {
     if (!isInjecting()) return _delegate->downloadFilesAtPaths_options_results_error(paths, options, results, error);
-    if (!OB_CHECK(_subindex < paths.size(), "-[RKErrorInjectorDrive downloadFilesAtPaths:options:results:error:]",
-                  "Subindex out of range"))
-        return simulatedFailure(true, error);
-    return simulatedFailure(_delegate->downloadFilesAtPaths_options_results_error(subdictionary_toIndex(paths, _subindex),
-                                                                                  options, results, error),
-                            error);
+    return firstEntriesThenFailure(paths, "-[RKErrorInjectorDrive downloadFilesAtPaths:options:results:error:]",
+                                   [&](const OBDictionary& part) {
+                                       return _delegate->downloadFilesAtPaths_options_results_error(part, options,
+                                                                                                    results, error);
+                                   },
+                                   error);
 }
 
 bool RKErrorInjectorDrive::moveItemsAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,
                                                                   OBDictionary* results, Ref<OBError>* error) {
     if (!isInjecting()) return _delegate->moveItemsAtPaths_options_results_error(paths, options, results, error);
-    if (!OB_CHECK(_subindex < paths.size(), "-[RKErrorInjectorDrive moveItemsAtPaths:options:results:error:]",
-                  "Subindex out of range"))
-        return simulatedFailure(true, error);
-    return simulatedFailure(_delegate->moveItemsAtPaths_options_results_error(subdictionary_toIndex(paths, _subindex),
-                                                                              options, results, error),
-                            error);
+    return firstEntriesThenFailure(paths, "-[RKErrorInjectorDrive moveItemsAtPaths:options:results:error:]",
+                                   [&](const OBDictionary& part) {
+                                       return _delegate->moveItemsAtPaths_options_results_error(part, options, results,
+                                                                                                error);
+                                   },
+                                   error);
 }
 
 bool RKErrorInjectorDrive::removeItemsAtPaths_options_results_error(const OBArray& paths, const OBDictionary& options,

@@ -7,6 +7,7 @@
 #include "arkivo/drive/RKDrive.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,9 @@ private:
     bool isInjecting() const;
     // The partial call's outcome turned into the failure.
     static bool simulatedFailure(bool partial, Ref<OBError>* error);
+    // Download and move: the call on the entries before the sub-step, then the failure.
+    bool firstEntriesThenFailure(const OBDictionary& paths, const char* method,
+                                 const std::function<bool(const OBDictionary&)>& call, Ref<OBError>* error) const;
 
     Ref<RKDriveScript> _script;
     Ref<RKDrive> _delegate;
