@@ -1,7 +1,9 @@
 #include "arkivo/device/RKDeviceManager.h"
 
 #include "arkivo/drive/RKDeviceLinkDrive.h"
+#include "arkivo/engine/RKDeviceTools.h"
 #include "arkivo/engine/RKDriveBackupEngine.h"
+#include "arkivo/engine/RKDriveEncryptionManager.h"
 #include "arkivo/engine/RKDriveRestoreEngine.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
 #include "arkivo/engine/RKProgress.h"
@@ -301,35 +303,78 @@ void RKDeviceManager::_handleRestoreMessage(const OBDictionary& message) {
 void RKDeviceManager::_handleChangePasswordMessage(const OBDictionary& message) {
     Ref<RKDriveSettingsContext> context = _settingsContextWithSourceIdentifier_targetIdentifier_applicationIDs_options(
         OBValue(), message["TargetIdentifier"], OBValue(), OBValue());
-    answerUnavailable("The drive encryption manager is not available");
+    RK_LOG_DEFAULT(kFile, "-[RKDeviceManager _handleChangePasswordMessage:]", "Action: ChangePassword");
+    Ref<RKDriveEncryptionManager> manager = obCast<RKDriveEncryptionManager>(context->encryptionManager());
+    Ref<OBError> error;
+    if (!manager) error = RKError::errorWithCode(RKErrorCodeGeneral, "The settings context has no encryption manager");
+    else if (manager->changePasswordFrom_toPassword_error(stringIn(message["OldPassword"]), stringIn(message["NewPassword"]),
+                                                          &error)) {
+        _sendSuccessResponseMessage();
+        return;
+    }
+    _sendResponseMessageWithError(error);
 }
 
+// Runs one device tool over a settings context of the message's identifiers and password; Info and List
+// answer their text under "Content".
 void RKDeviceManager::handleDeviceToolsMessage(const OBDictionary& message, const char* function, const char* action,
-                                               bool withPassword) {
+                                               const DeviceTool& tool) {
     OBValue options;
-    if (withPassword && message.contains("Password"))
-        options = OBValue(OBDictionary{{"Password", message["Password"]}});
+    if (message.contains("Password")) options = OBValue(OBDictionary{{"Password", message["Password"]}});
     Ref<RKDriveSettingsContext> context = _settingsContextWithSourceIdentifier_targetIdentifier_applicationIDs_options(
         message["SourceIdentifier"], message["TargetIdentifier"], OBValue(), options);
     RK_LOG_DEFAULT(kFile, function, "Action: %s", action);
-    answerUnavailable("The device tools are not available");
+    Ref<RKDeviceTools> tools = RKDeviceTools::toolsWithSettingsContext(context.get());
+    Ref<OBError> error;
+    std::optional<std::string> content;
+    if (!tool(tools.get(), &content, &error)) {
+        _sendResponseMessageWithError(error ? error : RKError::errorWithCode(RKErrorCodeGeneral, "The tool failed"));
+        return;
+    }
+    if (content) _sendSuccessResponseMessageWithProperties({{"Content", OBValue(*content)}});
+    else _sendSuccessResponseMessage();
 }
 
+namespace {
+
+std::string textIn(const OBValue& value) { return value.isString() ? value.string() : std::string(); }
+
+}  // namespace
+
 void RKDeviceManager::_handleExtractMessage(const OBDictionary& message) {
-    handleDeviceToolsMessage(message, "-[RKDeviceManager _handleExtractMessage:]", "Extract", true);
+    std::string domain = textIn(message["DomainName"]), path = textIn(message["RelativePath"]);
+    handleDeviceToolsMessage(message, "-[RKDeviceManager _handleExtractMessage:]", "Extract",
+                             [&](RKDeviceTools* t, std::optional<std::string>*, Ref<OBError>* e) {
+                                 return t->extractWithDomainName_relativePath_error(domain, path, e);
+                             });
 }
 void RKDeviceManager::_handleRemoveMessage(const OBDictionary& message) {
-    handleDeviceToolsMessage(message, "-[RKDeviceManager _handleRemoveMessage:]", "Remove", false);
+    std::string domain = textIn(message["DomainName"]), path = textIn(message["RelativePath"]);
+    handleDeviceToolsMessage(message, "-[RKDeviceManager _handleRemoveMessage:]", "Remove",
+                             [&](RKDeviceTools* t, std::optional<std::string>*, Ref<OBError>* e) {
+                                 return t->removeWithDomainName_relativePath_error(domain, path, e);
+                             });
 }
 // The report of "Info" logs the same action line as the listing.
 void RKDeviceManager::_handleInfoMessage(const OBDictionary& message) {
-    handleDeviceToolsMessage(message, "-[RKDeviceManager _handleInfoMessage:]", "List", false);
+    handleDeviceToolsMessage(message, "-[RKDeviceManager _handleInfoMessage:]", "List",
+                             [](RKDeviceTools* t, std::optional<std::string>* c, Ref<OBError>* e) {
+                                 *c = t->infoWithError(e);
+                                 return c->has_value();
+                             });
 }
 void RKDeviceManager::_handleListMessage(const OBDictionary& message) {
-    handleDeviceToolsMessage(message, "-[RKDeviceManager _handleListMessage:]", "List", false);
+    handleDeviceToolsMessage(message, "-[RKDeviceManager _handleListMessage:]", "List",
+                             [](RKDeviceTools* t, std::optional<std::string>* c, Ref<OBError>* e) {
+                                 *c = t->listWithError(e);
+                                 return c->has_value();
+                             });
 }
 void RKDeviceManager::_handleUnbackMessage(const OBDictionary& message) {
-    handleDeviceToolsMessage(message, "-[RKDeviceManager _handleUnbackMessage:]", "Unback", true);
+    handleDeviceToolsMessage(message, "-[RKDeviceManager _handleUnbackMessage:]", "Unback",
+                             [](RKDeviceTools* t, std::optional<std::string>*, Ref<OBError>* e) {
+                                 return t->unbackWithError(e);
+                             });
 }
 
 void RKDeviceManager::_enableCloudBackupMessage(const OBDictionary& message) {

@@ -9,12 +9,14 @@
 #include "arkivo/device/RKConnectionManager.h"
 #include "platform/core/OBValue.h"
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 
 class OBDispatchGroup;
 class OBError;
+class RKDeviceTools;
 class RKDriveSettingsContext;
 
 // The check-in methods of the command line.
@@ -85,8 +87,10 @@ private:
     // its action logged, and the host hears why nothing more happened.
     void answerUnavailable(const std::string& what);
 
+    // One tool's call: false with the error; Info and List set their text.
+    using DeviceTool = std::function<bool(RKDeviceTools*, std::optional<std::string>*, Ref<OBError>*)>;
     void handleDeviceToolsMessage(const OBDictionary& message, const char* function, const char* action,
-                                  bool withPassword);
+                                  const DeviceTool& tool);
 
     Ref<OBError> _error;
     int32_t _checkinMethod;

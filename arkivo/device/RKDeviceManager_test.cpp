@@ -167,28 +167,23 @@ TEST(RKDeviceManager, EachMessageBuildsItsOwnContextFromWhatItCarries) {
     EXPECT_NE(given->drive(), plain->drive()) << "every message gets a drive of its own";
 }
 
-TEST(RKDeviceManager, MessagesWithoutTheirEnginesAreAnsweredWithAnError) {
+// The tools reach the host's drive at once: a host that has none answers each with its error.
+TEST(RKDeviceManager, ToolsWithoutADriveAreAnsweredWithTheDrivesError) {
     struct Case {
         OBDictionary message;
         const char* description;
         const char* action;
-        bool hasOptions;
     };
     const Case cases[] = {
-        {named("ChangePassword", {{"TargetIdentifier", OBValue("T")}, {"OldPassword", OBValue("a")}}),
-         "The drive encryption manager is not available on this device", nullptr, true},
         {named("Extract", {{"SourceIdentifier", OBValue("S")}, {"Password", OBValue("pw")}}),
-         "The device tools are not available on this device", "Action: Extract", true},
-        {named("Extract", {{"SourceIdentifier", OBValue("S")}}), "The device tools are not available on this device",
-         "Action: Extract", true},
-        {named("Remove", {{"SourceIdentifier", OBValue("S")}}), "The device tools are not available on this device",
-         "Action: Remove", true},
-        {named("Info", {{"SourceIdentifier", OBValue("S")}}), "The device tools are not available on this device",
-         "Action: List", true},
-        {named("List", {{"SourceIdentifier", OBValue("S")}}), "The device tools are not available on this device",
-         "Action: List", true},
-        {named("Unback", {{"SourceIdentifier", OBValue("S")}}), "The device tools are not available on this device",
-         "Action: Unback", true},
+         "Error reading backup properties (This host has no drive)", "Action: Extract"},
+        {named("Remove", {{"SourceIdentifier", OBValue("S")}}), "Error reading backup properties (This host has no drive)",
+         "Action: Remove"},
+        {named("Info", {{"SourceIdentifier", OBValue("S")}}), "This host has no drive", "Action: List"},
+        {named("List", {{"SourceIdentifier", OBValue("S")}}), "Error reading backup properties (This host has no drive)",
+         "Action: List"},
+        {named("Unback", {{"SourceIdentifier", OBValue("S")}}), "Error reading backup properties (This host has no drive)",
+         "Action: Unback"},
     };
     std::vector<OBDictionary> messages;
     for (const Case& c : cases) messages.push_back(c.message);
@@ -197,13 +192,14 @@ TEST(RKDeviceManager, MessagesWithoutTheirEnginesAreAnsweredWithAnError) {
     s.run();
     ASSERT_EQ(s.responses.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(s.response(i)["ErrorCode"].intValue(), 1) << i;
+        EXPECT_NE(s.response(i)["ErrorCode"].intValue(), 0) << i;
         EXPECT_EQ(s.response(i)["ErrorDescription"].string(), cases[i].description) << i;
         if (cases[i].action) {
             EXPECT_TRUE(log.contains(cases[i].action)) << i;
         }
     }
     EXPECT_FALSE(log.contains("Action: Info"));
+    EXPECT_FALSE(log.contains("pw")) << "a password never reaches the log";
     EXPECT_EQ(s.exitStatus, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "arkivo/engine/RKDriveOperation.h"
 #include "arkivo/engine/RKEngineEnd.h"
 #include "arkivo/engine/RKDriveScript.h"
+#include "arkivo/engine/RKErrorInjectorDrive.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
 #include "arkivo/engine/RKPairgate.h"
 #include "arkivo/engine/RKProgress.h"
@@ -1300,12 +1301,43 @@ Ref<OBError> RKDriveBackupEngine::_prepareProgress() {
     removals(RKBackupOperation::TypeRemove);
     if (_hasOldStatus()) add(RKDriveOperation::operationToRemoveItem());
     script->beginPerforming();
-    // The error-injecting drive comes with the drive tests' own issue; until then the request is only noted.
-    if (!debugContext()->valueForName("InjectedDriveErrorIndex").isNull())
-        RK_LOG_DEFAULT(kFile, kMethod, "Drive error injection is not available; ignoring InjectedDriveErrorIndex %lld",
-                       (long long)debugContext()->integerForName("InjectedDriveErrorIndex"));
+    if (!debugContext()->valueForName("InjectedDriveErrorIndex").isNull()) _injectDriveErrors();
     RK_LOG_DEFAULT(kFile, kMethod, "Expected duration: %0.3f s", _progress->total());
     return nullptr;
+}
+
+// Tests of a failing drive: the drive fails at the asked position of the script, and the debug context
+// learns the next position (or that this was the last).
+void RKDriveBackupEngine::_injectDriveErrors() {
+    static constexpr const char* kMethod = "-[RKDriveBackupEngine _injectDriveErrors]";
+    auto number = [this](const char* name) {
+        OBValue value = debugContext()->valueForName(name);
+        return value.isNumber() ? value.longLongValue() : debugContext()->integerForName(name);
+    };
+    int64_t index = number("InjectedDriveErrorIndex"), subindex = number("InjectedDriveErrorSubindex");
+    // A position past the script (the last run's next, with a shorter plan) is the end, not a broken invariant.
+    bool inScript = index >= 0 && subindex >= 0 && uint64_t(index) < _driveScript->operationCount() &&
+                    uint64_t(subindex) < RKErrorInjectorDrive::subcountForOperation(
+                                             _driveScript->operationAtIndex(uint64_t(index)).get());
+    Ref<RKErrorInjectorDrive> drive =
+        inScript ? RKErrorInjectorDrive::driveWithScript_delegate_index_subindex(_driveScript.get(), _drive.get(),
+                                                                                uint64_t(index), uint64_t(subindex))
+                 : nullptr;
+    if (!drive) {
+        RK_LOG_ERROR(kFile, kMethod, "No drive error at %lld.%lld: the script has no such position", (long long)index,
+                     (long long)subindex);
+        debugContext()->setFlag("DoneInjectingDriveErrors");
+        return;
+    }
+    RK_LOG_DEFAULT(kFile, kMethod, "Injecting a drive error at %lld.%lld of %llu operations", (long long)index,
+                   (long long)subindex, (unsigned long long)drive->count());
+    _drive = drive;
+    if (drive->done()) {
+        debugContext()->setFlag("DoneInjectingDriveErrors");
+    } else {
+        debugContext()->setValue_forName(OBValue(int64_t(drive->nextIndex())), "NextInjectedDriveErrorIndex");
+        debugContext()->setValue_forName(OBValue(int64_t(drive->nextSubindex())), "NextInjectedDriveErrorSubindex");
+    }
 }
 
 Ref<OBError> RKDriveBackupEngine::_prepareFreeSpace() {

@@ -185,6 +185,7 @@ private:
     Ref<OBError> _prepare();
     Ref<OBError> _prepareProgress();
     Ref<OBError> _prepareFreeSpace();
+    void _injectDriveErrors();
     Ref<OBError> _prepareResume();
     Ref<OBError> _prepareMoveBackup();
     Ref<OBError> _prepareSnapshot();

@@ -667,3 +667,39 @@ TEST_F(RKDriveBackupEngineTest, TheFinalRetrySendsLiveDatabasesWithoutCopyingThe
     EXPECT_EQ(sent, OBData::dataWithContentsOfFile(RKFileSystemRepresentation(library))->toString());
     EXPECT_NE(sent.find("Persuasion"), std::string::npos);
 }
+
+// Successive first backups fail the drive at positions across their script (a fresh backup plans some 500
+// calls, most of them the data folders: every 23rd position, and every sub-step of the positions that have
+// several); after each, a run without injection leaves the whole backup on the drive.
+TEST_F(RKDriveBackupEngineTest, AnInjectedDriveErrorAcrossTheScriptLeavesABackupTheNextRunCompletes) {
+    writeBooks(2);
+    write(std::string(kBooks) + "/deep/nested", "nested");
+    auto fresh = [this] {
+        debug = RKDebugContext::make();
+        debug->setValue_forName(OBValue(OBDate::withTimeIntervalSince1970(kScanTime)), "SimulatedSystemDate");
+    };
+    int64_t index = 0, subindex = 0;
+    int runs = 0, failed = 0;
+    for (bool done = false; !done && runs < 80; ++runs) {
+        // Every injected run is a first backup, so its script is the same each time.
+        OBFileManager::defaultManager()->removeItemAtPath(backupDir());
+        fresh();
+        debug->setValue_forName(OBValue(index), "InjectedDriveErrorIndex");
+        debug->setValue_forName(OBValue(subindex), "InjectedDriveErrorSubindex");
+        failed += bool(run());
+        done = debug->isFlagSet("DoneInjectingDriveErrors");
+        int64_t nextIndex = debug->valueForName("NextInjectedDriveErrorIndex").longLongValue();
+        subindex = debug->valueForName("NextInjectedDriveErrorSubindex").longLongValue();
+        index = subindex > 0 ? nextIndex : index + 23;
+
+        fresh();
+        Ref<OBError> clean = run();
+        ASSERT_FALSE(clean) << runs << ": " << RKError::descriptionForError(clean.get());
+        ASSERT_EQ(backedUp("BooksDomain", "f1"), "book 1") << runs;
+        ASSERT_EQ(backedUp("BooksDomain", "deep/nested"), "nested") << runs;
+        ASSERT_TRUE(driveStatus() && driveStatus()->isFinished()) << runs;
+    }
+    EXPECT_LT(runs, 80) << "the positions end";
+    EXPECT_GT(runs, 10);
+    EXPECT_GE(failed, runs - 2) << "an injected call fails its run (an empty removal aside)";
+}

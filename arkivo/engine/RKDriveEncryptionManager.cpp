@@ -1,11 +1,28 @@
 #include "arkivo/engine/RKDriveEncryptionManager.h"
 
+#include "arkivo/drive/RKDrive.h"
+#include "arkivo/drive/RKDriveProperties.h"
+#include "arkivo/drive/RKManifestDB+RKDrive.h"
+#include "arkivo/engine/RKBackupHelper.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
+#include "arkivo/files/RKDomainManager.h"
+#include "arkivo/files/RKFile.h"
+#include "arkivo/files/RKFileID.h"
+#include "arkivo/files/RKKeyBag.h"
+#include "arkivo/files/RKManifestDB.h"
+#include "arkivo/files/RKManifestLike.h"
 #include "arkivo/engine/RKPairgate.h"
 #include "arkivo/plugins/RKKeychainManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rekeep/RKError.h"
+#include "platform/frameworks/rekeep/RKDomain.h"
+#include "platform/frameworks/rekeep/RKException.h"
 #include "platform/frameworks/rekeep/RKLog.h"
+#include "platform/frameworks/rekeep/RKPathSplit.h"
+#include "platform/frameworks/rekeep/RKTemporaryPath.h"
+
+#include <unistd.h>
+#include <unordered_map>
 
 namespace {
 constexpr const char* kFile = "RKDriveEncryptionManager";
@@ -54,8 +71,166 @@ bool RKDriveEncryptionManager::setPasswordInKeychain_error(const std::optional<s
     return !password || RKKeychainManager::addLocalBackupPassword_error(*password, outError);
 }
 
+bool RKDriveEncryptionManager::changePasswordFrom_toPassword_error(const std::optional<std::string>& oldPassword,
+                                                                   const std::optional<std::string>& newPassword,
+                                                                   Ref<OBError>* outError) {
+    constexpr const char* method = "-[RKDriveEncryptionManager changePasswordFrom:toPassword:error:]";
+    RK_LOG_INFO(kFile, method, "Changing backup password");
+    Ref<OBError> error;
+    std::optional<std::string> stored = RKKeychainManager::fetchLocalBackupPasswordAndReturnError(&error);
+    if (stored) {
+        if (!oldPassword || *oldPassword != *stored) {
+            RK_LOG_INFO(kFile, method, "Passwords don't match");
+            if (!setWillEncryptInPairgate_error(true, outError)) return false;
+            return fail(RKError::errorWithCode(RKErrorCodeWrongPassword, "Invalid password"), outError);
+        }
+        RK_LOG_INFO(kFile, method, "Password matches");
+        if (!newPassword)
+            return RKKeychainManager::removeLocalBackupPasswordAndReturnError(outError) &&
+                   setWillEncryptInPairgate_error(false, outError);
+        if (!RKKeychainManager::updateLocalBackupPassword_error(*newPassword, outError)) return false;
+    } else {
+        if (!RKError::isError_withCode(error.get(), RKErrorCodeNotFound)) return fail(error, outError);
+        RK_LOG_INFO(kFile, method, "No password is currently set");
+        if (!newPassword) {
+            RK_LOG_INFO(kFile, method, "No password given to add either");
+            return setWillEncryptInPairgate_error(false, outError);
+        }
+        if (!RKKeychainManager::addLocalBackupPassword_error(*newPassword, outError)) return false;
+    }
+    if (!setWillEncryptInPairgate_error(true, outError)) return false;
+    return changeDriveKeyBag(oldPassword.value_or(""), *newPassword, outError);
+}
+
+// The snapshot's properties when it has them, else the backup's.
+bool RKDriveEncryptionManager::changeDriveKeyBag(const std::string& oldPassword, const std::string& newPassword,
+                                                 Ref<OBError>* outError) {
+    constexpr const char* method = "-[RKDriveEncryptionManager changePasswordFrom:toPassword:error:]";
+    Ref<RKDriveSettingsContext> context = _settingsContext.lock();
+    if (!context || !context->drive() || !context->driveSnapshotPropertiesPath())
+        return fail(RKError::errorWithCode(RKErrorCodeGeneral, "No backup to change the password of"), outError);
+    Ref<OBError> error;
+    Ref<RKDriveProperties> snapshot = RKDriveProperties::propertiesWithDrive_path_error(
+        context->drive().get(), *context->driveSnapshotPropertiesPath(), &error);
+    if (snapshot)
+        return changeKeyBagAt("snapshot", *context->driveSnapshotPropertiesPath(),
+                              *context->driveSnapshotManifestDatabasePath(), snapshot.get(), oldPassword, newPassword,
+                              outError);
+    if (!RKError::isError_withCode(error.get(), RKErrorCodeNotFound))
+        return fail(RKBackupHelper::driveReadError_description(error.get(), "Error reading snapshot manifest properties"),
+                    outError);
+    RK_LOG_INFO(kFile, method, "No snapshot properties found");
+    Ref<RKDriveProperties> backup = RKDriveProperties::propertiesWithDrive_path_error(
+        context->drive().get(), *context->driveBackupPropertiesPath(), &error);
+    if (backup)
+        return changeKeyBagAt("backup", *context->driveBackupPropertiesPath(), *context->driveBackupManifestDatabasePath(),
+                              backup.get(), oldPassword, newPassword, outError);
+    if (!RKError::isError_withCode(error.get(), RKErrorCodeNotFound))
+        return fail(RKBackupHelper::driveReadError_description(error.get(), "Error reading backup manifest properties"),
+                    outError);
+    RK_LOG_INFO(kFile, method, "No properties found in backup or snapshot");
+    return true;
+}
+
+bool RKDriveEncryptionManager::changeKeyBagAt(const std::string& where, const std::string& propertiesPath,
+                                              const std::string& databasePath, RKDriveProperties* properties,
+                                              const std::string& oldPassword, const std::string& newPassword,
+                                              Ref<OBError>* outError) {
+    constexpr const char* method = "-[RKDriveEncryptionManager changePasswordFrom:toPassword:error:]";
+    std::string capitalised = where == "snapshot" ? "Snapshot" : "Backup";
+    if (!properties->isEncrypted()) {
+        RK_LOG_INFO(kFile, method, "%@ not encrypted", capitalised);
+        return true;
+    }
+    RK_LOG_INFO(kFile, method, "Changing %@ properties password", where);
+    Ref<OBError> error;
+    if (!_changeBackupKeyBagPasswordInProperties_fromPassword_toPassword_error(properties, oldPassword, newPassword,
+                                                                              &error)) {
+        if (!RKError::isError_withCode(error.get(), RKErrorCodeWrongPassword)) return fail(error, outError);
+        RK_LOG_DEFAULT(kFile, method, "Password in keychain doesn't match %@ keybag", where);
+        return true;
+    }
+    // The records of a "Manifest.db" are encrypted with the password: they follow before the key bag is written.
+    if (properties->hasManifestDB() &&
+        !rekeyManifestDatabase(databasePath, properties, oldPassword, newPassword, outError))
+        return false;
+    Ref<RKDriveSettingsContext> context = _settingsContext.lock();
+    return context->drive()->uploadPropertyList_toPath_options_error(OBValue(properties->dictionary()), propertiesPath, {},
+                                                                     outError);
+}
+
+bool RKDriveEncryptionManager::rekeyManifestDatabase(const std::string& databasePath, RKDriveProperties* properties,
+                                                     const std::string& oldPassword, const std::string& newPassword,
+                                                     Ref<OBError>* outError) {
+    Ref<RKDriveSettingsContext> context = _settingsContext.lock();
+    std::vector<Ref<RKDomain>> domains;
+    for (const auto& [name, value] : context->domainsByName())
+        if (Ref<RKDomain> domain = value.objectAs<RKDomain>()) domains.push_back(domain);
+    Ref<RKDomainManager> domainManager = RKDomainManager::make(domains);
+    Ref<OBError> error;
+    Ref<RKManifestDB> old = manifestDBWithDrive_sourcePath_properties_domainManager_error(
+        context->drive().get(), databasePath, properties, domainManager.get(), &error);
+    if (!old) return fail(RKBackupHelper::driveReadError_description(error.get(), "Error reading manifest database"), outError);
+    struct Removed {
+        std::string path;
+        ~Removed() {
+            for (const char* suffix : {"", "-wal", "-shm"}) ::unlink(RKFileSystemRepresentation(path + suffix).c_str());
+        }
+    } oldCopy{old->path()}, newCopy{RKTemporaryPath()};
+    ::unlink(RKFileSystemRepresentation(newCopy.path).c_str());
+    Ref<RKManifestDB> fresh = RKManifestDB::make(newCopy.path, properties, domainManager.get());
+    try {
+        if (!old->openWithError(outError) || !old->setupEncryptionWithPassword_withError(oldPassword, outError)) return false;
+        if (!fresh->openWithError(outError) || !fresh->setupEncryptionWithPassword_withError(newPassword, outError))
+            return false;
+        // Each row keeps its flags: a few statements, one per flag bit.
+        std::unordered_map<std::string, uint32_t> flags;
+        for (uint32_t bit = RKFileFlagRegularFile; bit <= RKFileFlagEphemeralRetried; bit <<= 1) {
+            auto ids = old->fileIDsWithAnyOfFlags_error(bit, outError);
+            if (!ids) return false;
+            for (const std::string& id : *ids) flags[id] |= bit;
+        }
+        Ref<OBError> added;
+        if (Ref<OBError> walk = old->enumerateFiles([&](RKFile* file) {
+                added = fresh->addFile_flags(file, flags[file->fileID()->string()]);
+                return !added;
+            }))
+            return fail(walk, outError);
+        if (added) return fail(added, outError);
+        old->closeWithError(nullptr);
+        if (!fresh->closeWithError(outError)) return false;
+    } catch (const RKException& exception) {
+        return fail(RKBackupHelper::errorForException(exception), outError);
+    }
+    if (context->drive()->uploadFileAtPath_toPath_options_error(newCopy.path, databasePath, {}, &error)) return true;
+    return fail(RKBackupHelper::driveWriteError_description(error.get(), "Error uploading manifest database"), outError);
+}
+
+bool RKDriveEncryptionManager::_changeBackupKeyBagPasswordInProperties_fromPassword_toPassword_error(
+    RKDriveProperties* properties, const std::string& oldPassword, const std::string& newPassword,
+    Ref<OBError>* outError) {
+    constexpr const char* method =
+        "-[RKDriveEncryptionManager _changeBackupKeyBagPasswordInProperties:fromPassword:toPassword:error:]";
+    std::optional<OBData> data = properties->keybagData();
+    if (!data)
+        return fail(RKError::errorWithCode(RKErrorCodeCorrupt, "No backup keybag data in encrypted backup properties"),
+                    outError);
+    RK_LOG_INFO(kFile, method, "Decoding backup keybag");
+    Ref<RKKeyBag> keybag = RKKeyBag::keybagWithData_error(*data, outError);
+    if (!keybag) return false;
+    RK_LOG_INFO(kFile, method, "Changing backup keybag password");
+    if (!keybag->changePasswordFrom_toPassword_error(oldPassword, newPassword, outError)) return false;
+    RK_LOG_INFO(kFile, method, "Encoding backup keybag");
+    std::optional<OBData> encoded = keybag->dataWithError(outError);
+    if (!encoded) return false;
+    properties->setKeybagData(std::move(encoded));
+    return true;
+}
+
 OB_REGISTERS(RKDriveEncryptionManager);
 
 void RKDriveEncryptionManager::obRegister(OBRegistry& r) {
-    r.def<RKDriveEncryptionManager, OBObject>("RKDriveEncryptionManager").factory(nullptr);
+    r.def<RKDriveEncryptionManager, OBObject>("RKDriveEncryptionManager")
+        .factory(nullptr)
+        .classMethod("encryptionManagerWithSettingsContext:", &RKDriveEncryptionManager::encryptionManagerWithSettingsContext);
 }

@@ -10,11 +10,23 @@
 
 class OBError;
 class OBRegistry;
+class RKDriveProperties;
 class RKDriveSettingsContext;
 
 class RKDriveEncryptionManager : public OBObject {
 public:
     static Ref<RKDriveEncryptionManager> encryptionManagerWithSettingsContext(RKDriveSettingsContext* settingsContext);
+
+    // The host's change of the backup password: the keychain, "WillEncrypt" and the key bag in the
+    // snapshot's (else the backup's) "Manifest.plist" follow; a "Manifest.db" beside them has its records
+    // encrypted anew. Nothing done is undone when a later step fails. A wrong old password is code 207.
+    bool changePasswordFrom_toPassword_error(const std::optional<std::string>& oldPassword,
+                                             const std::optional<std::string>& newPassword, Ref<OBError>* outError);
+    // Changes the key bag inside the properties (in memory only).
+    bool _changeBackupKeyBagPasswordInProperties_fromPassword_toPassword_error(RKDriveProperties* properties,
+                                                                              const std::string& oldPassword,
+                                                                              const std::string& newPassword,
+                                                                              Ref<OBError>* outError);
 
     // After a restore: the stored password becomes the given one (updated or added); none removes it.
     bool setPasswordInKeychain_error(const std::optional<std::string>& password, Ref<OBError>* outError);
@@ -26,5 +38,11 @@ public:
 
 private:
     RKDriveEncryptionManager() = default;
+    bool changeDriveKeyBag(const std::string& oldPassword, const std::string& newPassword, Ref<OBError>* outError);
+    bool changeKeyBagAt(const std::string& where, const std::string& propertiesPath, const std::string& databasePath,
+                        RKDriveProperties* properties, const std::string& oldPassword, const std::string& newPassword,
+                        Ref<OBError>* outError);
+    bool rekeyManifestDatabase(const std::string& databasePath, RKDriveProperties* properties,
+                               const std::string& oldPassword, const std::string& newPassword, Ref<OBError>* outError);
     Weak<RKDriveSettingsContext> _settingsContext;
 };

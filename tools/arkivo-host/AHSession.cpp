@@ -6,12 +6,17 @@
 
 namespace {
 
+// Passwords are sent, never printed.
+bool isSecretKey(const std::string& key) {
+    return key == "Password" || key == "OldPassword" || key == "NewPassword";
+}
+
 std::string oneLine(const OBValue& value) {
     if (value.isDictionary()) {
         std::string text = "{";
         bool first = true;
         for (const auto& [key, item] : value.dictionary()) {
-            text += (first ? "" : ", ") + key + "=" + oneLine(item);
+            text += (first ? "" : ", ") + key + "=" + (isSecretKey(key) ? std::string("(hidden)") : oneLine(item));
             first = false;
         }
         return text + "}";
@@ -47,7 +52,7 @@ std::string AHSession::describeMessage(const OBDictionary& message) {
     std::string text = message["MessageName"].isString() ? message["MessageName"].string() : "(no name)";
     for (const auto& [key, value] : message) {
         if (key == "MessageName" || key == "Content") continue;
-        text += " " + key + "=" + oneLine(value);
+        text += " " + key + "=" + (isSecretKey(key) ? std::string("(hidden)") : oneLine(value));
     }
     return text;
 }
