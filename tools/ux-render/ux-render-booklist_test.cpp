@@ -24,7 +24,8 @@ TEST_F(UXRenderBookList, ShowsTheRealListInBothSizesAndTheCoverView) {
         size_t width;
     };
     for (const Case& c : {Case{"booklist-sashes.json", "phone", 375}, Case{"booklist-sashes.json", "tablet", 768},
-                          Case{"booklist-editing.json", "phone", 375}, Case{"bookcover-progress.json", "phone", 375}}) {
+                          Case{"booklist-editing.json", "phone", 375}, Case{"booklist-share.json", "phone", 375},
+                          Case{"bookcover-progress.json", "phone", 375}}) {
         ASSERT_EQ(run(std::string("--scale 1 --device ") + c.device + " " + at("out.png") + " " + fixtures + c.tree), 0) << read("stderr");
         Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("out.png"));
         ASSERT_TRUE(image) << c.tree;

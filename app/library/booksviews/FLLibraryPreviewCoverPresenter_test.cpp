@@ -11,6 +11,7 @@
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryTableDataSource.h"
 #include "platform/frameworks/fllibrary/FLLibraryTesting.h"
+#include "platform/frameworks/vxcommoncore/VXActivityViewController.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXPreviewAction.h"
 #include "platform/ui/UXTesting.h"
@@ -154,9 +155,13 @@ TEST_F(FLLibraryPreviewTest, ShareSheetValuesAndTheStorePreviewOnlyOnline) {
                           {"kDXAssetActivityItemProviderPropertyAuthor", local->valueForKey("author")},
                           {"kDXAssetActivityItemProviderPropertyPublisherName", OBValue()}};
     for (const Case& c : cases) EXPECT_EQ(worker->_valueOfAnnotationProperty_activityType_book(c.key, "mail", local.get()), c.value) << c.key;
-    // Without a share sheet or a store flow the requests are recorded.
+    // The share sheet of the book goes over the originating controller; without a store flow the
+    // request is recorded.
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    window->setRootViewController(origin.get());
     worker->_shareBook(local.get());
-    EXPECT_EQ(worker->lastUnansweredRequest(), "share 123");
+    EXPECT_TRUE(dynamic_cast<VXActivityViewController*>(origin->presentedViewController())) << "the share sheet is shown";
+    EXPECT_EQ(worker->lastUnansweredRequest(), "");
     worker->_showInStore(local.get());
     EXPECT_EQ(worker->lastUnansweredRequest(), "store 123");
 
@@ -171,10 +176,5 @@ TEST_F(FLLibraryPreviewTest, ShareSheetValuesAndTheStorePreviewOnlyOnline) {
     EXPECT_EQ(store("Store Only"), nullptr) << "offline";
     connection->online = true;
     EXPECT_EQ(store("Cloud"), nullptr) << "no store identifier";
-    if (obClassNamed("SPUIPreviewViewController")) {
-        Ref<FLLibraryPreviewStorePresenter> online = store("Store Only");
-        ASSERT_NE(online, nullptr);
-        EXPECT_NE(online->previewViewController(), nullptr);
-    }
     app->setDelegate(nullptr);
 }

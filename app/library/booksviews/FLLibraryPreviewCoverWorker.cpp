@@ -4,10 +4,12 @@
 #include "app/library/booksviews/FLLibraryAsset+FLBookshelf.h"
 #include "app/library/booksviews/FLLibraryBookCoverViewController.h"
 #include "app/library/booksviews/UXViewController+FLFlowControllers.h"
-#include "platform/core/OBBlock.h"
+#include "app/reader/sharing/DXAssetActivityItemProvider.h"
+#include "app/reader/sharing/VXActivityController.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/vxcommoncore/VXActivityViewController.h"
 #include "platform/ui/UXPreviewAction.h"
 #include "platform/ui/UXViewController.h"
 
@@ -104,34 +106,23 @@ OBValue FLLibraryPreviewCoverWorker::_valueOfAnnotationProperty_activityType_boo
 
 void FLLibraryPreviewCoverWorker::_shareBook(FLLibraryAsset* book) {
     UXViewController* origin = originatingViewController();
-    OBClass* providerClass = obClassNamed("DXAssetActivityItemProvider");
-    OBClass* controllerClass = obClassNamed("VXActivityController");
-    if (!origin || !providerClass || !controllerClass) {
+    if (!origin) {
         _lastUnansweredRequest = "share " + book->storeID();
         return;
     }
     Weak<FLLibraryPreviewCoverWorker> weak(this);
     Ref<FLLibraryAsset> held(book);
-    Ref<OBBlock> source = OBBlock::make(std::function<OBValue(std::string, std::string)>([weak, held](std::string type, std::string key) {
-        Ref<FLLibraryPreviewCoverWorker> self = weak.lock();
-        return self ? self->_valueOfAnnotationProperty_activityType_book(key, type, held.get()) : OBValue();
-    }));
-    Ref<OBObject> provider = providerClass->makeInstance();
-    if (provider && obRespondsToSelector(provider.get(), obSel("initWithPropertySource:")))
-        provider = obSendBoxed(provider.get(), obSel("initWithPropertySource:"), {OBValue(source)}).object();
-    if (provider && obRespondsToSelector(provider.get(), obSel("setAllowsCitations:")))
-        obSendBoxed(provider.get(), obSel("setAllowsCitations:"), {OBValue(false)});
-    Ref<OBObject> sheet = controllerClass->makeInstance();
-    static const OBSel init = obSel("initWithActivityItems:applicationActivities:");
-    if (!provider || !sheet || !obRespondsToSelector(sheet.get(), init)) {
-        _lastUnansweredRequest = "share " + book->storeID();
-        return;
-    }
-    sheet = obSendBoxed(sheet.get(), init, {OBValue(OBArray{OBValue(provider)}), OBValue(OBArray{})}).object();
-    if (sheet && obRespondsToSelector(sheet.get(), obSel("setManagedBook:")))
-        obSendBoxed(sheet.get(), obSel("setManagedBook:"), {OBValue(isManagedBook(book))});
-    Ref<UXViewController> shown = sheet ? obCast<UXViewController>(obSendBoxed(sheet.get(), obSel("viewController")).object()) : nullptr;
-    if (shown) origin->presentViewController_animated_completion(shown.get(), true, nullptr);
+    Ref<DXAssetActivityItemProvider> provider =
+        DXAssetActivityItemProvider::makeWithPropertySource([weak, held](const std::string& type, const std::string& key) {
+            Ref<FLLibraryPreviewCoverWorker> self = weak.lock();
+            return self ? self->_valueOfAnnotationProperty_activityType_book(key, type, held.get()) : OBValue();
+        });
+    provider->setCitationsAllowed(false);
+    // Kept while the sheet shows: the controller relays its completion.
+    _activityController = VXActivityController::makeWithActivityItems_applicationActivities(OBArray{OBValue(Ref<OBObject>(provider))});
+    _activityController->setManagedBook(isManagedBook(book));
+    if (Ref<VXActivityViewController> shown = _activityController->viewController())
+        origin->presentViewController_animated_completion(shown.get(), true, nullptr);
 }
 
 void FLLibraryPreviewCoverWorker::_showInStore(FLLibraryAsset* book) {

@@ -3,6 +3,7 @@
 // preview is committed (and the downloading text only once asked to), shows the cover's back button,
 // and gives the preview's actions (share, show in store) for a book with a store identifier.
 
+#include "app/reader/sharing/VXActivityController.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
@@ -54,4 +55,5 @@ private:
     double _lastDownloadProgress = 0;
     bool _lastCompleted = false;
     std::string _lastUnansweredRequest;
+    Ref<VXActivityController> _activityController;
 };

@@ -3,6 +3,7 @@
 #include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/shopface/SPUIPreviewViewController.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXPreviewPresentationController.h"
 #include "platform/ui/UXViewController.h"
@@ -21,11 +22,8 @@ bool connectedToInternet() {
 Ref<FLLibraryPreviewStorePresenter> FLLibraryPreviewStorePresenter::previewPresenterForBook_library_originatingViewController(
     FLLibraryAsset* book, FLLibrary*, UXViewController* origin) {
     if (!book || book->storeID().empty() || !connectedToInternet()) return nullptr;
-    // The store's preview page comes from the store's interface, found by name.
-    static const OBSel make = obSel("previewViewControllerWithStoreID:");
-    OBClass* page = obClassNamed("SPUIPreviewViewController");
-    if (!page || !obRespondsToSelector(page, make)) return nullptr;
-    Ref<UXViewController> preview = obCast<UXViewController>(obSendBoxed(page, make, {OBValue(book->storeID())}).object());
+    // None for an identifier that is not a store identifier.
+    Ref<UXViewController> preview = SPUIPreviewViewController::previewViewControllerWithStoreID(book->storeID());
     if (!preview) return nullptr;
     Ref<FLLibraryPreviewStorePresenter> presenter = adopt(new FLLibraryPreviewStorePresenter());
     presenter->_originatingViewController = Weak<UXViewController>(origin);

@@ -1,9 +1,6 @@
 #include "app/library/booksviews/FLSeriesArtworkDownloadOperation.h"
 
 #include "app/mediacore/imaging/OBURLSession+VXAdditions.h"
-#include "platform/core/OBBlock.h"
-#include "platform/core/OBBoxing.h"
-#include "platform/draw/GFGeometry.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBRuntime.h"
@@ -14,6 +11,8 @@
 #include "platform/net/OBURLResponse.h"
 #include "platform/net/OBURLSession.h"
 #include "platform/net/OBURLSessionConfiguration.h"
+#include "platform/frameworks/vxcommoncore/DXUserPublishing.h"
+#include "platform/frameworks/vxcommoncore/DXUserPublishingProductProfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -89,28 +88,29 @@ void FLSeriesArtworkDownloadOperation::finishWith(OBData data, Ref<OBURLResponse
     obDidChangeValueForKey(this, "isFinished");
 }
 
-void FLSeriesArtworkDownloadOperation::impl_start() {
-    if (isCancelled()) return finishWith({}, nullptr, nullptr, false);
-    static const OBSel shared = obSel("sharedInstance");
-    static const OBSel profiles = obSel("productProfilesForStoreIDs:completion:");
-    OBClass* publishing = obClassNamed("DXUserPublishing");
-    Ref<OBObject> service = publishing && obRespondsToSelector(publishing, shared) ? obSendBoxed(publishing, shared).object() : nullptr;
-    if (!service || !obRespondsToSelector(service.get(), profiles))
-        return finishWith({}, nullptr, obURLError(OBURLErrorCannotFindHost, nullptr, "no publishing service"));
-    Ref<FLSeriesArtworkDownloadOperation> self(this);  // until the service has answered
-    Ref<OBBlock> done = OBBlock::make(std::function<void(OBValue, OBValue, Ref<OBError>)>(
-        [self](OBValue found, OBValue, Ref<OBError> error) { self->profileArrived(found, std::move(error)); }));
-    obSendBoxed(service.get(), profiles, {OBValue(OBArray{OBValue(storeID())}), OBValue(done)});
+void FLSeriesArtworkDownloadOperation::setUserPublishing(Ref<DXUserPublishing> publishing) {
+    std::lock_guard g(_lock);
+    _publishing = std::move(publishing);
 }
 
-void FLSeriesArtworkDownloadOperation::profileArrived(const OBValue& profiles, Ref<OBError> error) {
-    // Any one profile: a single store ID gives at most one.
-    Ref<OBObject> profile;
-    if (profiles.isDictionary())
-        for (const auto& [key, value] : profiles.dictionary()) profile = value.object();
-    static const OBSel cover = obSel("urlForCoverImageOfSize:");
-    if (!profile || !obRespondsToSelector(profile.get(), cover)) return finishWith({}, nullptr, std::move(error));
-    Ref<OBURL> url = obSendBoxed(profile.get(), cover, {obBox(GFSize{kCoverSide, kCoverSide})}).objectAs<OBURL>();
+void FLSeriesArtworkDownloadOperation::impl_start() {
+    if (isCancelled()) return finishWith({}, nullptr, nullptr, false);
+    Ref<DXUserPublishing> service;
+    {
+        std::lock_guard g(_lock);
+        service = _publishing;
+    }
+    if (!service) service = Ref<DXUserPublishing>(DXUserPublishing::sharedInstance());
+    Ref<FLSeriesArtworkDownloadOperation> self(this);  // until the service has answered
+    service->productProfileForStoreId_completion(storeID(), [self](const Ref<DXUserPublishingProductProfile>& profile, const Ref<OBError>& error) {
+        self->profileArrived(profile, error);
+    });
+}
+
+void FLSeriesArtworkDownloadOperation::profileArrived(const Ref<DXUserPublishingProductProfile>& profile, Ref<OBError> error) {
+    if (!profile) return finishWith({}, nullptr, std::move(error));
+    // The profile keeps only web addresses; checked again since the bytes go to a file.
+    const Ref<OBURL>& url = profile->coverURL();
     if (!fetchable(url.get())) return finishWith({}, nullptr, obURLError(OBURLErrorUnsupportedURL, url.get()));
     download(url);
 }

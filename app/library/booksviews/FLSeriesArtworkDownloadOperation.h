@@ -15,6 +15,8 @@
 #include <mutex>
 #include <string>
 
+class DXUserPublishing;
+class DXUserPublishingProductProfile;
 class OBError;
 class OBURL;
 class OBURLResponse;
@@ -23,7 +25,6 @@ class OBURLSession;
 class FLSeriesArtworkDownloadOperation : public OBOperation, public OBURLSessionDataDelegate {
 public:
     static constexpr size_t kMaximumBytes = 8u << 20;
-    static constexpr double kCoverSide = 300;
 
     static Ref<FLSeriesArtworkDownloadOperation> make() { return adopt(new FLSeriesArtworkDownloadOperation()); }
 
@@ -38,6 +39,8 @@ public:
     // Runs once the work ended (not for an operation cancelled before it started), before the operation
     // reports itself finished, so whatever follows it on a serial queue sees the outcome.
     void setDownloadCompletion(std::function<void(FLSeriesArtworkDownloadOperation*)> completion);
+    // The service asked for the profile; the shared one when none is set.
+    void setUserPublishing(Ref<DXUserPublishing> publishing);
 
     void URLSession_dataTask_didReceiveResponse_completionHandler(OBURLSession*, OBURLSessionDataTask*, OBURLResponse* response,
                                                                   std::function<void(OBURLSessionResponseDisposition)> completion) override;
@@ -51,13 +54,14 @@ private:
     void impl_start();
     bool impl_isConcurrent() const { return true; }
     bool impl_isFinished() const;
-    void profileArrived(const OBValue& profiles, Ref<OBError> error);
+    void profileArrived(const Ref<DXUserPublishingProductProfile>& profile, Ref<OBError> error);
     void download(const Ref<OBURL>& url);
     void finishWith(OBData data, Ref<OBURLResponse> response, Ref<OBError> error, bool ran = true);
 
     mutable std::mutex _lock;
     bool _isFinished = false;
     std::string _storeID;
+    Ref<DXUserPublishing> _publishing;
     OBData _data;
     Ref<OBURLResponse> _response;
     Ref<OBError> _error;

@@ -13,6 +13,7 @@
 #include "platform/frameworks/fllibrary/FLSeriesItem.h"
 #include "platform/frameworks/fllibrary/FLSeriesManager.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
+#include "platform/frameworks/vxcommoncore/DXUserPublishing.h"
 #include "platform/frameworks/vxcommoncore/FLReachability.h"
 
 #include <algorithm>
@@ -104,6 +105,7 @@ void FLSeriesArtworkImageCache::fetchAllImageAssetsIgnoringLocalCache(bool ignor
         if (!ignoreLocalCache && imageExistsForStoreID(id)) continue;
         Ref<FLSeriesArtworkDownloadOperation> operation = FLSeriesArtworkDownloadOperation::make();
         operation->setStoreID(id);
+        operation->setUserPublishing(_userPublishing);
         operation->setDownloadCompletion([weak](FLSeriesArtworkDownloadOperation* done) {
             if (Ref<FLSeriesArtworkImageCache> self = weak.lock()) self->store(done->storeID(), done->data());
         });

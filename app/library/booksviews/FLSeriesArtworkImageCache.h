@@ -7,6 +7,7 @@
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
+#include "platform/frameworks/vxcommoncore/DXUserPublishing.h"
 
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ public:
     // Queues a download for each series item without a file (with all of them when ignoring the files),
     // once per store ID.
     void fetchAllImageAssetsIgnoringLocalCache(bool ignoreLocalCache);
+    // The publishing service the downloads ask for covers; the shared one when none is set.
+    void setUserPublishing(Ref<DXUserPublishing> publishing) { _userPublishing = std::move(publishing); }
 
     void reachabilityChanged(OBNotification* note);
     void seriesItemsChanged(OBNotification* note);
@@ -48,4 +51,5 @@ private:
 
     std::string _imageDirectoryPath;
     Ref<OBOperationQueue> _downloadQueue;
+    Ref<DXUserPublishing> _userPublishing;
 };

@@ -1,7 +1,7 @@
 #include "app/library/booksviews/FLSeriesArtworkImageCache.h"
 
 #include "app/library/booksviews/FLSeriesArtworkDownloadOperation.h"
-#include "platform/core/OBBlock.h"
+#include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
@@ -11,15 +11,19 @@
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/fllibrary/FLSeriesItem.h"
 #include "platform/frameworks/fllibrary/FLSeriesManager.h"
+#include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
+#include "platform/frameworks/vxcommoncore/DXUserPublishing.h"
 #include "platform/frameworks/vxcommoncore/FLReachability.h"
 #include "platform/net/OBReachability.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -35,69 +39,40 @@ OBTestHTTPResponse image(const std::string& bytes, const char* type = "image/png
     return r;
 }
 
-// A product profile as the publishing service gives it: the cover's address for a size.
-class TProfile : public OBObject {
-public:
-    std::string cover;
-    Ref<OBURL> urlForCoverImageOfSize(GFSize) { return OBURL::URLWithString(cover); }
-};
+std::string json(const OBValue& value) { return OBJSONSerialization::dataWithJSONObject_options_error(value, 0, nullptr)->toString(); }
 
-// The common core's publishing service, which the sharing issue builds: here only when it is not
-// there yet, answering the profiles of the addresses the test sets.
-class TPublishing : public OBObject {
-public:
-    static std::mutex lock;
-    static std::map<std::string, std::string> covers;
-    static Ref<TPublishing> sharedInstance() {
-        static TPublishing* shared = adopt(new TPublishing()).leak();
-        return Ref<TPublishing>(shared);
-    }
-    void productProfilesForStoreIDs_completion(const OBArray& ids, Ref<OBBlock> completion) {
-        OBDictionary profiles;
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            for (const OBValue& id : ids)
-                if (auto it = covers.find(id.stringValue()); it != covers.end()) {
-                    Ref<TProfile> profile = adopt(new TProfile());
-                    profile->cover = it->second;
-                    profiles.set(it->first, OBValue(Ref<OBObject>(profile)));
-                }
-        }
-        completion->invoke<void, OBValue, OBValue, Ref<OBError>>(OBValue(profiles), OBValue(), nullptr);
-    }
-    static void registerOnce() {
-        static bool once = [] {
-            OBRegistry::shared().def<TProfile, OBObject>("TSeriesArtworkProfile").exposed("urlForCoverImageOfSize:", &TProfile::urlForCoverImageOfSize);
-            if (!obClassNamed("DXUserPublishing"))
-                OBRegistry::shared()
-                    .def<TPublishing, OBObject>("DXUserPublishing")
-                    .classMethod("sharedInstance", &TPublishing::sharedInstance)
-                    .exposed("productProfilesForStoreIDs:completion:", &TPublishing::productProfilesForStoreIDs_completion);
-            return true;
-        }();
-        (void)once;
-    }
-};
-std::mutex TPublishing::lock;
-std::map<std::string, std::string> TPublishing::covers;
+// The store's lookup as a loopback server answers it: the given artwork address for each store ID,
+// whatever the IDs asked, so the server can answer what the store program never would.
+OBTestHTTPResponse lookup(const std::map<std::string, std::string>& covers) {
+    OBDictionary results;
+    for (const auto& [id, address] : covers) results.set(id, OBValue(OBDictionary{{"id", OBValue(id)}, {"artwork", OBValue(address)}}));
+    OBTestHTTPResponse r = OBTestHTTPResponse::text(json(OBValue(OBDictionary{{"results", OBValue(results)}})));
+    r.contentType = "application/json";
+    return r;
+}
+
+std::string writeFile(const std::string& path, const std::string& bytes) {
+    EXPECT_TRUE(OBData::fromString(bytes).writeToFile_atomically(path, true)) << path;
+    return path;
+}
 
 class FLSeriesArtworkImageCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OBTestPump::drain();
-        TPublishing::registerOnce();
         cache = FLSeriesArtworkImageCache::make();
     }
     void TearDown() override {
         cache->downloadQueue()->cancelAllOperations();
         settle();
         cache = nullptr;
-        std::lock_guard<std::mutex> hold(TPublishing::lock);
-        TPublishing::covers.clear();
     }
-    void cover(const std::string& storeID, const std::string& address) {
-        std::lock_guard<std::mutex> hold(TPublishing::lock);
-        TPublishing::covers[storeID] = address;
+    // The store program run with `arguments`, its lookup under the bag key, or at `lookupURL` when given.
+    void startStore(const std::vector<std::string>& arguments, const std::string& lookupURL = "/store/storeplatform-lookup-url") {
+        store = std::make_unique<VSTestStoreBag>(std::string(VYN_BINARY_DIR) + "/bin/store-fixture",
+                                                 OBDictionary{{"storeplatform-lookup-url", OBValue(lookupURL)}}, arguments);
+        ASSERT_TRUE(store->isRunning()) << store->firstLine();
+        cache->setUserPublishing(DXUserPublishing::makeWithURLBag(store->bag()));
     }
     // The series items the series manager knows.
     void seriesItems(const std::vector<std::string>& ids) {
@@ -112,6 +87,14 @@ protected:
         series->updateSeriesDavuIds_completion(ids, [&](Ref<OBError>) { done = true; });
         ASSERT_TRUE(OBTestPump::runUntil([&] { return done; }));
     }
+    // How often the store program was asked for a path.
+    size_t storeRequests(const std::string& path) {
+        auto answer = httplib::Client(store->base()).Get("/_fixture/requests");
+        OBValue requests = answer ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(answer->body), 0, nullptr) : OBValue();
+        size_t n = 0;
+        for (const OBValue& request : requests.array()) n += request["path"].stringValue() == path;
+        return n;
+    }
     void settle() { ASSERT_TRUE(OBTestPump::runUntil([&] { return cache->downloadQueue()->operationCount() == 0; }, 20)); }
     void pass(bool ignore = false) {
         cache->fetchAllImageAssetsIgnoringLocalCache(ignore);
@@ -120,6 +103,7 @@ protected:
 
     OBTemporaryDeviceRoot root;
     OBTestHTTPServer server;
+    std::unique_ptr<VSTestStoreBag> store;
     Ref<FLSeriesArtworkImageCache> cache;
 };
 
@@ -137,13 +121,14 @@ TEST_F(FLSeriesArtworkImageCacheTest, CoversLandAsFilesAndBadAnswersWriteNothing
     OBTestHTTPResponse failing = image(png);
     failing.status = 500;
     server.handle("/files/error", failing);
-    cover("101", server.URLString("/files/101.png"));
-    cover("102", server.URLString("/files/102.jpg"));
-    cover("103", server.URLString("/files/text"));
-    cover("104", server.URLString("/files/error"));
-    cover("105", "file://" + root.path() + "/secret.png");
-    cover("106", server.URLString("/files/big"));
-    cover("../107", server.URLString("/files/gone"));
+    server.handle("/lookup", lookup({{"101", server.URLString("/files/101.png")},
+                                     {"102", server.URLString("/files/102.jpg")},
+                                     {"103", server.URLString("/files/text")},
+                                     {"104", server.URLString("/files/error")},
+                                     {"105", "file://" + root.path() + "/secret.png"},
+                                     {"106", server.URLString("/files/big")},
+                                     {"../107", server.URLString("/files/gone")}}));
+    startStore({}, server.URLString("/lookup"));
     seriesItems({"101", "102", "103", "104", "105", "106", "../107"});
     BCCoverCache::sharedInstance()->setNegativeResultForBookId("101");
     pass();
@@ -177,10 +162,17 @@ TEST_F(FLSeriesArtworkImageCacheTest, DownloadsQueueOnceAndFollowReachabilityAnd
     static int runs = 0;
     const int base = 1000 * ++runs;
     const std::string a = std::to_string(base + 1), b = std::to_string(base + 2), c = std::to_string(base + 3);
-    server.handle("/files/" + a, image(pngOf(2)));
-    server.handle("/files/" + b, image(pngOf(2)));
-    cover(a, server.URLString("/files/" + a));
-    cover(b, server.URLString("/files/" + b));
+    // The store program knows the three items and serves the covers of its lookups.
+    OBArray items;
+    OBDictionary files;
+    for (const std::string& id : {a, b, c}) {
+        items.push_back(OBValue(OBDictionary{{"itemId", OBValue(int64_t(std::stoll(id)))}, {"title", OBValue("Series book " + id)}}));
+        files.set(id + "-300x300.png", OBValue(writeFile(root.path() + "/" + id + ".png", pngOf(2))));
+    }
+    const std::string scenario = writeFile(root.path() + "/scenario.json",
+                                           json(OBValue(OBDictionary{{"items", OBValue(items)}, {"files", OBValue(files)}})));
+    startStore({"--scenario", scenario});
+    const std::string coverOf = "/files/" + a + "-300x300.png";
     seriesItems({a});
     cache->downloadQueue()->setSuspended(true);
     cache->fetchAllImageAssetsIgnoringLocalCache(false);
@@ -193,9 +185,9 @@ TEST_F(FLSeriesArtworkImageCacheTest, DownloadsQueueOnceAndFollowReachabilityAnd
     settle();
     EXPECT_TRUE(cache->imageExistsForStoreID(a));
     pass();
-    EXPECT_EQ(server.requestsForPath("/files/" + a).size(), 1u) << "a file is not downloaded again";
+    EXPECT_EQ(storeRequests(coverOf), 1u) << "a file is not downloaded again";
     pass(true);
-    EXPECT_EQ(server.requestsForPath("/files/" + a).size(), 2u) << "ignoring the files downloads again";
+    EXPECT_EQ(storeRequests(coverOf), 2u) << "ignoring the files downloads again";
 
     OBReachability* system = OBReachability::reachabilityForInternetConnection();
     system->setTestingStatus(OBNotReachable);
@@ -205,8 +197,6 @@ TEST_F(FLSeriesArtworkImageCacheTest, DownloadsQueueOnceAndFollowReachabilityAnd
     EXPECT_FALSE(cache->imageExistsForStoreID(b));
     system->setTestingStatus(OBReachableViaWiFi);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return cache->imageExistsForStoreID(b); }, 20)) << "regaining the network fetches what is missing";
-    server.handle("/files/" + c, image(pngOf(2)));
-    cover(c, server.URLString("/files/" + c));
     seriesItems({a, b, c});  // a series change while online downloads the new one
     ASSERT_TRUE(OBTestPump::runUntil([&] { return cache->imageExistsForStoreID(c); }, 20));
     system->setTestingStatus(OBNotReachable);

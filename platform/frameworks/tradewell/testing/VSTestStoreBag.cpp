@@ -6,8 +6,10 @@ namespace {
 constexpr std::string_view kAddressLine = "store-fixture: http://127.0.0.1:";
 }  // namespace
 
-VSTestStoreBag::VSTestStoreBag(const std::string& program, const OBDictionary& values) {
-    _store = std::make_unique<OBTestProcess>(std::vector<std::string>{program});
+VSTestStoreBag::VSTestStoreBag(const std::string& program, const OBDictionary& values, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    _store = std::make_unique<OBTestProcess>(std::move(command));
     _firstLine = _store->readLine();
     if (_firstLine.rfind(kAddressLine, 0) != 0) return;
     _base = _firstLine.substr(std::string_view("store-fixture: ").size());

@@ -9,13 +9,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class OBTestProcess;
 
 class VSTestStoreBag {
 public:
-    // `program` is the store program's path; the bag holds `values`.
-    VSTestStoreBag(const std::string& program, const OBDictionary& values);
+    // `program` is the store program's path, run with `arguments` (a scenario, files); the bag holds `values`.
+    VSTestStoreBag(const std::string& program, const OBDictionary& values, const std::vector<std::string>& arguments = {});
     ~VSTestStoreBag();
     VSTestStoreBag(const VSTestStoreBag&) = delete;
     VSTestStoreBag& operator=(const VSTestStoreBag&) = delete;
