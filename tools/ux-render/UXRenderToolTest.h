@@ -19,13 +19,15 @@ protected:
     explicit UXRenderToolTest(std::string folderPrefix) : folderPrefix_(std::move(folderPrefix)) {}
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / (folderPrefix_ + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
+        std::filesystem::create_directories(dir / "tmp");
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::string at(const char* name) const { return (dir / name).string(); }
     int run(const std::string& args) const {
         // Bounded, so a tool that hangs fails the test instead.
-        std::string command = "timeout 60 " + std::string(UX_RENDER_TOOL) + " " + args + " > " + at("stdout") + " 2> " + at("stderr");
+        // Its temporaries go in this test's own folder, where a check sees only this test's runs.
+        std::string command = "TMPDIR=" + tmp().string() + " timeout 60 " + std::string(UX_RENDER_TOOL) + " " + args + " > " +
+                              at("stdout") + " 2> " + at("stderr");
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -33,6 +35,8 @@ protected:
         std::optional<OBData> d = OBData::dataWithContentsOfFile(at(name));
         return d ? d->toString() : std::string();
     }
+    // Where the tool's runs keep their temporaries.
+    std::filesystem::path tmp() const { return dir / "tmp"; }
     std::filesystem::path dir;
 
 private:

@@ -34,7 +34,7 @@ TEST_F(UXRenderBookList, ShowsTheRealListInBothSizesAndTheCoverView) {
     // The cover fills the width of the phone: the fixture's teal cover stands in the middle.
     const GFPixel middle = GFImage::makeWithContentsOfFile(at("out.png"))->pixelAt(187, 300);
     EXPECT_GT(int(middle.green), int(middle.red) + 40);
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+    for (const auto& entry : fs::directory_iterator(tmp()))
         EXPECT_EQ(entry.path().filename().string().rfind("ux-render-shelf-", 0), std::string::npos) << entry.path();
 
     std::ofstream(at("nocover.json")) << R"({"bookcover": {"cover": "missing.png"}})";

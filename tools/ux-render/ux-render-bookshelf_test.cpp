@@ -32,7 +32,7 @@ TEST_F(UXRenderBookshelf, ShowsTheBooksOnTheRealShelfAndLeavesNothingBehind) {
     // The store's next book of a series shows on the all-books shelf too, in the first column of the fourth row.
     const GFPixel next = image->pixelAt(50, 500);
     EXPECT_GT(next.blue, next.red + 40) << int(next.red) << " " << int(next.green) << " " << int(next.blue);
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+    for (const auto& entry : fs::directory_iterator(tmp()))
         EXPECT_EQ(entry.path().filename().string().rfind("ux-render-shelf-", 0), std::string::npos) << entry.path();
 
     std::ofstream(at("bad.json")) << R"({"bookshelf": [{"title": "X", "banner": "golden"}]})";

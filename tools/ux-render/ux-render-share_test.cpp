@@ -32,7 +32,7 @@ TEST_F(UXRenderShare, ShowsTheSheetOfABookAndOfAHighlightOverTheLibraryList) {
     // A highlight that may be quoted goes to Nearshare too; its scratch annotation store is gone after.
     ASSERT_EQ(run("--scale 1 --describe " + at("highlight.png") + " " + fixtures + "share-sheet-highlight.json"), 0) << read("stderr");
     EXPECT_NE(read("stdout").find("Nearshare"), std::string::npos);
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+    for (const auto& entry : fs::directory_iterator(tmp()))
         EXPECT_EQ(entry.path().filename().string().rfind("ux-render-share-", 0) == 0 && entry.path().extension() == ".sqlite", false)
             << entry.path();
 }
