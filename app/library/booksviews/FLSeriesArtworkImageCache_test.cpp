@@ -152,7 +152,9 @@ TEST_F(FLSeriesArtworkImageCacheTest, CoversLandAsFilesAndBadAnswersWriteNothing
     BCCoverCache::sharedInstance()->registerGenericCoverData(OBData::fromString(generic));
     EXPECT_FALSE(cache->imageForStoreID("101"));
     Ref<OBError> error;
+    BCCoverCache::sharedInstance()->setNegativeResultForBookId("101");
     EXPECT_TRUE(cache->removeImageForStoreID_error("101", &error));
+    EXPECT_FALSE(BCCoverCache::sharedInstance()->hasNegativeResultForBookId("101")) << "the cover cache heard of the delete";
     EXPECT_FALSE(cache->removeImageForStoreID_error("101", &error));
     EXPECT_FALSE(error);
 }
