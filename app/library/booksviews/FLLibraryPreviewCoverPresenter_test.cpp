@@ -11,6 +11,7 @@
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryTableDataSource.h"
 #include "platform/frameworks/fllibrary/FLLibraryTesting.h"
+#include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/frameworks/vxcommoncore/VXActivityViewController.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXPreviewAction.h"
@@ -22,13 +23,13 @@
 namespace {
 
 // The application delegate as the store preview asks it.
-class TConnection : public OBObject {
+class TConnection : public OBObject, public UXApplicationDelegate {
 public:
     bool online = false;
     bool isConnectedToInternet() { return online; }
     static Ref<TConnection> make() {
         static bool once = [] {
-            OBRegistry::shared().def<TConnection, OBObject>("TPreviewConnection").exposed("isConnectedToInternet", &TConnection::isConnectedToInternet);
+            OBRegistry::shared().def<TConnection, OBObject>("TPreviewConnection").adopts("UXApplicationDelegate").exposed("isConnectedToInternet", &TConnection::isConnectedToInternet);
             return true;
         }();
         (void)once;
@@ -173,8 +174,18 @@ TEST_F(FLLibraryPreviewTest, ShareSheetValuesAndTheStorePreviewOnlyOnline) {
         return FLLibraryPreviewStorePresenter::previewPresenterForBook_library_originatingViewController(book(title).get(), library.get(),
                                                                                                       origin.get());
     };
-    EXPECT_EQ(store("Store Only"), nullptr) << "offline";
+    ASSERT_TRUE(book("Local"));
+    EXPECT_EQ(store("Local"), nullptr) << "no application to ask";
+    app->launchWithOptions({});  // the launched application is the shared one
+    ASSERT_EQ(UXApplication::sharedApplication(), app.get());
+    EXPECT_EQ(store("Local"), nullptr) << "offline";
     connection->online = true;
+    // The store's page address comes from the bag: the store program and its bag stand in for the store.
+    VSTestStoreBag bag(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", OBDictionary{{"product-page", OBValue("/product-page")}});
+    ASSERT_TRUE(bag.isRunning()) << bag.firstLine();
+    Ref<FLLibraryPreviewStorePresenter> online = store("Local");
+    ASSERT_TRUE(online) << "online, with a store identifier";
+    EXPECT_TRUE(online->previewingContext_viewControllerForLocation(nullptr, {0, 0})) << "the store's page";
     EXPECT_EQ(store("Cloud"), nullptr) << "no store identifier";
     app->setDelegate(nullptr);
 }
