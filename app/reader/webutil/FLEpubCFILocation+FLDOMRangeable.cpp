@@ -1,6 +1,9 @@
 #include "app/reader/webutil/FLEpubCFILocation+FLDOMRangeable.h"
 
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLEpubCFILocation.h"
+#include "app/reader/bookmodel/FLLocation.h"
 #include "platform/core/OBString.h"
 #include "platform/web/dom/DOMCharacterData.h"
 #include "platform/web/dom/DOMDocument.h"
@@ -81,6 +84,62 @@ std::vector<FLEpubCFIStep> innerSteps(const FLEpubCFIPath& path, const FLEpubCFI
     return first == all.size() ? std::vector<FLEpubCFIStep>{} : std::vector<FLEpubCFIStep>(all.begin() + first, all.end());
 }
 
+
+// The even step of an element: twice its place among its parent's element children.
+FLEpubCFIStep elementStep(const DOMElement* element) {
+    int64_t place = 1;
+    for (const DOMNode* n = element->previousSibling(); n; n = n->previousSibling())
+        if (n->nodeType() == DOM_ELEMENT_NODE) ++place;
+    return {2 * place, element->getAttribute("id"), false};
+}
+
+// The steps from the root element down to the element (the root itself takes none); none when
+// the element is not inside the document's root.
+std::optional<std::vector<FLEpubCFIStep>> stepsTo(const DOMElement* element, const DOMElement* root) {
+    std::vector<FLEpubCFIStep> steps;
+    for (const DOMNode* n = element; n != root; n = n->parentNode()) {
+        auto* e = dynamic_cast<const DOMElement*>(n);
+        if (!e) return std::nullopt;
+        steps.push_back(elementStep(e));
+    }
+    return std::vector<FLEpubCFIStep>(steps.rbegin(), steps.rend());
+}
+
+// A boundary as the text gap that holds it: the odd step between element children and the
+// characters of the gap's text before it.
+std::optional<FLEpubCFIPath> innerPath(const DOMNode* container, uint64_t offset, const DOMElement* root) {
+    const DOMNode* parent = container;
+    size_t childIndex = offset;
+    uint64_t characters = 0;
+    if (isText(container)) {
+        parent = container->parentNode();
+        childIndex = container->indexInParent();
+        characters = offset;
+    } else if (container->nodeType() != DOM_ELEMENT_NODE) {
+        return std::nullopt;
+    }
+    auto* element = dynamic_cast<const DOMElement*>(parent);
+    if (!element) return std::nullopt;
+    std::optional<std::vector<FLEpubCFIStep>> steps = stepsTo(element, root);
+    if (!steps) return std::nullopt;
+    int64_t elementsBefore = 0;
+    bool inGap = true;
+    for (size_t i = childIndex; i-- > 0;) {
+        const DOMNode* sibling = parent->childAt(i);
+        if (sibling->nodeType() == DOM_ELEMENT_NODE) {
+            ++elementsBefore;
+            inGap = false;
+        } else if (inGap && isText(sibling)) {
+            characters += obUTF16Length(static_cast<const DOMCharacterData*>(sibling)->data());
+        }
+    }
+    FLEpubCFIPath path;
+    path.steps = std::move(*steps);
+    path.steps.push_back({2 * elementsBefore + 1, {}, false});
+    path.offset = FLEpubCFIOffset{int64_t(characters), {}, {}, 0};
+    return path;
+}
+
 }  // namespace
 
 Ref<DOMRange> DOMRangeInDocument(const FLEpubCFILocation* location, DOMDocument* document) {
@@ -100,4 +159,30 @@ Ref<DOMRange> DOMRangeInDocument(const FLEpubCFILocation* location, DOMDocument*
         return nullptr;
     }
     return range;
+}
+
+Ref<FLEpubCFILocation> locationForDOMRange_inSpine(const DOMRange* range, int64_t spineStep, int64_t ordinal,
+                                                   std::string_view idref) {
+    if (!range || spineStep < 0 || spineStep == FLNotFound || ordinal < 0 || !range->startContainer()) return nullptr;
+    DOMDocument* document = range->startContainer()->ownerDocument();
+    const DOMElement* root = document ? document->documentElement() : nullptr;
+    if (!root) return nullptr;
+    std::optional<FLEpubCFIPath> start = innerPath(range->startContainer(), range->startOffset(), root);
+    std::optional<FLEpubCFIPath> end = range->collapsed() ? start : innerPath(range->endContainer(), range->endOffset(), root);
+    if (!start || !end) return nullptr;
+    const auto inBook = [&](FLEpubCFIPath inner) {
+        FLEpubCFIPath path = FLEpubCFI::documentPath(spineStep, ordinal, idref);
+        inner.steps.front().indirect = true;
+        path.steps.insert(path.steps.end(), inner.steps.begin(), inner.steps.end());
+        path.offset = inner.offset;
+        return path;
+    };
+    return FLEpubCFILocation::makeWithParsedCFI(FLEpubCFI::fromPaths(inBook(*start), inBook(*end)));
+}
+
+Ref<FLEpubCFILocation> locationForDOMRange_inChapter(const DOMRange* range, FLDocument* chapter) {
+    if (!range || !chapter) return nullptr;
+    Ref<DXBookInfo> book = chapter->bookInfo();
+    if (!book) return nullptr;
+    return locationForDOMRange_inSpine(range, book->spineIndex(), chapter->documentOrdinal(), chapter->manifestId());
 }
