@@ -31,7 +31,7 @@ TEST(IsOkForBookToLoad, OnlyBookSchemesAndDataImagesPass) {
 TEST(IsOkForBookToLoad, FilesPassOnlyInsideTheAppsBundle) {
     OBTemporaryDeviceRoot root;
     const std::string bundlePath = root.makeFolder("/Applications/Folians.app");
-    OBBundle* before = OBBundle::mainBundle();
+    Ref<OBBundle> before(OBBundle::mainBundle());  // held: replacing the main bundle lets it go
     OBBundle::setMainBundle(OBBundle::bundleWithPath(bundlePath));
     struct Case { std::string path; bool ok; };
     const Case cases[] = {
@@ -44,5 +44,5 @@ TEST(IsOkForBookToLoad, FilesPassOnlyInsideTheAppsBundle) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsOkForBookToLoad(OBURL::fileURLWithPath(c.path).get()), c.ok) << c.path;
-    OBBundle::setMainBundle(Ref<OBBundle>(before));
+    OBBundle::setMainBundle(before);
 }
