@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-ScriptClassRef EpubReadingSystemJS::s_Class = nullptr;
-std::mutex EpubReadingSystemJS::s_ClassLock;
-
 namespace {
 
 constexpr ScriptPropertyAttributes kReadOnly = kScriptPropertyAttributeReadOnly | kScriptPropertyAttributeDontDelete;
@@ -43,19 +40,12 @@ const ScriptStaticValue kValues[] = {
     {"name", nameGetter, nullptr, kReadOnly}, {"version", versionGetter, nullptr, kReadOnly}, {nullptr, nullptr, nullptr, 0}};
 const ScriptStaticFunction kFunctions[] = {{"hasFeature", hasFeature, kReadOnly}, {nullptr, nullptr, 0}};
 
+
 }  // namespace
 
-ScriptClassRef EpubReadingSystemJS::classDefinition(bool create) {
-    std::lock_guard<std::mutex> hold(s_ClassLock);
-    if (!s_Class && create) {
-        ScriptClassDefinition definition = kScriptClassDefinitionEmpty;
-        definition.className = "EpubReadingSystem";
-        definition.staticValues = kValues;
-        definition.staticFunctions = kFunctions;
-        s_Class = ScriptClassCreate(&definition);
-    }
-    return s_Class;
-}
+ScriptClassCache& EpubReadingSystemJS::s_Class = *new ScriptClassCache("EpubReadingSystem", kValues, kFunctions);
+
+ScriptClassRef EpubReadingSystemJS::classDefinition(bool create) { return s_Class.get(create); }
 
 void EpubReadingSystemJS::installIntoContext(ScriptContextRef ctx, ScriptObjectRef windowObject, bool isMainFrame) {
     ScriptObjectRef navigator = ScriptObjectGetPropertyWithUTF8CStringAsObject(ctx, windowObject, "navigator", nullptr);
@@ -65,11 +55,6 @@ void EpubReadingSystemJS::installIntoContext(ScriptContextRef ctx, ScriptObjectR
     ScriptObjectSetPropertyWithUTF8CString(ctx, navigator, "epubReadingSystem", system, kReadOnly, nullptr);
 }
 
-void EpubReadingSystemJS::FoliansIsQuittingJS() {
-    std::lock_guard<std::mutex> hold(s_ClassLock);
-    if (!s_Class) return;
-    ScriptClassRelease(s_Class);
-    s_Class = nullptr;
-}
+void EpubReadingSystemJS::FoliansIsQuittingJS() { s_Class.release(); }
 
 bool EpubReadingSystemIsMainFrame(ScriptObjectRef object) { return object && ScriptObjectGetPrivate(object) == &kMainFrameMarker; }

@@ -2,8 +2,8 @@
 // The EPUB reading-system object, "navigator.epubReadingSystem", that book
 // scripts ask what reads them: its name, version and features. Made once per
 // process; each window gets an object that knows whether its frame is the main one.
+#include "app/reader/webutil/ScriptClassCache.h"
 #include "platform/web/script/ScriptBase.h"
-#include <mutex>
 
 class EpubReadingSystemJS {
 public:
@@ -17,8 +17,7 @@ public:
 
 private:
     EpubReadingSystemJS() = delete;
-    static ScriptClassRef s_Class;
-    static std::mutex s_ClassLock;
+    static ScriptClassCache& s_Class;  // lives for the process, never destroyed
 };
 
 // Whether the object was made for a main frame.

@@ -8,9 +8,6 @@
 #include <cmath>
 #include <string>
 
-ScriptClassRef FoliansJSObject::FoliansJSObjectClass = nullptr;
-std::mutex FoliansJSObject::s_ClassLock;
-
 namespace {
 
 constexpr ScriptPropertyAttributes kFoliansAttributes = kScriptPropertyAttributeReadOnly | kScriptPropertyAttributeDontDelete;
@@ -64,7 +61,10 @@ const ScriptStaticValue kStaticValues[] = {{"version", versionGetter, nullptr, k
 const ScriptStaticFunction kStaticFunctions[] = {
     {"paginate", paginateFunction, kFoliansAttributes}, {"log", logFunction, kFoliansAttributes}, {nullptr, nullptr, 0}};
 
+
 }  // namespace
+
+ScriptClassCache& FoliansJSObject::FoliansJSObjectClass = *new ScriptClassCache("Folians", kStaticValues, kStaticFunctions);
 
 FoliansJSObject::~FoliansJSObject() = default;
 
@@ -80,24 +80,9 @@ void FoliansJSObject::scriptObjectAvailable(ScriptContextRef ctx, ScriptObjectRe
                                            kFoliansAttributes, nullptr);
 }
 
-ScriptClassRef FoliansJSObject::getJSClassDefinition(bool create) {
-    std::lock_guard<std::mutex> hold(s_ClassLock);
-    if (!FoliansJSObjectClass && create) {
-        ScriptClassDefinition definition = kScriptClassDefinitionEmpty;
-        definition.className = "Folians";
-        definition.staticValues = kStaticValues;
-        definition.staticFunctions = kStaticFunctions;
-        FoliansJSObjectClass = ScriptClassCreate(&definition);
-    }
-    return FoliansJSObjectClass;
-}
+ScriptClassRef FoliansJSObject::getJSClassDefinition(bool create) { return FoliansJSObjectClass.get(create); }
 
-void FoliansJSObject::FoliansIsQuittingJS() {
-    std::lock_guard<std::mutex> hold(s_ClassLock);
-    if (!FoliansJSObjectClass) return;
-    ScriptClassRelease(FoliansJSObjectClass);
-    FoliansJSObjectClass = nullptr;
-}
+void FoliansJSObject::FoliansIsQuittingJS() { FoliansJSObjectClass.release(); }
 
 double FoliansJSObject::paginate(double pageWidth, double gutterWidth, double scrollWidth) {
     if (!std::isfinite(pageWidth) || pageWidth <= 0 || !std::isfinite(gutterWidth) || !std::isfinite(scrollWidth)) return 0;

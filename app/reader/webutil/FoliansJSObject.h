@@ -3,8 +3,8 @@
 // the app's version, the page count of a document laid out in columns
 // ("paginate"), and log lines. One handler for the process; the script class is
 // made for the first page and released when the app quits.
+#include "app/reader/webutil/ScriptClassCache.h"
 #include "platform/web/script/ScriptBase.h"
-#include <mutex>
 
 class FoliansJSObject {
 public:
@@ -29,6 +29,5 @@ public:
 
 private:
     FoliansJSObject() = default;
-    static ScriptClassRef FoliansJSObjectClass;
-    static std::mutex s_ClassLock;
+    static ScriptClassCache& FoliansJSObjectClass;  // lives for the process, never destroyed
 };
