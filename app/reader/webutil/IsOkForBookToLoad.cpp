@@ -18,9 +18,9 @@ bool equalsIgnoringASCIICase(std::string_view a, std::string_view b) {
 // "data:image/png;base64,…": the media type before the parameters must be an image's.
 // A data URL with no media type is text, so it is refused too.
 bool isDataImage(const OBURL& url) {
-    const std::string spec = url.resourceSpecifier();
-    const size_t end = spec.find_first_of(";,");
-    const std::string_view type = std::string_view(spec).substr(0, end == std::string::npos ? spec.size() : end);
+    const std::string specifier = url.resourceSpecifier();
+    const size_t end = specifier.find_first_of(";,");
+    const std::string_view type = std::string_view(specifier).substr(0, end == std::string::npos ? specifier.size() : end);
     return type.size() > 6 && equalsIgnoringASCIICase(type.substr(0, 6), "image/");
 }
 
