@@ -41,7 +41,10 @@ ScriptValueRef toScript(ScriptContextRef ctx, const OBValue& value, int depth, C
         case OBValue::Kind::Bool: return ScriptValueMakeBoolean(ctx, value.boolValue());
         case OBValue::Kind::Integer:
         case OBValue::Kind::Real: return ScriptValueMakeNumber(ctx, value.doubleValue());
-        case OBValue::Kind::String: return ScriptValueMakeStringFromUTF8CString(ctx, value.string().c_str());
+        case OBValue::Kind::String: {
+            TemporaryName text(value.string());  // the whole string, zero bytes included
+            return ScriptValueMakeString(ctx, text.get());
+        }
         case OBValue::Kind::Object: {
             Ref<OBURL> url = value.objectAs<OBURL>();
             return url ? ScriptValueMakeStringFromUTF8CString(ctx, url->absoluteString().c_str()) : nullptr;
