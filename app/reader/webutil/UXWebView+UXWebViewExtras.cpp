@@ -258,6 +258,10 @@ bool isPlayingMedia(UXWebView* view) { return firstPlaying(view, "video,audio") 
 
 DOMElement* getPlayingVideoElement(UXWebView* view) { return firstPlaying(view, "video"); }
 
+void reloadFromOrigin(UXWebView* view) {
+    if (view) view->browserView()->reload();  // this engine keeps no cache to bypass
+}
+
 double ancestorScale(const UXWebView* view) {
     const OBClass* spread = obClassNamed("FLPictureBookView");
     static const OBSel scale = obSel("scale");

@@ -49,6 +49,9 @@ GFRect rectForContentAtPoint(UXWebView* view, GFPoint point);
 bool isPlayingMedia(UXWebView* view);
 DOMElement* getPlayingVideoElement(UXWebView* view);
 
+// Loads the page again from its source, past any cache.
+void reloadFromOrigin(UXWebView* view);
+
 // The scale of the nearest picture-book spread view around the web view, else 1.
 double ancestorScale(const UXWebView* view);
 

@@ -142,6 +142,10 @@ TEST(UXWebViewExtras, SelectionAndMedia) {
     EXPECT_FALSE(isPlayingMedia(view.get()));
     EXPECT_EQ(getPlayingVideoElement(view.get()), nullptr);
     EXPECT_EQ(ancestorScale(view.get()), 1);
+    d->getElementById("p")->setAttribute_value("id", "changed");
+    reloadFromOrigin(view.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading(); }));
+    EXPECT_TRUE(documentOf(view.get())->getElementById("p"));
 }
 
 TEST(UXWebViewExtras, BlackOrWhite) {
