@@ -1,7 +1,10 @@
 #include "app/reader/webutil/FLDOMRangeable.h"
 
 #include "app/reader/bookmodel/FLEpubCFILocation.h"
+#include "app/reader/bookmodel/FLEpubBook.h"
+#include "app/reader/bookmodel/FLEpubBookFolder.h"
 #include "app/reader/bookmodel/FLEpubLocation.h"
+#include "app/reader/webutil/FLEpubCFILocation+FLDOMRangeable.h"
 #include "app/reader/webutil/DOMNode+FoliansAdditions.h"
 #include "app/reader/webutil/WebUtilTestSupport.h"
 #include "platform/core/OBAssertion.h"
@@ -9,6 +12,8 @@
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/dom/DOMText.h"
+#include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -162,4 +167,41 @@ TEST(FLDOMRangeable, AWebViewWithoutADocumentIsReported) {
     EXPECT_EQ(nodeForPath(empty.get(), {}), nullptr);
     ASSERT_EQ(capture.reports().size(), 1u);
     EXPECT_NE(capture.reports()[0].message.find("document"), std::string::npos);
+}
+
+TEST(FLDOMRangeable, PathsAndCFIsRoundTripInRealBooks) {
+    const char* books[] = {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub",
+                           "/usr/share/doc/ubuntu-packaging-guide-epub/ubuntu-packaging-guide.epub"};
+    size_t checkedBooks = 0;
+    for (const char* path : books) {
+        if (!std::filesystem::exists(path)) {
+            std::printf("skipped: %s is not installed\n", path);
+            continue;
+        }
+        std::optional<FLEpubBook> book = FLEpubBook::read(path, nullptr, nullptr);
+        Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(path, nullptr);
+        ASSERT_TRUE(book && folder) << path;
+        size_t nodes = 0;
+        for (const FLEpubDocumentEntry* entry : book->spineDocuments()) {
+            std::optional<OBData> bytes = folder->readFile(entry->href, nullptr);
+            ASSERT_TRUE(bytes) << entry->href;
+            Ref<UXWebView> view = webViewShowing(std::string(reinterpret_cast<const char*>(bytes->bytes()), bytes->length()));
+            DOMDocument* document = documentOf(view.get());
+            ASSERT_TRUE(document && document->body()) << entry->href;
+            for (DOMNode* n = document->body()->firstChild(); n; n = n->traverseNext(document->body()), ++nodes) {
+                ASSERT_EQ(nodeForPath(view.get(), locationPath(n)), n) << entry->href;
+                if (n->nodeType() != DOM_TEXT_NODE) continue;
+                Ref<DOMRange> range = document->createRange();
+                range->selectNodeContents(n);
+                Ref<FLEpubCFILocation> cfi = locationForDOMRange_inSpine(range.get(), 6, entry->ordinal, entry->manifestId);
+                ASSERT_TRUE(cfi) << entry->href;
+                Ref<DOMRange> back = DOMRangeInWebView(cfi.get(), view.get());
+                ASSERT_TRUE(back) << cfi->cfi();
+                EXPECT_EQ(back->text(), range->text()) << cfi->cfi();
+            }
+        }
+        EXPECT_GT(nodes, 100u) << path;
+        ++checkedBooks;
+    }
+    if (!checkedBooks) std::printf("skipped: no real book is installed\n");
 }
