@@ -30,6 +30,11 @@ bool linkOne(const fs::path& from, const fs::path& to, Ref<OBError>* outError) {
 
 }  // namespace
 
+bool isDirectoryPath(OBFileManager*, const std::string& path) {
+    bool directory = false;
+    return OBFileManager::make()->fileExistsAtPath(path, &directory) && directory;
+}
+
 std::string nonCollidingNameForFileName_inDestPath(OBFileManager*, const std::string& fileName, const std::string& folder) {
     if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos) return {};
     auto taken = [&](const std::string& name) {

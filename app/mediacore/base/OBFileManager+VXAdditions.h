@@ -1,6 +1,6 @@
 #pragma once
-// The media core's file additions: a name that does not collide in a folder,
-// and a hard-linked copy of a folder tree.
+// The media core's file additions: whether a path is a folder, a name that does
+// not collide in a folder, and a hard-linked copy of a folder tree.
 
 #include <string>
 
@@ -10,6 +10,9 @@ class OBURL;
 template <class T>
 class Ref;
 
+// "isDirectoryPath:": something exists at the path and it is a folder. It asks a
+// file manager of its own, not the one given.
+bool isDirectoryPath(OBFileManager* manager, const std::string& path);
 // "nonCollidingNameForFileName:inDestPath:": the name itself when it is free in
 // the folder, else "<base> <n>.<ext>" for the first free n from 1. A name that
 // is not a plain file name ("/" inside, "." or "..") answers "".

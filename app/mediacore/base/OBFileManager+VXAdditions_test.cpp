@@ -45,3 +45,14 @@ TEST(OBFileManagerVXAdditions, SafeLinkMakesTheTreeOfHardLinksAndLeavesLinksOut)
                                                   OBURL::fileURLWithPath(to.string()).get(), &error));
     EXPECT_TRUE(error);
 }
+
+TEST(OBFileManagerVXAdditions, DirectoryPathsAreFoldersThatExist) {
+    OBTemporaryDeviceRoot root;
+    const std::string folder = root.makeFolder("/var/mobile/Books");
+    std::ofstream(folder + "/a.epub") << "x";
+    std::filesystem::create_directory_symlink(folder, root.path() + "/link");
+    struct Case { std::string path; bool folder; };
+    const Case cases[] = {{folder, true}, {folder + "/a.epub", false}, {folder + "/missing", false}, {"", false},
+                          {root.path() + "/link", true}};
+    for (const Case& c : cases) EXPECT_EQ(isDirectoryPath(nullptr, c.path), c.folder) << c.path;
+}

@@ -85,6 +85,9 @@ private:
 // Runs body(duk) in a protected call; body leaves exactly one value on the
 // stack. On success that value stays on top and the call answers true; on a
 // throw the thrown value goes to *exception (when given) and nothing stays.
+// The body runs in the caller's frame (the engine gives a safe call none of its
+// own), so inside a native callback its arguments sit below: the body reaches
+// its nargs values from the top, never by absolute index.
 template <class F>
 bool protectedCall(OpaqueScriptContext* ctx, duk_idx_t nargs, ScriptValueRef* exception, F&& body) {
     using Body = std::remove_reference_t<F>;

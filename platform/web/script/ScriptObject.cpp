@@ -288,7 +288,7 @@ bool ScriptObjectHasProperty(ScriptContextRef ctx, ScriptObjectRef object, Scrip
     pushHandle(ctx, object);
     pushName(ctx->duk, name);
     if (!protectedCall(ctx, 2, nullptr, [](duk_context* duk) {
-            duk_push_boolean(duk, duk_is_object(duk, 0) && duk_has_prop(duk, 0));
+            duk_push_boolean(duk, duk_is_object(duk, -2) && duk_has_prop(duk, -2));
         }))
         return false;
     const bool answer = duk_get_boolean(ctx->duk, -1);
@@ -302,7 +302,7 @@ ScriptValueRef ScriptObjectGetProperty(ScriptContextRef ctx, ScriptObjectRef obj
     Entry entry(ctx);
     pushHandle(ctx, object);
     pushName(ctx->duk, name);
-    if (!protectedCall(ctx, 2, exception, [](duk_context* duk) { duk_get_prop(duk, 0); })) return nullptr;
+    if (!protectedCall(ctx, 2, exception, [](duk_context* duk) { duk_get_prop(duk, -2); })) return nullptr;
     return takeTop(ctx);
 }
 

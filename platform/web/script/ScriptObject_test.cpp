@@ -140,6 +140,31 @@ TEST(ScriptObject, FunctionsAreCalledAndConstructed) {
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
 }
 
+// A callback's own arguments must not get in the way of the values it asks about.
+ScriptValueRef describeArguments(ScriptContextRef ctx, ScriptObjectRef, ScriptObjectRef, size_t count,
+                                 const ScriptValueRef args[], ScriptValueRef*) {
+    ScriptStringRef key = ScriptStringCreate("marker");
+    ScriptObjectRef global = ScriptContextGetGlobalObject(ctx);
+    const std::string text = std::to_string(ScriptValueToNumber(ctx, args[count - 1], nullptr)) + " " +
+                             scriptText(ctx, ScriptObjectGetProperty(ctx, global, key, nullptr)) + " " +
+                             (ScriptObjectHasProperty(ctx, global, key) ? "has" : "lacks") + " " +
+                             (ScriptValueIsEqual(ctx, args[0], args[count - 1], nullptr) ? "equal" : "differ");
+    ScriptStringRelease(key);
+    ScriptStringRef answer = ScriptStringCreate(text);
+    ScriptValueRef value = ScriptValueMakeString(ctx, answer);
+    ScriptStringRelease(answer);
+    return value;
+}
+
+TEST(ScriptObject, NativeCallsInsideACallbackReachTheirOwnValues) {
+    ScriptTestContext ctx;
+    ScriptStringRef name = ScriptStringCreate("describe");
+    setGlobal(ctx, "describe", ScriptObjectMakeFunctionWithCallback(ctx, name, describeArguments), 0);
+    ScriptStringRelease(name);
+    scriptEval(ctx, "var marker = 'here'");
+    EXPECT_EQ(scriptText(ctx, scriptEval(ctx, "describe({}, 'x', '42')")), "42.000000 here has differ");
+}
+
 TEST(ScriptObject, JSONBothWays) {
     ScriptTestContext ctx;
     ScriptStringRef json = ScriptStringCreate("{\"a\":[1,true,null],\"b\":\"x\"}");

@@ -94,7 +94,7 @@ bool ScriptValueIsEqual(ScriptContextRef ctx, ScriptValueRef a, ScriptValueRef b
     Entry entry(ctx);
     pushHandle(ctx, a);
     pushHandle(ctx, b);
-    if (!protectedCall(ctx, 2, exception, [](duk_context* duk) { duk_push_boolean(duk, duk_equals(duk, 0, 1)); }))
+    if (!protectedCall(ctx, 2, exception, [](duk_context* duk) { duk_push_boolean(duk, duk_equals(duk, -2, -1)); }))
         return false;
     const bool answer = duk_get_boolean(ctx->duk, -1);
     duk_pop(ctx->duk);
@@ -117,7 +117,7 @@ bool ScriptValueIsInstanceOfConstructor(ScriptContextRef ctx, ScriptValueRef val
     Entry entry(ctx);
     pushHandle(ctx, value);
     pushHandle(ctx, constructor);
-    if (!protectedCall(ctx, 2, exception, [](duk_context* duk) { duk_push_boolean(duk, duk_instanceof(duk, 0, 1)); }))
+    if (!protectedCall(ctx, 2, exception, [](duk_context* duk) { duk_push_boolean(duk, duk_instanceof(duk, -2, -1)); }))
         return false;
     const bool answer = duk_get_boolean(ctx->duk, -1);
     duk_pop(ctx->duk);
@@ -187,7 +187,7 @@ double ScriptValueToNumber(ScriptContextRef ctx, ScriptValueRef value, ScriptVal
     if (!ctx) return NAN;
     Entry entry(ctx);
     pushHandle(ctx, value);
-    if (!protectedCall(ctx, 1, exception, [](duk_context* duk) { duk_to_number(duk, 0); })) return NAN;
+    if (!protectedCall(ctx, 1, exception, [](duk_context* duk) { duk_to_number(duk, -1); })) return NAN;
     const double answer = duk_get_number(ctx->duk, -1);
     duk_pop(ctx->duk);
     return answer;
@@ -197,7 +197,7 @@ ScriptStringRef ScriptValueToStringCopy(ScriptContextRef ctx, ScriptValueRef val
     if (!ctx) return nullptr;
     Entry entry(ctx);
     pushHandle(ctx, value);
-    if (!protectedCall(ctx, 1, exception, [](duk_context* duk) { duk_to_string(duk, 0); })) return nullptr;
+    if (!protectedCall(ctx, 1, exception, [](duk_context* duk) { duk_to_string(duk, -1); })) return nullptr;
     duk_size_t length = 0;
     const char* text = duk_get_lstring(ctx->duk, -1, &length);
     ScriptStringRef answer = ScriptStringCreate(std::string_view(text ? text : "", length));

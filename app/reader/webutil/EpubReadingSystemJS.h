@@ -1,0 +1,24 @@
+#pragma once
+// The EPUB reading-system object, "navigator.epubReadingSystem", that book
+// scripts ask what reads them: its name, version and features. Made once per
+// process; each window gets an object that knows whether its frame is the main one.
+#include "app/reader/webutil/ScriptClassCache.h"
+#include "platform/web/script/ScriptBase.h"
+
+class EpubReadingSystemJS {
+public:
+    // Sets the window's navigator "epubReadingSystem" (read-only, not deletable); nothing
+    // when the window has no navigator.
+    static void installIntoContext(ScriptContextRef ctx, ScriptObjectRef windowObject, bool isMainFrame);
+    // Releases the class, when there is one.
+    static void FoliansIsQuittingJS();
+    // The cached class, made on first use.
+    static ScriptClassRef classDefinition(bool create);
+
+private:
+    EpubReadingSystemJS() = delete;
+    static ScriptClassCache& s_Class;  // lives for the process, never destroyed
+};
+
+// Whether the object was made for a main frame.
+bool EpubReadingSystemIsMainFrame(ScriptObjectRef object);
