@@ -13,6 +13,7 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/media/OBAudioSession.h"
 #include "platform/media/OBFakePlaybackEngine.h"
 #include "platform/media/OBPlaybackEngine.h"
 
@@ -289,6 +290,34 @@ TEST_F(F4ReadAloud, APauseCancelsTheQueuedItemAndPageAndResumeGoesOn) {
     reader->resumeReadAloud();
     ASSERT_TRUE(runUntil([&] { return heardLast("+x1"); }, 3));
     EXPECT_TRUE(hooked("turn to 2"));
+    reader->setReadAloudState(0);
+}
+
+TEST_F(F4ReadAloud, AnInterruptionOfTheAudioSessionPausesAndItsEndGoesOn) {
+    reader->setReadAloudState(1);
+    ASSERT_TRUE(runUntil([&] { return heardLast("+w2"); }));
+    OBTestPump::runFor(0.5);
+    OBAudioSession::sharedInstance()->beginInterruption();
+    OBTestPump::drain();
+    EXPECT_EQ(heard.back(), "-w2");
+    EXPECT_FALSE(holdsIdleTimer());
+    EXPECT_TRUE(reader->readAloudEngine()->isPaused());
+    OBAudioSession::sharedInstance()->endInterruption(true);
+    OBTestPump::drain();
+    EXPECT_EQ(heard.back(), "+w2");
+    EXPECT_TRUE(holdsIdleTimer());
+    ASSERT_TRUE(runUntil([&] { return heardLast("+w3"); }, 3));
+
+    // The reader's own pause during an interruption holds past its end.
+    OBAudioSession::sharedInstance()->beginInterruption();
+    OBTestPump::drain();
+    reader->pauseReadAloud();
+    OBAudioSession::sharedInstance()->endInterruption(true);
+    OBTestPump::runFor(3);
+    EXPECT_EQ(heard.back(), "-w3");
+    EXPECT_FALSE(reader->readAloudEngine()->player()->isPlaying());
+    reader->resumeReadAloud();
+    EXPECT_EQ(heard.back(), "+w3");
     reader->setReadAloudState(0);
 }
 

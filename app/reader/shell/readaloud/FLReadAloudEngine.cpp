@@ -172,14 +172,23 @@ void FLReadAloudEngine::runPageHooks(bool reading, const std::vector<Ref<FLConte
 // --- Pausing ---------------------------------------------------------------------------------------
 
 void FLReadAloudEngine::pause() {
+    // Paused from outside first: the reader's own pause holds, even when the outside cause ends.
+    if (_phase == Phase::Paused && _player) _player->pause();
+    pauseReading(true);
+    _pausedByReader = _phase == Phase::Paused;
+}
+
+// A player paused from outside stays as it is, so that it may go on by itself (an interruption's end).
+void FLReadAloudEngine::pauseReading(bool pausePlayer) {
     if (_phase != Phase::Playing && _phase != Phase::Waiting) return;
     const bool hinted = _phase == Phase::Waiting;
-    cancelQueued();
-    setHighlighted(false);
-    if (_player) _player->pause();
-    holdIdleTimer(false);
     _pausedIn = _phase;
     _phase = Phase::Paused;
+    _pausedByReader = false;
+    cancelQueued();
+    setHighlighted(false);
+    if (_player && pausePlayer) _player->pause();
+    holdIdleTimer(false);
     if (hinted && _host) _host->readAloudNextPageHint(false);
 }
 
@@ -191,12 +200,25 @@ void FLReadAloudEngine::resume() {
         _phase = Phase::Playing;
         playItem(_betweenItems ? _index + 1 : _index);
     } else {
-        _phase = Phase::Playing;
-        _highlighted = _index;
-        setHighlighted(true);
-        holdIdleTimer(true);
+        showPlayingClip();
         _player->play();
     }
+}
+
+void FLReadAloudEngine::showPlayingClip() {
+    _phase = Phase::Playing;
+    _highlighted = _index;
+    setHighlighted(true);
+    holdIdleTimer(true);
+}
+
+void FLReadAloudEngine::playerStateChanged(VXAVPlayer* player) {
+    if (player != _player.get() || !_host) return;
+    if (player->state() == VXAVPlayerStatePaused && _phase == Phase::Playing && !_betweenItems)
+        pauseReading(false);
+    else if (player->state() == VXAVPlayerStatePlaying && _phase == Phase::Paused && _pausedIn == Phase::Playing &&
+             !_betweenItems && !_pausedByReader)
+        showPlayingClip();
 }
 
 // --- Playing ----------------------------------------------------------------------------------------
@@ -318,6 +340,7 @@ void FLReadAloudEngine::obRegister(OBRegistry& r) {
     using C = FLReadAloudEngine;
     r.def<C, OBObject>("FLReadAloudEngine")
         .adopts("VXAVPlayerDelegate")
+        .exposed("playerStateChanged:", &C::playerStateChanged)
         .exposed("playerCurrentItemEnded:", &C::playerCurrentItemEnded)
         .exposed("playerErrorDidOccur:error:", &C::playerErrorDidOccur_error);
 }

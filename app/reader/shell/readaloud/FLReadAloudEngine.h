@@ -57,7 +57,9 @@ public:
     bool hasQueuedTurn() const noexcept { return _queuedTurn != nullptr; }
     bool holdsIdleTimer() const noexcept { return _holdingIdleTimer; }
 
-    // The player's delegate messages.
+    // The player's delegate messages. A pause or a restart from outside (an interruption of the audio
+    // session, a route change) is followed as if the reader had asked for it.
+    void playerStateChanged(VXAVPlayer* player) override;
     void playerCurrentItemEnded(VXAVPlayer* player) override;
     void playerErrorDidOccur_error(VXAVPlayer* player, OBError* error) override;
 
@@ -88,6 +90,8 @@ private:
     void holdIdleTimer(bool hold);
     void cancelQueued();
     void stopPlayer();
+    void showPlayingClip();
+    void pauseReading(bool pausePlayer);
     VXAVPlayer* ensurePlayer();
 
     FLReadAloudHost* _host = nullptr;
@@ -100,6 +104,7 @@ private:
     Phase _phase = Phase::Off;
     Phase _pausedIn = Phase::Off;
     bool _betweenItems = false;
+    bool _pausedByReader = false;
     bool _holdingIdleTimer = false;
     Ref<OBTimer> _queuedItem;
     Ref<OBTimer> _queuedTurn;
