@@ -141,11 +141,11 @@ void FLReadAloudEngine::stop() {
 }
 
 void FLReadAloudEngine::detach() {
+    _host = nullptr;
+    _phase = Phase::Off;
     cancelQueued();
     holdIdleTimer(false);
     stopPlayer();
-    _phase = Phase::Off;
-    _host = nullptr;
 }
 
 void FLReadAloudEngine::forgetAudio() {
