@@ -562,6 +562,11 @@ void FLBookViewController::stopReadAloudAndReload(bool reload) {
     if (reload && wasReading) readAloudEngine()->start();
 }
 
+int64_t FLBookViewController::readAloudPageOffset() const {
+    const std::optional<int64_t> ordinal = _readAloud ? _readAloud->ordinalBeingRead() : std::nullopt;
+    return ordinal.value_or(NotFound);
+}
+
 void FLBookViewController::pauseReadAloud() {
     if (_readAloud) _readAloud->pause();
 }

@@ -154,6 +154,9 @@ public:
     void resumeReadAloud();
     // Reads from the element's entry on the pages shown; an element not on them changes nothing.
     void contentView_didSelectMediaOverlayElement(FLContentViewController* controller, OBObject* element) override;
+    // The page offset being read aloud, NotFound when none; what a page navigation controller's delegate
+    // answers ("pageNavigationCurrentReadAloudPageOffset:").
+    int64_t readAloudPageOffset() const;
     // The engine, made for a book with overlays on first use.
     FLReadAloudEngine* readAloudEngine();
     // Auto turn, kept in "ReadAloudAutoTurn".

@@ -193,8 +193,12 @@ TEST_F(F4ReadAloud, EachElementIsHighlightedInTurnWhileItsClipPlays) {
     EXPECT_TRUE(holdsIdleTimer());
     EXPECT_TRUE(VXSleepManager::sharedInstance()->idleTimerDisabled());
 
+    EXPECT_EQ(reader->readAloudPageOffset(), 0);
     // w1 0–2.5 s, w2 2.5–5, w3 5–7.5, then page 2: x1 0–1.25, x2 from 1.25 to its audio's end.
+    ASSERT_TRUE(runUntil([&] { return heardLast("+x1"); }));
+    EXPECT_EQ(reader->readAloudPageOffset(), 1);
     ASSERT_TRUE(runUntil([&] { return hooked("hint up"); }));
+    EXPECT_EQ(reader->readAloudPageOffset(), FLBookViewController::NotFound);
     EXPECT_EQ(heard, (Log{"+w1", "-w1", "+w2", "-w2", "+w3", "-w3", "+x1", "-x1", "+x2", "-x2"}));
     EXPECT_TRUE(hooked("focus 2")) << "the second page's first item moves the focus there";
     EXPECT_FALSE(hooked("focus 1"));

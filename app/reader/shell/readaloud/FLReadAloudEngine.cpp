@@ -169,6 +169,12 @@ void FLReadAloudEngine::runPageHooks(bool reading, const std::vector<Ref<FLConte
     }
 }
 
+std::optional<int64_t> FLReadAloudEngine::ordinalBeingRead() const {
+    const bool onItem = _phase == Phase::Playing || (_phase == Phase::Paused && _pausedIn == Phase::Playing);
+    if (!onItem || _index >= _items.size()) return std::nullopt;
+    return _items[_index].ordinal;
+}
+
 // --- Pausing ---------------------------------------------------------------------------------------
 
 void FLReadAloudEngine::pause() {

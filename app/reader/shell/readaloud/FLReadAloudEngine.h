@@ -51,6 +51,10 @@ public:
     // The reader goes away: everything stops without a word to it.
     void detach();
 
+    // The document ordinal (a picture book's page offset) of the item being read, paused or not; none
+    // while no item is being read.
+    std::optional<int64_t> ordinalBeingRead() const;
+
     // What tests look at.
     VXAVPlayer* player() const noexcept { return _player.get(); }
     bool hasQueuedItem() const noexcept { return _queuedItem != nullptr; }
