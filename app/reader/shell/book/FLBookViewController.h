@@ -668,6 +668,7 @@ private:
     void readAloudFocusOnPage(int64_t pageNumber) override;
     void readAloudNextPageHint(bool lift) override;
     bool readAloudTurnPage() override { return turnPages_animated(1, true); }
+    bool readAloudIsManualCurlInProgress() override { return obSend<bool>(this, OB_SEL("_isManualCurlInProgress")); }
     void readAloudStateChanged(bool reading) override { _reading = reading; }
     std::string readAloudBookFolder() override { return _book ? _book->bookBundlePath() : std::string(); }
     Ref<OBTimer> _hideTimer;

@@ -95,6 +95,8 @@ public:
     }
     std::string soundtrack;
     std::string impl_soundtrack() { return soundtrack; }
+    bool curling = false;
+    bool impl_curling() { return curling; }
     static void registerOnce() {
         static bool once = [] {
             OBRegistry::shared()
@@ -109,7 +111,8 @@ public:
                 .dispatched("_focusOnPage:", &TPagedReader::impl_focus)
                 .dispatched("_nextPageHint:", &TPagedReader::impl_hint)
                 .dispatched("turnPages:animated:", &TPagedReader::impl_turn)
-                .dispatched("currentSoundtrack", &TPagedReader::impl_soundtrack);
+                .dispatched("currentSoundtrack", &TPagedReader::impl_soundtrack)
+                .dispatched("_isManualCurlInProgress", &TPagedReader::impl_curling);
             return true;
         }();
         (void)once;
@@ -291,7 +294,12 @@ TEST_F(F4ReadAloud, APauseCancelsTheQueuedItemAndPageAndResumeGoesOn) {
     EXPECT_EQ(reader->hooks, Log{"hint down"});
     OBTestPump::runFor(5);
     EXPECT_EQ(reader->pages.location, 1u);
+    // While a finger turns a page, the automatic turn waits.
+    reader->curling = true;
     reader->resumeReadAloud();
+    OBTestPump::runFor(3 * FLReadAloudEngine::kPageTurnDelay);
+    EXPECT_FALSE(hooked("turn to 2"));
+    reader->curling = false;
     ASSERT_TRUE(runUntil([&] { return heardLast("+x1"); }, 3));
     EXPECT_TRUE(hooked("turn to 2"));
     reader->setReadAloudState(0);

@@ -284,7 +284,10 @@ void FLReadAloudEngine::pagesDone() {
     _phase = Phase::Waiting;
     if (!_host || !pagesKnown(_pages)) return;
     _host->readAloudNextPageHint(true);
-    if (!OBUserDefaults::standardUserDefaults()->boolForKey(kAutoTurnKey)) return;
+    if (OBUserDefaults::standardUserDefaults()->boolForKey(kAutoTurnKey)) queueTurn();
+}
+
+void FLReadAloudEngine::queueTurn() {
     Weak<FLReadAloudEngine> weak(this);
     _queuedTurn = OBTimer::scheduledTimerWithTimeInterval_repeats_block(kPageTurnDelay, false, [weak](OBTimer*) {
         if (Ref<FLReadAloudEngine> self = weak.lock()) {
@@ -294,9 +297,14 @@ void FLReadAloudEngine::pagesDone() {
     });
 }
 
-// At the book's end there is nothing to turn to, and reading ends.
+// A page the user is turning by hand is left to them for another moment. At the book's end there is
+// nothing to turn to, and reading ends.
 void FLReadAloudEngine::turnPage() {
     if (!_host || _phase != Phase::Waiting) return;
+    if (_host->readAloudIsManualCurlInProgress()) {
+        queueTurn();
+        return;
+    }
     if (!_host->readAloudTurnPage()) {
         stop();
         return;

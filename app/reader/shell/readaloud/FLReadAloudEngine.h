@@ -87,6 +87,7 @@ private:
     void playItem(size_t index);
     void clipFinished();
     void pagesDone();
+    void queueTurn();
     void turnPage();
     void setHighlighted(bool on);
     void runPageHooks(bool reading, const std::vector<Ref<FLContentViewController>>& controllers);

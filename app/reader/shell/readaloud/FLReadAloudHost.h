@@ -33,6 +33,8 @@ public:
     virtual void readAloudPageHook(FLReadAloudPageHook hook, FLContentViewController* controller) = 0;
     virtual void readAloudFocusOnPage(int64_t pageNumber) = 0;
     virtual void readAloudNextPageHint(bool lift) = 0;
+    // A finger is turning a page now.
+    virtual bool readAloudIsManualCurlInProgress() = 0;
     // Turns to the next pages; whether it turned.
     virtual bool readAloudTurnPage() = 0;
     // Reading began (YES) or ended (NO), whoever ended it.
