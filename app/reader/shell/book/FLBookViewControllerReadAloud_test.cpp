@@ -16,6 +16,7 @@
 #include "platform/media/OBAudioSession.h"
 #include "platform/media/OBFakePlaybackEngine.h"
 #include "platform/media/OBPlaybackEngine.h"
+#include "platform/media/gstreamer/OBGStreamerPlaybackEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -454,6 +455,7 @@ TEST_F(F4ReadAloud, TheSoundtrackLoopsUntilStoppedAndStopsWithNone) {
 
 // The real engine on the real clock: F4's own clips, to a sink that plays silently.
 TEST(FLReadAloudOnGStreamer, F4sClipsAreHighlightedInOrder) {
+    OBGStreamerPlaybackEngine::install();  // as its library's registration has done already
     setenv("VYN_MEDIA_SINK", "fake", 1);
     bookdbtest::BookDatabase db;
     Ref<DXBookInfo> book = db.openFixture("F4-media-overlays");
