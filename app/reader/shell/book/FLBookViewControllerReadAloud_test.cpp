@@ -369,13 +369,16 @@ TEST_F(F4ReadAloud, RefusedAudioBadClipsAndFailingPlayersAreSkipped) {
         element("negative", "OEBPS/audio/ch1.mp3", -1, 1),
         element("fails", "OEBPS/ch3.xhtml", 0, 1),
         element("good", "OEBPS/audio/ch1.mp3", 0, 1),
+        element("past-end", "OEBPS/audio/ch1.mp3", 100, 0),
+        element("ends-past-end", "OEBPS/audio/ch1.mp3", 7, 1e9),
         element("fails-last", "OEBPS/ch3.xhtml", 0, 1),
     };
     autoTurn(true);
     reader->pages = {3, 1};  // the last page: nothing follows
     reader->setReadAloudState(1);
-    ASSERT_TRUE(runUntil([&] { return reader->readAloudState() == 0; }, 10));
-    EXPECT_EQ(heard, (Log{"+fails", "-fails", "+good", "-good", "+fails-last", "-fails-last"}));
+    ASSERT_TRUE(runUntil([&] { return reader->readAloudState() == 0; }, 10)) << ::testing::PrintToString(heard);
+    EXPECT_EQ(heard, (Log{"+fails", "-fails", "+good", "-good", "+past-end", "-past-end", "+ends-past-end", "-ends-past-end",
+                          "+fails-last", "-fails-last"}));
     EXPECT_EQ(reader->pages.location, 3u);
     EXPECT_FALSE(holdsIdleTimer());
 }

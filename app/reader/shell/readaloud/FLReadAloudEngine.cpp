@@ -246,11 +246,29 @@ void FLReadAloudEngine::playItem(size_t index) {
     setHighlighted(true);
     holdIdleTimer(true);
     VXAVPlayer* player = ensurePlayer();
+    const Ref<OBURL> loaded = player->assetURL();
+    const bool sameAudio = loaded && loaded->isEqual(item.audio.get());
+    if (sameAudio && skipIfPastTheAudio()) return;
     // Cleared first, so the end is observed anew even when it equals the last clip's.
     player->setEndTime(0);
     player->setAssetURL(item.audio);
     player->setEndTime(item.end);
     player->playFrom(item.begin);
+}
+
+void FLReadAloudEngine::playerDurationAvailable(VXAVPlayer* player) {
+    if (player == _player.get() && _phase == Phase::Playing && !_betweenItems) skipIfPastTheAudio();
+}
+
+bool FLReadAloudEngine::skipIfPastTheAudio() {
+    const double duration = _player->duration();
+    if (!(duration > 0) || _index >= _items.size() || _items[_index].begin < duration) return false;
+    Ref<FLMediaOverlayElement> element = obCast<FLMediaOverlayElement>(_items[_index].element.get());
+    readAloudLog().error("Skipping media overlay element %@: its clip begins at %g, past its audio's end at %g",
+                         element ? element->elementId() : std::string(), _items[_index].begin, duration);
+    stopPlayer();
+    clipFinished();
+    return true;
 }
 
 void FLReadAloudEngine::playerCurrentItemEnded(VXAVPlayer* player) {
@@ -355,6 +373,7 @@ void FLReadAloudEngine::obRegister(OBRegistry& r) {
     r.def<C, OBObject>("FLReadAloudEngine")
         .adopts("VXAVPlayerDelegate")
         .exposed("playerStateChanged:", &C::playerStateChanged)
+        .exposed("playerDurationAvailable:", &C::playerDurationAvailable)
         .exposed("playerCurrentItemEnded:", &C::playerCurrentItemEnded)
         .exposed("playerErrorDidOccur:error:", &C::playerErrorDidOccur_error);
 }

@@ -64,6 +64,8 @@ public:
     // The player's delegate messages. A pause or a restart from outside (an interruption of the audio
     // session, a route change) is followed as if the reader had asked for it.
     void playerStateChanged(VXAVPlayer* player) override;
+    // A clip that begins past its audio's end is skipped once the audio's length is known.
+    void playerDurationAvailable(VXAVPlayer* player) override;
     void playerCurrentItemEnded(VXAVPlayer* player) override;
     void playerErrorDidOccur_error(VXAVPlayer* player, OBError* error) override;
 
@@ -97,6 +99,7 @@ private:
     void stopPlayer();
     void showPlayingClip();
     void pauseReading(bool pausePlayer);
+    bool skipIfPastTheAudio();
     VXAVPlayer* ensurePlayer();
 
     FLReadAloudHost* _host = nullptr;
