@@ -51,7 +51,7 @@ VXAVPlayer* FLReadAloudEngine::ensurePlayer() {
 
 // --- Items --------------------------------------------------------------------------------------
 
-FLReadAloudEngine::Item FLReadAloudEngine::itemOfEntry(const OBValue& entry, const std::string& folder) {
+FLReadAloudEngine::Item FLReadAloudEngine::itemOfEntry(const OBValue& entry, const std::string& folder, AudioCache& audio) {
     Item item;
     item.element = entry["smil"].object();
     item.ordinal = entry["ordinal"].isNull() ? -1 : entry["ordinal"].longLongValue();
@@ -64,10 +64,15 @@ FLReadAloudEngine::Item FLReadAloudEngine::itemOfEntry(const OBValue& entry, con
                              item.begin, item.end);
         return item;
     }
+    const std::string href = element->audioHref();
+    if (auto known = audio.find(href); known != audio.end()) {
+        item.audio = known->second;
+        return item;
+    }
     std::string refusal;
-    item.audio = FLReadAloudAudio::urlForHref(folder, element->audioHref(), &refusal);
+    item.audio = audio[href] = FLReadAloudAudio::urlForHref(folder, href, &refusal);
     if (!item.audio)
-        readAloudLog().error("Skipping media overlay element %@: its audio is refused (%@)", element->elementId(), refusal);
+        readAloudLog().error("Skipping media overlay elements of %@: their audio is refused (%@)", href, refusal);
     return item;
 }
 
@@ -77,7 +82,8 @@ std::vector<FLReadAloudEngine::Item> FLReadAloudEngine::itemsOnPages(OBRange pag
     const OBArray map = _host->readAloudMap(pages);
     const std::string folder = _host->readAloudBookFolder();
     items.reserve(map.size());
-    for (const OBValue& entry : map) items.push_back(itemOfEntry(entry, folder));
+    AudioCache audio;
+    for (const OBValue& entry : map) items.push_back(itemOfEntry(entry, folder, audio));
     return items;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class FLReadAloudEngine : public OBObject, public VXAVPlayerDelegate {
@@ -83,7 +84,9 @@ private:
 
     FLReadAloudEngine() = default;
     std::vector<Item> itemsOnPages(OBRange pages);
-    Item itemOfEntry(const OBValue& entry, const std::string& folder);
+    // Audio found once per href and start: a page's clips mostly share one file.
+    using AudioCache = std::unordered_map<std::string, Ref<OBURL>>;
+    Item itemOfEntry(const OBValue& entry, const std::string& folder, AudioCache& audio);
     // Starts at `element`'s entry, else at the reader's start index.
     bool startReading(OBObject* element);
     void playItem(size_t index);
