@@ -1,5 +1,6 @@
 #include "app/reader/shell/readaloud/FLReadAloudAudio.h"
 
+#include "platform/core/OBLog.h"
 #include "platform/core/OBURL.h"
 
 #include <algorithm>
@@ -63,6 +64,11 @@ Ref<OBURL> FLReadAloudAudio::urlForHref(const std::string& bookFolder, const std
     if (!isInside(folder, file)) return refuse("a link out of the book");
     if (!fs::is_regular_file(file, error)) return refuse("no file");
     return OBURL::fileURLWithPath(file.string());
+}
+
+const OBLog& FLReadAloudAudio::log() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("reader", "readaloud");
+    return *log;
 }
 
 bool FLReadAloudAudio::isPlayableClip(double begin, double end) {

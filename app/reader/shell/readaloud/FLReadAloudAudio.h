@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class OBLog;
 class OBURL;
 
 class FLReadAloudAudio {
@@ -19,4 +20,6 @@ public:
     // A clip plays from `begin` to `end` (0: to the audio's end). Times that are not finite, negative, or
     // that end before they begin cannot be played.
     static bool isPlayableClip(double begin, double end);
+    // Where read-aloud and the soundtrack report what they skip ("reader"/"readaloud").
+    static const OBLog& log();
 };

@@ -20,10 +20,7 @@ OB_REGISTERS(FLReadAloudEngine);
 
 namespace {
 
-const OBLog& readAloudLog() {
-    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("reader", "readaloud");
-    return *log;
-}
+const OBLog& readAloudLog() { return FLReadAloudAudio::log(); }
 
 bool pagesKnown(OBRange pages) { return !pages.isNotFound() && pages.length > 0; }
 

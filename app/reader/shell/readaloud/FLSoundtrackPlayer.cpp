@@ -20,8 +20,7 @@ bool FLSoundtrackPlayer::play(const std::string& bookFolder, const std::string& 
         std::string refusal;
         Ref<OBURL> url = FLReadAloudAudio::urlForHref(bookFolder, path, &refusal);
         if (!url) {
-            static const Ref<OBLog> log = OBLog::logWithSubsystem_category("reader", "readaloud");
-            log->error("The soundtrack %@ is refused (%@)", path, refusal);
+            FLReadAloudAudio::log().error("The soundtrack %@ is refused (%@)", path, refusal);
             return false;
         }
         _player = VXAVPlayer::make();
