@@ -109,6 +109,7 @@ void FLBookViewController::initWithBook(DXBookInfo* book) {
 
 FLBookViewController::~FLBookViewController() {
     disableAutoNightMode();
+    if (_readAloud) _readAloud->detach();
     OBNotificationCenter::defaultCenter()->removeObserver(this);
 }
 
@@ -136,11 +137,24 @@ int64_t FLBookViewController::pageProgressionDirection() const {
 
 int64_t FLBookViewController::trackState() {
     if (currentSoundtrack().empty()) return -1;
-    return _soundtrackPlaying ? 1 : 0;
+    return _soundtrack.isPlaying() ? 1 : 0;
 }
 
 void FLBookViewController::setTrackState(int64_t state) {
-    if (trackState() >= 0) _soundtrackPlaying = state == 1;
+    const int64_t now = trackState();
+    if (now < 0 || (state == 1) == (now == 1)) return;
+    state == 1 ? playCurrentSoundtrack() : stopSoundtrack();
+}
+
+void FLBookViewController::playCurrentSoundtrack() {
+    const std::string track = currentSoundtrack();
+    if (track.empty() || !_soundtrack.play(readAloudBookFolder(), track)) _soundtrack.stop();
+}
+
+void FLBookViewController::stopSoundtrackAndReload(bool reload) {
+    const bool wasPlaying = _soundtrack.isPlaying();
+    _soundtrack.stop();
+    if (reload && wasPlaying) playCurrentSoundtrack();
 }
 
 Ref<FLLocation> FLBookViewController::resumeLocation() { return _resumeLocation ? _resumeLocation : currentLocation(); }
@@ -238,7 +252,10 @@ void FLBookViewController::contentDidFinish(OBNotification* notification) {
     removeFromLoadQueue(dynamic_cast<FLContentViewController*>(notification->object()));
 }
 
-void FLBookViewController::contentViewReady(FLContentViewController*) { signalBookContentDidLoad(); }
+void FLBookViewController::contentViewReady(FLContentViewController* controller) {
+    if (_readAloud) _readAloud->contentViewReady(controller);
+    signalBookContentDidLoad();
+}
 
 // --- Navigation -------------------------------------------------------------------------------
 
@@ -306,6 +323,8 @@ void FLBookViewController::openToLocation_animated(OBObject* location, bool anim
 
 void FLBookViewController::close(bool) {
     cancelPendingHidePageControls();
+    setReadAloudState(0);
+    _soundtrack.stop();
     dismissCurrentPopover();
     saveState();
     if (_book && textIndexRemover()) textIndexRemover()(_book.get());
@@ -523,10 +542,69 @@ int64_t FLBookViewController::readAloudState() {
     return _reading ? 1 : 0;
 }
 
+FLReadAloudEngine* FLBookViewController::readAloudEngine() {
+    if (!_readAloud && readAloudState() >= 0) _readAloud = FLReadAloudEngine::make(this);
+    return _readAloud.get();
+}
+
 void FLBookViewController::setReadAloudState(int64_t state) {
     if (readAloudState() < 0 || (state == 1) == _reading) return;
-    _reading = state == 1;
+    state == 1 ? readAloudEngine()->start() : readAloudEngine()->stop();
 }
+
+void FLBookViewController::stopReadAloudAndReload(bool reload) {
+    const bool wasReading = _reading;
+    if (_readAloud) {
+        _readAloud->stop();
+        _readAloud->forgetAudio();
+    }
+    dropSmilMap();
+    if (reload && wasReading) readAloudEngine()->start();
+}
+
+int64_t FLBookViewController::readAloudPageOffset() const {
+    const std::optional<int64_t> ordinal = _readAloud ? _readAloud->ordinalBeingRead() : std::nullopt;
+    return ordinal.value_or(NotFound);
+}
+
+void FLBookViewController::pauseReadAloud() {
+    if (_readAloud) _readAloud->pause();
+}
+
+void FLBookViewController::resumeReadAloud() {
+    if (_readAloud) _readAloud->resume();
+}
+
+void FLBookViewController::contentView_didSelectMediaOverlayElement(FLContentViewController*, OBObject* element) {
+    if (FLReadAloudEngine* engine = readAloudEngine()) engine->startAtElement(element);
+}
+
+int64_t FLBookViewController::readAloudStartIndex() { return obSend<int64_t>(this, OB_SEL("_itemIndexForCurrentPage")); }
+
+std::vector<Ref<FLContentViewController>> FLBookViewController::readAloudContentControllers(const std::vector<int64_t>& ordinals) {
+    std::vector<Ref<FLContentViewController>> shown;
+    for (const auto& [key, controller] : _contentViewControllers)
+        if (controller && std::find(ordinals.begin(), ordinals.end(), controller->ordinal()) != ordinals.end())
+            shown.push_back(controller);
+    // In page order, so the marks go on and off the same way every time.
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a->ordinal() < b->ordinal(); });
+    return shown;
+}
+
+void FLBookViewController::readAloudPageHook(FLReadAloudPageHook hook, FLContentViewController* controller) {
+    static const OBSel install = obSel("_installClickHandlers:"), markup = obSel("_markupDocumentElementForMediaOverlay:"),
+                       remove = obSel("_removeClickHandlers:"), clean = obSel("_cleanDocumentElementForMediaOverlay:");
+    switch (hook) {
+    case FLReadAloudPageHook::InstallClickHandlers: obSend<void>(this, install, controller); break;
+    case FLReadAloudPageHook::MarkupDocument: obSend<void>(this, markup, controller); break;
+    case FLReadAloudPageHook::RemoveClickHandlers: obSend<void>(this, remove, controller); break;
+    case FLReadAloudPageHook::CleanDocument: obSend<void>(this, clean, controller); break;
+    }
+}
+
+void FLBookViewController::readAloudFocusOnPage(int64_t pageNumber) { obSend<void>(this, OB_SEL("_focusOnPage:"), pageNumber); }
+
+void FLBookViewController::readAloudNextPageHint(bool lift) { obSend<void>(this, OB_SEL("_nextPageHint:"), lift); }
 
 const OBArray& FLBookViewController::smilMapOnPages(OBRange pages) {
     if (!_smilMap || _smilMap->pages != pages)
@@ -1457,6 +1535,13 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("readAloudState", &C::readAloudState)
         .exposed("setReadAloudState:", &C::setReadAloudState)
         .exposed("setTurnState:", &C::setTurnState)
+        .exposed("stopReadAloudAndReload:", &C::stopReadAloudAndReload)
+        .exposed("pauseReadAloud", &C::pauseReadAloud)
+        .exposed("resumeReadAloud", &C::resumeReadAloud)
+        .exposed("contentView:didSelectMediaOverlayElement:", &C::contentView_didSelectMediaOverlayElement)
+        .exposed("playCurrentSoundtrack", &C::playCurrentSoundtrack)
+        .exposed("stopSoundtrack", &C::stopSoundtrack)
+        .exposed("stopSoundtrackAndReload:", &C::stopSoundtrackAndReload)
         .method<OBArray(OBObject*, OBRange)>("smilMapOnPages:", [](OBObject* self, OBRange pages) {
             return static_cast<C*>(self)->smilMapOnPages(pages);
         })

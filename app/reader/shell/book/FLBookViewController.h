@@ -16,6 +16,8 @@
 #include "app/reader/shell/book/FLPreviewController.h"
 #include "app/reader/shell/content/FLContentViewController.h"
 #include "app/reader/shell/services/FLLightLevelController.h"
+#include "app/reader/shell/readaloud/FLReadAloudEngine.h"
+#include "app/reader/shell/readaloud/FLSoundtrackPlayer.h"
 
 #include <functional>
 #include <unordered_map>
@@ -36,7 +38,8 @@ class OBError;
 class FLBookViewController : public FLViewController,
                              public FLContentViewControllerDelegate,
                              public DXHighlightColorEditorControllerDelegate,
-                             public DXAssetViewController {
+                             public DXAssetViewController,
+                             private FLReadAloudHost {
 public:
     using FLViewController::theme;
     static constexpr int64_t NotFound = FLNotFound;
@@ -137,10 +140,25 @@ public:
     // Made once, found by name: the reader is its delegate, with this book and the pagination.
     UXViewController* searchViewController();
 
-    // --- Read aloud (state only here) ----------------------------------------------------
-    // -1 without media overlays, 1 while reading, 0 otherwise.
+    // --- Read aloud ----------------------------------------------------------------------
+    // -1 without media overlays, 1 while reading (paused or not), 0 otherwise.
     int64_t readAloudState() override;
+    // 1 reads the pages shown from the reader's start item, 0 stops; an equal state does nothing.
     void setReadAloudState(int64_t state) override;
+    // Stops reading and forgets the map and the loaded audio; with YES reading starts again on the pages
+    // shown (after they changed under it), with NO it ends.
+    void stopReadAloudAndReload(bool reload);
+    // While other sound plays: the highlight goes, the queued item and page are cancelled, the screen may
+    // sleep again. Resuming goes on where it paused.
+    void pauseReadAloud();
+    void resumeReadAloud();
+    // Reads from the element's entry on the pages shown; an element not on them changes nothing.
+    void contentView_didSelectMediaOverlayElement(FLContentViewController* controller, OBObject* element) override;
+    // The page offset being read aloud, NotFound when none; what a page navigation controller's delegate
+    // answers ("pageNavigationCurrentReadAloudPageOffset:").
+    int64_t readAloudPageOffset() const;
+    // The engine, made for a book with overlays on first use.
+    FLReadAloudEngine* readAloudEngine();
     // Auto turn, kept in "ReadAloudAutoTurn".
     void setTurnState(int64_t state) override;
     static void registerReaderDefaults();
@@ -180,12 +198,19 @@ public:
         obSend<void>(this, OB_SEL("_updateAppearanceFromLightLevelController:"), controller);
     }
 
-    // --- Soundtrack (state only here) -----------------------------------------------------
+    // --- Soundtrack -----------------------------------------------------------------------
     // The soundtrack of the pages shown (a path); none in the base.
     std::string currentSoundtrack() { return obSend<std::string>(this, OB_SEL("currentSoundtrack")); }
     // -1 without a soundtrack, 1 while it plays, 0 otherwise; 1 starts it, 0 stops it.
     int64_t trackState();
     void setTrackState(int64_t state);
+    // Loops the current soundtrack; stops when the pages have none.
+    void playCurrentSoundtrack();
+    // Pauses the soundtrack.
+    void stopSoundtrack() { _soundtrack.pause(); }
+    // Stops and forgets the track; with YES a soundtrack that was playing starts again, read afresh.
+    void stopSoundtrackAndReload(bool reload);
+    VXAVPlayer* soundtrackPlayer() const noexcept { return _soundtrack.player(); }
 
     Ref<FLLocation> currentLocation() { return obSend<Ref<FLLocation>>(this, OB_SEL("currentLocation")); }
     FLLocation* location() const noexcept { return _location.get(); }
@@ -515,7 +540,9 @@ private:
     OBRange impl_currentPages() { return OBMakeRange(0, 0); }
     bool impl_turnPages_animated(int64_t, bool) { return false; }
     void impl_turnToPageNumber_animated(int64_t, bool);
-    void impl_didChangeLocation() {}
+    void impl_didChangeLocation() {
+        if (_readAloud) _readAloud->pagesDidChange();
+    }
     void impl_updatePaginationProgress(double) {}
     void observePaginationProgress();
     void impl_recordJumpLocation(FLLocation* location) { recordLocation(location); }
@@ -605,7 +632,8 @@ private:
     Ref<FLPreviewController> _preview;
     Ref<UXViewController> _searchViewController;
     Ref<FLPageNavigationViewController> _pageNavigationViewController;
-    bool _soundtrackPlaying = false;
+    Ref<FLReadAloudEngine> _readAloud;
+    FLSoundtrackPlayer _soundtrack;
     Ref<FLLightLevelController> _lightLevelController;
     Ref<VXTheme> _themeBeforeAutoNight;
     bool _observingLightLevel = false;
@@ -630,6 +658,19 @@ private:
         OBArray entries;
     };
     std::optional<SmilMap> _smilMap;
+
+    // What the read-aloud engine asks of the reader.
+    OBRange readAloudPages() override { return currentPages(); }
+    OBArray readAloudMap(OBRange pages) override { return smilMapOnPages(pages); }
+    int64_t readAloudStartIndex() override;
+    std::vector<Ref<FLContentViewController>> readAloudContentControllers(const std::vector<int64_t>& ordinals) override;
+    void readAloudPageHook(FLReadAloudPageHook hook, FLContentViewController* controller) override;
+    void readAloudFocusOnPage(int64_t pageNumber) override;
+    void readAloudNextPageHint(bool lift) override;
+    bool readAloudTurnPage() override { return turnPages_animated(1, true); }
+    bool readAloudIsManualCurlInProgress() override { return obSend<bool>(this, OB_SEL("_isManualCurlInProgress")); }
+    void readAloudStateChanged(bool reading) override { _reading = reading; }
+    std::string readAloudBookFolder() override { return _book ? _book->bookBundlePath() : std::string(); }
     Ref<OBTimer> _hideTimer;
     Ref<OBTimer> _saveTimer;
 };

@@ -698,7 +698,7 @@ TEST_F(F1, TheSavedPlaceIsWhereTheNextReaderOpens) {
     EXPECT_EQ(next->jumps, (std::vector<int64_t>{5}));
 }
 
-TEST_F(F1, ReadAloudIsStateOnlyAndItsDefaultsAreKept) {
+TEST_F(F1, ReadAloudStateAndItsDefaultsAreKept) {
     Ref<FLBookViewController> reader = FLBookViewController::makeWithBook(book.get());
     EXPECT_EQ(reader->readAloudState(), -1);
     reader->setReadAloudState(1);
@@ -1287,12 +1287,6 @@ TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsys
     FLBookViewController::setPaginationControllerFactory(nullptr);
 }
 
-// A reader over pages with a soundtrack.
-class TSoundtrackReader : public TReader {
-public:
-    std::string impl_soundtrack() { return "audio/waves.mp3"; }
-};
-
 TEST_F(F1, TheReadersStateIsReadableByNameAndSavedWhenTheAppLeaves) {
     Ref<TReader> reader = this->reader();
     reader->here = FLLocation::makeWithOrdinal(3);
@@ -1319,21 +1313,10 @@ TEST_F(F1, TheReadersStateIsReadableByNameAndSavedWhenTheAppLeaves) {
                                                                        nullptr);
     EXPECT_EQ(reader->toolbarUpdates, 1);
 
-    // The soundtrack is state only here: none without one, else on and off.
+    // No soundtrack in the base: nothing to play.
     EXPECT_EQ(reader->trackState(), -1);
     reader->setTrackState(1);
     EXPECT_EQ(reader->trackState(), -1);
-    static bool once = [] {
-        OBRegistry::shared()
-            .def<TSoundtrackReader, TReader>("TSoundtrackReader")
-            .dispatched("currentSoundtrack", &TSoundtrackReader::impl_soundtrack);
-        return true;
-    }();
-    (void)once;
-    Ref<TSoundtrackReader> playing = FLBookViewController::makeWithBook<TSoundtrackReader>(book.get());
-    EXPECT_EQ(playing->trackState(), 0);
-    obSend<void>(playing.get(), OB_SEL("setTrackState:"), int64_t(1));
-    EXPECT_EQ(playing->trackState(), 1);
 
     // What the read-aloud engine asks of the pages, and what content controllers and hosts send by name,
     // answers in every reader.
