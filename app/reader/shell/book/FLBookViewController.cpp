@@ -112,7 +112,7 @@ FLBookViewController::~FLBookViewController() {
     OBNotificationCenter::defaultCenter()->removeObserver(this);
 }
 
-void FLBookViewController::setBook(DXBookInfo* book) {
+void FLBookViewController::impl_setBook(DXBookInfo* book) {
     if (!OB_CHECK(!_book || _book.get() == book, kSetBookMethod,
                   "You can only set the book for a FLBookViewController once"))
         return;
@@ -1484,7 +1484,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("searchViewController:turnToLocation:animated:", &C::searchViewController_turnToLocation_animated)
         .property("pageCount", &C::pageCount, &C::setPageCount)
         .exposed("book", &C::book)
-        .exposed("setBook:", &C::setBook)
+        .dispatched("setBook:", &C::impl_setBook)
         .exposed("asset", &C::asset)
         .exposed("savableLocation", &C::savableLocation)
         .exposed("upsellOrdinal", &C::upsellOrdinal)

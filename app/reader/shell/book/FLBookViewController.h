@@ -54,8 +54,8 @@ public:
     void initWithBook(DXBookInfo* book);
 
     DXBookInfo* book() const noexcept { return _book.get(); }
-    // Once: a second book is reported and ignored.
-    void setBook(DXBookInfo* book);
+    // Dispatched, so a reader can extend it. Once: a second book is reported and ignored.
+    void setBook(DXBookInfo* book) { obSend<void>(this, OB_SEL("setBook:"), book); }
     // The book record is the asset.
     Ref<OBObject> asset() override { return _book; }
     // 0 the book, 1 the directory; the base only keeps it.
@@ -559,6 +559,7 @@ private:
     bool storeHasUpsellPage();
     Ref<FLLocation> impl_tocCurrentLocation();
     void impl_restoreSavedLocation();
+    void impl_setBook(DXBookInfo* book);
     void impl_storeChangedNotification(OBNotification*) { obSend<void>(this, OB_SEL("assetViewControllerUpdateToolbars")); }
     void signalBookContentDidLoadFrom(OBObject*) { signalBookContentDidLoad(); }
     void applicationDidEnterBackground(OBNotification*) { saveState(); }
