@@ -13,6 +13,8 @@ public:
 
     static std::string classAssociatedAssetType() { return std::string(DXEpubPluginAssetType); }
     std::string associatedAssetType() override { return classAssociatedAssetType(); }
+    // The style manager registers its preset fonts ahead of the first book.
+    void prewarmSharedResources() override;
 
     static void obRegister(OBRegistry&);
 

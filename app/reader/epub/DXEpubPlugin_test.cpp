@@ -2,6 +2,8 @@
 
 #include "FLFlowingBookViewController.h"
 
+#include "app/reader/bookweb/FLStyleManager.h"
+
 #include "app/reader/bookmodel/FLBookDatabaseTesting.h"
 #include "app/reader/registry/DXAggregationPlugin.h"
 #include "app/reader/registry/DXAppInfoMgr.h"
@@ -79,6 +81,8 @@ TEST_F(EpubShelf, TheFlowingPluginStandsFirstOfTheEpubAggregation) {
     EXPECT_EQ(epub->supportedFileExtensions(), std::vector<std::string>{"epub"});
     EXPECT_TRUE(epub->supportedUrlSchemes().empty());
     EXPECT_EQ(obSend<std::string>(epub.get(), OB_SEL("associatedAssetType")), "application/ePub");
+    // Registering prewarmed the style manager's fonts.
+    EXPECT_TRUE(FLStyleManager::sharedInstance()->addedPresetFonts());
 }
 
 TEST_F(EpubShelf, ABookOpensOrDeclinesToTheNextMember) {

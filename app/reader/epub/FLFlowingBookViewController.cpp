@@ -2,6 +2,8 @@
 
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookweb/ContentViewStyleManager.h"
+#include "app/reader/bookweb/FLStyleManager.h"
 #include "app/reader/shell/services/FLLightLevelController.h"
 
 #include "platform/core/OBRuntime.h"
@@ -38,6 +40,8 @@ void FLFlowingBookViewController::initialize() {
             {std::string(FLPageBookViewControllerShowPhysicalPagesKey), OBValue(false)},
             {std::string(FLDefaultAppearanceStyleKey), OBValue(int64_t(0))},
         });
+        for (int64_t style = StyleWhite; style <= StyleNight; ++style)
+            ContentViewStyleManager::registerTheme(themeForStyle(style).get());
     });
 }
 
@@ -83,9 +87,18 @@ void FLFlowingBookViewController::impl_setBook(DXBookInfo* book) {
     if (book == this->book()) return;
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("setBook:"), book);
     if (!book) return;
+    FLStyleManager* styles = FLStyleManager::sharedInstance();
+    styles->setLanguage(book->bookLanguage());
+    styles->prewarmFontRegistration();
+    const OBValue global = book->useGlobalContentStyle();
+    Ref<ContentStyle> style = styles->defaultStyleWithOriginalFonts(!global.isNull() && !global.boolValue());
+    styles->setStyle(style.get());
+    setStyle(style.get());
     if (_layout == LayoutVerticalScroll || _layout == LayoutHorizontalScroll)
         _layout = book->isScrollModeDisabled() ? LayoutPaged : scrollLayoutForBook(book);
 }
+
+void FLFlowingBookViewController::setStyle(ContentStyle* style) { _style = Ref(style); }
 
 void FLFlowingBookViewController::impl_themeDidChange() {
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("vx_themeDidChange"));
@@ -102,6 +115,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .property("pendingAppearanceStyle", &C::pendingAppearanceStyle, &C::setPendingAppearanceStyle)
         .property("bypassRepagination", &C::bypassRepagination, &C::setBypassRepagination)
         .exposed("appearanceStyle", &C::appearanceStyle)
+        .property("style", &C::style, &C::setStyle)
         .exposed("assetBookType", &C::assetBookType)
         .exposed("assetViewControllerWhitePointAdaptivityStyle", &C::assetViewControllerWhitePointAdaptivityStyle)
         .dispatched("canBecomeFirstResponder", &C::impl_canBecomeFirstResponder);

@@ -3,6 +3,7 @@
 // keeps the reading layout ("FLEpubLayout"), the night-style memory, the page
 // theme of the appearance style, and takes the keyboard.
 
+#include "app/reader/bookweb/ContentStyle.h"
 #include "app/reader/shell/book/FLBookViewController.h"
 
 #include "platform/core/OBValue.h"
@@ -51,6 +52,9 @@ public:
     int64_t assetViewControllerWhitePointAdaptivityStyle() override { return 1; }
     // The book's own scroll direction: 3 horizontal, else 2 vertical.
     static uint64_t scrollLayoutForBook(DXBookInfo* book);
+    // The current content style; set from the style manager as the book is set.
+    ContentStyle* style() const noexcept { return _style.get(); }
+    void setStyle(ContentStyle* style);
 
     static void obRegister(OBRegistry&);
 
@@ -68,4 +72,5 @@ private:
     int64_t _styleBeforeAutoNight = StyleWhite;
     bool _bypassRepagination = true;
     GFSize _sizeAfterLastLayout{-1, -1};
+    Ref<ContentStyle> _style;
 };
