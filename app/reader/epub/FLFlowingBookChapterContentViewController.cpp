@@ -18,7 +18,9 @@
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/view/WebView.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 OB_REGISTERS(FLFlowingBookChapterContentViewController);
 
@@ -176,11 +178,22 @@ void FLFlowingBookChapterContentViewController::showPageOffset(int64_t offset) {
     _webView->scroller()->setContentOffset(GFPoint{x, 0});
 }
 
+int64_t FLFlowingBookChapterContentViewController::pageCountOfLoadedDocument() const {
+    WebView* engine = _webView->browserView();
+    if (!_layoutConfiguration || !_layoutConfiguration->isScroll()) return int64_t(engine->pageCount());
+    // A scrolled document counts the screens it takes along its scroll direction.
+    const GFSize page = _layoutConfiguration->contentLayoutSize();
+    const GFSize extent = engine->scrollSize();
+    const bool sideways = _layoutConfiguration->layout() == 3;
+    const double length = sideways ? extent.width : extent.height, screen = sideways ? page.width : page.height;
+    return screen > 0 ? std::max<int64_t>(1, int64_t(std::ceil(length / screen))) : 1;
+}
+
 void FLFlowingBookChapterContentViewController::webViewDidFinishLoad(UXWebView*) {
     if (!_loading) return;
     _loading = false;
     _webView->updateScrollerContentSize();
-    setTotalPages(int64_t(_webView->browserView()->pageCount()));
+    setTotalPages(pageCountOfLoadedDocument());
     contentReady();
 }
 

@@ -50,6 +50,8 @@ private:
     bool impl_isLoading() const noexcept { return _loading; }
     void fail(Ref<OBError> error);
     void applyGeometry();
+    // Engine pages when paged; screens along the scroll when scrolling.
+    int64_t pageCountOfLoadedDocument() const;
 
     Ref<FLFlowingBookPlistConfiguration> _layoutConfiguration;
     Ref<UXWebView> _webView;

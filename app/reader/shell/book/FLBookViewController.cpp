@@ -118,6 +118,8 @@ void FLBookViewController::impl_setBook(DXBookInfo* book) {
         return;
     if (!book || _book) return;
     _book = Ref(book);
+    // The record lives in its context: an opener's context may go once the reader has the book.
+    _bookContext = Ref(book->managedObjectContext());
     setLayoutDirection(book->flPageProgressionDirection());
     restoreSavedLocation();
 }

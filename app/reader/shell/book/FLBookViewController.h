@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/persist/OBFetchedResultsController.h"
+#include "platform/persist/OBManagedObjectContext.h"
 class OBNotification;
 #include "platform/dispatch/OBTimer.h"
 class OBURL;
@@ -591,6 +592,8 @@ private:
     void giveStorePageItsBuyer(FLContentViewController* page);
     int64_t impl_searchStringLengthLimit() { return 100; }
 
+    // Declared first, so that it outlives the record it holds.
+    Ref<OBManagedObjectContext> _bookContext;
     Ref<DXBookInfo> _book;
     Ref<FLLocation> _location;
     Ref<FLLocation> _resumeLocation;
