@@ -1,3 +1,5 @@
+#include "tools/folians-book/FoliansBookTesting.h"
+
 #include "app/reader/bookmodel/FLEpubBookFolder.h"
 
 #include "platform/core/OBData.h"
@@ -20,10 +22,8 @@ struct OpenRun {
     std::string out, err;
 };
 
-std::string read(const std::string& path) {
-    auto d = OBData::dataWithContentsOfFile(path);
-    return d ? d->toString() : std::string();
-}
+using foliansbooktest::read;
+using foliansbooktest::zipFolder;
 
 // One run of a tool with its output in files of their own (runs may go side by side).
 OpenRun runTool(const std::string& tool, const std::string& args, const std::string& tmp, const std::string& tag) {
@@ -38,17 +38,6 @@ OpenRun runTool(const std::string& tool, const std::string& args, const std::str
 
 OBValue json(const std::string& text) {
     return OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(text), 0, nullptr);
-}
-
-void zipFolder(const std::string& folder, const std::string& zip) {
-    auto out = SFUZipOutputStream::makeWithPath(zip);
-    for (const auto& e : OBFileManager::defaultManager()->enumerateDirectoryAtPath(folder)) {
-        if (e.isDirectory()) continue;
-        std::string bytes = read(e.path);
-        out->beginEntryWithName_isCompressed_uncompressedSize(e.relativePath, e.relativePath != "mimetype", bytes.size());
-        out->writeBuffer_size(bytes.data(), bytes.size());
-    }
-    ASSERT_TRUE(out->close());
 }
 
 class FoliansBookOpen : public testing::Test {

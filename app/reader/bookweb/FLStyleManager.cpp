@@ -356,32 +356,20 @@ void FLStyleManager::setLineHeight(float lineHeight) {
     setStyle(style.get());
 }
 
-void FLStyleManager::setJustification(bool on) {
-    if (on == _justification) return;
-    _justification = on;
+void FLStyleManager::changeSwitch(bool& field, bool on, void (ContentStyle::*apply)(bool)) {
+    if (on == field) return;
+    field = on;
     if (!_style) return;
     Ref<ContentStyle> style = _style->copy();
-    style->setJustification(on);
+    (style.get()->*apply)(on);
     setStyle(style.get());
 }
 
-void FLStyleManager::setAutoHyphenation(bool on) {
-    if (on == _autoHyphenation) return;
-    _autoHyphenation = on;
-    if (!_style) return;
-    Ref<ContentStyle> style = _style->copy();
-    style->setAutoHyphenate(on);
-    setStyle(style.get());
-}
+void FLStyleManager::setJustification(bool on) { changeSwitch(_justification, on, &ContentStyle::setJustification); }
 
-void FLStyleManager::setOptimizeLegibility(bool on) {
-    if (on == _legibility) return;
-    _legibility = on;
-    if (!_style) return;
-    Ref<ContentStyle> style = _style->copy();
-    style->setOptimizeLegibility(on);
-    setStyle(style.get());
-}
+void FLStyleManager::setAutoHyphenation(bool on) { changeSwitch(_autoHyphenation, on, &ContentStyle::setAutoHyphenate); }
+
+void FLStyleManager::setOptimizeLegibility(bool on) { changeSwitch(_legibility, on, &ContentStyle::setOptimizeLegibility); }
 
 // --- Size steps ------------------------------------------------------------------------------
 

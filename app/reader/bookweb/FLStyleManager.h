@@ -123,6 +123,8 @@ private:
     void loadFontsLocked();
     OBValue presetForFamily(const std::string& family);
     void changeStep(int64_t step);
+    // Keeps a switch and gives the style a copy with it changed; an unchanged switch does nothing.
+    void changeSwitch(bool& field, bool on, void (ContentStyle::*apply)(bool));
     int64_t stepCount();
     int64_t currentStep();
 
