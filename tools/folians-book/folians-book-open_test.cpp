@@ -52,6 +52,7 @@ protected:
         zipFolder(std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/" + name, zip);
         return zip;
     }
+    void checkEveryChapter(const std::string& book);
     // The page count vyn-web gives the chapter's bytes with the same sheet, page and gap.
     int64_t webLayoutPages(const std::string& book, const std::string& href, const OBValue& opened, const std::string& tag) {
         Ref<OBError> error;
@@ -100,7 +101,10 @@ TEST_F(FoliansBookOpen, WrongWordsExitTwoAndBooksThatDoNotOpenExitOne) {
         OpenRun r = open(c.args);
         EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        // One line (a sanitizer build's exit report may follow it).
+        const size_t report = r.err.find("\n-----");
+        const std::string line = report == std::string::npos ? r.err : r.err.substr(0, report + 1);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
 }
@@ -131,43 +135,60 @@ TEST_F(FoliansBookOpen, AChapterOpensInPagesOfTheConfigurationsGeometry) {
     }
 }
 
-TEST_F(FoliansBookOpen, RealBooksGiveTheWebEnginesPageCountForEveryChapter) {
-    const std::vector<std::string> books = {"/usr/share/doc/live-manual/epub/live-manual.en.epub",
-                                            "/usr/share/doc/live-manual/epub/live-manual.ja.epub",
-                                            "/usr/share/doc/ubuntu-packaging-guide-epub/ubuntu-packaging-guide.epub"};
-    size_t checked = 0;
-    for (const std::string& book : books) {
-        if (!OBFileManager::defaultManager()->fileExistsAtPath(book)) {
-            std::printf("skipped %s: not installed\n", book.c_str());
-            continue;
-        }
-        OpenRun info = runTool(FOLIANS_BOOK_TOOL, "info '" + book + "'", tmp, "info");
-        ASSERT_EQ(info.status, 0) << info.err;
-        const OBArray documents = json(info.out)["documents"].array();
-        ASSERT_FALSE(documents.empty());
-        // Three at a time: each chapter opens, is laid out by vyn-web the same way, and opens again alike.
-        for (size_t first = 0; first < documents.size(); first += 3) {
-            std::vector<std::future<std::string>> jobs;
-            for (size_t i = first; i < std::min(first + 3, documents.size()); ++i) {
-                jobs.push_back(std::async(std::launch::async, [&, i] {
-                    const std::string tag = "c" + std::to_string(i);
-                    const std::string args = "'" + book + "' --chapter " + std::to_string(i);
-                    OpenRun once = open(args, tag), again = open(args, tag + "b");
-                    if (once.status != 0) return "chapter " + std::to_string(i) + ": " + once.err;
-                    OBValue out = json(once.out);
-                    const int64_t pages = out["pageCount"].longLongValue();
-                    if (json(again.out)["pageCount"].longLongValue() != pages) return "chapter " + std::to_string(i) + " differs between runs";
-                    const int64_t web = webLayoutPages(book, documents[i]["href"].stringValue(), out, tag);
-                    if (web != pages)
-                        return "chapter " + std::to_string(i) + ": " + std::to_string(pages) + " pages, vyn-web " + std::to_string(web);
-                    return std::string();
-                }));
-            }
-            for (auto& job : jobs) EXPECT_EQ(job.get(), "") << book;
-        }
-        checked += documents.size();
+// Every chapter of an installed real book opens with the page count vyn-web gives its bytes with the
+// same sheet, page and gap, and opens again alike. The sanitizer build, many times slower, checks
+// every sixth chapter.
+void FoliansBookOpen::checkEveryChapter(const std::string& book) {
+    if (!OBFileManager::defaultManager()->fileExistsAtPath(book)) {
+        std::printf("skipped %s: not installed\n", book.c_str());
+        return;
     }
-    if (!checked) std::printf("skipped: no real book installed\n");
+#ifdef __SANITIZE_ADDRESS__
+    constexpr size_t kEvery = 6;
+#else
+    constexpr size_t kEvery = 1;
+#endif
+    OpenRun info = runTool(FOLIANS_BOOK_TOOL, "info '" + book + "'", tmp, "info");
+    ASSERT_EQ(info.status, 0) << info.err;
+    const OBArray documents = json(info.out)["documents"].array();
+    ASSERT_FALSE(documents.empty());
+    std::vector<size_t> chapters;
+    for (size_t i = 0; i < documents.size(); i += kEvery) chapters.push_back(i);
+    // Three at a time.
+    for (size_t first = 0; first < chapters.size(); first += 3) {
+        std::vector<std::future<std::string>> jobs;
+        for (size_t k = first; k < std::min(first + 3, chapters.size()); ++k) {
+            const size_t i = chapters[k];
+            jobs.push_back(std::async(std::launch::async, [&, i] {
+                const std::string tag = "c" + std::to_string(i);
+                const std::string args = "'" + book + "' --chapter " + std::to_string(i);
+                OpenRun once = open(args, tag), again = open(args, tag + "b");
+                if (once.status != 0) return "chapter " + std::to_string(i) + ": " + once.err;
+                OBValue out = json(once.out);
+                const int64_t pages = out["pageCount"].longLongValue();
+                if (json(again.out)["pageCount"].longLongValue() != pages)
+                    return "chapter " + std::to_string(i) + " differs between runs";
+                const int64_t web = webLayoutPages(book, documents[i]["href"].stringValue(), out, tag);
+                if (web != pages)
+                    return "chapter " + std::to_string(i) + ": " + std::to_string(pages) + " pages, vyn-web " +
+                           std::to_string(web);
+                return std::string();
+            }));
+        }
+        for (auto& job : jobs) EXPECT_EQ(job.get(), "") << book;
+    }
+}
+
+TEST_F(FoliansBookOpen, EveryChapterOfTheEnglishLiveManualPaginatesAsTheWebEngineDoes) {
+    checkEveryChapter("/usr/share/doc/live-manual/epub/live-manual.en.epub");
+}
+
+TEST_F(FoliansBookOpen, EveryChapterOfTheJapaneseLiveManualPaginatesAsTheWebEngineDoes) {
+    checkEveryChapter("/usr/share/doc/live-manual/epub/live-manual.ja.epub");
+}
+
+TEST_F(FoliansBookOpen, EveryChapterOfThePackagingGuidePaginatesAsTheWebEngineDoes) {
+    checkEveryChapter("/usr/share/doc/ubuntu-packaging-guide-epub/ubuntu-packaging-guide.epub");
 }
 
 TEST_F(FoliansBookOpen, TheFirstChapterShowsTextInsideThePageAtTwoSizes) {

@@ -2,6 +2,7 @@
 
 #include "ContentViewStyleManager.h"
 
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
@@ -13,7 +14,10 @@ bool FLFont::isInstalled() const { return !_familyName.empty() && GFFont::isInst
 
 void FLFont::setState(int64_t state) {
     if (state == _state) return;
+    // The font chooser observes "state".
+    obWillChangeValueForKey(this, "state");
     _state = state;
+    obDidChangeValueForKey(this, "state");
     Ref<FLFont> self(this);
     obDispatchAsync(obDispatchGetMainQueue(), [self] {
         OBNotificationCenter::defaultCenter()->postNotificationName_object(FLFontStateChangedNotification, self.get());

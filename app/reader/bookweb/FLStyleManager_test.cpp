@@ -3,6 +3,7 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXTesting.h"
 
@@ -210,4 +211,24 @@ TEST_F(StyleManagerTest, AFontThatFailsWhileCurrentFallsBackToTheDefaultAtTheFir
     OBNotificationCenter::defaultCenter()->postNotificationName_object(FLFontStateChangedNotification, failed.get());
     EXPECT_EQ(m->font(), "DejaVu Sans");
     EXPECT_EQ(m->fontSize(), 12);
+}
+
+TEST(FLFont, AFamilyIsAvailableWhenInstalledAndFailsOtherwiseAtOnce) {
+    struct Case {
+        std::string family;
+        int64_t state;
+        bool installed;
+    };
+    const Case cases[] = {{"DejaVu Serif", FLFont::StateAvailable, true},
+                          {"No Such Family", FLFont::StateFailed, false},
+                          {"", FLFont::StateUnknown, false}};  // the book's own fonts: nothing to look for
+    for (const Case& c : cases) {
+        Ref<FLFont> font = FLFont::make();
+        font->setFamilyName(c.family);
+        int completions = 0;
+        font->checkStateSynchronously_completion(false, [&] { ++completions; });
+        EXPECT_EQ(completions, 1) << c.family;
+        EXPECT_EQ(font->state(), c.state) << c.family;
+        EXPECT_EQ(font->isInstalled(), c.installed) << c.family;
+    }
 }
