@@ -194,6 +194,8 @@ void FLFlowingBookChapterContentViewController::webViewDidFinishLoad(UXWebView*)
     _loading = false;
     _webView->updateScrollerContentSize();
     setTotalPages(pageCountOfLoadedDocument());
+    // A page asked for before the load is shown once the pages are known (the last one when fewer).
+    if (pageOffset() > 0) showPageOffset(std::min(pageOffset(), totalPages() - 1));
     contentReady();
 }
 

@@ -217,8 +217,18 @@ void FLFlowingBookViewController::showContentController(FLContentViewController*
 void FLFlowingBookViewController::impl_jumpToLocation_animated(FLLocation* location, bool) {
     if (!location || !book()) return;
     const int64_t ordinal = location->ordinal();
-    if (_primaryContentController && _primaryContentController->ordinal() == ordinal) return;
-    showContentController(contentViewControllerForOrdinal(ordinal).get());
+    auto* page = dynamic_cast<FLPageLocation*>(location);
+    const int64_t offset = page && page->pageOffset() > 0 && page->pageOffset() != NotFound ? page->pageOffset() : 0;
+    FLContentViewController* shown = _primaryContentController.get();
+    if (shown && shown->ordinal() == ordinal) {
+        if (auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(shown);
+            chapter && chapter->isContentLoaded() && offset < chapter->totalPages())
+            chapter->showPageOffset(offset);
+        return;
+    }
+    Ref<FLContentViewController> content = contentViewControllerForOrdinal(ordinal);
+    if (content) content->setPageOffset(offset);
+    showContentController(content.get());
 }
 
 Ref<FLLocation> FLFlowingBookViewController::impl_currentLocation() {

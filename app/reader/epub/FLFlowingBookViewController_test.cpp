@@ -178,6 +178,17 @@ TEST_F(ShownReaderTest, TheFirstAppearanceShowsTheChapterInPagesWithTheChrome) {
     reader->previousChapterKeyCommand(nullptr);
     waitForContent();
     EXPECT_EQ(content()->ordinal(), 0);
+    // A page location opens its chapter at that page, and moves within the chapter shown.
+    reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 2).get(), false);
+    EXPECT_EQ(content()->pageOffset(), 2);
+    reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(2, 0).get(), false);
+    waitForContent();
+    reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 3).get(), false);
+    waitForContent();
+    EXPECT_EQ(content()->ordinal(), 0);
+    EXPECT_EQ(content()->pageOffset(), 3);
+    EXPECT_EQ(reader->currentLocation()->ordinal(), 0);
+    reader->previousChapterKeyCommand(nullptr);
     // Disappearing keeps the place and stops hearing the style manager.
     reader->viewWillDisappear(false);
     EXPECT_EQ(reader->location()->ordinal(), 0);
