@@ -18,6 +18,22 @@
 // book that cannot be parsed exits 1 with its error's domain, code and message
 // on one line of standard error; a usage error exits 2 with one line saying
 // what was wrong.
+//
+//   folians-book open BOOK [--width W --height H] [--layout paged|vertical|horizontal]
+//                     [--size-step N] [--theme white|sepia|gray|night] --chapter N [--png FILE]
+//
+// Opens the book through the plug-in registry and the EPUB plug-in into the
+// flowing-book reader at the root of a headless window of W×H (768×1024 unless
+// given; a tablet from 768 points on the shorter side, else a phone), with the
+// layout, size step and theme as stored choices, and lays spine document N
+// (from 0) out in pages with the reader's user sheet and its configuration's
+// page. It prints {"ordinal", "pageCount", "pageWidth", "pageHeight",
+// "gutter", "mode", "paginate", "userStyleSheet"}: "mode" is the engine's
+// pagination (0 when scrolling), "paginate" the page script's answer for the
+// page width and gutter (null while pages have no page script object). --png
+// writes the window (chrome and first page) as PNG. Bad arguments, a chapter
+// past the book's end included, exit 2; a book that does not open exits 1 as
+// info does.
 
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
@@ -33,6 +49,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "tools/folians-book/folians-book-open.h"
+#include "tools/folians-book/folians-book-scratch.h"
 
 #include <charconv>
 #include <cstdint>
@@ -53,10 +71,10 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-constexpr const char* kUsage = "usage: folians-book info [--max-unpacked-size SIZE] PATH";
+constexpr const char* kUsage =
+    "usage: folians-book info [--max-unpacked-size SIZE] PATH | folians-book open BOOK [options] --chapter N";
 // What a zipped book's entries may expand to unless the command says otherwise.
 constexpr uint64_t kDefaultMaxUnpackedSize = uint64_t(1) << 30;
-constexpr std::string_view kScratchPrefix = "folians-book-";
 
 struct Options {
     std::string path;
@@ -117,78 +135,6 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, std:
     return options;
 }
 
-// When the process started, in clock ticks since boot; 0 when it is gone.
-// With its id, it names one process even once the id is used again.
-uint64_t processStartTime(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The command name may hold blanks and parentheses: fields count from the last ')'.
-    size_t close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i)
-        if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
-    return 0;
-}
-
-// Removes the scratch folders of runs that are no longer alive (killed, say,
-// by a time-out): ours, named "folians-book-<pid>-<start time>-…".
-void sweepDeadScratch(const std::string& tmp) {
-    auto* fm = OBFileManager::defaultManager();
-    for (const std::string& name : fm->contentsOfDirectoryAtPath(tmp)) {
-        if (name.rfind(kScratchPrefix, 0) != 0) continue;
-        unsigned long long pid = 0, start = 0;
-        int used = 0;
-        if (std::sscanf(name.c_str() + kScratchPrefix.size(), "%llu-%llu-%n", &pid, &start, &used) != 2 || used == 0 ||
-            pid == 0 || pid > INT32_MAX)
-            continue;
-        const std::string path = tmp + "/" + name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        if (processStartTime(pid_t(pid)) != start) fm->removeItemAtPath(path);
-    }
-}
-
-// The temporary folder of one run, removed when the run ends.
-class Scratch {
-public:
-    Scratch() {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string folder = tmp && *tmp ? tmp : "/tmp";
-        sweepDeadScratch(folder);
-        std::string pattern = folder + "/" + std::string(kScratchPrefix) + std::to_string(::getpid()) + "-" +
-                              std::to_string(processStartTime(::getpid())) + "-XXXXXX";
-        if (::mkdtemp(pattern.data())) _path = pattern;
-    }
-    ~Scratch() {
-        if (!_path.empty()) OBFileManager::defaultManager()->removeItemAtPath(_path);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const std::string& path() const { return _path; }
-
-private:
-    std::string _path;
-};
-
-std::string oneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    return text;
-}
-
-int usageError(const std::string& problem) {
-    std::cerr << "folians-book: " << oneLine(problem) << "; " << kUsage << "\n";
-    return 2;
-}
-
-int failed(const Ref<OBError>& error) {
-    std::cerr << "folians-book: " << error->domain() << " " << error->code() << ": "
-              << oneLine(error->localizedDescription()) << "\n";
-    return 1;
-}
-
 OBValue textOrNull(const std::string& s) { return s.empty() ? OBValue() : OBValue(s); }
 
 OBDictionary describe(DXBookInfo* book) {
@@ -227,14 +173,14 @@ OBDictionary describe(DXBookInfo* book) {
 
 int info(const Options& options) {
     const std::string& path = options.path;
-    Scratch scratch;
-    if (scratch.path().empty()) return failed(OBError::posix(errno, "temporary folder"));
+    FoliansBookScratch scratch;
+    if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
     // Every device path (caches, cached book data) lands in the scratch folder.
     OBDeviceRoot::setPath(scratch.path() + "/device");
 
     bool isFolder = false;
     if (!OBFileManager::defaultManager()->fileExistsAtPath(path, &isFolder))
-        return failed(OBError::make("folians-book", 1, "No such file or folder: " + path));
+        return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + path));
     Ref<OBError> error;
     // Held open for the whole run, the zip is the one the parse reads: its
     // central directory is read and checked once, with this run's limits.
@@ -243,21 +189,21 @@ int info(const Options& options) {
         PSZipLimits limits;
         limits.maxTotalSize = options.maxUnpackedSize;
         archive = FLEpubBookFolder::makeWithArchivePath_limits(path, limits, &error);
-        if (!archive) return failed(error);
+        if (!archive) return foliansBookFailed(error);
     }
 
     // The book database lives in memory: it is thrown away at the end, so it
     // needs no file and no sync. Annotations, never read here, would go to the
     // device root's store, in the scratch folder too.
     auto source = DXEpubInfoSource::makeInMemory(&error);
-    if (!source) return failed(error);
+    if (!source) return foliansBookFailed(error);
     auto context = source->newManagedObjectContext();
     Ref<DXBookInfo> book =
         source->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(path).get(), context.get(), &error);
-    if (!book) return failed(error);
+    if (!book) return foliansBookFailed(error);
     auto json = OBJSONSerialization::dataWithJSONObject_options_error(
         OBValue(describe(book.get())), OBJSONWritingPrettyPrinted | OBJSONWritingWithoutEscapingSlashes, &error);
-    if (!json) return failed(error);
+    if (!json) return foliansBookFailed(error);
     std::cout << json->toString() << "\n";
     return 0;
 }
@@ -269,8 +215,10 @@ int main(int argc, char** argv) {
     // The error line says what went wrong; the log's copy would only repeat it.
     OBLog::setStandardErrorLevel(std::nullopt);
     OBLog::setSystemLogEnabled(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "open") return foliansBookOpen(args);
     std::string problem;
-    auto options = parseArguments(std::vector<std::string>(argv + 1, argv + argc), problem);
-    if (!options) return usageError(problem);
+    auto options = parseArguments(args, problem);
+    if (!options) return foliansBookUsageError(problem, kUsage);
     return info(*options);
 }

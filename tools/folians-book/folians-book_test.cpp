@@ -1,3 +1,5 @@
+#include "tools/folians-book/FoliansBookTesting.h"
+
 #include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
@@ -21,10 +23,8 @@ struct ToolRun {
     std::string out, err;
 };
 
-std::string read(const std::string& path) {
-    auto d = OBData::dataWithContentsOfFile(path);
-    return d ? d->toString() : std::string();
-}
+using foliansbooktest::read;
+using foliansbooktest::zipFolder;
 
 std::vector<std::string> treeOf(const std::string& folder) {
     std::vector<std::string> names;
@@ -38,18 +38,6 @@ ToolRun run(const std::string& args, const std::string& tmp, const std::string& 
                           "/stdout 2> " + outputs + "/stderr";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(outputs + "/stdout"), read(outputs + "/stderr")};
-}
-
-// Zips a fixture folder, entry names from its root.
-void zipFolder(const std::string& folder, const std::string& zip) {
-    auto out = SFUZipOutputStream::makeWithPath(zip);
-    for (const auto& e : OBFileManager::defaultManager()->enumerateDirectoryAtPath(folder)) {
-        if (e.isDirectory()) continue;
-        std::string bytes = read(e.path);
-        out->beginEntryWithName_isCompressed_uncompressedSize(e.relativePath, e.relativePath != "mimetype", bytes.size());
-        out->writeBuffer_size(bytes.data(), bytes.size());
-    }
-    ASSERT_TRUE(out->close());
 }
 
 // A zip of the entries given, in order ("mimetype" stored, the rest compressed).

@@ -113,12 +113,14 @@ FLBookViewController::~FLBookViewController() {
     OBNotificationCenter::defaultCenter()->removeObserver(this);
 }
 
-void FLBookViewController::setBook(DXBookInfo* book) {
+void FLBookViewController::impl_setBook(DXBookInfo* book) {
     if (!OB_CHECK(!_book || _book.get() == book, kSetBookMethod,
                   "You can only set the book for a FLBookViewController once"))
         return;
     if (!book || _book) return;
     _book = Ref(book);
+    // The record lives in its context: an opener's context may go once the reader has the book.
+    _bookContext = Ref(book->managedObjectContext());
     setLayoutDirection(book->flPageProgressionDirection());
     restoreSavedLocation();
 }
@@ -1569,7 +1571,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("searchViewController:turnToLocation:animated:", &C::searchViewController_turnToLocation_animated)
         .property("pageCount", &C::pageCount, &C::setPageCount)
         .exposed("book", &C::book)
-        .exposed("setBook:", &C::setBook)
+        .dispatched("setBook:", &C::impl_setBook)
         .exposed("asset", &C::asset)
         .exposed("savableLocation", &C::savableLocation)
         .exposed("upsellOrdinal", &C::upsellOrdinal)

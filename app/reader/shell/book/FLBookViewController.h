@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/persist/OBFetchedResultsController.h"
+#include "platform/persist/OBManagedObjectContext.h"
 class OBNotification;
 #include "platform/dispatch/OBTimer.h"
 class OBURL;
@@ -57,8 +58,8 @@ public:
     void initWithBook(DXBookInfo* book);
 
     DXBookInfo* book() const noexcept { return _book.get(); }
-    // Once: a second book is reported and ignored.
-    void setBook(DXBookInfo* book);
+    // Dispatched, so a reader can extend it. Once: a second book is reported and ignored.
+    void setBook(DXBookInfo* book) { obSend<void>(this, OB_SEL("setBook:"), book); }
     // The book record is the asset.
     Ref<OBObject> asset() override { return _book; }
     // 0 the book, 1 the directory; the base only keeps it.
@@ -586,6 +587,7 @@ private:
     bool storeHasUpsellPage();
     Ref<FLLocation> impl_tocCurrentLocation();
     void impl_restoreSavedLocation();
+    void impl_setBook(DXBookInfo* book);
     void impl_storeChangedNotification(OBNotification*) { obSend<void>(this, OB_SEL("assetViewControllerUpdateToolbars")); }
     void signalBookContentDidLoadFrom(OBObject*) { signalBookContentDidLoad(); }
     void applicationDidEnterBackground(OBNotification*) { saveState(); }
@@ -617,6 +619,8 @@ private:
     void giveStorePageItsBuyer(FLContentViewController* page);
     int64_t impl_searchStringLengthLimit() { return 100; }
 
+    // Declared first, so that it outlives the record it holds.
+    Ref<OBManagedObjectContext> _bookContext;
     Ref<DXBookInfo> _book;
     Ref<FLLocation> _location;
     Ref<FLLocation> _resumeLocation;

@@ -1,0 +1,60 @@
+#pragma once
+// One spine document of the flowing-book reader, laid out in pages in a web
+// view with the reader's user style sheet and the configuration's page
+// geometry. This is the reader's single chapter controller until the content
+// controllers by ordinal replace it: it loads its document straight from the
+// book's files, paginates it with the engine's own pagination and reports
+// ready with its page count.
+
+#include "FLFlowingBookPlistConfiguration.h"
+
+#include "app/reader/shell/content/FLContentViewController.h"
+
+#include "platform/web/view/UXWebViewDelegate.h"
+
+#include <string>
+
+class UXWebView;
+
+class FLFlowingBookChapterContentViewController : public FLContentViewController, public UXWebViewDelegate {
+public:
+    static Ref<FLFlowingBookChapterContentViewController> makeWithBook_ordinal(DXBookInfo* book, int64_t ordinal);
+
+    // The reader's layout configuration: page size, gutter, layout and style.
+    FLFlowingBookPlistConfiguration* layoutConfiguration() const noexcept { return _layoutConfiguration.get(); }
+    void setLayoutConfiguration(FLFlowingBookPlistConfiguration* configuration);
+    UXWebView* webView() const noexcept { return _webView.get(); }
+    // The engine's pagination mode for the book: right to left for a right-to-left book, else left to right.
+    int32_t paginationMode() const;
+    // Shows the page at the offset (0 first), scrolling the web view to it.
+    void showPageOffset(int64_t offset);
+    // The last load's error, if it failed.
+    OBError* loadError() const noexcept { return _loadError.get(); }
+
+    // The reader's user style sheet: the "flowable" template over the style, the configuration's page
+    // geometry and the book's language; "" without a configuration or when the template fails (logged).
+    static std::string userStyleSheetForStyle_configuration_language(ContentStyle* style,
+                                                                      FLFlowingBookPlistConfiguration* configuration,
+                                                                      const std::string& language);
+
+    void webViewDidFinishLoad(UXWebView* webView) override;
+    void webView_didFailLoadWithError(UXWebView* webView, OBError* error) override;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    friend class UXViewController;
+    FLFlowingBookChapterContentViewController() = default;
+    void impl_loadView();
+    void impl_load();
+    bool impl_isLoading() const noexcept { return _loading; }
+    void fail(Ref<OBError> error);
+    void applyGeometry();
+    // Engine pages when paged; screens along the scroll when scrolling.
+    int64_t pageCountOfLoadedDocument() const;
+
+    Ref<FLFlowingBookPlistConfiguration> _layoutConfiguration;
+    Ref<UXWebView> _webView;
+    Ref<OBError> _loadError;
+    bool _loading = false;
+};

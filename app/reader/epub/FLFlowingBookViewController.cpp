@@ -1,0 +1,660 @@
+#include "FLFlowingBookViewController.h"
+
+#include "FLFlowingBookChapterContentViewController.h"
+
+#include "app/mediacore/imaging/VXPerformSelectorProxy.h"
+#include "app/mediacore/themes/VXTheme.h"
+#include "app/mediacore/views/VXToolbar.h"
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/FLEpubLocation.h"
+#include "app/reader/bookmodel/FLPageLocation.h"
+#include "app/reader/bookweb/ContentViewStyleManager.h"
+#include "app/reader/bookweb/FLStyleManager.h"
+#include "app/reader/shell/controls/FLScrubberCalloutView.h"
+#include "app/reader/shell/controls/FLScrubberControl.h"
+#include "app/reader/shell/controls/FLToolbarButton.h"
+
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXKeyCommand.h"
+#include "platform/ui/UXLabel.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
+#include "platform/ui/UXViewControllerTransitionCoordinator.h"
+#include "platform/ui/UXWindow.h"
+
+#include <mutex>
+
+OB_REGISTERS(FLFlowingBookViewController);
+
+namespace {
+
+// The stored layout: 0 (never set) and 1 are paged; 2 and 3 the scroll layouts; others paged.
+uint64_t storedLayout() {
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    if (defaults->objectForKey(FLEpubLayoutKey).isNull()) return FLFlowingBookViewController::LayoutPaged;
+    const int64_t stored = defaults->integerForKey(FLEpubLayoutKey);
+    return stored == 2 || stored == 3 ? uint64_t(stored) : FLFlowingBookViewController::LayoutPaged;
+}
+
+int64_t clampedStyle(int64_t style) {
+    return style >= FLFlowingBookViewController::StyleWhite && style <= FLFlowingBookViewController::StyleNight
+               ? style
+               : FLFlowingBookViewController::StyleWhite;
+}
+
+FLFlowingBookViewController::ContentControllerFactory& factorySlot() {
+    static auto* slot = new FLFlowingBookViewController::ContentControllerFactory();
+    return *slot;
+}
+
+std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+
+}  // namespace
+
+OB_REGISTERS(FLFlowingBookViewControllerView);
+
+void FLFlowingBookViewControllerView::obRegister(OBRegistry& r) {
+    r.def<FLFlowingBookViewControllerView, UXView>("FLFlowingBookViewControllerView");
+}
+
+FLFlowingBookViewController::FLFlowingBookViewController() = default;
+
+FLFlowingBookViewController::~FLFlowingBookViewController() {
+    dropViews();
+    teardownNotifications();
+    if (_performSelectorProxy) _performSelectorProxy->teardown();
+    if (_primaryContentController) _primaryContentController->setDelegate(nullptr);
+}
+
+// --- Class set-up -------------------------------------------------------------------------------
+
+void FLFlowingBookViewController::initialize() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        OBUserDefaults::standardUserDefaults()->registerDefaults(OBDictionary{
+            {std::string(FLPageBookViewControllerShowPhysicalPagesKey), OBValue(false)},
+            {std::string(FLDefaultAppearanceStyleKey), OBValue(int64_t(0))},
+        });
+        for (int64_t style = StyleWhite; style <= StyleNight; ++style)
+            ContentViewStyleManager::registerTheme(themeForStyle(style).get());
+    });
+}
+
+const OBDictionary& FLFlowingBookViewController::themeMap() {
+    static const OBDictionary* map = [] {
+        auto* m = new OBDictionary();
+        const char* identifiers[] = {"VXThemePageWhite", "VXThemePageSepia", "VXThemePageGray", "VXThemePageNight"};
+        for (int64_t i = 0; i < 4; ++i) m->set(std::to_string(i), OBValue(VXTheme::themeWithIdentifier(identifiers[i])));
+        return m;
+    }();
+    return *map;
+}
+
+Ref<VXTheme> FLFlowingBookViewController::themeForStyle(int64_t style) {
+    return themeMap()[std::to_string(clampedStyle(style))].objectAs<VXTheme>();
+}
+
+void FLFlowingBookViewController::setContentControllerFactory(ContentControllerFactory factory) {
+    factorySlot() = std::move(factory);
+}
+
+int64_t FLFlowingBookViewController::appearanceStyle() const {
+    return clampedStyle(OBUserDefaults::standardUserDefaults()->integerForKey(FLDefaultAppearanceStyleKey));
+}
+
+uint64_t FLFlowingBookViewController::scrollLayoutForBook(DXBookInfo* book) {
+    return book && book->scrollModeOrientation() == 0 ? LayoutHorizontalScroll : LayoutVerticalScroll;
+}
+
+FLFlowingBookPlistConfiguration* FLFlowingBookViewController::configuration() {
+    if (!_configuration) _configuration = FLFlowingBookPlistConfiguration::make();
+    return _configuration.get();
+}
+
+FLFlowingBookPlistConfiguration* FLFlowingBookViewController::configurationForPreview() {
+    if (!_configurationForPreview) {
+        _configurationForPreview = FLFlowingBookPlistConfiguration::make();
+        _configurationForPreview->setLayout(LayoutPaged);
+    }
+    return _configurationForPreview.get();
+}
+
+VXPerformSelectorProxy* FLFlowingBookViewController::performSelectorProxy() {
+    if (!_performSelectorProxy) _performSelectorProxy = VXPerformSelectorProxy::makeWithTarget(this);
+    return _performSelectorProxy.get();
+}
+
+// --- Creation ------------------------------------------------------------------------------------
+
+void FLFlowingBookViewController::impl_initWithNibName(const std::string& nibName, OBBundle* bundle) {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("initWithNibName:bundle:"), nibName, bundle);
+    initialize();
+    _bypassRepagination = true;
+    _sizeAfterLastLayout = GFSize{-1, -1};
+    setTheme(themeForStyle(appearanceStyle()).get());
+    _pendingAppearanceStyle = StyleNone;
+    _layout = storedLayout();
+    const int64_t style = appearanceStyle();
+    _styleBeforeAutoNight =
+        style == StyleNight
+            ? clampedStyle(OBUserDefaults::standardUserDefaults()->integerForKey(FLStyleBeforeAutoNightKey))
+            : style;
+    if (VXTheme::isAutoNightModeEnabled()) updateAppearanceFromLightLevelController(lightLevelController());
+}
+
+void FLFlowingBookViewController::impl_setBook(DXBookInfo* book) {
+    if (book == this->book()) return;
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("setBook:"), book);
+    if (!book) return;
+    FLStyleManager* styles = FLStyleManager::sharedInstance();
+    styles->setLanguage(book->bookLanguage());
+    styles->prewarmFontRegistration();
+    const OBValue global = book->useGlobalContentStyle();
+    Ref<ContentStyle> style = styles->defaultStyleWithOriginalFonts(!global.isNull() && !global.boolValue());
+    styles->setStyle(style.get());
+    applyStyle(style.get());
+    if (configuration()->isScroll() || _layout == LayoutVerticalScroll || _layout == LayoutHorizontalScroll)
+        _layout = book->isScrollModeDisabled() ? LayoutPaged : scrollLayoutForBook(book);
+}
+
+// --- Style -------------------------------------------------------------------------------------
+
+void FLFlowingBookViewController::applyStyle(ContentStyle* style) {
+    if (!style) return;
+    const bool changed = !_style || !_style->isEqual(style);
+    _style = Ref(style);
+    configuration()->setStyle(style);
+    configuration()->setFontSize(style->fontSize());
+    if (!changed || !_primaryContentController || _bypassRepagination) return;
+    // The chapter on screen is laid out again with the new sheet.
+    showContentController(contentViewControllerForOrdinal(_primaryContentController->ordinal()).get());
+}
+
+void FLFlowingBookViewController::styleDidChange(OBNotification* notification) {
+    Ref<ContentStyle> style =
+        notification ? notification->userInfo()[FLStyleManagerNewStyleUserInfoKey].objectAs<ContentStyle>() : nullptr;
+    applyStyle(style.get());
+}
+
+// --- Content -------------------------------------------------------------------------------------
+
+Ref<FLContentViewController> FLFlowingBookViewController::contentViewControllerForOrdinal(int64_t ordinal) {
+    if (!book() || ordinal < 0 || ordinal >= book()->readingDocumentCount()) return {};
+    if (factorySlot()) return factorySlot()(this, ordinal);
+    Ref<FLFlowingBookChapterContentViewController> chapter =
+        FLFlowingBookChapterContentViewController::makeWithBook_ordinal(book(), ordinal);
+    chapter->setLayoutConfiguration(configuration());
+    return chapter;
+}
+
+void FLFlowingBookViewController::showContentController(FLContentViewController* controller) {
+    if (!controller) return;
+    Ref<FLContentViewController> incoming(controller);
+    if (_primaryContentController) {
+        _primaryContentController->setDelegate(nullptr);
+        cancelPreloadForContent(_primaryContentController.get());
+        if (_primaryContentController->isViewLoaded()) _primaryContentController->view()->removeFromSuperview();
+        _primaryContentController->removeFromParentViewController();
+    }
+    _primaryContentController = incoming;
+    incoming->setDelegate(this);
+    incoming->setTheme(theme());
+    contentViewControllers()[FLLocation::makeWithOrdinal(incoming->ordinal())] = incoming;
+    addChildViewController(incoming.get());
+    UXView* root = view();
+    incoming->view()->setFrame(configuration()->primaryContentContainerFrame());
+    root->insertSubview_atIndex(incoming->view(), 0);
+    incoming->didMoveToParentViewController(this);
+    preloadContentController_highPriority(incoming.get(), true);
+}
+
+void FLFlowingBookViewController::impl_jumpToLocation_animated(FLLocation* location, bool) {
+    if (!location || !book()) return;
+    const int64_t ordinal = location->ordinal();
+    auto* page = dynamic_cast<FLPageLocation*>(location);
+    const int64_t offset = page && page->pageOffset() > 0 && page->pageOffset() != NotFound ? page->pageOffset() : 0;
+    FLContentViewController* shown = _primaryContentController.get();
+    if (shown && shown->ordinal() == ordinal) {
+        if (auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(shown);
+            chapter && chapter->isContentLoaded() && offset < chapter->totalPages())
+            chapter->showPageOffset(offset);
+        return;
+    }
+    Ref<FLContentViewController> content = contentViewControllerForOrdinal(ordinal);
+    if (content) content->setPageOffset(offset);
+    showContentController(content.get());
+}
+
+Ref<FLLocation> FLFlowingBookViewController::impl_currentLocation() {
+    if (!_primaryContentController) return {};
+    return FLPageLocation::makeWithOrdinal_andOffset(_primaryContentController->ordinal(),
+                                                     _primaryContentController->pageOffset());
+}
+
+bool FLFlowingBookViewController::impl_isLocationVisible(FLLocation* location) {
+    return location && _primaryContentController && location->ordinal() == _primaryContentController->ordinal();
+}
+
+// --- Views -----------------------------------------------------------------------------------------
+
+void FLFlowingBookViewController::impl_loadView() {
+    UXWindow* window = UXApplication::sharedApplication() ? UXApplication::sharedApplication()->keyWindow() : nullptr;
+    const GFRect frame = window ? window->bounds() : UXScreen::mainScreen()->bounds();
+    Ref<UXView> root = UXView::makeWithFrame<FLFlowingBookViewControllerView>(frame);
+    root->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    root->setUserInteractionEnabled(true);
+    setView(root.get());
+}
+
+void FLFlowingBookViewController::impl_viewDidLoad() {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewDidLoad"));
+    UXView* root = view();
+    configuration()->enviroment()->setView(root);
+    _hideSelectionTapRecognizer =
+        UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, OB_SEL("hideSelectionTapGesture:"));
+    _hideSelectionTapRecognizer->setDelegate(this);
+    _hideSelectionTapRecognizer->setCancelsTouchesInView(true);
+    root->addGestureRecognizer(_hideSelectionTapRecognizer.get());
+    _controlsTapRecognizer =
+        UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, OB_SEL("controlsTapGesture:"));
+    _controlsTapRecognizer->setDelegate(this);
+    _controlsTapRecognizer->setCancelsTouchesInView(false);
+    _controlsTapRecognizer->requireGestureRecognizerToFail(_hideSelectionTapRecognizer.get());
+    root->addGestureRecognizer(_controlsTapRecognizer.get());
+
+    _header = UXView::makeWithFrame<UXView>(GFRectZero);
+    _header->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleBottomMargin);
+    _header->setUserInteractionEnabled(true);
+    _footer = UXView::makeWithFrame<UXView>(GFRectZero);
+    _footer->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleTopMargin);
+    _footer->setClipsToBounds(false);
+    for (Ref<UXLabel>* label : {&_pageCountLabel, &_secondaryPageCountLabel}) {
+        *label = UXLabel::make();
+        (*label)->setBackgroundColor(UXColor::clearColor());
+        (*label)->setOpaque(false);
+        (*label)->setTextAlignment(UXTextAlignmentCenter);
+    }
+    _scrubber = FLScrubberControl::make();
+    _scrubber->setAutoresizingMask(UXViewAutoresizingFlexibleWidth);
+    _scrubber->addTarget_action_forControlEvents(this, OB_SEL("scrub:"),
+                                                 UXControlEventTouchUpInside | UXControlEventTouchUpOutside);
+    _scrubber->setLayoutDirection(UXUserInterfaceLayoutDirection(layoutDirection()));
+    _scrubberCallout = FLScrubberCalloutView::make();
+    _scrubberCallout->setAlpha(0);
+    root->addSubview(_scrubberCallout.get());
+    _scrubberCalloutWidth = 0;
+    auto toolbar = [&](UXView* parent) {
+        Ref<VXToolbar> bar = UXView::makeWithFrame<VXToolbar>(GFRectZero);
+        bar->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+        bar->setDelegate(this);
+        parent->addSubview(bar.get());
+        return bar;
+    };
+    _topRightToolbar = toolbar(_header.get());
+    _bottomRightToolbar = toolbar(_footer.get());
+    _topLeftToolbar = toolbar(_header.get());
+    _bottomLeftToolbar = toolbar(_footer.get());
+    _searchButton = FLToolbarButton::make();
+    _searchButton->addTarget_action_forControlEvents(this, OB_SEL("showSearch:"), UXControlEventTouchUpInside);
+    _topRightToolbar->addSubview(_searchButton.get());
+    root->addSubview(_header.get());
+    root->addSubview(_footer.get());
+    _footer->addSubview(_scrubber.get());
+    _footer->addSubview(_pageCountLabel.get());
+    _footer->addSubview(_secondaryPageCountLabel.get());
+}
+
+void FLFlowingBookViewController::applyConfiguration() {
+    FLFlowingBookPlistConfiguration* c = configuration();
+    c->setShowingTOC(section() == 1);
+    if (_header) _header->setFrame(c->headerFrame());
+    if (_footer) _footer->setFrame(c->footerFrame());
+    if (_topLeftToolbar) _topLeftToolbar->setFrame(c->topLeftToolbarFrame());
+    if (_topRightToolbar) _topRightToolbar->setFrame(c->topRightToolbarFrame());
+    if (_bottomLeftToolbar) _bottomLeftToolbar->setFrame(c->bottomLeftToolbarFrame());
+    if (_bottomRightToolbar) _bottomRightToolbar->setFrame(c->bottomRightToolbarFrame());
+    if (_scrubber && _footer) {
+        GFRect frame = c->scrubberFrame();
+        frame.origin.y -= _footer->frame().origin.y;
+        _scrubber->setFrame(frame);
+    }
+    _scrubberCalloutWidth = c->scrubberCalloutWidth();
+    if (_primaryContentController && _primaryContentController->isViewLoaded())
+        _primaryContentController->view()->setFrame(c->primaryContentContainerFrame());
+}
+
+void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewWillAppear:"), animated);
+    _bypassRepagination = false;
+    configuration()->setLayout(_layout);
+    const bool firstAppearance = !view()->window();
+    if (firstAppearance || !_primaryContentController) {
+        FLStyleManager::sharedInstance()->waitForFontRegistrationToComplete();
+        if (!_primaryContentController) {
+            Ref<FLLocation> start = location() ? Ref(location()) : resumeLocation();
+            if (!start && book()) start = book()->firstDocumentLocation();
+            const int64_t ordinal = start && start->ordinal() >= 0 ? start->ordinal() : 0;
+            showContentController(contentViewControllerForOrdinal(ordinal).get());
+        }
+    }
+    setControlsVisible_animated(true, false);
+    setupNotifications();
+}
+
+void FLFlowingBookViewController::impl_viewWillLayoutSubviews() {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewWillLayoutSubviews"));
+    applyConfiguration();
+    if (_modalRestoreLocation) {
+        Ref<FLLocation> target = _modalRestoreLocation;
+        _modalRestoreLocation = nullptr;
+        jumpToLocation_animated(target.get(), false);
+    }
+}
+
+void FLFlowingBookViewController::impl_viewDidLayoutSubviews() {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewDidLayoutSubviews"));
+    const GFSize size = view()->bounds().size;
+    if (size.width == _sizeAfterLastLayout.width && size.height == _sizeAfterLastLayout.height) return;
+    _sizeAfterLastLayout = size;
+    if (!_isRotating) prepareViewSizeTransition_withTransitionCoordinator(size, nullptr);
+}
+
+void FLFlowingBookViewController::impl_viewDidAppear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewDidAppear:"), animated);
+    _modalRestoreLocation = nullptr;
+}
+
+void FLFlowingBookViewController::impl_viewWillDisappear(bool animated) {
+    setLocation(currentLocation().get());
+    teardownNotifications();
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewWillDisappear:"), animated);
+}
+
+void FLFlowingBookViewController::impl_viewDidDisappear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewDidDisappear:"), animated);
+    if (presentedViewController()) return;
+    if (VXTheme::isAutoNightModeEnabled()) disableAutoNightMode();
+    OBUserDefaults::standardUserDefaults()->setInteger(_styleBeforeAutoNight, FLStyleBeforeAutoNightKey);
+}
+
+void FLFlowingBookViewController::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"),
+                      size, coordinator);
+    prepareViewSizeTransition_withTransitionCoordinator(size, coordinator);
+}
+
+// --- Size transitions --------------------------------------------------------------------------
+
+void FLFlowingBookViewController::jumpAfterSizeTransition(bool animated) {
+    Ref<FLLocation> target = _rotateLocation ? _rotateLocation : Ref(location());
+    if (!target || section() == 1) return;
+    jumpToLocation_animated(target.get(), animated);
+}
+
+void FLFlowingBookViewController::prepareViewSizeTransition_withTransitionCoordinator_animated(GFSize, OBObject* coordinator,
+                                                                                                bool animated) {
+    if (_isRotating) return;
+    _isRotating = true;
+    const bool scroll = configuration()->isScroll();
+    UXApplication* app = UXApplication::sharedApplication();
+    const bool background = app && app->applicationState() == UXApplicationStateBackground;
+    if ((scroll && background && !_rotateLocation) || !isLocationVisible(location())) {
+        if (FLNavigationHistory* history = navigationHistory(); history && !history->isAtTopOfStack())
+            if (FLHistoryEntity* entry = history->currentEntity().get()) _rotateLocation = Ref(entry->location());
+        if ((scroll && !background) || !_rotateLocation) _rotateLocation = resumeLocation();
+        if (auto* range = dynamic_cast<FLEpubLocation*>(_rotateLocation.get())) range->setSinglePage(true);
+    }
+    _waitingContent.clear();
+    _bypassRepagination = true;
+    configuration()->invalidate();
+    auto* transition = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator);
+    const bool animateJump = animated && !transition;
+    Weak<FLFlowingBookViewController> weak(this);
+    auto alongside = [weak, scroll, animateJump](UXViewControllerTransitionCoordinatorContext*) {
+        Ref<FLFlowingBookViewController> self = weak.lock();
+        if (!self) return;
+        self->setSearchResult(nullptr);
+        self->applyConfiguration();
+        if (self->section() == 0 && scroll) self->jumpAfterSizeTransition(animateJump);
+    };
+    auto completion = [weak, scroll, animateJump](UXViewControllerTransitionCoordinatorContext*) {
+        Ref<FLFlowingBookViewController> self = weak.lock();
+        if (!self) return;
+        self->_isRotating = false;
+        self->_bypassRepagination = false;
+        if (!scroll) self->jumpAfterSizeTransition(animateJump);
+        self->_rotateLocation = nullptr;
+        self->_styleChangeSavedLocation = nullptr;
+    };
+    if (transition) {
+        transition->animateAlongsideTransition_completion(alongside, completion);
+    } else {
+        alongside(nullptr);
+        completion(nullptr);
+    }
+}
+
+bool FLFlowingBookViewController::impl_shouldAutorotate() {
+    return obSendSuper<bool>(this, obClassOf<FLBookViewController>(), OB_SEL("shouldAutorotate")) &&
+           !_themeChangeTransitionView;
+}
+
+bool FLFlowingBookViewController::window_shouldAutorotateToInterfaceOrientation(OBObject*, int64_t orientation) {
+    if (_themeChangeTransitionView) {
+        _pendingOrientation = orientation;
+        return false;
+    }
+    return shouldAutorotate() && orientation >= 0 && orientation < 64 &&
+           (supportedInterfaceOrientations() & (uint64_t(1) << orientation));
+}
+
+// --- Layout queries ------------------------------------------------------------------------------
+
+bool FLFlowingBookViewController::flHasSpreadPages() {
+    return section() == 1 ? configuration()->tocHasSpreadPages() : configuration()->contentHasSpreadPages();
+}
+
+int64_t FLFlowingBookViewController::spineLocation() {
+    if (flHasSpreadPages()) return SpineLocationMid;
+    return pageProgressionDirection() == 1 ? SpineLocationMax : SpineLocationMin;
+}
+
+std::vector<Ref<VXToolbar>> FLFlowingBookViewController::toolbars() const {
+    std::vector<Ref<VXToolbar>> bars;
+    for (const Ref<VXToolbar>& bar : {_topLeftToolbar, _topRightToolbar, _bottomLeftToolbar, _bottomRightToolbar})
+        if (bar) bars.push_back(bar);
+    return bars;
+}
+
+// --- Notifications and theme -------------------------------------------------------------------------
+
+void FLFlowingBookViewController::setupNotifications() {
+    if (_areNotificationsSetup) return;
+    _areNotificationsSetup = true;
+    OBNotificationCenter::defaultCenter()->addObserver_selector_name_object(
+        this, OB_SEL("styleDidChange:"), FLStyleManagerDidChangeStyleNotification, FLStyleManager::sharedInstance());
+}
+
+void FLFlowingBookViewController::teardownNotifications() {
+    if (!_areNotificationsSetup) return;
+    _areNotificationsSetup = false;
+    OBNotificationCenter::defaultCenter()->removeObserver_name_object(this, FLStyleManagerDidChangeStyleNotification,
+                                                                      FLStyleManager::sharedInstance());
+}
+
+void FLFlowingBookViewController::impl_themeDidChange() {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("vx_themeDidChange"));
+    for (auto& [ordinal, controller] : ContentMap(contentViewControllers())) controller->setTheme(theme());
+    if (FLContentViewController* upsell = upsellContentViewController()) upsell->setTheme(theme());
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(DXAssetAppearanceDidChangeNotification, this);
+}
+
+// --- Keyboard ----------------------------------------------------------------------------------------
+
+bool FLFlowingBookViewController::bookCanBeBookmarked() {
+    Ref<FLLocation> place = currentLocation();
+    return book() && place && place->ordinal() >= 0;
+}
+
+bool FLFlowingBookViewController::isPageBookmarked() { return !visiblePageBookmarks().empty(); }
+
+std::vector<Ref<UXKeyCommand>> FLFlowingBookViewController::impl_keyCommands() {
+    auto command = [](std::string_view input, uint64_t modifiers, const char* action, std::string_view title) {
+        return title.empty()
+                   ? UXKeyCommand::keyCommandWithInput_modifierFlags_action(std::string(input), modifiers, obSel(action))
+                   : UXKeyCommand::keyCommandWithInput_modifierFlags_action_discoverabilityTitle(
+                         std::string(input), modifiers, obSel(action), localized(title));
+    };
+    const bool rtl = vx_isRTL();
+    std::vector<Ref<UXKeyCommand>> commands = {
+        command(UXKeyInputRightArrow, 0, "nextPageKeyCommand:", "Keyboard_Next_Page"),
+        command(" ", 0, "nextPageKeyCommand:", ""),
+        command(UXKeyInputLeftArrow, 0, "previousPageKeyCommand:", "Keyboard_Previous_Page"),
+        command(rtl ? UXKeyInputLeftArrow : UXKeyInputRightArrow, UXKeyModifierCommand, "nextChapterKeyCommand:",
+                "Keyboard_Next_Chapter"),
+        command(rtl ? UXKeyInputRightArrow : UXKeyInputLeftArrow, UXKeyModifierCommand, "previousChapterKeyCommand:",
+                "Keyboard_Previous_Chapter"),
+    };
+    if (bookCanBeBookmarked())
+        commands.push_back(command("b", UXKeyModifierCommand, "bookmarkKeyCommand:",
+                                   isPageBookmarked() ? "Keyboard_Remove_Bookmark" : "Keyboard_Bookmark_Page"));
+    FLStyleManager* styles = FLStyleManager::sharedInstance();
+    if (styles->canIncreaseFontSize()) commands.push_back(command("=", 0, "adjustFontKeyCommand:", "Keyboard_Increase_Font_Size"));
+    if (styles->canDecreaseFontSize()) commands.push_back(command("-", 0, "adjustFontKeyCommand:", "Keyboard_Decrease_Font_Size"));
+    if (_searchButton && _searchButton->isEnabled()) commands.push_back(command("f", UXKeyModifierCommand, "searchKeyCommand:", "Search"));
+    return commands;
+}
+
+void FLFlowingBookViewController::turnPages(int64_t direction) {
+    FLContentViewController* content = _primaryContentController.get();
+    if (!content || content->totalPages() <= 0) return;
+    // On screen 0 is the right-hand side: the next page, unless the book reads right to left.
+    const bool forward = (direction == 0) != vx_isRTL();
+    const int64_t offset = content->pageOffset() + (forward ? 1 : -1);
+    if (offset < 0 || offset >= content->totalPages()) return;
+    if (auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(content)) chapter->showPageOffset(offset);
+    else content->setPageOffset(offset);
+}
+
+void FLFlowingBookViewController::turnToChapter(int64_t delta) {
+    if (!_primaryContentController || !book()) return;
+    const int64_t ordinal = _primaryContentController->ordinal() + delta;
+    if (ordinal < 0 || ordinal >= book()->readingDocumentCount()) return;
+    recordJumpLocation(savableLocation().get());
+    jumpToLocation_animated(FLLocation::makeWithOrdinal(ordinal).get(), false);
+}
+
+void FLFlowingBookViewController::controlsTapGesture(OBObject* sender) { toggleShowPageControls(sender); }
+void FLFlowingBookViewController::hideSelectionTapGesture(OBObject*) { clearSelection(); }
+
+void FLFlowingBookViewController::nextPageKeyCommand(OBObject*) { turnPages(0); }
+void FLFlowingBookViewController::previousPageKeyCommand(OBObject*) { turnPages(1); }
+void FLFlowingBookViewController::nextChapterKeyCommand(OBObject*) { turnToChapter(1); }
+void FLFlowingBookViewController::previousChapterKeyCommand(OBObject*) { turnToChapter(-1); }
+
+void FLFlowingBookViewController::bookmarkKeyCommand(OBObject* sender) {
+    if (isPageBookmarked()) unbookmarkPage(sender);
+    else bookmarkPage(sender);
+}
+
+void FLFlowingBookViewController::adjustFontKeyCommand(UXKeyCommand* command) {
+    if (!command) return;
+    if (command->input() == "-") FLStyleManager::sharedInstance()->decreaseFontSize();
+    else if (command->input() == "=") FLStyleManager::sharedInstance()->increaseFontSize();
+}
+
+void FLFlowingBookViewController::searchKeyCommand(OBObject*) { showSearch(_searchButton.get()); }
+
+// --- Teardown --------------------------------------------------------------------------------------
+
+void FLFlowingBookViewController::dropViews() {
+    for (Ref<UXTapGestureRecognizer>* recognizer : {&_controlsTapRecognizer, &_hideSelectionTapRecognizer}) {
+        if (!*recognizer) continue;
+        (*recognizer)->setDelegate(nullptr);
+        (*recognizer)->removeTarget_action(this, {});
+        if (UXView* owner = (*recognizer)->view()) owner->removeGestureRecognizer(recognizer->get());
+        *recognizer = nullptr;
+    }
+    if (_scrubber) _scrubber->removeTarget_action_forControlEvents(this, {}, UXControlEventAllEvents);
+    if (_searchButton) _searchButton->removeTarget_action_forControlEvents(this, {}, UXControlEventAllEvents);
+    for (const Ref<VXToolbar>& bar : toolbars()) bar->setDelegate(nullptr);
+    _header = _footer = _themeChangeTransitionView = nullptr;
+    _topRightToolbar = _topLeftToolbar = _bottomRightToolbar = _bottomLeftToolbar = nullptr;
+    _pageCountLabel = _secondaryPageCountLabel = nullptr;
+    _scrubber = nullptr;
+    _scrubberCallout = nullptr;
+    _searchButton = nullptr;
+}
+
+void FLFlowingBookViewController::impl_releaseViews() {
+    dropViews();
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("releaseViews"));
+}
+
+void FLFlowingBookViewController::obRegister(OBRegistry& r) {
+    using C = FLFlowingBookViewController;
+    r.def<C, FLBookViewController>("FLFlowingBookViewController")
+        .adopts("UXToolbarDelegate")
+        .adopts("UXGestureRecognizerDelegate")
+        .dispatched("initWithNibName:bundle:", &C::impl_initWithNibName)
+        .dispatched("setBook:", &C::impl_setBook)
+        .dispatched("vx_themeDidChange", &C::impl_themeDidChange)
+        .dispatched("canBecomeFirstResponder", &C::impl_canBecomeFirstResponder)
+        .dispatched("loadView", &C::impl_loadView)
+        .dispatched("viewDidLoad", &C::impl_viewDidLoad)
+        .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
+        .dispatched("viewWillLayoutSubviews", &C::impl_viewWillLayoutSubviews)
+        .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
+        .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
+        .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
+        .dispatched("viewDidDisappear:", &C::impl_viewDidDisappear)
+        .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize)
+        .dispatched("shouldAutorotate", &C::impl_shouldAutorotate)
+        .dispatched("releaseViews", &C::impl_releaseViews)
+        .dispatched("keyCommands", &C::impl_keyCommands)
+        .dispatched("hasSpreadPages", &C::impl_hasSpreadPages)
+        .dispatched("jumpToLocation:animated:", &C::impl_jumpToLocation_animated)
+        .dispatched("currentLocation", &C::impl_currentLocation)
+        .dispatched("isLocationVisible:", &C::impl_isLocationVisible)
+        .classMethod("themeMap", &C::themeMap)
+        .property("layout", &C::layout, &C::setLayout)
+        .property("pendingAppearanceStyle", &C::pendingAppearanceStyle, &C::setPendingAppearanceStyle)
+        .property("bypassRepagination", &C::bypassRepagination, &C::setBypassRepagination)
+        .property("isRotating", &C::isRotating, &C::setIsRotating)
+        .property("style", &C::style, &C::setStyle)
+        .property("rotateLocation", &C::rotateLocation, &C::setRotateLocation)
+        .property("styleChangeSavedLocation", &C::styleChangeSavedLocation, &C::setStyleChangeSavedLocation)
+        .property("modalRestoreLocation", &C::modalRestoreLocation, &C::setModalRestoreLocation)
+        .exposed("configuration", &C::configuration)
+        .exposed("configurationForPreview", &C::configurationForPreview)
+        .exposed("performSelectorProxy", &C::performSelectorProxy)
+        .exposed("appearanceStyle", &C::appearanceStyle)
+        .exposed("assetBookType", &C::assetBookType)
+        .exposed("assetViewControllerWhitePointAdaptivityStyle", &C::assetViewControllerWhitePointAdaptivityStyle)
+        .exposed("styleDidChange:", &C::styleDidChange)
+        .exposed("_setStyle:", &C::applyStyle)
+        .exposed("hasSingleToolbar", &C::hasSingleToolbar)
+        .exposed("toolbars", &C::toolbars)
+        .exposed("primaryContentController", &C::primaryContentController)
+        .exposed("setupNotifications", &C::setupNotifications)
+        .exposed("teardownNotifications", &C::teardownNotifications)
+        .exposed("window:shouldAutorotateToInterfaceOrientation:", &C::window_shouldAutorotateToInterfaceOrientation)
+        .exposed("_prepareViewSizeTransition:withTransitionCoordinator:", &C::prepareViewSizeTransition_withTransitionCoordinator)
+        .exposed("_prepareViewSizeTransition:withTransitionCoordinator:animated:",
+                 &C::prepareViewSizeTransition_withTransitionCoordinator_animated)
+        .exposed("controlsTapGesture:", &C::controlsTapGesture)
+        .exposed("hideSelectionTapGesture:", &C::hideSelectionTapGesture)
+        .exposed("nextPageKeyCommand:", &C::nextPageKeyCommand)
+        .exposed("previousPageKeyCommand:", &C::previousPageKeyCommand)
+        .exposed("nextChapterKeyCommand:", &C::nextChapterKeyCommand)
+        .exposed("previousChapterKeyCommand:", &C::previousChapterKeyCommand)
+        .exposed("bookmarkKeyCommand:", &C::bookmarkKeyCommand)
+        .exposed("adjustFontKeyCommand:", &C::adjustFontKeyCommand)
+        .exposed("searchKeyCommand:", &C::searchKeyCommand);
+}

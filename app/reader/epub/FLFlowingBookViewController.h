@@ -1,0 +1,221 @@
+#pragma once
+// The reader of reflowable EPUB books, on the reader shell's base reader. It
+// keeps the reading layout ("FLEpubLayout"), the night-style memory, the page
+// theme of the appearance style, its layout configurations and content style,
+// the chrome's views (header and footer with four toolbars, page labels,
+// scrubber), size transitions and the keyboard. The document on screen is one
+// chapter's content controller, made by a factory that the content
+// controllers by ordinal replace.
+
+#include "FLFlowingBookPlistConfiguration.h"
+
+#include "app/reader/bookweb/ContentStyle.h"
+#include "app/reader/shell/book/FLBookViewController.h"
+
+#include "platform/core/OBValue.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class FLScrubberCalloutView;
+class FLScrubberControl;
+class FLToolbarButton;
+class UXKeyCommand;
+class UXLabel;
+class UXTapGestureRecognizer;
+class VXPerformSelectorProxy;
+class VXTheme;
+class VXToolbar;
+
+inline constexpr std::string_view FLEpubLayoutKey = "FLEpubLayout";
+inline constexpr std::string_view FLStyleBeforeAutoNightKey = "styleBeforeAutoNight";
+inline constexpr std::string_view FLDefaultAppearanceStyleKey = "FLDefaultAppearanceStyle";
+inline constexpr std::string_view FLPageBookViewControllerShowPhysicalPagesKey = "FLPageBookViewControllerShowPhysicalPages";
+inline constexpr std::string_view DXAssetAppearanceDidChangeNotification = "DXAssetAppearanceDidChangeNotification";
+
+// The reader's root view: it marks the view and has nothing of its own.
+class FLFlowingBookViewControllerView : public UXView {
+public:
+    static void obRegister(OBRegistry&);
+};
+
+class FLFlowingBookViewController : public FLBookViewController {
+public:
+    // Reading layouts.
+    enum : uint64_t { LayoutPaged = 1, LayoutVerticalScroll = 2, LayoutHorizontalScroll = 3 };
+    // Appearance styles; 4 as the pending style means no change under way.
+    enum : int64_t { StyleWhite = 0, StyleSepia = 1, StyleGray = 2, StyleNight = 3, StyleNone = 4 };
+    // The spine locations of a page-turning controller.
+    enum : int64_t { SpineLocationMin = 1, SpineLocationMid = 2, SpineLocationMax = 3 };
+
+    // Makes the content controller of a document ordinal for the reader.
+    using ContentControllerFactory = std::function<Ref<FLContentViewController>(FLFlowingBookViewController*, int64_t)>;
+
+    static Ref<FLFlowingBookViewController> makeWithBook(DXBookInfo* book) {
+        return FLBookViewController::makeWithBook<FLFlowingBookViewController>(book);
+    }
+    ~FLFlowingBookViewController() override;
+
+    // The registered defaults; then every page theme is offered to the style sheets.
+    static void initialize();
+    // Number to page theme: 0 white, 1 sepia, 2 gray, 3 night.
+    static const OBDictionary& themeMap();
+    static Ref<VXTheme> themeForStyle(int64_t style);
+    // Replaces how content controllers are made (none: the single chapter controller).
+    static void setContentControllerFactory(ContentControllerFactory factory);
+
+    // --- State ---------------------------------------------------------------------------------
+    uint64_t layout() const noexcept { return _layout; }
+    void setLayout(uint64_t layout) { _layout = layout; }
+    // The stored "FLDefaultAppearanceStyle", 0 to 3.
+    int64_t appearanceStyle() const;
+    int64_t pendingAppearanceStyle() const noexcept { return _pendingAppearanceStyle; }
+    void setPendingAppearanceStyle(int64_t style) { _pendingAppearanceStyle = style; }
+    int64_t styleBeforeAutoNight() const noexcept { return _styleBeforeAutoNight; }
+    bool bypassRepagination() const noexcept { return _bypassRepagination; }
+    void setBypassRepagination(bool bypass) { _bypassRepagination = bypass; }
+    bool isRotating() const noexcept { return _isRotating; }
+    void setIsRotating(bool rotating) { _isRotating = rotating; }
+    GFSize sizeAfterLastLayout() const noexcept { return _sizeAfterLastLayout; }
+    void setSizeAfterLastLayout(GFSize size) { _sizeAfterLastLayout = size; }
+    FLLocation* rotateLocation() const noexcept { return _rotateLocation.get(); }
+    void setRotateLocation(FLLocation* location) { _rotateLocation = Ref(location); }
+    FLLocation* styleChangeSavedLocation() const noexcept { return _styleChangeSavedLocation.get(); }
+    void setStyleChangeSavedLocation(FLLocation* location) { _styleChangeSavedLocation = Ref(location); }
+    FLLocation* modalRestoreLocation() const noexcept { return _modalRestoreLocation.get(); }
+    void setModalRestoreLocation(FLLocation* location) { _modalRestoreLocation = Ref(location); }
+    int64_t pendingOrientation() const noexcept { return _pendingOrientation; }
+    // The snapshot shown while a theme change fades; the reader does not rotate under it.
+    UXView* themeChangeTransitionView() const noexcept { return _themeChangeTransitionView.get(); }
+    void setThemeChangeTransitionView(UXView* view) { _themeChangeTransitionView = Ref(view); }
+    bool areNotificationsSetup() const noexcept { return _areNotificationsSetup; }
+
+    // The current content style, also carried by the configuration.
+    ContentStyle* style() const noexcept { return _style.get(); }
+    void setStyle(ContentStyle* style) { _style = Ref(style); }
+    // "_setStyle:": keeps the style, hands it (and its size) to the configuration and restyles the content.
+    void applyStyle(ContentStyle* style);
+    // "styleDidChange:": the style manager's new style.
+    void styleDidChange(OBNotification* notification);
+
+    FLFlowingBookPlistConfiguration* configuration();
+    FLFlowingBookPlistConfiguration* configurationForPreview();
+    VXPerformSelectorProxy* performSelectorProxy();
+
+    // --- The view tree ---------------------------------------------------------------------------
+    UXView* header() const noexcept { return _header.get(); }
+    UXView* footer() const noexcept { return _footer.get(); }
+    FLScrubberControl* scrubber() const noexcept { return _scrubber.get(); }
+    FLScrubberCalloutView* scrubberCallout() const noexcept { return _scrubberCallout.get(); }
+    UXLabel* pageCountLabel() const noexcept { return _pageCountLabel.get(); }
+    UXTapGestureRecognizer* controlsTapRecognizer() const noexcept { return _controlsTapRecognizer.get(); }
+    UXTapGestureRecognizer* hideSelectionTapRecognizer() const noexcept { return _hideSelectionTapRecognizer.get(); }
+    FLToolbarButton* searchButton() const noexcept { return _searchButton.get(); }
+    // The toolbars that exist, top left, top right, bottom left, bottom right.
+    std::vector<Ref<VXToolbar>> toolbars() const;
+    // The content controller on screen, or none before the first appearance.
+    FLContentViewController* primaryContentController() const noexcept { return _primaryContentController.get(); }
+    // The content controller of an ordinal, made by the factory.
+    Ref<FLContentViewController> contentViewControllerForOrdinal(int64_t ordinal);
+
+    // --- Layout queries -------------------------------------------------------------------------
+    bool flHasSpreadPages();
+    bool hasSingleToolbar() { return !flHasSpreadPages(); }
+    // Mid for spreads, max for a right-to-left book, else min.
+    int64_t spineLocation();
+
+    // --- Size transitions and rotation --------------------------------------------------------------
+    void prepareViewSizeTransition_withTransitionCoordinator(GFSize size, OBObject* coordinator) {
+        prepareViewSizeTransition_withTransitionCoordinator_animated(size, coordinator, false);
+    }
+    void prepareViewSizeTransition_withTransitionCoordinator_animated(GFSize size, OBObject* coordinator, bool animated);
+    bool window_shouldAutorotateToInterfaceOrientation(OBObject* window, int64_t orientation);
+
+    // --- Notifications ---------------------------------------------------------------------------
+    void setupNotifications();
+    void teardownNotifications();
+
+    // --- Taps and keyboard ---------------------------------------------------------------------
+    // A single tap shows or hides the chrome; one that ends a selection clears it.
+    void controlsTapGesture(OBObject* sender);
+    void hideSelectionTapGesture(OBObject* sender);
+    void nextPageKeyCommand(OBObject* sender);
+    void previousPageKeyCommand(OBObject* sender);
+    void nextChapterKeyCommand(OBObject* sender);
+    void previousChapterKeyCommand(OBObject* sender);
+    void bookmarkKeyCommand(OBObject* sender);
+    void adjustFontKeyCommand(UXKeyCommand* command);
+    void searchKeyCommand(OBObject* sender);
+    // Turns the shown chapter's page: 0 the right-hand side, 1 the left-hand side (mirrored for a
+    // right-to-left book).
+    void turnPages(int64_t direction);
+    // A page of the current location can take a bookmark, and whether it has one.
+    bool bookCanBeBookmarked();
+    bool isPageBookmarked();
+    bool vx_isRTL() const { return pageProgressionDirection() == 1; }
+
+    std::string assetBookType() override { return "EPUB-Reflowable"; }
+    int64_t assetViewControllerWhitePointAdaptivityStyle() override { return 1; }
+    // The book's own scroll direction: 3 horizontal, else 2 vertical.
+    static uint64_t scrollLayoutForBook(DXBookInfo* book);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    friend class UXViewController;
+    FLFlowingBookViewController();
+    void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);
+    void impl_setBook(DXBookInfo* book);
+    void impl_themeDidChange();
+    bool impl_canBecomeFirstResponder() { return true; }
+    void impl_loadView();
+    void impl_viewDidLoad();
+    void impl_viewWillAppear(bool animated);
+    void impl_viewWillLayoutSubviews();
+    void impl_viewDidLayoutSubviews();
+    void impl_viewDidAppear(bool animated);
+    void impl_viewWillDisappear(bool animated);
+    void impl_viewDidDisappear(bool animated);
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
+    bool impl_shouldAutorotate();
+    void impl_releaseViews();
+    std::vector<Ref<UXKeyCommand>> impl_keyCommands();
+    bool impl_hasSpreadPages() { return flHasSpreadPages(); }
+    void impl_jumpToLocation_animated(FLLocation* location, bool animated);
+    Ref<FLLocation> impl_currentLocation();
+    bool impl_isLocationVisible(FLLocation* location);
+
+    // Puts the content controller of the ordinal on screen (none changes nothing).
+    void showContentController(FLContentViewController* controller);
+    // The chrome and the content take the configuration's frames.
+    void applyConfiguration();
+    void jumpAfterSizeTransition(bool animated);
+    void turnToChapter(int64_t delta);
+    void dropViews();
+
+    uint64_t _layout = LayoutPaged;
+    int64_t _pendingAppearanceStyle = StyleNone;
+    int64_t _styleBeforeAutoNight = StyleWhite;
+    int64_t _pendingOrientation = 0;
+    bool _bypassRepagination = true;
+    bool _isRotating = false;
+    bool _areNotificationsSetup = false;
+    GFSize _sizeAfterLastLayout{-1, -1};
+    Ref<ContentStyle> _style;
+    Ref<FLLocation> _rotateLocation, _styleChangeSavedLocation, _modalRestoreLocation;
+    Ref<FLFlowingBookPlistConfiguration> _configuration, _configurationForPreview;
+    Ref<VXPerformSelectorProxy> _performSelectorProxy;
+    std::vector<OBValue> _waitingContent;
+
+    Ref<UXTapGestureRecognizer> _controlsTapRecognizer, _hideSelectionTapRecognizer;
+    Ref<UXView> _header, _footer, _themeChangeTransitionView;
+    Ref<VXToolbar> _topRightToolbar, _topLeftToolbar, _bottomRightToolbar, _bottomLeftToolbar;
+    Ref<UXLabel> _pageCountLabel, _secondaryPageCountLabel;
+    Ref<FLScrubberControl> _scrubber;
+    Ref<FLScrubberCalloutView> _scrubberCallout;
+    double _scrubberCalloutWidth = 0;
+    Ref<FLToolbarButton> _searchButton;
+    Ref<FLContentViewController> _primaryContentController;
+};

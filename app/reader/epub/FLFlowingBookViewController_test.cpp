@@ -1,0 +1,291 @@
+#include "FLFlowingBookViewController.h"
+
+#include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/bookmodel/FLBookDatabaseTesting.h"
+#include "app/reader/bookweb/ContentStyle.h"
+#include "app/reader/bookweb/ContentViewStyleManager.h"
+#include "app/reader/bookweb/FLStyleManager.h"
+
+#include "FLFlowingBookChapterContentViewController.h"
+
+#include "app/mediacore/views/VXToolbar.h"
+#include "app/reader/bookmodel/FLPageLocation.h"
+
+#include "platform/core/OBUserDefaults.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/ui/UXKeyCommand.h"
+#include "platform/web/view/UXWebView.h"
+#include "platform/web/view/WebView.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTransitionCoordinator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FlowingReaderTest : public UXToolkitTest {
+protected:
+    bookdbtest::BookDatabase db;
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    void TearDown() override {
+        for (std::string_view key : {FLEpubLayoutKey, FLDefaultAppearanceStyleKey, FLStyleBeforeAutoNightKey})
+            defaults->removeObjectForKey(key);
+        UXToolkitTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(FlowingReaderTest, TheStoredLayoutAndNightMemoryStartTheReader) {
+    Ref<DXBookInfo> f1 = db.openFixture("F1-reflowable");
+    Ref<DXBookInfo> japanese = db.openFixture("F5-japanese-rtl");
+    ASSERT_NE(f1.get(), nullptr);
+    ASSERT_NE(japanese.get(), nullptr);
+    struct Case {
+        OBValue storedLayout;
+        DXBookInfo* book;
+        uint64_t layout;
+    };
+    const Case cases[] = {
+        {{}, f1.get(), 1},
+        {OBValue(int64_t(0)), f1.get(), 1},
+        {OBValue(int64_t(1)), f1.get(), 1},
+        {OBValue(int64_t(7)), f1.get(), 1},
+        {OBValue(int64_t(3)), f1.get(), 2},        // a stored scroll layout follows the book's own direction
+        {OBValue(int64_t(2)), japanese.get(), 3},  // a right-to-left Japanese book scrolls sideways
+    };
+    for (const Case& c : cases) {
+        defaults->setObject(c.storedLayout, FLEpubLayoutKey);
+        Ref<FLFlowingBookViewController> reader = FLFlowingBookViewController::makeWithBook(c.book);
+        EXPECT_EQ(reader->layout(), c.layout) << c.storedLayout.description();
+        EXPECT_TRUE(reader->bypassRepagination());
+        EXPECT_EQ(reader->pendingAppearanceStyle(), FLFlowingBookViewController::StyleNone);
+        EXPECT_EQ(reader->sizeAfterLastLayout().width, -1);
+    }
+    // Night stored: the memory of the style before it comes from its own default.
+    defaults->setInteger(3, FLDefaultAppearanceStyleKey);
+    defaults->setInteger(1, FLStyleBeforeAutoNightKey);
+    Ref<FLFlowingBookViewController> night = FLFlowingBookViewController::makeWithBook(f1.get());
+    EXPECT_EQ(night->styleBeforeAutoNight(), 1);
+    ASSERT_NE(night->theme(), nullptr);
+    EXPECT_EQ(night->theme()->identifier(), "VXThemePageNight");
+    defaults->setInteger(2, FLDefaultAppearanceStyleKey);
+    EXPECT_EQ(FLFlowingBookViewController::makeWithBook(f1.get())->styleBeforeAutoNight(), 2);
+    EXPECT_EQ(FLFlowingBookViewController::themeMap().size(), 4u);
+    EXPECT_GE(ContentViewStyleManager::registeredThemes().size(), 4u);
+}
+
+TEST_F(FlowingReaderTest, SettingTheBookTakesTheStyleManagersDefaultStyle) {
+    Ref<DXBookInfo> japanese = db.openFixture("F5-japanese-rtl");
+    Ref<FLFlowingBookViewController> reader = FLFlowingBookViewController::makeWithBook(japanese.get());
+    FLStyleManager* styles = FLStyleManager::sharedInstance();
+    EXPECT_EQ(styles->languageSuffix(), "-ja");
+    ASSERT_NE(reader->style(), nullptr);
+    EXPECT_TRUE(reader->style()->isEqual(styles->style()));
+    EXPECT_EQ(reader->layoutDirection(), 1);
+    EXPECT_EQ(reader->assetBookType(), "EPUB-Reflowable");
+    EXPECT_TRUE(reader->canBecomeFirstResponder());
+}
+
+namespace {
+
+// A book of one long chapter and two short ones, in the reader at the root of a visible window.
+class ShownReaderTest : public FlowingReaderTest {
+protected:
+    Ref<UXWindow> window;
+    Ref<FLFlowingBookViewController> reader;
+
+    static std::string chapter(int paragraphs) {
+        std::string body;
+        for (int i = 0; i < paragraphs; ++i)
+            body += "<p>Paragraph " + std::to_string(i) + ": the keeper climbed the stair and trimmed the wick "
+                    "while the sea rose against the breakwater below the lantern.</p>";
+        return "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>C</title></head>"
+               "<body>" + body + "</body></html>\n";
+    }
+    Ref<DXBookInfo> writeBook(const std::string& name, const std::string& direction) {
+        const std::string spine = direction.empty() ? "<spine>" : "<spine page-progression-direction=\"" + direction + "\">";
+        const std::string opf =
+            "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
+            "unique-identifier=\"uid\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">"
+            "urn:uuid:" + name + "</dc:identifier><dc:title>" + name + "</dc:title><dc:language>en</dc:language></metadata>"
+            "<manifest><item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+            "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>"
+            "<item id=\"c3\" href=\"ch3.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>" + spine +
+            "<itemref idref=\"c1\"/><itemref idref=\"c2\"/><itemref idref=\"c3\"/></spine></package>\n";
+        const std::string folder = bookdbtest::writeBook(
+            db.root.path() + "/books/" + name + ".epub",
+            {{"OEBPS/content.opf", opf}, {"OEBPS/ch1.xhtml", chapter(120)}, {"OEBPS/ch2.xhtml", chapter(2)},
+             {"OEBPS/ch3.xhtml", chapter(3)}});
+        return db.open(folder);
+    }
+    void show(DXBookInfo* book) {
+        window = makeVisibleWindow({768, 1024});
+        reader = FLFlowingBookViewController::makeWithBook(book);
+        window->setRootViewController(reader.get());
+        window->layoutIfNeeded();
+        waitForContent();
+    }
+    void waitForContent() {
+        ASSERT_TRUE(OBTestPump::runUntil([&] {
+            return reader->primaryContentController() && reader->primaryContentController()->isContentLoaded();
+        }));
+    }
+    FLContentViewController* content() { return reader->primaryContentController(); }
+    std::vector<std::string> commands() {
+        std::vector<std::string> out;
+        for (const Ref<UXKeyCommand>& c : reader->keyCommands())
+            out.push_back((c->modifierFlags() & UXKeyModifierCommand ? "cmd+" : "") + c->input() + ">" +
+                          std::string(c->action().name()));
+        return out;
+    }
+};
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+}  // namespace
+
+TEST_F(ShownReaderTest, TheFirstAppearanceShowsTheChapterInPagesWithTheChrome) {
+    show(writeBook("long", "").get());
+    ASSERT_NE(content(), nullptr);
+    EXPECT_EQ(content()->ordinal(), 0);
+    EXPECT_GT(content()->totalPages(), 1);
+    EXPECT_FALSE(reader->bypassRepagination());
+    EXPECT_EQ(reader->toolbars().size(), 4u);
+    FLFlowingBookPlistConfiguration* configuration = reader->configuration();
+    EXPECT_EQ(configuration->layout(), 1u);
+    EXPECT_EQ(configuration->fontSize(), reader->style()->fontSize());
+    EXPECT_EQ(reader->header()->frame(), configuration->headerFrame());
+    EXPECT_EQ(reader->footer()->frame(), configuration->footerFrame());
+    EXPECT_TRUE(reader->areNotificationsSetup());
+    // The chapter's web view has the reader's sheet and the configuration's page.
+    auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(content());
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_NE(chapter->webView()->userStyleSheet().find("font-size: " ), std::string::npos);
+    EXPECT_EQ(chapter->webView()->browserView()->viewSize().width, configuration->contentLayoutSize().width);
+    // Pages turn within the chapter; chapters turn by the command arrows.
+    reader->nextPageKeyCommand(nullptr);
+    EXPECT_EQ(content()->pageOffset(), 1);
+    reader->previousPageKeyCommand(nullptr);
+    reader->previousPageKeyCommand(nullptr);
+    EXPECT_EQ(content()->pageOffset(), 0);
+    reader->nextChapterKeyCommand(nullptr);
+    waitForContent();
+    EXPECT_EQ(content()->ordinal(), 1);
+    reader->previousChapterKeyCommand(nullptr);
+    reader->previousChapterKeyCommand(nullptr);
+    waitForContent();
+    EXPECT_EQ(content()->ordinal(), 0);
+    // A page location opens its chapter at that page, and moves within the chapter shown.
+    reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 2).get(), false);
+    EXPECT_EQ(content()->pageOffset(), 2);
+    reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(2, 0).get(), false);
+    waitForContent();
+    reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 3).get(), false);
+    waitForContent();
+    EXPECT_EQ(content()->ordinal(), 0);
+    EXPECT_EQ(content()->pageOffset(), 3);
+    EXPECT_EQ(reader->currentLocation()->ordinal(), 0);
+    reader->previousChapterKeyCommand(nullptr);
+    // Disappearing keeps the place and stops hearing the style manager.
+    reader->viewWillDisappear(false);
+    EXPECT_EQ(reader->location()->ordinal(), 0);
+    EXPECT_FALSE(reader->areNotificationsSetup());
+}
+
+TEST_F(ShownReaderTest, KeyCommandsFollowTheBooksDirectionAndTheSizeSteps) {
+    show(writeBook("rtl", "rtl").get());
+    std::vector<std::string> list = commands();
+    EXPECT_TRUE(contains(list, "UXKeyInputRightArrow>nextPageKeyCommand:"));
+    EXPECT_TRUE(contains(list, " >nextPageKeyCommand:"));
+    EXPECT_TRUE(contains(list, "cmd+UXKeyInputLeftArrow>nextChapterKeyCommand:"));
+    EXPECT_TRUE(contains(list, "cmd+UXKeyInputRightArrow>previousChapterKeyCommand:"));
+    EXPECT_TRUE(contains(list, "cmd+b>bookmarkKeyCommand:"));
+    EXPECT_TRUE(contains(list, "cmd+f>searchKeyCommand:"));
+    FLStyleManager* styles = FLStyleManager::sharedInstance();
+    while (styles->canIncreaseFontSize()) styles->increaseFontSize();
+    list = commands();
+    EXPECT_FALSE(contains(list, "=>adjustFontKeyCommand:")) << "gone at the largest size";
+    EXPECT_TRUE(contains(list, "->adjustFontKeyCommand:"));
+    // The style manager's change reaches the reader, whose chapter is laid out again at the new size.
+    waitForContent();
+    EXPECT_EQ(reader->style()->fontSize(), styles->fontSize());
+    EXPECT_EQ(reader->configuration()->fontSize(), styles->fontSize());
+    const int64_t largest = content()->totalPages();
+    Ref<UXKeyCommand> smaller = UXKeyCommand::keyCommandWithInput_modifierFlags_action("-", 0, OB_SEL("adjustFontKeyCommand:"));
+    for (int i = 0; i < 6; ++i) reader->adjustFontKeyCommand(smaller.get());
+    waitForContent();
+    EXPECT_LT(content()->totalPages(), largest);
+    // A right-to-left book: the right-hand arrow turns back, so at the first page it stays.
+    reader->nextPageKeyCommand(nullptr);
+    EXPECT_EQ(content()->pageOffset(), 0);
+    reader->previousPageKeyCommand(nullptr);
+    EXPECT_EQ(content()->pageOffset(), content()->totalPages() > 1 ? 1 : 0);
+}
+
+TEST_F(ShownReaderTest, SizePassesAndTransitionsJumpWhereTheLayoutWantsThem) {
+    show(writeBook("sizes", "").get());
+    // A second pass at the same size does nothing; one at a new size while rotating only records it.
+    Ref<FLLocation> marker = FLLocation::makeWithOrdinal(2);
+    reader->setRotateLocation(marker.get());
+    reader->viewDidLayoutSubviews();
+    EXPECT_EQ(reader->rotateLocation(), marker.get());
+    reader->setIsRotating(true);
+    reader->view()->setFrame(GFRectMake(0, 0, 1024, 768));
+    reader->viewDidLayoutSubviews();
+    EXPECT_EQ(reader->sizeAfterLastLayout().width, 1024);
+    EXPECT_EQ(reader->rotateLocation(), marker.get());
+    reader->setIsRotating(false);
+    reader->setRotateLocation(nullptr);
+
+    struct Case {
+        uint64_t layout;
+        int64_t section;
+        int64_t afterAlongside, afterCompletion;  // the ordinal shown
+    };
+    const Case cases[] = {
+        {1, 0, 0, 2},  // paged: the jump waits for the completion
+        {2, 0, 2, 2},  // scrolling: it goes alongside the animation
+        {2, 1, 0, 0},  // the contents shown: no jump
+    };
+    for (const Case& c : cases) {
+        reader->jumpToLocation_animated(FLLocation::makeWithOrdinal(0).get(), false);
+        waitForContent();
+        reader->configuration()->setLayout(c.layout);
+        reader->setSection(c.section);
+        // The place to come back to is not on screen: the resume location is kept across the change.
+        reader->setResumeLocation(FLPageLocation::makeWithOrdinal_andOffset(2, 0).get());
+        Ref<UXTransitionCoordinator> coordinator = UXTransitionCoordinator::makeForSizeChange(window.get(), 0);
+        reader->prepareViewSizeTransition_withTransitionCoordinator(GFSize{768, 1024}, coordinator.get());
+        EXPECT_TRUE(reader->isRotating());
+        EXPECT_TRUE(reader->bypassRepagination());
+        coordinator->runAlongsideAnimations();
+        EXPECT_EQ(content()->ordinal(), c.afterAlongside) << c.layout << " " << c.section;
+        coordinator->runCompletions();
+        EXPECT_EQ(content()->ordinal(), c.afterCompletion) << c.layout << " " << c.section;
+        EXPECT_FALSE(reader->isRotating());
+        EXPECT_FALSE(reader->bypassRepagination());
+        EXPECT_EQ(reader->rotateLocation(), nullptr);
+    }
+    reader->setSection(0);
+}
+
+TEST_F(ShownReaderTest, UnderAThemeChangeSnapshotTheReaderKeepsItsOrientation) {
+    show(writeBook("turns", "").get());
+    EXPECT_TRUE(reader->shouldAutorotate());
+    EXPECT_TRUE(reader->window_shouldAutorotateToInterfaceOrientation(window.get(), 1));
+    reader->setThemeChangeTransitionView(UXView::makeWithFrame<UXView>(GFRectMake(0, 0, 10, 10)).get());
+    EXPECT_FALSE(reader->shouldAutorotate());
+    EXPECT_FALSE(reader->window_shouldAutorotateToInterfaceOrientation(window.get(), 4));
+    EXPECT_EQ(reader->pendingOrientation(), 4);
+    // A theme reaches every content controller and is announced.
+    bool announced = false;
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        DXAssetAppearanceDidChangeNotification, reader.get(), nullptr, [&](OBNotification*) { announced = true; });
+    reader->setTheme(FLFlowingBookViewController::themeForStyle(1).get());
+    EXPECT_TRUE(announced);
+    EXPECT_EQ(content()->theme()->identifier(), "VXThemePageSepia");
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+}

@@ -1,0 +1,162 @@
+// Opening the live manual through the EPUB plug-in to its first laid-out chapter (a fresh book
+// database each time, so the book is parsed too), against what vyn-web layout does with the same
+// chapter's bytes: one web view of the same page, gap and user sheet, real fonts.
+
+#include "bench/VynRatioReport.h"
+
+#include "app/reader/bookmodel/DXEpubInfoSource.h"
+#include "app/reader/bookmodel/FLDocument.h"
+#include "app/reader/bookmodel/FLEpubBookFolder.h"
+#include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/epub/FLFlowingBookChapterContentViewController.h"
+#include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/registry/DXHelper.h"
+#include "app/reader/registry/DXPlugin.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBRunLoop.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/web/view/UXWebView.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebView.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr const char* kBook = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
+
+void pump(const std::function<bool()>& done) {
+    for (int i = 0; i < 100000 && !done(); ++i)
+        OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBClock::shared().date().dateByAddingTimeInterval(0.001));
+}
+
+// What the reader laid out, for the peer to lay out the same way.
+struct Chapter {
+    std::string href, sheet;
+    GFSize page{};
+    double gap = 0;
+    int64_t pages = 0;
+};
+
+Chapter openThroughPlugin(UXWindow* window) {
+    Ref<OBError> error;
+    Ref<DXEpubInfoSource> database = DXEpubInfoSource::makeInMemory(&error);
+    Ref<DXPluginRegistry> registry = DXPluginRegistry::make();
+    Ref<DXEpubPlugin> plugin = DXEpubPlugin::make();
+    plugin->setBookDatabase(database);
+    registry->registerAssetEnginePlugin(plugin.get());
+    Ref<OBURL> url = OBURL::fileURLWithPath(kBook);
+    Ref<OBObject> helper = DXPlugin::of(registry->pluginForURL(url.get()).get())->helperForURL_withOptions(url.get(), {});
+    Ref<OBObject> controller;
+    bool done = false;
+    DXHelper::of(helper.get())->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> vc, Ref<OBError>) {
+        controller = vc;
+        done = true;
+    });
+    pump([&] { return done; });
+    Ref<FLFlowingBookViewController> reader = obCast<FLFlowingBookViewController>(controller);
+    if (!reader) return {};
+    window->setRootViewController(reader.get());
+    window->layoutIfNeeded();
+    auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(reader->primaryContentController());
+    pump([&] { return !chapter || chapter->isContentLoaded() || chapter->loadError(); });
+    Chapter out;
+    if (!chapter || !chapter->isContentLoaded()) return out;
+    out.href = chapter->document() ? chapter->document()->href() : std::string();
+    out.sheet = chapter->webView()->userStyleSheet();
+    out.page = reader->configuration()->contentLayoutSize();
+    out.gap = reader->configuration()->gutterWidth();
+    out.pages = chapter->totalPages();
+    window->setRootViewController(nullptr);
+    return out;
+}
+
+class LoadWatcher : public OBObject, public WebFrameLoadDelegate {
+public:
+    bool done = false;
+    void webView_didFinishLoadForFrame(WebView*, WebFrame*) override { done = true; }
+    void webView_didFailLoadWithError_forFrame(WebView*, OBError*, WebFrame*) override { done = true; }
+    static void obRegister(OBRegistry& r) {
+        r.def<LoadWatcher, OBObject>("EpubOpenBenchLoadWatcher")
+            .adopts("WebFrameLoadDelegate")
+            .exposed("webView:didFinishLoadForFrame:", &LoadWatcher::webView_didFinishLoadForFrame)
+            .exposed("webView:didFailLoadWithError:forFrame:", &LoadWatcher::webView_didFailLoadWithError_forFrame);
+    }
+};
+
+int64_t layOutLikeVynWeb(const OBData& bytes, const Chapter& c) {
+    Ref<WebView> view = WebView::make();
+    view->setViewSize(c.page);
+    view->setPagination({1, c.page.width, c.gap, false, 0});
+    view->setUsesTestMetrics(false);
+    view->setUserStyleSheet(c.sheet);
+    Ref<LoadWatcher> watcher = make<LoadWatcher>();
+    view->setFrameLoadDelegate(watcher.get());
+    view->mainFrame()->loadData_MIMEType_textEncodingName_baseURL(bytes, "application/xhtml+xml", "",
+                                                                  OBURL::fileURLWithPath("/chapter.xhtml"));
+    pump([&] { return watcher->done; });
+    return int64_t(view->pageCount());
+}
+
+struct Bench {
+    OBTemporaryDeviceRoot root;
+    Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, 768, 1024));
+    Chapter chapter;
+    OBData bytes;
+    Bench() {
+        static bool once = [] {
+            LoadWatcher::obRegister(OBRegistry::shared());
+            return true;
+        }();
+        (void)once;
+        window->makeKeyAndVisible();
+    }
+};
+
+// Made once for the run and destroyed at its end, which removes the temporary device root.
+Bench& bench() {
+    static Bench shared;
+    return shared;
+}
+
+void OpenThroughPlugin(benchmark::State& state) {
+    if (!OBFileManager::defaultManager()->fileExistsAtPath(kBook)) return state.SkipWithError("live-manual-epub is not installed");
+    int64_t pages = 0;
+    vynTimed(state, "OpenThroughPlugin", [&] {
+        bench().chapter = openThroughPlugin(bench().window.get());
+        pages = bench().chapter.pages;
+    });
+    if (pages <= 0) state.SkipWithError("the chapter did not lay out");
+    state.counters["pages"] = double(pages);
+}
+
+void VynWebLayout(benchmark::State& state) {
+    Bench& b = bench();
+    if (b.chapter.href.empty()) return state.SkipWithError("the plug-in's run comes first");
+    Ref<OBError> error;
+    Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(kBook, &error);
+    std::optional<OBData> bytes = folder ? folder->readFile(b.chapter.href, &error) : std::nullopt;
+    if (!bytes) return state.SkipWithError("the chapter cannot be read");
+    int64_t pages = 0;
+    vynTimed(state, "VynWebLayout", [&] { pages = layOutLikeVynWeb(*bytes, b.chapter); });
+    state.counters["pages"] = double(pages);
+    if (pages != b.chapter.pages) state.SkipWithError("the page counts differ");
+}
+
+void Ratios(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    VynRatioReport::shared().compare("OpenThroughPlugin", "VynWebLayout");
+}
+
+}  // namespace
+
+BENCHMARK(OpenThroughPlugin)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(VynWebLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Ratios)->Iterations(1);

@@ -1,0 +1,202 @@
+#include "tools/folians-book/folians-book-open.h"
+
+#include "tools/folians-book/folians-book-scratch.h"
+#include "tools/support/ToolArguments.h"
+
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/DXEpubInfoSource.h"
+#include "app/reader/bookmodel/FLLocation.h"
+#include "app/reader/bookweb/FLStyleManager.h"
+#include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/epub/FLFlowingBookChapterContentViewController.h"
+#include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/registry/DXHelper.h"
+#include "app/reader/registry/DXPlugin.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBURL.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBRunLoop.h"
+#include "platform/draw/GFImage.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/web/view/UXWebView.h"
+
+#include <cmath>
+#include <iostream>
+#include <map>
+
+namespace {
+
+constexpr const char* kOpenUsage =
+    "usage: folians-book open BOOK [--width W --height H] [--layout paged|vertical|horizontal] [--size-step N] "
+    "[--theme white|sepia|gray|night] --chapter N [--png FILE]";
+// How long a chapter may take to lay out before the run gives up on it.
+constexpr double kLoadBound = 120;
+
+struct OpenOptions {
+    std::string book, png;
+    double width = 768, height = 1024;
+    uint64_t layout = FLFlowingBookViewController::LayoutPaged;
+    std::optional<int64_t> sizeStep;
+    int64_t theme = FLFlowingBookViewController::StyleWhite;
+    int64_t chapter = -1;
+};
+
+OpenOptions parseOpen(ToolArguments& args) {
+    OpenOptions o;
+    static const std::map<std::string, uint64_t> layouts = {{"paged", 1}, {"vertical", 2}, {"horizontal", 3}};
+    static const std::map<std::string, int64_t> themes = {{"white", 0}, {"sepia", 1}, {"gray", 2}, {"night", 3}};
+    while (!args.atEnd()) {
+        if (args.take("--width")) o.width = args.takeNumber("--width", 100, 8192);
+        else if (args.take("--height")) o.height = args.takeNumber("--height", 100, 8192);
+        else if (args.take("--size-step")) o.sizeStep = args.takeInteger("--size-step", 0, 100);
+        else if (args.take("--chapter")) o.chapter = args.takeInteger("--chapter", 0, INT32_MAX);
+        else if (args.take("--png")) o.png = args.takeName("--png FILE");
+        else if (args.take("--layout")) {
+            auto it = layouts.find(args.takeWord("--layout (paged, vertical or horizontal)"));
+            if (it == layouts.end()) ToolArguments::fail("--layout takes paged, vertical or horizontal");
+            o.layout = it->second;
+        } else if (args.take("--theme")) {
+            auto it = themes.find(args.takeWord("--theme (white, sepia, gray or night)"));
+            if (it == themes.end()) ToolArguments::fail("--theme takes white, sepia, gray or night");
+            o.theme = it->second;
+        } else if (o.book.empty() && !args.nextIsOption()) {
+            o.book = args.takeName("BOOK");
+        } else {
+            args.failUnexpected();
+        }
+    }
+    if (o.book.empty()) ToolArguments::fail("open needs a BOOK");
+    if (o.chapter < 0) ToolArguments::fail("open needs --chapter N");
+    return o;
+}
+
+void runUntil(const std::function<bool()>& done, double bound) {
+    const double end = OBClock::shared().now() + bound;
+    while (!done() && OBClock::shared().now() < end)
+        OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBClock::shared().date().dateByAddingTimeInterval(0.05));
+}
+
+// The device the window stands for: a tablet from 768 points on the shorter side, else a phone.
+void takeDevice(const OpenOptions& o) {
+    PSDeviceModel model = PSDevice::currentDevice()->model();
+    model.idiom = std::min(o.width, o.height) >= 768 ? PSDeviceIdiomPad : PSDeviceIdiomPhone;
+    model.screenWidth = std::min(o.width, o.height);
+    model.screenHeight = std::max(o.width, o.height);
+    // The window is drawn at one pixel a point, as the PNG is written.
+    model.scale = 1;
+    PSDevice::currentDevice()->setModel(model);
+    UXScreen::mainScreen()->setInterfaceOrientation(o.width > o.height ? UXInterfaceOrientationLandscapeLeft
+                                                                       : UXInterfaceOrientationPortrait);
+}
+
+void takeDefaults(const OpenOptions& o) {
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    defaults->setInteger(int64_t(o.layout), FLEpubLayoutKey);
+    defaults->setInteger(o.theme, FLDefaultAppearanceStyleKey);
+    if (o.sizeStep) defaults->setInteger(*o.sizeStep, FLStyleManagerLastStyleIndexKey);
+}
+
+// The reader of the book as the plug-in makes it, or none and the error.
+Ref<FLFlowingBookViewController> openReader(const std::string& path, DXEpubInfoSource* database, Ref<OBError>* error) {
+    Ref<DXPluginRegistry> registry = DXPluginRegistry::make();
+    Ref<DXEpubPlugin> plugin = DXEpubPlugin::make();
+    plugin->setBookDatabase(Ref(database));
+    registry->registerAssetEnginePlugin(plugin.get());
+    Ref<OBURL> url = OBURL::fileURLWithPath(path);
+    Ref<OBObject> found = registry->pluginForExtension("epub");
+    Ref<OBObject> helper = DXPlugin::of(found.get())->helperForURL_withOptions(url.get(), {});
+    bool done = false;
+    Ref<OBObject> controller;
+    DXHelper::of(helper.get())->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> vc, Ref<OBError> e) {
+        controller = vc;
+        *error = e;
+        done = true;
+    });
+    runUntil([&] { return done; }, kLoadBound);
+    return obCast<FLFlowingBookViewController>(controller);
+}
+
+OBValue paginateResult(FLFlowingBookChapterContentViewController* chapter, double width, double gap) {
+    // The page script object answers once the book web view installs it on its pages.
+    const std::string script = "typeof Folians === 'object' && typeof Folians.paginate === 'function' ? "
+                               "String(Folians.paginate(" + std::to_string(width) + ", " + std::to_string(gap) + ")) : ''";
+    const std::string answer = chapter->webView()->stringByEvaluatingJavaScriptFromString(script);
+    if (answer.empty()) return {};
+    char* end = nullptr;
+    const double value = std::strtod(answer.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(value) ? OBValue(value) : OBValue();
+}
+
+int openChapter(const OpenOptions& o) {
+    FoliansBookScratch scratch;
+    if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
+    OBDeviceRoot::setPath(scratch.path() + "/device");
+    bool isFolder = false;
+    if (!OBFileManager::defaultManager()->fileExistsAtPath(o.book, &isFolder))
+        return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + o.book));
+    takeDevice(o);
+    takeDefaults(o);
+    Ref<OBError> error;
+    Ref<DXEpubInfoSource> database = DXEpubInfoSource::makeInMemory(&error);
+    if (!database) return foliansBookFailed(error);
+    Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
+    window->makeKeyAndVisible();
+    Ref<FLFlowingBookViewController> reader = openReader(o.book, database.get(), &error);
+    if (!reader) return foliansBookFailed(error ? error : OBError::make("folians-book", 2, "The book did not open"));
+    if (o.chapter >= reader->book()->readingDocumentCount())
+        return foliansBookUsageError("the book has " + std::to_string(reader->book()->readingDocumentCount()) +
+                                         " chapters, from 0",
+                                     kOpenUsage);
+    reader->setLocation(FLLocation::makeWithOrdinal(o.chapter).get());
+    window->setRootViewController(reader.get());
+    window->layoutIfNeeded();
+    auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(reader->primaryContentController());
+    runUntil([&] { return !chapter || chapter->isContentLoaded() || chapter->loadError(); }, kLoadBound);
+    if (!chapter || !chapter->isContentLoaded())
+        return foliansBookFailed(chapter && chapter->loadError() ? Ref(chapter->loadError())
+                                                                 : OBError::make("folians-book", 3, "The chapter did not lay out"));
+    FLFlowingBookPlistConfiguration* configuration = reader->configuration();
+    const GFSize page = configuration->contentLayoutSize();
+    const double gutter = configuration->gutterWidth();
+    OBDictionary out;
+    out.set("ordinal", OBValue(chapter->ordinal()));
+    out.set("pageCount", OBValue(chapter->totalPages()));
+    out.set("pageWidth", OBValue(page.width));
+    out.set("pageHeight", OBValue(page.height));
+    out.set("gutter", OBValue(gutter));
+    out.set("mode", OBValue(int64_t(configuration->isScroll() ? 0 : chapter->paginationMode())));
+    out.set("paginate", paginateResult(chapter, page.width, gutter));
+    out.set("userStyleSheet", OBValue(chapter->webView()->userStyleSheet()));
+    if (!o.png.empty()) {
+        window->layoutIfNeeded();
+        Ref<UXImage> image = UXWindow::screenImage(1);
+        if (!image || !image->gfImage()->writeToFile(o.png, GFImageFileType::PNG, 0.9, &error))
+            return foliansBookFailed(error ? error : OBError::make("folians-book", 4, "Cannot write " + o.png));
+    }
+    auto json = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(out), OBJSONWritingWithoutEscapingSlashes, &error);
+    if (!json) return foliansBookFailed(error);
+    std::cout << json->toString() << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int foliansBookOpen(const std::vector<std::string>& args) {
+    OpenOptions options;
+    try {
+        ToolArguments words(std::vector<std::string>(args.begin() + 1, args.end()));
+        options = parseOpen(words);
+    } catch (const ToolUsageError& e) {
+        return foliansBookUsageError(e.what(), kOpenUsage);
+    }
+    return openChapter(options);
+}

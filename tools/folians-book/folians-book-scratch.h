@@ -1,0 +1,28 @@
+#pragma once
+// What folians-book's commands share: the temporary folder of one run (every
+// device path of the run lands in it; it is removed at the end, and one left by
+// a run that was killed is removed by the next), and how a failure is printed.
+
+#include "platform/core/OBError.h"
+
+#include <string>
+
+class FoliansBookScratch {
+public:
+    FoliansBookScratch();
+    ~FoliansBookScratch();
+    FoliansBookScratch(const FoliansBookScratch&) = delete;
+    FoliansBookScratch& operator=(const FoliansBookScratch&) = delete;
+    // Empty when the folder could not be made.
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+// The text on one line, for an error line.
+std::string foliansBookOneLine(std::string text);
+// "folians-book: <problem>; <usage>" on standard error; answers 2.
+int foliansBookUsageError(const std::string& problem, const char* usage);
+// "folians-book: <domain> <code>: <message>" on standard error; answers 1.
+int foliansBookFailed(const Ref<OBError>& error);
