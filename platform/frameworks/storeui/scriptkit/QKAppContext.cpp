@@ -80,13 +80,16 @@ void QKAppContext::invalidate() {
     ScriptGlobalContextRelease(std::exchange(_ctx, nullptr));
 }
 
+bool QKAppContext::canCallScript(std::string* outError) const {
+    if (!_ctx) return false;
+    if (!isInsideNativeCall()) return true;
+    if (outError) *outError = "script is inside a native call";
+    return false;
+}
+
 std::optional<OBValue> QKAppContext::evaluateScript(const std::string& text, const std::string& sourceURL,
                                                     std::string* outError) {
-    if (!_ctx) return std::nullopt;
-    if (isInsideNativeCall()) {
-        if (outError) *outError = "script is inside a native call";
-        return std::nullopt;
-    }
+    if (!canCallScript(outError)) return std::nullopt;
     Ref<QKAppContext> keep(this);
     ScriptHandleScope scope(_ctx);
     Name script(text), url(sourceURL);
@@ -101,11 +104,7 @@ std::optional<OBValue> QKAppContext::evaluateScript(const std::string& text, con
 
 std::optional<OBValue> QKAppContext::callFunction(ScriptObjectRef target, const std::string& name,
                                                   const OBArray& arguments, std::string* outError) {
-    if (!_ctx) return std::nullopt;
-    if (isInsideNativeCall()) {
-        if (outError) *outError = "script is inside a native call";
-        return std::nullopt;
-    }
+    if (!canCallScript(outError)) return std::nullopt;
     Ref<QKAppContext> keep(this);
     ScriptHandleScope scope(_ctx);
     ScriptObjectRef receiver = target ? target : globalObject();

@@ -63,6 +63,8 @@ public:
 
 private:
     QKAppContext();
+    // False (with why, when script is inside a native call) when no script may run now.
+    bool canCallScript(std::string* outError) const;
     void pushNewWrapper(duk_hthread* duk, QKJSObject* object);
     static int callExport(duk_hthread* duk);
     static int releaseWrapped(duk_hthread* duk);
