@@ -41,9 +41,13 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
+    // For subclasses (a store's item with slots of its own); callers use makeWithTitle.
     UXNavigationItem() = default;
+    // Tells the bar showing the item to lay out again.
     void changed();
+
+private:
 
     std::string _title, _prompt;
     Ref<UXView> _titleView;

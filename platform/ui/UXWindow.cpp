@@ -73,6 +73,13 @@ std::vector<Ref<UXWindow>> UXWindow::windows() {
 
 UXWindow* UXWindow::keyWindow() { return registry().key.lock().get(); }
 
+UXViewController* UXWindow::topmostViewControllerOfKeyWindow() {
+    UXWindow* window = keyWindow();
+    UXViewController* top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    return top;
+}
+
 bool UXWindow::isKeyWindow() const { return registry().key.refersTo(this); }
 
 void UXWindow::makeKeyWindow() {

@@ -35,6 +35,8 @@ public:
     // Every window, front (highest level, latest) last.
     static std::vector<Ref<UXWindow>> windows();
     static UXWindow* keyWindow();
+    // The key window's root controller, or the controller it presents, topmost; null without a key window.
+    static UXViewController* topmostViewControllerOfKeyWindow();
 
     // The main screen unless the window was placed on another (the second screen).
     UXScreen* screen() const noexcept { return _screen ? _screen.get() : UXScreen::mainScreen(); }

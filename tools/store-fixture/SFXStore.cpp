@@ -1,5 +1,7 @@
 #include "tools/store-fixture/SFXStore.h"
 
+#include "tools/store-fixture/SFXScriptApplication.h"
+
 #include "platform/core/OBData.h"
 #include "platform/core/OBDigest.h"
 #include "platform/core/OBError.h"
@@ -159,6 +161,7 @@ OBTestHTTPResponse SFXStore::answer(const OBTestHTTPRequest& request) {
     if (request.path == "/bag") return bag();
     if (request.path.rfind("/files/", 0) == 0) return file(request);
     if (request.path.rfind("/ping/", 0) == 0) return ping(request);
+    if (request.path.rfind(SFXScriptApplication::prefix, 0) == 0) return SFXScriptApplication::answer(request);
     constexpr std::string_view store = "/store/";
     if (request.path.rfind(store, 0) == 0) return storeAnswer(request.path.substr(store.size()), request);
     return OBTestHTTPResponse::text("not found", 404);
@@ -216,6 +219,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     bag.set("push-notification-types", OBValue(OBDictionary{{"add-push-notification-type-url", OBValue(storeURL("push-notification-types"))}}));
     addAutomaticDownloadConfigurations(bag);
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
+    SFXScriptApplication::addBagValues(bag, _base);
     // Like a real store's bag, it vouches for its own hosts, so store requests to them carry the store's fields.
     bag.set("trustedDomains", OBValue(OBArray{OBValue("127.0.0.1"), OBValue("localhost")}));
     OBTestHTTPResponse r = plist(OBValue(std::move(bag)));

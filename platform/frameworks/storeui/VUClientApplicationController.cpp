@@ -1,5 +1,7 @@
 #include "platform/frameworks/storeui/VUClientApplicationController.h"
 
+#include "platform/frameworks/storeui/VUScriptInterface.h"
+
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storeui/VUNotifications.h"
@@ -115,6 +117,12 @@ void VUClientApplicationController::resignActive() { obSend<void>(this, OB_SEL("
 bool VUClientApplicationController::isStoreEnabled() { return obSend<bool>(this, OB_SEL("isStoreEnabled")); }
 bool VUClientApplicationController::canShowErrorAlerts() { return obSend<bool>(this, OB_SEL("canShowErrorAlerts")); }
 
+Ref<VUScriptInterface> VUClientApplicationController::newScriptInterface() {
+    return obSend<Ref<VUScriptInterface>>(this, OB_SEL("newScriptInterface"));
+}
+
+Ref<VUScriptInterface> VUClientApplicationController::impl_newScriptInterface() { return VUScriptInterface::make(); }
+
 void VUClientApplicationController::obRegister(OBRegistry& r) {
     r.def<VUClientApplicationController, OBObject>("VUClientApplicationController")
         .classMethod("sharedController", &VUClientApplicationController::sharedController)
@@ -133,5 +141,6 @@ void VUClientApplicationController::obRegister(OBRegistry& r) {
         .dispatched("becomeActive", &VUClientApplicationController::impl_becomeActive)
         .dispatched("resignActive", &VUClientApplicationController::impl_resignActive)
         .dispatched("isStoreEnabled", &VUClientApplicationController::impl_isStoreEnabled)
-        .dispatched("canShowErrorAlerts", &VUClientApplicationController::impl_canShowErrorAlerts);
+        .dispatched("canShowErrorAlerts", &VUClientApplicationController::impl_canShowErrorAlerts)
+        .dispatched("newScriptInterface", &VUClientApplicationController::impl_newScriptInterface);
 }

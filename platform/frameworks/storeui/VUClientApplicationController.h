@@ -17,6 +17,7 @@
 class OBRegistry;
 class UXTabBarController;
 class UXViewController;
+class VUScriptInterface;
 class VUSection;
 class VUStorePageViewController;
 class VUViewControllerFactory;
@@ -56,6 +57,8 @@ public:
     bool isActive() const noexcept { return _active; }
     bool isStoreEnabled();
     bool canShowErrorAlerts();
+    // The script interface of a new page (a new VUScriptInterface unless the subclass makes its own).
+    Ref<VUScriptInterface> newScriptInterface();
 
     static void obRegister(OBRegistry&);
 
@@ -71,6 +74,7 @@ private:
     void impl_resignActive() { _active = false; }
     bool impl_isStoreEnabled() { return true; }
     bool impl_canShowErrorAlerts() { return true; }
+    Ref<VUScriptInterface> impl_newScriptInterface();
 
     std::string _clientIdentifier;
     mutable std::mutex _lock;

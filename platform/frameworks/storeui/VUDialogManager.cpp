@@ -19,13 +19,6 @@ Ref<VUDialogManager>& sharedSlot() {
     static auto* slot = new Ref<VUDialogManager>();
     return *slot;
 }
-// The controller an alert goes over: the key window's root, or what it presents, topmost.
-UXViewController* topController() {
-    UXWindow* window = UXWindow::keyWindow();
-    UXViewController* top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) top = top->presentedViewController();
-    return top;
-}
 }  // namespace
 
 Ref<VUDialogManager> VUDialogManager::sharedInstance() {
@@ -60,7 +53,7 @@ void VUDialogManager::impl_presentDialog(VIDialog* dialog) {
 }
 
 void VUDialogManager::showAlertForDialog(const Ref<VIDialog>& dialog) {
-    UXViewController* top = topController();
+    UXViewController* top = UXWindow::topmostViewControllerOfKeyWindow();
     if (!top) return;
     Ref<UXAlertController> alert =
         UXAlertController::alertControllerWithTitle_message_preferredStyle(dialog->title(), dialog->message(), UXAlertControllerStyleAlert);

@@ -2,6 +2,7 @@
 // The base of every legacy store controller: the section it belongs to and the
 // navigation item it keeps once made.
 
+#include "platform/frameworks/storeui/VUGradient.h"
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/ui/UXNavigationItem.h"
 #include "platform/ui/UXViewController.h"
@@ -15,6 +16,11 @@ public:
     VUSection* section() const noexcept { return _section.get(); }
     void setSection(VUSection* section) { _section = Ref<VUSection>(section); }
     UXNavigationItem* existingNavigationItem() const noexcept { return _existingNavigationItem.get(); }
+    // The store's own item (a VUNavigationItem) made on first use, titled as the controller.
+    UXNavigationItem* storeNavigationItem();
+    // Shown behind the view's content, filling it; null takes it away.
+    void setBackgroundGradient(VUGradient* gradient);
+    VUGradient* backgroundGradient() const noexcept { return _gradient.get(); }
     void setExistingNavigationItem(UXNavigationItem* item) { _existingNavigationItem = Ref<UXNavigationItem>(item); }
 
     static void obRegister(OBRegistry&);
@@ -30,6 +36,9 @@ protected:
     friend class UXViewController;
 
 private:
+    void impl_viewDidLayoutSubviews();
     Ref<VUSection> _section;
     Ref<UXNavigationItem> _existingNavigationItem;
+    Ref<VUGradient> _gradient;
+    Ref<UXLayer> _gradientLayer;
 };

@@ -2,6 +2,9 @@
 
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storeui/VUClientApplicationController.h"
+#include "platform/web/bindings/WebViewScriptObject.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/net/OBURLRequest.h"
 #include "platform/web/view/UXWebView.h"
@@ -31,6 +34,7 @@ void VUWebViewController::loadPageData_MIMEType_baseURL(const OBData& data, cons
         setWebView(UXWebView::makeWithFrame(view()->bounds()));
         _webView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
         view()->addSubview(_webView.get());
+        applyScriptProperties();
     }
     _pageURL = baseURL;
     _webView->loadData_MIMEType_textEncodingName_baseURL(data, MIMEType, "utf-8", baseURL);
@@ -45,6 +49,33 @@ bool VUWebViewController::webView_shouldStartLoadWithRequest_navigationType(UXWe
 
 void VUWebViewController::webViewDidFinishLoad(UXWebView*) { finishLoad(true); }
 void VUWebViewController::webView_didFailLoadWithError(UXWebView*, OBError*) { finishLoad(false); }
+
+void VUWebViewController::webView_didClearWindowObject(UXWebView*, WebViewScriptObject* window) {
+    Ref<VUClientApplicationController> client = VUClientApplicationController::sharedController();
+    _scriptInterface = client ? client->newScriptInterface() : VUScriptInterface::make();
+    if (!_scriptInterface || !window) return;
+    _scriptInterface->setWindowScriptObject(window);
+    window->setValue_forKey(OBValue(Ref<OBObject>(_scriptInterface)), std::string(VUScriptInterfaceWindowKey));
+}
+
+Ref<VUScriptProperties> VUWebViewController::copyScriptProperties() {
+    return obSend<Ref<VUScriptProperties>>(this, OB_SEL("copyScriptProperties"));
+}
+
+void VUWebViewController::setScriptProperties(VUScriptProperties* properties) {
+    obSend<void>(this, OB_SEL("setScriptProperties:"), properties);
+}
+
+void VUWebViewController::impl_setScriptProperties(VUScriptProperties* properties) {
+    _properties = properties ? properties->copy() : VUScriptProperties::make();
+    applyScriptProperties();
+}
+
+void VUWebViewController::applyScriptProperties() {
+    if (!_webView) return;
+    _webView->scroller()->setScrollEnabled(!_properties->isScrollingDisabled());
+    if (UXColor* color = _properties->backgroundColor()) _webView->setBackgroundColor(Ref<UXColor>(color));
+}
 
 void VUWebViewController::finishLoad(bool success) {
     if (auto completion = std::exchange(_completion, nullptr)) completion(success);
@@ -66,6 +97,9 @@ void VUWebViewController::obRegister(OBRegistry& r) {
         .exposed("webView:shouldStartLoadWithRequest:navigationType:", &VUWebViewController::webView_shouldStartLoadWithRequest_navigationType)
         .exposed("webViewDidFinishLoad:", &VUWebViewController::webViewDidFinishLoad)
         .exposed("webView:didFailLoadWithError:", &VUWebViewController::webView_didFailLoadWithError)
+        .exposed("webView:didClearWindowObject:", &VUWebViewController::webView_didClearWindowObject)
+        .dispatched("copyScriptProperties", &VUWebViewController::impl_copyScriptProperties)
+        .dispatched("setScriptProperties:", &VUWebViewController::impl_setScriptProperties)
         .exposed("webView", &VUWebViewController::webView)
         .dispatched("invalidateWebView", &VUWebViewController::impl_invalidateWebView);
 }

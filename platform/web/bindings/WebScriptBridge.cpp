@@ -54,11 +54,13 @@ std::vector<std::string> nativeKeys(OBObject* object) {
 std::optional<std::string> keyForScriptName(OBObject* object, const std::string& name) {
     for (const std::string& key : nativeKeys(object))
         if (scriptNameForKey(object, key) == name) return isExcluded(object, key) ? std::nullopt : std::optional(key);
-    return isExcluded(object, name) ? std::nullopt : std::optional(name);
+    // A key the class renames for script is reached under its script name only.
+    return isExcluded(object, name) || scriptNameForKey(object, name) != name ? std::nullopt : std::optional(name);
 }
 
 // The selector a script name calls, when the class names one so.
 std::optional<OBSel> selectorForScriptName(OBObject* object, const std::string& name) {
+    if (name.empty()) return std::nullopt;  // a class answering "" for a method does not make it callable as ""
     for (OBClass* c = object->obClass(); c; c = c->superclass())
         for (const OBMethod* m : c->ownMethods()) {
             std::optional<OBValue> scriptName = askClass(object, "webScriptNameForSelector:", OBValue(m->selector().name()));

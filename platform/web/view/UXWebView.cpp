@@ -7,6 +7,7 @@
 #include "platform/ui/UXScrollView.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/net/OBURLRequest.h"
+#include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
@@ -93,6 +94,11 @@ void UXWebView::webView_didFinishLoadForFrame(WebView*, WebFrame* frame) {
     if (isMainFrame(frame)) tellDelegate(_delegate, "webViewDidFinishLoad:", [&](UXWebViewDelegate* d) { d->webViewDidFinishLoad(this); });
 }
 
+void UXWebView::webView_didClearWindowObject_forFrame(WebView*, WebViewScriptObject* window, WebFrame* frame) {
+    if (isMainFrame(frame))
+        tellDelegate(_delegate, "webView:didClearWindowObject:", [&](UXWebViewDelegate* d) { d->webView_didClearWindowObject(this, window); });
+}
+
 void UXWebView::webView_didFailLoadWithError_forFrame(WebView*, OBError* error, WebFrame* frame) {
     if (isMainFrame(frame))
         tellDelegate(_delegate, "webView:didFailLoadWithError:", [&](UXWebViewDelegate* d) { d->webView_didFailLoadWithError(this, error); });
@@ -137,6 +143,7 @@ void UXWebView::obRegister(OBRegistry& r) {
         .exposed("stopLoading", &UXWebView::stopLoading)
         .exposed("webView:didStartProvisionalLoadForFrame:", &UXWebView::webView_didStartProvisionalLoadForFrame)
         .exposed("webView:didFinishLoadForFrame:", &UXWebView::webView_didFinishLoadForFrame)
+        .exposed("webView:didClearWindowObject:forFrame:", &UXWebView::webView_didClearWindowObject_forFrame)
         .exposed("webView:didFailLoadWithError:forFrame:", &UXWebView::webView_didFailLoadWithError_forFrame)
         .exposed("webView:didFailProvisionalLoadWithError:forFrame:", &UXWebView::webView_didFailProvisionalLoadWithError_forFrame)
         .exposed("webView:decidePolicyForNavigationAction:request:frame:decisionListener:",

@@ -10,6 +10,7 @@ class OBURLResponse;
 class UXWebView;
 class WebDataSource;
 class WebView;
+class WebViewScriptObject;
 
 class UXWebViewDelegate {
 public:
@@ -19,6 +20,8 @@ public:
     virtual void webViewDidStartLoad(UXWebView*) {}
     virtual void webViewDidFinishLoad(UXWebView*) {}
     virtual void webView_didFailLoadWithError(UXWebView*, OBError*) {}
+    // The main frame's new window object, before the page's own script runs: where native objects go.
+    virtual void webView_didClearWindowObject(UXWebView*, WebViewScriptObject*) {}
     // On the web thread, for every resource: the request to send, or none to drop it.
     virtual Ref<OBURLRequest> webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(
         WebView*, const OBValue&, OBURLRequest* request, OBURLResponse*, WebDataSource*) {

@@ -256,5 +256,6 @@ void obRegisterWebViewProtocols(OBRegistry& r) {
         .optional<bool(UXWebView*, OBURLRequest*, int32_t)>("webView:shouldStartLoadWithRequest:navigationType:")
         .optional<void(UXWebView*)>("webViewDidStartLoad:")
         .optional<void(UXWebView*)>("webViewDidFinishLoad:")
-        .optional<void(UXWebView*, OBError*)>("webView:didFailLoadWithError:");
+        .optional<void(UXWebView*, OBError*)>("webView:didFailLoadWithError:")
+        .optional<void(UXWebView*, WebViewScriptObject*)>("webView:didClearWindowObject:");
 }

@@ -1,0 +1,51 @@
+#pragma once
+// The object a legacy store page's script sees as "melodex": the web
+// controller asks the shared client controller for one per page
+// (newScriptInterface) and puts it into the page's window before the page's
+// script runs. Script calls only the methods the class names
+// (webScriptNameForSelector:): here "buy" (buy parameters under "buyParams",
+// through the purchase manager) and "openURL" (web addresses only, opened by
+// the application); a subclass names its own and passes others to the base.
+// dispatchEvent:forName: fires a CustomEvent at the page's document.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+
+#include <string>
+
+class OBRegistry;
+class WebViewScriptObject;
+
+inline constexpr std::string_view VUScriptInterfaceWindowKey = "melodex";
+
+class VUScriptInterface : public OBObject {
+public:
+    static Ref<VUScriptInterface> make() { return makeInterface<VUScriptInterface>(); }
+
+    // The page's window (held weakly); events go to its document.
+    void setWindowScriptObject(WebViewScriptObject* window);
+    WebViewScriptObject* windowScriptObject() const;
+
+    // Script's "buy": the info's "buyParams" bought once; false for none or past the purchase manager's bound.
+    bool addPurchaseWithInfo(const OBValue& info);
+    // Script's "openURL": only a web address goes to the application.
+    bool openURL(const std::string& url);
+    // Fires the event named at the page's document, with the object as its detail; false without a page.
+    bool dispatchEvent_forName(const OBValue& object, const std::string& name);
+    // 0 for the standard animation ("" or "default"), 1 for none ("none"), -1 for any other.
+    static int64_t purchaseAnimationStyleFromString(const std::string& style);
+    // The script name of a selector this class makes callable; empty for any other.
+    static std::string scriptNameForSelector(const std::string& selector);
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    VUScriptInterface() = default;
+    template <class T>
+    static Ref<T> makeInterface() {
+        return adopt(new T());
+    }
+
+private:
+    Weak<WebViewScriptObject> _window;
+};

@@ -1,0 +1,149 @@
+#pragma once
+// The script-driven store application: it loads the store's script (the bag's
+// "vyn-script-application" address, from a host the bag trusts, at most
+// kMaximumScriptBytes) once, runs it in its own script context under the
+// script budget, and builds the tabs and document stacks the script declares
+// on the tab bar controller of the class its subclass names. Blocks queued
+// before the load run once each, in order, when it succeeds; a failed load
+// leaves the application unloaded with its error and releases them unrun.
+// Main thread only.
+//
+// Delegate messages, each optional: application:evaluateAppJavaScriptInContext:ScriptContext:
+// (before the script runs; the app puts its objects in), applicationDidLoad:,
+// application:didFailToLoadWithError:.
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
+#include "platform/frameworks/storeui/scriptkit/QKAppContext.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIApplicationScriptObject.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIClientContext.h"
+#include "platform/frameworks/storeui/scriptkit/VKUINavigationDocumentController.h"
+#include "platform/frameworks/storeui/scriptkit/VKUITabBarController.h"
+#include "platform/frameworks/storeui/scriptkit/VKUITabBarItem.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIURL.h"
+#include "platform/web/script/ScriptContext.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class OBRegistry;
+
+inline constexpr std::string_view VKUIScriptApplicationBagKey = "vyn-script-application";
+inline constexpr std::string_view VKUIErrorDomain = "VKUIErrorDomain";
+enum VKUIErrorCode : int64_t {
+    VKUIErrorNoScriptAddress = 1,  // the bag names no web address for the script
+    VKUIErrorUntrustedHost = 2,    // the script's host is not one the bag trusts
+    VKUIErrorLoadFailed = 3,       // the request failed (the underlying error under "underlying")
+    VKUIErrorScriptTooLarge = 4,
+    VKUIErrorScriptFailed = 5,     // it threw or ran past its time while starting
+};
+
+class VKUIApplicationController : public OBObject, public VIStoreURLOperationDelegate {
+public:
+    using Block = std::function<void(QKAppContext*)>;
+
+    static Ref<VKUIApplicationController> initWithClientContextClass(OBClass* contextClass);
+    ~VKUIApplicationController() override;
+
+    VKUIClientContext* clientContext() const noexcept { return _clientContext.get(); }
+    VKUITabBarController* tabBarController() const noexcept { return _tabBarController.get(); }
+    UXViewController* rootViewController() const noexcept { return _tabBarController.get(); }
+    void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
+
+    // Dispatched: the class of the tab bar controller (a VKUITabBarController).
+    OBClass* tabBarControllerClass();
+
+    // Loading: once, however often asked, while a load is under way or done.
+    void loadApplication() { loadApplicationWithOptions({}); }
+    // Dispatched. "url" among the options: shown once loaded.
+    void loadApplicationWithOptions(const OBDictionary& options);
+    static OBDictionary applicationOptionsWithLaunchOptions(const OBDictionary& launchOptions);
+    bool isLoaded() const noexcept { return _state == State::Loaded; }
+    bool isLoading() const noexcept { return _state == State::Loading; }
+    OBError* loadError() const noexcept { return _loadError.get(); }
+    // Run at once when loaded, else once the load succeeds (released unrun when it fails).
+    void evaluateBlockWhenLoaded(Block block);
+    void setScriptTimeLimit(double seconds) { _scriptTimeLimit = seconds; }
+    static constexpr size_t kMaximumScriptBytes = 4u << 20;
+
+    // Tabs, in bar order.
+    std::vector<Ref<VKUITabBarItem>> tabBarItems() const;
+    // Keeps the tabs the items name, in their order (items the script never declared get an empty stack).
+    void updateTabBarWithItems_animated(const std::vector<Ref<VKUITabBarItem>>& items, bool animated);
+    void setTabBarItems(const std::vector<Ref<VKUITabBarItem>>& items) { updateTabBarWithItems_animated(items, false); }
+    // Dispatched: the tab's navigation controller, or null (nothing changes) for an unknown identifier.
+    UXViewController* selectTabWithIdentifier(const std::string& identifier);
+    std::string selectedTabIdentifier() const;
+    VKUINavigationDocumentController* documentControllerForTabIdentifier(const std::string& identifier) const;
+    VKUINavigationDocumentController* selectedDocumentController() const;
+    VKUINavigationDocumentController* modalDocumentController() const noexcept { return _modalDocuments.get(); }
+
+    // Dispatched: a store address shown on the selected tab (loading the application with it first when needed);
+    // the script's onShowURL may answer the document, else the address's web form is pushed.
+    void showExternalURL(VKUIURL* url);
+    // Dispatched: a tab's (or the overlay's) stack changed.
+    void navigationDocumentStackDidChange(VKUINavigationDocumentController* stack);
+    void suspendApplicationWithOptions(const OBDictionary& options);
+    void resumeApplicationWithOptions(const OBDictionary& options);
+
+    QKAppContext* appContext() const noexcept { return _appContext.get(); }
+    // Called by the script's "App" object.
+    bool setTabsFromScript(const OBArray& tabs);
+
+    void operation_finishedWithOutput(VIStoreURLOperation* operation, const OBValue& output) override;
+    void operation_failedWithError(VIStoreURLOperation* operation, OBError* error) override;
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    VKUIApplicationController() = default;
+    template <class T>
+    static Ref<T> makeWithClientContextClass(OBClass* contextClass) {
+        Ref<T> c = adopt(new T());
+        if (!c->setUp(contextClass)) return nullptr;
+        return c;
+    }
+
+private:
+    enum class State { Unloaded, Loading, Loaded };
+    struct Tab {
+        std::string identifier;
+        Ref<VKUITabBarItem> item;
+        Ref<UXNavigationController> navigationController;
+        Ref<VKUINavigationDocumentController> documents;
+    };
+    bool setUp(OBClass* contextClass);
+    OBClass* impl_tabBarControllerClass();
+    void impl_loadApplicationWithOptions(const OBDictionary& options);
+    UXViewController* impl_selectTab(const std::string& identifier);
+    void impl_showExternalURL(VKUIURL* url);
+    void impl_stackDidChange(VKUINavigationDocumentController*) {}
+    void loadScriptFrom(const OBValue& address, const OBValue& trustedDomains);
+    void runScript(const std::string& text, const std::string& sourceURL);
+    void failLoad(Ref<OBError> error);
+    void finishLoad();
+    Tab makeTab(std::string identifier);
+    void syncTabBar();
+    void tellDelegate(const char* selector, const OBValue& argument);
+    void callScript(const char* function, const OBArray& arguments);
+
+    Ref<VKUIClientContext> _clientContext;
+    Ref<VKUITabBarController> _tabBarController;
+    Ref<VKUINavigationDocumentController> _modalDocuments;
+    Ref<UXNavigationController> _modalNavigationController;
+    Weak<OBObject> _delegate;
+    State _state = State::Unloaded;
+    uint64_t _loadGeneration = 0;
+    OBDictionary _options;
+    Ref<OBError> _loadError;
+    std::vector<Block> _queuedBlocks;
+    Ref<VIStoreURLOperation> _operation;
+    Ref<QKAppContext> _appContext;
+    Ref<VKUIApplicationScriptObject> _scriptObject;
+    double _scriptTimeLimit = kScriptDefaultTimeLimit;
+    std::vector<Tab> _tabs;
+};

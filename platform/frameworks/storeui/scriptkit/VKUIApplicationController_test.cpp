@@ -1,0 +1,282 @@
+// The script store against the loopback store program: the bag's script
+// application loads once, declares its tabs and root pages, runs queued blocks
+// once in order, and pushes and pops documents; broken, endless, oversized or
+// untrusted scripts leave it unloaded with an error and its blocks released.
+#include "platform/frameworks/storeui/scriptkit/VKUIApplicationController.h"
+
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storeui/VUWebViewController.h"
+#include "platform/frameworks/storeui/scriptkit/VKStoreProductViewController.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIViewController.h"
+#include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
+#include "platform/net/OBReachability.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/view/UXWebView.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebView.h"
+
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TTabs : public VKUITabBarController {
+public:
+    static void obRegister(OBRegistry& r) {
+        r.def<TTabs, VKUITabBarController>("TScriptTabs").factory([] { return Ref<OBObject>(makeController<TTabs>()); });
+    }
+
+protected:
+    TTabs() = default;
+    friend class UXViewController;
+};
+
+class TApp : public VKUIApplicationController {
+public:
+    static Ref<TApp> make() { return makeWithClientContextClass<TApp>(obClassOf<VKUIClientContext>()); }
+    std::vector<size_t> stackChanges;
+    OBClass* impl_tabClass() { return obClassOf<TTabs>(); }
+    void impl_stackDidChange(VKUINavigationDocumentController* stack) { stackChanges.push_back(stack->documentCount()); }
+    TApp() = default;
+};
+
+class TDelegate : public OBObject {
+public:
+    int loads = 0, failures = 0, prepared = 0;
+    void didLoad(VKUIApplicationController*) { ++loads; }
+    void didFail(VKUIApplicationController*, OBError*) { ++failures; }
+    void evaluate(VKUIApplicationController*, QKAppContext* context, QKAppContext*) {
+        ++prepared;
+        context->setObject_forKey(OBValue("from the app"), "AppGreeting");
+    }
+};
+
+void registerTestClasses() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        TTabs::obRegister(r);
+        r.def<TApp, VKUIApplicationController>("TScriptApp")
+            .dispatched("_tabBarControllerClass", &TApp::impl_tabClass)
+            .dispatched("navigationDocumentStackDidChange:", &TApp::impl_stackDidChange);
+        r.def<TDelegate, OBObject>("TScriptAppDelegate")
+            .exposed("applicationDidLoad:", &TDelegate::didLoad)
+            .exposed("application:didFailToLoadWithError:", &TDelegate::didFail)
+            .exposed("application:evaluateAppJavaScriptInContext:ScriptContext:", &TDelegate::evaluate);
+        return true;
+    }();
+    (void)once;
+}
+
+OBDictionary bagValues(const std::string& script) {
+    return {{"vyn-script-application", OBValue(script)},
+            {"trustedDomains", OBValue(OBArray{OBValue("127.0.0.1")})},
+            {"vyn-page-featured", OBValue("/app/page/featured")},
+            {"vyn-page-charts", OBValue("/app/page/charts")},
+            {"vyn-page-purchased", OBValue("/app/page/purchased")},
+            {"vyn-page-search", OBValue("/app/page/search")}};
+}
+
+int portOf(const std::string& base) { return std::stoi(base.substr(base.rfind(':') + 1)); }
+
+// How often the store was asked for a path.
+int requestsFor(const VSTestStoreBag& store, const std::string& path) {
+    auto r = httplib::Client("127.0.0.1", portOf(store.base())).Get("/_fixture/requests");
+    if (!r) return -1;
+    OBValue all = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr);
+    int n = 0;
+    for (const OBValue& request : all.array()) n += request["path"].stringValue() == path;
+    return n;
+}
+
+std::string pageTitle(VKUIViewController* page) {
+    auto* web = dynamic_cast<VUWebViewController*>(page->activeChildViewController());
+    WebFrame* frame = web && web->webView() ? web->webView()->browserView()->mainFrame() : nullptr;
+    DOMDocument* doc = frame ? frame->DOMDocument() : nullptr;
+    DOMElement* h1 = doc ? doc->getElementById("title") : nullptr;
+    return h1 ? h1->textContent() : std::string();
+}
+
+class VKUIApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerTestClasses();
+        OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBReachableViaWiFi);
+        ASSERT_TRUE(OBTestPump::runUntil([] { return VINetworkObserver::sharedObserver()->networkType() != 0; }));
+    }
+    void TearDown() override { OBReachability::reachabilityForInternetConnection()->setTestingStatus(std::nullopt); }
+    Ref<TApp> loadedApp(TDelegate* delegate) {
+        Ref<TApp> app = TApp::make();
+        app->setDelegate(delegate);
+        app->loadApplication();
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return delegate->loads + delegate->failures > 0; }));
+        return app;
+    }
+    OBTemporaryDeviceRoot root;
+};
+
+std::vector<std::string> tabIdentifiers(const VKUIApplicationController* app) {
+    std::vector<std::string> ids;
+    for (const auto& item : app->tabBarItems()) ids.push_back(item->tabIdentifier());
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(VKUIApplicationTest, TheFixturesScriptLoadsOnceAndDeclaresItsTabs) {
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", bagValues("/app/store.js"));
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    auto delegate = make<TDelegate>();
+    Ref<TApp> app = TApp::make();
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(dynamic_cast<TTabs*>(app->rootViewController())) << "the subclass chose the tab bar controller";
+    app->setDelegate(delegate.get());
+    std::vector<int> order;
+    app->evaluateBlockWhenLoaded([&](QKAppContext*) { order.push_back(1); });
+    app->evaluateBlockWhenLoaded([&](QKAppContext*) { order.push_back(2); });
+    app->loadApplication();
+    app->loadApplication();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return app->isLoaded(); })) << (app->loadError() ? app->loadError()->description() : "");
+    OBTestPump::drain();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    app->evaluateBlockWhenLoaded([&](QKAppContext*) { order.push_back(3); });
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3})) << "once loaded a block runs at once";
+    app->loadApplication();
+    OBTestPump::drain();
+    EXPECT_EQ(order.size(), 3u);
+    EXPECT_EQ(delegate->loads, 1);
+    EXPECT_EQ(delegate->prepared, 1);
+    EXPECT_EQ(requestsFor(store, "/app/store.js"), 1) << "two asks, one load";
+    std::string error;
+    EXPECT_EQ(app->appContext()->evaluateScript("App.launches + ' ' + AppGreeting", "t.js", &error), OBValue("1 from the app"));
+
+    EXPECT_EQ(tabIdentifiers(app.get()), (std::vector<std::string>{"featured", "topcharts", "purchased", "search"}));
+    EXPECT_EQ(app->tabBarController()->viewControllers().size(), 4u);
+    EXPECT_EQ(app->tabBarItems()[1]->underlyingTabBarItem()->title(), "Top Charts");
+    UXViewController* purchased = app->selectTabWithIdentifier("purchased");
+    ASSERT_TRUE(purchased);
+    EXPECT_EQ(app->tabBarController()->selectedViewController(), purchased);
+    EXPECT_EQ(app->selectedTabIdentifier(), "purchased");
+    EXPECT_FALSE(app->selectTabWithIdentifier("nothing"));
+    EXPECT_EQ(app->selectedTabIdentifier(), "purchased") << "an unknown tab changes nothing";
+
+    // A tab's root page comes from the bag's page key.
+    app->selectTabWithIdentifier("featured");
+    VKUINavigationDocumentController* featured = app->selectedDocumentController();
+    ASSERT_EQ(featured->documentCount(), 1u);
+    VKUIViewController* rootPage = featured->documents()[0].viewController.get();
+    rootPage->view()->setFrame({{0, 0}, {320, 480}});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !pageTitle(rootPage).empty(); }));
+    EXPECT_EQ(pageTitle(rootPage), "Featured Books");
+}
+
+TEST_F(VKUIApplicationTest, DocumentsArePushedAndPoppedWithTheStackTold) {
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", bagValues("/app/store.js"));
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    auto delegate = make<TDelegate>();
+    Ref<TApp> app = loadedApp(delegate.get());
+    ASSERT_TRUE(app->isLoaded());
+    app->selectTabWithIdentifier("search");
+    VKUINavigationDocumentController* stack = app->selectedDocumentController();
+    app->stackChanges.clear();
+    app->showExternalURL(VKUIURL::initWithURLString("mdxs-books://127.0.0.1/store/product-page?id=1001").get());
+    ASSERT_EQ(stack->documentCount(), 2u);
+    EXPECT_EQ(stack->documents()[1].source, "https://127.0.0.1/store/product-page?id=1001");
+    EXPECT_EQ(stack->documents()[1].title, "Product") << "the script's onShowURL named the document";
+    app->showExternalURL(VKUIURL::initWithURLString("javascript:alert(1)").get());
+    EXPECT_EQ(stack->documentCount(), 2u) << "no web address, nothing shown";
+    std::string error;
+    EXPECT_EQ(app->appContext()->evaluateScript("App.pushDocument({url: 'file:///etc/passwd'})", "t.js", &error), OBValue(false));
+    EXPECT_EQ(app->appContext()->evaluateScript("App.popDocument()", "t.js", &error), OBValue(true)) << error;
+    EXPECT_EQ(stack->documentCount(), 1u);
+    EXPECT_EQ(app->stackChanges, (std::vector<size_t>{2, 1}));
+    app->modalDocumentController()->pushDocument_options({{"pageKey", OBValue("vyn-page-featured")}}, {});
+    app->modalDocumentController()->popAllDocuments();
+    EXPECT_EQ(app->stackChanges, (std::vector<size_t>{2, 1, 1, 0}));
+}
+
+TEST_F(VKUIApplicationTest, AFailedLoadLeavesItUnloadedAndReleasesItsBlocks) {
+    struct Case {
+        const char* what;
+        std::string script;
+        VKUIErrorCode code;
+    };
+    const Case cases[] = {
+        {"a script that does not parse", "/app/broken.js", VKUIErrorScriptFailed},
+        {"a start that throws", "/app/throwing.js", VKUIErrorScriptFailed},
+        {"a start that never ends", "/app/endless.js", VKUIErrorScriptFailed},
+        {"a script past the size bound", "/app/large.js", VKUIErrorScriptTooLarge},
+        {"a script the store does not have", "/app/missing.js", VKUIErrorLoadFailed},
+        {"a file address", "file:///etc/passwd", VKUIErrorNoScriptAddress},
+        {"a host the bag does not trust", "http://store.invalid/app/store.js", VKUIErrorUntrustedHost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", bagValues(c.script));
+        ASSERT_TRUE(store.isRunning()) << store.firstLine();
+        auto delegate = make<TDelegate>();
+        Ref<TApp> app = TApp::make();
+        app->setDelegate(delegate.get());
+        app->setScriptTimeLimit(0.2);
+        auto held = std::make_shared<int>(0);
+        int runs = 0;
+        app->evaluateBlockWhenLoaded([held, &runs](QKAppContext*) { ++runs; });
+        app->loadApplication();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return delegate->failures > 0; }));
+        OBTestPump::drain();
+        EXPECT_FALSE(app->isLoaded());
+        EXPECT_FALSE(app->isLoading());
+        ASSERT_TRUE(app->loadError());
+        EXPECT_EQ(app->loadError()->domain(), VKUIErrorDomain);
+        EXPECT_EQ(app->loadError()->code(), c.code);
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(held.use_count(), 1) << "the queued block was let go";
+        EXPECT_TRUE(app->tabBarItems().empty());
+        EXPECT_EQ(delegate->failures, 1);
+    }
+}
+
+TEST_F(VKUIApplicationTest, TheProductSheetLoadsOnlyTrustedProductAddresses) {
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", bagValues("/app/store.js"));
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    const std::pair<std::string, bool> cases[] = {
+        {store.base() + "/store/product-page?id=1001", true},
+        {store.base() + "/store/product-page", false},
+        {store.base() + "/store/product-page?id=abc", false},
+        {"https://store.invalid/product?id=1001", false},
+        {"file:///etc/passwd?id=1", false},
+    };
+    for (const auto& [url, expected] : cases) {
+        std::optional<bool> answer;
+        VKStoreProductViewController::getCanLoadURL_completionBlock(OBURL::URLWithString(url).get(), [&](bool can) { answer = can; });
+        EXPECT_FALSE(answer) << "answered later, on the main queue";
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return answer.has_value(); })) << url;
+        EXPECT_EQ(*answer, expected) << url;
+    }
+}
+
+TEST(VKUIURL, ActionsAndWebForms) {
+    struct Case {
+        const char* url;
+        const char* action;
+        const char* web;  // "" for none
+    };
+    const Case cases[] = {
+        {"mdxs-books://viewBook?id=1", "viewBook", "https://viewBook?id=1"},
+        {"mdxs-bookss://store.example/x?action=search&term=a", "search", "https://store.example/x?action=search&term=a"},
+        {"https://store.example/p?id=2", "", "https://store.example/p?id=2"},
+        {"javascript:alert(1)", "", ""},
+        {"file:///etc/passwd", "", ""},
+    };
+    for (const auto& c : cases) {
+        Ref<VKUIURL> url = VKUIURL::initWithURLString(c.url);
+        ASSERT_TRUE(url) << c.url;
+        EXPECT_EQ(url->actionString(), c.action) << c.url;
+        Ref<OBURL> web = url->httpURL();
+        EXPECT_EQ(web ? web->absoluteString() : std::string(), c.web) << c.url;
+    }
+}

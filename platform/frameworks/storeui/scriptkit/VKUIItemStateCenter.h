@@ -1,0 +1,41 @@
+#pragma once
+// Where store pages learn what the libraries hold: media libraries (objects
+// conforming to "VKUILibraryInterface": stateForLibraryItem:, and optionally
+// performActionForLibraryItem: and exposedPlatformItemKinds) register, held
+// weakly, once each; a question goes to each in the order they registered, the
+// first answer wins, and a library that answers for kinds answers only for its
+// kinds. reloadMediaLibrary: tells the pages (VKUIItemStateCenterDidReloadNotification).
+
+#include "platform/core/OBObject.h"
+#include "platform/frameworks/storeui/scriptkit/VKUILibraryItem.h"
+#include "platform/frameworks/storeui/scriptkit/VKUILibraryItemState.h"
+
+#include <vector>
+
+class OBRegistry;
+
+inline constexpr const char* VKUILibraryInterfaceProtocol = "VKUILibraryInterface";
+inline constexpr std::string_view VKUIItemStateCenterDidReloadNotification = "VKUIItemStateCenterDidReloadNotification";
+
+class VKUIItemStateCenter : public OBObject {
+public:
+    static VKUIItemStateCenter* defaultCenter();
+
+    // False for an object that is no library interface, or one registered already.
+    bool addMediaLibrary(OBObject* library);
+    void removeMediaLibrary(OBObject* library);
+    void reloadMediaLibrary(OBObject* library);
+    size_t mediaLibraryCount();
+
+    Ref<VKUILibraryItemState> stateForLibraryItem(VKUILibraryItem* item);
+    // True when a library started an action for the item.
+    bool performActionForLibraryItem(VKUILibraryItem* item);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    VKUIItemStateCenter() = default;
+    std::vector<Ref<OBObject>> liveLibraries();
+    static bool answersForKind(OBObject* library, const std::string& kind);
+    std::vector<Weak<OBObject>> _libraries;
+};

@@ -1,0 +1,70 @@
+#include "tools/store-fixture/SFXScriptApplication.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kStoreScript = R"JS(// The store's tabs, each rooted at a page the bag names, and what a store address shows.
+App.onLaunch = function (options) {
+    App.launches = (App.launches || 0) + 1;
+    App.setTabs([
+        {identifier: "featured", title: "Featured", root: {pageKey: "vyn-page-featured", title: "Featured"}},
+        {identifier: "topcharts", title: "Top Charts", root: {pageKey: "vyn-page-charts", title: "Top Charts"}},
+        {identifier: "purchased", title: "Purchased", root: {pageKey: "vyn-page-purchased", title: "Purchased"}},
+        {identifier: "search", title: "Search", root: {pageKey: "vyn-page-search", title: "Search"}}
+    ]);
+};
+App.onShowURL = function (url) {
+    return {url: url, title: "Product"};
+};
+)JS";
+
+// Scripts a client must survive: one that does not parse, one whose start throws, one that never ends.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kScripts{{
+    {"store", kStoreScript},
+    {"broken", "App.onLaunch = function (options) {"},
+    {"throwing", "App.onLaunch = function (options) { throw new Error('no tabs today'); };"},
+    {"endless", "App.onLaunch = function (options) { for (;;) {} };"},
+}};
+
+// The pages: bag key suffix and title.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kPages{{
+    {"featured", "Featured Books"},
+    {"charts", "Top Charts"},
+    {"purchased", "Purchased"},
+    {"search", "Search the Store"},
+}};
+
+OBTestHTTPResponse page(std::string_view title) {
+    OBTestHTTPResponse r = OBTestHTTPResponse::text("<!DOCTYPE html><html><head><title>" + std::string(title) +
+                                                    "</title></head><body><h1 id=\"title\">" + std::string(title) +
+                                                    "</h1></body></html>");
+    r.contentType = "text/html; charset=utf-8";
+    return r;
+}
+
+}  // namespace
+
+OBTestHTTPResponse SFXScriptApplication::answer(const OBTestHTTPRequest& request) {
+    const std::string_view rest = std::string_view(request.path).substr(prefix.size());
+    if (rest == "metrics") return OBTestHTTPResponse::json(R"({"status":"ok"})");
+    // Past what a client should take for a script: 5 MiB of comment.
+    if (rest == "large.js") return OBTestHTTPResponse::text("//" + std::string(size_t(5) << 20, 'x'));
+    for (const auto& [name, text] : kScripts)
+        if (rest == std::string(name) + ".js") {
+            OBTestHTTPResponse r = OBTestHTTPResponse::text(std::string(text));
+            r.contentType = "text/javascript; charset=utf-8";
+            return r;
+        }
+    for (const auto& [name, title] : kPages)
+        if (rest == "page/" + std::string(name)) return page(title);
+    return OBTestHTTPResponse::text("not found", 404);
+}
+
+void SFXScriptApplication::addBagValues(OBDictionary& bag, const std::string& base) {
+    bag.set("vyn-script-application", OBValue(base + std::string(prefix) + "store.js"));
+    bag.set("metrics-url", OBValue(base + std::string(prefix) + "metrics"));
+    for (const auto& [name, title] : kPages)
+        bag.set("vyn-page-" + std::string(name), OBValue(base + std::string(prefix) + "page/" + std::string(name)));
+}
