@@ -30,6 +30,7 @@ struct RKDeviceToolsEndToEndTest : RKAgentTestHarness {
     }
     // One command by a new agent on this device's backup; the host's exit status and what it printed.
     int run(const std::string& command, std::vector<std::string> arguments, std::string* output) {
+        if (command == "restore") answerRestores();
         Child agent;
         start(agent, {kAgent, "-l"}, true);
         std::vector<std::string> args = {"--drive", drive, command};

@@ -105,6 +105,7 @@ struct RKDriveRestoreEndToEndTest : RKAgentTestHarness {
     }
     // One command by a new agent, with the command's own arguments after its identifiers.
     int run(const std::string& command, std::vector<std::string> arguments, std::string* output) {
+        if (command == "restore") answerRestores();
         Child agent;
         start(agent, {kAgent, "-l"}, true);
         std::vector<std::string> args = {kHost, "--connect", "127.0.0.1:" + std::to_string(agent.port), "--drive", drive, command};
@@ -160,6 +161,7 @@ TEST_F(RKDriveRestoreEndToEndTest, AnAgentKilledWhileTheHostHoldsADownloadRestor
     generateTree(70);
     std::string out;
     ASSERT_EQ(run("backup", {}, &out), 0) << out;
+    answerRestores();
     Child agent;
     start(agent, {kAgent, "-l"}, true);
     Child h;

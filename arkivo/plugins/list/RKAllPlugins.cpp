@@ -1,5 +1,6 @@
 #include "arkivo/plugins/list/RKAllPlugins.h"
 
+#include "arkivo/plugins/list/RKDaemonPlugin.h"
 #include "arkivo/plugins/list/RKDataMigratorPlugin.h"
 #include "arkivo/plugins/list/RKKeychainPlugin.h"
 #include "arkivo/plugins/list/RKOrivanePushServicePlugin.h"
@@ -19,7 +20,8 @@ OBArray RKAllPlugins() {
         plugin<RKServivaPlugin>(),             // 2
         plugin<RKOrivanePushServicePlugin>(),  // 3
         plugin<RKDataMigratorPlugin>(),        // 4
-        // 5 (daemons) and 6 (store) are not built yet
+        plugin<RKDaemonPlugin>(),              // 5
+        // 6 (store) is not built yet
         plugin<RKKeychainPlugin>(),            // 7
         // 8 (pairing values) is not built yet
     };
