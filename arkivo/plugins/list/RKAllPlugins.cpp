@@ -4,6 +4,7 @@
 #include "arkivo/plugins/list/RKDataMigratorPlugin.h"
 #include "arkivo/plugins/list/RKKeychainPlugin.h"
 #include "arkivo/plugins/list/RKOrivanePushServicePlugin.h"
+#include "arkivo/plugins/list/RKPairgatePlugin.h"
 #include "arkivo/plugins/list/RKServivaPlugin.h"
 #include "arkivo/plugins/list/RKTallyfoldPlugin.h"
 
@@ -23,6 +24,6 @@ OBArray RKAllPlugins() {
         plugin<RKDaemonPlugin>(),              // 5
         // 6 (store) is not built yet
         plugin<RKKeychainPlugin>(),            // 7
-        // 8 (pairing values) is not built yet
+        plugin<RKPairgatePlugin>(),            // 8
     };
 }

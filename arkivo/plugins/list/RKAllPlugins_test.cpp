@@ -8,5 +8,5 @@ TEST(RKAllPlugins, EveryPluginBuiltStandsAtItsPosition) {
     std::vector<std::string> names;
     for (const OBValue& plugin : RKAllPlugins()) names.push_back(obClassNameOf(plugin.object().get()));
     EXPECT_EQ(names, (std::vector<std::string>{"RKTallyfoldPlugin", "RKServivaPlugin", "RKOrivanePushServicePlugin",
-                                               "RKDataMigratorPlugin", "RKDaemonPlugin", "RKKeychainPlugin"}));
+                                               "RKDataMigratorPlugin", "RKDaemonPlugin", "RKKeychainPlugin", "RKPairgatePlugin"}));
 }

@@ -119,3 +119,10 @@ OBDate RKProperties::date() const {
 void RKProperties::setDate(OBDate date) { setValueForKey(RKPropertiesDateKey, date); }
 bool RKProperties::wasPasscodeSet() const { return valueForKey(RKPropertiesPasscodeSetKey).boolValue(); }
 void RKProperties::setPasscodeSet(bool set) { setValueForKey(RKPropertiesPasscodeSetKey, set); }
+std::optional<OBDictionary> RKProperties::pairgateKeys() const {
+    OBValue v = valueForKey(RKPropertiesPairgateKeysKey);
+    return v.isDictionary() ? std::optional<OBDictionary>(v.dictionary()) : std::nullopt;
+}
+void RKProperties::setPairgateKeys(std::optional<OBDictionary> keys) {
+    setValueForKey(RKPropertiesPairgateKeysKey, keys ? OBValue(std::move(*keys)) : OBValue());
+}

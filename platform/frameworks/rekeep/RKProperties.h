@@ -30,6 +30,8 @@ inline constexpr std::string_view RKPropertiesProductTypeKey = "ProductType";
 inline constexpr std::string_view RKPropertiesDeviceNameKey = "DeviceName";
 inline constexpr std::string_view RKPropertiesDateKey = "Date";
 inline constexpr std::string_view RKPropertiesPasscodeSetKey = "WasPasscodeSet";
+// The pairing-service values a backup carries.
+inline constexpr std::string_view RKPropertiesPairgateKeysKey = "PairgateKeys";
 
 class RKProperties : public OBObject {
 public:
@@ -69,6 +71,9 @@ public:
     void setDate(OBDate date);
     bool wasPasscodeSet() const;
     void setPasscodeSet(bool set);
+    // The saved pairing-service values (whole domains and device values by name); none when absent.
+    std::optional<OBDictionary> pairgateKeys() const;
+    void setPairgateKeys(std::optional<OBDictionary> keys);
 
     // The containers of the device's applications when the backup was made (under "Containers").
     void removeAllContainers();
