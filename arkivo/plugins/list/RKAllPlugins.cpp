@@ -3,6 +3,7 @@
 #include "arkivo/plugins/list/RKDaemonPlugin.h"
 #include "arkivo/plugins/list/RKDataMigratorPlugin.h"
 #include "arkivo/plugins/list/RKKeychainPlugin.h"
+#include "arkivo/plugins/list/RKMelodexStorePlugin.h"
 #include "arkivo/plugins/list/RKOrivanePushServicePlugin.h"
 #include "arkivo/plugins/list/RKPairgatePlugin.h"
 #include "arkivo/plugins/list/RKServivaPlugin.h"
@@ -22,7 +23,7 @@ OBArray RKAllPlugins() {
         plugin<RKOrivanePushServicePlugin>(),  // 3
         plugin<RKDataMigratorPlugin>(),        // 4
         plugin<RKDaemonPlugin>(),              // 5
-        // 6 (store) is not built yet
+        plugin<RKMelodexStorePlugin>(),        // 6
         plugin<RKKeychainPlugin>(),            // 7
         plugin<RKPairgatePlugin>(),            // 8
     };

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-TEST(RKAllPlugins, EveryPluginBuiltStandsAtItsPosition) {
+TEST(RKAllPlugins, TheEightPluginsStandAtTheirPositions) {
     std::vector<std::string> names;
     for (const OBValue& plugin : RKAllPlugins()) names.push_back(obClassNameOf(plugin.object().get()));
     EXPECT_EQ(names, (std::vector<std::string>{"RKTallyfoldPlugin", "RKServivaPlugin", "RKOrivanePushServicePlugin",
-                                               "RKDataMigratorPlugin", "RKDaemonPlugin", "RKKeychainPlugin", "RKPairgatePlugin"}));
+                                               "RKDataMigratorPlugin", "RKDaemonPlugin", "RKMelodexStorePlugin", "RKKeychainPlugin", "RKPairgatePlugin"}));
 }
