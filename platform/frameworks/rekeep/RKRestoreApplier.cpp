@@ -51,6 +51,11 @@ ssize_t withOpenEntry(const std::string& devicePath, Call call) {
 }
 
 Mark markOf(const std::string& devicePath) {
+    // Placeholders are empty files and marked folders: a file with contents carries no mark.
+    struct stat status {};
+    if (RKStatWithoutLinks(devicePath, &status) != 0 || S_ISLNK(status.st_mode) ||
+        (S_ISREG(status.st_mode) && status.st_size > 0))
+        return Mark::None;
     char value[32] = {};
     ssize_t length = withOpenEntry(devicePath, [&](int fd) { return ::fgetxattr(fd, kMarkAttribute, value, sizeof value - 1); });
     if (length <= 0) return Mark::None;
@@ -73,8 +78,9 @@ bool isFolder(const std::string& devicePath) {
     return statusOf(devicePath, &status) && S_ISDIR(status.st_mode);
 }
 
-// The names in the folder, reached without following a link; false when it cannot be read.
-bool namesIn(const std::string& devicePath, std::vector<std::string>* names) {
+// The names in the folder, reached without following a link; false when it cannot be read. With
+// `skipContentFiles`, files with contents (which carry no mark and hold nothing) are left out.
+bool namesIn(const std::string& devicePath, std::vector<std::string>* names, bool skipContentFiles = false) {
     int base = -1;
     std::string name;
     if (!splitIntoBase_andRelativePath(devicePath, &base, &name)) return false;
@@ -88,7 +94,12 @@ bool namesIn(const std::string& devicePath, std::vector<std::string>* names) {
     }
     while (struct dirent* entry = ::readdir(dir)) {
         std::string_view n = entry->d_name;
-        if (n != "." && n != "..") names->emplace_back(n);
+        if (n == "." || n == "..") continue;
+        struct stat status {};
+        if (skipContentFiles && ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_size > 0)
+            continue;
+        names->emplace_back(n);
     }
     ::closedir(dir);
     return true;
@@ -281,7 +292,7 @@ Ref<OBError> RKRestoreApplier::_prepare(const std::string& staged, const std::st
         return failure("Restore nested too deep", staged);
     }
     std::vector<std::string> names;
-    if (!namesIn(staged, &names)) return failure("Error reading restore directory", staged);
+    if (!namesIn(staged, &names, true)) return failure("Error reading restore directory", staged);
     for (const std::string& name : names) {
         std::string from = join(staged, name), keep = join(live, name);
         Mark mark = markOf(from);
@@ -306,6 +317,11 @@ Ref<OBError> RKRestoreApplier::_prepare(const std::string& staged, const std::st
 Ref<OBError> RKRestoreApplier::_install(const std::string& staged, const std::string& live) {
     std::string parent = parentOf(live);
     if (makeFolders(parent) != 0) return failure("Error creating restored item's directory", parent);
+    // A file or link over anything but a folder is one rename, which replaces the live item whole.
+    if (!isFolder(staged) && !isFolder(live)) {
+        if (RKRenameWithoutLinks(staged, live) != 0) return failure("Error moving restored item", live);
+        return nullptr;
+    }
     std::string aside = join(parent, ".rkapply-" + nameOf(live));
     RKRemoveTreeWithoutLinks(aside);
     struct stat status {};
