@@ -87,19 +87,18 @@ ino_t socketInode() {
 }
 
 // Asks for the reboot, then waits (bounded, against a launcher that never comes back) until the
-// launcher serves again on a socket of its own.
+// launcher serves again: once the old one is gone (no socket to reach, or a new socket) and a new one answers.
 int reboot() {
     ino_t before = socketInode();
     if (ask("REBOOT") != 0) return 1;
+    bool gone = false;
     for (int i = 0; i < 6000; ++i) {
         ino_t now = socketInode();
-        if (now != 0 && now != before) {
-            if (int fd = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath()); fd >= 0) {
-                ::close(fd);
-                return 0;
-            }
-        }
-        ::usleep(10000);
+        int fd = now != 0 ? PSUnixSocket::connectTo(PSLaunchProtocol::socketPath()) : -1;
+        if (fd >= 0) ::close(fd);
+        if (fd < 0 || now != before) gone = true;
+        if (gone && fd >= 0) return 0;
+        ::usleep(5000);
     }
     std::fprintf(stderr, "vyn-launcherctl: the launcher did not come back\n");
     return 1;
