@@ -27,6 +27,7 @@ namespace {
 const std::string kAgent = VYN_BINARY_DIR "/bin/arkivo";
 const std::string kHost = VYN_BINARY_DIR "/bin/arkivo-host";
 const std::string kLaunch = VYN_HELPERS_DIR "/arkivo-launch";
+const std::string kSystemHelper = VYN_HELPERS_DIR "/ps-arkivo-helper";
 
 std::string readFile(const std::string& path) {
     std::optional<OBData> d = OBData::dataWithContentsOfFile(path);
@@ -58,6 +59,15 @@ struct Child {
 struct RKAgentTestHarness : ::testing::Test {
     OBTemporaryDeviceRoot root;
     int serial = 0;
+    Child homeScreen;
+
+    // A restore waits for the home screen to say it is ready: its stand-in, as a program of its
+    // own, answers every restore of the test.
+    void answerRestores() {
+        if (homeScreen.pid > 0) return;
+        start(homeScreen, {kSystemHelper, "restore-responder"});
+        ASSERT_TRUE(fileShows(homeScreen.out, "ready"));
+    }
 
     std::vector<std::string> environment() const {
         std::vector<std::string> env;

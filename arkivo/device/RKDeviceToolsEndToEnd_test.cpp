@@ -1,12 +1,16 @@
 // The device tools as the host uses them: the agent as a program, arkivo-host as the desktop host, on a
 // backup the agent made of a small tree ("Manifest.db" form), plain and encrypted.
 #include "arkivo/device/RKAgentTestHarness.h"
+#include "arkivo/engine/RKPairgate.h"
+#include "arkivo/plugins/RKKeychainManager.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/rekeep/RKDevicePaths.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/frameworks/rekeep/RKTemporaryPath.h"
 
 #include <dirent.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -30,6 +34,7 @@ struct RKDeviceToolsEndToEndTest : RKAgentTestHarness {
     }
     // One command by a new agent on this device's backup; the host's exit status and what it printed.
     int run(const std::string& command, std::vector<std::string> arguments, std::string* output) {
+        if (command == "restore") answerRestores();
         Child agent;
         start(agent, {kAgent, "-l"}, true);
         std::vector<std::string> args = {"--drive", drive, command};
@@ -173,5 +178,48 @@ TEST_F(RKDriveEncryptionManagerEndToEndTest, ANewPasswordRestoresTheBackupAndThe
     for (const char* secret : {"s3cret", "n3w", "wr0ng"}) {
         EXPECT_EQ(all.find(secret), std::string::npos) << secret << "\n" << all;
         EXPECT_EQ(agentLog().find(secret), std::string::npos) << secret;
+    }
+}
+
+// The password change's cases against the real agent: what the keychain, the pairing service's
+// "WillEncrypt" and the backup's key bag hold afterwards.
+TEST_F(RKDriveEncryptionManagerEndToEndTest, ThePasswordChangeKeepsKeychainFlagAndKeyBagInStep) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;  // the device's password when the backup is made
+        std::vector<std::string> change;
+        int code;                           // 0: the change succeeds
+        std::optional<std::string> keychain;
+        bool willEncrypt;
+        bool keyBagChanges;
+    } cases[] = {
+        {"wrong old password", "s3cret", {"--old", "wr0ng", "--new", "n3w"}, 207, "s3cret", true, false},
+        {"password removed", "s3cret", {"--old", "s3cret"}, 0, std::nullopt, false, false},
+        {"first password", std::nullopt, {"--old", "anything", "--new", "n3w"}, 0, "n3w", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive = root.path() + "/drive-" + std::to_string(&c - cases);  // a backup of its own
+        ASSERT_TRUE(OBFileManager::defaultManager()->createDirectoryAtPath(drive, true));
+        RKKeychainManager::removeLocalBackupPasswordAndReturnError(nullptr);
+        if (c.stored) storePassword(*c.stored);
+        std::string out;
+        ASSERT_EQ(run("backup", {}, &out), 0) << out;
+        auto keyBag = [&] {
+            OBValue plist = OBPropertyListSerialization::propertyListWithContentsOfFile(
+                drive + "/" + RKDeviceUDID_Legacy() + "/Manifest.plist", 0, nullptr, nullptr);
+            return plist["BackupKeyBag"];
+        };
+        OBValue before = keyBag();
+        int status = run("change-password", c.change, &out);
+        EXPECT_EQ(status != 0, c.code != 0) << out << agentLog();
+        if (c.code) {
+            EXPECT_NE(out.find("ErrorCode=" + std::to_string(c.code)), std::string::npos) << out;
+        }
+        EXPECT_EQ(RKKeychainManager::fetchLocalBackupPasswordAndReturnError(nullptr), c.keychain);
+        Ref<RKPairgate> pairgate = RKPairgate::connect();
+        EXPECT_EQ(pairgate->objectForDomain_andKey("com.orivane.mobile.backup", "WillEncrypt"), OBValue(c.willEncrypt));
+        pairgate->disconnect();
+        EXPECT_EQ(keyBag() != before, c.keyBagChanges);
     }
 }

@@ -200,19 +200,20 @@ TEST_F(RKDriveBackupEndToEndTest, BacksUpTheTreeThenOnlyWhatChanged) {
     EXPECT_EQ(rowsOf(backupDir() + "/" + databaseID->filenameWithPrefix(), *this), "3\n") << agentLog();
     EXPECT_NE(out.rfind("progress: 100.0%"), std::string::npos);
 
-    // One changed, one added, one deleted: two uploads and one removal, beside what every backup
-    // writes anew: the keychain's export and the preferences that keep "WillEncrypt".
+    // One changed, one added, one deleted: two uploads and one removal, beside the four files the
+    // plug-ins write anew at every run (the keychain's export, the preferences that keep "WillEncrypt",
+    // the sync indicator's record and the event log) and the usage counters, new since the last run.
     write(std::string(kBooks) + "/a/b/c/book7", "a longer second edition of book 7");
     write(std::string(kDocuments) + "/added.txt", "added");
     remove(std::string(kBooks) + "/a/b/c/book9");
     ASSERT_EQ(backup({}, &out), 0) << out;
-    EXPECT_EQ(count(out, "UploadFiles \\(4 items\\)"), 1) << out;
+    EXPECT_EQ(count(out, "UploadFiles \\(7 items\\)"), 1) << out;
     EXPECT_EQ(count(out, "drive: RemoveItems"), 3) << out;  // the removal batch, the snapshot, the old index
     expectDriveMatchesTree();
     EXPECT_EQ(onDrive(place(std::string(kBooks) + "/a/b/c/book9")), "(missing)");
 
     ASSERT_EQ(backup({}, &out), 0) << out;
-    EXPECT_EQ(count(out, "UploadFiles \\((?!1 items|2 items)[0-9]+ items\\)"), 0) << out;
+    EXPECT_EQ(count(out, "UploadFiles \\((?!1 items|2 items|3 items|4 items)[0-9]+ items\\)"), 0) << out;
     // Four statuses, the manifest's two files, and the export with the preferences in one batch.
     EXPECT_EQ(count(out, "drive: UploadFiles"), 7) << out;
 }
@@ -301,12 +302,13 @@ TEST_F(RKDriveBackupEndToEndTest, AnInterruptedBackupResumes) {
         expectDriveMatchesTree();
         EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(backupDir() + "/Snapshot"));
         // What the interrupted run had sent is not sent again: after the first batch of 128 books, the
-        // other 22 with the keychain's export and the "WillEncrypt" preferences (written anew by every run);
-        // after the upload, those two only.
+        // other 22 with the four files the plug-ins write anew at every run (the keychain's export, the
+        // "WillEncrypt" preferences, the sync indicator's record and the event log); after the upload,
+        // those four only.
         if (c.kill) {
-            EXPECT_EQ(count(out, "UploadFiles \\(24 items\\)"), 1) << out;
+            EXPECT_EQ(count(out, "UploadFiles \\(26 items\\)"), 1) << out;
         } else {
-            EXPECT_EQ(count(out, "UploadFiles \\((?!1 items|2 items)[0-9]+ items\\)"), 0) << out;
+            EXPECT_EQ(count(out, "UploadFiles \\((?!1 items|2 items|3 items|4 items)[0-9]+ items\\)"), 0) << out;
         }
         (void)interrupted;
     }

@@ -5,9 +5,12 @@
 #include "platform/frameworks/rekeep/RKDevicePaths.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/frameworks/rekeep/RKRestoreLock.h"
+#include "platform/frameworks/rekeep/RKRestoreDirectory.h"
 #include "platform/system/PSDataProtection.h"
+#include "platform/testing/OBTestProcess.h"
 
 #include <dirent.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -105,6 +108,7 @@ struct RKDriveRestoreEndToEndTest : RKAgentTestHarness {
     }
     // One command by a new agent, with the command's own arguments after its identifiers.
     int run(const std::string& command, std::vector<std::string> arguments, std::string* output) {
+        if (command == "restore") answerRestores();
         Child agent;
         start(agent, {kAgent, "-l"}, true);
         std::vector<std::string> args = {kHost, "--connect", "127.0.0.1:" + std::to_string(agent.port), "--drive", drive, command};
@@ -160,6 +164,7 @@ TEST_F(RKDriveRestoreEndToEndTest, AnAgentKilledWhileTheHostHoldsADownloadRestor
     generateTree(70);
     std::string out;
     ASSERT_EQ(run("backup", {}, &out), 0) << out;
+    answerRestores();
     Child agent;
     start(agent, {kAgent, "-l"}, true);
     Child h;
@@ -181,4 +186,67 @@ TEST_F(RKDriveRestoreEndToEndTest, AnAgentKilledWhileTheHostHoldsADownloadRestor
     ASSERT_EQ(run("restore", {"--option", "RestoreDontCopyBackup=true"}, &out), 0) << out;
     expectRestoredMatchesTree();
     EXPECT_FALSE(exists(RKGetIncompleteRestoreDir()));
+}
+
+// Another phone (a root with an identity of its own) restores the backup, and the launcher puts it in
+// place at its start, before any job runs; a reboot does the same for a later restore.
+TEST_F(RKDriveRestoreEndToEndTest, AMigrateRestoredOnAnotherPhoneIsItsDataAfterTheLaunchersStart) {
+    generateTree(10);
+    std::map<std::string, Entry> was;
+    for (const std::string& p : paths) was[p] = entry(hostPath(p));
+    std::string out;
+    ASSERT_EQ(run("backup", {}, &out), 0) << out;
+    ASSERT_TRUE(OBData::fromString("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Display Name</key>"
+                                   "<string>Phone</string></dict></plist>")
+                    .writeToFile_atomically(drive + "/" + RKDeviceUDID_Legacy() + "/Info.plist", false));
+    const std::string source = RKDeviceUDID_Legacy();
+    Child devicectl;
+    start(devicectl, {VYN_BINARY_DIR "/bin/vyn-devicectl", "identity", "new"});
+    ASSERT_EQ(devicectl.wait(), 0);
+    ASSERT_NE(RKDeviceUDID_Legacy(), source) << "the phone has an identity of its own";
+
+    // The other phone's own state: what the restore replaces or removes.
+    ASSERT_TRUE(OBData::fromString("the other phone's note").writeToFile_atomically(hostPath(std::string(kDocuments) + "/notes.txt"), false));
+    ASSERT_TRUE(OBData::fromString("only here").writeToFile_atomically(hostPath(std::string(kDocuments) + "/extra.txt"), false));
+    ASSERT_EQ(RKRemoveTreeWithoutLinks(std::string(kBooks) + "/a"), 0);
+    auto restore = [&] {
+        answerRestores();
+        Child agent;
+        start(agent, {kAgent, "-l"}, true);
+        Child h;
+        start(h, {kHost, "--connect", "127.0.0.1:" + std::to_string(agent.port), "--drive", drive, "restore", "--source",
+                  source, "--target", RKDeviceUDID_Legacy(), "--option", "RestoreDontCopyBackup=true"});
+        int status = h.wait();
+        agent.wait();
+        return status == 0 ? std::string() : h.stdoutText() + agentLog();
+    };
+    ASSERT_EQ(restore(), "");
+    EXPECT_EQ(readFile(hostPath(std::string(kDocuments) + "/extra.txt")), "only here") << "nothing applied yet";
+
+    OBTestProcess launcher({VYN_BINARY_DIR "/bin/vyn-launcher", "--manual-clock"});
+    ASSERT_EQ(launcher.readLine(), "ready");
+    auto expectTreeIsTheBackups = [&] {
+        for (const std::string& p : paths) {
+            Entry now = entry(hostPath(p));
+            EXPECT_EQ(now.mode, was[p].mode) << p;
+            EXPECT_EQ(now.contents, was[p].contents) << p;
+            EXPECT_EQ(now.xattr, was[p].xattr) << p;
+            EXPECT_EQ(now.protectionClass, was[p].protectionClass) << p;
+            if (!S_ISLNK(was[p].mode) && !S_ISDIR(was[p].mode)) {
+                EXPECT_EQ(now.mtime, was[p].mtime) << p;
+            }
+        }
+        EXPECT_EQ(entry(hostPath(std::string(kDocuments) + "/hard")).inode, entry(hostPath(std::string(kDocuments) + "/notes.txt")).inode);
+        EXPECT_FALSE(exists(std::string(kDocuments) + "/extra.txt")) << "what the backup lacks under a restored folder goes";
+        EXPECT_FALSE(exists(kRestored)) << "no restore folder is left";
+        EXPECT_FALSE(exists(std::string(kRestored) + ".journal"));
+    };
+    expectTreeIsTheBackups();
+
+    ASSERT_TRUE(OBData::fromString("changed again").writeToFile_atomically(hostPath(std::string(kDocuments) + "/notes.txt"), false));
+    ASSERT_EQ(restore(), "");
+    EXPECT_EQ(OBTestProcess::run({VYN_BINARY_DIR "/bin/vyn-launcherctl", "reboot"}).status, 0);
+    expectTreeIsTheBackups();
+    EXPECT_EQ(OBTestProcess::run({VYN_BINARY_DIR "/bin/vyn-launcherctl", "stop"}).status, 0);
+    EXPECT_EQ(launcher.wait(), 0);
 }

@@ -35,6 +35,7 @@
 #include "platform/frameworks/rekeep/RKAppManager.h"
 #include "platform/frameworks/rekeep/RKBackupMetadataFilenames.h"
 #include "platform/frameworks/rekeep/RKDebugContext.h"
+#include "platform/frameworks/rekeep/RKDeviceInfo.h"
 #include "platform/frameworks/rekeep/RKDevicePaths.h"
 #include "platform/frameworks/rekeep/RKDomain.h"
 #include "platform/frameworks/rekeep/RKError.h"
@@ -46,6 +47,7 @@
 #include "platform/frameworks/rekeep/RKRandomUUID.h"
 #include "platform/frameworks/rekeep/RKStringWithCollections.h"
 #include "platform/frameworks/rekeep/RKTemporaryPath.h"
+#include "platform/system/PSDevice.h"
 #include "platform/system/PSDeviceSetupState.h"
 
 #include <chrono>
@@ -560,6 +562,11 @@ Ref<OBError> RKDriveBackupEngine::_setupEncryption() {
     // A restore reads these: which manifest to open, and whether it restores another device's backup.
     snapshot->setHasManifestDB(true);
     snapshot->setDeviceID(RKDeviceUDID_Legacy());
+    // And what a restore tells the migration of the device it came from.
+    snapshot->setBuildVersion(RKBuildVersion());
+    snapshot->setProductType(RKProductType());
+    snapshot->setDeviceName(PSDevice::currentDevice()->propertyForKey("DeviceName").stringValue());
+    snapshot->setDate(OBDate::now());
     Ref<OBError> error;
     std::optional<OBData> data = _keybag->dataWithError(&error);
     if (!data) return rkError(RKErrorCodeGeneral, "Error encoding keybag", error);

@@ -77,7 +77,7 @@ public:
 
     RKDriveSettingsContext* settingsContext() const;
     RKDomainManager* domainManager() const;
-    RKProperties* properties() const;
+    RKProperties* properties() const override;
     const std::set<std::string>& prefixDirectories();
     RKProgress* progress() const noexcept { return _progress.get(); }
     RKKeyBag* keybag() const noexcept { return _keybag.get(); }
@@ -86,7 +86,7 @@ public:
     RKManifestDB* backupManifestDB() const noexcept { return _backupManifestDB.get(); }
     RKManifestDB* snapshotManifestDB() override { return _snapshotManifestDB.get(); }
     // The run's usage statistics; the aggregate dictionary is the same object.
-    RKTallyfold* tallyfold() const noexcept { return _tallyfold.get(); }
+    RKTallyfold* tallyfold() const override { return _tallyfold.get(); }
     RKTallyfold* aggregateDictionary() const noexcept { return _tallyfold.get(); }
     const std::optional<std::string>& password() const noexcept { return _password; }
     void setPassword(std::optional<std::string> password) { _password = std::move(password); }

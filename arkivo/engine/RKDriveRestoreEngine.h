@@ -67,13 +67,13 @@ public:
 
     RKDriveSettingsContext* settingsContext() const;
     RKDomainManager* domainManager() const;
-    RKProperties* properties() const;
+    RKProperties* properties() const override;
     RKManifestLike* manifest() const;
     bool hasManifest() const noexcept { return _manifest != nullptr; }
     RKKeyBag* keybag() const;
     bool encrypted() const;
     bool isAudet() const;
-    bool isMigrate() const;
+    bool isMigrate() const override;
     bool shouldVerifyDigests() const override;
     RKProgress* progress() const noexcept { return _progress.get(); }
     RKStatus* status() const noexcept { return _status.get(); }

@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSDeviceSetupState.h"
 #include "platform/system/PSCellularRadio.h"
+#include "platform/system/PSDeviceIdentity.h"
 #include "platform/system/PSDeviceProperties.h"
 
 #include <cctype>
@@ -53,6 +54,12 @@ std::string serialNumberOf(const std::string& uniqueID) {
 }
 }  // namespace
 
+std::string PSDevice::uniqueIdentifier() const {
+    OBValue pinned = PSDeviceProperties::storedValueForKey("UniqueDeviceID");
+    if (pinned.isString() && !pinned.stringValue().empty()) return pinned.stringValue();
+    return PSDeviceIdentity::rootIdentifier().value_or(model().hostUUID);
+}
+
 OBValue PSDevice::propertyForKey(std::string_view key) const {
     if (OBValue stored = PSDeviceProperties::storedValueForKey(key); !stored.isNull()) return stored;
     if (key == "cellular-data") return OBValue(PSCellularRadio::sharedRadio()->isCellularDataEnabled());
@@ -65,14 +72,14 @@ OBValue PSDevice::propertyForKey(std::string_view key) const {
         return m.thinningVariantIdentifier.empty() ? OBValue() : OBValue(m.thinningVariantIdentifier);
     if (key == "BuildVersion") return OBValue(m.buildVersion);
     if (key == "ProductVersion") return OBValue(m.systemVersion);
-    if (key == "UniqueDeviceID") return OBValue(m.hostUUID);
+    if (key == "UniqueDeviceID") return OBValue(uniqueIdentifier());
     if (key == "DeviceName") return OBValue(m.modelName);
     // The name the user gave, else the model's, as a device that was never named shows it.
     if (key == "UserAssignedDeviceName") {
         std::string name = PSDeviceSetupState::userAssignedDeviceName();
         return OBValue(name.empty() ? m.modelName : name);
     }
-    if (key == "SerialNumber") return OBValue(serialNumberOf(m.hostUUID));
+    if (key == "SerialNumber") return OBValue(serialNumberOf(uniqueIdentifier()));
     return OBValue();
 }
 

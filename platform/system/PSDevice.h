@@ -23,7 +23,9 @@ public:
     PSDeviceIdiom userInterfaceIdiom() const { return model().idiom; }
     std::string systemVersion() const { return model().systemVersion; }
     std::string buildVersion() const { return model().buildVersion; }
-    std::string uniqueIdentifier() const { return model().hostUUID; }
+    // The identifier pinned for the root ("UniqueDeviceID" of its device properties), else the root's
+    // own (PSDeviceIdentity), else the model's.
+    std::string uniqueIdentifier() const;
 
     // The platform's device-property query by key: a value set for the root (PSDeviceProperties) wins;
     // else the model's ("DeviceClassNumber", "InternalBuild", "ProductType", "CompatibleProductType",

@@ -149,6 +149,7 @@ struct PSServiceLauncher::Impl {
     Ref<OBDispatchSource> controlSource;
     std::set<PeerRef> peers;
     std::function<void()> stopped;
+    bool reboot = false;
     bool stopping = false;
     std::vector<int> notifyTokens;
     // Blocks on the queue outlive nothing: the destructor lets this go on the queue, and a block that
@@ -696,7 +697,9 @@ struct PSServiceLauncher::Impl {
             if (!job) return peer->say("ERR unknown job");
             if (job->pid == 0) return peer->say("OK " + std::to_string(job->lastExitStatus));
             job->exitWaiters.push_back(peer);
-        } else if (verb == "STOP") {
+        } else if (verb == "STOP" || verb == "REBOOT") {
+            // A reboot is a stop that the program serving the launcher follows with a new start.
+            reboot = verb == "REBOOT";
             peer->say("OK");
             beginStop();
         } else {
@@ -890,5 +893,7 @@ void PSServiceLauncher::stop() {
 }
 
 void PSServiceLauncher::setStoppedHandler(std::function<void()> handler) { _impl->stopped = std::move(handler); }
+
+bool PSServiceLauncher::stoppedForReboot() const { return _impl->reboot; }
 
 void PSServiceLauncher::obRegister(OBRegistry& r) { r.def<PSServiceLauncher, OBObject>("PSServiceLauncher"); }

@@ -59,6 +59,8 @@ public:
     // Ends every job; `onStopped` (set before start) runs once the launcher has stopped.
     void stop();
     void setStoppedHandler(std::function<void()> handler);
+    // Whether the stop was asked as a reboot ("REBOOT" on the control socket).
+    bool stoppedForReboot() const;
 
     static void obRegister(OBRegistry&);
 

@@ -8,12 +8,15 @@
 //   contacts add GIVEN FAMILY | contacts list     contacts: identifier, legacy number, name, call and text sounds
 //   sounds                                        the sounds played: sound, alert or plain
 //   quiet on|off                                  the quiet override
+//   identity new | identity                       makes the root's own device identifier once (prints it), or
+//                                                 prints the identifier the device answers
 // Texts are printed as given. Exits 1 when what was asked cannot be done.
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSCellularRadio.h"
 #include "platform/system/PSContactStore.h"
 #include "platform/system/PSDevice.h"
+#include "platform/system/PSDeviceIdentity.h"
 #include "platform/system/PSDeviceProperties.h"
 #include "platform/system/PSMessageCenter.h"
 #include "platform/system/PSNotificationBehavior.h"
@@ -143,17 +146,27 @@ int quiet(ToolArguments& args) {
     return done(behavior->setActiveOverrideTypes(types), "the notification behaviour cannot be written");
 }
 
+int identity(ToolArguments& args) {
+    bool make = !args.atEnd();
+    if (make && args.takeWord("new") != "new") ToolArguments::fail("expected \"new\"");
+    atEnd(args);
+    if (make && !PSDeviceIdentity::makeRootIdentifier()) return done(false, "the device identifier cannot be written");
+    line({PSDevice::currentDevice()->uniqueIdentifier()});
+    return 0;
+}
+
 constexpr const char* Usage =
     "usage: vyn-devicectl get KEY | set KEY JSON | unset KEY | radio [data on|off | carrier NAME MCC MNC | carrier none\n"
     "       | number NUMBER | interface NAME] | sms list|fail-next | setup-assistant pending|done | tones\n"
-    "       | contacts add GIVEN FAMILY | contacts list | sounds | quiet on|off\n";
+    "       | contacts add GIVEN FAMILY | contacts list | sounds | quiet on|off | identity [new]\n";
 
 int command(ToolArguments& args) {
     if (args.atEnd()) return std::fputs(Usage, stderr), 2;
     std::string word = args.takeWord("command");
     if (word == "get" || word == "set" || word == "unset") return property(word, args);
     static const std::map<std::string, std::function<int(ToolArguments&)>> withArguments{
-        {"radio", radio}, {"sms", sms}, {"setup-assistant", setupAssistant}, {"contacts", contacts}, {"quiet", quiet}};
+        {"radio", radio}, {"sms", sms}, {"setup-assistant", setupAssistant}, {"contacts", contacts}, {"quiet", quiet},
+        {"identity", identity}};
     if (auto found = withArguments.find(word); found != withArguments.end()) return found->second(args);
     static const std::map<std::string, std::function<int()>> bare{{"tones", tones}, {"sounds", sounds}};
     auto found = bare.find(word);

@@ -6,6 +6,7 @@
 #include "platform/net/OBURLSession.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rekeep/RKDevicePaths.h"
 #include "platform/system/PSCellularRadio.h"
 #include "platform/system/PSContactStore.h"
 #include "platform/system/PSDevice.h"
@@ -209,4 +210,31 @@ TEST_F(DeviceCtl, SoundsPlayedHereAreListedAndQuietIsHeardWhileAsked) {
     OBTestPump::runUntilIdle();
     EXPECT_EQ(heard, 1);
     OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+}
+
+TEST_F(DeviceCtl, ARootMakesItsOwnIdentifierOnceAndAPinnedOneWins) {
+    std::string model = PSDevice::currentDevice()->uniqueIdentifier();
+    std::string legacy = RKDeviceUDID_Legacy();
+    // Two first uses at once agree on one identifier.
+    OBTestProcess first({VYN_DEVICECTL_TOOL, "identity", "new"});
+    OBTestProcess::Result second = tool({"identity", "new"});
+    std::string firstLine = first.readLine();
+    EXPECT_EQ(first.wait(), 0);
+    ASSERT_EQ(second.status, 0);
+    std::string made = second.output.substr(0, second.output.find('\n'));
+    EXPECT_EQ(firstLine, made);
+    EXPECT_NE(made, model);
+    EXPECT_EQ(tool({"identity", "new"}).output, made + "\n") << "made once";
+    EXPECT_EQ(PSDevice::currentDevice()->uniqueIdentifier(), made);
+    EXPECT_EQ(PSDevice::currentDevice()->propertyForKey("UniqueDeviceID"), OBValue(made));
+    EXPECT_NE(RKDeviceUDID_Legacy(), legacy) << "the backup agent's identifier follows";
+    {
+        OBTemporaryDeviceRoot other;
+        EXPECT_EQ(PSDevice::currentDevice()->uniqueIdentifier(), model) << "a root without one is the model's";
+        EXPECT_NE(tool({"identity", "new"}).output, made + "\n");
+    }
+    ASSERT_EQ(tool({"set", "UniqueDeviceID", "\"PINNED-ID\""}).status, 0);
+    EXPECT_EQ(PSDevice::currentDevice()->uniqueIdentifier(), "PINNED-ID");
+    EXPECT_EQ(tool({"identity"}).output, "PINNED-ID\n");
+    EXPECT_NE(tool({"identity", "old"}).status, 0);
 }

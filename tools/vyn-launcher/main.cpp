@@ -2,9 +2,12 @@
 //   vyn-launcher [--manual-clock] JOB.plist ...
 // Without job files it loads every "*.plist" of "/etc/vyn/launcher" under the root.
 // With --manual-clock its time (and its daemons') moves only by `vyn-launcherctl advance`.
+// At its start, and at each `vyn-launcherctl reboot` once every job has ended, it applies a
+// restore the backup agent left (RKRestoreApplier) before any job runs, as the device does at boot.
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBRunLoop.h"
+#include "platform/frameworks/rekeep/RKRestoreApplier.h"
 #include "platform/system/PSServiceLauncher.h"
 #include "tools/support/ToolArguments.h"
 
@@ -18,22 +21,19 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-int serve(ToolArguments& args) {
-    bool manual = false;
-    std::vector<std::string> jobs;
-    while (!args.atEnd()) {
-        if (args.take("--manual-clock")) manual = true;
-        else if (args.nextIsOption()) args.failUnexpected();
-        else jobs.push_back(args.takeWord("JOB.plist"));
-    }
-    // A job named on the command line must load; one bad file of the folder leaves the others running.
-    bool fromFolder = jobs.empty();
-    if (fromFolder) {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(OBDeviceRoot::hostPath("/etc/vyn/launcher"), error))
-            if (entry.path().extension() == ".plist") jobs.push_back(entry.path());
-    }
-    ::signal(SIGPIPE, SIG_IGN);
+// A restore waiting from the last run goes into place before any job can see the tree; one that
+// cannot be applied is reported and stays for the next start (its journal keeps it whole).
+void applyPendingRestore() {
+    Ref<RKRestoreApplier> applier = RKRestoreApplier::applier();
+    if (!applier->hasPendingRestore()) return;
+    Ref<OBError> error;
+    if (!applier->applyWithError(&error))
+        std::fprintf(stderr, "vyn-launcher: the restore could not be applied: %s\n", error->localizedDescription().c_str());
+}
+
+// One boot: applies a pending restore, loads the jobs and serves until stopped.
+int serveOnce(const std::vector<std::string>& jobs, bool fromFolder, bool manual, bool* reboot) {
+    applyPendingRestore();
     Ref<PSServiceLauncher> launcher = PSServiceLauncher::make(manual);
     for (const auto& path : jobs) {
         Ref<OBError> error;
@@ -56,7 +56,30 @@ int serve(ToolArguments& args) {
         OBRunLoop::mainRunLoop()->stop();
     });
     while (!stopped) OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 3600, false);
+    *reboot = launcher->stoppedForReboot();
     return 0;
+}
+
+int serve(ToolArguments& args) {
+    bool manual = false;
+    std::vector<std::string> jobs;
+    while (!args.atEnd()) {
+        if (args.take("--manual-clock")) manual = true;
+        else if (args.nextIsOption()) args.failUnexpected();
+        else jobs.push_back(args.takeWord("JOB.plist"));
+    }
+    // A job named on the command line must load; one bad file of the folder leaves the others running.
+    bool fromFolder = jobs.empty();
+    if (fromFolder) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(OBDeviceRoot::hostPath("/etc/vyn/launcher"), error))
+            if (entry.path().extension() == ".plist") jobs.push_back(entry.path());
+    }
+    ::signal(SIGPIPE, SIG_IGN);
+    for (;;) {
+        bool reboot = false;
+        if (int status = serveOnce(jobs, fromFolder, manual, &reboot); status != 0 || !reboot) return status;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 //   memory-pressure normal|warning|critical
 //   post NAME                        a system-wide notification
 //   stop                             ends every job and the launcher
+//   reboot                           ends every job; the launcher applies a pending restore and serves
+//                                    again; returns once it does
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSBackgroundTaskAgent.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -75,6 +78,30 @@ int askForList(const std::string& line) {
                                                                       nullptr);
     std::printf("%s\n", json ? json->toString().c_str() : "[]");
     return 0;
+}
+
+// The control socket's inode: a new launcher makes a new socket.
+ino_t socketInode() {
+    struct stat status {};
+    return ::stat(PSLaunchProtocol::socketPath().c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Asks for the reboot, then waits (bounded, against a launcher that never comes back) until the
+// launcher serves again: once the old one is gone (no socket to reach, or a new socket) and a new one answers.
+int reboot() {
+    ino_t before = socketInode();
+    if (ask("REBOOT") != 0) return 1;
+    bool gone = false;
+    for (int i = 0; i < 6000; ++i) {
+        ino_t now = socketInode();
+        int fd = now != 0 ? PSUnixSocket::connectTo(PSLaunchProtocol::socketPath()) : -1;
+        if (fd >= 0) ::close(fd);
+        if (fd < 0 || now != before) gone = true;
+        if (gone && fd >= 0) return 0;
+        ::usleep(5000);
+    }
+    std::fprintf(stderr, "vyn-launcherctl: the launcher did not come back\n");
+    return 1;
 }
 
 // The words of a verb: `needed` of them, and up to `optional` more.
@@ -136,6 +163,10 @@ int control(ToolArguments& args) {
     if (verb == "stop") {
         takeWords(args, verb, {});
         return ask("STOP");
+    }
+    if (verb == "reboot") {
+        takeWords(args, verb, {});
+        return reboot();
     }
     if (verb == "memory-pressure") {
         const std::string level = takeWords(args, verb, {"a level"})[0];

@@ -1,7 +1,7 @@
 #pragma once
 // The plug-ins every drive engine run takes part with: one new instance of each,
-// at its position in the order they are notified. The positions whose plug-ins
-// are not built yet are left out; those plug-ins come with their own work.
+// in the order they are notified (usage statistics, event log, push service,
+// data migrator, daemons, store, keychain, pairing values).
 
 #include "platform/core/OBValue.h"
 

@@ -16,6 +16,8 @@
 #include "platform/frameworks/rekeep/RKDevicePaths.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/system/PSHomeScreenRestoreResponder.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/keychain/Vaultry.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -63,10 +65,13 @@ class RKKeychainPluginTest : public testing::Test {
 protected:
     void SetUp() override {
         PSNotifyCenter::setUsesInProcessHub(true);
+        // The home screen's answer a restore waits for.
+        homeScreen = PSHomeScreenRestoreResponder::startOnQueue(obDispatchGetMainQueue());
         char pattern[] = "/tmp/vyn-keychain-drive-XXXXXX";
         drive = ::mkdtemp(pattern);
     }
     void TearDown() override {
+        homeScreen->stop();
         host.reset();
         fresh.reset();
         OBFileManager::defaultManager()->removeItemAtPath(drive);
@@ -119,6 +124,7 @@ protected:
     std::string drive;
     std::string source;
     std::unique_ptr<RKDriveTestHost> host;
+    Ref<PSHomeScreenRestoreResponder> homeScreen;
 };
 
 }  // namespace

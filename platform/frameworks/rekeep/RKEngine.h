@@ -14,6 +14,8 @@ class OBRegistry;
 class RKAppManager;
 class RKDebugContext;
 class RKDomain;
+class RKProperties;
+class RKTallyfold;
 class OBError;
 
 class RKEngine : public OBObject {
@@ -28,6 +30,12 @@ public:
     virtual int64_t restoreType() const { return 0; }
     // True on the drive engine's final retry.
     virtual bool shouldCommitIfPossible() const { return false; }
+    // What the plug-ins ask of every engine: the backup's properties (none before they are read),
+    // whether a restore brings another device's backup, and the run's usage statistics (none when
+    // the engine keeps none).
+    virtual RKProperties* properties() const { return nullptr; }
+    virtual bool isMigrate() const { return false; }
+    virtual RKTallyfold* tallyfold() const { return nullptr; }
 
     // The settings context and domain manager are the layers above's objects, held here as objects.
     OBObject* settingsContextObject() const noexcept { return _settingsContext.get(); }

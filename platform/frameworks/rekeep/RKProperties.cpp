@@ -99,3 +99,30 @@ std::string RKProperties::description() const {
 }
 
 void RKProperties::obRegister(OBRegistry& r) { r.def<RKProperties, OBObject>("RKProperties").factory({}); }
+
+std::string RKProperties::buildVersion() const { return valueForKey(RKPropertiesBuildVersionKey).stringValue(); }
+void RKProperties::setBuildVersion(std::string buildVersion) {
+    setValueForKey(RKPropertiesBuildVersionKey, std::move(buildVersion));
+}
+std::string RKProperties::productType() const { return valueForKey(RKPropertiesProductTypeKey).stringValue(); }
+void RKProperties::setProductType(std::string productType) {
+    setValueForKey(RKPropertiesProductTypeKey, std::move(productType));
+}
+std::string RKProperties::deviceName() const { return valueForKey(RKPropertiesDeviceNameKey).stringValue(); }
+void RKProperties::setDeviceName(std::string deviceName) {
+    setValueForKey(RKPropertiesDeviceNameKey, std::move(deviceName));
+}
+OBDate RKProperties::date() const {
+    OBValue v = valueForKey(RKPropertiesDateKey);
+    return v.isDate() ? v.date() : OBDate::distantPast();
+}
+void RKProperties::setDate(OBDate date) { setValueForKey(RKPropertiesDateKey, date); }
+bool RKProperties::wasPasscodeSet() const { return valueForKey(RKPropertiesPasscodeSetKey).boolValue(); }
+void RKProperties::setPasscodeSet(bool set) { setValueForKey(RKPropertiesPasscodeSetKey, set); }
+std::optional<OBDictionary> RKProperties::pairgateKeys() const {
+    OBValue v = valueForKey(RKPropertiesPairgateKeysKey);
+    return v.isDictionary() ? std::optional<OBDictionary>(v.dictionary()) : std::nullopt;
+}
+void RKProperties::setPairgateKeys(std::optional<OBDictionary> keys) {
+    setValueForKey(RKPropertiesPairgateKeysKey, keys ? OBValue(std::move(*keys)) : OBValue());
+}

@@ -4,6 +4,7 @@
 // whether its file records live in "Manifest.db", and any other value under its key.
 
 #include "platform/core/OBData.h"
+#include "platform/core/OBDate.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
@@ -23,6 +24,14 @@ inline constexpr std::string_view RKPropertiesCorruptManifestDBKey = "ManifestDB
 inline constexpr std::string_view RKPropertiesCorruptSQLiteDBsKey = "HasCorruptSQLiteDBs";
 inline constexpr std::string_view RKPropertiesVersionKey = "Version";
 inline constexpr std::string_view RKPropertiesContainersKey = "Containers";
+// The device a backup was made on and when.
+inline constexpr std::string_view RKPropertiesBuildVersionKey = "BuildVersion";
+inline constexpr std::string_view RKPropertiesProductTypeKey = "ProductType";
+inline constexpr std::string_view RKPropertiesDeviceNameKey = "DeviceName";
+inline constexpr std::string_view RKPropertiesDateKey = "Date";
+inline constexpr std::string_view RKPropertiesPasscodeSetKey = "WasPasscodeSet";
+// The pairing-service values a backup carries.
+inline constexpr std::string_view RKPropertiesPairgateKeysKey = "PairgateKeys";
 
 class RKProperties : public OBObject {
 public:
@@ -49,6 +58,22 @@ public:
     // Databases of the device that were damaged when they were backed up (a full backup replaces them).
     bool hasCorruptSQLiteDBs() const;
     void setHasCorruptSQLiteDBs(bool corrupt);
+
+    // The device's build, product type and name when the backup was made, and when it was made
+    // (the distant past when unknown).
+    std::string buildVersion() const;
+    void setBuildVersion(std::string buildVersion);
+    std::string productType() const;
+    void setProductType(std::string productType);
+    std::string deviceName() const;
+    void setDeviceName(std::string deviceName);
+    OBDate date() const;
+    void setDate(OBDate date);
+    bool wasPasscodeSet() const;
+    void setPasscodeSet(bool set);
+    // The saved pairing-service values (whole domains and device values by name); none when absent.
+    std::optional<OBDictionary> pairgateKeys() const;
+    void setPairgateKeys(std::optional<OBDictionary> keys);
 
     // The containers of the device's applications when the backup was made (under "Containers").
     void removeAllContainers();

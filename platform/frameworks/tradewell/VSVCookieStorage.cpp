@@ -131,6 +131,24 @@ bool VSVCookieStorage::setCookies_forUserIdentifier(const std::vector<Ref<OBHTTP
     });
 }
 
+std::vector<int64_t> VSVCookieStorage::userIdentifiers() {
+    std::vector<int64_t> users;
+    _database->prepareStatementForSQL_cache_usingBlock("SELECT DISTINCT user_id FROM cookie ORDER BY user_id", true,
+                                                        [&](VSSQLiteStatement* statement) {
+                                                            while (statement->statementHasRowAfterStepping())
+                                                                users.push_back(statement->int64AtColumn(0));
+                                                        });
+    return users;
+}
+
+bool VSVCookieStorage::setCookiesFromCookieStorage(VSVCookieStorage* other) {
+    if (!other) return false;
+    bool all = true;
+    for (int64_t user : other->userIdentifiers())
+        all = setCookies_forUserIdentifier(other->allCookiesForUserIdentifier(user), user) && all;
+    return all;
+}
+
 bool VSVCookieStorage::removeCookiesNamed(std::string_view name) {
     return _database->executeSQL_bindings("DELETE FROM cookie WHERE name = ?", OBArray{std::string(name)});
 }

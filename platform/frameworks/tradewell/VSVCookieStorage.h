@@ -31,6 +31,11 @@ public:
     // of the response's URL without a Domain), kept for the user. False when nothing could be kept.
     bool setCookiesForHTTPResponse_userIdentifier(const OBHTTPURLResponse* response, int64_t userIdentifier);
     static std::vector<Ref<OBHTTPCookie>> cookiesOfHTTPResponse(const OBHTTPURLResponse* response);
+    // Every user's cookies of the other storage, each user's kept in this one as setCookies does.
+    // False when one could not be written.
+    bool setCookiesFromCookieStorage(VSVCookieStorage* other);
+    // The users that have cookies here.
+    std::vector<int64_t> userIdentifiers();
     // Removes every cookie of that name, of every user. False when the file cannot be written.
     bool removeCookiesNamed(std::string_view name);
     // The value of the cookie of that name, "" without one.

@@ -45,3 +45,17 @@ TEST(VSVCookieStorage, ExpiredAndSessionCookiesAreNotAnswered) {
     EXPECT_EQ(cookies[0]->name(), "kept");
     EXPECT_EQ(cookies[0]->domain(), ".store.example");
 }
+
+TEST(VSVCookieStorage, CookiesOfEveryUserCopyFromAnotherStorage) {
+    OBTemporaryDeviceRoot root;
+    auto live = VSVCookieStorage::initWithDatabasePath(root.path() + "/live.sqlitedb");
+    auto staged = VSVCookieStorage::initWithDatabasePath(root.path() + "/staged.sqlitedb");
+    ASSERT_TRUE(live->setCookies_forUserIdentifier({cookie("xp_ci", "device's")}, 42));
+    ASSERT_TRUE(live->setCookies_forUserIdentifier({cookie("anon", "a")}, -1));
+    ASSERT_TRUE(staged->setCookies_forUserIdentifier({cookie("xp_ci", "backup's"), cookie("kept", "k")}, 42));
+    ASSERT_TRUE(staged->setCookiesFromCookieStorage(live.get()));
+    EXPECT_EQ(staged->userIdentifiers(), (std::vector<int64_t>{-1, 42}));
+    EXPECT_EQ(staged->valueOfCookieNamed_forUserIdentifier("xp_ci", 42), "device's");
+    EXPECT_EQ(staged->valueOfCookieNamed_forUserIdentifier("kept", 42), "k");
+    EXPECT_EQ(staged->valueOfCookieNamed_forUserIdentifier("anon", -1), "a");
+}
