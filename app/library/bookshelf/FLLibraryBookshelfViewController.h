@@ -25,6 +25,7 @@ class UXLayer;
 class UXPreviewingContext;
 class VXGridView;
 class VXGridViewCell;
+class VXTransition;
 class VXToolbar;
 
 class FLLibraryBookshelfViewController : public FLLibraryBooksViewController,
@@ -145,8 +146,8 @@ public:
     void textFieldShouldReturn(UXView* field);
 
     // --- Covers on screen and peek (FLLibraryBookshelfViewController+CoverHooks.cpp) -----------------------
-    void prepareForTransition(OBObject* transition);
-    void cleanupAfterTransition(OBObject* transition);
+    void prepareForTransition(VXTransition* transition);
+    void cleanupAfterTransition(VXTransition* transition);
     UXLayer* backgroundLayerForStoreTransition();
     UXLayer* contentLayerForStoreTransition();
     std::vector<Ref<VXCollectionChangeParameters>> impl_collectionChangeParametersForObjects(const std::vector<Ref<FLLibraryAsset>>& books);

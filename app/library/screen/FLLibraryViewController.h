@@ -1,0 +1,224 @@
+#pragma once
+// The library tab's root screen. It shows one collection at a time through a
+// child books view (the cover grid or the list) held in a transitioning
+// container, and owns what stands around that view: the top toolbar and its
+// backdrop, the night-darkening layer, the editing state, and the stored view
+// type and collection that the next launch opens on. The screen answers its
+// books view as the books-view delegate; where an answer belongs to a part of
+// the screen not built here it is neutral (see the module's README).
+
+#include "app/library/booksviews/FLLibraryBooksViewControllerDelegate.h"
+#include "app/library/screen/FLLibraryConfiguration.h"
+#include "app/mediacore/configuration/VXConfigurationHosting.h"
+#include "app/reader/shell/base/FLViewController.h"
+#include "app/shell/flow/FLTransitioningViewControllerDelegate.h"
+#include "platform/frameworks/vxcommoncore/VXManagedObjectIDMonitorObserver.h"
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BEHairlineDividerView;
+class FLCollection;
+class FLLibrary;
+class FLLibraryAsset;
+class FLLibraryBooksViewController;
+class FLTransitioningViewController;
+class OBNotification;
+class UXBackdropView;
+class UXTabBarItem;
+class VXManagedObjectIDMonitor;
+class VXManagedObjectIDMonitorChanges;
+class VXPassthroughView;
+class VXToolbar;
+class VXViewControllerTransition;
+
+inline constexpr std::string_view FLLibraryViewControllerBookViewTypeKey = "FLLibraryViewControllerBookViewTypeKey";
+inline constexpr std::string_view FLLibraryViewControllerCurrentCollectionKey = "FLLibraryViewControllerCurrentCollectionKey.12162014";
+inline constexpr std::string_view FLLibraryViewControllerEarlierCollectionKey = "FLLibraryViewControllerCurrentCollectionKey.09282010";
+// The collection name an older build stored for all books.
+inline constexpr std::string_view FLLibraryViewControllerStoredAllBooks = "Folians_All_Books";
+// Posted by the library framework when collections were added, renamed or removed.
+inline constexpr std::string_view FLCollectionsDidChangeNotification = "FLCollectionsDidChangeNotification";
+inline constexpr std::string_view FLApplicationWillTakeSnapshot = "FLApplicationWillTakeSnapshot";
+
+// How the books view is swapped for a new one.
+enum class FLLibrarySwap { CrossFade, SlideFromLeft, SlideFromRight, HardCut };
+
+class FLLibraryViewController : public FLViewController,
+                                public FLTransitioningViewControllerDelegate,
+                                public FLLibraryBooksViewControllerDelegate,
+                                public VXConfigurationHosting,
+                                public VXManagedObjectIDMonitorObserver {
+public:
+    static constexpr uint64_t kAllOrientationsMask = 30;
+
+    FLLibraryViewController() = default;
+    ~FLLibraryViewController() override;
+
+    // --- Creation ------------------------------------------------------------------------------------
+    // The designated initializer; a subclass's factory runs it on its own instance.
+    static Ref<FLLibraryViewController> initWithCollectionID_library_viewType(const std::string& collectionID, FLLibrary* library,
+                                                                             int64_t viewType);
+    // An empty collection opens the last used one, in the stored view type.
+    static Ref<FLLibraryViewController> initWithCollectionID_library(const std::string& collectionID, FLLibrary* library);
+    // The tab's item: the default library, the last used collection.
+    static Ref<FLLibraryViewController> initWithTabBarItem(UXTabBarItem* item);
+    void initInstanceWithCollectionID_library_viewType(const std::string& collectionID, FLLibrary* library, int64_t viewType);
+
+    // --- Stored choices ------------------------------------------------------------------------------------
+    // The stored view type, 2 and 3 read as 0 and 1 (an older build's values).
+    static int64_t defaultViewType();
+    static void setLastUsedCollection(FLCollection* collection);
+    // Reads, and migrates once from the older key; a series collection opens all books instead.
+    std::string lastUsedCollectionID();
+    // Registers the view type's default 0 (once, for this class only).
+    static void registerDefaults();
+
+    // --- What others read -------------------------------------------------------------------------------
+    int64_t viewType();
+    FLLibraryBooksViewController* topViewController() const;
+    FLCollection* currentCollection() const;
+    FLLibrary* mainLibrary() const;
+    FLLibraryConfiguration* configuration();
+    std::vector<Ref<VXConfiguration>> configurations() const override;
+    FLTransitioningViewController* transitionViewController() const noexcept { return _transitionViewController.get(); }
+    VXToolbar* toolbar() const noexcept { return _toolbar.get(); }
+    UXBackdropView* topBackdropView() const noexcept { return _topBackdropView.get(); }
+    UXView* contentView() const noexcept { return _contentView.get(); }
+    VXPassthroughView* nightDarkenView() const;
+    BEHairlineDividerView* toolbarSeparatorLineView() const noexcept { return _toolbarSeparatorLineView.get(); }
+    GFFloat bottomOfToolbar() const noexcept { return _bottomOfToolbar; }
+    bool hidingSeriesItems() override { return _hidingSeriesItems; }
+    void setHidingSeriesItems(bool hiding);
+    const OBDictionary& seriesPrices() const noexcept { return _seriesPrices; }
+    void setSeriesPrices(OBDictionary prices) { _seriesPrices = std::move(prices); }
+    bool isStoreAllowed() const noexcept { return _isStoreAllowed; }
+    bool isSearching() const noexcept { return _isSearching; }
+    const std::string& embeddedHeaderSearchText() const noexcept { return _embeddedHeaderSearchText; }
+    int32_t currentPopoverIdentifier() const noexcept { return _currentPopoverIdentifier; }
+    bool wantsTabBar() { return true; }
+    bool shouldShowEditingControls();
+    // Whether the store may show: asked of the main flow when the app has one, else yes.
+    bool _canShowStore();
+    // 3 (top attached) for the main toolbar, and for the header toolbar while searching; 0 otherwise.
+    int64_t positionForBar(OBObject* bar);
+
+    // --- The books view ---------------------------------------------------------------------------------
+    // A new books view of the type for the collection, shown through the container.
+    void showBooksViewWithType_collectionID_swap(int64_t type, const std::string& collectionID, FLLibrarySwap swap);
+    void transitionController_willTransitionFromViewController_toViewController(FLTransitioningViewController*,
+                                                                               UXViewController* from, UXViewController* to) override;
+
+    // --- Theme ---------------------------------------------------------------------------------------------
+    // Hands the screen's theme to the books view and the toolbar.
+    void _updateCurrentThemeAnimated_force_updateScrim(bool animated, bool force, bool updateScrim);
+
+    // --- Layout ---------------------------------------------------------------------------------------------
+    GFFloat _statusBarHeight();
+    void _updateToolbarFrame();
+    void _updateBackdropFrame();
+    void _theme_updateFrames();
+
+    // --- Observed changes -------------------------------------------------------------------------------------
+    void libraryProcessingDidChange();
+    void uploadStatusDidChange(int64_t status);
+    void reachabilityDidChange();
+    // After a save of collection records: a deleted current collection gives way to all books.
+    void _updateForLibraryLoadChange();
+    void managedObjectBackgroundMonitor_didSaveNotify(VXManagedObjectIDMonitor*, VXManagedObjectIDMonitorChanges*) override;
+    // Toolbar rebuilds the toolbar's own part of the screen hooks (counted for tests until that part lands).
+    void _updateNonEditingToolbarItems();
+    uint64_t nonEditingToolbarRebuilds() const noexcept { return _nonEditingToolbarRebuilds; }
+
+    // --- Editing and overlays ---------------------------------------------------------------------------------
+    void hideOverlayViewController(OBObject* sender);
+    void clearBookEditingSet();
+    bool isBookSelected(FLLibraryAsset* asset) const;
+    const std::set<Ref<FLLibraryAsset>>& bookEditingSet() const noexcept { return _bookEditingSet; }
+    uint64_t countOfBooksSelected() const noexcept { return _countOfBooksSelected; }
+
+    // --- The books view's questions (FLLibraryBooksViewControllerDelegate) ----------------------------------
+    using V = FLLibraryBooksViewController;
+    bool libraryBooksViewController_didSelectObject_modalViewControllerDismissalCompletion(V*, FLLibraryAsset*,
+                                                                                          std::function<void()>) override;
+    bool libraryBooksViewController_canDeleteObject(V*, FLLibraryAsset*) override;
+    bool libraryBooksViewController_isObjectSelected(V*, FLLibraryAsset* asset) override { return isBookSelected(asset); }
+    void libraryBooksViewController_toolbarWillAppear(V*, UXToolbar*) override {}
+    void libraryBooksViewController_layoutToolbar(V*, UXToolbar*) override {}
+    GFFloat topLayoutGuideForLibraryBooksViewController(V*) override { return _bottomOfToolbar; }
+    GFFloat topLayoutGuideForLibraryBooksViewController_forSearchBar(V*, bool) override { return _bottomOfToolbar; }
+    GFFloat bottomOfToolbarForLibraryBooksViewController(V*) override { return _bottomOfToolbar; }
+    void showToolbarSeparatorLineForlibraryBooksViewController_show(V*, bool show) override;
+    GFFloat embeddedHeaderHeightForLibraryBooksViewController(V*) override { return 0; }
+    GFFloat embeddedHeaderDistanceUnfurledForLibraryBooksViewController(V*) override { return 0; }
+    void libraryBooksViewController_unfurlEmbeddedHeader(V*, GFFloat) override {}
+    void libraryBooksViewController_didShowEmbeddedHeader(V*, bool) override {}
+    bool libraryBooksViewControllerIsDisablingMoving(V*) override { return isEditing(); }
+    void libraryBooksViewControllerResignSearch(V*) override {}
+    UXView* toolbarControlForBooksViewController_forSeries(V*, bool) override { return nullptr; }
+    void libraryBooksViewControllerSeriesTitleNeedsUpdate(V*) override {}
+    GFRect mainToolbarFrameForBooksViewController(V*) override;
+    bool searchBarPushedUpForBooksViewController(V*) override { return _searchBarPushedUp; }
+    std::string searchTextForLibraryBooksViewController(V*) override { return _embeddedHeaderSearchText; }
+    void libraryBooksViewController_deletdEdora_warnUser(V*, const std::vector<Ref<FLLibraryAsset>>&, bool) override {}
+
+    static void obRegister(OBRegistry&);
+
+private:
+    // Plain "init" is refused: the screen needs its collection and library.
+    [[noreturn]] static void impl_plainInit(OBObject* self);
+    void impl_loadView();
+    void impl_viewDidLoad();
+    void impl_viewWillAppear(bool animated);
+    void impl_viewDidAppear(bool animated);
+    void impl_viewWillDisappear(bool animated);
+    void impl_viewDidDisappear(bool animated);
+    void impl_viewWillLayoutSubviews();
+    void impl_viewDidLayoutSubviews();
+    void impl_setEditing(bool editing, bool animated);
+    uint64_t impl_supportedInterfaceOrientations();
+    bool impl_prefersStatusBarHidden();
+    UXStatusBarStyle impl_preferredStatusBarStyle();
+    bool impl_hidesBottomBarWhenPushed() { return !_canShowStore(); }
+    void startObserving();
+    void stopObserving();
+    void _setDoneLaunching();
+    // Runs on the main queue, holding the screen until it runs.
+    void onMain(std::function<void(FLLibraryViewController*)> work);
+    Ref<FLLibraryBooksViewController> makeBooksView(int64_t type, const std::string& collectionID);
+    void addToolbarAttachmentOf(FLLibraryBooksViewController* books);
+    UXView* toolbarAttachmentView() const;
+
+    bool _hidingSeriesItems = false;
+    bool _isStoreAllowed = true;
+    bool _isSearching = false;
+    bool _searchBarPushedUp = false;
+    bool _ignoreToolbarItemUpdates = false;
+    bool _snapshotTaken = false;
+    bool _processingTraitCollection = false;
+    bool _ubiquityDeleteWarningShown = false;
+    bool _addedLightLevelObserver = false;
+    bool _editLoadingIndicatorDisabled = false;
+    bool _isLibraryProcessing = false;
+    int32_t _currentPopoverIdentifier = 0;
+    Weak<FLLibrary> _mainLibrary;
+    Ref<VXToolbar> _toolbar;
+    Ref<UXView> _contentView;
+    Ref<UXBackdropView> _topBackdropView;
+    Weak<VXPassthroughView> _nightDarkenView;
+    OBDictionary _seriesPrices;
+    std::set<Ref<FLLibraryAsset>> _bookEditingSet;
+    Ref<VXManagedObjectIDMonitor> _collectionsMonitor;
+    uint64_t _countOfBooksSelected = 0;
+    Ref<BEHairlineDividerView> _toolbarSeparatorLineView;
+    GFFloat _topBackdropEmbeddedHeaderAdditionalHeight = 0;
+    GFFloat _bottomOfToolbar = 0;
+    Ref<FLTransitioningViewController> _transitionViewController;
+    Ref<FLLibraryConfiguration> _configuration;
+    std::string _embeddedHeaderSearchText;
+    std::vector<Ref<OBObject>> _observers;
+    Ref<OBObject> _lightLevelToken;
+    uint64_t _nonEditingToolbarRebuilds = 0;
+};

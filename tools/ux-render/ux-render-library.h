@@ -1,0 +1,17 @@
+#pragma once
+// The library screen of a ux-render tree: a top-level "library" array of books (the bookshelf's book fields,
+// see ux-render-bookshelf.h) shown by the real library screen over a library in a temporary folder, with
+// its toolbar and its books view: "viewType" "grid" (the default) or "list", under the tree's "theme".
+#include "platform/core/OBObject.h"
+
+#include <string>
+
+class OBValue;
+class UXViewController;
+class UXWindow;
+
+bool isLibraryScreenTree(const OBValue& tree);
+// The screen, filled; nil with a line on standard error.
+Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string& folder, UXWindow* window);
+// Lets the books view's covers or rows settle before the screen is drawn.
+void settleLibraryScreen(UXWindow* window);
