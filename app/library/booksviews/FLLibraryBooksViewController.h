@@ -41,6 +41,8 @@ public:
     static Ref<FLLibraryBooksViewController> booksViewControllerWithType_collectionID_library(int64_t type,
                                                                                              const std::string& collectionID,
                                                                                              FLLibrary* library);
+    // The purchase-history source answers whether all purchases show; without it, its user default does.
+    static bool isShowPurchasesEnabled();
     // The designated initializer, run on a subclass made by its factory.
     void initWithCollectionID_library(const std::string& collectionID, FLLibrary* library);
     ~FLLibraryBooksViewController() override;

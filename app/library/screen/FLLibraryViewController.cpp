@@ -263,6 +263,7 @@ void FLLibraryViewController::transitionController_willTransitionFromViewControl
     _updateBackdropFrame();
     if (UXView* attachment = old ? old->topToolbarAttachmentView() : nullptr) attachment->removeFromSuperview();
     addToolbarAttachmentOf(books);
+    _theme_updateToolbarItems(false);
 }
 
 // --- Theme ------------------------------------------------------------------------------------------------------
@@ -345,6 +346,7 @@ void FLLibraryViewController::impl_viewWillAppear(bool animated) {
     if (UXNavigationController* navigation = navigationController()) navigation->setNavigationBarHidden_animated(true, false);
     _theme_updateFrames();
     _updateCurrentThemeAnimated_force_updateScrim(false, false, true);
+    _theme_updateToolbarItems(false);
     FLLightLevelController* light = FLLightLevelController::sharedInstance();
     if (light && !_addedLightLevelObserver) {
         Weak<FLLibraryViewController> weak(this);
@@ -513,10 +515,7 @@ void FLLibraryViewController::stopObserving() {
         if (FLLightLevelController* light = FLLightLevelController::sharedInstance()) light->removeObserver(this);
 }
 
-void FLLibraryViewController::libraryProcessingDidChange() {
-    if (FLLibrary* library = mainLibrary()) _isLibraryProcessing = library->isProcessing();
-    _updateNonEditingToolbarItems();
-}
+void FLLibraryViewController::libraryProcessingDidChange() { __scheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange(); }
 
 void FLLibraryViewController::uploadStatusDidChange(int64_t status) {
     if (status == kUploadsFinished && !presentedViewController()) FLLibraryAssetStatusController::sharedController()->removeCompletedUploads();
@@ -540,18 +539,19 @@ void FLLibraryViewController::_updateForLibraryLoadChange() {
             showBooksViewWithType_collectionID_swap(viewType(), all->collectionID(), FLLibrarySwap::CrossFade);
 }
 
-void FLLibraryViewController::_updateNonEditingToolbarItems() { ++_nonEditingToolbarRebuilds; }
-
 // --- Editing and overlays --------------------------------------------------------------------------------------------------
 
 void FLLibraryViewController::impl_setEditing(bool editing, bool animated) {
     FLLibraryBooksViewController* books = topViewController();
-    if (editing != isEditing()) {
-        obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("setEditing:animated:"), editing, animated);
+    const bool changed = editing != isEditing();
+    if (changed) obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("setEditing:animated:"), editing, animated);
+    if (books) books->setEditing_animated(editing, animated);
+    if (changed) {
+        _theme_updateToolbarItems(animated);
         if (!editing) clearBookEditingSet();
     }
-    if (books) books->setEditing_animated(editing, animated);
     if (!editing && books) books->setMultiselectEnabled(false);
+    if (!editing) p_dismissDeleteAlertController(animated);
 }
 
 void FLLibraryViewController::hideOverlayViewController(OBObject* sender) {
@@ -621,6 +621,22 @@ void FLLibraryViewController::obRegister(OBRegistry& r) {
         .exposed("searchBarPushedUpForBooksViewController:", &C::searchBarPushedUpForBooksViewController)
         .exposed("searchTextForLibraryBooksViewController:", &C::searchTextForLibraryBooksViewController)
         .exposed("hidingSeriesItems", &C::hidingSeriesItems)
+        .exposed("editButtonPressed:", &C::editButtonPressed)
+        .exposed("doneButtonPressed:", &C::doneButtonPressed)
+        .exposed("selectAllButtonPressed:", &C::selectAllButtonPressed)
+        .exposed("deselectAllButtonPressed:", &C::deselectAllButtonPressed)
+        .exposed("moveButtonPressed:", &C::moveButtonPressed)
+        .exposed("deleteButtonPressed:", &C::deleteButtonPressed)
+        .exposed("viewTypeToggleButtonPressed:", &C::viewTypeToggleButtonPressed)
+        .exposed("collectionsButtonPressed:", &C::collectionsButtonPressed)
+        .exposed("dismissedLibraryAlertController", &C::dismissedLibraryAlertController)
+        .exposed("__performScheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange",
+                 &C::__performScheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange)
+        .exposed("libraryBooksViewController:deletdEdora:warnUser:", &C::libraryBooksViewController_deletdEdora_warnUser)
+        .exposed("toolbarControlForBooksViewController:forSeries:", &C::toolbarControlForBooksViewController_forSeries)
+        .exposed("libraryBooksViewController:sortKeyForSortType:", &C::libraryBooksViewController_sortKeyForSortType)
+        .exposed("isEveryBookSelected", &C::isEveryBookSelected)
+        .exposed("anyBooksDeletable", &C::anyBooksDeletable)
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)

@@ -8,12 +8,15 @@
 // the screen not built here it is neutral (see the module's README).
 
 #include "app/library/booksviews/FLLibraryBooksViewControllerDelegate.h"
+#include "app/library/screen/FLLibraryAlertController.h"
 #include "app/library/screen/FLLibraryConfiguration.h"
 #include "app/mediacore/configuration/VXConfigurationHosting.h"
 #include "app/reader/shell/base/FLViewController.h"
 #include "app/shell/flow/FLTransitioningViewControllerDelegate.h"
 #include "platform/frameworks/vxcommoncore/VXManagedObjectIDMonitorObserver.h"
+#include "platform/ui/UXSegmentedControl.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,12 +24,18 @@
 
 class BEHairlineDividerView;
 class FLCollection;
+class FLLibraryAlertController;
 class FLLibrary;
 class FLLibraryAsset;
 class FLLibraryBooksViewController;
 class FLTransitioningViewController;
 class OBNotification;
+class UXAlertController;
 class UXBackdropView;
+class UXBarButtonItem;
+class UXButton;
+class UXColor;
+class UXSegmentedControl;
 class UXTabBarItem;
 class VXManagedObjectIDMonitor;
 class VXManagedObjectIDMonitorChanges;
@@ -42,6 +51,13 @@ inline constexpr std::string_view FLLibraryViewControllerStoredAllBooks = "Folia
 // Posted by the library framework when collections were added, renamed or removed.
 inline constexpr std::string_view FLCollectionsDidChangeNotification = "FLCollectionsDidChangeNotification";
 inline constexpr std::string_view FLApplicationWillTakeSnapshot = "FLApplicationWillTakeSnapshot";
+
+// What a delete does, as a bit set.
+enum FLLibraryDeleteOptions : uint64_t {
+    FLLibraryDeleteOptionRemoveFromCollection = 1,
+    FLLibraryDeleteOptionDelete = 2,
+    FLLibraryDeleteOptionExhaustive = 4,
+};
 
 // How the books view is swapped for a new one.
 enum class FLLibrarySwap { CrossFade, SlideFromLeft, SlideFromRight, HardCut };
@@ -139,6 +155,84 @@ public:
     const std::set<Ref<FLLibraryAsset>>& bookEditingSet() const noexcept { return _bookEditingSet; }
     uint64_t countOfBooksSelected() const noexcept { return _countOfBooksSelected; }
 
+    // --- Sort modes and the grid/list switch ----------------------------------------------------------------
+    bool showingAllBooks();
+    // The four segment titles, in sort-type order.
+    std::vector<std::string> _sortControlItemsForListViewController(FLLibraryBooksViewController* list);
+    // The library asset's sort key of a sort type; empty for another type.
+    std::string libraryBooksViewController_sortKeyForSortType(FLLibraryBooksViewController* list, int64_t sortType);
+    // Filled for the list each time it asks; made once.
+    UXSegmentedControl* sortSegmentedControlForList(FLLibraryBooksViewController* list);
+    UXSegmentedControl* sortSegmentedControl() const noexcept { return _sortSegmentedControl.get(); }
+    UXSegmentedControl* viewTypeSwitch() const noexcept { return _viewTypeSwitch.get(); }
+    void setViewTypeSwitch(UXSegmentedControl* control);
+    void _theme_updateSegmentedControl();
+    void viewTypeToggleButtonPressed(OBObject* sender);
+    void _updateViewTypeSwitch();
+
+    // --- Selection and edit mode ----------------------------------------------------------------------------
+    void toggleBookEditing(FLLibraryAsset* asset) { toggleBookEditing_updateToolbar(asset, true); }
+    void toggleBookEditing_updateToolbar(FLLibraryAsset* asset, bool updateToolbar);
+    bool _bookIsSelectable(FLLibraryAsset* asset);
+    std::vector<Ref<FLLibraryAsset>> _allSelectableBooks();
+    bool isEveryBookSelected();
+    // The selected books that can move: neither series items nor series containers; empty when none is selected.
+    std::set<Ref<FLLibraryAsset>> _bookMovingSubset();
+    bool _bookIsDeletable(FLLibraryAsset* asset);
+    std::set<Ref<FLLibraryAsset>> bookDeletingSubset();
+    bool anyBooksDeletable();
+    void editButtonPressed(OBObject* sender);
+    void doneButtonPressed(OBObject* sender);
+    void selectAllButtonPressed(OBObject* sender);
+    void deselectAllButtonPressed(OBObject* sender);
+    // Refreshes the toolbar's items for the mode the screen is in.
+    void _theme_updateToolbarItems(bool animated);
+    uint64_t toolbarRefreshes() const noexcept { return _toolbarRefreshes; }
+
+    // --- Toolbar items and titles ----------------------------------------------------------------------------
+    void _updateToolbarItems_updateSeriesView(bool animated, bool updateSeriesView);
+    void _collectionDidModifyAnimated(bool animated);
+    void __updateEditingToolbarItems(bool animated);
+    void __updateSearchModeToolbarItems(bool animated);
+    void updateNonEditingToolbarItems_withTitle(bool series, const std::string& title);
+    void __scheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange();
+    void __performScheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange();
+    std::string _editModeTitleBarText();
+    std::string _titleBarTextForCollection(FLCollection* collection);
+    std::string appTitleText();
+    // Title colours of a text button: the colour, at 30 % when highlighted, its disabled shade when disabled.
+    static void _setupButton_toHaveTintColor(UXButton* button, UXColor* color);
+    static Ref<UXColor> _disabledColorForTintColor(UXColor* color);
+    UXBarButtonItem* doneBarButtonItem();
+    UXBarButtonItem* editBarButtonItem();
+    UXBarButtonItem* selectAllBarButtonItem();
+    UXBarButtonItem* deselectAllBarButtonItem();
+    UXBarButtonItem* moveBarButtonItem();
+    UXBarButtonItem* deleteBarButtonItem();
+    UXBarButtonItem* loadingBarButtonItem();
+    UXBarButtonItem* viewTypeToggleBarButtonItem();
+    UXBarButtonItem* collectionsBarButtonItem();
+    UXBarButtonItem* _theme_appTitleBarButtonItem();
+    // The items on the toolbar now, left to right, with the title item's text in the middle (for tests and tools).
+    std::vector<std::string> toolbarItemNames();
+    void moveButtonPressed(OBObject* sender);
+    void collectionsButtonPressed(OBObject* sender);
+
+    // --- The delete decision ------------------------------------------------------------------------------
+    // Main thread only. With warn, a sheet of the actions that make sense; without, the local copies go.
+    void deletdEdora_warningActionSheet_completion(const std::set<Ref<FLLibraryAsset>>& assets, bool warn,
+                                                   std::function<void(bool)> completion);
+    void deleteButtonPressed(OBObject* sender);
+    void p_clearDeleteAlertController();
+    void p_dismissDeleteAlertController(bool animated);
+    void dismissedLibraryAlertController();
+    FLLibraryAlertController* deleteAlertController() const noexcept { return _deleteAlertController.get(); }
+    bool ubiquityDeleteWarningShown() const noexcept { return _ubiquityDeleteWarningShown; }
+    // How many of the store books are in the purchase history (the largest 64-bit value: not known).
+    // The purchase-history client sets it; until then the account's own books count.
+    static std::function<int64_t(const std::set<std::string>&)>& purchaseHistoryCountForStoreIDs();
+    static std::string deleteMessageDefaultText(const std::string& key);
+
     // --- The books view's questions (FLLibraryBooksViewControllerDelegate) ----------------------------------
     using V = FLLibraryBooksViewController;
     bool libraryBooksViewController_didSelectObject_modalViewControllerDismissalCompletion(V*, FLLibraryAsset*,
@@ -157,12 +251,12 @@ public:
     void libraryBooksViewController_didShowEmbeddedHeader(V*, bool) override {}
     bool libraryBooksViewControllerIsDisablingMoving(V*) override { return isEditing(); }
     void libraryBooksViewControllerResignSearch(V*) override {}
-    UXView* toolbarControlForBooksViewController_forSeries(V*, bool) override { return nullptr; }
+    UXView* toolbarControlForBooksViewController_forSeries(V* books, bool series) override;
     void libraryBooksViewControllerSeriesTitleNeedsUpdate(V*) override {}
     GFRect mainToolbarFrameForBooksViewController(V*) override;
     bool searchBarPushedUpForBooksViewController(V*) override { return _searchBarPushedUp; }
     std::string searchTextForLibraryBooksViewController(V*) override { return _embeddedHeaderSearchText; }
-    void libraryBooksViewController_deletdEdora_warnUser(V*, const std::vector<Ref<FLLibraryAsset>>&, bool) override {}
+    void libraryBooksViewController_deletdEdora_warnUser(V*, const std::vector<Ref<FLLibraryAsset>>& assets, bool warn) override;
 
     static void obRegister(OBRegistry&);
 
@@ -189,6 +283,14 @@ private:
     void onMain(std::function<void(FLLibraryViewController*)> work);
     Ref<FLLibraryBooksViewController> makeBooksView(int64_t type, const std::string& collectionID);
     void addToolbarAttachmentOf(FLLibraryBooksViewController* books);
+    void presentDeleteAlertController(FLLibraryAlertController* sheet);
+    void chooseDeleteOptions(const std::set<Ref<FLLibraryAsset>>& assets, uint64_t options, bool warnBeforeEverywhere,
+                             const std::shared_ptr<std::function<void(bool)>>& holder);
+    void performDeleteOptions(const std::set<Ref<FLLibraryAsset>>& assets, uint64_t options);
+    // Alerts of the screen go up from it (the application delegate's presenter is not built).
+    void presentAlertController(UXAlertController* alert);
+    void presentWhenFree(UXViewController* controller);
+    bool vxIsCompactWidth();
     UXView* toolbarAttachmentView() const;
 
     bool _hidingSeriesItems = false;
@@ -221,4 +323,13 @@ private:
     std::vector<Ref<OBObject>> _observers;
     Ref<OBObject> _lightLevelToken;
     uint64_t _nonEditingToolbarRebuilds = 0;
+    uint64_t _toolbarRefreshes = 0;
+    Ref<UXSegmentedControl> _sortSegmentedControl;
+    Ref<UXSegmentedControl> _viewTypeSwitch;
+    Ref<UXSegmentedControl> _seriesSegmentedControl;
+    Ref<FLLibraryAlertController> _deleteAlertController;
+    Ref<UXBarButtonItem> _deleteBarButtonItem, _doneBarButtonItem, _editBarButtonItem, _selectAllBarButtonItem,
+        _deselectAllBarButtonItem, _moveBarButtonItem, _loadingBarButtonItem, _viewTypeToggleBarButtonItem,
+        _collectionsBarButtonItemCompact, _appTitleBarButtonItem;
+    Ref<UXButton> _collectionsBarButton, _appTitleBarButton;
 };
