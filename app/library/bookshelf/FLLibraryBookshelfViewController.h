@@ -197,7 +197,7 @@ private:
     void impl_setEmptySpot_forObject(bool empty, FLLibraryAsset* book);
     void impl_resetSpotForObject(FLLibraryAsset* book);
     void impl_scrollViewDidScroll(UXScrollView* scrollView);
-    int64_t impl_preferredStatusBarStyle();
+    UXStatusBarStyle impl_preferredStatusBarStyle();
     bool impl_prefersStatusBarHidden();
     GFRect impl_frameEnvironmentBounds();
 

@@ -524,7 +524,9 @@ void FLLibraryBooksViewController::impl_viewDidLayoutSubviews() {
     updateSearchViewFramesResettingOffset(false);
 }
 
-int64_t FLLibraryBooksViewController::impl_preferredStatusBarStyle() { return theme() ? theme()->statusBarStyle() : 0; }
+UXStatusBarStyle FLLibraryBooksViewController::impl_preferredStatusBarStyle() {
+    return theme() ? UXStatusBarStyle(theme()->statusBarStyle()) : UXStatusBarStyleDefault;
+}
 
 // --- The lookup category ----------------------------------------------------------------------------------------------------------
 

@@ -162,7 +162,7 @@ protected:
     void impl_viewDidDisappear(bool animated);
     void impl_viewDidLayoutSubviews();
     void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
-    int64_t impl_preferredStatusBarStyle();
+    UXStatusBarStyle impl_preferredStatusBarStyle();
     void impl_repopulateDisplayAnimated(bool animated);
     int64_t impl_type() { return -1; }
     GFFloat impl_embeddedHeaderHeight();

@@ -258,20 +258,12 @@ void FLLibraryViewController::transitionController_willTransitionFromViewControl
         books->updateSearchViewFramesResettingOffset(false);
     }
     // The screen reader and switch access (not reported by the toolkit) would keep the header docked down here.
-    _updateCurrentThemeAnimated_force_updateScrim(false, true, true);
+    _updateCurrentThemeAnimated_force_updateScrim(isViewLoaded() && view()->window() && transitionCoordinator(), true, true);
     _updateToolbarFrame();
     _updateBackdropFrame();
     if (UXView* attachment = old ? old->topToolbarAttachmentView() : nullptr) attachment->removeFromSuperview();
     addToolbarAttachmentOf(books);
     _theme_updateToolbarItems(false);
-}
-
-// --- Theme ------------------------------------------------------------------------------------------------------
-
-void FLLibraryViewController::_updateCurrentThemeAnimated_force_updateScrim(bool, bool, bool) {
-    FLLibraryBooksViewController* books = topViewController();
-    if (books && theme() && !FLCollection::isSeriesCollectionID(books->collectionID())) books->setTheme(theme());
-    if (_toolbar && theme() && theme()->tintColor()) _toolbar->setTintColor(theme()->tintColor());
 }
 
 // --- Views --------------------------------------------------------------------------------------------------------
@@ -312,6 +304,15 @@ void FLLibraryViewController::impl_loadView() {
     root->addSubview(night.get());
     root->addSubview(_toolbar.get());
 
+    Weak<FLLibraryViewController> weak(this);
+    _observers.push_back(OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        FLApplicationWillTakeSnapshot, nullptr, nullptr, [weak](OBNotification*) {
+            if (Ref<FLLibraryViewController> self = weak.lock()) self->willTakeSnapshot();
+        }));
+    _observers.push_back(OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        UXApplicationDidBecomeActiveNotification, nullptr, nullptr, [weak](OBNotification*) {
+            if (Ref<FLLibraryViewController> self = weak.lock()) self->applicationDidBecomeActive();
+        }));
     // The swipes that move to the neighbouring collection.
     for (uint64_t direction : {uint64_t(UXSwipeGestureRecognizerDirectionLeft), uint64_t(UXSwipeGestureRecognizerDirectionRight)}) {
         Ref<UXSwipeGestureRecognizer> swipe = UXSwipeGestureRecognizer::make();
@@ -330,6 +331,8 @@ void FLLibraryViewController::impl_viewDidLoad() {
         _contentView->addSubview(container);
     }
     addToolbarAttachmentOf(topViewController());
+    // The theme chosen while the view was not loaded reaches its views now.
+    _applyCurrentThemeAnimated_updateScrim(false, true);
     Weak<FLLibraryViewController> weak(this);
     _observers.push_back(OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
         FLCollectionsDidChangeNotification, nullptr, nullptr, [weak](OBNotification*) {
@@ -347,7 +350,7 @@ void FLLibraryViewController::impl_viewWillAppear(bool animated) {
     _theme_updateFrames();
     _updateCurrentThemeAnimated_force_updateScrim(false, false, true);
     _theme_updateToolbarItems(false);
-    FLLightLevelController* light = FLLightLevelController::sharedInstance();
+    FLLightLevelController* light = lightLevelController();
     if (light && !_addedLightLevelObserver) {
         Weak<FLLibraryViewController> weak(this);
         light->addObserver_changeHandler(this, [weak](FLLightLevelController*) {
@@ -380,7 +383,7 @@ void FLLibraryViewController::impl_viewWillDisappear(bool animated) {
 
 void FLLibraryViewController::impl_viewDidDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewDidDisappear:"), animated);
-    FLLightLevelController* light = FLLightLevelController::sharedInstance();
+    FLLightLevelController* light = lightLevelController();
     if (_addedLightLevelObserver && OB_CHECK(light, "-[FLLibraryViewController viewDidDisappear:]", "invalid nil value for '%s'",
                                              "lightLevelController")) {
         light->removeObserver(this);
@@ -405,7 +408,7 @@ void FLLibraryViewController::_setDoneLaunching() {
     // The launch flags and the store's download queue belong to the application delegate.
     static const OBSel doneLaunching = obSel("libraryDidFinishLaunching");
     if (UXApplication* app = UXApplication::sharedApplication())
-        if (auto* delegate = dynamic_cast<OBObject*>(app->delegate()); delegate && obRespondsToSelector(delegate, doneLaunching))
+        if (OBObject* delegate = app->delegateObject(); delegate && obRespondsToSelector(delegate, doneLaunching))
             obSend<void>(delegate, doneLaunching);
 }
 
@@ -512,7 +515,7 @@ void FLLibraryViewController::stopObserving() {
         else OBNotificationCenter::defaultCenter()->removeObserver(token.get());
     }
     if (_addedLightLevelObserver)
-        if (FLLightLevelController* light = FLLightLevelController::sharedInstance()) light->removeObserver(this);
+        if (FLLightLevelController* light = lightLevelController()) light->removeObserver(this);
 }
 
 void FLLibraryViewController::libraryProcessingDidChange() { __scheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange(); }

@@ -12,6 +12,8 @@
 #include "app/library/screen/FLLibraryConfiguration.h"
 #include "app/mediacore/configuration/VXConfigurationHosting.h"
 #include "app/reader/shell/base/FLViewController.h"
+#include "app/reader/shell/services/FLLightLevelController.h"
+#include "app/shell/flow/FLBlurryWallpaperView.h"
 #include "app/shell/flow/FLTransitioningViewControllerDelegate.h"
 #include "platform/frameworks/vxcommoncore/VXManagedObjectIDMonitorObserver.h"
 #include "platform/ui/UXSegmentedControl.h"
@@ -23,6 +25,7 @@
 #include <vector>
 
 class BEHairlineDividerView;
+class FLBlurryWallpaperView;
 class FLCollection;
 class FLLibraryAlertController;
 class FLLibrary;
@@ -127,9 +130,26 @@ public:
     void transitionController_willTransitionFromViewController_toViewController(FLTransitioningViewController*,
                                                                                UXViewController* from, UXViewController* to) override;
 
-    // --- Theme ---------------------------------------------------------------------------------------------
-    // Hands the screen's theme to the books view and the toolbar.
+    // --- Theme, wallpaper and backdrop -----------------------------------------------------------------------
+    // The night bookshelf in low light with automatic night mode on, else the day one.
+    std::string _themeIdentifierForBookshelf();
+    // A series collection takes the series theme; a change (or force) applies the theme.
     void _updateCurrentThemeAnimated_force_updateScrim(bool animated, bool force, bool updateScrim);
+    void _applyCurrentThemeAnimated_updateScrim(bool animated, bool updateScrim);
+    void _theme_setupWallpaperImage();
+    Ref<UXColor> _scrimColor();
+    void _theme_updateScrimColor();
+    void _theme_updateToolbarBarTintColor();
+    void _theme_updateToolbarBarTintColorForSeries(bool series);
+    void _updateBackdropViewSettingsWithTheme(VXTheme* theme);
+    void willTakeSnapshot();
+    void applicationDidBecomeActive();
+    FLBlurryWallpaperView* wallpaperView() const noexcept { return _wallpaperView.get(); }
+    // The ambient-light monitor the screen follows: the shared one unless another is given (before it appears).
+    FLLightLevelController* lightLevelController() const;
+    void setLightLevelController(FLLightLevelController* controller);
+    bool snapshotTaken() const noexcept { return _snapshotTaken; }
+    uint64_t statusBarUpdates() const noexcept { return _statusBarUpdates; }
 
     // --- Layout ---------------------------------------------------------------------------------------------
     GFFloat _statusBarHeight();
@@ -332,4 +352,7 @@ private:
         _deselectAllBarButtonItem, _moveBarButtonItem, _loadingBarButtonItem, _viewTypeToggleBarButtonItem,
         _collectionsBarButtonItemCompact, _appTitleBarButtonItem;
     Ref<UXButton> _collectionsBarButton, _appTitleBarButton;
+    Ref<FLBlurryWallpaperView> _wallpaperView;
+    Ref<FLLightLevelController> _lightLevelController;
+    uint64_t _statusBarUpdates = 0;
 };
