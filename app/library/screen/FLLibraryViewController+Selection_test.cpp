@@ -164,3 +164,21 @@ TEST_F(FLLibraryScreenTest, TheSortControlTitlesFollowTheCollectionAndItsSegment
     ASSERT_TRUE(list);
     EXPECT_EQ(control->selectedSegmentIndex(), list->sortType());
 }
+
+TEST_F(FLLibraryScreenTest, ADeletedCollectionGivesWayToAllBooksAndASizeChangeRefreshesTheToolbar) {
+    addBooks(device.get(), {{"a", {}}});
+    const std::string custom = customCollection({"a"});
+    show(custom);
+    ASSERT_TRUE(screen->currentCollection());
+    EXPECT_EQ(screen->currentCollection()->collectionID(), custom);
+    library->collectionController()->deleteCollectionWithCollectionID(custom);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }, 30));
+    ASSERT_TRUE(OBTestPump::runUntil(
+        [&] { return screen->currentCollection() && screen->currentCollection()->collectionID() == std::string(kFLCollectionDefaultAll); }, 10));
+    settle();
+    EXPECT_TRUE(has(screen->toolbarItemNames(), "title:All Books"));
+
+    const uint64_t refreshes = screen->toolbarRefreshes();
+    screen->viewWillTransitionToSize_withTransitionCoordinator({667, 375}, nullptr);
+    EXPECT_GE(screen->toolbarRefreshes(), refreshes + 2) << "alongside the change and once it is done";
+}

@@ -32,6 +32,7 @@
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXSwipeGestureRecognizer.h"
 #include "platform/ui/UXTabBarItem.h"
+#include "platform/ui/UXViewControllerTransitionCoordinator.h"
 #include "platform/ui/UXWindow.h"
 
 OB_REGISTERS(FLLibraryViewController);
@@ -458,6 +459,40 @@ void FLLibraryViewController::_updateBackdropFrame() {
     if (books && obRespondsToSelector(books, backdropUpdated)) obSend<void>(books, backdropUpdated);
 }
 
+void FLLibraryViewController::impl_traitCollectionDidChange(UXTraitCollection* previous) {
+    configuration()->invalidate();
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("traitCollectionDidChange:"), previous);
+    if (_processingTraitCollection) return;
+    _processingTraitCollection = true;
+    _updateCurrentThemeAnimated_force_updateScrim(false, true, true);
+    _processingTraitCollection = false;
+}
+
+void FLLibraryViewController::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"), size,
+                      coordinator);
+    Weak<FLLibraryViewController> weak(this);
+    auto alongside = [weak](UXViewControllerTransitionCoordinatorContext*) {
+        Ref<FLLibraryViewController> self = weak.lock();
+        if (!self) return;
+        self->configuration()->invalidate();
+        self->_theme_setupWallpaperImage();
+        self->_theme_updateFrames();
+        self->_theme_updateSegmentedControl();
+        self->_updateToolbarItems_updateSeriesView(true, true);
+        FLCollection* current = self->currentCollection();
+        if (current && current->isSeriesCollection() && !self->_canShowStore()) self->setHidingSeriesItems(true);
+    };
+    auto completion = [weak](UXViewControllerTransitionCoordinatorContext*) {
+        if (Ref<FLLibraryViewController> self = weak.lock()) self->_theme_updateToolbarItems(false);
+    };
+    auto* transition = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator);
+    if (!transition || !transition->animateAlongsideTransition_completion(alongside, completion)) {
+        alongside(nullptr);
+        completion(nullptr);
+    }
+}
+
 void FLLibraryViewController::_theme_updateFrames() {
     if (!isViewLoaded()) return;
     _updateToolbarFrame();
@@ -536,10 +571,11 @@ void FLLibraryViewController::managedObjectBackgroundMonitor_didSaveNotify(VXMan
 void FLLibraryViewController::_updateForLibraryLoadChange() {
     if (!_collectionsMonitor) return;
     FLCollection* current = currentCollection();
-    if (!current || !current->deletedFlag().boolValue()) return;
-    if (FLLibrary* library = mainLibrary())
-        if (FLCollection* all = library->collectionProvider() ? library->collectionProvider()->allBooksCollection().get() : nullptr)
-            showBooksViewWithType_collectionID_swap(viewType(), all->collectionID(), FLLibrarySwap::CrossFade);
+    if (!current || !current->deletedFlag().boolValue()) return _collectionDidModifyAnimated(true);
+    FLLibrary* library = mainLibrary();
+    Ref<FLCollection> all = library && library->collectionProvider() ? library->collectionProvider()->allBooksCollection() : nullptr;
+    if (all) onMain([id = all->collectionID()](FLLibraryViewController* s) { s->showBooksViewWithType_collectionID_swap(s->viewType(), id, FLLibrarySwap::CrossFade); });
+    _collectionDidModifyAnimated(true);
 }
 
 // --- Editing and overlays --------------------------------------------------------------------------------------------------
@@ -647,6 +683,8 @@ void FLLibraryViewController::obRegister(OBRegistry& r) {
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
         .dispatched("viewDidDisappear:", &C::impl_viewDidDisappear)
         .dispatched("viewWillLayoutSubviews", &C::impl_viewWillLayoutSubviews)
+        .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
+        .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize)
         .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
         .dispatched("setEditing:animated:", &C::impl_setEditing)
         .dispatched("supportedInterfaceOrientations", &C::impl_supportedInterfaceOrientations)

@@ -40,6 +40,7 @@ class UXButton;
 class UXColor;
 class UXSegmentedControl;
 class UXTabBarItem;
+class UXTraitCollection;
 class VXManagedObjectIDMonitor;
 class VXManagedObjectIDMonitorChanges;
 class VXPassthroughView;
@@ -156,6 +157,9 @@ public:
     void _updateToolbarFrame();
     void _updateBackdropFrame();
     void _theme_updateFrames();
+    // Traits and sizes: the configuration is invalidated and the theme, frames and items follow.
+    void impl_traitCollectionDidChange(UXTraitCollection* previous);
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
 
     // --- Observed changes -------------------------------------------------------------------------------------
     void libraryProcessingDidChange();
