@@ -587,6 +587,7 @@ int render(ToolArguments& args) {
     }
     finishBookshelf();
     if (o.describe) std::fputs(window->recursiveDescription().c_str(), stdout);
+    if (o.describe) describeLibraryScreen();
     if (o.accessibility) {
         for (const std::string& line : UXAccessibilityDriver::makeForWindow(window.get())->describeElements())
             std::printf("%s\n", line.c_str());

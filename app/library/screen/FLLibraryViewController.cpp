@@ -25,6 +25,7 @@
 #include "platform/frameworks/vxcommoncore/VXManagedObjectIDMonitor.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXBackdropView.h"
+#include "platform/ui/UXBarBackground.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/persist/OBPredicate.h"
@@ -282,6 +283,9 @@ void FLLibraryViewController::impl_loadView() {
     _toolbar = UXView::makeWithFrame<VXToolbar>(root->bounds());
     _toolbar->setAutoresizingMask(UXViewAutoresizingFlexibleWidth);
     _toolbar->setTranslucent(true);
+    // The toolbar draws no background of its own: the wallpaper and the backdrop show through.
+    for (const Ref<UXView>& part : _toolbar->subviews())
+        if (dynamic_cast<UXBarBackground*>(part.get())) part->setHidden(true);
     setSeparatorsVisible(_toolbar.get(), false);
     _toolbar->setDelegate(this);
     _toolbar->sizeToFit();
