@@ -609,13 +609,6 @@ void FLLibraryViewController::clearBookEditingSet() {
 
 bool FLLibraryViewController::isBookSelected(FLLibraryAsset* asset) const { return asset && _bookEditingSet.count(Ref(asset)) > 0; }
 
-bool FLLibraryViewController::libraryBooksViewController_didSelectObject_modalViewControllerDismissalCompletion(V*, FLLibraryAsset*,
-                                                                                                              std::function<void()>) {
-    return false;
-}
-
-bool FLLibraryViewController::libraryBooksViewController_canDeleteObject(V*, FLLibraryAsset*) { return false; }
-
 // --- Registration ------------------------------------------------------------------------------------------------------------
 
 void FLLibraryViewController::obRegister(OBRegistry& r) {
@@ -664,6 +657,19 @@ void FLLibraryViewController::obRegister(OBRegistry& r) {
         .exposed("searchBarPushedUpForBooksViewController:", &C::searchBarPushedUpForBooksViewController)
         .exposed("searchTextForLibraryBooksViewController:", &C::searchTextForLibraryBooksViewController)
         .exposed("hidingSeriesItems", &C::hidingSeriesItems)
+        .exposed("libraryBooksViewController:didSelectObject:modalViewControllerDismissalCompletion:",
+                 &C::libraryBooksViewController_didSelectObject_modalViewControllerDismissalCompletion)
+        .exposed("libraryBooksViewController:canDeleteObject:", &C::libraryBooksViewController_canDeleteObject)
+        .exposed("libraryBooksViewController:toolbarWillAppear:", &C::libraryBooksViewController_toolbarWillAppear)
+        .exposed("libraryBooksViewController:layoutToolbar:", &C::libraryBooksViewController_layoutToolbar)
+        .exposed("libraryBooksViewController:unfurlEmbeddedHeader:", &C::libraryBooksViewController_unfurlEmbeddedHeader)
+        .exposed("libraryBooksViewControllerSeriesTitleNeedsUpdate:", &C::libraryBooksViewControllerSeriesTitleNeedsUpdate)
+        .exposed("embeddedHeaderDistanceUnfurledForLibraryBooksViewController:",
+                 &C::embeddedHeaderDistanceUnfurledForLibraryBooksViewController)
+        .exposed("coverAnimationHostSourceForItem:", &C::coverAnimationHostSourceForItem)
+        .exposed("coverAnimationHostScrollToMakeVisible:", &C::coverAnimationHostScrollToMakeVisible)
+        .exposed("coverAnimationHostIsFullyVisible:", &C::coverAnimationHostIsFullyVisible)
+        .exposed("wallpaperStyleWantsTransparentLightEffect", &C::wallpaperStyleWantsTransparentLightEffect)
         .exposed("editButtonPressed:", &C::editButtonPressed)
         .exposed("doneButtonPressed:", &C::doneButtonPressed)
         .exposed("selectAllButtonPressed:", &C::selectAllButtonPressed)

@@ -30,6 +30,7 @@ class FLCollection;
 class FLLibraryAlertController;
 class FLLibrary;
 class FLLibraryAsset;
+class FLLibraryScreenHost;
 class FLLibraryBooksViewController;
 class FLTransitioningViewController;
 class OBNotification;
@@ -118,7 +119,17 @@ public:
     bool isSearching() const noexcept { return _isSearching; }
     const std::string& embeddedHeaderSearchText() const noexcept { return _embeddedHeaderSearchText; }
     int32_t currentPopoverIdentifier() const noexcept { return _currentPopoverIdentifier; }
-    bool wantsTabBar() { return true; }
+    bool wantsTabBar();
+    bool wallpaperStyleWantsTransparentLightEffect() const { return true; }
+    // The book-open animation's questions: a source for a library asset (none for another object).
+    Ref<OBObject> coverAnimationHostSourceForItem(OBObject* item);
+    void coverAnimationHostScrollToMakeVisible(OBObject* source);
+    bool coverAnimationHostIsFullyVisible(OBObject* source);
+    // Opens a local book through the host; a failed open gives the cover its spot back.
+    void tryOpenBook(FLLibraryAsset* asset);
+    // The app around the screen; the nearest controller above that adopts it, unless one was given.
+    FLLibraryScreenHost* screenHost() const;
+    void setScreenHost(OBObject* host) { _screenHost = Weak<OBObject>(host); }
     bool shouldShowEditingControls();
     // Whether the store may show: asked of the main flow when the app has one, else yes.
     bool _canShowStore();
@@ -263,20 +274,22 @@ public:
                                                                                           std::function<void()>) override;
     bool libraryBooksViewController_canDeleteObject(V*, FLLibraryAsset*) override;
     bool libraryBooksViewController_isObjectSelected(V*, FLLibraryAsset* asset) override { return isBookSelected(asset); }
-    void libraryBooksViewController_toolbarWillAppear(V*, UXToolbar*) override {}
-    void libraryBooksViewController_layoutToolbar(V*, UXToolbar*) override {}
-    GFFloat topLayoutGuideForLibraryBooksViewController(V*) override { return _bottomOfToolbar; }
-    GFFloat topLayoutGuideForLibraryBooksViewController_forSearchBar(V*, bool) override { return _bottomOfToolbar; }
+    void libraryBooksViewController_toolbarWillAppear(V*, UXToolbar*) override;
+    void libraryBooksViewController_layoutToolbar(V*, UXToolbar*) override { _theme_updateSegmentedControl(); }
+    GFFloat topLayoutGuideForLibraryBooksViewController(V* books) override {
+        return topLayoutGuideForLibraryBooksViewController_forSearchBar(books, false);
+    }
+    GFFloat topLayoutGuideForLibraryBooksViewController_forSearchBar(V* books, bool forSearchBar) override;
     GFFloat bottomOfToolbarForLibraryBooksViewController(V*) override { return _bottomOfToolbar; }
     void showToolbarSeparatorLineForlibraryBooksViewController_show(V*, bool show) override;
     GFFloat embeddedHeaderHeightForLibraryBooksViewController(V*) override { return 0; }
     GFFloat embeddedHeaderDistanceUnfurledForLibraryBooksViewController(V*) override { return 0; }
-    void libraryBooksViewController_unfurlEmbeddedHeader(V*, GFFloat) override {}
+    void libraryBooksViewController_unfurlEmbeddedHeader(V* books, GFFloat distance) override;
     void libraryBooksViewController_didShowEmbeddedHeader(V*, bool) override {}
-    bool libraryBooksViewControllerIsDisablingMoving(V*) override { return isEditing(); }
+    bool libraryBooksViewControllerIsDisablingMoving(V*) override;
     void libraryBooksViewControllerResignSearch(V*) override {}
     UXView* toolbarControlForBooksViewController_forSeries(V* books, bool series) override;
-    void libraryBooksViewControllerSeriesTitleNeedsUpdate(V*) override {}
+    void libraryBooksViewControllerSeriesTitleNeedsUpdate(V* books) override;
     GFRect mainToolbarFrameForBooksViewController(V*) override;
     bool searchBarPushedUpForBooksViewController(V*) override { return _searchBarPushedUp; }
     std::string searchTextForLibraryBooksViewController(V*) override { return _embeddedHeaderSearchText; }
@@ -358,5 +371,6 @@ private:
     Ref<UXButton> _collectionsBarButton, _appTitleBarButton;
     Ref<FLBlurryWallpaperView> _wallpaperView;
     Ref<FLLightLevelController> _lightLevelController;
+    Weak<OBObject> _screenHost;
     uint64_t _statusBarUpdates = 0;
 };

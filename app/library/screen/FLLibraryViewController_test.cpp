@@ -118,7 +118,9 @@ TEST_F(FLLibraryViewControllerTest, PlainInitRaisesAndTheScreenAnswersItsFixedQu
     EXPECT_EQ(screen->toolbar()->frame().origin.y, window->windowSafeAreaInsets().top);
     EXPECT_EQ(screen->bottomOfToolbar(), screen->toolbar()->frame().origin.y + screen->toolbar()->frame().size.height);
     EXPECT_EQ(screen->topBackdropView()->frame().size.height, screen->bottomOfToolbar());
-    EXPECT_EQ(screen->topLayoutGuideForLibraryBooksViewController(screen->topViewController()), screen->bottomOfToolbar());
+    // The grid lays its content from the top and its search bar under the toolbar.
+    EXPECT_EQ(screen->topLayoutGuideForLibraryBooksViewController(screen->topViewController()), 0);
+    EXPECT_EQ(screen->topLayoutGuideForLibraryBooksViewController_forSearchBar(screen->topViewController(), true), screen->bottomOfToolbar());
 }
 
 TEST_F(FLLibraryViewControllerTest, FinishedUploadsAreClearedOnlyWhileTheUploadScreenIsClosed) {
