@@ -2,12 +2,19 @@
 // the library to do, over a real library whose sources record the deletes.
 #include "app/library/screen/FLLibraryScreenTesting.h"
 
+#include "app/library/booksviews/FLLibraryBooksViewController.h"
+#include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/frameworks/shelvery/VXLibraryPlist.h"
+#include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/system/PSAccount.h"
 #include "platform/system/PSAccountStore.h"
 #include "platform/system/PSDeviceProperties.h"
 #include "platform/ui/UXAlertAction.h"
 
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -180,4 +187,46 @@ TEST_F(FLLibraryDeleteTest, TheDeleteButtonRunsTheDecisionOnTheDeletableSelectio
     std::thread([&] { screen->deletdEdora_warningActionSheet_completion(assets({"b"}), false, {}); }).join();
     EXPECT_TRUE(capture.contains("Delete action needs to be on the main thread"));
     EXPECT_TRUE(device->takeDeleted().empty());
+}
+
+TEST_F(FLLibraryDeleteTest, RemovingDownloadsTakesTheBooksOutOfThePurchasesPlistOnDisk) {
+    // Two downloaded store books in the device's purchases plist, each with its folder.
+    const std::string plistPath = OBDeviceRoot::hostPath("/var/mobile/Media/Books/Purchases/Purchases.plist");
+    std::filesystem::create_directories(std::filesystem::path(OBDeviceRoot::hostPath(kVXMelodexSyncLockFilePath)).parent_path());
+    OBArray entries;
+    for (int i = 1; i <= 2; ++i) {
+        const std::string name = "Book" + std::to_string(i) + ".epub";
+        std::filesystem::create_directories(std::filesystem::path(VXLibraryPlist::purchasesRepositoryPath()) / name);
+        entries.push_back(OBValue::dictionary({{"s", int64_t(1000 + i)}, {"Path", name}, {"Name", "Book " + std::to_string(i)}}));
+    }
+    std::filesystem::create_directories(std::filesystem::path(plistPath).parent_path());
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue::dictionary({{"Books", OBValue(entries)}}),
+                                                                                  plistPath, OBPropertyListXMLFormat_v1_0, nullptr));
+    Ref<FLLibraryDataSourcePlist> plist = FLLibraryDataSourcePlist::initWithTestPlist(VXLibraryPlist::makeWithPath(plistPath).get(),
+                                                                                     "com.orivane.folians.plist.untethered", nullptr, nullptr, nullptr);
+    plist->setRank(260);
+    library->sortAndInitializeDataSources({Ref<OBObject>(plist)});
+    bool loaded = false;
+    library->reloadDataSource_completion(plist.get(), [&] { loaded = true; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return loaded && !library->isProcessing(); }, 30));
+    FLLibraryViewController::purchaseHistoryCountForStoreIDs() = [](const std::set<std::string>& ids) { return int64_t(ids.size()); };
+    show();
+    const std::vector<Ref<FLLibraryAsset>> books = screen->topViewController()->allObjects();
+    ASSERT_EQ(books.size(), 2u);
+    Ref<FLLibraryAsset> first = books[0]->title() == "Book 1" ? books[0] : books[1];
+
+    screen->editButtonPressed(nullptr);
+    screen->toggleBookEditing(first.get());
+    screen->deleteButtonPressed(nullptr);
+    settle();
+    choose(screen->deleteAlertController(), "Remove Download");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }, 30));
+    OBTestPump::runFor(1);
+
+    OBValue onDisk = OBPropertyListSerialization::propertyListWithContentsOfFile(plistPath, 0, nullptr, nullptr);
+    ASSERT_TRUE(onDisk["Books"].isArray());
+    std::vector<std::string> names;
+    for (const OBValue& entry : onDisk["Books"].array()) names.push_back(entry["Name"].string());
+    EXPECT_EQ(names, (Names{"Book 2"})) << "only the removed download left the plist";
+    EXPECT_FALSE(screen->isEditing());
 }
