@@ -24,6 +24,8 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXTraitCollection.h"
+// Registers the accessibility setters the toggle's label is sent through.
+#include "platform/ui/accessibility/OBObject+UXAccessibility.h"
 
 namespace {
 constexpr double kProcessingDebounce = 0.5;
