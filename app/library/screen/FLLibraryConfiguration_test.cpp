@@ -15,12 +15,10 @@
 
 namespace {
 
-PSDeviceModel device(bool pad, GFFloat width, GFFloat height) {
-    PSDeviceModel m = pad ? PSDeviceModel::tablet() : PSDeviceModel::phone();
-    m.screenWidth = width;
-    m.screenHeight = height;
-    return m;
-}
+struct Display {
+    bool pad;
+    GFFloat width, height;
+};
 
 // The library screen's place: a controller whose view fills a window of the device.
 class FLLibraryConfigurationTest : public UXToolkitTest {
@@ -30,7 +28,10 @@ protected:
         PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
         UXToolkitTest::TearDown();
     }
-    Ref<UXViewController> screenOn(const PSDeviceModel& model, bool landscape) {
+    Ref<UXViewController> screenOn(Display display, bool landscape) {
+        PSDeviceModel model = display.pad ? PSDeviceModel::tablet() : PSDeviceModel::phone();
+        model.screenWidth = display.width;
+        model.screenHeight = display.height;
         PSDevice::currentDevice()->setModel(model);
         UXScreen::mainScreen()->setInterfaceOrientation(landscape ? UXInterfaceOrientationLandscapeLeft : UXInterfaceOrientationPortrait);
         window = UXWindow::make();
@@ -47,27 +48,27 @@ protected:
 
 TEST_F(FLLibraryConfigurationTest, SeriesControlWidthFollowsTheDisplayAndOrientation) {
     struct Case {
-        PSDeviceModel model;
+        Display display;
         bool landscape;
         GFFloat width;
     };
     const Case cases[] = {
-        {device(false, 320, 480), false, 151},  {device(false, 320, 480), true, 201},  {device(false, 375, 667), false, 151},
-        {device(false, 375, 667), true, 239},   {device(false, 414, 736), false, 151}, {device(false, 414, 736), true, 171},
-        {device(true, 768, 1024), false, 171},  {device(true, 768, 1024), true, 171},  {device(true, 1024, 1366), false, 171},
-        {device(true, 1024, 1366), true, 171},
+        {{false, 320, 480}, false, 151},  {{false, 320, 480}, true, 201},  {{false, 375, 667}, false, 151},
+        {{false, 375, 667}, true, 239},   {{false, 414, 736}, false, 151}, {{false, 414, 736}, true, 171},
+        {{true, 768, 1024}, false, 171},  {{true, 768, 1024}, true, 171},  {{true, 1024, 1366}, false, 171},
+        {{true, 1024, 1366}, true, 171},
     };
     for (const Case& c : cases) {
-        Ref<UXViewController> screen = screenOn(c.model, c.landscape);
+        Ref<UXViewController> screen = screenOn(c.display, c.landscape);
         Ref<FLLibraryConfiguration> configuration =
             FLLibraryConfiguration::initWithContext_isSearchingBlock(screen.get(), [] { return false; });
         EXPECT_EQ(configuration->minSeriesSegmentedControlWidth(), c.width)
-            << c.model.screenWidth << "x" << c.model.screenHeight << (c.landscape ? " landscape" : " portrait");
+            << c.display.width << "x" << c.display.height << (c.landscape ? " landscape" : " portrait");
     }
 }
 
 TEST_F(FLLibraryConfigurationTest, TheBottomGuideFreezesWhileLockedAndThawsOnTheNextMainTurn) {
-    Ref<UXViewController> screen = screenOn(device(false, 375, 667), false);
+    Ref<UXViewController> screen = screenOn({false, 375, 667}, false);
     bool searching = false;
     Ref<FLLibraryConfiguration> configuration =
         FLLibraryConfiguration::initWithContext_isSearchingBlock(screen.get(), [&] { return searching; });
@@ -95,7 +96,7 @@ TEST_F(FLLibraryConfigurationTest, TheBottomGuideFreezesWhileLockedAndThawsOnThe
 }
 
 TEST_F(FLLibraryConfigurationTest, OnlyTheDesignatedInitializerMakesOne) {
-    Ref<UXViewController> screen = screenOn(device(false, 320, 480), false);
+    Ref<UXViewController> screen = screenOn({false, 320, 480}, false);
     Ref<FLLibraryConfiguration> configuration =
         FLLibraryConfiguration::initWithContext_isSearchingBlock(screen.get(), [] { return false; });
     EXPECT_THROW(obSend<void>(configuration.get(), OB_SEL("init")), OBException);
