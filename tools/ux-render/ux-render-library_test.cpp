@@ -52,7 +52,7 @@ TEST_F(UXRenderLibrary, ShowsTheScreenWithTheGridAndTheListOnPhoneAndTablet) {
                           Mode{"library-edit.json", "tablet",
                                "library toolbar (edit): [Library_Move] [Library_Delete] [title:Library_Multiple_Selected_Item_Count] "
                                "[Library_SelectAll] [done]"},
-                          Mode{"library-series.json", "phone", "library toolbar (series): [title:The Harbour Cycle] [Library_Edit]"},
+                          Mode{"library-series.json", "phone", "library toolbar (series): [back] [title:The Harbour Cycle] [Library_Edit]"},
                           Mode{"library-night.json", "phone", "library toolbar (browse): [list-view] [title:All Books] [Library_Edit]"}}) {
         ASSERT_EQ(run(std::string("--scale 1 --describe --device ") + m.device + " " + at("mode.png") + " " + fixtures + m.tree), 0)
             << read("stderr");

@@ -6,6 +6,7 @@
 #include "app/library/screen/FLLibraryScreenHost.h"
 #include "app/library/screen/FLLibraryViewControllerBookAnimator.h"
 #include "platform/net/OBReachability.h"
+#include "platform/persist/OBManagedObject.h"
 #include "platform/ui/UXBackdropView.h"
 #include "platform/ui/UXImage.h"
 
@@ -31,6 +32,9 @@ public:
     }
     void libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController*, FLLibraryAsset* c, int64_t type) override {
         heard.push_back("series " + c->assetID() + " " + std::to_string(type));
+    }
+    void libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController*, bool all) override {
+        heard.push_back(std::string("leave series") + (all ? " all" : ""));
     }
     bool libraryScreen_showStorePageForStoreID(FLLibraryViewController*, const std::string& id) override {
         heard.push_back("store " + id);
@@ -118,4 +122,26 @@ TEST_F(FLLibraryBooksViewAnswersTest, AFailedOpenGivesTheCoverItsSpotBackAndRows
     screen->libraryBooksViewController_unfurlEmbeddedHeader(screen->topViewController(), 80);
     screen->libraryBooksViewController_unfurlEmbeddedHeader(screen->topViewController(), -5);
     EXPECT_EQ(screen->topBackdropView()->frame().size.height, screen->bottomOfToolbar());
+}
+
+TEST_F(FLLibraryBooksViewAnswersTest, ASeriesShowsItsWayBackAndLeavesThroughTheHost) {
+    addBooks(device.get(), {{"s1-1", fields({{"seriesID", "s1"}})}});
+    const std::string series = FLCollection::seriesCollectionIDForSeriesID("s1");
+    library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
+        Ref<FLCollection> c = OBManagedObject::insertNewObjectInContext<FLCollection>(context);
+        c->setValue_forKey(OBValue(series), "collectionID");
+        c->setTitle("Series");
+        c->setValue_forKey(OBValue(true), "isSeriesCollection");
+        c->setValue_forKey(OBValue("s1"), "seriesID");
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }, 30));
+    show(series);
+    Ref<THost> host = THost::make();
+    screen->setScreenHost(host.get());
+    EXPECT_EQ(screen->toolbarItemNames(), (Names{"back", "title:Series", "Library_Edit"}));
+    EXPECT_FALSE(screen->wantsTabBar());
+    screen->backButtonPressed(nullptr);
+    screen->setHidingSeriesItems(false);
+    screen->backButtonPressed(nullptr);
+    EXPECT_EQ(host->heard, (Names{"leave series", "leave series all"}));
 }

@@ -107,7 +107,8 @@ TEST_F(FLLibraryThemeTest, TheBackdropShowsOnlyBehindTheListAndTheSnapshotScrimH
     settle();
     EXPECT_FALSE(screen->topBackdropView()->isHidden());
     EXPECT_EQ(screen->wallpaperView()->topFixedGradientView()->alpha(), 0);
-    auto* shelf = dynamic_cast<VXThemdEdorahelf*>(screen->theme());
+    // Held: a theme change replaces the screen's theme object.
+    Ref<VXThemdEdorahelf> shelf(dynamic_cast<VXThemdEdorahelf*>(screen->theme()));
     ASSERT_TRUE(shelf);
     EXPECT_TRUE(sameColor(screen->wallpaperView()->scrimColor(), shelf->scrimColorList().get()));
 

@@ -6,6 +6,7 @@
 #include "platform/core/OBIndexPath.h"
 #include "platform/ui/UXTableView.h"
 #include "app/library/bookshelf/FLLibraryBookshelfViewController.h"
+#include "app/library/screen/FLLibraryScreenHost.h"
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/mediacore/views/VXTouchInsetsButton.h"
@@ -155,6 +156,35 @@ UXBarButtonItem* FLLibraryViewController::viewTypeToggleBarButtonItem() {
     return _viewTypeToggleBarButtonItem.get();
 }
 
+UXBarButtonItem* FLLibraryViewController::_backBarButtonItemTintedToSeries(bool series) {
+    if (!_backBarButtonItem) {
+        Ref<VXTouchInsetsButton> button = VXTouchInsetsButton::make({{0, 0}, {44, 44}});
+        if (Ref<UXImage> image = UXImage::imageNamed("fl_series_glyph_backchevron"))
+            button->setImage_forState(image->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate), UXControlStateNormal);
+        button->addTarget_action_forControlEvents(this, obSel("backButtonPressed:"), UXControlEventTouchUpInside);
+        obSend<void>(button.get(), OB_SEL("setAccessibilityLabel:"), localized("Library_Back"));
+        _backBarButtonItem = UXBarButtonItem::makeWithCustomView(button);
+    }
+    const GFFloat d = vxIsCompactWidth() ? 8 : 12;
+    const bool ltr = traitCollection()->layoutDirection() != UXUserInterfaceLayoutDirectionRightToLeft;
+    if (auto* button = dynamic_cast<VXTouchInsetsButton*>(_backBarButtonItem->customView())) {
+        button->setContentEdgeInsets({0, ltr ? -d : d, 0, ltr ? d : -d});
+        button->setTouchInsets({-16, -(d + 8), -16, -(d + 4)});
+        Ref<VXTheme> tint = series ? VXTheme::themeWithIdentifier("VXThemeSeries") : Ref<VXTheme>(theme());
+        if (tint) button->setTintColor(tint->tintColor());
+    }
+    return _backBarButtonItem.get();
+}
+
+void FLLibraryViewController::backButtonPressed(OBObject* sender) {
+    _seriesViewDoneButtonSelected(sender);
+    libraryBooksViewControllerResignSearch(nullptr);
+}
+
+void FLLibraryViewController::_seriesViewDoneButtonSelected(OBObject*) {
+    if (FLLibraryScreenHost* host = screenHost()) host->libraryScreen_dismissSeriesIncludingAllBooks(this, !_hidingSeriesItems);
+}
+
 UXBarButtonItem* FLLibraryViewController::collectionsBarButtonItem() {
     if (!_collectionsBarButtonItemCompact) {
         _collectionsBarButton = VXTouchInsetsButton::make();
@@ -273,9 +303,7 @@ void FLLibraryViewController::__updateSearchModeToolbarItems(bool animated) {
 void FLLibraryViewController::updateNonEditingToolbarItems_withTitle(bool series, const std::string&) {
     ++_nonEditingToolbarRebuilds;
     if (_ignoreToolbarItemUpdates || isEditing() || !_toolbar) return;
-    // The back item of a series belongs to the series screen; the grid/list toggle stands elsewhere.
-    std::vector<Ref<UXBarButtonItem>> left;
-    if (!series) left.push_back(Ref(viewTypeToggleBarButtonItem()));
+    std::vector<Ref<UXBarButtonItem>> left{Ref(series ? _backBarButtonItemTintedToSeries(true) : viewTypeToggleBarButtonItem())};
     std::vector<Ref<UXBarButtonItem>> right{
         Ref(_isLibraryProcessing && !_editLoadingIndicatorDisabled ? loadingBarButtonItem() : editBarButtonItem())};
     _toolbar->setLeftItems_rightItems_titleItem_animated(left, right, Ref(collectionsBarButtonItem()), false);
@@ -309,6 +337,7 @@ std::vector<std::string> FLLibraryViewController::toolbarItemNames() {
         if (item.get() == _doneBarButtonItem.get()) names.push_back("done");
         else if (item.get() == _loadingBarButtonItem.get()) names.push_back("loading");
         else if (item.get() == _viewTypeToggleBarButtonItem.get()) names.push_back(viewType() == 0 ? "list-view" : "grid-view");
+        else if (item.get() == _backBarButtonItem.get()) names.push_back("back");
         else if (item.get() == _collectionsBarButtonItemCompact.get() || item.get() == _appTitleBarButtonItem.get())
             names.push_back("title:" + itemName(item.get()));
         else if (item->customView() || !item->title().empty()) names.push_back(itemName(item.get()));

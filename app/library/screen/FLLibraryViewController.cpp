@@ -678,6 +678,7 @@ void FLLibraryViewController::obRegister(OBRegistry& r) {
         .exposed("deleteButtonPressed:", &C::deleteButtonPressed)
         .exposed("viewTypeToggleButtonPressed:", &C::viewTypeToggleButtonPressed)
         .exposed("collectionsButtonPressed:", &C::collectionsButtonPressed)
+        .exposed("backButtonPressed:", &C::backButtonPressed)
         .exposed("dismissedLibraryAlertController", &C::dismissedLibraryAlertController)
         .exposed("__performScheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange",
                  &C::__performScheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange)

@@ -246,6 +246,10 @@ public:
     UXBarButtonItem* deleteBarButtonItem();
     UXBarButtonItem* loadingBarButtonItem();
     UXBarButtonItem* viewTypeToggleBarButtonItem();
+    // The series' way back, tinted by the series theme.
+    UXBarButtonItem* _backBarButtonItemTintedToSeries(bool series);
+    void backButtonPressed(OBObject* sender);
+    void _seriesViewDoneButtonSelected(OBObject* sender);
     UXBarButtonItem* collectionsBarButtonItem();
     UXBarButtonItem* _theme_appTitleBarButtonItem();
     // The items on the toolbar now, left to right, with the title item's text in the middle (for tests and tools).
@@ -367,7 +371,7 @@ private:
     Ref<FLLibraryAlertController> _deleteAlertController;
     Ref<UXBarButtonItem> _deleteBarButtonItem, _doneBarButtonItem, _editBarButtonItem, _selectAllBarButtonItem,
         _deselectAllBarButtonItem, _moveBarButtonItem, _loadingBarButtonItem, _viewTypeToggleBarButtonItem,
-        _collectionsBarButtonItemCompact, _appTitleBarButtonItem;
+        _collectionsBarButtonItemCompact, _appTitleBarButtonItem, _backBarButtonItem;
     Ref<UXButton> _collectionsBarButton, _appTitleBarButton;
     Ref<FLBlurryWallpaperView> _wallpaperView;
     Ref<FLLightLevelController> _lightLevelController;
