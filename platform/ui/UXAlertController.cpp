@@ -13,13 +13,17 @@ OB_REGISTERS(UXAlertController);
 Ref<UXAlertController> UXAlertController::alertControllerWithTitle_message_preferredStyle(std::string title, std::string message,
                                                                                        UXAlertControllerStyle style) {
     Ref<UXAlertController> a = makeController<UXAlertController>();
-    a->setTitle(std::move(title));
-    a->_message = std::move(message);
-    a->_style = style;
+    a->initWithTitle_message_preferredStyle(std::move(title), std::move(message), style);
+    return a;
+}
+
+void UXAlertController::initWithTitle_message_preferredStyle(std::string title, std::string message, UXAlertControllerStyle style) {
+    setTitle(std::move(title));
+    _message = std::move(message);
+    _style = style;
     bool sheetOnTablet = style == UXAlertControllerStyleActionSheet &&
                          UXScreen::mainScreen()->traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPad;
-    a->setModalPresentationStyle(sheetOnTablet ? UXModalPresentationStylePopover : UXModalPresentationStyleOverFullScreen);
-    return a;
+    setModalPresentationStyle(sheetOnTablet ? UXModalPresentationStylePopover : UXModalPresentationStyleOverFullScreen);
 }
 
 void UXAlertController::addAction(UXAlertAction* action) {

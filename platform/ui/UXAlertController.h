@@ -55,6 +55,8 @@ public:
 
 protected:
     UXAlertController() = default;
+    // What the factory sets on a new controller; a subclass's factory runs it on its own instance.
+    void initWithTitle_message_preferredStyle(std::string title, std::string message, UXAlertControllerStyle style);
     friend class UXViewController;
 
 private:

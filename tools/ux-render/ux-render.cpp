@@ -30,7 +30,8 @@
 // out and draws its "infos" (see ux-render-canvas.h), with the edit menu or the loupe over them
 // (ux-render-canvas-editing.h). The library grid: a "VXGridView" shows "grid" covers
 // (see ux-render-grid.h); a top-level "bookshelf" shows books on the real bookshelf (see ux-render-bookshelf.h), a
-// "booklist" on the real book list and a "bookcover" the large cover view (see ux-render-booklist.h).
+// "booklist" on the real book list and a "bookcover" the large cover view (see ux-render-booklist.h), a
+// "library" the library screen around them (see ux-render-library.h).
 // The reader shell's scrubber, callout, search results, toolbar button and hairline
 // take the keys ux-render-shell.h lists, its page curls and page scroller those ux-render-pages.h lists, the annotation
 // views (highlights, margin notes, editors, menus) those of ux-render-annotations.h, a view's "glLayer" a frame drawn with GL
@@ -54,6 +55,7 @@
 #include "tools/ux-render/ux-render-annotations.h"
 #include "tools/ux-render/ux-render-booklist.h"
 #include "tools/ux-render/ux-render-bookshelf.h"
+#include "tools/ux-render/ux-render-library.h"
 #include "tools/ux-render/ux-render-appearance.h"
 #include "tools/ux-render/ux-render-share.h"
 #include "tools/ux-render/ux-render-canvas.h"
@@ -539,7 +541,11 @@ int render(ToolArguments& args) {
         }
         size_t slash = o.tree.rfind('/');
         std::string folder = slash == std::string::npos ? "." : o.tree.substr(0, slash);
-        if (isBookshelfTree(tree)) {
+        if (isLibraryScreenTree(tree)) {
+            Ref<UXViewController> vc = buildLibraryScreen(tree, folder, window.get());
+            if (!vc) return 1;
+            window->setRootViewController(vc.get());
+        } else if (isBookshelfTree(tree)) {
             Ref<UXViewController> vc = buildBookshelf(tree, folder, window.get());
             if (!vc) return 1;
             window->setRootViewController(vc.get());
@@ -558,10 +564,13 @@ int render(ToolArguments& args) {
     }
     if (root) window->addSubview(root.get());
     if (UXView* themed = root ? root.get() : window->rootViewController() ? window->rootViewController()->view() : nullptr)
-        if (!isBookshelfTree(tree) && !isBookListTree(tree) && !isBookCoverTree(tree) && !applyKitTheme(themed, tree)) return 1;
+        if (!isBookshelfTree(tree) && !isBookListTree(tree) && !isBookCoverTree(tree) && !isLibraryScreenTree(tree) &&
+            !applyKitTheme(themed, tree))
+            return 1;
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
     if (isBookshelfTree(tree)) settleBookshelf(window.get());
+    if (isLibraryScreenTree(tree)) settleLibraryScreen(window.get());
     if (isBookListTree(tree) || isBookCoverTree(tree)) settleBookList(tree, window.get());
     UXTransaction::flush();
     showReaderOverlays(window.get());
@@ -578,6 +587,7 @@ int render(ToolArguments& args) {
     }
     finishBookshelf();
     if (o.describe) std::fputs(window->recursiveDescription().c_str(), stdout);
+    if (o.describe) describeLibraryScreen();
     if (o.accessibility) {
         for (const std::string& line : UXAccessibilityDriver::makeForWindow(window.get())->describeElements())
             std::printf("%s\n", line.c_str());

@@ -32,12 +32,12 @@ bool almostEqual(GFRect a, GFRect b) {
 }
 }  // namespace
 
-void FLLibraryBookshelfViewController::prepareForTransition(OBObject*) {
+void FLLibraryBookshelfViewController::prepareForTransition(VXTransition*) {
     if (_gridView) _gridView->hideCells();
     if (_toolbar) _toolbar->setAlpha(0);
 }
 
-void FLLibraryBookshelfViewController::cleanupAfterTransition(OBObject*) {
+void FLLibraryBookshelfViewController::cleanupAfterTransition(VXTransition*) {
     if (_gridView) _gridView->showCells();
     if (_toolbar) _toolbar->setAlpha(1);
 }

@@ -218,10 +218,10 @@ GFFloat FLLibraryBookshelfViewController::seriesBottomShelfOffsetForNumCells_num
 
 bool FLLibraryBookshelfViewController::impl_prefersStatusBarHidden() { return _hideStatusBar || (isPhone() && isLandscape()); }
 
-int64_t FLLibraryBookshelfViewController::impl_preferredStatusBarStyle() {
+UXStatusBarStyle FLLibraryBookshelfViewController::impl_preferredStatusBarStyle() {
     Ref<VXTheme> theme = isSeriesCollection() ? VXTheme::themeWithIdentifier(kVXThemeIdentifierSeriesTheme) : Ref<VXTheme>(this->theme());
     Ref<VXThemdEdorahelf> shelf = obCast<VXThemdEdorahelf>(theme);
-    return shelf ? shelf->statusBarStyle() : 0;
+    return shelf ? UXStatusBarStyle(shelf->statusBarStyle()) : UXStatusBarStyleDefault;
 }
 
 std::vector<Ref<UXView>> FLLibraryBookshelfViewController::bookOpenTransitionContentViews() {

@@ -25,6 +25,7 @@ class UXLayer;
 class UXPreviewingContext;
 class VXGridView;
 class VXGridViewCell;
+class VXTransition;
 class VXToolbar;
 
 class FLLibraryBookshelfViewController : public FLLibraryBooksViewController,
@@ -145,8 +146,8 @@ public:
     void textFieldShouldReturn(UXView* field);
 
     // --- Covers on screen and peek (FLLibraryBookshelfViewController+CoverHooks.cpp) -----------------------
-    void prepareForTransition(OBObject* transition);
-    void cleanupAfterTransition(OBObject* transition);
+    void prepareForTransition(VXTransition* transition);
+    void cleanupAfterTransition(VXTransition* transition);
     UXLayer* backgroundLayerForStoreTransition();
     UXLayer* contentLayerForStoreTransition();
     std::vector<Ref<VXCollectionChangeParameters>> impl_collectionChangeParametersForObjects(const std::vector<Ref<FLLibraryAsset>>& books);
@@ -196,7 +197,7 @@ private:
     void impl_setEmptySpot_forObject(bool empty, FLLibraryAsset* book);
     void impl_resetSpotForObject(FLLibraryAsset* book);
     void impl_scrollViewDidScroll(UXScrollView* scrollView);
-    int64_t impl_preferredStatusBarStyle();
+    UXStatusBarStyle impl_preferredStatusBarStyle();
     bool impl_prefersStatusBarHidden();
     GFRect impl_frameEnvironmentBounds();
 

@@ -39,13 +39,6 @@ namespace {
 constexpr std::string_view kSeriesThemeIdentifier = "VXThemeSeries";
 constexpr std::string_view kMinifiedPresentersUpdated = "FLMnifiedPresentersUpdatedNotification";
 
-// The purchase-history source answers whether all purchases show; without it, its user default does.
-bool isShowPurchasesEnabled() {
-    if (OBClass* source = obClassNamed("FLLibraryDataSourceTolano"))
-        if (obRespondsToSelector(source, OB_SEL("isShowPurchasesEnabled"))) return obSend<bool>(source, OB_SEL("isShowPurchasesEnabled"));
-    return OBUserDefaults::standardUserDefaults()->boolForKey("FLShowAllPurchases");
-}
-
 std::string localized(std::string_view key, std::string_view english) {
     return OBBundle::mainBundle()->localizedStringForKey(key, english);
 }
@@ -95,6 +88,12 @@ void FLLibraryBooksViewController::initWithCollectionID_library(const std::strin
     _dataSource->setHideUnownedItems(true);
     _dataSource->setShowAllPurchases(isShowPurchasesEnabled());
     _dataSource->setDelegate(this);
+}
+
+bool FLLibraryBooksViewController::isShowPurchasesEnabled() {
+    if (OBClass* source = obClassNamed("FLLibraryDataSourceTolano"))
+        if (obRespondsToSelector(source, OB_SEL("isShowPurchasesEnabled"))) return obSend<bool>(source, OB_SEL("isShowPurchasesEnabled"));
+    return OBUserDefaults::standardUserDefaults()->boolForKey("FLShowAllPurchases");
 }
 
 int64_t FLLibraryBooksViewController::type() { return obSend<int64_t>(this, OB_SEL("type")); }
@@ -525,7 +524,9 @@ void FLLibraryBooksViewController::impl_viewDidLayoutSubviews() {
     updateSearchViewFramesResettingOffset(false);
 }
 
-int64_t FLLibraryBooksViewController::impl_preferredStatusBarStyle() { return theme() ? theme()->statusBarStyle() : 0; }
+UXStatusBarStyle FLLibraryBooksViewController::impl_preferredStatusBarStyle() {
+    return theme() ? UXStatusBarStyle(theme()->statusBarStyle()) : UXStatusBarStyleDefault;
+}
 
 // --- The lookup category ----------------------------------------------------------------------------------------------------------
 

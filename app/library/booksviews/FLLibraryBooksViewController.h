@@ -41,6 +41,8 @@ public:
     static Ref<FLLibraryBooksViewController> booksViewControllerWithType_collectionID_library(int64_t type,
                                                                                              const std::string& collectionID,
                                                                                              FLLibrary* library);
+    // The purchase-history source answers whether all purchases show; without it, its user default does.
+    static bool isShowPurchasesEnabled();
     // The designated initializer, run on a subclass made by its factory.
     void initWithCollectionID_library(const std::string& collectionID, FLLibrary* library);
     ~FLLibraryBooksViewController() override;
@@ -160,7 +162,7 @@ protected:
     void impl_viewDidDisappear(bool animated);
     void impl_viewDidLayoutSubviews();
     void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
-    int64_t impl_preferredStatusBarStyle();
+    UXStatusBarStyle impl_preferredStatusBarStyle();
     void impl_repopulateDisplayAnimated(bool animated);
     int64_t impl_type() { return -1; }
     GFFloat impl_embeddedHeaderHeight();

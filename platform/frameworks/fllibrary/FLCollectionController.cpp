@@ -172,6 +172,25 @@ void FLCollectionController::moveAssetIDs_fromCollectionID_toCollectionID_comple
     if (completion) completion();
 }
 
+void FLCollectionController::moveAssetsToDefaultCollections_completion(const std::vector<std::string>& assetIDs,
+                                                                       std::function<void(bool, Ref<OBError>)> completion) {
+    if (!_library.lock()) {
+        if (completion) completion(false, OBError::make("FLLibraryErrorDomain", -1, "the library is gone"));
+        return;
+    }
+    const std::set<std::string> leaving(assetIDs.begin(), assetIDs.end());
+    change([&](OBManagedObjectContext* context) {
+        for (const Ref<FLCollection>& c : FLCollectionProvider::collectionsMatching(context, "", {})) {
+            if (c->isDefaultCollection() || c->isSeriesCollection()) continue;
+            std::vector<std::string> kept = c->assetIDs();
+            if (std::erase_if(kept, [&](const std::string& id) { return leaving.count(id) > 0; }) == 0) continue;
+            c->setAssetIDs(kept);
+            c->setValue_forKey(OBDate::now(), "lastModification");
+        }
+    });
+    if (completion) completion(true, nullptr);
+}
+
 void FLCollectionController::deleteCollectionWithCollectionID(const std::string& collectionID) {
     change([&](OBManagedObjectContext* context) {
         Ref<FLCollection> c = FLCollectionProvider::collectionWithCollectionID_inManagedObjectContext(collectionID, context);

@@ -37,6 +37,10 @@ public:
     void moveAssetIDs_fromCollectionID_toCollectionID_completion(const std::vector<std::string>& assetIDs,
                                                                  const std::string& from, const std::string& to,
                                                                  std::function<void()> completion);
+    // The books leave every collection of the user's (they stay in the default ones, which hold books by
+    // kind), in one save; the completion hears whether it was made.
+    void moveAssetsToDefaultCollections_completion(const std::vector<std::string>& assetIDs,
+                                                   std::function<void(bool, Ref<OBError>)> completion);
     // Marked deleted (sync carries the deletion), its books kept in the library.
     void deleteCollectionWithCollectionID(const std::string& collectionID);
     void resetCollections();

@@ -4,11 +4,14 @@
 #include "FLCollectionProvider.h"
 #include "FLLibrary.h"
 
+#include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -86,4 +89,27 @@ TEST(FLCollectionController, CollectionsFromOutsideOfTheWrongKindAreSkipped) {
     EXPECT_EQ(ok->assetIDs(), (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(ok->deletedFlag().boolValue());
     EXPECT_EQ(library->collectionProvider()->allBooksCollection()->title(), "All Books");
+}
+
+TEST(FLCollectionController, MovingToTheDefaultCollectionsTakesBooksOutOfEveryUserCollectionAtOnce) {
+    OBTemporaryDeviceRoot root;
+    Ref<FLLibrary> library = openLibrary(root.path() + "/a.sqlite");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }));
+    FLCollectionController* controller = library->collectionController();
+    const std::string poems = controller->insertNewCollectionWithCollectionID_title("poems", "Poems");
+    const std::string plays = controller->insertNewCollectionWithCollectionID_title("plays", "Plays");
+    controller->addAssetIDs_toCollectionID({"1", "2", "3"}, poems);
+    controller->addAssetIDs_toCollectionID({"2", "4"}, plays);
+    int heard = 0;
+    controller->moveAssetsToDefaultCollections_completion({"2", "3"}, [&](bool ok, Ref<OBError> error) {
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(error);
+        ++heard;
+    });
+    EXPECT_EQ(heard, 1);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }));
+    std::map<std::string, std::vector<std::string>> byID;
+    for (const auto& c : library->collectionProvider()->userCollectionsOnMainQueueWithError(nullptr)) byID[c->collectionID()] = c->assetIDs();
+    EXPECT_EQ(byID[poems], (std::vector<std::string>{"1"}));
+    EXPECT_EQ(byID[plays], (std::vector<std::string>{"4"}));
 }

@@ -70,12 +70,13 @@ int64_t FLLibraryAssetStatusController::uploadStatus() {
 }
 
 int64_t FLLibraryAssetStatusController::computeUploadStatus() const {
-    bool uploading = false, waiting = false;
+    bool uploading = false, waiting = false, uploaded = false;
     for (const auto& [id, status] : _statuses) {
         uploading = uploading || status->state() == kUploading;
         waiting = waiting || status->state() == kNotUploaded;
+        uploaded = uploaded || status->state() == kUploaded;
     }
-    return uploading ? 1 : waiting ? 2 : 0;
+    return uploading ? 1 : waiting ? 2 : uploaded ? 3 : 0;
 }
 
 void FLLibraryAssetStatusController::removeCompletedUploads() {

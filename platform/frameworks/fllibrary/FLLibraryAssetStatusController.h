@@ -2,7 +2,7 @@
 // The books' upload states, which the cloud documents controller feeds and
 // the library screens show. `uploadStatus` (observable) sums them up:
 // 0 nothing uploading, 1 uploading, 2 waiting (some not uploaded yet and
-// none uploading).
+// none uploading), 3 every upload finished (uploaded ones still listed).
 
 #include "platform/core/OBObject.h"
 

@@ -16,7 +16,7 @@ TEST(FLLibraryAssetStatusController, UploadStatusAndFilteredObserversFollowTheSt
         [](FLLibraryAssetStatus* s) { return s->state() == 9 || s->state() == 11; },
         [&](const std::set<std::string>& added, const std::set<std::string>& removed) { heard.emplace_back(added, removed); });
     struct Step { const char* id; int64_t state; int64_t uploadStatus; size_t heardAfter; };
-    const Step steps[] = {{"a", 10, 2, 0}, {"a", 9, 1, 1}, {"b", 10, 1, 1}, {"a", 11, 2, 1}, {"b", 3, 0, 1}};
+    const Step steps[] = {{"a", 10, 2, 0}, {"a", 9, 1, 1}, {"b", 10, 1, 1}, {"a", 11, 2, 1}, {"b", 3, 3, 1}};
     for (const auto& s : steps) {
         controller->setStatus(FLLibraryAssetStatus::makeWithAssetID_state(s.id, s.state).get());
         EXPECT_EQ(controller->uploadStatus(), s.uploadStatus) << s.id << s.state;
@@ -26,6 +26,7 @@ TEST(FLLibraryAssetStatusController, UploadStatusAndFilteredObserversFollowTheSt
     EXPECT_TRUE(controller->hasUploads());
     controller->removeCompletedUploads();
     EXPECT_FALSE(controller->statusForAssetID("a"));
+    EXPECT_EQ(controller->uploadStatus(), 0);
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[1].second, std::set<std::string>{"a"});
     token = nullptr;  // the observer ends with its token

@@ -1,0 +1,380 @@
+#pragma once
+// The library tab's root screen. It shows one collection at a time through a
+// child books view (the cover grid or the list) held in a transitioning
+// container, and owns what stands around that view: the top toolbar and its
+// backdrop, the night-darkening layer, the editing state, and the stored view
+// type and collection that the next launch opens on. The screen answers its
+// books view as the books-view delegate; where an answer belongs to a part of
+// the screen not built here it is neutral (see the module's README).
+
+#include "app/library/booksviews/FLLibraryBooksViewControllerDelegate.h"
+#include "app/library/screen/FLLibraryAlertController.h"
+#include "app/library/screen/FLLibraryConfiguration.h"
+#include "app/mediacore/configuration/VXConfigurationHosting.h"
+#include "app/reader/shell/base/FLViewController.h"
+#include "app/reader/shell/services/FLLightLevelController.h"
+#include "app/shell/flow/FLBlurryWallpaperView.h"
+#include "app/shell/flow/FLTransitioningViewControllerDelegate.h"
+#include "platform/frameworks/vxcommoncore/VXManagedObjectIDMonitorObserver.h"
+#include "platform/ui/UXSegmentedControl.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BEHairlineDividerView;
+class FLBlurryWallpaperView;
+class FLCollection;
+class FLLibraryAlertController;
+class FLLibrary;
+class FLLibraryAsset;
+class FLLibraryScreenHost;
+class FLLibraryBooksViewController;
+class FLTransitioningViewController;
+class OBNotification;
+class UXAlertController;
+class UXBackdropView;
+class UXBarButtonItem;
+class UXButton;
+class UXColor;
+class UXSegmentedControl;
+class UXTabBarItem;
+class UXTraitCollection;
+class VXManagedObjectIDMonitor;
+class VXManagedObjectIDMonitorChanges;
+class VXPassthroughView;
+class VXToolbar;
+class VXViewControllerTransition;
+
+inline constexpr std::string_view FLLibraryViewControllerBookViewTypeKey = "FLLibraryViewControllerBookViewTypeKey";
+inline constexpr std::string_view FLLibraryViewControllerCurrentCollectionKey = "FLLibraryViewControllerCurrentCollectionKey.12162014";
+inline constexpr std::string_view FLLibraryViewControllerEarlierCollectionKey = "FLLibraryViewControllerCurrentCollectionKey.09282010";
+// The collection name an older build stored for all books.
+inline constexpr std::string_view FLLibraryViewControllerStoredAllBooks = "Folians_All_Books";
+// Posted by the library framework when collections were added, renamed or removed.
+inline constexpr std::string_view FLCollectionsDidChangeNotification = "FLCollectionsDidChangeNotification";
+inline constexpr std::string_view FLApplicationWillTakeSnapshot = "FLApplicationWillTakeSnapshot";
+
+// What a delete does, as a bit set.
+enum FLLibraryDeleteOptions : uint64_t {
+    FLLibraryDeleteOptionRemoveFromCollection = 1,
+    FLLibraryDeleteOptionDelete = 2,
+    FLLibraryDeleteOptionExhaustive = 4,
+};
+
+// How the books view is swapped for a new one.
+enum class FLLibrarySwap { CrossFade, SlideFromLeft, SlideFromRight, HardCut };
+
+class FLLibraryViewController : public FLViewController,
+                                public FLTransitioningViewControllerDelegate,
+                                public FLLibraryBooksViewControllerDelegate,
+                                public VXConfigurationHosting,
+                                public VXManagedObjectIDMonitorObserver {
+public:
+    static constexpr uint64_t kAllOrientationsMask = 30;
+
+    FLLibraryViewController() = default;
+    ~FLLibraryViewController() override;
+
+    // --- Creation ------------------------------------------------------------------------------------
+    // The designated initializer; a subclass's factory runs it on its own instance.
+    static Ref<FLLibraryViewController> initWithCollectionID_library_viewType(const std::string& collectionID, FLLibrary* library,
+                                                                             int64_t viewType);
+    // An empty collection opens the last used one, in the stored view type.
+    static Ref<FLLibraryViewController> initWithCollectionID_library(const std::string& collectionID, FLLibrary* library);
+    // The tab's item: the default library, the last used collection.
+    static Ref<FLLibraryViewController> initWithTabBarItem(UXTabBarItem* item);
+    void initInstanceWithCollectionID_library_viewType(const std::string& collectionID, FLLibrary* library, int64_t viewType);
+
+    // --- Stored choices ------------------------------------------------------------------------------------
+    // The stored view type, 2 and 3 read as 0 and 1 (an older build's values).
+    static int64_t defaultViewType();
+    static void setLastUsedCollection(FLCollection* collection);
+    // Reads, and migrates once from the older key; a series collection opens all books instead.
+    std::string lastUsedCollectionID();
+    // Registers the view type's default 0 (once, for this class only).
+    static void registerDefaults();
+
+    // --- What others read -------------------------------------------------------------------------------
+    int64_t viewType();
+    FLLibraryBooksViewController* topViewController() const;
+    FLCollection* currentCollection() const;
+    FLLibrary* mainLibrary() const;
+    FLLibraryConfiguration* configuration();
+    std::vector<Ref<VXConfiguration>> configurations() const override;
+    FLTransitioningViewController* transitionViewController() const noexcept { return _transitionViewController.get(); }
+    VXToolbar* toolbar() const noexcept { return _toolbar.get(); }
+    UXBackdropView* topBackdropView() const noexcept { return _topBackdropView.get(); }
+    UXView* contentView() const noexcept { return _contentView.get(); }
+    VXPassthroughView* nightDarkenView() const;
+    BEHairlineDividerView* toolbarSeparatorLineView() const noexcept { return _toolbarSeparatorLineView.get(); }
+    GFFloat bottomOfToolbar() const noexcept { return _bottomOfToolbar; }
+    bool hidingSeriesItems() override { return _hidingSeriesItems; }
+    void setHidingSeriesItems(bool hiding);
+    const OBDictionary& seriesPrices() const noexcept { return _seriesPrices; }
+    void setSeriesPrices(OBDictionary prices) { _seriesPrices = std::move(prices); }
+    bool isStoreAllowed() const noexcept { return _isStoreAllowed; }
+    bool isSearching() const noexcept { return _isSearching; }
+    const std::string& embeddedHeaderSearchText() const noexcept { return _embeddedHeaderSearchText; }
+    int32_t currentPopoverIdentifier() const noexcept { return _currentPopoverIdentifier; }
+    bool wantsTabBar();
+    bool wallpaperStyleWantsTransparentLightEffect() const { return true; }
+    // The book-open animation's questions: a source for a library asset (none for another object).
+    Ref<OBObject> coverAnimationHostSourceForItem(OBObject* item);
+    void coverAnimationHostScrollToMakeVisible(OBObject* source);
+    bool coverAnimationHostIsFullyVisible(OBObject* source);
+    // Opens a local book through the host; a failed open gives the cover its spot back.
+    void tryOpenBook(FLLibraryAsset* asset);
+    // The app around the screen; the nearest controller above that adopts it, unless one was given.
+    FLLibraryScreenHost* screenHost() const;
+    void setScreenHost(OBObject* host) { _screenHost = Weak<OBObject>(host); }
+    bool shouldShowEditingControls();
+    // Whether the store may show: asked of the main flow when the app has one, else yes.
+    bool _canShowStore();
+    // 3 (top attached) for the main toolbar, and for the header toolbar while searching; 0 otherwise.
+    int64_t positionForBar(OBObject* bar);
+
+    // --- The books view ---------------------------------------------------------------------------------
+    // A new books view of the type for the collection, shown through the container.
+    void showBooksViewWithType_collectionID_swap(int64_t type, const std::string& collectionID, FLLibrarySwap swap);
+    void transitionController_willTransitionFromViewController_toViewController(FLTransitioningViewController*,
+                                                                               UXViewController* from, UXViewController* to) override;
+
+    // --- Theme, wallpaper and backdrop -----------------------------------------------------------------------
+    // The night bookshelf in low light with automatic night mode on, else the day one.
+    std::string _themeIdentifierForBookshelf();
+    // A series collection takes the series theme; a change (or force) applies the theme.
+    void _updateCurrentThemeAnimated_force_updateScrim(bool animated, bool force, bool updateScrim);
+    void _applyCurrentThemeAnimated_updateScrim(bool animated, bool updateScrim);
+    void _theme_setupWallpaperImage();
+    Ref<UXColor> _scrimColor();
+    void _theme_updateScrimColor();
+    void _theme_updateToolbarBarTintColor();
+    void _theme_updateToolbarBarTintColorForSeries(bool series);
+    void _updateBackdropViewSettingsWithTheme(VXTheme* theme);
+    void willTakeSnapshot();
+    void applicationDidBecomeActive();
+    FLBlurryWallpaperView* wallpaperView() const noexcept { return _wallpaperView.get(); }
+    // The ambient-light monitor the screen follows: the shared one unless another is given (before it appears).
+    FLLightLevelController* lightLevelController() const;
+    void setLightLevelController(FLLightLevelController* controller);
+    bool snapshotTaken() const noexcept { return _snapshotTaken; }
+    uint64_t statusBarUpdates() const noexcept { return _statusBarUpdates; }
+
+    // --- Layout ---------------------------------------------------------------------------------------------
+    GFFloat _statusBarHeight();
+    void _updateToolbarFrame();
+    void _updateBackdropFrame();
+    void _theme_updateFrames();
+    // Traits and sizes: the configuration is invalidated and the theme, frames and items follow.
+    void impl_traitCollectionDidChange(UXTraitCollection* previous);
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
+
+    // --- Observed changes -------------------------------------------------------------------------------------
+    void libraryProcessingDidChange();
+    void uploadStatusDidChange(int64_t status);
+    void reachabilityDidChange();
+    // After a save of collection records: a deleted current collection gives way to all books.
+    void _updateForLibraryLoadChange();
+    void managedObjectBackgroundMonitor_didSaveNotify(VXManagedObjectIDMonitor*, VXManagedObjectIDMonitorChanges*) override;
+    // Toolbar rebuilds the toolbar's own part of the screen hooks (counted for tests until that part lands).
+    void _updateNonEditingToolbarItems();
+    uint64_t nonEditingToolbarRebuilds() const noexcept { return _nonEditingToolbarRebuilds; }
+
+    // --- Editing and overlays ---------------------------------------------------------------------------------
+    void hideOverlayViewController(OBObject* sender);
+    void clearBookEditingSet();
+    bool isBookSelected(FLLibraryAsset* asset) const;
+    const std::set<Ref<FLLibraryAsset>>& bookEditingSet() const noexcept { return _bookEditingSet; }
+    uint64_t countOfBooksSelected() const noexcept { return _countOfBooksSelected; }
+
+    // --- Sort modes and the grid/list switch ----------------------------------------------------------------
+    bool showingAllBooks();
+    // The four segment titles, in sort-type order.
+    std::vector<std::string> _sortControlItemsForListViewController(FLLibraryBooksViewController* list);
+    // The library asset's sort key of a sort type; empty for another type.
+    std::string libraryBooksViewController_sortKeyForSortType(FLLibraryBooksViewController* list, int64_t sortType);
+    // Filled for the list each time it asks; made once.
+    UXSegmentedControl* sortSegmentedControlForList(FLLibraryBooksViewController* list);
+    UXSegmentedControl* sortSegmentedControl() const noexcept { return _sortSegmentedControl.get(); }
+    UXSegmentedControl* viewTypeSwitch() const noexcept { return _viewTypeSwitch.get(); }
+    void setViewTypeSwitch(UXSegmentedControl* control);
+    void _theme_updateSegmentedControl();
+    void viewTypeToggleButtonPressed(OBObject* sender);
+    void _updateViewTypeSwitch();
+
+    // --- Selection and edit mode ----------------------------------------------------------------------------
+    void toggleBookEditing(FLLibraryAsset* asset) { toggleBookEditing_updateToolbar(asset, true); }
+    void toggleBookEditing_updateToolbar(FLLibraryAsset* asset, bool updateToolbar);
+    bool _bookIsSelectable(FLLibraryAsset* asset);
+    std::vector<Ref<FLLibraryAsset>> _allSelectableBooks();
+    bool isEveryBookSelected();
+    // The selected books that can move: neither series items nor series containers; empty when none is selected.
+    std::set<Ref<FLLibraryAsset>> _bookMovingSubset();
+    bool _bookIsDeletable(FLLibraryAsset* asset);
+    std::set<Ref<FLLibraryAsset>> bookDeletingSubset();
+    bool anyBooksDeletable();
+    void editButtonPressed(OBObject* sender);
+    void doneButtonPressed(OBObject* sender);
+    void selectAllButtonPressed(OBObject* sender);
+    void deselectAllButtonPressed(OBObject* sender);
+    // Refreshes the toolbar's items for the mode the screen is in.
+    void _theme_updateToolbarItems(bool animated);
+    uint64_t toolbarRefreshes() const noexcept { return _toolbarRefreshes; }
+
+    // --- Toolbar items and titles ----------------------------------------------------------------------------
+    void _updateToolbarItems_updateSeriesView(bool animated, bool updateSeriesView);
+    void _collectionDidModifyAnimated(bool animated);
+    void __updateEditingToolbarItems(bool animated);
+    void __updateSearchModeToolbarItems(bool animated);
+    void updateNonEditingToolbarItems_withTitle(bool series, const std::string& title);
+    void __scheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange();
+    void __performScheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange();
+    std::string _editModeTitleBarText();
+    std::string _titleBarTextForCollection(FLCollection* collection);
+    std::string appTitleText();
+    // Title colours of a text button: the colour, at 30 % when highlighted, its disabled shade when disabled.
+    static void _setupButton_toHaveTintColor(UXButton* button, UXColor* color);
+    static Ref<UXColor> _disabledColorForTintColor(UXColor* color);
+    UXBarButtonItem* doneBarButtonItem();
+    UXBarButtonItem* editBarButtonItem();
+    UXBarButtonItem* selectAllBarButtonItem();
+    UXBarButtonItem* deselectAllBarButtonItem();
+    UXBarButtonItem* moveBarButtonItem();
+    UXBarButtonItem* deleteBarButtonItem();
+    UXBarButtonItem* loadingBarButtonItem();
+    UXBarButtonItem* viewTypeToggleBarButtonItem();
+    // The series' way back, tinted by the series theme.
+    UXBarButtonItem* _backBarButtonItemTintedToSeries(bool series);
+    void backButtonPressed(OBObject* sender);
+    void _seriesViewDoneButtonSelected(OBObject* sender);
+    UXBarButtonItem* collectionsBarButtonItem();
+    UXBarButtonItem* _theme_appTitleBarButtonItem();
+    // The items on the toolbar now, left to right, with the title item's text in the middle (for tests and tools).
+    std::vector<std::string> toolbarItemNames();
+    void moveButtonPressed(OBObject* sender);
+    void collectionsButtonPressed(OBObject* sender);
+
+    // --- The delete decision ------------------------------------------------------------------------------
+    // Main thread only. With warn, a sheet of the actions that make sense; without, the local copies go.
+    void deletdEdora_warningActionSheet_completion(const std::set<Ref<FLLibraryAsset>>& assets, bool warn,
+                                                   std::function<void(bool)> completion);
+    void deleteButtonPressed(OBObject* sender);
+    void p_clearDeleteAlertController();
+    void p_dismissDeleteAlertController(bool animated);
+    void dismissedLibraryAlertController();
+    FLLibraryAlertController* deleteAlertController() const noexcept { return _deleteAlertController.get(); }
+    bool ubiquityDeleteWarningShown() const noexcept { return _ubiquityDeleteWarningShown; }
+    // How many of the store books are in the purchase history (the largest 64-bit value: not known).
+    // The purchase-history client sets it; until then the account's own books count.
+    static std::function<int64_t(const std::set<std::string>&)>& purchaseHistoryCountForStoreIDs();
+    static std::string deleteMessageDefaultText(const std::string& key);
+
+    // --- The books view's questions (FLLibraryBooksViewControllerDelegate) ----------------------------------
+    using V = FLLibraryBooksViewController;
+    bool libraryBooksViewController_didSelectObject_modalViewControllerDismissalCompletion(V*, FLLibraryAsset*,
+                                                                                          std::function<void()>) override;
+    bool libraryBooksViewController_canDeleteObject(V*, FLLibraryAsset*) override;
+    bool libraryBooksViewController_isObjectSelected(V*, FLLibraryAsset* asset) override { return isBookSelected(asset); }
+    void libraryBooksViewController_toolbarWillAppear(V*, UXToolbar*) override;
+    void libraryBooksViewController_layoutToolbar(V*, UXToolbar*) override { _theme_updateSegmentedControl(); }
+    GFFloat topLayoutGuideForLibraryBooksViewController(V* books) override {
+        return topLayoutGuideForLibraryBooksViewController_forSearchBar(books, false);
+    }
+    GFFloat topLayoutGuideForLibraryBooksViewController_forSearchBar(V* books, bool forSearchBar) override;
+    GFFloat bottomOfToolbarForLibraryBooksViewController(V*) override { return _bottomOfToolbar; }
+    void showToolbarSeparatorLineForlibraryBooksViewController_show(V*, bool show) override;
+    GFFloat embeddedHeaderHeightForLibraryBooksViewController(V*) override { return 0; }
+    GFFloat embeddedHeaderDistanceUnfurledForLibraryBooksViewController(V*) override { return 0; }
+    void libraryBooksViewController_unfurlEmbeddedHeader(V* books, GFFloat distance) override;
+    void libraryBooksViewController_didShowEmbeddedHeader(V*, bool) override {}
+    bool libraryBooksViewControllerIsDisablingMoving(V*) override;
+    void libraryBooksViewControllerResignSearch(V*) override {}
+    UXView* toolbarControlForBooksViewController_forSeries(V* books, bool series) override;
+    void libraryBooksViewControllerSeriesTitleNeedsUpdate(V* books) override;
+    GFRect mainToolbarFrameForBooksViewController(V*) override;
+    bool searchBarPushedUpForBooksViewController(V*) override { return _searchBarPushedUp; }
+    std::string searchTextForLibraryBooksViewController(V*) override { return _embeddedHeaderSearchText; }
+    void libraryBooksViewController_deletdEdora_warnUser(V*, const std::vector<Ref<FLLibraryAsset>>& assets, bool warn) override;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    // Plain "init" is refused: the screen needs its collection and library.
+    [[noreturn]] static void impl_plainInit(OBObject* self);
+    void impl_loadView();
+    void impl_viewDidLoad();
+    void impl_viewWillAppear(bool animated);
+    void impl_viewDidAppear(bool animated);
+    void impl_viewWillDisappear(bool animated);
+    void impl_viewDidDisappear(bool animated);
+    void impl_viewWillLayoutSubviews();
+    void impl_viewDidLayoutSubviews();
+    void impl_setEditing(bool editing, bool animated);
+    uint64_t impl_supportedInterfaceOrientations();
+    bool impl_prefersStatusBarHidden();
+    UXStatusBarStyle impl_preferredStatusBarStyle();
+    bool impl_hidesBottomBarWhenPushed() { return !_canShowStore(); }
+    void startObserving();
+    void stopObserving();
+    void _setDoneLaunching();
+    // Runs on the main queue, holding the screen until it runs.
+    void onMain(std::function<void(FLLibraryViewController*)> work);
+    Ref<FLLibraryBooksViewController> makeBooksView(int64_t type, const std::string& collectionID);
+    void addToolbarAttachmentOf(FLLibraryBooksViewController* books);
+    void presentDeleteAlertController(FLLibraryAlertController* sheet);
+    void chooseDeleteOptions(const std::set<Ref<FLLibraryAsset>>& assets, uint64_t options, bool warnBeforeEverywhere,
+                             const std::shared_ptr<std::function<void(bool)>>& holder);
+    void performDeleteOptions(const std::set<Ref<FLLibraryAsset>>& assets, uint64_t options);
+    // Alerts of the screen go up from it (the application delegate's presenter is not built).
+    void presentAlertController(UXAlertController* alert);
+    void presentWhenFree(UXViewController* controller);
+    bool vxIsCompactWidth();
+    UXView* toolbarAttachmentView() const;
+
+    bool _hidingSeriesItems = false;
+    bool _isStoreAllowed = true;
+    bool _isSearching = false;
+    bool _searchBarPushedUp = false;
+    bool _ignoreToolbarItemUpdates = false;
+    bool _snapshotTaken = false;
+    bool _processingTraitCollection = false;
+    bool _ubiquityDeleteWarningShown = false;
+    bool _addedLightLevelObserver = false;
+    bool _editLoadingIndicatorDisabled = false;
+    bool _isLibraryProcessing = false;
+    int32_t _currentPopoverIdentifier = 0;
+    Weak<FLLibrary> _mainLibrary;
+    Ref<VXToolbar> _toolbar;
+    Ref<UXView> _contentView;
+    Ref<UXBackdropView> _topBackdropView;
+    Weak<VXPassthroughView> _nightDarkenView;
+    OBDictionary _seriesPrices;
+    std::set<Ref<FLLibraryAsset>> _bookEditingSet;
+    Ref<VXManagedObjectIDMonitor> _collectionsMonitor;
+    uint64_t _countOfBooksSelected = 0;
+    Ref<BEHairlineDividerView> _toolbarSeparatorLineView;
+    GFFloat _topBackdropEmbeddedHeaderAdditionalHeight = 0;
+    GFFloat _bottomOfToolbar = 0;
+    Ref<FLTransitioningViewController> _transitionViewController;
+    Ref<FLLibraryConfiguration> _configuration;
+    std::string _embeddedHeaderSearchText;
+    std::vector<Ref<OBObject>> _observers;
+    Ref<OBObject> _lightLevelToken;
+    uint64_t _nonEditingToolbarRebuilds = 0;
+    uint64_t _toolbarRefreshes = 0;
+    Ref<UXSegmentedControl> _sortSegmentedControl;
+    Ref<UXSegmentedControl> _viewTypeSwitch;
+    Ref<UXSegmentedControl> _seriesSegmentedControl;
+    Ref<FLLibraryAlertController> _deleteAlertController;
+    Ref<UXBarButtonItem> _deleteBarButtonItem, _doneBarButtonItem, _editBarButtonItem, _selectAllBarButtonItem,
+        _deselectAllBarButtonItem, _moveBarButtonItem, _loadingBarButtonItem, _viewTypeToggleBarButtonItem,
+        _collectionsBarButtonItemCompact, _appTitleBarButtonItem, _backBarButtonItem;
+    Ref<UXButton> _collectionsBarButton, _appTitleBarButton;
+    Ref<FLBlurryWallpaperView> _wallpaperView;
+    Ref<FLLightLevelController> _lightLevelController;
+    Weak<OBObject> _screenHost;
+    uint64_t _statusBarUpdates = 0;
+};

@@ -1,0 +1,102 @@
+#include "tools/ux-render/ux-render-library.h"
+
+#include "app/library/booksviews/FLLibraryBooksViewController.h"
+#include "app/library/screen/FLLibraryViewController.h"
+#include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/shell/services/FLLightLevelController.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/system/PSAmbientLightSensor.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/core/OBValue.h"
+#include "platform/frameworks/fllibrary/FLCollection.h"
+#include "platform/ui/UXWindow.h"
+#include "tools/ux-render/ux-render-bookshelf.h"
+
+#include <cstdio>
+
+namespace {
+Ref<FLLibraryViewController>& currentScreen() {
+    static auto* screen = new Ref<FLLibraryViewController>();
+    return *screen;
+}
+std::string& currentMode() {
+    static auto* mode = new std::string();
+    return *mode;
+}
+// The light sensor of a low-light tree, read once the screen follows it.
+std::shared_ptr<PSAmbientLightTestFeed>& lowLight() {
+    static auto* feed = new std::shared_ptr<PSAmbientLightTestFeed>();
+    return *feed;
+}
+}  // namespace
+
+bool isLibraryScreenTree(const OBValue& tree) { return tree.isDictionary() && tree["library"].isArray(); }
+
+Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string& folder, UXWindow* window) {
+    const std::string kind = tree["viewType"].isString() ? tree["viewType"].string() : "grid";
+    if (kind != "grid" && kind != "list") {
+        std::fprintf(stderr, "ux-render: unknown viewType \"%s\" (grid or list)\n", kind.c_str());
+        return nullptr;
+    }
+    const std::string mode = tree["libraryMode"].isString() ? tree["libraryMode"].string() : "browse";
+    if (mode != "browse" && mode != "edit" && mode != "series") {
+        std::fprintf(stderr, "ux-render: unknown libraryMode \"%s\" (browse, edit or series)\n", mode.c_str());
+        return nullptr;
+    }
+    if (mode == "series" && !tree["series"].isDictionary()) {
+        std::fprintf(stderr, "ux-render: a series mode needs the tree's \"series\"\n");
+        return nullptr;
+    }
+    // The books go into a library as the bookshelf's tree puts them there; the screen shows that library.
+    OBDictionary shelfTree{{"bookshelf", tree["library"]}};
+    if (tree["theme"].isString()) shelfTree.set("theme", tree["theme"]);
+    if (mode == "series") shelfTree.set("series", tree["series"]);
+    Ref<UXViewController> shelf = buildBookshelf(OBValue(shelfTree), folder, window);
+    auto* books = dynamic_cast<FLLibraryBooksViewController*>(shelf.get());
+    FLLibrary* library = books ? books->mainLibrary() : nullptr;
+    if (!library) return nullptr;
+    // Every book the tree names shows, the store's offers and the cloud's books too.
+    OBUserDefaults::standardUserDefaults()->setBool(true, "FLShowAllPurchases");
+    const std::string collection = mode == "series" ? FLCollection::seriesCollectionIDForSeriesID("ux-render-series")
+                                                    : std::string(kFLCollectionDefaultAll);
+    Ref<FLLibraryViewController> screen =
+        FLLibraryViewController::initWithCollectionID_library_viewType(collection, library, kind == "list" ? 1 : 0);
+    if (!screen->topViewController()) {
+        std::fprintf(stderr, "ux-render: the library screen has no books view\n");
+        return nullptr;
+    }
+    // "lightLevel": 2 is low light, where automatic night mode turns the shelf to night.
+    if (tree["lightLevel"].isNumber() && tree["lightLevel"].longLongValue() == FLLightLevelLow) {
+        VXTheme::setAutoNightModeEnabled(true);
+        lowLight() = PSAmbientLightTestFeed::make();
+        Ref<FLLightLevelController> lights = FLLightLevelController::makeWithSensor(lowLight());
+        screen->setLightLevelController(lights.get());
+    }
+    currentScreen() = screen;
+    currentMode() = mode;
+    return screen;
+}
+
+void settleLibraryScreen(UXWindow* window) {
+    settleBookshelf(window);
+    if (lowLight()) {
+        lowLight()->feedLux(FLLightLevelController::lowLightLux / 2);
+        settleBookshelf(window);
+    }
+    Ref<FLLibraryViewController> screen = currentScreen();
+    if (!screen || currentMode() != "edit") return;
+    // Edit mode with the first three books selected.
+    screen->editButtonPressed(nullptr);
+    const std::vector<Ref<FLLibraryAsset>> books = screen->topViewController()->allObjects();
+    for (size_t i = 0; i < books.size() && i < 3; ++i) screen->toggleBookEditing(books[i].get());
+    screen->topViewController()->repopulateDisplay();
+    settleBookshelf(window);
+}
+
+void describeLibraryScreen() {
+    Ref<FLLibraryViewController> screen = currentScreen();
+    if (!screen) return;
+    std::string line = "library toolbar (" + currentMode() + "):";
+    for (const std::string& name : screen->toolbarItemNames()) line += " [" + name + "]";
+    std::printf("%s\n", line.c_str());
+}

@@ -1,0 +1,71 @@
+#include "tools/ux-render/UXRenderToolTest.h"
+
+#include "platform/draw/GFImage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+class UXRenderLibrary : public UXRenderToolTest {
+protected:
+    UXRenderLibrary() : UXRenderToolTest("ux-render-library-") {}
+};
+}  // namespace
+
+TEST_F(UXRenderLibrary, ShowsTheScreenWithTheGridAndTheListOnPhoneAndTablet) {
+    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
+    struct Case {
+        const char* tree;
+        const char* device;
+        size_t width;
+        const char* kind;
+    };
+    for (const Case& c : {Case{"library-grid.json", "phone", 375, "FLBookshelfCell"},
+                          Case{"library-grid.json", "tablet", 768, "FLBookshelfCell"},
+                          Case{"library-list.json", "phone", 375, "FLLibraryTableViewCell"},
+                          Case{"library-list.json", "tablet", 768, "FLLibraryTableViewCell"}}) {
+        ASSERT_EQ(run(std::string("--scale 1 --describe --device ") + c.device + " " + at("out.png") + " " + fixtures + c.tree), 0)
+            << read("stderr");
+        Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("out.png"));
+        ASSERT_TRUE(image) << c.tree;
+        EXPECT_EQ(image->width(), c.width) << c.tree;
+        const std::string tree = read("stdout");
+        EXPECT_NE(tree.find("VXPassthroughView"), std::string::npos) << "the screen (its night layer) is on screen";
+        EXPECT_NE(tree.find(c.kind), std::string::npos) << c.tree << " " << c.device;
+    }
+    for (const auto& entry : fs::directory_iterator(tmp()))
+        EXPECT_EQ(entry.path().filename().string().rfind("ux-render-shelf-", 0), std::string::npos) << entry.path();
+
+    // Each mode's toolbar, as --describe lists it.
+    struct Mode {
+        const char* tree;
+        const char* device;
+        const char* toolbar;
+    };
+    for (const Mode& m : {Mode{"library-grid.json", "phone", "library toolbar (browse): [list-view] [title:All Books] [Library_Edit]"},
+                          Mode{"library-list.json", "phone", "library toolbar (browse): [grid-view] [title:All Books] [Library_Edit]"},
+                          Mode{"library-edit.json", "phone", "library toolbar (edit): [Library_Move] [Library_Delete] [done]"},
+                          Mode{"library-edit.json", "tablet",
+                               "library toolbar (edit): [Library_Move] [Library_Delete] [title:Library_Multiple_Selected_Item_Count] "
+                               "[Library_SelectAll] [done]"},
+                          Mode{"library-series.json", "phone", "library toolbar (series): [back] [title:The Harbour Cycle] [Library_Edit]"},
+                          Mode{"library-night.json", "phone", "library toolbar (browse): [list-view] [title:All Books] [Library_Edit]"}}) {
+        ASSERT_EQ(run(std::string("--scale 1 --describe --device ") + m.device + " " + at("mode.png") + " " + fixtures + m.tree), 0)
+            << read("stderr");
+        EXPECT_NE(read("stdout").find(m.toolbar), std::string::npos) << m.tree << " " << m.device;
+    }
+    // At light level 2 with automatic night mode the shelf is the night one: dark behind the books.
+    ASSERT_EQ(run("--scale 1 " + at("night.png") + " " + fixtures + "library-night.json"), 0) << read("stderr");
+    const GFPixel night = GFImage::makeWithContentsOfFile(at("night.png"))->pixelAt(10, 700);
+    ASSERT_EQ(run("--scale 1 " + at("day.png") + " " + fixtures + "library-grid.json"), 0) << read("stderr");
+    const GFPixel day = GFImage::makeWithContentsOfFile(at("day.png"))->pixelAt(10, 700);
+    EXPECT_LT(int(night.red) + 60, int(day.red));
+
+    std::ofstream(at("bad.json")) << R"({"library": [{"title": "X"}], "viewType": "shelf"})";
+    EXPECT_EQ(run(at("bad.png") + " " + at("bad.json")), 1);
+    EXPECT_NE(read("stderr").find("unknown viewType"), std::string::npos);
+}
