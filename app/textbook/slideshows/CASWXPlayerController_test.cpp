@@ -8,6 +8,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/draw/geometry/GFAffineTransform.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
@@ -42,7 +43,9 @@ OBValue show(bool looping, bool secondAutomatic = false) {
         {"loopSlideshow", OBValue(looping)},
         {"navigatorEvents", OBValue::array({OBValue::dictionary({{"eventIndex", OBValue(0)}}),
                                             OBValue::dictionary({{"eventIndex", OBValue(1)}})})},
-        {"textures", OBValue::dictionary({{"title", OBValue::dictionary({{"width", OBValue(200)}, {"height", OBValue(100)}})}})},
+        {"textures", OBValue::dictionary({{"title", OBValue::dictionary({{"width", OBValue(200)}, {"height", OBValue(100)}})},
+                                           {"badge", OBValue::dictionary({{"width", OBValue(40)}, {"height", OBValue(40)}})},
+                                           {"tilted", OBValue::dictionary({{"width", OBValue(40)}, {"height", OBValue(40)}})}})},
         {"eventTimelines", OBValue::array({event("title", 1), event("body", 0.5, secondAutomatic), event("end", 1)})},
     });
 }
@@ -187,6 +190,29 @@ TEST_F(CASWXPlayerControllerTest, EventsAnswerHyperlinksAndFinishAtOnceWithoutAn
     e->renderEventWithSession(c->session());
     e->animateEventWithSession(c->session());
     EXPECT_EQ(finished, 1);
+
+    // Objects turn about their centre of emphasis: the middle by default, else the given point plus 1.
+    auto numbers = [](std::initializer_list<double> values) {
+        OBArray a;
+        for (double v : values) a.push_back(OBValue(v));
+        return OBValue(std::move(a));
+    };
+    Ref<SWXEvent> placed = SWXEvent::makeWithDictionary(OBValue::dictionary({{"eventInitialStates", OBValue::array({
+        OBValue::dictionary({{"texture", OBValue("title")}}),
+        OBValue::dictionary({{"texture", OBValue("badge")}, {"rotationEmphasis", numbers({9, 19, 0, 0, 0, 0})}}),
+        OBValue::dictionary({{"texture", OBValue("tilted")}, {"rotationEmphasis", numbers({9, 19, 0, 0, 0, 0, 0.5})}}),
+    })}}));
+    placed->renderEventWithSession(c->session());
+    UXLayer* title = placed->layerForTextureName("title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->anchorPoint(), (GFPoint{0.5, 0.5}));
+    EXPECT_EQ(title->affineTransform(), GFAffineTransformMakeTranslation(100, 50));
+    EXPECT_EQ(placed->layerForTextureName("badge")->affineTransform(), GFAffineTransformMakeTranslation(20, 20))
+        << "six numbers are not a rotation";
+    UXLayer* tilted = placed->layerForTextureName("tilted");
+    EXPECT_EQ(tilted->anchorPoint(), (GFPoint{10.0 / 40, 20.0 / 40}));
+    EXPECT_EQ(tilted->affineTransform(),
+              GFAffineTransformConcat(GFAffineTransformMakeRotation(0.5), GFAffineTransformMakeTranslation(10, 20)));
 
     // A "?slide=" link jumps to the slide's first event.
     c->prepareWithEndShowHandler(nullptr);

@@ -82,6 +82,41 @@ Ref<UXMediaTimingFunction> timingFunction(const std::string& name, const OBValue
     return UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionDefault);
 }
 
+GFPoint pointAt(const OBValue& a, size_t x) { return {a[x].floatValue(), a[x + 1].floatValue()}; }
+
+// The emphasis of an initial state, kept with its layer by key; arrays of another length are ignored.
+void attachEmphasis(UXLayer* layer, const OBValue& state) {
+    const OBValue& translation = state["translationEmphasis"];
+    if (countOf(translation) == 3) layer->setValue_forUndefinedKey(obBox(pointAt(translation, 0)), "translationEmphasis");
+    const OBValue& scale = state["scaleEmphasis"];
+    if (countOf(scale) == 6) {
+        layer->setValue_forUndefinedKey(obBox(GFSize{scale[3].floatValue(), scale[4].floatValue()}), "scaleEmphasis");
+        layer->setValue_forUndefinedKey(obBox(pointAt(scale, 0)), "centerOfEmphasis");
+    }
+    const OBValue& rotation = state["rotationEmphasis"];
+    if (countOf(rotation) == 7) {
+        layer->setValue_forUndefinedKey(OBValue(rotation[6].doubleValue()), "rotationEmphasis");
+        layer->setValue_forUndefinedKey(obBox(pointAt(rotation, 0)), "centerOfEmphasis");
+    }
+}
+
+// Moves the layer's anchor to its centre of emphasis and puts the emphasis in front of its transform.
+void placeForEmphasis(UXLayer* layer) {
+    const GFSize size = layer->bounds().size;
+    const OBValue centre = layer->valueForUndefinedKey("centerOfEmphasis");
+    GFPoint c{size.width / 2, size.height / 2};
+    if (centre.isStruct()) c = {centre.structAs<GFPoint>().x + 1, centre.structAs<GFPoint>().y + 1};
+    GFAffineTransform t = GFAffineTransformConcat(layer->affineTransform(), GFAffineTransformMakeTranslation(c.x, c.y));
+    if (size.width > 0 && size.height > 0) layer->setAnchorPoint({c.x / size.width, c.y / size.height});
+    if (OBValue v = layer->valueForUndefinedKey("translationEmphasis"); v.isStruct())
+        t = GFAffineTransformConcat(GFAffineTransformMakeTranslation(v.structAs<GFPoint>().x, v.structAs<GFPoint>().y), t);
+    if (OBValue v = layer->valueForUndefinedKey("scaleEmphasis"); v.isStruct())
+        t = GFAffineTransformConcat(GFAffineTransformMakeScale(v.structAs<GFSize>().width, v.structAs<GFSize>().height), t);
+    if (OBValue v = layer->valueForUndefinedKey("rotationEmphasis"); v.isNumber())
+        t = GFAffineTransformConcat(GFAffineTransformMakeRotation(v.doubleValue()), t);
+    layer->setAffineTransform(t);
+}
+
 }  // namespace
 
 // --- The animation delegate ----------------------------------------------------------------------------
@@ -150,10 +185,12 @@ void SWXEvent::renderEventWithSession(CASWXSession* session) {
         layer->setBounds({{0, 0}, size});
         layer->setName(texture);
         layer->setAffineTransform(affineTransformFromArray(state["affineTransform"]));
+        attachEmphasis(layer.get(), state);
         show->addSublayer(layer.get());
         mLayers[texture] = layer;
         if (!state["canvasObjectID"].isNull()) mCanvasIDMap[canvasKey(state["canvasObjectID"])] = layer;
     }
+    for (auto& [name, layer] : mLayers) placeForEmphasis(layer.get());
     mRendered = true;
     mAnimationsStarted = 0;
 }
