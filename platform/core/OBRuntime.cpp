@@ -171,9 +171,12 @@ void OBObject::impl_observeValueForKeyPath(const std::string& keyPath, OBObject*
 }
 
 void OBObject::obRegister(OBRegistry& r) {
-    r.def<OBObject, void>("OBObject")
-        .exposed("description", &OBObject::description)
+    OBClassBuilder<OBObject> root = r.def<OBObject, void>("OBObject");
+    root.exposed("description", &OBObject::description)
         .exposed("hash", &OBObject::hash)
         .exposed("isEqual:", &OBObject::isEqual)
         .dispatched("observeValueForKeyPath:ofObject:change:context:", &OBObject::impl_observeValueForKeyPath);
+    // Strings are plain std::string values; the class is there for the class methods
+    // that categories add to it (found by name, as "OBString").
+    r.allocateClass("OBString", root.cls());
 }

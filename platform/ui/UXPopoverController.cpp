@@ -92,6 +92,10 @@ void UXPopoverController::presentPopoverFromBarButtonItem_permittedArrowDirectio
 }
 
 void UXPopoverController::dismissPopoverAnimated(bool animated) {
+    obSend<void>(this, OB_SEL("dismissPopoverAnimated:"), animated);
+}
+
+void UXPopoverController::impl_dismissPopoverAnimated(bool animated) {
     if (isPopoverVisible()) _content->dismissViewControllerAnimated_completion(animated);
 }
 
@@ -134,7 +138,7 @@ void UXPopoverController::obRegister(OBRegistry& r) {
                  &UXPopoverController::presentPopoverFromRect_inView_permittedArrowDirections_animated)
         .exposed("presentPopoverFromBarButtonItem:permittedArrowDirections:animated:",
                  &UXPopoverController::presentPopoverFromBarButtonItem_permittedArrowDirections_animated)
-        .exposed("dismissPopoverAnimated:", &UXPopoverController::dismissPopoverAnimated)
+        .dispatched("dismissPopoverAnimated:", &UXPopoverController::impl_dismissPopoverAnimated)
         .dispatched("dimmingViewWasTapped:", &UXPopoverController::impl_dimmingViewWasTapped)
         .exposed("isPopoverVisible", &UXPopoverController::isPopoverVisible)
         .exposed("popoverArrowDirection", &UXPopoverController::popoverArrowDirection)

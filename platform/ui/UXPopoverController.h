@@ -34,6 +34,7 @@ public:
     // Raises when the view is not in a window (no controller to present from).
     void presentPopoverFromRect_inView_permittedArrowDirections_animated(GFRect rect, UXView* view, uint64_t arrows, bool animated);
     void presentPopoverFromBarButtonItem_permittedArrowDirections_animated(UXBarButtonItem* item, uint64_t arrows, bool animated);
+    // Dispatched, so a category's replacement hears every dismissal.
     void dismissPopoverAnimated(bool animated);
     bool isPopoverVisible() const;
     UXPopoverArrowDirection popoverArrowDirection() const;
@@ -49,6 +50,9 @@ public:
     void popoverPresentationControllerDidDismissPopover(UXPopoverPresentationController*) override;
 
     static void obRegister(OBRegistry&);
+
+protected:
+    void impl_dismissPopoverAnimated(bool animated);
 
 private:
     UXPopoverPresentationController* prepare(uint64_t arrows);

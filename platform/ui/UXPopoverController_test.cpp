@@ -115,3 +115,20 @@ TEST_F(UXPopoverControllerTest, ATapOnTheDimmingViewIsSentAsDimmingViewWasTapped
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"should", "did"}));
     EXPECT_FALSE(popover->isPopoverVisible());
 }
+
+TEST_F(UXPopoverControllerTest, ADismissalFromCodeIsHeardByAReplacement) {
+    popover->presentPopoverFromRect_inView_permittedArrowDirections_animated({{20, 400}, {30, 30}}, root->view(),
+                                                                            UXPopoverArrowDirectionAny, false);
+    OBClass* controllerClass = obClassOf<UXPopoverController>();
+    std::vector<bool> heard;
+    const OBImp* own = controllerClass->replaceMethod(
+        obSel("dismissPopoverAnimated:"),
+        obImpFromClosure(std::function<void(OBObject*, bool)>([&](OBObject*, bool animated) { heard.push_back(animated); })));
+    popover->dismissPopoverAnimated(true);
+    controllerClass->replaceMethod(obSel("dismissPopoverAnimated:"), own);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    EXPECT_TRUE(popover->isPopoverVisible()) << "the replacement kept it up";
+    popover->dismissPopoverAnimated(false);
+    OBTestPump::runFor(1);
+    EXPECT_FALSE(popover->isPopoverVisible());
+}

@@ -136,10 +136,10 @@ void VXPopoverController::presentPopoverFromBarButtonItem_permittedArrowDirectio
     setCurrentPopover(this);
 }
 
-void VXPopoverController::dismissPopoverAnimated(bool animated) {
+void VXPopoverController::impl_dismissPopoverAnimated(bool animated) {
     Ref<VXPopoverController> keep(this);
     clearCurrentIfThis();
-    UXPopoverController::dismissPopoverAnimated(animated);
+    UXPopoverController::impl_dismissPopoverAnimated(animated);
 }
 
 void VXPopoverController::setPassthroughViews(std::vector<Ref<UXView>> views) {
@@ -297,7 +297,7 @@ void VXPopoverController::obRegister(OBRegistry& r) {
                  &C::presentPopoverFromRect_inView_permittedArrowDirections_animated)
         .exposed("presentPopoverFromBarButtonItem:permittedArrowDirections:animated:",
                  &C::presentPopoverFromBarButtonItem_permittedArrowDirections_animated)
-        .exposed("dismissPopoverAnimated:", &C::dismissPopoverAnimated)
+        .dispatched("dismissPopoverAnimated:", &C::impl_dismissPopoverAnimated)
         .exposed("keyboardWillShow:", &C::keyboardWillShow)
         .exposed("keyboardDidHide:", &C::keyboardDidHide)
         .exposed("palmetPopoverAnimationDidDisappear:finished:context:",

@@ -43,7 +43,6 @@ public:
                                                                         bool animated);
     void presentPopoverFromBarButtonItem_permittedArrowDirections_animated(UXBarButtonItem* item, uint64_t arrows,
                                                                           bool animated);
-    void dismissPopoverAnimated(bool animated);
     void setPassthroughViews(std::vector<Ref<UXView>> views);
 
     // The phone-style panel.
@@ -65,6 +64,10 @@ public:
     void popoverController_willRepositionPopoverToRect_inView(UXPopoverController* popover, GFRect* rect, UXView** view);
 
     static void obRegister(OBRegistry&);
+
+protected:
+    // Leaves the current-popover slot, then dismisses as the toolkit does.
+    void impl_dismissPopoverAnimated(bool animated);
 
 private:
     static Ref<VXPopoverController>& currentSlot();

@@ -29,7 +29,7 @@ WebDocumentView::~WebDocumentView() = default;
 Ref<WebDocumentView> WebDocumentView::makeWithFrame_webFrame(GFRect frame, WebFrame* webFrame) {
     Ref<WebDocumentView> view = UXView::makeWithFrame<WebDocumentView>(frame);
     view->_webFrame = webFrame;
-    view->_textSelectionAssistant = UXTextInteractionAssistant::makeWithView(nullptr);
+    view->_textSelectionAssistant = UXTextInteractionAssistant::makeWithView(view.get());  // its selection view goes in
     view->_textSelectionView = view->_textSelectionAssistant->selectionView();
     view->updateContentsScale();
     return view;

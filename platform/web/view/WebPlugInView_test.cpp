@@ -4,7 +4,11 @@
 #include "platform/core/OBKeyValueCoding.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXTextInteractionAssistant.h"
+#include "platform/ui/UXTextSelectionView.h"
 #include "platform/web/view/WebDocumentView.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -25,4 +29,10 @@ TEST(WebPlugInView, StartsAndStopsByNameAndTheDocumentViewKeepsItsSelectionAssis
     // The older path to the same selection view.
     EXPECT_EQ(obValueForKey(document.get(), "_textSelectionView").objectPointer(),
               obValueForKeyPath(document.get(), "_textSelectionAssistant._selectionView").objectPointer());
+    // The selection view, with its commands, lives in the document view.
+    UXTextSelectionView* selection = document->textSelectionAssistant()->selectionView();
+    EXPECT_EQ(selection->superview(), document.get());
+    EXPECT_EQ(document->textSelectionAssistant()->view().get(), document.get());
+    const auto& subviews = document->subviews();
+    EXPECT_EQ(std::count_if(subviews.begin(), subviews.end(), [&](const Ref<UXView>& v) { return v.get() == selection; }), 1);
 }

@@ -1,0 +1,117 @@
+#pragma once
+// Plays a legacy show into a show layer: each trigger (a tap, a transport step)
+// starts the current event's animations, a finished event moves the show on,
+// automatic events start by themselves and a trigger that arrives while an event
+// is busy waits for it. The session keeps the position. Every change of state is
+// announced with kRVWTransportControlSlaveDidUpdateNotification. Main thread only.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/draw/GFGeometry.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class CASWXSession;
+class OBRegistry;
+class SWXDocument;
+class UXLayer;
+
+inline constexpr std::string_view kRVWTransportControlSlaveDidUpdateNotification = "kRVWTransportControlSlaveDidUpdateNotification";
+
+// The controller's playback state, kept in the session.
+enum CASWXPlaybackState : int32_t {
+    CASWXPlaybackStateStopped = 1,
+    CASWXPlaybackStatePrepared = 2,
+    CASWXPlaybackStatePlaying = 3,
+    CASWXPlaybackStateEnding = 4,
+};
+
+class CASWXPlayerController : public OBObject {
+public:
+    // The show mode in which the viewer cannot step.
+    static constexpr int32_t lockedShowMode = 2;
+
+    static Ref<CASWXPlayerController> makeWithSWXDocument_showLayer(SWXDocument* document, UXLayer* showLayer);
+
+    // Only when stopped: shows the current event and prepares. The handler runs once, when the show
+    // ends; while one is given, ending leaves the last picture up (the caller tears the show down).
+    void prepareWithEndShowHandler(std::function<void()> endShowHandler);
+    bool isTransitioningToStop() const;
+    bool isPlaying() const;
+    bool isBackgroundSoundPlaying() const { return false; }
+    void playPreparedShow();
+    void endshow();
+    void tearDownShow();
+
+    void gotoNextEvent();
+    void gotoPreviousEvent();
+    void gotoEventIndex(uint64_t index);
+    void retreatToPreviousSlide();
+    void gotoFirstEvent() { gotoEventIndex(0); }
+    void resetToFirstEventAndShouldAutoPlay(bool autoPlay);
+    void gotoLastEvent();
+    void gotoSlideIndex(uint64_t slide);
+    void gotoPreviousSlide();
+    bool isAnimating();
+    void stopAllAnimations();
+    void pauseMediaPlayback();
+    void resumeMediaPlayback();
+    OBValue hyperlinksRectArray();
+    // Follows the hyperlink under the point; false when there is none.
+    bool handleTouchAtLocation(GFPoint location);
+    void layoutIfNeeded();
+
+    // The transport control's steps (each announced) and questions.
+    void transportControlSlaveGotoPrev();
+    void transportControlSlaveGotoNext();
+    void transportControlSlaveGotoFirst();
+    void transportControlSlaveGotoLast();
+    void transportControlSlaveGotoIndex(uint64_t slide);
+    // Sound is not offered: both only log and announce.
+    void transportControlSlaveToggleSound();
+    void transportControlSlaveEnableSound(bool enable);
+    bool transportControlSlaveCanGotoPrev();
+    bool transportControlSlaveCanGotoNext();
+    bool transportControlSlaveCanGotoFirst() { return transportControlSlaveCanGotoPrev(); }
+    bool transportControlSlaveCanGotoLast() { return transportControlSlaveCanGotoNext(); }
+    bool transportControlSlaveCanMute() const { return false; }
+    bool transportControlSlaveSupportsSound() const { return false; }
+    uint64_t transportControlSlaveIndex();
+    uint64_t transportControlSlaveCount();
+
+    bool allowsShowToEndInternally() const noexcept { return mAllowsShowToEndInternally; }
+    void setAllowsShowToEndInternally(bool allows) { mAllowsShowToEndInternally = allows; }
+    bool playsAutomaticEvents() const noexcept { return mPlaysAutomaticEvents; }
+    void setPlaysAutomaticEvents(bool plays) { mPlaysAutomaticEvents = plays; }
+    CASWXSession* session() const noexcept { return mSession.get(); }
+    Ref<OBObject> swxPlayerControllerDelegate() const { return _swxPlayerControllerDelegate.lock(); }
+    void setSwxPlayerControllerDelegate(OBObject* delegate) { _swxPlayerControllerDelegate = delegate; }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    CASWXPlayerController() = default;
+    int32_t state() const;
+    void setState(int32_t state);
+    int32_t showMode() const;
+    uint64_t eventCount() const;
+    void showCurrentEvent();
+    void p_gotoEventIndex_skipBreadCrumb_shouldAutoPlay(uint64_t index, bool skip, bool autoPlay);
+    // Sets the status to preparing, tears the current event down, steps on and shows the new one.
+    bool stepOnAndShow();
+    void p_handleURL(const std::string& url);
+    void p_playSoundtrack() {}
+    void p_animationEnded();
+    void p_triggerNextEvent();
+    void p_announceStateUpdate();
+
+    Ref<CASWXSession> mSession;
+    std::function<void()> mEndShowHandler;
+    bool mAllowsShowToEndInternally = false;
+    bool mPlaysAutomaticEvents = false;
+    bool mQueuedTrigger = false;
+    Weak<OBObject> _swxPlayerControllerDelegate;
+};

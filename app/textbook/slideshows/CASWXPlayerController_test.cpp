@@ -1,0 +1,260 @@
+#include "app/textbook/slideshows/CASWXPlayerController.h"
+
+#include "app/textbook/slideshows/CASWXSession.h"
+#include "app/textbook/slideshows/SWXDocument.h"
+#include "app/textbook/slideshows/SWXEvent.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBClass.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/draw/geometry/GFAffineTransform.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/accessibility/UXAccessibilityConstants.h"
+#include "platform/ui/accessibility/UXAccessibilityValidationTesting.h"
+
+namespace {
+
+// One object per event, faded in over `seconds`; the last event is the show's final picture.
+OBValue event(const std::string& texture, double seconds, bool automatic = false) {
+    OBValue fade = OBValue::dictionary({{"texture", OBValue(texture)},
+                                        {"action", OBValue("opacity")},
+                                        {"duration", OBValue(seconds)},
+                                        {"from", OBValue::dictionary({{"scalar", OBValue(0.0)}})},
+                                        {"to", OBValue::dictionary({{"scalar", OBValue(1.0)}})}});
+    OBValue animation = OBValue::dictionary({{"effect", OBValue("fade")},
+                                             {"beginTime", OBValue(0.0)},
+                                             {"duration", OBValue(seconds)},
+                                             {"textures", OBValue::array({OBValue(texture)})},
+                                             {"actions", OBValue::array({fade})}});
+    OBValue state = OBValue::dictionary({{"texture", OBValue(texture)}, {"opacity", OBValue(0.8)},
+                                         {"opacityMultiplier", OBValue(0.5)}, {"zIndex", OBValue(2.0)}});
+    return OBValue::dictionary({{"automaticPlay", OBValue(automatic)},
+                                {"eventInitialStates", OBValue::array({state})},
+                                {"eventAnimations", OBValue::array({animation})}});
+}
+
+// Two slides: event 0 on slide 0, events 1 and 2 on slide 1.
+OBValue show(bool looping, bool secondAutomatic = false) {
+    return OBValue::dictionary({
+        {"slideCount", OBValue(2)},
+        {"pageCount", OBValue(2)},
+        {"loopSlideshow", OBValue(looping)},
+        {"navigatorEvents", OBValue::array({OBValue::dictionary({{"eventIndex", OBValue(0)}}),
+                                            OBValue::dictionary({{"eventIndex", OBValue(1)}})})},
+        {"textures", OBValue::dictionary({{"title", OBValue::dictionary({{"width", OBValue(200)}, {"height", OBValue(100)}})},
+                                           {"badge", OBValue::dictionary({{"width", OBValue(40)}, {"height", OBValue(40)}})},
+                                           {"tilted", OBValue::dictionary({{"width", OBValue(40)}, {"height", OBValue(40)}})}})},
+        {"eventTimelines", OBValue::array({event("title", 1), event("body", 0.5, secondAutomatic), event("end", 1)})},
+    });
+}
+
+class CASWXPlayerControllerTest : public UXToolkitTest {
+protected:
+    Ref<CASWXPlayerController> player(bool looping, bool secondAutomatic = false) {
+        document = SWXDocument::makeWithSWXBundle_swxDictionary(nullptr, show(looping, secondAutomatic));
+        document->setIsLegacy(true);
+        layer = UXLayer::make();
+        layer->setBounds({{0, 0}, {1024, 768}});
+        return CASWXPlayerController::makeWithSWXDocument_showLayer(document.get(), layer.get());
+    }
+    std::vector<std::string> shownTextures() const {
+        std::vector<std::string> names;
+        for (const auto& l : layer->sublayers()) names.push_back(l->name());
+        return names;
+    }
+    Ref<SWXDocument> document;
+    Ref<UXLayer> layer;
+};
+
+}  // namespace
+
+TEST_F(CASWXPlayerControllerTest, TapsStepTheEventsAndTheEndShowHandlerRunsOnceWhenTheShowEnds) {
+    Ref<CASWXPlayerController> c = player(false);
+    int ended = 0;
+    c->prepareWithEndShowHandler([&] { ++ended; });
+    EXPECT_EQ(c->session()->playbackState(), CASWXPlaybackStatePrepared);
+    EXPECT_EQ(c->session()->playbackStatus(), CASWXPlaybackStatusReady);
+    ASSERT_EQ(shownTextures(), std::vector<std::string>{"title"});
+    EXPECT_FLOAT_EQ(layer->sublayers()[0]->opacity(), 0.4f);
+    EXPECT_EQ(layer->sublayers()[0]->bounds().size, (GFSize{200, 100}));
+    c->prepareWithEndShowHandler([&] { ended += 100; });  // not stopped: nothing
+
+    c->playPreparedShow();
+    EXPECT_TRUE(c->isPlaying());
+    c->gotoNextEvent();
+    EXPECT_TRUE(c->isAnimating());
+    EXPECT_EQ(c->session()->playbackStatus(), CASWXPlaybackStatusAnimating);
+    c->gotoNextEvent();  // queued while busy, once however often
+    c->gotoNextEvent();
+    EXPECT_EQ(c->session()->currentEventIndex(), 0u);
+
+    // The queued tap starts the next event as soon as the first is over.
+    OBTestPump::runFor(1.1);
+    EXPECT_EQ(c->session()->currentEventIndex(), 1u);
+    EXPECT_EQ(shownTextures(), std::vector<std::string>{"body"});
+    EXPECT_TRUE(c->isAnimating());
+    EXPECT_EQ(c->session()->breadCrumbTrail(), std::vector<uint64_t>{0});
+
+    // With no tap waiting, the finished event moves the show on to its final picture, which never animates.
+    OBTestPump::runFor(0.6);
+    EXPECT_EQ(c->session()->currentEventIndex(), 2u);
+    EXPECT_EQ(c->session()->playbackStatus(), CASWXPlaybackStatusReady);
+    c->gotoNextEvent();
+    EXPECT_FALSE(c->isAnimating());
+    EXPECT_EQ(c->session()->currentEventIndex(), 2u);
+    EXPECT_FALSE(c->transportControlSlaveCanGotoNext());
+    EXPECT_EQ(ended, 0);
+
+    // Ending runs the handler once and, with one given, leaves the picture up for the caller.
+    c->endshow();
+    c->endshow();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(c->isTransitioningToStop());
+    EXPECT_EQ(shownTextures(), std::vector<std::string>{"end"});
+    c->tearDownShow();
+    EXPECT_EQ(c->session()->playbackState(), CASWXPlaybackStateStopped);
+    EXPECT_TRUE(layer->sublayers().empty());
+}
+
+TEST_F(CASWXPlayerControllerTest, AnAutomaticEventChainsWithoutATapAndAShowWithoutAHandlerTearsItselfDown) {
+    Ref<CASWXPlayerController> c = player(false, true);
+    int updates = 0;
+    Ref<OBObject> token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        kRVWTransportControlSlaveDidUpdateNotification, c.get(), nullptr, [&](OBNotification*) { ++updates; });
+    c->prepareWithEndShowHandler(nullptr);
+    c->playPreparedShow();
+    c->gotoNextEvent();
+    OBTestPump::runFor(1.1);
+    EXPECT_EQ(c->session()->currentEventIndex(), 1u) << "the automatic event started by itself";
+    EXPECT_TRUE(c->isAnimating());
+    OBTestPump::runFor(0.6);
+    EXPECT_EQ(c->session()->currentEventIndex(), 2u);
+    EXPECT_EQ(updates, 2);
+    c->endshow();
+    EXPECT_EQ(c->session()->playbackState(), CASWXPlaybackStateStopped);
+    EXPECT_TRUE(layer->sublayers().empty());
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+}
+
+TEST_F(CASWXPlayerControllerTest, TheSessionStepsWrapsAndRemembersTheSlidesLeft) {
+    Ref<CASWXPlayerController> looping = player(true);
+    CASWXSession* s = looping->session();
+    EXPECT_TRUE(s->decrementCurrentEventIndex()) << "a looping show steps back from event 0 to the last";
+    EXPECT_EQ(s->currentEventIndex(), 2u);
+    EXPECT_EQ(s->nextEventIndexAfterCurrent(), 0u);
+    EXPECT_EQ(s->previousSlideIndex(), 0u);
+    s->setEventIndex_skipBreadCrumb(0, false);
+    EXPECT_EQ(s->previousSlideIndex(), 1u);
+    s->setEventIndex_skipBreadCrumb(7, false);  // past the end: nothing
+    EXPECT_EQ(s->currentEventIndex(), 0u);
+
+    Ref<CASWXPlayerController> once = player(false);
+    s = once->session();
+    EXPECT_FALSE(s->decrementCurrentEventIndex());
+    ASSERT_TRUE(s->incrementCurrentEventIndex());
+    ASSERT_TRUE(s->incrementCurrentEventIndex());
+    EXPECT_FALSE(s->incrementCurrentEventIndex()) << "no event after the last of a show that does not loop";
+    EXPECT_EQ(s->nextEventIndexAfterCurrent(), CASWXSession::noEventIndex);
+    EXPECT_EQ(s->nextEvent(), nullptr);
+    EXPECT_EQ(s->breadCrumbTrail(), std::vector<uint64_t>{0});
+
+    // The document's counts and slide map.
+    EXPECT_EQ(document->eventCount(), 3u);
+    EXPECT_EQ(document->slideIndexForEventIndex(2), 1u);
+    EXPECT_EQ(document->eventIndexForSlideIndex(5), 0u);
+    Ref<SWXDocument> huge = SWXDocument::makeWithSWXBundle_swxDictionary(
+        nullptr, OBValue::dictionary({{"slideCount", OBValue(250000)}, {"eventTimelines", OBValue::array({event("a", 1)})}}));
+    EXPECT_EQ(huge->slideCount(), SWXDocument::maximumSlideCount);
+    EXPECT_EQ(huge->eventCount(), 0u) << "no page count, no events";
+    EXPECT_EQ(SWXDocument::makeWithSWXBundle_swxDictionary(nullptr, OBValue("not an object"))->eventCount(), 0u);
+}
+
+TEST_F(CASWXPlayerControllerTest, EventsAnswerHyperlinksAndFinishAtOnceWithoutAnimations) {
+    auto rect = [](double x, double y, double w, double h) {
+        return OBValue::dictionary({{"x", OBValue(x)}, {"y", OBValue(y)}, {"width", OBValue(w)}, {"height", OBValue(h)}});
+    };
+    Ref<SWXEvent> e = SWXEvent::makeWithDictionary(OBValue::dictionary({{"hyperlinks", OBValue::array({
+        OBValue::dictionary({{"targetRectangle", rect(0, 0, 100, 100)}, {"url", OBValue("?slide=2")}}),
+        OBValue::dictionary({{"targetRectangle", rect(50, 50, 100, 100)}, {"url", OBValue("?action=retreat")}}),
+    })}}));
+    EXPECT_EQ(e->hyperlinkAtLocation({75, 75}), "?action=retreat") << "the later wins where they overlap";
+    EXPECT_EQ(e->hyperlinkAtLocation({10, 10}), "?slide=2");
+    EXPECT_EQ(e->hyperlinkAtLocation({500, 500}), "");
+    EXPECT_EQ(e->hyperlinksRectArray().array().size(), 2u);
+
+    Ref<CASWXPlayerController> c = player(false);
+    int finished = 0;
+    e->setAnimationEndHandler([&] { ++finished; });
+    e->renderEventWithSession(c->session());
+    e->animateEventWithSession(c->session());
+    EXPECT_EQ(finished, 1);
+
+    // Objects turn about their centre of emphasis: the middle by default, else the given point plus 1.
+    auto numbers = [](std::initializer_list<double> values) {
+        OBArray a;
+        for (double v : values) a.push_back(OBValue(v));
+        return OBValue(std::move(a));
+    };
+    Ref<SWXEvent> placed = SWXEvent::makeWithDictionary(OBValue::dictionary({{"eventInitialStates", OBValue::array({
+        OBValue::dictionary({{"texture", OBValue("title")}}),
+        OBValue::dictionary({{"texture", OBValue("badge")}, {"rotationEmphasis", numbers({9, 19, 0, 0, 0, 0})}}),
+        OBValue::dictionary({{"texture", OBValue("tilted")}, {"rotationEmphasis", numbers({9, 19, 0, 0, 0, 0, 0.5})}}),
+    })}}));
+    placed->renderEventWithSession(c->session());
+    UXLayer* title = placed->layerForTextureName("title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->anchorPoint(), (GFPoint{0.5, 0.5}));
+    EXPECT_EQ(title->affineTransform(), GFAffineTransformMakeTranslation(100, 50));
+    EXPECT_EQ(placed->layerForTextureName("badge")->affineTransform(), GFAffineTransformMakeTranslation(20, 20))
+        << "six numbers are not a rotation";
+    UXLayer* tilted = placed->layerForTextureName("tilted");
+    EXPECT_EQ(tilted->anchorPoint(), (GFPoint{10.0 / 40, 20.0 / 40}));
+    EXPECT_EQ(tilted->affineTransform(),
+              GFAffineTransformConcat(GFAffineTransformMakeRotation(0.5), GFAffineTransformMakeTranslation(10, 20)));
+
+    // A "?slide=" link jumps to the slide's first event.
+    c->prepareWithEndShowHandler(nullptr);
+    c->gotoEventIndex(2);
+    EXPECT_FALSE(c->handleTouchAtLocation({10, 10})) << "no hyperlink there";
+    EXPECT_EQ(c->transportControlSlaveIndex(), 1u);
+    c->transportControlSlaveGotoPrev();
+    EXPECT_EQ(c->session()->currentEventIndex(), 1u) << "the start of the slide first";
+    c->transportControlSlaveGotoPrev();
+    EXPECT_EQ(c->session()->currentEventIndex(), 0u);
+}
+
+TEST_F(CASWXPlayerControllerTest, TheValidationRowsPassAndARemovedMemberIsReportedOnce) {
+    using C = UXValidationCheck;
+    const std::vector<UXValidationCheck> rows = {
+        {C::Exists, "CASWXPlayerController"}, {C::Exists, "CASWXSession"}, {C::Exists, "SWXEvent"},
+        {C::Complete, "CASWXPlayerController", "prepareWithEndShowHandler:", "v@:@?"},
+        {C::Complete, "CASWXPlayerController", "session", "@@:"},
+        {C::Complete, "CASWXPlayerController", "isPlaying", "B@:"},
+        {C::Complete, "CASWXPlayerController", "handleTouchAtLocation:", "B@:{GFPoint=dd}"},
+        {C::Complete, "CASWXPlayerController", "transportControlSlaveIndex", "Q@:"},
+        {C::Complete, "CASWXSession", "currentEvent", "@@:"},
+        {C::Complete, "CASWXSession", "nextEvent", "@@:"},
+        {C::Complete, "CASWXSession", "playbackStatus", "i@:"},
+        {C::Complete, "CASWXSession", "visibleEventIndex", "Q@:"},
+        {C::Complete, "SWXEvent", "isAnimating", "B@:"},
+        {C::Complete, "SWXEvent", "isAutomatic", "B@:"},
+        {C::Complete, "SWXEvent", "hyperlinkAtLocation:", "@@:{GFPoint=dd}"},
+        {C::Complete, "SWXEvent", "animationDidStop:finished:", "v@:@B"},
+    };
+    Ref<OBUserDefaults> prefs = OBUserDefaults::makeWithSuiteName(std::string(UXAccessibilityPreferenceDomain));
+    prefs->setBool(true, "ReportValidationErrors");
+    std::vector<std::string> reports = UXValidationRun::run(rows);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+
+    // Taking a member away (the runtime's note that C++ callers would not hear a replacement is expected).
+    OBClass* event = obClassNamed("SWXEvent");
+    OBAssertionCapture notes;
+    const OBImp* own = event->replaceMethod(obSel("isAutomatic"), nullptr);
+    reports = UXValidationRun::run(rows);
+    event->replaceMethod(obSel("isAutomatic"), own);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("SWXEvent isAutomatic"), std::string::npos) << reports[0];
+    prefs->setBool(false, "ReportValidationErrors");
+}
