@@ -62,6 +62,8 @@ void VXCloudSyncRequest::postData(const std::optional<OBData>& data) {
     operation->setDataProvider(provider.get());
     operation->setDelegate(_delegate.lock().get());
     operation->setNeedsAuthentication(_shouldAuthenticate);
+    // The address is the bag's own (the owner sets it from the bag): the account's fields may go there.
+    operation->setURLIsTrusted(true);
     operation->setSourceOperationClass(obClassNamed("VXCloudSyncRequest"));
     operation->setSourceOperationContext(_transaction.get());
     operation->setQueuePriority(OBOperationQueuePriorityVeryHigh);
