@@ -5,6 +5,7 @@
 // written by a newer format than it reads. Subclasses give their own current
 // and highest readable revisions through the class-side hooks.
 
+#include "app/library/cloudsync/VXCloudSyncTransaction.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -15,7 +16,6 @@
 #include <vector>
 
 class OBRegistry;
-class VXCloudSyncTransaction;
 
 inline constexpr std::string_view VXCloudSyncNode_DataVersionKey = "DataVersion";
 inline constexpr std::string_view VXCloudSyncNodeWrapper_FirstRevision = "1";
