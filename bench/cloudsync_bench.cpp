@@ -6,11 +6,11 @@
 #include "app/library/cloudsync/DXAnnotationCloudSyncProcessor.h"
 #include "app/library/cloudsync/VXCloudSyncController.h"
 #include "app/library/cloudsync/VXCloudSyncSerializer.h"
+#include "app/library/cloudsync/VXCloudSyncTestAccounts.h"
 #include "bench/VynQuietCommand.h"
 #include "bench/VynRatioReport.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/dispatch/OBTestPump.h"
-#include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBManagedObjectContext.h"
@@ -58,23 +58,6 @@ public:
     size_t recorded = 0;
 };
 
-class BenchAccounts : public VSAccountStore {
-public:
-    static Ref<BenchAccounts> make() {
-        Ref<BenchAccounts> s = adopt(new BenchAccounts());
-        s->_account = VSAccount::make();
-        s->_account->setUniqueIdentifier(1234567890);
-        s->_account->setActive(true);
-        s->_account->setSecureToken("bench-token");
-        return s;
-    }
-    Ref<VSAccount> activeAccount() const override { return _account; }
-    Ref<VSAccount> accountWithUniqueIdentifier(int64_t) const override { return _account; }
-
-private:
-    Ref<VSAccount> _account;
-};
-
 void fillStore(DXAnnotationProvider* provider) {
     auto context = provider->newManagedObjectContext();
     for (int b = 0; b < kBooks; ++b)
@@ -93,7 +76,6 @@ void fillStore(DXAnnotationProvider* provider) {
 void BM_SetThenGet(benchmark::State& state) {
     static bool registered = [] {
         OBRegistry::shared().def<BenchBooks, OBObject>("BenchCloudSyncBooks");
-        OBRegistry::shared().def<BenchAccounts, VSAccountStore>("BenchCloudSyncAccounts");
         return true;
     }();
     (void)registered;
@@ -101,7 +83,7 @@ void BM_SetThenGet(benchmark::State& state) {
     OBTestProcess store({std::string(VYN_BIN_DIR_FOR_BENCH) + "/store-fixture"});
     std::string line = store.readLine();
     std::string base = line.substr(line.find("http://"));
-    VSAccountStore::setDefaultStore(BenchAccounts::make().get());
+    VXCloudSyncTestAccounts accounts(1234567890, "bench-token");
     Ref<DXAnnotationProvider> provider = DXAnnotationProvider::makeWithStorePath(root.path() + "/DXAnnotations.sqlite", nullptr);
     fillStore(provider.get());
     Ref<BenchBooks> books = BenchBooks::make();

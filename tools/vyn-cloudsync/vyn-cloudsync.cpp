@@ -9,6 +9,7 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 void obRegisterAllLibraries(OBRegistry& r);
 
@@ -172,7 +174,14 @@ int runTool(ToolArguments& args) {
         }
         OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 0.05, true);
     }
-    if (shot->error) return failWith(shot->error.get());
+    // What the engine still has to say of the exchange (a failure's resolution) is let run out first.
+    for (int quiet = 0; quiet < 3;) {
+        OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 0.02, true);
+        quiet = controller->isIdle() && obDispatchGetMainQueue()->pendingMainBlocks() == 0 ? quiet + 1 : 0;
+    }
+    // The error holds its transaction, which holds this processor: let go of it before reporting.
+    Ref<VXCloudSyncError> failure = std::exchange(shot->error, nullptr);
+    if (failure) return failWith(failure.get());
     if (!o.set && !shot->received) {
         std::fprintf(stderr, "%s: no value under %s\n", std::string(kTool).c_str(), o.key.c_str());
         return 1;

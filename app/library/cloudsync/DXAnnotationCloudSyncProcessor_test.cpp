@@ -4,6 +4,7 @@
 
 #include "app/library/cloudsync/DXAnnotationCloudSyncNode.h"
 #include "app/library/cloudsync/VXCloudSyncController.h"
+#include "app/library/cloudsync/VXCloudSyncTestAnnotations.h"
 #include "app/library/cloudsync/VXCloudSyncTestStore.h"
 #include "platform/core/OBException.h"
 #include "platform/core/OBRegistry.h"
@@ -70,9 +71,7 @@ public:
 struct Device {
     Device(const std::string& path, std::vector<std::string> books, VXCloudSyncTestStore& store)
         : provider(DXAnnotationProvider::makeWithStorePath(path, nullptr)), library(TBooks::make(std::move(books))) {
-        controller->setDefaultDomain(kDomain);
-        controller->setDefaultGetURL(store.getURL());
-        controller->setDefaultSetURL(store.setURL());
+        store.point(controller.get());
     }
     Ref<DXAnnotationCloudSyncProcessor> processor() {
         Ref<DXAnnotationCloudSyncProcessor> p = DXAnnotationCloudSyncProcessor::initWithDataSource(library.get());
@@ -86,20 +85,8 @@ struct Device {
         ASSERT_TRUE(OBTestPump::runUntil([&] { return controller->isIdle(); }));
         OBTestPump::drain();
     }
-    Ref<DXAnnotation> add(const std::string& book, int32_t type, const std::string& note = {}) {
-        auto context = provider->newManagedObjectContext();
-        auto a = DXAnnotation::newAnnotationInContext(context.get());
-        a->setAnnotationAssetID(book);
-        a->setAnnotationType(type);
-        a->setAnnotationLocation("epubcfi(/6/4!/4/2:" + std::to_string(type) + ")");
-        a->setPlLocationRangeStart(1);
-        if (!note.empty()) a->setAnnotationNote(note);
-        provider->saveManagedObjectContext(context.get());
-        return a;
-    }
-    std::vector<Ref<DXAnnotation>> annotations(const std::string& book) {
-        return DXAnnotation::annotationsForAssetID_includingDeleted_inManagedObjectContext(book, false, provider->newManagedObjectContext().get());
-    }
+    void add(const std::string& book, int32_t type, const std::string& note = {}) { vxAddTestAnnotation(provider.get(), book, type, note); }
+    std::vector<Ref<DXAnnotation>> annotations(const std::string& book) { return vxTestAnnotations(provider.get(), book); }
 
     Ref<DXAnnotationProvider> provider;
     Ref<TBooks> library;
@@ -114,11 +101,8 @@ protected:
             .exposed("processor:shouldGetKeysForKeyGroup:", &TBooks::processor_shouldGetKeysForKeyGroup)
             .exposed("processor:didMergeDataForAssetID:", &TBooks::processor_didMergeDataForAssetID);
     }
-    void SetUp() override {
-        ASSERT_TRUE(store.isRunning());
-        a.controller->authenticationController()->resetAcceptedCredentials();
-    }
-    OBValue stored(const std::string& key) { return store.state()["keyValues"]["accounts"]["1234567890"][kDomain][key]; }
+    void SetUp() override { ASSERT_TRUE(store.isRunning()); }
+    OBValue stored(const std::string& key) { return store.stored(key); }
 
     OBTemporaryDeviceRoot root;
     VXCloudSyncTestStore store;

@@ -4,6 +4,7 @@
 
 #include "app/library/cloudsync/FLCloudSyncNode.h"
 #include "app/library/cloudsync/VXCloudSyncController.h"
+#include "app/library/cloudsync/VXCloudSyncTestAnnotations.h"
 #include "app/library/cloudsync/VXCloudSyncTestStore.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr const char* kDomain = "com.orivane.folians";
 
 // The sync manager's part: both kinds of sync on, merges run where the engine is.
 class TOwner : public OBObject, public FLCloudSyncProcessorDelegate {
@@ -36,9 +36,7 @@ struct Device {
     Device(const std::string& folder, VXCloudSyncTestStore& store)
         : library(FLLibrary::makeWithPersistentStorePath(folder + "/FLLibrary.sqlite")),
           provider(DXAnnotationProvider::makeWithStorePath(folder + "/DXAnnotations.sqlite", nullptr)) {
-        controller->setDefaultDomain(kDomain);
-        controller->setDefaultGetURL(store.getURL());
-        controller->setDefaultSetURL(store.setURL());
+        store.point(controller.get());
         auto source = fltest::TSource::make("books", 10);
         source->add({source->record("B1", "The First Book"), source->record("B2", "The Second Book")});
         library->sortAndInitializeDataSources({source});
@@ -59,19 +57,8 @@ struct Device {
         OBTestPump::drain();
         return p;
     }
-    void annotate(const std::string& book, int32_t type, const std::string& note) {
-        auto context = provider->newManagedObjectContext();
-        auto a = DXAnnotation::newAnnotationInContext(context.get());
-        a->setAnnotationAssetID(book);
-        a->setAnnotationType(type);
-        a->setAnnotationLocation("epubcfi(/6/2!/4/2:" + std::to_string(type) + ")");
-        a->setPlLocationRangeStart(1);
-        a->setAnnotationNote(note);
-        provider->saveManagedObjectContext(context.get());
-    }
-    std::vector<Ref<DXAnnotation>> annotations(const std::string& book) {
-        return DXAnnotation::annotationsForAssetID_includingDeleted_inManagedObjectContext(book, false, provider->newManagedObjectContext().get());
-    }
+    void annotate(const std::string& book, int32_t type, const std::string& note) { vxAddTestAnnotation(provider.get(), book, type, note); }
+    std::vector<Ref<DXAnnotation>> annotations(const std::string& book) { return vxTestAnnotations(provider.get(), book); }
     OBValue assetValue(const std::string& book, const char* key) {
         OBValue v;
         library->performBackgroundReadOnlyBlockAndWait([&](OBManagedObjectContext* context) {
@@ -97,11 +84,8 @@ struct Device {
 class LibrarySyncTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { OBRegistry::shared().def<TOwner, OBObject>("TLibrarySyncOwner"); }
-    void SetUp() override {
-        ASSERT_TRUE(store.isRunning());
-        a.controller->authenticationController()->resetAcceptedCredentials();
-    }
-    OBValue stored(const std::string& key) { return store.state()["keyValues"]["accounts"]["1234567890"][kDomain][key]; }
+    void SetUp() override { ASSERT_TRUE(store.isRunning()); }
+    OBValue stored(const std::string& key) { return store.stored(key); }
 
     OBTemporaryDeviceRoot root;
     VXCloudSyncTestStore store;

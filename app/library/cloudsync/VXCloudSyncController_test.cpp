@@ -112,10 +112,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(store.isRunning());
         controller->setDelegate(delegate.get());
-        controller->setDefaultDomain(kDomain);
-        controller->setDefaultGetURL(store.getURL());
-        controller->setDefaultSetURL(store.setURL());
-        controller->authenticationController()->resetAcceptedCredentials();
+        store.point(controller.get());
     }
     // Until the controller is idle and the main queue has told the owner all it had to.
     bool settle() {
@@ -129,7 +126,7 @@ protected:
     Ref<VXCloudSyncTransaction> set(std::vector<std::string> keys, TProcessor* p = nullptr) {
         return controller->scheduleSetTransactionWithKeys_processor(std::move(keys), p ? p : processor.get());
     }
-    OBValue stored(const std::string& key) { return store.state()["keyValues"]["accounts"]["1234567890"][kDomain][key]; }
+    OBValue stored(const std::string& key) { return store.stored(key); }
 
     OBTemporaryDeviceRoot root;
     VXCloudSyncTestStore store;

@@ -3,6 +3,7 @@
 // as its default account (the device's active account holds the store's token),
 // with the fixture's routes for faults, state and raw posts.
 
+#include "app/library/cloudsync/VXCloudSyncController.h"
 #include "app/library/cloudsync/VXCloudSyncTestAccounts.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -21,6 +22,7 @@
 class VXCloudSyncTestStore {
 public:
     static constexpr int64_t kDSID = 1234567890;
+    static constexpr const char* kDomain = "com.orivane.folians";
 
     explicit VXCloudSyncTestStore(std::vector<std::string> arguments = {}) {
         arguments.insert(arguments.begin(), std::string(VYN_BINARY_DIR) + "/bin/store-fixture");
@@ -41,6 +43,18 @@ public:
     Ref<OBURL> URL(const std::string& path) const { return OBURL::URLWithString("http://127.0.0.1:" + std::to_string(_port) + path); }
     Ref<OBURL> getURL() const { return URL("/store/kvs-getall"); }
     Ref<OBURL> setURL() const { return URL("/store/kvs-putall"); }
+
+    // A controller of the service in the domain, its account accepted.
+    void point(VXCloudSyncController* controller, const std::string& domain = kDomain) const {
+        controller->setDefaultDomain(domain);
+        controller->setDefaultGetURL(getURL());
+        controller->setDefaultSetURL(setURL());
+        controller->authenticationController()->resetAcceptedCredentials();
+    }
+    // What the service keeps under the key for the account: {"version", "bytes", "value"}, or null.
+    OBValue stored(const std::string& key, const std::string& domain = kDomain) {
+        return state()["keyValues"]["accounts"][std::to_string(kDSID)][domain][key];
+    }
 
     bool fault(const std::string& json) {
         auto r = client->Post("/_fixture/fault", json, "application/json");
