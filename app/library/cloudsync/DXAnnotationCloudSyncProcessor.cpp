@@ -181,7 +181,8 @@ bool DXAnnotationCloudSyncProcessor::mergeNode(DXAnnotationCloudSyncNode* node, 
         if (global.isDictionary()) records.push_back(std::move(global));
     } else {
         // A payload of the wrong shape carries nothing: only dictionaries are records.
-        for (const OBValue& r : node->arrayValue().array())
+        OBValue list = node->arrayValue();
+        for (const OBValue& r : list.array())
             if (r.isDictionary()) records.push_back(r);
     }
     std::set<std::string> assetVersions;
