@@ -65,9 +65,12 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
+    // For error classes that add fields of their own.
     OBError(std::string domain, int64_t code, OBDictionary userInfo)
         : _domain(std::move(domain)), _code(code), _userInfo(std::move(userInfo)) {}
+
+private:
 
     std::string _domain;
     int64_t _code;

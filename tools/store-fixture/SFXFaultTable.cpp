@@ -34,6 +34,9 @@ std::optional<SFXFault> SFXFaultTable::faultWithJSON(const OBValue& json, std::s
         f.headers.emplace_back(name, value.stringValue());
     }
     f.body = json["body"].stringValue();
+    if (!json["answer"].isNull() && !json["answer"].isDictionary()) return fail("\"answer\" must be a JSON object");
+    if (f.status != 0 && json["answer"].isDictionary()) return fail("a fault gives a \"status\" or an \"answer\", not both");
+    f.answer = json["answer"];
     if (json["cutAfter"].isNumber()) f.cutAfter = size_t(std::max<int64_t>(0, json["cutAfter"].longLongValue()));
     f.delay = json["delay"].doubleValue();
     f.bytesPerSecond = json["bytesPerSecond"].doubleValue();
@@ -60,6 +63,7 @@ OBDictionary SFXFault::description() const {
     OBDictionary d{{"path", OBValue(path)}, {"count", OBValue(count)}, {"status", OBValue(status)},
                    {"delay", OBValue(delay)}, {"bytesPerSecond", OBValue(bytesPerSecond)}};
     if (cutAfter) d.set("cutAfter", OBValue(uint64_t(*cutAfter)));
+    if (answer.isDictionary()) d.set("answer", answer);
     OBDictionary fields;
     for (const auto& [name, value] : headers) fields.set(name, OBValue(value));
     d.set("headers", OBValue(std::move(fields)));

@@ -1,6 +1,7 @@
 #pragma once
 // Faults a test sets on the loopback store, per path, for its next requests:
-// a status with header fields (a 503 with "Retry-After"), a cut after so many
+// a status with header fields (a 503 with "Retry-After"), an answer of the
+// store's own form (a sync service's status), a cut after so many
 // bytes of the body, a delay, or a byte rate. The first fault of a path that
 // has requests left applies; each request it applies to uses one up.
 
@@ -22,10 +23,13 @@ struct SFXFault {
     int status = 0;                     // 0: the store's own answer
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;                   // sent with `status`
+    OBValue answer;                     // a dictionary answered as the store's property list, status 200
     std::optional<size_t> cutAfter;     // body bytes before the connection drops
     double delay = 0;                   // real seconds before the answer
     double bytesPerSecond = 0;
 
+    // A status or an answer of its own: the store is not asked (a refused buy buys nothing).
+    bool standsInForStore() const { return status != 0 || answer.isDictionary(); }
     OBDictionary description() const;
 };
 

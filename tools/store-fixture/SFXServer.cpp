@@ -57,6 +57,8 @@ void applyFault(const SFXFault& f, OBTestHTTPResponse& answer) {
     if (f.status) {
         answer = OBTestHTTPResponse::text(f.body, f.status);
         answer.headers = f.headers;
+    } else if (f.answer.isDictionary()) {
+        answer = SFXStore::propertyListAnswer(f.answer);
     }
     answer.delay = f.delay;
     answer.bytesPerSecond = f.bytesPerSecond;
@@ -82,8 +84,7 @@ struct SFXServer::Impl {
         if (req.path.rfind("/_fixture/", 0) == 0) return responder.respond(fixtureAnswer(req), res);
         OBTestHTTPRequest r = recorder.record(req);
         std::optional<SFXFault> fault = faults->take(r.path);
-        // A faulted status stands in for the store: a refused buy buys nothing.
-        OBTestHTTPResponse answer = fault && fault->status ? OBTestHTTPResponse() : store->answer(r);
+        OBTestHTTPResponse answer = fault && fault->standsInForStore() ? OBTestHTTPResponse() : store->answer(r);
         if (fault) applyFault(*fault, answer);
         responder.respond(std::move(answer), res);
     }

@@ -29,7 +29,11 @@ constexpr std::string_view kUnknownItemFailure = "3004";
 constexpr std::string_view kBadSignInFailure = "-5000";
 constexpr std::string_view kSignInRequiredFailure = "2034";
 
-OBTestHTTPResponse plist(const OBValue& value, int status = 200) {
+OBTestHTTPResponse plist(const OBValue& value, int status = 200) { return SFXStore::propertyListAnswer(value, status); }
+
+}  // namespace
+
+OBTestHTTPResponse SFXStore::propertyListAnswer(const OBValue& value, int status) {
     OBTestHTTPResponse r;
     r.status = status;
     r.contentType = "application/x-orivane-plist";
@@ -38,6 +42,8 @@ OBTestHTTPResponse plist(const OBValue& value, int status = 200) {
                  .toString();
     return r;
 }
+
+namespace {
 
 OBTestHTTPResponse failure(std::string_view failureType, std::string_view message, int status = 200) {
     return plist(OBDictionary{{"failureType", OBValue(failureType)}, {"customerMessage", OBValue(message)}}, status);
@@ -145,6 +151,8 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"push-notification-types", &SFXStore::pushNotificationType},
         {"enabled-media-types", &SFXStore::enabledMediaTypes},
         {"product-page", &SFXStore::productPage},
+        {"kvs-getall", &SFXStore::keyValueSync},
+        {"kvs-putall", &SFXStore::keyValueSync},
     };
     return table;
 }
@@ -181,6 +189,8 @@ OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTT
 // A buy hears the need in its answer, as the store tells a buyer (the buy signs in and buys again);
 // the queue routes refuse at the HTTP level.
 OBTestHTTPResponse SFXStore::signInNeeded(const std::string& key) {
+    // The sync service speaks its own statuses: -4 is its authentication error.
+    if (key.rfind("kvs-", 0) == 0) return plist(OBDictionary{{"status", OBValue(int64_t(-4))}});
     return failure(kSignInRequiredFailure, "Sign in to the store to go on.", key == "buyProduct" ? 200 : 401);
 }
 
@@ -717,6 +727,7 @@ void SFXStore::startOver() {
     _passwordSettings.clear();
     _pushNotificationTypes.clear();
     _nextTransaction = kFirstTransaction;
+    _keyValues->reset();
     _preorders = _scenario->preorders;
     for (const auto& q : _scenario->queued)
         if (const SFXItem* item = _scenario->itemWithId(q.itemId)) queueItem(q.dsid, *item);
@@ -740,7 +751,14 @@ OBDictionary SFXStore::state() const {
                         {"signIns", OBValue(_signIns)},               {"signedIn", OBValue(int64_t(_knownTokens.size()))},
                         {"buys", OBValue(_buys)},                     {"pings", OBValue(_pings)},
                         {"logouts", OBValue(_logouts)},               {"passwordSettings", OBValue(_passwordSettings)},
-                        {"pushNotificationTypes", OBValue(_pushNotificationTypes)}};
+                        {"pushNotificationTypes", OBValue(_pushNotificationTypes)},
+                        {"keyValues", OBValue(_keyValues->state())}};
+}
+
+OBTestHTTPResponse SFXStore::keyValueSync(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {
+    uint64_t dsid = account ? account->dsid : 0;
+    bool set = request.path.ends_with("/kvs-putall");
+    return plist(OBValue(set ? _keyValues->set(p, dsid) : _keyValues->get(p, dsid)));
 }
 
 void SFXStore::obRegister(OBRegistry& r) { r.def<SFXStore, OBObject>("SFXStore").factory(nullptr); }

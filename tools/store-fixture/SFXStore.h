@@ -8,6 +8,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/net/testing/OBTestHTTPResponder.h"
+#include "tools/store-fixture/SFXKeyValueStore.h"
 #include "tools/store-fixture/SFXScenario.h"
 
 #include <cstdint>
@@ -54,6 +55,8 @@ public:
 
     // A request's parameters: its query, then its body (a form, a property list or JSON object).
     static OBDictionary parameters(const OBTestHTTPRequest& request);
+    // A property list answer, as every store route gives one.
+    static OBTestHTTPResponse propertyListAnswer(const OBValue& value, int status = 200);
 
     static void obRegister(OBRegistry&);
 
@@ -115,6 +118,8 @@ private:
     // A lookup result's cover template and store page; the page itself, a small XHTML document.
     void addProductAddresses(OBDictionary& result, const SFXItem& item) const;
     OBTestHTTPResponse productPage(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    // "kvs-getall" and "kvs-putall", for the request's account.
+    OBTestHTTPResponse keyValueSync(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
 
     // The answer of a route that wants a sign-in, to a request without a known token.
     static OBTestHTTPResponse signInNeeded(const std::string& key);
@@ -146,4 +151,5 @@ private:
     OBArray _buys, _pings;
     OBArray _logouts, _passwordSettings, _pushNotificationTypes;
     uint64_t _nextTransaction = 0;
+    Ref<SFXKeyValueStore> _keyValues = SFXKeyValueStore::make();
 };

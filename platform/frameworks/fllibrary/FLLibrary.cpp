@@ -2,6 +2,7 @@
 
 #include "FLAsset.h"
 #include "FLCollection.h"
+#include "FLTolanoStatus.h"
 #include "FLCollectionController.h"
 #include "FLCollectionProvider.h"
 #include "FLLibraryAsset.h"
@@ -136,8 +137,14 @@ Ref<OBManagedObjectModel> FLLibrary::managedObjectModel() {
         Ref<OBManagedObjectModel> m = OBManagedObjectModel::make();
         Ref<OBEntityDescription> asset = FLLibraryAsset::entityDescription();
         asset->addAttribute(std::string(kHiddenKey), OBBooleanAttributeType, true, OBValue(false));
+        // What the cloud sync last heard of a book's records: their versions and latest changes.
+        for (const char* key : {kFLLibraryAssetBookmarksServerVersionKey, kFLLibraryAssetLocationServerVersionKey})
+            asset->addAttribute(key, OBStringAttributeType, true, OBValue());
+        for (const char* key : {kFLLibraryAssetBookmarksServerMaxModificationDateKey, kFLLibraryAssetLocationServerMaxModificationDateKey})
+            asset->addAttribute(key, OBDateAttributeType, true, OBValue());
         m->addEntity(asset);
         m->addEntity(FLCollection::entityDescription());
+        m->addEntity(FLTolanoStatus::entityDescription());
         return m.leak();
     }();
     return Ref<OBManagedObjectModel>(model);

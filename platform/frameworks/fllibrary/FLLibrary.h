@@ -53,6 +53,14 @@ inline constexpr std::string_view FLLibraryOwnershipAssetsKey = "FLLibraryOwners
 inline constexpr std::string_view FLLibraryOwnershipAssetIDKey = "FLLibraryOwnershipAssetIDKey";
 inline constexpr std::string_view FLLibraryOwnershipNewStateKey = "FLLibraryOwnershipNewStateKey";
 
+// The library asset's cloud sync bookkeeping: the service's version and latest change of its records.
+inline constexpr const char* kFLLibraryAssetBookmarksServerVersionKey = "bookmarksServerVersion";
+inline constexpr const char* kFLLibraryAssetBookmarksServerMaxModificationDateKey = "bookmarksServerMaxModificationDate";
+inline constexpr const char* kFLLibraryAssetLocationServerVersionKey = "locationServerVersion";
+inline constexpr const char* kFLLibraryAssetLocationServerMaxModificationDateKey = "locationServerMaxModificationDate";
+// Posted (main queue) when collections arrived from the cloud.
+inline constexpr std::string_view FLCollectionsDidChangeNotification = "FLCollectionsDidChangeNotification";
+
 class FLLibrary : public OBObject {
 public:
     // "instantiateLibraryWithDataSources:": a library over the app's store
@@ -178,6 +186,10 @@ public:
     void setCollectionsCloudGeneration(OBValue generation);
     bool collectionsDirty() const { return _collectionsDirty; }
     void setCollectionsDirty(bool dirty) { _collectionsDirty = dirty; }
+    bool isCollectionsCloudDirty() const { return _collectionsDirty; }
+    // Collections arrived from the cloud since the screens last looked.
+    bool isCollectionsClientDirty() const { return _collectionsClientDirty; }
+    void setCollectionsClientDirty(bool dirty) { _collectionsClientDirty = dirty; }
     // The purchase-history status's sync state, kept the same way.
     bool isTolanoStatusCloudDirty() const { return _tolanoStatusDirty; }
     void setTolanoStatusCloudDirty(bool dirty) { _tolanoStatusDirty = dirty; }
@@ -255,6 +267,7 @@ private:
     int64_t _collectionsClientGeneration = 0;
     OBValue _collectionsCloudGeneration;
     bool _collectionsDirty = false;
+    bool _collectionsClientDirty = false;
     bool _tolanoStatusDirty = false;
     OBValue _tolanoStatusCloudGeneration;
     // Worker queue only.

@@ -102,8 +102,10 @@ protected:
     void run() override;
     void cancelRunningWork() override;
 
-private:
+    // For operations that carry marks of their own.
     explicit VIStoreURLOperation(Ref<VSURLRequestProperties> properties) : _requestProperties(std::move(properties)) {}
+
+private:
     struct Loaded {
         OBData body;
         bool streamed = false;  // the body went to the provider as it came

@@ -1,0 +1,205 @@
+// vyn-cloudsync set --domain D --key K --data FILE [--dsid N --token-file FILE]
+// vyn-cloudsync get --domain D --key K [--out FILE] [--dsid N --token-file FILE]
+//
+// Sets or gets one key of the store's key-value sync service through the sync engine, at the addresses the
+// store's bag names ("kvs-putall", "kvs-getall"), as the device's signed-in store account (or the account
+// given: its token is read from a file, never from the command line). Prints a line per key: the key, its
+// version and the value's bytes; a failure is one line "domain code: message" with status 1.
+#include "app/library/cloudsync/VXCloudSyncController.h"
+#include "platform/core/OBData.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBRunLoop.h"
+#include "platform/frameworks/storefw/VILoadURLBagOperation.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/tradewell/VSAccountStore.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "tools/support/ToolArguments.h"
+#include "tools/support/ToolOutput.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+void obRegisterAllLibraries(OBRegistry& r);
+
+namespace {
+
+constexpr std::string_view kTool = "vyn-cloudsync";
+// The service keeps at most a mebibyte a value; a larger file is refused before anything is sent.
+constexpr size_t kMaximumValueBytes = 1u << 20;
+constexpr size_t kMaximumTokenBytes = 4096;
+
+struct Options {
+    bool set = false;
+    std::string domain, key, dataPath, outPath, tokenPath;
+    int64_t dsid = 0;
+};
+
+// The account given on the command line, as the device's store accounts.
+class ToolAccountStore : public VSAccountStore {
+public:
+    static Ref<ToolAccountStore> make(int64_t dsid, std::string token) {
+        Ref<ToolAccountStore> s = adopt(new ToolAccountStore());
+        s->_account = VSAccount::make();
+        s->_account->setUniqueIdentifier(dsid);
+        s->_account->setActive(true);
+        s->_account->setSecureToken(std::move(token));
+        return s;
+    }
+    std::vector<Ref<VSAccount>> accounts() const override { return {_account}; }
+    Ref<VSAccount> activeAccount() const override { return _account; }
+    Ref<VSAccount> accountWithUniqueIdentifier(int64_t identifier) const override { return identifier == _account->uniqueIdentifier() ? _account : nullptr; }
+
+private:
+    Ref<VSAccount> _account;
+};
+
+// One key, one exchange: what the tool sends, and what came back.
+class OneShot : public OBObject, public VXCloudSyncTransactionProcessing, public VXCloudSyncControllerDelegate {
+public:
+    static Ref<OneShot> make() { return adopt(new OneShot()); }
+
+    VXCloudSyncVersion versionForGetTransaction_key(VXCloudSyncTransaction*, const std::string&) override { return std::nullopt; }
+    std::optional<OBData> dataForSetTransaction_key_version(VXCloudSyncTransaction*, const std::string&, VXCloudSyncVersion* version) override {
+        std::lock_guard g(lock);
+        *version = serverVersion;
+        return data;
+    }
+    void transaction_mergeData_forKey_version_mismatch_finishedBlock(VXCloudSyncTransaction*, const std::optional<OBData>& value,
+                                                                     const std::string& key, const VXCloudSyncVersion& version, bool mismatch,
+                                                                     FinishedBlock finished) override {
+        {
+            std::lock_guard g(lock);
+            serverVersion = version;
+            answeredKey = key;
+            if (value) received = *value;
+        }
+        // A stale set takes the service's version and goes again: the tool's value is the one wanted.
+        finished(mismatch);
+    }
+    bool cloudSyncController_transactionDidFailWithError(VXCloudSyncController*, VXCloudSyncError* e) override {
+        std::lock_guard g(lock);
+        if (!error) error = e;
+        done = true;
+        return false;
+    }
+    void cloudSyncController_transactionDidFinish(VXCloudSyncController*, VXCloudSyncTransaction*) override {
+        std::lock_guard g(lock);
+        done = true;
+    }
+
+    std::mutex lock;
+    std::optional<OBData> data;
+    VXCloudSyncVersion serverVersion;
+    std::string answeredKey;
+    std::optional<OBData> received;
+    Ref<VXCloudSyncError> error;
+    bool done = false;
+};
+
+Options parse(ToolArguments& args) {
+    Options o;
+    std::string command = args.takeWord("a command (set or get)");
+    if (command != "set" && command != "get") ToolArguments::fail("unknown command \"" + command + "\"");
+    o.set = command == "set";
+    while (!args.atEnd()) {
+        if (args.take("--domain")) o.domain = args.takeName("--domain");
+        else if (args.take("--key")) o.key = args.takeName("--key");
+        else if (args.take("--data") && o.set) o.dataPath = args.takeWord("--data");
+        else if (args.take("--out") && !o.set) o.outPath = args.takeWord("--out");
+        else if (args.take("--dsid")) o.dsid = args.takeInteger("--dsid", 1);
+        else if (args.take("--token-file")) o.tokenPath = args.takeWord("--token-file");
+        else args.failUnexpected();
+    }
+    if (o.domain.empty() || o.key.empty()) ToolArguments::fail("--domain and --key are needed");
+    if (o.set && o.dataPath.empty()) ToolArguments::fail("set needs --data FILE");
+    if ((o.dsid != 0) != !o.tokenPath.empty()) ToolArguments::fail("--dsid and --token-file go together");
+    return o;
+}
+
+int failWith(const OBError* error) {
+    std::fprintf(stderr, "%s %lld: %s\n", error->domain().c_str(), (long long)error->code(), error->localizedDescription().c_str());
+    return 1;
+}
+
+std::optional<OBData> readBounded(const std::string& path, size_t maximum, Ref<OBError>* error) {
+    return OBData::dataWithContentsOfRegularFile(path, maximum, error);
+}
+
+// The production bag, loaded here: the engine's addresses are the bag's.
+Ref<VIURLBag> loadBag(Ref<OBError>* error) {
+    Ref<VILoadURLBagOperation> load = VILoadURLBagOperation::initWithBagContext(VSURLBagContext::contextWithBagType(0).get());
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("com.orivane.vyn-cloudsync.bag");
+    queue->addOperation(load.get());
+    while (!load->isFinished()) OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 0.05, true);
+    if (!load->URLBag() && error) *error = load->error() ? load->error() : OBError::make("VSErrorDomain", 0, "The store's bag could not be loaded.");
+    return load->URLBag();
+}
+
+int runTool(ToolArguments& args) {
+    Options o = parse(args);
+    Ref<OBError> error;
+    Ref<OneShot> shot = OneShot::make();
+    if (o.set) {
+        shot->data = readBounded(o.dataPath, kMaximumValueBytes, &error);
+        if (!shot->data) return failWith(error.get());
+    }
+    if (o.dsid) {
+        std::optional<OBData> token = readBounded(o.tokenPath, kMaximumTokenBytes, &error);
+        if (!token) return failWith(error.get());
+        std::string text = token->toString();
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        VSAccountStore::setDefaultStore(ToolAccountStore::make(o.dsid, text).get());
+    }
+    Ref<VIURLBag> bag = loadBag(&error);
+    if (!bag) return failWith(error.get());
+
+    Ref<VXCloudSyncController> controller = VXCloudSyncController::make();
+    controller->setDelegate(shot.get());
+    controller->setDefaultDomain(o.domain);
+    controller->setDefaultGetURL(bag->urlForKey("kvs-getall"));
+    controller->setDefaultSetURL(bag->urlForKey("kvs-putall"));
+    // The person running the tool speaks for the signed-in account.
+    controller->authenticationController()->resetAcceptedCredentials();
+    std::vector<std::string> keys{o.key};
+    if (o.set) controller->scheduleSetTransactionWithKeys_processor(keys, shot.get());
+    else controller->scheduleGetTransactionWithKeys_processor(keys, shot.get());
+    while (true) {
+        {
+            std::lock_guard g(shot->lock);
+            if (shot->done) break;
+        }
+        OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 0.05, true);
+    }
+    // What the engine still has to say of the exchange (a failure's resolution) is let run out first.
+    for (int quiet = 0; quiet < 3;) {
+        OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 0.02, true);
+        quiet = controller->isIdle() && obDispatchGetMainQueue()->pendingMainBlocks() == 0 ? quiet + 1 : 0;
+    }
+    // The error holds its transaction, which holds this processor: let go of it before reporting.
+    Ref<VXCloudSyncError> failure = std::exchange(shot->error, nullptr);
+    if (failure) return failWith(failure.get());
+    if (!o.set && !shot->received) {
+        std::fprintf(stderr, "%s: no value under %s\n", std::string(kTool).c_str(), o.key.c_str());
+        return 1;
+    }
+    size_t bytes = o.set ? shot->data->length() : shot->received->length();
+    if (!o.outPath.empty() && !shot->received->writeToFile_options_error(o.outPath, OBDataWritingAtomic, &error)) return failWith(error.get());
+    ToolOutput::line({o.key, shot->serverVersion.value_or(""), std::to_string(bytes)});
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    obRegisterAllLibraries(OBRegistry::shared());
+    OBRegistry::shared()
+        .def<OneShot, OBObject>("VynCloudSyncOneShot")
+        .exposed("cloudSyncController:transactionDidFailWithError:", &OneShot::cloudSyncController_transactionDidFailWithError)
+        .exposed("cloudSyncController:transactionDidFinish:", &OneShot::cloudSyncController_transactionDidFinish);
+    OBRegistry::shared().def<ToolAccountStore, VSAccountStore>("VynCloudSyncAccountStore");
+    return ToolArguments::run(kTool, argc, argv, runTool);
+}

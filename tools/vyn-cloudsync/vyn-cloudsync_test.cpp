@@ -1,0 +1,88 @@
+// The tool against the loopback store program: a file's bytes set and got back
+// through the key-value service; failures as one line and status 1.
+#include "platform/core/OBData.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+class VynCloudSync : public ::testing::Test {
+protected:
+    void start(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), std::string(VYN_BINARY_DIR) + "/bin/store-fixture");
+        store = std::make_unique<OBTestProcess>(arguments);
+        std::string line = store->readLine();
+        port = std::atoi(line.substr(line.rfind(':') + 1).c_str());
+        ASSERT_GT(port, 0) << line;
+        std::ofstream(at("token")) << "any-token\n";
+    }
+    std::string at(const std::string& name) const { return root.path() + "/" + name; }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    ToolRun run(const std::string& words) {
+        std::string command = "VYN_ROOT=" + root.path() + " " + std::string(VYN_CLOUDSYNC_TOOL) + " " + words + " --dsid 1234567890 --token-file " + at("token") + " > " +
+                              at("stdout") + " 2> " + at("stderr");
+        int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(at("stdout")), read(at("stderr"))};
+    }
+    bool fault(const std::string& json) {
+        auto r = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", json, "application/json");
+        return r && r->status == 200;
+    }
+
+    OBTemporaryDeviceRoot root;
+    std::unique_ptr<OBTestProcess> store;
+    int port = 0;
+};
+
+}  // namespace
+
+TEST_F(VynCloudSync, SetThenGetRoundTripsAFilesBytes) {
+    start({"--set-bag-url"});
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes.push_back(char(i * 7));
+    std::ofstream(at("value.bin"), std::ios::binary) << bytes;
+
+    ToolRun set = run("set --domain com.orivane.folians --key C-10142010-3- --data " + at("value.bin"));
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, "C-10142010-3-\t1\t3000\n");
+    // Setting again goes over the stored version.
+    EXPECT_EQ(run("set --domain com.orivane.folians --key C-10142010-3- --data " + at("value.bin")).out, "C-10142010-3-\t2\t3000\n");
+
+    ToolRun get = run("get --domain com.orivane.folians --key C-10142010-3- --out " + at("back.bin"));
+    ASSERT_EQ(get.status, 0) << get.err;
+    EXPECT_EQ(get.out, "C-10142010-3-\t2\t3000\n");
+    EXPECT_EQ(read(at("back.bin")), bytes);
+    // Another domain holds nothing under the key.
+    EXPECT_EQ(run("get --domain com.example.other --key C-10142010-3-").status, 1);
+}
+
+TEST_F(VynCloudSync, FailuresAreOneLineAndStatusOne) {
+    start({});  // no bag address in the device root
+    std::ofstream(at("value.bin")) << "v";
+    ToolRun noBag = run("get --domain d --key k");
+    EXPECT_EQ(noBag.status, 1);
+    EXPECT_EQ(std::count(noBag.err.begin(), noBag.err.end(), '\n'), 1) << noBag.err;
+
+    store.reset();
+    start({"--set-bag-url"});
+    ASSERT_TRUE(fault(R"({"path": "/store/kvs-putall", "answer": {"status": 1101}})"));
+    ToolRun unsupported = run("set --domain d --key k --data " + at("value.bin"));
+    EXPECT_EQ(unsupported.status, 1);
+    EXPECT_EQ(unsupported.err, "VXCloudSyncErrorDomain -2005: VXCloudSyncErrorKillSwitch\n");
+    EXPECT_EQ(run("set --domain d --key k").status, 2);
+}
