@@ -9,11 +9,13 @@
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/storefw/VIDialog.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/net/OBHTTPCookieStorage.h"
 #include "platform/system/PSMultiUserManager.h"
 #include "vendord/downloads/install/EBookManifest.h"
 #include "vendord/downloads/database/ApplicationHandle.h"
+#include "vendord/downloads/queue/FinishDownloadsOperation.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 #include "vendord/frame/AppWakeRequest.h"
 #include "vendord/frame/TilehomeUtility.h"
@@ -304,7 +306,11 @@ void DownloadsServiceSeams::tilehomeResetEnabledRemoteNotificationTypes() {
     TilehomeUtility::sharedInstance()->resetEnabledRemoteNotificationTypes();
 }
 
-void DownloadsServiceSeams::queueFinishDownloadsOperation() { record("-[FinishDownloadsOperation init]"); }
+void DownloadsServiceSeams::queueFinishDownloadsOperation(DownloadsDatabase* database) {
+    record("-[FinishDownloadsOperation init]");
+    // Tools and tests in process send no reports of their own: their rows wait for the daemon.
+    if (VSIsDaemon()) VIOperationQueue::mainQueue()->addOperation(FinishDownloadsOperation::make(database).get());
+}
 
 void DownloadsServiceSeams::storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason) {
     record("-[StoreDownloadQueue restoreAllRestorableDownloadsWithReason:]", {reason});
