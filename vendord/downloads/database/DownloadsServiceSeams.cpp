@@ -17,6 +17,7 @@
 #include "vendord/downloads/database/ApplicationHandle.h"
 #include "vendord/downloads/queue/FinishDownloadsOperation.h"
 #include "vendord/downloads/queue/StoreDownload.h"
+#include "vendord/downloads/queue/StoreDownloadQueue.h"
 #include "vendord/frame/AppWakeRequest.h"
 #include "vendord/frame/TilehomeUtility.h"
 
@@ -314,11 +315,14 @@ void DownloadsServiceSeams::queueFinishDownloadsOperation(DownloadsDatabase* dat
 
 void DownloadsServiceSeams::storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason) {
     record("-[StoreDownloadQueue restoreAllRestorableDownloadsWithReason:]", {reason});
+    // The shared queue is the daemon's; tools and tests in process schedule no restores of their own.
+    if (VSIsDaemon()) StoreDownloadQueue::sharedDownloadQueue()->restoreAllRestorableDownloadsWithReason(reason);
 }
 
 void DownloadsServiceSeams::storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids,
                                                                             const std::string& reason) {
     record("-[StoreDownloadQueue restoreDownloadsWithIdentifiers:reason:]", {DownloadsIDsValue(ids), reason});
+    if (VSIsDaemon()) StoreDownloadQueue::sharedDownloadQueue()->restoreDownloadsWithIdentifiers_reason(ids.ids(), reason);
 }
 
 bool DownloadsServiceSeams::workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID) {

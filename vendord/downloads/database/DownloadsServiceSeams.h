@@ -116,7 +116,8 @@ public:
     virtual void tilehomeWakeAppUsingRequest(const OBValue& request);
     virtual void tilehomeResetEnabledRemoteNotificationTypes();
     // Finish reports (recorded; in the daemon a `FinishDownloadsOperation` over the database's rows goes on
-    // the store framework's main queue), restores and error dialogs.
+    // the store framework's main queue), restores (recorded; in the daemon the store download queue
+    // schedules them) and error dialogs.
     virtual void queueFinishDownloadsOperation(DownloadsDatabase* database);
     virtual void restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
     virtual void storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason);

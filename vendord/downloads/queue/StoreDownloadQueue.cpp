@@ -19,6 +19,7 @@
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/system/PSBackgroundTaskAgent.h"
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "vendord/downloads/database/DownloadEntity.h"
@@ -36,6 +37,7 @@
 #include "vendord/frame/DaemonServiceSeams.h"
 #include "vendord/frame/WyreClient.h"
 #include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
+#include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/database/FinishedDownloadEntity.h"
 #include "platform/frameworks/tradewell/VSAuthenticationContext.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
@@ -144,6 +146,21 @@ Ref<StoreDownloadQueue> StoreDownloadQueue::make() {
         VSAuthenticateFinishedNotification, nullptr, nullptr, [weak](OBNotification*) {
             if (Ref<StoreDownloadQueue> self = weak.lock()) self->_resendDirtyKinds();
         });
+    if (VSIsDaemon()) {
+        // Each firing retries every restore of that state; the queue is held weakly.
+        auto retry = [](int64_t state, std::optional<std::string> reason, const char* what) {
+            return [state, reason, what](const std::string&, const OBValue& job) {
+                if (job[PSBackgroundTaskAgentJobStatusKey].longLongValue() != 2) return;
+                VSDebugLog(2, what, kClassName);
+                retryRestoresWithRestoreState_reason(state, reason);
+            };
+        };
+        queue->_retryObservers = {
+            Daemon::daemon()->addObserverForBackgroundTaskWithIdentifierPrefix_withBlock(
+                std::string(kRetryCanceledRestoreDownloadsJob), retry(3, "cancel-retry", "%@: Retrying all canceled restore downloads")),
+            Daemon::daemon()->addObserverForBackgroundTaskWithIdentifierPrefix_withBlock(
+                std::string(kRetrySoftFailedRestoreDownloadsJob), retry(2, std::nullopt, "%@: Retrying all soft-failed restore downloads"))};
+    }
     PSNotifyCenter::shared()->registerDispatch(kVSNotificationTriggerDownloads, &queue->_triggerToken, obDispatchGetMainQueue(),
                                                [weak](int) {
                                                    Ref<StoreDownloadQueue> self = weak.lock();
@@ -174,6 +191,7 @@ StoreDownloadQueue::~StoreDownloadQueue() {
     if (_accountObserver) OBNotificationCenter::defaultCenter()->removeObserver(_accountObserver.get());
     if (_authenticateObserver) OBNotificationCenter::defaultCenter()->removeObserver(_authenticateObserver.get());
     if (_triggerToken >= 0) PSNotifyCenter::shared()->cancel(_triggerToken);
+    for (const auto& observer : _retryObservers) Daemon::daemon()->removeBackgroundTaskObserver(observer.get());
     if (VSIsDaemon()) {
         Daemon::daemon()->removeKeepAliveOperationQueue(_operationQueue.get());
         Daemon::daemon()->removeKeepAliveOperationQueue(_restoreOperationQueue.get());
@@ -617,6 +635,85 @@ bool StoreDownloadQueue::cancelAllRedownloads() {
     return canceled;
 }
 
+// --- restores -----------------------------------------------------------------------------
+
+void StoreDownloadQueue::restoreAllRestorableDownloadsWithReason(const std::string& reason) {
+    std::vector<int64_t> ids;
+    DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
+        auto descriptor = DownloadEntity::queryWithDatabase_predicate(
+            session->database(),
+            VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                {VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("is_restore", 1),
+                 VSSQLiteComparisonPredicate::predicateWithProperty_value_comparisonType("store_item_id", OBValue(int64_t(0)),
+                                                                                         VSSQLiteComparisonTypeNotEqual),
+                 VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("is_purchase", 0),
+                 VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("is_from_store", 0),
+                 VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("IFNULL(download_state.restore_state, 0)", 0)}),
+            {"order_key"});
+        ids = descriptor->copyEntityIdentifiers();
+    });
+    if (!ids.empty()) restoreDownloadsWithIdentifiers_reason(ids, reason);
+}
+
+void StoreDownloadQueue::restoreDownloadsWithIdentifiers_reason(const std::vector<int64_t>& ids, const std::string& reason) {
+    Ref<StoreDownloadQueue> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self, ids, reason] {
+        std::vector<int64_t> restoring;
+        for (int64_t id : ids)
+            if (std::find(self->_activeRestoreIDs.begin(), self->_activeRestoreIDs.end(), id) == self->_activeRestoreIDs.end() &&
+                std::find(restoring.begin(), restoring.end(), id) == restoring.end())
+                restoring.push_back(id);
+        if (restoring.empty()) return;
+        self->_activeRestoreIDs.insert(self->_activeRestoreIDs.end(), restoring.begin(), restoring.end());
+        OBArray values;
+        for (int64_t id : restoring) values.push_back(id);
+        Ref<OBOperation> restore = DaemonServiceSeams::shared()
+                                       ->sendToService("RestoreDownloadsOperation", "", "initWithDownloadIdentifiers:restoreReason:",
+                                                       {OBValue(std::move(values)), OBValue(reason)})
+                                       .objectAs<OBOperation>();
+        auto release = [self, restoring] {
+            obDispatchAsync(self->_dispatchQueue.get(), [self, restoring] {
+                std::erase_if(self->_activeRestoreIDs, [&](int64_t id) { return std::find(restoring.begin(), restoring.end(), id) != restoring.end(); });
+            });
+        };
+        if (!restore) {
+            VSDebugLog(1, "%@: No restore operation here for %lu downloads", kClassName, restoring.size());
+            return release();
+        }
+        restore->setCompletionBlock(release);
+        self->_restoreOperationQueue->addOperation(restore.get());
+    });
+}
+
+void StoreDownloadQueue::_restoreIDsValue(const OBValue& ids, const std::string& reason) {
+    std::vector<int64_t> given;
+    if (ids.isArray())
+        for (const OBValue& id : ids.array())
+            if (id.isNumber()) given.push_back(id.longLongValue());
+    restoreDownloadsWithIdentifiers_reason(given, reason);
+}
+
+std::vector<int64_t> StoreDownloadQueue::activeRestoreIdentifiers() {
+    std::vector<int64_t> active;
+    obDispatchSync(_dispatchQueue.get(), [&] { active = _activeRestoreIDs; });
+    return active;
+}
+
+bool StoreDownloadQueue::retryRestoresWithRestoreState_reason(int64_t restoreState, const std::optional<std::string>& reason) {
+    DownloadsServiceSeams::shared()->restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
+    bool reset = false;
+    DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        reset = transaction->resetDownloadsMatchingPredicate(
+            VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("IFNULL(download_state.restore_state, 0)", restoreState), false);
+        if (reset) {
+            transaction->addDownloadChangeTypes(DownloadChangeTypeRestoreAll);
+            transaction->setRestoreReason(reason);
+        }
+        return reset;
+    });
+    return reset;
+}
+
 // --- messages -----------------------------------------------------------------------------
 
 void StoreDownloadQueue::getAutomaticDownloadKindsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
@@ -720,6 +817,8 @@ void StoreDownloadQueue::obRegister(OBRegistry& r) {
         .exposed("checkAutomaticDownloadQueue", &StoreDownloadQueue::checkAutomaticDownloadQueue)
         .exposed("disableAutomaticDownloadsWithReason:", &StoreDownloadQueue::disableAutomaticDownloadsWithReason)
         .exposed("enableAutomaticDownloadsWithReason:", &StoreDownloadQueue::enableAutomaticDownloadsWithReason)
+        .exposed("restoreAllRestorableDownloadsWithReason:", &StoreDownloadQueue::restoreAllRestorableDownloadsWithReason)
+        .exposed("restoreDownloadsWithIdentifiers:reason:", &StoreDownloadQueue::_restoreIDsValue)
         .exposed("checkQueuesWithReason:", &StoreDownloadQueue::checkQueuesWithReason)
         .exposed("checkQueuesWithRequest:", &StoreDownloadQueue::checkQueuesWithRequest);
 }

@@ -90,6 +90,19 @@ public:
     // Sign-out: every automatic download and re-download ends cancelled, in one write.
     bool cancelAllRedownloads();
 
+    // Restores after a device restore: every restorable download (restore rows of store items not yet
+    // bought back, in queue order), or the ones given, one restore operation at a time on the restore
+    // queue; a download whose restore runs or waits is not asked again. The operation is the restore
+    // subsystem's `RestoreDownloadsOperation`, found by name; without it the downloads are freed and logged.
+    void restoreAllRestorableDownloadsWithReason(const std::string& reason);
+    void restoreDownloadsWithIdentifiers_reason(const std::vector<int64_t>& ids, const std::string& reason);
+    std::vector<int64_t> activeRestoreIdentifiers();
+    // The background jobs that retry canceled (restore state 3) and soft-failed (2) restores.
+    static constexpr std::string_view kRetryCanceledRestoreDownloadsJob = "com.orivane.vendord.RetryCanceledRestoreDownloads";
+    static constexpr std::string_view kRetrySoftFailedRestoreDownloadsJob = "com.orivane.vendord.RetrySoftFailedRestoreDownloads";
+    // Resets the restores of that state and restores every restorable download; false when none was reset.
+    static bool retryRestoresWithRestoreState_reason(int64_t restoreState, const std::optional<std::string>& reason);
+
     // Messages 5 (a client asks, privately entitled), 41 (the trigger, anyone), 76 and 77 (get and set
     // the kinds, privately entitled) and 78 (re-read them, anyone).
     static void observeWyreServer(VSWyreServer* server);
@@ -128,6 +141,9 @@ private:
     Ref<OBObject> _accountObserver;
     int _triggerToken = -1;
     Ref<OBObject> _authenticateObserver;
+    std::vector<Ref<OBObject>> _retryObservers;
+    std::vector<int64_t> _activeRestoreIDs;  // on the queue, in order
+    void _restoreIDsValue(const OBValue& ids, const std::string& reason);
     bool _automaticDownloadsAreDisabled = false;           // on the queue
     bool _checkAutomaticDownloadQueueOnEnable = false;     // on the queue
     Ref<OBOperation> _loadAutomaticDownloadQueueOperation;  // on the queue
