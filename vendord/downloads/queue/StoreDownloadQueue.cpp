@@ -777,6 +777,8 @@ void StoreDownloadQueue::synchronizeAutomaticDownloadKindsWithMessage_connection
 // --- messages -----------------------------------------------------------------------------
 
 void StoreDownloadQueue::observeWyreServer(VSWyreServer* server) {
+    // The queue hears the trigger notification and account changes from the daemon's start on.
+    if (VSIsDaemon()) sharedDownloadQueue();
     OBClass* cls = obClassNamed("StoreDownloadQueue");
     server->addObserver_selector_forMessage(cls, obSel("getAutomaticDownloadKindsWithMessage:connection:"), 76);
     server->addObserver_selector_forMessage(cls, obSel("reloadFromServerWithMessage:connection:"), 5);
