@@ -150,6 +150,7 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"update-password-settings", &SFXStore::updatePasswordSettings},
         {"push-notification-types", &SFXStore::pushNotificationType},
         {"enabled-media-types", &SFXStore::enabledMediaTypes},
+        {"register-media-types", &SFXStore::registerMediaTypes},
         {"product-page", &SFXStore::productPage},
         {"kvs-getall", &SFXStore::keyValueSync},
         {"kvs-putall", &SFXStore::keyValueSync},
@@ -224,8 +225,9 @@ OBDictionary SFXStore::parameters(const OBTestHTTPRequest& request) {
 OBTestHTTPResponse SFXStore::bag() const {
     OBDictionary bag{{"storefront", OBValue(_scenario->storefront)}, {"bag-expiry", OBValue(int64_t(3600))}};
     for (const auto& [key, route] : routes())
-        if (key != "cancel" && key != "automatic-downloads2") bag.set(key, OBValue(storeURL(key)));
-    bag.set("automatic-downloads2", OBValue(OBDictionary{{"downloads-url", OBValue(storeURL("automatic-downloads2"))}}));
+        if (key != "cancel" && key != "automatic-downloads2" && key != "register-media-types") bag.set(key, OBValue(storeURL(key)));
+    bag.set("automatic-downloads2", OBValue(OBDictionary{{"downloads-url", OBValue(storeURL("automatic-downloads2"))},
+                                                         {"register-media-types", OBValue(storeURL("register-media-types"))}}));
     bag.set("push-notification-types", OBValue(OBDictionary{{"add-push-notification-type-url", OBValue(storeURL("push-notification-types"))}}));
     addAutomaticDownloadConfigurations(bag);
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
@@ -546,11 +548,21 @@ OBTestHTTPResponse SFXStore::pushNotificationType(const OBTestHTTPRequest& reque
     return plist(OBValue(OBDictionary{}));
 }
 
-// The kinds the signed-in account has switched on for automatic downloads (the scenario's "enabledMediaKinds").
+// The kinds the signed-in account has switched on for automatic downloads (the latest registration's, else the
+// scenario's "enabledMediaKinds").
 OBTestHTTPResponse SFXStore::enabledMediaTypes(const OBTestHTTPRequest& request, const OBDictionary&, const SFXAccount*) {
     if (!isSignedIn(request)) return failure(kSignInRequiredFailure, "Sign in to the store to go on.");
-    const OBValue& kinds = _scenario->services["enabledMediaKinds"];
+    const OBValue kinds = _registeredMediaTypes.empty() ? _scenario->services["enabledMediaKinds"] : _registeredMediaTypes.back()["media-types"];
     return plist(OBValue(OBDictionary{{"enabled-media-kinds", kinds.isArray() ? kinds : OBValue(OBArray{})}}));
+}
+
+// A registration of the account's automatic kinds ("media-types", none when absent): recorded, and what
+// "enabled-media-types" answers from then on.
+OBTestHTTPResponse SFXStore::registerMediaTypes(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {
+    OBValue kinds = p["media-types"].isArray() ? p["media-types"] : OBValue(OBArray{});
+    _registeredMediaTypes.emplace_back(OBDictionary{{"dsid", OBValue(isSignedIn(request) && account ? account->dsid : uint64_t(0))},
+                                                    {"media-types", kinds}, {"guid", p["guid"]}});
+    return plist(OBValue(OBDictionary{{"status", OBValue(int64_t(0))}}));
 }
 
 // The kinds the store allows for automatic downloads (the scenario's "automaticDownloadKinds"), as one configuration.
@@ -726,6 +738,7 @@ void SFXStore::startOver() {
     _logouts.clear();
     _passwordSettings.clear();
     _pushNotificationTypes.clear();
+    _registeredMediaTypes.clear();
     _nextTransaction = kFirstTransaction;
     _keyValues->reset();
     _preorders = _scenario->preorders;
@@ -751,7 +764,7 @@ OBDictionary SFXStore::state() const {
                         {"signIns", OBValue(_signIns)},               {"signedIn", OBValue(int64_t(_knownTokens.size()))},
                         {"buys", OBValue(_buys)},                     {"pings", OBValue(_pings)},
                         {"logouts", OBValue(_logouts)},               {"passwordSettings", OBValue(_passwordSettings)},
-                        {"pushNotificationTypes", OBValue(_pushNotificationTypes)},
+                        {"pushNotificationTypes", OBValue(_pushNotificationTypes)}, {"registeredMediaTypes", OBValue(_registeredMediaTypes)},
                         {"keyValues", OBValue(_keyValues->state())}};
 }
 

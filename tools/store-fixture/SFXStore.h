@@ -28,11 +28,13 @@ class OBRegistry;
 inline constexpr std::string_view SFXTokenHeader = "VSHTTPHeaderXToken";
 // Its kind ("M", "P"), recorded with each buy.
 inline constexpr std::string_view SFXTokenTypeHeader = "VSHTTPHeaderXTokenType";
-// The page bounds of a queue load, and the keys of a "more" range.
-inline constexpr std::string_view SFXLoadMoreStartIDParameter = "kVILoadMoreStartIDParameter";
-inline constexpr std::string_view SFXLoadMoreEndIDParameter = "kVILoadMoreEndIDParameter";
-inline constexpr std::string_view SFXLoadMoreStartKey = "start-id";
-inline constexpr std::string_view SFXLoadMoreEndKey = "end-id";
+// The page bounds of a queue load, and the keys of a "more" range: the store framework's load-more
+// words (`kVILoadMoreStartIDParameter`, `kVILoadMoreEndIDParameter`), which its reader and the queue's
+// pages use for both.
+inline constexpr std::string_view SFXLoadMoreStartIDParameter = "startId";
+inline constexpr std::string_view SFXLoadMoreEndIDParameter = "endId";
+inline constexpr std::string_view SFXLoadMoreStartKey = "startId";
+inline constexpr std::string_view SFXLoadMoreEndKey = "endId";
 
 class SFXStore : public OBObject {
 public:
@@ -113,6 +115,7 @@ private:
     OBTestHTTPResponse updatePasswordSettings(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse pushNotificationType(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse enabledMediaTypes(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse registerMediaTypes(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     void addAutomaticDownloadConfigurations(OBDictionary& bag) const;
     OBDictionary lookupResults(const OBDictionary& p) const;
     // A lookup result's cover template and store page; the page itself, a small XHTML document.
@@ -149,7 +152,7 @@ private:
     std::map<std::string, uint64_t> _issuedTokens;  // tokens a buy answer handed out -> their account
     OBArray _purchases, _finished, _cancelled, _cancelledPreorders, _signIns;
     OBArray _buys, _pings;
-    OBArray _logouts, _passwordSettings, _pushNotificationTypes;
+    OBArray _logouts, _passwordSettings, _pushNotificationTypes, _registeredMediaTypes;
     uint64_t _nextTransaction = 0;
     Ref<SFXKeyValueStore> _keyValues = SFXKeyValueStore::make();
 };

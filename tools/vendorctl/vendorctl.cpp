@@ -73,6 +73,11 @@
 //       IDS|none error DOMAIN CODE: DESCRIPTION|none", until each purchase has its own (or the
 //       time-out). Status 1 when one failed, none came in time, or the daemon refused ("error DOMAIN
 //       CODE: DESCRIPTION").
+//   vendorctl queue check | trigger
+//       Asks the store download queue to check the store's queues (message 5, privately entitled
+//       clients) or triggers their load (41, anyone); neither is answered, so a message the daemon
+//       always answers follows on the same connection. Prints "checking" or "triggered", or
+//       "refused" with status 1 when the daemon's empty reply to 5 came first.
 //   vendorctl bio-alert [--button N] [--wrong-finger]
 //       Plays the home screen's fingerprint alert (see VendorctlBioAlert.cpp).
 // Words that are wrong are a usage error: one line saying what, status 2. A request too large
@@ -591,6 +596,40 @@ std::optional<OBValue> askDecoded(VSWyreChannel* channel, VSWyreMessage* request
     return VSWyreCreateCFObjectFromWyreObject(*answer);
 }
 
+// Message 5 or 41, then one without a number, which the daemon always answers (1001) once it handled
+// the first: a refusal of the first is its empty reply, which comes before.
+int queueMessage(const std::string& service, double timeout, ToolArguments& args) {
+    std::string what = args.takeWord("check or trigger");
+    if (what != "check" && what != "trigger") ToolArguments::fail("queue takes check or trigger, not '" + what + "'");
+    if (!args.atEnd()) args.failUnexpected();
+    bool check = what == "check";
+    auto channel = connect(service);
+    if (!channel) return 1;
+    channel->resume();
+    auto answers = obDispatchQueueCreate("com.orivane.vendorctl.answers", OBDispatchQueueSerial);
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(check ? 5 : 41));
+    Waiter refusal;
+    if (check)
+        channel->sendMessageWithReply(request.get(), answers.get(),
+                                      [&refusal](const Ref<VSWyreMessage>& r, const Ref<OBError>&) { if (r) refusal.put(r->dictionary()); });
+    else
+        channel->sendMessage(request.get());
+    auto barrier = VSWyreMessage::make(OBValue(OBDictionary{}));
+    Waiter handled;
+    channel->sendMessageWithReply(barrier.get(), answers.get(),
+                                  [&handled](const Ref<VSWyreMessage>& r, const Ref<OBError>&) { handled.put(r ? r->dictionary() : OBValue()); });
+    if (!handled.take(timeout)) {
+        std::fprintf(stderr, "vendorctl: the daemon did not answer in time\n");
+        return 1;
+    }
+    if (refusal.peek()) {
+        std::printf("refused\n");
+        return 1;
+    }
+    std::printf("%s\n", check ? "checking" : "triggered");
+    return 0;
+}
+
 // Message 114 with a summary of each body for the URL, then with --report message 118, on one connection.
 int metrics(const std::string& service, double timeout, ToolArguments& args) {
     std::string url;
@@ -841,7 +880,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, queue or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -858,10 +897,11 @@ int main(int argc, char** argv) {
         if (command == "sign-out") return accountsMessage(service, timeout, 75, args);
         if (command == "sign-in") return signIn(service, timeout, args);
         if (command == "bio-alert") return vendorctlBioAlert(service, timeout, args);
+        if (command == "queue") return queueMessage(service, timeout, args);
         static const std::map<std::string, int64_t> purchaseCommands{
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, queue or a purchases command)");
     });
 }

@@ -2,7 +2,9 @@
 // For the tests of the account requests: a device root of the test's own, the
 // daemon's account store as the default one with a signed-in active account,
 // and a loopback store whose bag names the request routes given (each
-// answering an empty dictionary unless the test says otherwise).
+// answering an empty dictionary unless the test says otherwise). Made on a base
+// that holds the device root (the downloads' fixture, for the store download
+// queue's tests, which need its database too).
 
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBUserDefaults.h"
@@ -20,7 +22,8 @@
 
 #include <atomic>
 
-class AccountRequestsTestStore : public ::testing::Test {
+template <class Base>
+class AccountRequestsTestStoreOn : public Base {
 protected:
     static std::string plist(const OBValue& value) {
         return OBPropertyListSerialization::dataWithPropertyList_format_options_error(value, OBPropertyListXMLFormat_v1_0, 0, nullptr)->toString();
@@ -29,6 +32,7 @@ protected:
         return OBPropertyListSerialization::propertyListWithData_options_format_error(OBData::fromString(body), 0, nullptr, nullptr);
     }
     void SetUp() override {
+        Base::SetUp();
         VSSetIsDaemon(true);
         DaemonServiceSeams::setShared(seams);
         VSAccountStore::setDefaultStore(store.get());
@@ -45,6 +49,7 @@ protected:
         DaemonServiceSeams::setShared(nullptr);
         VIURLBagCache::sharedCache()->invalidateAllURLBags();
         VSSetIsDaemon(false);
+        Base::TearDown();
     }
     // The bag: each key at "/<key>"; more values as given.
     void serveBag(const std::vector<std::string>& keys, OBDictionary more = {}) {
@@ -75,8 +80,12 @@ protected:
     }
 
     static constexpr const char* kToken = "dG9rZW4tNDI=";
-    OBTemporaryDeviceRoot root;
     Ref<DaemonServiceSeams> seams = DaemonServiceSeams::make();
     Ref<DaemonAccountStore> store = DaemonAccountStore::make();
     OBTestHTTPServer server;
 };
+
+struct AccountRequestsRootedTest : ::testing::Test {
+    OBTemporaryDeviceRoot root;
+};
+using AccountRequestsTestStore = AccountRequestsTestStoreOn<AccountRequestsRootedTest>;

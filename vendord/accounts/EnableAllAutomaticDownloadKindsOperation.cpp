@@ -60,5 +60,6 @@ void EnableAllAutomaticDownloadKindsOperation::commitAutomaticDownloadKinds(cons
 }
 
 void EnableAllAutomaticDownloadKindsOperation::obRegister(OBRegistry& r) {
-    r.def<EnableAllAutomaticDownloadKindsOperation, VIOperation>("EnableAllAutomaticDownloadKindsOperation");
+    r.def<EnableAllAutomaticDownloadKindsOperation, VIOperation>("EnableAllAutomaticDownloadKindsOperation")
+        .classMethod("new", &EnableAllAutomaticDownloadKindsOperation::make);
 }

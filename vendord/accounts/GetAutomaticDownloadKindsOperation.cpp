@@ -46,6 +46,14 @@ std::optional<std::vector<std::string>> GetAutomaticDownloadKindsOperation::enab
     return _enabledDownloadKinds;
 }
 
+OBValue GetAutomaticDownloadKindsOperation::enabledDownloadKindsValue() const {
+    std::optional<std::vector<std::string>> kinds = enabledDownloadKinds();
+    if (!kinds) return {};
+    OBArray values;
+    for (const std::string& kind : *kinds) values.push_back(kind);
+    return OBValue(std::move(values));
+}
+
 void GetAutomaticDownloadKindsOperation::run() {
     VSDebugLog(2, "%@: Fetching enabled kinds", kClassName);
     Ref<VSAuthenticationContext> context = authenticationContext();
@@ -77,5 +85,9 @@ void GetAutomaticDownloadKindsOperation::run() {
 }
 
 void GetAutomaticDownloadKindsOperation::obRegister(OBRegistry& r) {
-    r.def<GetAutomaticDownloadKindsOperation, VIOperation>("GetAutomaticDownloadKindsOperation");
+    // The store download queue makes and reads it by name.
+    r.def<GetAutomaticDownloadKindsOperation, VIOperation>("GetAutomaticDownloadKindsOperation")
+        .classMethod("new", &GetAutomaticDownloadKindsOperation::make)
+        .exposed("setAuthenticationContext:", &GetAutomaticDownloadKindsOperation::setAuthenticationContext)
+        .exposed("enabledDownloadKinds", &GetAutomaticDownloadKindsOperation::enabledDownloadKindsValue);
 }

@@ -20,6 +20,8 @@ public:
     Ref<VSAuthenticationContext> authenticationContext() const;
     void setAuthenticationContext(const VSAuthenticationContext* context);
     std::optional<std::vector<std::string>> enabledDownloadKinds() const;
+    // The same as an array, none before a run found them.
+    OBValue enabledDownloadKindsValue() const;
 
     static void obRegister(OBRegistry&);
 

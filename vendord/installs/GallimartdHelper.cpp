@@ -48,6 +48,11 @@ void GallimartdHelper::divertSoftwareClaimPurchase(const VSPurchase* purchase) {
                    purchase->valueForDownloadProperty(VSDownloadPropertyShouldSuppressErrorDialogs).boolValue()});
 }
 
+void GallimartdHelper::tellGallimartdToCheckDownloadQueue() {
+    VSDebugLog(2, "[%@]: Telling gallimartd to check the automatic download queue", kClassName);
+    recordHandOff("+[GallimartdHelper tellGallimartdToCheckDownloadQueue]", {int64_t(1)});
+}
+
 void GallimartdHelper::divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier_withDivertedDownloadID(
     const VSPurchase* purchase, const StoreDownloadQueueResponse* response, const std::string& clientIdentifier,
     int64_t divertedDownloadID) {
@@ -73,6 +78,7 @@ void GallimartdHelper::divertStoreQueueRequestWithItemValues(const OBArray& item
 void GallimartdHelper::obRegister(OBRegistry& r) {
     r.def<GallimartdHelper, ServiceCallRecord>("GallimartdHelper")
         .classMethod("divertSoftwareClaimPurchase:", &GallimartdHelper::divertSoftwareClaimPurchase)
+        .classMethod("tellGallimartdToCheckDownloadQueue", &GallimartdHelper::tellGallimartdToCheckDownloadQueue)
         .exposed("divertSoftwarePurchase:withDownloadQueueResponse:withClientIdenfier:withDivertedDownloadID:",
                  &GallimartdHelper::divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier_withDivertedDownloadID)
         .exposed("divertStoreQueueRequestWithItems:", &GallimartdHelper::divertStoreQueueRequestWithItemValues)

@@ -26,6 +26,8 @@ public:
     // A free claim: the purchase's identifier, account, bundle identifier and whether error dialogs
     // are suppressed. Its request header fields are never recorded (they may carry the account's token).
     static void divertSoftwareClaimPurchase(const VSPurchase* purchase);
+    // The store download queue hands over its "apps" queue: that daemon is asked to check it (reason 1).
+    static void tellGallimartdToCheckDownloadQueue();
     // A bought application: one activity per application download of the response that names a
     // bundle identifier (others could never be installed by that daemon); 0 for no diverted download.
     void divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier_withDivertedDownloadID(

@@ -262,7 +262,7 @@ void DownloadsDatabase::_commitExternalChangesForChangeset(DownloadsChangeset* c
         for (const auto& request : *wakes) seams->tilehomeWakeAppUsingRequest(request);
     int64_t types = changeset->downloadChangeTypes();
     if (types & DownloadChangeTypeUnblocked) seams->tilehomeResetEnabledRemoteNotificationTypes();
-    if (types & DownloadChangeTypeFinishReport) seams->queueFinishDownloadsOperation();
+    if (types & DownloadChangeTypeFinishReport) seams->queueFinishDownloadsOperation(this);
     std::string reason = changeset->restoreReason().value_or("other");
     if (types & DownloadChangeTypeRestoreAll) seams->storeDownloadQueueRestoreAllRestorableDownloadsWithReason(reason);
     else if (types & DownloadChangeTypeRestorable)

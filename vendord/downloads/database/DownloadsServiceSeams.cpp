@@ -9,12 +9,15 @@
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/storefw/VIDialog.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/net/OBHTTPCookieStorage.h"
 #include "platform/system/PSMultiUserManager.h"
 #include "vendord/downloads/install/EBookManifest.h"
 #include "vendord/downloads/database/ApplicationHandle.h"
+#include "vendord/downloads/queue/FinishDownloadsOperation.h"
 #include "vendord/downloads/queue/StoreDownload.h"
+#include "vendord/downloads/queue/StoreDownloadQueue.h"
 #include "vendord/frame/AppWakeRequest.h"
 #include "vendord/frame/TilehomeUtility.h"
 
@@ -304,15 +307,22 @@ void DownloadsServiceSeams::tilehomeResetEnabledRemoteNotificationTypes() {
     TilehomeUtility::sharedInstance()->resetEnabledRemoteNotificationTypes();
 }
 
-void DownloadsServiceSeams::queueFinishDownloadsOperation() { record("-[FinishDownloadsOperation init]"); }
+void DownloadsServiceSeams::queueFinishDownloadsOperation(DownloadsDatabase* database) {
+    record("-[FinishDownloadsOperation init]");
+    // Tools and tests in process send no reports of their own: their rows wait for the daemon.
+    if (VSIsDaemon()) VIOperationQueue::mainQueue()->addOperation(FinishDownloadsOperation::make(database).get());
+}
 
 void DownloadsServiceSeams::storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason) {
     record("-[StoreDownloadQueue restoreAllRestorableDownloadsWithReason:]", {reason});
+    // The shared queue is the daemon's; tools and tests in process schedule no restores of their own.
+    if (VSIsDaemon()) StoreDownloadQueue::sharedDownloadQueue()->restoreAllRestorableDownloadsWithReason(reason);
 }
 
 void DownloadsServiceSeams::storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids,
                                                                             const std::string& reason) {
     record("-[StoreDownloadQueue restoreDownloadsWithIdentifiers:reason:]", {DownloadsIDsValue(ids), reason});
+    if (VSIsDaemon()) StoreDownloadQueue::sharedDownloadQueue()->restoreDownloadsWithIdentifiers_reason(ids.ids(), reason);
 }
 
 bool DownloadsServiceSeams::workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID) {

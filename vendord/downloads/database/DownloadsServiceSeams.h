@@ -22,6 +22,7 @@
 #include <vector>
 
 class ApplicationHandle;
+class DownloadsDatabase;
 class OBError;
 class StoreDownload;
 class VSPurchase;
@@ -114,8 +115,10 @@ public:
     virtual OBValue appWakeRequestKiosklyFinishRequest(const std::string& appIdentifier, const OBArray& issueIdentifiers);
     virtual void tilehomeWakeAppUsingRequest(const OBValue& request);
     virtual void tilehomeResetEnabledRemoteNotificationTypes();
-    // Finish reports, restores and error dialogs.
-    virtual void queueFinishDownloadsOperation();
+    // Finish reports (recorded; in the daemon a `FinishDownloadsOperation` over the database's rows goes on
+    // the store framework's main queue), restores (recorded; in the daemon the store download queue
+    // schedules them) and error dialogs.
+    virtual void queueFinishDownloadsOperation(DownloadsDatabase* database);
     virtual void restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
     virtual void storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason);
     virtual void storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids, const std::string& reason);

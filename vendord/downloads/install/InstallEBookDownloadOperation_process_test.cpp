@@ -1,7 +1,7 @@
 // A bought book end to end: the store daemon under the launcher buys item 1001 from the store fixture for
 // a store client, fetches it (streamed into its folder, checked chunk by chunk), installs it into the
-// purchased books' folder with its metadata and manifest entry, and leaves the finish report the store
-// is owed; the book app's tools find it there. A daemon killed mid-transfer goes on by range when it is
+// purchased books' folder with its metadata and manifest entry, and sends the store its finish report;
+// the book app's tools find it there. A daemon killed mid-transfer goes on by range when it is
 // started again, one killed while installing finishes the book then, and a book added by its address ends
 // the same way without the store's metadata; a forbidden transfer fails with the URL loading domain's -1102.
 #include "platform/core/OBData.h"
@@ -155,9 +155,9 @@ TEST_F(BookInstallEndToEnd, ABoughtBookEndsInThePurchasedBooksWithItsMetadataAnd
     EXPECT_EQ(entry["Name"].stringValue(), "The Reflowable Fixture");
     EXPECT_EQ(ranges(), std::vector<std::string>{""});
 
-    // The download is finished and the store is owed its report.
-    ASSERT_TRUE(waitFor([&] { return !rows("SELECT store_item_id FROM finished_download").empty(); }));
-    EXPECT_EQ(rows("SELECT store_item_id FROM finished_download"), (std::vector<std::vector<std::string>>{{"1001"}}));
+    // The download is finished and the store hears of it: its report row goes once the store took it.
+    ASSERT_TRUE(waitFor([&] { return DownloadPipelineTestFinishReports(port) == std::vector<int64_t>{1001}; }));
+    EXPECT_TRUE(waitFor([&] { return rows("SELECT pid FROM finished_download").empty(); }));
     // No client follows books here, so the finished row goes (a shelf that followed them would keep it finished).
     EXPECT_TRUE(rows("SELECT pid FROM download WHERE pid = " + download).empty());
 
@@ -265,7 +265,7 @@ TEST_F(BookInstallEndToEnd, ADaemonKilledWhileInstallingFinishesTheBookWhenItSta
 
     OBTestProcess watcher({reader, "--timeout", "60", "watch", "--count", "1000", "VSDownloadKindEBook"});
     EXPECT_EQ(watcher.readLine(), "registered");
-    ASSERT_TRUE(waitFor([&] { return manifestBooks().size() == 1 && !rows("SELECT pid FROM finished_download").empty(); }, 60))
+    ASSERT_TRUE(waitFor([&] { return manifestBooks().size() == 1 && DownloadPipelineTestFinishReports(port).size() == 1; }, 60))
         << "the book was installed and its download finished";
     ::kill(watcher.pid(), SIGTERM);
     ASSERT_EQ(bookFolders().size(), 1u);

@@ -49,6 +49,15 @@ inline std::vector<std::string> DownloadPipelineTestRangesRequested(int port, co
     return ranges;
 }
 
+// The item ids of the finish reports the store fixture at the port received, in order.
+inline std::vector<int64_t> DownloadPipelineTestFinishReports(int port) {
+    auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
+    OBValue state = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+    std::vector<int64_t> items;
+    for (size_t i = 0; i < state["finished"].count(); ++i) items.push_back(state["finished"][i]["songId"].longLongValue());
+    return items;
+}
+
 // The download's phase, waiting when it has none.
 inline std::string DownloadPipelineTestPhaseOf(DownloadsDatabase* database, int64_t downloadID) {
     std::string phase;

@@ -1,0 +1,209 @@
+#include "vendord/downloads/queue/LoadDownloadQueueOperation.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/frameworks/storefw/VIDevice.h"
+#include "platform/frameworks/storefw/VILoadMoreRanges.h"
+#include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/frameworks/tradewell/VSWebURL.h"
+#include "vendord/downloads/queue/StoreDownload.h"
+#include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
+#include "vendord/downloads/queue/StoreQueueURLRequest.h"
+
+#include <unordered_set>
+
+OB_REGISTERS(LoadDownloadQueueOperation);
+
+namespace {
+
+const std::string kClassName = "LoadDownloadQueueOperation";
+constexpr int64_t kExternalManifestReason = 1;
+
+std::string text(std::optional<uint64_t> value) { return value ? std::to_string(*value) : std::string("(null)"); }
+
+// A record's identity in the gathered list: its item and its transaction.
+std::string recordKey(const StoreDownload* download) {
+    return std::to_string(download->itemIdentifier()) + "/" + download->transactionIdentifier().stringValue();
+}
+
+}  // namespace
+
+Ref<LoadDownloadQueueOperation> LoadDownloadQueueOperation::initWithRequestProperties(const VSURLRequestProperties* properties) {
+    Ref<LoadDownloadQueueOperation> operation = adopt(new LoadDownloadQueueOperation());
+    operation->_requestProperties = properties ? properties->copy() : VSURLRequestProperties::make();
+    operation->_requestIdentifier = operation->_requestProperties->URLBagKey();
+    return operation;
+}
+
+Ref<LoadDownloadQueueOperation> LoadDownloadQueueOperation::newLoadAutomaticDownloadQueueOperation() {
+    Ref<VSURLRequestProperties> properties = VSURLRequestProperties::make();
+    properties->setHTTPMethod("POST");
+    Ref<LoadDownloadQueueOperation> operation = initWithRequestProperties(properties.get());
+    operation->_automatic = true;
+    operation->_requestIdentifier = "automatic-downloads2.downloads-url";
+    return operation;
+}
+
+std::optional<uint64_t> LoadDownloadQueueOperation::accountIdentifier() const {
+    std::lock_guard guard(_lock);
+    return _accountIdentifier;
+}
+
+void LoadDownloadQueueOperation::setAccountIdentifier(std::optional<uint64_t> identifier) {
+    std::lock_guard guard(_lock);
+    _accountIdentifier = identifier;
+}
+
+std::optional<std::vector<Ref<StoreDownload>>> LoadDownloadQueueOperation::downloads() const {
+    std::lock_guard guard(_lock);
+    return _downloads;
+}
+
+bool LoadDownloadQueueOperation::needsAuthentication() const {
+    std::lock_guard guard(_lock);
+    return _needsAuthentication;
+}
+
+void LoadDownloadQueueOperation::setNeedsAuthentication(bool needs) {
+    std::lock_guard guard(_lock);
+    _needsAuthentication = needs;
+}
+
+int64_t LoadDownloadQueueOperation::reason() const {
+    std::lock_guard guard(_lock);
+    return _reason;
+}
+
+void LoadDownloadQueueOperation::setReason(int64_t reason) {
+    std::lock_guard guard(_lock);
+    _reason = reason;
+}
+
+std::string LoadDownloadQueueOperation::requestIdentifier() const {
+    std::lock_guard guard(_lock);
+    return _requestIdentifier;
+}
+
+void LoadDownloadQueueOperation::setRequestIdentifier(std::string identifier) {
+    std::lock_guard guard(_lock);
+    _requestIdentifier = std::move(identifier);
+}
+
+Ref<VSURLRequestProperties> LoadDownloadQueueOperation::_pageProperties(uint64_t start, uint64_t end) const {
+    Ref<VSURLRequestProperties> properties = _requestProperties->copy();
+    properties->setAllowedRetryCount(0);
+    properties->setCachePolicy(1);
+    OBDictionary parameters = properties->requestParameters().isDictionary() ? properties->requestParameters().dictionary() : OBDictionary{};
+    if (reason() != kExternalManifestReason) parameters.set("guid", OBValue(VIDevice::currentDevice()->guid()));
+    if (std::optional<std::string> variant = VSDevice::currentDevice()->thinnedApplicationVariantIdentifier())
+        properties->setValue_forHTTPHeaderField(*variant, std::string(VSHTTPHeaderXOrivaneTADevice));
+    if (start >= 1 && start <= end) {
+        parameters.set(std::string(kVILoadMoreStartIDParameter), OBValue(std::to_string(start)));
+        parameters.set(std::string(kVILoadMoreEndIDParameter), OBValue(std::to_string(end)));
+    }
+    if (!parameters.empty()) {
+        // An external manifest keeps its own method; a queue page is a POST.
+        std::string method = properties->HTTPMethod();
+        StoreQueueSetFormParameters(properties.get(), parameters);
+        if (reason() == kExternalManifestReason && !method.empty()) properties->setHTTPMethod(method);
+    }
+    return properties;
+}
+
+bool LoadDownloadQueueOperation::_addDownloads(const std::vector<Ref<StoreDownload>>& downloads) {
+    std::lock_guard guard(_lock);
+    if (!_downloads) _downloads.emplace();
+    std::unordered_set<std::string> held;
+    for (const auto& download : *_downloads) held.insert(recordKey(download.get()));
+    for (const auto& download : downloads) {
+        if (!held.insert(recordKey(download.get())).second) continue;
+        if (_downloads->size() >= kMaximumDownloads) {
+            VSDebugLog(1, "%@: More than %lu downloads in %@", kClassName, kMaximumDownloads, _requestIdentifier);
+            return false;
+        }
+        _downloads->push_back(download);
+    }
+    return true;
+}
+
+bool LoadDownloadQueueOperation::_loadPage(uint64_t start, uint64_t end, std::vector<uint64_t>& ranges) {
+    VSDebugLog(2, "%@: Loading download queue (%@, %llu, %llu) with reason: %ld", kClassName, requestIdentifier(), start, end, reason());
+    Ref<VSAccount> account = StoreQueueAccountForIdentifier(accountIdentifier());
+    Ref<VSURLRequestProperties> properties = _pageProperties(start, end);
+    properties->setURLBagType(StoreQueueURLBagTypeForAccount(account.get()));
+    // An address of the caller's own gets the account's token only when the store trusts its host.
+    bool trusted = true;
+    if (!properties->URL().empty()) {
+        Ref<OBURL> url = VSWebURLWithString(properties->URL());
+        trusted = url && StoreQueueURLIsTrusted(this, url.get());
+    }
+    Ref<VIStoreURLOperation> page = StoreQueueNewURLOperation(properties.get(), account.get(), trusted);
+    page->setNeedsAuthentication(needsAuthentication());
+    Ref<OBError> error;
+    if (!runSubOperation(page.get(), &error)) {
+        setError(error ? error : VSError(VSErrorUnknown, "The download queue did not load"));
+        return false;
+    }
+    OBValue user = page->authenticatedAccountDSID();
+    if (!user.isNumber() && account) user = OBValue(account->uniqueIdentifier());
+    Ref<StoreDownloadQueueResponse> response = StoreDownloadQueueResponse::initWithDictionary_userIdentifier(page->output(), user);
+    ranges.insert(ranges.end(), response->rangesToLoad().begin(), response->rangesToLoad().end());
+    if (auto downloads = response->downloads(); downloads && !_addDownloads(*downloads)) {
+        setError(VSError(VSErrorUnknown, "The download queue holds too many downloads"));
+        return false;
+    }
+    return true;
+}
+
+void LoadDownloadQueueOperation::run() {
+    Ref<OBError> error;
+    Ref<VSURLBagContext> context = VSURLBagContext::contextWithBagType(0);
+    Ref<VIURLBag> bag = loadedURLBagWithContext_returningError(context.get(), &error);
+    if (!bag) {
+        VSDebugLog(1, "%@: Could not load URL bag: %@", kClassName, error ? error->description() : std::string("(null)"));
+        setError(error);
+        return;
+    }
+    if (_automatic) {
+        OBValue automatic = bag->valueForKey("automatic-downloads2");
+        if (!automatic.isDictionary()) automatic = bag->valueForKey("automatic-downloads");
+        OBValue url = automatic.isDictionary() ? automatic["downloads-url"] : OBValue();
+        _requestProperties->setURL(url.isString() ? url.string() : std::string());
+    }
+    std::vector<uint64_t> ranges{0, 0};
+    std::set<std::pair<uint64_t, uint64_t>> asked;
+    size_t pages = 0;
+    while (!isCancelled() && ranges.size() >= 2) {
+        uint64_t start = ranges[0], end = ranges[1];
+        ranges.erase(ranges.begin(), ranges.begin() + 2);
+        // A range the server announces again is not asked again: a loop of "more" ends here.
+        if (!asked.insert({start, end}).second) {
+            VSDebugLog(1, "%@: Skipping repeated range (%llu, %llu) of %@", kClassName, start, end, requestIdentifier());
+            setSuccess(ranges.size() < 2);
+            continue;
+        }
+        if (++pages > kMaximumPages) {
+            VSDebugLog(1, "%@: More than %lu pages in %@", kClassName, kMaximumPages, requestIdentifier());
+            setError(VSError(VSErrorUnknown, "The download queue has too many pages"));
+            setSuccess(false);
+            return;
+        }
+        if (!_loadPage(start, end, ranges)) {
+            setSuccess(false);
+            return;
+        }
+        VSDebugLog(2, "%@: Finished loading download queue (%@, %llu, %llu)", kClassName, text(accountIdentifier()), start, end);
+        setSuccess(ranges.size() < 2);
+    }
+}
+
+void LoadDownloadQueueOperation::obRegister(OBRegistry& r) {
+    r.def<LoadDownloadQueueOperation, VIOperation>("LoadDownloadQueueOperation");
+}

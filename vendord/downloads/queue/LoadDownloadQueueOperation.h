@@ -1,0 +1,67 @@
+#pragma once
+// Loads one of the store's download queues (or an external manifest, reason 1)
+// page by page: the first page without bounds, then every range its replies
+// announce under "more", gathering the store download records in reply order
+// without repeats. The ranges come from the server, so they are bounded: at
+// most kMaximumPages pages and kMaximumDownloads records a load (past either
+// the load fails), and a range asked for once is never asked again. It
+// succeeds only when every page it asked for loaded.
+
+#include "platform/frameworks/storefw/VIOperation.h"
+
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class OBRegistry;
+class StoreDownload;
+class VSURLRequestProperties;
+
+class LoadDownloadQueueOperation : public VIOperation {
+public:
+    static constexpr size_t kMaximumPages = 100;
+    static constexpr size_t kMaximumDownloads = 10000;
+
+    static Ref<LoadDownloadQueueOperation> initWithRequestProperties(const VSURLRequestProperties* properties);
+    static Ref<LoadDownloadQueueOperation> make() { return initWithRequestProperties(nullptr); }
+    // The automatic-downloads queue: a POST to the bag's "automatic-downloads2" (else "automatic-downloads")
+    // "downloads-url", worked out when the request is made.
+    static Ref<LoadDownloadQueueOperation> newLoadAutomaticDownloadQueueOperation();
+
+    VSURLRequestProperties* requestProperties() const noexcept { return _requestProperties.get(); }
+    std::optional<uint64_t> accountIdentifier() const;
+    void setAccountIdentifier(std::optional<uint64_t> identifier);
+    // None until a page brought an item list.
+    std::optional<std::vector<Ref<StoreDownload>>> downloads() const;
+    bool needsAuthentication() const;
+    void setNeedsAuthentication(bool needs);
+    int64_t reason() const;
+    void setReason(int64_t reason);
+    std::string requestIdentifier() const;
+    void setRequestIdentifier(std::string identifier);
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    void run() override;
+
+private:
+    LoadDownloadQueueOperation() = default;
+    // Loads the page; false with the operation's error set when it failed.
+    bool _loadPage(uint64_t start, uint64_t end, std::vector<uint64_t>& ranges);
+    Ref<VSURLRequestProperties> _pageProperties(uint64_t start, uint64_t end) const;
+    // Adds the page's records; false (error set) past the bound.
+    bool _addDownloads(const std::vector<Ref<StoreDownload>>& downloads);
+
+    Ref<VSURLRequestProperties> _requestProperties;
+    bool _automatic = false;
+    mutable std::mutex _lock;
+    std::optional<uint64_t> _accountIdentifier;
+    std::optional<std::vector<Ref<StoreDownload>>> _downloads;
+    bool _needsAuthentication = false;
+    int64_t _reason = 0;
+    std::string _requestIdentifier;
+};

@@ -1,0 +1,141 @@
+// Paged loads and counts against a loopback store.
+#include "vendord/downloads/queue/LoadDownloadQueueOperation.h"
+
+#include "platform/core/OBURL.h"
+#include "platform/core/OBURLComponents.h"
+#include "platform/frameworks/tradewell/VSDownloadMetadata.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "vendord/downloads/queue/CheckDownloadQueueOperation.h"
+#include "vendord/downloads/queue/StoreDownload.h"
+#include "vendord/downloads/queue/StoreDownloadQueueRequest.h"
+#include "vendord/downloads/queue/StoreQueueTestStore.h"
+
+#include <map>
+
+namespace {
+
+class LoadDownloadQueueOperationTest : public StoreQueueTestStore {
+protected:
+    static OBValue item(uint64_t id) {
+        return OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), int64_t(id)},
+                            {std::string(VSDownloadMetadataKeyTransactionIdentifier), std::to_string(id * 10)},
+                            {std::string(VSDownloadMetadataKeyKind), std::string(VSDownloadKindEBook)},
+                            {std::string(VSDownloadMetadataKeyTitle), "Book " + std::to_string(id)}};
+    }
+    static OBValue range(uint64_t start, uint64_t end) { return OBDictionary{{"startId", int64_t(start)}, {"endId", int64_t(end)}}; }
+    // The form body's parameters of a page request.
+    static std::map<std::string, std::string> parameters(const OBTestHTTPRequest& request) {
+        std::map<std::string, std::string> found;
+        Ref<OBURL> url = OBURL::URLWithString("http://form/?" + request.body);
+        auto components = OBURLComponents::componentsWithURL_resolvingAgainstBaseURL(url, false);
+        for (const auto& query : components->queryItems().value_or(std::vector<OBURLQueryItem>{})) found[query.name] = query.value.value_or("");
+        return found;
+    }
+    // Pages answered by their start bound ("" for the first page).
+    void servePages(std::map<std::string, OBValue> pages) {
+        server.handle("/pendingBooks", [this, pages](const OBTestHTTPRequest& request) {
+            auto page = pages.find(parameters(request)["startId"]);
+            return page == pages.end() ? OBTestHTTPResponse::text("no such page", 404) : OBTestHTTPResponse::text(plist(page->second));
+        });
+    }
+    Ref<LoadDownloadQueueOperation> load(int64_t reason = 0, std::string method = {}) {
+        Ref<VSURLRequestProperties> properties = VSURLRequestProperties::make();
+        properties->setURLBagKey("pendingBooks");
+        if (!method.empty()) properties->setHTTPMethod(method);
+        Ref<LoadDownloadQueueOperation> operation = LoadDownloadQueueOperation::initWithRequestProperties(properties.get());
+        operation->setAccountIdentifier(42);
+        operation->setReason(reason);
+        run(operation);
+        return operation;
+    }
+    static std::vector<uint64_t> itemsOf(const LoadDownloadQueueOperation* operation) {
+        std::vector<uint64_t> ids;
+        for (const auto& download : operation->downloads().value_or(std::vector<Ref<StoreDownload>>{})) ids.push_back(download->itemIdentifier());
+        return ids;
+    }
+};
+
+TEST_F(LoadDownloadQueueOperationTest, LoadsEveryAnnouncedPageOnceWithItsBounds) {
+    serveBag({"pendingBooks"});
+    servePages({{"", OBDictionary{{"items", OBArray{item(1), item(2)}}, {"more", OBArray{range(3, 4), range(5, 5), range(3, 4)}}}},
+                {"3", OBDictionary{{"items", OBArray{item(3), item(4), item(2)}}, {"more", OBArray{range(5, 5)}}}},
+                {"5", OBDictionary{{"items", OBArray{item(5)}}}}});
+    Ref<LoadDownloadQueueOperation> operation = load();
+    EXPECT_TRUE(operation->success());
+    EXPECT_EQ(itemsOf(operation.get()), (std::vector<uint64_t>{1, 2, 3, 4, 5})) << "in reply order, without repeats";
+    std::vector<OBTestHTTPRequest> pages = server.requestsForPath("/pendingBooks");
+    ASSERT_EQ(pages.size(), 3u) << "a range announced again is not asked again";
+    EXPECT_EQ(parameters(pages[0]).count("startId"), 0u) << "the first page has no bounds";
+    EXPECT_EQ(parameters(pages[1])["startId"], "3");
+    EXPECT_EQ(parameters(pages[1])["endId"], "4");
+    for (const auto& page : pages) {
+        EXPECT_EQ(page.method, "POST");
+        EXPECT_EQ(parameters(page).count("guid"), 1u);
+        EXPECT_EQ(page.header(VSHTTPHeaderXToken).value_or(""), kToken);
+    }
+}
+
+TEST_F(LoadDownloadQueueOperationTest, ServerRangesAreBounded) {
+    serveBag({"pendingBooks"});
+    OBArray manyRanges;
+    for (uint64_t start = 1; start <= LoadDownloadQueueOperation::kMaximumPages + 5; ++start) manyRanges.push_back(range(start, start));
+    server.handle("/pendingBooks", [&](const OBTestHTTPRequest& request) {
+        return OBTestHTTPResponse::text(plist(parameters(request).count("startId") ? OBValue(OBDictionary{{"items", OBArray{}}})
+                                                                                    : OBValue(OBDictionary{{"more", manyRanges}})));
+    });
+    Ref<LoadDownloadQueueOperation> operation = load();
+    EXPECT_FALSE(operation->success()) << "more pages than a load may ask";
+    EXPECT_TRUE(operation->error());
+    EXPECT_EQ(server.requestsForPath("/pendingBooks").size(), LoadDownloadQueueOperation::kMaximumPages);
+}
+
+TEST_F(LoadDownloadQueueOperationTest, AFailedPageFailsTheLoadAndKeepsWhatCame) {
+    serveBag({"pendingBooks"});
+    servePages({{"", OBDictionary{{"items", OBArray{item(1)}}, {"more", OBArray{range(9, 9)}}}}});
+    Ref<LoadDownloadQueueOperation> operation = load();
+    EXPECT_FALSE(operation->success());
+    EXPECT_TRUE(operation->error());
+    EXPECT_EQ(itemsOf(operation.get()), (std::vector<uint64_t>{1}));
+}
+
+TEST_F(LoadDownloadQueueOperationTest, AnExternalManifestKeepsItsMethodAndSendsNoGuid) {
+    serveBag({"pendingBooks"});
+    servePages({{"", OBDictionary{{"items", OBArray{item(1)}}}}});
+    Ref<LoadDownloadQueueOperation> operation = load(1, "GET");
+    EXPECT_TRUE(operation->success());
+    ASSERT_EQ(server.requestsForPath("/pendingBooks").size(), 1u);
+    EXPECT_EQ(server.requestsForPath("/pendingBooks")[0].method, "GET");
+    EXPECT_EQ(parameters(server.requestsForPath("/pendingBooks")[0]).count("guid"), 0u);
+}
+
+// Each row: the count route's answer; whether the check succeeds and the count it reads.
+TEST_F(LoadDownloadQueueOperationTest, ACheckReadsTheCountOfTheQueue) {
+    serveBag({"checkBookQueue", "songDownloadDone"});
+    struct Case {
+        const char* name;
+        OBTestHTTPResponse answer;
+        bool success;
+        int64_t count;
+    } cases[] = {
+        {"a count", OBTestHTTPResponse::text(plist(OBDictionary{{"download-queue-item-count", int64_t(3)}})), true, 3},
+        {"no count", OBTestHTTPResponse::text(plist(OBDictionary{})), true, 0},
+        {"a negative count", OBTestHTTPResponse::text(plist(OBDictionary{{"download-queue-item-count", int64_t(-5)}})), true, 0},
+        {"a failing store", OBTestHTTPResponse::text("down", 500), false, 0},
+    };
+    Ref<StoreDownloadQueueRequest> request = StoreDownloadQueueRequest::make();
+    request->setQueueIdentifier("books");
+    request->setAccountIdentifier(42);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.handle("/checkBookQueue", c.answer);
+        Ref<CheckDownloadQueueOperation> check = CheckDownloadQueueOperation::initWithDownloadQueueRequest(request.get());
+        run(check);
+        EXPECT_EQ(check->success(), c.success);
+        EXPECT_EQ(check->numberOfAvailableDownloads(), c.count);
+        EXPECT_FALSE(check->error()) << "a failed count keeps no error of its own";
+        EXPECT_EQ(server.requestsForPath("/checkBookQueue").back().header(VSHTTPHeaderXToken).value_or(""), kToken);
+    }
+}
+
+}  // namespace
