@@ -22,14 +22,33 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char* kBook = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
+// Passes over the whole book in the one run.
+constexpr int kPasses = 20;
+
+// The peer: open, size, read, close.
+std::string readWhole(const std::string& path) {
+    std::string bytes;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) return bytes;
+    if (::fstat(fd, &st) == 0) {
+        bytes.resize(size_t(st.st_size));
+        size_t done = 0;
+        for (ssize_t n; done < bytes.size() && (n = ::read(fd, bytes.data() + done, bytes.size() - done)) > 0;) done += size_t(n);
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return bytes;
+}
 
 void BM_ServeEveryResourceOfTheLiveManual(benchmark::State& state) {
     if (!OBFileManager::defaultManager()->fileExistsAtPath(kBook)) {
@@ -67,23 +86,20 @@ void BM_ServeEveryResourceOfTheLiveManual(benchmark::State& state) {
     size_t served = 0, failed = 0, read = 0;
     for (auto _ : state) {
         timer.ours([&] {
-            for (const Ref<OBURLRequest>& request : requests) {
-                Ref<OBError> failure;
-                OBData data = registry->sendSynchronousRequest_returningResponse_error(request, nullptr, &failure);
-                failure ? ++failed : ++served;
-                benchmark::DoNotOptimize(data.length());
-            }
+            for (int pass = 0; pass < kPasses; ++pass)
+                for (const Ref<OBURLRequest>& request : requests) {
+                    Ref<OBError> failure;
+                    OBData data = registry->sendSynchronousRequest_returningResponse_error(request, nullptr, &failure);
+                    failure ? ++failed : ++served;
+                    benchmark::DoNotOptimize(data.length());
+                }
         });
         timer.peer([&] {
-            for (const std::string& path : paths) {
-                std::ifstream in(path, std::ios::binary);
-                std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                read += bytes.size();
-                benchmark::DoNotOptimize(bytes.data());
-            }
+            for (int pass = 0; pass < kPasses; ++pass)
+                for (const std::string& path : paths) read += readWhole(path).size();
         });
     }
-    timer.report(state, double(requests.size()), 1e6);
+    timer.report(state, double(requests.size() * kPasses), 1e6);
     state.counters["resources"] = double(requests.size());
     state.counters["failed"] = double(failed);
     FLBookURLProtocol::unregisterProtocol();

@@ -4,7 +4,11 @@
 #include "app/reader/bookmodel/FLBookProtocolCache.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/web/OBURLRequestHACK.h"
+#include "app/reader/bookmodel/FLEpubCFILocation.h"
+#include "app/reader/bookmodel/FLEpubLocation.h"
 #include "app/reader/webutil/EpubReadingSystemJS.h"
+#include "app/reader/webutil/FLDOMRangeable.h"
+#include "app/reader/webutil/FLEpubCFILocation+FLDOMRangeable.h"
 #include "app/reader/webutil/FoliansScriptUtilities.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
@@ -12,6 +16,8 @@
 #include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMNodeList.h"
+#include "platform/web/dom/DOMRange.h"
 #include "platform/web/script/Script.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/web/view/WebFrame.h"
@@ -451,6 +457,50 @@ TEST(FLBookURLProtocol, EverySpineDocumentOfTheRealBooksLoadsWithNoFailedResourc
         EXPECT_GT(pages, 0u) << path;
         std::printf("%s: %zu pages, %zu resources\n", path.c_str(), pages, resources);
     }
+    FLBookURLProtocol::unregisterProtocol();
+    FLBookProtocolCache::sharedInstance()->setInfoSource(nullptr);
+}
+
+TEST(FLBookURLProtocol, CFIsAndNodePathsOfF1PagesLoadedFromTheBookLeadBack) {
+    BookDatabase db;
+    FLBookProtocolCache::sharedInstance()->setInfoSource(db.source);
+    FLBookURLProtocol::registerProtocol();
+    Ref<DXBookInfo> book = db.openFixture("F1-reflowable");
+    ASSERT_TRUE(book);
+    size_t paragraphs = 0;
+    for (const Ref<FLDocument>& chapter : book->readingDocuments()) {
+        Ref<WebView> view = WebView::make();
+        Ref<BookPageRecorder> recorder = BookPageRecorder::make();
+        view->setFrameLoadDelegate(recorder.get());
+        view->mainFrame()->loadRequest(OBURLRequest::requestWithURL(book->urlForDocument(chapter.get())->absoluteURL()));
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->finished; }));
+        DOMDocument* document = view->mainFrame()->DOMDocument();
+        ASSERT_TRUE(document && document->body()) << chapter->href();
+        Ref<DOMNodeList> list = document->getElementsByTagName("p");
+        for (uint64_t i = 0; i < list->length(); ++i, ++paragraphs) {
+            DOMNode* p = list->item(i);
+            Ref<DOMRange> whole = document->createRange();
+            whole->selectNodeContents(p);  // across the paragraph's inline elements
+            Ref<DOMRange> collapsed = document->createRange();
+            collapsed->setStart_offset(p, 0);
+            collapsed->collapse(true);
+            for (const Ref<DOMRange>& range : {whole, collapsed}) {
+                Ref<FLEpubCFILocation> cfi = locationForDOMRange_inChapter(range.get(), chapter.get());
+                ASSERT_TRUE(cfi) << chapter->href();
+                EXPECT_EQ(cfi->ordinal(), chapter->documentOrdinal());
+                EXPECT_NE(cfi->cfi().find("[" + chapter->manifestId() + "]!"), std::string::npos) << cfi->cfi();
+                Ref<DOMRange> back = DOMRangeInDocument(cfi.get(), document);
+                ASSERT_TRUE(back) << cfi->cfi();
+                EXPECT_EQ(back->text(), range->text()) << cfi->cfi();
+                EXPECT_EQ(back->collapsed(), range->collapsed()) << cfi->cfi();
+                EXPECT_EQ(locationForDOMRange_inChapter(back.get(), chapter.get())->cfi(), cfi->cfi());
+            }
+            Ref<FLEpubLocation> location = locationForNode_inOrdinal(p, chapter->documentOrdinal());
+            ASSERT_TRUE(location);
+            EXPECT_EQ(nodeForPathInDocument(document, location->startPath()), p) << chapter->href();
+        }
+    }
+    EXPECT_GT(paragraphs, 5u);
     FLBookURLProtocol::unregisterProtocol();
     FLBookProtocolCache::sharedInstance()->setInfoSource(nullptr);
 }
