@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <vector>
 
@@ -31,21 +30,6 @@ bool s_Registered = false;
 bool isBookScheme(std::string_view scheme) {
     const std::string folded = obLowercaseString(scheme);
     return folded == FLBookResourceScheme || folded == FLBookImageScheme;
-}
-
-// The media types a book's files have when the manifest does not say.
-std::string mediaTypeForExtension(std::string_view extension) {
-    static const std::map<std::string, std::string, std::less<>> types = {
-        {"css", "text/css"},       {"gif", "image/gif"},          {"htm", "text/html"},
-        {"html", "text/html"},     {"jpeg", "image/jpeg"},        {"jpg", "image/jpeg"},
-        {"js", "text/javascript"}, {"m4a", "audio/mp4"},          {"mp3", "audio/mpeg"},
-        {"mp4", "video/mp4"},      {"ncx", "application/x-dtbncx+xml"}, {"otf", "font/otf"},
-        {"png", "image/png"},      {"smil", "application/smil+xml"}, {"svg", "image/svg+xml"},
-        {"ttf", "font/ttf"},       {"webp", "image/webp"},        {"woff", "font/woff"},
-        {"woff2", "font/woff2"},   {"xhtml", "application/xhtml+xml"}, {"xml", "application/xml"},
-    };
-    auto it = types.find(obLowercaseString(extension));
-    return it == types.end() ? std::string("application/octet-stream") : it->second;
 }
 
 std::string extensionOf(const std::string& path) {
@@ -214,7 +198,8 @@ OBURLSchemeAnswer FLBookURLProtocol::answerForRequest(const OBURLRequest* reques
     if (!resource) return answer;
     std::string type = resource->book->mediaTypeForPath(resource->path);
     const bool image = type.empty() ? IsAnImageFileURL(url) : IsAnImageMIMEType(type);
-    if (type.empty()) type = mediaTypeForExtension(extensionOf(resource->path));
+    if (type.empty())
+        type = OBURLSchemeHandlerRegistry::MIMETypeForExtension(extensionOf(resource->path)).value_or("application/octet-stream");
     if (image && !resource->imageScheme) {
         std::optional<OBData> header = readResource(*resource, url, &answer, kImageHeaderLength);
         if (!header) return answer;

@@ -424,6 +424,27 @@ TEST(FLBookURLProtocol, ABookPageGetsItsSheetImagesAndFontThroughTheProtocol) {
     FLBookURLProtocol::unregisterProtocol();
 }
 
+namespace {
+
+// A CFI of each text node of the page leads back to the node's text.
+void textNodesRoundTrip(DOMDocument* page, FLDocument* chapter) {
+    size_t texts = 0;
+    for (DOMNode* n = page->body()->firstChild(); n; n = n->traverseNext(page->body())) {
+        if (n->nodeType() != DOM_TEXT_NODE) continue;
+        Ref<DOMRange> range = page->createRange();
+        range->selectNodeContents(n);
+        Ref<FLEpubCFILocation> cfi = locationForDOMRange_inChapter(range.get(), chapter);
+        ASSERT_TRUE(cfi) << chapter->href();
+        Ref<DOMRange> back = DOMRangeInDocument(cfi.get(), page);
+        ASSERT_TRUE(back) << cfi->cfi();
+        EXPECT_EQ(back->text(), range->text()) << cfi->cfi();
+        ++texts;
+    }
+    EXPECT_GT(texts, 0u) << chapter->href();
+}
+
+}  // namespace
+
 TEST(FLBookURLProtocol, EverySpineDocumentOfTheRealBooksLoadsWithNoFailedResource) {
     const std::vector<std::string> books = {"/usr/share/doc/live-manual/epub/live-manual.en.epub",
                                             "/usr/share/doc/live-manual/epub/live-manual.ja.epub",
@@ -450,9 +471,10 @@ TEST(FLBookURLProtocol, EverySpineDocumentOfTheRealBooksLoadsWithNoFailedResourc
             view->mainFrame()->loadRequest(OBURLRequest::requestWithURL(url->absoluteURL()));
             ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->finished; })) << url->absoluteString();
             EXPECT_EQ(recorder->failures, std::vector<std::string>{}) << url->absoluteString();
-            EXPECT_TRUE(view->mainFrame()->DOMDocument()) << url->absoluteString();
+            DOMDocument* page = view->mainFrame()->DOMDocument();
+            ASSERT_TRUE(page && page->body()) << url->absoluteString();
             resources += recorder->resources.size();
-            ++pages;
+            if (pages++ == 0) textNodesRoundTrip(page, document.get());
         }
         EXPECT_GT(pages, 0u) << path;
         std::printf("%s: %zu pages, %zu resources\n", path.c_str(), pages, resources);
