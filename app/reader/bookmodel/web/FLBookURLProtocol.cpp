@@ -181,7 +181,8 @@ std::optional<OBData> FLBookURLProtocol::imageDataForFoliansURL(const OBURL* url
 Ref<OBURL> FLBookURLProtocol::fileURLForMediaURL(const OBURL* url) {
     OBURLSchemeAnswer failure;
     std::optional<BookResource> resource = resolve(url, &failure);
-    if (!resource || resource->book->folder->isArchive() || !resource->book->folder->fileSize(resource->path))
+    if (!resource || !IsAVControllerSupportedFileExtension(extensionOf(resource->path)) ||
+        resource->book->folder->isArchive() || !resource->book->folder->fileSize(resource->path))
         return nullptr;
     return OBURL::fileURLWithPath(resource->book->folder->fullPath(resource->path));
 }

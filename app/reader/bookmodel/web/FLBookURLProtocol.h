@@ -31,7 +31,8 @@ public:
     static Ref<OBURL> fullURLForRelativeHref_documentURLStr(std::string_view href, std::string_view documentURLStr);
     // The bytes of a book image named by a book-scheme URL; none when they cannot be read.
     static std::optional<OBData> imageDataForFoliansURL(const OBURL* url);
-    // The file a player opens for a book's media file, none when there is none (a zipped book).
+    // The file a player opens for a book's media file (an extension the player takes), none
+    // for any other file, or when there is no such file (a zipped book).
     static Ref<OBURL> fileURLForMediaURL(const OBURL* url);
 
     // The answer to one request of either scheme.

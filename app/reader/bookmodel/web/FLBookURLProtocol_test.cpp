@@ -83,6 +83,7 @@ std::map<std::string, std::string> bookFiles() {
         {"OEBPS/images/c.gif", gifOf(5, 301)},
         {"OEBPS/images/huge.gif", gifOf(40000, 7)},
         {"OEBPS/notes.data", "notes"},
+        {"OEBPS/media/clip.mp3", "ID3"},
         {"OEBPS/plain.png", pngOf(9, 11)},
     };
 }
@@ -154,6 +155,17 @@ TEST(FLBookURLProtocol, ServesFilesWithTheManifestTypeAndImagesAsSizedPlaceholde
     EXPECT_EQ(text(*data), bookFiles()["OEBPS/images/b.jpg"]);
     EXPECT_FALSE(FLBookURLProtocol::imageDataForFoliansURL(OBURL::URLWithString("folians://" + book.key + "/OEBPS/none.png").get()));
     EXPECT_FALSE(FLBookURLProtocol::imageDataForFoliansURL(OBURL::URLWithString("https://" + book.key + "/OEBPS/images/b.jpg").get()));
+
+    // Media go to the player as the book's own files.
+    auto media = [&](const std::string& path) {
+        Ref<OBURL> url = FLBookURLProtocol::fileURLForMediaURL(OBURL::URLWithString("folians://" + book.key + "/" + path).get());
+        return url ? url->filePath().value_or("") : std::string("none");
+    };
+    EXPECT_EQ(media("OEBPS/media/clip.mp3"), book.path + "/OEBPS/media/clip.mp3");
+    EXPECT_EQ(media("OEBPS/media/none.mp3"), "none");
+    EXPECT_EQ(media("OEBPS/media/../../../secret.mp3"), "none");
+    EXPECT_EQ(media("OEBPS/c1.xhtml"), "none");
+    EXPECT_EQ(book.at("OEBPS/media/clip.mp3").MIMEType.value_or(""), "audio/mpeg");
 }
 
 TEST(FLBookURLProtocol, PathsOutsideTheBookLinksUnknownBooksAndOtherSchemesAreNotServed) {
