@@ -173,7 +173,7 @@ TEST(FLBookURLProtocol, PathsOutsideTheBookLinksUnknownBooksAndOtherSchemesAreNo
     OBData::fromString("secret").writeToFile_atomically(book.db.root.path() + "/books/secret.txt", false);
     ASSERT_EQ(::symlink("c1.xhtml", (book.path + "/OEBPS/link.xhtml").c_str()), 0);
     ASSERT_EQ(::mkfifo((book.path + "/OEBPS/pipe.css").c_str(), 0600), 0);
-    ::truncate((book.path + "/OEBPS/notes.data").c_str(), off_t(64) * 1024 * 1024 + 1);  // sparse: no disk
+    ASSERT_EQ(::truncate((book.path + "/OEBPS/notes.data").c_str(), off_t(64) * 1024 * 1024 + 1), 0);  // sparse: no disk
     const std::string base = "folians://" + book.key;
     const struct {
         std::string url;
