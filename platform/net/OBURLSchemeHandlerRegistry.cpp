@@ -76,20 +76,6 @@ OBURLSchemeAnswer dataURLAnswer(const OBURL* url) {
     return a;
 }
 
-std::optional<std::string> MIMETypeForExtension(std::string_view extension) {
-    static const std::map<std::string, std::string, std::less<>> types = {
-        {"css", "text/css"},          {"epub", "application/epub+zip"}, {"gif", "image/gif"},
-        {"htm", "text/html"},         {"html", "text/html"},            {"jpeg", "image/jpeg"},
-        {"jpg", "image/jpeg"},        {"js", "text/javascript"},        {"json", "application/json"},
-        {"m4a", "audio/mp4"},         {"mp3", "audio/mpeg"},            {"mp4", "video/mp4"},
-        {"pdf", "application/pdf"},   {"plist", "application/x-plist"}, {"png", "image/png"},
-        {"svg", "image/svg+xml"},     {"txt", "text/plain"},            {"webp", "image/webp"},
-        {"xhtml", "application/xhtml+xml"}, {"xml", "application/xml"}, {"zip", "application/zip"},
-    };
-    auto it = types.find(obHTTPHeaderMainValue(extension));
-    return it == types.end() ? std::nullopt : std::optional(it->second);
-}
-
 // A file's bytes: opened without following a link and without waiting (a pipe would hang),
 // only a regular file, and no more than the caller takes (a device or a growing file never ends).
 OBURLSchemeAnswer fileURLAnswer(const OBURL* url, size_t maximumLength) {
@@ -133,7 +119,7 @@ OBURLSchemeAnswer fileURLAnswer(const OBURL* url, size_t maximumLength) {
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     ::close(fd);
-    a.MIMEType = MIMETypeForExtension(url->pathExtension()).value_or("application/octet-stream");
+    a.MIMEType = OBURLSchemeHandlerRegistry::MIMETypeForExtension(url->pathExtension()).value_or("application/octet-stream");
     return a;
 }
 
@@ -227,6 +213,22 @@ OBData OBURLSchemeHandlerRegistry::sendSynchronousRequest_returningResponse_erro
     if (outResponse) *outResponse = response;
     if (error) obSetError(outError, error);
     return data;
+}
+
+std::optional<std::string> OBURLSchemeHandlerRegistry::MIMETypeForExtension(std::string_view extension) {
+    static const std::map<std::string, std::string, std::less<>> types = {
+        {"css", "text/css"},          {"epub", "application/epub+zip"}, {"gif", "image/gif"},
+        {"htm", "text/html"},         {"html", "text/html"},            {"jpeg", "image/jpeg"},
+        {"jpg", "image/jpeg"},        {"js", "text/javascript"},        {"json", "application/json"},
+        {"m4a", "audio/mp4"},         {"mp3", "audio/mpeg"},            {"mp4", "video/mp4"},
+        {"ncx", "application/x-dtbncx+xml"}, {"otf", "font/otf"},       {"pdf", "application/pdf"},
+        {"plist", "application/x-plist"}, {"png", "image/png"},         {"smil", "application/smil+xml"},
+        {"svg", "image/svg+xml"},     {"ttf", "font/ttf"},              {"txt", "text/plain"},
+        {"webp", "image/webp"},       {"woff", "font/woff"},            {"woff2", "font/woff2"},
+        {"xhtml", "application/xhtml+xml"}, {"xml", "application/xml"}, {"zip", "application/zip"},
+    };
+    auto it = types.find(obHTTPHeaderMainValue(extension));
+    return it == types.end() ? std::nullopt : std::optional(it->second);
 }
 
 void OBURLSchemeHandlerRegistry::obRegister(OBRegistry& r) {

@@ -57,6 +57,9 @@ public:
 
     static OBDispatchQueue* loadingQueue();
 
+    // The media type files of that extension are served with (any case), or none.
+    static std::optional<std::string> MIMETypeForExtension(std::string_view extension);
+
     static void obRegister(OBRegistry&);
 
 private:

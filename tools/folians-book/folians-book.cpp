@@ -1,6 +1,7 @@
 // folians-book: shows what the app makes of a book.
 //
 //   folians-book info [--max-unpacked-size SIZE] PATH
+//   folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE]
 //
 // PATH is an unpacked EPUB folder or a zipped EPUB, which is read in place:
 // its entries are checked before any is read (names that climb out of the
@@ -34,8 +35,15 @@
 // writes the window (chrome and first page) as PNG. Bad arguments, a chapter
 // past the book's end included, exit 2; a book that does not open exits 1 as
 // info does.
+//
+// "resource" serves one file of the book as a book page's loads get it (HREF is
+// a path from the book's root, as the manifest's paths are after resolving):
+// it prints "url", "mimeType" and "length" as JSON and writes the bytes to FILE.
+// A path the protocol refuses exits 1 with its error's domain, code and message.
 
 #include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/FLBookProtocolCache.h"
+#include "app/reader/bookmodel/web/FLBookURLProtocol.h"
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/bookmodel/FLEpubBookFolder.h"
 #include "app/reader/bookmodel/FLDocument.h"
@@ -47,7 +55,10 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
+#include "platform/core/OBCharacterSet.h"
 #include "platform/core/OBURL.h"
+#include "platform/net/OBURLRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "tools/folians-book/folians-book-open.h"
 #include "tools/folians-book/folians-book-scratch.h"
@@ -72,7 +83,8 @@ void obRegisterAllLibraries(OBRegistry& r);
 namespace {
 
 constexpr const char* kUsage =
-    "usage: folians-book info [--max-unpacked-size SIZE] PATH | folians-book open BOOK [options] --chapter N";
+    "usage: folians-book info [--max-unpacked-size SIZE] PATH | folians-book open BOOK [options] --chapter N | "
+    "folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE]";
 // What a zipped book's entries may expand to unless the command says otherwise.
 constexpr uint64_t kDefaultMaxUnpackedSize = uint64_t(1) << 30;
 
@@ -135,6 +147,40 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, std:
     return options;
 }
 
+struct ResourceOptions {
+    std::string book;
+    std::string href;
+    std::string scheme = "folians";
+    std::string out;
+};
+
+// "resource BOOK HREF [--scheme S] [--out FILE]", or what was wrong with it.
+std::optional<ResourceOptions> parseResourceArguments(const std::vector<std::string>& args, std::string& problem) {
+    auto wrong = [&](std::string what) -> std::optional<ResourceOptions> {
+        problem = std::move(what);
+        return std::nullopt;
+    };
+    ResourceOptions options;
+    std::vector<std::string> positional;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--scheme" || arg == "--out") {
+            if (i + 1 == args.size()) return wrong(arg + " needs a value");
+            (arg == "--scheme" ? options.scheme : options.out) = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return wrong("unknown option \"" + arg + "\"");
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (options.scheme != "folians" && options.scheme != "foliansimg")
+        return wrong("--scheme takes folians or foliansimg, not \"" + options.scheme + "\"");
+    if (positional.size() != 2 || positional[0].empty() || positional[1].empty()) return wrong("resource needs a BOOK and an HREF");
+    options.book = positional[0];
+    options.href = positional[1];
+    return options;
+}
+
 OBValue textOrNull(const std::string& s) { return s.empty() ? OBValue() : OBValue(s); }
 
 OBDictionary describe(DXBookInfo* book) {
@@ -171,41 +217,82 @@ OBDictionary describe(DXBookInfo* book) {
     return out;
 }
 
+// A book parsed into a database held in memory, with the zip the parse read.
+struct OpenedBook {
+    Ref<FLEpubBookFolder> archive;
+    Ref<DXEpubInfoSource> source;
+    Ref<OBManagedObjectContext> context;
+    Ref<DXBookInfo> book;
+};
+
+// The book at the path, parsed as a first open does (run inside a scratch device root).
+std::optional<OpenedBook> openBook(const std::string& path, uint64_t maxUnpackedSize, Ref<OBError>* outError) {
+    bool isFolder = false;
+    if (!OBFileManager::defaultManager()->fileExistsAtPath(path, &isFolder)) {
+        obSetError(outError, OBError::make("folians-book", 1, "No such file or folder: " + path));
+        return std::nullopt;
+    }
+    OpenedBook opened;
+    // Held open for the whole run, the zip is the one the parse reads: its
+    // central directory is read and checked once, with this run's limits.
+    if (!isFolder) {
+        PSZipLimits limits;
+        limits.maxTotalSize = maxUnpackedSize;
+        opened.archive = FLEpubBookFolder::makeWithArchivePath_limits(path, limits, outError);
+        if (!opened.archive) return std::nullopt;
+    }
+    // The book database lives in memory: it is thrown away at the end, so it
+    // needs no file and no sync. Annotations, never read here, would go to the
+    // device root's store, in the scratch folder too.
+    opened.source = DXEpubInfoSource::makeInMemory(outError);
+    if (!opened.source) return std::nullopt;
+    opened.context = opened.source->newManagedObjectContext();
+    opened.book = opened.source->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(path).get(),
+                                                                               opened.context.get(), outError);
+    if (!opened.book) return std::nullopt;
+    return opened;
+}
+
+int printJSON(const OBValue& value) {
+    Ref<OBError> error;
+    auto json = OBJSONSerialization::dataWithJSONObject_options_error(
+        value, OBJSONWritingPrettyPrinted | OBJSONWritingWithoutEscapingSlashes, &error);
+    if (!json) return foliansBookFailed(error);
+    std::cout << json->toString() << "\n";
+    return 0;
+}
+
 int info(const Options& options) {
-    const std::string& path = options.path;
     FoliansBookScratch scratch;
     if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
     // Every device path (caches, cached book data) lands in the scratch folder.
     OBDeviceRoot::setPath(scratch.path() + "/device");
-
-    bool isFolder = false;
-    if (!OBFileManager::defaultManager()->fileExistsAtPath(path, &isFolder))
-        return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + path));
     Ref<OBError> error;
-    // Held open for the whole run, the zip is the one the parse reads: its
-    // central directory is read and checked once, with this run's limits.
-    Ref<FLEpubBookFolder> archive;
-    if (!isFolder) {
-        PSZipLimits limits;
-        limits.maxTotalSize = options.maxUnpackedSize;
-        archive = FLEpubBookFolder::makeWithArchivePath_limits(path, limits, &error);
-        if (!archive) return foliansBookFailed(error);
-    }
+    std::optional<OpenedBook> opened = openBook(options.path, options.maxUnpackedSize, &error);
+    if (!opened) return foliansBookFailed(error);
+    return printJSON(OBValue(describe(opened->book.get())));
+}
 
-    // The book database lives in memory: it is thrown away at the end, so it
-    // needs no file and no sync. Annotations, never read here, would go to the
-    // device root's store, in the scratch folder too.
-    auto source = DXEpubInfoSource::makeInMemory(&error);
-    if (!source) return foliansBookFailed(error);
-    auto context = source->newManagedObjectContext();
-    Ref<DXBookInfo> book =
-        source->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(path).get(), context.get(), &error);
-    if (!book) return foliansBookFailed(error);
-    auto json = OBJSONSerialization::dataWithJSONObject_options_error(
-        OBValue(describe(book.get())), OBJSONWritingPrettyPrinted | OBJSONWritingWithoutEscapingSlashes, &error);
-    if (!json) return foliansBookFailed(error);
-    std::cout << json->toString() << "\n";
-    return 0;
+int resource(const ResourceOptions& options) {
+    FoliansBookScratch scratch;
+    if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
+    OBDeviceRoot::setPath(scratch.path() + "/device");
+    Ref<OBError> error;
+    std::optional<OpenedBook> opened = openBook(options.book, kDefaultMaxUnpackedSize, &error);
+    if (!opened) return foliansBookFailed(error);
+    FLBookProtocolCache::sharedInstance()->setInfoSource(opened->source);
+    const std::string escaped = obStringByAddingPercentEncodingWithAllowedCharacters(
+        options.href, *OBCharacterSet::URLPathAllowedCharacterSet());
+    Ref<OBURL> url = OBURL::URLWithString(options.scheme + "://" + opened->book->databaseKey() + "/" + escaped);
+    if (!url) return foliansBookFailed(OBError::make("folians-book", 1, "Not a path of the book: " + options.href));
+    OBURLSchemeAnswer answer = FLBookURLProtocol::answerForRequest(OBURLRequest::requestWithURL(url).get());
+    FLBookProtocolCache::sharedInstance()->setInfoSource(nullptr);
+    if (answer.error) return foliansBookFailed(answer.error);
+    if (!options.out.empty() && !answer.data.writeToFile_atomically(options.out, true))
+        return foliansBookFailed(OBError::posix(errno, options.out));
+    return printJSON(OBValue::dictionary({{"url", url->absoluteString()},
+                                          {"mimeType", answer.MIMEType.value_or("")},
+                                          {"length", int64_t(answer.data.length())}}));
 }
 
 }  // namespace
@@ -218,6 +305,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "open") return foliansBookOpen(args);
     std::string problem;
+    if (!args.empty() && args[0] == "resource") {
+        auto options = parseResourceArguments(args, problem);
+        return options ? resource(*options) : foliansBookUsageError(problem, kUsage);
+    }
     auto options = parseArguments(args, problem);
     if (!options) return foliansBookUsageError(problem, kUsage);
     return info(*options);

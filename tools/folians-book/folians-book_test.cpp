@@ -278,3 +278,38 @@ TEST_F(FoliansBook, PrintsEveryFixtureAndRealBookAsRecorded) {
     EXPECT_GE(fixtures, 6u);
     EXPECT_GE(books, 11u);
 }
+
+TEST_F(FoliansBook, ServesOneResourceAsABookPageGetsItAndRefusesPathsOutOfTheBook) {
+    std::string zip = root.path() + "/work/F1.epub";
+    zipFolder(fixture("F1-reflowable"), zip);
+    const std::string cover = read(fixture("F1-reflowable/OEBPS/images/cover.png"));
+    for (const std::string& book : {fixture("F1-reflowable"), zip}) {
+        const std::string out = root.path() + "/work/out.bin";
+        ToolRun r = run("resource '" + book + "' 'OEBPS/text/ch 2.xhtml' --out '" + out + "'", tmp, outputs);
+        ASSERT_EQ(r.status, 0) << r.err;
+        OBValue json = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r.out), 0, nullptr);
+        ASSERT_TRUE(json.isDictionary()) << r.out;
+        EXPECT_EQ(json["mimeType"], OBValue("application/xhtml+xml"));
+        EXPECT_NE(json["url"].stringValue().find("/OEBPS/text/ch%202.xhtml"), std::string::npos) << r.out;
+        EXPECT_EQ(read(out), read(fixture("F1-reflowable/OEBPS/text/ch 2.xhtml")));
+        EXPECT_EQ(json["length"], OBValue(int64_t(read(out).size())));
+
+        r = run("resource '" + book + "' OEBPS/images/cover.png", tmp, outputs);
+        ASSERT_EQ(r.status, 0) << r.err;
+        json = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r.out), 0, nullptr);
+        EXPECT_EQ(json["mimeType"], OBValue("image/svg+xml"));
+        r = run("resource '" + book + "' OEBPS/images/cover.png --scheme foliansimg --out '" + out + "'", tmp, outputs);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read(out), cover);
+
+        r = run("resource '" + book + "' ../../etc/passwd", tmp, outputs);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(" -1102: "), std::string::npos) << r.err;
+        r = run("resource '" + book + "' OEBPS/none.xhtml", tmp, outputs);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("-1100: "), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(run("resource " + zip + " x --scheme http", tmp, outputs).status, 2);
+    EXPECT_EQ(run("resource " + zip, tmp, outputs).status, 2);
+    EXPECT_TRUE(treeOf(tmp).empty()) << "the scratch folder is removed";
+}

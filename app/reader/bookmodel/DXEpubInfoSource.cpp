@@ -1,4 +1,5 @@
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
+#include "app/reader/bookmodel/FLBookProtocolCache.h"
 
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
@@ -422,9 +423,11 @@ void DXEpubInfoSource::resetBookForURL(OBURL* url) {
         Ref<OBManagedObjectContext> context = newManagedObjectContext();
         Ref<DXBookInfo> book = existingBookInfoForURL_fromManagedObjectContext(url, context.get());
         if (!book) return;
+        const std::string key = book->databaseKey();
         book->resetAsNewlyDownloaded();
         context->deleteObject(book.get());
         save(context.get());
+        FLBookProtocolCache::sharedInstance()->clearCacheForDatabaseKey(key);
     });
 }
 
@@ -438,6 +441,7 @@ void DXEpubInfoSource::updateCachedURLFrom_to(OBURL* from, OBURL* to) {
         book->setBookBundlePath(path);
         book->setValue_forKey(to->absoluteString(), "assetUrl");
         save(context.get());
+        FLBookProtocolCache::sharedInstance()->clearCacheForDatabaseKey(book->databaseKey());
     });
 }
 

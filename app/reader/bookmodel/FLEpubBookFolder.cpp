@@ -8,6 +8,7 @@
 #include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
 #include "platform/frameworks/rvutility/zip/SFUZipEntry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -282,7 +283,21 @@ int FLEpubBookFolder::openFile(std::string_view relativePath) const {
 
 std::optional<OBData> FLEpubBookFolder::readFile(std::string_view relativePath, Ref<OBError>* outError,
                                                  uint64_t maxSize) const {
-    if (_archive) return readArchiveFile(relativePath, outError, maxSize);
+    return readFileUpTo(relativePath, SIZE_MAX, outError, maxSize);
+}
+
+std::optional<OBData> FLEpubBookFolder::readFilePrefix(std::string_view relativePath, size_t length,
+                                                       Ref<OBError>* outError, uint64_t maxSize) const {
+    return readFileUpTo(relativePath, length, outError, maxSize);
+}
+
+std::optional<OBData> FLEpubBookFolder::readFileUpTo(std::string_view relativePath, size_t length,
+                                                     Ref<OBError>* outError, uint64_t maxSize) const {
+    if (_archive) {
+        std::optional<OBData> data = readArchiveFile(relativePath, outError, maxSize);
+        if (data && data->length() > length) data->mutableVector().resize(length);
+        return data;
+    }
     const std::string name(relativePath);
     ScopedFd fd(openFile(relativePath));
     auto fail = [&](FLEpubBookParserError code, const std::string& why) -> std::optional<OBData> {
@@ -298,7 +313,7 @@ std::optional<OBData> FLEpubBookFolder::readFile(std::string_view relativePath, 
         return fail(FLEpubBookParserErrorMissingFile, name + " is not a file");
     if (uint64_t(st.st_size) > maxSize) return fail(FLEpubBookParserErrorTooLarge, name + " is too large");
     OBData data;
-    data.mutableVector().resize(size_t(st.st_size));
+    data.mutableVector().resize(std::min(size_t(st.st_size), length));
     size_t done = 0;
     while (done < data.length()) {
         ssize_t n = ::read(fd.fd, data.mutableBytes() + done, data.length() - done);

@@ -61,6 +61,10 @@ public:
     // regular file or larger than `maxSize`.
     std::optional<OBData> readFile(std::string_view relativePath, Ref<OBError>* outError,
                                    uint64_t maxSize = kMaxDocumentSize) const;
+    // At most the first `length` bytes of a file (a header), read as readFile reads;
+    // an entry of a zipped book is inflated only while it is no larger than `maxSize`.
+    std::optional<OBData> readFilePrefix(std::string_view relativePath, size_t length, Ref<OBError>* outError,
+                                         uint64_t maxSize = kMaxDocumentSize) const;
     // An XML document of the book, read and parsed safely.
     Ref<FLEpubXMLDocument> readXMLDocument(std::string_view relativePath, Ref<OBError>* outError) const;
     bool fileExists(std::string_view relativePath) const;
@@ -88,6 +92,8 @@ private:
     bool indexEntries(Ref<OBError>* outError);
     // The archive entry that is a file at the path, or null.
     const PSZipEntryFacts* archiveFile(std::string_view relativePath) const;
+    std::optional<OBData> readFileUpTo(std::string_view relativePath, size_t length, Ref<OBError>* outError,
+                                       uint64_t maxSize) const;
     std::optional<OBData> readArchiveFile(std::string_view relativePath, Ref<OBError>* outError, uint64_t maxSize) const;
 
     std::string _path;

@@ -3,6 +3,7 @@
 #include "app/reader/webutil/FoliansScriptUtilities.h"
 #include "platform/core/OBBundle.h"
 #include "platform/web/script/Script.h"
+#include "platform/web/view/WebFrame.h"
 #include <string>
 #include <string_view>
 
@@ -58,3 +59,9 @@ void EpubReadingSystemJS::installIntoContext(ScriptContextRef ctx, ScriptObjectR
 void EpubReadingSystemJS::FoliansIsQuittingJS() { s_Class.release(); }
 
 bool EpubReadingSystemIsMainFrame(ScriptObjectRef object) { return object && ScriptObjectGetPrivate(object) == &kMainFrameMarker; }
+
+void EpubReadingSystemJS::installIntoFrame(WebFrame* frame) {
+    ScriptContextRef ctx = frame ? frame->globalContext() : nullptr;
+    if (!ctx) return;
+    installIntoContext(ctx, ScriptContextGetGlobalObject(ctx), frame->parentFrame() == nullptr);
+}

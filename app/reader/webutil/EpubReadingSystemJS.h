@@ -5,11 +5,16 @@
 #include "app/reader/webutil/ScriptClassCache.h"
 #include "platform/web/script/ScriptBase.h"
 
+class WebFrame;
+
 class EpubReadingSystemJS {
 public:
     // Sets the window's navigator "epubReadingSystem" (read-only, not deletable); nothing
     // when the window has no navigator.
     static void installIntoContext(ScriptContextRef ctx, ScriptObjectRef windowObject, bool isMainFrame);
+    // The same for a frame whose window object was just cleared: its main-frame flag
+    // is whether the frame has no parent. Nothing for a frame without a script world.
+    static void installIntoFrame(WebFrame* frame);
     // Releases the class, when there is one.
     static void FoliansIsQuittingJS();
     // The cached class, made on first use.
