@@ -126,7 +126,7 @@ Ref<FLFlowingBookViewController> openReader(const std::string& path, DXEpubInfoS
 }
 
 OBValue paginateResult(FLFlowingBookChapterContentViewController* chapter, double width, double gap) {
-    // The page script object answers once the book web view installs it on its pages.
+    // The chapter's page gets "Folians" when its window object is made; a page that replaced it answers none.
     const std::string script = "typeof Folians === 'object' && typeof Folians.paginate === 'function' ? "
                                "String(Folians.paginate(" + std::to_string(width) + ", " + std::to_string(gap) + ")) : ''";
     const std::string answer = chapter->webView()->stringByEvaluatingJavaScriptFromString(script);

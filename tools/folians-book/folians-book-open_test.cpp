@@ -131,7 +131,9 @@ TEST_F(FoliansBookOpen, AChapterOpensInPagesOfTheConfigurationsGeometry) {
         EXPECT_EQ(out["pageWidth"].doubleValue(), c.pageWidth) << c.options;
         EXPECT_EQ(out["gutter"].doubleValue(), c.gutter) << c.options;
         EXPECT_EQ(out["mode"].longLongValue(), c.mode) << c.options;
-        EXPECT_TRUE(out["paginate"].isNull() || out["paginate"].isNumber());
+        // The page's own script object counts the columns the engine laid out.
+        if (c.mode != 0) EXPECT_EQ(out["paginate"].doubleValue(), double(out["pageCount"].longLongValue())) << c.options;
+        else EXPECT_TRUE(out["paginate"].isNumber()) << c.options;
     }
 }
 
@@ -168,6 +170,9 @@ void FoliansBookOpen::checkEveryChapter(const std::string& book) {
                 const int64_t pages = out["pageCount"].longLongValue();
                 if (json(again.out)["pageCount"].longLongValue() != pages)
                     return "chapter " + std::to_string(i) + " differs between runs";
+                if (!out["paginate"].isNumber() || out["paginate"].doubleValue() != double(pages))
+                    return "chapter " + std::to_string(i) + ": " + std::to_string(pages) + " pages, the page script " +
+                           (out["paginate"].isNumber() ? std::to_string(out["paginate"].doubleValue()) : "none");
                 const int64_t web = webLayoutPages(book, documents[i]["href"].stringValue(), out, tag);
                 if (web != pages)
                     return "chapter " + std::to_string(i) + ": " + std::to_string(pages) + " pages, vyn-web " +

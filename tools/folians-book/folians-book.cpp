@@ -31,7 +31,7 @@
 // page. It prints {"ordinal", "pageCount", "pageWidth", "pageHeight",
 // "gutter", "mode", "paginate", "userStyleSheet"}: "mode" is the engine's
 // pagination (0 when scrolling), "paginate" the page script's answer for the
-// page width and gutter (null while pages have no page script object). --png
+// page width and gutter (null when the page has none). --png
 // writes the window (chrome and first page) as PNG. Bad arguments, a chapter
 // past the book's end included, exit 2; a book that does not open exits 1 as
 // info does.

@@ -6,6 +6,8 @@
 #include "app/reader/bookmodel/FLEpubBookFolder.h"
 #include "app/reader/bookweb/ContentViewStyleManager.h"
 #include "app/reader/bookweb/FLStyleManager.h"
+#include "app/reader/webutil/EpubReadingSystemJS.h"
+#include "app/reader/webutil/FoliansJSObject.h"
 #include "app/mediacore/themes/VXTheme.h"
 
 #include "platform/core/OBError.h"
@@ -16,6 +18,9 @@
 #include "platform/frameworks/vxcommoncore/VXDevice.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/web/view/UXWebView.h"
+#include "platform/web/bindings/WebViewScriptObject.h"
+#include "platform/web/script/ScriptValue.h"
+#include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebView.h"
 
 #include <algorithm>
@@ -189,6 +194,18 @@ int64_t FLFlowingBookChapterContentViewController::pageCountOfLoadedDocument() c
     return screen > 0 ? std::max<int64_t>(1, int64_t(std::ceil(length / screen))) : 1;
 }
 
+void FLFlowingBookChapterContentViewController::webView_didClearWindowObject_forFrame(UXWebView* webView,
+                                                                                 WebViewScriptObject* windowObject,
+                                                                                 WebFrame* frame) {
+    if (!windowObject || !frame) return;
+    ScriptContextRef ctx = windowObject->scriptContext();
+    ScriptObjectRef window = ScriptValueToObject(ctx, windowObject->scriptValue(), nullptr);
+    if (!ctx || !window) return;
+    const bool mainFrame = webView && frame == webView->browserView()->mainFrame();
+    if (mainFrame) FoliansJSObject::getJSObjHandler()->scriptObjectAvailable(ctx, window);
+    EpubReadingSystemJS::installIntoContext(ctx, window, mainFrame);
+}
+
 void FLFlowingBookChapterContentViewController::webViewDidFinishLoad(UXWebView*) {
     if (!_loading) return;
     _loading = false;
@@ -210,6 +227,7 @@ void FLFlowingBookChapterContentViewController::obRegister(OBRegistry& r) {
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("load", &C::impl_load)
         .dispatched("isLoading", &C::impl_isLoading)
+        .exposed("webView:didClearWindowObject:forFrame:", &C::webView_didClearWindowObject_forFrame)
         .exposed("webViewDidFinishLoad:", &C::webViewDidFinishLoad)
         .exposed("webView:didFailLoadWithError:", &C::webView_didFailLoadWithError);
 }

@@ -37,6 +37,8 @@ public:
                                                                       FLFlowingBookPlistConfiguration* configuration,
                                                                       const std::string& language);
 
+    // Every frame's window gets the reading-system object; the main frame's also "Folians".
+    void webView_didClearWindowObject_forFrame(UXWebView* webView, WebViewScriptObject* windowObject, WebFrame* frame) override;
     void webViewDidFinishLoad(UXWebView* webView) override;
     void webView_didFailLoadWithError(UXWebView* webView, OBError* error) override;
 

@@ -165,6 +165,14 @@ TEST_F(ShownReaderTest, TheFirstAppearanceShowsTheChapterInPagesWithTheChrome) {
     ASSERT_NE(chapter, nullptr);
     EXPECT_NE(chapter->webView()->userStyleSheet().find("font-size: " ), std::string::npos);
     EXPECT_EQ(chapter->webView()->browserView()->viewSize().width, configuration->contentLayoutSize().width);
+    // The page has the app's script objects: "Folians" counts the engine's columns.
+    const GFSize page = configuration->contentLayoutSize();
+    const std::string paginate = "String(Folians.paginate(" + std::to_string(page.width) + ", " +
+                                 std::to_string(configuration->gutterWidth()) + "))";
+    EXPECT_EQ(chapter->webView()->stringByEvaluatingJavaScriptFromString(paginate), std::to_string(content()->totalPages()));
+    EXPECT_EQ(chapter->webView()->stringByEvaluatingJavaScriptFromString(
+                  "navigator.epubReadingSystem.name + ' ' + navigator.epubReadingSystem.hasFeature('dom-manipulation')"),
+              "Folians true");
     // Pages turn within the chapter; chapters turn by the command arrows.
     reader->nextPageKeyCommand(nullptr);
     EXPECT_EQ(content()->pageOffset(), 1);

@@ -5,6 +5,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/net/OBURLResponse.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/net/OBURLRequest.h"
 #include "platform/web/bindings/WebViewScriptObject.h"
@@ -89,14 +90,16 @@ void UXWebView::webView_didStartProvisionalLoadForFrame(WebView*, WebFrame* fram
     if (isMainFrame(frame)) tellDelegate(_delegate, "webViewDidStartLoad:", [&](UXWebViewDelegate* d) { d->webViewDidStartLoad(this); });
 }
 
-void UXWebView::webView_didFinishLoadForFrame(WebView*, WebFrame* frame) {
-    if (isMainFrame(frame)) updateScrollerContentSize();
-    if (isMainFrame(frame)) tellDelegate(_delegate, "webViewDidFinishLoad:", [&](UXWebViewDelegate* d) { d->webViewDidFinishLoad(this); });
-}
-
 void UXWebView::webView_didClearWindowObject_forFrame(WebView*, WebViewScriptObject* window, WebFrame* frame) {
     if (isMainFrame(frame))
         tellDelegate(_delegate, "webView:didClearWindowObject:", [&](UXWebViewDelegate* d) { d->webView_didClearWindowObject(this, window); });
+    tellDelegate(_delegate, "webView:didClearWindowObject:forFrame:",
+                 [&](UXWebViewDelegate* d) { d->webView_didClearWindowObject_forFrame(this, window, frame); });
+}
+
+void UXWebView::webView_didFinishLoadForFrame(WebView*, WebFrame* frame) {
+    if (isMainFrame(frame)) updateScrollerContentSize();
+    if (isMainFrame(frame)) tellDelegate(_delegate, "webViewDidFinishLoad:", [&](UXWebViewDelegate* d) { d->webViewDidFinishLoad(this); });
 }
 
 void UXWebView::webView_didFailLoadWithError_forFrame(WebView*, OBError* error, WebFrame* frame) {
@@ -142,8 +145,8 @@ void UXWebView::obRegister(OBRegistry& r) {
         .exposed("reload", &UXWebView::reload)
         .exposed("stopLoading", &UXWebView::stopLoading)
         .exposed("webView:didStartProvisionalLoadForFrame:", &UXWebView::webView_didStartProvisionalLoadForFrame)
-        .exposed("webView:didFinishLoadForFrame:", &UXWebView::webView_didFinishLoadForFrame)
         .exposed("webView:didClearWindowObject:forFrame:", &UXWebView::webView_didClearWindowObject_forFrame)
+        .exposed("webView:didFinishLoadForFrame:", &UXWebView::webView_didFinishLoadForFrame)
         .exposed("webView:didFailLoadWithError:forFrame:", &UXWebView::webView_didFailLoadWithError_forFrame)
         .exposed("webView:didFailProvisionalLoadWithError:forFrame:", &UXWebView::webView_didFailProvisionalLoadWithError_forFrame)
         .exposed("webView:decidePolicyForNavigationAction:request:frame:decisionListener:",

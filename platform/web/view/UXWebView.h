@@ -44,8 +44,8 @@ public:
 
     // The inner view's delegate messages, passed on to the delegate.
     void webView_didStartProvisionalLoadForFrame(WebView*, WebFrame*) override;
-    void webView_didFinishLoadForFrame(WebView*, WebFrame*) override;
     void webView_didClearWindowObject_forFrame(WebView*, WebViewScriptObject*, WebFrame*) override;
+    void webView_didFinishLoadForFrame(WebView*, WebFrame*) override;
     void webView_didFailLoadWithError_forFrame(WebView*, OBError*, WebFrame*) override;
     void webView_didFailProvisionalLoadWithError_forFrame(WebView*, OBError*, WebFrame*) override;
     void webView_decidePolicyForNavigationAction_request_frame_decisionListener(WebView*, const OBDictionary&, OBURLRequest*,

@@ -9,6 +9,7 @@ class OBURLRequest;
 class OBURLResponse;
 class UXWebView;
 class WebDataSource;
+class WebFrame;
 class WebView;
 class WebViewScriptObject;
 
@@ -22,6 +23,9 @@ public:
     virtual void webView_didFailLoadWithError(UXWebView*, OBError*) {}
     // The main frame's new window object, before the page's own script runs: where native objects go.
     virtual void webView_didClearWindowObject(UXWebView*, WebViewScriptObject*) {}
+    // A frame's new document has a fresh window object, before any of its scripts run: the
+    // place to give the page the app's own script objects.
+    virtual void webView_didClearWindowObject_forFrame(UXWebView*, WebViewScriptObject*, WebFrame*) {}
     // On the web thread, for every resource: the request to send, or none to drop it.
     virtual Ref<OBURLRequest> webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(
         WebView*, const OBValue&, OBURLRequest* request, OBURLResponse*, WebDataSource*) {
