@@ -9,6 +9,8 @@
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 #include "platform/frameworks/storeui/VUViewControllerFactory.h"
+#include "platform/frameworks/tradewell/VSDownloadQueue.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/ui/UXTabBarController.h"
 
 OB_REGISTERS(VUClientApplicationController);
@@ -123,6 +125,66 @@ Ref<VUScriptInterface> VUClientApplicationController::newScriptInterface() {
 
 Ref<VUScriptInterface> VUClientApplicationController::impl_newScriptInterface() { return VUScriptInterface::make(); }
 
+Ref<VSDownloadQueue> VUClientApplicationController::downloadQueue() const {
+    std::lock_guard hold(_lock);
+    return _downloadQueue;
+}
+
+void VUClientApplicationController::setDownloadQueue(VSDownloadQueue* queue) {
+    std::lock_guard hold(_lock);
+    _downloadQueue = queue;
+}
+
+void VUClientApplicationController::toggleDownloadPausedForBook_prioritizeOnResume(OBObject* book, bool prioritizeOnResume) {
+    obSend<void>(this, OB_SEL("toggleDownloadPausedForBook:prioritizeOnResume:"), book, prioritizeOnResume);
+}
+
+namespace {
+
+// A string the book answers by name; empty when it has none.
+std::string bookString(OBObject* book, const char* selector) {
+    const OBSel sel = obSel(selector);
+    if (!obRespondsToSelector(book, sel)) return {};
+    const OBValue value = obSendBoxed(book, sel);
+    return value.isString() ? value.string() : std::string();
+}
+
+// The listed download of the book: its store item by number, else its library item.
+Ref<VSDownload> downloadForBook(VSDownloadManager* manager, OBObject* book) {
+    const std::string assetID = bookString(book, "assetID");
+    const std::string temporaryAssetID = bookString(book, "temporaryAssetID");
+    if (assetID.empty() && temporaryAssetID.empty()) return nullptr;
+    for (const Ref<VSDownload>& download : manager->downloads()) {
+        const OBValue item = download->valueForProperty(VSDownloadPropertyStoreItemIdentifier);
+        if (!assetID.empty() && (item.isInteger() || item.isReal()) && item.unsignedLongLongValue() != 0 &&
+            std::to_string(item.unsignedLongLongValue()) == assetID)
+            return download;
+        const OBValue library = download->valueForProperty(VSDownloadPropertyLibraryItemIdentifier);
+        if (!temporaryAssetID.empty() && library.isString() && library.string() == temporaryAssetID) return download;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void VUClientApplicationController::impl_toggleDownloadPaused(OBObject* book, bool prioritizeOnResume) {
+    Ref<VSDownloadQueue> queue = downloadQueue();
+    if (!book || !queue) return;
+    VSDownloadManager* manager = queue->downloadManager();
+    Ref<VSDownload> download = downloadForBook(manager, book);
+    if (!download) return;
+    const std::string phase = download->phase();
+    if (phase != VSDownloadPhasePaused && phase != VSDownloadPhaseFailed) {
+        download->pause();
+        return;
+    }
+    download->resume();
+    if (!prioritizeOnResume || phase != VSDownloadPhasePaused) return;
+    const std::vector<Ref<VSDownload>> listed = manager->downloads();
+    if (listed.size() > 1 && listed.front() != download)
+        manager->prioritizeDownload_aboveDownload_completionBlock(download.get(), listed.front()->persistentIdentifier(), nullptr);
+}
+
 void VUClientApplicationController::obRegister(OBRegistry& r) {
     r.def<VUClientApplicationController, OBObject>("VUClientApplicationController")
         .classMethod("sharedController", &VUClientApplicationController::sharedController)
@@ -142,5 +204,8 @@ void VUClientApplicationController::obRegister(OBRegistry& r) {
         .dispatched("resignActive", &VUClientApplicationController::impl_resignActive)
         .dispatched("isStoreEnabled", &VUClientApplicationController::impl_isStoreEnabled)
         .dispatched("canShowErrorAlerts", &VUClientApplicationController::impl_canShowErrorAlerts)
-        .dispatched("newScriptInterface", &VUClientApplicationController::impl_newScriptInterface);
+        .dispatched("newScriptInterface", &VUClientApplicationController::impl_newScriptInterface)
+        .exposed("downloadQueue", &VUClientApplicationController::downloadQueue)
+        .exposed("setDownloadQueue:", &VUClientApplicationController::setDownloadQueue)
+        .dispatched("toggleDownloadPausedForBook:prioritizeOnResume:", &VUClientApplicationController::impl_toggleDownloadPaused);
 }

@@ -21,6 +21,7 @@ class VUScriptInterface;
 class VUSection;
 class VUStorePageViewController;
 class VUViewControllerFactory;
+class VSDownloadQueue;
 
 inline constexpr std::string_view VUURLBagKeySearch = "VUURLBagKeySearch";
 inline constexpr std::string_view VUURLBagKeySearchHints = "VUURLBagKeySearchHints";
@@ -57,6 +58,13 @@ public:
     bool isActive() const noexcept { return _active; }
     bool isStoreEnabled();
     bool canShowErrorAlerts();
+    // The store's download queue a book's download is paused and resumed through.
+    Ref<VSDownloadQueue> downloadQueue() const;
+    void setDownloadQueue(VSDownloadQueue* queue);
+    // Pauses the book's running download, or resumes its paused or failed one (a resumed paused one first
+    // in the queue when asked). The book is found by its "assetID" (the store item) or "temporaryAssetID".
+    // Dispatched for the app's subclass.
+    void toggleDownloadPausedForBook_prioritizeOnResume(OBObject* book, bool prioritizeOnResume);
     // The script interface of a new page (a new VUScriptInterface unless the subclass makes its own).
     Ref<VUScriptInterface> newScriptInterface();
 
@@ -75,6 +83,7 @@ private:
     bool impl_isStoreEnabled() { return true; }
     bool impl_canShowErrorAlerts() { return true; }
     Ref<VUScriptInterface> impl_newScriptInterface();
+    void impl_toggleDownloadPaused(OBObject* book, bool prioritizeOnResume);
 
     std::string _clientIdentifier;
     mutable std::mutex _lock;
@@ -83,5 +92,6 @@ private:
     OBArray _offeredAssetTypes;
     std::vector<Ref<VUSection>> _sections;
     Ref<UXTabBarController> _tabBarController;
+    Ref<VSDownloadQueue> _downloadQueue;
     bool _active = false;
 };
