@@ -8,6 +8,7 @@
 #include "platform/frameworks/storeui/VUNavigationController.h"
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
+#include "platform/frameworks/storeui/VUViewControllerContext.h"
 #include "platform/frameworks/storeui/VUViewControllerFactory.h"
 #include "platform/frameworks/tradewell/VSDownloadQueue.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
@@ -92,6 +93,7 @@ UXTabBarController* VUClientApplicationController::tabBarController() {
         if (!root) continue;
         Ref<VUNavigationController> nav = VUNavigationController::initWithSection_rootViewController(section.get(), root.get());
         nav->setTitle(section->title());
+        restoreTab(nav.get(), section->identifier());
         tabs.emplace_back(std::move(nav));
     }
     _tabBarController->setViewControllers(std::move(tabs));
@@ -99,6 +101,56 @@ UXTabBarController* VUClientApplicationController::tabBarController() {
 }
 
 void VUClientApplicationController::tearDownUI() { _tabBarController = nullptr; }
+
+OBDictionary VUClientApplicationController::copyArchivedTabContexts() const {
+    OBDictionary contexts;
+    if (!_tabBarController) return contexts;
+    for (const Ref<UXViewController>& tab : _tabBarController->viewControllers()) {
+        auto* navigation = dynamic_cast<VUNavigationController*>(tab.get());
+        if (!navigation || !navigation->section()) continue;
+        OBArray stack;
+        const std::vector<Ref<UXViewController>> shown = navigation->viewControllers();
+        for (size_t i = 1; i < shown.size(); ++i)
+            if (auto* page = dynamic_cast<VUViewController*>(shown[i].get()))
+                if (Ref<VUViewControllerContext> context = page->copyArchivableContext())
+                    stack.push_back(context->copyPropertyList());
+        contexts.set(navigation->section()->identifier(), std::move(stack));
+    }
+    return contexts;
+}
+
+void VUClientApplicationController::setArchivedTabContexts(OBDictionary contexts) { _archivedTabContexts = std::move(contexts); }
+
+// Pushes the tab's saved controllers above its root; a saved entry that is no context is skipped.
+void VUClientApplicationController::restoreTab(VUNavigationController* navigation, const std::string& identifier) {
+    const OBValue& saved = _archivedTabContexts[identifier];
+    if (!saved.isArray()) return;
+    size_t restored = 0;
+    for (const OBValue& plist : saved.array()) {
+        if (restored == VUMaximumRestoredControllersPerTab) break;
+        Ref<VUViewControllerContext> context = VUViewControllerContext::initWithPropertyList(plist);
+        if (!context) continue;
+        Ref<UXViewController> controller = tabBarController_viewControllerForContext(_tabBarController.get(), context.get());
+        if (!controller) continue;
+        navigation->pushViewController_animated(controller.get(), false);
+        ++restored;
+    }
+}
+
+Ref<UXViewController> VUClientApplicationController::tabBarController_viewControllerForContext(UXTabBarController* tabBar,
+                                                                                                VUViewControllerContext* context) {
+    return obSend<Ref<UXViewController>>(this, OB_SEL("tabBarController:viewControllerForContext:"), tabBar, context);
+}
+
+Ref<UXViewController> VUClientApplicationController::impl_viewControllerForContext(UXTabBarController*,
+                                                                                    VUViewControllerContext* context) {
+    if (!context) return nullptr;
+    Ref<UXViewController> controller = context->type() == VUViewControllerContextTypeStorePage
+                                           ? Ref<UXViewController>(VUStorePageViewController::initWithSection(nullptr))
+                                           : context->copyViewController();
+    if (auto* page = dynamic_cast<VUViewController*>(controller.get())) page->restoreArchivableContext(context);
+    return controller;
+}
 
 Ref<UXViewController> VUClientApplicationController::impl_rootForSection(UXTabBarController*, VUSection* section) {
     return viewControllerFactory()->newStorePageViewControllerWithSection(section);
@@ -199,6 +251,9 @@ void VUClientApplicationController::obRegister(OBRegistry& r) {
         .exposed("isActive", &VUClientApplicationController::isActive)
         .dispatched("tabBarController:rootViewControllerForSection:", &VUClientApplicationController::impl_rootForSection)
         .dispatched("tabBarController:shouldShowSection:", &VUClientApplicationController::impl_shouldShowSection)
+        .dispatched("tabBarController:viewControllerForContext:", &VUClientApplicationController::impl_viewControllerForContext)
+        .exposed("copyArchivedTabContexts", &VUClientApplicationController::copyArchivedTabContexts)
+        .exposed("setArchivedTabContexts:", &VUClientApplicationController::setArchivedTabContexts)
         .dispatched("pageDidLoad:withSuccess:", &VUClientApplicationController::impl_pageDidLoad)
         .dispatched("becomeActive", &VUClientApplicationController::impl_becomeActive)
         .dispatched("resignActive", &VUClientApplicationController::impl_resignActive)

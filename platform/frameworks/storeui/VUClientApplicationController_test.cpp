@@ -1,14 +1,18 @@
-// A book's download paused and resumed from the client controller, against the
-// scripted store daemon: what reaches the daemon for each phase, and nothing for
-// a book the queue does not hold.
+// The client controller: a book's download paused and resumed against the
+// scripted store daemon (what reaches the daemon for each phase, nothing for a
+// book the queue does not hold), and tabs restored from their saved contexts.
 #include "platform/frameworks/storeui/VUClientApplicationController.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storeui/VUSection.h"
+#include "platform/frameworks/storeui/VUStorePageViewController.h"
 #include "platform/frameworks/tradewell/VSDownloadQueue.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXTabBarController.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +114,71 @@ TEST_F(VUClientApplicationControllerTest, ABookOutsideTheQueueChangesNothing) {
     controller->toggleDownloadPausedForBook_prioritizeOnResume(book("101").get(), true);
     OBTestPump::runFor(0.2);
     for (int64_t n : {17, 19, 28}) EXPECT_EQ(daemon->requestCount(n), 0u) << n;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<Ref<UXViewController>> tabStack(VUClientApplicationController* client, size_t tab) {
+    auto* navigation = dynamic_cast<UXNavigationController*>(client->tabBarController()->viewControllers().at(tab).get());
+    return navigation ? navigation->viewControllers() : std::vector<Ref<UXViewController>>{};
+}
+
+Ref<VUClientApplicationController> storeWithTabs() {
+    Ref<VUClientApplicationController> client = VUClientApplicationController::initWithClientIdentifier("test");
+    Ref<VUSection> featured = VUSection::make("featured"), charts = VUSection::make("charts");
+    featured->setURLBagKey("vyn-page-featured");
+    client->setSections({featured, charts});
+    return client;
+}
+
+TEST(VUClientApplicationControllerContexts, TabsComeBackAsTheyWereLeft) {
+    Ref<VUClientApplicationController> before = storeWithTabs();
+    auto* featured = dynamic_cast<UXNavigationController*>(before->tabBarController()->viewControllers().at(0).get());
+    ASSERT_TRUE(featured);
+    Ref<VUStorePageViewController> page = VUStorePageViewController::initWithSection(nullptr);
+    page->setTitle("Emma");
+    page->setURLRequestProperties(VSURLRequestProperties::initWithURL("https://store.example/book?id=7").get());
+    Ref<VUViewController> plain = VUViewController::initWithSection(nullptr);
+    plain->setTitle("Notes");
+    featured->pushViewController_animated(page.get(), false);
+    featured->pushViewController_animated(plain.get(), false);
+
+    const OBDictionary saved = before->copyArchivedTabContexts();
+    EXPECT_EQ(saved["featured"].array().size(), 2u);
+    EXPECT_TRUE(saved["charts"].array().empty());
+
+    Ref<VUClientApplicationController> after = storeWithTabs();
+    after->setArchivedTabContexts(saved);
+    const std::vector<Ref<UXViewController>> stack = tabStack(after.get(), 0);
+    ASSERT_EQ(stack.size(), 3u);
+    auto* restoredPage = dynamic_cast<VUStorePageViewController*>(stack[1].get());
+    ASSERT_TRUE(restoredPage);
+    EXPECT_EQ(restoredPage->title(), "Emma");
+    ASSERT_TRUE(restoredPage->URLRequestProperties());
+    EXPECT_EQ(restoredPage->URLRequestProperties()->URL(), "https://store.example/book?id=7");
+    EXPECT_FALSE(dynamic_cast<VUStorePageViewController*>(stack[2].get()));
+    EXPECT_EQ(stack[2]->title(), "Notes");
+    EXPECT_EQ(tabStack(after.get(), 1).size(), 1u);
+}
+
+TEST(VUClientApplicationControllerContexts, SavedEntriesThatAreNoContextAreSkippedAndBounded) {
+    OBArray saved{OBValue("junk"), OBValue(OBDictionary{{"type", "1"}}),
+                  OBValue(OBDictionary{{"type", int64_t(1)}, {"title", std::string(9 * 1024, 'x')}}),
+                  OBValue(OBDictionary{{"type", int64_t(1)}, {"urlBagKey", "vyn-page-charts"}})};
+    Ref<VUClientApplicationController> client = storeWithTabs();
+    client->setArchivedTabContexts({{"featured", saved}});
+    const std::vector<Ref<UXViewController>> stack = tabStack(client.get(), 0);
+    ASSERT_EQ(stack.size(), 2u);
+    auto* page = dynamic_cast<VUStorePageViewController*>(stack[1].get());
+    ASSERT_TRUE(page && page->URLRequestProperties());
+    EXPECT_EQ(page->URLRequestProperties()->URLBagKey(), "vyn-page-charts");
+
+    OBArray many(VUMaximumRestoredControllersPerTab + 8, OBValue(OBDictionary{{"type", int64_t(0)}, {"title", "t"}}));
+    Ref<VUClientApplicationController> deep = storeWithTabs();
+    deep->setArchivedTabContexts({{"featured", many}});
+    EXPECT_EQ(tabStack(deep.get(), 0).size(), VUMaximumRestoredControllersPerTab + 1);
 }
 
 }  // namespace
