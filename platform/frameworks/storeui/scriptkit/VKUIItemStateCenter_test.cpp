@@ -49,15 +49,21 @@ void registerLibrary() {
     (void)once;
 }
 
-}  // namespace
-
-TEST(VKUIItemStateCenter, TheFirstLibraryThatAnswersForTheKindWins) {
+// An audio library that answers only for audiobooks (availability 1) and one for every kind (3).
+std::pair<Ref<TLibrary>, Ref<TLibrary>> audioAndBookLibraries() {
     registerLibrary();
-    VKUIItemStateCenter* center = VKUIItemStateCenter::defaultCenter();
     auto audio = make<TLibrary>(), books = make<TLibrary>();
     audio->onlyKind = "audiobook";
     audio->availability = 1;
     books->availability = 3;
+    return {audio, books};
+}
+
+}  // namespace
+
+TEST(VKUIItemStateCenter, TheFirstLibraryThatAnswersForTheKindWins) {
+    VKUIItemStateCenter* center = VKUIItemStateCenter::defaultCenter();
+    auto [audio, books] = audioAndBookLibraries();
     auto notALibrary = make<OBObject>();
     EXPECT_FALSE(center->addMediaLibrary(notALibrary.get()));
     EXPECT_TRUE(center->addMediaLibrary(audio.get()));
@@ -90,12 +96,8 @@ TEST(VKUIItemStateCenter, TheFirstLibraryThatAnswersForTheKindWins) {
 }
 
 TEST(VKUIItemStateCenter, StatesOfManyItemsComeInOrderUntilTheBlockStops) {
-    registerLibrary();
     VKUIItemStateCenter* center = VKUIItemStateCenter::defaultCenter();
-    auto audio = make<TLibrary>(), books = make<TLibrary>();
-    audio->onlyKind = "audiobook";
-    audio->availability = 1;
-    books->availability = 3;
+    auto [audio, books] = audioAndBookLibraries();
     center->addMediaLibrary(audio.get());
     center->addMediaLibrary(books.get());
     Ref<VKUILibraryItem> book = VKUILibraryItem::initWithStoreIdentifier("1001");
