@@ -8,7 +8,10 @@
 #include "platform/frameworks/storeui/VUNavigationController.h"
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
+#include "platform/frameworks/storeui/VUViewControllerContext.h"
 #include "platform/frameworks/storeui/VUViewControllerFactory.h"
+#include "platform/frameworks/tradewell/VSDownloadQueue.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/ui/UXTabBarController.h"
 
 OB_REGISTERS(VUClientApplicationController);
@@ -90,6 +93,7 @@ UXTabBarController* VUClientApplicationController::tabBarController() {
         if (!root) continue;
         Ref<VUNavigationController> nav = VUNavigationController::initWithSection_rootViewController(section.get(), root.get());
         nav->setTitle(section->title());
+        restoreTab(nav.get(), section->identifier());
         tabs.emplace_back(std::move(nav));
     }
     _tabBarController->setViewControllers(std::move(tabs));
@@ -97,6 +101,56 @@ UXTabBarController* VUClientApplicationController::tabBarController() {
 }
 
 void VUClientApplicationController::tearDownUI() { _tabBarController = nullptr; }
+
+OBDictionary VUClientApplicationController::copyArchivedTabContexts() const {
+    OBDictionary contexts;
+    if (!_tabBarController) return contexts;
+    for (const Ref<UXViewController>& tab : _tabBarController->viewControllers()) {
+        auto* navigation = dynamic_cast<VUNavigationController*>(tab.get());
+        if (!navigation || !navigation->section()) continue;
+        OBArray stack;
+        const std::vector<Ref<UXViewController>> shown = navigation->viewControllers();
+        for (size_t i = 1; i < shown.size(); ++i)
+            if (auto* page = dynamic_cast<VUViewController*>(shown[i].get()))
+                if (Ref<VUViewControllerContext> context = page->copyArchivableContext())
+                    stack.push_back(context->copyPropertyList());
+        contexts.set(navigation->section()->identifier(), std::move(stack));
+    }
+    return contexts;
+}
+
+void VUClientApplicationController::setArchivedTabContexts(OBDictionary contexts) { _archivedTabContexts = std::move(contexts); }
+
+// Pushes the tab's saved controllers above its root; a saved entry that is no context is skipped.
+void VUClientApplicationController::restoreTab(VUNavigationController* navigation, const std::string& identifier) {
+    const OBValue& saved = _archivedTabContexts[identifier];
+    if (!saved.isArray()) return;
+    size_t restored = 0;
+    for (const OBValue& plist : saved.array()) {
+        if (restored == VUMaximumRestoredControllersPerTab) break;
+        Ref<VUViewControllerContext> context = VUViewControllerContext::initWithPropertyList(plist);
+        if (!context) continue;
+        Ref<UXViewController> controller = tabBarController_viewControllerForContext(_tabBarController.get(), context.get());
+        if (!controller) continue;
+        navigation->pushViewController_animated(controller.get(), false);
+        ++restored;
+    }
+}
+
+Ref<UXViewController> VUClientApplicationController::tabBarController_viewControllerForContext(UXTabBarController* tabBar,
+                                                                                                VUViewControllerContext* context) {
+    return obSend<Ref<UXViewController>>(this, OB_SEL("tabBarController:viewControllerForContext:"), tabBar, context);
+}
+
+Ref<UXViewController> VUClientApplicationController::impl_viewControllerForContext(UXTabBarController*,
+                                                                                    VUViewControllerContext* context) {
+    if (!context) return nullptr;
+    Ref<UXViewController> controller = context->type() == VUViewControllerContextTypeStorePage
+                                           ? Ref<UXViewController>(VUStorePageViewController::initWithSection(nullptr))
+                                           : context->copyViewController();
+    if (auto* page = dynamic_cast<VUViewController*>(controller.get())) page->restoreArchivableContext(context);
+    return controller;
+}
 
 Ref<UXViewController> VUClientApplicationController::impl_rootForSection(UXTabBarController*, VUSection* section) {
     return viewControllerFactory()->newStorePageViewControllerWithSection(section);
@@ -123,6 +177,66 @@ Ref<VUScriptInterface> VUClientApplicationController::newScriptInterface() {
 
 Ref<VUScriptInterface> VUClientApplicationController::impl_newScriptInterface() { return VUScriptInterface::make(); }
 
+Ref<VSDownloadQueue> VUClientApplicationController::downloadQueue() const {
+    std::lock_guard hold(_lock);
+    return _downloadQueue;
+}
+
+void VUClientApplicationController::setDownloadQueue(VSDownloadQueue* queue) {
+    std::lock_guard hold(_lock);
+    _downloadQueue = queue;
+}
+
+void VUClientApplicationController::toggleDownloadPausedForBook_prioritizeOnResume(OBObject* book, bool prioritizeOnResume) {
+    obSend<void>(this, OB_SEL("toggleDownloadPausedForBook:prioritizeOnResume:"), book, prioritizeOnResume);
+}
+
+namespace {
+
+// A string the book answers by name; empty when it has none.
+std::string bookString(OBObject* book, const char* selector) {
+    const OBSel sel = obSel(selector);
+    if (!obRespondsToSelector(book, sel)) return {};
+    const OBValue value = obSendBoxed(book, sel);
+    return value.isString() ? value.string() : std::string();
+}
+
+// The listed download of the book: its store item by number, else its library item.
+Ref<VSDownload> downloadForBook(VSDownloadManager* manager, OBObject* book) {
+    const std::string assetID = bookString(book, "assetID");
+    const std::string temporaryAssetID = bookString(book, "temporaryAssetID");
+    if (assetID.empty() && temporaryAssetID.empty()) return nullptr;
+    for (const Ref<VSDownload>& download : manager->downloads()) {
+        const OBValue item = download->valueForProperty(VSDownloadPropertyStoreItemIdentifier);
+        if (!assetID.empty() && (item.isInteger() || item.isReal()) && item.unsignedLongLongValue() != 0 &&
+            std::to_string(item.unsignedLongLongValue()) == assetID)
+            return download;
+        const OBValue library = download->valueForProperty(VSDownloadPropertyLibraryItemIdentifier);
+        if (!temporaryAssetID.empty() && library.isString() && library.string() == temporaryAssetID) return download;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void VUClientApplicationController::impl_toggleDownloadPaused(OBObject* book, bool prioritizeOnResume) {
+    Ref<VSDownloadQueue> queue = downloadQueue();
+    if (!book || !queue) return;
+    VSDownloadManager* manager = queue->downloadManager();
+    Ref<VSDownload> download = downloadForBook(manager, book);
+    if (!download) return;
+    const std::string phase = download->phase();
+    if (phase != VSDownloadPhasePaused && phase != VSDownloadPhaseFailed) {
+        download->pause();
+        return;
+    }
+    download->resume();
+    if (!prioritizeOnResume || phase != VSDownloadPhasePaused) return;
+    const std::vector<Ref<VSDownload>> listed = manager->downloads();
+    if (listed.size() > 1 && listed.front() != download)
+        manager->prioritizeDownload_aboveDownload_completionBlock(download.get(), listed.front()->persistentIdentifier(), nullptr);
+}
+
 void VUClientApplicationController::obRegister(OBRegistry& r) {
     r.def<VUClientApplicationController, OBObject>("VUClientApplicationController")
         .classMethod("sharedController", &VUClientApplicationController::sharedController)
@@ -137,10 +251,16 @@ void VUClientApplicationController::obRegister(OBRegistry& r) {
         .exposed("isActive", &VUClientApplicationController::isActive)
         .dispatched("tabBarController:rootViewControllerForSection:", &VUClientApplicationController::impl_rootForSection)
         .dispatched("tabBarController:shouldShowSection:", &VUClientApplicationController::impl_shouldShowSection)
+        .dispatched("tabBarController:viewControllerForContext:", &VUClientApplicationController::impl_viewControllerForContext)
+        .exposed("copyArchivedTabContexts", &VUClientApplicationController::copyArchivedTabContexts)
+        .exposed("setArchivedTabContexts:", &VUClientApplicationController::setArchivedTabContexts)
         .dispatched("pageDidLoad:withSuccess:", &VUClientApplicationController::impl_pageDidLoad)
         .dispatched("becomeActive", &VUClientApplicationController::impl_becomeActive)
         .dispatched("resignActive", &VUClientApplicationController::impl_resignActive)
         .dispatched("isStoreEnabled", &VUClientApplicationController::impl_isStoreEnabled)
         .dispatched("canShowErrorAlerts", &VUClientApplicationController::impl_canShowErrorAlerts)
-        .dispatched("newScriptInterface", &VUClientApplicationController::impl_newScriptInterface);
+        .dispatched("newScriptInterface", &VUClientApplicationController::impl_newScriptInterface)
+        .exposed("downloadQueue", &VUClientApplicationController::downloadQueue)
+        .exposed("setDownloadQueue:", &VUClientApplicationController::setDownloadQueue)
+        .dispatched("toggleDownloadPausedForBook:prioritizeOnResume:", &VUClientApplicationController::impl_toggleDownloadPaused);
 }

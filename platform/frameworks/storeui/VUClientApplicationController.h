@@ -20,10 +20,14 @@ class UXViewController;
 class VUScriptInterface;
 class VUSection;
 class VUStorePageViewController;
+class VUViewControllerContext;
 class VUViewControllerFactory;
+class VUNavigationController;
+class VSDownloadQueue;
 
 inline constexpr std::string_view VUURLBagKeySearch = "VUURLBagKeySearch";
 inline constexpr std::string_view VUURLBagKeySearchHints = "VUURLBagKeySearchHints";
+inline constexpr size_t VUMaximumRestoredControllersPerTab = 32;
 
 class VUClientApplicationController : public OBObject {
 public:
@@ -45,18 +49,32 @@ public:
     void setSections(std::vector<Ref<VUSection>> sections);
     UXTabBarController* tabBarController();
     UXTabBarController* existingTabBarController() const noexcept { return _tabBarController.get(); }
+    // What each tab shows above its root, by section identifier: arrays of the controllers' contexts as
+    // property lists. Set before the tab bar is built, each tab gets those controllers back
+    // (tabBarController:viewControllerForContext:, at most VUMaximumRestoredControllersPerTab a tab).
+    OBDictionary copyArchivedTabContexts() const;
+    void setArchivedTabContexts(OBDictionary contexts);
     // Drops the tab bar controller (a memory warning with the store off screen).
     void tearDownUI();
 
     // Hooks, each dispatched for the app's subclass.
     Ref<UXViewController> tabBarController_rootViewControllerForSection(UXTabBarController* tabBar, VUSection* section);
     bool tabBarController_shouldShowSection(UXTabBarController* tabBar, VUSection* section);
+    // Type 1: a new store page; any other: the context's own controller; either then restores the context.
+    Ref<UXViewController> tabBarController_viewControllerForContext(UXTabBarController* tabBar, VUViewControllerContext* context);
     void pageDidLoad_withSuccess(VUStorePageViewController* page, bool success);
     void becomeActive();
     void resignActive();
     bool isActive() const noexcept { return _active; }
     bool isStoreEnabled();
     bool canShowErrorAlerts();
+    // The store's download queue a book's download is paused and resumed through.
+    Ref<VSDownloadQueue> downloadQueue() const;
+    void setDownloadQueue(VSDownloadQueue* queue);
+    // Pauses the book's running download, or resumes its paused or failed one (a resumed paused one first
+    // in the queue when asked). The book is found by its "assetID" (the store item) or "temporaryAssetID".
+    // Dispatched for the app's subclass.
+    void toggleDownloadPausedForBook_prioritizeOnResume(OBObject* book, bool prioritizeOnResume);
     // The script interface of a new page (a new VUScriptInterface unless the subclass makes its own).
     Ref<VUScriptInterface> newScriptInterface();
 
@@ -69,12 +87,15 @@ protected:
 private:
     Ref<UXViewController> impl_rootForSection(UXTabBarController* tabBar, VUSection* section);
     bool impl_shouldShowSection(UXTabBarController*, VUSection*) { return true; }
+    Ref<UXViewController> impl_viewControllerForContext(UXTabBarController* tabBar, VUViewControllerContext* context);
+    void restoreTab(VUNavigationController* navigation, const std::string& identifier);
     void impl_pageDidLoad(VUStorePageViewController*, bool) {}
     void impl_becomeActive() { _active = true; }
     void impl_resignActive() { _active = false; }
     bool impl_isStoreEnabled() { return true; }
     bool impl_canShowErrorAlerts() { return true; }
     Ref<VUScriptInterface> impl_newScriptInterface();
+    void impl_toggleDownloadPaused(OBObject* book, bool prioritizeOnResume);
 
     std::string _clientIdentifier;
     mutable std::mutex _lock;
@@ -83,5 +104,7 @@ private:
     OBArray _offeredAssetTypes;
     std::vector<Ref<VUSection>> _sections;
     Ref<UXTabBarController> _tabBarController;
+    Ref<VSDownloadQueue> _downloadQueue;
+    OBDictionary _archivedTabContexts;
     bool _active = false;
 };

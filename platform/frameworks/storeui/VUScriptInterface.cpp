@@ -2,10 +2,16 @@
 
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storeui/VUClientApplicationController.h"
 #include "platform/frameworks/storeui/VUPurchaseManager.h"
+#include "platform/frameworks/tradewell/VSDownloadQueue.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/web/bindings/WebViewScriptObject.h"
+#include "platform/web/script/ScriptContext.h"
+
+#include <algorithm>
 
 OB_REGISTERS(VUScriptInterface);
 
@@ -24,6 +30,40 @@ OBValue nameForSelector(const std::string& selector) {
     std::string name = VUScriptInterface::scriptNameForSelector(selector);
     return name.empty() ? OBValue() : OBValue(std::move(name));
 }
+constexpr size_t MaximumTitleBytes = 1024;
+
+// A field of a script object or of a native dictionary.
+OBValue fieldOf(const OBValue& value, const std::string& key) {
+    if (auto* script = dynamic_cast<WebViewScriptObject*>(value.object().get())) return script->valueForKey(key);
+    return value.isDictionary() ? value[key] : OBValue();
+}
+
+// The entries of a script array or a native one, at most `limit`.
+OBArray entriesOf(const OBValue& list, size_t limit) {
+    if (list.isArray()) return OBArray(list.array().begin(), list.array().begin() + std::min(limit, list.array().size()));
+    auto* script = dynamic_cast<WebViewScriptObject*>(list.object().get());
+    if (!script) return {};
+    const OBValue length = script->valueForKey("length");
+    const size_t count = length.isNumber() && length.doubleValue() > 0 ? size_t(std::min(length.doubleValue(), double(limit))) : 0;
+    OBArray entries;
+    for (size_t i = 0; i < count; ++i) entries.push_back(script->webScriptValueAtIndex(uint32_t(i)));
+    return entries;
+}
+
+// One download as the daemon reads it; null for an entry without a web address or of a kind not managed.
+OBValue downloadRecord(const OBValue& entry, const std::vector<std::string>& kinds) {
+    const OBValue url = fieldOf(entry, "url"), title = fieldOf(entry, "title"), kind = fieldOf(entry, "kind");
+    if (!url.isString() || !VSWebURLWithString(url.string()) || kinds.empty()) return OBValue();
+    const std::string chosen = kind.isString() ? kind.string() : kinds.front();
+    if (std::find(kinds.begin(), kinds.end(), chosen) == kinds.end()) return OBValue();
+    OBDictionary properties{{std::string(VSDownloadPropertyKind), chosen}};
+    if (title.isString() && title.string().size() <= MaximumTitleBytes) properties.set(std::string(VSDownloadPropertyTitle), title);
+    OBDictionary asset{{std::string(VSDownloadAssetPropertyURL), url}};
+    return OBDictionary{{"0", int64_t(0)},
+                        {"1", std::move(properties)},
+                        {"2", OBDictionary{{std::string(VSDownloadAssetTypeMedia), OBArray{OBValue(std::move(asset))}}}}};
+}
+
 // No key of the interface is readable from script.
 bool everyKeyExcluded(const std::string&) { return true; }
 }  // namespace
@@ -46,6 +86,31 @@ bool VUScriptInterface::addPurchaseWithInfo(const OBValue& info) {
         scriptLog()->error("Refused a page's buy without usable buy parameters");
         return false;
     }
+    return true;
+}
+
+ScriptGlobalContextRef VUScriptInterface::copyJavaScriptContext() const {
+    Ref<WebViewScriptObject> window = _window.lock();
+    if (!window || !window->scriptContext()) return nullptr;
+    return ScriptGlobalContextRetain(ScriptContextGetGlobalContext(window->scriptContext()));
+}
+
+bool VUScriptInterface::addExternalDownloads(const OBValue& downloads) {
+    Ref<VUClientApplicationController> client = VUClientApplicationController::sharedController();
+    Ref<VSDownloadQueue> queue = client ? client->downloadQueue() : nullptr;
+    if (!queue) {
+        scriptLog()->error("Refused a page's downloads: the store has no download queue");
+        return false;
+    }
+    const std::vector<std::string>& kinds = queue->downloadManager()->managerOptions()->downloadKinds();
+    OBArray records;
+    for (const OBValue& entry : entriesOf(downloads, VUMaximumExternalDownloads))
+        if (OBValue record = downloadRecord(entry, kinds); !record.isNull()) records.push_back(std::move(record));
+        else scriptLog()->error("Refused a page's download without a web address or of a kind the store does not keep");
+    if (records.empty()) return false;
+    queue->downloadManager()->addDownloads_beforeDownload_afterDownload_completionBlock(records, 0, 0, [](const Ref<OBError>& error) {
+        if (error) scriptLog()->error("The store did not take a page's downloads: %s", error->description());
+    });
     return true;
 }
 
@@ -79,6 +144,7 @@ void VUScriptInterface::obRegister(OBRegistry& r) {
     r.def<VUScriptInterface, OBObject>("VUScriptInterface")
         .exposed("addPurchaseWithInfo:", &VUScriptInterface::addPurchaseWithInfo)
         .exposed("openURL:", &VUScriptInterface::openURL)
+        .exposed("addExternalDownloads:", &VUScriptInterface::addExternalDownloads)
         .exposed("dispatchEvent:forName:", &VUScriptInterface::dispatchEvent_forName)
         .classMethod("purchaseAnimationStyleFromString:", &VUScriptInterface::purchaseAnimationStyleFromString)
         .classMethod("webScriptNameForSelector:", &nameForSelector)

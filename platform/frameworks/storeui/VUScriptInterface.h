@@ -10,6 +10,7 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
+#include "platform/web/script/ScriptBase.h"
 
 #include <string>
 
@@ -17,6 +18,7 @@ class OBRegistry;
 class WebViewScriptObject;
 
 inline constexpr std::string_view VUScriptInterfaceWindowKey = "melodex";
+inline constexpr size_t VUMaximumExternalDownloads = 64;
 
 class VUScriptInterface : public OBObject {
 public:
@@ -28,6 +30,12 @@ public:
 
     // Script's "buy": the info's "buyParams" bought once; false for none or past the purchase manager's bound.
     bool addPurchaseWithInfo(const OBValue& info);
+    // The page's script context, retained (the caller releases it); null once the page has gone.
+    ScriptGlobalContextRef copyJavaScriptContext() const;
+    // Downloads a page hands over, into the shared client controller's download queue: each entry's "url"
+    // (web addresses only), "title" and "kind" (one the queue manages; none: its first). At most
+    // VUMaximumExternalDownloads are taken; false when none is usable or there is no queue.
+    bool addExternalDownloads(const OBValue& downloads);
     // Script's "openURL": only a web address goes to the application.
     bool openURL(const std::string& url);
     // Fires the event named at the page's document, with the object as its detail; false without a page.

@@ -10,7 +10,12 @@
 #include "platform/frameworks/storeui/VUScriptObject.h"
 #include "platform/frameworks/storeui/VUWebScriptNameForKey.h"
 #include "platform/frameworks/storeui/VUWebViewController.h"
+#include "platform/frameworks/tradewell/VSDownloadQueue.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/web/script/ScriptContext.h"
 #include "platform/web/view/UXWebView.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +44,7 @@ public:
     std::string secret() { return "not for pages"; }
     static OBValue scriptName(const std::string& selector) {
         if (selector == "bookWithId:") return OBValue("bookWithDavuId");
+        if (selector == "addExternalDownloads:") return OBValue("addExternalDownloads");
         std::string base = VUScriptInterface::scriptNameForSelector(selector);
         return base.empty() ? OBValue() : OBValue(base);
     }
@@ -145,4 +151,46 @@ TEST(VUWebScriptNameForKey, NamesOnlyTheListedKeys) {
     EXPECT_EQ(VUWebScriptNameForKey("sampleFlag", kBookNames), std::optional<std::string>("isSample"));
     EXPECT_EQ(VUWebScriptNameForKey("digest", kBookNames), std::nullopt);
     EXPECT_EQ(VUWebScriptKeys(kBookNames), (std::vector<std::string>{"davuID", "sampleFlag"}));
+}
+
+TEST_F(VUScriptInterfaceTest, APagesDownloadsGoToTheStoreQueue) {
+    OBTemporaryDeviceRoot root;
+    Ref<VSScriptedDaemon> daemon = VSScriptedDaemon::makeServingMessages({14, 15, 18});
+    ASSERT_TRUE(daemon);
+    daemon->answer(14, {{"0", OBArray{}}});
+    daemon->answer(15, {{"0", true}});
+    auto options = VSDownloadManagerOptions::make();
+    options->setDownloadKinds({std::string(VSDownloadKindEBook), std::string(VSDownloadKindAudiobook)});
+    Ref<VSDownloadQueue> queue = VSDownloadQueue::initWithDownloadManagerOptions(options.get());
+    EXPECT_EQ(eval("String(melodex.addExternalDownloads([{url: 'https://store.example/a.epub'}]))"), "false")
+        << "no queue yet";
+    client->setDownloadQueue(queue.get());
+    EXPECT_EQ(eval("String(melodex.addExternalDownloads([{url: 'https://store.example/a.epub', title: 'Emma'},"
+                   " {url: 'file:///etc/passwd'}, {url: 'https://store.example/b.m4b', kind: 'VSDownloadKindAudiobook'},"
+                   " {url: 'https://store.example/c', kind: 'VSDownloadKindMovie'}, 7]))"),
+              "true");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->requestCount(15) == 1; }));
+    const OBValue sent = daemon->requests(15).front()["3"];
+    ASSERT_TRUE(sent.isArray());
+    ASSERT_EQ(sent.array().size(), 2u) << "only web addresses of kinds the queue keeps";
+    const std::string kind(VSDownloadPropertyKind), media(VSDownloadAssetTypeMedia), url(VSDownloadAssetPropertyURL);
+    EXPECT_EQ(sent[0]["1"][kind], OBValue(std::string(VSDownloadKindEBook)));
+    EXPECT_EQ(sent[0]["1"][std::string(VSDownloadPropertyTitle)], OBValue("Emma"));
+    EXPECT_EQ(sent[0]["2"][media][0][url], OBValue("https://store.example/a.epub"));
+    EXPECT_EQ(sent[1]["1"][kind], OBValue(std::string(VSDownloadKindAudiobook)));
+    EXPECT_EQ(eval("String(melodex.addExternalDownloads([{url: 'ftp://store.example/x'}]))"), "false");
+    OBArray many(VUMaximumExternalDownloads + 10, OBValue(OBDictionary{{"url", "https://store.example/d"}}));
+    EXPECT_TRUE(web->scriptInterface()->addExternalDownloads(many));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->requestCount(15) == 2; }));
+    EXPECT_EQ(daemon->requests(15).back()["3"].array().size(), VUMaximumExternalDownloads);
+    client->setDownloadQueue(nullptr);
+    queue = nullptr;
+    daemon->stop();
+}
+
+TEST_F(VUScriptInterfaceTest, TheScriptContextIsThePagesWhileItLives) {
+    ScriptGlobalContextRef context = web->scriptInterface()->copyJavaScriptContext();
+    ASSERT_TRUE(context);
+    ScriptGlobalContextRelease(context);
+    EXPECT_FALSE(VUScriptInterface::make()->copyJavaScriptContext()) << "an interface on no page";
 }

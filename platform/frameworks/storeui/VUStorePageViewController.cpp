@@ -7,6 +7,7 @@
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
 #include "platform/frameworks/storeui/VUClientApplicationController.h"
 #include "platform/frameworks/storeui/VUDialogManager.h"
+#include "platform/frameworks/storeui/VUViewControllerContext.h"
 #include "platform/frameworks/storeui/VUViewControllerFactory.h"
 #include "platform/frameworks/storeui/VUWebViewController.h"
 #include "platform/net/OBURLError.h"
@@ -35,6 +36,29 @@ VUStorePageViewController::~VUStorePageViewController() {
 
 Ref<VUStorePageViewController> VUStorePageViewController::initWithSection(VUSection* section) {
     return makeWithSection<VUStorePageViewController>(section);
+}
+
+// The page it shows, kept by its address or bag key.
+Ref<VUViewControllerContext> VUStorePageViewController::impl_copyArchivableContext() {
+    Ref<VUViewControllerContext> context = VUViewControllerContext::make(VUViewControllerContextTypeStorePage);
+    context->setTitle(title());
+    if (Ref<VSURLRequestProperties> p = requestPropertiesForLoad()) {
+        context->setURLString(p->URL());
+        context->setURLBagKey(p->URLBagKey());
+    }
+    return context;
+}
+
+void VUStorePageViewController::impl_restoreArchivableContext(VUViewControllerContext* context) {
+    if (!context) return;
+    setTitle(context->title());
+    if (!context->URLString().empty()) {
+        setURLRequestProperties(VSURLRequestProperties::initWithURL(context->URLString()).get());
+    } else if (!context->URLBagKey().empty()) {
+        Ref<VSURLRequestProperties> p = VSURLRequestProperties::make();
+        p->setURLBagKey(context->URLBagKey());
+        setURLRequestProperties(p.get());
+    }
 }
 
 Ref<VSURLRequestProperties> VUStorePageViewController::requestPropertiesForLoad() const {
@@ -138,6 +162,8 @@ void VUStorePageViewController::obRegister(OBRegistry& r) {
         .dispatched("operation:finishedWithOutput:", &VUStorePageViewController::impl_finishedWithOutput)
         .dispatched("operation:failedWithError:", &VUStorePageViewController::impl_failedWithError)
         .dispatched("storePage:finishedWithSuccess:", &VUStorePageViewController::impl_storePageFinished)
+        .dispatched("copyArchivableContext", &VUStorePageViewController::impl_copyArchivableContext)
+        .dispatched("restoreArchivableContext:", &VUStorePageViewController::impl_restoreArchivableContext)
         .exposed("reloadData", &VUStorePageViewController::reloadData)
         .exposed("activeChildViewController", &VUStorePageViewController::activeChildViewController);
 }

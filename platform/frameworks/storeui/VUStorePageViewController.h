@@ -44,6 +44,8 @@ private:
     void impl_failedWithError(VIStoreURLOperation* operation, OBError* error);
     void impl_storePageFinished(VUStorePageViewController* page, bool success);
     Ref<VSURLRequestProperties> requestPropertiesForLoad() const;
+    Ref<VUViewControllerContext> impl_copyArchivableContext();
+    void impl_restoreArchivableContext(VUViewControllerContext* context);
     void showChild(Ref<VUViewController> child);
     void showLockout();
     void finishLoad(bool success);

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storeui/VUNavigationItem.h"
+#include "platform/frameworks/storeui/VUViewControllerContext.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXView.h"
 
@@ -27,9 +28,29 @@ void VUViewController::impl_viewDidLayoutSubviews() {
     if (_gradientLayer) _gradientLayer->setFrame(view()->bounds());
 }
 
+Ref<VUViewControllerContext> VUViewController::copyArchivableContext() {
+    return obSend<Ref<VUViewControllerContext>>(this, OB_SEL("copyArchivableContext"));
+}
+
+void VUViewController::restoreArchivableContext(VUViewControllerContext* context) {
+    obSend<void>(this, OB_SEL("restoreArchivableContext:"), context);
+}
+
+Ref<VUViewControllerContext> VUViewController::impl_copyArchivableContext() {
+    Ref<VUViewControllerContext> context = VUViewControllerContext::make();
+    context->setTitle(title());
+    return context;
+}
+
+void VUViewController::impl_restoreArchivableContext(VUViewControllerContext* context) {
+    if (context) setTitle(context->title());
+}
+
 void VUViewController::obRegister(OBRegistry& r) {
     r.def<VUViewController, UXViewController>("VUViewController")
         .dispatched("viewDidLayoutSubviews", &VUViewController::impl_viewDidLayoutSubviews)
+        .dispatched("copyArchivableContext", &VUViewController::impl_copyArchivableContext)
+        .dispatched("restoreArchivableContext:", &VUViewController::impl_restoreArchivableContext)
         .exposed("setBackgroundGradient:", &VUViewController::setBackgroundGradient)
         .exposed("section", &VUViewController::section)
         .exposed("existingNavigationItem", &VUViewController::existingNavigationItem)

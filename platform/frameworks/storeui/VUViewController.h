@@ -8,6 +8,7 @@
 #include "platform/ui/UXViewController.h"
 
 class OBRegistry;
+class VUViewControllerContext;
 
 class VUViewController : public UXViewController {
 public:
@@ -23,6 +24,10 @@ public:
     VUGradient* backgroundGradient() const noexcept { return _gradient.get(); }
     void setExistingNavigationItem(UXNavigationItem* item) { _existingNavigationItem = Ref<UXNavigationItem>(item); }
 
+    // What the controller keeps across launches, and taking it back (both dispatched; base: the title).
+    Ref<VUViewControllerContext> copyArchivableContext();
+    void restoreArchivableContext(VUViewControllerContext* context);
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -37,6 +42,8 @@ protected:
 
 private:
     void impl_viewDidLayoutSubviews();
+    Ref<VUViewControllerContext> impl_copyArchivableContext();
+    void impl_restoreArchivableContext(VUViewControllerContext* context);
     Ref<VUSection> _section;
     Ref<UXNavigationItem> _existingNavigationItem;
     Ref<VUGradient> _gradient;

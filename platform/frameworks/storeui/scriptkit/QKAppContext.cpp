@@ -82,8 +82,8 @@ void QKAppContext::invalidate() {
 
 bool QKAppContext::canCallScript(std::string* outError) const {
     if (!_ctx) return false;
-    if (!isInsideNativeCall()) return true;
-    if (outError) *outError = "script is inside a native call";
+    if (_nativeCallDepth < kMaximumNativeCallDepth) return true;
+    if (outError) *outError = "native and script calls nest too deep";
     return false;
 }
 

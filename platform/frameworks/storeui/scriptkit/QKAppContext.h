@@ -49,7 +49,8 @@ public:
     // The same on the engine's stack, for the exported functions (which run inside script's call).
     void pushValue(duk_hthread* duk, const OBValue& value, int depth = 0);
     OBValue valueAt(duk_hthread* duk, int index, int depth = 0);
-    // True while script is inside a native call: the script calls above wait until it returns.
+    // True while script is inside a native call (which may call script again, at most
+    // kMaximumNativeCallDepth calls deep).
     bool isInsideNativeCall() const noexcept { return _nativeCallDepth > 0; }
 
     // The context lets go of its heap; what script held is released and nothing more runs.
@@ -59,11 +60,12 @@ public:
     // Bounds of a value crossing over: nesting, and items of one array or object.
     static constexpr int kMaximumValueDepth = 32;
     static constexpr size_t kMaximumValueItems = 100000;
+    static constexpr int kMaximumNativeCallDepth = 32;
     static void obRegister(OBRegistry&);
 
 private:
     QKAppContext();
-    // False (with why, when script is inside a native call) when no script may run now.
+    // False (with why, when native and script calls nest too deep) when no script may run now.
     bool canCallScript(std::string* outError) const;
     void pushNewWrapper(duk_hthread* duk, QKJSObject* object);
     static int callExport(duk_hthread* duk);

@@ -22,17 +22,21 @@ public:
         return total;
     }
     std::string secret() const { return "not for script"; }
+    // Calls back into script from inside script's call, with arguments of its own.
+    OBValue relay(const std::string& method) { return invokeMethod_withArguments(method, {OBValue("from native"), OBValue(int64_t(2))}); }
     bool exportsAsProperty(const std::string& selector) const override { return selector == "name"; }
     static void obRegister(OBRegistry& r) {
         r.protocol("TGreeterExport")
             .inherits(QKJSExportProtocol)
             .required<std::string(const std::string&)>("greet:")
             .required<std::string()>("name")
-            .required<int64_t(const OBValue&)>("sum:");
+            .required<int64_t(const OBValue&)>("sum:")
+            .required<OBValue(const std::string&)>("relay:");
         r.def<TGreeter, QKJSObject>("TGreeter")
             .exposed("greet:", &TGreeter::greet)
             .exposed("name", &TGreeter::name)
             .exposed("sum:", &TGreeter::sum)
+            .exposed("relay:", &TGreeter::relay)
             .exposed("secret", &TGreeter::secret)
             .adopts("TGreeterExport");
     }
@@ -79,7 +83,7 @@ TEST_F(QKJSObjectTest, ScriptSeesOnlyTheExportProtocol) {
         {"typeof greeter.secret", OBValue("undefined")},
         {"typeof greeter.appContext", OBValue("undefined")},
         {"typeof greeter.invokeMethodWithArguments", OBValue("undefined")},
-        {"Object.keys(greeter).sort().join(',')", OBValue("greet,name,sum")},
+        {"Object.keys(greeter).sort().join(',')", OBValue("greet,name,relay,sum")},
         {"greeter.greet.call({}, 'x') === undefined", OBValue()},
     };
     for (const auto& c : cases) {
@@ -137,4 +141,18 @@ TEST_F(QKJSObjectTest, ValuesAreBoundedAndScriptTimeIsBudgeted) {
     std::string error;
     EXPECT_FALSE(context->evaluateScript("for (;;) {}", "spin.js", &error));
     EXPECT_NE(error.find("timeout"), std::string::npos) << error;
+}
+
+TEST_F(QKJSObjectTest, ANativeCallCallsBackIntoScript) {
+    run("greeter.onRelay = function (text, n) { return text + ':' + (n + 1) + ':' + greeter.greet('again'); };"
+        "greeter.onFail = function () { throw new Error('no'); };");
+    EXPECT_EQ(run("greeter.relay('onRelay') + ' / ' + greeter.sum([1, 2])"), OBValue("from native:3:hello again / 3"));
+    EXPECT_EQ(run("String(greeter.relay('onFail')) + ' ' + greeter.greet('after')"), OBValue("null hello after"))
+        << "a failure inside the callback stays there";
+    EXPECT_EQ(run("String(greeter.relay('missing'))"), OBValue("null"));
+    // Script that keeps calling back through the object ends, bounded, and the context goes on.
+    run("var depth = 0; greeter.onDeep = function () { depth++; greeter.relay('onDeep'); return depth; };");
+    // The outermost relay is the first native call, so one call-back fewer than the bound.
+    EXPECT_EQ(run("greeter.relay('onDeep')"), OBValue(int64_t(QKAppContext::kMaximumNativeCallDepth - 1)));
+    EXPECT_EQ(run("greeter.greet('still')"), OBValue("hello still"));
 }

@@ -4,6 +4,8 @@
 #include "platform/core/OBRuntime.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 OB_REGISTERS(VKUIItemStateCenter);
 
@@ -62,6 +64,36 @@ Ref<VKUILibraryItemState> VKUIItemStateCenter::stateForLibraryItem(VKUILibraryIt
     return nullptr;
 }
 
+void VKUIItemStateCenter::enumerateStatesForLibraryItems_usingBlock(const OBArray& items, const StateBlock& block) {
+    static const OBSel sel = obSel("enumerateStatesForLibraryItems:usingBlock:");
+    if (items.empty() || !block) return;
+    std::vector<Ref<VKUILibraryItem>> listed;
+    for (const OBValue& value : items) listed.emplace_back(dynamic_cast<VKUILibraryItem*>(value.object().get()));
+    std::vector<Ref<VKUILibraryItemState>> states(listed.size());
+    std::mutex lock;  // a library may answer on its own thread before it returns
+    for (const Ref<OBObject>& library : liveLibraries()) {
+        std::map<VKUILibraryItem*, std::vector<size_t>> asked;
+        OBArray subset;
+        for (size_t i = 0; i < listed.size(); ++i) {
+            if (!listed[i] || states[i] || !answersForKind(library.get(), listed[i]->itemKind())) continue;
+            std::vector<size_t>& at = asked[listed[i].get()];
+            if (at.empty()) subset.emplace_back(Ref<OBObject>(listed[i]));
+            at.push_back(i);
+        }
+        if (subset.empty()) continue;
+        StateBlock record = [&](VKUILibraryItem* item, VKUILibraryItemState* state, bool*) {
+            std::lock_guard hold(lock);
+            auto found = asked.find(item);
+            if (found == asked.end() || !state) return;
+            for (size_t i : found->second)
+                if (!states[i]) states[i] = Ref<VKUILibraryItemState>(state);
+        };
+        obSend<void>(library.get(), sel, subset, record);
+    }
+    bool stop = false;
+    for (size_t i = 0; i < listed.size() && !stop; ++i) block(listed[i].get(), states[i].get(), &stop);
+}
+
 bool VKUIItemStateCenter::performActionForLibraryItem(VKUILibraryItem* item) {
     static const OBSel sel = obSel("performActionForLibraryItem:");
     if (!item) return false;
@@ -83,5 +115,6 @@ void VKUIItemStateCenter::obRegister(OBRegistry& r) {
         .classMethod("defaultCenter", &VKUIItemStateCenter::defaultCenter)
         .exposed("addMediaLibrary:", &VKUIItemStateCenter::addMediaLibrary)
         .exposed("removeMediaLibrary:", &VKUIItemStateCenter::removeMediaLibrary)
-        .exposed("reloadMediaLibrary:", &VKUIItemStateCenter::reloadMediaLibrary);
+        .exposed("reloadMediaLibrary:", &VKUIItemStateCenter::reloadMediaLibrary)
+        .exposed("enumerateStatesForLibraryItems:usingBlock:", &VKUIItemStateCenter::enumerateStatesForLibraryItems_usingBlock);
 }

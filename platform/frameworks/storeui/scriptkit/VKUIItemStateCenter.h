@@ -7,9 +7,11 @@
 // kinds. reloadMediaLibrary: tells the pages (VKUIItemStateCenterDidReloadNotification).
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
 #include "platform/frameworks/storeui/scriptkit/VKUILibraryItem.h"
 #include "platform/frameworks/storeui/scriptkit/VKUILibraryItemState.h"
 
+#include <functional>
 #include <vector>
 
 class OBRegistry;
@@ -28,6 +30,10 @@ public:
     size_t mediaLibraryCount();
 
     Ref<VKUILibraryItemState> stateForLibraryItem(VKUILibraryItem* item);
+    using StateBlock = std::function<void(VKUILibraryItem* item, VKUILibraryItemState* state, bool* stop)>;
+    // The block hears each item in order with its state (null when no library has one), until it sets stop.
+    // Each library is asked once, for the items of its kinds no earlier library answered.
+    void enumerateStatesForLibraryItems_usingBlock(const OBArray& items, const StateBlock& block);
     // True when a library started an action for the item.
     bool performActionForLibraryItem(VKUILibraryItem* item);
 

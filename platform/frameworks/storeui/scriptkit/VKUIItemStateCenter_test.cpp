@@ -22,7 +22,15 @@ public:
         s->setAVTypes(2);
         return s;
     }
-    void enumerate(const OBArray&, std::function<void(VKUILibraryItem*, VKUILibraryItemState*, bool*)>) {}
+    int enumerations = 0;
+    void enumerate(const OBArray& items, std::function<void(VKUILibraryItem*, VKUILibraryItemState*, bool*)> block) {
+        ++enumerations;
+        bool stop = false;
+        for (const OBValue& value : items) {
+            auto* item = dynamic_cast<VKUILibraryItem*>(value.object().get());
+            block(item, state(item).get(), &stop);
+        }
+    }
     bool perform(VKUILibraryItem*) { return ++actions > 0; }
     OBValue kinds() { return onlyKind.empty() ? OBValue() : OBValue(OBArray{OBValue(onlyKind)}); }
 };
@@ -41,15 +49,21 @@ void registerLibrary() {
     (void)once;
 }
 
-}  // namespace
-
-TEST(VKUIItemStateCenter, TheFirstLibraryThatAnswersForTheKindWins) {
+// An audio library that answers only for audiobooks (availability 1) and one for every kind (3).
+std::pair<Ref<TLibrary>, Ref<TLibrary>> audioAndBookLibraries() {
     registerLibrary();
-    VKUIItemStateCenter* center = VKUIItemStateCenter::defaultCenter();
     auto audio = make<TLibrary>(), books = make<TLibrary>();
     audio->onlyKind = "audiobook";
     audio->availability = 1;
     books->availability = 3;
+    return {audio, books};
+}
+
+}  // namespace
+
+TEST(VKUIItemStateCenter, TheFirstLibraryThatAnswersForTheKindWins) {
+    VKUIItemStateCenter* center = VKUIItemStateCenter::defaultCenter();
+    auto [audio, books] = audioAndBookLibraries();
     auto notALibrary = make<OBObject>();
     EXPECT_FALSE(center->addMediaLibrary(notALibrary.get()));
     EXPECT_TRUE(center->addMediaLibrary(audio.get()));
@@ -79,4 +93,36 @@ TEST(VKUIItemStateCenter, TheFirstLibraryThatAnswersForTheKindWins) {
     EXPECT_FALSE(center->stateForLibraryItem(book.get()));
     audio = nullptr;
     EXPECT_EQ(center->mediaLibraryCount(), 0u) << "held weakly";
+}
+
+TEST(VKUIItemStateCenter, StatesOfManyItemsComeInOrderUntilTheBlockStops) {
+    VKUIItemStateCenter* center = VKUIItemStateCenter::defaultCenter();
+    auto [audio, books] = audioAndBookLibraries();
+    center->addMediaLibrary(audio.get());
+    center->addMediaLibrary(books.get());
+    Ref<VKUILibraryItem> book = VKUILibraryItem::initWithStoreIdentifier("1001");
+    Ref<VKUILibraryItem> audiobook = VKUILibraryItem::initWithStoreIdentifier("1001", "audiobook");
+    Ref<VKUILibraryItem> unknown = VKUILibraryItem::initWithStoreIdentifier("2002");
+    const OBArray items{OBValue(Ref<OBObject>(book)), OBValue(Ref<OBObject>(unknown)), OBValue(Ref<OBObject>(audiobook)),
+                        OBValue(Ref<OBObject>(book))};
+
+    std::vector<int64_t> seen;  // availability, 0 for none
+    center->enumerateStatesForLibraryItems_usingBlock(items, [&](VKUILibraryItem*, VKUILibraryItemState* state, bool*) {
+        seen.push_back(state ? state->availability() : 0);
+    });
+    EXPECT_EQ(seen, (std::vector<int64_t>{3, 0, 1, 3}));
+    EXPECT_EQ(audio->enumerations, 1);
+    EXPECT_EQ(books->enumerations, 1) << "asked once, for what the audio library did not answer";
+
+    seen.clear();
+    center->enumerateStatesForLibraryItems_usingBlock(items, [&](VKUILibraryItem*, VKUILibraryItemState* state, bool* stop) {
+        seen.push_back(state ? state->availability() : 0);
+        *stop = seen.size() == 2;
+    });
+    EXPECT_EQ(seen.size(), 2u);
+    int calls = 0;
+    center->enumerateStatesForLibraryItems_usingBlock({}, [&](VKUILibraryItem*, VKUILibraryItemState*, bool*) { ++calls; });
+    EXPECT_EQ(calls, 0);
+    center->removeMediaLibrary(audio.get());
+    center->removeMediaLibrary(books.get());
 }
