@@ -53,8 +53,6 @@ inline constexpr std::string_view FLLibraryViewControllerCurrentCollectionKey = 
 inline constexpr std::string_view FLLibraryViewControllerEarlierCollectionKey = "FLLibraryViewControllerCurrentCollectionKey.09282010";
 // The collection name an older build stored for all books.
 inline constexpr std::string_view FLLibraryViewControllerStoredAllBooks = "Folians_All_Books";
-// Posted by the library framework when collections were added, renamed or removed.
-inline constexpr std::string_view FLCollectionsDidChangeNotification = "FLCollectionsDidChangeNotification";
 inline constexpr std::string_view FLApplicationWillTakeSnapshot = "FLApplicationWillTakeSnapshot";
 
 // What a delete does, as a bit set.
