@@ -2,10 +2,12 @@
 // backup the agent made of a small tree ("Manifest.db" form), plain and encrypted.
 #include "arkivo/device/RKAgentTestHarness.h"
 #include "arkivo/engine/RKPairgate.h"
+#include "arkivo/files/RKFileID.h"
 #include "arkivo/plugins/RKKeychainManager.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/rekeep/RKDevicePaths.h"
+#include "platform/frameworks/rekeep/RKDomain.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/frameworks/rekeep/RKTemporaryPath.h"
 
@@ -148,6 +150,35 @@ TEST_F(RKDeviceToolsEndToEndTest, AnEncryptedBackupExtractsOnlyWithItsPasswordWh
     EXPECT_EQ(all.find("wrong"), std::string::npos) << all;
     EXPECT_EQ(agentLog().find("s3cret"), std::string::npos);
     EXPECT_EQ(temporaries(), 0u);
+}
+
+// A drive serving more bytes than a record says: the extract stops at the record's size with its IV and
+// padding, fails, and leaves neither a temporary on the device nor a half-extracted file or folder.
+TEST_F(RKDeviceToolsEndToEndTest, AnExtractFromADriveServingAnOversizedRecordFailsAndLeavesNothing) {
+    storePassword("s3cret");
+    std::string out;
+    ASSERT_EQ(run("backup", {}, &out), 0) << out;
+    Ref<RKDomain> books = RKDomain::domainWithName_rootPath("BooksDomain", std::nullopt);
+    std::string data = drive + "/" + RKDeviceUDID_Legacy() + "/" +
+                       RKFileID::fileIDWithDomain_relativePath(books.get(), "a/b/book3")->filenameWithPrefix();
+    std::string served = readFile(data);
+    ASSERT_FALSE(served.empty()) << data;
+    ASSERT_TRUE(OBData::fromString(served + std::string(1 << 20, 'x')).writeToFile_atomically(data, false));
+
+    struct Case {
+        const char* path;
+        const char* left;  // what the extract would write on the drive
+    } cases[] = {{"a/b/book3", "book3"}, {"a", "a"}};
+    for (const Case& c : cases) {
+        EXPECT_NE(run("extract", {"--domain", "BooksDomain", "--path", c.path, "--password", "s3cret"}, &out), 0);
+        EXPECT_NE(agentLog().find("File is larger than its record says"), std::string::npos) << c.path << "\n" << out;
+        EXPECT_FALSE(existsOnDrive(c.left)) << c.path;
+        EXPECT_EQ(temporaries(), 0u) << c.path;
+    }
+    // The records the drive serves as they are still extract.
+    ASSERT_EQ(run("extract", {"--domain", "BooksDomain", "--path", "a/b/book2", "--password", "s3cret"}, &out), 0)
+        << out << agentLog();
+    EXPECT_EQ(onDrive("book2"), "book 2");
 }
 
 TEST_F(RKDriveEncryptionManagerEndToEndTest, ANewPasswordRestoresTheBackupAndTheOldNoLonger) {
