@@ -254,3 +254,41 @@ TEST_F(RKDriveEncryptionManagerEndToEndTest, ThePasswordChangeKeepsKeychainFlagA
         EXPECT_EQ(keyBag() != before, c.keyBagChanges);
     }
 }
+
+// A key bag that does not open with the keychain's password is left as it is, and a key bag that cannot be
+// written puts the re-encrypted records back: either way the backup restores with its old password only.
+TEST_F(RKDriveEncryptionManagerEndToEndTest, AChangeTheBackupCannotTakeLeavesItOnItsOldPassword) {
+    struct Case {
+        const char* name;
+        const char* keychain;  // the device's password when the change is asked
+        bool blockKeyBag;      // the drive cannot take the new "Manifest.plist"
+        bool succeeds;
+    } cases[] = {
+        {"key bag rejects the old password", "0ther", false, true},
+        {"key bag upload fails", "s3cret", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive = root.path() + "/drive-" + std::to_string(&c - cases);
+        ASSERT_TRUE(OBFileManager::defaultManager()->createDirectoryAtPath(drive, true));
+        RKKeychainManager::removeLocalBackupPasswordAndReturnError(nullptr);
+        storePassword("s3cret");
+        std::string out;
+        ASSERT_EQ(run("backup", {}, &out), 0) << out;
+        ASSERT_TRUE(RKKeychainManager::updateLocalBackupPassword_error(c.keychain, nullptr));
+        std::string backup = drive + "/" + RKDeviceUDID_Legacy();
+        // The host writes each upload beside its target first: a folder in its place makes the upload fail.
+        if (c.blockKeyBag) {
+            ASSERT_TRUE(OBFileManager::defaultManager()->createDirectoryAtPath(backup + "/.Manifest.plist.part/x", true));
+        }
+
+        EXPECT_EQ(run("change-password", {"--old", c.keychain, "--new", "n3w"}, &out) == 0, c.succeeds)
+            << out << agentLog();
+        EXPECT_NE(run("restore", {"--password", "n3w", "--option", "RestoreDontCopyBackup=true"}, &out), 0);
+        EXPECT_NE(out.find("ErrorCode=207"), std::string::npos) << out;
+        EXPECT_EQ(run("restore", {"--password", "s3cret", "--option", "RestoreDontCopyBackup=true"}, &out), 0)
+            << out << agentLog();
+        EXPECT_EQ(readFile(RKFileSystemRepresentation("/var/mobile/Library/Rekeep/Restore/var/mobile/Media/Books/a/top")),
+                  "top");
+    }
+}
