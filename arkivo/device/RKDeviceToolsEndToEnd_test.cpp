@@ -2,10 +2,12 @@
 // backup the agent made of a small tree ("Manifest.db" form), plain and encrypted.
 #include "arkivo/device/RKAgentTestHarness.h"
 #include "arkivo/engine/RKPairgate.h"
+#include "arkivo/files/RKFileID.h"
 #include "arkivo/plugins/RKKeychainManager.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/rekeep/RKDevicePaths.h"
+#include "platform/frameworks/rekeep/RKDomain.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/frameworks/rekeep/RKTemporaryPath.h"
 
@@ -150,6 +152,35 @@ TEST_F(RKDeviceToolsEndToEndTest, AnEncryptedBackupExtractsOnlyWithItsPasswordWh
     EXPECT_EQ(temporaries(), 0u);
 }
 
+// A drive serving more bytes than a record says: the extract stops at the record's size with its IV and
+// padding, fails, and leaves neither a temporary on the device nor a half-extracted file or folder.
+TEST_F(RKDeviceToolsEndToEndTest, AnExtractFromADriveServingAnOversizedRecordFailsAndLeavesNothing) {
+    storePassword("s3cret");
+    std::string out;
+    ASSERT_EQ(run("backup", {}, &out), 0) << out;
+    Ref<RKDomain> books = RKDomain::domainWithName_rootPath("BooksDomain", std::nullopt);
+    std::string data = drive + "/" + RKDeviceUDID_Legacy() + "/" +
+                       RKFileID::fileIDWithDomain_relativePath(books.get(), "a/b/book3")->filenameWithPrefix();
+    std::string served = readFile(data);
+    ASSERT_FALSE(served.empty()) << data;
+    ASSERT_TRUE(OBData::fromString(served + std::string(1 << 20, 'x')).writeToFile_atomically(data, false));
+
+    struct Case {
+        const char* path;
+        const char* left;  // what the extract would write on the drive
+    } cases[] = {{"a/b/book3", "book3"}, {"a", "a"}};
+    for (const Case& c : cases) {
+        EXPECT_NE(run("extract", {"--domain", "BooksDomain", "--path", c.path, "--password", "s3cret"}, &out), 0);
+        EXPECT_NE(agentLog().find("File is larger than its record says"), std::string::npos) << c.path << "\n" << out;
+        EXPECT_FALSE(existsOnDrive(c.left)) << c.path;
+        EXPECT_EQ(temporaries(), 0u) << c.path;
+    }
+    // The records the drive serves as they are still extract.
+    ASSERT_EQ(run("extract", {"--domain", "BooksDomain", "--path", "a/b/book2", "--password", "s3cret"}, &out), 0)
+        << out << agentLog();
+    EXPECT_EQ(onDrive("book2"), "book 2");
+}
+
 TEST_F(RKDriveEncryptionManagerEndToEndTest, ANewPasswordRestoresTheBackupAndTheOldNoLonger) {
     storePassword("s3cret");
     std::string out, all;
@@ -221,5 +252,43 @@ TEST_F(RKDriveEncryptionManagerEndToEndTest, ThePasswordChangeKeepsKeychainFlagA
         EXPECT_EQ(pairgate->objectForDomain_andKey("com.orivane.mobile.backup", "WillEncrypt"), OBValue(c.willEncrypt));
         pairgate->disconnect();
         EXPECT_EQ(keyBag() != before, c.keyBagChanges);
+    }
+}
+
+// A key bag that does not open with the keychain's password is left as it is, and a key bag that cannot be
+// written puts the re-encrypted records back: either way the backup restores with its old password only.
+TEST_F(RKDriveEncryptionManagerEndToEndTest, AChangeTheBackupCannotTakeLeavesItOnItsOldPassword) {
+    struct Case {
+        const char* name;
+        const char* keychain;  // the device's password when the change is asked
+        bool blockKeyBag;      // the drive cannot take the new "Manifest.plist"
+        bool succeeds;
+    } cases[] = {
+        {"key bag rejects the old password", "0ther", false, true},
+        {"key bag upload fails", "s3cret", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive = root.path() + "/drive-" + std::to_string(&c - cases);
+        ASSERT_TRUE(OBFileManager::defaultManager()->createDirectoryAtPath(drive, true));
+        RKKeychainManager::removeLocalBackupPasswordAndReturnError(nullptr);
+        storePassword("s3cret");
+        std::string out;
+        ASSERT_EQ(run("backup", {}, &out), 0) << out;
+        ASSERT_TRUE(RKKeychainManager::updateLocalBackupPassword_error(c.keychain, nullptr));
+        std::string backup = drive + "/" + RKDeviceUDID_Legacy();
+        // The host writes each upload beside its target first: a folder in its place makes the upload fail.
+        if (c.blockKeyBag) {
+            ASSERT_TRUE(OBFileManager::defaultManager()->createDirectoryAtPath(backup + "/.Manifest.plist.part/x", true));
+        }
+
+        EXPECT_EQ(run("change-password", {"--old", c.keychain, "--new", "n3w"}, &out) == 0, c.succeeds)
+            << out << agentLog();
+        EXPECT_NE(run("restore", {"--password", "n3w", "--option", "RestoreDontCopyBackup=true"}, &out), 0);
+        EXPECT_NE(out.find("ErrorCode=207"), std::string::npos) << out;
+        EXPECT_EQ(run("restore", {"--password", "s3cret", "--option", "RestoreDontCopyBackup=true"}, &out), 0)
+            << out << agentLog();
+        EXPECT_EQ(readFile(RKFileSystemRepresentation("/var/mobile/Library/Rekeep/Restore/var/mobile/Media/Books/a/top")),
+                  "top");
     }
 }

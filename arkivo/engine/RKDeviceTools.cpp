@@ -273,9 +273,11 @@ bool RKDeviceTools::extractWithDomainName_relativePath_error(const std::string& 
                 return _extractWithFile_keybag_toDrivePath_error(record, opened.keybag.get(), path, &failure);
             return true;
         });
-        if (failure && !RKError::isError_withCode(failure.get(), RKErrorCodeExists)) return fail(outError, failure);
-        if (walk) return fail(outError, walk);
-        return true;
+        Ref<OBError> outcome = failure && !RKError::isError_withCode(failure.get(), RKErrorCodeExists) ? failure : walk;
+        if (!outcome) return true;
+        // A folder half extracted is not left to pass for the backup's.
+        drive->removeItemAtPath_options_error(top, {}, nullptr);
+        return fail(outError, outcome);
     } catch (const RKException& exception) {
         return fail(outError, RKBackupHelper::errorForException(exception));
     }

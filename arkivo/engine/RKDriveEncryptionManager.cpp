@@ -150,17 +150,20 @@ bool RKDriveEncryptionManager::changeKeyBagAt(const std::string& where, const st
         RK_LOG_DEFAULT(kFile, method, "Password in keychain doesn't match %@ keybag", where);
         return true;
     }
-    // The records of a "Manifest.db" are encrypted with the password: they follow before the key bag is written.
-    if (properties->hasManifestDB() &&
-        !rekeyManifestDatabase(databasePath, properties, oldPassword, newPassword, outError))
-        return false;
     Ref<RKDriveSettingsContext> context = _settingsContext.lock();
-    return context->drive()->uploadPropertyList_toPath_options_error(OBValue(properties->dictionary()), propertiesPath, {},
-                                                                     outError);
+    auto writeKeyBag = [&](Ref<OBError>* failure) {
+        return context->drive()->uploadPropertyList_toPath_options_error(OBValue(properties->dictionary()),
+                                                                         propertiesPath, {}, failure);
+    };
+    // The records of a "Manifest.db" are encrypted with the password: they follow before the key bag is written.
+    if (properties->hasManifestDB())
+        return rekeyManifestDatabase(databasePath, properties, oldPassword, newPassword, writeKeyBag, outError);
+    return writeKeyBag(outError);
 }
 
 bool RKDriveEncryptionManager::rekeyManifestDatabase(const std::string& databasePath, RKDriveProperties* properties,
                                                      const std::string& oldPassword, const std::string& newPassword,
+                                                     const std::function<bool(Ref<OBError>*)>& writeKeyBag,
                                                      Ref<OBError>* outError) {
     Ref<RKDriveSettingsContext> context = _settingsContext.lock();
     std::vector<Ref<RKDomain>> domains;
@@ -202,8 +205,15 @@ bool RKDriveEncryptionManager::rekeyManifestDatabase(const std::string& database
     } catch (const RKException& exception) {
         return fail(RKBackupHelper::errorForException(exception), outError);
     }
-    if (context->drive()->uploadFileAtPath_toPath_options_error(newCopy.path, databasePath, {}, &error)) return true;
-    return fail(RKBackupHelper::driveWriteError_description(error.get(), "Error uploading manifest database"), outError);
+    RKDrive* drive = context->drive().get();
+    if (!drive->uploadFileAtPath_toPath_options_error(newCopy.path, databasePath, {}, &error))
+        return fail(RKBackupHelper::driveWriteError_description(error.get(), "Error uploading manifest database"),
+                    outError);
+    if (writeKeyBag(outError)) return true;
+    if (!drive->uploadFileAtPath_toPath_options_error(oldCopy.path, databasePath, {}, &error))
+        RK_LOG_ERROR(kFile, "-[RKDriveEncryptionManager changePasswordFrom:toPassword:error:]",
+                     "Could not put the old manifest database back: %@", RKError::descriptionForError(error.get()));
+    return false;
 }
 
 bool RKDriveEncryptionManager::_changeBackupKeyBagPasswordInProperties_fromPassword_toPassword_error(

@@ -5,6 +5,7 @@
 
 #include "platform/core/OBObject.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,7 +43,10 @@ private:
     bool changeKeyBagAt(const std::string& where, const std::string& propertiesPath, const std::string& databasePath,
                         RKDriveProperties* properties, const std::string& oldPassword, const std::string& newPassword,
                         Ref<OBError>* outError);
+    // The records re-encrypted and uploaded, then `writeKeyBag`; when that fails the old records go back, so
+    // the backup stays whole under the old password.
     bool rekeyManifestDatabase(const std::string& databasePath, RKDriveProperties* properties,
-                               const std::string& oldPassword, const std::string& newPassword, Ref<OBError>* outError);
+                               const std::string& oldPassword, const std::string& newPassword,
+                               const std::function<bool(Ref<OBError>*)>& writeKeyBag, Ref<OBError>* outError);
     Weak<RKDriveSettingsContext> _settingsContext;
 };
