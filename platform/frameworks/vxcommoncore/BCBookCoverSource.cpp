@@ -2,6 +2,8 @@
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/frameworks/vxcommoncore/BCCoverObserverList.h"
 #include "platform/frameworks/vxcommoncore/FLGenericBookCover.h"
@@ -78,8 +80,14 @@ void BCBookCoverSource::artworkArrived(const Ref<GFImage>& image) {
         _answered = true;
     }
     _arrived.notify_all();
-    OBNotificationCenter::defaultCenter()->postNotificationName_object(BCCoverCacheChangedImageForDownloadInfo,
-                                                                       _info.get());
+    // Its observers redraw views, so they hear of the cover on the main thread whichever thread the resolver answered on.
+    if (OBThread::isMainThread()) {
+        OBNotificationCenter::defaultCenter()->postNotificationName_object(BCCoverCacheChangedImageForDownloadInfo, _info.get());
+    } else {
+        obDispatchAsync(obDispatchGetMainQueue(), [info = _info] {
+            OBNotificationCenter::defaultCenter()->postNotificationName_object(BCCoverCacheChangedImageForDownloadInfo, info.get());
+        });
+    }
     _observers->notifyAll();
 }
 
