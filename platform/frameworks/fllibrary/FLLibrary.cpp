@@ -1,4 +1,5 @@
 #include "FLLibrary.h"
+#include "FLLibraryAsset+Services.h"
 
 #include "FLAsset.h"
 #include "FLCollection.h"
@@ -142,6 +143,7 @@ Ref<OBManagedObjectModel> FLLibrary::managedObjectModel() {
             asset->addAttribute(key, OBStringAttributeType, true, OBValue());
         for (const char* key : {kFLLibraryAssetBookmarksServerMaxModificationDateKey, kFLLibraryAssetLocationServerMaxModificationDateKey})
             asset->addAttribute(key, OBDateAttributeType, true, OBValue());
+        FLLibraryAssetAddServiceAttributes(asset.get());
         m->addEntity(asset);
         m->addEntity(FLCollection::entityDescription());
         m->addEntity(FLTolanoStatus::entityDescription());
