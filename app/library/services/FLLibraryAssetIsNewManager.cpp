@@ -155,11 +155,7 @@ void FLLibraryAssetIsNewManager::inBackground(std::function<void()> job) {
 }
 
 Ref<OBManagedObjectContext> FLLibraryAssetIsNewManager::newLibraryContext() const {
-    Ref<OBManagedObjectContext> context = OBManagedObjectContext::makeWithConcurrencyType(OBConfinementConcurrencyType);
-    context->setPersistentStoreCoordinator(_library->persistentStoreCoordinator());
-    context->setMergePolicy(OBMergeByPropertyObjectTrumpMergePolicyType);
-    context->setName("FLLibraryAssetIsNewManager");
-    return context;
+    return FLLibraryNewManagedObjectContext(_library.get(), "FLLibraryAssetIsNewManager");
 }
 
 std::set<std::string> FLLibraryAssetIsNewManager::markedAssets() const {

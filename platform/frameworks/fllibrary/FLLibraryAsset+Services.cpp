@@ -1,5 +1,6 @@
 #include "FLLibraryAsset+Services.h"
 
+#include "FLLibrary.h"
 #include "FLLibraryAsset.h"
 
 #include "platform/core/OBDate.h"
@@ -24,6 +25,14 @@ void FLLibraryAssetStampNewAsset(FLLibraryAsset* asset) {
     const OBValue now(OBDate::now());
     asset->setPrimitiveValue_forKey(now, kFLLibraryAssetCreationDateKey);
     asset->setPrimitiveValue_forKey(now, kFLLibraryAssetModificationDateKey);
+}
+
+Ref<OBManagedObjectContext> FLLibraryNewManagedObjectContext(FLLibrary* library, std::string name) {
+    Ref<OBManagedObjectContext> context = OBManagedObjectContext::makeWithConcurrencyType(OBConfinementConcurrencyType);
+    context->setPersistentStoreCoordinator(library->persistentStoreCoordinator());
+    context->setMergePolicy(OBMergeByPropertyObjectTrumpMergePolicyType);
+    context->setName(std::move(name));
+    return context;
 }
 
 Ref<FLLibraryAsset> FLLibraryAssetSeriesParent(FLLibraryAsset* asset) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+class FLLibrary;
 class FLLibraryAsset;
 class OBEntityDescription;
 class OBManagedObjectContext;
@@ -28,6 +29,10 @@ inline constexpr const char* kFLLibraryAssetModificationDateKey = "modificationD
 void FLLibraryAssetAddServiceAttributes(OBEntityDescription* entity);
 // Stamps "creationDate" and "modificationDate" of a new asset.
 void FLLibraryAssetStampNewAsset(FLLibraryAsset* asset);
+
+// "newManagedObjectContext" of the library: a new context of the caller's on the library's store, whose
+// own changes win a save over older stored values.
+Ref<OBManagedObjectContext> FLLibraryNewManagedObjectContext(FLLibrary* library, std::string name);
 
 // The series container that holds the asset: the container of its series in the asset's context, or
 // none (also for a container itself and for a book outside any series).
