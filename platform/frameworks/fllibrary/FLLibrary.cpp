@@ -779,10 +779,12 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
     const OBDictionary& records = held.isDictionary() ? held.dictionary() : kNone;
     const std::string knownID = asset->assetID();
     const int64_t knownState = asset->valueForKey("state").longLongValue();
+    const std::string knownSource = asset->dataSourceIdentifier();
     auto noteOwnership = [&](const std::string& id, int64_t state) {
-        if (!id.empty() && state != knownState)
-            _ownershipChanges.push_back(OBDictionary{{std::string(FLLibraryOwnershipAssetIDKey), id},
-                                                     {std::string(FLLibraryOwnershipNewStateKey), state}});
+        if (id.empty() || state == knownState) return;
+        OBDictionary change{{std::string(FLLibraryOwnershipAssetIDKey), id}, {std::string(FLLibraryOwnershipNewStateKey), state}};
+        if (!knownSource.empty()) change.set(std::string(FLLibraryOwnershipOldDatasourceKey), knownSource);
+        _ownershipChanges.push_back(std::move(change));
     };
     if (records.empty()) {
         noteOwnership(knownID, FLAssetStateUnknown);
