@@ -101,6 +101,17 @@ void setIfDifferent(FLLibraryAsset* asset, const OBValue& value, const char* key
     if (asset->valueForKey(key) != value) asset->setValue_forKey(value, key);
 }
 
+// The objects of one kind a save notification lists under the key.
+template <class T>
+std::vector<Ref<T>> objectsUnder(const OBDictionary& info, std::string_view key) {
+    std::vector<Ref<T>> list;
+    const OBValue objects = info[std::string(key)];
+    if (objects.isArray())
+        for (const OBValue& v : objects.array())
+            if (Ref<T> object = v.objectAs<T>()) list.push_back(object);
+    return list;
+}
+
 bool isNew(FLLibraryAsset* asset) { return asset->valueForKey(kFLLibraryAssetIsNewKey).boolValue(); }
 
 // Set while the sync branch saves the saving context again, so that save does not come round twice.
@@ -351,23 +362,15 @@ void FLLibraryAssetIsNewManager::mocDidSave(OBNotification* notification) {
 }
 
 void FLLibraryAssetIsNewManager::annotationStoreDidSave(const OBDictionary& info) {
-    auto annotationsUnder = [&](std::string_view key) {
-        std::vector<Ref<DXAnnotation>> list;
-        const OBValue objects = info[std::string(key)];
-        if (objects.isArray())
-            for (const OBValue& v : objects.array())
-                if (Ref<DXAnnotation> a = v.objectAs<DXAnnotation>()) list.push_back(a);
-        return list;
-    };
     const std::set<std::string> marked = markedAssets();
     std::set<std::string> firstSeen, progress;
-    for (const Ref<DXAnnotation>& a : annotationsUnder(OBInsertedObjectsKey)) {
+    for (const Ref<DXAnnotation>& a : objectsUnder<DXAnnotation>(info, OBInsertedObjectsKey)) {
         if (a->isAnnotationDeleted()) continue;
         const std::string id = a->annotationAssetID();
         if (!marked.count(id)) firstSeen.insert(id);
         if (a->annotationType() == DXAnnotationTypeReadingLocation) progress.insert(id);
     }
-    for (const Ref<DXAnnotation>& a : annotationsUnder(OBUpdatedObjectsKey))
+    for (const Ref<DXAnnotation>& a : objectsUnder<DXAnnotation>(info, OBUpdatedObjectsKey))
         if (a->annotationType() == DXAnnotationTypeReadingLocation) progress.insert(a->annotationAssetID());
     if (!firstSeen.empty()) {
         Ref<FLLibraryAssetIsNewManager> self(this);
@@ -379,15 +382,8 @@ void FLLibraryAssetIsNewManager::annotationStoreDidSave(const OBDictionary& info
 
 void FLLibraryAssetIsNewManager::libraryDidSave(OBManagedObjectContext* saving, const OBDictionary& info) {
     if (savingSeriesFlags.load()) return;
-    auto assetsUnder = [&](std::string_view key) {
-        std::vector<Ref<FLLibraryAsset>> list;
-        const OBValue objects = info[std::string(key)];
-        if (objects.isArray())
-            for (const OBValue& v : objects.array())
-                if (Ref<FLLibraryAsset> a = v.objectAs<FLLibraryAsset>()) list.push_back(a);
-        return list;
-    };
-    const auto inserted = assetsUnder(OBInsertedObjectsKey), updated = assetsUnder(OBUpdatedObjectsKey);
+    const auto inserted = objectsUnder<FLLibraryAsset>(info, OBInsertedObjectsKey);
+    const auto updated = objectsUnder<FLLibraryAsset>(info, OBUpdatedObjectsKey);
     std::vector<std::string> candidates;
     for (const auto* list : {&inserted, &updated})
         for (const Ref<FLLibraryAsset>& asset : *list) {

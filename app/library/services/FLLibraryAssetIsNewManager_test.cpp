@@ -47,12 +47,61 @@ public:
     void setSharedAnnotationProvider(Ref<OBObject>) override {}
 };
 
+// An audiobook reader for ".taudio" files: a book whose file name starts with "played" has been played.
+class TAudioHelper : public TEpubHelper {
+public:
+    bool hasBeenPlayed() { return name.rfind("played", 0) == 0; }
+};
+
+class TAudioPlugin : public TEpubPlugin {
+public:
+    std::string associatedAssetType() override { return "taudio"; }
+    std::vector<std::string> supportedFileExtensions() override { return {"taudio"}; }
+    Ref<OBObject> helperForURL_withOptions(OBURL* url, const OBDictionary&) override {
+        Ref<TAudioHelper> helper = adopt(new TAudioHelper());
+        const std::string path = url->path();
+        helper->name = path.substr(path.rfind('/') + 1);
+        return helper;
+    }
+};
+
+// A source that hands out its records, with their file URLs, when the library asks for a book's.
+class TRecordSource : public fltest::TSource {
+public:
+    static Ref<TRecordSource> make() {
+        fltest::TSource::make("register the base", 0);
+        static bool once = [] {
+            OBRegistry::shared().def<TRecordSource, fltest::TSource>("TIsNewRecordSource").factory(nullptr);
+            return true;
+        }();
+        (void)once;
+        Ref<TRecordSource> s = adopt(new TRecordSource());
+        s->name = "com.orivane.test.records";
+        s->sourceRank = 10;
+        return s;
+    }
+    void assetForLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion completion) override {
+        Ref<OBObject> found;
+        {
+            std::lock_guard hold(mutex);
+            for (const auto& r : records)
+                if (r->assetID() == asset->assetID()) found = r;
+        }
+        completion(found, nullptr);
+    }
+};
+
 void registerEpubPlugin() {
     static bool once = [] {
         OBRegistry::shared().def<TEpubHelper, OBObject>("TIsNewEpubHelper").factory(nullptr).adopts("DXHelper");
         OBRegistry::shared().def<TEpubPlugin, OBObject>("TIsNewEpubPlugin").factory(nullptr).adopts("DXPlugin");
-        Ref<TEpubPlugin> plugin = adopt(new TEpubPlugin());
-        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin_forExtension(plugin.get(), "tepub");
+        OBRegistry::shared()
+            .def<TAudioHelper, TEpubHelper>("TIsNewAudioHelper")
+            .factory(nullptr)
+            .exposed("hasBeenPlayed", &TAudioHelper::hasBeenPlayed);
+        OBRegistry::shared().def<TAudioPlugin, TEpubPlugin>("TIsNewAudioPlugin").factory(nullptr);
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin_forExtension(adopt(new TEpubPlugin()).get(), "tepub");
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin_forExtension(adopt(new TAudioPlugin()).get(), "taudio");
         return true;
     }();
     (void)once;
@@ -65,6 +114,7 @@ public:
 };
 
 struct IsNewFixture : servicestest::LibraryFixture {
+    using LibraryFixture::LibraryFixture;
     Ref<DXAnnotationProvider> annotations = DXAnnotationProvider::makeWithStorePath(root.path() + "/annotations.sqlite", nullptr);
     Ref<FLLibraryAssetIsNewManager> manager;
 
@@ -198,4 +248,20 @@ TEST(FLLibraryAssetIsNewManager, OwnershipStatesOneTwoAndFourRecomputeIsNew) {
         f.idle();
         EXPECT_EQ(f.flag("A", kFLLibraryAssetIsNewKey), c.recomputes) << c.state;
     }
+}
+
+TEST(FLLibraryAssetIsNewManager, AnAudiobookIsNewUntilPlayedAndNotNewWithoutAHelper) {
+    registerEpubPlugin();
+    IsNewFixture f(TRecordSource::make());
+    auto audiobook = [](const std::string& id, const std::string& file) {
+        return std::pair<std::string, OBDictionary>{
+            id, OBDictionary{{"title", id}, {"contentType", int16_t(FLAssetContentTypeAudiobook)}, {"url", "file:///books/" + file}}};
+    };
+    f.add({audiobook("unplayed", "unplayed.taudio"), audiobook("played", "played.taudio"), audiobook("nohelper", "x.unknown")});
+    f.start();
+    f.manager->resetIsNewIfNeeded();
+    f.idle();
+    EXPECT_TRUE(f.flag("unplayed", kFLLibraryAssetIsNewKey));
+    EXPECT_FALSE(f.flag("played", kFLLibraryAssetIsNewKey));
+    EXPECT_FALSE(f.flag("nohelper", kFLLibraryAssetIsNewKey));
 }

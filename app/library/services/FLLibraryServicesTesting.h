@@ -18,10 +18,11 @@ namespace servicestest {
 
 struct LibraryFixture {
     OBTemporaryDeviceRoot root;
-    Ref<fltest::TSource> source = fltest::TSource::make("com.orivane.test.source", 10);
+    Ref<fltest::TSource> source;
     Ref<FLLibrary> library;
 
-    LibraryFixture() {
+    explicit LibraryFixture(Ref<fltest::TSource> given = nullptr)
+        : source(given ? given : fltest::TSource::make("com.orivane.test.source", 10)) {
         library = FLLibrary::makeWithPersistentStorePath(root.path() + "/library/FLLibrary.sqlite");
         library->sortAndInitializeDataSources({source});
     }
