@@ -265,3 +265,26 @@ TEST(FLLibraryAssetIsNewManager, AnAudiobookIsNewUntilPlayedAndNotNewWithoutAHel
     EXPECT_FALSE(f.flag("played", kFLLibraryAssetIsNewKey));
     EXPECT_FALSE(f.flag("nohelper", kFLLibraryAssetIsNewKey));
 }
+
+// With annotation sync on, a save of the library itself sets the series flags in the saving context.
+TEST(FLLibraryAssetIsNewManager, WithSyncOnALibrarySaveSetsTheSeriesFlagsInPlace) {
+    IsNewFixture f;
+    auto volume = [](int n, int16_t state) {
+        return std::pair<std::string, OBDictionary>{
+            "V" + std::to_string(n),
+            OBDictionary{{"title", "Volume " + std::to_string(n)}, {"seriesID", "S"}, {"seriesSortKey", double(n)}, {"state", state}}};
+    };
+    f.add({volume(1, FLAssetStateLocal), volume(2, FLAssetStateSeries)});
+    static bool once = [] {
+        OBRegistry::shared().def<TSyncDelegate, OBObject>("TIsNewSyncDelegate").factory(nullptr).adopts("FLLibraryAssetIsNewManagerDelegate");
+        return true;
+    }();
+    (void)once;
+    Ref<TSyncDelegate> delegate = adopt(new TSyncDelegate());
+    delegate->enabled = true;
+    f.start();
+    f.manager->setDelegate(delegate.get());
+    f.set("V1", {{kFLLibraryAssetIsNewKey, OBValue(false)}, {kFLLibraryAssetHighWaterMarkKey, OBValue(0.9)}});
+    f.idle();
+    EXPECT_TRUE(f.flag("V2", kFLLibraryAssetSeriesNextFlagKey));
+}
