@@ -7,11 +7,17 @@
 // that fetch caused, and prints one JSON object a line per book: "assetID",
 // "temporaryAssetID", "title", "author", "dataSourceIdentifier",
 // "contentType", "state", "path". The library's own store is a temporary
-// file, removed at the end. A failure prints "domain code: message" on
-// standard error and exits 1; a usage error exits 2.
+// file, removed at the end.
+//
+//   folians-library [--root DIR] index
+//
+// Feeds the device search index once from that library (see FoliansLibraryIndex.h).
+//
+// A failure prints "domain code: message" on standard error and exits 1; a usage error exits 2.
 
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
+#include "FoliansLibraryIndex.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -25,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -34,7 +41,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-constexpr const char* kUsage = "usage: folians-library [--root DIR] list";
+constexpr const char* kUsage = "usage: folians-library [--root DIR] list|index";
 
 int usageError(const std::string& problem) {
     std::cerr << problem << " (" << kUsage << ")\n";
@@ -78,7 +85,8 @@ std::string lineFor(FLLibraryAsset* asset) {
     return data ? std::string(reinterpret_cast<const char*>(data->bytes()), data->length()) : std::string();
 }
 
-int list() {
+// Runs the library over the device's plist sources until its first fetch has settled, then the work.
+int withSettledLibrary(const std::function<int(FLLibrary*)>& work) {
     const std::filesystem::path store =
         std::filesystem::temp_directory_path() / ("folians-library-" + std::to_string(getpid()) + ".sqlite");
     Ref<OBError> error;
@@ -98,13 +106,17 @@ int list() {
         return true;
     };
     const bool ok = OBTestPump::runUntil(settled, 60) && OBTestPump::runUntil(settled, 60);
-    int status = ok ? 0 : failure(nullptr);
-    if (ok)
-        for (const auto& asset : library->libraryAssetsMatchingPredicate_inManagedObjectContext(nullptr, library->uiChildContext()))
-            std::cout << lineFor(asset.get()) << "\n";
+    int status = ok ? work(library.get()) : failure(nullptr);
+    library = nullptr;
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.string() + suffix, ec);
     return status;
+}
+
+int list(FLLibrary* library) {
+    for (const auto& asset : library->libraryAssetsMatchingPredicate_inManagedObjectContext(nullptr, library->uiChildContext()))
+        std::cout << lineFor(asset.get()) << "\n";
+    return 0;
 }
 
 }  // namespace
@@ -118,6 +130,7 @@ int main(int argc, char** argv) {
         OBDeviceRoot::setPath(args[1]);
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.size() != 1 || args[0] != "list") return usageError(args.empty() ? "no command" : "unknown command " + args[0]);
-    return list();
+    if (args.size() == 1 && args[0] == "list") return withSettledLibrary(list);
+    if (args.size() == 1 && args[0] == "index") return withSettledLibrary(foliansLibraryIndex);
+    return usageError(args.empty() ? "no command" : "unknown command " + args[0]);
 }

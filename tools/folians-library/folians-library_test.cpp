@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -52,4 +54,46 @@ TEST(FoliansLibrary, ListsThePurchasesAnIndependentWriterMade) {
     EXPECT_EQ(file["Books"][0]["Kind"].string(), "ebook");  // keys we do not read stay
 
     EXPECT_EQ(WEXITSTATUS(std::system((std::string(FOLIANS_LIBRARY_TOOL) + " nonsense 2>/dev/null").c_str())), 2);
+}
+
+namespace {
+
+// Runs a command line in the root; its status and standard output.
+std::pair<int, std::string> runIn(const OBTemporaryDeviceRoot& root, const std::string& command) {
+    const std::string out = root.path() + "/out", err = root.path() + "/err";
+    const int status = std::system(("VYN_ROOT='" + root.path() + "' " + command + " > " + out + " 2> " + err).c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out) + read(err)};
+}
+
+void writePurchases(const OBTemporaryDeviceRoot& root, const std::vector<OBValue>& books) {
+    const fs::path folder = fs::path(root.path()) / "var/mobile/Media/Books/Purchases";
+    for (const OBValue& book : books) fs::create_directories(folder / book["Path"].string());
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(
+        OBValue::dictionary({{"Books", OBValue(OBArray(books))}}), (folder / "Purchases.plist").string(),
+        OBPropertyListXMLFormat_v1_0, nullptr));
+}
+
+}  // namespace
+
+// The app's index as the device search sees it: a book is found by title and by author, and once
+// it has left the library the next feed takes it out.
+TEST(FoliansLibrary, IndexFeedsTheDeviceSearchAndADeletedBookLeavesIt) {
+    OBTemporaryDeviceRoot root;
+    fs::create_directories(fs::path(root.path()) / "var/mobile/Media/Books/Sync");
+    const OBValue salt = OBValue::dictionary({{"s", 1111}, {"Path", "Salt.epub"}, {"Name", "The Salt Road"}, {"Artist", "Mira Vance"}});
+    const OBValue glass = OBValue::dictionary({{"s", 2222}, {"Path", "Glass.epub"}, {"Name", "Glass Harbour"}, {"Artist", "Ode Lind"}});
+    writePurchases(root, {salt, glass});
+    const std::string tool = FOLIANS_LIBRARY_TOOL, searchctl = VYN_SEARCHCTL_TOOL;
+
+    auto [status, output] = runIn(root, tool + " index");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("2 books in the index"), std::string::npos) << output;
+    EXPECT_EQ(runIn(root, searchctl + " query com.orivane.folians Salt Road").second, "1111\tThe Salt Road\n");
+    EXPECT_EQ(runIn(root, searchctl + " query com.orivane.folians Ode Lind").second, "2222\tGlass Harbour\n");
+
+    fs::remove_all(fs::path(root.path()) / "var/mobile/Media/Books/Purchases/Glass.epub");
+    writePurchases(root, {salt});
+    std::tie(status, output) = runIn(root, tool + " index");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(runIn(root, searchctl + " list com.orivane.folians").second, "1111\tThe Salt Road\n");
 }

@@ -624,6 +624,7 @@ OBDictionary SFXStore::lookupResults(const OBDictionary& p) const {
         if (const SFXItem* item = _scenario->itemWithId(number(OBValue(id)))) {
             OBDictionary result{{"id", OBValue(id)}, {"name", OBValue(item->title)}, {"kind", OBValue(item->kind)}};
             addProductAddresses(result, *item);
+            if (item->metadata.contains("isExplicit")) result.set("isExplicit", item->metadata["isExplicit"]);
             results.set(id, OBValue(std::move(result)));
         }
     return results;

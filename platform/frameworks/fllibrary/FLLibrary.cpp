@@ -1,4 +1,5 @@
 #include "FLLibrary.h"
+#include "FLLibraryAsset+Services.h"
 
 #include "FLAsset.h"
 #include "FLCollection.h"
@@ -142,6 +143,7 @@ Ref<OBManagedObjectModel> FLLibrary::managedObjectModel() {
             asset->addAttribute(key, OBStringAttributeType, true, OBValue());
         for (const char* key : {kFLLibraryAssetBookmarksServerMaxModificationDateKey, kFLLibraryAssetLocationServerMaxModificationDateKey})
             asset->addAttribute(key, OBDateAttributeType, true, OBValue());
+        FLLibraryAssetAddServiceAttributes(asset.get());
         m->addEntity(asset);
         m->addEntity(FLCollection::entityDescription());
         m->addEntity(FLTolanoStatus::entityDescription());
@@ -777,10 +779,12 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
     const OBDictionary& records = held.isDictionary() ? held.dictionary() : kNone;
     const std::string knownID = asset->assetID();
     const int64_t knownState = asset->valueForKey("state").longLongValue();
+    const std::string knownSource = asset->dataSourceIdentifier();
     auto noteOwnership = [&](const std::string& id, int64_t state) {
-        if (!id.empty() && state != knownState)
-            _ownershipChanges.push_back(OBDictionary{{std::string(FLLibraryOwnershipAssetIDKey), id},
-                                                     {std::string(FLLibraryOwnershipNewStateKey), state}});
+        if (id.empty() || state == knownState) return;
+        OBDictionary change{{std::string(FLLibraryOwnershipAssetIDKey), id}, {std::string(FLLibraryOwnershipNewStateKey), state}};
+        if (!knownSource.empty()) change.set(std::string(FLLibraryOwnershipOldDatasourceKey), knownSource);
+        _ownershipChanges.push_back(std::move(change));
     };
     if (records.empty()) {
         noteOwnership(knownID, FLAssetStateUnknown);

@@ -47,11 +47,13 @@ using FLLibraryContextBlock = std::function<void(OBManagedObjectContext*)>;
 inline constexpr std::string_view FLLibraryDidChangeNotification = "FLLibraryDidChangeNotification";
 // Posted (main queue, the library as object) when books' merged states change: under
 // FLLibraryOwnershipAssetsKey an array of {FLLibraryOwnershipAssetIDKey, FLLibraryOwnershipNewStateKey};
-// a book that left the library has state 0.
+// a book that left the library has state 0. A book that was in the library before names the source it came
+// from under FLLibraryOwnershipOldDatasourceKey.
 inline constexpr std::string_view FLLibraryOwnershipDidChangeNotification = "FLLibraryOwnershipDidChangeNotification";
 inline constexpr std::string_view FLLibraryOwnershipAssetsKey = "FLLibraryOwnershipAssetsKey";
 inline constexpr std::string_view FLLibraryOwnershipAssetIDKey = "FLLibraryOwnershipAssetIDKey";
 inline constexpr std::string_view FLLibraryOwnershipNewStateKey = "FLLibraryOwnershipNewStateKey";
+inline constexpr std::string_view FLLibraryOwnershipOldDatasourceKey = "FLLibraryOwnershipOldDatasourceKey";
 
 // The library asset's cloud sync bookkeeping: the service's version and latest change of its records.
 inline constexpr const char* kFLLibraryAssetBookmarksServerVersionKey = "bookmarksServerVersion";

@@ -1,4 +1,5 @@
 #include "FLLibraryAsset.h"
+#include "FLLibraryAsset+Services.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/persist/OBAttributeDescription.h"
@@ -119,6 +120,8 @@ Ref<OBPredicate> FLLibraryAsset::predicateForLibraryAssetsMissingExplicitContent
     return OBPredicate::predicateWithFormat("storeID != nil AND isExplicit == nil");
 }
 
+void FLLibraryAsset::impl_awakeFromInsert() { FLLibraryAssetStampNewAsset(this); }
+
 void FLLibraryAsset::obRegister(OBRegistry& r) {
     r.def<FLLibraryAsset, OBManagedObject>("FLLibraryAsset")
         .adopts("FLAssetAccountIdentifiers")
@@ -129,5 +132,6 @@ void FLLibraryAsset::obRegister(OBRegistry& r) {
         .exposed("isValid", &FLLibraryAsset::isValid)
         .exposed("purchasedDSID", &FLLibraryAsset::purchasedDSID)
         .exposed("downloadedDSID", &FLLibraryAsset::downloadedDSID)
-        .exposed("familyID", &FLLibraryAsset::familyID);
+        .exposed("familyID", &FLLibraryAsset::familyID)
+        .dispatched("awakeFromInsert", &FLLibraryAsset::impl_awakeFromInsert);
 }

@@ -64,4 +64,7 @@ public:
     static Ref<OBPredicate> predicateForLibraryAssetsMissingExplicitContentFlag();
 
     static void obRegister(OBRegistry&);
+
+private:
+    void impl_awakeFromInsert();
 };

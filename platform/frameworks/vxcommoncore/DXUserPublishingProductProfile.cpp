@@ -24,6 +24,8 @@ Ref<DXUserPublishingProductProfile> DXUserPublishingProductProfile::makeWithLook
     p->_kind = result["kind"].stringValue();
     if (result["artwork"].isString()) p->_coverURL = VSWebURLWithString(filledArtworkTemplate(result["artwork"].string()));
     if (result["url"].isString()) p->_storeURL = VSWebURLWithString(result["url"].string());
+    const OBValue flag = result["isExplicit"];
+    p->_explicit = (flag.isBool() || flag.isNumber()) && flag.boolValue();
     return p;
 }
 
@@ -32,5 +34,6 @@ void DXUserPublishingProductProfile::obRegister(OBRegistry& r) {
         .exposed("storeId", &DXUserPublishingProductProfile::storeId)
         .exposed("name", &DXUserPublishingProductProfile::name)
         .exposed("coverURL", &DXUserPublishingProductProfile::coverURL)
-        .exposed("storeURL", &DXUserPublishingProductProfile::storeURL);
+        .exposed("storeURL", &DXUserPublishingProductProfile::storeURL)
+        .exposed("isExplicit", &DXUserPublishingProductProfile::isExplicit);
 }

@@ -23,6 +23,8 @@ public:
     // The artwork address with "{w}x{h}" filled as 300x300.
     const Ref<OBURL>& coverURL() const noexcept { return _coverURL; }
     const Ref<OBURL>& storeURL() const noexcept { return _storeURL; }
+    // The store's explicit-content flag ("isExplicit" of the result, a boolean or 0/1); no when absent.
+    bool isExplicit() const noexcept { return _explicit; }
 
     static void obRegister(OBRegistry&);
 
@@ -30,4 +32,5 @@ private:
     DXUserPublishingProductProfile() = default;
     std::string _storeId, _name, _kind;
     Ref<OBURL> _coverURL, _storeURL;
+    bool _explicit = false;
 };

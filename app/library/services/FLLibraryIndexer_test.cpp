@@ -1,0 +1,182 @@
+#include "FLLibraryIndexer.h"
+
+#include "FLLibraryServicesTesting.h"
+
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
+#include "platform/frameworks/vxcommoncore/VXCoalescingCallBlock.h"
+#include "platform/system/searchindex/PSSearchAttributeSet.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/system/searchindex/PSSearchIndexStore.h"
+
+#include <algorithm>
+
+#include <atomic>
+#include <set>
+
+namespace {
+
+constexpr const char* kApp = "com.orivane.folians";
+
+struct IndexFixture : servicestest::LibraryFixture {
+    std::string storePath = root.path() + "/index.sqlite";
+    Ref<PSSearchIndexStore> store = PSSearchIndexStore::open(storePath);
+
+    Ref<FLLibraryIndexer> indexer() {
+        return FLLibraryIndexer::makeWithLibrary_index(library.get(),
+                                                       PSSearchIndex::initWithName_bundleIdentifier("Library", kApp, storePath));
+    }
+    static void run(FLLibraryIndexer* indexer) {
+        std::atomic<bool> done{false};
+        indexer->continueIndexingWithCompletion([&] { done = true; });
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }));
+    }
+    std::set<std::string> indexed() {
+        std::set<std::string> ids;
+        for (const auto& item : store->items(kApp, "Library")) ids.insert(item->uniqueIdentifier());
+        return ids;
+    }
+    std::set<std::string> found(const std::string& text) {
+        std::set<std::string> ids;
+        for (const auto& item : store->query(kApp, text)) ids.insert(item->uniqueIdentifier());
+        return ids;
+    }
+    OBValue storedState() {
+        auto data = store->clientState(kApp, "Library");
+        return data ? OBJSONSerialization::JSONObjectWithData_options_error(*data, 0, nullptr) : OBValue();
+    }
+    void storeState(const OBValue& state) {
+        PSSearchIndexChange none{PSSearchIndexChange::Kind::Announce, {}, {"-"}};
+        ASSERT_TRUE(store->apply(kApp, "Library", {none},
+                                 OBJSONSerialization::dataWithJSONObject_options_error(state, 0, nullptr).value()));
+    }
+    // Books "B<n>" added at 1,000 + n seconds since 1970 (the ones named in `sameDate` at 2,000).
+    void addBooks(int count, std::set<int> sameDate = {}) {
+        std::vector<std::pair<std::string, OBDictionary>> books;
+        for (int n = 1; n <= count; ++n)
+            books.push_back({"B" + std::to_string(n), OBDictionary{{"title", "Title " + std::to_string(n)}, {"author", "Author"}}});
+        add(books);
+        for (int n = 1; n <= count; ++n)
+            set("B" + std::to_string(n),
+                {{kFLLibraryAssetCreationDateKey, OBValue(OBDate::withTimeIntervalSince1970(sameDate.count(n) ? 2000 : 1000 + n))}});
+    }
+};
+
+}  // namespace
+
+TEST(FLLibraryIndexer, AFirstPassIndexesEveryIndexableBookByTitleAndAuthorWithBoundedTexts) {
+    IndexFixture f;
+    const std::string longTitle(5000, 'x');
+    f.add({{"1001", OBDictionary{{"title", "The Salt Road: A Novel"}, {"author", "Mira Vance"}, {"genre", "Fiction"}}},
+           {"1002", OBDictionary{{"title", longTitle}, {"author", "Other"}}},
+           {"cloud", OBDictionary{{"title", "Cloud Only"}, {"state", int16_t(FLAssetStateCloud)}}},
+           {"bad id\n", OBDictionary{{"title", "Odd Id"}}}});
+    Ref<FLLibraryIndexer> indexer = f.indexer();
+    IndexFixture::run(indexer.get());
+
+    EXPECT_EQ(f.indexed(), (std::set<std::string>{"1001", "1002"}));
+    EXPECT_EQ(f.found("Salt Road"), std::set<std::string>{"1001"});
+    EXPECT_EQ(f.found("Mira Vance"), std::set<std::string>{"1001"});
+    for (const auto& item : f.store->items(kApp, "Library")) {
+        PSSearchAttributeSet* set = item->attributeSet();
+        EXPECT_EQ(set->itemContentType(), "com.orivane.Folians.glowseek.libraryitem");
+        EXPECT_LE(set->title().size(), 1024u);
+        EXPECT_EQ(set->valueForAttribute("identifier").string(), item->uniqueIdentifier());
+        if (item->uniqueIdentifier() == "1001") {
+            EXPECT_EQ(set->displayName(), "The Salt Road");
+            EXPECT_EQ(set->valueForAttribute("genre").string(), "Fiction");
+            EXPECT_TRUE(set->valueForAttribute("addedDate").isDate());
+        }
+    }
+    const OBValue state = f.storedState();
+    EXPECT_TRUE(state["hash"].isString());
+    EXPECT_TRUE(state["date"].isNumber());
+    EXPECT_TRUE(indexer->lastBatchDate().has_value());
+}
+
+TEST(FLLibraryIndexer, TheStoredStateDecidesWhatAResumedPassIndexes) {
+    struct Case {
+        const char* name;
+        bool rightHash;
+        std::optional<double> date;
+        std::set<std::string> expected;
+    };
+    const Case cases[] = {
+        {"another hash rebuilds everything", false, 1003, {"B1", "B2", "B3", "B4", "B5"}},
+        {"the right hash resumes after the date", true, 1003, {"B4", "B5"}},
+        {"the right hash without a date indexes nothing", true, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        IndexFixture f;
+        f.addBooks(5);
+        // What the index held before: one item, and the state naming how far it got.
+        Ref<PSSearchableItem> old = PSSearchableItem::initWithUniqueIdentifier_domainIdentifier_attributeSet(
+            "old", "", PSSearchAttributeSet::initWithItemContentType("x"));
+        ASSERT_TRUE(f.store->apply(kApp, "Library", {{PSSearchIndexChange::Kind::Index, {old}, {}}}, std::nullopt));
+        OBValue hash = OBValue(std::string("not ours"));
+        if (c.rightHash) hash = OBJSONSerialization::JSONObjectWithData_options_error(
+                             FLLibraryIndexer::clientDataFromSearchableItem(nullptr), 0, nullptr)["hash"];
+        OBDictionary state{{"hash", hash}};
+        if (c.date) state.set("date", *c.date);
+        f.storeState(OBValue(state));
+
+        Ref<FLLibraryIndexer> indexer = f.indexer();
+        IndexFixture::run(indexer.get());
+        std::set<std::string> got = f.indexed();
+        const bool keptOld = got.erase("old") == 1;
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(keptOld, c.rightHash) << c.name;
+    }
+}
+
+TEST(FLLibraryIndexer, ABatchNeverEndsBetweenBooksAddedAtTheSameMoment) {
+    IndexFixture f;
+    std::set<int> same;
+    for (int n = 20; n <= 30; ++n) same.insert(n);
+    f.addBooks(30, same);
+    Ref<FLLibraryIndexer> indexer = f.indexer();
+    IndexFixture::run(indexer.get());
+    EXPECT_EQ(f.indexed().size(), 30u);
+    // One batch of all 30: its state names the shared date, not the 25th book's.
+    EXPECT_EQ(f.storedState()["date"].doubleValue(), 2000);
+    EXPECT_EQ(indexer->lastBatchDate()->timeIntervalSince1970(), 2000);
+}
+
+TEST(FLLibraryIndexer, SavesAreGatheredAndADeletedBookLeavesTheIndex) {
+    IndexFixture f;
+    f.add({{"1", OBDictionary{{"title", "First"}}}, {"2", OBDictionary{{"title", "Second"}}}});
+    Ref<FLLibraryIndexer> indexer = f.indexer();
+    IndexFixture::run(indexer.get());
+    indexer->coalescingProcessChangedBooks()->setCoalescingDelay(0.3);
+
+    {
+        std::lock_guard hold(f.source->mutex);
+        f.source->records.erase(f.source->records.begin());
+    }
+    f.add({{"1", OBDictionary{{"title", "Renamed"}}}, {"3", OBDictionary{{"title", "Third"}}}});
+    f.remove("2");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return f.indexed() == std::set<std::string>{"1", "3"} && !f.found("Renamed").empty(); }));
+    EXPECT_TRUE(f.found("First").empty());
+    // The index announced each change before the save was written.
+    const auto announced = f.store->announcements(kApp, "Library");
+    EXPECT_NE(std::find(announced.begin(), announced.end(), "2"), announced.end());
+}
+
+TEST(FLLibraryIndexer, TheIndexsRequestForGoneItemsDeletesThemAndIsAcknowledged) {
+    IndexFixture f;
+    f.add({{"1", OBDictionary{{"title", "Kept"}}}});
+    Ref<FLLibraryIndexer> indexer = f.indexer();
+    IndexFixture::run(indexer.get());
+    Ref<PSSearchableItem> stale = PSSearchableItem::initWithUniqueIdentifier_domainIdentifier_attributeSet(
+        "gone", "", PSSearchAttributeSet::initWithItemContentType("x"));
+    ASSERT_TRUE(f.store->apply(kApp, "Library", {{PSSearchIndexChange::Kind::Index, {stale}, {}}}, std::nullopt));
+
+    const int64_t request = f.store->addReindexRequest(kApp, std::vector<std::string>{"gone", "1"});
+    PSNotifyCenter::shared()->post(PSSearchIndexReindexNotificationName(kApp));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return f.store->isReindexRequestAcknowledged(request); }));
+    EXPECT_EQ(f.indexed(), std::set<std::string>{"1"});
+    // Later indexing goes on.
+    f.add({{"2", OBDictionary{{"title", "Later"}}}});
+    IndexFixture::run(indexer.get());
+    EXPECT_EQ(f.indexed(), (std::set<std::string>{"1", "2"}));
+}
