@@ -222,6 +222,11 @@ void ApplicationWorkspace::updatePlaceholderWithApplicationProgress(const Applic
     submitPerformNext();
 }
 
+void ApplicationWorkspace::_updatePlaceholderWithApplicationHandle_completedUnitCount_totalUnitCount(const ApplicationHandle* handle,
+                                                                                                 int64_t completed, int64_t total) {
+    if (handle) updatePlaceholderWithApplicationProgress(ApplicationDownloadProgress::make(handle, completed, total).get());
+}
+
 void ApplicationWorkspace::appendOperation(Ref<ApplicationWorkspaceOperation> operation) {
     if (operation) enqueue(std::move(operation), Insertion::Append, false);
 }
@@ -446,7 +451,7 @@ void ApplicationWorkspace::replayIncompleteOperations() {
 
 bool ApplicationWorkspace::isMultiUser() const { return PSMultiUserManager::sharedManager()->isSharedDevice(); }
 
-bool ApplicationWorkspace::shouldModifyQuota(std::string_view kind) {
+bool ApplicationWorkspace::shouldModifyQuota(const std::string& kind) const {
     if (VSDownloadKindIsSoftwareKind(kind)) return false;
     if (VSDownloadKindIsEBookKind(kind)) return true;
     return kind == VSDownloadKindDocument;
@@ -575,6 +580,13 @@ void ApplicationWorkspace::obRegister(OBRegistry& r) {
         .exposed("isRemovedSystemApp:", &ApplicationWorkspace::isRemovedSystemApp)
         .exposed("restoreRemovedSystemApp:", &ApplicationWorkspace::restoreRemovedSystemApp)
         .exposed("isMultiUser", &ApplicationWorkspace::isMultiUser)
+        .exposed("shouldModifyQuota:", &ApplicationWorkspace::shouldModifyQuota)
+        .exposed("applyWorkspaceChanges:", &ApplicationWorkspace::applyWorkspaceChanges)
+        .exposed("restorePlaceholderForApplicationHandle:", &ApplicationWorkspace::restorePlaceholderForApplicationHandle)
+        .exposed("uninstallPlaceholderForApplicationHandle:", &ApplicationWorkspace::uninstallPlaceholderForApplicationHandle)
+        .exposed("resetProgressForApplicationHandle:", &ApplicationWorkspace::resetProgressForApplicationHandle)
+        .exposed("_updatePlaceholderWithApplicationHandle:completedUnitCount:totalUnitCount:",
+                 &ApplicationWorkspace::_updatePlaceholderWithApplicationHandle_completedUnitCount_totalUnitCount)
         .exposed("resumeQuotas", &ApplicationWorkspace::resumeQuotas)
         .exposed("suspendQuotas", &ApplicationWorkspace::suspendQuotas)
         .exposed("replayIncompleteOperations", &ApplicationWorkspace::replayIncompleteOperations)

@@ -54,6 +54,8 @@ public:
     void markFailedPlaceholderForApplicationHandle(const ApplicationHandle* handle);
     void uninstallPlaceholderForApplicationHandle(const ApplicationHandle* handle);
     void updatePlaceholderWithApplicationProgress(const ApplicationDownloadProgress* progress);
+    // The same for the pipeline, which reaches the workspace by name.
+    void _updatePlaceholderWithApplicationHandle_completedUnitCount_totalUnitCount(const ApplicationHandle* handle, int64_t completed, int64_t total);
     // Another part's own step for an application, run in turn after those queued.
     void appendOperation(Ref<ApplicationWorkspaceOperation> operation);
     // On-demand resources are not managed here: these only log.
@@ -84,7 +86,7 @@ public:
     bool isMultiUser() const;
     void willSwitchUser() override;
     void waitForSyncBubbleToTerminateWithCompletionBlock(std::function<void()> block);
-    static bool shouldModifyQuota(std::string_view kind);
+    bool shouldModifyQuota(const std::string& kind) const;
     void suspendQuotas();
     void resumeQuotas();
 

@@ -196,10 +196,10 @@ TEST_F(ApplicationWorkspaceTest, QueriesAnswerForInstalledPlaceholderAndRemovedA
     EXPECT_TRUE(ws->isRemovedSystemApp("com.example.shown"));
     EXPECT_FALSE(ws->isRemovedSystemApp(""));
     EXPECT_FALSE(ws->restoreRemovedSystemApp(""));
-    EXPECT_TRUE(ApplicationWorkspace::shouldModifyQuota("VSDownloadKindEBook"));
-    EXPECT_TRUE(ApplicationWorkspace::shouldModifyQuota("VSDownloadKindDocument"));
-    EXPECT_FALSE(ApplicationWorkspace::shouldModifyQuota("VSDownloadKindSoftwareApplication"));
-    EXPECT_FALSE(ApplicationWorkspace::shouldModifyQuota("VSDownloadKindMusic"));
+    EXPECT_TRUE(ws->shouldModifyQuota("VSDownloadKindEBook"));
+    EXPECT_TRUE(ws->shouldModifyQuota("VSDownloadKindDocument"));
+    EXPECT_FALSE(ws->shouldModifyQuota("VSDownloadKindSoftwareApplication"));
+    EXPECT_FALSE(ws->shouldModifyQuota("VSDownloadKindMusic"));
 }
 
 TEST_F(ApplicationWorkspaceTest, AUserSwitchCancelsDownloadingAppsAndWaitsForPendingInstalls) {
