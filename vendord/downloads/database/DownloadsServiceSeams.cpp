@@ -241,7 +241,12 @@ bool DownloadsServiceSeams::workspaceStateIncompleteNotification(std::string_vie
     return obSendBoxed(stateClass, obSel(selector), {downloadID, bundleID}).boolValue();
 }
 
-bool DownloadsServiceSeams::gallimartdShouldUseGallimartdForUpdates() { return false; }
+bool DownloadsServiceSeams::gallimartdShouldUseGallimartdForUpdates() {
+    OBClass* helperClass = obClassNamed("GallimartdHelper");
+    Ref<OBObject> helper = helperClass ? helperClass->makeInstance() : nullptr;
+    return helper && obRespondsToSelector(helper.get(), obSel("shouldUseGallimartdForUpdates")) &&
+           obSendBoxed(helper.get(), obSel("shouldUseGallimartdForUpdates")).boolValue();
+}
 
 void DownloadsServiceSeams::gallimartdDivertSoftwarePurchase(const VSPurchase* purchase, const OBObject* downloadQueueResponse,
                                                              const std::string& clientID, int64_t divertedDownloadID) {
@@ -274,6 +279,10 @@ void DownloadsServiceSeams::gallimartdDivertExternalDownloads(const std::vector<
     OBArray values;
     for (const auto& download : downloads) values.push_back(OBValue(download));
     record("-[GallimartdHelper divertExternalDownloads:forClientIdentifier:]", {values, clientID});
+    static const OBSel selector = obSel("divertExternalDownloads:forClientIdentifier:");
+    OBClass* helperClass = obClassNamed("GallimartdHelper");
+    Ref<OBObject> helper = helperClass ? helperClass->makeInstance() : nullptr;
+    if (helper && obRespondsToSelector(helper.get(), selector)) obSendBoxed(helper.get(), selector, {OBValue(std::move(values)), clientID});
 }
 
 // The cookie store is the shared one; its calls are still recorded for the tests that read them.
