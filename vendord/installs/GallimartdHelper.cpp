@@ -82,6 +82,20 @@ Ref<OBObject> activityOfStoreDownload(const StoreDownload* d) {
 
 std::string bundleIDOf(OBObject* activity) { return answerOf(activity, "bundleID").stringValue(); }
 
+// The job activity of each in-memory download whose activity names a bundle identifier; the others are
+// logged with `skipped` (the class name and the download id) and left out, as that daemon could not install them.
+template <class F>
+void forEachDownloadActivity(const OBArray& downloads, std::string_view skipped, F&& add) {
+    for (const OBValue& value : downloads) {
+        Ref<Download> download = value.objectAs<Download>();
+        if (!download) continue;
+        Ref<OBObject> activity = activityOfDownload(download.get());
+        std::string bundleID = bundleIDOf(activity.get());
+        if (bundleID.empty()) VSDebugLog(2, skipped, kClassName, download->databaseID());
+        else add(download.get(), activity, bundleID);
+    }
+}
+
 Ref<OBObject> newManifest(int64_t type) { return makeClientObject("XMDJobManifest", "initWithManifestType:", {type}); }
 
 int64_t countOf(OBObject* manifest) { return answerOf(manifest, "count").longLongValue(); }
@@ -237,20 +251,15 @@ void GallimartdHelper::divertStoreQueueRequestWithItemValues(const OBArray& item
 void GallimartdHelper::divertExternalDownloads_forClientIdentifier(const OBArray& downloads, const std::string& clientIdentifier) {
     Ref<OBObject> restore = newManifest(ManifestTypeRestore), external = newManifest(ManifestTypePurchase);
     if (!restore || !external) return;
-    for (const OBValue& value : downloads) {
-        Ref<Download> download = value.objectAs<Download>();
-        if (!download) continue;
-        Ref<OBObject> activity = activityOfDownload(download.get());
-        std::string bundleID = bundleIDOf(activity.get());
-        if (bundleID.empty()) {
-            VSDebugLog(2, "[%@]: Skipping software download due to lack of bundleID with downloadID: %lld", kClassName, download->databaseID());
-            continue;
-        }
-        bool isRestore = answerOf(activity.get(), "isRestore").boolValue();
-        VSDebugLog(2, isRestore ? "[%@]: Adding restore software download with bundleID: %@" : "[%@]: Adding external software download with bundleID: %@",
-                   kClassName, bundleID);
-        sendIfAnswered((isRestore ? restore : external).get(), "addActivity:withIdentifier:", {OBValue(activity), download->databaseID()});
-    }
+    forEachDownloadActivity(downloads, "[%@]: Skipping software download due to lack of bundleID with downloadID: %lld",
+                            [&](Download* download, const Ref<OBObject>& activity, const std::string& bundleID) {
+                                bool isRestore = answerOf(activity.get(), "isRestore").boolValue();
+                                VSDebugLog(2, isRestore ? "[%@]: Adding restore software download with bundleID: %@"
+                                                        : "[%@]: Adding external software download with bundleID: %@",
+                                           kClassName, bundleID);
+                                sendIfAnswered((isRestore ? restore : external).get(), "addActivity:withIdentifier:",
+                                               {OBValue(activity), download->databaseID()});
+                            });
     Ref<GallimartdHelper> self(this);
     for (const auto& [manifest, name] : {std::pair{restore, "restore"}, std::pair{external, "external"}}) {
         if (countOf(manifest.get()) == 0) continue;
@@ -270,18 +279,11 @@ void GallimartdHelper::divertManifestDownloads(const OBArray& downloads) {
     VSDebugLog(2, "[%@]: divertManifestDownloads with %lu manifest downloads", kClassName, downloads.size());
     Ref<OBObject> manifest = newManifest(ManifestTypeExternalManifest);
     if (!manifest) return;
-    for (const OBValue& value : downloads) {
-        Ref<Download> download = value.objectAs<Download>();
-        if (!download) continue;
-        Ref<OBObject> activity = activityOfDownload(download.get());
-        std::string bundleID = bundleIDOf(activity.get());
-        if (bundleID.empty()) {
-            VSDebugLog(2, "[%@]: Skipping manifest download: %@ due to lack of bundleID", kClassName, download->databaseID());
-            continue;
-        }
-        VSDebugLog(2, "[%@]: Added manifest download with bundleID: %@", kClassName, bundleID);
-        sendIfAnswered(manifest.get(), "addActivity:withIdentifier:", {OBValue(activity), download->databaseID()});
-    }
+    forEachDownloadActivity(downloads, "[%@]: Skipping manifest download: %lld due to lack of bundleID",
+                            [&](Download* download, const Ref<OBObject>& activity, const std::string& bundleID) {
+                                VSDebugLog(2, "[%@]: Added manifest download with bundleID: %@", kClassName, bundleID);
+                                sendIfAnswered(manifest.get(), "addActivity:withIdentifier:", {OBValue(activity), download->databaseID()});
+                            });
     if (countOf(manifest.get()) == 0) {
         VSDebugLog(2, "[%@]: Did not find any valid manifest downloads to send to gallimartd", kClassName);
         return;
