@@ -9,6 +9,8 @@
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSPowerAssertion.h"
 #include "vendord/downloads/install/InstallStepTestFixture.h"
+// The fixture registers the pipeline's classes (the finish steps unpack with its extraction operation).
+#include "vendord/downloads/pipeline/ExtractFileOperation.h"
 #include "vendord/frame/EventMonitor.h"
 #include "vendord/installs/ApplicationWorkspace.h"
 #include "vendord/installs/InstallSoftwareOperation.h"
