@@ -149,6 +149,12 @@ Ref<PSTerminationAssertion> PSApplicationLauncher::acquireTerminationAssertion_e
         failed(outError, PSOpenApplicationErrorInFront, "The application is in front");
         return nullptr;
     }
+    // Nothing to hold off for an application that is not installed (none, or only its placeholder).
+    Ref<PSApplicationRecord> record = PSApplicationRecord::recordForBundleIdentifier(bundleIdentifier);
+    if (!record || record->isPlaceholder()) {
+        failed(outError, PSOpenApplicationErrorNoSuchApplication, "The application is not installed");
+        return nullptr;
+    }
     countAssertion(bundleIdentifier, 1);
     return adopt(new PSTerminationAssertion(bundleIdentifier));
 }

@@ -63,7 +63,8 @@ public:
     // Ends the application's process when one runs that was seen for it.
     bool terminateApplication_reason_reportCrash_description(const std::string& bundleIdentifier, int64_t reason,
                                                             bool reportCrash, const std::string& description);
-    // Fails with code 1 while the application is in front; while held, the application is not opened.
+    // Fails with code 1 while the application is in front and 2 when it is not installed (none, or a
+    // placeholder); while held, the application is not opened.
     Ref<PSTerminationAssertion> acquireTerminationAssertion_error(const std::string& bundleIdentifier,
                                                                  Ref<OBError>* outError);
     // Suspends the application in front, if any.

@@ -98,6 +98,17 @@ bool isArchiveCopy(const OBDictionary& options) {
     return hasOption(options, PSArchiveCopierExtractPKZip) || hasOption(options, PSArchiveCopierExtractCPIO);
 }
 
+// An absolute name, or one with a ".." component.
+bool leavesDestination(std::string_view name) {
+    if (!name.empty() && name.front() == '/') return true;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = std::min(name.find('/', start), name.size());
+        if (name.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::string lastComponent(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -205,6 +216,10 @@ struct PSArchiveCopier::Run {
         if (++entries > limits.maxEntryCount) return fatal("The archive has too many entries", EFBIG) == 0;
         if (name.empty() || !isPlainEntry(entry))
             return fatal("The entry \"" + name + "\" is a link, a special file or has no name", EPERM) == 0;
+        if (callbacks.entryFilter && callbacks.entryFilter(name.c_str()) == PSArchiveCopierSkipEntry) {
+            if (leavesDestination(name)) return fatal("The entry \"" + name + "\" leaves the destination", EXDEV) == 0;
+            return true;
+        }
         if (archive_entry_filetype(entry) == AE_IFDIR) return makeFolder(name);
         uint64_t declared = archive_entry_size_is_set(entry) ? uint64_t(archive_entry_size(entry)) : 0;
         return writeFile(

@@ -30,6 +30,12 @@ enum PSArchiveCopierFileErrorAnswer : int64_t {
     PSArchiveCopierFailCopy = 2,  // the copy fails (also any other answer)
 };
 
+// Answers of the entry filter: which entries of an archive are unpacked.
+enum PSArchiveCopierEntryAnswer : int64_t {
+    PSArchiveCopierCopyEntry = 0,
+    PSArchiveCopierSkipEntry = 1,
+};
+
 // What an archive may hold.
 struct PSArchiveCopierLimits {
     uint64_t maxEntryCount = 65535;
@@ -50,6 +56,9 @@ public:
         std::function<void(const char* text, int code)> fatalFileError;
         std::function<int(const char* text)> fileConflictError;           // unanswered: replace
         std::function<int(const char* text, int code)> fileError;         // unanswered: fail
+        // Asked with each archive entry's name before anything of it is written; unanswered: copy.
+        // A skipped entry is still refused when it is a link, a special file or a name that leaves.
+        std::function<int(const char* name)> entryFilter;
     };
 
     static Ref<PSArchiveCopier> make();

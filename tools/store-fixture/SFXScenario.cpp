@@ -1,4 +1,5 @@
 #include "tools/store-fixture/SFXScenario.h"
+#include "tools/store-fixture/SFXApplicationPackage.h"
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -124,6 +125,9 @@ Ref<SFXScenario> SFXScenario::makeWithJSON(const OBValue& d, Ref<OBError>* outEr
     s->pageSize = d["pageSize"].isNumber() ? std::max<int64_t>(0, d["pageSize"].longLongValue()) : 0;
     s->accounts = each<SFXAccount>(d["accounts"], account);
     s->items = each<SFXItem>(d["items"], item);
+    size_t index = 0;
+    for (const auto& entry : d["items"].array())
+        if (entry.isDictionary()) SFXApplicationPackage::prepareItem(entry, s->items[index++], s->files);
     s->queued = each<SFXQueued>(d["queued"], [](const OBValue& q) { return SFXQueued{identifier(q, "dsid"), identifier(q, "itemId")}; });
     s->preorders = each<SFXPreorder>(d["preorders"], preorder);
     for (const auto& id : d["automatic"].array()) s->automatic.push_back(id.unsignedLongLongValue());

@@ -56,7 +56,12 @@ OBValue FrameServiceSeams::activeAccountIdentifier(std::string_view store) {
 
 bool FrameServiceSeams::workspaceAnswer(std::string_view selector, const std::string& bundleIdentifier) {
     record("-[ApplicationWorkspace " + std::string(selector) + "]", {bundleIdentifier});
-    return false;
+    // The workspace (vendord/installs, above this library) when it is part of the program.
+    OBClass* workspaceClass = obClassNamed("ApplicationWorkspace");
+    if (bundleIdentifier.empty() || !workspaceClass || !obRespondsToSelector(workspaceClass, obSel("defaultWorkspace"))) return false;
+    Ref<OBObject> workspace = obSendBoxed(workspaceClass, obSel("defaultWorkspace")).object();
+    OBSel message = obSel(selector);
+    return workspace && obRespondsToSelector(workspace.get(), message) && obSendBoxed(workspace.get(), message, {bundleIdentifier}).boolValue();
 }
 
 void FrameServiceSeams::directUploadAddMediaSocialPost(const OBValue& description, WyreClient* client) {

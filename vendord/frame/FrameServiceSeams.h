@@ -39,7 +39,8 @@ public:
     // The unique identifier of the active account of an account store ("VSAccountStore",
     // "DaemonAccountStore"): the daemon's default account store's active account, none without one.
     virtual OBValue activeAccountIdentifier(std::string_view store);
-    // `-[ApplicationWorkspace isInstalledApp:]` and its siblings: false here.
+    // `-[ApplicationWorkspace isInstalledApp:]` and its siblings: the workspace's answer when it is part of
+    // the program (reached by name), else false.
     virtual bool workspaceAnswer(std::string_view selector, const std::string& bundleIdentifier);
     // `-[DirectUploadController addMediaSocialPostWithDescription:client:]`.
     virtual void directUploadAddMediaSocialPost(const OBValue& description, WyreClient* client);

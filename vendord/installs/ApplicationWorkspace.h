@@ -1,31 +1,130 @@
 #pragma once
-// The daemon's face of the device's application workspace for purchases: the
-// placeholder an application shows on the home screen while it is bought and
-// downloaded, installed at once through the platform's installer, and the wait
-// for a download's pending placeholder installs (none is ever pending, since
-// the install is done before it returns). A placeholder never replaces an
-// installed application: an update keeps the application it updates.
+// The daemon's one link to the device's application workspace. What the
+// download machinery decides about an application (a placeholder when its
+// download is queued, progress on it, the installed app in its place, failed,
+// removed) becomes a workspace operation, and the operations of every
+// application run strictly one at a time on the workspace's queue. Urgent ones
+// (finish, fail, remove) go to the front and drop what their download still
+// had queued; progress reports are coalesced to one per download. Steps that
+// install an app themselves wait here until no placeholder install of their
+// download is pending. An operation that does not complete within
+// `operationTimeout` seconds is ended as failed, so one stuck app cannot stop
+// every later one. On a shared device the workspace also holds user switches
+// for pending installs, stops the sync bubble while apps install and resumes
+// quotas.
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/system/PSMultiUserManager.h"
+#include "vendord/installs/ApplicationDownloadProgress.h"
+#include "vendord/installs/ApplicationWorkspaceOperation.h"
 
+#include <deque>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 class ApplicationHandle;
+class ApplicationWorkspaceChange;
+class ApplicationWorkspaceOperation;
 class OBDispatchQueue;
+class OBOperation;
 class OBRegistry;
+class VIOperationQueue;
 
-class ApplicationWorkspace : public OBObject {
+class ApplicationWorkspace : public OBObject, public PSUserSwitchStakeholder {
 public:
+    static constexpr double operationTimeout = 120;
+    static constexpr double userSwitchInstallWait = 60;
+
     static ApplicationWorkspace* defaultWorkspace();
 
-    // True when the placeholder is on the device after the call (also when it was already).
-    bool installPlaceholderForApplicationHandle(const ApplicationHandle* handle);
-    // The block runs once, on the workspace's callback queue, never inside the call.
+    // Queuing (each returns at once; the work runs on the workspace's queue).
+    void installPlaceholderForApplicationHandle(const ApplicationHandle* handle);
+    void updatePlaceholderForApplicationHandle(const ApplicationHandle* handle);
+    void setIconData_forApplicationHandle(const OBData& data, const ApplicationHandle* handle);
+    void resetProgressForApplicationHandle(const ApplicationHandle* handle);
+    void finishInstallOfApplicationHandle(const ApplicationHandle* handle);
+    void restorePlaceholderForApplicationHandle(const ApplicationHandle* handle);
+    void markFailedPlaceholderForApplicationHandle(const ApplicationHandle* handle);
+    void uninstallPlaceholderForApplicationHandle(const ApplicationHandle* handle);
+    void updatePlaceholderWithApplicationProgress(const ApplicationDownloadProgress* progress);
+    // The same for the pipeline, which reaches the workspace by name.
+    void _updatePlaceholderWithApplicationHandle_completedUnitCount_totalUnitCount(const ApplicationHandle* handle, int64_t completed, int64_t total);
+    // Another part's own step for an application, run in turn after those queued.
+    void appendOperation(Ref<ApplicationWorkspaceOperation> operation);
+    // On-demand resources are not managed here: these only log.
+    void cancelOnDemandResourceDownloadsForApplicationHandle(const ApplicationHandle* handle);
+    void pauseOnDemandResourceDownloadsForApplicationHandle(const ApplicationHandle* handle);
+
+    // The calls of each change, in order, on the caller's thread (each only queues).
+    void applyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes);
+
+    // Queries, any thread.
+    bool isInstalledApp(const std::string& bundleIdentifier) const;
+    bool isRemovedSystemApp(const std::string& bundleIdentifier) const;
+    bool restoreRemovedSystemApp(const std::string& bundleIdentifier) const;
+    bool isDownloadingOrInstallingForItemIdentifier(const OBValue& itemIdentifier);
+
+    // Waiting and installs made by others. The block runs once, on the callback queue, never inside the call.
     void waitForInstallOfDownloadIdentifier_completionBlock(int64_t downloadID, std::function<void()> block);
+    void beginExternalInstallationForDownloadIdentifier(int64_t downloadID);
+    void endExternalInstallationForDownloadIdentifier(int64_t downloadID);
+    void cancelPlaceholderInstallationForDownloadIdentifier(int64_t downloadID);
+    // An operation answering "applicationHandle" (the placeholder thumbnail load); one per download.
+    void addPlaceholderThumbnailOperation(OBOperation* operation);
+
+    // Owed workspace steps of the last run, queued once (at the download controller's start).
+    void replayIncompleteOperations();
+
+    // Shared devices.
+    bool isMultiUser() const;
+    void willSwitchUser() override;
+    void waitForSyncBubbleToTerminateWithCompletionBlock(std::function<void()> block);
+    bool shouldModifyQuota(const std::string& kind) const;
+    void suspendQuotas();
+    void resumeQuotas();
+
+    // For tests: operations waiting to run (their class names and download ids) and the queues.
+    std::vector<std::pair<std::string, int64_t>> queuedOperations() const;
+    OBDispatchQueue* dispatchQueue() const noexcept { return _dispatchQueue.get(); }
+    OBDispatchQueue* callbackQueue() const noexcept { return _callbackQueue.get(); }
 
     static void obRegister(OBRegistry&);
 
 private:
     ApplicationWorkspace();
+    using Operation = Ref<ApplicationWorkspaceOperation>;
+    using HandleKey = std::tuple<int64_t, int64_t, std::optional<std::string>>;
+    enum class Insertion { Append, Front };
+
+    void enqueue(Operation operation, Insertion insertion, bool dropDownloadOperations);
+    void insertAtFrontLocked(Operation operation);
+    void removeOperationsOfDownloadLocked(int64_t downloadID);
+    void performNextOperation();
+    void runOperation(ApplicationWorkspaceOperation* operation);
+    void submitPerformNext();
+    bool isInstallingLocked(int64_t downloadID) const;
+    void addPendingInstall(int64_t downloadID);
+    void removePendingInstall(int64_t downloadID);
+    void runWaitBlocksForDownload(int64_t downloadID);
+    void fireSyncWaitBlocks();
+    void resumeSyncBubbleIfIdle();
+    void cancelSoftwareDownloadsForUserSwitch();
+    static HandleKey keyOf(const ApplicationHandle* handle);
+
     Ref<OBDispatchQueue> _callbackQueue;
+    Ref<OBDispatchQueue> _dispatchQueue;
+    mutable std::mutex _lock;
+    std::deque<Operation> _operations;
+    std::map<int64_t, size_t> _pendingInstalls;
+    Ref<VIOperationQueue> _placeholderIconOperationQueue;
+    std::map<HandleKey, Ref<ApplicationDownloadProgress>> _appProgress;
+    std::map<int64_t, std::vector<std::function<void()>>> _waitBlocks;
+    std::vector<std::function<void()>> _syncWaitBlocks;
 };

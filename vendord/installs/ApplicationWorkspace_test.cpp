@@ -1,105 +1,224 @@
 #include "vendord/installs/ApplicationWorkspace.h"
 
-#include "platform/core/OBDeviceRoot.h"
-#include "platform/core/OBLog.h"
-#include "platform/dispatch/OBTestPump.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
-#include "platform/testing/OBTemporaryDeviceRoot.h"
-#include "platform/frameworks/tradewell/VSSQLiteDatabase.h"
-#include "vendord/downloads/database/ApplicationHandle.h"
-#include "vendord/downloads/database/DownloadsDatabase.h"
-#include "vendord/downloads/database/DownloadsTransaction.h"
+#include "platform/system/PSInstallProgress.h"
+#include "platform/system/PSMultiUserManager.h"
+#include "vendord/downloads/database/ApplicationWorkspaceChange.h"
+#include "vendord/installs/ApplicationWorkspaceInstallPlaceholderOperation.h"
+#include "vendord/installs/ApplicationWorkspaceState.h"
+#include "vendord/installs/InstallsTestFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <filesystem>
 #include <thread>
 
 namespace {
-Ref<ApplicationHandle> handle(int64_t downloadID, std::optional<std::string> bundleID) {
-    return ApplicationHandle::initWithTransactionIdentifier_downloadIdentifier_bundleIdentifier(3, downloadID, std::move(bundleID));
+using Queue = std::vector<std::pair<std::string, int64_t>>;
+
+Ref<ApplicationDownloadProgress> progress(int64_t downloadID, int64_t done, int64_t total) {
+    return ApplicationDownloadProgress::make(InstallsTestFixture::handle(downloadID, "com.example.p" + std::to_string(downloadID)).get(), done, total);
 }
+
+// An operation that never calls its completion, or calls it twice.
+class MisbehavingOperation : public ApplicationWorkspaceOperation {
+public:
+    static Ref<MisbehavingOperation> make(int64_t downloadID, int completions) {
+        static bool registered = [] {
+            OBRegistry::shared().def<MisbehavingOperation, ApplicationWorkspaceOperation>("MisbehavingOperation");
+            return true;
+        }();
+        (void)registered;
+        return adopt(new MisbehavingOperation(downloadID, completions));
+    }
+    void runWithCompletionBlock(CompletionBlock completion) override {
+        ++runs;
+        for (int i = 0; i < _completions; ++i) completion(true, OBValue(), nullptr);
+    }
+    bool blocksAppInstallation() const override { return true; }
+    std::atomic<int> runs{0};
+
+private:
+    MisbehavingOperation(int64_t downloadID, int completions)
+        : ApplicationWorkspaceOperation(InstallsTestFixture::handle(downloadID, "com.example.stuck").get()), _completions(completions) {}
+    int _completions;
+};
+
+// Polls without touching the clock (the time-out test moves it by hand).
+bool eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return condition();
+}
+
+class ApplicationWorkspaceTest : public InstallsTestFixture {};
 }  // namespace
 
-TEST(ApplicationWorkspace, InstallsThePlaceholderAtOnceWithAVendorIdentifierAndLeavesNoStaging) {
-    OBTemporaryDeviceRoot root;
-    ApplicationWorkspace* workspace = ApplicationWorkspace::defaultWorkspace();
-    ASSERT_TRUE(workspace->installPlaceholderForApplicationHandle(handle(12, "com.example.bought").get()));
-
-    Ref<PSApplicationProxy> proxy = PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.bought", true);
-    ASSERT_TRUE(proxy);
-    EXPECT_TRUE(proxy->isPlaceholder());
-    EXPECT_EQ(proxy->deviceIdentifierForVendor().size(), 36u) << proxy->deviceIdentifierForVendor();
-    EXPECT_FALSE(std::filesystem::exists(OBDeviceRoot::hostPath("/var/tmp/com.orivane.vendord/Placeholders/12")));
-
-    // Installed again, the placeholder keeps its vendor identifier.
-    std::string vendorID = proxy->deviceIdentifierForVendor();
-    ASSERT_TRUE(workspace->installPlaceholderForApplicationHandle(handle(13, "com.example.bought").get()));
-    EXPECT_EQ(PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.bought", true)->deviceIdentifierForVendor(), vendorID);
-}
-
-TEST(ApplicationWorkspace, ThePlaceholderKeepsTheStoreValuesOfItsPurchasesDownload) {
-    OBTemporaryDeviceRoot root;
-    // The purchase's placeholder download, as the purchase queue writes it.
-    ASSERT_TRUE(DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([](DownloadsTransaction* transaction) {
-        return transaction->database()->executeSQL(
-            "INSERT INTO download (pid, kind, bundle_id, store_item_id, store_account_id, store_account_name, store_front_id) "
-            "VALUES (30, 'VSDownloadKindSoftwareApplication', 'com.example.family', 4001, 77, 'kid@example.com', 143441)");
-    }));
-    ApplicationWorkspace* workspace = ApplicationWorkspace::defaultWorkspace();
-    ASSERT_TRUE(workspace->installPlaceholderForApplicationHandle(handle(30, "com.example.family").get()));
-    auto storeValues = [] {
-        return PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.family", true)->record()[PSApplicationRecordStoreValuesKey];
+TEST_F(ApplicationWorkspaceTest, UrgentOperationsGoToTheFrontAndProgressIsCoalesced) {
+    auto ws = workspace();
+    struct Case {
+        const char* name;
+        std::function<void()> queue;
+        Queue expected;
+    } cases[] = {
+        {"a finish drops what its download had queued",
+         [&] {
+             ws->installPlaceholderForApplicationHandle(handle(1, "com.example.one").get());
+             ws->updatePlaceholderWithApplicationProgress(progress(1, 5, 10).get());
+             ws->finishInstallOfApplicationHandle(handle(1, "com.example.one").get());
+         },
+         {{"ApplicationWorkspaceFinishOperation", 1}}},
+        {"only the last progress of a download waits",
+         [&] {
+             ws->updatePlaceholderWithApplicationProgress(progress(2, 1, 10).get());
+             ws->updatePlaceholderWithApplicationProgress(progress(2, 2, 10).get());
+         },
+         {{"ApplicationWorkspaceProgressOperation", 2}}},
+        {"progress of a download with nothing queued goes behind the progress at the head",
+         [&] {
+             ws->installPlaceholderForApplicationHandle(handle(9, "com.example.nine").get());
+             ws->updatePlaceholderWithApplicationProgress(progress(3, 1, 10).get());
+             ws->updatePlaceholderWithApplicationProgress(progress(4, 1, 10).get());
+             ws->updatePlaceholderWithApplicationProgress(progress(5, 1, 10).get());
+         },
+         {{"ApplicationWorkspaceProgressOperation", 3},
+          {"ApplicationWorkspaceProgressOperation", 4},
+          {"ApplicationWorkspaceProgressOperation", 5},
+          {"ApplicationWorkspaceInstallPlaceholderOperation", 9}}},
+        {"progress never overtakes its download's operations",
+         [&] {
+             ws->installPlaceholderForApplicationHandle(handle(6, "com.example.six").get());
+             ws->resetProgressForApplicationHandle(handle(7, "com.example.seven").get());
+             ws->updatePlaceholderWithApplicationProgress(progress(6, 1, 10).get());
+         },
+         {{"ApplicationWorkspaceInstallPlaceholderOperation", 6},
+          {"ApplicationWorkspaceProgressOperation", 6},
+          {"ApplicationWorkspaceClearProgressOperation", 7}}},
+        {"a later urgent class goes first; one class keeps its order",
+         [&] {
+             ws->installPlaceholderForApplicationHandle(handle(10, "com.example.ten").get());
+             ws->finishInstallOfApplicationHandle(handle(11, "com.example.eleven").get());
+             ws->finishInstallOfApplicationHandle(handle(12, "com.example.twelve").get());
+             ws->markFailedPlaceholderForApplicationHandle(handle(13, "com.example.thirteen").get());
+         },
+         {{"ApplicationWorkspaceFailedPlaceholderOperation", 13},
+          {"ApplicationWorkspaceFinishOperation", 11},
+          {"ApplicationWorkspaceFinishOperation", 12},
+          {"ApplicationWorkspaceInstallPlaceholderOperation", 10}}},
+        {"changes become their calls in order",
+         [&] {
+             std::vector<Ref<ApplicationWorkspaceChange>> changes;
+             for (auto type : {ApplicationWorkspaceChangeTypeAddPlaceholder, ApplicationWorkspaceChangeTypeUpdatePlaceholder,
+                               ApplicationWorkspaceChangeTypeFailed, ApplicationWorkspaceChangeTypePaused, ApplicationWorkspaceChangeType(9)})
+                 changes.push_back(ApplicationWorkspaceChange::initWithChangeType_applicationHandle(type, handle(20, "com.example.twenty")));
+             changes.push_back(ApplicationWorkspaceChange::initWithChangeType_applicationHandle(ApplicationWorkspaceChangeTypeAddPlaceholder,
+                                                                                               handle(21, "com.example.other")));
+             changes.push_back(ApplicationWorkspaceChange::initWithChangeType_applicationHandle(ApplicationWorkspaceChangeTypeCanceled,
+                                                                                               handle(22, "com.example.gone")));
+             ws->applyWorkspaceChanges(changes);
+         },
+         {{"ApplicationWorkspaceUninstallOperation", 22},
+          {"ApplicationWorkspaceFailedPlaceholderOperation", 20},
+          {"ApplicationWorkspaceInstallPlaceholderOperation", 21}}},
     };
-    OBValue written = storeValues();
-    EXPECT_EQ(written[PSApplicationStoreItemIdentifierKey].longLongValue(), 4001);
-    EXPECT_EQ(written[PSApplicationStoreAccountIdentifierKey].longLongValue(), 77);
-    EXPECT_EQ(written[PSApplicationStoreAccountNameKey].stringValue(), "kid@example.com");
-    EXPECT_EQ(written[PSApplicationStoreFrontKey].longLongValue(), 143441);
-
-    // Installed again for a download the database does not hold, it keeps them.
-    ASSERT_TRUE(workspace->installPlaceholderForApplicationHandle(handle(31, "com.example.family").get()));
-    EXPECT_EQ(storeValues().description(), written.description());
-    // A placeholder of a download without store values has none.
-    ASSERT_TRUE(workspace->installPlaceholderForApplicationHandle(handle(32, "com.example.other").get()));
-    EXPECT_TRUE(PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.other", true)
-                    ->record()[PSApplicationRecordStoreValuesKey].isNull());
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hold();
+        c.queue();
+        EXPECT_EQ(ws->queuedOperations(), c.expected);
+        release();
+        drain();
+        EXPECT_TRUE(ws->queuedOperations().empty());
+    }
 }
 
-TEST(ApplicationWorkspace, NeverReplacesAnInstalledApplicationNorTakesAnUnusableIdentifier) {
-    OBTemporaryDeviceRoot root;
-    ApplicationWorkspace* workspace = ApplicationWorkspace::defaultWorkspace();
-    ASSERT_TRUE(workspace->installPlaceholderForApplicationHandle(handle(20, "com.example.installed").get()));
-    ASSERT_TRUE(PSApplicationRecord::updateRecord("com.example.installed", [](OBDictionary& record) {
-        record.set(std::string(PSApplicationRecordPlaceholderKey), false);
+TEST_F(ApplicationWorkspaceTest, WaitersRunOnceAfterThePendingInstallsOfTheirDownload) {
+    auto ws = workspace();
+    std::atomic<int> waited{0};
+    std::thread::id caller = std::this_thread::get_id(), ranOn;
+    // Nothing pending: later, on the callback queue.
+    ws->waitForInstallOfDownloadIdentifier_completionBlock(40, [&] {
+        ranOn = std::this_thread::get_id();
+        ++waited;
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return waited == 1; }));
+    EXPECT_NE(ranOn, caller);
+
+    hold();
+    ws->installPlaceholderForApplicationHandle(handle(41, "com.example.wait").get());
+    ws->beginExternalInstallationForDownloadIdentifier(41);
+    ws->waitForInstallOfDownloadIdentifier_completionBlock(41, [&] { ++waited; });
+    release();
+    drain();
+    EXPECT_EQ(waited, 1) << "the outside installation is still under way";
+    ws->endExternalInstallationForDownloadIdentifier(41);
+    drain();
+    EXPECT_EQ(waited, 2);
+
+    ws->endExternalInstallationForDownloadIdentifier(42);
+    drain();
+    EXPECT_TRUE(log.contains("Decrementing pending installs for 42 but none found"));
+}
+
+TEST_F(ApplicationWorkspaceTest, AnOperationCompletesOnceAndOneThatNeverDoesIsEndedAfterItsTimeOut) {
+    OBManualClockScope clock;
+    auto ws = workspace();
+    Ref<MisbehavingOperation> twice = MisbehavingOperation::make(50, 2);
+    Ref<MisbehavingOperation> stuck = MisbehavingOperation::make(51, 0);
+    Ref<MisbehavingOperation> after = MisbehavingOperation::make(52, 1);
+    std::atomic<bool> waited{false};
+    ws->appendOperation(twice);
+    ws->appendOperation(stuck);
+    ws->appendOperation(after);
+    ws->waitForInstallOfDownloadIdentifier_completionBlock(51, [&] { waited = true; });
+    ASSERT_TRUE(eventually([&] { return stuck->runs == 1; }));
+    OBClock::shared().advance(ApplicationWorkspace::operationTimeout - 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(after->runs, 0);
+    OBClock::shared().advance(2);
+    ASSERT_TRUE(eventually([&] { return after->runs == 1 && waited; }));
+    EXPECT_EQ(twice->runs, 1);
+    EXPECT_TRUE(log.contains("did not complete within 120 seconds; ended as failed"));
+}
+
+TEST_F(ApplicationWorkspaceTest, QueriesAnswerForInstalledPlaceholderAndRemovedApplications) {
+    auto ws = workspace();
+    EXPECT_FALSE(ws->isInstalledApp(""));
+    EXPECT_FALSE(ws->isInstalledApp("com.example.none"));
+    ASSERT_TRUE(addSoftwareDownload(60, "com.example.shown"));
+    ws->installPlaceholderForApplicationHandle(handle(60, "com.example.shown").get());
+    drain();
+    EXPECT_TRUE(ws->isInstalledApp("com.example.shown"));
+    ASSERT_TRUE(PSApplicationRecord::updateRecord("com.example.shown", [](OBDictionary& r) {
+        r.set("IsRemovedSystemApp", true);
         return true;
     }));
-    ASSERT_TRUE(PSApplicationProxy::applicationProxyForIdentifier("com.example.installed"));
-
-    EXPECT_TRUE(workspace->installPlaceholderForApplicationHandle(handle(21, "com.example.installed").get()));
-    EXPECT_FALSE(PSApplicationRecord::recordForBundleIdentifier("com.example.installed")->isPlaceholder());
-
-    OBLogCapture log;
-    const std::optional<std::string> unusable[] = {std::nullopt, "", "../escape", ".hidden"};
-    for (const auto& bundleID : unusable) {
-        SCOPED_TRACE(bundleID.value_or("none"));
-        EXPECT_FALSE(workspace->installPlaceholderForApplicationHandle(handle(22, bundleID).get()));
-    }
-    EXPECT_FALSE(workspace->installPlaceholderForApplicationHandle(nullptr));
-    EXPECT_TRUE(log.contains("No placeholder for a handle without a usable bundle identifier"));
+    EXPECT_FALSE(ws->isInstalledApp("com.example.shown"));
+    EXPECT_TRUE(ws->isRemovedSystemApp("com.example.shown"));
+    EXPECT_FALSE(ws->isRemovedSystemApp(""));
+    EXPECT_FALSE(ws->restoreRemovedSystemApp(""));
+    EXPECT_TRUE(ws->shouldModifyQuota("VSDownloadKindEBook"));
+    EXPECT_TRUE(ws->shouldModifyQuota("VSDownloadKindDocument"));
+    EXPECT_FALSE(ws->shouldModifyQuota("VSDownloadKindSoftwareApplication"));
+    EXPECT_FALSE(ws->shouldModifyQuota("VSDownloadKindMusic"));
 }
 
-TEST(ApplicationWorkspace, AWaitEndsOnceOnTheCallbackQueueNeverInsideTheCall) {
-    std::atomic<int> calls{0};
-    std::atomic<bool> onCaller{false};
-    std::thread::id caller = std::this_thread::get_id();
-    ApplicationWorkspace::defaultWorkspace()->waitForInstallOfDownloadIdentifier_completionBlock(12, [&] {
-        onCaller = std::this_thread::get_id() == caller;
-        ++calls;
+TEST_F(ApplicationWorkspaceTest, AUserSwitchCancelsDownloadingAppsAndWaitsForPendingInstalls) {
+    PSMultiUserManager::sharedManager()->setSharedDevice(true);
+    auto ws = workspace();
+    ASSERT_TRUE(addSoftwareDownload(70, "com.example.switch", "is_from_store", "1"));
+    ASSERT_TRUE(sql("INSERT INTO download_state (download_id, phase) VALUES (70, 'VSDownloadPhaseDownloading')"));
+    ws->installPlaceholderForApplicationHandle(handle(70, "com.example.switch").get());
+    drain();
+    ASSERT_TRUE(PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.switch", true));
+    ws->beginExternalInstallationForDownloadIdentifier(71);
+    std::thread ender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ws->endExternalInstallationForDownloadIdentifier(71);
     });
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return calls.load() == 1; }));
-    EXPECT_FALSE(onCaller);
-    ApplicationWorkspace::defaultWorkspace()->waitForInstallOfDownloadIdentifier_completionBlock(12, nullptr);
+    ws->willSwitchUser();
+    ender.join();
+    EXPECT_FALSE(PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.switch", true));
+    EXPECT_TRUE(log.contains("Successfully canceled downloadID: 70 bundleID: com.example.switch phase: VSDownloadPhaseDownloading"));
+    EXPECT_TRUE(log.contains("Switch complete with 1 install(s) successful"));
+    PSMultiUserManager::sharedManager()->setSharedDevice(false);
 }

@@ -1,10 +1,13 @@
 #pragma once
-// Hands application work to the separate application-store daemon. That
-// daemon is not part of this system, so no hand-off reaches it: each is
-// written to the process-wide record (`handOffRecord`, which tests and the
-// daemon's own diagnostics read) and logged, and the application work stays
-// with the caller's error path. The application-store daemon never owns
-// updates here. A new helper is made for each hand-off.
+// Hands application work to the separate application-store daemon through its
+// client framework, whose classes (prefix XMD) are found by name at run time:
+// claims, queue checks and job manifests of purchases, store-queue items and
+// downloads; the jobs it takes are marked diverted in the downloads database
+// and those it refuses fail. That daemon and its framework are not part of
+// this system: without them every lookup gives nothing and no request goes.
+// Every hand-off is also written to the process-wide record (`handOffRecord`,
+// which tests and the daemon's diagnostics read). A new helper is made for
+// each hand-off.
 
 #include "vendord/frame/ServiceCallRecord.h"
 
@@ -36,7 +39,15 @@ public:
     void divertStoreQueueRequestWithItems(const std::vector<Ref<StoreDownload>>& items);
     // The same reached by name ("divertStoreQueueRequestWithItems:"): the items as held objects; others are skipped.
     void divertStoreQueueRequestWithItemValues(const OBArray& items);
-    bool shouldUseGallimartdForUpdates() const { return false; }
+    // Downloads a client added (in-memory downloads): restores and others each in a manifest of their own.
+    void divertExternalDownloads_forClientIdentifier(const OBArray& downloads, const std::string& clientIdentifier);
+    // Downloads of an external download manifest (they have database ids), in one manifest of type 1.
+    void divertManifestDownloads(const OBArray& downloads);
+    // The jobs of a reply: status 2 marks the download diverted, 0 and 1 fail it with the job's error.
+    void _divertDownloadsFromManifest_usingResults(const OBValue& manifest, const OBArray& results);
+    bool shouldUseGallimartdForUpdates() const;
+    // Whether the client framework is part of the program.
+    static bool isClientFrameworkAvailable();
 
     static void obRegister(OBRegistry&);
 

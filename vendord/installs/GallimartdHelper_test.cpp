@@ -8,6 +8,12 @@
 #include "vendord/downloads/queue/StoreDownload.h"
 #include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
 
+#include "platform/frameworks/tradewell/VSError.h"
+#include "vendord/downloads/database/DownloadEntity.h"
+#include "vendord/downloads/install/Download.h"
+#include "vendord/installs/GallimartdTestClient.h"
+#include "vendord/installs/InstallsTestFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,7 +51,9 @@ TEST_F(GallimartdHelperTest, APurchaseHandOffKeepsOnlyApplicationsWithABundleIde
     EXPECT_EQ(args[2].string(), "com.example.client");
     EXPECT_EQ(args[3].longLongValue(), 91);
     EXPECT_TRUE(log.contains("Skipping software download due to lack of bundleID"));
-    EXPECT_TRUE(log.contains("No application-store daemon here"));
+    if (!GallimartdHelper::isClientFrameworkAvailable()) {
+        EXPECT_TRUE(log.contains("No application-store daemon here"));
+    }
 }
 
 TEST_F(GallimartdHelperTest, ClaimAndStoreQueueHandOffsAreRecordedWithoutHeadersAndUpdatesStayHere) {
@@ -76,4 +84,107 @@ TEST_F(GallimartdHelperTest, ClaimAndStoreQueueHandOffsAreRecordedWithoutHeaders
     Ref<OBObject> helper = obClassNamed("GallimartdHelper")->makeInstance();
     ASSERT_TRUE(helper);
     EXPECT_FALSE(obSend<bool>(helper.get(), obSel("shouldUseGallimartdForUpdates")));
+}
+
+// Against a stand-in of the daemon's client framework.
+namespace {
+class GallimartdHelperClientTest : public InstallsTestFixture {
+protected:
+    void SetUp() override {
+        gallimartdtest::registerClientFramework();
+        std::lock_guard guard(gallimartdtest::state().lock);
+        gallimartdtest::state().requests.clear();
+        gallimartdtest::state().answers.clear();
+    }
+    static std::vector<OBDictionary> requests() {
+        std::lock_guard guard(gallimartdtest::state().lock);
+        return gallimartdtest::state().requests;
+    }
+    static void answerNextManifestWith(std::vector<Ref<gallimartdtest::JobResult>> jobs) {
+        std::lock_guard guard(gallimartdtest::state().lock);
+        gallimartdtest::state().answers.push_back(std::move(jobs));
+    }
+    static Ref<Download> download(int64_t id, const std::string& bundleID, bool restore) {
+        Ref<Download> d = Download::make();
+        d->setDatabaseID(id);
+        OBDictionary values{{"kind", std::string(VSDownloadKindSoftwareApplication)}, {"is_restore", restore}};
+        if (!bundleID.empty()) values.set("bundle_id", bundleID);
+        d->setPropertyValues(values);
+        return d;
+    }
+    // "<phase> <diverted> <job>" of a download row.
+    static std::string rowState(int64_t id) {
+        std::string answer;
+        DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
+            OBArray v = DownloadEntity::initWithPersistentID_inDatabase(id, session->database())
+                            ->getValues_forProperties({"download_state.phase", "is_diverted", "diverted_job_id"});
+            answer = v[0].stringValue() + " " + std::to_string(v[1].longLongValue()) + " " + std::to_string(v[2].longLongValue());
+        });
+        return answer;
+    }
+    static void settle() { DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([](DownloadsTransaction*) { return true; }); }
+};
+}  // namespace
+
+TEST_F(GallimartdHelperClientTest, ClientDownloadsGoInOneManifestPerKindAndTheJobsComeBackToTheirRows) {
+    for (int64_t id : {31, 32, 33}) ASSERT_TRUE(addSoftwareDownload(id, "com.example.d" + std::to_string(id)));
+    answerNextManifestWith({gallimartdtest::job(31, 2)});
+    answerNextManifestWith({gallimartdtest::job(32, 1, VSError(100)), gallimartdtest::job(33, 3)});
+    OBArray downloads{OBValue(Ref<OBObject>(download(31, "com.example.d31", true))), OBValue(Ref<OBObject>(download(32, "com.example.d32", false))),
+                      OBValue(Ref<OBObject>(download(33, "com.example.d33", false))), OBValue(Ref<OBObject>(download(34, "", false)))};
+    GallimartdHelper::make()->divertExternalDownloads_forClientIdentifier(downloads, "com.example.client");
+    settle();
+    auto sent = requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0]["manifest"]["type"].longLongValue(), 2) << "restores first";
+    EXPECT_EQ(sent[0]["manifest"]["activities"].array().size(), 1u);
+    EXPECT_EQ(sent[0]["manifest"]["clientID"].stringValue(), "com.example.client");
+    EXPECT_EQ(sent[1]["manifest"]["type"].longLongValue(), 0);
+    EXPECT_EQ(sent[1]["manifest"]["activities"].array().size(), 2u);
+    EXPECT_EQ(sent[1]["manifest"]["activities"][0]["identifier"].longLongValue(), 32);
+    EXPECT_TRUE(log.contains("Skipping software download due to lack of bundleID with downloadID: 34"));
+    EXPECT_EQ(rowState(31).substr(rowState(31).find(' ')), " 1 31") << "taken over";
+    EXPECT_EQ(rowState(32).substr(0, rowState(32).find(' ')), "VSDownloadPhaseFailed");
+    EXPECT_EQ(rowState(33).substr(rowState(33).find(' ')), " 0 0") << "status 3 is left alone";
+
+    // Nothing to send: no request.
+    GallimartdHelper::make()->divertExternalDownloads_forClientIdentifier({}, "com.example.client");
+    GallimartdHelper::make()->divertManifestDownloads({OBValue(Ref<OBObject>(download(35, "", false)))});
+    EXPECT_EQ(requests().size(), 2u);
+    EXPECT_TRUE(log.contains("Did not find any valid manifest downloads to send to gallimartd"));
+}
+
+TEST_F(GallimartdHelperClientTest, PurchasesQueueItemsClaimsAndQueueChecksAreSent) {
+    ASSERT_TRUE(addSoftwareDownload(41, "com.example.bought"));
+    Ref<VSPurchase> purchase = VSPurchase::initWithBuyParameters("salableAdamId=41");
+    OBValue reply(OBDictionary{{"items", OBArray{OBValue(item(41, "com.example.bought"))}}});
+    Ref<StoreDownloadQueueResponse> response = StoreDownloadQueueResponse::initWithDictionary_userIdentifier(reply, OBValue(int64_t(55)));
+    answerNextManifestWith({gallimartdtest::job(41, 2)});
+    GallimartdHelper::make()->divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier_withDivertedDownloadID(
+        purchase.get(), response.get(), "com.example.store", 41);
+    settle();
+    EXPECT_EQ(rowState(41).substr(rowState(41).find(' ')), " 1 41");
+    // A purchase without a download is complete on an error-free reply; store-queue items go even when empty.
+    GallimartdHelper::make()->divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier_withDivertedDownloadID(
+        purchase.get(), response.get(), "com.example.store", 0);
+    EXPECT_TRUE(log.contains("Non-download purchase complete."));
+    GallimartdHelper::make()->divertStoreQueueRequestWithItems({});
+    GallimartdHelper::tellGallimartdToCheckDownloadQueue();
+    Ref<VSPurchase> claim = VSPurchase::initWithBuyParameters("");
+    claim->setAccountIdentifier(44);
+    claim->setValue_forDownloadProperty("com.example.free", VSDownloadPropertyBundleIdentifier);
+    GallimartdHelper::divertSoftwareClaimPurchase(claim.get());
+
+    auto sent = requests();
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[0]["manifest"]["clientID"].stringValue(), "com.example.store");
+    EXPECT_EQ(sent[0]["manifest"]["activities"][0]["identifier"].longLongValue(), 41);
+    EXPECT_EQ(sent[0]["manifest"]["activities"][0]["storeAccountID"].longLongValue(), 55);
+    EXPECT_TRUE(sent[1]["manifest"]["activities"][0]["identifier"].isNull()) << "added without an identifier";
+    EXPECT_EQ(sent[2]["manifest"]["activities"].array().size(), 0u);
+    EXPECT_EQ(sent[3]["request"].stringValue(), "XMDCheckQueueRequest");
+    EXPECT_EQ(sent[3]["options"]["value"].longLongValue(), 1);
+    EXPECT_EQ(sent[4]["request"].stringValue(), "XMDClaimApplicationsRequest");
+    EXPECT_EQ(sent[4]["options"]["accountID"].longLongValue(), 44);
+    EXPECT_EQ(sent[4]["options"]["value"][0].stringValue(), "com.example.free");
 }

@@ -1,8 +1,11 @@
 #include "vendord/purchases/PurchaseOperationSeams.h"
 
+#include "vendord/installs/ApplicationWorkspace.h"
+
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "vendord/accounts/DaemonBiometricStore.h"
+#include "vendord/installs/ApplicationWorkspace.h"
 
 #include <mutex>
 
@@ -31,7 +34,7 @@ bool PurchaseOperationSeams::shouldRequirePasswordImmediately() {
 
 bool PurchaseOperationSeams::isMultiUser() {
     record("-[ApplicationWorkspace isMultiUser]");
-    return false;
+    return ApplicationWorkspace::defaultWorkspace()->isMultiUser();
 }
 
 bool PurchaseOperationSeams::isPasscodeSet() {

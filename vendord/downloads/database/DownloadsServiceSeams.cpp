@@ -32,6 +32,24 @@ namespace {
 std::mutex gSharedLock;
 Ref<DownloadsServiceSeams> gShared;
 
+// The application workspace (vendord/installs, above this library), when it is part of the program.
+Ref<OBObject> applicationWorkspace() {
+    OBClass* workspaceClass = obClassNamed("ApplicationWorkspace");
+    if (!workspaceClass || !obRespondsToSelector(workspaceClass, obSel("defaultWorkspace"))) return nullptr;
+    return obSendBoxed(workspaceClass, obSel("defaultWorkspace")).object();
+}
+
+OBValue objectValue(const OBObject* object) { return object ? OBValue(Ref<OBObject>(const_cast<OBObject*>(object))) : OBValue(); }
+
+// Sends to the workspace when it is part of the program; false when it is not.
+bool sendToWorkspace(std::string_view selector, const OBArray& arguments, OBValue* answer = nullptr) {
+    Ref<OBObject> workspace = applicationWorkspace();
+    if (!workspace || !obRespondsToSelector(workspace.get(), obSel(selector))) return false;
+    OBValue result = obSendBoxed(workspace.get(), obSel(selector), arguments);
+    if (answer) *answer = std::move(result);
+    return true;
+}
+
 OBValue stringsValue(const std::set<std::string>& strings) {
     OBArray values;
     for (const auto& s : strings) values.push_back(s);
@@ -87,21 +105,31 @@ void DownloadsServiceSeams::restoreDownloadsResetShouldSuppressTermsAndCondition
 
 bool DownloadsServiceSeams::workspaceIsMultiUser() {
     record("-[ApplicationWorkspace isMultiUser]", {});
+    OBValue answer;
+    if (sendToWorkspace("isMultiUser", {}, &answer)) return answer.boolValue();
     // The device's own answer: a shared device has several users.
     return PSMultiUserManager::sharedManager()->isSharedDevice();
 }
 
 bool DownloadsServiceSeams::workspaceShouldModifyQuota(const std::string& kind) {
     record("-[ApplicationWorkspace shouldModifyQuota:]", {kind});
-    return false;
+    OBValue answer;
+    return sendToWorkspace("shouldModifyQuota:", {kind}, &answer) && answer.boolValue();
 }
 
-void DownloadsServiceSeams::workspaceResumeQuotas() { record("-[ApplicationWorkspace resumeQuotas]", {}); }
+void DownloadsServiceSeams::workspaceResumeQuotas() {
+    record("-[ApplicationWorkspace resumeQuotas]", {});
+    sendToWorkspace("resumeQuotas", {});
+}
 
-void DownloadsServiceSeams::workspaceSuspendQuotas() { record("-[ApplicationWorkspace suspendQuotas]", {}); }
+void DownloadsServiceSeams::workspaceSuspendQuotas() {
+    record("-[ApplicationWorkspace suspendQuotas]", {});
+    sendToWorkspace("suspendQuotas", {});
+}
 
 void DownloadsServiceSeams::workspaceUpdatePlaceholderWithApplicationProgress(const ApplicationHandle* handle, int64_t completed, int64_t total) {
     record("-[ApplicationWorkspace updatePlaceholderWithApplicationProgress:]", {handle ? handle->description() : std::string(), completed, total});
+    sendToWorkspace("_updatePlaceholderWithApplicationHandle:completedUnitCount:totalUnitCount:", {objectValue(handle), completed, total});
 }
 
 void DownloadsServiceSeams::workspaceOnDemandResources(std::string_view selector, const ApplicationHandle* handle) {
@@ -113,7 +141,10 @@ void DownloadsServiceSeams::workspaceWaitForOnDemandResourceDownloads(const Appl
     if (completion) obDispatchAsync(obDispatchGetGlobalQueue(), std::move(completion));
 }
 
-void DownloadsServiceSeams::workspacePlaceholder(std::string_view selector, const ApplicationHandle* handle) { workspaceOnDemandResources(selector, handle); }
+void DownloadsServiceSeams::workspacePlaceholder(std::string_view selector, const ApplicationHandle* handle) {
+    record("-[ApplicationWorkspace " + std::string(selector) + "]", {handle ? handle->description() : std::string()});
+    sendToWorkspace(selector, {objectValue(handle)});
+}
 
 bool DownloadsServiceSeams::audetLibraryHasTrackWithFileForStoreItemID(int64_t storeItemID) {
     record("-[AudetLibrary hasTrackWithFileForStoreItemID:]", {storeItemID});
@@ -193,18 +224,29 @@ void DownloadsServiceSeams::workspaceApplyWorkspaceChanges(const std::vector<Ref
     OBArray values;
     for (const auto& change : changes) values.push_back(OBValue(change));
     record("-[ApplicationWorkspace applyWorkspaceChanges:]", {values});
+    sendToWorkspace("applyWorkspaceChanges:", {OBValue(std::move(values))});
 }
 
-void DownloadsServiceSeams::workspaceReplayIncompleteOperations() { record("-[ApplicationWorkspace replayIncompleteOperations]"); }
+void DownloadsServiceSeams::workspaceReplayIncompleteOperations() {
+    record("-[ApplicationWorkspace replayIncompleteOperations]");
+    sendToWorkspace("replayIncompleteOperations", {});
+}
 
 bool DownloadsServiceSeams::workspaceStateIncompleteNotification(std::string_view phase, int64_t downloadID,
                                                                  const std::string& bundleID) {
-    record("+[ApplicationWorkspaceState incompleteNotificationFor" + std::string(phase) + "Download:bundleIdentifier:]",
-           {downloadID, bundleID});
-    return true;
+    std::string selector = "incompleteNotificationFor" + std::string(phase) + "Download:bundleIdentifier:";
+    record("+[ApplicationWorkspaceState " + selector + "]", {downloadID, bundleID});
+    OBClass* stateClass = obClassNamed("ApplicationWorkspaceState");
+    if (!stateClass || !obRespondsToSelector(stateClass, obSel(selector))) return true;
+    return obSendBoxed(stateClass, obSel(selector), {downloadID, bundleID}).boolValue();
 }
 
-bool DownloadsServiceSeams::gallimartdShouldUseGallimartdForUpdates() { return false; }
+bool DownloadsServiceSeams::gallimartdShouldUseGallimartdForUpdates() {
+    OBClass* helperClass = obClassNamed("GallimartdHelper");
+    Ref<OBObject> helper = helperClass ? helperClass->makeInstance() : nullptr;
+    return helper && obRespondsToSelector(helper.get(), obSel("shouldUseGallimartdForUpdates")) &&
+           obSendBoxed(helper.get(), obSel("shouldUseGallimartdForUpdates")).boolValue();
+}
 
 void DownloadsServiceSeams::gallimartdDivertSoftwarePurchase(const VSPurchase* purchase, const OBObject* downloadQueueResponse,
                                                              const std::string& clientID, int64_t divertedDownloadID) {
@@ -237,6 +279,10 @@ void DownloadsServiceSeams::gallimartdDivertExternalDownloads(const std::vector<
     OBArray values;
     for (const auto& download : downloads) values.push_back(OBValue(download));
     record("-[GallimartdHelper divertExternalDownloads:forClientIdentifier:]", {values, clientID});
+    static const OBSel selector = obSel("divertExternalDownloads:forClientIdentifier:");
+    OBClass* helperClass = obClassNamed("GallimartdHelper");
+    Ref<OBObject> helper = helperClass ? helperClass->makeInstance() : nullptr;
+    if (helper && obRespondsToSelector(helper.get(), selector)) obSendBoxed(helper.get(), selector, {OBValue(std::move(values)), clientID});
 }
 
 // The cookie store is the shared one; its calls are still recorded for the tests that read them.

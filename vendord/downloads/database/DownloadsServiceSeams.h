@@ -49,7 +49,8 @@ public:
     // program: observers of its handlers and sessions.
     virtual void handlerManagerAddHandlerObserver(OBObject* observer);
     virtual void handlerManagerRemoveHandlerObserver(OBObject* observer);
-    // Application installs.
+    // Application installs. The workspace calls reach `ApplicationWorkspace` (and the state
+    // `ApplicationWorkspaceState`) by name when vendord/installs is part of the program.
     virtual void restoreBackupCancelApplicationRestoresWithBundleIDs(const std::set<std::string>& bundleIDs);
     virtual void workspaceApplyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes);
     virtual void workspaceReplayIncompleteOperations();

@@ -6,6 +6,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSSQLitePredicate.h"
@@ -545,7 +547,10 @@ TEST_F(DownloadPipelineTest, AnApplicationDownloadsHandleNamesItForTheWorkspaces
         EXPECT_EQ(calls[0].arguments[0].stringValue(), named);
     }
 
-    // An application with something to fetch is prepared and left queued: its install transaction says so.
+    // While the application-store daemon is in charge, an application with something to fetch is prepared and
+    // left queued: its install transaction says so.
+    auto store = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+    store->setBool(true, "ShouldUseGallimartd");
     Ref<DownloadAsset> asset = DownloadAsset::make();
     asset->setPropertyValues({{"asset_type", std::string(VSDownloadAssetTypeMedia)}, {"url", _base + "/files/book.bin"}});
     Ref<Download> queued = download(VSDownloadKindSoftwareApplication, {{"bundle_id", "com.example.queued"}});
@@ -559,6 +564,7 @@ TEST_F(DownloadPipelineTest, AnApplicationDownloadsHandleNamesItForTheWorkspaces
     ASSERT_TRUE(OBTestPump::runUntil([&] { return logged().has_value(); }, 20));
     EXPECT_FALSE(logged()->success) << "left queued is no successful preparation";
     EXPECT_EQ(logged()->step, 0u);
+    store->setBool(false, "ShouldUseGallimartd");
 }
 
 namespace {

@@ -670,7 +670,10 @@ Ref<PrepareDownloadResponse> PrepareDownloadOperation::prepare() {
         response->setResult(result);
         return response;
     };
-    if (VSDownloadKindIsSoftwareKind(k)) return verdict(PrepareDownloadResultLeaveQueued, 2, "%@: Ignoring software download: %lld");
+    // Applications wait for the application-store daemon only while it is in charge of them; otherwise
+    // they are fetched and installed here (an app download left queued would never install).
+    if (VSDownloadKindIsSoftwareKind(k) && VSDebugShouldUseGallimartd())
+        return verdict(PrepareDownloadResultLeaveQueued, 2, "%@: Ignoring software download: %lld");
     if (VSDownloadPhaseIsFinishedPhase(value(kPhaseProperty).string()))
         return verdict(PrepareDownloadResultLeaveQueued, 1, "%@: Skip prepare for finished download: %lld");
     if (shouldCancelDuplicate()) return verdict(PrepareDownloadResultCancel, 1, "%@: Cancel download that exists in library: %lld");

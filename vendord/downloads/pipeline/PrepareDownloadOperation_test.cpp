@@ -16,6 +16,7 @@
 #include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSDownloadPolicy.h"
 #include "platform/frameworks/tradewell/VSDownloadPolicyRule.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSSQLitePredicate.h"
@@ -148,7 +149,7 @@ TEST_F(PrepareDownloadOperationTest, EveryVerdictInItsOrder) {
     };
     const Values sized{{"url", url}, {"bytes_total", 10}};
     const Case cases[] = {
-        {"software is left queued", VSDownloadKindSoftwareApplication, {}, sized, {}, {}, PrepareDownloadResultLeaveQueued},
+        {"software is left queued while the application-store daemon is in charge", VSDownloadKindSoftwareApplication, {}, sized, {}, {}, PrepareDownloadResultLeaveQueued},
         {"a finished download", VSDownloadKindEBook, {}, sized, {}, std::string(VSDownloadPhaseFinished), PrepareDownloadResultLeaveQueued},
         {"automatic music while the store is restricted", VSDownloadKindMusic, {{"is_automatic", 1}}, sized, {}, {}, PrepareDownloadResultCancel},
         {"an automatic kind not asked for", VSDownloadKindEBook, {{"is_automatic", 1}}, sized, {}, {}, PrepareDownloadResultCancel},
@@ -165,8 +166,11 @@ TEST_F(PrepareDownloadOperationTest, EveryVerdictInItsOrder) {
         if (!c.restoreState.isNull()) setColumn(ids.back(), "download_state.restore_state", c.restoreState);
         if (!c.phase.isNull()) setColumn(ids.back(), "download_state.phase", c.phase);
     }
+    auto store = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+    store->setBool(true, "ShouldUseGallimartd");
     size_t operations = 0;
     auto responses = prepareAll(&operations);
+    store->setBool(false, "ShouldUseGallimartd");
     EXPECT_EQ(operations, std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
