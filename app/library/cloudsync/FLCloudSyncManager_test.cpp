@@ -3,6 +3,7 @@
 #include "app/library/cloudsync/FLCloudSyncManager.h"
 
 #include "app/library/cloudsync/FLCloudSyncProcessor.h"
+#include "app/library/cloudsync/FLCloudSyncTestLibrary.h"
 #include "app/library/cloudsync/VXCloudSyncController.h"
 #include "app/library/cloudsync/VXCloudSyncError.h"
 #include "app/library/cloudsync/VXCloudSyncTestAnnotations.h"
@@ -68,17 +69,8 @@ public:
     Ref<OBURL> get, set;
 };
 
-struct Device {
-    Device(const std::string& folder, VXCloudSyncTestStore& store)
-        : library(FLLibrary::makeWithPersistentStorePath(folder + "/FLLibrary.sqlite")),
-          provider(DXAnnotationProvider::makeWithStorePath(folder + "/DXAnnotations.sqlite", nullptr)) {
-        auto source = fltest::TSource::make("books", 10);
-        source->add({source->record("B1", "The First Book"), source->record("B2", "The Second Book")});
-        library->sortAndInitializeDataSources({source});
-        bool done = false;
-        library->reloadWithCompletion([&] { done = true; });
-        OBTestPump::runUntil([&] { return done && !library->isProcessing(); });
-        sources.push_back(source);
+struct Device : FLCloudSyncTestLibrary {
+    Device(const std::string& folder, VXCloudSyncTestStore& store) : FLCloudSyncTestLibrary(folder) {
         manager->setLibrary(library.get());
         manager->setAnnotationProvider(provider.get());
         manager->setProcessorHelper(host.get());
@@ -91,19 +83,8 @@ struct Device {
         OBTestPump::drain();
         return idle;
     }
-    OBValue assetValue(const std::string& book, const char* key) {
-        OBValue v;
-        library->performBackgroundReadOnlyBlockAndWait([&](OBManagedObjectContext* context) {
-            if (auto asset = library->libraryAssetWithAssetID_inManagedObjectContext(book, context)) v = asset->valueForKey(key);
-        });
-        return v;
-    }
-
-    Ref<FLLibrary> library;
-    Ref<DXAnnotationProvider> provider;
     Ref<FLCloudSyncManager> manager = FLCloudSyncManager::make();
     Ref<THost> host = THost::make();
-    std::vector<Ref<fltest::TSource>> sources;
 };
 
 class ManagerTest : public ::testing::Test {
