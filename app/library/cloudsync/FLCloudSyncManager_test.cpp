@@ -4,13 +4,16 @@
 
 #include "app/library/cloudsync/FLCloudSyncProcessor.h"
 #include "app/library/cloudsync/FLCloudSyncTestLibrary.h"
+#include "app/library/cloudsync/VXCloudSyncNode.h"
 #include "app/library/cloudsync/VXCloudSyncController.h"
 #include "app/library/cloudsync/VXCloudSyncError.h"
+#include "app/library/cloudsync/VXCloudSyncErrorHandler.h"
 #include "app/library/cloudsync/VXCloudSyncTestAnnotations.h"
 #include "app/library/cloudsync/VXCloudSyncTestStore.h"
 #include "app/library/services/FLLibraryServicesHost.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -18,6 +21,9 @@
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryTesting.h"
 #include "platform/frameworks/fllibrary/FLSyncUserDefaults.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSURLBagType.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/ui/UXAlertController.h"
 
@@ -53,6 +59,23 @@ public:
     std::vector<int32_t> finished;
     std::set<std::string> updated;
     std::vector<bool> syncingChanges;
+};
+
+// The user's answer to the account question, without the alert.
+class TAnswer : public VXCloudSyncErrorHandle {
+public:
+    static Ref<TAnswer> make(bool yes) {
+        Ref<TAnswer> a = adopt(new TAnswer());
+        a->yes = yes;
+        return a;
+    }
+    void answer() {
+        Ref<TAnswer> keep(this);
+        if (controller() && error()) controller()->resolveError_resolution(error(), yes ? VXCloudSyncResolutionRetry : VXCloudSyncResolutionCancel);
+        complete(yes);
+        cleanup();
+    }
+    bool yes = true;
 };
 
 // What the store controller will be: its bag's two addresses, answered by name.
@@ -91,6 +114,7 @@ class ManagerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         OBRegistry::shared().def<THost, OBObject>("TCloudSyncManagerHost");
+        OBRegistry::shared().def<TAnswer, VXCloudSyncErrorHandle>("TCloudSyncAccountAnswer").dispatched("resolveError", &TAnswer::answer);
         OBRegistry::shared()
             .def<TStoreController, OBObject>("TCloudSyncStoreController")
             .exposed("bookmarkGetAllUrl", &TStoreController::bookmarkGetAllUrl)
@@ -117,6 +141,11 @@ protected:
             out.push_back(keys);
         }
         return out;
+    }
+
+    std::vector<std::string> lastRequestedKeys(const std::string& path) {
+        auto all = requestedKeys(path);
+        return all.empty() ? std::vector<std::string>{} : all.back();
     }
 
     OBTemporaryDeviceRoot root;
@@ -146,7 +175,7 @@ TEST_F(ManagerTest, TwoDevicesConvergeThroughTheService) {
     bool found = false;
     for (const auto& x : vxTestAnnotations(b.provider.get(), "B1")) found = found || x->annotationNote() == "read on the train";
     EXPECT_TRUE(found);
-    EXPECT_EQ(requestedKeys("/store/kvs-getall").back(), (std::vector<std::string>{"M-06132010-2-B1", "R-06132010-2-B1"}));
+    EXPECT_EQ(lastRequestedKeys("/store/kvs-getall"), (std::vector<std::string>{"M-06132010-2-B1", "R-06132010-2-B1"}));
 
     // B's note goes back the other way.
     vxAddTestAnnotation(b.provider.get(), "B2", DXAnnotationTypeHighlight, "from the second device");
@@ -191,7 +220,7 @@ TEST_F(ManagerTest, WhatIsScheduledFollowsTheSwitches) {
     switches(true, true);
     a.manager->getGlobalAnnotationsForBooks({"B2", "B1"});
     ASSERT_TRUE(a.settle());
-    EXPECT_EQ(requestedKeys("/store/kvs-getall").back(), (std::vector<std::string>{"R-06132010-2-B2", "R-06132010-2-B1"}));
+    EXPECT_EQ(lastRequestedKeys("/store/kvs-getall"), (std::vector<std::string>{"R-06132010-2-B2", "R-06132010-2-B1"}));
 }
 
 TEST_F(ManagerTest, ASetAllAfterAWhileOnlyOnceOneHasSucceeded) {
@@ -316,4 +345,62 @@ TEST_F(ManagerTest, TerminationWaitsForABusyControllerAtMostTheTimeOut) {
     cv.notify_all();
     OBClock::shared().setAdvancesWhenIdle(true);
     ASSERT_TRUE(a.settle());
+}
+
+TEST_F(ManagerTest, AKeyNewerOnTheServerIsLeftOutAndTheBooksOtherKeyStillAsked) {
+    // The record is process-wide: a book no other test names.
+    VXCloudSyncNode::setServerRevisionNewerThanClient("R-06132010-2-FROMTHEFUTURE");
+    a.manager->getForBook("FROMTHEFUTURE");
+    ASSERT_TRUE(a.settle());
+    EXPECT_EQ(lastRequestedKeys("/store/kvs-getall"), std::vector<std::string>{"M-06132010-2-FROMTHEFUTURE"});
+    a.manager->cloudSyncController()->clampsController()->reset();
+    a.manager->getGlobalAnnotationsForBooks({"FROMTHEFUTURE", "B1"});
+    ASSERT_TRUE(a.settle());
+    EXPECT_EQ(lastRequestedKeys("/store/kvs-getall"), std::vector<std::string>{"R-06132010-2-B1"});
+}
+
+TEST_F(ManagerTest, TheAccountQuestionAnsweredNoTurnsSyncOffAndYesForgetsTheServersVersions) {
+    vxAddTestAnnotation(a.provider.get(), "B1", DXAnnotationTypeHighlight, "kept");
+    a.manager->setAll();
+    ASSERT_TRUE(a.settle());
+    ASSERT_EQ(a.assetValue("B1", "bookmarksServerVersion"), OBValue("1"));
+    for (bool yes : {false, true}) {
+        switches(true, true);
+        a.manager->cloudSyncErrorHandler()->setHandle_forErrorDomain_code(TAnswer::make(yes).get(), VXCloudSyncErrorDomain,
+                                                                           VXCloudSyncErrorStoreAccountMismatch);
+        a.manager->cloudSyncController()->authenticationController()->setAcceptedDSID(std::string("999"));
+        a.manager->cloudSyncController()->clampsController()->reset();
+        a.manager->getAll();
+        ASSERT_TRUE(a.settle()) << yes;
+        EXPECT_EQ(FLSyncUserDefaults::isAnnotationSyncEnabled(), yes);
+        EXPECT_EQ(FLSyncUserDefaults::isCollectionSyncEnabled(), yes);
+    }
+    // Only the no turned sync off.
+    EXPECT_EQ(a.host->syncingChanges, std::vector<bool>{false});
+    // Yes: the signed-in account is the accepted one and every book's annotations count as never sent
+    // (the get-all that follows brings back reading places only).
+    EXPECT_EQ(a.manager->cloudSyncController()->authenticationController()->acceptedDSID(), std::optional<std::string>("1234567890"));
+    EXPECT_TRUE(a.assetValue("B1", "bookmarksServerVersion").isNull());
+}
+
+TEST_F(ManagerTest, GetAllsAskedBeforeTheBagHasLoadedGoOutOnceItHas) {
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    Ref<OBUserDefaults> storePreferences = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+    storePreferences->setObject(OBValue(store.URL("/bag")->absoluteString()), VSURLBagURLPreferenceKeyForBagType(0));
+    storePreferences->synchronize();
+    Ref<FLCloudSyncManager> fresh = FLCloudSyncManager::make();
+    fresh->setLibrary(a.library.get());
+    fresh->setAnnotationProvider(a.provider.get());
+    fresh->setProcessorHelper(a.host.get());
+    fresh->cloudSyncController()->authenticationController()->resetAcceptedCredentials();
+    ASSERT_FALSE(fresh->cloudSyncController()->defaultGetURL());
+    fresh->getAll();
+    fresh->getAll();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return fresh->cloudSyncController()->defaultGetURL() && fresh->cloudSyncController()->isIdle(); }));
+    OBTestPump::drain();
+    EXPECT_EQ(fresh->cloudSyncController()->defaultGetURL()->absoluteString(), store.getURL()->absoluteString());
+    EXPECT_EQ(fresh->cloudSyncController()->defaultSetURL()->absoluteString(), store.setURL()->absoluteString());
+    // The two asks are one get-all when the addresses come.
+    EXPECT_EQ(store.requestCount("/store/kvs-getall"), 1u);
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
 }
