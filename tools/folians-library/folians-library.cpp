@@ -35,7 +35,7 @@
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/ui/UXAlertController.h"
-#include "tools/support/ToolAccountStore.h"
+#include "tools/support/account/ToolAccountStore.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -199,7 +199,6 @@ int sync(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     OBRegistry::shared().def<SyncHost, OBObject>("FoliansLibrarySyncHost");
-    ToolAccountStore::registerWith(OBRegistry::shared());
     OBLog::setStandardErrorLevel(std::nullopt);
     OBLog::setSystemLogEnabled(false);
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -14,9 +14,8 @@
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
-#include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
-#include "tools/support/ToolAccountStore.h"
+#include "tools/support/account/ToolAccountStore.h"
 #include "tools/support/ToolArguments.h"
 #include "tools/support/ToolOutput.h"
 
@@ -175,6 +174,5 @@ int main(int argc, char** argv) {
         .def<OneShot, OBObject>("VynCloudSyncOneShot")
         .exposed("cloudSyncController:transactionDidFailWithError:", &OneShot::cloudSyncController_transactionDidFailWithError)
         .exposed("cloudSyncController:transactionDidFinish:", &OneShot::cloudSyncController_transactionDidFinish);
-    ToolAccountStore::registerWith(OBRegistry::shared());
     return ToolArguments::run(kTool, argc, argv, runTool);
 }

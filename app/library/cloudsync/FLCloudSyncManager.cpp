@@ -6,7 +6,7 @@
 #include "app/library/cloudsync/VXCloudSyncController.h"
 #include "app/library/cloudsync/VXCloudSyncError.h"
 #include "app/library/cloudsync/VXCloudSyncErrorHandler.h"
-#include "app/library/services/FLLibraryServicesHost.h"
+#include "app/library/cloudsync/FLCloudSyncUserPrompting.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotification.h"
@@ -306,7 +306,7 @@ void FLCloudSyncManager::handleAuthenticationError(VXCloudSyncError* error) {
     Ref<VXCloudSyncError> e(error);
     if (error->code() == VXCloudSyncErrorUnknownStoreAccount) return controller->resolveError_resolution(error, VXCloudSyncResolutionRetry);
     Ref<OBObject> hold;
-    FLLibraryServicesHost* h = host(hold);
+    FLCloudSyncUserPrompting* h = host(hold);
     if (!h) return controller->resolveError_resolution(error, VXCloudSyncResolutionCancel);
     h->requestAuthenticationPolitely_completion(true, [controller, e](bool authenticated) {
         controller->resolveError_resolution(e.get(), authenticated ? VXCloudSyncResolutionRetry : VXCloudSyncResolutionCancel);
@@ -338,7 +338,7 @@ void FLCloudSyncManager::showKillSwitchAlert() {
     OBUserDefaults::standardUserDefaults()->synchronize();
     log()->notice("CloudSync was turned off by the server; the app needs an upgrade");
     Ref<OBObject> hold;
-    FLLibraryServicesHost* h = host(hold);
+    FLCloudSyncUserPrompting* h = host(hold);
     if (!h) return;
     Ref<UXAlertController> alert = UXAlertController::alertControllerWithTitle_message_preferredStyle(
         localized("Upgrade_Needed_Title"), localized("Upgrade_Needed_Message"), UXAlertControllerStyleAlert);
@@ -356,9 +356,9 @@ FLCloudSyncProcessorHelper* FLCloudSyncManager::helper(Ref<OBObject>& hold) cons
     return dynamic_cast<FLCloudSyncProcessorHelper*>(hold.get());
 }
 
-FLLibraryServicesHost* FLCloudSyncManager::host(Ref<OBObject>& hold) const {
+FLCloudSyncUserPrompting* FLCloudSyncManager::host(Ref<OBObject>& hold) const {
     hold = _processorHelper.lock();
-    return dynamic_cast<FLLibraryServicesHost*>(hold.get());
+    return dynamic_cast<FLCloudSyncUserPrompting*>(hold.get());
 }
 
 bool FLCloudSyncManager::processor_dispatchAsyncWithName_block(FLCloudSyncProcessor* processor, const std::string& name,

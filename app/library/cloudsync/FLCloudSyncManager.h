@@ -28,7 +28,7 @@ class DXAnnotationProvider;
 class FLCloudSyncProcessor;
 class FLCloudSyncProcessorHelper;
 class FLLibrary;
-class FLLibraryServicesHost;
+class FLCloudSyncUserPrompting;
 class OBNotification;
 class OBRegistry;
 class VXCloudSyncController;
@@ -68,7 +68,7 @@ public:
 
     VXCloudSyncController* cloudSyncController() const noexcept { return _cloudSyncController.get(); }
     VXCloudSyncErrorHandler* cloudSyncErrorHandler() const noexcept { return _cloudSyncErrorHandler.get(); }
-    // Held weakly; a FLCloudSyncProcessorHelper. When it is also a FLLibraryServicesHost it
+    // Held weakly; a FLCloudSyncProcessorHelper. When it is also a FLCloudSyncUserPrompting it
     // signs the user in and shows the manager's alerts.
     Ref<OBObject> processorHelper() const { return _processorHelper.lock(); }
     void setProcessorHelper(OBObject* helper) { _processorHelper = helper; }
@@ -112,7 +112,7 @@ public:
 private:
     FLCloudSyncManager() = default;
     FLCloudSyncProcessorHelper* helper(Ref<OBObject>& hold) const;
-    FLLibraryServicesHost* host(Ref<OBObject>& hold) const;
+    FLCloudSyncUserPrompting* host(Ref<OBObject>& hold) const;
     Ref<FLCloudSyncProcessor> newProcessor();
     void schedule(int32_t type, VXCloudSyncKeys keys);
     // A get-all or set-all waits for the store's addresses.

@@ -10,7 +10,8 @@
 #include "app/library/cloudsync/VXCloudSyncErrorHandler.h"
 #include "app/library/cloudsync/VXCloudSyncTestAnnotations.h"
 #include "app/library/cloudsync/VXCloudSyncTestStore.h"
-#include "app/library/services/FLLibraryServicesHost.h"
+#include "app/library/cloudsync/FLCloudSyncProcessorHelper.h"
+#include "app/library/cloudsync/FLCloudSyncUserPrompting.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
@@ -34,7 +35,7 @@
 namespace {
 
 // The app around the manager: sign-in answers as told, alerts and finished transactions are kept.
-class THost : public OBObject, public FLLibraryServicesHost {
+class THost : public OBObject, public FLCloudSyncProcessorHelper, public FLCloudSyncUserPrompting {
 public:
     static Ref<THost> make() { return adopt(new THost()); }
     void requestAuthenticationPolitely_completion(bool politely, AuthenticationCompletion completion) override {
@@ -51,6 +52,8 @@ public:
             for (const auto& id : processor->updatedAssetIDs()) updated.insert(id);
     }
     void processor_changedSyncingEnabled(FLCloudSyncProcessor*, bool enabled) override { syncingChanges.push_back(enabled); }
+    bool isAnnotationSyncEnabledWithProcessor(FLCloudSyncProcessor*) override { return FLSyncUserDefaults::isAnnotationSyncEnabled(); }
+    bool isCollectionSyncEnabledWithProcessor(FLCloudSyncProcessor*) override { return FLSyncUserDefaults::isCollectionSyncEnabled(); }
 
     bool signsIn = true;
     std::vector<bool> signIns;
