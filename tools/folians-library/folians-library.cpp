@@ -1,6 +1,8 @@
 // folians-library: the library as the app's books-plist sources see it.
 //
 //   folians-library [--root DIR] list
+//   folians-library [--root DIR] index
+//   folians-library [--root DIR] sync get|set [--dsid N --token-file FILE]
 //
 // Runs the library over the six books-plist sources of the device root (DIR,
 // else the current one), waits for the first fetch and for the plist writes
@@ -13,9 +15,19 @@
 //
 // Feeds the device search index once from that library (see FoliansLibraryIndex.h).
 //
+// sync runs the cloud sync manager's get-all or set-all once over the root's
+// own library and annotation store, at the addresses of the store's bag, as
+// the device's store account (or the one given, its token read from a file),
+// and prints {"transaction", "updatedAssetIDs"}.
+//
 // A failure prints "domain code: message" on standard error and exits 1; a usage error exits 2.
 
+#include "app/library/cloudsync/FLCloudSyncManager.h"
+#include "app/library/cloudsync/FLCloudSyncProcessor.h"
+#include "app/library/cloudsync/VXCloudSyncController.h"
+#include "app/library/cloudsync/VXCloudSyncError.h"
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
+#include "app/library/services/FLLibraryServicesHost.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "FoliansLibraryIndex.h"
 #include "platform/core/OBDeviceRoot.h"
@@ -23,16 +35,21 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBPredicate.h"
+#include "platform/ui/UXAlertController.h"
+#include "tools/support/account/ToolAccountStore.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -41,7 +58,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-constexpr const char* kUsage = "usage: folians-library [--root DIR] list|index";
+constexpr const char* kUsage = "usage: folians-library [--root DIR] list | index | sync get|set [--dsid N --token-file FILE]";
 
 int usageError(const std::string& problem) {
     std::cerr << problem << " (" << kUsage << ")\n";
@@ -49,7 +66,7 @@ int usageError(const std::string& problem) {
 }
 
 int failure(const OBError* error) {
-    std::cerr << (error ? error->domain() + " " + std::to_string(error->code()) + ": " + error->description()
+    std::cerr << (error ? error->domain() + " " + std::to_string(error->code()) + ": " + error->localizedDescription()
                         : std::string("folians-library 1: the library did not settle"))
               << "\n";
     return 1;
@@ -85,14 +102,8 @@ std::string lineFor(FLLibraryAsset* asset) {
     return data ? std::string(reinterpret_cast<const char*>(data->bytes()), data->length()) : std::string();
 }
 
-// Runs the library over the device's plist sources until its first fetch has settled, then the work.
-int withSettledLibrary(const std::function<int(FLLibrary*)>& work) {
-    const std::filesystem::path store =
-        std::filesystem::temp_directory_path() / ("folians-library-" + std::to_string(getpid()) + ".sqlite");
-    Ref<OBError> error;
-    Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(store.string(), &error);
-    if (!library) return failure(error.get());
-    std::vector<Ref<FLLibraryDataSourcePlist>> sources = makeSources();
+// The library over the books-plist sources, fetched, with the plist writes that fetch caused done.
+bool settleLibrary(FLLibrary* library, const std::vector<Ref<FLLibraryDataSourcePlist>>& sources) {
     std::vector<Ref<OBObject>> handed;
     for (const auto& source : sources)
         if (source) handed.push_back(source);
@@ -105,7 +116,18 @@ int withSettledLibrary(const std::function<int(FLLibrary*)>& work) {
             if (source && source->pendingWrites() > 0) return false;
         return true;
     };
-    const bool ok = OBTestPump::runUntil(settled, 60) && OBTestPump::runUntil(settled, 60);
+    return OBTestPump::runUntil(settled, 60) && OBTestPump::runUntil(settled, 60);
+}
+
+// Runs the library over the device's plist sources, in a temporary store, until its first fetch has settled, then the work.
+int withSettledLibrary(const std::function<int(FLLibrary*)>& work) {
+    const std::filesystem::path store =
+        std::filesystem::temp_directory_path() / ("folians-library-" + std::to_string(getpid()) + ".sqlite");
+    Ref<OBError> error;
+    Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(store.string(), &error);
+    if (!library) return failure(error.get());
+    std::vector<Ref<FLLibraryDataSourcePlist>> sources = makeSources();
+    const bool ok = settleLibrary(library.get(), sources);
     int status = ok ? work(library.get()) : failure(nullptr);
     library = nullptr;
     std::error_code ec;
@@ -119,10 +141,77 @@ int list(FLLibrary* library) {
     return 0;
 }
 
+// The app around the sync manager, for one run: nobody to sign in or to answer an alert.
+class SyncHost : public OBObject, public FLLibraryServicesHost {
+public:
+    static Ref<SyncHost> make() { return adopt(new SyncHost()); }
+    void requestAuthenticationPolitely_completion(bool, AuthenticationCompletion completion) override { completion(false); }
+    void presentAlertController_animated(UXAlertController*, bool) override {}
+    void processor_transactionDidFinish(FLCloudSyncProcessor* processor, VXCloudSyncTransaction*) override {
+        if (processor) updated = processor->updatedAssetIDs();
+        finished = true;
+    }
+    bool finished = false;
+    std::set<std::string> updated;
+};
+
+int sync(const std::vector<std::string>& args) {
+    if (args.empty() || (args[0] != "get" && args[0] != "set")) return usageError("sync needs get or set");
+    const bool get = args[0] == "get";
+    int64_t dsid = 0;
+    std::string tokenPath;
+    for (size_t i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) return usageError(args[i] + " needs a value");
+        if (args[i] == "--dsid") dsid = std::atoll(args[i + 1].c_str());
+        else if (args[i] == "--token-file") tokenPath = args[i + 1];
+        else return usageError("unknown option " + args[i]);
+    }
+    if ((dsid > 0) != !tokenPath.empty()) return usageError("--dsid and --token-file go together");
+    Ref<OBError> error;
+    if (dsid > 0 && !ToolAccountStore::installFromTokenFile(dsid, tokenPath, &error)) return failure(error.get());
+
+    Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(FLLibrary::defaultPersistentStorePath(), &error);
+    if (!library) return failure(error.get());
+    if (!settleLibrary(library.get(), makeSources())) return failure(nullptr);
+
+    Ref<SyncHost> host = SyncHost::make();
+    Ref<FLCloudSyncManager> manager = FLCloudSyncManager::make();
+    manager->setLibrary(library.get());
+    manager->setAnnotationProvider(DXAnnotationProvider::sharedInstance());
+    manager->setProcessorHelper(host.get());
+    Ref<VXCloudSyncError> failed;
+    manager->setFailureObserver([&](VXCloudSyncError* e) {
+        if (!failed) failed = e;
+    });
+    // The person running the tool speaks for the signed-in account.
+    manager->cloudSyncController()->authenticationController()->resetAcceptedCredentials();
+    bool bagDone = false;
+    manager->loadStoreURLsFromBag([&](const Ref<OBError>& e) {
+        error = e;
+        bagDone = true;
+    });
+    if (!OBTestPump::runUntil([&] { return bagDone; }, 60)) return failure(nullptr);
+    if (error) return failure(error.get());
+
+    get ? manager->getAll() : manager->setAll();
+    auto done = [&] { return (host->finished || failed) && manager->cloudSyncController()->isIdle() && !library->isProcessing(); };
+    if (!OBTestPump::runUntil(done, 120)) return failure(nullptr);
+    OBTestPump::drain();
+    // The error holds its transaction, which holds the processor: let go of it before reporting.
+    if (Ref<VXCloudSyncError> e = std::exchange(failed, nullptr)) return failure(e.get());
+    OBArray ids;
+    for (const std::string& id : host->updated) ids.push_back(OBValue(id));
+    OBValue row = OBValue::dictionary({{"transaction", get ? "get" : "set"}, {"updatedAssetIDs", OBValue(ids)}});
+    auto data = OBJSONSerialization::dataWithJSONObject_options_error(row, 0, nullptr);
+    if (data) std::cout << std::string(reinterpret_cast<const char*>(data->bytes()), data->length()) << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
+    OBRegistry::shared().def<SyncHost, OBObject>("FoliansLibrarySyncHost");
     OBLog::setStandardErrorLevel(std::nullopt);
     OBLog::setSystemLogEnabled(false);
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -130,6 +219,7 @@ int main(int argc, char** argv) {
         OBDeviceRoot::setPath(args[1]);
         args.erase(args.begin(), args.begin() + 2);
     }
+    if (!args.empty() && args[0] == "sync") return sync(std::vector<std::string>(args.begin() + 1, args.end()));
     if (args.size() == 1 && args[0] == "list") return withSettledLibrary(list);
     if (args.size() == 1 && args[0] == "index") return withSettledLibrary(foliansLibraryIndex);
     return usageError(args.empty() ? "no command" : "unknown command " + args[0]);

@@ -1,5 +1,9 @@
+#include "app/library/cloudsync/VXCloudSyncTestAnnotations.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+
+#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +23,31 @@ std::string read(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// A book of the store in a root's purchases plist, as vendord writes it.
+void writePurchases(const std::string& root) {
+    const fs::path books = fs::path(root) / "var/mobile/Media/Books/Purchases";
+    fs::create_directories(books / "Here.epub");
+    fs::create_directories(fs::path(root) / "var/mobile/Media/Books/Sync");
+    const OBValue entry = OBValue::dictionary({{"s", 1234567}, {"Path", "Here.epub"}, {"Name", "Here"}, {"Persistent ID", "987"}});
+    OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue::dictionary({{"Books", OBValue::array({entry})}, {"Version", 3}}),
+                                                                       (books / "Purchases.plist").string(), OBPropertyListXMLFormat_v1_0, nullptr);
+}
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+ToolRun runTool(const std::string& root, const std::string& words) {
+    std::ofstream(root + "/token") << "any-token\n";
+    const std::string command = std::string(FOLIANS_LIBRARY_TOOL) + " --root '" + root + "' " + words + " --dsid 1234567890 --token-file '" + root +
+                                "/token' > " + root + "/out 2> " + root + "/err";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(root + "/out"), read(root + "/err")};
+}
+
+std::string annotationStore(const std::string& root) { return root + "/var/mobile/Library/Annotations/DXAnnotations.sqlite"; }
 
 }  // namespace
 
@@ -96,4 +125,42 @@ TEST(FoliansLibrary, IndexFeedsTheDeviceSearchAndADeletedBookLeavesIt) {
     std::tie(status, output) = runIn(root, tool + " index");
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(runIn(root, searchctl + " list com.orivane.folians").second, "1111\tThe Salt Road\n");
+}
+
+// Two device roots of one store account: a reading place set on one arrives on the other.
+TEST(FoliansLibrary, SyncCarriesAReadingPlaceBetweenTwoRoots) {
+    OBTemporaryDeviceRoot a, b;
+    OBTestProcess store({"/usr/bin/env", "VYN_ROOT=" + a.path(), std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--set-bag-url"});
+    const std::string line = store.readLine();
+    const int port = std::atoi(line.substr(line.rfind(':') + 1).c_str());
+    ASSERT_GT(port, 0) << line;
+    // The store's bag address, as the fixture wrote it into A's preferences, in B's too.
+    const std::string prefs = "/var/mobile/Library/Preferences";
+    fs::create_directories(b.path() + prefs);
+    fs::copy(a.path() + prefs + "/com.orivane.melodexstore.plist", b.path() + prefs + "/com.orivane.melodexstore.plist");
+    for (const auto* root : {&a, &b}) writePurchases(root->path());
+    {
+        fs::create_directories(fs::path(annotationStore(a.path())).parent_path());
+        Ref<DXAnnotationProvider> provider = DXAnnotationProvider::makeWithStorePath(annotationStore(a.path()), nullptr);
+        ASSERT_TRUE(provider);
+        vxAddTestAnnotation(provider.get(), "1234567", DXAnnotationTypeReadingLocation);
+    }
+
+    ToolRun set = runTool(a.path(), "sync set");
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, "{\"transaction\":\"set\",\"updatedAssetIDs\":[]}\n");
+    ToolRun get = runTool(b.path(), "sync get");
+    ASSERT_EQ(get.status, 0) << get.err;
+    EXPECT_EQ(get.out, "{\"transaction\":\"get\",\"updatedAssetIDs\":[\"1234567\"]}\n");
+    Ref<DXAnnotationProvider> arrived = DXAnnotationProvider::makeWithStorePath(annotationStore(b.path()), nullptr);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(vxTestAnnotations(arrived.get(), "1234567").size(), 1u);
+
+    // The server's kill switch: one line, status 1.
+    auto fault = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", R"({"path": "/store/kvs-getall", "answer": {"status": 1101}})", "application/json");
+    ASSERT_TRUE(fault && fault->status == 200);
+    ToolRun killed = runTool(b.path(), "sync get");
+    EXPECT_EQ(killed.status, 1);
+    EXPECT_EQ(killed.err, "VXCloudSyncErrorDomain -2005: VXCloudSyncErrorKillSwitch\n");
+    EXPECT_EQ(runTool(b.path(), "sync sideways").status, 2);
 }

@@ -14,8 +14,8 @@
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
-#include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "tools/support/account/ToolAccountStore.h"
 #include "tools/support/ToolArguments.h"
 #include "tools/support/ToolOutput.h"
 
@@ -30,31 +30,11 @@ namespace {
 constexpr std::string_view kTool = "vyn-cloudsync";
 // The service keeps at most a mebibyte a value; a larger file is refused before anything is sent.
 constexpr size_t kMaximumValueBytes = 1u << 20;
-constexpr size_t kMaximumTokenBytes = 4096;
 
 struct Options {
     bool set = false;
     std::string domain, key, dataPath, outPath, tokenPath;
     int64_t dsid = 0;
-};
-
-// The account given on the command line, as the device's store accounts.
-class ToolAccountStore : public VSAccountStore {
-public:
-    static Ref<ToolAccountStore> make(int64_t dsid, std::string token) {
-        Ref<ToolAccountStore> s = adopt(new ToolAccountStore());
-        s->_account = VSAccount::make();
-        s->_account->setUniqueIdentifier(dsid);
-        s->_account->setActive(true);
-        s->_account->setSecureToken(std::move(token));
-        return s;
-    }
-    std::vector<Ref<VSAccount>> accounts() const override { return {_account}; }
-    Ref<VSAccount> activeAccount() const override { return _account; }
-    Ref<VSAccount> accountWithUniqueIdentifier(int64_t identifier) const override { return identifier == _account->uniqueIdentifier() ? _account : nullptr; }
-
-private:
-    Ref<VSAccount> _account;
 };
 
 // One key, one exchange: what the tool sends, and what came back.
@@ -147,13 +127,7 @@ int runTool(ToolArguments& args) {
         shot->data = readBounded(o.dataPath, kMaximumValueBytes, &error);
         if (!shot->data) return failWith(error.get());
     }
-    if (o.dsid) {
-        std::optional<OBData> token = readBounded(o.tokenPath, kMaximumTokenBytes, &error);
-        if (!token) return failWith(error.get());
-        std::string text = token->toString();
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        VSAccountStore::setDefaultStore(ToolAccountStore::make(o.dsid, text).get());
-    }
+    if (o.dsid && !ToolAccountStore::installFromTokenFile(o.dsid, o.tokenPath, &error)) return failWith(error.get());
     Ref<VIURLBag> bag = loadBag(&error);
     if (!bag) return failWith(error.get());
 
@@ -200,6 +174,5 @@ int main(int argc, char** argv) {
         .def<OneShot, OBObject>("VynCloudSyncOneShot")
         .exposed("cloudSyncController:transactionDidFailWithError:", &OneShot::cloudSyncController_transactionDidFailWithError)
         .exposed("cloudSyncController:transactionDidFinish:", &OneShot::cloudSyncController_transactionDidFinish);
-    OBRegistry::shared().def<ToolAccountStore, VSAccountStore>("VynCloudSyncAccountStore");
     return ToolArguments::run(kTool, argc, argv, runTool);
 }

@@ -3,6 +3,7 @@
 #include "app/library/cloudsync/FLCloudSyncProcessor.h"
 
 #include "app/library/cloudsync/FLCloudSyncNode.h"
+#include "app/library/cloudsync/FLCloudSyncTestLibrary.h"
 #include "app/library/cloudsync/VXCloudSyncController.h"
 #include "app/library/cloudsync/VXCloudSyncTestAnnotations.h"
 #include "app/library/cloudsync/VXCloudSyncTestStore.h"
@@ -32,19 +33,8 @@ public:
     bool annotations = true, collections = true;
 };
 
-struct Device {
-    Device(const std::string& folder, VXCloudSyncTestStore& store)
-        : library(FLLibrary::makeWithPersistentStorePath(folder + "/FLLibrary.sqlite")),
-          provider(DXAnnotationProvider::makeWithStorePath(folder + "/DXAnnotations.sqlite", nullptr)) {
-        store.point(controller.get());
-        auto source = fltest::TSource::make("books", 10);
-        source->add({source->record("B1", "The First Book"), source->record("B2", "The Second Book")});
-        library->sortAndInitializeDataSources({source});
-        bool done = false;
-        library->reloadWithCompletion([&] { done = true; });
-        OBTestPump::runUntil([&] { return done && !library->isProcessing(); });
-        sources.push_back(source);
-    }
+struct Device : FLCloudSyncTestLibrary {
+    Device(const std::string& folder, VXCloudSyncTestStore& store) : FLCloudSyncTestLibrary(folder) { store.point(controller.get()); }
     Ref<FLCloudSyncProcessor> run(int32_t type, VXCloudSyncKeys keys = std::nullopt) {
         Ref<FLCloudSyncProcessor> p = FLCloudSyncProcessor::processorWithDelegate(owner.get());
         p->setCloudSyncController(controller.get());
@@ -59,13 +49,6 @@ struct Device {
     }
     void annotate(const std::string& book, int32_t type, const std::string& note) { vxAddTestAnnotation(provider.get(), book, type, note); }
     std::vector<Ref<DXAnnotation>> annotations(const std::string& book) { return vxTestAnnotations(provider.get(), book); }
-    OBValue assetValue(const std::string& book, const char* key) {
-        OBValue v;
-        library->performBackgroundReadOnlyBlockAndWait([&](OBManagedObjectContext* context) {
-            if (auto asset = library->libraryAssetWithAssetID_inManagedObjectContext(book, context)) v = asset->valueForKey(key);
-        });
-        return v;
-    }
     int64_t localStatus(const std::string& storeID) {
         int64_t value = -1;
         library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
@@ -74,11 +57,8 @@ struct Device {
         return value;
     }
 
-    Ref<FLLibrary> library;
-    Ref<DXAnnotationProvider> provider;
     Ref<VXCloudSyncController> controller = VXCloudSyncController::make();
     Ref<TOwner> owner = TOwner::make();
-    std::vector<Ref<fltest::TSource>> sources;
 };
 
 class LibrarySyncTest : public ::testing::Test {
