@@ -10,6 +10,7 @@
 #include "platform/ui/UXShapeLayer.h"
 #include "platform/ui/UXTesting.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,11 +121,9 @@ TEST_F(FLCloudUploadBarButtonItemTest, WidthInsetsAndTint) {
     EXPECT_GT(recoloured, 0u);
 }
 
-TEST_F(FLCloudUploadBarButtonItemTest, WithoutItsArchiveItIsAPlainButton) {
-    bundle.reset();
-    VXSlatebitBundleScope empty(root.path() + "/Empty.bundle");
-    std::filesystem::remove(root.path() + "/Empty.bundle/doc_sync_cloud_updated_1x.caar");
-    std::filesystem::remove(root.path() + "/Empty.bundle/doc_sync_cloud_updated_2x.caar");
+TEST_F(FLCloudUploadBarButtonItemTest, WithARefusedArchiveItIsAPlainButton) {
+    for (const char* name : {"doc_sync_cloud_updated_1x.caar", "doc_sync_cloud_updated_2x.caar"})
+        std::ofstream(root.path() + "/Screen.bundle/" + name, std::ios::trunc) << "cut short";
     Ref<FLCloudUploadBarButtonItem> item = make();
     EXPECT_FALSE(item->slatebitPlayer());
     ASSERT_TRUE(item->slatebitView());

@@ -31,9 +31,6 @@
 #include "platform/frameworks/vxcommoncore/VXDevice.h"
 #include "platform/ui/UXLayer.h"
 
-#include "platform/draw/GFAttributedString.h"
-#include "platform/ui/GFAttributedString+UXStringDrawing.h"
-
 #include <cmath>
 // Registers the accessibility setters the toggle's label is sent through.
 #include "platform/ui/accessibility/OBObject+UXAccessibility.h"
@@ -318,8 +315,9 @@ void FLLibraryViewController::setCollectionsBarButtonTitle_tintForSeries(const s
     _theme_updateCollectionBarButtonForSeries(series);
     const GFFloat center = _toolbar ? std::max<GFFloat>(0, _toolbar->centerFrame().size.width) : 0;
     button->setTitle_forState(title, UXControlStateNormal);
-    const OBDictionary attributes{{std::string(GFFontAttributeName), OBValue(Ref<OBObject>(button->titleLabel()->font()))}};
-    const GFFloat textWidth = std::ceil(float(UXBoundingRectWithSize(title, {0, 0}, 0, attributes).size.width));
+    button->layoutIfNeeded();
+    // The title's width as the button's own label measures it in its font.
+    const GFFloat textWidth = std::ceil(float(button->titleLabel()->sizeThatFits({0, 0}).width));
     GFRect frame = button->frame();
     if (series) {
         frame.size.width = std::min(textWidth, center);

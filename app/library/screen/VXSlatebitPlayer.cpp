@@ -53,7 +53,10 @@ template <class T> ptrdiff_t indexIn(const std::vector<Ref<T>>& list, const OBOb
 // --- Loading ------------------------------------------------------------------------------------------------
 
 Ref<VXSlatebitPlayer> VXSlatebitPlayer::initWithFileName(const std::string& name) {
-    const std::string path = OBBundle::mainBundle()->pathForResource(name, "caar");
+    std::string path = OBBundle::mainBundle()->pathForResource(name, "caar");
+    // The screen's own archives travel in its library's bundle.
+    if (OBBundle* own = path.empty() ? OBBundle::bundleForClass(obClassOf<VXSlatebitPlayer>()) : nullptr)
+        path = own->pathForResource(name, "caar");
     return path.empty() ? nullptr : initWithPath(path);
 }
 

@@ -29,7 +29,8 @@ class VXSlatebitPlayer : public OBObject {
 public:
     static constexpr double kTimerInterval = 1.0 / 30;
 
-    // The main bundle's "<name>.caar"; null when there is none or it does not load.
+    // The main bundle's "<name>.caar" (else the screen library's own bundle's); null when there is none or it
+    // does not load.
     static Ref<VXSlatebitPlayer> initWithFileName(const std::string& name);
     static Ref<VXSlatebitPlayer> initWithPath(const std::string& path);
     static Ref<VXSlatebitPlayer> initWithPath_rootLayer_publishedObjects(const std::string& path, UXLayer* root,

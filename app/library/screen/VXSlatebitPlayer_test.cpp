@@ -12,6 +12,7 @@
 #include "platform/ui/UXTesting.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -77,6 +78,16 @@ TEST_F(VXSlatebitPlayerTest, LoadsTheUploadArchivesAndRefusesWhatIsNotOne) {
         empty->writeToFile_atomically(root.path() + "/Screen.bundle/empty.caar", true);
         EXPECT_FALSE(VXSlatebitPlayer::initWithFileName("empty"));
     }
+}
+
+TEST_F(VXSlatebitPlayerTest, TheScreensOwnBundleHoldsTheArchivesWhenTheMainOneDoesNot) {
+    Ref<OBBundle> was(OBBundle::mainBundle());
+    std::filesystem::create_directories(root.path() + "/Bare.bundle");
+    OBBundle::setMainBundle(OBBundle::bundleWithPath(root.path() + "/Bare.bundle"));
+    Ref<VXSlatebitPlayer> player = VXSlatebitPlayer::initWithFileName("doc_sync_cloud_updated_2x");
+    OBBundle::setMainBundle(was);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->documentSize(), (GFSize{112, 80}));
 }
 
 TEST_F(VXSlatebitPlayerTest, PlaysPausesAndSeeksThroughTheRootTiming) {
