@@ -8,6 +8,8 @@
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIApplicationScriptObject.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXTabBar.h"
 
 OB_REGISTERS(VKUIApplicationController);
 
@@ -214,10 +216,24 @@ bool VKUIApplicationController::setTabsFromScript(const OBArray& tabs) {
     return true;
 }
 
-void VKUIApplicationController::syncTabBar() {
+void VKUIApplicationController::_reloadRootViewControllers() { obSend<void>(this, OB_SEL("_reloadRootViewControllers")); }
+
+void VKUIApplicationController::impl_reloadRootViewControllers() {
     std::vector<Ref<UXViewController>> controllers;
     for (const Tab& t : _tabs) controllers.push_back(t.navigationController);
     _tabBarController->setViewControllers(std::move(controllers));
+    tintTabBarWithViewController(_tabBarController->selectedViewController());
+}
+
+void VKUIApplicationController::tintTabBarWithViewController(UXViewController* controller) {
+    int64_t style = 0;
+    for (const Tab& t : _tabs)
+        if (controller && t.navigationController.get() == controller) style = t.item->barTintStyle();
+    UXTabBar* bar = _tabBarController->tabBar();
+    if (!bar) return;
+    const bool dark = style == kBarTintStyleDark;
+    bar->setBarTintColor(dark ? UXColor::colorWithWhite_alpha(0.08, 1) : nullptr);
+    bar->setUnselectedItemTintColor(dark ? UXColor::colorWithWhite_alpha(0.6, 1) : nullptr);
 }
 
 std::vector<Ref<VKUITabBarItem>> VKUIApplicationController::tabBarItems() const {
@@ -303,6 +319,8 @@ void VKUIApplicationController::obRegister(OBRegistry& r) {
         .dispatched("selectTabWithIdentifier:", &VKUIApplicationController::impl_selectTab)
         .dispatched("showExternalURL:", &VKUIApplicationController::impl_showExternalURL)
         .dispatched("navigationDocumentStackDidChange:", &VKUIApplicationController::impl_stackDidChange)
+        .dispatched("_reloadRootViewControllers", &VKUIApplicationController::impl_reloadRootViewControllers)
+        .exposed("tintTabBarWithViewController:", &VKUIApplicationController::tintTabBarWithViewController)
         .exposed("clientContext", &VKUIApplicationController::clientContext)
         .exposed("rootViewController", &VKUIApplicationController::rootViewController)
         .exposed("tabBarController", &VKUIApplicationController::tabBarController)

@@ -90,6 +90,12 @@ public:
     void suspendApplicationWithOptions(const OBDictionary& options);
     void resumeApplicationWithOptions(const OBDictionary& options);
 
+    // Dispatched: the tab bar controller's controllers again from the tabs (and the overlay while it shows).
+    void _reloadRootViewControllers();
+    // The bar takes the tint style of the tab that shows the controller (the toolkit's look for none).
+    void tintTabBarWithViewController(UXViewController* controller);
+    static constexpr int64_t kBarTintStyleDark = 1;
+
     QKAppContext* appContext() const noexcept { return _appContext.get(); }
     // Called by the script's "App" object.
     bool setTabsFromScript(const OBArray& tabs);
@@ -127,7 +133,8 @@ private:
     void failLoad(Ref<OBError> error);
     void finishLoad();
     Tab makeTab(std::string identifier);
-    void syncTabBar();
+    void syncTabBar() { _reloadRootViewControllers(); }
+    void impl_reloadRootViewControllers();
     void tellDelegate(const char* selector, const OBValue& argument);
     void callScript(const char* function, const OBArray& arguments);
 

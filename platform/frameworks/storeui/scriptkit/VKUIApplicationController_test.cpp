@@ -19,6 +19,7 @@
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebView.h"
+#include "platform/ui/UXTabBar.h"
 
 #include <httplib.h>
 #include <gtest/gtest.h>
@@ -40,7 +41,12 @@ class TApp : public VKUIApplicationController {
 public:
     static Ref<TApp> make() { return makeWithClientContextClass<TApp>(obClassOf<VKUIClientContext>()); }
     std::vector<size_t> stackChanges;
+    int reloads = 0;
     OBClass* impl_tabClass() { return obClassOf<TTabs>(); }
+    void impl_reload() {
+        ++reloads;
+        obSendSuper<void>(this, obClassOf<VKUIApplicationController>(), OB_SEL("_reloadRootViewControllers"));
+    }
     void impl_stackDidChange(VKUINavigationDocumentController* stack) { stackChanges.push_back(stack->documentCount()); }
     TApp() = default;
 };
@@ -62,7 +68,8 @@ void registerTestClasses() {
         TTabs::obRegister(r);
         r.def<TApp, VKUIApplicationController>("TScriptApp")
             .dispatched("_tabBarControllerClass", &TApp::impl_tabClass)
-            .dispatched("navigationDocumentStackDidChange:", &TApp::impl_stackDidChange);
+            .dispatched("navigationDocumentStackDidChange:", &TApp::impl_stackDidChange)
+            .dispatched("_reloadRootViewControllers", &TApp::impl_reload);
         r.def<TDelegate, OBObject>("TScriptAppDelegate")
             .exposed("applicationDidLoad:", &TDelegate::didLoad)
             .exposed("application:didFailToLoadWithError:", &TDelegate::didFail)
@@ -257,6 +264,32 @@ TEST_F(VKUIApplicationTest, TheProductSheetLoadsOnlyTrustedProductAddresses) {
         ASSERT_TRUE(OBTestPump::runUntil([&] { return answer.has_value(); })) << url;
         EXPECT_EQ(*answer, expected) << url;
     }
+}
+
+TEST_F(VKUIApplicationTest, TabsReloadThroughTheSubclassAndTintTheBarByTheirStyle) {
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", bagValues("/app/store.js"));
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    auto delegate = make<TDelegate>();
+    Ref<TApp> app = loadedApp(delegate.get());
+    ASSERT_TRUE(app->isLoaded());
+    EXPECT_GE(app->reloads, 1) << "the script's tabs reached the bar through the subclass";
+    const std::vector<Ref<VKUITabBarItem>> items = app->tabBarItems();
+    ASSERT_GE(items.size(), 2u);
+    const int before = app->reloads;
+    app->updateTabBarWithItems_animated({items[1], items[0]}, false);
+    EXPECT_EQ(app->reloads, before + 1);
+    EXPECT_EQ(tabIdentifiers(app.get()).front(), items[1]->tabIdentifier());
+
+    items[0]->setBarTintStyle(VKUIApplicationController::kBarTintStyleDark);
+    UXTabBar* bar = app->tabBarController()->tabBar();
+    app->selectTabWithIdentifier(items[0]->tabIdentifier());
+    app->tintTabBarWithViewController(app->tabBarController()->selectedViewController());
+    EXPECT_TRUE(bar->barTintColor()) << "the dark tab darkens the bar";
+    app->selectTabWithIdentifier(items[1]->tabIdentifier());
+    app->tintTabBarWithViewController(app->tabBarController()->selectedViewController());
+    EXPECT_FALSE(bar->barTintColor());
+    app->tintTabBarWithViewController(nullptr);
+    EXPECT_FALSE(bar->barTintColor()) << "no tab: the toolkit's look";
 }
 
 TEST(VKUIURL, ActionsAndWebForms) {
