@@ -8,6 +8,7 @@
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIApplicationScriptObject.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIOverlayContainerViewController.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXTabBar.h"
 
@@ -310,6 +311,15 @@ void VKUIApplicationController::impl_showExternalURL(VKUIURL* url) {
 
 void VKUIApplicationController::navigationDocumentStackDidChange(VKUINavigationDocumentController* stack) {
     obSend<void>(this, OB_SEL("navigationDocumentStackDidChange:"), stack);
+}
+
+void VKUIApplicationController::impl_stackDidChange(VKUINavigationDocumentController* stack) {
+    if (!stack || stack != _modalDocuments.get()) return;
+    if (stack->documentCount() == 0) return _tabBarController->hideOverlayViewController();
+    if (_tabBarController->overlayViewController()) return;
+    if (Ref<VKUIOverlayContainerViewController> overlay =
+            VKUIOverlayContainerViewController::initWithContentViewController(_modalNavigationController.get()))
+        _tabBarController->showOverlayViewController(overlay.get());
 }
 
 void VKUIApplicationController::obRegister(OBRegistry& r) {

@@ -127,7 +127,8 @@ private:
     void impl_loadApplicationWithOptions(const OBDictionary& options);
     UXViewController* impl_selectTab(const std::string& identifier);
     void impl_showExternalURL(VKUIURL* url);
-    void impl_stackDidChange(VKUINavigationDocumentController*) {}
+    // The overlay shows while the modal stack holds documents.
+    void impl_stackDidChange(VKUINavigationDocumentController* stack);
     void loadScriptFrom(const OBValue& address, const OBValue& trustedDomains);
     void runScript(const std::string& text, const std::string& sourceURL);
     void failLoad(Ref<OBError> error);

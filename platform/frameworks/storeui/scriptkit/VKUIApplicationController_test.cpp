@@ -10,6 +10,7 @@
 #include "platform/frameworks/storefw/VINetworkObserver.h"
 #include "platform/frameworks/storeui/VUWebViewController.h"
 #include "platform/frameworks/storeui/scriptkit/VKStoreProductViewController.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIOverlayContainerViewController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIViewController.h"
 #include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/net/OBReachability.h"
@@ -47,7 +48,10 @@ public:
         ++reloads;
         obSendSuper<void>(this, obClassOf<VKUIApplicationController>(), OB_SEL("_reloadRootViewControllers"));
     }
-    void impl_stackDidChange(VKUINavigationDocumentController* stack) { stackChanges.push_back(stack->documentCount()); }
+    void impl_stackDidChange(VKUINavigationDocumentController* stack) {
+        stackChanges.push_back(stack->documentCount());
+        obSendSuper<void>(this, obClassOf<VKUIApplicationController>(), OB_SEL("navigationDocumentStackDidChange:"), stack);
+    }
     TApp() = default;
 };
 
@@ -290,6 +294,33 @@ TEST_F(VKUIApplicationTest, TabsReloadThroughTheSubclassAndTintTheBarByTheirStyl
     EXPECT_FALSE(bar->barTintColor());
     app->tintTabBarWithViewController(nullptr);
     EXPECT_FALSE(bar->barTintColor()) << "no tab: the toolkit's look";
+}
+
+TEST_F(VKUIApplicationTest, TheModalStackShowsInAnOverlayOverTheTabs) {
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", bagValues("/app/store.js"));
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    auto delegate = make<TDelegate>();
+    Ref<TApp> app = loadedApp(delegate.get());
+    VKUITabBarController* tabs = app->tabBarController();
+    const size_t tabCount = tabs->viewControllers().size();
+    EXPECT_EQ(tabs->allViewControllers().size(), tabCount);
+    ASSERT_TRUE(app->modalDocumentController()->pushDocument_options({{"pageKey", OBValue("vyn-page-charts")}}, {}));
+    VKUIOverlayContainerViewController* overlay = tabs->overlayViewController();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isShowing());
+    EXPECT_EQ(overlay->parentViewController(), tabs);
+    std::vector<Ref<UXViewController>> all = tabs->allViewControllers();
+    ASSERT_EQ(all.size(), tabCount + 1);
+    EXPECT_EQ(all.back().get(), overlay);
+    std::vector<Ref<UXViewController>> visible = overlay->vx_visibleChildViewControllers();
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible[0].get(), overlay->contentViewController());
+    // A second document stays in the same overlay; the last one popped takes it down.
+    ASSERT_TRUE(app->modalDocumentController()->pushDocument_options({{"pageKey", OBValue("vyn-page-search")}}, {}));
+    EXPECT_EQ(tabs->overlayViewController(), overlay);
+    app->modalDocumentController()->popAllDocuments();
+    EXPECT_FALSE(tabs->overlayViewController());
+    EXPECT_EQ(tabs->allViewControllers().size(), tabCount);
 }
 
 TEST(VKUIURL, ActionsAndWebForms) {
