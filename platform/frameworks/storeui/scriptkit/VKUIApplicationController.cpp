@@ -29,6 +29,7 @@ Ref<OBError> makeLoadError(VKUIErrorCode code, std::string_view description, OBE
 VKUIApplicationController::~VKUIApplicationController() {
     if (_operation) _operation->cancel();
     if (_appContext) _appContext->invalidate();
+    for (const Ref<VKUIURLResolver>& resolver : _resolvers) resolver->cancel();
 }
 
 Ref<VKUIApplicationController> VKUIApplicationController::initWithClientContextClass(OBClass* contextClass) {
@@ -302,11 +303,36 @@ void VKUIApplicationController::impl_showExternalURL(VKUIURL* url) {
         evaluateBlockWhenLoaded([this, keep](QKAppContext*) { showExternalURL(keep.get()); });
         return loadApplication();
     }
+    Ref<VKUIURLResolver> resolver = VKUIURLResolver::initWithURL_delegate(url, this);
+    Weak<VKUIApplicationController> weak(this);
+    if (!resolver || !resolver->resolveWith([weak](VKUIURL* u) {
+            Ref<VKUIApplicationController> self = weak.lock();
+            return self ? self->scriptDocumentForURL(u) : OBDictionary();
+        }))
+        return;
+    _resolvers.push_back(resolver);
+}
+
+OBDictionary VKUIApplicationController::scriptDocumentForURL(VKUIURL* url) {
+    Ref<OBURL> web = url ? url->httpURL() : nullptr;
+    if (!web || !_appContext || !_scriptObject) return {};
     std::string error;
     std::optional<OBValue> answer =
         _appContext->callFunction(_appContext->wrapperFor(_scriptObject.get()), "onShowURL", {OBValue(web->absoluteString())}, &error);
-    OBDictionary document = answer && answer->isDictionary() ? answer->dictionary() : OBDictionary{{"url", OBValue(web->absoluteString())}};
-    if (VKUINavigationDocumentController* stack = selectedDocumentController()) stack->pushDocument_options(document, {});
+    return answer && answer->isDictionary() ? answer->dictionary() : OBDictionary();
+}
+
+void VKUIApplicationController::URLResolver_didFinishWithResult(OBObject* resolver, const OBDictionary& result) {
+    obSend<void>(this, OB_SEL("URLResolver:didFinishWithResult:"), resolver, result);
+}
+
+void VKUIApplicationController::impl_resolverDidFinish(OBObject* resolver, const OBDictionary& result) {
+    auto found = std::find_if(_resolvers.begin(), _resolvers.end(), [&](const Ref<VKUIURLResolver>& r) { return r.get() == resolver; });
+    if (found == _resolvers.end()) return;
+    _resolvers.erase(found);
+    const OBValue& document = result["document"];
+    if (!document.isDictionary()) return;
+    if (VKUINavigationDocumentController* stack = selectedDocumentController()) stack->pushDocument_options(document.dictionary(), {});
 }
 
 void VKUIApplicationController::navigationDocumentStackDidChange(VKUINavigationDocumentController* stack) {
@@ -328,6 +354,7 @@ void VKUIApplicationController::obRegister(OBRegistry& r) {
         .dispatched("loadApplicationWithOptions:", &VKUIApplicationController::impl_loadApplicationWithOptions)
         .dispatched("selectTabWithIdentifier:", &VKUIApplicationController::impl_selectTab)
         .dispatched("showExternalURL:", &VKUIApplicationController::impl_showExternalURL)
+        .dispatched("URLResolver:didFinishWithResult:", &VKUIApplicationController::impl_resolverDidFinish)
         .dispatched("navigationDocumentStackDidChange:", &VKUIApplicationController::impl_stackDidChange)
         .dispatched("_reloadRootViewControllers", &VKUIApplicationController::impl_reloadRootViewControllers)
         .exposed("tintTabBarWithViewController:", &VKUIApplicationController::tintTabBarWithViewController)

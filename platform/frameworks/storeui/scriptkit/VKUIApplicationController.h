@@ -24,6 +24,7 @@
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarItem.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIURL.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIURLResolver.h"
 #include "platform/web/script/ScriptContext.h"
 
 #include <functional>
@@ -82,9 +83,11 @@ public:
     VKUINavigationDocumentController* selectedDocumentController() const;
     VKUINavigationDocumentController* modalDocumentController() const noexcept { return _modalDocuments.get(); }
 
-    // Dispatched: a store address shown on the selected tab (loading the application with it first when needed);
-    // the script's onShowURL may answer the document, else the address's web form is pushed.
+    // Dispatched: a store address shown on the selected tab (loading the application with it first when needed),
+    // through a URL resolver: the script's onShowURL may answer the document, else the address's web form is pushed.
     void showExternalURL(VKUIURL* url);
+    // Dispatched: a resolver finished; its document goes on the selected tab.
+    void URLResolver_didFinishWithResult(OBObject* resolver, const OBDictionary& result);
     // Dispatched: a tab's (or the overlay's) stack changed.
     void navigationDocumentStackDidChange(VKUINavigationDocumentController* stack);
     void suspendApplicationWithOptions(const OBDictionary& options);
@@ -127,6 +130,8 @@ private:
     void impl_loadApplicationWithOptions(const OBDictionary& options);
     UXViewController* impl_selectTab(const std::string& identifier);
     void impl_showExternalURL(VKUIURL* url);
+    void impl_resolverDidFinish(OBObject* resolver, const OBDictionary& result);
+    OBDictionary scriptDocumentForURL(VKUIURL* url);
     // The overlay shows while the modal stack holds documents.
     void impl_stackDidChange(VKUINavigationDocumentController* stack);
     void loadScriptFrom(const OBValue& address, const OBValue& trustedDomains);
@@ -154,4 +159,5 @@ private:
     Ref<VKUIApplicationScriptObject> _scriptObject;
     double _scriptTimeLimit = kScriptDefaultTimeLimit;
     std::vector<Tab> _tabs;
+    std::vector<Ref<VKUIURLResolver>> _resolvers;
 };

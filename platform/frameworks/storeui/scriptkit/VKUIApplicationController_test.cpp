@@ -195,10 +195,12 @@ TEST_F(VKUIApplicationTest, DocumentsArePushedAndPoppedWithTheStackTold) {
     VKUINavigationDocumentController* stack = app->selectedDocumentController();
     app->stackChanges.clear();
     app->showExternalURL(VKUIURL::initWithURLString("mdxs-books://127.0.0.1/store/product-page?id=1001").get());
-    ASSERT_EQ(stack->documentCount(), 2u);
+    EXPECT_EQ(stack->documentCount(), 1u) << "the resolver answers a turn later";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return stack->documentCount() == 2u; }));
     EXPECT_EQ(stack->documents()[1].source, "https://127.0.0.1/store/product-page?id=1001");
     EXPECT_EQ(stack->documents()[1].title, "Product") << "the script's onShowURL named the document";
     app->showExternalURL(VKUIURL::initWithURLString("javascript:alert(1)").get());
+    OBTestPump::drain();
     EXPECT_EQ(stack->documentCount(), 2u) << "no web address, nothing shown";
     std::string error;
     EXPECT_EQ(app->appContext()->evaluateScript("App.pushDocument({url: 'file:///etc/passwd'})", "t.js", &error), OBValue(false));
@@ -321,6 +323,38 @@ TEST_F(VKUIApplicationTest, TheModalStackShowsInAnOverlayOverTheTabs) {
     app->modalDocumentController()->popAllDocuments();
     EXPECT_FALSE(tabs->overlayViewController());
     EXPECT_EQ(tabs->allViewControllers().size(), tabCount);
+}
+
+TEST(VKUIURLResolver, FinishesOnceALaterTurnAndNotWhenCancelled) {
+    struct TResolverDelegate : OBObject {
+        std::vector<OBDictionary> results;
+        void finished(OBObject*, const OBDictionary& result) { results.push_back(result); }
+    };
+    static const bool once = [] {
+        OBRegistry::shared().def<TResolverDelegate, OBObject>("TResolverDelegate").exposed("URLResolver:didFinishWithResult:", &TResolverDelegate::finished);
+        return true;
+    }();
+    (void)once;
+    auto delegate = make<TResolverDelegate>();
+    Ref<VKUIURL> url = VKUIURL::initWithURLString("mdxs-bookss://store.example/viewBook?id=7");
+    Ref<VKUIURLResolver> resolver = VKUIURLResolver::initWithURL_delegate(url.get(), delegate.get());
+    ASSERT_TRUE(resolver->resolveWith({}));
+    EXPECT_FALSE(resolver->resolveWith({})) << "once";
+    EXPECT_TRUE(delegate->results.empty());
+    OBTestPump::drain();
+    ASSERT_EQ(delegate->results.size(), 1u);
+    EXPECT_EQ(delegate->results[0]["url"].stringValue(), "https://store.example/viewBook?id=7");
+    EXPECT_EQ(delegate->results[0]["document"]["url"].stringValue(), "https://store.example/viewBook?id=7") << "the web form as a page";
+
+    Ref<VKUIURLResolver> answered = VKUIURLResolver::initWithURL_delegate(url.get(), delegate.get());
+    answered->resolveWith([](VKUIURL*) { return OBDictionary{{"pageKey", OBValue("vyn-page-charts")}}; });
+    Ref<VKUIURLResolver> cancelled = VKUIURLResolver::initWithURL_delegate(url.get(), delegate.get());
+    cancelled->resolveWith({});
+    cancelled->cancel();
+    OBTestPump::drain();
+    ASSERT_EQ(delegate->results.size(), 2u);
+    EXPECT_EQ(delegate->results[1]["document"]["pageKey"].stringValue(), "vyn-page-charts");
+    EXPECT_FALSE(VKUIURLResolver::initWithURL_delegate(VKUIURL::initWithURLString("ftp://x/y").get(), delegate.get())->resolveWith({}));
 }
 
 TEST(VKUIURL, ActionsAndWebForms) {
