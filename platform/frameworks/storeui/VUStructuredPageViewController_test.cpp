@@ -14,6 +14,7 @@
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 #include "platform/frameworks/storeui/VUStructuredPage.h"
+#include "platform/frameworks/storeui/VUStoreTesting.h"
 #include "platform/frameworks/storeui/VUStructuredPageGroupedTableDataSource.h"
 #include "platform/frameworks/storeui/VUViewControllerFactory.h"
 #include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/UXTableViewCell.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -75,14 +77,9 @@ protected:
         registerTestClasses();
         ASSERT_TRUE(store.isRunning()) << store.firstLine();
         OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBReachableViaWiFi);
-        VUClientApplicationController::setSharedController(client.get());
-        VUDialogManager::setSharedInstance(VUDialogManager::make().get());
+        shared = std::make_unique<VUSharedStoreScope>(client.get());
     }
-    void TearDown() override {
-        OBReachability::reachabilityForInternetConnection()->setTestingStatus(std::nullopt);
-        VUClientApplicationController::setSharedController(nullptr);
-        VUDialogManager::setSharedInstance(nullptr);
-    }
+    void TearDown() override { shared.reset(); }
     // The page of the bag key, loaded.
     Ref<VUStorePageViewController> load(const std::string& bagKey) {
         auto section = VUSection::make(bagKey);
@@ -103,6 +100,7 @@ protected:
     VSTestStoreBag store{std::string(VYN_BINARY_DIR) + "/bin/store-fixture",
                          OBDictionary{{"vyn-page-structured", OBValue("/app/page/structured")}, {"vyn-page-reviews", OBValue("/app/page/reviews")}}};
     Ref<TPagesClient> client = TPagesClient::make();
+    std::unique_ptr<VUSharedStoreScope> shared;
 };
 
 }  // namespace
