@@ -481,8 +481,10 @@ bool FLLibraryViewController::_isLeftToRight() {
 }
 
 VXTheme* FLLibraryViewController::seriesTheme() {
-    static VXTheme* series = VXTheme::themeWithIdentifier("VXThemeSeries").leak();
-    return series;
+    // One for the process (main thread only); a program without the series theme asks again next time.
+    static auto* series = new Ref<VXTheme>();
+    if (!*series) *series = VXTheme::themeWithIdentifier("VXThemeSeries");
+    return series->get();
 }
 
 void FLLibraryViewController::__scheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange() {
