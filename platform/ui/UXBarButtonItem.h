@@ -82,8 +82,11 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
+    // For items that draw themselves (the library's upload item).
     UXBarButtonItem() = default;
+
+private:
     UXBarButtonItemStyle _style = UXBarButtonItemStylePlain;
     int64_t _systemItem = -1;
     GFFloat _width = 0;

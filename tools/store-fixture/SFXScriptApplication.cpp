@@ -1,6 +1,7 @@
 #include "tools/store-fixture/SFXScriptApplication.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -44,6 +45,36 @@ OBTestHTTPResponse page(std::string_view title) {
     return r;
 }
 
+// Structured pages, as property lists: a list with a tall link row and a page of reviews.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kStructuredPages{{
+    {"structured", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>pageType</key><integer>0</integer><key>title</key><string>Staff Picks</string>
+<key>sections</key><array><dict><key>title</key><string>This Week</string><key>items</key><array>
+<dict><key>itemType</key><integer>3000</integer><key>title</key><string>The Reflowable Fixture</string>
+<key>subtitle</key><string>A. Author</string><key>url</key><string>https://127.0.0.1/store/product-page?id=1001</string></dict>
+<dict><key>itemType</key><integer>1</integer><key>title</key><string>Notes</string>
+<key>url</key><string>javascript:alert(1)</string></dict>
+</array></dict></array></dict></plist>)"},
+    {"reviews", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>pageType</key><integer>2</integer><key>title</key><string>Reviews</string>
+<key>sections</key><array><dict><key>items</key><array>
+<dict><key>rating</key><integer>4</integer><key>title</key><string>Kept me up</string><key>body</key><string>Read it twice.</string></dict>
+<dict><key>rating</key><integer>9</integer><key>title</key><string>Too many stars</string></dict>
+</array></dict></array></dict></plist>)"},
+}};
+
+std::optional<OBTestHTTPResponse> structuredPage(std::string_view rest) {
+    for (const auto& [name, plist] : kStructuredPages)
+        if (rest == "page/" + std::string(name)) {
+            OBTestHTTPResponse r = OBTestHTTPResponse::text(std::string(plist));
+            r.contentType = "application/x-plist";
+            return r;
+        }
+    return std::nullopt;
+}
+
 }  // namespace
 
 OBTestHTTPResponse SFXScriptApplication::answer(const OBTestHTTPRequest& request) {
@@ -59,6 +90,7 @@ OBTestHTTPResponse SFXScriptApplication::answer(const OBTestHTTPRequest& request
         }
     for (const auto& [name, title] : kPages)
         if (rest == "page/" + std::string(name)) return page(title);
+    if (std::optional<OBTestHTTPResponse> structured = structuredPage(rest)) return *structured;
     return OBTestHTTPResponse::text("not found", 404);
 }
 
@@ -66,5 +98,7 @@ void SFXScriptApplication::addBagValues(OBDictionary& bag, const std::string& ba
     bag.set("vyn-script-application", OBValue(base + std::string(prefix) + "store.js"));
     bag.set("metrics-url", OBValue(base + std::string(prefix) + "metrics"));
     for (const auto& [name, title] : kPages)
+        bag.set("vyn-page-" + std::string(name), OBValue(base + std::string(prefix) + "page/" + std::string(name)));
+    for (const auto& [name, plist] : kStructuredPages)
         bag.set("vyn-page-" + std::string(name), OBValue(base + std::string(prefix) + "page/" + std::string(name)));
 }

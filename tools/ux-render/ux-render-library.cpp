@@ -2,6 +2,10 @@
 
 #include "app/library/booksviews/FLLibraryBooksViewController.h"
 #include "app/library/screen/FLLibraryViewController.h"
+#include "app/mediacore/tables/VXSearchBar.h"
+#include "platform/frameworks/fllibrary/FLLibraryAssetStatus.h"
+#include "platform/frameworks/fllibrary/FLLibraryAssetStatusController.h"
+#include "platform/ui/UXTextField.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/shell/services/FLLightLevelController.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
@@ -18,6 +22,11 @@ namespace {
 Ref<FLLibraryViewController>& currentScreen() {
     static auto* screen = new Ref<FLLibraryViewController>();
     return *screen;
+}
+constexpr int64_t kUploading = 9, kNotUploaded = 10;
+std::string& searchText() {
+    static auto* text = new std::string();
+    return *text;
 }
 std::string& currentMode() {
     static auto* mode = new std::string();
@@ -39,10 +48,19 @@ Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string&
         return nullptr;
     }
     const std::string mode = tree["libraryMode"].isString() ? tree["libraryMode"].string() : "browse";
-    if (mode != "browse" && mode != "edit" && mode != "series") {
-        std::fprintf(stderr, "ux-render: unknown libraryMode \"%s\" (browse, edit or series)\n", mode.c_str());
+    if (mode != "browse" && mode != "edit" && mode != "series" && mode != "search") {
+        std::fprintf(stderr, "ux-render: unknown libraryMode \"%s\" (browse, edit, search or series)\n", mode.c_str());
         return nullptr;
     }
+    // "uploads": books uploading to the cloud documents ("uploading"), or waiting to ("waiting").
+    const std::string uploads = tree["uploads"].isString() ? tree["uploads"].string() : "";
+    if (!uploads.empty() && uploads != "uploading" && uploads != "waiting") {
+        std::fprintf(stderr, "ux-render: unknown uploads \"%s\" (uploading or waiting)\n", uploads.c_str());
+        return nullptr;
+    }
+    if (!uploads.empty())
+        FLLibraryAssetStatusController::sharedController()->setStatus(
+            FLLibraryAssetStatus::makeWithAssetID_state("ux-render-upload", uploads == "uploading" ? kUploading : kNotUploaded).get());
     if (mode == "series" && !tree["series"].isDictionary()) {
         std::fprintf(stderr, "ux-render: a series mode needs the tree's \"series\"\n");
         return nullptr;
@@ -74,6 +92,7 @@ Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string&
     }
     currentScreen() = screen;
     currentMode() = mode;
+    searchText() = tree["searchText"].isString() ? tree["searchText"].string() : "";
     return screen;
 }
 
@@ -84,6 +103,15 @@ void settleLibraryScreen(UXWindow* window) {
         settleBookshelf(window);
     }
     Ref<FLLibraryViewController> screen = currentScreen();
+    if (screen && currentMode() == "search") {
+        // The field takes focus (a compact layout lifts the header), then the text filters the books.
+        screen->embeddedHeaderSearchField()->searchField()->becomeFirstResponder();
+        settleBookshelf(window);
+        screen->embeddedHeaderSearchField()->setText(searchText());
+        screen->searchBar_textDidChange(screen->embeddedHeaderSearchField(), searchText());
+        settleBookshelf(window);
+        return;
+    }
     if (!screen || currentMode() != "edit") return;
     // Edit mode with the first three books selected.
     screen->editButtonPressed(nullptr);
@@ -99,4 +127,7 @@ void describeLibraryScreen() {
     std::string line = "library toolbar (" + currentMode() + "):";
     for (const std::string& name : screen->toolbarItemNames()) line += " [" + name + "]";
     std::printf("%s\n", line.c_str());
+    if (currentMode() == "search")
+        std::printf("library header (search): %s \"%s\"\n", screen->searchBarPushedUp() ? "lifted" : "in place",
+                    screen->embeddedHeaderSearchText().c_str());
 }

@@ -53,7 +53,13 @@ TEST_F(UXRenderLibrary, ShowsTheScreenWithTheGridAndTheListOnPhoneAndTablet) {
                                "library toolbar (edit): [Library_Move] [Library_Delete] [title:Library_Multiple_Selected_Item_Count] "
                                "[Library_SelectAll] [done]"},
                           Mode{"library-series.json", "phone", "library toolbar (series): [back] [title:The Harbour Cycle] [Library_Edit]"},
-                          Mode{"library-night.json", "phone", "library toolbar (browse): [list-view] [title:All Books] [Library_Edit]"}}) {
+                          Mode{"library-night.json", "phone", "library toolbar (browse): [list-view] [title:All Books] [Library_Edit]"},
+                          Mode{"library-search.json", "phone", "library header (search): lifted \"Har\""},
+                          Mode{"library-search.json", "tablet", "library header (search): in place \"Har\""},
+                          Mode{"library-upload-uploading.json", "phone",
+                               "library toolbar (browse): [list-view] [title:All Books] [Library_Edit] [upload]\n"},
+                          Mode{"library-upload-waiting.json", "phone",
+                               "library toolbar (browse): [list-view] [title:All Books] [Library_Edit] [upload:waiting]"}}) {
         ASSERT_EQ(run(std::string("--scale 1 --describe --device ") + m.device + " " + at("mode.png") + " " + fixtures + m.tree), 0)
             << read("stderr");
         EXPECT_NE(read("stdout").find(m.toolbar), std::string::npos) << m.tree << " " << m.device;
@@ -64,6 +70,10 @@ TEST_F(UXRenderLibrary, ShowsTheScreenWithTheGridAndTheListOnPhoneAndTablet) {
     ASSERT_EQ(run("--scale 1 " + at("day.png") + " " + fixtures + "library-grid.json"), 0) << read("stderr");
     const GFPixel day = GFImage::makeWithContentsOfFile(at("day.png"))->pixelAt(10, 700);
     EXPECT_LT(int(night.red) + 60, int(day.red));
+
+    // The search lifted on a compact phone: the field sits at the status bar, where the toolbar was.
+    ASSERT_EQ(run("--scale 1 --describe --device phone " + at("search.png") + " " + fixtures + "library-search.json"), 0) << read("stderr");
+    EXPECT_NE(read("stdout").find("FLBookshelfCell"), std::string::npos);
 
     std::ofstream(at("bad.json")) << R"({"library": [{"title": "X"}], "viewType": "shelf"})";
     EXPECT_EQ(run(at("bad.png") + " " + at("bad.json")), 1);

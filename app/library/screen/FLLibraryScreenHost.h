@@ -19,10 +19,13 @@ public:
     // Opens the local book; the completion hears whether it opened.
     virtual void libraryScreen_showAssetWithID_completion(FLLibraryViewController* screen, const std::string& assetID,
                                                           std::function<void(bool)> completion) = 0;
-    virtual void libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController* screen, FLLibraryAsset* container,
-                                                              int64_t viewType) = 0;
+    // Answers the series screen it shows (null when it shows none).
+    virtual FLLibraryViewController* libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController* screen,
+                                                                              FLLibraryAsset* container, int64_t viewType) = 0;
     // The series screen goes back to the regular library; all its books count when the user chose all.
-    virtual void libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController* screen, bool includeAll) = 0;
+    // Answers the library screen that shows now (null when none).
+    virtual FLLibraryViewController* libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController* screen,
+                                                                              bool includeAll) = 0;
     // The store page of a book (a series item or a preorder); NO when the store cannot show it now.
     virtual bool libraryScreen_showStorePageForStoreID(FLLibraryViewController* screen, const std::string& storeID) = 0;
     virtual void libraryScreen_toggleDownloadPausedForBook(FLLibraryViewController* screen, FLLibraryAsset* book) = 0;

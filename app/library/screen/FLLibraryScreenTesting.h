@@ -2,6 +2,7 @@
 // For the library screen's tests: a real library in the test's root with books from two sources (the
 // device's and the cloud documents'), and the screen over it in a window.
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
+#include "app/library/screen/FLLibraryScreenHost.h"
 #include "app/library/screen/FLLibraryViewController.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -12,6 +13,7 @@
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryTesting.h"
 #include "platform/persist/OBFetchRequest.h"
+#include "platform/persist/OBManagedObject.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/system/PSDevice.h"
@@ -54,6 +56,44 @@ public:
         deleted.clear();
         return d;
     }
+};
+
+// The app around the screen, recording what the screen asks of it.
+class THost : public OBObject, public FLLibraryScreenHost {
+public:
+    std::vector<std::string> heard;
+    bool opens = true;
+    // What the series flow answers: the series screen it shows, the screen that shows after leaving one.
+    Ref<FLLibraryViewController> seriesScreen, revealedScreen;
+    static Ref<THost> make() {
+        static const bool once = [] {
+            OBRegistry::shared().def<THost, OBObject>("TLibraryScreenHost").adopts("FLLibraryScreenHost");
+            return true;
+        }();
+        (void)once;
+        return adopt(new THost());
+    }
+    void libraryScreen_showAssetWithID_completion(FLLibraryViewController*, const std::string& id, std::function<void(bool)> done) override {
+        heard.push_back("open " + id);
+        done(opens);
+    }
+    FLLibraryViewController* libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController*, FLLibraryAsset* c, int64_t type) override {
+        heard.push_back("series " + c->assetID() + " " + std::to_string(type));
+        return seriesScreen.get();
+    }
+    FLLibraryViewController* libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController*, bool all) override {
+        heard.push_back(std::string("leave series") + (all ? " all" : ""));
+        return revealedScreen.get();
+    }
+    bool libraryScreen_showStorePageForStoreID(FLLibraryViewController*, const std::string& id) override {
+        heard.push_back("store " + id);
+        return true;
+    }
+    void libraryScreen_toggleDownloadPausedForBook(FLLibraryViewController*, FLLibraryAsset* b) override { heard.push_back("pause " + b->assetID()); }
+    void libraryScreen_displayInternetReachabilityErrorAlert(FLLibraryViewController*, bool store) override {
+        heard.push_back(std::string("offline ") + (store ? "store" : "own"));
+    }
+    void libraryScreen_displayStoreConnectionErrorAlert(FLLibraryViewController*, FLLibraryAsset* b) override { heard.push_back("fetch " + b->assetID()); }
 };
 
 class FLLibraryScreenTest : public UXToolkitTest {
@@ -116,6 +156,19 @@ protected:
     std::string customCollection(const std::vector<std::string>& ids) {
         const std::string id = library->collectionController()->insertNewCollectionWithCollectionID_title("custom", "Custom");
         library->collectionController()->addAssetIDs_toCollectionID(ids, id);
+        OBTestPump::runUntil([&] { return !library->isProcessing(); }, 30);
+        return id;
+    }
+    // A series collection of the library's, as the series flow makes one.
+    std::string seriesCollection(const std::string& seriesID, const std::string& title = "Series") {
+        const std::string id = FLCollection::seriesCollectionIDForSeriesID(seriesID);
+        library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
+            Ref<FLCollection> c = OBManagedObject::insertNewObjectInContext<FLCollection>(context);
+            c->setValue_forKey(OBValue(id), "collectionID");
+            c->setTitle(title);
+            c->setValue_forKey(OBValue(true), "isSeriesCollection");
+            c->setValue_forKey(OBValue(seriesID), "seriesID");
+        });
         OBTestPump::runUntil([&] { return !library->isProcessing(); }, 30);
         return id;
     }

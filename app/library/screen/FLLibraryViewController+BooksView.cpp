@@ -150,14 +150,6 @@ GFFloat FLLibraryViewController::topLayoutGuideForLibraryBooksViewController_for
     return extra + base;
 }
 
-void FLLibraryViewController::libraryBooksViewController_unfurlEmbeddedHeader(V* books, GFFloat distance) {
-    if (books != topViewController()) return;
-    // The embedded header has no height until the search header is built.
-    const GFFloat height = embeddedHeaderHeightForLibraryBooksViewController(books);
-    _topBackdropEmbeddedHeaderAdditionalHeight = std::clamp<GFFloat>(distance, 0, height);
-    _updateBackdropFrame();
-}
-
 bool FLLibraryViewController::libraryBooksViewControllerIsDisablingMoving(V*) {
     if (!_embeddedHeaderSearchText.empty() || showingAllBooks()) return true;
     FLCollection* current = currentCollection();

@@ -14,39 +14,6 @@ namespace {
 using Names = std::vector<std::string>;
 OBDictionary fields(std::initializer_list<std::pair<const std::string, OBValue>> f) { return OBDictionary(f); }
 
-class THost : public OBObject, public FLLibraryScreenHost {
-public:
-    Names heard;
-    bool opens = true;
-    static Ref<THost> make() {
-        static const bool once = [] {
-            OBRegistry::shared().def<THost, OBObject>("TLibraryScreenHost").adopts("FLLibraryScreenHost");
-            return true;
-        }();
-        (void)once;
-        return adopt(new THost());
-    }
-    void libraryScreen_showAssetWithID_completion(FLLibraryViewController*, const std::string& id, std::function<void(bool)> done) override {
-        heard.push_back("open " + id);
-        done(opens);
-    }
-    void libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController*, FLLibraryAsset* c, int64_t type) override {
-        heard.push_back("series " + c->assetID() + " " + std::to_string(type));
-    }
-    void libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController*, bool all) override {
-        heard.push_back(std::string("leave series") + (all ? " all" : ""));
-    }
-    bool libraryScreen_showStorePageForStoreID(FLLibraryViewController*, const std::string& id) override {
-        heard.push_back("store " + id);
-        return true;
-    }
-    void libraryScreen_toggleDownloadPausedForBook(FLLibraryViewController*, FLLibraryAsset* b) override { heard.push_back("pause " + b->assetID()); }
-    void libraryScreen_displayInternetReachabilityErrorAlert(FLLibraryViewController*, bool store) override {
-        heard.push_back(std::string("offline ") + (store ? "store" : "own"));
-    }
-    void libraryScreen_displayStoreConnectionErrorAlert(FLLibraryViewController*, FLLibraryAsset* b) override { heard.push_back("fetch " + b->assetID()); }
-};
-
 class FLLibraryBooksViewAnswersTest : public FLLibraryScreenTest {
 protected:
     void TearDown() override {

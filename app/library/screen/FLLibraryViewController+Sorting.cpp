@@ -95,8 +95,8 @@ UXSegmentedControl* FLLibraryViewController::sortSegmentedControlForList(FLLibra
 }
 
 UXView* FLLibraryViewController::toolbarControlForBooksViewController_forSeries(V* books, bool series) {
-    // The series control belongs to the collections and series part of the screen.
-    if (series || !books || books->type() != 1) return nullptr;
+    if (series) return _rebuildSeriesSegmentedControl();
+    if (!books || books->type() != 1) return nullptr;
     return sortSegmentedControlForList(books);
 }
 

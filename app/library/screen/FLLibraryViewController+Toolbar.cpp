@@ -25,6 +25,13 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXTraitCollection.h"
+#include "app/library/screen/FLCloudUploadBarButtonItem.h"
+#include "platform/frameworks/fllibrary/FLLibraryAssetStatusController.h"
+#include "platform/frameworks/vxcommoncore/FLReachability.h"
+#include "platform/frameworks/vxcommoncore/VXDevice.h"
+#include "platform/ui/UXLayer.h"
+
+#include <cmath>
 // Registers the accessibility setters the toggle's label is sent through.
 #include "platform/ui/accessibility/OBObject+UXAccessibility.h"
 
@@ -33,6 +40,10 @@ constexpr double kProcessingDebounce = 0.5;
 constexpr GFFloat kHighlightedAlpha = 0.3;
 constexpr GFFloat kDisabledAlpha = 0.35;
 constexpr GFFloat kTitleFontSize = 17;
+constexpr uint64_t kFlexibleMargins = 45;
+constexpr GFFloat kUploadItemInset = 18;
+constexpr GFFloat kUploadItemExtraWidth = 14;
+constexpr int64_t kUploadStatusWaiting = 2;
 
 std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
 
@@ -48,6 +59,14 @@ Ref<VXTouchInsetsButton> textButton(OBObject* target, std::string_view key, cons
     button->addTarget_action_forControlEvents(target, obSel(action), UXControlEventTouchUpInside);
     button->sizeToFit();
     return button;
+}
+
+// Text buttons grow or shrink toward the screen edge by d, the same on both sides of the layout.
+GFEdgeInsets sideInsets(bool ltr, GFFloat top, GFFloat d) { return {top, ltr ? d : -d, 0, ltr ? -d : d}; }
+
+Ref<UXImage> flippedForRightToLeft(Ref<UXImage> image, bool ltr) {
+    if (ltr || !image) return image;
+    return UXImage::imageWithGFImage_scale_orientation(image->gfImage(), image->scale(), UXImageOrientation::UpMirrored);
 }
 
 std::string itemName(UXBarButtonItem* item) {
@@ -81,23 +100,58 @@ UXBarButtonItem* FLLibraryViewController::doneBarButtonItem() {
 }
 
 UXBarButtonItem* FLLibraryViewController::editBarButtonItem() {
+    return _editBarButtonItemTintedToSeries(false);
+}
+
+UXBarButtonItem* FLLibraryViewController::_editBarButtonItemTintedToSeries(bool series) {
     if (!_editBarButtonItem) _editBarButtonItem = UXBarButtonItem::makeWithCustomView(textButton(this, "Library_Edit", "editButtonPressed:"));
-    if (theme()) _setupButton_toHaveTintColor(dynamic_cast<UXButton*>(_editBarButtonItem->customView()), theme()->tintColor().get());
+    auto* button = dynamic_cast<VXTouchInsetsButton*>(_editBarButtonItem->customView());
+    VXTheme* tint = series ? seriesTheme() : theme();
+    if (!button) return _editBarButtonItem.get();
+    if (tint) {
+        _setupButton_toHaveTintColor(button, tint->tintColor().get());
+        button->setTitleColor_forState(tint->tintColor(), UXControlStateNormal);
+    }
+    const GFFloat x = vxIsCompactWidth() ? (isPortrait() ? 9 : 1) : 5;
+    button->setContentEdgeInsets(sideInsets(_isLeftToRight(), 0, x));
+    button->setTouchInsets({0, 0, 0, -(x + 8)});
+    button->sizeToFit();
     return _editBarButtonItem.get();
 }
 
 UXBarButtonItem* FLLibraryViewController::selectAllBarButtonItem() {
     if (!_selectAllBarButtonItem)
         _selectAllBarButtonItem = UXBarButtonItem::makeWithCustomView(textButton(this, "Library_SelectAll", "selectAllButtonPressed:"));
-    if (theme()) _setupButton_toHaveTintColor(dynamic_cast<UXButton*>(_selectAllBarButtonItem->customView()), theme()->tintColor().get());
+    styleSelectionButton(dynamic_cast<VXTouchInsetsButton*>(_selectAllBarButtonItem->customView()));
     return _selectAllBarButtonItem.get();
 }
 
 UXBarButtonItem* FLLibraryViewController::deselectAllBarButtonItem() {
     if (!_deselectAllBarButtonItem)
         _deselectAllBarButtonItem = UXBarButtonItem::makeWithCustomView(textButton(this, "Library_SelectNone", "deselectAllButtonPressed:"));
-    if (theme()) _setupButton_toHaveTintColor(dynamic_cast<UXButton*>(_deselectAllBarButtonItem->customView()), theme()->tintColor().get());
+    styleSelectionButton(dynamic_cast<VXTouchInsetsButton*>(_deselectAllBarButtonItem->customView()));
     return _deselectAllBarButtonItem.get();
+}
+
+GFFloat FLLibraryViewController::editTextButtonInset() { return vxIsCompactWidth() ? 8 : 12; }
+
+GFFloat FLLibraryViewController::editTextButtonTopInset() { return vxIsCompactWidth() && isLandscape() ? 0 : 1; }
+
+void FLLibraryViewController::fitEditTextButtonToToolbar(VXTouchInsetsButton* button) {
+    button->sizeToFit();
+    if (!_toolbar) return;
+    GFRect frame = button->frame();
+    frame.size.height = _toolbar->frame().size.height;
+    button->setFrame(frame);
+}
+
+void FLLibraryViewController::styleSelectionButton(VXTouchInsetsButton* button) {
+    if (!button) return;
+    if (theme()) _setupButton_toHaveTintColor(button, theme()->tintColor().get());
+    const GFFloat d = editTextButtonInset();
+    button->setContentEdgeInsets(sideInsets(_isLeftToRight(), editTextButtonTopInset(), -d));
+    button->setTouchInsets({0, 0, 0, -(8 - d)});
+    fitEditTextButtonToToolbar(button);
 }
 
 UXBarButtonItem* FLLibraryViewController::moveBarButtonItem() {
@@ -121,6 +175,12 @@ UXBarButtonItem* FLLibraryViewController::deleteBarButtonItem() {
         button->setTitleColor_forState(_disabledColorForTintColor(theme()->tintColor().get()), UXControlStateDisabled);
     }
     const bool enabled = anyBooksDeletable();
+    if (auto* insets = dynamic_cast<VXTouchInsetsButton*>(button)) {
+        const GFFloat d = editTextButtonInset();
+        insets->setContentEdgeInsets(sideInsets(_isLeftToRight(), editTextButtonTopInset(), d));
+        insets->setTouchInsets({0, 0, 0, -(d + 8)});
+        fitEditTextButtonToToolbar(insets);
+    }
     if (button) button->setEnabled(enabled);
     _deleteBarButtonItem->setEnabled(enabled);
     return _deleteBarButtonItem.get();
@@ -130,6 +190,10 @@ UXBarButtonItem* FLLibraryViewController::loadingBarButtonItem() {
     if (!_loadingBarButtonItem) {
         Ref<UXActivityIndicatorView> spinner = UXActivityIndicatorView::makeWithActivityIndicatorStyle(UXActivityIndicatorViewStyleGray);
         spinner->startAnimating();
+        spinner->setAutoresizingMask(kFlexibleMargins);
+        spinner->layer()->setShadowOffset({0, -1});
+        spinner->layer()->setShadowOpacity(0.4f);
+        spinner->layer()->setShadowRadius(0);
         Ref<UXView> holder = UXView::make(spinner->bounds());
         holder->addSubview(spinner.get());
         _loadingBarButtonItem = UXBarButtonItem::makeWithCustomView(holder);
@@ -139,39 +203,53 @@ UXBarButtonItem* FLLibraryViewController::loadingBarButtonItem() {
 }
 
 UXBarButtonItem* FLLibraryViewController::viewTypeToggleBarButtonItem() {
+    return _viewTypeToggleBarButtonItemTintedToSeries(false);
+}
+
+UXBarButtonItem* FLLibraryViewController::_viewTypeToggleBarButtonItemTintedToSeries(bool series) {
     if (!_viewTypeToggleBarButtonItem) {
         Ref<FLToolbarButton> button = FLToolbarButton::make({{0, 0}, {44, 44}});
         button->addTarget_action_forControlEvents(this, obSel("viewTypeToggleButtonPressed:"), UXControlEventTouchUpInside);
+        button->setMultipleTouchEnabled(false);
+        button->setExclusiveTouch(true);
         _viewTypeToggleBarButtonItem = UXBarButtonItem::makeWithCustomView(button);
-        _viewTypeToggleBarButtonItem->setWidth(44);
     }
-    auto* button = dynamic_cast<UXButton*>(_viewTypeToggleBarButtonItem->customView());
+    auto* button = dynamic_cast<FLToolbarButton*>(_viewTypeToggleBarButtonItem->customView());
     const bool grid = viewType() == 0;
-    if (button) {
-        if (Ref<UXImage> image = UXImage::imageNamed(grid ? "fl_tb_icon_list" : "fl_tb_icon_grid"))
-            button->setImage_forState(image->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate), UXControlStateNormal);
-        obSend<void>(button, OB_SEL("setAccessibilityLabel:"), std::string(grid ? "List View" : "Grid View"));
-        if (theme()) button->setTintColor(theme()->tintColor());
+    if (!button) return _viewTypeToggleBarButtonItem.get();
+    GFSize size{44, 44};
+    if (Ref<UXImage> image = UXImage::imageNamed(grid ? "fl_tb_icon_list" : "fl_tb_icon_grid")) {
+        if (grid) image = flippedForRightToLeft(image, _isLeftToRight());
+        button->setImage_forState(image->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate), UXControlStateNormal);
+        size = {std::max<GFFloat>(44, image->size().width), std::max<GFFloat>(44, image->size().height)};
     }
+    obSend<void>(button, OB_SEL("setAccessibilityLabel:"), std::string(grid ? "List View" : "Grid View"));
+    const GFEdgeInsets insets = sideInsets(_isLeftToRight(), 0, -14);
+    button->setImageEdgeInsets(insets);
+    button->setTouchInsets(insets);
+    VXTheme* tint = series ? seriesTheme() : theme();
+    if (tint) button->setTintColor(tint->tintColor());
+    button->setFrame({button->frame().origin, size});
+    _viewTypeToggleBarButtonItem->setWidth(size.width);
     return _viewTypeToggleBarButtonItem.get();
 }
 
 UXBarButtonItem* FLLibraryViewController::_backBarButtonItemTintedToSeries(bool series) {
     if (!_backBarButtonItem) {
         Ref<VXTouchInsetsButton> button = VXTouchInsetsButton::make({{0, 0}, {44, 44}});
-        if (Ref<UXImage> image = UXImage::imageNamed("fl_series_glyph_backchevron"))
+        if (Ref<UXImage> image = UXImage::imageNamed("fl_series_glyph_backchevron")) {
+            image = flippedForRightToLeft(image, _isLeftToRight());
             button->setImage_forState(image->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate), UXControlStateNormal);
+        }
         button->addTarget_action_forControlEvents(this, obSel("backButtonPressed:"), UXControlEventTouchUpInside);
         obSend<void>(button.get(), OB_SEL("setAccessibilityLabel:"), localized("Library_Back"));
         _backBarButtonItem = UXBarButtonItem::makeWithCustomView(button);
     }
     const GFFloat d = vxIsCompactWidth() ? 8 : 12;
-    const bool ltr = traitCollection()->layoutDirection() != UXUserInterfaceLayoutDirectionRightToLeft;
     if (auto* button = dynamic_cast<VXTouchInsetsButton*>(_backBarButtonItem->customView())) {
-        button->setContentEdgeInsets({0, ltr ? -d : d, 0, ltr ? d : -d});
+        button->setContentEdgeInsets(sideInsets(_isLeftToRight(), 0, -d));
         button->setTouchInsets({-16, -(d + 8), -16, -(d + 4)});
-        Ref<VXTheme> tint = series ? VXTheme::themeWithIdentifier("VXThemeSeries") : Ref<VXTheme>(theme());
-        if (tint) button->setTintColor(tint->tintColor());
+        if (VXTheme* tint = series ? seriesTheme() : theme()) button->setTintColor(tint->tintColor());
     }
     return _backBarButtonItem.get();
 }
@@ -186,28 +264,84 @@ void FLLibraryViewController::_seriesViewDoneButtonSelected(OBObject*) {
 }
 
 UXBarButtonItem* FLLibraryViewController::collectionsBarButtonItem() {
+    FLCollection* current = currentCollection();
+    return _collectionsBarButtonItemTintedForSeries(current && current->isSeriesCollection());
+}
+
+UXBarButtonItem* FLLibraryViewController::_collectionsBarButtonItemTintedForSeries(bool series) {
     if (!_collectionsBarButtonItemCompact) {
         _collectionsBarButton = VXTouchInsetsButton::make();
         _collectionsBarButton->titleLabel()->setFont(UXFont::boldSystemFontOfSize(kTitleFontSize));
+        _collectionsBarButton->setTitle_forState(_defaultCollectionsTitle(), UXControlStateNormal);
         _collectionsBarButtonItemCompact = UXBarButtonItem::makeWithCustomView(_collectionsBarButton);
     }
-    FLCollection* current = currentCollection();
-    const bool series = current && current->isSeriesCollection();
-    // In a series the title cannot be tapped; elsewhere it opens the collections list.
-    _collectionsBarButton->removeTarget_action_forControlEvents(this, obSel("collectionsButtonPressed:"), UXControlEventTouchUpInside);
-    if (!series) _collectionsBarButton->addTarget_action_forControlEvents(this, obSel("collectionsButtonPressed:"), UXControlEventTouchUpInside);
-    std::string title = current ? current->title() : std::string();
-    if (title.empty()) title = localized("Library_Collections");
-    _collectionsBarButton->setTitle_forState(title, UXControlStateNormal);
-    if (theme()) _setupButton_toHaveTintColor(_collectionsBarButton.get(), theme()->tintColor().get());
-    _collectionsBarButton->sizeToFit();
-    if (_toolbar) {
-        GFRect frame = _collectionsBarButton->frame();
-        frame.size.width = std::min(frame.size.width, std::max<GFFloat>(0, _toolbar->centerFrame().size.width));
-        _collectionsBarButton->setFrame(frame);
-    }
-    _collectionsBarButtonItemCompact->setWidth(_collectionsBarButton->frame().size.width);
+    _theme_updateCollectionBarButtonForSeries(series);
     return _collectionsBarButtonItemCompact.get();
+}
+
+std::string FLLibraryViewController::_defaultCollectionsTitle() { return localized("Library_Collections"); }
+
+void FLLibraryViewController::_theme_updateCollectionBarButtonForSeries(bool series) {
+    UXButton* button = _collectionsBarButton.get();
+    if (!button) return;
+    static const OBSel pressed = obSel("collectionsButtonPressed:");
+    VXTheme* themed = series ? seriesTheme() : theme();
+    Ref<UXColor> tint = themed ? themed->tintColor() : nullptr;
+    button->removeTarget_action_forControlEvents(this, pressed, UXControlEventTouchUpInside);
+    if (series || (theme() && theme()->identifier() == "VXThemeSeries")) {
+        // In a series the title is only a title: no caret, not tappable.
+        button->setImage_forState(nullptr, UXControlStateNormal);
+        button->setImage_forState(nullptr, UXControlStateHighlighted);
+    } else {
+        if (tint) _setupButton_toHaveTintColor(button, tint.get());
+        if (Ref<UXImage> caret = UXImage::imageNamed("fl_tb_carat"); caret && tint) {
+            button->setImage_forState(caret->imageMaskWithColor(tint.get()), UXControlStateNormal);
+            button->setImage_forState(caret->imageMaskWithColor(tint->colorWithAlphaComponent(kHighlightedAlpha).get()),
+                                      UXControlStateHighlighted);
+        }
+        button->addTarget_action_forControlEvents(this, pressed, UXControlEventTouchUpInside);
+    }
+    if (tint) {
+        button->setTintColor(tint);
+        button->setTitleColor_forState(tint, UXControlStateNormal);
+        button->setTitleColor_forState(tint->colorWithAlphaComponent(kHighlightedAlpha), UXControlStateHighlighted);
+    }
+    button->sizeToFit();
+}
+
+void FLLibraryViewController::setCollectionsBarButtonTitle_tintForSeries(const std::string& title, bool series) {
+    UXButton* button = _collectionsBarButton.get();
+    if (!button) return;
+    _theme_updateCollectionBarButtonForSeries(series);
+    const GFFloat center = _toolbar ? std::max<GFFloat>(0, _toolbar->centerFrame().size.width) : 0;
+    button->setTitle_forState(title, UXControlStateNormal);
+    button->layoutIfNeeded();
+    // The title's width as the button's own label measures it in its font.
+    const GFFloat textWidth = std::ceil(float(button->titleLabel()->sizeThatFits({0, 0}).width));
+    GFRect frame = button->frame();
+    if (series) {
+        frame.size.width = std::min(textWidth, center);
+        button->setImageEdgeInsets({});
+        button->setTitleEdgeInsets({});
+        button->setContentEdgeInsets({12, 0, 12, 0});
+        FLLibraryBooksViewController* books = topViewController();
+        button->setAlpha(books ? books->seriesTitleOpacity() : 1);
+    } else {
+        const Ref<UXImage> caret = button->imageForState(UXControlStateNormal);
+        const GFFloat caretWidth = caret ? caret->size().width : 0;
+        const GFFloat h = caretWidth + 2;
+        frame.size.width = std::max<GFFloat>(0, std::min(textWidth + h, center - 2 * h));
+        const GFFloat w = frame.size.width - caretWidth;
+        const bool ltr = _isLeftToRight();
+        // The caret sits after the text.
+        button->setImageEdgeInsets({1, ltr ? w : -w, -1, ltr ? -w : w});
+        button->setTitleEdgeInsets({0, ltr ? -h : h, 0, ltr ? h : -h});
+        button->setContentEdgeInsets({12, h / 2 + 2, 12, -(h / 2 + 2)});
+        button->setAlpha(1);
+    }
+    button->setFrame(frame);
+    if (_collectionsBarButtonItemCompact) _collectionsBarButtonItemCompact->setWidth(frame.size.width);
+    if (_toolbar) _toolbar->setNeedsLayout();
 }
 
 UXBarButtonItem* FLLibraryViewController::_theme_appTitleBarButtonItem() {
@@ -300,20 +434,57 @@ void FLLibraryViewController::__updateSearchModeToolbarItems(bool animated) {
     _toolbar->setLeftItems_rightItems_titleItem_animated({}, {Ref(doneBarButtonItem())}, nullptr, animated);
 }
 
-void FLLibraryViewController::updateNonEditingToolbarItems_withTitle(bool series, const std::string&) {
+void FLLibraryViewController::updateNonEditingToolbarItems_withTitle(bool series, const std::string& title) {
     ++_nonEditingToolbarRebuilds;
     if (_ignoreToolbarItemUpdates || isEditing() || !_toolbar) return;
     std::vector<Ref<UXBarButtonItem>> left{Ref(series ? _backBarButtonItemTintedToSeries(true) : viewTypeToggleBarButtonItem())};
     std::vector<Ref<UXBarButtonItem>> right{
-        Ref(_isLibraryProcessing && !_editLoadingIndicatorDisabled ? loadingBarButtonItem() : editBarButtonItem())};
-    _toolbar->setLeftItems_rightItems_titleItem_animated(left, right, Ref(collectionsBarButtonItem()), false);
-    if (_toolbar && theme() && theme()->tintColor()) _toolbar->setTintColor(theme()->tintColor());
+        Ref(_isLibraryProcessing && !_editLoadingIndicatorDisabled ? loadingBarButtonItem() : _editBarButtonItemTintedToSeries(series))};
+    Ref<FLLibraryAssetStatusController> uploads = FLLibraryAssetStatusController::sharedController();
+    if (!series && uploads->hasUploads()) {
+        FLCloudUploadBarButtonItem* item = uploadProgressBarButtonItem();
+        const bool offline = FLReachability::sharedReachabilityForInternetConnection()->currentReachabilityStatus() == 0;
+        item->setState_animated(offline || uploads->uploadStatus() == kUploadStatusWaiting ? 1 : 0, true);
+        right.push_back(Ref<UXBarButtonItem>(item));
+    }
+    _toolbar->setLeftItems_rightItems_titleItem_animated(left, right, Ref(_collectionsBarButtonItemTintedForSeries(series)), false);
+    _theme_updateToolbarBarTintColorForSeries(series);
+    setCollectionsBarButtonTitle_tintForSeries(title, series);
     _updateViewTypeSwitch();
+}
+
+FLCloudUploadBarButtonItem* FLLibraryViewController::uploadProgressBarButtonItem() {
+    if (!_uploadProgressBarButtonItem) {
+        _uploadProgressBarButtonItem = FLCloudUploadBarButtonItem::initWithTarget_action(this, obSel("uploadProgressButtonPressed:"));
+        obSend<void>(_uploadProgressBarButtonItem->slatebitView(), OB_SEL("setAccessibilityLabel:"), std::string("Upload Progress"));
+    }
+    FLCloudUploadBarButtonItem* item = _uploadProgressBarButtonItem.get();
+    const GFEdgeInsets insets = sideInsets(_isLeftToRight(), 0, kUploadItemInset);
+    item->setImageInsets(insets);
+    if (FLToolbarButton* button = item->slatebitView()) {
+        button->setTouchInsets(insets);
+        button->setMultipleTouchEnabled(false);
+        button->setExclusiveTouch(true);
+    }
+    if (theme()) item->setTintColor(theme()->tintColor());
+    item->setExtraWidth(kUploadItemExtraWidth);
+    return item;
 }
 
 void FLLibraryViewController::_updateNonEditingToolbarItems() {
     FLCollection* current = currentCollection();
     updateNonEditingToolbarItems_withTitle(current && current->isSeriesCollection(), current ? current->title() : std::string());
+}
+
+bool FLLibraryViewController::_isLeftToRight() {
+    return traitCollection()->layoutDirection() != UXUserInterfaceLayoutDirectionRightToLeft;
+}
+
+VXTheme* FLLibraryViewController::seriesTheme() {
+    // One for the process (main thread only); a program without the series theme asks again next time.
+    static auto* series = new Ref<VXTheme>();
+    if (!*series) *series = VXTheme::themeWithIdentifier("VXThemeSeries");
+    return series->get();
 }
 
 void FLLibraryViewController::__scheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange() {
@@ -338,6 +509,8 @@ std::vector<std::string> FLLibraryViewController::toolbarItemNames() {
         else if (item.get() == _loadingBarButtonItem.get()) names.push_back("loading");
         else if (item.get() == _viewTypeToggleBarButtonItem.get()) names.push_back(viewType() == 0 ? "list-view" : "grid-view");
         else if (item.get() == _backBarButtonItem.get()) names.push_back("back");
+        else if (item.get() == _uploadProgressBarButtonItem.get())
+            names.push_back(_uploadProgressBarButtonItem->state() ? "upload:waiting" : "upload");
         else if (item.get() == _collectionsBarButtonItemCompact.get() || item.get() == _appTitleBarButtonItem.get())
             names.push_back("title:" + itemName(item.get()));
         else if (item->customView() || !item->title().empty()) names.push_back(itemName(item.get()));
@@ -353,6 +526,13 @@ void FLLibraryViewController::moveButtonPressed(OBObject*) {
     showStandardOverlayViewController_fromBarButtonItem_popoverBackgroundColor(
         UXViewController::make().get(), moveBarButtonItem(), theme() ? theme()->popoverBackgroundColor().get() : nullptr);
     _theme_updateToolbarItems(true);
+}
+
+void FLLibraryViewController::uploadProgressButtonPressed(OBObject*) {
+    if (!_uploadProgressBarButtonItem) return;
+    _currentPopoverIdentifier = 3;
+    showStandardOverlayViewController_fromBarButtonItem_popoverBackgroundColor(
+        UXViewController::make().get(), _uploadProgressBarButtonItem.get(), theme() ? theme()->popoverBackgroundColor().get() : nullptr);
 }
 
 void FLLibraryViewController::collectionsButtonPressed(OBObject*) {

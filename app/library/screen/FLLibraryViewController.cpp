@@ -1,6 +1,8 @@
 #include "app/library/screen/FLLibraryViewController.h"
 
 #include "app/library/booksviews/FLLibraryBooksViewController.h"
+#include "app/library/screen/FLCloudUploadBarButtonItem.h"
+#include "app/mediacore/tables/VXSearchBar.h"
 #include "app/mediacore/views/UXToolbar+VXAdditions.h"
 #include "app/mediacore/views/VXPassthroughView.h"
 #include "app/mediacore/views/VXToolbar.h"
@@ -12,6 +14,7 @@
 #include "app/shell/flow/FLTransitioningViewController.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBKeyValueObservation.h"
+#include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
@@ -201,6 +204,7 @@ bool FLLibraryViewController::_canShowStore() {
 
 int64_t FLLibraryViewController::positionForBar(OBObject* bar) {
     if (bar && bar == static_cast<OBObject*>(_toolbar.get())) return kBarPositionTopAttached;
+    if (bar && _isSearching && bar == static_cast<OBObject*>(_embeddedHeaderToolbar.get())) return kBarPositionTopAttached;
     return kBarPositionAny;
 }
 
@@ -322,6 +326,7 @@ void FLLibraryViewController::impl_loadView() {
     for (uint64_t direction : {uint64_t(UXSwipeGestureRecognizerDirectionLeft), uint64_t(UXSwipeGestureRecognizerDirectionRight)}) {
         Ref<UXSwipeGestureRecognizer> swipe = UXSwipeGestureRecognizer::make();
         swipe->setDirection(direction);
+        swipe->addTarget_action(this, obSel("_didSwipe:"));
         swipe->setCancelsTouchesInView(true);
         root->addGestureRecognizer(swipe.get());
     }
@@ -336,12 +341,17 @@ void FLLibraryViewController::impl_viewDidLoad() {
         _contentView->addSubview(container);
     }
     addToolbarAttachmentOf(topViewController());
+    embeddedHeaderContainerView();
     // The theme chosen while the view was not loaded reaches its views now.
     _applyCurrentThemeAnimated_updateScrim(false, true);
     Weak<FLLibraryViewController> weak(this);
     _observers.push_back(OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
         FLCollectionsDidChangeNotification, nullptr, nullptr, [weak](OBNotification*) {
-            if (Ref<FLLibraryViewController> self = weak.lock()) self->onMain([](FLLibraryViewController* s) { s->_updateForLibraryLoadChange(); });
+            if (Ref<FLLibraryViewController> self = weak.lock())
+                self->onMain([](FLLibraryViewController* s) {
+                    s->cloudSyncCollectionsChanged(nullptr);
+                    s->_updateForLibraryLoadChange();
+                });
         }));
     _theme_updateFrames();
 }
@@ -383,6 +393,7 @@ void FLLibraryViewController::impl_viewWillDisappear(bool animated) {
     configuration()->lockBottomLayoutGuide();
     if (isMovingFromParentViewController()) _collectionsMonitor = nullptr;
     if (!presentedViewController()) hideOverlayViewController(nullptr);
+    if (_embeddedHeaderSearchField) _embeddedHeaderSearchField->searchField()->resignFirstResponder();
     setEditing_animated(false, animated);
 }
 
@@ -395,6 +406,7 @@ void FLLibraryViewController::impl_viewDidDisappear(bool animated) {
         _addedLightLevelObserver = false;
     }
     _embeddedHeaderSearchText.clear();
+    if (_embeddedHeaderSearchField) _embeddedHeaderSearchField->setText("");
     if (FLLibraryBooksViewController* books = topViewController()) {
         books->setSearchDisplayLocked(false);
         books->dockHeaderDown(false);
@@ -406,6 +418,7 @@ void FLLibraryViewController::impl_viewWillLayoutSubviews() { configuration()->i
 void FLLibraryViewController::impl_viewDidLayoutSubviews() {
     _updateToolbarFrame();
     _updateBackdropFrame();
+    i_updateEmbeddedHeaderFrames();
     if (FLLibraryBooksViewController* books = topViewController()) books->updateSearchViewFramesResettingOffset(false);
 }
 
@@ -613,13 +626,27 @@ bool FLLibraryViewController::isBookSelected(FLLibraryAsset* asset) const { retu
 
 void FLLibraryViewController::obRegister(OBRegistry& r) {
     using C = FLLibraryViewController;
-    r.protocol("FLLibraryBookCollectible");
+    r.protocol("FLLibraryBookCollectible")
+        .required<void(const std::string&)>("setCollection:")
+        .required<void(const std::string&, bool)>("setCollection:forTransition:")
+        .required<void(int16_t)>("setCollectionForContentType:")
+        .required<bool(FLLibraryAsset*)>("collectionNeedsUpdateForPresentingBook:")
+        .required<FLLibraryViewController*(FLLibraryAsset*)>("setCollectionForBook:");
     r.def<C, FLViewController>("FLLibraryViewController")
         .adopts("FLTransitioningViewControllerDelegate")
         .adopts("FLLibraryBooksViewControllerDelegate")
         .adopts("VXConfigurationHosting")
         .adopts("FLLibraryBookCollectible")
         .adopts("VXManagedObjectIDMonitorObserver")
+        .adopts("UXSearchBarDelegate")
+        .exposed("searchBarTextDidBeginEditing:", &C::searchBarTextDidBeginEditing)
+        .exposed("searchBarTextDidEndEditing:", &C::searchBarTextDidEndEditing)
+        .exposed("searchBar:textDidChange:", &C::searchBar_textDidChange)
+        .exposed("searchBarSearchButtonClicked:", &C::searchBarSearchButtonClicked)
+        .exposed("searchBarCancelButtonClicked:", &C::searchBarCancelButtonClicked)
+        .exposed("libraryBooksViewControllerResignSearch:", &C::libraryBooksViewControllerResignSearch)
+        .exposed("libraryBooksViewController:didShowEmbeddedHeader:", &C::libraryBooksViewController_didShowEmbeddedHeader)
+        .exposed("i_updateEmbeddedHeaderFrames", &C::i_updateEmbeddedHeaderFrames)
         .exposed("managedObjectBackgroundMonitor:didSaveNotify:", &C::managedObjectBackgroundMonitor_didSaveNotify)
         .ivar("hidingSeriesItems", &C::_hidingSeriesItems)
         .ivar("isStoreAllowed", &C::_isStoreAllowed)
@@ -679,6 +706,22 @@ void FLLibraryViewController::obRegister(OBRegistry& r) {
         .exposed("viewTypeToggleButtonPressed:", &C::viewTypeToggleButtonPressed)
         .exposed("collectionsButtonPressed:", &C::collectionsButtonPressed)
         .exposed("backButtonPressed:", &C::backButtonPressed)
+        .exposed("uploadProgressButtonPressed:", &C::uploadProgressButtonPressed)
+        .exposed("_didSwipe:", &C::_didSwipe)
+        .exposed("_seriesControlValueChanged:", &C::_seriesControlValueChanged)
+        .exposed("cloudSyncCollectionsChanged:", &C::cloudSyncCollectionsChanged)
+        .exposed("setCollection:", &C::setCollection)
+        .exposed("setCollection:forTransition:", &C::setCollection_forTransition)
+        .exposed("setCollection:animated:", &C::setCollection_animated)
+        .exposed("setCollectionForContentType:", &C::setCollectionForContentType)
+        .exposed("collectionNeedsUpdateForPresentingBook:", &C::collectionNeedsUpdateForPresentingBook)
+        .exposed("setCollectionForBook:", &C::setCollectionForBook)
+        .exposed("currentCollection", &C::currentCollection)
+        .exposed("collectionListView:cancelSelected:", &C::collectionListView_cancelSelected)
+        .exposed("collectionListView:collectionSelected:", &C::collectionListView_collectionSelected)
+        .exposed("collectionListView:collectionChanged:", &C::collectionListView_collectionChanged)
+        .exposed("collectionListView:collectionDeleted:deletdEdora:", &C::collectionListView_collectionDeleted_deletdEdora)
+        .exposed("collectionListViewShowAllPurchasesChanged:", &C::collectionListViewShowAllPurchasesChanged)
         .exposed("dismissedLibraryAlertController", &C::dismissedLibraryAlertController)
         .exposed("__performScheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange",
                  &C::__performScheduleUpdateNonEditingToolbarItemsForLibraryIsProcessingChange)

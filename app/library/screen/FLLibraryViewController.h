@@ -16,6 +16,7 @@
 #include "app/shell/flow/FLBlurryWallpaperView.h"
 #include "app/shell/flow/FLTransitioningViewControllerDelegate.h"
 #include "platform/frameworks/vxcommoncore/VXManagedObjectIDMonitorObserver.h"
+#include "platform/ui/UXSearchBar.h"
 #include "platform/ui/UXSegmentedControl.h"
 
 #include <memory>
@@ -26,7 +27,10 @@
 
 class BEHairlineDividerView;
 class FLBlurryWallpaperView;
+class FLCloudUploadBarButtonItem;
+class VXTouchInsetsButton;
 class FLCollection;
+class FLCollectionProvider;
 class FLLibraryAlertController;
 class FLLibrary;
 class FLLibraryAsset;
@@ -45,6 +49,8 @@ class UXTraitCollection;
 class VXManagedObjectIDMonitor;
 class VXManagedObjectIDMonitorChanges;
 class VXPassthroughView;
+class VXSearchBar;
+class UXImage;
 class VXToolbar;
 class VXViewControllerTransition;
 
@@ -62,6 +68,12 @@ enum FLLibraryDeleteOptions : uint64_t {
     FLLibraryDeleteOptionExhaustive = 4,
 };
 
+// A series as the library holds it for one of its books: the container and the books that count.
+struct FLSeriesParent {
+    Ref<FLLibraryAsset> container;
+    std::vector<Ref<FLLibraryAsset>> items;
+};
+
 // How the books view is swapped for a new one.
 enum class FLLibrarySwap { CrossFade, SlideFromLeft, SlideFromRight, HardCut };
 
@@ -69,7 +81,8 @@ class FLLibraryViewController : public FLViewController,
                                 public FLTransitioningViewControllerDelegate,
                                 public FLLibraryBooksViewControllerDelegate,
                                 public VXConfigurationHosting,
-                                public VXManagedObjectIDMonitorObserver {
+                                public VXManagedObjectIDMonitorObserver,
+                                public UXSearchBarDelegate {
 public:
     static constexpr uint64_t kAllOrientationsMask = 30;
 
@@ -139,6 +152,68 @@ public:
     void showBooksViewWithType_collectionID_swap(int64_t type, const std::string& collectionID, FLLibrarySwap swap);
     void transitionController_willTransitionFromViewController_toViewController(FLTransitioningViewController*,
                                                                                UXViewController* from, UXViewController* to) override;
+
+    // --- The embedded header and search ----------------------------------------------------------------
+    GFFloat _embeddedHeaderHeight();
+    GFFloat _embeddedHeaderSearchFieldVerticalOffset();
+    // Compact in width or height: a search lifts the header over the main toolbar.
+    bool _shouldPushUpSearchBar();
+    // Made on first use, with the header toolbar and its items, on the root view.
+    VXPassthroughView* embeddedHeaderContainerView();
+    VXToolbar* embeddedHeaderToolbar() const noexcept { return _embeddedHeaderToolbar.get(); }
+    VXToolbar* embeddedHeaderContentView() const noexcept { return _embeddedHeaderToolbar.get(); }
+    UXView* embeddedToolbarItemsView() const noexcept { return _embeddedToolbarItemsView.get(); }
+    std::vector<Ref<UXBarButtonItem>> makeEmbeddedHeaderToolbarItems();
+    // Needs the header toolbar (reported otherwise); an empty list drops it.
+    void setEmbeddedHeaderToolbarItems(std::vector<Ref<UXBarButtonItem>> items);
+    UXBarButtonItem* embeddedHeaderSearchBarItem();
+    void i_updateEmbeddedHeaderFrames();
+    VXSearchBar* embeddedHeaderSearchField();
+    // The same text again changes nothing; another repopulates the books view.
+    void setEmbeddedHeaderSearchText(const std::string& text);
+    void _embeddedHeaderSearchTextChanged();
+    void _embeddedHeaderSearchButtonClicked();
+    void _updateSearchDisplayLocked_preserveVisualOffset_animated(bool locked, bool preserve, bool animated);
+    void _theme_updateEmbeddedHeaderSearchFieldForSeries(bool series);
+    static Ref<UXImage> tintedClearButtonImage(bool pressed);
+    bool searchBarPushedUp() const noexcept { return _searchBarPushedUp; }
+    GFFloat topBackdropEmbeddedHeaderAdditionalHeight() const noexcept { return _topBackdropEmbeddedHeaderAdditionalHeight; }
+    void searchBarTextDidBeginEditing(UXSearchBar* bar) override;
+    void searchBarTextDidEndEditing(UXSearchBar* bar) override;
+    void searchBar_textDidChange(UXSearchBar* bar, const std::string& text) override;
+    void searchBarSearchButtonClicked(UXSearchBar* bar) override;
+    void searchBarCancelButtonClicked(UXSearchBar* bar) override;
+
+    // --- Collections and series -------------------------------------------------------------------------
+    // By identifier, fetched on the main queue; unknown identifiers change nothing.
+    void setCollection(const std::string& collectionID);
+    void setCollection_forTransition(const std::string& collectionID, bool transition);
+    // Remembered as the last used one and shown in a new books view (cross-fade); the same one changes nothing.
+    void setCollection_animated(FLCollection* collection, bool animated);
+    void setCollectionForContentType(int16_t contentType);
+    // Whether the book's own collection must show before it opens.
+    bool collectionNeedsUpdateForPresentingBook(FLLibraryAsset* book);
+    // The screen that will show the book: this one, or the series screen the host presents.
+    FLLibraryViewController* setCollectionForBook(FLLibraryAsset* book);
+    // The book's series collection when the library has one, else its kind's default collection, else all books.
+    Ref<FLCollection> collectionOnMainQueueWithLibraryAsset(FLLibraryAsset* book);
+    FLSeriesParent seriesParentOfBook(FLLibraryAsset* book, bool purchasesShown);
+    // How far the user has read a book, 0 to 1. The reading-progress service sets it; until then nothing counts as read.
+    static std::function<double(FLLibraryAsset*)>& bookHighWaterMarkProgress();
+    void _didSwipe(OBObject* sender);
+    UXSegmentedControl* _rebuildSeriesSegmentedControl();
+    UXSegmentedControl* seriesSegmentedControl() const noexcept { return _seriesSegmentedControl.get(); }
+    void _seriesControlValueChanged(OBObject* sender);
+    void cloudSyncCollectionsChanged(OBNotification* notification);
+    // The collections list's delegate (the list is not built here; it is any object).
+    void collectionListView_cancelSelected(OBObject* list, bool cancelled);
+    void collectionListView_collectionSelected(OBObject* list, FLCollection* collection);
+    void collectionListView_collectionChanged(OBObject* list, FLCollection* collection);
+    Ref<FLCollection> collectionListView_collectionDeleted_deletdEdora(OBObject* list, FLCollection* collection, bool deleteBooks);
+    // Delete with books (true, true), the collection only (true, false), cancel (false, false).
+    Ref<UXAlertController> collectionListView_alertControllerForDeletingCollection_completionHandler(
+        OBObject* list, FLCollection* collection, std::function<void(bool, bool)> handler);
+    void collectionListViewShowAllPurchasesChanged(OBObject* list);
 
     // --- Theme, wallpaper and backdrop -----------------------------------------------------------------------
     // The night bookshelf in low light with automatic night mode on, else the day one.
@@ -244,11 +319,24 @@ public:
     UXBarButtonItem* deleteBarButtonItem();
     UXBarButtonItem* loadingBarButtonItem();
     UXBarButtonItem* viewTypeToggleBarButtonItem();
+    UXBarButtonItem* _viewTypeToggleBarButtonItemTintedToSeries(bool series);
+    UXBarButtonItem* _editBarButtonItemTintedToSeries(bool series);
+    // Shown while books upload; tapping it opens the upload status (a plain controller until that screen lands).
+    FLCloudUploadBarButtonItem* uploadProgressBarButtonItem();
+    void uploadProgressButtonPressed(OBObject* sender);
     // The series' way back, tinted by the series theme.
     UXBarButtonItem* _backBarButtonItemTintedToSeries(bool series);
     void backButtonPressed(OBObject* sender);
     void _seriesViewDoneButtonSelected(OBObject* sender);
     UXBarButtonItem* collectionsBarButtonItem();
+    UXBarButtonItem* _collectionsBarButtonItemTintedForSeries(bool series);
+    std::string _defaultCollectionsTitle();
+    // In a series (or the series theme) a plain title; elsewhere tinted, with its caret, opening the collections.
+    void _theme_updateCollectionBarButtonForSeries(bool series);
+    // Sizes the title to the toolbar's centre, the caret after the text.
+    void setCollectionsBarButtonTitle_tintForSeries(const std::string& title, bool series);
+    UXButton* collectionsBarButton() const noexcept { return _collectionsBarButton.get(); }
+    bool _isLeftToRight();
     UXBarButtonItem* _theme_appTitleBarButtonItem();
     // The items on the toolbar now, left to right, with the title item's text in the middle (for tests and tools).
     std::vector<std::string> toolbarItemNames();
@@ -284,12 +372,13 @@ public:
     GFFloat topLayoutGuideForLibraryBooksViewController_forSearchBar(V* books, bool forSearchBar) override;
     GFFloat bottomOfToolbarForLibraryBooksViewController(V*) override { return _bottomOfToolbar; }
     void showToolbarSeparatorLineForlibraryBooksViewController_show(V*, bool show) override;
-    GFFloat embeddedHeaderHeightForLibraryBooksViewController(V*) override { return 0; }
-    GFFloat embeddedHeaderDistanceUnfurledForLibraryBooksViewController(V*) override { return 0; }
+    // The header container's height, and how far the header shows (its height plus the header toolbar's y).
+    GFFloat embeddedHeaderHeightForLibraryBooksViewController(V*) override;
+    GFFloat embeddedHeaderDistanceUnfurledForLibraryBooksViewController(V*) override;
     void libraryBooksViewController_unfurlEmbeddedHeader(V* books, GFFloat distance) override;
     void libraryBooksViewController_didShowEmbeddedHeader(V*, bool) override {}
     bool libraryBooksViewControllerIsDisablingMoving(V*) override;
-    void libraryBooksViewControllerResignSearch(V*) override {}
+    void libraryBooksViewControllerResignSearch(V*) override;
     UXView* toolbarControlForBooksViewController_forSeries(V* books, bool series) override;
     void libraryBooksViewControllerSeriesTitleNeedsUpdate(V* books) override;
     GFRect mainToolbarFrameForBooksViewController(V*) override;
@@ -330,6 +419,17 @@ private:
     void presentAlertController(UXAlertController* alert);
     void presentWhenFree(UXViewController* controller);
     bool vxIsCompactWidth();
+    FLCollectionProvider* collectionProvider() const;
+    Ref<FLCollection> collectionWithID(const std::string& collectionID) const;
+    Ref<FLCollection> allBooksCollection() const;
+    void requestSeriesPrices(const std::string& collectionID, const std::string& seriesID);
+    FLLibraryViewController* showCollectionForBook(FLLibraryAsset* book, FLCollection* collection);
+    static VXTheme* seriesTheme();
+    // The edit mode's text buttons: inset 8 on a compact width, else 12; as high as the toolbar.
+    GFFloat editTextButtonInset();
+    GFFloat editTextButtonTopInset();
+    void fitEditTextButtonToToolbar(VXTouchInsetsButton* button);
+    void styleSelectionButton(VXTouchInsetsButton* button);
     UXView* toolbarAttachmentView() const;
 
     bool _hidingSeriesItems = false;
@@ -371,6 +471,12 @@ private:
         _deselectAllBarButtonItem, _moveBarButtonItem, _loadingBarButtonItem, _viewTypeToggleBarButtonItem,
         _collectionsBarButtonItemCompact, _appTitleBarButtonItem, _backBarButtonItem;
     Ref<UXButton> _collectionsBarButton, _appTitleBarButton;
+    Ref<FLCloudUploadBarButtonItem> _uploadProgressBarButtonItem;
+    Ref<VXPassthroughView> _embeddedHeaderContainerView;
+    Ref<VXToolbar> _embeddedHeaderToolbar;
+    Ref<UXView> _embeddedToolbarItemsView;
+    Ref<UXBarButtonItem> _embeddedToolbarButtonItem, _embeddedHeaderSearchBarItem;
+    Ref<VXSearchBar> _embeddedHeaderSearchField;
     Ref<FLBlurryWallpaperView> _wallpaperView;
     Ref<FLLightLevelController> _lightLevelController;
     Weak<OBObject> _screenHost;

@@ -24,6 +24,7 @@ public:
 protected:
     VUOverlayViewController() = default;
     friend class UXViewController;
+    void setContentViewController(UXViewController* content) { _content = Ref<UXViewController>(content); }
 
 private:
     void impl_dismissOverlayAnimated(bool animated);

@@ -8,6 +8,7 @@
 #include "platform/frameworks/storeui/VUClientApplicationController.h"
 #include "platform/frameworks/storeui/VUDialogManager.h"
 #include "platform/frameworks/storeui/VUViewControllerContext.h"
+#include "platform/frameworks/storeui/VUStructuredPage.h"
 #include "platform/frameworks/storeui/VUViewControllerFactory.h"
 #include "platform/frameworks/storeui/VUWebViewController.h"
 #include "platform/net/OBURLError.h"
@@ -106,7 +107,8 @@ void VUStorePageViewController::impl_finishedWithOutput(VIStoreURLOperation* ope
     _operation = nullptr;
     Ref<OBHTTPURLResponse> response = operation->response();
     std::optional<std::string> MIMEType = response ? response->MIMEType() : std::nullopt;
-    Ref<VUViewController> page = isHTML(MIMEType) ? factory()->newViewControllerForPage_ofType(output, VUPageTypeWeb) : nullptr;
+    if (!isHTML(MIMEType)) return showStructuredPage(output);
+    Ref<VUViewController> page = factory()->newViewControllerForPage_ofType(output, VUPageTypeWeb);
     auto* web = dynamic_cast<VUWebViewController*>(page.get());
     if (!web || !output.isData()) {
         finishLoad(false);
@@ -118,6 +120,15 @@ void VUStorePageViewController::impl_finishedWithOutput(VIStoreURLOperation* ope
         if (Ref<VUStorePageViewController> self = weak.lock()) self->finishLoad(success);
     });
     web->loadPageData_MIMEType_baseURL(output.data(), *MIMEType, response->URL());
+}
+
+void VUStorePageViewController::showStructuredPage(const OBValue& output) {
+    Ref<VUStructuredPage> structured = output.isData() ? VUStructuredPage::pageWithData(output.data()) : VUStructuredPage::pageWithPropertyList(output);
+    Ref<VUViewController> page =
+        structured ? factory()->newViewControllerForPage_ofType(OBValue(structured), VUPageTypeStructured) : nullptr;
+    if (!page) return finishLoad(false);
+    showChild(page);
+    finishLoad(true);
 }
 
 void VUStorePageViewController::impl_failedWithError(VIStoreURLOperation* operation, OBError* error) {

@@ -48,6 +48,8 @@ private:
     void impl_restoreArchivableContext(VUViewControllerContext* context);
     void showChild(Ref<VUViewController> child);
     void showLockout();
+    // A property-list (or JSON) page: the factory's structured controller, or NO when it is no page.
+    void showStructuredPage(const OBValue& output);
     void finishLoad(bool success);
 
     Ref<VSURLRequestProperties> _properties;

@@ -14,6 +14,7 @@
 #include "platform/frameworks/storeui/VUNavigationController.h"
 #include "platform/frameworks/storeui/VUNetworkLockoutViewController.h"
 #include "platform/frameworks/storeui/VUSection.h"
+#include "platform/frameworks/storeui/VUStoreTesting.h"
 #include "platform/frameworks/storeui/VUWebViewController.h"
 #include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/net/OBReachability.h"
@@ -28,6 +29,7 @@
 #include "platform/web/view/WebView.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -66,14 +68,9 @@ protected:
         registerTestClasses();
         ASSERT_TRUE(store.isRunning()) << store.firstLine();
         client->setURLBagKey_forIdentifier("folians-featured", "VUStoreFeatured");
-        VUClientApplicationController::setSharedController(client.get());
-        VUDialogManager::setSharedInstance(VUDialogManager::make().get());
+        shared = std::make_unique<VUSharedStoreScope>(client.get());
     }
-    void TearDown() override {
-        OBReachability::reachabilityForInternetConnection()->setTestingStatus(std::nullopt);
-        VUClientApplicationController::setSharedController(nullptr);
-        VUDialogManager::setSharedInstance(nullptr);
-    }
+    void TearDown() override { shared.reset(); }
     Ref<VUStorePageViewController> load(Ref<VUStorePageViewController> page) {
         page->view()->setFrame({{0, 0}, {320, 480}});
         size_t before = client->loads.size();
@@ -87,6 +84,7 @@ protected:
                          OBDictionary{{"folians-featured", OBValue("/store/product-page?id=1001")},
                                       {"folians-missing", OBValue("/store/product-page?id=404404")}}};
     Ref<TClient> client = TClient::make();
+    std::unique_ptr<VUSharedStoreScope> shared;
 };
 
 }  // namespace

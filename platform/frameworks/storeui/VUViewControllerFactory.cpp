@@ -3,6 +3,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storeui/VUNetworkLockoutViewController.h"
 #include "platform/frameworks/storeui/VUPlaceholderViewController.h"
+#include "platform/frameworks/storeui/VUReviewsListingViewController.h"
+#include "platform/frameworks/storeui/VUStructuredPage.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 #include "platform/frameworks/storeui/VUWebViewController.h"
 
@@ -22,9 +24,12 @@ Ref<VUViewController> VUViewControllerFactory::newNetworkLockoutViewControllerWi
 }
 
 Ref<VUViewController> VUViewControllerFactory::impl_newPlaceholder() { return VUPlaceholderViewController::make(); }
-Ref<VUViewController> VUViewControllerFactory::impl_newForPage(const OBValue&, int64_t type) {
+Ref<VUViewController> VUViewControllerFactory::impl_newForPage(const OBValue& page, int64_t type) {
     if (type == VUPageTypeWeb) return VUWebViewController::make();
-    return nullptr;
+    Ref<VUStructuredPage> structured = type == VUPageTypeStructured ? page.objectAs<VUStructuredPage>() : nullptr;
+    if (!structured) return nullptr;
+    if (structured->pageType() == VUStructuredPageTypeReviews) return VUReviewsListingViewController::initWithPage(structured.get());
+    return VUStructuredPageViewController::initWithPage(structured.get());
 }
 Ref<VUStorePageViewController> VUViewControllerFactory::impl_newStorePage(VUSection* section) {
     return VUStorePageViewController::initWithSection(section);

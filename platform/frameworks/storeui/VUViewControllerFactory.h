@@ -20,7 +20,8 @@ public:
 
     // Each dispatched, so a subclass replaces it.
     Ref<VUViewController> newPlaceholderViewController();
-    // Type 1 (HTML) gives a web controller; other types have no controller here (null).
+    // Type 1 (HTML) gives a web controller; type 0 with a VUStructuredPage a structured page controller (a
+    // reviews listing for a page of type 2); anything else none (null).
     Ref<VUViewController> newViewControllerForPage_ofType(const OBValue& page, int64_t type);
     Ref<VUStorePageViewController> newStorePageViewControllerWithSection(VUSection* section);
     Ref<VUViewController> newNetworkLockoutViewControllerWithSection(VUSection* section);

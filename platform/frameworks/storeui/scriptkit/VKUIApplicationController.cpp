@@ -8,6 +8,9 @@
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIApplicationScriptObject.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIOverlayContainerViewController.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXTabBar.h"
 
 OB_REGISTERS(VKUIApplicationController);
 
@@ -26,6 +29,7 @@ Ref<OBError> makeLoadError(VKUIErrorCode code, std::string_view description, OBE
 VKUIApplicationController::~VKUIApplicationController() {
     if (_operation) _operation->cancel();
     if (_appContext) _appContext->invalidate();
+    for (const Ref<VKUIURLResolver>& resolver : _resolvers) resolver->cancel();
 }
 
 Ref<VKUIApplicationController> VKUIApplicationController::initWithClientContextClass(OBClass* contextClass) {
@@ -214,10 +218,24 @@ bool VKUIApplicationController::setTabsFromScript(const OBArray& tabs) {
     return true;
 }
 
-void VKUIApplicationController::syncTabBar() {
+void VKUIApplicationController::_reloadRootViewControllers() { obSend<void>(this, OB_SEL("_reloadRootViewControllers")); }
+
+void VKUIApplicationController::impl_reloadRootViewControllers() {
     std::vector<Ref<UXViewController>> controllers;
     for (const Tab& t : _tabs) controllers.push_back(t.navigationController);
     _tabBarController->setViewControllers(std::move(controllers));
+    tintTabBarWithViewController(_tabBarController->selectedViewController());
+}
+
+void VKUIApplicationController::tintTabBarWithViewController(UXViewController* controller) {
+    int64_t style = 0;
+    for (const Tab& t : _tabs)
+        if (controller && t.navigationController.get() == controller) style = t.item->barTintStyle();
+    UXTabBar* bar = _tabBarController->tabBar();
+    if (!bar) return;
+    const bool dark = style == kBarTintStyleDark;
+    bar->setBarTintColor(dark ? UXColor::colorWithWhite_alpha(0.08, 1) : nullptr);
+    bar->setUnselectedItemTintColor(dark ? UXColor::colorWithWhite_alpha(0.6, 1) : nullptr);
 }
 
 std::vector<Ref<VKUITabBarItem>> VKUIApplicationController::tabBarItems() const {
@@ -285,15 +303,49 @@ void VKUIApplicationController::impl_showExternalURL(VKUIURL* url) {
         evaluateBlockWhenLoaded([this, keep](QKAppContext*) { showExternalURL(keep.get()); });
         return loadApplication();
     }
+    Ref<VKUIURLResolver> resolver = VKUIURLResolver::initWithURL_delegate(url, this);
+    Weak<VKUIApplicationController> weak(this);
+    if (!resolver || !resolver->resolveWith([weak](VKUIURL* u) {
+            Ref<VKUIApplicationController> self = weak.lock();
+            return self ? self->scriptDocumentForURL(u) : OBDictionary();
+        }))
+        return;
+    _resolvers.push_back(resolver);
+}
+
+OBDictionary VKUIApplicationController::scriptDocumentForURL(VKUIURL* url) {
+    Ref<OBURL> web = url ? url->httpURL() : nullptr;
+    if (!web || !_appContext || !_scriptObject) return {};
     std::string error;
     std::optional<OBValue> answer =
         _appContext->callFunction(_appContext->wrapperFor(_scriptObject.get()), "onShowURL", {OBValue(web->absoluteString())}, &error);
-    OBDictionary document = answer && answer->isDictionary() ? answer->dictionary() : OBDictionary{{"url", OBValue(web->absoluteString())}};
-    if (VKUINavigationDocumentController* stack = selectedDocumentController()) stack->pushDocument_options(document, {});
+    return answer && answer->isDictionary() ? answer->dictionary() : OBDictionary();
+}
+
+void VKUIApplicationController::URLResolver_didFinishWithResult(OBObject* resolver, const OBDictionary& result) {
+    obSend<void>(this, OB_SEL("URLResolver:didFinishWithResult:"), resolver, result);
+}
+
+void VKUIApplicationController::impl_resolverDidFinish(OBObject* resolver, const OBDictionary& result) {
+    auto found = std::find_if(_resolvers.begin(), _resolvers.end(), [&](const Ref<VKUIURLResolver>& r) { return r.get() == resolver; });
+    if (found == _resolvers.end()) return;
+    _resolvers.erase(found);
+    const OBValue& document = result["document"];
+    if (!document.isDictionary()) return;
+    if (VKUINavigationDocumentController* stack = selectedDocumentController()) stack->pushDocument_options(document.dictionary(), {});
 }
 
 void VKUIApplicationController::navigationDocumentStackDidChange(VKUINavigationDocumentController* stack) {
     obSend<void>(this, OB_SEL("navigationDocumentStackDidChange:"), stack);
+}
+
+void VKUIApplicationController::impl_stackDidChange(VKUINavigationDocumentController* stack) {
+    if (!stack || stack != _modalDocuments.get()) return;
+    if (stack->documentCount() == 0) return _tabBarController->hideOverlayViewController();
+    if (_tabBarController->overlayViewController()) return;
+    if (Ref<VKUIOverlayContainerViewController> overlay =
+            VKUIOverlayContainerViewController::initWithContentViewController(_modalNavigationController.get()))
+        _tabBarController->showOverlayViewController(overlay.get());
 }
 
 void VKUIApplicationController::obRegister(OBRegistry& r) {
@@ -302,7 +354,10 @@ void VKUIApplicationController::obRegister(OBRegistry& r) {
         .dispatched("loadApplicationWithOptions:", &VKUIApplicationController::impl_loadApplicationWithOptions)
         .dispatched("selectTabWithIdentifier:", &VKUIApplicationController::impl_selectTab)
         .dispatched("showExternalURL:", &VKUIApplicationController::impl_showExternalURL)
+        .dispatched("URLResolver:didFinishWithResult:", &VKUIApplicationController::impl_resolverDidFinish)
         .dispatched("navigationDocumentStackDidChange:", &VKUIApplicationController::impl_stackDidChange)
+        .dispatched("_reloadRootViewControllers", &VKUIApplicationController::impl_reloadRootViewControllers)
+        .exposed("tintTabBarWithViewController:", &VKUIApplicationController::tintTabBarWithViewController)
         .exposed("clientContext", &VKUIApplicationController::clientContext)
         .exposed("rootViewController", &VKUIApplicationController::rootViewController)
         .exposed("tabBarController", &VKUIApplicationController::tabBarController)

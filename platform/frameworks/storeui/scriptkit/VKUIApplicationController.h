@@ -24,6 +24,7 @@
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarItem.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIURL.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIURLResolver.h"
 #include "platform/web/script/ScriptContext.h"
 
 #include <functional>
@@ -82,13 +83,21 @@ public:
     VKUINavigationDocumentController* selectedDocumentController() const;
     VKUINavigationDocumentController* modalDocumentController() const noexcept { return _modalDocuments.get(); }
 
-    // Dispatched: a store address shown on the selected tab (loading the application with it first when needed);
-    // the script's onShowURL may answer the document, else the address's web form is pushed.
+    // Dispatched: a store address shown on the selected tab (loading the application with it first when needed),
+    // through a URL resolver: the script's onShowURL may answer the document, else the address's web form is pushed.
     void showExternalURL(VKUIURL* url);
+    // Dispatched: a resolver finished; its document goes on the selected tab.
+    void URLResolver_didFinishWithResult(OBObject* resolver, const OBDictionary& result);
     // Dispatched: a tab's (or the overlay's) stack changed.
     void navigationDocumentStackDidChange(VKUINavigationDocumentController* stack);
     void suspendApplicationWithOptions(const OBDictionary& options);
     void resumeApplicationWithOptions(const OBDictionary& options);
+
+    // Dispatched: the tab bar controller's controllers again from the tabs (and the overlay while it shows).
+    void _reloadRootViewControllers();
+    // The bar takes the tint style of the tab that shows the controller (the toolkit's look for none).
+    void tintTabBarWithViewController(UXViewController* controller);
+    static constexpr int64_t kBarTintStyleDark = 1;
 
     QKAppContext* appContext() const noexcept { return _appContext.get(); }
     // Called by the script's "App" object.
@@ -121,13 +130,17 @@ private:
     void impl_loadApplicationWithOptions(const OBDictionary& options);
     UXViewController* impl_selectTab(const std::string& identifier);
     void impl_showExternalURL(VKUIURL* url);
-    void impl_stackDidChange(VKUINavigationDocumentController*) {}
+    void impl_resolverDidFinish(OBObject* resolver, const OBDictionary& result);
+    OBDictionary scriptDocumentForURL(VKUIURL* url);
+    // The overlay shows while the modal stack holds documents.
+    void impl_stackDidChange(VKUINavigationDocumentController* stack);
     void loadScriptFrom(const OBValue& address, const OBValue& trustedDomains);
     void runScript(const std::string& text, const std::string& sourceURL);
     void failLoad(Ref<OBError> error);
     void finishLoad();
     Tab makeTab(std::string identifier);
-    void syncTabBar();
+    void syncTabBar() { _reloadRootViewControllers(); }
+    void impl_reloadRootViewControllers();
     void tellDelegate(const char* selector, const OBValue& argument);
     void callScript(const char* function, const OBArray& arguments);
 
@@ -146,4 +159,5 @@ private:
     Ref<VKUIApplicationScriptObject> _scriptObject;
     double _scriptTimeLimit = kScriptDefaultTimeLimit;
     std::vector<Tab> _tabs;
+    std::vector<Ref<VKUIURLResolver>> _resolvers;
 };

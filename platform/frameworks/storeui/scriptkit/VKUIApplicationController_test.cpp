@@ -10,6 +10,7 @@
 #include "platform/frameworks/storefw/VINetworkObserver.h"
 #include "platform/frameworks/storeui/VUWebViewController.h"
 #include "platform/frameworks/storeui/scriptkit/VKStoreProductViewController.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIOverlayContainerViewController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIViewController.h"
 #include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/net/OBReachability.h"
@@ -19,6 +20,7 @@
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebView.h"
+#include "platform/ui/UXTabBar.h"
 
 #include <httplib.h>
 #include <gtest/gtest.h>
@@ -40,8 +42,16 @@ class TApp : public VKUIApplicationController {
 public:
     static Ref<TApp> make() { return makeWithClientContextClass<TApp>(obClassOf<VKUIClientContext>()); }
     std::vector<size_t> stackChanges;
+    int reloads = 0;
     OBClass* impl_tabClass() { return obClassOf<TTabs>(); }
-    void impl_stackDidChange(VKUINavigationDocumentController* stack) { stackChanges.push_back(stack->documentCount()); }
+    void impl_reload() {
+        ++reloads;
+        obSendSuper<void>(this, obClassOf<VKUIApplicationController>(), OB_SEL("_reloadRootViewControllers"));
+    }
+    void impl_stackDidChange(VKUINavigationDocumentController* stack) {
+        stackChanges.push_back(stack->documentCount());
+        obSendSuper<void>(this, obClassOf<VKUIApplicationController>(), OB_SEL("navigationDocumentStackDidChange:"), stack);
+    }
     TApp() = default;
 };
 
@@ -62,7 +72,8 @@ void registerTestClasses() {
         TTabs::obRegister(r);
         r.def<TApp, VKUIApplicationController>("TScriptApp")
             .dispatched("_tabBarControllerClass", &TApp::impl_tabClass)
-            .dispatched("navigationDocumentStackDidChange:", &TApp::impl_stackDidChange);
+            .dispatched("navigationDocumentStackDidChange:", &TApp::impl_stackDidChange)
+            .dispatched("_reloadRootViewControllers", &TApp::impl_reload);
         r.def<TDelegate, OBObject>("TScriptAppDelegate")
             .exposed("applicationDidLoad:", &TDelegate::didLoad)
             .exposed("application:didFailToLoadWithError:", &TDelegate::didFail)
@@ -184,10 +195,12 @@ TEST_F(VKUIApplicationTest, DocumentsArePushedAndPoppedWithTheStackTold) {
     VKUINavigationDocumentController* stack = app->selectedDocumentController();
     app->stackChanges.clear();
     app->showExternalURL(VKUIURL::initWithURLString("mdxs-books://127.0.0.1/store/product-page?id=1001").get());
-    ASSERT_EQ(stack->documentCount(), 2u);
+    EXPECT_EQ(stack->documentCount(), 1u) << "the resolver answers a turn later";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return stack->documentCount() == 2u; }));
     EXPECT_EQ(stack->documents()[1].source, "https://127.0.0.1/store/product-page?id=1001");
     EXPECT_EQ(stack->documents()[1].title, "Product") << "the script's onShowURL named the document";
     app->showExternalURL(VKUIURL::initWithURLString("javascript:alert(1)").get());
+    OBTestPump::drain();
     EXPECT_EQ(stack->documentCount(), 2u) << "no web address, nothing shown";
     std::string error;
     EXPECT_EQ(app->appContext()->evaluateScript("App.pushDocument({url: 'file:///etc/passwd'})", "t.js", &error), OBValue(false));
@@ -257,6 +270,91 @@ TEST_F(VKUIApplicationTest, TheProductSheetLoadsOnlyTrustedProductAddresses) {
         ASSERT_TRUE(OBTestPump::runUntil([&] { return answer.has_value(); })) << url;
         EXPECT_EQ(*answer, expected) << url;
     }
+}
+
+TEST_F(VKUIApplicationTest, TabsReloadThroughTheSubclassAndTintTheBarByTheirStyle) {
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", bagValues("/app/store.js"));
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    auto delegate = make<TDelegate>();
+    Ref<TApp> app = loadedApp(delegate.get());
+    ASSERT_TRUE(app->isLoaded());
+    EXPECT_GE(app->reloads, 1) << "the script's tabs reached the bar through the subclass";
+    const std::vector<Ref<VKUITabBarItem>> items = app->tabBarItems();
+    ASSERT_GE(items.size(), 2u);
+    const int before = app->reloads;
+    app->updateTabBarWithItems_animated({items[1], items[0]}, false);
+    EXPECT_EQ(app->reloads, before + 1);
+    EXPECT_EQ(tabIdentifiers(app.get()).front(), items[1]->tabIdentifier());
+
+    items[0]->setBarTintStyle(VKUIApplicationController::kBarTintStyleDark);
+    UXTabBar* bar = app->tabBarController()->tabBar();
+    app->selectTabWithIdentifier(items[0]->tabIdentifier());
+    app->tintTabBarWithViewController(app->tabBarController()->selectedViewController());
+    EXPECT_TRUE(bar->barTintColor()) << "the dark tab darkens the bar";
+    app->selectTabWithIdentifier(items[1]->tabIdentifier());
+    app->tintTabBarWithViewController(app->tabBarController()->selectedViewController());
+    EXPECT_FALSE(bar->barTintColor());
+    app->tintTabBarWithViewController(nullptr);
+    EXPECT_FALSE(bar->barTintColor()) << "no tab: the toolkit's look";
+}
+
+TEST_F(VKUIApplicationTest, TheModalStackShowsInAnOverlayOverTheTabs) {
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", bagValues("/app/store.js"));
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    auto delegate = make<TDelegate>();
+    Ref<TApp> app = loadedApp(delegate.get());
+    VKUITabBarController* tabs = app->tabBarController();
+    const size_t tabCount = tabs->viewControllers().size();
+    EXPECT_EQ(tabs->allViewControllers().size(), tabCount);
+    ASSERT_TRUE(app->modalDocumentController()->pushDocument_options({{"pageKey", OBValue("vyn-page-charts")}}, {}));
+    VKUIOverlayContainerViewController* overlay = tabs->overlayViewController();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isShowing());
+    EXPECT_EQ(overlay->parentViewController(), tabs);
+    std::vector<Ref<UXViewController>> all = tabs->allViewControllers();
+    ASSERT_EQ(all.size(), tabCount + 1);
+    EXPECT_EQ(all.back().get(), overlay);
+    std::vector<Ref<UXViewController>> visible = overlay->vx_visibleChildViewControllers();
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible[0].get(), overlay->contentViewController());
+    // A second document stays in the same overlay; the last one popped takes it down.
+    ASSERT_TRUE(app->modalDocumentController()->pushDocument_options({{"pageKey", OBValue("vyn-page-search")}}, {}));
+    EXPECT_EQ(tabs->overlayViewController(), overlay);
+    app->modalDocumentController()->popAllDocuments();
+    EXPECT_FALSE(tabs->overlayViewController());
+    EXPECT_EQ(tabs->allViewControllers().size(), tabCount);
+}
+
+TEST(VKUIURLResolver, FinishesOnceALaterTurnAndNotWhenCancelled) {
+    struct TResolverDelegate : OBObject {
+        std::vector<OBDictionary> results;
+        void finished(OBObject*, const OBDictionary& result) { results.push_back(result); }
+    };
+    static const bool once = [] {
+        OBRegistry::shared().def<TResolverDelegate, OBObject>("TResolverDelegate").exposed("URLResolver:didFinishWithResult:", &TResolverDelegate::finished);
+        return true;
+    }();
+    (void)once;
+    auto delegate = make<TResolverDelegate>();
+    Ref<VKUIURL> url = VKUIURL::initWithURLString("mdxs-bookss://store.example/viewBook?id=7");
+    Ref<VKUIURLResolver> resolver = VKUIURLResolver::initWithURL_delegate(url.get(), delegate.get());
+    ASSERT_TRUE(resolver->resolveWith({}));
+    EXPECT_FALSE(resolver->resolveWith({})) << "once";
+    EXPECT_TRUE(delegate->results.empty());
+    OBTestPump::drain();
+    ASSERT_EQ(delegate->results.size(), 1u);
+    EXPECT_EQ(delegate->results[0]["url"].stringValue(), "https://store.example/viewBook?id=7");
+    EXPECT_EQ(delegate->results[0]["document"]["url"].stringValue(), "https://store.example/viewBook?id=7") << "the web form as a page";
+
+    Ref<VKUIURLResolver> answered = VKUIURLResolver::initWithURL_delegate(url.get(), delegate.get());
+    answered->resolveWith([](VKUIURL*) { return OBDictionary{{"pageKey", OBValue("vyn-page-charts")}}; });
+    Ref<VKUIURLResolver> cancelled = VKUIURLResolver::initWithURL_delegate(url.get(), delegate.get());
+    cancelled->resolveWith({});
+    cancelled->cancel();
+    OBTestPump::drain();
+    ASSERT_EQ(delegate->results.size(), 2u);
+    EXPECT_EQ(delegate->results[1]["document"]["pageKey"].stringValue(), "vyn-page-charts");
+    EXPECT_FALSE(VKUIURLResolver::initWithURL_delegate(VKUIURL::initWithURLString("ftp://x/y").get(), delegate.get())->resolveWith({}));
 }
 
 TEST(VKUIURL, ActionsAndWebForms) {

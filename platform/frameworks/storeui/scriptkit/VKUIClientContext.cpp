@@ -2,6 +2,8 @@
 
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIMetricsController.h"
 
 OB_REGISTERS(VKUIClientContext);
 
@@ -29,10 +31,22 @@ Ref<VSURLBag> VKUIClientContext::URLBag() const {
     return _bag ? _bag : VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
 }
 
+void VKUIClientContext::getDefaultMetricsControllerWithCompletionBlock(std::function<void(VKUIMetricsController*)> completion) {
+    obSend<void>(this, OB_SEL("getDefaultMetricsControllerWithCompletionBlock:"), std::move(completion));
+}
+
+void VKUIClientContext::impl_getDefaultMetricsController(std::function<void(VKUIMetricsController*)> completion) {
+    if (!_metricsController) _metricsController = VKUIMetricsController::initWithClientContext(this);
+    if (!completion) return;
+    Ref<VKUIMetricsController> controller = _metricsController;
+    obDispatchAsync(obDispatchGetMainQueue(), [controller, completion = std::move(completion)] { completion(controller.get()); });
+}
+
 void VKUIClientContext::obRegister(OBRegistry& r) {
     r.def<VKUIClientContext, OBObject>("VKUIClientContext")
         .factory([] { return Ref<OBObject>(adopt(new VKUIClientContext())); })
         .dispatched("initWithConfigurationDictionary:", &VKUIClientContext::impl_configure)
+        .dispatched("getDefaultMetricsControllerWithCompletionBlock:", &VKUIClientContext::impl_getDefaultMetricsController)
         .exposed("URLBag", &VKUIClientContext::URLBag)
         .exposed("clientIdentifier", &VKUIClientContext::clientIdentifier)
         .exposed("setPurchaseReferrerURL:", &VKUIClientContext::setPurchaseReferrerURL);

@@ -9,9 +9,11 @@
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 
+#include <functional>
 #include <string>
 
 class OBRegistry;
+class VKUIMetricsController;
 
 class VKUIClientContext : public OBObject {
 public:
@@ -34,6 +36,10 @@ public:
     const std::string& purchaseReferrerURL() const noexcept { return _purchaseReferrerURL; }
     void setPurchaseReferrerURL(std::string url) { _purchaseReferrerURL = std::move(url); }
 
+    // Dispatched: the context's metrics controller (made once), handed to the completion later on the main
+    // queue; a subclass may adjust it (its application identifier) before passing it on.
+    void getDefaultMetricsControllerWithCompletionBlock(std::function<void(VKUIMetricsController*)> completion);
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -41,8 +47,10 @@ protected:
 
 private:
     bool impl_configure(const OBDictionary& configuration);
+    void impl_getDefaultMetricsController(std::function<void(VKUIMetricsController*)> completion);
 
     OBDictionary _configuration;
     std::string _clientIdentifier, _metricsIdentifier, _purchaseReferrerURL;
     Ref<VSURLBag> _bag;
+    Ref<VKUIMetricsController> _metricsController;
 };

@@ -16,5 +16,6 @@ void VKUITabBarItem::setTitle(std::string title) { _item->setTitle(std::move(tit
 void VKUITabBarItem::obRegister(OBRegistry& r) {
     r.def<VKUITabBarItem, OBObject>("VKUITabBarItem")
         .exposed("tabIdentifier", &VKUITabBarItem::tabIdentifier)
-        .exposed("underlyingTabBarItem", &VKUITabBarItem::underlyingTabBarItem);
+        .exposed("underlyingTabBarItem", &VKUITabBarItem::underlyingTabBarItem)
+        .property("barTintStyle", &VKUITabBarItem::barTintStyle, &VKUITabBarItem::setBarTintStyle);
 }

@@ -15,6 +15,9 @@ public:
     const std::string& tabIdentifier() const noexcept { return _identifier; }
     UXTabBarItem* underlyingTabBarItem() const noexcept { return _item.get(); }
     void setTitle(std::string title);
+    // How the bar is tinted while this tab shows: 0 the toolkit's own look, 1 dark (the night library).
+    int64_t barTintStyle() const noexcept { return _barTintStyle; }
+    void setBarTintStyle(int64_t style) { _barTintStyle = style; }
 
     static void obRegister(OBRegistry&);
 
@@ -22,4 +25,5 @@ private:
     explicit VKUITabBarItem(std::string identifier);
     std::string _identifier;
     Ref<UXTabBarItem> _item;
+    int64_t _barTintStyle = 0;
 };
