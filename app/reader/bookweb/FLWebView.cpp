@@ -217,6 +217,8 @@ void FLWebView::setUpWebView(bool offscreen) {
     _performSelectorProxy = VXPerformSelectorProxy::makeWithTarget(this);
 }
 
+FLWebView::FLWebView() = default;
+
 FLWebView::~FLWebView() {
     if (_indirector) _indirector->clear();
     if (_performSelectorProxy) _performSelectorProxy->teardown();

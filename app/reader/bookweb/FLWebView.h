@@ -146,7 +146,7 @@ public:
 
 protected:
     friend class UXView;
-    FLWebView() = default;
+    FLWebView();
     void setUpWebView(bool offscreen);
     // The base steps the paginating view calls and overrides.
     void impl_loadUrl(OBURL* url);

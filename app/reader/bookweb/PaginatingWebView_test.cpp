@@ -1,0 +1,264 @@
+#include "PaginatingWebView.h"
+
+#include "ContentStyle.h"
+#include "FLWebViewIndirector.h"
+#include "FLWebViewTesting.h"
+
+#include "app/mediacore/imaging/VXPerformSelectorProxy.h"
+#include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/epub/FLFlowingBookPlistConfiguration.h"
+#include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
+#include "platform/dispatch/OBBlockOperation.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMRange.h"
+#include "platform/web/view/WebView.h"
+
+#include <cmath>
+
+using namespace bookwebtest;
+
+namespace {
+
+class TPagingDelegate : public OBObject, public PaginatingWebViewDelegate {
+public:
+    int64_t direction = 0;
+    int finished = 0, laidOut = 0;
+    void webViewDidFinishLoad(FLWebView*) override { ++finished; }
+    void paginatingWebViewDidFinishLayout(FLWebView*) override { ++laidOut; }
+    int64_t pageProgressionDirectionForPaginatingWebView(FLWebView*) override { return direction; }
+    static Ref<TPagingDelegate> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TPagingDelegate, OBObject>("TPagingDelegate")
+                .adopts("PaginatingWebViewDelegate")
+                .exposed("webViewDidFinishLoad:", &TPagingDelegate::webViewDidFinishLoad)
+                .exposed("paginatingWebViewDidFinishLayout:", &TPagingDelegate::paginatingWebViewDidFinishLayout)
+                .exposed("pageProgressionDirectionForPaginatingWebView:", &TPagingDelegate::pageProgressionDirectionForPaginatingWebView);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TPagingDelegate());
+    }
+};
+
+std::string paragraphs(int n, const std::string& attributes = "") {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += "<p id=\"p" + std::to_string(i) + "\"" + attributes + ">Paragraph " + std::to_string(i) +
+               " holds words enough to wrap over a few lines of the page in the reader's font.</p>";
+    return out;
+}
+
+class PaginatingTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        UXToolkitTest::SetUp();
+        // The reader's layout classes live above this library, so this program registers them itself.
+        static bool once = [] {
+            FLFlowingBookPlistConfigurationEnvironment::obRegister(OBRegistry::shared());
+            FLFlowingBookPlistConfiguration::obRegister(OBRegistry::shared());
+            return true;
+        }();
+        (void)once;
+    }
+    Ref<FLFlowingBookPlistConfiguration> configuration(uint64_t layout, const std::string& family = "") {
+        Ref<FLFlowingBookPlistConfiguration> c = FLFlowingBookPlistConfiguration::make();
+        c->setLayout(layout);
+        Ref<ContentStyle> style = ContentStyle::make();
+        style->setFontFamily(family);
+        c->setStyle(style.get());
+        c->setFontSize(1);
+        return c;
+    }
+    Ref<PaginatingWebView> load(ServedBook& book, const std::string& href, FLFlowingBookPlistConfiguration* c,
+                                int64_t direction = 0, bool offscreen = true) {
+        Ref<PaginatingWebView> view = PaginatingWebView::makeWithFrame_forNonDisplayPurposesOnly(
+            c->insetContentViewFromContentContainerFrame_isPrimary(c->primaryContentContainerFrame(), true), offscreen);
+        delegate = TPagingDelegate::make();
+        delegate->direction = direction;
+        view->setFlWebViewDelegate(delegate.get());
+        view->setConfiguration(c);
+        view->loadUrl(book.url(href).get());
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return delegate->finished > 0; })) << href;
+        OBTestPump::drain();
+        return view;
+    }
+    Ref<TPagingDelegate> delegate;
+};
+
+std::map<std::string, std::string> pagedBook() {
+    return {
+        {"OEBPS/ch1.xhtml", chapter("", paragraphs(40))},
+        {"OEBPS/rtl.xhtml", chapter("<style>body { direction: rtl }</style>", paragraphs(40))},
+        {"OEBPS/vrl.xhtml", chapter("<style>html { -webkit-writing-mode: vertical-rl; writing-mode: vertical-rl }</style>", paragraphs(40))},
+        {"OEBPS/one.xhtml", chapter("", "<p id=\"p0\">One.</p>")},
+    };
+}
+
+}  // namespace
+
+TEST_F(PaginatingTest, PagedChaptersCountAsTheEngineAndTheScriptDoAndAnswerPageRects) {
+    ServedBook book(pagedBook());
+    struct Case { const char* href; int64_t direction; };
+    for (const Case& c : {Case{"ch1.xhtml", 0}, Case{"rtl.xhtml", 1}, Case{"vrl.xhtml", 1}}) {
+        Ref<FLFlowingBookPlistConfiguration> layout = configuration(1);
+        Ref<PaginatingWebView> view = load(book, c.href, layout.get(), c.direction);
+        const uint64_t pages = view->pageCount();
+        ASSERT_NE(pages, PaginatingWebView::kNotMeasured) << c.href;
+        EXPECT_GT(pages, 1u) << c.href;
+        EXPECT_EQ(pages, view->browserView()->pageCount()) << c.href;
+        // The page's own script counts the same pages.
+        char script[96];
+        std::snprintf(script, sizeof script, "Folians.paginate(%g, %g)", layout->contentLayoutSize().width, layout->gutterWidth());
+        EXPECT_EQ(uint64_t(std::strtod(view->stringByEvaluatingJavaScriptFromString(script).c_str(), nullptr)), pages) << c.href;
+        EXPECT_EQ(delegate->laidOut, 1) << c.href;
+        const double stride = layout->contentLayoutSize().width + layout->gutterWidth();
+        const GFRect second = view->contentRectForPageOffset(1);
+        EXPECT_EQ(second.size.width, layout->contentLayoutSize().width) << c.href;
+        if (c.direction == 0) EXPECT_EQ(second.origin.x, stride) << c.href;
+        else if (std::string(c.href) == "vrl.xhtml") EXPECT_EQ(second.origin.x, -stride) << c.href;
+        else EXPECT_EQ(second.origin.x, view->bounds().size.width - stride - layout->contentLayoutSize().width) << c.href;
+        // Pages past the document have no rect.
+        EXPECT_TRUE(GFRectIsNull(view->contentRectForPageOffset(int64_t(pages)))) << c.href;
+        EXPECT_TRUE(GFRectIsNull(view->contentRectForPageOffset(-1))) << c.href;
+        // The last paragraph lies on the last page; the first on the first.
+        DOMDocument* document = view->mainFrameDocument();
+        EXPECT_EQ(view->pageRangeForDOMNode(document->getElementById("p0")).location, 0u) << c.href;
+        const OBRange last = view->pageRangeForDOMNode(document->getElementById("p39"));
+        EXPECT_EQ(last.location + last.length, pages) << c.href;
+        EXPECT_EQ(view->documentReadsRightToLeft(document), c.direction == 1) << c.href;
+    }
+}
+
+TEST_F(PaginatingTest, ScrolledChaptersCountScreensAlongTheScroll) {
+    ServedBook book(pagedBook());
+    for (uint64_t layoutKind : {uint64_t(2), uint64_t(3)}) {
+        Ref<FLFlowingBookPlistConfiguration> layout = configuration(layoutKind);
+        Ref<PaginatingWebView> view = load(book, "ch1.xhtml", layout.get());
+        const GFSize extent = view->browserView()->scrollSize();
+        const GFSize page = layout->contentLayoutSize();
+        const uint64_t expected = layoutKind == 3 ? uint64_t(std::ceil(double(int64_t(extent.width)) / page.width))
+                                                  : uint64_t(std::ceil(double(int64_t(extent.height)) / page.height));
+        if (view->browserView()->paginationMode() == 0) EXPECT_EQ(view->pageCount(), expected) << layoutKind;
+        else EXPECT_EQ(view->pageCount(), view->browserView()->pageCount()) << layoutKind;
+        const GFRect second = view->contentRectForPageOffset(1);
+        if (layoutKind == 2) EXPECT_EQ(second.origin.y, page.height);
+        else EXPECT_EQ(second.origin.x, view->scrollingPageWidth());
+    }
+}
+
+TEST_F(PaginatingTest, PageRangesOfRectsAndDetachedRanges) {
+    ServedBook book(pagedBook());
+    Ref<FLFlowingBookPlistConfiguration> layout = configuration(1);
+    Ref<PaginatingWebView> view = load(book, "ch1.xhtml", layout.get());
+    const double stride = layout->contentLayoutSize().width + layout->gutterWidth();
+    const OBRange span = view->pageRangeForRects({GFRectMake(5 * stride + 3, 0, 10, 10), GFRectMake(3 * stride + 1, 0, 10, 10)});
+    EXPECT_EQ(span.location, 3u);
+    EXPECT_EQ(span.length, 3u);
+    EXPECT_EQ(view->pageRangeForRects({}).location, OBNotFound);
+    // A range of another document covers no page.
+    Ref<DOMDocument> stray = DOMDocument::make(OBURL::URLWithString("about:blank"), "text/html", true);
+    Ref<DOMRange> range = stray->createRange();
+    EXPECT_EQ(view->pageRangeForDOMRange(range.get()).location, OBNotFound);
+    EXPECT_EQ(view->pageRangeForDOMNode(nullptr).location, OBNotFound);
+}
+
+TEST_F(PaginatingTest, ReaderFontsAreForcedOnlyWhereMostParagraphsLackThemAndComeBack) {
+    ServedBook book({
+        {"OEBPS/ch1.xhtml", chapter("<style>.own { font-family: 'Folians_DejaVu Serif' }</style>",
+                                    "<p>a</p>" + paragraphs(9, " class=\"own\""))},
+        {"OEBPS/ch2.xhtml", chapter("", "<p style=\"font-family: serif\">a</p>" + paragraphs(9) +
+                                             "<ruby>x<rt><span id=\"rt\">y</span></rt></ruby>")},
+    });
+    Ref<FLFlowingBookPlistConfiguration> layout = configuration(1, "DejaVu Serif");
+    Ref<PaginatingWebView> mostlyOwn = load(book, "ch1.xhtml", layout.get());
+    EXPECT_EQ(mostlyOwn->styleFontFamily(), "Folians_DejaVu Serif");
+    EXPECT_EQ(mostlyOwn->mainFrameDocument()->querySelector("[foliansFontOverride]"), nullptr);
+    Ref<PaginatingWebView> view = load(book, "ch2.xhtml", layout.get());
+    DOMDocument* document = view->mainFrameDocument();
+    DOMElement* first = document->querySelector("p").get();
+    EXPECT_EQ(first->getAttribute("foliansFontOverride"), "serif");
+    EXPECT_NE(first->getAttribute("style").find("Folians_DejaVu Serif"), std::string::npos) << first->getAttribute("style");
+    EXPECT_FALSE(document->getElementById("rt")->hasAttribute("foliansFontOverride"));
+    // Back to the book's own fonts: each element gets its own inline family again.
+    Ref<FLFlowingBookPlistConfiguration> own = configuration(1, "");
+    view->setConfiguration(own.get());
+    view->restyleIfNeeded();
+    EXPECT_EQ(first->getAttribute("style").find("Folians_"), std::string::npos) << first->getAttribute("style");
+    EXPECT_NE(first->getAttribute("style").find("serif"), std::string::npos);
+}
+
+TEST_F(PaginatingTest, WideTablesZoomToTheColumnAndVerticalOnlyChildrenHoist) {
+    ServedBook book({
+        {"OEBPS/ch1.xhtml", chapter("", "<table id=\"wide\" style=\"width: 900px; zoom: 2\"><tr><td>a</td></tr></table>"
+                                        "<table id=\"narrow\" style=\"width: 100px; font-size: 3px\"><tr><td>b</td></tr></table>"
+                                        "<img id=\"g\" class=\"gaiji-1\" src=\"x.png\"/><img id=\"n\" src=\"y.png\"/>")},
+        {"OEBPS/ch2.xhtml", chapter("", "<div style=\"-webkit-writing-mode: vertical-rl\">" + paragraphs(3) + "</div>")},
+    });
+    Ref<FLFlowingBookPlistConfiguration> layout = configuration(1);
+    Ref<PaginatingWebView> view = PaginatingWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 600, 800), true);
+    Ref<TPagingDelegate> d = TPagingDelegate::make();
+    view->setFlWebViewDelegate(d.get());
+    view->setConfiguration(layout.get());
+    view->setRespectImageSizeClass("gaiji");
+    view->setRespectImageSizeClassIsPrefix(true);
+    view->loadUrl(book.url("ch1.xhtml").get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return d->finished > 0; }));
+    DOMDocument* document = view->mainFrameDocument();
+    const double column = view->browserView()->pageLength();
+    char zoom[32];
+    std::snprintf(zoom, sizeof zoom, "%g", float(column) / 900.f);
+    EXPECT_NE(document->getElementById("wide")->getAttribute("style").find(std::string("zoom: ") + zoom), std::string::npos)
+        << document->getElementById("wide")->getAttribute("style");
+    EXPECT_EQ(document->getElementById("narrow")->getAttribute("style").find("font-size"), std::string::npos);
+    EXPECT_EQ(document->getElementById("g")->getAttribute("__folians_respect_image_size"), "true");
+    EXPECT_FALSE(document->getElementById("n")->hasAttribute("__folians_respect_image_size"));
+
+    Ref<PaginatingWebView> hoisted = load(book, "ch2.xhtml", layout.get());
+    DOMElement* body = hoisted->mainFrameDocument()->body();
+    EXPECT_EQ(body->getAttribute("__folians_hoist_writing_mode"), "vertical-rl");
+    EXPECT_EQ(body->getAttribute("__folians_unhoist_writing_mode"), "horizontal-tb");
+    EXPECT_EQ(hoisted->mainFrameDocument()->documentElement()->getAttribute("__folians_writing_mode"), "vertical-rl");
+}
+
+TEST_F(PaginatingTest, TheInlineSheetCarriesTheStyleTheLayoutAndTheBook) {
+    Ref<FLFlowingBookPlistConfiguration> layout = configuration(1, "DejaVu Serif");
+    Ref<ContentStyle> style = layout->style();
+    style->setJustification(true);
+    const std::string sheet =
+        *PaginatingWebView::getInlineStyleSheetForStyle_layoutGeometry_bookInfo(style.get(), layout.get(), {"ja", "gaiji", true});
+    EXPECT_NE(sheet.find("font-family: \"Folians_DejaVu"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("img[class|=gaiji]"), std::string::npos);
+    EXPECT_NE(sheet.find("text-align: justify"), std::string::npos);
+    const std::string own = *PaginatingWebView::getInlineStyleSheetForStyle_layoutGeometry_bookInfo(ContentStyle::make().get(), layout.get(), {});
+    EXPECT_NE(own.find("text-align: -webkit-auto"), std::string::npos);
+    EXPECT_EQ(own.find("img[class"), std::string::npos);
+    Ref<FLFlowingBookPlistConfiguration> scroll = configuration(2);
+    EXPECT_NE(PaginatingWebView::getInlineStyleSheetForStyle_layoutGeometry_bookInfo(nullptr, scroll.get(), {})->find("height: auto"),
+              std::string::npos);
+    EXPECT_FALSE(PaginatingWebView::getInlineStyleSheetForStyle_layoutGeometry_bookInfo(nullptr, nullptr, {}));
+}
+
+TEST_F(PaginatingTest, FrameChangesRestyleOnlyWhereThePagesDependOnThem) {
+    ServedBook book(pagedBook());
+    Ref<FLFlowingBookPlistConfiguration> paged = configuration(1);
+    Ref<PaginatingWebView> view = load(book, "ch1.xhtml", paged.get());
+    view->restyleIfNeeded();
+    GFRect frame = view->frame();
+    frame.size.width += 10;
+    view->setFrame(frame);
+    EXPECT_FALSE(view->needsRestyle());
+    frame.size.height += 10;
+    view->setFrame(frame);
+    EXPECT_TRUE(view->needsRestyle());
+    view->restyleIfNeeded();
+    EXPECT_FALSE(view->needsRestyle());
+    // Loading the same URL again restyles at once and reports again.
+    const int before = delegate->finished;
+    view->loadUrl(book.url("ch1.xhtml").get());
+    OBTestPump::drain();
+    EXPECT_EQ(delegate->finished, before + 1);
+    EXPECT_NE(view->pageCount(), PaginatingWebView::kNotMeasured);
+}
