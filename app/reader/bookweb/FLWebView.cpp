@@ -314,6 +314,7 @@ void FLWebView::impl_reloadFromOrigin() {
 }
 
 void FLWebView::impl__clearSavedStateForNewLoad() {
+    _failedResourceCount = 0;
     _didFinishLoading = false;
     _didRewriteCSS = false;
     _webContentFinishedLoad = false;
@@ -427,8 +428,9 @@ void FLWebView::webView_resource_didFinishLoadingFromDataSource(WebView*, const 
     deferredCompleteLoadIfAppropriate();
 }
 
-void FLWebView::webView_resource_didFailLoadingWithError_fromDataSource(WebView* view, const OBValue& identifier, OBError*,
+void FLWebView::webView_resource_didFailLoadingWithError_fromDataSource(WebView* view, const OBValue& identifier, OBError* error,
                                                                         WebDataSource* source) {
+    if (error && error->code() != -999) ++_failedResourceCount;
     webView_resource_didFinishLoadingFromDataSource(view, identifier, source);
 }
 

@@ -74,6 +74,8 @@ public:
     OBURLRequest* pendingRequest() const noexcept { return _pendingRequest.get(); }
     const PendingTemplate& pendingTemplate() const noexcept { return _pendingTemplate; }
     FLWebViewIndirector* indirector() const noexcept { return _indirector.get(); }
+    // Resources of the current load that the book or the network failed to give (dropped ones not counted).
+    uint64_t failedResourceCount() const noexcept { return _failedResourceCount; }
 
     bool shouldScrollContent();  // dispatched
     static bool requestIsFont(const OBURLRequest* request);
@@ -201,5 +203,6 @@ private:
     Ref<VXPerformSelectorProxy> _performSelectorProxy;
     Ref<VXTheme> _theme;
     PendingTemplate _pendingTemplate;
-    Ref<OBURL> _cssBaseURL;  // what the sheet being rewritten resolves against
+    Ref<OBURL> _cssBaseURL;
+    uint64_t _failedResourceCount = 0;  // what the sheet being rewritten resolves against
 };

@@ -20,6 +20,7 @@
 #include "platform/dispatch/OBRecursiveLock.h"
 #include "platform/draw/GFFont.h"
 #include "platform/frameworks/vxcommoncore/VXDevice.h"
+#include "platform/ui/UXColor.h"
 #include "platform/frameworks/vxcommoncore/VXPlistConfiguration.h"
 #include "platform/frameworks/vxcommoncore/VXPlistConfigurationEnvironment.h"
 #include "platform/web/css/DOMCSSStyleDeclaration.h"
@@ -43,6 +44,18 @@ OB_REGISTERS(PaginatingWebView);
 namespace {
 
 constexpr int32_t kUnpaginated = 0, kLeftToRight = 1, kTopToBottom = 2, kRightToLeft = 4;
+
+// A colour as CSS writes it: rgba() of its RGB or grey components.
+std::string cssColor(const UXColor* color) {
+    if (!color || !color->gfColor()) return "transparent";
+    const std::vector<GFFloat>& c = color->gfColor()->components();
+    const auto byte = [](GFFloat v) { return int(std::lround(std::clamp(double(v), 0.0, 1.0) * 255)); };
+    const bool grey = c.size() < 4;
+    char text[64];
+    std::snprintf(text, sizeof text, "rgba(%d, %d, %d, %.3g)", byte(c[0]), byte(grey ? c[0] : c[1]), byte(grey ? c[0] : c[2]),
+                  double(c.empty() ? 1 : c.back()));
+    return text;
+}
 
 bool hasLanguagePrefix(const std::string& language, std::string_view prefix) {
     if (language.size() < prefix.size()) return false;
@@ -106,7 +119,6 @@ PaginatingWebView::Layout PaginatingWebView::readLayout(OBObject* configuration)
     if (!configuration) return values;
     values.layout = obSend<uint64_t>(configuration, OB_SEL("layout"));
     values.isScroll = obSend<bool>(configuration, OB_SEL("isScroll"));
-    values.fontSize = obSend<double>(configuration, OB_SEL("fontSize"));
     values.style = obSend<Ref<ContentStyle>>(configuration, OB_SEL("style"));
     values.content = obSend<GFSize>(configuration, OB_SEL("contentLayoutSize"));
     values.gutter = obSend<double>(configuration, OB_SEL("gutterWidth"));
@@ -137,8 +149,14 @@ std::optional<std::string> PaginatingWebView::getInlineStyleSheetForStyle_layout
             if (faces.isDictionary() && !faces[face].isNull()) kept.set(face, faces[face]);
         if (!kept.empty()) fonts.set(sanitizedFontFamily(family), OBValue(kept));
     }
-    OBArray themes;
-    for (const Ref<VXTheme>& theme : ContentViewStyleManager::registeredThemes()) themes.push_back(OBValue(theme));
+    OBArray themes, themeColors;
+    for (const Ref<VXTheme>& theme : ContentViewStyleManager::registeredThemes()) {
+        themes.push_back(OBValue(theme));
+        // The page shows the web view's own colour under the theme; the text takes the theme's.
+        themeColors.push_back(OBValue(OBDictionary{{"identifier", OBValue(theme->identifier())},
+                                                   {"text", OBValue(cssColor(theme->contentTextColor().get()))},
+                                                   {"overlay", OBValue(theme->overlayContentBackgroundColor())}}));
+    }
     const std::string family = sanitizedFontFamily(held->fontFamily());
     std::string respected;
     if (!bookInfo.respectImageSizeClass.empty())
@@ -155,6 +173,7 @@ std::optional<std::string> PaginatingWebView::getInlineStyleSheetForStyle_layout
         {"justification", OBValue(std::string(!family.empty() && held->justification() ? "justify" : "-webkit-auto"))},
         {"language", OBValue(language)},
         {"themes", OBValue(themes)},
+        {"themeColors", OBValue(themeColors)},
         {"respectImageSizeSelector", OBValue(respected)},
         {"respectImageSizeSelectorIsGaiji", OBValue(!respected.empty())},
         {"hyphens", OBValue(std::string(held->autoHyphenate() ? "auto" : "manual"))},
@@ -268,9 +287,10 @@ void PaginatingWebView::impl_setFrame(GFRect frame) {
 
 void PaginatingWebView::impl_loadUrl(OBURL* url) {
     const bool same = url && originalURL() && url->absoluteString() == originalURL()->absoluteString();
+    // The reader's size steps are CSS pixels carried by the sheet, so the engine's text zoom stays 1:
+    // zooming by the configuration's font size as well would apply the size twice.
     if (!same) {
         setOurUserStyleSheet();
-        browserView()->setTextSizeMultiplier(float(layout().fontSize));
     } else if (didFinishLoading()) {
         _doPostStyleChangeDOMMods = true;
         applyStyleInternal(true);
@@ -342,7 +362,6 @@ void PaginatingWebView::applyStyleInternalWorker() {
     DOMDocument* document = mainFrameDocument();
     if (didFinishLoading() && originalURL() && values.style && document) {
         _inApplyStyle = true;
-        browserView()->setTextSizeMultiplier(float(values.fontSize));
         _doPostLoadDOMModifications();
         updateDOMTheme();
         if (rehoist(document, "__folians_hoist_writing_mode") || markMultiplePages(document, true)) forceStyleRefresh(document);

@@ -120,7 +120,6 @@ private:
     struct Layout {
         uint64_t layout = 0;
         bool isScroll = false;
-        double fontSize = 1;
         Ref<ContentStyle> style;
         GFSize content{};
         double gutter = 0;
