@@ -6,9 +6,11 @@
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/bookmodel/FLBookProtocolCache.h"
 #include "app/reader/epub/FLFlowingBookPlistConfiguration.h"
 #include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
 #include "platform/dispatch/OBBlockOperation.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
@@ -261,4 +263,83 @@ TEST_F(PaginatingTest, FrameChangesRestyleOnlyWhereThePagesDependOnThem) {
     OBTestPump::drain();
     EXPECT_EQ(delegate->finished, before + 1);
     EXPECT_NE(view->pageCount(), PaginatingWebView::kNotMeasured);
+}
+
+namespace {
+
+struct RealBook {
+    const char* path;
+};
+
+// Every chapter of an installed book in an off-screen paginating view: no resource fails, the page's
+// script counts the engine's pages, and a second load counts the same. The sanitizer build, many
+// times slower, takes every sixth chapter.
+void checkRealBook(const RealBook& real,
+                   const std::function<Ref<PaginatingWebView>(const Ref<OBURL>&, FLFlowingBookPlistConfiguration*)>& load) {
+    if (!OBFileManager::defaultManager()->fileExistsAtPath(real.path)) {
+        std::printf("skipped %s: not installed\n", real.path);
+        return;
+    }
+#ifdef __SANITIZE_ADDRESS__
+    constexpr int64_t kEvery = 6;
+#else
+    constexpr int64_t kEvery = 1;
+#endif
+    bookdbtest::BookDatabase db;
+    Ref<OBError> error;
+    Ref<DXBookInfo> book = db.open(real.path, &error);
+    ASSERT_TRUE(book) << (error ? error->description() : "");
+    FLBookProtocolCache::sharedInstance()->noteOpenBook(book.get());
+    bool firstSetting = true;
+    for (double fontSize : {16.0, 26.0})
+        for (bool landscape : {false, true}) {
+            UXScreen::mainScreen()->setInterfaceOrientation(landscape ? UXInterfaceOrientationLandscapeLeft : UXInterfaceOrientationPortrait);
+            Ref<FLFlowingBookPlistConfiguration> layout = FLFlowingBookPlistConfiguration::make();
+            layout->setLayout(1);
+            Ref<ContentStyle> style = ContentStyle::make();
+            style->setFontSize(fontSize);
+            layout->setStyle(style.get());
+            for (int64_t i = 0; i < book->readingDocumentCount(); i += kEvery) {
+                Ref<OBURL> url = book->urlForDocument(book->documentWithOrdinal(i).get());
+                Ref<PaginatingWebView> first = load(url, layout.get());
+                const std::string where = std::string(real.path) + " chapter " + std::to_string(i) + " size " +
+                                          std::to_string(int(fontSize)) + (landscape ? " landscape" : " portrait");
+                ASSERT_TRUE(first->didFinishLoading()) << where;
+                EXPECT_EQ(first->failedResourceCount(), 0u) << where;
+                const uint64_t pages = first->pageCount();
+                EXPECT_NE(pages, PaginatingWebView::kNotMeasured) << where;
+                EXPECT_EQ(pages, first->browserView()->pageCount()) << where;
+                if (firstSetting) {
+                    EXPECT_EQ(pages, load(url, layout.get())->pageCount()) << where;
+                }
+                char script[96];
+                std::snprintf(script, sizeof script, "Folians.paginate(%g, %g)", layout->contentLayoutSize().width, layout->gutterWidth());
+                EXPECT_EQ(uint64_t(std::strtod(first->stringByEvaluatingJavaScriptFromString(script).c_str(), nullptr)), pages) << where;
+                // These books are written horizontally, left to right; the Japanese one too.
+                EXPECT_FALSE(isVerticalDocument(first.get())) << where;
+                EXPECT_EQ(first->browserView()->paginationMode(), 1) << where;
+            }
+            firstSetting = false;
+        }
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+    FLBookProtocolCache::sharedInstance()->clearCache();
+}
+
+}  // namespace
+
+TEST_F(PaginatingTest, RealBooksLoadWholeAndPaginateAlikeEveryTime) {
+    const auto load = [&](const Ref<OBURL>& url, FLFlowingBookPlistConfiguration* c) {
+        Ref<PaginatingWebView> view = PaginatingWebView::makeWithFrame_forNonDisplayPurposesOnly(
+            c->insetContentViewFromContentContainerFrame_isPrimary(c->primaryContentContainerFrame(), true), true);
+        Ref<TPagingDelegate> d = TPagingDelegate::make();
+        view->setFlWebViewDelegate(d.get());
+        view->setConfiguration(c);
+        view->loadUrl(url.get());
+        OBTestPump::runUntil([&] { return d->finished > 0; }, 60);
+        return view;
+    };
+    for (const RealBook& real : {RealBook{"/usr/share/doc/live-manual/epub/live-manual.en.epub"},
+                                 RealBook{"/usr/share/doc/live-manual/epub/live-manual.ja.epub"},
+                                 RealBook{"/usr/share/doc/ubuntu-packaging-guide-epub/ubuntu-packaging-guide.epub"}})
+        checkRealBook(real, load);
 }
