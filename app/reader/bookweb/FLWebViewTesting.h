@@ -54,6 +54,8 @@ public:
     std::vector<std::string> navigations;
     std::vector<std::string> remoteAsked;
     bool allowRemote = false;
+    int draws = 0;
+    void webViewDidDraw(FLWebView*) override { ++draws; }
     void webView_didFailLoadWithError(FLWebView*, OBError* error) override {
         events.push_back("fail " + std::to_string(error ? error->code() : 0));
     }
@@ -73,6 +75,7 @@ public:
                 .adopts("FLWebViewDelegate")
                 .exposed("webView:didFailLoadWithError:", &TRecorder::webView_didFailLoadWithError)
                 .exposed("webViewDidFinishLoad:", &TRecorder::webViewDidFinishLoad)
+                .exposed("webViewDidDraw:", &TRecorder::webViewDidDraw)
                 .exposed("navigationAction:actionInformation:", &TRecorder::navigationAction_actionInformation)
                 .exposed("webView:shouldAllowRemoteResource:", &TRecorder::webView_shouldAllowRemoteResource);
             return true;

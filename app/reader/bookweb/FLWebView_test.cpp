@@ -9,6 +9,7 @@
 
 #include "app/reader/bookmodel/DXMinimalTemplate.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/web/css/DOMCSSStyleDeclaration.h"
 #include "platform/web/css/DOMCSSValue.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
@@ -246,4 +247,73 @@ TEST(FLWebView, ImagesSwitchBetweenPlaceholderAndImageSchemes) {
     EXPECT_EQ(image->getAttribute("src"), "foliansimg://k/a.png");
     EXPECT_EQ(FLWebView::smilControlActionForString("startstop"), 3);
     EXPECT_EQ(FLWebView::smilControlActionForString("Start"), 0);
+}
+
+TEST(FLWebView, DeclarationsRewriteBookURLsPageBreaksAndCentredBlocks) {
+    ServedBook book({{"OEBPS/ch1.xhtml", chapter("", "<div class=\"v\" id=\"v\">x</div><div id=\"w\">y</div>")}});
+    Ref<FLWebView> view = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
+    Ref<TRecorder> recorder = TRecorder::make();
+    view->setFlWebViewDelegate(recorder.get());
+    view->loadUrl(book.url("ch1.xhtml").get());
+    ASSERT_TRUE(loaded(view.get(), recorder.get()));
+    DOMDocument* document = view->mainFrameDocument();
+    struct Case { const char* text; bool respectBreaks; const char* selector; const char* expected; };
+    const Case cases[] = {
+        // The engine paginates: page breaks go unless the book's breaks are respected.
+        {"page-break-after: always; color: red", false, nullptr, "color: red;"},
+        {"page-break-after: always", true, nullptr, "page-break-after: always;"},
+        {"background: url(folians://k/a.png) !important", false, nullptr, "background: url('foliansimg://k/a.png') !important;"},
+        {"background: url(\"folians://k/it's.png\")", false, nullptr, "background: url('foliansimg://k/it\\'s.png');"},
+        {"background: url(http://h/a.png)", false, nullptr, "background: url(http://h/a.png);"},
+        // A centred vertical block loses its writing modes and marks what its rule selects.
+        {"display: inline-block; -epub-writing-mode: vertical-rl; height: 50%", false, ".v", "display: inline-block; height: 50%;"},
+        // An inline style has no selector: its writing mode stays.
+        {"display: inline-block; -epub-writing-mode: vertical-rl; height: 50%", false, nullptr,
+         "display: inline-block; -webkit-writing-mode: vertical-rl; height: 50%;"},
+    };
+    for (const Case& c : cases) {
+        view->setRespectPageBreaks(c.respectBreaks);
+        Ref<DOMCSSStyleDeclaration> style = DOMCSSStyleDeclaration::makeWithText(c.text);
+        const std::string selector = c.selector ? c.selector : "";
+        view->rewriteCSSInStyleDeclaration_forSelector_andOwningNode(style.get(), c.selector ? &selector : nullptr, document->body());
+        EXPECT_EQ(style->cssText(), c.expected) << c.text;
+    }
+    EXPECT_EQ(document->getElementById("v")->getAttribute("__folians_centering_hack"), "vertical-rl");
+    EXPECT_FALSE(document->getElementById("w")->hasAttribute("__folians_centering_hack"));
+    // A script the app does not have is a broken invariant, and nothing runs.
+    OBAssertionCapture capture;
+    EXPECT_FALSE(view->_evaluateEmbeddedScript_arguments("no-such-script", {}));
+    EXPECT_TRUE(capture.contains("Could not find script file no-such-script.js"));
+}
+
+TEST(FLWebView, TitlesComeFromThePathBeforeTheNodeAndDrawingReportsCanBeSuspended) {
+    ServedBook book({{"OEBPS/ch1.xhtml", chapter("", "<p id=\"pre\">0</p><h1 id=\"a\">A</h1><p id=\"in-a\">1</p>"
+                                                     "<h1 id=\"b\">B</h1><p id=\"in-b\">2</p>")}});
+    Ref<FLWebView> view = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
+    Ref<TRecorder> recorder = TRecorder::make();
+    view->setFlWebViewDelegate(recorder.get());
+    view->loadUrl(book.url("ch1.xhtml").get());
+    ASSERT_TRUE(loaded(view.get(), recorder.get()));
+    DOMDocument* document = view->mainFrameDocument();
+    const OBArray map{OBValue(OBDictionary{{"href", OBValue("ch1.xhtml#a")}, {"name", OBValue("Page A")}}),
+                      OBValue(OBDictionary{{"href", OBValue("ch1.xhtml#b")}, {"name", OBValue("Page B")}})};
+    EXPECT_EQ(view->pageTitleForDOMNode_physicalPageMap(document->getElementById("in-a"), map), "Page A");
+    EXPECT_EQ(view->pageTitleForDOMNode_physicalPageMap(document->getElementById("in-b"), map), "Page B");
+    EXPECT_EQ(view->chapterTitleForDOMNode_nagivationInfoMap(document->getElementById("pre"), map), "Page A");
+    EXPECT_EQ(view->pageTitleForDOMNode_physicalPageMap(document->getElementById("in-a"), {}), std::nullopt);
+    // Drawing reports reach the delegate on the main queue, except while suspended.
+    view->_webthread_webView_tileDidDraw(view->browserView(), GFRectMake(0, 0, 10, 10));
+    OBTestPump::drain();
+    EXPECT_EQ(recorder->draws, 1);
+    SuspendLayerDidDrawNotifications.fetch_add(1);
+    view->_webthread_webView_tileDidDraw(view->browserView(), GFRectMake(0, 0, 10, 10));
+    OBTestPump::drain();
+    SuspendLayerDidDrawNotifications.fetch_sub(1);
+    EXPECT_EQ(recorder->draws, 1);
+    // A report that arrives after the view went finds nothing.
+    view->_webthread_webView_tileDidDraw(view->browserView(), GFRectMake(0, 0, 10, 10));
+    view = nullptr;
+    OBTestPump::drain();
+    EXPECT_EQ(recorder->draws, 1);
+    EXPECT_EQ(view, nullptr);
 }
