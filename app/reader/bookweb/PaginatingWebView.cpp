@@ -783,6 +783,7 @@ void PaginatingWebView::_tagImagesThatAreRespectedInSizeInDocument(DOMDocument* 
 void PaginatingWebView::obRegister(OBRegistry& r) {
     r.def<PaginatingWebView, FLWebView>("PaginatingWebView")
         .classMethod("initWithFrame:forNonDisplayPurposesOnly:", &PaginatingWebView::makeObjectWithFrame_forNonDisplayPurposesOnly)
+        .exposed("contentRectForPageOffset:", &PaginatingWebView::contentRectForPageOffset)
         .dispatched("loadUrl:", &PaginatingWebView::impl_loadUrl)
         .dispatched("reload", &PaginatingWebView::impl_reload)
         .dispatched("reloadFromOrigin", &PaginatingWebView::impl_reloadFromOrigin)

@@ -14,6 +14,7 @@
 #include "platform/ui/UXTesting.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/view/WebView.h"
 
@@ -342,4 +343,46 @@ TEST_F(PaginatingTest, RealBooksLoadWholeAndPaginateAlikeEveryTime) {
                                  RealBook{"/usr/share/doc/live-manual/epub/live-manual.ja.epub"},
                                  RealBook{"/usr/share/doc/ubuntu-packaging-guide-epub/ubuntu-packaging-guide.epub"}})
         checkRealBook(real, load);
+}
+
+TEST_F(PaginatingTest, TextRectsFollowTheLineBoxesLeaveRubyOutAndKeepTheSelection) {
+    ServedBook book({{"OEBPS/ch1.xhtml",
+                      chapter("", paragraphs(12) + "<p id=\"r\">ab<ruby>cd<rt id=\"rt\">xyz</rt></ruby>ef</p>" + paragraphs(30))}});
+    Ref<FLFlowingBookPlistConfiguration> layout = configuration(1);
+    Ref<PaginatingWebView> view = load(book, "ch1.xhtml", layout.get());
+    DOMDocument* document = view->mainFrameDocument();
+    Ref<DOMRange> selected = document->createRange();
+    selected->selectNodeContents(document->getElementById("p0"));
+    view->browserView()->setSelectedDOMRange_affinity(selected.get(), 1);
+    // Ruby: the base text gives rects, the annotation none.
+    DOMGeometry* geometry = document->geometry();
+    DOMNode* rubyElement = document->getElementById("rt")->parentNode();
+    Ref<DOMRange> ruby = document->createRange();
+    ruby->selectNodeContents(rubyElement);
+    const std::vector<GFRect> rects = view->adjustedTextRectsForDOMRange_adjustFor10290568(ruby.get(), false);
+    ASSERT_EQ(rects.size(), 1u);
+    GFRect base = GFRectNull;
+    for (const GFRect& r : geometry->textRects(rubyElement->firstChild())) base = GFRectUnion(base, r);
+    EXPECT_LE(rects[0].size.width, base.size.width + 0.5) << "the annotation is left out";
+    // A paragraph of several lines: a rect a line, each inside its line box, each inside a page.
+    for (int i = 0; i < 42; ++i) {
+        DOMElement* p = document->getElementById("p" + std::to_string(i));
+        if (!p) continue;
+        Ref<DOMRange> range = document->createRange();
+        range->selectNodeContents(p);
+        const std::vector<GFRect> lines = geometry->lineBoxRects(p->firstChild());
+        const std::vector<GFRect> pieces = view->adjustedTextRectsForDOMRange_adjustFor10290568(range.get(), false);
+        EXPECT_EQ(pieces.size(), lines.size()) << i;
+        for (const GFRect& piece : pieces) {
+            const OBRange pages = view->pageRangeForRects({piece});
+            EXPECT_EQ(pages.length, 1u) << i;
+            const GFRect page = view->contentRectForPageOffset(int64_t(pages.location));
+            EXPECT_TRUE(GFRectContainsRect(GFRectInset(page, -1, -1), piece)) << i;
+        }
+    }
+    // The view shows the selection it had before.
+    Ref<DOMRange> after = view->browserView()->selectedDOMRange();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->startContainer(), selected->startContainer());
+    EXPECT_EQ(after->endOffset(), selected->endOffset());
 }
