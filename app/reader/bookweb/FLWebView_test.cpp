@@ -28,6 +28,7 @@ class TOrderView : public FLWebView {
 public:
     TOrderView() = default;
     std::vector<std::string> heard;
+    std::vector<Ref<OBURLRequest>> remoteSent;
     static Ref<TOrderView> make() {
         static bool once = [] {
             OBRegistry::shared().def<TOrderView, FLWebView>("TOrderBookWebView");
@@ -50,6 +51,7 @@ public:
         WebView* v, const OBValue& i, OBURLRequest* r, OBURLResponse* rr, WebDataSource* s) override {
         Ref<OBURLRequest> sent = FLWebView::webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(v, i, r, rr, s);
         heard.push_back(std::string(sent ? "send " : "drop ") + r->URL()->lastPathComponent());
+        if (sent && sent->URL()->scheme() == "http") remoteSent.push_back(sent);
         return sent;
     }
     void webView_didFinishLoadForFrame(WebView* v, WebFrame* f) override {
@@ -142,6 +144,19 @@ TEST(FLWebView, RemoteResourcesFollowThePolicyAndTheDelegate) {
         // A remote load that fails still ends, so the load always completes.
         ASSERT_TRUE(loaded(view.get(), recorder.get())) << c.policy;
         EXPECT_EQ(std::set<std::string>(recorder->remoteAsked.begin(), recorder->remoteAsked.end()), c.asked) << c.policy;
+    }
+    // What the delegate allows goes out without cookies.
+    Ref<TOrderView> view = TOrderView::make();
+    Ref<TRecorder> recorder = TRecorder::make();
+    recorder->allowRemote = true;
+    view->setFlWebViewDelegate(recorder.get());
+    view->setRemoteResourcesPolicy(2);
+    view->loadUrl(book.url("ch1.xhtml").get());
+    ASSERT_TRUE(loaded(view.get(), recorder.get()));
+    ASSERT_FALSE(view->remoteSent.empty());
+    for (const Ref<OBURLRequest>& sent : view->remoteSent) {
+        EXPECT_FALSE(sent->HTTPShouldHandleCookies());
+        EXPECT_FALSE(sent->valueForHTTPHeaderField("Cookie"));
     }
 }
 

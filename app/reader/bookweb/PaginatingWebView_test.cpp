@@ -386,3 +386,18 @@ TEST_F(PaginatingTest, TextRectsFollowTheLineBoxesLeaveRubyOutAndKeepTheSelectio
     EXPECT_EQ(after->startContainer(), selected->startContainer());
     EXPECT_EQ(after->endOffset(), selected->endOffset());
 }
+
+TEST_F(PaginatingTest, SidewaysScrollingLeavesAVerticalRightToLeftDocumentToFlowByItself) {
+    ServedBook book(pagedBook());
+    Ref<FLFlowingBookPlistConfiguration> sideways = configuration(3);
+    Ref<PaginatingWebView> vertical = load(book, "vrl.xhtml", sideways.get(), 1);
+    EXPECT_EQ(vertical->browserView()->paginationMode(), 0);
+    const double width = double(int64_t(vertical->browserView()->scrollSize().width));
+    EXPECT_EQ(vertical->pageCount(), uint64_t(std::ceil(width / sideways->contentLayoutSize().width)));
+    // Page n of a right-to-left book runs towards negative x.
+    EXPECT_EQ(vertical->contentRectForPageOffset(1).origin.x, -vertical->scrollingPageWidth());
+    // A horizontal document in the same book is paginated right to left by the engine.
+    Ref<PaginatingWebView> horizontal = load(book, "rtl.xhtml", sideways.get(), 1);
+    EXPECT_EQ(horizontal->browserView()->paginationMode(), 4);
+    EXPECT_EQ(horizontal->pageCount(), horizontal->browserView()->pageCount());
+}
