@@ -4,6 +4,7 @@
 // The ratio is the reader's own overhead over laying the bytes out.
 
 #include "bench/VynRatioReport.h"
+#include "bench/VynWebLayoutPeer.h"
 
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
@@ -35,11 +36,6 @@ namespace {
 
 constexpr const char* kBook = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
 
-void pump(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000000 && !done(); ++i)
-        OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBClock::shared().date().dateByAddingTimeInterval(0.001));
-}
-
 class Finished : public OBObject, public PaginatingWebViewDelegate {
 public:
     bool done = false;
@@ -50,19 +46,6 @@ public:
             .adopts("PaginatingWebViewDelegate")
             .exposed("webViewDidFinishLoad:", &Finished::webViewDidFinishLoad)
             .exposed("webView:didFailLoadWithError:", &Finished::webView_didFailLoadWithError);
-    }
-};
-
-class LoadWatcher : public OBObject, public WebFrameLoadDelegate {
-public:
-    bool done = false;
-    void webView_didFinishLoadForFrame(WebView*, WebFrame*) override { done = true; }
-    void webView_didFailLoadWithError_forFrame(WebView*, OBError*, WebFrame*) override { done = true; }
-    static void obRegister(OBRegistry& r) {
-        r.def<LoadWatcher, OBObject>("PaginatingBenchLoadWatcher")
-            .adopts("WebFrameLoadDelegate")
-            .exposed("webView:didFinishLoadForFrame:", &LoadWatcher::webView_didFinishLoadForFrame)
-            .exposed("webView:didFailLoadWithError:forFrame:", &LoadWatcher::webView_didFailLoadWithError_forFrame);
     }
 };
 
@@ -82,7 +65,6 @@ struct Bench {
     Bench() {
         static bool once = [] {
             Finished::obRegister(OBRegistry::shared());
-            LoadWatcher::obRegister(OBRegistry::shared());
             return true;
         }();
         (void)once;
@@ -126,7 +108,7 @@ void PaginatingEveryChapter(benchmark::State& state) {
             view->setLanguage(b.book->bookLanguage());
             view->setConfiguration(b.configuration.get());
             view->loadUrl(c.url.get());
-            pump([&] { return finished->done; });
+            vynPumpUntil([&] { return finished->done; });
             c.sheet = view->userStyleSheet();
             c.pages = int64_t(view->pageCount());
             pages += c.pages;
@@ -145,19 +127,7 @@ void VynWebLayoutEveryChapter(benchmark::State& state) {
     int64_t pages = 0;
     vynTimed(state, "VynWebLayoutEveryChapter", [&] {
         pages = 0;
-        for (const Chapter& c : b.chapters) {
-            Ref<WebView> view = WebView::make();
-            view->setViewSize(page);
-            view->setPagination({1, page.width, gap, false, 0});
-            view->setUsesTestMetrics(false);
-            view->setUserStyleSheet(c.sheet);
-            Ref<LoadWatcher> watcher = make<LoadWatcher>();
-            view->setFrameLoadDelegate(watcher.get());
-            view->mainFrame()->loadData_MIMEType_textEncodingName_baseURL(c.bytes, "application/xhtml+xml", "",
-                                                                          OBURL::fileURLWithPath("/chapter.xhtml"));
-            pump([&] { return watcher->done; });
-            pages += int64_t(view->pageCount());
-        }
+        for (const Chapter& c : b.chapters) pages += vynWebLayoutPages(c.bytes, c.sheet, page, gap);
     });
     state.counters["pages"] = double(pages);
 }

@@ -83,6 +83,17 @@ bool loaded(FLWebView* view, TRecorder* recorder) {
     return OBTestPump::runUntil([&] { return !recorder->events.empty(); }) && view->didFinishLoading();
 }
 
+// An off-screen view telling a new recorder, loading the book's page when one is given.
+struct Watched {
+    Ref<FLWebView> view = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
+    Ref<TRecorder> recorder = TRecorder::make();
+    Watched() { view->setFlWebViewDelegate(recorder.get()); }
+    bool load(const ServedBook& book, const std::string& path) {
+        view->loadUrl(book.url(path).get());
+        return loaded(view.get(), recorder.get());
+    }
+};
+
 }  // namespace
 
 TEST(FLWebView, LoadsABookChapterInOrderAndFinishesWithNoRequestInFlight) {
@@ -204,11 +215,10 @@ TEST(FLWebView, AFailedLoadIsReportedAndTheQueueMovesOn) {
 
 TEST(FLWebView, LinksToOtherDocumentsGoToTheDelegateAndThePageStays) {
     ServedBook book(files());
-    Ref<FLWebView> view = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
-    Ref<TRecorder> recorder = TRecorder::make();
-    view->setFlWebViewDelegate(recorder.get());
-    view->loadUrl(book.url("ch1.xhtml").get());
-    ASSERT_TRUE(loaded(view.get(), recorder.get()));
+    Watched watched;
+    ASSERT_TRUE(watched.load(book, "ch1.xhtml"));
+    Ref<FLWebView>& view = watched.view;
+    Ref<TRecorder>& recorder = watched.recorder;
     view->mainFrameDocument()->getElementById("next")->click();
     OBTestPump::drain();
     ASSERT_EQ(recorder->navigations.size(), 1u);
@@ -249,11 +259,9 @@ TEST(FLWebView, CSSValuesRewriteBookURLsToTheImageScheme) {
 
 TEST(FLWebView, ImagesSwitchBetweenPlaceholderAndImageSchemes) {
     ServedBook book({{"OEBPS/ch1.xhtml", chapter("", "<img id=\"i\" src=\"foliansimg://k/a.png\"/>")}});
-    Ref<FLWebView> view = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
-    Ref<TRecorder> recorder = TRecorder::make();
-    view->setFlWebViewDelegate(recorder.get());
-    view->loadUrl(book.url("ch1.xhtml").get());
-    ASSERT_TRUE(loaded(view.get(), recorder.get()));
+    Watched watched;
+    ASSERT_TRUE(watched.load(book, "ch1.xhtml"));
+    Ref<FLWebView>& view = watched.view;
     DOMElement* image = view->mainFrameDocument()->getElementById("i");
     EXPECT_TRUE(view->_hideImage(image));
     EXPECT_EQ(image->getAttribute("src"), "folians://k/a.png");
@@ -266,11 +274,9 @@ TEST(FLWebView, ImagesSwitchBetweenPlaceholderAndImageSchemes) {
 
 TEST(FLWebView, DeclarationsRewriteBookURLsPageBreaksAndCentredBlocks) {
     ServedBook book({{"OEBPS/ch1.xhtml", chapter("", "<div class=\"v\" id=\"v\">x</div><div id=\"w\">y</div>")}});
-    Ref<FLWebView> view = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
-    Ref<TRecorder> recorder = TRecorder::make();
-    view->setFlWebViewDelegate(recorder.get());
-    view->loadUrl(book.url("ch1.xhtml").get());
-    ASSERT_TRUE(loaded(view.get(), recorder.get()));
+    Watched watched;
+    ASSERT_TRUE(watched.load(book, "ch1.xhtml"));
+    Ref<FLWebView>& view = watched.view;
     DOMDocument* document = view->mainFrameDocument();
     struct Case { const char* text; bool respectBreaks; const char* selector; const char* expected; };
     const Case cases[] = {
@@ -304,11 +310,10 @@ TEST(FLWebView, DeclarationsRewriteBookURLsPageBreaksAndCentredBlocks) {
 TEST(FLWebView, TitlesComeFromThePathBeforeTheNodeAndDrawingReportsCanBeSuspended) {
     ServedBook book({{"OEBPS/ch1.xhtml", chapter("", "<p id=\"pre\">0</p><h1 id=\"a\">A</h1><p id=\"in-a\">1</p>"
                                                      "<h1 id=\"b\">B</h1><p id=\"in-b\">2</p>")}});
-    Ref<FLWebView> view = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
-    Ref<TRecorder> recorder = TRecorder::make();
-    view->setFlWebViewDelegate(recorder.get());
-    view->loadUrl(book.url("ch1.xhtml").get());
-    ASSERT_TRUE(loaded(view.get(), recorder.get()));
+    Watched watched;
+    ASSERT_TRUE(watched.load(book, "ch1.xhtml"));
+    Ref<FLWebView>& view = watched.view;
+    Ref<TRecorder>& recorder = watched.recorder;
     DOMDocument* document = view->mainFrameDocument();
     const OBArray map{OBValue(OBDictionary{{"href", OBValue("ch1.xhtml#a")}, {"name", OBValue("Page A")}}),
                       OBValue(OBDictionary{{"href", OBValue("ch1.xhtml#b")}, {"name", OBValue("Page B")}})};
