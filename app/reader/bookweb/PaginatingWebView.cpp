@@ -13,6 +13,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
@@ -624,8 +625,8 @@ std::string PaginatingWebView::styleFontFamily() {
 
 void PaginatingWebView::impl__doPostLoadDOMModifications() {
     DOMDocument* document = mainFrameDocument();
-    if (!document || !document->documentElement()) {
-        OBLog::defaultLog()->info("A page without a root element is left as it is");
+    if (!document || !document->documentElement() || !document->body()) {
+        OBLog::defaultLog()->info("A page without a body is left as it is: %@", originalURL() ? originalURL()->absoluteString() : std::string());
         return FLWebView::impl__doPostLoadDOMModifications();
     }
     std::pair<std::vector<Ref<DOMElement>>, std::vector<Ref<DOMElement>>> paragraphs;

@@ -16,6 +16,7 @@
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMRange.h"
+#include "platform/web/view/WebPreferences.h"
 #include "platform/web/view/WebView.h"
 
 #include <cmath>
@@ -400,4 +401,27 @@ TEST_F(PaginatingTest, SidewaysScrollingLeavesAVerticalRightToLeftDocumentToFlow
     Ref<PaginatingWebView> horizontal = load(book, "rtl.xhtml", sideways.get(), 1);
     EXPECT_EQ(horizontal->browserView()->paginationMode(), 4);
     EXPECT_EQ(horizontal->pageCount(), horizontal->browserView()->pageCount());
+}
+
+TEST_F(PaginatingTest, EndlessScriptsAndPagesWithoutABodyStillPaginate) {
+    ServedBook book({{"OEBPS/ch1.xhtml", chapter("", paragraphs(20) + "<script>for (;;) {}</script><script>throw 1;</script>")},
+                     {"OEBPS/svg.xhtml", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                                         "<rect width=\"5\" height=\"5\"/></svg>\n"}});
+    Ref<FLFlowingBookPlistConfiguration> layout = configuration(1);
+    Ref<PaginatingWebView> view = PaginatingWebView::makeWithFrame_forNonDisplayPurposesOnly(
+        layout->insetContentViewFromContentContainerFrame_isPrimary(layout->primaryContentContainerFrame(), true), true);
+    Ref<TPagingDelegate> d = TPagingDelegate::make();
+    view->setFlWebViewDelegate(d.get());
+    view->setConfiguration(layout.get());
+    // The page's own script runs out of time; the chapter still loads and counts its pages.
+    view->browserView()->preferences()->setScriptTimeLimit(0.2);
+    view->loadUrl(book.url("ch1.xhtml").get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return d->finished > 0; }));
+    EXPECT_GT(view->pageCount(), 1u);
+    EXPECT_NE(view->pageCount(), PaginatingWebView::kNotMeasured);
+    // A page with no body gets no fix-ups and is still counted.
+    Ref<PaginatingWebView> svg = load(book, "svg.xhtml", layout.get());
+    EXPECT_TRUE(svg->didFinishLoading());
+    EXPECT_FALSE(svg->mainFrameDocument()->documentElement()->hasAttribute("__folians_writing_mode"));
+    EXPECT_NE(svg->pageCount(), PaginatingWebView::kNotMeasured);
 }
