@@ -31,6 +31,7 @@
 #include "platform/dispatch/OBRecursiveLock.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLCache.h"
 #include "platform/net/OBURLResponse.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXScrollView.h"
@@ -277,6 +278,11 @@ const std::string& FLWebView::navigationMarkerFragment() {
 Ref<OBURL> FLWebView::FoliansImgURLForFoliansURL(const OBURL* url) { return FLBookURLProtocol::FoliansImgUrlFromFoliansURL(url); }
 
 const std::vector<FLWebView*>& FLWebView::requestQueue() { return queue(); }
+
+void FLWebView::fl_purgeCaches() {
+    if (!WebThread::isCurrent()) return WebThread::run([] { fl_purgeCaches(); });
+    OBURLCache::sharedURLCache()->purgeMemoryCache();
+}
 
 void FLWebView::impl_loadUrl(OBURL* url) {
     if (url && sameURL(url, _originalURL.get())) {
@@ -912,6 +918,7 @@ void FLWebView::obRegister(OBRegistry& r) {
         .exposed("flWebViewDelegate", &FLWebView::flWebViewDelegate)
         .exposed("setFlWebViewDelegate:", &FLWebView::setFlWebViewDelegate)
         .exposed("layoutHasChanged", &FLWebView::layoutHasChanged)
+        .classMethod("fl_purgeCaches", &FLWebView::fl_purgeCaches)
         .dispatched("shouldScrollContent", &FLWebView::impl_shouldScrollContent)
         .dispatched("loadUrl:", &FLWebView::impl_loadUrl)
         .dispatched("reload", &FLWebView::impl_reload)

@@ -91,6 +91,10 @@ public:
     static Ref<OBURL> FoliansImgURLForFoliansURL(const OBURL* url);
     // The fragment of the view's own no-op navigations.
     static const std::string& navigationMarkerFragment();
+    // Empties the process's URL memory cache on the web thread (from another thread, it goes there).
+    // The engine itself keeps no resource cache: it reads each resource when a page asks for it, so
+    // there is nothing of its own to empty or to switch off and on.
+    static void fl_purgeCaches();
     // The views waiting to load, the one loading first.
     static const std::vector<FLWebView*>& requestQueue();
 

@@ -17,6 +17,8 @@
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebView.h"
 
+#include "platform/net/OBURLCache.h"
+
 #include <set>
 
 using namespace bookwebtest;
@@ -336,4 +338,13 @@ TEST(FLWebView, TitlesComeFromThePathBeforeTheNodeAndDrawingReportsCanBeSuspende
     OBTestPump::drain();
     EXPECT_EQ(recorder->draws, 1);
     EXPECT_EQ(view, nullptr);
+}
+
+TEST(FLWebView, PurgingCachesEmptiesTheURLMemoryCache) {
+    Ref<OBURLRequest> request = OBURLRequest::requestWithURL(OBURL::URLWithString("http://example.invalid/a"));
+    OBURLCache::sharedURLCache()->storeCachedResponse_forRequest({nullptr, OBData::fromString("abc")}, request.get());
+    ASSERT_TRUE(OBURLCache::sharedURLCache()->cachedResponseForRequest(request.get()));
+    FLWebView::fl_purgeCaches();
+    OBTestPump::drain();
+    EXPECT_FALSE(OBURLCache::sharedURLCache()->cachedResponseForRequest(request.get()));
 }
