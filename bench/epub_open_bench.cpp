@@ -3,6 +3,7 @@
 // chapter's bytes: one web view of the same page, gap and user sheet, real fonts.
 
 #include "bench/VynRatioReport.h"
+#include "bench/VynWebLayoutPeer.h"
 
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/bookmodel/FLDocument.h"
@@ -31,11 +32,6 @@ namespace {
 
 constexpr const char* kBook = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
 
-void pump(const std::function<bool()>& done) {
-    for (int i = 0; i < 100000 && !done(); ++i)
-        OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBClock::shared().date().dateByAddingTimeInterval(0.001));
-}
-
 // What the reader laid out, for the peer to lay out the same way.
 struct Chapter {
     std::string href, sheet;
@@ -59,13 +55,13 @@ Chapter openThroughPlugin(UXWindow* window) {
         controller = vc;
         done = true;
     });
-    pump([&] { return done; });
+    vynPumpUntil([&] { return done; });
     Ref<FLFlowingBookViewController> reader = obCast<FLFlowingBookViewController>(controller);
     if (!reader) return {};
     window->setRootViewController(reader.get());
     window->layoutIfNeeded();
     auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(reader->primaryContentController());
-    pump([&] { return !chapter || chapter->isContentLoaded() || chapter->loadError(); });
+    vynPumpUntil([&] { return !chapter || chapter->isContentLoaded() || chapter->loadError(); });
     Chapter out;
     if (!chapter || !chapter->isContentLoaded()) return out;
     out.href = chapter->document() ? chapter->document()->href() : std::string();
@@ -77,32 +73,7 @@ Chapter openThroughPlugin(UXWindow* window) {
     return out;
 }
 
-class LoadWatcher : public OBObject, public WebFrameLoadDelegate {
-public:
-    bool done = false;
-    void webView_didFinishLoadForFrame(WebView*, WebFrame*) override { done = true; }
-    void webView_didFailLoadWithError_forFrame(WebView*, OBError*, WebFrame*) override { done = true; }
-    static void obRegister(OBRegistry& r) {
-        r.def<LoadWatcher, OBObject>("EpubOpenBenchLoadWatcher")
-            .adopts("WebFrameLoadDelegate")
-            .exposed("webView:didFinishLoadForFrame:", &LoadWatcher::webView_didFinishLoadForFrame)
-            .exposed("webView:didFailLoadWithError:forFrame:", &LoadWatcher::webView_didFailLoadWithError_forFrame);
-    }
-};
-
-int64_t layOutLikeVynWeb(const OBData& bytes, const Chapter& c) {
-    Ref<WebView> view = WebView::make();
-    view->setViewSize(c.page);
-    view->setPagination({1, c.page.width, c.gap, false, 0});
-    view->setUsesTestMetrics(false);
-    view->setUserStyleSheet(c.sheet);
-    Ref<LoadWatcher> watcher = make<LoadWatcher>();
-    view->setFrameLoadDelegate(watcher.get());
-    view->mainFrame()->loadData_MIMEType_textEncodingName_baseURL(bytes, "application/xhtml+xml", "",
-                                                                  OBURL::fileURLWithPath("/chapter.xhtml"));
-    pump([&] { return watcher->done; });
-    return int64_t(view->pageCount());
-}
+int64_t layOutLikeVynWeb(const OBData& bytes, const Chapter& c) { return vynWebLayoutPages(bytes, c.sheet, c.page, c.gap); }
 
 struct Bench {
     OBTemporaryDeviceRoot root;
@@ -110,11 +81,6 @@ struct Bench {
     Chapter chapter;
     OBData bytes;
     Bench() {
-        static bool once = [] {
-            LoadWatcher::obRegister(OBRegistry::shared());
-            return true;
-        }();
-        (void)once;
         window->makeKeyAndVisible();
     }
 };

@@ -37,12 +37,15 @@ namespace {
 
 constexpr const char* kOpenUsage =
     "usage: folians-book open BOOK [--width W --height H] [--layout paged|vertical|horizontal] [--size-step N] "
-    "[--theme white|sepia|gray|night] --chapter N [--png FILE]";
+    "[--theme white|sepia|gray|night] --chapter N [--page K] [--png FILE] [--png-dir DIR]";
+// Pages one run paints into a folder at most.
+constexpr int64_t kMaximumPaintedPages = 10000;
 // How long a chapter may take to lay out before the run gives up on it.
 constexpr double kLoadBound = 120;
 
 struct OpenOptions {
-    std::string book, png;
+    std::string book, png, pngDir;
+    std::optional<int64_t> page;
     double width = 768, height = 1024;
     uint64_t layout = FLFlowingBookViewController::LayoutPaged;
     std::optional<int64_t> sizeStep;
@@ -60,6 +63,8 @@ OpenOptions parseOpen(ToolArguments& args) {
         else if (args.take("--size-step")) o.sizeStep = args.takeInteger("--size-step", 0, 100);
         else if (args.take("--chapter")) o.chapter = args.takeInteger("--chapter", 0, INT32_MAX);
         else if (args.take("--png")) o.png = args.takeName("--png FILE");
+        else if (args.take("--png-dir")) o.pngDir = args.takeName("--png-dir DIR");
+        else if (args.take("--page")) o.page = args.takeInteger("--page", 0, INT32_MAX);
         else if (args.take("--layout")) {
             auto it = layouts.find(args.takeWord("--layout (paged, vertical or horizontal)"));
             if (it == layouts.end()) ToolArguments::fail("--layout takes paged, vertical or horizontal");
@@ -76,6 +81,7 @@ OpenOptions parseOpen(ToolArguments& args) {
     }
     if (o.book.empty()) ToolArguments::fail("open needs a BOOK");
     if (o.chapter < 0) ToolArguments::fail("open needs --chapter N");
+    if (o.page && o.png.empty()) ToolArguments::fail("--page K needs --png FILE");
     return o;
 }
 
@@ -136,6 +142,17 @@ OBValue paginateResult(FLFlowingBookChapterContentViewController* chapter, doubl
     return end && *end == '\0' && std::isfinite(value) ? OBValue(value) : OBValue();
 }
 
+// Shows the page and writes the window's image of it.
+bool paintPage(FLFlowingBookChapterContentViewController* chapter, UXWindow* window, int64_t page, const std::string& path,
+               Ref<OBError>* error) {
+    chapter->showPageOffset(page);
+    window->layoutIfNeeded();
+    Ref<UXImage> image = UXWindow::screenImage(1);
+    if (image && image->gfImage()->writeToFile(path, GFImageFileType::PNG, 0.9, error)) return true;
+    if (!*error) *error = OBError::make("folians-book", 4, "Cannot write " + path);
+    return false;
+}
+
 int openChapter(const OpenOptions& o) {
     FoliansBookScratch scratch;
     if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
@@ -176,11 +193,19 @@ int openChapter(const OpenOptions& o) {
     out.set("mode", OBValue(int64_t(configuration->isScroll() ? 0 : chapter->paginationMode())));
     out.set("paginate", paginateResult(chapter, page.width, gutter));
     out.set("userStyleSheet", OBValue(chapter->webView()->userStyleSheet()));
-    if (!o.png.empty()) {
-        window->layoutIfNeeded();
-        Ref<UXImage> image = UXWindow::screenImage(1);
-        if (!image || !image->gfImage()->writeToFile(o.png, GFImageFileType::PNG, 0.9, &error))
-            return foliansBookFailed(error ? error : OBError::make("folians-book", 4, "Cannot write " + o.png));
+    out.set("failedResources", OBValue(int64_t(chapter->paginatingWebView()->failedResourceCount())));
+    if (o.page && *o.page >= chapter->totalPages())
+        return foliansBookUsageError("the chapter has " + std::to_string(chapter->totalPages()) + " pages, from 0", kOpenUsage);
+    if (!o.png.empty() && !paintPage(chapter, window.get(), o.page.value_or(0), o.png, &error))
+        return foliansBookFailed(error);
+    if (!o.pngDir.empty()) {
+        OBFileManager::defaultManager()->createDirectoryAtPath(o.pngDir, true);
+        const int64_t pages = std::min(chapter->totalPages(), kMaximumPaintedPages);
+        for (int64_t k = 0; k < pages; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/page-%03lld.png", static_cast<long long>(k));
+            if (!paintPage(chapter, window.get(), k, o.pngDir + name, &error)) return foliansBookFailed(error);
+        }
     }
     auto json = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(out), OBJSONWritingWithoutEscapingSlashes, &error);
     if (!json) return foliansBookFailed(error);

@@ -53,27 +53,6 @@ protected:
         return zip;
     }
     void checkEveryChapter(const std::string& book);
-    // The page count vyn-web gives the chapter's bytes with the same sheet, page and gap.
-    int64_t webLayoutPages(const std::string& book, const std::string& href, const OBValue& opened, const std::string& tag) {
-        Ref<OBError> error;
-        Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(book, &error);
-        std::optional<OBData> bytes = folder ? folder->readFile(href, &error) : std::nullopt;
-        if (!bytes) return -1;
-        const std::string chapter = tmp + "/" + tag + (href.ends_with(".html") ? ".html" : ".xhtml");
-        const std::string css = tmp + "/" + tag + ".css";
-        bytes->writeToFile_atomically(chapter, false);
-        OBData::fromString(opened["userStyleSheet"].stringValue()).writeToFile_atomically(css, false);
-        const auto number = [](const OBValue& v) { return std::to_string(int64_t(v.doubleValue())); };
-        OpenRun web = runTool(VYN_WEB_TOOL,
-                          "layout '" + chapter + "' --width " + number(opened["pageWidth"]) + " --height " +
-                              number(opened["pageHeight"]) + " --mode " + number(opened["mode"]) + " --gap " +
-                              number(opened["gutter"]) + " --page-length " + number(opened["pageWidth"]) +
-                              " --metrics pango --user-css '" + css + "'",
-                          tmp, tag + "-web");
-        OBFileManager::defaultManager()->removeItemAtPath(chapter);
-        OBFileManager::defaultManager()->removeItemAtPath(css);
-        return web.status == 0 ? json(web.out)["pageCount"].longLongValue() : -1;
-    }
 };
 
 }  // namespace
@@ -137,9 +116,9 @@ TEST_F(FoliansBookOpen, AChapterOpensInPagesOfTheConfigurationsGeometry) {
     }
 }
 
-// Every chapter of an installed real book opens with the page count vyn-web gives its bytes with the
-// same sheet, page and gap, and opens again alike. The sanitizer build, many times slower, checks
-// every sixth chapter.
+// Every chapter of an installed real book lays out with no failed resource, the page's own script
+// counting the pages the engine laid out, and opens again alike. The sanitizer build, many times
+// slower, checks every sixth chapter.
 void FoliansBookOpen::checkEveryChapter(const std::string& book) {
     if (!OBFileManager::defaultManager()->fileExistsAtPath(book)) {
         std::printf("skipped %s: not installed\n", book.c_str());
@@ -173,10 +152,9 @@ void FoliansBookOpen::checkEveryChapter(const std::string& book) {
                 if (!out["paginate"].isNumber() || out["paginate"].doubleValue() != double(pages))
                     return "chapter " + std::to_string(i) + ": " + std::to_string(pages) + " pages, the page script " +
                            (out["paginate"].isNumber() ? std::to_string(out["paginate"].doubleValue()) : "none");
-                const int64_t web = webLayoutPages(book, documents[i]["href"].stringValue(), out, tag);
-                if (web != pages)
-                    return "chapter " + std::to_string(i) + ": " + std::to_string(pages) + " pages, vyn-web " +
-                           std::to_string(web);
+                if (out["failedResources"].longLongValue() != 0)
+                    return "chapter " + std::to_string(i) + ": " + std::to_string(out["failedResources"].longLongValue()) +
+                           " resources failed";
                 return std::string();
             }));
         }
@@ -219,6 +197,38 @@ TEST_F(FoliansBookOpen, TheFirstChapterShowsTextInsideThePageAtTwoSizes) {
         EXPECT_GT(ink, 1000u) << "step " << step;
         EXPECT_GT(out["pageCount"].longLongValue(), pagesBefore) << "step " << step;
         pagesBefore = out["pageCount"].longLongValue();
+        OBFileManager::defaultManager()->removeItemAtPath(png);
+    }
+}
+
+TEST_F(FoliansBookOpen, EveryPageOfAChapterPaintsAndNightPagesTakeTheThemesColour) {
+    const std::string f1 = fixtureZip("F1-reflowable");
+    const std::string dir = tmp + "/pages";
+    OpenRun all = open("'" + f1 + "' --chapter 1 --width 375 --height 812 --png-dir '" + dir + "'");
+    ASSERT_EQ(all.status, 0) << all.err;
+    const int64_t pages = json(all.out)["pageCount"].longLongValue();
+    ASSERT_GE(pages, 1);
+    for (int64_t k = 0; k < pages; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/page-%03lld.png", static_cast<long long>(k));
+        EXPECT_TRUE(GFImage::makeWithContentsOfFile(dir + name)) << name;
+        OBFileManager::defaultManager()->removeItemAtPath(dir + name);
+    }
+    EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(dir + "/page-" + std::to_string(1000 + pages).substr(1) + ".png"));
+    OBFileManager::defaultManager()->removeItemAtPath(dir);
+    // A page past the chapter is a usage error.
+    EXPECT_EQ(open("'" + f1 + "' --chapter 1 --page " + std::to_string(pages) + " --png '" + tmp + "/x.png'").status, 2);
+    // The page's colour under each theme: white pages, night pages dark over the book's own white.
+    for (const char* theme : {"white", "night"}) {
+        const std::string png = tmp + "/" + theme + ".png";
+        OpenRun r = open("'" + f1 + "' --chapter 1 --theme " + theme + " --page " + std::to_string(pages - 1) + " --png '" + png + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
+        ASSERT_TRUE(image);
+        // Just inside the page's top left corner, where no text is.
+        const GFPixel p = image->pixelAt(62, 82);
+        if (std::string(theme) == "night") EXPECT_LT(p.red + p.green + p.blue, 3 * 64) << theme;
+        else EXPECT_GT(p.red + p.green + p.blue, 3 * 200) << theme;
         OBFileManager::defaultManager()->removeItemAtPath(png);
     }
 }

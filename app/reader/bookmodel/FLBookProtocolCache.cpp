@@ -50,6 +50,10 @@ std::shared_ptr<const FLBookProtocolCacheEntry> FLBookProtocolCache::lookUp(cons
     Ref<OBManagedObjectContext> context = source->newManagedObjectContext();
     Ref<DXBookInfo> book = FLStoreQuery::first<DXBookInfo>(
         context.get(), "FLBookInfo", OBPredicate::predicateWithFormat("databaseKey ==[c] %@", key));
+    return entryForBook(book.get());
+}
+
+std::shared_ptr<const FLBookProtocolCacheEntry> FLBookProtocolCache::entryForBook(DXBookInfo* book) {
     if (!book || book->bookBundlePath().empty()) return nullptr;
     auto entry = std::make_shared<FLBookProtocolCacheEntry>();
     entry->databaseKey = book->databaseKey();
@@ -78,6 +82,19 @@ void FLBookProtocolCache::clearCache() {
     std::lock_guard<std::mutex> hold(_lock);
     ++_clears;
     _entries.clear();
+}
+
+void FLBookProtocolCache::noteOpenBook(DXBookInfo* book) {
+    if (!book || !DXBookInfo::isValidDatabaseKey(book->databaseKey())) return;
+    const std::string folded = obLowercaseString(book->databaseKey());
+    {
+        std::lock_guard<std::mutex> hold(_lock);
+        if (_entries.count(folded)) return;
+    }
+    std::shared_ptr<const FLBookProtocolCacheEntry> entry = entryForBook(book);
+    if (!entry) return;
+    std::lock_guard<std::mutex> hold(_lock);
+    _entries.emplace(folded, entry);
 }
 
 void FLBookProtocolCache::setInfoSource(Ref<DXEpubInfoSource> source) {

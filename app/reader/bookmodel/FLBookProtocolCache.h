@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class DXBookInfo;
 class DXEpubInfoSource;
 
 struct FLBookProtocolCacheEntry {
@@ -45,6 +46,9 @@ public:
     void clearCacheForDatabaseKey(const std::string& key);
     void clearCache();
 
+    // Takes the entry from a book a reader holds open, so its pages load whichever database
+    // opened it; an entry already there stays.
+    void noteOpenBook(DXBookInfo* book);
     // The database the lookups read: the shared one unless set (tests, tools).
     void setInfoSource(Ref<DXEpubInfoSource> source);
     // How many lookups reached the database.
@@ -55,6 +59,7 @@ public:
 private:
     FLBookProtocolCache() = default;
     std::shared_ptr<const FLBookProtocolCacheEntry> lookUp(const std::string& key, DXEpubInfoSource* source) const;
+    static std::shared_ptr<const FLBookProtocolCacheEntry> entryForBook(DXBookInfo* book);
 
     mutable std::mutex _lock;
     std::unordered_map<std::string, std::shared_ptr<const FLBookProtocolCacheEntry>> _entries;  // by lower-case key

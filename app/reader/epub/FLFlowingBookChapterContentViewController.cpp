@@ -1,53 +1,23 @@
 #include "FLFlowingBookChapterContentViewController.h"
 
 #include "app/reader/bookmodel/DXBookInfo.h"
-#include "app/reader/bookmodel/DXMinimalTemplateSet.h"
+#include "app/reader/bookmodel/FLBookProtocolCache.h"
 #include "app/reader/bookmodel/FLDocument.h"
-#include "app/reader/bookmodel/FLEpubBookFolder.h"
-#include "app/reader/bookweb/ContentViewStyleManager.h"
-#include "app/reader/bookweb/FLStyleManager.h"
-#include "app/reader/webutil/EpubReadingSystemJS.h"
-#include "app/reader/webutil/FoliansJSObject.h"
 #include "app/mediacore/themes/VXTheme.h"
 
 #include "platform/core/OBError.h"
-#include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
-#include "platform/draw/GFFont.h"
-#include "platform/frameworks/vxcommoncore/VXDevice.h"
 #include "platform/ui/UXScrollView.h"
-#include "platform/web/view/UXWebView.h"
-#include "platform/web/bindings/WebViewScriptObject.h"
-#include "platform/web/script/ScriptValue.h"
-#include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebView.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 
 OB_REGISTERS(FLFlowingBookChapterContentViewController);
 
 namespace {
 
 constexpr std::string_view kChapterErrorDomain = "FLFlowingBookChapterErrorDomain";
-
-// A family name as the style sheet may carry it: letters, digits, blanks, "-" and "_".
-std::string sanitizedFamily(const std::string& family) {
-    std::string out;
-    for (unsigned char c : family)
-        if (std::isalnum(c) || c == ' ' || c == '-' || c == '_' || c >= 0x80) out += char(c);
-    return out;
-}
-
-// The language has the prefix when it is the prefix or continues with "-" or "_" after it.
-bool hasLanguagePrefix(const std::string& language, std::string_view prefix) {
-    if (language.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(language[i])) != prefix[i]) return false;
-    return language.size() == prefix.size() || language[prefix.size()] == '-' || language[prefix.size()] == '_';
-}
 
 }  // namespace
 
@@ -69,80 +39,23 @@ int32_t FLFlowingBookChapterContentViewController::paginationMode() const {
     return pageProgressionDirection() == 1 ? 4 : 1;
 }
 
-std::string FLFlowingBookChapterContentViewController::userStyleSheetForStyle_configuration_language(
-    ContentStyle* style, FLFlowingBookPlistConfiguration* configuration, const std::string& bookLanguage) {
-    if (!configuration) return {};
-    Ref<ContentStyle> held = style ? Ref(style) : ContentStyle::make();
-    const std::string language = bookLanguage.empty() ? "en_US" : bookLanguage;
-    const GFSize page = configuration->contentLayoutSize();
-    OBDictionary fonts;
-    for (const auto& [family, faces] : FLStyleManager::sharedInstance()->fontFaceMappings())
-        fonts.set(sanitizedFamily(family), faces);
-    OBArray themes;
-    for (const Ref<VXTheme>& theme : ContentViewStyleManager::registeredThemes()) themes.push_back(OBValue(theme));
-    const std::string family = sanitizedFamily(held->fontFamily());
-    double tdClamp = page.width;
-    if (isPad() && configuration->enviroment() && configuration->enviroment()->isLandscape())
-        tdClamp = page.width * double(1.4f);
-    OBDictionary data{
-        {"fonts", OBValue(fonts)},
-        {"gutter", OBValue(configuration->gutterWidth())},
-        {"useColumns", OBValue(!configuration->isScroll() && !ContentViewStyleManager::useEnginePagination())},
-        {"pageWidth", OBValue(page.width)},
-        {"pageHeight", OBValue(page.height)},
-        {"width", OBValue(page.width)},
-        {"justification", OBValue(std::string(!family.empty() && held->justification() ? "justify" : "-webkit-auto"))},
-        {"language", OBValue(language)},
-        {"themes", OBValue(themes)},
-        {"respectImageSizeSelector", OBValue(std::string())},
-        {"respectImageSizeSelectorIsGaiji", OBValue(false)},
-        {"hyphens", OBValue(std::string(held->autoHyphenate() ? "auto" : "manual"))},
-        {"textRendering", OBValue(std::string(held->optimizeLegibility() ? "optimizeLegibility" : "auto"))},
-        {"tdClamp", OBValue(tdClamp)},
-        {"fontFamily", OBValue(family)},
-        {"fontFallbacks", OBValue(OBArray())},
-        {"isPhone", OBValue(isPhone())},
-        {"isScrollMode", OBValue(configuration->isScroll())},
-        {"scrollModeIsHorizontal", OBValue(configuration->layout() == 3)},
-        {"isJapanese", OBValue(hasLanguagePrefix(language, "ja"))},
-        {"isChinese", OBValue(hasLanguagePrefix(language, "zh"))},
-        {"defaultChineseFont", OBValue(std::string("'Songti TC', 'Songti SC'"))},
-        {"style", OBValue(held)},
-    };
-    Ref<OBError> error;
-    std::optional<std::string> sheet =
-        ContentViewStyleManager::templateSet()->evaluateTemplateWithName_withData_error("flowable", OBValue(data), &error);
-    if (sheet) return *sheet;
-    OBLog::defaultLog()->error("Error evaluating user_stylesheet.css.tmpl: %@", error ? error->description() : std::string());
-    return {};
-}
-
 void FLFlowingBookChapterContentViewController::impl_loadView() {
     Ref<UXView> root = UXView::makeWithFrame<UXView>(_layoutConfiguration ? _layoutConfiguration->primaryContentContainerFrame()
                                                                   : GFRectMake(0, 0, 320, 480));
     root->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
-    _webView = UXWebView::makeWithFrame(root->bounds());
-    _webView->setDelegate(this);
+    _webView = PaginatingWebView::makeWithFrame_forNonDisplayPurposesOnly(root->bounds(), false);
+    _webView->setFlWebViewDelegate(this);
     root->addSubview(_webView.get());
     setView(root.get());
 }
 
 void FLFlowingBookChapterContentViewController::applyGeometry() {
     if (!_layoutConfiguration || !_webView) return;
-    const GFRect frame = _layoutConfiguration->insetContentViewFromContentContainerFrame_isPrimary(
-        _layoutConfiguration->primaryContentContainerFrame(), true);
-    _webView->setFrame(frame);
-    const GFSize page = _layoutConfiguration->contentLayoutSize();
-    WebView* engine = _webView->browserView();
-    engine->setUsesTestMetrics(GFFont::usesTestMetrics());
-    engine->setViewSize(page);
-    if (_layoutConfiguration->isScroll()) {
-        engine->setPagination({0, 0, 0, false, 0});
-    } else {
-        engine->setPagination({paginationMode(), page.width, _layoutConfiguration->gutterWidth(), false, 0});
-    }
-    _webView->setUserStyleSheet(userStyleSheetForStyle_configuration_language(
-        _layoutConfiguration->style().get(), _layoutConfiguration.get(), book() ? book()->bookLanguage() : std::string()));
+    _webView->setFrame(_layoutConfiguration->insetContentViewFromContentContainerFrame_isPrimary(
+        _layoutConfiguration->primaryContentContainerFrame(), true));
+    _webView->setLanguage(book() ? book()->bookLanguage() : std::string());
+    _webView->setTheme(theme());
+    _webView->setConfiguration(_layoutConfiguration.get());
 }
 
 void FLFlowingBookChapterContentViewController::fail(Ref<OBError> error) {
@@ -160,18 +73,15 @@ void FLFlowingBookChapterContentViewController::impl_load() {
     loadViewIfNeeded();
     Ref<FLDocument> doc = book() ? book()->documentWithOrdinal(ordinal()) : Ref<FLDocument>();
     if (!doc) return fail(OBError::make(std::string(kChapterErrorDomain), 1, "The book has no document of that ordinal"));
-    Ref<OBError> error;
-    const std::string bundle = book()->bookBundlePath();
-    Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(bundle, &error);
-    std::optional<OBData> bytes = folder ? folder->readFile(doc->href(), &error) : std::nullopt;
-    if (!bytes) return fail(error ? error : OBError::make(std::string(kChapterErrorDomain), 2, "The document cannot be read"));
+    Ref<OBURL> url = book()->urlForDocument(doc.get());
+    if (!url) return fail(OBError::make(std::string(kChapterErrorDomain), 2, "The document has no book URL"));
+    // The book's pages load through the book scheme, whichever database opened the book.
+    FLBookProtocolCache::sharedInstance()->noteOpenBook(book());
     applyGeometry();
     _loading = true;
     _loadError = nullptr;
-    const std::string href = doc->href();
-    const bool html = href.ends_with(".html") || href.ends_with(".htm");
-    _webView->loadData_MIMEType_textEncodingName_baseURL(*bytes, html ? "text/html" : "application/xhtml+xml", "",
-                                                         OBURL::fileURLWithPath(bundle + "/" + href));
+    _webView->setQueuePriority(4);
+    _webView->loadUrl(url.get());
 }
 
 void FLFlowingBookChapterContentViewController::showPageOffset(int64_t offset) {
@@ -184,50 +94,31 @@ void FLFlowingBookChapterContentViewController::showPageOffset(int64_t offset) {
 }
 
 int64_t FLFlowingBookChapterContentViewController::pageCountOfLoadedDocument() const {
-    WebView* engine = _webView->browserView();
-    if (!_layoutConfiguration || !_layoutConfiguration->isScroll()) return int64_t(engine->pageCount());
-    // A scrolled document counts the screens it takes along its scroll direction.
-    const GFSize page = _layoutConfiguration->contentLayoutSize();
-    const GFSize extent = engine->scrollSize();
-    const bool sideways = _layoutConfiguration->layout() == 3;
-    const double length = sideways ? extent.width : extent.height, screen = sideways ? page.width : page.height;
-    return screen > 0 ? std::max<int64_t>(1, int64_t(std::ceil(length / screen))) : 1;
+    const uint64_t pages = _webView->pageCount();
+    return pages == PaginatingWebView::kNotMeasured ? -1 : std::max<int64_t>(1, int64_t(pages));
 }
 
-void FLFlowingBookChapterContentViewController::webView_didClearWindowObject_forFrame(UXWebView* webView,
-                                                                                 WebViewScriptObject* windowObject,
-                                                                                 WebFrame* frame) {
-    if (!windowObject || !frame) return;
-    ScriptContextRef ctx = windowObject->scriptContext();
-    ScriptObjectRef window = ScriptValueToObject(ctx, windowObject->scriptValue(), nullptr);
-    if (!ctx || !window) return;
-    const bool mainFrame = webView && frame == webView->browserView()->mainFrame();
-    if (mainFrame) FoliansJSObject::getJSObjHandler()->scriptObjectAvailable(ctx, window);
-    EpubReadingSystemJS::installIntoContext(ctx, window, mainFrame);
-}
-
-void FLFlowingBookChapterContentViewController::webViewDidFinishLoad(UXWebView*) {
+void FLFlowingBookChapterContentViewController::webViewDidFinishLoad(FLWebView*) {
     if (!_loading) return;
     _loading = false;
-    _webView->updateScrollerContentSize();
     setTotalPages(pageCountOfLoadedDocument());
     // A page asked for before the load is shown once the pages are known (the last one when fewer).
     if (pageOffset() > 0) showPageOffset(std::min(pageOffset(), totalPages() - 1));
     contentReady();
 }
 
-void FLFlowingBookChapterContentViewController::webView_didFailLoadWithError(UXWebView*, OBError* error) {
+void FLFlowingBookChapterContentViewController::webView_didFailLoadWithError(FLWebView*, OBError* error) {
     if (_loading) fail(Ref(error));
 }
 
 void FLFlowingBookChapterContentViewController::obRegister(OBRegistry& r) {
     using C = FLFlowingBookChapterContentViewController;
     r.def<C, FLContentViewController>("FLFlowingBookChapterContentViewController")
-        .adopts("UXWebViewDelegate")
+        .adopts("PaginatingWebViewDelegate")
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("load", &C::impl_load)
         .dispatched("isLoading", &C::impl_isLoading)
-        .exposed("webView:didClearWindowObject:forFrame:", &C::webView_didClearWindowObject_forFrame)
+        .exposed("pageProgressionDirectionForPaginatingWebView:", &C::pageProgressionDirectionForPaginatingWebView)
         .exposed("webViewDidFinishLoad:", &C::webViewDidFinishLoad)
         .exposed("webView:didFailLoadWithError:", &C::webView_didFailLoadWithError);
 }

@@ -1,22 +1,21 @@
 #pragma once
-// One spine document of the flowing-book reader, laid out in pages in a web
-// view with the reader's user style sheet and the configuration's page
-// geometry. This is the reader's single chapter controller until the content
-// controllers by ordinal replace it: it loads its document straight from the
-// book's files, paginates it with the engine's own pagination and reports
-// ready with its page count.
+// One spine document of the flowing-book reader, laid out in pages in a
+// paginating web view with the reader's inline style sheet and the
+// configuration's page geometry. This is the reader's single chapter
+// controller until the content controllers by ordinal replace it: it loads its
+// document under the book scheme and reports ready with its page count.
 
 #include "FLFlowingBookPlistConfiguration.h"
 
 #include "app/reader/shell/content/FLContentViewController.h"
 
-#include "platform/web/view/UXWebViewDelegate.h"
+#include "app/reader/bookweb/PaginatingWebView.h"
 
 #include <string>
 
 class UXWebView;
 
-class FLFlowingBookChapterContentViewController : public FLContentViewController, public UXWebViewDelegate {
+class FLFlowingBookChapterContentViewController : public FLContentViewController, public PaginatingWebViewDelegate {
 public:
     static Ref<FLFlowingBookChapterContentViewController> makeWithBook_ordinal(DXBookInfo* book, int64_t ordinal);
 
@@ -24,6 +23,7 @@ public:
     FLFlowingBookPlistConfiguration* layoutConfiguration() const noexcept { return _layoutConfiguration.get(); }
     void setLayoutConfiguration(FLFlowingBookPlistConfiguration* configuration);
     UXWebView* webView() const noexcept { return _webView.get(); }
+    PaginatingWebView* paginatingWebView() const noexcept { return _webView.get(); }
     // The engine's pagination mode for the book: right to left for a right-to-left book, else left to right.
     int32_t paginationMode() const;
     // Shows the page at the offset (0 first), scrolling the web view to it.
@@ -31,16 +31,9 @@ public:
     // The last load's error, if it failed.
     OBError* loadError() const noexcept { return _loadError.get(); }
 
-    // The reader's user style sheet: the "flowable" template over the style, the configuration's page
-    // geometry and the book's language; "" without a configuration or when the template fails (logged).
-    static std::string userStyleSheetForStyle_configuration_language(ContentStyle* style,
-                                                                      FLFlowingBookPlistConfiguration* configuration,
-                                                                      const std::string& language);
-
-    // Every frame's window gets the reading-system object; the main frame's also "Folians".
-    void webView_didClearWindowObject_forFrame(UXWebView* webView, WebViewScriptObject* windowObject, WebFrame* frame) override;
-    void webViewDidFinishLoad(UXWebView* webView) override;
-    void webView_didFailLoadWithError(UXWebView* webView, OBError* error) override;
+    void webViewDidFinishLoad(FLWebView* webView) override;
+    void webView_didFailLoadWithError(FLWebView* webView, OBError* error) override;
+    int64_t pageProgressionDirectionForPaginatingWebView(FLWebView*) override { return pageProgressionDirection() == 1 ? 1 : 0; }
 
     static void obRegister(OBRegistry&);
 
@@ -56,7 +49,7 @@ private:
     int64_t pageCountOfLoadedDocument() const;
 
     Ref<FLFlowingBookPlistConfiguration> _layoutConfiguration;
-    Ref<UXWebView> _webView;
+    Ref<PaginatingWebView> _webView;
     Ref<OBError> _loadError;
     bool _loading = false;
 };

@@ -286,11 +286,6 @@ GFRect rectForDOMNode(UXWebView* view, DOMNode* node) {
     return all;
 }
 
-std::vector<GFRect> adjustedTextRectsForDOMRange(UXWebView* view, DOMRange* range) {
-    DOMGeometry* geometry = geometryOf(view);
-    return range && geometry ? geometry->selectionRects(range) : std::vector<GFRect>{};
-}
-
 std::vector<GFRect> textAndImageRectsForDOMRange(UXWebView* view, DOMRange* range) {
     std::vector<GFRect> rects = adjustedTextRectsForDOMRange(view, range);
     const std::vector<GFRect> text = rects;

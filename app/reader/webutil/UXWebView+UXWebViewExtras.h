@@ -57,7 +57,8 @@ double ancestorScale(const UXWebView* view);
 
 GFRect rectForDOMNode(UXWebView* view, DOMNode* node);
 std::vector<GFRect> rectsForDOMNode(UXWebView* view, DOMNode* node);
-// The range's text rects, one per line piece.
+// The range's text rects, one per piece of a line it covers, fitted to the line boxes, without ruby
+// annotations, pieces in the gap between pages moved onto their line's page, touching pieces merged.
 std::vector<GFRect> adjustedTextRectsForDOMRange(UXWebView* view, DOMRange* range);
 std::vector<GFRect> textAndImageRectsForDOMRange(UXWebView* view, DOMRange* range);
 std::vector<GFRect> selectionRectsForDOMRange(UXWebView* view, DOMRange* range);

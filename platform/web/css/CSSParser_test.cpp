@@ -107,6 +107,8 @@ TEST(CSSParser, ValuesHaveTheOldObjectModelTypes) {
         {"inherit", 0, 0, "", 0}, {"initial", 4, 0, "", 0},      {"12px", 1, 5, "", 12},
         {"1.5em", 1, 3, "", 1.5}, {"50%", 1, 2, "", 50},         {"\"Book\"", 1, 19, "Book", 0},
         {"url(a.png)", 1, 20, "a.png", 0}, {"vertical-rl", 1, 21, "vertical-rl", 0}, {"3", 1, 1, "", 3},
+        // A quoted URL is a URL too, quotes and all inside.
+        {"url(\"it's.png\")", 1, 20, "it's.png", 0}, {"URL( 'a b.png' )", 1, 20, "a b.png", 0},
     };
     for (const auto& c : cases) {
         auto v = DOMCSSValue::makeWithText(c.text);
@@ -120,6 +122,10 @@ TEST(CSSParser, ValuesHaveTheOldObjectModelTypes) {
     ASSERT_EQ(list->length(), 2u);
     EXPECT_EQ(list->item(0)->primitiveType(), 19);
     EXPECT_EQ(list->item(1)->getStringValue(), "serif");
+    auto urls = DOMCSSValue::makeWithText("url(\"a.png\"), url(b.png)");
+    ASSERT_EQ(urls->length(), 2u);
+    EXPECT_EQ(urls->item(0)->getStringValue(), "a.png");
+    EXPECT_EQ(urls->item(0)->cssText(), "url(\"a.png\")");
 }
 
 TEST(CSSParser, SheetRulesInsertAndDelete) {

@@ -1,4 +1,6 @@
 #include "platform/web/css/DOMCSSValue.h"
+
+#include "platform/core/OBString.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/web/css/CSSShorthands.h"
 #include "platform/web/css/CSSTokenizer.h"
@@ -26,6 +28,17 @@ std::vector<CSSToken> significantTokens(const std::string& text, bool& hasComma)
         if (t.type == CSSTokenType::Comma) hasComma = true;
         if (t.type != CSSTokenType::Whitespace && t.type != CSSTokenType::Comma && t.type != CSSTokenType::EndOfFile)
             out.push_back(std::move(t));
+        // url("…") comes as a function, a string and a parenthesis: it is one URL all the same.
+        const size_t n = out.size();
+        if (n >= 3 && out[n - 1].type == CSSTokenType::RightParen && out[n - 2].type == CSSTokenType::String &&
+            out[n - 3].type == CSSTokenType::Function && obLowercaseString(out[n - 3].value) == "url") {
+            CSSToken url = std::move(out[n - 2]);
+            url.type = CSSTokenType::URL;
+            url.begin = out[n - 3].begin;
+            url.end = out[n - 1].end;
+            out.resize(n - 3);
+            out.push_back(std::move(url));
+        }
     }
     return out;
 }

@@ -55,11 +55,14 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     friend class UXView;
     UXWebView() = default;
+    // Makes the engine view and its scroller; a subclass's maker calls it after initWithFrame.
     void build();
     bool isMainFrame(WebFrame* frame) const;
+
+private:
 
     Ref<Internal> _internal = UXWebViewInternal::make();
     OBWeakDelegate<UXWebViewDelegate> _delegate;

@@ -1,0 +1,22 @@
+#pragma once
+// What a book web view tells the controller that shows it. Every message is
+// optional; the view asks the runtime which ones the delegate answers.
+#include "platform/core/OBValue.h"
+
+class FLWebView;
+class OBError;
+class OBURL;
+
+class FLWebViewDelegate {
+public:
+    virtual ~FLWebViewDelegate() = default;
+    // The main frame's load or provisional load failed.
+    virtual void webView_didFailLoadWithError(FLWebView*, OBError*) {}
+    // A load completed and its post-load changes are done; always later, on the main queue.
+    virtual void webViewDidFinishLoad(FLWebView*) {}
+    virtual void webViewDidDraw(FLWebView*) {}
+    // A navigation the view does not perform itself (another document, a URL outside the book).
+    virtual bool navigationAction_actionInformation(OBURL*, const OBValue&) { return false; }
+    // A remote resource that passed the view's remote-resources policy.
+    virtual bool webView_shouldAllowRemoteResource(FLWebView*, OBURL*) { return false; }
+};

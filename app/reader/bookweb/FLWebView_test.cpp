@@ -1,0 +1,350 @@
+#include "FLWebView.h"
+
+#include "FLWebViewIndirector.h"
+#include "FLWebViewTesting.h"
+
+#include "app/mediacore/imaging/VXPerformSelectorProxy.h"
+#include "app/mediacore/themes/VXTheme.h"
+#include "platform/dispatch/OBBlockOperation.h"
+
+#include "app/reader/bookmodel/DXMinimalTemplate.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/web/css/DOMCSSStyleDeclaration.h"
+#include "platform/web/css/DOMCSSValue.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/view/WebDataSource.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebView.h"
+
+#include "platform/net/OBURLCache.h"
+
+#include <set>
+
+using namespace bookwebtest;
+
+namespace {
+
+// Writes down the engine's calls as the book web view hears them.
+class TOrderView : public FLWebView {
+public:
+    TOrderView() = default;
+    std::vector<std::string> heard;
+    std::vector<Ref<OBURLRequest>> remoteSent;
+    static Ref<TOrderView> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TOrderView, FLWebView>("TOrderBookWebView");
+            return true;
+        }();
+        (void)once;
+        Ref<TOrderView> view = UXView::makeWithFrame<TOrderView>(GFRectMake(0, 0, 300, 400));
+        view->setUpWebView(true);
+        return view;
+    }
+    void webView_didCommitLoadForFrame(WebView* v, WebFrame* f) override {
+        heard.push_back("commit");
+        FLWebView::webView_didCommitLoadForFrame(v, f);
+    }
+    void webView_didClearWindowObject_forFrame(WebView* v, WebViewScriptObject* w, WebFrame* f) override {
+        heard.push_back(f == v->mainFrame() ? "window main" : "window frame");
+        FLWebView::webView_didClearWindowObject_forFrame(v, w, f);
+    }
+    Ref<OBURLRequest> webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(
+        WebView* v, const OBValue& i, OBURLRequest* r, OBURLResponse* rr, WebDataSource* s) override {
+        Ref<OBURLRequest> sent = FLWebView::webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(v, i, r, rr, s);
+        heard.push_back(std::string(sent ? "send " : "drop ") + r->URL()->lastPathComponent());
+        if (sent && sent->URL()->scheme() == "http") remoteSent.push_back(sent);
+        return sent;
+    }
+    void webView_didFinishLoadForFrame(WebView* v, WebFrame* f) override {
+        heard.push_back(f == v->mainFrame() ? "finish main" : "finish frame");
+        FLWebView::webView_didFinishLoadForFrame(v, f);
+    }
+};
+
+std::map<std::string, std::string> files() {
+    const std::string png = "\x89PNG\r\n\x1a\n";
+    return {
+        {"OEBPS/ch1.xhtml",
+         chapter("<link rel=\"stylesheet\" href=\"style.css\"/>",
+                 "<p id=\"p\" style=\"background: url(images/a.png)\">One <a id=\"next\" href=\"ch2.xhtml\">next</a></p>"
+                 "<img src=\"http://example.invalid/remote.png\"/><img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\"/>"
+                 "<iframe src=\"inner.xhtml\"></iframe>"
+                 "<input id=\"box\" type=\"checkbox\"/><input id=\"mail\" type=\"email\"/><textarea id=\"ta\"></textarea>"
+                 "<script>document.addEventListener('epubReadingSystemReady', function () {"
+                 " document.body.setAttribute('data-ready', typeof Folians.paginate + ' ' + navigator.epubReadingSystem.name); });"
+                 "</script>")},
+        {"OEBPS/ch2.xhtml", chapter("", "<p>Two.</p>")},
+        {"OEBPS/inner.xhtml", chapter("", "<p>Inner.</p>")},
+        {"OEBPS/style.css", "p { background-image: url(images/a.png), url(data:image/png;base64,AAAA); color: red }\n"
+                            ".v { display: inline-block; -epub-writing-mode: vertical-rl; height: 50% }\n"},
+    };
+}
+
+bool loaded(FLWebView* view, TRecorder* recorder) {
+    return OBTestPump::runUntil([&] { return !recorder->events.empty(); }) && view->didFinishLoading();
+}
+
+// An off-screen view telling a new recorder, loading the book's page when one is given.
+struct Watched {
+    Ref<FLWebView> view = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
+    Ref<TRecorder> recorder = TRecorder::make();
+    Watched() { view->setFlWebViewDelegate(recorder.get()); }
+    bool load(const ServedBook& book, const std::string& path) {
+        view->loadUrl(book.url(path).get());
+        return loaded(view.get(), recorder.get());
+    }
+};
+
+}  // namespace
+
+TEST(FLWebView, LoadsABookChapterInOrderAndFinishesWithNoRequestInFlight) {
+    ServedBook book(files());
+    Ref<TOrderView> view = TOrderView::make();
+    Ref<TRecorder> recorder = TRecorder::make();
+    view->setFlWebViewDelegate(recorder.get());
+    view->loadUrl(book.url("ch1.xhtml").get());
+    EXPECT_TRUE(view->isHidden());
+    ASSERT_TRUE(loaded(view.get(), recorder.get()));
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"finish"});
+    EXPECT_FALSE(view->isHidden());
+    std::vector<std::string> heard;
+    for (const std::string& h : view->heard) heard.push_back(h.starts_with("send data:") ? h.substr(0, 60) : h);
+    // Resources come in document order; the remote image never leaves.
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "drop remote.png"), heard.end());
+    EXPECT_EQ(heard.front(), "send ch1.xhtml");
+    EXPECT_EQ(heard[1], "commit");
+    EXPECT_EQ(heard[2], "window main");
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "window frame"), heard.end());
+    // Everything of the load, frames included, comes before the main frame's finish.
+    const auto finish = std::find(heard.begin(), heard.end(), "finish main");
+    for (const char* event : {"window frame", "drop remote.png", "send style.css"})
+        EXPECT_LT(std::find(heard.begin(), heard.end(), event), finish) << event;
+    EXPECT_EQ(FLWebView::fl_inFlightRequestCountForDataSource(view->browserView()->mainFrame()->dataSource()), 0);
+    EXPECT_TRUE(FLWebView::requestQueue().empty());
+    // The post-load batch ran: the reader's script, CSS rewrites and disabled text entry.
+    DOMDocument* document = view->mainFrameDocument();
+    EXPECT_EQ(document->body()->getAttribute("data-ready"), "function Folians");
+    const std::string style = document->getElementById("p")->getAttribute("style");
+    EXPECT_NE(style.find("url('foliansimg://"), std::string::npos) << style;
+    const std::string rule = view->stringByEvaluatingJavaScriptFromString("document.styleSheets[0].cssRules[0].cssText");
+    EXPECT_NE(rule.find("url('foliansimg://"), std::string::npos) << rule;
+    EXPECT_NE(rule.find("data:image/png"), std::string::npos) << rule;
+    EXPECT_FALSE(document->getElementById("box")->hasAttribute("disabled"));
+    EXPECT_TRUE(document->getElementById("mail")->hasAttribute("disabled"));
+    EXPECT_TRUE(document->getElementById("ta")->hasAttribute("disabled"));
+    EXPECT_TRUE(view->didRewriteCSS());
+    // The same URL again, loaded and done: nothing happens.
+    view->loadUrl(book.url("ch1.xhtml").get());
+    OBTestPump::drain();
+    EXPECT_EQ(recorder->events.size(), 1u);
+}
+
+TEST(FLWebView, RemoteResourcesFollowThePolicyAndTheDelegate) {
+    ServedBook book({{"OEBPS/ch1.xhtml", chapter("", "<img src=\"http://example.invalid/a.png\"/>"
+                                                     "<img src=\"http://example.invalid/b.mp3\"/>")}});
+    struct Case { int32_t policy; bool allow; std::set<std::string> asked; };
+    const Case cases[] = {{0, true, {}},
+                          {1, true, {"http://example.invalid/b.mp3"}},
+                          {2, false, {"http://example.invalid/a.png", "http://example.invalid/b.mp3"}}};
+    for (const Case& c : cases) {
+        Ref<FLWebView> view = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
+        Ref<TRecorder> recorder = TRecorder::make();
+        recorder->allowRemote = c.allow;
+        view->setFlWebViewDelegate(recorder.get());
+        view->setRemoteResourcesPolicy(c.policy);
+        view->loadUrl(book.url("ch1.xhtml").get());
+        // A remote load that fails still ends, so the load always completes.
+        ASSERT_TRUE(loaded(view.get(), recorder.get())) << c.policy;
+        EXPECT_EQ(std::set<std::string>(recorder->remoteAsked.begin(), recorder->remoteAsked.end()), c.asked) << c.policy;
+    }
+    // What the delegate allows goes out without cookies.
+    Ref<TOrderView> view = TOrderView::make();
+    Ref<TRecorder> recorder = TRecorder::make();
+    recorder->allowRemote = true;
+    view->setFlWebViewDelegate(recorder.get());
+    view->setRemoteResourcesPolicy(2);
+    view->loadUrl(book.url("ch1.xhtml").get());
+    ASSERT_TRUE(loaded(view.get(), recorder.get()));
+    ASSERT_FALSE(view->remoteSent.empty());
+    for (const Ref<OBURLRequest>& sent : view->remoteSent) {
+        EXPECT_FALSE(sent->HTTPShouldHandleCookies());
+        EXPECT_FALSE(sent->valueForHTTPHeaderField("Cookie"));
+    }
+}
+
+TEST(FLWebView, TheQueueLoadsOneViewAtATimeByPriority) {
+    ServedBook book(files());
+    std::vector<std::string> order;
+    Ref<TRecorder> recorders[4];
+    Ref<FLWebView> views[4];
+    const int64_t priorities[] = {0, 0, 4, 4};
+    for (int i = 0; i < 4; ++i) {
+        views[i] = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
+        recorders[i] = TRecorder::make();
+        views[i]->setFlWebViewDelegate(recorders[i].get());
+        views[i]->setQueuePriority(priorities[i]);
+        views[i]->loadUrl(book.url("ch2.xhtml").get());
+        // A second ask while waiting is ignored.
+        views[i]->loadUrl(book.url("ch1.xhtml").get());
+    }
+    ASSERT_EQ(FLWebView::requestQueue().size(), 4u);
+    EXPECT_EQ(FLWebView::requestQueue().front(), views[0].get());
+    std::vector<int> finished;
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        for (int i = 0; i < 4; ++i)
+            if (!recorders[i]->events.empty() && std::find(finished.begin(), finished.end(), i) == finished.end()) finished.push_back(i);
+        return finished.size() == 4;
+    }));
+    EXPECT_EQ(finished, (std::vector<int>{0, 2, 3, 1}));
+}
+
+TEST(FLWebView, AFailedLoadIsReportedAndTheQueueMovesOn) {
+    ServedBook book(files());
+    Ref<FLWebView> failing = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
+    Ref<FLWebView> next = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
+    Ref<TRecorder> a = TRecorder::make(), b = TRecorder::make();
+    failing->setFlWebViewDelegate(a.get());
+    next->setFlWebViewDelegate(b.get());
+    failing->loadUrl(book.url("missing.xhtml").get());
+    next->loadUrl(book.url("ch2.xhtml").get());
+    ASSERT_TRUE(loaded(next.get(), b.get()));
+    ASSERT_EQ(a->events.size(), 1u);
+    EXPECT_TRUE(a->events[0].starts_with("fail ")) << a->events[0];
+    EXPECT_FALSE(failing->didFinishLoading());
+    EXPECT_TRUE(failing->isHidden());
+}
+
+TEST(FLWebView, LinksToOtherDocumentsGoToTheDelegateAndThePageStays) {
+    ServedBook book(files());
+    Watched watched;
+    ASSERT_TRUE(watched.load(book, "ch1.xhtml"));
+    Ref<FLWebView>& view = watched.view;
+    Ref<TRecorder>& recorder = watched.recorder;
+    view->mainFrameDocument()->getElementById("next")->click();
+    OBTestPump::drain();
+    ASSERT_EQ(recorder->navigations.size(), 1u);
+    EXPECT_EQ(recorder->navigations[0], book.url("ch2.xhtml")->absoluteString() + " +");
+    EXPECT_EQ(view->browserView()->mainFrameURL(), book.url("ch1.xhtml")->absoluteString());
+    EXPECT_EQ(recorder->events.size(), 1u);
+}
+
+TEST(FLWebView, ATemplateWithoutBaseLoadsUnderTheFakeTemplateURL) {
+    Ref<OBError> error;
+    Ref<DXMinimalTemplate> templ = DXMinimalTemplate::makeWithString_error(
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p id=\"t\">{{ text | html }}</p></body></html>", &error);
+    ASSERT_TRUE(templ);
+    Ref<FLWebView> view = FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), true);
+    Ref<TRecorder> recorder = TRecorder::make();
+    view->setFlWebViewDelegate(recorder.get());
+    view->loadTemplate_withData_andBaseURL(templ.get(), OBValue(OBDictionary{{"text", OBValue("<b>&")}}), nullptr);
+    ASSERT_TRUE(loaded(view.get(), recorder.get()));
+    EXPECT_EQ(view->browserView()->mainFrameURL(), FLWebView::fakeTemplateURL()->absoluteString());
+    EXPECT_EQ(view->mainFrameDocument()->getElementById("t")->textContent(), "<b>&");
+    EXPECT_EQ(view->originalURL(), nullptr);
+}
+
+TEST(FLWebView, CSSValuesRewriteBookURLsToTheImageScheme) {
+    auto rewriter = [](const DOMCSSValue* v) -> std::optional<std::string> {
+        if (v->primitiveType() != 20 || !v->getStringValue().starts_with("folians:")) return std::nullopt;
+        return "url('" + std::string("foliansimg") + v->getStringValue().substr(7) + "')";
+    };
+    struct Case { const char* text; std::optional<std::string> expected; };
+    const Case cases[] = {
+        {"url(folians://k/a.png)", "url('foliansimg://k/a.png')"},
+        {"url(folians://k/a.png), url(http://h/b.png)", "url('foliansimg://k/a.png'), url(http://h/b.png)"},
+        {"url(http://h/b.png)", std::nullopt},
+        {"red", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rewritePrimitiveValueInCSSValue(DOMCSSValue::makeWithText(c.text).get(), rewriter), c.expected) << c.text;
+}
+
+TEST(FLWebView, ImagesSwitchBetweenPlaceholderAndImageSchemes) {
+    ServedBook book({{"OEBPS/ch1.xhtml", chapter("", "<img id=\"i\" src=\"foliansimg://k/a.png\"/>")}});
+    Watched watched;
+    ASSERT_TRUE(watched.load(book, "ch1.xhtml"));
+    Ref<FLWebView>& view = watched.view;
+    DOMElement* image = view->mainFrameDocument()->getElementById("i");
+    EXPECT_TRUE(view->_hideImage(image));
+    EXPECT_EQ(image->getAttribute("src"), "folians://k/a.png");
+    EXPECT_FALSE(view->_hideImage(image));
+    EXPECT_TRUE(view->_showImage_inDocument(image, view->mainFrameDocument()));
+    EXPECT_EQ(image->getAttribute("src"), "foliansimg://k/a.png");
+    EXPECT_EQ(FLWebView::smilControlActionForString("startstop"), 3);
+    EXPECT_EQ(FLWebView::smilControlActionForString("Start"), 0);
+}
+
+TEST(FLWebView, DeclarationsRewriteBookURLsPageBreaksAndCentredBlocks) {
+    ServedBook book({{"OEBPS/ch1.xhtml", chapter("", "<div class=\"v\" id=\"v\">x</div><div id=\"w\">y</div>")}});
+    Watched watched;
+    ASSERT_TRUE(watched.load(book, "ch1.xhtml"));
+    Ref<FLWebView>& view = watched.view;
+    DOMDocument* document = view->mainFrameDocument();
+    struct Case { const char* text; bool respectBreaks; const char* selector; const char* expected; };
+    const Case cases[] = {
+        // The engine paginates: page breaks go unless the book's breaks are respected.
+        {"page-break-after: always; color: red", false, nullptr, "color: red;"},
+        {"page-break-after: always", true, nullptr, "page-break-after: always;"},
+        {"background: url(folians://k/a.png) !important", false, nullptr, "background: url('foliansimg://k/a.png') !important;"},
+        {"background: url(\"folians://k/it's.png\")", false, nullptr, "background: url('foliansimg://k/it\\'s.png');"},
+        {"background: url(http://h/a.png)", false, nullptr, "background: url(http://h/a.png);"},
+        // A centred vertical block loses its writing modes and marks what its rule selects.
+        {"display: inline-block; -epub-writing-mode: vertical-rl; height: 50%", false, ".v", "display: inline-block; height: 50%;"},
+        // An inline style has no selector: its writing mode stays.
+        {"display: inline-block; -epub-writing-mode: vertical-rl; height: 50%", false, nullptr,
+         "display: inline-block; -webkit-writing-mode: vertical-rl; height: 50%;"},
+    };
+    for (const Case& c : cases) {
+        view->setRespectPageBreaks(c.respectBreaks);
+        Ref<DOMCSSStyleDeclaration> style = DOMCSSStyleDeclaration::makeWithText(c.text);
+        const std::string selector = c.selector ? c.selector : "";
+        view->rewriteCSSInStyleDeclaration_forSelector_andOwningNode(style.get(), c.selector ? &selector : nullptr, document->body());
+        EXPECT_EQ(style->cssText(), c.expected) << c.text;
+    }
+    EXPECT_EQ(document->getElementById("v")->getAttribute("__folians_centering_hack"), "vertical-rl");
+    EXPECT_FALSE(document->getElementById("w")->hasAttribute("__folians_centering_hack"));
+    // A script the app does not have is a broken invariant, and nothing runs.
+    OBAssertionCapture capture;
+    EXPECT_FALSE(view->_evaluateEmbeddedScript_arguments("no-such-script", {}));
+    EXPECT_TRUE(capture.contains("Could not find script file no-such-script.js"));
+}
+
+TEST(FLWebView, TitlesComeFromThePathBeforeTheNodeAndDrawingReportsCanBeSuspended) {
+    ServedBook book({{"OEBPS/ch1.xhtml", chapter("", "<p id=\"pre\">0</p><h1 id=\"a\">A</h1><p id=\"in-a\">1</p>"
+                                                     "<h1 id=\"b\">B</h1><p id=\"in-b\">2</p>")}});
+    Watched watched;
+    ASSERT_TRUE(watched.load(book, "ch1.xhtml"));
+    Ref<FLWebView>& view = watched.view;
+    Ref<TRecorder>& recorder = watched.recorder;
+    DOMDocument* document = view->mainFrameDocument();
+    const OBArray map{OBValue(OBDictionary{{"href", OBValue("ch1.xhtml#a")}, {"name", OBValue("Page A")}}),
+                      OBValue(OBDictionary{{"href", OBValue("ch1.xhtml#b")}, {"name", OBValue("Page B")}})};
+    EXPECT_EQ(view->pageTitleForDOMNode_physicalPageMap(document->getElementById("in-a"), map), "Page A");
+    EXPECT_EQ(view->pageTitleForDOMNode_physicalPageMap(document->getElementById("in-b"), map), "Page B");
+    EXPECT_EQ(view->chapterTitleForDOMNode_nagivationInfoMap(document->getElementById("pre"), map), "Page A");
+    EXPECT_EQ(view->pageTitleForDOMNode_physicalPageMap(document->getElementById("in-a"), {}), std::nullopt);
+    // Drawing reports reach the delegate on the main queue, except while suspended.
+    view->_webthread_webView_tileDidDraw(view->browserView(), GFRectMake(0, 0, 10, 10));
+    OBTestPump::drain();
+    EXPECT_EQ(recorder->draws, 1);
+    SuspendLayerDidDrawNotifications.fetch_add(1);
+    view->_webthread_webView_tileDidDraw(view->browserView(), GFRectMake(0, 0, 10, 10));
+    OBTestPump::drain();
+    SuspendLayerDidDrawNotifications.fetch_sub(1);
+    EXPECT_EQ(recorder->draws, 1);
+    // A report that arrives after the view went finds nothing.
+    view->_webthread_webView_tileDidDraw(view->browserView(), GFRectMake(0, 0, 10, 10));
+    view = nullptr;
+    OBTestPump::drain();
+    EXPECT_EQ(recorder->draws, 1);
+    EXPECT_EQ(view, nullptr);
+}
+
+TEST(FLWebView, PurgingCachesEmptiesTheURLMemoryCache) {
+    Ref<OBURLRequest> request = OBURLRequest::requestWithURL(OBURL::URLWithString("http://example.invalid/a"));
+    OBURLCache::sharedURLCache()->storeCachedResponse_forRequest({nullptr, OBData::fromString("abc")}, request.get());
+    ASSERT_TRUE(OBURLCache::sharedURLCache()->cachedResponseForRequest(request.get()));
+    FLWebView::fl_purgeCaches();
+    OBTestPump::drain();
+    EXPECT_FALSE(OBURLCache::sharedURLCache()->cachedResponseForRequest(request.get()));
+}

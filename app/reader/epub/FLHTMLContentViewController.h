@@ -1,0 +1,107 @@
+#pragma once
+// The content controller of one HTML document of a book shown in a book web
+// view. It is abstract: a subclass makes the web view in its loadView. It loads
+// the document's book URL through the web views' shared queue, chooses what
+// remote content may load, reports ready or failed to the reader, and answers
+// text questions over the loaded page.
+#include "app/reader/bookweb/FLWebViewDelegate.h"
+#include "app/reader/shell/content/FLContentViewController.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class FLWebView;
+class OBNotification;
+class VXPerformSelectorProxy;
+
+class FLHTMLContentViewController : public FLContentViewController, public FLWebViewDelegate {
+public:
+    // The dominant script of a text and the languages of each script found.
+    struct Orthography {
+        std::string dominantScript;
+        std::map<std::string, std::vector<std::string>> languageMap;
+    };
+    using OrthographyCompletion = std::function<void(const Orthography&)>;
+    static constexpr uint64_t kFreeMemoryFloor = 31457280;  // 30 MiB
+    static constexpr size_t kOrthographyTextLength = 102400;
+
+    FLWebView* webView() const noexcept { return _webView.get(); }
+    VXPerformSelectorProxy* performSelectorProxy();
+    bool supportsContentPreview() const noexcept { return _supportsContentPreview; }
+    void setSupportsContentPreview(bool on) { _supportsContentPreview = on; }
+    bool contentBasedOverlayRefreshScheduled() const noexcept { return _contentBasedOverlayRefreshScheduled; }
+    void setContentBasedOverlayRefreshScheduled(bool on) { _contentBasedOverlayRefreshScheduled = on; }
+    bool shouldAutoplay() const noexcept { return _shouldAutoplay; }
+    double underlinePercent() const noexcept { return _underlinePercent; }
+    void setUnderlinePercent(double percent) { _underlinePercent = percent; }
+    bool areNotificationsSetup() const noexcept { return _areNotificationsSetup; }
+
+    void setupNotifications();
+    void teardownNotifications();
+    // Another ordinal shows another document: the pages are to be counted and the content loaded again.
+    void setOrdinal(int64_t ordinal);
+    void setTheme(VXTheme* theme);
+    // Two pages side by side; the EPUB subclass answers for itself.
+    bool _isDoubleWide() { return obSend<bool>(this, OB_SEL("_isDoubleWide")); }
+    int64_t visiblePageCount() { return obSend<int64_t>(this, OB_SEL("visiblePageCount")); }
+    bool supportsNotesAndHighlights() { return obSend<bool>(this, OB_SEL("supportsNotesAndHighlights")); }
+    void freeWebViewTileMemoryIfNecessary();
+    // Whether the memory figures call for dropping the page's tiles.
+    static bool shouldFreeTileMemory(uint64_t residentSize, uint64_t freeMemory, uint64_t totalMemory);
+    void contentReady();
+    Ref<OBError> _errorForURL(OBURL* url);
+    void webViewWillLoadURL();
+    void updateWebViewRemoteResources();
+    bool documentHasRemoteResources();
+    bool documentHasFoliansRemoteResources();
+    void userDefaultsDidChange(OBNotification* notification);
+
+    std::string documentTextUpToLength(size_t count);
+    void checkOrthographyForTextContentWithCompletion(OrthographyCompletion completion);
+    static Orthography orthographyOfText(const std::string& text);
+    // 0 reloads the page's own text; 1 traditional to simplified, 2 simplified to traditional.
+    bool transliterateTextContentToScript(int32_t kind);
+
+    // The book web view's callbacks.
+    void webView_didFailLoadWithError(FLWebView* webView, OBError* error) override;
+    void webViewDidFinishLoad(FLWebView* webView) override;
+    void webViewDidDraw(FLWebView* webView) override;
+    bool webView_shouldAllowRemoteResource(FLWebView* webView, OBURL* url) override;
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    friend class UXViewController;
+    FLHTMLContentViewController();
+    ~FLHTMLContentViewController() override;
+    // The subclass's loadView puts its web view here.
+    void setWebView(Ref<FLWebView> webView);
+    void impl_load();
+    bool impl_isLoading() { return !isContentLoaded(); }
+    Ref<FLLocation> impl_currentLocation();
+    int64_t impl_effectivePageOffset();
+    int64_t impl_visiblePageCount();
+    bool impl__isDoubleWide() { return false; }
+    bool impl_supportsNotesAndHighlights() { return false; }
+    void impl_setNeedsRestyle() { _underlinePercent = 0; }
+    bool impl_contentNeedsFilter();
+    void impl_willSnapshot();
+    void impl_didChangeLocation();
+    void impl_viewWillAppear(bool animated);
+    void impl_viewWillDisappear(bool animated);
+    void impl_viewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator);
+    void impl_releaseViews();
+
+private:
+    void fail(OBError* error);
+
+    Ref<FLWebView> _webView;
+    double _underlinePercent = 0;
+    bool _areNotificationsSetup = false;
+    bool _supportsContentPreview = false;
+    bool _shouldAutoplay = false;
+    std::vector<OrthographyCompletion> _orthographyCompletionHandlers;
+    bool _contentBasedOverlayRefreshScheduled = false;
+    Ref<VXPerformSelectorProxy> _performSelectorProxy;
+};
