@@ -8,6 +8,7 @@
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/system/PSMultiUserManager.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/FinishedDownloadEntity.h"
@@ -77,7 +78,12 @@ TEST_F(SetAutomaticDownloadKindsOperationTest, RegistersTheAllowedKindsAndKeepsT
         EXPECT_EQ(StoreDownloadQueue::automaticDownloadKinds(), c.kept);
         EXPECT_EQ(defaults()->boolForKey("DirtyAutoDownloadKinds"), c.dirty);
     }
+    EXPECT_FALSE(registrations().back().header(VSHTTPHeaderMultiUser)) << "a device of one user";
     EXPECT_FALSE(queue->setAutomaticDownloadKinds(kinds({VSDownloadKindMusic}))) << "an unchanged set registers nothing";
+    PSMultiUserManager::sharedManager()->setSharedDevice(true);
+    ASSERT_TRUE(SetAutomaticDownloadKindsOperation::runWithDownloadKinds_authenticationContext(OBValue(OBArray{std::string(VSDownloadKindEBook)}), OBValue()));
+    EXPECT_EQ(registrations().back().header(VSHTTPHeaderMultiUser).value_or(""), "true") << "a shared device says so";
+    PSMultiUserManager::sharedManager()->setSharedDevice(false);
     answerRegistration(0);
     EXPECT_TRUE(SetAutomaticDownloadKindsOperation::runWithDownloadKinds_authenticationContext(OBValue(OBArray{}), OBValue()));
     EXPECT_TRUE(postedKinds(registrations().back()).isNull()) << "no kinds: none are posted";
