@@ -56,6 +56,8 @@ constexpr std::string_view kMessageKeepAlive = "com.orivane.melodexstore.StoreDo
 // Announced when the automatic kinds change: in the process, and to every program.
 constexpr std::string_view VSDeviceAutomaticDownloadKindsChangedNotification = "VSDeviceAutomaticDownloadKindsChangedNotification";
 constexpr std::string_view kVSNotificationAutomaticDownloadKindsChanged = "com.orivane.vendord.AutomaticDownloadKindsChanged";
+// Posted system-wide by the download controller when the cellular setting changes.
+constexpr std::string_view kVSNotificationAutomaticDownloadSettingsChanged = "com.orivane.vendord.AutomaticDownloadSettingsChanged";
 
 Ref<OBUserDefaults> storeDefaults() { return OBUserDefaults::makeWithSuiteName(std::string(kVSUserDefaultsIdentifier)); }
 
@@ -169,6 +171,16 @@ Ref<StoreDownloadQueue> StoreDownloadQueue::make() {
                                                    self->checkQueuesWithReason(std::string(StoreDownloadQueueReasonTriggerDownload));
                                                },
                                                PSNotifySuspensionBehaviorCoalesce);
+    // Another program changed the automatic-download settings: read them afresh, then tell this daemon.
+    PSNotifyCenter::shared()->registerDispatch(kVSNotificationAutomaticDownloadSettingsChanged, &queue->_settingsToken,
+                                               obDispatchGetMainQueue(), [weak](int) {
+                                                   Ref<StoreDownloadQueue> self = weak.lock();
+                                                   if (!self) return;
+                                                   storeDefaults()->synchronize();
+                                                   OBNotificationCenter::defaultCenter()->postNotificationName_object(
+                                                       std::string(StoreAutomaticDownloadConstraintsChangedNotification), self.get());
+                                               },
+                                               PSNotifySuspensionBehaviorCoalesce);
     return queue;
 }
 
@@ -191,6 +203,7 @@ StoreDownloadQueue::~StoreDownloadQueue() {
     if (_accountObserver) OBNotificationCenter::defaultCenter()->removeObserver(_accountObserver.get());
     if (_authenticateObserver) OBNotificationCenter::defaultCenter()->removeObserver(_authenticateObserver.get());
     if (_triggerToken >= 0) PSNotifyCenter::shared()->cancel(_triggerToken);
+    if (_settingsToken >= 0) PSNotifyCenter::shared()->cancel(_settingsToken);
     for (const auto& observer : _retryObservers) Daemon::daemon()->removeBackgroundTaskObserver(observer.get());
     if (VSIsDaemon()) {
         Daemon::daemon()->removeKeepAliveOperationQueue(_operationQueue.get());

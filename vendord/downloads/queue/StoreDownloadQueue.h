@@ -39,6 +39,8 @@ class VSWyreServer;
 
 // Posted system-wide when downloads wait on the store's side.
 inline constexpr std::string_view kVSNotificationTriggerDownloads = "com.orivane.vendord.TriggerDownloads";
+// Posted in the process, the queue as its object, once the automatic-download settings changed.
+inline constexpr std::string_view StoreAutomaticDownloadConstraintsChangedNotification = "StoreAutomaticDownloadConstraintsChangedNotification";
 inline constexpr std::string_view StoreDownloadQueueReasonTriggerDownload = "trigger-download";
 inline constexpr std::string_view StoreDownloadQueueReasonAccountChange = "account-change";
 inline constexpr std::string_view StoreDownloadQueueReasonOther = "other";
@@ -140,6 +142,7 @@ private:
     std::optional<int64_t> _lastCheckedAccountID;                      // on the queue
     Ref<OBObject> _accountObserver;
     int _triggerToken = -1;
+    int _settingsToken = -1;
     Ref<OBObject> _authenticateObserver;
     std::vector<Ref<OBObject>> _retryObservers;
     std::vector<int64_t> _activeRestoreIDs;  // on the queue, in order
