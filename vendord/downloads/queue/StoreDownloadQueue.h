@@ -99,6 +99,9 @@ public:
     void restoreAllRestorableDownloadsWithReason(const std::string& reason);
     void restoreDownloadsWithIdentifiers_reason(const std::vector<int64_t>& ids, const std::string& reason);
     std::vector<int64_t> activeRestoreIdentifiers();
+    // The dialog telling the user some items cannot be restored: due from now, shown once no restore is
+    // active, and never again once dismissed ("DidShowHardRestoreFailureDialog"). The restore operation calls it.
+    void scheduleRestoreItemsUnavailableDialog();
     // The background jobs that retry canceled (restore state 3) and soft-failed (2) restores.
     static constexpr std::string_view kRetryCanceledRestoreDownloadsJob = "com.orivane.vendord.RetryCanceledRestoreDownloads";
     static constexpr std::string_view kRetrySoftFailedRestoreDownloadsJob = "com.orivane.vendord.RetrySoftFailedRestoreDownloads";
@@ -146,6 +149,10 @@ private:
     Ref<OBObject> _authenticateObserver;
     std::vector<Ref<OBObject>> _retryObservers;
     std::vector<int64_t> _activeRestoreIDs;  // on the queue, in order
+    bool _restoreItemsUnavailableScheduled = false;  // on the queue
+    Ref<OBObject> _networkObserver;
+    void _showRestoreItemsUnavailableDialogIfPossible();
+    static std::vector<int64_t> _withoutSoftwareDownloads(const std::vector<int64_t>& ids);
     void _restoreIDsValue(const OBValue& ids, const std::string& reason);
     bool _automaticDownloadsAreDisabled = false;           // on the queue
     bool _checkAutomaticDownloadQueueOnEnable = false;     // on the queue
