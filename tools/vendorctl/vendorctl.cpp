@@ -82,9 +82,11 @@
 //       The automatic download kinds (messages 76, 77 and 78, privately entitled but 78): prints
 //       "kinds K..." (or "kinds none"), "registered" or "failed" (status 1), or "synchronizing";
 //       "refused" with status 1 for the daemon's empty reply.
-//   vendorctl preorders list [--kind KIND]... | check | cancel ID...
+//   vendorctl preorders list [--kind KIND]... | watch [--kind KIND]... [--count N] | check | cancel ID...
 //       The preorder queue (messages 33 and 34, 36, 35, privately entitled): a line "preorder ROW item
 //       ITEM preorder ID KIND TITLE" per preorder of the kinds (e-books unless given), or "none";
+//       watch registers with a callback ("registered"), asks for a check and prints each of the N
+//       (1) changes that come ("message: …", 1007), status 1 when they did not come in time;
 //       "checking"; "cancelled", or "refused" with status 1.
 //   vendorctl manifest URL [--format N] [--hide-prompts]
 //       Asks the daemon to load an external download manifest (message 56; format 1 is the purchase
@@ -911,14 +913,24 @@ int autoKinds(const std::string& service, double timeout, ToolArguments& args) {
 
 // Messages 33 to 36 of the preorder queue, on one connection (the queue knows its clients by connection).
 int preorders(const std::string& service, double timeout, ToolArguments& args) {
-    std::string what = args.takeWord("list, check or cancel");
+    std::string what = args.takeWord("list, watch, check or cancel");
     OBArray kinds, ids;
+    int64_t count = 1;
     while (!args.atEnd()) {
-        if (what == "list" && args.take("--kind")) kinds.push_back(args.takeWord("--kind"));
+        if ((what == "list" || what == "watch") && args.take("--kind")) kinds.push_back(args.takeWord("--kind"));
+        else if (what == "watch" && args.take("--count")) count = args.takeInteger("--count", 0);
         else if (what == "cancel" && !args.nextIsOption()) ids.push_back(args.takeInteger("a preorder row id"));
         else args.failUnexpected();
     }
-    if (what != "list" && what != "check" && what != "cancel") ToolArguments::fail("preorders takes list, check or cancel, not '" + what + "'");
+    if (what != "list" && what != "watch" && what != "check" && what != "cancel")
+        ToolArguments::fail("preorders takes list, watch, check or cancel, not '" + what + "'");
+    if (kinds.empty()) kinds.push_back(std::string(VSDownloadKindEBook));
+    if (what == "watch") {
+        // Registered with a callback, then a check on the same connection: each change (1007) is a line.
+        auto registration = VSWyreMessage::make(VSWyreCreateMessageDictionary(33));
+        registration->setValue("1", OBValue(kinds));
+        return listen(service, timeout, count, registration, "registered", {{VSWyreMessage::make(VSWyreCreateMessageDictionary(36)), false}});
+    }
     auto channel = connect(service);
     if (!channel) return 1;
     channel->resume();
@@ -936,7 +948,6 @@ int preorders(const std::string& service, double timeout, ToolArguments& args) {
         std::printf("%s\n", cancelled ? "cancelled" : "refused");
         return cancelled ? 0 : 1;
     }
-    if (kinds.empty()) kinds.push_back(std::string(VSDownloadKindEBook));
     auto registration = VSWyreMessage::make(VSWyreCreateMessageDictionary(33));
     registration->setValue("1", OBValue(kinds));
     channel->sendMessage(registration.get());

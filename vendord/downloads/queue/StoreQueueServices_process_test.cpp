@@ -91,8 +91,16 @@ protected:
 
 TEST_F(StorePreorderQueueEndToEnd, ACheckMirrorsThePreordersAndACancelTheStoreRefusesIsKept) {
     signIn();
-    EXPECT_EQ(run(good, {"preorders", "check"}), "checking\n");
+    // A client following e-books hears the check's new preorders (1007); one following songs does not.
+    OBTestProcess songs({good, "--timeout", "5", "preorders", "watch", "--kind", "song"});
+    ASSERT_EQ(songs.readLine(), "registered");
+    OBTestProcess books({good, "--timeout", "60", "preorders", "watch"});
+    ASSERT_EQ(books.readLine(), "registered");
+    EXPECT_EQ(books.readLine().rfind("message: ", 0), 0u);
+    EXPECT_NE(books.wait(), 1);
+    EXPECT_EQ(songs.wait(), 1) << "no change of its kind came";
     ASSERT_TRUE(waitFor([&] { return listed().size() == 2; })) << run(good, {"preorders", "list"});
+    EXPECT_EQ(run(good, {"preorders", "check"}), "checking\n");
     EXPECT_NE(run(good, {"preorders", "list"}).find("item 2001 preorder 3001 VSDownloadKindEBook Soon One"), std::string::npos);
     EXPECT_EQ(run(evil, {"preorders", "list"}), "none\n") << "an unentitled client gets none";
     EXPECT_EQ(runClient(evil, {"preorders", "cancel", listed()[0]}).status, 1);
