@@ -705,6 +705,27 @@ int accountsMessage(const std::string& service, double timeout, int64_t number, 
 
 std::string errorText(const OBError* error);
 
+// Sends the request with a callback endpoint under "2" and waits for the one answer that comes on it, decoded;
+// none ("response: none" said) when it did not come in time.
+std::optional<OBValue> askOnEndpoint(const std::string& service, VSWyreMessage* request, double timeout) {
+    Waiter response;
+    auto callback = VSWyreConnection::make();
+    request->setValue("2", OBValue(callback->createWyreEndpoint()));
+    callback->setMessageBlock([&response](const Ref<VSWyreMessage>& message) { response.put(message->dictionary()); });
+    auto channel = connect(service);
+    if (!channel) return std::nullopt;
+    channel->resume();
+    channel->sendMessage(request);
+    std::optional<OBValue> answer = response.take(timeout);
+    callback->cancel();
+    if (!answer) {
+        std::printf("response: none\n");
+        return std::nullopt;
+    }
+    return VSWyreCreateCFObjectFromWyreObject(*answer);
+}
+
+
 // Message 57: the sign-in, answered on an endpoint of its own.
 int signIn(const std::string& service, double timeout, ToolArguments& args) {
     auto context = VSAuthenticationContext::make();
@@ -719,21 +740,9 @@ int signIn(const std::string& service, double timeout, ToolArguments& args) {
     }
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(57));
     VSWyreDictionarySetObject(request.get(), "1", OBValue(OBDictionary{{"authenticationContext", context->copyWyreEncoding()}}));
-    Waiter response;
-    auto callback = VSWyreConnection::make();
-    request->setValue("2", OBValue(callback->createWyreEndpoint()));
-    callback->setMessageBlock([&response](const Ref<VSWyreMessage>& message) { response.put(message->dictionary()); });
-    auto channel = connect(service);
-    if (!channel) return 1;
-    channel->resume();
-    channel->sendMessage(request.get());
-    std::optional<OBValue> answer = response.take(timeout);
-    callback->cancel();
-    if (!answer) {
-        std::printf("response: none\n");
-        return 1;
-    }
-    OBValue decoded = VSWyreCreateCFObjectFromWyreObject(*answer);
+    std::optional<OBValue> answer = askOnEndpoint(service, request.get(), timeout);
+    if (!answer) return 1;
+    const OBValue& decoded = *answer;
     OBValue result = decoded["1"];
     Ref<OBError> error = decoded["2"].objectAs<OBError>();
     if (!error && decoded["2"].isInteger()) error = OBError::make("VSErrorDomain", decoded["2"].longLongValue(), "refused");
@@ -978,21 +987,9 @@ int manifest(const std::string& service, double timeout, ToolArguments& args) {
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(56));
     VSWyreDictionarySetObject(request.get(), "1", OBValue(OBDictionary{{"URLRequest", url}, {"manifestFormat", format},
                                                                        {"shouldHideUserPrompts", hidePrompts}}));
-    Waiter response;
-    auto callback = VSWyreConnection::make();
-    request->setValue("2", OBValue(callback->createWyreEndpoint()));
-    callback->setMessageBlock([&response](const Ref<VSWyreMessage>& message) { response.put(message->dictionary()); });
-    auto channel = connect(service);
-    if (!channel) return 1;
-    channel->resume();
-    channel->sendMessage(request.get());
-    std::optional<OBValue> answer = response.take(timeout);
-    callback->cancel();
-    if (!answer) {
-        std::printf("response: none\n");
-        return 1;
-    }
-    OBValue decoded = VSWyreCreateCFObjectFromWyreObject(*answer);
+    std::optional<OBValue> answer = askOnEndpoint(service, request.get(), timeout);
+    if (!answer) return 1;
+    const OBValue& decoded = *answer;
     std::string downloads;
     for (const auto& id : decoded["1"]["validDownloads"].array()) downloads += (downloads.empty() ? "" : ",") + std::to_string(id.longLongValue());
     Ref<OBError> error = decoded["2"].objectAs<OBError>();

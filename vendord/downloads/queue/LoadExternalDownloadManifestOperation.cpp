@@ -58,9 +58,12 @@ void obRegisterLoadExternalDownloadManifestRunner(OBRegistry&) { LoadExternalDow
 Ref<LoadExternalDownloadManifestOperation> LoadExternalDownloadManifestOperation::initWithRequest(const OBValue& request) {
     if (!request.isDictionary()) return nullptr;
     const OBValue& urlRequest = request["URLRequest"];
-    Ref<VSURLRequestProperties> properties = urlRequest.isString() ? VSURLRequestProperties::initWithURL(urlRequest.string())
-                                                                   : VSURLRequestProperties::initWithWyreEncoding(urlRequest);
-    if (!properties) properties = VSURLRequestProperties::make();
+    // Of a client's request only the address and method are taken: a body file, header fields or a
+    // client identifier of its choosing would have the daemon send what it never meant to.
+    Ref<VSURLRequestProperties> given = urlRequest.isString() ? VSURLRequestProperties::initWithURL(urlRequest.string())
+                                                              : VSURLRequestProperties::initWithWyreEncoding(urlRequest);
+    Ref<VSURLRequestProperties> properties = VSURLRequestProperties::initWithURL(given ? given->URL() : std::string());
+    if (given) properties->setHTTPMethod(given->HTTPMethod());
     Ref<LoadExternalDownloadManifestOperation> operation =
         initWithURLRequest_manifestFormat(properties.get(), request["manifestFormat"].longLongValue());
     operation->setShouldHideUserPrompts(request["shouldHideUserPrompts"].boolValue());

@@ -175,7 +175,12 @@ TEST_F(LoadExternalDownloadManifestOperationTest, APurchaseFormatManifestIsAdded
     OBArray items{item(1001, server.URLString("/book.epub")), item(1002, "file:///etc/passwd")};
     server.handle("/purchased", OBTestHTTPResponse::text(plist(OBValue(OBDictionary{{"items", OBValue(items)}}))));
     serveBag({});
-    auto operation = operationFor(server.URLString("/purchased"), LoadExternalDownloadManifestPurchaseFormat);
+    std::string secret = root.path() + "/secret.txt";
+    std::ofstream(secret) << "not for the store";
+    // Of the client's request only its address and method count: never a body file of its choosing.
+    auto operation = LoadExternalDownloadManifestOperation::initWithRequest(OBValue(OBDictionary{
+        {"URLRequest", OBValue(OBDictionary{{"URL", server.URLString("/purchased")}, {"HTTPMethod", "POST"}, {"HTTPBodyFilePath", secret}})},
+        {"manifestFormat", LoadExternalDownloadManifestPurchaseFormat}}));
     EXPECT_TRUE(runAnswering(operation, {}).empty());
     ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
     ASSERT_EQ(operation->manifest()->validDownloads().size(), 1u) << "an asset off the web is never fetched";
@@ -184,6 +189,8 @@ TEST_F(LoadExternalDownloadManifestOperationTest, APurchaseFormatManifestIsAdded
     EXPECT_EQ(operation->downloadIDs().size(), 1u);
     ASSERT_EQ(server.requestsForPath("/purchased").size(), 1u);
     EXPECT_EQ(server.requestsForPath("/purchased")[0].body.find("guid"), std::string::npos);
+    EXPECT_EQ(server.requestsForPath("/purchased")[0].body.find("not for the store"), std::string::npos);
+    EXPECT_EQ(server.requestsForPath("/purchased")[0].method, "POST");
 }
 
 }  // namespace

@@ -284,6 +284,17 @@ void StorePreorderQueue::_addOperation(Ref<OBOperation> operation) {
     _operationQueue->addOperation(operation.get());
 }
 
+template <class Operation>
+void StorePreorderQueue::_addOperation_finished(Ref<Operation> operation, void (StorePreorderQueue::*finished)(Operation*)) {
+    // The completion holds the operation weakly: the operation holds the completion.
+    Weak<Operation> weak(operation.get());
+    operation->setCompletionBlock([this, weak, finished] {
+        if (Ref<Operation> done = weak.lock()) (this->*finished)(done.get());
+        _operationEnded();
+    });
+    _addOperation(operation);
+}
+
 void StorePreorderQueue::_operationEnded() {
     std::lock_guard guard(_pendingLock);
     --_pendingOperations;
@@ -313,15 +324,8 @@ void StorePreorderQueue::checkPreorderQueue() {
     Ref<OBOperation> cancels = CancelPreordersOperation::make();
     cancels->setCompletionBlock([this] { _operationEnded(); });
     _addOperation(cancels);
-    for (int64_t account : accounts) {
-        Ref<CheckPreorderQueueOperation> check = CheckPreorderQueueOperation::initWithAccountIdentifier(account);
-        Weak<CheckPreorderQueueOperation> weak(check.get());
-        check->setCompletionBlock([this, weak] {
-            if (Ref<CheckPreorderQueueOperation> done = weak.lock()) _checkFinished(done.get());
-            _operationEnded();
-        });
-        _addOperation(check);
-    }
+    for (int64_t account : accounts)
+        _addOperation_finished(CheckPreorderQueueOperation::initWithAccountIdentifier(account), &StorePreorderQueue::_checkFinished);
 }
 
 void StorePreorderQueue::_checkFinished(CheckPreorderQueueOperation* operation) {
@@ -346,13 +350,7 @@ void StorePreorderQueue::_checkFinished(CheckPreorderQueueOperation* operation) 
         load = local != count;
     }
     if (!load) return;
-    Ref<LoadPreorderQueueOperation> loading = LoadPreorderQueueOperation::initWithAccountIdentifier(account);
-    Weak<LoadPreorderQueueOperation> weak(loading.get());
-    loading->setCompletionBlock([this, weak] {
-        if (Ref<LoadPreorderQueueOperation> done = weak.lock()) _loadFinished(done.get());
-        _operationEnded();
-    });
-    _addOperation(loading);
+    _addOperation_finished(LoadPreorderQueueOperation::initWithAccountIdentifier(account), &StorePreorderQueue::_loadFinished);
 }
 
 void StorePreorderQueue::_loadFinished(LoadPreorderQueueOperation* operation) {

@@ -72,6 +72,8 @@ private:
     void _clientDisconnected(OBObject* client);
     void _addOperation(Ref<OBOperation> operation);
     void _operationEnded();
+    template <class Operation>
+    void _addOperation_finished(Ref<Operation> operation, void (StorePreorderQueue::*finished)(Operation*));
     void _checkFinished(CheckPreorderQueueOperation* operation);
     void _loadFinished(LoadPreorderQueueOperation* operation);
     void _sendChangeNotificationForKinds(std::set<std::string> kinds);
