@@ -183,8 +183,9 @@ TEST_F(LoadExternalDownloadManifestOperationTest, APurchaseFormatManifestIsAdded
         {"manifestFormat", LoadExternalDownloadManifestPurchaseFormat}}));
     EXPECT_TRUE(runAnswering(operation, {}).empty());
     ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
-    ASSERT_EQ(operation->manifest()->validDownloads().size(), 1u) << "an asset off the web is never fetched";
-    for (const auto& asset : operation->manifest()->validDownloads()[0]->assets())
+    Ref<ExternalDownloadManifest> manifest = operation->manifest();
+    ASSERT_EQ(manifest->validDownloads().size(), 1u) << "an asset off the web is never fetched";
+    for (const auto& asset : manifest->validDownloads()[0]->assets())
         EXPECT_TRUE(asset->valueForProperty("is_external").boolValue());
     EXPECT_EQ(operation->downloadIDs().size(), 1u);
     ASSERT_EQ(server.requestsForPath("/purchased").size(), 1u);

@@ -167,8 +167,11 @@ TEST_F(StoreDownloadQueueRestoreTest, TheNetworkComingBackRestoresAndSoftwareIsL
     size_t before = made().size();
     changed(VSNetworkTypeWiFi, VINetworkTypeCellular);
     EXPECT_EQ(made().size(), before) << "from one network to another: nothing";
+    // Both queues of this process hear it: the daemon's and the test's.
     changed(0, VSNetworkTypeWiFi);
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return made().size() > before; })) << "the network is back";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return made().size() == before + 2; })) << "the network is back";
+    ASSERT_TRUE(waitUntilNoRestoreIsActive());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return shared->activeRestoreIdentifiers().empty(); }));
     EXPECT_EQ(made().back().first, ids);
     before = made().size();
 
