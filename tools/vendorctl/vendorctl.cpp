@@ -78,6 +78,19 @@
 //       clients) or triggers their load (41, anyone); neither is answered, so a message the daemon
 //       always answers follows on the same connection. Prints "checking" or "triggered", or
 //       "refused" with status 1 when the daemon's empty reply to 5 came first.
+//   vendorctl auto-kinds get | set KIND... | union KIND... | minus KIND... | all | sync
+//       The automatic download kinds (messages 76, 77 and 78, privately entitled but 78): prints
+//       "kinds K..." (or "kinds none"), "registered" or "failed" (status 1), or "synchronizing";
+//       "refused" with status 1 for the daemon's empty reply.
+//   vendorctl preorders list [--kind KIND]... | watch [--kind KIND]... [--count N] | check | cancel ID...
+//       The preorder queue (messages 33 and 34, 36, 35, privately entitled): a line "preorder ROW item
+//       ITEM preorder ID KIND TITLE" per preorder of the kinds (e-books unless given), or "none";
+//       watch registers with a callback ("registered"), asks for a check and prints each of the N
+//       (1) changes that come ("message: …", 1007), status 1 when they did not come in time;
+//       "checking"; "cancelled", or "refused" with status 1.
+//   vendorctl manifest URL [--format N] [--hide-prompts]
+//       Asks the daemon to load an external download manifest (message 56; format 1 is the purchase
+//       format) and prints "downloads IDS|none error DOMAIN CODE: DESCRIPTION|none"; status 1 on an error.
 //   vendorctl bio-alert [--button N] [--wrong-finger]
 //       Plays the home screen's fingerprint alert (see VendorctlBioAlert.cpp).
 // Words that are wrong are a usage error: one line saying what, status 2. A request too large
@@ -89,6 +102,7 @@
 #include "platform/frameworks/tradewell/VSDownloadManager.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/frameworks/tradewell/VSPreorder.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/frameworks/tradewell/VSPurchaseResponse.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
@@ -691,6 +705,27 @@ int accountsMessage(const std::string& service, double timeout, int64_t number, 
 
 std::string errorText(const OBError* error);
 
+// Sends the request with a callback endpoint under "2" and waits for the one answer that comes on it, decoded;
+// none ("response: none" said) when it did not come in time.
+std::optional<OBValue> askOnEndpoint(const std::string& service, VSWyreMessage* request, double timeout) {
+    Waiter response;
+    auto callback = VSWyreConnection::make();
+    request->setValue("2", OBValue(callback->createWyreEndpoint()));
+    callback->setMessageBlock([&response](const Ref<VSWyreMessage>& message) { response.put(message->dictionary()); });
+    auto channel = connect(service);
+    if (!channel) return std::nullopt;
+    channel->resume();
+    channel->sendMessage(request);
+    std::optional<OBValue> answer = response.take(timeout);
+    callback->cancel();
+    if (!answer) {
+        std::printf("response: none\n");
+        return std::nullopt;
+    }
+    return VSWyreCreateCFObjectFromWyreObject(*answer);
+}
+
+
 // Message 57: the sign-in, answered on an endpoint of its own.
 int signIn(const std::string& service, double timeout, ToolArguments& args) {
     auto context = VSAuthenticationContext::make();
@@ -705,21 +740,9 @@ int signIn(const std::string& service, double timeout, ToolArguments& args) {
     }
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(57));
     VSWyreDictionarySetObject(request.get(), "1", OBValue(OBDictionary{{"authenticationContext", context->copyWyreEncoding()}}));
-    Waiter response;
-    auto callback = VSWyreConnection::make();
-    request->setValue("2", OBValue(callback->createWyreEndpoint()));
-    callback->setMessageBlock([&response](const Ref<VSWyreMessage>& message) { response.put(message->dictionary()); });
-    auto channel = connect(service);
-    if (!channel) return 1;
-    channel->resume();
-    channel->sendMessage(request.get());
-    std::optional<OBValue> answer = response.take(timeout);
-    callback->cancel();
-    if (!answer) {
-        std::printf("response: none\n");
-        return 1;
-    }
-    OBValue decoded = VSWyreCreateCFObjectFromWyreObject(*answer);
+    std::optional<OBValue> answer = askOnEndpoint(service, request.get(), timeout);
+    if (!answer) return 1;
+    const OBValue& decoded = *answer;
     OBValue result = decoded["1"];
     Ref<OBError> error = decoded["2"].objectAs<OBError>();
     if (!error && decoded["2"].isInteger()) error = OBError::make("VSErrorDomain", decoded["2"].longLongValue(), "refused");
@@ -854,6 +877,126 @@ int buy(const std::string& service, double timeout, ToolArguments& args) {
     return status;
 }
 
+// Messages 76 to 78: the automatic download kinds. An empty reply is the daemon's refusal.
+int autoKinds(const std::string& service, double timeout, ToolArguments& args) {
+    std::string what = args.takeWord("get, set, union, minus, all or sync");
+    static const std::set<std::string> changes{"set", "union", "minus", "all"};
+    if (what != "get" && what != "sync" && !changes.count(what))
+        ToolArguments::fail("auto-kinds takes get, set, union, minus, all or sync, not '" + what + "'");
+    OBArray kinds;
+    while (!args.atEnd()) {
+        if (!changes.count(what) || what == "all" || args.nextIsOption()) args.failUnexpected();
+        kinds.push_back(args.takeWord("a download kind"));
+    }
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(what == "get" ? 76 : what == "sync" ? 78 : 77));
+    if (changes.count(what)) {
+        request->setValue("1", OBValue(kinds));
+        request->setValue("2", OBValue(what));
+    }
+    auto channel = connect(service);
+    if (!channel) return 1;
+    channel->resume();
+    std::optional<OBValue> answer = askDecoded(channel.get(), request.get(), timeout);
+    if (!answer) {
+        std::fprintf(stderr, "vendorctl: the daemon did not answer in time\n");
+        return 1;
+    }
+    if (what == "sync") {
+        std::printf("synchronizing\n");
+        return 0;
+    }
+    const OBValue& result = (*answer)["0"];
+    if (result.isNull()) {
+        std::printf("refused\n");
+        return 1;
+    }
+    if (what != "get") {
+        std::printf("%s\n", result.boolValue() ? "registered" : "failed");
+        return result.boolValue() ? 0 : 1;
+    }
+    std::string listed;
+    for (const auto& kind : result.array()) listed += " " + kind.stringValue();
+    std::printf("kinds%s\n", listed.empty() ? " none" : listed.c_str());
+    return 0;
+}
+
+// Messages 33 to 36 of the preorder queue, on one connection (the queue knows its clients by connection).
+int preorders(const std::string& service, double timeout, ToolArguments& args) {
+    std::string what = args.takeWord("list, watch, check or cancel");
+    OBArray kinds, ids;
+    int64_t count = 1;
+    while (!args.atEnd()) {
+        if ((what == "list" || what == "watch") && args.take("--kind")) kinds.push_back(args.takeWord("--kind"));
+        else if (what == "watch" && args.take("--count")) count = args.takeInteger("--count", 0);
+        else if (what == "cancel" && !args.nextIsOption()) ids.push_back(args.takeInteger("a preorder row id"));
+        else args.failUnexpected();
+    }
+    if (what != "list" && what != "watch" && what != "check" && what != "cancel")
+        ToolArguments::fail("preorders takes list, watch, check or cancel, not '" + what + "'");
+    if (kinds.empty()) kinds.push_back(std::string(VSDownloadKindEBook));
+    if (what == "watch") {
+        // Registered with a callback, then a check on the same connection: each change (1007) is a line.
+        auto registration = VSWyreMessage::make(VSWyreCreateMessageDictionary(33));
+        registration->setValue("1", OBValue(kinds));
+        return listen(service, timeout, count, registration, "registered", {{VSWyreMessage::make(VSWyreCreateMessageDictionary(36)), false}});
+    }
+    auto channel = connect(service);
+    if (!channel) return 1;
+    channel->resume();
+    if (what == "check") {
+        channel->sendMessage(VSWyreMessage::make(VSWyreCreateMessageDictionary(36)).get());
+        if (!ask(channel.get(), VSWyreMessage::make(OBValue(OBDictionary{})).get(), timeout)) return 1;
+        std::printf("checking\n");
+        return 0;
+    }
+    if (what == "cancel") {
+        auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(35));
+        request->setValue("1", OBValue(ids));
+        std::optional<OBValue> answer = askDecoded(channel.get(), request.get(), timeout);
+        bool cancelled = answer && (*answer)["0"].boolValue();
+        std::printf("%s\n", cancelled ? "cancelled" : "refused");
+        return cancelled ? 0 : 1;
+    }
+    auto registration = VSWyreMessage::make(VSWyreCreateMessageDictionary(33));
+    registration->setValue("1", OBValue(kinds));
+    channel->sendMessage(registration.get());
+    std::optional<OBValue> answer = askDecoded(channel.get(), VSWyreMessage::make(VSWyreCreateMessageDictionary(34)).get(), timeout);
+    if (!answer) return 1;
+    size_t listed = 0;
+    for (const auto& encoded : (*answer)["0"].array())
+        if (Ref<VSPreorder> preorder = VSPreorder::initWithWyreEncoding(encoded)) {
+            std::printf("preorder %lld item %llu preorder %llu %s %s\n", (long long)preorder->persistentID(),
+                        (unsigned long long)preorder->storeItemIdentifier, (unsigned long long)preorder->storePreorderIdentifier,
+                        preorder->itemKind.stringValue().c_str(), preorder->title.stringValue().c_str());
+            ++listed;
+        }
+    if (listed == 0) std::printf("none\n");
+    return 0;
+}
+
+// Message 56: the daemon loads the manifest and answers on an endpoint of the client's (1011).
+int manifest(const std::string& service, double timeout, ToolArguments& args) {
+    std::string url = args.takeWord("the manifest's URL");
+    int64_t format = 0;
+    bool hidePrompts = false;
+    while (!args.atEnd()) {
+        if (args.take("--format")) format = args.takeInteger("--format", 0);
+        else if (args.take("--hide-prompts")) hidePrompts = true;
+        else args.failUnexpected();
+    }
+    auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(56));
+    VSWyreDictionarySetObject(request.get(), "1", OBValue(OBDictionary{{"URLRequest", url}, {"manifestFormat", format},
+                                                                       {"shouldHideUserPrompts", hidePrompts}}));
+    std::optional<OBValue> answer = askOnEndpoint(service, request.get(), timeout);
+    if (!answer) return 1;
+    const OBValue& decoded = *answer;
+    std::string downloads;
+    for (const auto& id : decoded["1"]["validDownloads"].array()) downloads += (downloads.empty() ? "" : ",") + std::to_string(id.longLongValue());
+    Ref<OBError> error = decoded["2"].objectAs<OBError>();
+    std::printf("downloads %s error %s\n", downloads.empty() ? "none" : downloads.c_str(), errorText(error.get()).c_str());
+    return error ? 1 : 0;
+}
+
 int registerExecutable(ToolArguments& args) {
     std::string executable = args.takeWord("EXECUTABLE");
     std::string bundle = args.takeWord("BUNDLE-IDENTIFIER");
@@ -880,7 +1023,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, queue or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, queue, auto-kinds, preorders, manifest or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -898,10 +1041,13 @@ int main(int argc, char** argv) {
         if (command == "sign-in") return signIn(service, timeout, args);
         if (command == "bio-alert") return vendorctlBioAlert(service, timeout, args);
         if (command == "queue") return queueMessage(service, timeout, args);
+        if (command == "auto-kinds") return autoKinds(service, timeout, args);
+        if (command == "preorders") return preorders(service, timeout, args);
+        if (command == "manifest") return manifest(service, timeout, args);
         static const std::map<std::string, int64_t> purchaseCommands{
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, queue or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, queue, auto-kinds, preorders, manifest or a purchases command)");
     });
 }

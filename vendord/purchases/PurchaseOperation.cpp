@@ -45,7 +45,6 @@ namespace {
 const std::string kClassName = "PurchaseOperation";
 // The store's header names the buy alone sends.
 inline constexpr std::string_view VSHTTPHeaderXTokenType = "VSHTTPHeaderXTokenType";
-inline constexpr std::string_view VSHTTPHeaderMultiUser = "VSHTTPHeaderMultiUser";
 inline constexpr std::string_view kMoveToVynClientIdentifier = "VIClientIdentifierMoveToVyn";
 inline constexpr std::string_view kContextRequestParametersKey = "requestParameters";
 inline constexpr std::string_view kContextHTTPHeadersKey = "HTTPHeaders";

@@ -14,6 +14,9 @@ class VSItemImageCollection;
 class VSItem : public OBObject {
 public:
     static Ref<VSItem> make() { return adopt(new VSItem()); }
+    // From a store answer's item (keys of VSDownloadMetadata); none unless it is a dictionary naming
+    // an item or a preorder.
+    static Ref<VSItem> initWithItemDictionary(const OBValue& dictionary);
 
     const std::string& artistName() const noexcept { return _artistName; }
     void setArtistName(std::string name) { _artistName = std::move(name); }

@@ -14,6 +14,11 @@ class VSItemImageCollection;
 class VSPreorder : public OBObject {
 public:
     static Ref<VSPreorder> initWithPersistentID(int64_t persistentID);
+    // How a preorder travels to clients: a dictionary of "pid" and the fields that are set ("artistName",
+    // "kind", "releaseDate" as seconds since 2001, "releaseDateString", "accountID", "title", "itemID",
+    // "preorderID", "imageCollection" as the collection's archived data). None without a row.
+    OBValue copyWyreEncoding() const;
+    static Ref<VSPreorder> initWithWyreEncoding(const OBValue& encoding);
 
     int64_t persistentID() const noexcept { return _persistentID; }
     OBValue artistName;          // string or none, as the row holds it

@@ -25,6 +25,8 @@ inline constexpr std::string_view VSHTTPHeaderStoreFront = "VSHTTPHeaderStoreFro
 // The header field that names the client to the store's servers.
 inline constexpr std::string_view VSHTTPHeaderClientIdentifier = "VSHTTPHeaderClientIdentifier";
 // The header fields that name the device's application variant, the device and the account to the store's servers.
+// The header that tells the store's servers the device is shared by several users ("true").
+inline constexpr std::string_view VSHTTPHeaderMultiUser = "VSHTTPHeaderMultiUser";
 // The header a signed-in store request carries the account's token in (a secret: never shown).
 inline constexpr std::string_view VSHTTPHeaderXToken = "VSHTTPHeaderXToken";
 inline constexpr std::string_view VSHTTPHeaderXOrivaneTADevice = "VSHTTPHeaderXOrivaneTADevice";

@@ -17,6 +17,7 @@
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
 #include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
+#include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/queue/StoreDownloadQueue.h"
 #include "vendord/frame/DaemonProtocolDataProvider.h"
 
@@ -141,6 +142,9 @@ bool SetAutomaticDownloadKindsOperation::_postKinds(const std::optional<std::set
     properties->setRequestParameters(OBValue(parameters));
     properties->setHTTPMethod("POST");
     properties->setValue_forHTTPHeaderField("application/x-orivane-plist", "Content-Type");
+    // The store keeps one set of kinds per device; a shared device says so.
+    if (DownloadsServiceSeams::shared()->workspaceIsMultiUser())
+        properties->setValue_forHTTPHeaderField("true", std::string(VSHTTPHeaderMultiUser));
     std::optional<OBData> body = OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(parameters), OBPropertyListXMLFormat_v1_0, 0, nullptr);
     if (body) properties->setHTTPBody(OBValue(*body));
     Ref<VIStoreURLOperation> request = VIStoreURLOperation::initWithRequestProperties(properties.get());

@@ -2,12 +2,15 @@
 // the battery saver and sign-out.
 #include "vendord/downloads/queue/SetAutomaticDownloadKindsOperation.h"
 
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/tradewell/VSAuthenticationContext.h"
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/system/PSMultiUserManager.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/FinishedDownloadEntity.h"
@@ -77,7 +80,13 @@ TEST_F(SetAutomaticDownloadKindsOperationTest, RegistersTheAllowedKindsAndKeepsT
         EXPECT_EQ(StoreDownloadQueue::automaticDownloadKinds(), c.kept);
         EXPECT_EQ(defaults()->boolForKey("DirtyAutoDownloadKinds"), c.dirty);
     }
+    EXPECT_FALSE(registrations().back().header(VSHTTPHeaderMultiUser)) << "a device of one user";
     EXPECT_FALSE(queue->setAutomaticDownloadKinds(kinds({VSDownloadKindMusic}))) << "an unchanged set registers nothing";
+    PSMultiUserManager::sharedManager()->setSharedDevice(true);
+    answerRegistration(0);
+    ASSERT_TRUE(SetAutomaticDownloadKindsOperation::runWithDownloadKinds_authenticationContext(OBValue(OBArray{std::string(VSDownloadKindEBook)}), OBValue()));
+    EXPECT_EQ(registrations().back().header(VSHTTPHeaderMultiUser).value_or(""), "true") << "a shared device says so";
+    PSMultiUserManager::sharedManager()->setSharedDevice(false);
     answerRegistration(0);
     EXPECT_TRUE(SetAutomaticDownloadKindsOperation::runWithDownloadKinds_authenticationContext(OBValue(OBArray{}), OBValue()));
     EXPECT_TRUE(postedKinds(registrations().back()).isNull()) << "no kinds: none are posted";
@@ -117,6 +126,17 @@ TEST_F(SetAutomaticDownloadKindsOperationTest, TheBatterySaverHoldsTheAutomaticC
     queue->enableAutomaticDownloadsWithReason("battery saver mode ended");
     queue->waitUntilIdle();
     EXPECT_EQ(server.requestsForPath("/automatic").size(), 1u);
+}
+
+TEST_F(SetAutomaticDownloadKindsOperationTest, AChangeOfTheSettingsElsewhereIsAnnouncedInTheDaemon) {
+    std::atomic<int> heard{0};
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        StoreAutomaticDownloadConstraintsChangedNotification, nullptr, nullptr, [&](OBNotification* notification) {
+            if (notification->object() == queue.get()) ++heard;
+        });
+    PSNotifyCenter::shared()->post("com.orivane.vendord.AutomaticDownloadSettingsChanged");
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return heard.load() == 1; }));
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
 }
 
 }  // namespace

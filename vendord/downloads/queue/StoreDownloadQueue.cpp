@@ -1,11 +1,18 @@
 #include "vendord/downloads/queue/StoreDownloadQueue.h"
 
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/storefw/VIDialog.h"
+#include "platform/frameworks/storefw/VIDialogButton.h"
+#include "platform/frameworks/storefw/VIDialogOperation.h"
+#include "platform/frameworks/storefw/VINetworkObserver.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/frameworks/storefw/VISoftwareMap.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSAccountStore.h"
@@ -35,6 +42,7 @@
 #include "vendord/downloads/queue/StoreDownloadQueueRequest.h"
 #include "vendord/frame/Daemon.h"
 #include "vendord/frame/DaemonServiceSeams.h"
+#include "vendord/frame/DialogManager.h"
 #include "vendord/frame/WyreClient.h"
 #include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
@@ -56,6 +64,10 @@ constexpr std::string_view kMessageKeepAlive = "com.orivane.melodexstore.StoreDo
 // Announced when the automatic kinds change: in the process, and to every program.
 constexpr std::string_view VSDeviceAutomaticDownloadKindsChangedNotification = "VSDeviceAutomaticDownloadKindsChangedNotification";
 constexpr std::string_view kVSNotificationAutomaticDownloadKindsChanged = "com.orivane.vendord.AutomaticDownloadKindsChanged";
+// Posted system-wide by the download controller when the cellular setting changes.
+constexpr std::string_view kVSNotificationAutomaticDownloadSettingsChanged = "com.orivane.vendord.AutomaticDownloadSettingsChanged";
+
+constexpr std::string_view kDidShowHardRestoreFailureDialogKey = "DidShowHardRestoreFailureDialog";
 
 Ref<OBUserDefaults> storeDefaults() { return OBUserDefaults::makeWithSuiteName(std::string(kVSUserDefaultsIdentifier)); }
 
@@ -142,6 +154,16 @@ Ref<StoreDownloadQueue> StoreDownloadQueue::make() {
         VSAccountStoreChangedNotification, nullptr, nullptr, [weak](OBNotification*) {
             if (Ref<StoreDownloadQueue> self = weak.lock()) self->_accountStoreChanged();
         });
+    // The network came back: restores that waited for it are asked again.
+    queue->_networkObserver = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        VINetworkTypeChangedNotification, nullptr, nullptr, [weak](OBNotification* notification) {
+            const OBValue& previous = notification->userInfo()[VINetworkTypeChangeOldTypeKey];
+            if (!previous.isNumber() || previous.longLongValue() != 0) return;
+            DownloadsDatabase::downloadsDatabase()->modifyAsyncUsingTransactionBlock([weak](DownloadsTransaction*) {
+                if (Ref<StoreDownloadQueue> self = weak.lock()) self->restoreAllRestorableDownloadsWithReason(std::string(StoreDownloadQueueReasonOther));
+                return true;
+            });
+        });
     queue->_authenticateObserver = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
         VSAuthenticateFinishedNotification, nullptr, nullptr, [weak](OBNotification*) {
             if (Ref<StoreDownloadQueue> self = weak.lock()) self->_resendDirtyKinds();
@@ -169,6 +191,16 @@ Ref<StoreDownloadQueue> StoreDownloadQueue::make() {
                                                    self->checkQueuesWithReason(std::string(StoreDownloadQueueReasonTriggerDownload));
                                                },
                                                PSNotifySuspensionBehaviorCoalesce);
+    // Another program changed the automatic-download settings: read them afresh, then tell this daemon.
+    PSNotifyCenter::shared()->registerDispatch(kVSNotificationAutomaticDownloadSettingsChanged, &queue->_settingsToken,
+                                               obDispatchGetMainQueue(), [weak](int) {
+                                                   Ref<StoreDownloadQueue> self = weak.lock();
+                                                   if (!self) return;
+                                                   storeDefaults()->synchronize();
+                                                   OBNotificationCenter::defaultCenter()->postNotificationName_object(
+                                                       std::string(StoreAutomaticDownloadConstraintsChangedNotification), self.get());
+                                               },
+                                               PSNotifySuspensionBehaviorCoalesce);
     return queue;
 }
 
@@ -190,7 +222,9 @@ StoreDownloadQueue::StoreDownloadQueue() {
 StoreDownloadQueue::~StoreDownloadQueue() {
     if (_accountObserver) OBNotificationCenter::defaultCenter()->removeObserver(_accountObserver.get());
     if (_authenticateObserver) OBNotificationCenter::defaultCenter()->removeObserver(_authenticateObserver.get());
+    if (_networkObserver) OBNotificationCenter::defaultCenter()->removeObserver(_networkObserver.get());
     if (_triggerToken >= 0) PSNotifyCenter::shared()->cancel(_triggerToken);
+    if (_settingsToken >= 0) PSNotifyCenter::shared()->cancel(_settingsToken);
     for (const auto& observer : _retryObservers) Daemon::daemon()->removeBackgroundTaskObserver(observer.get());
     if (VSIsDaemon()) {
         Daemon::daemon()->removeKeepAliveOperationQueue(_operationQueue.get());
@@ -657,7 +691,8 @@ void StoreDownloadQueue::restoreAllRestorableDownloadsWithReason(const std::stri
 
 void StoreDownloadQueue::restoreDownloadsWithIdentifiers_reason(const std::vector<int64_t>& ids, const std::string& reason) {
     Ref<StoreDownloadQueue> self(this);
-    obDispatchAsync(_dispatchQueue.get(), [self, ids, reason] {
+    std::vector<int64_t> given = _withoutSoftwareDownloads(ids);
+    obDispatchAsync(_dispatchQueue.get(), [self, ids = std::move(given), reason] {
         std::vector<int64_t> restoring;
         for (int64_t id : ids)
             if (std::find(self->_activeRestoreIDs.begin(), self->_activeRestoreIDs.end(), id) == self->_activeRestoreIDs.end() &&
@@ -674,6 +709,7 @@ void StoreDownloadQueue::restoreDownloadsWithIdentifiers_reason(const std::vecto
         auto release = [self, restoring] {
             obDispatchAsync(self->_dispatchQueue.get(), [self, restoring] {
                 std::erase_if(self->_activeRestoreIDs, [&](int64_t id) { return std::find(restoring.begin(), restoring.end(), id) != restoring.end(); });
+                self->_showRestoreItemsUnavailableDialogIfPossible();
             });
         };
         if (!restore) {
@@ -683,6 +719,53 @@ void StoreDownloadQueue::restoreDownloadsWithIdentifiers_reason(const std::vecto
         restore->setCompletionBlock(release);
         self->_restoreOperationQueue->addOperation(restore.get());
     });
+}
+
+std::vector<int64_t> StoreDownloadQueue::_withoutSoftwareDownloads(const std::vector<int64_t>& ids) {
+    if (!VSDebugShouldUseGallimartd()) return ids;
+    std::vector<int64_t> kept;
+    DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
+        for (int64_t id : ids) {
+            OBValue kind = DownloadEntity::initWithPersistentID_inDatabase(id, session->database())->valueForProperty("kind");
+            if (!VSDownloadKindIsSoftwareKind(kind.stringValue())) {
+                kept.push_back(id);
+                continue;
+            }
+            VSDebugLog(2, "%@: Skipping software download restore for downloadID: %lld since gallimartd will pick it up", kClassName, id);
+        }
+    });
+    return kept;
+}
+
+void StoreDownloadQueue::scheduleRestoreItemsUnavailableDialog() {
+    Ref<StoreDownloadQueue> self(this);
+    obDispatchAsync(_dispatchQueue.get(), [self] {
+        self->_restoreItemsUnavailableScheduled = true;
+        self->_showRestoreItemsUnavailableDialogIfPossible();
+    });
+}
+
+void StoreDownloadQueue::_showRestoreItemsUnavailableDialogIfPossible() {
+    if (!_restoreItemsUnavailableScheduled || !_activeRestoreIDs.empty()) return;
+    Ref<OBUserDefaults> defaults = storeDefaults();
+    defaults->synchronize();
+    if (defaults->boolForKey(kDidShowHardRestoreFailureDialogKey)) return;
+    _restoreItemsUnavailableScheduled = false;
+    OBBundle* bundle = OBBundle::bundleForClass(obClassOf<VIUserNotification>());
+    Ref<VIDialog> dialog = VIDialog::initWithTitle_message_buttons(
+        bundle->localizedStringForKey("RESTORE_ITEMS_NOT_AVAILABLE_TITLE", ""), bundle->localizedStringForKey("RESTORE_ITEMS_NOT_AVAILABLE_BODY", ""),
+        {VIDialogButton::buttonWithTitle(bundle->localizedStringForKey("OK", ""))});
+    // An equal dialog already up stands for this one.
+    if (!DialogManager::checkInDialog(dialog.get())) return;
+    Ref<VIDialogOperation> show = VIDialogOperation::initWithDialog(dialog.get());
+    show->setPerformDefaultActions(false);
+    show->setCompletionBlock([dialog] {
+        DialogManager::checkOutDialog(dialog.get());
+        Ref<OBUserDefaults> shown = storeDefaults();
+        shown->setObject(OBValue(true), std::string(kDidShowHardRestoreFailureDialogKey));
+        shown->synchronize();
+    });
+    VIOperationQueue::mainQueue()->addOperation(show.get());
 }
 
 void StoreDownloadQueue::_restoreIDsValue(const OBValue& ids, const std::string& reason) {
@@ -819,6 +902,7 @@ void StoreDownloadQueue::obRegister(OBRegistry& r) {
         .exposed("checkAutomaticDownloadQueue", &StoreDownloadQueue::checkAutomaticDownloadQueue)
         .exposed("disableAutomaticDownloadsWithReason:", &StoreDownloadQueue::disableAutomaticDownloadsWithReason)
         .exposed("enableAutomaticDownloadsWithReason:", &StoreDownloadQueue::enableAutomaticDownloadsWithReason)
+        .exposed("scheduleRestoreItemsUnavailableDialog", &StoreDownloadQueue::scheduleRestoreItemsUnavailableDialog)
         .exposed("restoreAllRestorableDownloadsWithReason:", &StoreDownloadQueue::restoreAllRestorableDownloadsWithReason)
         .exposed("restoreDownloadsWithIdentifiers:reason:", &StoreDownloadQueue::_restoreIDsValue)
         .exposed("checkQueuesWithReason:", &StoreDownloadQueue::checkQueuesWithReason)

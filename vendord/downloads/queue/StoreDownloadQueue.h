@@ -39,6 +39,8 @@ class VSWyreServer;
 
 // Posted system-wide when downloads wait on the store's side.
 inline constexpr std::string_view kVSNotificationTriggerDownloads = "com.orivane.vendord.TriggerDownloads";
+// Posted in the process, the queue as its object, once the automatic-download settings changed.
+inline constexpr std::string_view StoreAutomaticDownloadConstraintsChangedNotification = "StoreAutomaticDownloadConstraintsChangedNotification";
 inline constexpr std::string_view StoreDownloadQueueReasonTriggerDownload = "trigger-download";
 inline constexpr std::string_view StoreDownloadQueueReasonAccountChange = "account-change";
 inline constexpr std::string_view StoreDownloadQueueReasonOther = "other";
@@ -97,6 +99,9 @@ public:
     void restoreAllRestorableDownloadsWithReason(const std::string& reason);
     void restoreDownloadsWithIdentifiers_reason(const std::vector<int64_t>& ids, const std::string& reason);
     std::vector<int64_t> activeRestoreIdentifiers();
+    // The dialog telling the user some items cannot be restored: due from now, shown once no restore is
+    // active, and never again once dismissed ("DidShowHardRestoreFailureDialog"). The restore operation calls it.
+    void scheduleRestoreItemsUnavailableDialog();
     // The background jobs that retry canceled (restore state 3) and soft-failed (2) restores.
     static constexpr std::string_view kRetryCanceledRestoreDownloadsJob = "com.orivane.vendord.RetryCanceledRestoreDownloads";
     static constexpr std::string_view kRetrySoftFailedRestoreDownloadsJob = "com.orivane.vendord.RetrySoftFailedRestoreDownloads";
@@ -140,9 +145,14 @@ private:
     std::optional<int64_t> _lastCheckedAccountID;                      // on the queue
     Ref<OBObject> _accountObserver;
     int _triggerToken = -1;
+    int _settingsToken = -1;
     Ref<OBObject> _authenticateObserver;
     std::vector<Ref<OBObject>> _retryObservers;
     std::vector<int64_t> _activeRestoreIDs;  // on the queue, in order
+    bool _restoreItemsUnavailableScheduled = false;  // on the queue
+    Ref<OBObject> _networkObserver;
+    void _showRestoreItemsUnavailableDialogIfPossible();
+    static std::vector<int64_t> _withoutSoftwareDownloads(const std::vector<int64_t>& ids);
     void _restoreIDsValue(const OBValue& ids, const std::string& reason);
     bool _automaticDownloadsAreDisabled = false;           // on the queue
     bool _checkAutomaticDownloadQueueOnEnable = false;     // on the queue

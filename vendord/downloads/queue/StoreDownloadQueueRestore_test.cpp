@@ -3,10 +3,16 @@
 // and the retry of canceled restores.
 #include "vendord/downloads/queue/StoreDownloadQueue.h"
 
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIOperation.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSUserAlert.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/queue/StoreQueueTestStore.h"
 
@@ -119,6 +125,64 @@ TEST_F(StoreDownloadQueueRestoreTest, RestoresTheRestorableRowsAndRetriesCancele
     EXPECT_EQ(DownloadEntity::initWithPersistentID_inDatabase(ids[0], sql())->valueForProperty("IFNULL(download_state.restore_state, 0)").longLongValue(), 0);
     EXPECT_FALSE(DownloadsServiceSeams::shared()->callsNamed("-[StoreDownloadQueue restoreAllRestorableDownloadsWithReason:]").empty())
         << "the reset's commit asks for every restorable download again";
+}
+
+TEST_F(StoreDownloadQueueRestoreTest, TheItemsUnavailableDialogWaitsForTheActiveRestoresAndShowsOnce) {
+    setGate(false);
+    queue->restoreDownloadsWithIdentifiers_reason({1}, "other");
+    queue->restoreDownloadsWithIdentifiers_reason({2}, "other");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return queue->activeRestoreIdentifiers().size() == 2; }));
+    queue->scheduleRestoreItemsUnavailableDialog();
+    queue->scheduleRestoreItemsUnavailableDialog();
+    obDispatchSync(queue->dispatchQueue(), [] {});
+    EXPECT_TRUE(PSUserAlert::pendingAlerts().empty()) << "not while restores run";
+    setGate(true);
+    ASSERT_TRUE(waitUntilNoRestoreIsActive());
+    ASSERT_TRUE(OBTestPump::runUntil([] { return PSUserAlert::pendingAlerts().size() == 1; }));
+    PSUserAlert::Pending alert = PSUserAlert::pendingAlerts()[0];
+    EXPECT_EQ(alert.dictionary[PSUserAlertHeaderKey].stringValue(), "Some Items Not Restored");
+    ASSERT_TRUE(PSUserAlert::respondToAlert(alert.identifier, PSUserAlertResponseDefault, {}));
+    ASSERT_TRUE(OBTestPump::runUntil([] { return OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->boolForKey("DidShowHardRestoreFailureDialog"); }));
+
+    // Dismissed once: never again on this device.
+    queue->scheduleRestoreItemsUnavailableDialog();
+    obDispatchSync(queue->dispatchQueue(), [] {});
+    VIOperationQueue::mainQueue()->waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(PSUserAlert::pendingAlerts().empty());
+}
+
+TEST_F(StoreDownloadQueueRestoreTest, TheNetworkComingBackRestoresAndSoftwareIsLeftToTheOtherDaemon) {
+    std::vector<int64_t> ids = add({restorable(21), download(VSDownloadKindSoftwareApplication, {{"is_restore", int64_t(1)}, {"store_item_id", int64_t(22)}})});
+    StoreDownloadQueue* shared = StoreDownloadQueue::sharedDownloadQueue();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !made().empty() && shared->activeRestoreIdentifiers().empty(); }));
+    auto changed = [&](int64_t from, int64_t to) {
+        OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
+            std::string(VINetworkTypeChangedNotification), nullptr,
+            {{std::string(VINetworkTypeChangeOldTypeKey), from}, {std::string(VINetworkTypeChangeNewTypeKey), to}});
+        database->modifyUsingTransactionBlock([](DownloadsTransaction*) { return true; });  // after the queued write
+        obDispatchSync(queue->dispatchQueue(), [] {});
+        EXPECT_TRUE(waitUntilNoRestoreIsActive());
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return shared->activeRestoreIdentifiers().empty(); }));
+    };
+    size_t before = made().size();
+    changed(VSNetworkTypeWiFi, VINetworkTypeCellular);
+    EXPECT_EQ(made().size(), before) << "from one network to another: nothing";
+    // Both queues of this process hear it: the daemon's and the test's.
+    changed(0, VSNetworkTypeWiFi);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return made().size() == before + 2; })) << "the network is back";
+    ASSERT_TRUE(waitUntilNoRestoreIsActive());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return shared->activeRestoreIdentifiers().empty(); }));
+    EXPECT_EQ(made().back().first, ids);
+    before = made().size();
+
+    auto defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+    defaults->setObject(OBValue(true), "ShouldUseGallimartd");
+    defaults->synchronize();
+    queue->restoreDownloadsWithIdentifiers_reason(ids, "other");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return made().size() == before + 1; }));
+    EXPECT_EQ(made().back().first, std::vector<int64_t>{ids[0]}) << "the application is the application-store daemon's";
+    defaults->setObject(OBValue(false), "ShouldUseGallimartd");
+    defaults->synchronize();
 }
 
 }  // namespace
