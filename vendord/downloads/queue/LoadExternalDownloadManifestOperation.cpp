@@ -277,7 +277,7 @@ void LoadExternalDownloadManifestOperation::_processValidDownloads(const std::ve
             if (software) {
                 VSDebugLog(2, "%@: Added download: %lld / %@", kClassName, ids->ids().front(), download->valueForProperty("bundle_id").stringValue());
                 download->setDatabaseID(ids->ids().front());
-                applications.push_back(ids->ids().front());
+                applications.push_back(OBValue(Ref<OBObject>(download)));
             }
             added.insert(added.end(), ids->ids().begin(), ids->ids().end());
         }
@@ -287,8 +287,11 @@ void LoadExternalDownloadManifestOperation::_processValidDownloads(const std::ve
         std::lock_guard guard(_lock);
         _downloadIDs = added;
     }
-    // The application-store daemon installs applications; it is told of the rows by id.
-    if (!applications.empty()) DaemonServiceSeams::shared()->sendToService("GallimartdHelper", "", "divertManifestDownloads:", {OBValue(applications)});
+    // The application-store daemon installs applications; it is handed the imported rows.
+    if (applications.empty()) return;
+    OBClass* helperClass = obClassNamed("GallimartdHelper");
+    Ref<OBObject> helper = helperClass ? helperClass->makeInstance() : nullptr;
+    DaemonServiceSeams::shared()->sendToObject(helper.get(), "GallimartdHelper", "divertManifestDownloads:", {OBValue(applications)});
 }
 
 void LoadExternalDownloadManifestOperation::installServiceRunner() {

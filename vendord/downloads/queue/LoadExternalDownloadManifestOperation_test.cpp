@@ -105,7 +105,7 @@ TEST_F(LoadExternalDownloadManifestOperationTest, APublicManifestAddsTheConfirme
     OBValue response = operation->manifestResponse();
     ASSERT_EQ(response["validDownloads"].array().size(), 2u);
     EXPECT_EQ(response["validDownloads"].array()[0].longLongValue(), operation->downloadIDs()[0]);
-    EXPECT_EQ(seams->callsNamed("+[GallimartdHelper divertManifestDownloads:]").size(), 1u);
+    EXPECT_EQ(seams->callsNamed("-[GallimartdHelper divertManifestDownloads:]").size(), 1u);
 }
 
 TEST_F(LoadExternalDownloadManifestOperationTest, RefusalsAddNothing) {
