@@ -1,9 +1,12 @@
 #include "FLFlowingBookViewController.h"
 
+#include "DXEpubProofingNotifications.h"
 #include "FLFlowingBookChapterContentViewController.h"
+#include "UXTraitCollection+FLEpubLayoutAdditions.h"
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/mediacore/views/UXView+FLDebug_Identifier.h"
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLEpubLocation.h"
@@ -12,6 +15,7 @@
 #include "app/reader/bookweb/FLStyleManager.h"
 #include "app/reader/shell/controls/FLScrubberCalloutView.h"
 #include "app/reader/shell/controls/FLScrubberControl.h"
+#include "app/reader/shell/content/FLUpsellContentViewController.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
 
 #include "platform/core/OBBundle.h"
@@ -19,7 +23,11 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/core/OBURL.h"
+#include "platform/ui/UXActivityIndicatorView.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXNib.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXKeyCommand.h"
 #include "platform/ui/UXLabel.h"
@@ -28,6 +36,7 @@
 #include "platform/ui/UXViewControllerTransitionCoordinator.h"
 #include "platform/ui/UXWindow.h"
 
+#include <algorithm>
 #include <mutex>
 
 OB_REGISTERS(FLFlowingBookViewController);
@@ -54,6 +63,26 @@ FLFlowingBookViewController::ContentControllerFactory& factorySlot() {
 }
 
 std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+
+// The veil's interface unless the application brings its own: the pages dimmed, with a card (tag 1)
+// holding a spinning indicator in the middle.
+UXNibContents buildProofingVeil(OBObject*, const OBDictionary&) {
+    Ref<UXView> veil = UXView::makeWithFrame<UXView>(GFRect{{0, 0}, {320, 480}});
+    veil->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    veil->setBackgroundColor(UXColor::colorWithWhite_alpha(0, 0.4));
+    Ref<UXView> card = UXView::makeWithFrame<UXView>(GFRect{{100, 180}, {120, 120}});
+    card->setTag(1);
+    card->setAutoresizingMask(UXViewAutoresizingFlexibleLeftMargin | UXViewAutoresizingFlexibleRightMargin |
+                              UXViewAutoresizingFlexibleTopMargin | UXViewAutoresizingFlexibleBottomMargin);
+    card->setBackgroundColor(UXColor::colorWithWhite_alpha(0.1, 0.85));
+    Ref<UXActivityIndicatorView> spinner =
+        UXActivityIndicatorView::makeWithActivityIndicatorStyle(UXActivityIndicatorViewStyleWhiteLarge);
+    spinner->setCenter(GFPoint{60, 60});
+    spinner->startAnimating();
+    card->addSubview(spinner.get());
+    veil->addSubview(card.get());
+    return UXNibContents{{veil}, {}};
+}
 
 }  // namespace
 
@@ -83,6 +112,8 @@ void FLFlowingBookViewController::initialize() {
         });
         for (int64_t style = StyleWhite; style <= StyleNight; ++style)
             ContentViewStyleManager::registerTheme(themeForStyle(style).get());
+        if (!UXNib::hasBuilderForNibName(DXProofingVeilNibName))
+            UXNib::registerBuilder_forNibName(std::string(DXProofingVeilNibName), &buildProofingVeil);
     });
 }
 
@@ -289,6 +320,7 @@ void FLFlowingBookViewController::impl_viewDidLoad() {
     _scrubberCallout->setAlpha(0);
     root->addSubview(_scrubberCallout.get());
     _scrubberCalloutWidth = 0;
+    observeProofingNotifications(true);
     auto toolbar = [&](UXView* parent) {
         Ref<VXToolbar> bar = UXView::makeWithFrame<VXToolbar>(GFRectZero);
         bar->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
@@ -297,6 +329,7 @@ void FLFlowingBookViewController::impl_viewDidLoad() {
         return bar;
     };
     _topRightToolbar = toolbar(_header.get());
+    UXViewSetVxIdentifier(_topRightToolbar.get(), "topRightToolbar");
     _bottomRightToolbar = toolbar(_footer.get());
     _topLeftToolbar = toolbar(_header.get());
     _bottomLeftToolbar = toolbar(_footer.get());
@@ -336,15 +369,12 @@ void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
     const bool firstAppearance = !view()->window();
     if (firstAppearance || !_primaryContentController) {
         FLStyleManager::sharedInstance()->waitForFontRegistrationToComplete();
-        if (!_primaryContentController) {
-            Ref<FLLocation> start = location() ? Ref(location()) : resumeLocation();
-            if (!start && book()) start = book()->firstDocumentLocation();
-            const int64_t ordinal = start && start->ordinal() >= 0 ? start->ordinal() : 0;
-            showContentController(contentViewControllerForOrdinal(ordinal).get());
-        }
+        // A reader made a window's root is not added to a parent, yet has nothing to show without this.
+        if (isMovingToParentViewController() || !_primaryContentController) turnToInitialPage(false);
     }
     setControlsVisible_animated(true, false);
     setupNotifications();
+    overlayAndAutoNightWillAppear(animated);
 }
 
 void FLFlowingBookViewController::impl_viewWillLayoutSubviews() {
@@ -367,6 +397,7 @@ void FLFlowingBookViewController::impl_viewDidLayoutSubviews() {
 
 void FLFlowingBookViewController::impl_viewDidAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewDidAppear:"), animated);
+    overlayDidAppear(animated);
     _modalRestoreLocation = nullptr;
 }
 
@@ -490,6 +521,8 @@ void FLFlowingBookViewController::teardownNotifications() {
 
 void FLFlowingBookViewController::impl_themeDidChange() {
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("vx_themeDidChange"));
+    if (dynamic_cast<FLUpsellContentViewController*>(_primaryContentController.get()))
+        setOverlayWindowVisible_animated_adjustStatusBar(theme() && theme()->isNight(), true, true);
     for (auto& [ordinal, controller] : ContentMap(contentViewControllers())) controller->setTheme(theme());
     if (FLContentViewController* upsell = upsellContentViewController()) upsell->setTheme(theme());
     OBNotificationCenter::defaultCenter()->postNotificationName_object(DXAssetAppearanceDidChangeNotification, this);
@@ -571,9 +604,135 @@ void FLFlowingBookViewController::adjustFontKeyCommand(UXKeyCommand* command) {
 
 void FLFlowingBookViewController::searchKeyCommand(OBObject*) { showSearch(_searchButton.get()); }
 
+// --- The initial page ---------------------------------------------------------------------------
+
+Ref<FLLocation> FLFlowingBookViewController::initialLocation() {
+    DXBookInfo* b = book();
+    if (!b) return {};
+    Ref<FLLocation> candidate = _rotateLocation ? _rotateLocation : location() ? Ref(location()) : b->readingLocation();
+    const int64_t count = b->readingDocumentCount();
+    if (!candidate || candidate->ordinal() < 0 || candidate->ordinal() >= count) candidate = b->firstDocumentLocation();
+    if (!candidate) return {};
+    const int64_t ordinal = candidate->ordinal();
+    auto linear = [b](int64_t o) { return b->linearIndexForOrdinal(o) != NotFound; };
+    if (linear(ordinal) || ordinal == upsellOrdinal()) return candidate;
+    // A document outside the reading order opens at the next linear one, else the one before.
+    for (int64_t o = ordinal + 1; o < count; ++o)
+        if (linear(o)) return FLLocation::makeWithOrdinal(o);
+    for (int64_t o = std::min(ordinal, count) - 1; o >= 0; --o)
+        if (linear(o)) return FLLocation::makeWithOrdinal(o);
+    return FLLocation::makeWithOrdinal(ordinal);
+}
+
+void FLFlowingBookViewController::turnToInitialPage(bool animated) {
+    if (section() != 0) return;
+    if (Ref<FLLocation> start = initialLocation()) jumpToLocation_animated(start.get(), animated);
+}
+
+// --- The reading-mode trait -------------------------------------------------------------------------
+
+void FLFlowingBookViewController::setLayout(uint64_t layout) {
+    if (layout == _layout) return;
+    _layout = layout;
+    if (isViewLoaded()) _updateTraitsIfNecessary();
+}
+
+Ref<UXTraitCollection> FLFlowingBookViewController::traitCollection() const {
+    Ref<UXTraitCollection> base = FLBookViewController::traitCollection();
+    if (!isViewLoaded()) return base;
+    return UXTraitCollection::traitCollectionWithTraitsFromCollections(
+        {base, fl_traitCollectionWithReadingMode(_layout == 0 ? uint64_t(LayoutPaged) : _layout)});
+}
+
+// --- The status bar over the night theme ---------------------------------------------------------
+
+void FLFlowingBookViewController::setOverlayWindowVisible_animated_adjustStatusBar(bool visible, bool, bool adjustStatusBar) {
+    VXTheme* current = theme();
+    assetViewController_fadeStatusBar(this, visible && adjustStatusBar && current && current->isNight());
+}
+
+// Steps of appearing and disappearing that wait while the reader presents another controller.
+void FLFlowingBookViewController::overlayAndAutoNightWillAppear(bool animated) {
+    if (presentedViewController()) return;
+    setOverlayWindowVisible_animated_adjustStatusBar(theme() && theme()->isNight(), animated, false);
+    if (VXTheme::isAutoNightModeEnabled()) enableAutoNightMode();
+}
+
+void FLFlowingBookViewController::overlayDidAppear(bool animated) {
+    if (!presentedViewController())
+        setOverlayWindowVisible_animated_adjustStatusBar(theme() && theme()->isNight(), animated, true);
+}
+
+// --- Author preview sync -------------------------------------------------------------------------
+
+void FLFlowingBookViewController::observeProofingNotifications(bool observe) {
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    const std::pair<std::string_view, const char*> observed[] = {
+        {DXEpubProofingHelperSyncWillStartNotification, "_proofingSyncWillStart:"},
+        {DXEpubProofingHelperSyncWillDeleteBookPersistentCacheNotification, "_proofingSyncWillDeleteBookPersistentCache:"},
+        {DXEpubProofingHelperSyncDidStopNotification, "_proofingSyncDidStop:"},
+    };
+    for (const auto& [name, action] : observed) {
+        center->removeObserver_name_object(this, name, nullptr);
+        if (observe) center->addObserver_selector_name_object(this, obSel(action), name, nullptr);
+    }
+}
+
+bool FLFlowingBookViewController::isOwnProofingNotification(OBNotification* notification) {
+    if (!notification || !book()) return false;
+    Ref<OBURL> sent = notification->userInfo()[DXEpubProofingAssetURLKey].objectAs<OBURL>();
+    Ref<OBURL> own = book()->url();
+    return sent && own && sent->standardizedURL()->isEqual(own->standardizedURL().get());
+}
+
+bool FLFlowingBookViewController::requestCloseFromHost() {
+    static const OBSel requestClose = obSel("assetViewController:requestClose:");
+    Ref<OBObject> host = assetViewControllerDelegate();
+    if (!host || !obRespondsToSelector(host.get(), requestClose)) return false;
+    obSendBoxed(host.get(), requestClose, {OBValue(static_cast<OBObject*>(this)), OBValue(true)});
+    return true;
+}
+
+void FLFlowingBookViewController::proofingSyncWillStart(OBNotification* notification) {
+    if (!isOwnProofingNotification(notification)) return;
+    if (notification->userInfo()[DXEpubProofingSyncTypeKey].intValue() == DXProofingSyncTypeRestore &&
+        requestCloseFromHost())
+        return;
+    setReadAloudState(0);
+    stopReadAloudAndReload(true);
+    setTrackState(0);
+    stopSoundtrackAndReload(true);
+    if (_proofingVeil || !isViewLoaded()) return;
+    Ref<UXNib> nib = UXNib::nibWithNibName_bundle(DXProofingVeilNibName, OBBundle::mainBundle());
+    std::vector<Ref<OBObject>> objects = nib ? nib->instantiateWithOwner_options(this) : std::vector<Ref<OBObject>>{};
+    Ref<UXView> veil = objects.empty() ? nullptr : obCast<UXView>(objects.front().get());
+    if (!veil) return;
+    _proofingVeil = veil;
+    veil->setFrame(view()->bounds());
+    if (UXView* card = veil->viewWithTag(1)) {
+        UXLayer* layer = card->layer();
+        layer->setCornerRadius(10);
+        layer->setShadowColor(UXColor::blackColor()->gfColor());
+        layer->setShadowRadius(10);
+        layer->setShadowOpacity(0.9f);
+        layer->setShadowOffset(GFSize{0, 2});
+    }
+    view()->addSubview(veil.get());
+}
+
+void FLFlowingBookViewController::proofingSyncWillDeleteBookPersistentCache(OBNotification* notification) {
+    if (isOwnProofingNotification(notification)) requestCloseFromHost();
+}
+
+void FLFlowingBookViewController::proofingSyncDidStop(OBNotification*) {
+    if (_proofingVeil) _proofingVeil->removeFromSuperview();
+    forceReload();
+}
+
 // --- Teardown --------------------------------------------------------------------------------------
 
 void FLFlowingBookViewController::dropViews() {
+    observeProofingNotifications(false);
     for (Ref<UXTapGestureRecognizer>* recognizer : {&_controlsTapRecognizer, &_hideSelectionTapRecognizer}) {
         if (!*recognizer) continue;
         (*recognizer)->setDelegate(nullptr);
@@ -584,7 +743,8 @@ void FLFlowingBookViewController::dropViews() {
     if (_scrubber) _scrubber->removeTarget_action_forControlEvents(this, {}, UXControlEventAllEvents);
     if (_searchButton) _searchButton->removeTarget_action_forControlEvents(this, {}, UXControlEventAllEvents);
     for (const Ref<VXToolbar>& bar : toolbars()) bar->setDelegate(nullptr);
-    _header = _footer = _themeChangeTransitionView = nullptr;
+    if (_proofingVeil) _proofingVeil->removeFromSuperview();
+    _header = _footer = _themeChangeTransitionView = _proofingVeil = nullptr;
     _topRightToolbar = _topLeftToolbar = _bottomRightToolbar = _bottomLeftToolbar = nullptr;
     _pageCountLabel = _secondaryPageCountLabel = nullptr;
     _scrubber = nullptr;
@@ -656,5 +816,12 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("previousChapterKeyCommand:", &C::previousChapterKeyCommand)
         .exposed("bookmarkKeyCommand:", &C::bookmarkKeyCommand)
         .exposed("adjustFontKeyCommand:", &C::adjustFontKeyCommand)
-        .exposed("searchKeyCommand:", &C::searchKeyCommand);
+        .exposed("searchKeyCommand:", &C::searchKeyCommand)
+        .property("proofingVeil", &C::proofingVeil, &C::setProofingVeil)
+        .exposed("initialLocation", &C::initialLocation)
+        .exposed("turnToInitialPage:", &C::turnToInitialPage)
+        .exposed("setOverlayWindowVisible:animated:adjustStatusBar:", &C::setOverlayWindowVisible_animated_adjustStatusBar)
+        .exposed("_proofingSyncWillStart:", &C::proofingSyncWillStart)
+        .exposed("_proofingSyncWillDeleteBookPersistentCache:", &C::proofingSyncWillDeleteBookPersistentCache)
+        .exposed("_proofingSyncDidStop:", &C::proofingSyncDidStop);
 }

@@ -34,6 +34,8 @@ inline constexpr std::string_view FLStyleBeforeAutoNightKey = "styleBeforeAutoNi
 inline constexpr std::string_view FLDefaultAppearanceStyleKey = "FLDefaultAppearanceStyle";
 inline constexpr std::string_view FLPageBookViewControllerShowPhysicalPagesKey = "FLPageBookViewControllerShowPhysicalPages";
 inline constexpr std::string_view DXAssetAppearanceDidChangeNotification = "DXAssetAppearanceDidChangeNotification";
+// The interface file of the veil laid over the pages while an author preview syncs; its card has tag 1.
+inline constexpr std::string_view DXProofingVeilNibName = "DXProofingVeil";
 
 // The reader's root view: it marks the view and has nothing of its own.
 class FLFlowingBookViewControllerView : public UXView {
@@ -68,7 +70,10 @@ public:
 
     // --- State ---------------------------------------------------------------------------------
     uint64_t layout() const noexcept { return _layout; }
-    void setLayout(uint64_t layout) { _layout = layout; }
+    // A new layout also reaches the reading-mode trait.
+    void setLayout(uint64_t layout);
+    // Once the view is loaded the traits carry the reading mode of the layout.
+    Ref<UXTraitCollection> traitCollection() const override;
     // The stored "FLDefaultAppearanceStyle", 0 to 3.
     int64_t appearanceStyle() const;
     int64_t pendingAppearanceStyle() const noexcept { return _pendingAppearanceStyle; }
@@ -137,6 +142,27 @@ public:
     void setupNotifications();
     void teardownNotifications();
 
+    // --- The initial page ----------------------------------------------------------------------------
+    // The place kept across a size change, else the opener's, else the book's reading location; one
+    // outside the spine is the first document; a document outside the reading order gives the next
+    // linear one (else the one before).
+    Ref<FLLocation> initialLocation();
+    // Shows the initial location while the book's pages (section 0) are shown.
+    void turnToInitialPage(bool animated);
+
+    // --- The status bar over the night theme --------------------------------------------------------
+    // The host fades the status bar exactly when visible and adjust are both set and the theme is night.
+    void setOverlayWindowVisible_animated_adjustStatusBar(bool visible, bool animated, bool adjustStatusBar);
+
+    // --- Author preview sync ---------------------------------------------------------------------
+    // While an author preview of this book syncs its pages are veiled; a restore or a reset of the
+    // stored book closes the reader; any sync's end reloads it (the veil stays held, so it shows once).
+    UXView* proofingVeil() const noexcept { return _proofingVeil.get(); }
+    void setProofingVeil(UXView* veil) { _proofingVeil = Ref(veil); }
+    void proofingSyncWillStart(OBNotification* notification);
+    void proofingSyncWillDeleteBookPersistentCache(OBNotification* notification);
+    void proofingSyncDidStop(OBNotification* notification);
+
     // --- Taps and keyboard ---------------------------------------------------------------------
     // A single tap shows or hides the chrome; one that ends a selection clears it.
     void controlsTapGesture(OBObject* sender);
@@ -194,6 +220,13 @@ private:
     void jumpAfterSizeTransition(bool animated);
     void turnToChapter(int64_t delta);
     void dropViews();
+    void overlayAndAutoNightWillAppear(bool animated);
+    void overlayDidAppear(bool animated);
+    void observeProofingNotifications(bool observe);
+    // The notification's "assetURL" is this reader's book.
+    bool isOwnProofingNotification(OBNotification* notification);
+    // Asks the host to close the reader; false without a host that answers.
+    bool requestCloseFromHost();
 
     uint64_t _layout = LayoutPaged;
     int64_t _pendingAppearanceStyle = StyleNone;
@@ -210,7 +243,7 @@ private:
     std::vector<OBValue> _waitingContent;
 
     Ref<UXTapGestureRecognizer> _controlsTapRecognizer, _hideSelectionTapRecognizer;
-    Ref<UXView> _header, _footer, _themeChangeTransitionView;
+    Ref<UXView> _header, _footer, _themeChangeTransitionView, _proofingVeil;
     Ref<VXToolbar> _topRightToolbar, _topLeftToolbar, _bottomRightToolbar, _bottomLeftToolbar;
     Ref<UXLabel> _pageCountLabel, _secondaryPageCountLabel;
     Ref<FLScrubberControl> _scrubber;

@@ -6,12 +6,19 @@
 #include "app/reader/bookweb/ContentViewStyleManager.h"
 #include "app/reader/bookweb/FLStyleManager.h"
 
+#include "DXEpubProofingNotifications.h"
 #include "FLFlowingBookChapterContentViewController.h"
+#include "UXTraitCollection+FLEpubLayoutAdditions.h"
+#include "VXConfigurationPredicate+FLEpubLayoutAdditions.h"
 
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 
+#include "platform/core/OBClass.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/ui/UXKeyCommand.h"
 #include "platform/web/view/UXWebView.h"
@@ -103,7 +110,12 @@ protected:
         return "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>C</title></head>"
                "<body>" + body + "</body></html>\n";
     }
-    Ref<DXBookInfo> writeBook(const std::string& name, const std::string& direction) {
+    // `outside` lists the spine documents outside the reading order ("linear" no).
+    Ref<DXBookInfo> writeBook(const std::string& name, const std::string& direction, std::vector<int> outside = {}) {
+        auto itemref = [&](int i) {
+            const bool out = std::find(outside.begin(), outside.end(), i) != outside.end();
+            return "<itemref idref=\"c" + std::to_string(i) + "\"" + (out ? " linear=\"no\"" : "") + "/>";
+        };
         const std::string spine = direction.empty() ? "<spine>" : "<spine page-progression-direction=\"" + direction + "\">";
         const std::string opf =
             "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
@@ -112,7 +124,7 @@ protected:
             "<manifest><item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
             "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>"
             "<item id=\"c3\" href=\"ch3.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>" + spine +
-            "<itemref idref=\"c1\"/><itemref idref=\"c2\"/><itemref idref=\"c3\"/></spine></package>\n";
+            itemref(1) + itemref(2) + itemref(3) + "</spine></package>\n";
         const std::string folder = bookdbtest::writeBook(
             db.root.path() + "/books/" + name + ".epub",
             {{"OEBPS/content.opf", opf}, {"OEBPS/ch1.xhtml", chapter(120)}, {"OEBPS/ch2.xhtml", chapter(2)},
@@ -296,4 +308,189 @@ TEST_F(ShownReaderTest, UnderAThemeChangeSnapshotTheReaderKeepsItsOrientation) {
     EXPECT_TRUE(announced);
     EXPECT_EQ(content()->theme()->identifier(), "VXThemePageSepia");
     OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+}
+
+namespace {
+
+// A host that closes the book when asked and hears the status bar fade.
+class TReaderHost : public OBObject {
+public:
+    int closes = 0;
+    std::vector<bool> fades;
+    bool requestClose(OBObject*, bool) { return ++closes, true; }
+    void fade(OBObject*, bool on) { fades.push_back(on); }
+    static Ref<TReaderHost> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TReaderHost, OBObject>("TFlowingReaderHost")
+                .exposed("assetViewController:requestClose:", &TReaderHost::requestClose)
+                .exposed("assetViewController:fadeStatusBar:", &TReaderHost::fade);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TReaderHost());
+    }
+};
+
+void postProofing(std::string_view name, OBURL* url, int64_t syncType) {
+    OBDictionary info;
+    if (url) info.set(std::string(DXEpubProofingAssetURLKey), OBValue(url));
+    info.set(std::string(DXEpubProofingSyncTypeKey), OBValue(syncType));
+    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(name, nullptr, info);
+}
+
+}  // namespace
+
+TEST_F(ShownReaderTest, AnAuthorPreviewSyncVeilsClosesAndReloadsOnlyItsOwnBook) {
+    Ref<DXBookInfo> book = writeBook("proofed", "");
+    show(book.get());
+    Ref<TReaderHost> host = TReaderHost::make();
+    Ref<OBURL> own = book->url();
+    Ref<OBURL> other = OBURL::fileURLWithPath(db.root.path() + "/books/other.epub");
+    ASSERT_NE(own.get(), nullptr);
+    // Another book's sync changes nothing here.
+    postProofing(DXEpubProofingHelperSyncWillStartNotification, other.get(), DXProofingSyncTypeIncremental);
+    postProofing(DXEpubProofingHelperSyncWillDeleteBookPersistentCacheNotification, other.get(), 2);
+    EXPECT_EQ(reader->proofingVeil(), nullptr);
+    // This book's: the veil lies over the pages, its card rounded and shadowed.
+    postProofing(DXEpubProofingHelperSyncWillStartNotification, own.get(), DXProofingSyncTypeIncremental);
+    UXView* veil = reader->proofingVeil();
+    ASSERT_NE(veil, nullptr);
+    EXPECT_EQ(veil->superview(), reader->view());
+    EXPECT_EQ(reader->view()->subviews().back().get(), veil);
+    EXPECT_EQ(veil->frame(), reader->view()->bounds());
+    ASSERT_NE(veil->viewWithTag(1), nullptr);
+    EXPECT_EQ(veil->viewWithTag(1)->layer()->cornerRadius(), 10);
+    // A second start keeps the one veil.
+    postProofing(DXEpubProofingHelperSyncWillStartNotification, own.get(), DXProofingSyncTypeInitial);
+    EXPECT_EQ(reader->proofingVeil(), veil);
+    // The end of any sync lifts the veil (still held, so it shows once) and reloads the chapter.
+    postProofing(DXEpubProofingHelperSyncDidStopNotification, nullptr, 0);
+    EXPECT_EQ(veil->superview(), nullptr);
+    EXPECT_EQ(reader->proofingVeil(), veil);
+    postProofing(DXEpubProofingHelperSyncWillStartNotification, own.get(), DXProofingSyncTypeIncremental);
+    EXPECT_EQ(veil->superview(), nullptr);
+    waitForContent();
+    EXPECT_NE(content(), nullptr);
+    // Without a host a restore veils as any sync; with one, a restore and a reset of the stored book close.
+    EXPECT_EQ(host->closes, 0);
+    reader->setAssetViewControllerDelegate(host.get());
+    postProofing(DXEpubProofingHelperSyncWillStartNotification, own.get(), DXProofingSyncTypeRestore);
+    EXPECT_EQ(host->closes, 1);
+    postProofing(DXEpubProofingHelperSyncWillDeleteBookPersistentCacheNotification, own.get(), 2);
+    EXPECT_EQ(host->closes, 2);
+    postProofing(DXEpubProofingHelperSyncWillStartNotification, other.get(), DXProofingSyncTypeRestore);
+    EXPECT_EQ(host->closes, 2);
+    reader->setAssetViewControllerDelegate(nullptr);
+}
+
+TEST_F(ShownReaderTest, TheStatusBarFadesOverTheNightThemeOnceTheReaderHasAppeared) {
+    show(writeBook("night", "").get());
+    Ref<TReaderHost> host = TReaderHost::make();
+    reader->setAssetViewControllerDelegate(host.get());
+    // The top right toolbar is labelled for automation; views keep no label.
+    EXPECT_TRUE(obRespondsToSelector(reader->toolbars()[1].get(), obSel("vx_identifier")));
+    struct Case {
+        int64_t style;
+        bool visible, adjust, fade;
+    };
+    const Case cases[] = {
+        {3, true, true, true}, {3, true, false, false}, {3, false, true, false}, {0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        reader->setTheme(FLFlowingBookViewController::themeForStyle(c.style).get());
+        host->fades.clear();
+        reader->setOverlayWindowVisible_animated_adjustStatusBar(c.visible, false, c.adjust);
+        ASSERT_EQ(host->fades.size(), 1u);
+        EXPECT_EQ(host->fades[0], c.fade) << c.style << c.visible << c.adjust;
+    }
+    // Appearing in the night theme: not while about to appear, then faded once it has.
+    reader->setTheme(FLFlowingBookViewController::themeForStyle(3).get());
+    host->fades.clear();
+    reader->viewWillAppear(false);
+    reader->viewDidAppear(false);
+    EXPECT_EQ(host->fades, (std::vector<bool>{false, true}));
+    // With automatic night mode on the reader hears the light while it shows.
+    const bool autoNight = VXTheme::isAutoNightModeEnabled();
+    VXTheme::setAutoNightModeEnabled(true);
+    reader->viewWillAppear(false);
+    EXPECT_TRUE(reader->isObservingLightLevel());
+    reader->viewWillDisappear(false);
+    reader->viewDidDisappear(false);
+    EXPECT_FALSE(reader->isObservingLightLevel());
+    VXTheme::setAutoNightModeEnabled(autoNight);
+    reader->setAssetViewControllerDelegate(nullptr);
+}
+
+TEST_F(ShownReaderTest, TheReadersTraitsCarryItsReadingModeForThePredicates) {
+    show(writeBook("modes", "").get());
+    Ref<VXConfigurationPredicate> paged = VXReadingModePagedPredicate();
+    Ref<VXConfigurationPredicate> vertical = VXReadingModeVerticalScrollPredicate();
+    Ref<VXConfigurationPredicate> horizontal = VXReadingModeHorizontalScrollPredicate();
+    EXPECT_EQ(paged->debugIdentifier(), "Reading Mode Paged");
+    EXPECT_EQ(vertical->debugIdentifier(), "Reading Mode Vertical Scroll");
+    EXPECT_EQ(horizontal->debugIdentifier(), "Reading Mode Horizontal Scroll");
+    Ref<UXTraitCollection> trait = fl_traitCollectionWithReadingMode(2);
+    EXPECT_EQ(trait->valueForClientTrait(FLClientTraitReadingModeKey), OBValue(uint64_t(2)));
+    // The reader, its content and the views below them answer by the reader's layout.
+    struct Case {
+        uint64_t layout;
+        bool paged, vertical, horizontal;
+    };
+    const Case cases[] = {{1, true, false, false}, {2, false, true, false}, {3, false, false, true}};
+    for (const Case& c : cases) {
+        reader->setLayout(c.layout);
+        for (OBObject* context : {static_cast<OBObject*>(reader.get()), static_cast<OBObject*>(content()),
+                                  static_cast<OBObject*>(reader->header())}) {
+            EXPECT_EQ(paged->evaluateWithContext(context), c.paged) << c.layout;
+            EXPECT_EQ(vertical->evaluateWithContext(context), c.vertical) << c.layout;
+            EXPECT_EQ(horizontal->evaluateWithContext(context), c.horizontal) << c.layout;
+        }
+        // The other traits are the window's.
+        EXPECT_EQ(reader->traitCollection()->horizontalSizeClass(), window->traitCollection()->horizontalSizeClass());
+    }
+    // The runtime finds the class operations by name.
+    EXPECT_TRUE(obClassNamed("VXConfigurationPredicate")->metaclass()->instancesRespondToSelector(
+        obSel("readingModeHorizontalScrollPredicate")));
+    EXPECT_TRUE(obClassNamed("UXTraitCollection")->metaclass()->instancesRespondToSelector(
+        obSel("fl_traitCollectionWithReadingMode:")));
+    reader->setLayout(1);
+}
+
+TEST_F(ShownReaderTest, TheInitialPageSkipsDocumentsOutsideTheReadingOrder) {
+    struct Case {
+        std::vector<int> outside;  // documents (1-based) outside the reading order
+        int64_t rotate, opener;    // -2: none
+        int64_t initial;
+    };
+    const Case cases[] = {
+        {{}, -2, 1, 1},         // the opener's place
+        {{}, 2, 1, 2},          // a place kept across a size change wins
+        {{}, -2, 7, 0},         // past the spine: the first document
+        {{}, -2, -1, 0},        // not resolved yet: the first document
+        {{2}, -2, 1, 2},        // outside the order: the next linear one
+        {{3}, -2, 2, 1},        // none after it: the one before
+        {{1, 2, 3}, -2, 1, 1},  // nothing linear: its own
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        Ref<DXBookInfo> book = writeBook("initial" + std::to_string(n++), "", c.outside);
+        Ref<FLFlowingBookViewController> made = FLFlowingBookViewController::makeWithBook(book.get());
+        if (c.rotate != -2) made->setRotateLocation(FLLocation::makeWithOrdinal(c.rotate).get());
+        made->setLocation(FLLocation::makeWithOrdinal(c.opener).get());
+        ASSERT_NE(made->initialLocation(), nullptr);
+        EXPECT_EQ(made->initialLocation()->ordinal(), c.initial) << n;
+    }
+    // Shown: the reader opens there; while the contents show it does not turn.
+    Ref<DXBookInfo> book = writeBook("initialShown", "", {1});
+    show(book.get());
+    EXPECT_EQ(content()->ordinal(), 1);
+    reader->setLocation(FLLocation::makeWithOrdinal(2).get());
+    reader->setSection(1);
+    reader->turnToInitialPage(false);
+    EXPECT_EQ(content()->ordinal(), 1);
+    reader->setSection(0);
+    reader->turnToInitialPage(false);
+    waitForContent();
+    EXPECT_EQ(content()->ordinal(), 2);
 }
