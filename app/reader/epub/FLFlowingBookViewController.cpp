@@ -6,6 +6,7 @@
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/mediacore/views/UXView+FLDebug_Identifier.h"
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
@@ -15,8 +16,12 @@
 #include "app/reader/bookweb/FLStyleManager.h"
 #include "app/reader/shell/controls/FLScrubberCalloutView.h"
 #include "app/reader/shell/controls/FLScrubberControl.h"
+#include "app/mediacore/controllers/VXViewController.h"
+#include "app/reader/shell/appearance/FLAppearanceViewController.h"
+#include "app/reader/shell/base/FLSendIfAnswered.h"
 #include "app/reader/shell/content/FLUpsellContentViewController.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
+#include "app/reader/shell/navigation/FLPageCurlManager.h"
 
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBNotification.h"
@@ -26,17 +31,22 @@
 #include "platform/core/OBURL.h"
 #include "platform/ui/UXActivityIndicatorView.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXBarButtonItem.h"
+#include "platform/ui/UXFont.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXNib.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXKeyCommand.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 #include "platform/ui/UXViewControllerTransitionCoordinator.h"
 #include "platform/ui/UXWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 OB_REGISTERS(FLFlowingBookViewController);
@@ -333,9 +343,6 @@ void FLFlowingBookViewController::impl_viewDidLoad() {
     _bottomRightToolbar = toolbar(_footer.get());
     _topLeftToolbar = toolbar(_header.get());
     _bottomLeftToolbar = toolbar(_footer.get());
-    _searchButton = FLToolbarButton::make();
-    _searchButton->addTarget_action_forControlEvents(this, OB_SEL("showSearch:"), UXControlEventTouchUpInside);
-    _topRightToolbar->addSubview(_searchButton.get());
     root->addSubview(_header.get());
     root->addSubview(_footer.get());
     _footer->addSubview(_scrubber.get());
@@ -378,6 +385,7 @@ void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
 }
 
 void FLFlowingBookViewController::impl_viewWillLayoutSubviews() {
+    using C = FLFlowingBookViewController;
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewWillLayoutSubviews"));
     applyConfiguration();
     if (_modalRestoreLocation) {
@@ -385,6 +393,12 @@ void FLFlowingBookViewController::impl_viewWillLayoutSubviews() {
         _modalRestoreLocation = nullptr;
         jumpToLocation_animated(target.get(), false);
     }
+    for (UXBarButtonItem* (FLFlowingBookViewController::*item)() :
+         {&C::tocBarButtonItem, &C::fontBarButtonItem, &C::searchBarButtonItem, &C::bookmarkBarButtonItem,
+          &C::actionlessBookmarkBarButtonItem, &C::actionBarButtonItem, &C::jumpBackBarButtonItem,
+          &C::jumpAheadBarButtonItem})
+        (this->*item)();
+    updateToolbars(false);
 }
 
 void FLFlowingBookViewController::impl_viewDidLayoutSubviews() {
@@ -583,7 +597,10 @@ void FLFlowingBookViewController::turnToChapter(int64_t delta) {
     jumpToLocation_animated(FLLocation::makeWithOrdinal(ordinal).get(), false);
 }
 
-void FLFlowingBookViewController::controlsTapGesture(OBObject* sender) { toggleShowPageControls(sender); }
+void FLFlowingBookViewController::controlsTapGesture(OBObject* sender) {
+    toggleShowPageControls(sender);
+    updateToolbars(true);
+}
 void FLFlowingBookViewController::hideSelectionTapGesture(OBObject*) { clearSelection(); }
 
 void FLFlowingBookViewController::nextPageKeyCommand(OBObject*) { turnPages(0); }
@@ -603,6 +620,292 @@ void FLFlowingBookViewController::adjustFontKeyCommand(UXKeyCommand* command) {
 }
 
 void FLFlowingBookViewController::searchKeyCommand(OBObject*) { showSearch(_searchButton.get()); }
+
+// --- Toolbar items ------------------------------------------------------------------------------------
+
+namespace {
+
+// The main bundle may replace any of the reader's pictures by name.
+Ref<UXImage> readerImage(std::string_view name) {
+    if (Ref<UXImage> own = UXImage::imageNamed_inBundle_compatibleWithTraitCollection(name, OBBundle::mainBundle(), nullptr))
+        return own;
+    return UXImage::imageNamed_inBundle_compatibleWithTraitCollection(
+        name, OBBundle::bundleForClass(obClassOf<FLFlowingBookViewController>()), nullptr);
+}
+
+using Items = std::vector<Ref<UXBarButtonItem>>;
+
+void append(Items& items, UXBarButtonItem* item) {
+    if (item) items.push_back(Ref(item));
+}
+
+}  // namespace
+
+Ref<FLToolbarButton> FLFlowingBookViewController::newButton() {
+    Ref<FLToolbarButton> button = FLToolbarButton::make();
+    if (VXTheme* t = theme()) t->stylizeToolbarButton(button.get());
+    button->setMultipleTouchEnabled(false);
+    button->setExclusiveTouch(true);
+    return button;
+}
+
+void FLFlowingBookViewController::updateInsetsOfButton_isLeftmost_isRightmost(FLToolbarButton* button, bool leftmost,
+                                                                               bool rightmost) {
+    if (!button) return;
+    const GFFloat inner = isViewLoaded() && vx_isCompactWidth(view()) ? 5 : 7;
+    button->setContentEdgeInsets(GFEdgeInsets{0, leftmost ? 0 : inner, 0, rightmost ? 0 : inner});
+    button->setTouchInsets(GFEdgeInsets{-10, leftmost ? GFFloat(-15) : GFFloat(-5), -10, rightmost ? GFFloat(-15) : GFFloat(-5)});
+    button->sizeToFit();
+}
+
+UXBarButtonItem* FLFlowingBookViewController::toolbarItem(Ref<UXBarButtonItem>& item, Ref<FLToolbarButton>& button,
+                                                          std::string_view image, const char* action) {
+    if (item) return item.get();
+    button = newButton();
+    if (!image.empty()) button->setImage_forState(readerImage(image), UXControlStateNormal);
+    if (action) button->addTarget_action_forControlEvents(this, obSel(action), UXControlEventTouchUpInside);
+    button->sizeToFit();
+    item = UXBarButtonItem::makeWithCustomView(button);
+    return item.get();
+}
+
+UXBarButtonItem* FLFlowingBookViewController::libraryBarButtonItem() {
+    UXBarButtonItem* item = toolbarItem(_libraryBarButtonItem, _libraryButton, "fl_tb_icon_back_chevron", "showLibrary:");
+    updateInsetsOfButton_isLeftmost_isRightmost(_libraryButton.get(), true, false);
+    return item;
+}
+
+UXBarButtonItem* FLFlowingBookViewController::tocBarButtonItem() {
+    UXBarButtonItem* item = toolbarItem(_tocBarButtonItem, _tocButton, "fl_tb_icon_list", "showTOC:");
+    updateInsetsOfButton_isLeftmost_isRightmost(_tocButton.get(), false, false);
+    // Enabled once the book record knows how its contents are written.
+    _tocButton->setEnabled(book() && !book()->tocIsVertical().isNull());
+    return item;
+}
+
+UXBarButtonItem* FLFlowingBookViewController::resumeBarButtonItem() {
+    if (_resumeBarButtonItem) return _resumeBarButtonItem.get();
+    toolbarItem(_resumeBarButtonItem, _resumeButton, {}, "resume:");
+    _resumeButton->setTitle_forState(localized("Page_Resume"), UXControlStateNormal);
+    _resumeButton->titleLabel()->setFont(UXFont::systemFontOfSize(17));
+    _resumeButton->setContentEdgeInsets(GFEdgeInsets{0, 0, 0, 12});
+    _resumeButton->sizeToFit();
+    return _resumeBarButtonItem.get();
+}
+
+UXBarButtonItem* FLFlowingBookViewController::fontBarButtonItem() {
+    UXBarButtonItem* item = toolbarItem(_fontBarButtonItem, _fontButton, "fl_tb_icon_appearance", "showFontPicker:");
+    updateInsetsOfButton_isLeftmost_isRightmost(_fontButton.get(), false, false);
+    return item;
+}
+
+UXBarButtonItem* FLFlowingBookViewController::searchBarButtonItem() {
+    UXBarButtonItem* item = toolbarItem(_searchBarButtonItem, _searchButton, "fl_tb_icon_search", "showSearch:");
+    updateInsetsOfButton_isLeftmost_isRightmost(_searchButton.get(), false, !shouldAddBookmarkButton());
+    return item;
+}
+
+UXBarButtonItem* FLFlowingBookViewController::bookmarkBarButtonItem() {
+    UXBarButtonItem* item = toolbarItem(_bookmarkBarButtonItem, _bookmarkButton, "fl_tb_icon_bookmark-N", "bookmarkPage:");
+    updateInsetsOfButton_isLeftmost_isRightmost(_bookmarkButton.get(), false, true);
+    return item;
+}
+
+UXBarButtonItem* FLFlowingBookViewController::actionlessBookmarkBarButtonItem() {
+    if (!_actionlessBookmarkBarButtonItem) {
+        toolbarItem(_actionlessBookmarkBarButtonItem, _actionlessBookmarkButton, {}, nullptr);
+        // The ribbon in its own colours: the disabled state's picture, never tinted.
+        _actionlessBookmarkButton->setImage_forState(readerImage("fl_tb_icon_bookmark-P"), UXControlStateDisabled);
+        _actionlessBookmarkButton->setEnabled(false);
+    }
+    updateInsetsOfButton_isLeftmost_isRightmost(_actionlessBookmarkButton.get(), false, true);
+    return _actionlessBookmarkBarButtonItem.get();
+}
+
+UXBarButtonItem* FLFlowingBookViewController::actionBarButtonItem() {
+    UXBarButtonItem* item = toolbarItem(_actionBarButtonItem, _actionButton, "fl_tb_icon_share", "showActionControls:");
+    updateInsetsOfButton_isLeftmost_isRightmost(_actionButton.get(), false, true);
+    return item;
+}
+
+UXBarButtonItem* FLFlowingBookViewController::jumpBackBarButtonItem() {
+    if (!_jumpBackBarButtonItem) {
+        toolbarItem(_jumpBackBarButtonItem, _jumpBackButton, {}, "jumpBackSelected:");
+        _jumpBackButton->setContentVerticalAlignment(UXControlContentVerticalAlignmentCenter);
+        _jumpBackButton->setContentHorizontalAlignment(UXControlContentHorizontalAlignmentLeft);
+    }
+    return _jumpBackBarButtonItem.get();
+}
+
+UXBarButtonItem* FLFlowingBookViewController::jumpAheadBarButtonItem() {
+    if (!_jumpAheadBarButtonItem) {
+        toolbarItem(_jumpAheadBarButtonItem, _jumpAheadButton, {}, "jumpAheadSelected:");
+        _jumpAheadButton->setContentVerticalAlignment(UXControlContentVerticalAlignmentCenter);
+        _jumpAheadButton->setContentHorizontalAlignment(UXControlContentHorizontalAlignmentRight);
+        if (VXTheme* t = theme()) _jumpAheadButton->setTitleColor_forState(t->headerTextColorDimmed(), UXControlStateDisabled);
+    }
+    return _jumpAheadBarButtonItem.get();
+}
+
+bool FLFlowingBookViewController::shouldAddBookmarkButton() {
+    const bool tablet = traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPad;
+    return tablet || !(book() && book()->sampleContent().boolValue());
+}
+
+void FLFlowingBookViewController::jumpBackSelected(OBObject*) {
+    if (FLNavigationHistory* history = navigationHistory(); history && history->previousEntity()) jumpBackAnimated(true);
+}
+
+void FLFlowingBookViewController::jumpAheadSelected(OBObject*) {
+    if (FLNavigationHistory* history = navigationHistory(); history && history->nextEntity()) jumpAheadAnimated(true);
+}
+
+UXBarButtonItem* FLFlowingBookViewController::barButtonItemForButton(OBObject* button) {
+    if (button && button == _fontButton.get()) return _fontBarButtonItem.get();
+    if (button && button == _searchButton.get()) return _searchBarButtonItem.get();
+    if (button && button == _actionButton.get()) return _actionBarButtonItem.get();
+    return dynamic_cast<UXBarButtonItem*>(button);
+}
+
+int64_t FLFlowingBookViewController::positionForBar(OBObject* bar) {
+    if (bar && (bar == _topLeftToolbar.get() || bar == _topRightToolbar.get())) return 3;
+    if (bar && (bar == _bottomLeftToolbar.get() || bar == _bottomRightToolbar.get())) return 1;
+    return 0;
+}
+
+void FLFlowingBookViewController::assetViewControllerUpdateToolbars() {
+    FLBookViewController::assetViewControllerUpdateToolbars();
+    updateToolbars(false);
+}
+
+void FLFlowingBookViewController::updateToolbars(bool animated) {
+    if (!isViewLoaded() || !_topRightToolbar) return;
+    Items top, topRight, bottomLeft, bottomRight;
+    const bool contents = section() == 1;
+    if (!_primaryContentController && !_isRotating && !contents) {
+        append(top, libraryBarButtonItem());
+    } else if (contents) {
+        append(top, libraryBarButtonItem());
+        append(top, resumeBarButtonItem());
+        append(topRight, actionBarButtonItem());
+    } else if (controlsVisible() || configuration()->isScroll()) {
+        append(top, libraryBarButtonItem());
+        append(top, tocBarButtonItem());
+        append(topRight, fontBarButtonItem());
+        append(topRight, searchBarButtonItem());
+        if (shouldAddBookmarkButton()) append(topRight, bookmarkBarButtonItem());
+        append(bottomLeft, jumpBackBarButtonItem());
+        append(bottomRight, jumpAheadBarButtonItem());
+    } else {
+        append(topRight, actionlessBookmarkBarButtonItem());
+    }
+    placeToolbarItems(animated, top, topRight, bottomLeft, bottomRight);
+}
+
+void FLFlowingBookViewController::placeToolbarItems(bool animated, const Items& top, const Items& topRight,
+                                                    const Items& bottomLeft, const Items& bottomRight) {
+    const bool contents = section() == 1;
+    Ref<UXView> pageLabel = contents ? nullptr : Ref<UXView>(_pageCountLabel);
+    if (hasSingleToolbar()) {
+        _topLeftToolbar->setLeftItems_rightItems_titleView_animated({}, {}, nullptr, animated);
+        _topRightToolbar->setLeftMarginOverride(8);
+        _topRightToolbar->setLeftItems_rightItems_titleView_animated(top, topRight, nullptr, animated);
+        const bool phone = traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPhone;
+        const bool leftCarries = phone && contents && !vx_isCompactWidth(view()) && vx_isRTL();
+        VXToolbar* carrier = leftCarries ? _bottomLeftToolbar.get() : _bottomRightToolbar.get();
+        VXToolbar* other = leftCarries ? _bottomRightToolbar.get() : _bottomLeftToolbar.get();
+        other->setLeftItems_rightItems_titleView_animated({}, {}, nullptr, animated);
+        carrier->setLeftMarginOverride(8);
+        carrier->setLeftItems_rightItems_titleView_animated(bottomLeft, bottomRight, pageLabel, animated);
+    } else {
+        // Spreads: each page has its pair; the top items keep half a gutter from the spine.
+        const GFFloat gutter = configuration()->gutterWidth();
+        Ref<UXBarButtonItem> half = UXBarButtonItem::fixedSpace(std::floor(gutter * 0.5));
+        Ref<UXBarButtonItem> quarter = UXBarButtonItem::fixedSpace(std::floor(gutter * 0.25));
+        Items right, left = top;
+        if (!topRight.empty()) {
+            right.push_back(quarter);
+            right.insert(right.end(), topRight.begin(), topRight.end());
+        }
+        if (!left.empty()) left.push_back(quarter);
+        _topRightToolbar->setLeftItems_rightItems_titleView_animated({half}, right, nullptr, animated);
+        _topLeftToolbar->setLeftMarginOverride(8);
+        _topLeftToolbar->setLeftItems_rightItems_titleView_animated(left, {half}, nullptr, animated);
+        _bottomLeftToolbar->setLeftItems_rightItems_titleView_animated(bottomLeft, {}, pageLabel, animated);
+        _bottomRightToolbar->setLeftItems_rightItems_titleView_animated(
+            {}, bottomRight, contents ? nullptr : Ref<UXView>(_secondaryPageCountLabel), animated);
+    }
+    if (VXTheme* t = theme())
+        for (const Ref<VXToolbar>& bar : toolbars()) {
+            if (configuration()->wantTranslucentToolbars() && !contents) t->stylizeToolbarTransLucent(bar.get());
+            else t->stylizeToolbar(bar.get());
+        }
+}
+
+void FLFlowingBookViewController::dropToolbarItems() {
+    for (Ref<FLToolbarButton>* button : {&_libraryButton, &_tocButton, &_resumeButton, &_fontButton, &_searchButton,
+                                         &_bookmarkButton, &_actionlessBookmarkButton, &_actionButton, &_jumpBackButton,
+                                         &_jumpAheadButton}) {
+        if (*button) (*button)->removeTarget_action_forControlEvents(this, {}, UXControlEventAllEvents);
+        *button = nullptr;
+    }
+    for (Ref<UXBarButtonItem>* item : {&_libraryBarButtonItem, &_tocBarButtonItem, &_resumeBarButtonItem,
+                                       &_fontBarButtonItem, &_searchBarButtonItem, &_bookmarkBarButtonItem,
+                                       &_actionlessBookmarkBarButtonItem, &_actionBarButtonItem, &_jumpBackBarButtonItem,
+                                       &_jumpAheadBarButtonItem})
+        *item = nullptr;
+}
+
+void FLFlowingBookViewController::showFontPicker(OBObject* sender) {
+    if (!_fontButton || !_fontButton->isUserInteractionEnabled()) return;
+    Ref<OBObject> from(sender);
+    Weak<FLFlowingBookViewController> weak(this);
+    dismissCurrentPopoverWithCompletion([weak, from] {
+        if (Ref<FLFlowingBookViewController> self = weak.lock()) self->presentAppearancePopover(from.get());
+    });
+}
+
+void FLFlowingBookViewController::presentAppearancePopover(OBObject* sender) {
+    if (!_appearanceViewController) {
+        Ref<FLAppearanceViewController> appearance = FLAppearanceViewController::make();
+        appearance->setTheme(theme());
+        appearance->setBook(book());
+        appearance->setDelegate(this);
+        appearance->setLayout(int64_t(_layout));
+        appearance->setAppearanceStyle(appearanceStyle());
+        appearance->setStyle(_style.get());
+        Ref<UXNavigationController> navigation = UXNavigationController::makeWithRootViewController(appearance.get());
+        navigation->setNavigationBarHidden(true);
+        navigation->view()->setFrame(navigation->view()->bounds());
+        Ref<VXViewController> container = VXViewController::make();
+        container->addChildViewController(navigation.get());
+        container->view()->addSubview(navigation->view());
+        navigation->didMoveToParentViewController(container.get());
+        container->setPreferredContentSize(appearance->preferredContentSize());
+        flSendIfAnswered(paginationController(), "pause");
+        _appearanceViewController = appearance;
+        _appearanceNavigationController = navigation;
+        _appearanceContainerViewController = container;
+    }
+    if (!isLocationVisible(location())) setLocation(currentLocation().get());
+    clearSelection();
+    auto* anchor = dynamic_cast<UXView*>(sender);
+    if (UXBarButtonItem* item = barButtonItemForButton(sender); !anchor && item) anchor = item->customView();
+    showOverlayViewController_fromView_popoverOnPhone_popoverBackgroundColor(
+        _appearanceContainerViewController.get(), anchor && anchor->window() ? anchor : view(), true,
+        theme() ? theme()->tableViewBackgroundColor().get() : nullptr);
+}
+
+// --- Pinch to close ----------------------------------------------------------------------------------
+
+bool FLFlowingBookViewController::pinchToCloseGestureRecognizerShouldBegin(OBObject*) {
+    // The page-turning controller's curls, when it has one.
+    static const OBSel manager = obSel("pageCurlManager");
+    OBObject* pages = pageNavigationViewController();
+    if (!pages || !obRespondsToSelector(pages, manager)) return true;
+    auto* curls = dynamic_cast<FLPageCurlManager*>(obSend<Ref<OBObject>>(pages, manager).get());
+    return !curls || curls->pageCurls().empty();
+}
 
 // --- The initial page ---------------------------------------------------------------------------
 
@@ -741,7 +1044,7 @@ void FLFlowingBookViewController::dropViews() {
         *recognizer = nullptr;
     }
     if (_scrubber) _scrubber->removeTarget_action_forControlEvents(this, {}, UXControlEventAllEvents);
-    if (_searchButton) _searchButton->removeTarget_action_forControlEvents(this, {}, UXControlEventAllEvents);
+    dropToolbarItems();
     for (const Ref<VXToolbar>& bar : toolbars()) bar->setDelegate(nullptr);
     if (_proofingVeil) _proofingVeil->removeFromSuperview();
     _header = _footer = _themeChangeTransitionView = _proofingVeil = nullptr;
@@ -749,7 +1052,6 @@ void FLFlowingBookViewController::dropViews() {
     _pageCountLabel = _secondaryPageCountLabel = nullptr;
     _scrubber = nullptr;
     _scrubberCallout = nullptr;
-    _searchButton = nullptr;
 }
 
 void FLFlowingBookViewController::impl_releaseViews() {
@@ -761,6 +1063,8 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
     using C = FLFlowingBookViewController;
     r.def<C, FLBookViewController>("FLFlowingBookViewController")
         .adopts("UXToolbarDelegate")
+        .adopts("VXPinchToCloseDelegate")
+        .adopts("VXPinchToCloseGestureDelegate")
         .adopts("UXGestureRecognizerDelegate")
         .dispatched("initWithNibName:bundle:", &C::impl_initWithNibName)
         .dispatched("setBook:", &C::impl_setBook)
@@ -818,6 +1122,32 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("adjustFontKeyCommand:", &C::adjustFontKeyCommand)
         .exposed("searchKeyCommand:", &C::searchKeyCommand)
         .property("proofingVeil", &C::proofingVeil, &C::setProofingVeil)
+        .exposed("libraryBarButtonItem", &C::libraryBarButtonItem)
+        .exposed("tocBarButtonItem", &C::tocBarButtonItem)
+        .exposed("resumeBarButtonItem", &C::resumeBarButtonItem)
+        .exposed("fontBarButtonItem", &C::fontBarButtonItem)
+        .exposed("searchBarButtonItem", &C::searchBarButtonItem)
+        .exposed("bookmarkBarButtonItem", &C::bookmarkBarButtonItem)
+        .exposed("actionlessBookmarkBarButtonItem", &C::actionlessBookmarkBarButtonItem)
+        .exposed("actionBarButtonItem", &C::actionBarButtonItem)
+        .exposed("jumpBackBarButtonItem", &C::jumpBackBarButtonItem)
+        .exposed("jumpAheadBarButtonItem", &C::jumpAheadBarButtonItem)
+        .exposed("newButton", &C::newButton)
+        .exposed("_updateInsetsOfButton:isLeftmost:isRightmost:", &C::updateInsetsOfButton_isLeftmost_isRightmost)
+        .exposed("_shouldAddBookmarkButton", &C::shouldAddBookmarkButton)
+        .exposed("_updateToolbars:", &C::updateToolbars)
+        .exposed("showFontPicker:", &C::showFontPicker)
+        .exposed("jumpBackSelected:", &C::jumpBackSelected)
+        .exposed("jumpAheadSelected:", &C::jumpAheadSelected)
+        .exposed("barButtonItemForButton:", &C::barButtonItemForButton)
+        .exposed("positionForBar:", &C::positionForBar)
+        .exposed("supportsPinchToClose", &C::supportsPinchToClose)
+        .exposed("pinchToCloseScaleDampening", &C::pinchToCloseScaleDampening)
+        .exposed("pinchToCloseMinimumScale", &C::pinchToCloseMinimumScale)
+        .exposed("closeBook", &C::closeBook)
+        .exposed("pinchToCloseGestureRecognizerShouldBegin:", &C::pinchToCloseGestureRecognizerShouldBegin)
+        .exposed("pinchToCloseGestureRecognizer:shouldBeRequiredToFailByGestureRecognizer:",
+                 &C::pinchToCloseGestureRecognizer_shouldBeRequiredToFailByGestureRecognizer)
         .exposed("initialLocation", &C::initialLocation)
         .exposed("turnToInitialPage:", &C::turnToInitialPage)
         .exposed("setOverlayWindowVisible:animated:adjustStatusBar:", &C::setOverlayWindowVisible_animated_adjustStatusBar)

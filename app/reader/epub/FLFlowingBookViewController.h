@@ -22,6 +22,7 @@
 class FLScrubberCalloutView;
 class FLScrubberControl;
 class FLToolbarButton;
+class UXBarButtonItem;
 class UXKeyCommand;
 class UXLabel;
 class UXTapGestureRecognizer;
@@ -142,6 +143,47 @@ public:
     void setupNotifications();
     void teardownNotifications();
 
+    // --- Toolbar items (each made with its button on first use) ------------------------------------
+    UXBarButtonItem* libraryBarButtonItem();
+    UXBarButtonItem* tocBarButtonItem();
+    UXBarButtonItem* resumeBarButtonItem();
+    UXBarButtonItem* fontBarButtonItem();
+    // The rightmost insets when no bookmark item follows it.
+    UXBarButtonItem* searchBarButtonItem();
+    UXBarButtonItem* bookmarkBarButtonItem();
+    // The page's bookmark ribbon while the chrome is hidden; it takes no taps.
+    UXBarButtonItem* actionlessBookmarkBarButtonItem();
+    UXBarButtonItem* actionBarButtonItem();
+    UXBarButtonItem* jumpBackBarButtonItem();
+    UXBarButtonItem* jumpAheadBarButtonItem();
+    FLToolbarButton* fontButton() const noexcept { return _fontButton.get(); }
+    // A toolbar button styled by the theme, one touch at a time.
+    Ref<FLToolbarButton> newButton();
+    void updateInsetsOfButton_isLeftmost_isRightmost(FLToolbarButton* button, bool leftmost, bool rightmost);
+    // Tablets, and books that are not samples, take a bookmark item.
+    bool shouldAddBookmarkButton();
+    // "_updateToolbars:": the items of the four toolbars for the book's pages and the contents.
+    void updateToolbars(bool animated);
+    void assetViewControllerUpdateToolbars() override;
+    // Once any popover has gone, the appearance popover (fonts, themes, layout) from the sender.
+    void showFontPicker(OBObject* sender);
+    UXViewController* appearanceContainerViewController() const noexcept { return _appearanceContainerViewController.get(); }
+    void jumpBackSelected(OBObject* sender);
+    void jumpAheadSelected(OBObject* sender);
+    // The items behind the font, search and action buttons; a bar item is its own; else none.
+    UXBarButtonItem* barButtonItemForButton(OBObject* button);
+    // Top toolbars attach to the top (3), bottom ones to the bottom (1), anything else any (0).
+    int64_t positionForBar(OBObject* bar);
+
+    // --- Pinch to close (asked by the presenting flow) ----------------------------------------------
+    bool supportsPinchToClose() const { return true; }
+    double pinchToCloseScaleDampening() const { return 1; }
+    double pinchToCloseMinimumScale() const { return 0; }
+    void closeBook() { showLibrary(nullptr); }
+    // Only while no page curls.
+    bool pinchToCloseGestureRecognizerShouldBegin(OBObject* recognizer);
+    bool pinchToCloseGestureRecognizer_shouldBeRequiredToFailByGestureRecognizer(OBObject*, OBObject*) { return false; }
+
     // --- The initial page ----------------------------------------------------------------------------
     // The place kept across a size change, else the opener's, else the book's reading location; one
     // outside the spine is the first document; a document outside the reading order gives the next
@@ -223,6 +265,15 @@ private:
     void overlayAndAutoNightWillAppear(bool animated);
     void overlayDidAppear(bool animated);
     void observeProofingNotifications(bool observe);
+    // Makes an item and its button once: the image, the action on touch up inside.
+    UXBarButtonItem* toolbarItem(Ref<UXBarButtonItem>& item, Ref<FLToolbarButton>& button, std::string_view image,
+                                 const char* action);
+    void placeToolbarItems(bool animated, const std::vector<Ref<UXBarButtonItem>>& top,
+                           const std::vector<Ref<UXBarButtonItem>>& topRight,
+                           const std::vector<Ref<UXBarButtonItem>>& bottomLeft,
+                           const std::vector<Ref<UXBarButtonItem>>& bottomRight);
+    void dropToolbarItems();
+    void presentAppearancePopover(OBObject* sender);
     // The notification's "assetURL" is this reader's book.
     bool isOwnProofingNotification(OBNotification* notification);
     // Asks the host to close the reader; false without a host that answers.
@@ -249,6 +300,11 @@ private:
     Ref<FLScrubberControl> _scrubber;
     Ref<FLScrubberCalloutView> _scrubberCallout;
     double _scrubberCalloutWidth = 0;
-    Ref<FLToolbarButton> _searchButton;
+    Ref<FLToolbarButton> _libraryButton, _tocButton, _resumeButton, _fontButton, _searchButton, _bookmarkButton,
+        _actionlessBookmarkButton, _actionButton, _jumpBackButton, _jumpAheadButton;
+    Ref<UXViewController> _appearanceViewController, _appearanceNavigationController, _appearanceContainerViewController;
+    Ref<UXBarButtonItem> _libraryBarButtonItem, _tocBarButtonItem, _resumeBarButtonItem, _fontBarButtonItem,
+        _searchBarButtonItem, _bookmarkBarButtonItem, _actionlessBookmarkBarButtonItem, _actionBarButtonItem,
+        _jumpBackBarButtonItem, _jumpAheadBarButtonItem;
     Ref<FLContentViewController> _primaryContentController;
 };

@@ -18,7 +18,11 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
+#include "app/reader/shell/appearance/FLAppearanceViewController.h"
+#include "app/reader/shell/controls/FLToolbarButton.h"
+#include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/ui/UXKeyCommand.h"
 #include "platform/web/view/UXWebView.h"
@@ -493,4 +497,101 @@ TEST_F(ShownReaderTest, TheInitialPageSkipsDocumentsOutsideTheReadingOrder) {
     reader->turnToInitialPage(false);
     waitForContent();
     EXPECT_EQ(content()->ordinal(), 2);
+}
+
+namespace {
+
+// The custom views of a toolbar's items, left to right (spaces and the title left out).
+std::vector<UXView*> itemViews(VXToolbar* bar) {
+    std::vector<UXView*> views;
+    for (const Ref<UXBarButtonItem>& item : bar->items())
+        if (item->customView() && item->customView() != bar->titleView()) views.push_back(item->customView());
+    return views;
+}
+
+}  // namespace
+
+TEST_F(ShownReaderTest, TheToolbarsCarryTheItemsOfTheBookAndOfTheContents) {
+    show(writeBook("bars", "").get());
+    VXToolbar* topRight = reader->toolbars()[1].get();
+    VXToolbar* bottomRight = reader->toolbars()[3].get();
+    // The book with its chrome: back, contents; font, search, bookmark; the jump buttons below.
+    reader->setControlsVisible(true);
+    reader->updateToolbars(false);
+    const std::vector<UXView*> shown = {
+        reader->libraryBarButtonItem()->customView(), reader->tocBarButtonItem()->customView(),
+        reader->fontBarButtonItem()->customView(),    reader->searchBarButtonItem()->customView(),
+        reader->bookmarkBarButtonItem()->customView()};
+    EXPECT_EQ(itemViews(topRight), shown);
+    EXPECT_EQ(itemViews(bottomRight), (std::vector<UXView*>{reader->jumpBackBarButtonItem()->customView(),
+                                                            reader->jumpAheadBarButtonItem()->customView()}));
+    EXPECT_TRUE(itemViews(reader->toolbars()[0].get()).empty());
+    // Items are made once; the outer ends of a row get no inner inset, the inner ones 5 points at compact width, 7 at regular.
+    EXPECT_EQ(reader->searchBarButtonItem(), reader->searchBarButtonItem());
+    auto* library = dynamic_cast<FLToolbarButton*>(reader->libraryBarButtonItem()->customView());
+    auto* bookmark = dynamic_cast<FLToolbarButton*>(reader->bookmarkBarButtonItem()->customView());
+    ASSERT_TRUE(library && bookmark);
+    EXPECT_EQ(library->contentEdgeInsets().left, 0);
+    EXPECT_EQ(library->contentEdgeInsets().right,
+              reader->traitCollection()->horizontalSizeClass() == UXUserInterfaceSizeClassCompact ? 5 : 7);
+    EXPECT_EQ(bookmark->contentEdgeInsets().right, 0);
+    EXPECT_EQ(library->touchInsets().left, -15);
+    EXPECT_TRUE(library->isExclusiveTouch());
+    EXPECT_NE(library->imageForState(UXControlStateNormal), nullptr);
+    EXPECT_EQ(reader->barButtonItemForButton(reader->searchButton()), reader->searchBarButtonItem());
+    EXPECT_EQ(reader->barButtonItemForButton(reader->fontBarButtonItem()), reader->fontBarButtonItem());
+    EXPECT_EQ(reader->barButtonItemForButton(library), nullptr);
+    EXPECT_EQ(reader->positionForBar(topRight), 3);
+    EXPECT_EQ(reader->positionForBar(bottomRight), 1);
+    EXPECT_EQ(reader->positionForBar(reader.get()), 0);
+    // Controls hidden in pages: only the page's ribbon, which takes no taps.
+    reader->setControlsVisible(false);
+    reader->updateToolbars(false);
+    EXPECT_EQ(itemViews(topRight), (std::vector<UXView*>{reader->actionlessBookmarkBarButtonItem()->customView()}));
+    EXPECT_FALSE(dynamic_cast<UXControl*>(reader->actionlessBookmarkBarButtonItem()->customView())->isEnabled());
+    EXPECT_TRUE(itemViews(bottomRight).empty());
+    // The contents: back and resume; the share item.
+    reader->setSection(1);
+    reader->updateToolbars(false);
+    EXPECT_EQ(itemViews(topRight), (std::vector<UXView*>{reader->libraryBarButtonItem()->customView(),
+                                                         reader->resumeBarButtonItem()->customView(),
+                                                         reader->actionBarButtonItem()->customView()}));
+    reader->setSection(0);
+    reader->setControlsVisible(true);
+    // Jump back goes to the place left, then jump ahead returns.
+    reader->recordedJumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(2, 0).get(), false);
+    waitForContent();
+    ASSERT_EQ(content()->ordinal(), 2);
+    reader->jumpBackSelected(nullptr);
+    waitForContent();
+    EXPECT_EQ(content()->ordinal(), 0);
+    reader->jumpAheadSelected(nullptr);
+    waitForContent();
+    EXPECT_EQ(content()->ordinal(), 2);
+    reader->jumpAheadSelected(nullptr);  // nothing ahead: stays
+    EXPECT_EQ(content()->ordinal(), 2);
+}
+
+TEST_F(ShownReaderTest, TheFontButtonOpensTheAppearancePopoverOnceAndPinchClosesWithoutCurls) {
+    show(writeBook("popover", "").get());
+    reader->updateToolbars(false);
+    reader->showFontPicker(reader->fontButton());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->appearanceContainerViewController() != nullptr; }));
+    UXViewController* container = reader->appearanceContainerViewController();
+    auto* navigation = dynamic_cast<UXNavigationController*>(container->childViewControllers().front().get());
+    ASSERT_NE(navigation, nullptr);
+    auto* appearance = dynamic_cast<FLAppearanceViewController*>(navigation->topViewController());
+    ASSERT_NE(appearance, nullptr);
+    EXPECT_EQ(appearance->appearanceStyle(), reader->appearanceStyle());
+    EXPECT_EQ(container->preferredContentSize(), appearance->preferredContentSize());
+    reader->showFontPicker(reader->fontButton());
+    OBTestPump::runFor(0.05);
+    EXPECT_EQ(reader->appearanceContainerViewController(), container);
+    // The presenting flow's pinch: supported, no dampening, and it may begin while no page curls.
+    EXPECT_TRUE(reader->supportsPinchToClose());
+    EXPECT_EQ(reader->pinchToCloseScaleDampening(), 1);
+    EXPECT_EQ(reader->pinchToCloseMinimumScale(), 0);
+    EXPECT_TRUE(reader->pinchToCloseGestureRecognizerShouldBegin(nullptr));
+    EXPECT_FALSE(reader->pinchToCloseGestureRecognizer_shouldBeRequiredToFailByGestureRecognizer(nullptr, nullptr));
+    EXPECT_TRUE(obConformsToProtocol(reader.get(), "VXPinchToCloseDelegate"));
 }
