@@ -23,7 +23,9 @@
 #include "app/reader/shell/controls/FLToolbarButton.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
 
+#include "platform/core/OBBoxing.h"
 #include "platform/core/OBBundle.h"
+#include "platform/core/OBClass.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
@@ -539,6 +541,7 @@ void FLFlowingBookViewController::impl_themeDidChange() {
         setOverlayWindowVisible_animated_adjustStatusBar(theme() && theme()->isNight(), true, true);
     for (auto& [ordinal, controller] : ContentMap(contentViewControllers())) controller->setTheme(theme());
     if (FLContentViewController* upsell = upsellContentViewController()) upsell->setTheme(theme());
+    reloadDirectory();
     OBNotificationCenter::defaultCenter()->postNotificationName_object(DXAssetAppearanceDidChangeNotification, this);
 }
 
@@ -896,6 +899,62 @@ void FLFlowingBookViewController::presentAppearancePopover(OBObject* sender) {
         theme() ? theme()->tableViewBackgroundColor().get() : nullptr);
 }
 
+// --- The directory switcher ------------------------------------------------------------------------
+
+namespace {
+Ref<OBObject> makeByName(std::string_view className) {
+    OBClass* cls = obClassNamed(className);
+    return cls ? cls->makeInstance() : nullptr;
+}
+}  // namespace
+
+Ref<OBObject> FLFlowingBookViewController::directoryPage(std::string_view className, int64_t contentType) {
+    Ref<OBObject> page = makeByName(className);
+    if (!page) return nullptr;
+    flSendIfAnswered(page.get(), "setDirectoryDelegate:", {OBValue(static_cast<OBObject*>(this))});
+    flSendIfAnswered(page.get(), "setBook:", {OBValue(book())});
+    flSendIfAnswered(page.get(), "setTheme:", {OBValue(theme())});
+    flSendIfAnswered(page.get(), "setTocContentType:", {OBValue(contentType)});
+    flSendIfAnswered(page.get(), "setPaginationController:", {OBValue(paginationController())});
+    flSendIfAnswered(page.get(), "setLayoutDirection:", {OBValue(int64_t(layoutDirection()))});
+    return page;
+}
+
+OBObject* FLFlowingBookViewController::directorySwitcher() {
+    if (_directorySwitcher) return _directorySwitcher.get();
+    Ref<OBObject> switcher = makeByName("FLSwitcherContent");
+    if (!switcher) return nullptr;
+    OBObject* self = this;
+    if (Ref<OBObject> configuration = makeByName("FLSwitcherContentConfiguration")) {
+        const OBValue made = flSendIfAnswered(configuration.get(), "initWithContext:", {OBValue(self)});
+        _directorySwitcherConfiguration = made.isObject() && made.object() ? made.object() : configuration;
+    }
+    flSendIfAnswered(switcher.get(), "setContentConfiguration:", {OBValue(_directorySwitcherConfiguration.get())});
+    flSendIfAnswered(switcher.get(), "setTheme:", {OBValue(theme())});
+    flSendIfAnswered(switcher.get(), "setLayoutDirection:", {OBValue(int64_t(layoutDirection()))});
+    flSendIfAnswered(switcher.get(), "setAssetSharingConnectionClient:", {OBValue(self)});
+    const OBValue vertical = book() ? book()->tocIsVertical() : OBValue();
+    const bool isVertical = !vertical.isNull() && vertical.boolValue();
+    OBArray pages;
+    if (Ref<OBObject> contents = directoryPage(isVertical ? "FLTOCWebViewController" : "FLTOCContentViewController", 0)) {
+        flSendIfAnswered(contents.get(), "setVertical:", {OBValue(isVertical)});
+        pages.push_back(OBValue(contents));
+    }
+    for (int64_t type : {1, 2})
+        if (Ref<OBObject> page = directoryPage("FLTOCContentViewController", type)) pages.push_back(OBValue(page));
+    flSendIfAnswered(switcher.get(), "setContentInsets:", {obBox(configuration()->contentInsets())});
+    flSendIfAnswered(switcher.get(), "setViewControllers:", {OBValue(pages)});
+    _directorySwitcher = switcher;
+    return _directorySwitcher.get();
+}
+
+void FLFlowingBookViewController::reloadDirectory() {
+    if (!_directorySwitcher) return;
+    const OBValue pages = flSendIfAnswered(_directorySwitcher.get(), "viewControllers");
+    if (!pages.isArray()) return;
+    for (const OBValue& page : pages.array()) flSendIfAnswered(page.object().get(), "reload");
+}
+
 // --- Pinch to close ----------------------------------------------------------------------------------
 
 bool FLFlowingBookViewController::pinchToCloseGestureRecognizerShouldBegin(OBObject*) {
@@ -1137,6 +1196,9 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("_shouldAddBookmarkButton", &C::shouldAddBookmarkButton)
         .exposed("_updateToolbars:", &C::updateToolbars)
         .exposed("showFontPicker:", &C::showFontPicker)
+        .exposed("directorySwitcher", &C::directorySwitcher)
+        .exposed("_directorySwitcher", &C::directorySwitcher)
+        .exposed("directorySwitcherConfiguration", &C::directorySwitcherConfiguration)
         .exposed("jumpBackSelected:", &C::jumpBackSelected)
         .exposed("jumpAheadSelected:", &C::jumpAheadSelected)
         .exposed("barButtonItemForButton:", &C::barButtonItemForButton)

@@ -175,6 +175,13 @@ public:
     // Top toolbars attach to the top (3), bottom ones to the bottom (1), anything else any (0).
     int64_t positionForBar(OBObject* bar);
 
+    // --- The directory switcher ----------------------------------------------------------------------
+    // Made once: the contents (a web page when the book's contents run vertically, else a table), the
+    // bookmarks and the notes, with the reader as their delegate. The switcher and its pages belong
+    // to the page-turning subsystem and are found by name; none until it registers them.
+    OBObject* directorySwitcher();
+    OBObject* directorySwitcherConfiguration() const noexcept { return _directorySwitcherConfiguration.get(); }
+
     // --- Pinch to close (asked by the presenting flow) ----------------------------------------------
     bool supportsPinchToClose() const { return true; }
     double pinchToCloseScaleDampening() const { return 1; }
@@ -274,6 +281,9 @@ private:
                            const std::vector<Ref<UXBarButtonItem>>& bottomRight);
     void dropToolbarItems();
     void presentAppearancePopover(OBObject* sender);
+    // A page of the directory of a content type (0 contents, 1 bookmarks, 2 notes).
+    Ref<OBObject> directoryPage(std::string_view className, int64_t contentType);
+    void reloadDirectory();
     // The notification's "assetURL" is this reader's book.
     bool isOwnProofingNotification(OBNotification* notification);
     // Asks the host to close the reader; false without a host that answers.
@@ -302,6 +312,7 @@ private:
     double _scrubberCalloutWidth = 0;
     Ref<FLToolbarButton> _libraryButton, _tocButton, _resumeButton, _fontButton, _searchButton, _bookmarkButton,
         _actionlessBookmarkButton, _actionButton, _jumpBackButton, _jumpAheadButton;
+    Ref<OBObject> _directorySwitcher, _directorySwitcherConfiguration;
     Ref<UXViewController> _appearanceViewController, _appearanceNavigationController, _appearanceContainerViewController;
     Ref<UXBarButtonItem> _libraryBarButtonItem, _tocBarButtonItem, _resumeBarButtonItem, _fontBarButtonItem,
         _searchBarButtonItem, _bookmarkBarButtonItem, _actionlessBookmarkBarButtonItem, _actionBarButtonItem,

@@ -595,3 +595,114 @@ TEST_F(ShownReaderTest, TheFontButtonOpensTheAppearancePopoverOnceAndPinchCloses
     EXPECT_FALSE(reader->pinchToCloseGestureRecognizer_shouldBeRequiredToFailByGestureRecognizer(nullptr, nullptr));
     EXPECT_TRUE(obConformsToProtocol(reader.get(), "VXPinchToCloseDelegate"));
 }
+
+namespace {
+
+// Stand-ins for the page-turning subsystem's directory, registered under its names.
+class TDirectoryPage : public OBObject {
+public:
+    std::string name;
+    int64_t type = -1, reloads = 0;
+    bool vertical = false;
+    Ref<OBObject> delegate, bookRecord;
+    void setDirectoryDelegate(OBObject* d) { delegate = Ref(d); }
+    void setBook(OBObject* b) { bookRecord = Ref(b); }
+    void setTocContentType(int64_t t) { type = t; }
+    void setVertical(bool v) { vertical = v; }
+    void reload() { ++reloads; }
+};
+
+class TWebDirectoryPage : public TDirectoryPage {};
+
+class TSwitcher : public OBObject {
+public:
+    OBArray pages;
+    GFEdgeInsets insets{};
+    Ref<OBObject> configuration, client;
+    void setContentConfiguration(OBObject* c) { configuration = Ref(c); }
+    void setAssetSharingConnectionClient(OBObject* c) { client = Ref(c); }
+    void setContentInsets(GFEdgeInsets i) { insets = i; }
+    void setViewControllers(OBArray p) { pages = std::move(p); }
+    OBArray viewControllers() const { return pages; }
+};
+
+class TSwitcherConfiguration : public OBObject {
+public:
+    Ref<OBObject> context;
+    Ref<OBObject> initWithContext(OBObject* c) { return context = Ref(c), Ref<OBObject>(this); }
+};
+
+void registerDirectoryStandIns() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TDirectoryPage, OBObject>("FLTOCContentViewController")
+            .factory([] {
+                Ref<TDirectoryPage> page = adopt(new TDirectoryPage());
+                page->name = "FLTOCContentViewController";
+                return Ref<OBObject>(page);
+            })
+            .exposed("setDirectoryDelegate:", &TDirectoryPage::setDirectoryDelegate)
+            .exposed("setBook:", &TDirectoryPage::setBook)
+            .exposed("setTocContentType:", &TDirectoryPage::setTocContentType)
+            .exposed("setVertical:", &TDirectoryPage::setVertical)
+            .exposed("reload", &TDirectoryPage::reload);
+        r.def<TWebDirectoryPage, TDirectoryPage>("FLTOCWebViewController").factory([] {
+            Ref<TWebDirectoryPage> page = adopt(new TWebDirectoryPage());
+            page->name = "FLTOCWebViewController";
+            return Ref<OBObject>(page);
+        });
+        r.def<TSwitcher, OBObject>("FLSwitcherContent")
+            .factory([] { return Ref<OBObject>(adopt(new TSwitcher())); })
+            .exposed("setContentConfiguration:", &TSwitcher::setContentConfiguration)
+            .exposed("setAssetSharingConnectionClient:", &TSwitcher::setAssetSharingConnectionClient)
+            .exposed("setContentInsets:", &TSwitcher::setContentInsets)
+            .exposed("setViewControllers:", &TSwitcher::setViewControllers)
+            .exposed("viewControllers", &TSwitcher::viewControllers);
+        r.def<TSwitcherConfiguration, OBObject>("FLSwitcherContentConfiguration")
+            .factory([] { return Ref<OBObject>(adopt(new TSwitcherConfiguration())); })
+            .exposed("initWithContext:", &TSwitcherConfiguration::initWithContext);
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace
+
+TEST_F(ShownReaderTest, TheDirectorySwitcherIsMadeOnceWithTheContentsBookmarksAndNotes) {
+    Ref<DXBookInfo> book = writeBook("directory", "");
+    show(book.get());
+    EXPECT_EQ(reader->directorySwitcher(), nullptr) << "nothing until the directory's classes are registered";
+    registerDirectoryStandIns();
+    for (bool vertical : {false, true}) {
+        book->setTocIsVertical(OBValue(vertical));
+        Ref<FLFlowingBookViewController> made = FLFlowingBookViewController::makeWithBook(book.get());
+        made->loadViewIfNeeded();
+        auto* switcher = dynamic_cast<TSwitcher*>(made->directorySwitcher());
+        ASSERT_NE(switcher, nullptr);
+        EXPECT_EQ(made->directorySwitcher(), switcher);
+        EXPECT_EQ(switcher->client.get(), made.get());
+        auto* configuration = dynamic_cast<TSwitcherConfiguration*>(switcher->configuration.get());
+        ASSERT_NE(configuration, nullptr);
+        EXPECT_EQ(configuration->context.get(), made.get());
+        EXPECT_EQ(made->directorySwitcherConfiguration(), configuration);
+        EXPECT_EQ(switcher->insets.top, made->configuration()->contentInsets().top);
+        ASSERT_EQ(switcher->pages.size(), 3u);
+        std::vector<std::string> names;
+        std::vector<int64_t> types;
+        for (const OBValue& value : switcher->pages) {
+            auto* page = dynamic_cast<TDirectoryPage*>(value.object().get());
+            ASSERT_NE(page, nullptr);
+            names.push_back(page->name);
+            types.push_back(page->type);
+            EXPECT_EQ(page->delegate.get(), made.get());
+            EXPECT_EQ(page->bookRecord.get(), book.get());
+        }
+        EXPECT_EQ(names[0], vertical ? "FLTOCWebViewController" : "FLTOCContentViewController");
+        EXPECT_EQ(names[2], "FLTOCContentViewController");
+        EXPECT_EQ(types, (std::vector<int64_t>{0, 1, 2}));
+        EXPECT_EQ(dynamic_cast<TDirectoryPage*>(switcher->pages[0].object().get())->vertical, vertical);
+        // A new theme reloads every page.
+        made->setTheme(FLFlowingBookViewController::themeForStyle(2).get());
+        EXPECT_EQ(dynamic_cast<TDirectoryPage*>(switcher->pages[1].object().get())->reloads, 1);
+    }
+}
