@@ -26,6 +26,7 @@
 #include "platform/core/OBBoxing.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBClass.h"
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
@@ -107,6 +108,7 @@ void FLFlowingBookViewControllerView::obRegister(OBRegistry& r) {
 FLFlowingBookViewController::FLFlowingBookViewController() = default;
 
 FLFlowingBookViewController::~FLFlowingBookViewController() {
+    if (_tocIsVerticalObservation) _tocIsVerticalObservation->invalidate();
     dropViews();
     teardownNotifications();
     if (_performSelectorProxy) _performSelectorProxy->teardown();
@@ -193,8 +195,11 @@ void FLFlowingBookViewController::impl_initWithNibName(const std::string& nibNam
 
 void FLFlowingBookViewController::impl_setBook(DXBookInfo* book) {
     if (book == this->book()) return;
+    if (_tocIsVerticalObservation) _tocIsVerticalObservation->invalidate();
+    _tocIsVerticalObservation = nullptr;
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("setBook:"), book);
     if (!book) return;
+    observeTocIsVertical(book);
     FLStyleManager* styles = FLStyleManager::sharedInstance();
     styles->setLanguage(book->bookLanguage());
     styles->prewarmFontRegistration();
@@ -204,6 +209,13 @@ void FLFlowingBookViewController::impl_setBook(DXBookInfo* book) {
     applyStyle(style.get());
     if (configuration()->isScroll() || _layout == LayoutVerticalScroll || _layout == LayoutHorizontalScroll)
         _layout = book->isScrollModeDisabled() ? LayoutPaged : scrollLayoutForBook(book);
+}
+
+void FLFlowingBookViewController::observeTocIsVertical(DXBookInfo* book) {
+    Weak<FLFlowingBookViewController> weak(this);
+    _tocIsVerticalObservation = obObserve(book, "tocIsVertical", 0, [weak](OBObject*, const OBDictionary&) {
+        if (Ref<FLFlowingBookViewController> self = weak.lock()) self->updateTOCBarButtonEnabledState();
+    });
 }
 
 // --- Style -------------------------------------------------------------------------------------
@@ -672,17 +684,21 @@ UXBarButtonItem* FLFlowingBookViewController::toolbarItem(Ref<UXBarButtonItem>& 
     return item.get();
 }
 
+UXBarButtonItem* FLFlowingBookViewController::edgeToolbarItem(Ref<UXBarButtonItem>& item, Ref<FLToolbarButton>& button,
+                                                              std::string_view image, const char* action, bool leftmost,
+                                                              bool rightmost) {
+    toolbarItem(item, button, image, action);
+    updateInsetsOfButton_isLeftmost_isRightmost(button.get(), leftmost, rightmost);
+    return item.get();
+}
+
 UXBarButtonItem* FLFlowingBookViewController::libraryBarButtonItem() {
-    UXBarButtonItem* item = toolbarItem(_libraryBarButtonItem, _libraryButton, "fl_tb_icon_back_chevron", "showLibrary:");
-    updateInsetsOfButton_isLeftmost_isRightmost(_libraryButton.get(), true, false);
-    return item;
+    return edgeToolbarItem(_libraryBarButtonItem, _libraryButton, "fl_tb_icon_back_chevron", "showLibrary:", true, false);
 }
 
 UXBarButtonItem* FLFlowingBookViewController::tocBarButtonItem() {
-    UXBarButtonItem* item = toolbarItem(_tocBarButtonItem, _tocButton, "fl_tb_icon_list", "showTOC:");
-    updateInsetsOfButton_isLeftmost_isRightmost(_tocButton.get(), false, false);
-    // Enabled once the book record knows how its contents are written.
-    _tocButton->setEnabled(book() && !book()->tocIsVertical().isNull());
+    UXBarButtonItem* item = edgeToolbarItem(_tocBarButtonItem, _tocButton, "fl_tb_icon_list", "showTOC:", false, false);
+    updateTOCBarButtonEnabledState();
     return item;
 }
 
@@ -697,21 +713,15 @@ UXBarButtonItem* FLFlowingBookViewController::resumeBarButtonItem() {
 }
 
 UXBarButtonItem* FLFlowingBookViewController::fontBarButtonItem() {
-    UXBarButtonItem* item = toolbarItem(_fontBarButtonItem, _fontButton, "fl_tb_icon_appearance", "showFontPicker:");
-    updateInsetsOfButton_isLeftmost_isRightmost(_fontButton.get(), false, false);
-    return item;
+    return edgeToolbarItem(_fontBarButtonItem, _fontButton, "fl_tb_icon_appearance", "showFontPicker:", false, false);
 }
 
 UXBarButtonItem* FLFlowingBookViewController::searchBarButtonItem() {
-    UXBarButtonItem* item = toolbarItem(_searchBarButtonItem, _searchButton, "fl_tb_icon_search", "showSearch:");
-    updateInsetsOfButton_isLeftmost_isRightmost(_searchButton.get(), false, !shouldAddBookmarkButton());
-    return item;
+    return edgeToolbarItem(_searchBarButtonItem, _searchButton, "fl_tb_icon_search", "showSearch:", false, !shouldAddBookmarkButton());
 }
 
 UXBarButtonItem* FLFlowingBookViewController::bookmarkBarButtonItem() {
-    UXBarButtonItem* item = toolbarItem(_bookmarkBarButtonItem, _bookmarkButton, "fl_tb_icon_bookmark-N", "bookmarkPage:");
-    updateInsetsOfButton_isLeftmost_isRightmost(_bookmarkButton.get(), false, true);
-    return item;
+    return edgeToolbarItem(_bookmarkBarButtonItem, _bookmarkButton, "fl_tb_icon_bookmark-N", "bookmarkPage:", false, true);
 }
 
 UXBarButtonItem* FLFlowingBookViewController::actionlessBookmarkBarButtonItem() {
@@ -726,9 +736,7 @@ UXBarButtonItem* FLFlowingBookViewController::actionlessBookmarkBarButtonItem() 
 }
 
 UXBarButtonItem* FLFlowingBookViewController::actionBarButtonItem() {
-    UXBarButtonItem* item = toolbarItem(_actionBarButtonItem, _actionButton, "fl_tb_icon_share", "showActionControls:");
-    updateInsetsOfButton_isLeftmost_isRightmost(_actionButton.get(), false, true);
-    return item;
+    return edgeToolbarItem(_actionBarButtonItem, _actionButton, "fl_tb_icon_share", "showActionControls:", false, true);
 }
 
 UXBarButtonItem* FLFlowingBookViewController::jumpBackBarButtonItem() {
@@ -748,6 +756,10 @@ UXBarButtonItem* FLFlowingBookViewController::jumpAheadBarButtonItem() {
         if (VXTheme* t = theme()) _jumpAheadButton->setTitleColor_forState(t->headerTextColorDimmed(), UXControlStateDisabled);
     }
     return _jumpAheadBarButtonItem.get();
+}
+
+void FLFlowingBookViewController::updateTOCBarButtonEnabledState() {
+    if (_tocButton) _tocButton->setEnabled(book() && !book()->tocIsVertical().isNull());
 }
 
 bool FLFlowingBookViewController::shouldAddBookmarkButton() {
@@ -1199,6 +1211,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("directorySwitcher", &C::directorySwitcher)
         .exposed("_directorySwitcher", &C::directorySwitcher)
         .exposed("directorySwitcherConfiguration", &C::directorySwitcherConfiguration)
+        .exposed("_updateTOCBarButtonEnabledState", &C::updateTOCBarButtonEnabledState)
         .exposed("jumpBackSelected:", &C::jumpBackSelected)
         .exposed("jumpAheadSelected:", &C::jumpAheadSelected)
         .exposed("barButtonItemForButton:", &C::barButtonItemForButton)

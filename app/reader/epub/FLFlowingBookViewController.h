@@ -22,6 +22,7 @@
 class FLScrubberCalloutView;
 class FLScrubberControl;
 class FLToolbarButton;
+class OBKeyValueObservation;
 class UXBarButtonItem;
 class UXKeyCommand;
 class UXLabel;
@@ -168,6 +169,8 @@ public:
     // Once any popover has gone, the appearance popover (fonts, themes, layout) from the sender.
     void showFontPicker(OBObject* sender);
     UXViewController* appearanceContainerViewController() const noexcept { return _appearanceContainerViewController.get(); }
+    // The contents item is enabled once the book record knows how its contents are written.
+    void updateTOCBarButtonEnabledState();
     void jumpBackSelected(OBObject* sender);
     void jumpAheadSelected(OBObject* sender);
     // The items behind the font, search and action buttons; a bar item is its own; else none.
@@ -275,12 +278,16 @@ private:
     // Makes an item and its button once: the image, the action on touch up inside.
     UXBarButtonItem* toolbarItem(Ref<UXBarButtonItem>& item, Ref<FLToolbarButton>& button, std::string_view image,
                                  const char* action);
+    // The same, with the insets of a row's ends applied on every call.
+    UXBarButtonItem* edgeToolbarItem(Ref<UXBarButtonItem>& item, Ref<FLToolbarButton>& button, std::string_view image,
+                                     const char* action, bool leftmost, bool rightmost);
     void placeToolbarItems(bool animated, const std::vector<Ref<UXBarButtonItem>>& top,
                            const std::vector<Ref<UXBarButtonItem>>& topRight,
                            const std::vector<Ref<UXBarButtonItem>>& bottomLeft,
                            const std::vector<Ref<UXBarButtonItem>>& bottomRight);
     void dropToolbarItems();
     void presentAppearancePopover(OBObject* sender);
+    void observeTocIsVertical(DXBookInfo* book);
     // A page of the directory of a content type (0 contents, 1 bookmarks, 2 notes).
     Ref<OBObject> directoryPage(std::string_view className, int64_t contentType);
     void reloadDirectory();
@@ -313,6 +320,7 @@ private:
     Ref<FLToolbarButton> _libraryButton, _tocButton, _resumeButton, _fontButton, _searchButton, _bookmarkButton,
         _actionlessBookmarkButton, _actionButton, _jumpBackButton, _jumpAheadButton;
     Ref<OBObject> _directorySwitcher, _directorySwitcherConfiguration;
+    Ref<OBKeyValueObservation> _tocIsVerticalObservation;
     Ref<UXViewController> _appearanceViewController, _appearanceNavigationController, _appearanceContainerViewController;
     Ref<UXBarButtonItem> _libraryBarButtonItem, _tocBarButtonItem, _resumeBarButtonItem, _fontBarButtonItem,
         _searchBarButtonItem, _bookmarkBarButtonItem, _actionlessBookmarkBarButtonItem, _actionBarButtonItem,

@@ -544,6 +544,12 @@ TEST_F(ShownReaderTest, TheToolbarsCarryTheItemsOfTheBookAndOfTheContents) {
     EXPECT_EQ(reader->positionForBar(topRight), 3);
     EXPECT_EQ(reader->positionForBar(bottomRight), 1);
     EXPECT_EQ(reader->positionForBar(reader.get()), 0);
+    // The contents item follows whether the record knows how its contents are written.
+    auto* contents = dynamic_cast<UXControl*>(reader->tocBarButtonItem()->customView());
+    reader->book()->setTocIsVertical(OBValue());
+    EXPECT_FALSE(contents->isEnabled());
+    reader->book()->setTocIsVertical(OBValue(false));
+    EXPECT_TRUE(contents->isEnabled());
     // Controls hidden in pages: only the page's ribbon, which takes no taps.
     reader->setControlsVisible(false);
     reader->updateToolbars(false);
