@@ -8,6 +8,7 @@
 #include "app/reader/bookweb/FLStyleManager.h"
 #include "app/reader/webutil/EpubReadingSystemJS.h"
 #include "app/reader/webutil/FoliansJSObject.h"
+#include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
 #include "app/mediacore/themes/VXTheme.h"
 
 #include "platform/core/OBError.h"
@@ -17,6 +18,7 @@
 #include "platform/draw/GFFont.h"
 #include "platform/frameworks/vxcommoncore/VXDevice.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXViewControllerTransitionCoordinator.h"
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/web/script/ScriptValue.h"
@@ -220,6 +222,22 @@ void FLFlowingBookChapterContentViewController::webView_didFailLoadWithError(UXW
     if (_loading) fail(Ref(error));
 }
 
+void FLFlowingBookChapterContentViewController::impl_didReceiveMemoryWarning() {
+    obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("didReceiveMemoryWarning"));
+    ::didReceiveMemoryWarning(_webView.get());
+}
+
+void FLFlowingBookChapterContentViewController::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
+    obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"),
+                      size, coordinator);
+    Ref<UXWebView> web = _webView;
+    auto* transition = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator);
+    if (!transition) return orientationDidChange(web.get());
+    transition->animateAlongsideTransition_completion({}, [web](UXViewControllerTransitionCoordinatorContext*) {
+        orientationDidChange(web.get());
+    });
+}
+
 void FLFlowingBookChapterContentViewController::obRegister(OBRegistry& r) {
     using C = FLFlowingBookChapterContentViewController;
     r.def<C, FLContentViewController>("FLFlowingBookChapterContentViewController")
@@ -227,6 +245,8 @@ void FLFlowingBookChapterContentViewController::obRegister(OBRegistry& r) {
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("load", &C::impl_load)
         .dispatched("isLoading", &C::impl_isLoading)
+        .dispatched("didReceiveMemoryWarning", &C::impl_didReceiveMemoryWarning)
+        .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize)
         .exposed("webView:didClearWindowObject:forFrame:", &C::webView_didClearWindowObject_forFrame)
         .exposed("webViewDidFinishLoad:", &C::webViewDidFinishLoad)
         .exposed("webView:didFailLoadWithError:", &C::webView_didFailLoadWithError);

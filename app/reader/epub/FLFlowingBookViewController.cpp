@@ -394,6 +394,7 @@ void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
         if (isMovingToParentViewController() || !_primaryContentController) turnToInitialPage(false);
     }
     setControlsVisible_animated(true, false);
+    setNeedsStatusBarAppearanceUpdate();
     setupNotifications();
     overlayAndAutoNightWillAppear(animated);
 }

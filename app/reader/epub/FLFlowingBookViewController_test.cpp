@@ -26,6 +26,9 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/ui/UXKeyCommand.h"
 #include "platform/web/view/UXWebView.h"
+#include "platform/web/view/WebDocumentView.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebView.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTransitionCoordinator.h"
@@ -711,4 +714,28 @@ TEST_F(ShownReaderTest, TheDirectorySwitcherIsMadeOnceWithTheContentsBookmarksAn
         made->setTheme(FLFlowingBookViewController::themeForStyle(2).get());
         EXPECT_EQ(dynamic_cast<TDirectoryPage*>(switcher->pages[1].object().get())->reloads, 1);
     }
+}
+
+TEST_F(ShownReaderTest, TheChapterPassesMemoryWarningsAndRotationsToItsWebView) {
+    show(writeBook("chores", "").get());
+    auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(content());
+    ASSERT_NE(chapter, nullptr);
+    WebDocumentView* document = chapter->webView()->browserView()->mainFrame()->frameView()->documentView();
+    ASSERT_NE(document, nullptr);
+    document->layer()->displayIfNeeded();
+    chapter->didReceiveMemoryWarning();
+    EXPECT_NE(document->layer()->contents(), nullptr) << "on screen the page keeps its store";
+    // A rotation retakes the document's size once it has completed.
+    const GFSize full = document->frame().size;
+    document->setFrame(GFRectMake(0, 0, 10, 10));
+    Ref<UXTransitionCoordinator> coordinator = UXTransitionCoordinator::makeForSizeChange(window.get(), 0);
+    chapter->viewWillTransitionToSize_withTransitionCoordinator(GFSize{768, 1024}, coordinator.get());
+    EXPECT_EQ(document->frame().size.width, 10);
+    coordinator->runAlongsideAnimations();
+    coordinator->runCompletions();
+    EXPECT_EQ(document->frame().size, full);
+    // Off screen a memory warning lets the store go.
+    chapter->webView()->removeFromSuperview();
+    chapter->didReceiveMemoryWarning();
+    EXPECT_EQ(document->layer()->contents(), nullptr);
 }
