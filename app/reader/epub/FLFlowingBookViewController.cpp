@@ -763,6 +763,23 @@ void FLFlowingBookViewController::updateTOCBarButtonEnabledState() {
     if (_tocButton) _tocButton->setEnabled(book() && !book()->tocIsVertical().isNull());
 }
 
+UXBarButtonItem* FLFlowingBookViewController::buyBarButtonItem() {
+    Ref<OBObject> host = assetViewControllerDelegate();
+    if (_buyItemAsked || !host || !book()) return _buyBarButtonItem.get();
+    _buyItemAsked = true;
+    const OBValue item = flSendIfAnswered(host.get(), "assetViewControllerBuyButtonItem:isSample:isPreorder:storeID:",
+                                          {OBValue(static_cast<OBObject*>(this)), OBValue(book()->sampleContent().boolValue()),
+                                           OBValue(book()->isPreorder().boolValue()), OBValue(book()->storeId())});
+    _buyBarButtonItem = item.isObject() ? obCast<UXBarButtonItem>(item.object()) : nullptr;
+    return _buyBarButtonItem.get();
+}
+
+Ref<UXBarButtonItem> FLFlowingBookViewController::minifiedBarButtonItem() {
+    const OBValue item = flSendIfAnswered(assetViewControllerDelegate().get(), "assetViewControllerMinifiedBarButtonItem:",
+                                          {OBValue(static_cast<OBObject*>(this))});
+    return item.isObject() ? obCast<UXBarButtonItem>(item.object()) : nullptr;
+}
+
 bool FLFlowingBookViewController::shouldAddBookmarkButton() {
     const bool tablet = traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPad;
     return tablet || !(book() && book()->sampleContent().boolValue());
@@ -803,10 +820,13 @@ void FLFlowingBookViewController::updateToolbars(bool animated) {
     } else if (contents) {
         append(top, libraryBarButtonItem());
         append(top, resumeBarButtonItem());
+        if (!vx_isCompactWidth(view())) append(top, buyBarButtonItem());
         append(topRight, actionBarButtonItem());
     } else if (controlsVisible() || configuration()->isScroll()) {
         append(top, libraryBarButtonItem());
         append(top, tocBarButtonItem());
+        append(top, minifiedBarButtonItem().get());
+        if (!dynamic_cast<FLUpsellContentViewController*>(_primaryContentController.get())) append(top, buyBarButtonItem());
         append(topRight, fontBarButtonItem());
         append(topRight, searchBarButtonItem());
         if (shouldAddBookmarkButton()) append(topRight, bookmarkBarButtonItem());
@@ -868,8 +888,9 @@ void FLFlowingBookViewController::dropToolbarItems() {
     for (Ref<UXBarButtonItem>* item : {&_libraryBarButtonItem, &_tocBarButtonItem, &_resumeBarButtonItem,
                                        &_fontBarButtonItem, &_searchBarButtonItem, &_bookmarkBarButtonItem,
                                        &_actionlessBookmarkBarButtonItem, &_actionBarButtonItem, &_jumpBackBarButtonItem,
-                                       &_jumpAheadBarButtonItem})
+                                       &_jumpAheadBarButtonItem, &_buyBarButtonItem})
         *item = nullptr;
+    _buyItemAsked = false;
 }
 
 void FLFlowingBookViewController::showFontPicker(OBObject* sender) {

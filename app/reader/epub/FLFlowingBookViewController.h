@@ -157,6 +157,9 @@ public:
     UXBarButtonItem* actionBarButtonItem();
     UXBarButtonItem* jumpBackBarButtonItem();
     UXBarButtonItem* jumpAheadBarButtonItem();
+    // The host's buy item, asked once there is a host and kept; and its minified item, asked each time.
+    UXBarButtonItem* buyBarButtonItem();
+    Ref<UXBarButtonItem> minifiedBarButtonItem();
     FLToolbarButton* fontButton() const noexcept { return _fontButton.get(); }
     // A toolbar button styled by the theme, one touch at a time.
     Ref<FLToolbarButton> newButton();
@@ -324,6 +327,7 @@ private:
     Ref<UXViewController> _appearanceViewController, _appearanceNavigationController, _appearanceContainerViewController;
     Ref<UXBarButtonItem> _libraryBarButtonItem, _tocBarButtonItem, _resumeBarButtonItem, _fontBarButtonItem,
         _searchBarButtonItem, _bookmarkBarButtonItem, _actionlessBookmarkBarButtonItem, _actionBarButtonItem,
-        _jumpBackBarButtonItem, _jumpAheadBarButtonItem;
+        _jumpBackBarButtonItem, _jumpAheadBarButtonItem, _buyBarButtonItem;
+    bool _buyItemAsked = false;
     Ref<FLContentViewController> _primaryContentController;
 };

@@ -581,6 +581,46 @@ TEST_F(ShownReaderTest, TheToolbarsCarryTheItemsOfTheBookAndOfTheContents) {
     EXPECT_EQ(content()->ordinal(), 2);
 }
 
+namespace {
+
+// A host with a buy item and a minified item; it counts how often it is asked to buy.
+class TStoreHost : public OBObject {
+public:
+    int buyAsks = 0;
+    Ref<UXBarButtonItem> buy = UXBarButtonItem::makeWithTitle_style_target_action("Buy", UXBarButtonItemStylePlain, nullptr, {});
+    Ref<UXBarButtonItem> minified = UXBarButtonItem::fixedSpace(30);
+    Ref<OBObject> buyItem(OBObject*, bool, bool, const std::string&) { return ++buyAsks, buy; }
+    Ref<OBObject> minifiedItem(OBObject*) { return minified; }
+    static Ref<TStoreHost> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TStoreHost, OBObject>("TFlowingStoreHost")
+                .exposed("assetViewControllerBuyButtonItem:isSample:isPreorder:storeID:", &TStoreHost::buyItem)
+                .exposed("assetViewControllerMinifiedBarButtonItem:", &TStoreHost::minifiedItem);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TStoreHost());
+    }
+};
+
+}  // namespace
+
+TEST_F(ShownReaderTest, TheHostsBuyAndMinifiedItemsJoinTheTopRow) {
+    show(writeBook("store", "").get());
+    Ref<TStoreHost> host = TStoreHost::make();
+    reader->setAssetViewControllerDelegate(host.get());
+    reader->setControlsVisible(true);
+    reader->updateToolbars(false);
+    const std::vector<Ref<UXBarButtonItem>>& items = reader->toolbars()[1]->items();
+    auto has = [&](UXBarButtonItem* item) { return std::find(items.begin(), items.end(), Ref(item)) != items.end(); };
+    EXPECT_TRUE(has(host->buy.get()));
+    EXPECT_TRUE(has(host->minified.get()));
+    reader->updateToolbars(false);
+    EXPECT_EQ(host->buyAsks, 1) << "asked once and kept";
+    reader->setAssetViewControllerDelegate(nullptr);
+}
+
 TEST_F(ShownReaderTest, TheFontButtonOpensTheAppearancePopoverOnceAndPinchClosesWithoutCurls) {
     show(writeBook("popover", "").get());
     reader->updateToolbars(false);
