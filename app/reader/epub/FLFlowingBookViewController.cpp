@@ -763,6 +763,40 @@ void FLFlowingBookViewController::updateTOCBarButtonEnabledState() {
     if (_tocButton) _tocButton->setEnabled(book() && !book()->tocIsVertical().isNull());
 }
 
+Ref<UXLabel> FLFlowingBookViewController::makeHeaderLabel(const std::string& text) {
+    Ref<UXLabel> label = UXLabel::make();
+    label->setBackgroundColor(UXColor::clearColor());
+    label->setOpaque(false);
+    const bool phone = traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPhone;
+    label->setFont(UXFont::boldSystemFontOfSize(phone ? 14 : 17));
+    label->setMinimumScaleFactor(10.0 / 17.0);
+    label->setAutoresizingMask(UXViewAutoresizingFlexibleWidth);
+    label->setAdjustsFontSizeToFitWidth(false);
+    label->setTextAlignment(UXTextAlignmentCenter);
+    label->setLineBreakMode(UXLineBreakByTruncatingMiddle);
+    label->setText(text);
+    if (VXTheme* t = theme()) label->setTextColor(t->headerTextColor());
+    return label;
+}
+
+UXLabel* FLFlowingBookViewController::titleLabel() {
+    if (!_titleLabel) _titleLabel = makeHeaderLabel(book() ? book()->bookTitle() : std::string());
+    return _titleLabel.get();
+}
+
+UXLabel* FLFlowingBookViewController::authorLabel() {
+    if (!_authorLabel) _authorLabel = makeHeaderLabel(book() ? book()->bookAuthor() : std::string());
+    return _authorLabel.get();
+}
+
+bool FLFlowingBookViewController::shouldShowTitle() {
+    const bool compact = isViewLoaded() && vx_isCompactWidth(view());
+    bool show = true;
+    if (section() != 1 && compact) show = !controlsVisible();
+    if (configuration()->isScroll() && compact) show = false;
+    return show;
+}
+
 UXBarButtonItem* FLFlowingBookViewController::buyBarButtonItem() {
     Ref<OBObject> host = assetViewControllerDelegate();
     if (_buyItemAsked || !host || !book()) return _buyBarButtonItem.get();
@@ -842,10 +876,20 @@ void FLFlowingBookViewController::placeToolbarItems(bool animated, const Items& 
                                                     const Items& bottomLeft, const Items& bottomRight) {
     const bool contents = section() == 1;
     Ref<UXView> pageLabel = contents ? nullptr : Ref<UXView>(_pageCountLabel);
+    // The labels sized to fit, whole points.
+    for (UXLabel* label : {titleLabel(), authorLabel()}) {
+        label->sizeToFit();
+        GFRect frame = label->frame();
+        frame.origin.x = std::floor(frame.origin.x);
+        frame.size.height = std::floor(frame.size.height);
+        label->setFrame(frame);
+    }
+    Ref<UXView> title(titleLabel());
+    title->setAlpha(hasSingleToolbar() && !shouldShowTitle() ? 0 : 1);
     if (hasSingleToolbar()) {
         _topLeftToolbar->setLeftItems_rightItems_titleView_animated({}, {}, nullptr, animated);
         _topRightToolbar->setLeftMarginOverride(8);
-        _topRightToolbar->setLeftItems_rightItems_titleView_animated(top, topRight, nullptr, animated);
+        _topRightToolbar->setLeftItems_rightItems_titleView_animated(top, topRight, title, animated);
         const bool phone = traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPhone;
         const bool leftCarries = phone && contents && !vx_isCompactWidth(view()) && vx_isRTL();
         VXToolbar* carrier = leftCarries ? _bottomLeftToolbar.get() : _bottomRightToolbar.get();
@@ -864,9 +908,12 @@ void FLFlowingBookViewController::placeToolbarItems(bool animated, const Items& 
             right.insert(right.end(), topRight.begin(), topRight.end());
         }
         if (!left.empty()) left.push_back(quarter);
-        _topRightToolbar->setLeftItems_rightItems_titleView_animated({half}, right, nullptr, animated);
+        // A right-to-left book puts its author over the right-hand page.
+        Ref<UXView> author(authorLabel());
+        if (layoutDirection() == 1) std::swap(title, author);
+        _topRightToolbar->setLeftItems_rightItems_titleView_animated({half}, right, title, animated);
         _topLeftToolbar->setLeftMarginOverride(8);
-        _topLeftToolbar->setLeftItems_rightItems_titleView_animated(left, {half}, nullptr, animated);
+        _topLeftToolbar->setLeftItems_rightItems_titleView_animated(left, {half}, author, animated);
         _bottomLeftToolbar->setLeftItems_rightItems_titleView_animated(bottomLeft, {}, pageLabel, animated);
         _bottomRightToolbar->setLeftItems_rightItems_titleView_animated(
             {}, bottomRight, contents ? nullptr : Ref<UXView>(_secondaryPageCountLabel), animated);
@@ -1142,7 +1189,7 @@ void FLFlowingBookViewController::dropViews() {
     if (_proofingVeil) _proofingVeil->removeFromSuperview();
     _header = _footer = _themeChangeTransitionView = _proofingVeil = nullptr;
     _topRightToolbar = _topLeftToolbar = _bottomRightToolbar = _bottomLeftToolbar = nullptr;
-    _pageCountLabel = _secondaryPageCountLabel = nullptr;
+    _pageCountLabel = _secondaryPageCountLabel = _titleLabel = _authorLabel = nullptr;
     _scrubber = nullptr;
     _scrubberCallout = nullptr;
 }

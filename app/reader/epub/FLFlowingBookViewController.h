@@ -157,6 +157,12 @@ public:
     UXBarButtonItem* actionBarButtonItem();
     UXBarButtonItem* jumpBackBarButtonItem();
     UXBarButtonItem* jumpAheadBarButtonItem();
+    // The book's title and author over the pages, made on first use.
+    UXLabel* titleLabel();
+    UXLabel* authorLabel();
+    // Always, but at compact width with the book shown only while the chrome hides; never when a
+    // compact-width layout scrolls.
+    bool shouldShowTitle();
     // The host's buy item, asked once there is a host and kept; and its minified item, asked each time.
     UXBarButtonItem* buyBarButtonItem();
     Ref<UXBarButtonItem> minifiedBarButtonItem();
@@ -289,6 +295,7 @@ private:
                            const std::vector<Ref<UXBarButtonItem>>& bottomLeft,
                            const std::vector<Ref<UXBarButtonItem>>& bottomRight);
     void dropToolbarItems();
+    Ref<UXLabel> makeHeaderLabel(const std::string& text);
     void presentAppearancePopover(OBObject* sender);
     void observeTocIsVertical(DXBookInfo* book);
     // A page of the directory of a content type (0 contents, 1 bookmarks, 2 notes).
@@ -316,7 +323,7 @@ private:
     Ref<UXTapGestureRecognizer> _controlsTapRecognizer, _hideSelectionTapRecognizer;
     Ref<UXView> _header, _footer, _themeChangeTransitionView, _proofingVeil;
     Ref<VXToolbar> _topRightToolbar, _topLeftToolbar, _bottomRightToolbar, _bottomLeftToolbar;
-    Ref<UXLabel> _pageCountLabel, _secondaryPageCountLabel;
+    Ref<UXLabel> _pageCountLabel, _secondaryPageCountLabel, _titleLabel, _authorLabel;
     Ref<FLScrubberControl> _scrubber;
     Ref<FLScrubberCalloutView> _scrubberCallout;
     double _scrubberCalloutWidth = 0;

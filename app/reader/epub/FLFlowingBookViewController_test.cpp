@@ -529,6 +529,10 @@ TEST_F(ShownReaderTest, TheToolbarsCarryTheItemsOfTheBookAndOfTheContents) {
     EXPECT_EQ(itemViews(bottomRight), (std::vector<UXView*>{reader->jumpBackBarButtonItem()->customView(),
                                                             reader->jumpAheadBarButtonItem()->customView()}));
     EXPECT_TRUE(itemViews(reader->toolbars()[0].get()).empty());
+    // The book's title stands between them, shown with the chrome at regular width only.
+    EXPECT_EQ(topRight->titleView(), reader->titleLabel());
+    EXPECT_EQ(reader->titleLabel()->text(), "bars");
+    EXPECT_EQ(reader->titleLabel()->alpha(), reader->shouldShowTitle() ? 1 : 0);
     // Items are made once; the outer ends of a row get no inner inset, the inner ones 5 points at compact width, 7 at regular.
     EXPECT_EQ(reader->searchBarButtonItem(), reader->searchBarButtonItem());
     auto* library = dynamic_cast<FLToolbarButton*>(reader->libraryBarButtonItem()->customView());
