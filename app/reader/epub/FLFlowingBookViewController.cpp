@@ -7,6 +7,7 @@
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
+#include "app/mediacore/views/UXToolbar+VXAdditions.h"
 #include "app/mediacore/views/UXView+FLDebug_Identifier.h"
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
@@ -918,11 +919,43 @@ void FLFlowingBookViewController::placeToolbarItems(bool animated, const Items& 
         _bottomRightToolbar->setLeftItems_rightItems_titleView_animated(
             {}, bottomRight, contents ? nullptr : Ref<UXView>(_secondaryPageCountLabel), animated);
     }
+    layoutBottomToolbars();
+    const bool scroll = configuration()->isScroll();
     if (VXTheme* t = theme())
         for (const Ref<VXToolbar>& bar : toolbars()) {
             if (configuration()->wantTranslucentToolbars() && !contents) t->stylizeToolbarTransLucent(bar.get());
             else t->stylizeToolbar(bar.get());
         }
+    setSeparatorsVisible(_topLeftToolbar.get(), scroll && !contents);
+    setSeparatorsVisible(_topRightToolbar.get(), scroll && !contents);
+    setSeparatorsVisible(_bottomLeftToolbar.get(), contents || scroll);
+    setSeparatorsVisible(_bottomRightToolbar.get(), contents || scroll);
+    // The contents at regular width keep only the bottom toolbar on the reading side.
+    const bool regularContents = contents && !vx_isCompactWidth(view());
+    _bottomLeftToolbar->setHidden(regularContents && !scroll && !vx_isRTL());
+    _bottomRightToolbar->setHidden(regularContents && !scroll && vx_isRTL());
+}
+
+void FLFlowingBookViewController::layoutBottomToolbars() {
+    // While the chrome hides in pages the page numbers grow and the bottom bars reach up over the
+    // scrubber's place.
+    const bool visible = controlsVisible() || configuration()->isScroll();
+    const bool phone = traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPhone;
+    const Ref<UXFont> font = UXFont::boldSystemFontOfSize(visible || phone ? 12 : 14);
+    for (UXLabel* label : {_pageCountLabel.get(), _secondaryPageCountLabel.get()})
+        if (label) label->setFont(font);
+    const GFFloat scrubberHeight = configuration()->scrubberFrame().size.height;
+    const GFFloat lift = visible ? 0 : std::round(scrubberHeight / 2);
+    auto raised = [lift](GFRect frame) {
+        frame.origin.y -= lift;
+        frame.size.height += lift;
+        return frame;
+    };
+    _bottomLeftToolbar->setFrame(raised(configuration()->bottomLeftToolbarFrame()));
+    _bottomRightToolbar->setFrame(raised(configuration()->bottomRightToolbarFrame()));
+    const GFFloat offset = visible ? 0 : -std::round(scrubberHeight / 5);
+    _bottomLeftToolbar->setTextViewOffset(offset);
+    _bottomRightToolbar->setTextViewOffset(offset);
 }
 
 void FLFlowingBookViewController::dropToolbarItems() {

@@ -295,6 +295,7 @@ private:
                            const std::vector<Ref<UXBarButtonItem>>& bottomLeft,
                            const std::vector<Ref<UXBarButtonItem>>& bottomRight);
     void dropToolbarItems();
+    void layoutBottomToolbars();
     Ref<UXLabel> makeHeaderLabel(const std::string& text);
     void presentAppearancePopover(OBObject* sender);
     void observeTocIsVertical(DXBookInfo* book);

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class FlowingReaderTest : public UXToolkitTest {
@@ -562,6 +564,11 @@ TEST_F(ShownReaderTest, TheToolbarsCarryTheItemsOfTheBookAndOfTheContents) {
     reader->updateToolbars(false);
     EXPECT_EQ(itemViews(topRight), (std::vector<UXView*>{reader->actionlessBookmarkBarButtonItem()->customView()}));
     EXPECT_FALSE(dynamic_cast<UXControl*>(reader->actionlessBookmarkBarButtonItem()->customView())->isEnabled());
+    // The bottom bars reach up over half the scrubber's place, the page number lifted by a fifth of it.
+    const GFFloat scrubber = reader->configuration()->scrubberFrame().size.height;
+    EXPECT_EQ(bottomRight->frame().origin.y,
+              reader->configuration()->bottomRightToolbarFrame().origin.y - std::round(scrubber / 2));
+    EXPECT_EQ(bottomRight->textViewOffset(), -std::round(scrubber / 5));
     EXPECT_TRUE(itemViews(bottomRight).empty());
     // The contents: back and resume; the share item.
     reader->setSection(1);
