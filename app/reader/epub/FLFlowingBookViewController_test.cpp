@@ -321,19 +321,26 @@ TEST_F(ShownReaderTest, UnderAThemeChangeSnapshotTheReaderKeepsItsOrientation) {
 
 namespace {
 
-// A host that closes the book when asked and hears the status bar fade.
+// A host that closes the book when asked, hears the status bar fade, and has a buy item (counting how
+// often it is asked for it) and a minified item.
 class TReaderHost : public OBObject {
 public:
-    int closes = 0;
+    int closes = 0, buyAsks = 0;
     std::vector<bool> fades;
+    Ref<UXBarButtonItem> buy = UXBarButtonItem::makeWithTitle_style_target_action("Buy", UXBarButtonItemStylePlain, nullptr, {});
+    Ref<UXBarButtonItem> minified = UXBarButtonItem::fixedSpace(30);
     bool requestClose(OBObject*, bool) { return ++closes, true; }
     void fade(OBObject*, bool on) { fades.push_back(on); }
+    Ref<OBObject> buyItem(OBObject*, bool, bool, const std::string&) { return ++buyAsks, buy; }
+    Ref<OBObject> minifiedItem(OBObject*) { return minified; }
     static Ref<TReaderHost> make() {
         static bool once = [] {
             OBRegistry::shared()
                 .def<TReaderHost, OBObject>("TFlowingReaderHost")
                 .exposed("assetViewController:requestClose:", &TReaderHost::requestClose)
-                .exposed("assetViewController:fadeStatusBar:", &TReaderHost::fade);
+                .exposed("assetViewController:fadeStatusBar:", &TReaderHost::fade)
+                .exposed("assetViewControllerBuyButtonItem:isSample:isPreorder:storeID:", &TReaderHost::buyItem)
+                .exposed("assetViewControllerMinifiedBarButtonItem:", &TReaderHost::minifiedItem);
             return true;
         }();
         (void)once;
@@ -592,34 +599,9 @@ TEST_F(ShownReaderTest, TheToolbarsCarryTheItemsOfTheBookAndOfTheContents) {
     EXPECT_EQ(content()->ordinal(), 2);
 }
 
-namespace {
-
-// A host with a buy item and a minified item; it counts how often it is asked to buy.
-class TStoreHost : public OBObject {
-public:
-    int buyAsks = 0;
-    Ref<UXBarButtonItem> buy = UXBarButtonItem::makeWithTitle_style_target_action("Buy", UXBarButtonItemStylePlain, nullptr, {});
-    Ref<UXBarButtonItem> minified = UXBarButtonItem::fixedSpace(30);
-    Ref<OBObject> buyItem(OBObject*, bool, bool, const std::string&) { return ++buyAsks, buy; }
-    Ref<OBObject> minifiedItem(OBObject*) { return minified; }
-    static Ref<TStoreHost> make() {
-        static bool once = [] {
-            OBRegistry::shared()
-                .def<TStoreHost, OBObject>("TFlowingStoreHost")
-                .exposed("assetViewControllerBuyButtonItem:isSample:isPreorder:storeID:", &TStoreHost::buyItem)
-                .exposed("assetViewControllerMinifiedBarButtonItem:", &TStoreHost::minifiedItem);
-            return true;
-        }();
-        (void)once;
-        return adopt(new TStoreHost());
-    }
-};
-
-}  // namespace
-
 TEST_F(ShownReaderTest, TheHostsBuyAndMinifiedItemsJoinTheTopRow) {
     show(writeBook("store", "").get());
-    Ref<TStoreHost> host = TStoreHost::make();
+    Ref<TReaderHost> host = TReaderHost::make();
     reader->setAssetViewControllerDelegate(host.get());
     reader->setControlsVisible(true);
     reader->updateToolbars(false);
