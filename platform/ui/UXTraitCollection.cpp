@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -57,8 +58,34 @@ Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithTraitsFromCollectio
         if (c->_direction != UXUserInterfaceLayoutDirectionUnspecified) t->_direction = c->_direction;
         if (c->_forceTouch != UXForceTouchCapabilityUnknown) t->_forceTouch = c->_forceTouch;
         if (!c->_category.empty()) t->_category = c->_category;
+        for (const auto& [name, value] : c->_clientTraits) t->setClientTrait(name, value);
     }
     return t;
+}
+
+Ref<UXTraitCollection> UXTraitCollection::traitCollectionWithValue_forClientTrait(OBValue value, std::string_view name) {
+    Ref<UXTraitCollection> t = make();
+    t->setClientTrait(name, std::move(value));
+    return t;
+}
+
+void UXTraitCollection::setClientTrait(std::string_view name, OBValue value) {
+    auto at = std::lower_bound(_clientTraits.begin(), _clientTraits.end(), name,
+                               [](const auto& entry, std::string_view key) { return entry.first < key; });
+    const bool found = at != _clientTraits.end() && at->first == name;
+    if (value.isNull()) {
+        if (found) _clientTraits.erase(at);
+    } else if (found) {
+        at->second = std::move(value);
+    } else {
+        _clientTraits.insert(at, {std::string(name), std::move(value)});
+    }
+}
+
+OBValue UXTraitCollection::valueForClientTrait(std::string_view name) const {
+    auto at = std::lower_bound(_clientTraits.begin(), _clientTraits.end(), name,
+                               [](const auto& entry, std::string_view key) { return entry.first < key; });
+    return at != _clientTraits.end() && at->first == name ? at->second : OBValue();
 }
 
 Ref<UXTraitCollection> UXTraitCollection::traitCollectionForWindowSize(GFSize size, UXUserInterfaceIdiom idiom,
@@ -119,14 +146,16 @@ bool UXTraitCollection::containsTraitsInCollection(const UXTraitCollection* o) c
            (o->_scale == 0 || o->_scale == _scale) &&
            (o->_direction == UXUserInterfaceLayoutDirectionUnspecified || o->_direction == _direction) &&
            (o->_forceTouch == UXForceTouchCapabilityUnknown || o->_forceTouch == _forceTouch) &&
-           (o->_category.empty() || o->_category == _category);
+           (o->_category.empty() || o->_category == _category) &&
+           std::all_of(o->_clientTraits.begin(), o->_clientTraits.end(),
+                       [this](const auto& trait) { return valueForClientTrait(trait.first) == trait.second; });
 }
 
 bool UXTraitCollection::isEqual(const OBObject* other) const {
     auto* o = dynamic_cast<const UXTraitCollection*>(other);
     return o && o->_horizontal == _horizontal && o->_vertical == _vertical && o->_idiom == _idiom &&
            o->_scale == _scale && o->_direction == _direction && o->_forceTouch == _forceTouch &&
-           o->_category == _category;
+           o->_category == _category && o->_clientTraits == _clientTraits;
 }
 
 size_t UXTraitCollection::hash() const {
@@ -161,5 +190,7 @@ void UXTraitCollection::obRegister(OBRegistry& r) {
         .classMethod("traitCollectionWithPreferredContentSizeCategory:",
                      &UXTraitCollection::traitCollectionWithPreferredContentSizeCategory)
         .classMethod("traitCollectionWithForceTouchCapability:", &UXTraitCollection::traitCollectionWithForceTouchCapability)
-        .exposed("containsTraitsInCollection:", &UXTraitCollection::containsTraitsInCollection);
+        .exposed("containsTraitsInCollection:", &UXTraitCollection::containsTraitsInCollection)
+        .classMethod("traitCollectionWithValue:forClientTrait:", &UXTraitCollection::traitCollectionWithValue_forClientTrait)
+        .exposed("valueForClientTrait:", &UXTraitCollection::valueForClientTrait);
 }

@@ -4,6 +4,7 @@
 // left unspecified takes no part in containment.
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
 #include "platform/draw/GFGeometry.h"
 
 #include <string>
@@ -67,6 +68,8 @@ public:
     static Ref<UXTraitCollection> traitCollectionWithLayoutDirection(UXUserInterfaceLayoutDirection direction);
     static Ref<UXTraitCollection> traitCollectionWithForceTouchCapability(UXForceTouchCapability capability);
     static Ref<UXTraitCollection> traitCollectionWithPreferredContentSizeCategory(std::string_view category);
+    // One trait of the client's own, by a name it chooses; a null value leaves it unspecified.
+    static Ref<UXTraitCollection> traitCollectionWithValue_forClientTrait(OBValue value, std::string_view name);
     // Later collections' specified traits win over earlier ones'.
     static Ref<UXTraitCollection> traitCollectionWithTraitsFromCollections(
         const std::vector<Ref<UXTraitCollection>>& collections);
@@ -81,6 +84,8 @@ public:
     UXUserInterfaceLayoutDirection layoutDirection() const noexcept { return _direction; }
     UXForceTouchCapability forceTouchCapability() const noexcept { return _forceTouch; }
     const std::string& preferredContentSizeCategory() const noexcept { return _category; }
+    // A client-defined trait's value; null when unspecified.
+    OBValue valueForClientTrait(std::string_view name) const;
 
     // The text size of the system ("UXCTContentSizeCategoryL" at first); windows take it into
     // their traits. Changing it posts UXContentSizeCategoryDidChangeNotification and tells the
@@ -112,6 +117,9 @@ private:
     UXUserInterfaceLayoutDirection _direction = UXUserInterfaceLayoutDirectionUnspecified;
     UXForceTouchCapability _forceTouch = UXForceTouchCapabilityUnknown;
     std::string _category;
+    // Client-defined traits, sorted by name; a few at most, so a sorted list.
+    std::vector<std::pair<std::string, OBValue>> _clientTraits;
+    void setClientTrait(std::string_view name, OBValue value);
 };
 
 // What views and view controllers share: their traits, and the callback when they change.

@@ -62,3 +62,36 @@ TEST(UXTraitCollection, TheTextSizeReachesTraitsFontsAndObservers) {
                                                 std::string(UXContentSizeCategoryLarge)}));
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
 }
+
+TEST(UXTraitCollection, ClientTraitsJoinContainmentEqualityAndMerging) {
+    const std::string mode = "TestClientTraitMode";
+    auto withMode = [&](int64_t value) {
+        return UXTraitCollection::traitCollectionWithValue_forClientTrait(OBValue(value), mode);
+    };
+    Ref<UXTraitCollection> pad = UXTraitCollection::traitCollectionForWindowSize({768, 1024}, UXUserInterfaceIdiomPad, 2);
+    Ref<UXTraitCollection> paged = UXTraitCollection::traitCollectionWithTraitsFromCollections({pad, withMode(1)});
+    EXPECT_EQ(paged->valueForClientTrait(mode), OBValue(int64_t(1)));
+    EXPECT_TRUE(paged->valueForClientTrait("other").isNull());
+    EXPECT_EQ(paged->horizontalSizeClass(), UXUserInterfaceSizeClassRegular);
+    // Containment asks for every client trait the other specifies, with an equal value.
+    EXPECT_TRUE(paged->containsTraitsInCollection(withMode(1).get()));
+    EXPECT_FALSE(paged->containsTraitsInCollection(withMode(2).get()));
+    EXPECT_FALSE(pad->containsTraitsInCollection(withMode(1).get()));
+    EXPECT_TRUE(withMode(1)->containsTraitsInCollection(UXTraitCollection::make().get()));
+    EXPECT_TRUE(paged->containsTraitsInCollection(pad.get()));
+    // A later collection's value wins; a null value specifies nothing.
+    Ref<UXTraitCollection> scrolled = UXTraitCollection::traitCollectionWithTraitsFromCollections({paged, withMode(2)});
+    EXPECT_EQ(scrolled->valueForClientTrait(mode), OBValue(int64_t(2)));
+    EXPECT_TRUE(UXTraitCollection::traitCollectionWithValue_forClientTrait(OBValue(), mode)->isEqual(UXTraitCollection::make().get()));
+    EXPECT_FALSE(scrolled->isEqual(paged.get()));
+    EXPECT_TRUE(UXTraitCollection::traitCollectionWithTraitsFromCollections({pad, withMode(2)})->isEqual(scrolled.get()));
+    // Two traits keep apart, in any order of merging.
+    Ref<UXTraitCollection> both = UXTraitCollection::traitCollectionWithTraitsFromCollections(
+        {UXTraitCollection::traitCollectionWithValue_forClientTrait(OBValue(std::string("x")), "B"),
+         UXTraitCollection::traitCollectionWithValue_forClientTrait(OBValue(std::string("y")), "A")});
+    Ref<UXTraitCollection> reversed = UXTraitCollection::traitCollectionWithTraitsFromCollections(
+        {UXTraitCollection::traitCollectionWithValue_forClientTrait(OBValue(std::string("y")), "A"),
+         UXTraitCollection::traitCollectionWithValue_forClientTrait(OBValue(std::string("x")), "B")});
+    EXPECT_TRUE(both->isEqual(reversed.get()));
+    EXPECT_EQ(both->valueForClientTrait("B"), OBValue(std::string("x")));
+}

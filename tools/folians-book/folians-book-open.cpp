@@ -176,6 +176,9 @@ int openChapter(const OpenOptions& o) {
     reader->setLocation(FLLocation::makeWithOrdinal(o.chapter).get());
     window->setRootViewController(reader.get());
     window->layoutIfNeeded();
+    // A document outside the reading order is not where a book opens, but it is the one asked for.
+    if (reader->primaryContentController() && reader->primaryContentController()->ordinal() != o.chapter)
+        reader->jumpToLocation_animated(FLLocation::makeWithOrdinal(o.chapter).get(), false);
     auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(reader->primaryContentController());
     runUntil([&] { return !chapter || chapter->isContentLoaded() || chapter->loadError(); }, kLoadBound);
     if (!chapter || !chapter->isContentLoaded())

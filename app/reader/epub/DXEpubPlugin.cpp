@@ -1,5 +1,6 @@
 #include "DXEpubPlugin.h"
 
+#include "DXEPubProofingHelper.h"
 #include "FLFlowingBookViewController.h"
 
 #include "app/reader/bookmodel/DXBookInfo.h"
@@ -16,6 +17,10 @@ constexpr std::string_view kAuthoringContributorPrefix = "Folians Author";
 
 void DXEpubPlugin::prewarmSharedResources() { FLStyleManager::sharedInstance()->prewarmFontRegistration(); }
 
+Ref<OBObject> DXEpubPlugin::proofingHelperForMetadata(const OBDictionary& metadata) {
+    return DXEPubProofingHelper::makeWithMetadata(metadata, bookDatabase());
+}
+
 Ref<OBObject> DXEpubPlugin::impl_newViewControllerForDXBookInfo(DXBookInfo* book) {
     if (!book || book->isFixedLayout() || book->dcTermsContributor().starts_with(kAuthoringContributorPrefix))
         return {};
@@ -29,5 +34,6 @@ void DXEpubPlugin::obRegister(OBRegistry& r) {
         .exposed("associatedAssetType", &C::associatedAssetType)
         .classMethod("associatedAssetType", &C::classAssociatedAssetType)
         .exposed("prewarmSharedResources", &C::prewarmSharedResources)
+        .exposed("proofingHelperForMetadata:", &C::proofingHelperForMetadata)
         .dispatched("newViewControllerForDXBookInfo:", &C::impl_newViewControllerForDXBookInfo);
 }

@@ -15,6 +15,8 @@ public:
     std::string associatedAssetType() override { return classAssociatedAssetType(); }
     // The style manager registers its preset fonts ahead of the first book.
     void prewarmSharedResources() override;
+    // The author preview side of a book: a new DXEPubProofingHelper over this plug-in's book database.
+    Ref<OBObject> proofingHelperForMetadata(const OBDictionary& metadata) override;
 
     static void obRegister(OBRegistry&);
 

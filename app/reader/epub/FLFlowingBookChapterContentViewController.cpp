@@ -3,12 +3,15 @@
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLBookProtocolCache.h"
 #include "app/reader/bookmodel/FLDocument.h"
+#include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
 #include "app/mediacore/themes/VXTheme.h"
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXViewControllerTransitionCoordinator.h"
+#include "platform/web/view/UXWebView.h"
 #include "platform/web/view/WebView.h"
 
 #include <algorithm>
@@ -111,6 +114,22 @@ void FLFlowingBookChapterContentViewController::webView_didFailLoadWithError(FLW
     if (_loading) fail(Ref(error));
 }
 
+void FLFlowingBookChapterContentViewController::impl_didReceiveMemoryWarning() {
+    obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("didReceiveMemoryWarning"));
+    ::didReceiveMemoryWarning(_webView.get());
+}
+
+void FLFlowingBookChapterContentViewController::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
+    obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"),
+                      size, coordinator);
+    Ref<UXWebView> web = _webView;
+    auto* transition = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator);
+    if (!transition) return orientationDidChange(web.get());
+    transition->animateAlongsideTransition_completion({}, [web](UXViewControllerTransitionCoordinatorContext*) {
+        orientationDidChange(web.get());
+    });
+}
+
 void FLFlowingBookChapterContentViewController::obRegister(OBRegistry& r) {
     using C = FLFlowingBookChapterContentViewController;
     r.def<C, FLContentViewController>("FLFlowingBookChapterContentViewController")
@@ -119,6 +138,8 @@ void FLFlowingBookChapterContentViewController::obRegister(OBRegistry& r) {
         .dispatched("load", &C::impl_load)
         .dispatched("isLoading", &C::impl_isLoading)
         .exposed("pageProgressionDirectionForPaginatingWebView:", &C::pageProgressionDirectionForPaginatingWebView)
+        .dispatched("didReceiveMemoryWarning", &C::impl_didReceiveMemoryWarning)
+        .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize)
         .exposed("webViewDidFinishLoad:", &C::webViewDidFinishLoad)
         .exposed("webView:didFailLoadWithError:", &C::webView_didFailLoadWithError);
 }

@@ -43,6 +43,9 @@ private:
     void impl_loadView();
     void impl_load();
     bool impl_isLoading() const noexcept { return _loading; }
+    // The web view's drawing chores: a memory warning, and a rotation once it has completed.
+    void impl_didReceiveMemoryWarning();
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
     void fail(Ref<OBError> error);
     void applyGeometry();
     // Engine pages when paged; screens along the scroll when scrolling.

@@ -1,9 +1,14 @@
 #include "FLFlowingBookViewController.h"
 
+#include "DXEpubProofingNotifications.h"
 #include "FLFlowingBookChapterContentViewController.h"
+#include "UXTraitCollection+FLEpubLayoutAdditions.h"
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/mediacore/imaging/UXView+VXAdditions.h"
+#include "app/mediacore/views/UXToolbar+VXAdditions.h"
+#include "app/mediacore/views/UXView+FLDebug_Identifier.h"
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLEpubLocation.h"
@@ -12,22 +17,40 @@
 #include "app/reader/bookweb/FLStyleManager.h"
 #include "app/reader/shell/controls/FLScrubberCalloutView.h"
 #include "app/reader/shell/controls/FLScrubberControl.h"
+#include "app/mediacore/controllers/VXViewController.h"
+#include "app/reader/shell/appearance/FLAppearanceViewController.h"
+#include "app/reader/shell/base/FLSendIfAnswered.h"
+#include "app/reader/shell/content/FLUpsellContentViewController.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
+#include "app/reader/shell/navigation/FLPageCurlManager.h"
 
+#include "platform/core/OBBoxing.h"
 #include "platform/core/OBBundle.h"
+#include "platform/core/OBClass.h"
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/core/OBURL.h"
+#include "platform/ui/UXActivityIndicatorView.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXBarButtonItem.h"
+#include "platform/ui/UXFont.h"
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXNib.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXKeyCommand.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 #include "platform/ui/UXViewControllerTransitionCoordinator.h"
 #include "platform/ui/UXWindow.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 OB_REGISTERS(FLFlowingBookViewController);
@@ -55,6 +78,26 @@ FLFlowingBookViewController::ContentControllerFactory& factorySlot() {
 
 std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
 
+// The veil's interface unless the application brings its own: the pages dimmed, with a card (tag 1)
+// holding a spinning indicator in the middle.
+UXNibContents buildProofingVeil(OBObject*, const OBDictionary&) {
+    Ref<UXView> veil = UXView::makeWithFrame<UXView>(GFRect{{0, 0}, {320, 480}});
+    veil->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    veil->setBackgroundColor(UXColor::colorWithWhite_alpha(0, 0.4));
+    Ref<UXView> card = UXView::makeWithFrame<UXView>(GFRect{{100, 180}, {120, 120}});
+    card->setTag(1);
+    card->setAutoresizingMask(UXViewAutoresizingFlexibleLeftMargin | UXViewAutoresizingFlexibleRightMargin |
+                              UXViewAutoresizingFlexibleTopMargin | UXViewAutoresizingFlexibleBottomMargin);
+    card->setBackgroundColor(UXColor::colorWithWhite_alpha(0.1, 0.85));
+    Ref<UXActivityIndicatorView> spinner =
+        UXActivityIndicatorView::makeWithActivityIndicatorStyle(UXActivityIndicatorViewStyleWhiteLarge);
+    spinner->setCenter(GFPoint{60, 60});
+    spinner->startAnimating();
+    card->addSubview(spinner.get());
+    veil->addSubview(card.get());
+    return UXNibContents{{veil}, {}};
+}
+
 }  // namespace
 
 OB_REGISTERS(FLFlowingBookViewControllerView);
@@ -66,6 +109,7 @@ void FLFlowingBookViewControllerView::obRegister(OBRegistry& r) {
 FLFlowingBookViewController::FLFlowingBookViewController() = default;
 
 FLFlowingBookViewController::~FLFlowingBookViewController() {
+    if (_tocIsVerticalObservation) _tocIsVerticalObservation->invalidate();
     dropViews();
     teardownNotifications();
     if (_performSelectorProxy) _performSelectorProxy->teardown();
@@ -83,6 +127,8 @@ void FLFlowingBookViewController::initialize() {
         });
         for (int64_t style = StyleWhite; style <= StyleNight; ++style)
             ContentViewStyleManager::registerTheme(themeForStyle(style).get());
+        if (!UXNib::hasBuilderForNibName(DXProofingVeilNibName))
+            UXNib::registerBuilder_forNibName(std::string(DXProofingVeilNibName), &buildProofingVeil);
     });
 }
 
@@ -150,8 +196,11 @@ void FLFlowingBookViewController::impl_initWithNibName(const std::string& nibNam
 
 void FLFlowingBookViewController::impl_setBook(DXBookInfo* book) {
     if (book == this->book()) return;
+    if (_tocIsVerticalObservation) _tocIsVerticalObservation->invalidate();
+    _tocIsVerticalObservation = nullptr;
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("setBook:"), book);
     if (!book) return;
+    observeTocIsVertical(book);
     FLStyleManager* styles = FLStyleManager::sharedInstance();
     styles->setLanguage(book->bookLanguage());
     styles->prewarmFontRegistration();
@@ -161,6 +210,13 @@ void FLFlowingBookViewController::impl_setBook(DXBookInfo* book) {
     applyStyle(style.get());
     if (configuration()->isScroll() || _layout == LayoutVerticalScroll || _layout == LayoutHorizontalScroll)
         _layout = book->isScrollModeDisabled() ? LayoutPaged : scrollLayoutForBook(book);
+}
+
+void FLFlowingBookViewController::observeTocIsVertical(DXBookInfo* book) {
+    Weak<FLFlowingBookViewController> weak(this);
+    _tocIsVerticalObservation = obObserve(book, "tocIsVertical", 0, [weak](OBObject*, const OBDictionary&) {
+        if (Ref<FLFlowingBookViewController> self = weak.lock()) self->updateTOCBarButtonEnabledState();
+    });
 }
 
 // --- Style -------------------------------------------------------------------------------------
@@ -289,6 +345,7 @@ void FLFlowingBookViewController::impl_viewDidLoad() {
     _scrubberCallout->setAlpha(0);
     root->addSubview(_scrubberCallout.get());
     _scrubberCalloutWidth = 0;
+    observeProofingNotifications(true);
     auto toolbar = [&](UXView* parent) {
         Ref<VXToolbar> bar = UXView::makeWithFrame<VXToolbar>(GFRectZero);
         bar->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
@@ -297,12 +354,10 @@ void FLFlowingBookViewController::impl_viewDidLoad() {
         return bar;
     };
     _topRightToolbar = toolbar(_header.get());
+    UXViewSetVxIdentifier(_topRightToolbar.get(), "topRightToolbar");
     _bottomRightToolbar = toolbar(_footer.get());
     _topLeftToolbar = toolbar(_header.get());
     _bottomLeftToolbar = toolbar(_footer.get());
-    _searchButton = FLToolbarButton::make();
-    _searchButton->addTarget_action_forControlEvents(this, OB_SEL("showSearch:"), UXControlEventTouchUpInside);
-    _topRightToolbar->addSubview(_searchButton.get());
     root->addSubview(_header.get());
     root->addSubview(_footer.get());
     _footer->addSubview(_scrubber.get());
@@ -336,18 +391,17 @@ void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
     const bool firstAppearance = !view()->window();
     if (firstAppearance || !_primaryContentController) {
         FLStyleManager::sharedInstance()->waitForFontRegistrationToComplete();
-        if (!_primaryContentController) {
-            Ref<FLLocation> start = location() ? Ref(location()) : resumeLocation();
-            if (!start && book()) start = book()->firstDocumentLocation();
-            const int64_t ordinal = start && start->ordinal() >= 0 ? start->ordinal() : 0;
-            showContentController(contentViewControllerForOrdinal(ordinal).get());
-        }
+        // A reader made a window's root is not added to a parent, yet has nothing to show without this.
+        if (isMovingToParentViewController() || !_primaryContentController) turnToInitialPage(false);
     }
     setControlsVisible_animated(true, false);
+    setNeedsStatusBarAppearanceUpdate();
     setupNotifications();
+    overlayAndAutoNightWillAppear(animated);
 }
 
 void FLFlowingBookViewController::impl_viewWillLayoutSubviews() {
+    using C = FLFlowingBookViewController;
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewWillLayoutSubviews"));
     applyConfiguration();
     if (_modalRestoreLocation) {
@@ -355,6 +409,12 @@ void FLFlowingBookViewController::impl_viewWillLayoutSubviews() {
         _modalRestoreLocation = nullptr;
         jumpToLocation_animated(target.get(), false);
     }
+    for (UXBarButtonItem* (FLFlowingBookViewController::*item)() :
+         {&C::tocBarButtonItem, &C::fontBarButtonItem, &C::searchBarButtonItem, &C::bookmarkBarButtonItem,
+          &C::actionlessBookmarkBarButtonItem, &C::actionBarButtonItem, &C::jumpBackBarButtonItem,
+          &C::jumpAheadBarButtonItem})
+        (this->*item)();
+    updateToolbars(false);
 }
 
 void FLFlowingBookViewController::impl_viewDidLayoutSubviews() {
@@ -367,6 +427,7 @@ void FLFlowingBookViewController::impl_viewDidLayoutSubviews() {
 
 void FLFlowingBookViewController::impl_viewDidAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewDidAppear:"), animated);
+    overlayDidAppear(animated);
     _modalRestoreLocation = nullptr;
 }
 
@@ -490,8 +551,11 @@ void FLFlowingBookViewController::teardownNotifications() {
 
 void FLFlowingBookViewController::impl_themeDidChange() {
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("vx_themeDidChange"));
+    if (dynamic_cast<FLUpsellContentViewController*>(_primaryContentController.get()))
+        setOverlayWindowVisible_animated_adjustStatusBar(theme() && theme()->isNight(), true, true);
     for (auto& [ordinal, controller] : ContentMap(contentViewControllers())) controller->setTheme(theme());
     if (FLContentViewController* upsell = upsellContentViewController()) upsell->setTheme(theme());
+    reloadDirectory();
     OBNotificationCenter::defaultCenter()->postNotificationName_object(DXAssetAppearanceDidChangeNotification, this);
 }
 
@@ -550,7 +614,10 @@ void FLFlowingBookViewController::turnToChapter(int64_t delta) {
     jumpToLocation_animated(FLLocation::makeWithOrdinal(ordinal).get(), false);
 }
 
-void FLFlowingBookViewController::controlsTapGesture(OBObject* sender) { toggleShowPageControls(sender); }
+void FLFlowingBookViewController::controlsTapGesture(OBObject* sender) {
+    toggleShowPageControls(sender);
+    updateToolbars(true);
+}
 void FLFlowingBookViewController::hideSelectionTapGesture(OBObject*) { clearSelection(); }
 
 void FLFlowingBookViewController::nextPageKeyCommand(OBObject*) { turnPages(0); }
@@ -571,9 +638,577 @@ void FLFlowingBookViewController::adjustFontKeyCommand(UXKeyCommand* command) {
 
 void FLFlowingBookViewController::searchKeyCommand(OBObject*) { showSearch(_searchButton.get()); }
 
+// --- Toolbar items ------------------------------------------------------------------------------------
+
+namespace {
+
+// The main bundle may replace any of the reader's pictures by name.
+Ref<UXImage> readerImage(std::string_view name) {
+    if (Ref<UXImage> own = UXImage::imageNamed_inBundle_compatibleWithTraitCollection(name, OBBundle::mainBundle(), nullptr))
+        return own;
+    return UXImage::imageNamed_inBundle_compatibleWithTraitCollection(
+        name, OBBundle::bundleForClass(obClassOf<FLFlowingBookViewController>()), nullptr);
+}
+
+using Items = std::vector<Ref<UXBarButtonItem>>;
+
+void append(Items& items, UXBarButtonItem* item) {
+    if (item) items.push_back(Ref(item));
+}
+
+}  // namespace
+
+Ref<FLToolbarButton> FLFlowingBookViewController::newButton() {
+    Ref<FLToolbarButton> button = FLToolbarButton::make();
+    if (VXTheme* t = theme()) t->stylizeToolbarButton(button.get());
+    button->setMultipleTouchEnabled(false);
+    button->setExclusiveTouch(true);
+    return button;
+}
+
+void FLFlowingBookViewController::updateInsetsOfButton_isLeftmost_isRightmost(FLToolbarButton* button, bool leftmost,
+                                                                               bool rightmost) {
+    if (!button) return;
+    const GFFloat inner = isViewLoaded() && vx_isCompactWidth(view()) ? 5 : 7;
+    button->setContentEdgeInsets(GFEdgeInsets{0, leftmost ? 0 : inner, 0, rightmost ? 0 : inner});
+    button->setTouchInsets(GFEdgeInsets{-10, leftmost ? GFFloat(-15) : GFFloat(-5), -10, rightmost ? GFFloat(-15) : GFFloat(-5)});
+    button->sizeToFit();
+}
+
+UXBarButtonItem* FLFlowingBookViewController::toolbarItem(Ref<UXBarButtonItem>& item, Ref<FLToolbarButton>& button,
+                                                          std::string_view image, const char* action) {
+    if (item) return item.get();
+    button = newButton();
+    if (!image.empty()) button->setImage_forState(readerImage(image), UXControlStateNormal);
+    if (action) button->addTarget_action_forControlEvents(this, obSel(action), UXControlEventTouchUpInside);
+    button->sizeToFit();
+    item = UXBarButtonItem::makeWithCustomView(button);
+    return item.get();
+}
+
+UXBarButtonItem* FLFlowingBookViewController::edgeToolbarItem(Ref<UXBarButtonItem>& item, Ref<FLToolbarButton>& button,
+                                                              std::string_view image, const char* action, bool leftmost,
+                                                              bool rightmost) {
+    toolbarItem(item, button, image, action);
+    updateInsetsOfButton_isLeftmost_isRightmost(button.get(), leftmost, rightmost);
+    return item.get();
+}
+
+UXBarButtonItem* FLFlowingBookViewController::libraryBarButtonItem() {
+    return edgeToolbarItem(_libraryBarButtonItem, _libraryButton, "fl_tb_icon_back_chevron", "showLibrary:", true, false);
+}
+
+UXBarButtonItem* FLFlowingBookViewController::tocBarButtonItem() {
+    UXBarButtonItem* item = edgeToolbarItem(_tocBarButtonItem, _tocButton, "fl_tb_icon_list", "showTOC:", false, false);
+    updateTOCBarButtonEnabledState();
+    return item;
+}
+
+UXBarButtonItem* FLFlowingBookViewController::resumeBarButtonItem() {
+    if (_resumeBarButtonItem) return _resumeBarButtonItem.get();
+    toolbarItem(_resumeBarButtonItem, _resumeButton, {}, "resume:");
+    _resumeButton->setTitle_forState(localized("Page_Resume"), UXControlStateNormal);
+    _resumeButton->titleLabel()->setFont(UXFont::systemFontOfSize(17));
+    _resumeButton->setContentEdgeInsets(GFEdgeInsets{0, 0, 0, 12});
+    _resumeButton->sizeToFit();
+    return _resumeBarButtonItem.get();
+}
+
+UXBarButtonItem* FLFlowingBookViewController::fontBarButtonItem() {
+    return edgeToolbarItem(_fontBarButtonItem, _fontButton, "fl_tb_icon_appearance", "showFontPicker:", false, false);
+}
+
+UXBarButtonItem* FLFlowingBookViewController::searchBarButtonItem() {
+    return edgeToolbarItem(_searchBarButtonItem, _searchButton, "fl_tb_icon_search", "showSearch:", false, !shouldAddBookmarkButton());
+}
+
+UXBarButtonItem* FLFlowingBookViewController::bookmarkBarButtonItem() {
+    return edgeToolbarItem(_bookmarkBarButtonItem, _bookmarkButton, "fl_tb_icon_bookmark-N", "bookmarkPage:", false, true);
+}
+
+UXBarButtonItem* FLFlowingBookViewController::actionlessBookmarkBarButtonItem() {
+    if (!_actionlessBookmarkBarButtonItem) {
+        toolbarItem(_actionlessBookmarkBarButtonItem, _actionlessBookmarkButton, {}, nullptr);
+        // The ribbon in its own colours: the disabled state's picture, never tinted.
+        _actionlessBookmarkButton->setImage_forState(readerImage("fl_tb_icon_bookmark-P"), UXControlStateDisabled);
+        _actionlessBookmarkButton->setEnabled(false);
+    }
+    updateInsetsOfButton_isLeftmost_isRightmost(_actionlessBookmarkButton.get(), false, true);
+    return _actionlessBookmarkBarButtonItem.get();
+}
+
+UXBarButtonItem* FLFlowingBookViewController::actionBarButtonItem() {
+    return edgeToolbarItem(_actionBarButtonItem, _actionButton, "fl_tb_icon_share", "showActionControls:", false, true);
+}
+
+UXBarButtonItem* FLFlowingBookViewController::jumpBackBarButtonItem() {
+    if (!_jumpBackBarButtonItem) {
+        toolbarItem(_jumpBackBarButtonItem, _jumpBackButton, {}, "jumpBackSelected:");
+        _jumpBackButton->setContentVerticalAlignment(UXControlContentVerticalAlignmentCenter);
+        _jumpBackButton->setContentHorizontalAlignment(UXControlContentHorizontalAlignmentLeft);
+    }
+    return _jumpBackBarButtonItem.get();
+}
+
+UXBarButtonItem* FLFlowingBookViewController::jumpAheadBarButtonItem() {
+    if (!_jumpAheadBarButtonItem) {
+        toolbarItem(_jumpAheadBarButtonItem, _jumpAheadButton, {}, "jumpAheadSelected:");
+        _jumpAheadButton->setContentVerticalAlignment(UXControlContentVerticalAlignmentCenter);
+        _jumpAheadButton->setContentHorizontalAlignment(UXControlContentHorizontalAlignmentRight);
+        if (VXTheme* t = theme()) _jumpAheadButton->setTitleColor_forState(t->headerTextColorDimmed(), UXControlStateDisabled);
+    }
+    return _jumpAheadBarButtonItem.get();
+}
+
+void FLFlowingBookViewController::updateTOCBarButtonEnabledState() {
+    if (_tocButton) _tocButton->setEnabled(book() && !book()->tocIsVertical().isNull());
+}
+
+Ref<UXLabel> FLFlowingBookViewController::makeHeaderLabel(const std::string& text) {
+    Ref<UXLabel> label = UXLabel::make();
+    label->setBackgroundColor(UXColor::clearColor());
+    label->setOpaque(false);
+    const bool phone = traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPhone;
+    label->setFont(UXFont::boldSystemFontOfSize(phone ? 14 : 17));
+    label->setMinimumScaleFactor(10.0 / 17.0);
+    label->setAutoresizingMask(UXViewAutoresizingFlexibleWidth);
+    label->setAdjustsFontSizeToFitWidth(false);
+    label->setTextAlignment(UXTextAlignmentCenter);
+    label->setLineBreakMode(UXLineBreakByTruncatingMiddle);
+    label->setText(text);
+    if (VXTheme* t = theme()) label->setTextColor(t->headerTextColor());
+    return label;
+}
+
+UXLabel* FLFlowingBookViewController::titleLabel() {
+    if (!_titleLabel) _titleLabel = makeHeaderLabel(book() ? book()->bookTitle() : std::string());
+    return _titleLabel.get();
+}
+
+UXLabel* FLFlowingBookViewController::authorLabel() {
+    if (!_authorLabel) _authorLabel = makeHeaderLabel(book() ? book()->bookAuthor() : std::string());
+    return _authorLabel.get();
+}
+
+bool FLFlowingBookViewController::shouldShowTitle() {
+    const bool compact = isViewLoaded() && vx_isCompactWidth(view());
+    bool show = true;
+    if (section() != 1 && compact) show = !controlsVisible();
+    if (configuration()->isScroll() && compact) show = false;
+    return show;
+}
+
+UXBarButtonItem* FLFlowingBookViewController::buyBarButtonItem() {
+    Ref<OBObject> host = assetViewControllerDelegate();
+    if (_buyItemAsked || !host || !book()) return _buyBarButtonItem.get();
+    _buyItemAsked = true;
+    const OBValue item = flSendIfAnswered(host.get(), "assetViewControllerBuyButtonItem:isSample:isPreorder:storeID:",
+                                          {OBValue(static_cast<OBObject*>(this)), OBValue(book()->sampleContent().boolValue()),
+                                           OBValue(book()->isPreorder().boolValue()), OBValue(book()->storeId())});
+    _buyBarButtonItem = item.isObject() ? obCast<UXBarButtonItem>(item.object()) : nullptr;
+    return _buyBarButtonItem.get();
+}
+
+Ref<UXBarButtonItem> FLFlowingBookViewController::minifiedBarButtonItem() {
+    const OBValue item = flSendIfAnswered(assetViewControllerDelegate().get(), "assetViewControllerMinifiedBarButtonItem:",
+                                          {OBValue(static_cast<OBObject*>(this))});
+    return item.isObject() ? obCast<UXBarButtonItem>(item.object()) : nullptr;
+}
+
+bool FLFlowingBookViewController::shouldAddBookmarkButton() {
+    const bool tablet = traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPad;
+    return tablet || !(book() && book()->sampleContent().boolValue());
+}
+
+void FLFlowingBookViewController::jumpBackSelected(OBObject*) {
+    if (FLNavigationHistory* history = navigationHistory(); history && history->previousEntity()) jumpBackAnimated(true);
+}
+
+void FLFlowingBookViewController::jumpAheadSelected(OBObject*) {
+    if (FLNavigationHistory* history = navigationHistory(); history && history->nextEntity()) jumpAheadAnimated(true);
+}
+
+UXBarButtonItem* FLFlowingBookViewController::barButtonItemForButton(OBObject* button) {
+    if (button && button == _fontButton.get()) return _fontBarButtonItem.get();
+    if (button && button == _searchButton.get()) return _searchBarButtonItem.get();
+    if (button && button == _actionButton.get()) return _actionBarButtonItem.get();
+    return dynamic_cast<UXBarButtonItem*>(button);
+}
+
+int64_t FLFlowingBookViewController::positionForBar(OBObject* bar) {
+    if (bar && (bar == _topLeftToolbar.get() || bar == _topRightToolbar.get())) return 3;
+    if (bar && (bar == _bottomLeftToolbar.get() || bar == _bottomRightToolbar.get())) return 1;
+    return 0;
+}
+
+void FLFlowingBookViewController::assetViewControllerUpdateToolbars() {
+    FLBookViewController::assetViewControllerUpdateToolbars();
+    updateToolbars(false);
+}
+
+void FLFlowingBookViewController::updateToolbars(bool animated) {
+    if (!isViewLoaded() || !_topRightToolbar) return;
+    Items top, topRight, bottomLeft, bottomRight;
+    const bool contents = section() == 1;
+    if (!_primaryContentController && !_isRotating && !contents) {
+        append(top, libraryBarButtonItem());
+    } else if (contents) {
+        append(top, libraryBarButtonItem());
+        append(top, resumeBarButtonItem());
+        if (!vx_isCompactWidth(view())) append(top, buyBarButtonItem());
+        append(topRight, actionBarButtonItem());
+    } else if (controlsVisible() || configuration()->isScroll()) {
+        append(top, libraryBarButtonItem());
+        append(top, tocBarButtonItem());
+        append(top, minifiedBarButtonItem().get());
+        if (!dynamic_cast<FLUpsellContentViewController*>(_primaryContentController.get())) append(top, buyBarButtonItem());
+        append(topRight, fontBarButtonItem());
+        append(topRight, searchBarButtonItem());
+        if (shouldAddBookmarkButton()) append(topRight, bookmarkBarButtonItem());
+        append(bottomLeft, jumpBackBarButtonItem());
+        append(bottomRight, jumpAheadBarButtonItem());
+    } else {
+        append(topRight, actionlessBookmarkBarButtonItem());
+    }
+    placeToolbarItems(animated, top, topRight, bottomLeft, bottomRight);
+}
+
+void FLFlowingBookViewController::placeToolbarItems(bool animated, const Items& top, const Items& topRight,
+                                                    const Items& bottomLeft, const Items& bottomRight) {
+    const bool contents = section() == 1;
+    Ref<UXView> pageLabel = contents ? nullptr : Ref<UXView>(_pageCountLabel);
+    // The labels sized to fit, whole points.
+    for (UXLabel* label : {titleLabel(), authorLabel()}) {
+        label->sizeToFit();
+        GFRect frame = label->frame();
+        frame.origin.x = std::floor(frame.origin.x);
+        frame.size.height = std::floor(frame.size.height);
+        label->setFrame(frame);
+    }
+    Ref<UXView> title(titleLabel());
+    title->setAlpha(hasSingleToolbar() && !shouldShowTitle() ? 0 : 1);
+    if (hasSingleToolbar()) {
+        _topLeftToolbar->setLeftItems_rightItems_titleView_animated({}, {}, nullptr, animated);
+        _topRightToolbar->setLeftMarginOverride(8);
+        _topRightToolbar->setLeftItems_rightItems_titleView_animated(top, topRight, title, animated);
+        const bool phone = traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPhone;
+        const bool leftCarries = phone && contents && !vx_isCompactWidth(view()) && vx_isRTL();
+        VXToolbar* carrier = leftCarries ? _bottomLeftToolbar.get() : _bottomRightToolbar.get();
+        VXToolbar* other = leftCarries ? _bottomRightToolbar.get() : _bottomLeftToolbar.get();
+        other->setLeftItems_rightItems_titleView_animated({}, {}, nullptr, animated);
+        carrier->setLeftMarginOverride(8);
+        carrier->setLeftItems_rightItems_titleView_animated(bottomLeft, bottomRight, pageLabel, animated);
+    } else {
+        // Spreads: each page has its pair; the top items keep half a gutter from the spine.
+        const GFFloat gutter = configuration()->gutterWidth();
+        Ref<UXBarButtonItem> half = UXBarButtonItem::fixedSpace(std::floor(gutter * 0.5));
+        Ref<UXBarButtonItem> quarter = UXBarButtonItem::fixedSpace(std::floor(gutter * 0.25));
+        Items right, left = top;
+        if (!topRight.empty()) {
+            right.push_back(quarter);
+            right.insert(right.end(), topRight.begin(), topRight.end());
+        }
+        if (!left.empty()) left.push_back(quarter);
+        // A right-to-left book puts its author over the right-hand page.
+        Ref<UXView> author(authorLabel());
+        if (layoutDirection() == 1) std::swap(title, author);
+        _topRightToolbar->setLeftItems_rightItems_titleView_animated({half}, right, title, animated);
+        _topLeftToolbar->setLeftMarginOverride(8);
+        _topLeftToolbar->setLeftItems_rightItems_titleView_animated(left, {half}, author, animated);
+        _bottomLeftToolbar->setLeftItems_rightItems_titleView_animated(bottomLeft, {}, pageLabel, animated);
+        _bottomRightToolbar->setLeftItems_rightItems_titleView_animated(
+            {}, bottomRight, contents ? nullptr : Ref<UXView>(_secondaryPageCountLabel), animated);
+    }
+    layoutBottomToolbars();
+    const bool scroll = configuration()->isScroll();
+    if (VXTheme* t = theme())
+        for (const Ref<VXToolbar>& bar : toolbars()) {
+            if (configuration()->wantTranslucentToolbars() && !contents) t->stylizeToolbarTransLucent(bar.get());
+            else t->stylizeToolbar(bar.get());
+        }
+    setSeparatorsVisible(_topLeftToolbar.get(), scroll && !contents);
+    setSeparatorsVisible(_topRightToolbar.get(), scroll && !contents);
+    setSeparatorsVisible(_bottomLeftToolbar.get(), contents || scroll);
+    setSeparatorsVisible(_bottomRightToolbar.get(), contents || scroll);
+    // The contents at regular width keep only the bottom toolbar on the reading side.
+    const bool regularContents = contents && !vx_isCompactWidth(view());
+    _bottomLeftToolbar->setHidden(regularContents && !scroll && !vx_isRTL());
+    _bottomRightToolbar->setHidden(regularContents && !scroll && vx_isRTL());
+}
+
+void FLFlowingBookViewController::layoutBottomToolbars() {
+    // While the chrome hides in pages the page numbers grow and the bottom bars reach up over the
+    // scrubber's place.
+    const bool visible = controlsVisible() || configuration()->isScroll();
+    const bool phone = traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPhone;
+    const Ref<UXFont> font = UXFont::boldSystemFontOfSize(visible || phone ? 12 : 14);
+    for (UXLabel* label : {_pageCountLabel.get(), _secondaryPageCountLabel.get()})
+        if (label) label->setFont(font);
+    const GFFloat scrubberHeight = configuration()->scrubberFrame().size.height;
+    const GFFloat lift = visible ? 0 : std::round(scrubberHeight / 2);
+    auto raised = [lift](GFRect frame) {
+        frame.origin.y -= lift;
+        frame.size.height += lift;
+        return frame;
+    };
+    _bottomLeftToolbar->setFrame(raised(configuration()->bottomLeftToolbarFrame()));
+    _bottomRightToolbar->setFrame(raised(configuration()->bottomRightToolbarFrame()));
+    const GFFloat offset = visible ? 0 : -std::round(scrubberHeight / 5);
+    _bottomLeftToolbar->setTextViewOffset(offset);
+    _bottomRightToolbar->setTextViewOffset(offset);
+}
+
+void FLFlowingBookViewController::dropToolbarItems() {
+    for (Ref<FLToolbarButton>* button : {&_libraryButton, &_tocButton, &_resumeButton, &_fontButton, &_searchButton,
+                                         &_bookmarkButton, &_actionlessBookmarkButton, &_actionButton, &_jumpBackButton,
+                                         &_jumpAheadButton}) {
+        if (*button) (*button)->removeTarget_action_forControlEvents(this, {}, UXControlEventAllEvents);
+        *button = nullptr;
+    }
+    for (Ref<UXBarButtonItem>* item : {&_libraryBarButtonItem, &_tocBarButtonItem, &_resumeBarButtonItem,
+                                       &_fontBarButtonItem, &_searchBarButtonItem, &_bookmarkBarButtonItem,
+                                       &_actionlessBookmarkBarButtonItem, &_actionBarButtonItem, &_jumpBackBarButtonItem,
+                                       &_jumpAheadBarButtonItem, &_buyBarButtonItem})
+        *item = nullptr;
+    _buyItemAsked = false;
+}
+
+void FLFlowingBookViewController::showFontPicker(OBObject* sender) {
+    if (!_fontButton || !_fontButton->isUserInteractionEnabled()) return;
+    Ref<OBObject> from(sender);
+    Weak<FLFlowingBookViewController> weak(this);
+    dismissCurrentPopoverWithCompletion([weak, from] {
+        if (Ref<FLFlowingBookViewController> self = weak.lock()) self->presentAppearancePopover(from.get());
+    });
+}
+
+void FLFlowingBookViewController::presentAppearancePopover(OBObject* sender) {
+    if (!_appearanceViewController) {
+        Ref<FLAppearanceViewController> appearance = FLAppearanceViewController::make();
+        appearance->setTheme(theme());
+        appearance->setBook(book());
+        appearance->setDelegate(this);
+        appearance->setLayout(int64_t(_layout));
+        appearance->setAppearanceStyle(appearanceStyle());
+        appearance->setStyle(_style.get());
+        Ref<UXNavigationController> navigation = UXNavigationController::makeWithRootViewController(appearance.get());
+        navigation->setNavigationBarHidden(true);
+        navigation->view()->setFrame(navigation->view()->bounds());
+        Ref<VXViewController> container = VXViewController::make();
+        container->addChildViewController(navigation.get());
+        container->view()->addSubview(navigation->view());
+        navigation->didMoveToParentViewController(container.get());
+        container->setPreferredContentSize(appearance->preferredContentSize());
+        flSendIfAnswered(paginationController(), "pause");
+        _appearanceViewController = appearance;
+        _appearanceNavigationController = navigation;
+        _appearanceContainerViewController = container;
+    }
+    if (!isLocationVisible(location())) setLocation(currentLocation().get());
+    clearSelection();
+    auto* anchor = dynamic_cast<UXView*>(sender);
+    if (UXBarButtonItem* item = barButtonItemForButton(sender); !anchor && item) anchor = item->customView();
+    showOverlayViewController_fromView_popoverOnPhone_popoverBackgroundColor(
+        _appearanceContainerViewController.get(), anchor && anchor->window() ? anchor : view(), true,
+        theme() ? theme()->tableViewBackgroundColor().get() : nullptr);
+}
+
+// --- The directory switcher ------------------------------------------------------------------------
+
+namespace {
+Ref<OBObject> makeByName(std::string_view className) {
+    OBClass* cls = obClassNamed(className);
+    return cls ? cls->makeInstance() : nullptr;
+}
+}  // namespace
+
+Ref<OBObject> FLFlowingBookViewController::directoryPage(std::string_view className, int64_t contentType) {
+    Ref<OBObject> page = makeByName(className);
+    if (!page) return nullptr;
+    flSendIfAnswered(page.get(), "setDirectoryDelegate:", {OBValue(static_cast<OBObject*>(this))});
+    flSendIfAnswered(page.get(), "setBook:", {OBValue(book())});
+    flSendIfAnswered(page.get(), "setTheme:", {OBValue(theme())});
+    flSendIfAnswered(page.get(), "setTocContentType:", {OBValue(contentType)});
+    flSendIfAnswered(page.get(), "setPaginationController:", {OBValue(paginationController())});
+    flSendIfAnswered(page.get(), "setLayoutDirection:", {OBValue(int64_t(layoutDirection()))});
+    return page;
+}
+
+OBObject* FLFlowingBookViewController::directorySwitcher() {
+    if (_directorySwitcher) return _directorySwitcher.get();
+    Ref<OBObject> switcher = makeByName("FLSwitcherContent");
+    if (!switcher) return nullptr;
+    OBObject* self = this;
+    if (Ref<OBObject> configuration = makeByName("FLSwitcherContentConfiguration")) {
+        const OBValue made = flSendIfAnswered(configuration.get(), "initWithContext:", {OBValue(self)});
+        _directorySwitcherConfiguration = made.isObject() && made.object() ? made.object() : configuration;
+    }
+    flSendIfAnswered(switcher.get(), "setContentConfiguration:", {OBValue(_directorySwitcherConfiguration.get())});
+    flSendIfAnswered(switcher.get(), "setTheme:", {OBValue(theme())});
+    flSendIfAnswered(switcher.get(), "setLayoutDirection:", {OBValue(int64_t(layoutDirection()))});
+    flSendIfAnswered(switcher.get(), "setAssetSharingConnectionClient:", {OBValue(self)});
+    const OBValue vertical = book() ? book()->tocIsVertical() : OBValue();
+    const bool isVertical = !vertical.isNull() && vertical.boolValue();
+    OBArray pages;
+    if (Ref<OBObject> contents = directoryPage(isVertical ? "FLTOCWebViewController" : "FLTOCContentViewController", 0)) {
+        flSendIfAnswered(contents.get(), "setVertical:", {OBValue(isVertical)});
+        pages.push_back(OBValue(contents));
+    }
+    for (int64_t type : {1, 2})
+        if (Ref<OBObject> page = directoryPage("FLTOCContentViewController", type)) pages.push_back(OBValue(page));
+    flSendIfAnswered(switcher.get(), "setContentInsets:", {obBox(configuration()->contentInsets())});
+    flSendIfAnswered(switcher.get(), "setViewControllers:", {OBValue(pages)});
+    _directorySwitcher = switcher;
+    return _directorySwitcher.get();
+}
+
+void FLFlowingBookViewController::reloadDirectory() {
+    if (!_directorySwitcher) return;
+    const OBValue pages = flSendIfAnswered(_directorySwitcher.get(), "viewControllers");
+    if (!pages.isArray()) return;
+    for (const OBValue& page : pages.array()) flSendIfAnswered(page.object().get(), "reload");
+}
+
+// --- Pinch to close ----------------------------------------------------------------------------------
+
+bool FLFlowingBookViewController::pinchToCloseGestureRecognizerShouldBegin(OBObject*) {
+    // The page-turning controller's curls, when it has one.
+    static const OBSel manager = obSel("pageCurlManager");
+    OBObject* pages = pageNavigationViewController();
+    if (!pages || !obRespondsToSelector(pages, manager)) return true;
+    auto* curls = dynamic_cast<FLPageCurlManager*>(obSend<Ref<OBObject>>(pages, manager).get());
+    return !curls || curls->pageCurls().empty();
+}
+
+// --- The initial page ---------------------------------------------------------------------------
+
+Ref<FLLocation> FLFlowingBookViewController::initialLocation() {
+    DXBookInfo* b = book();
+    if (!b) return {};
+    Ref<FLLocation> candidate = _rotateLocation ? _rotateLocation : location() ? Ref(location()) : b->readingLocation();
+    const int64_t count = b->readingDocumentCount();
+    if (!candidate || candidate->ordinal() < 0 || candidate->ordinal() >= count) candidate = b->firstDocumentLocation();
+    if (!candidate) return {};
+    const int64_t ordinal = candidate->ordinal();
+    auto linear = [b](int64_t o) { return b->linearIndexForOrdinal(o) != NotFound; };
+    if (linear(ordinal) || ordinal == upsellOrdinal()) return candidate;
+    // A document outside the reading order opens at the next linear one, else the one before.
+    for (int64_t o = ordinal + 1; o < count; ++o)
+        if (linear(o)) return FLLocation::makeWithOrdinal(o);
+    for (int64_t o = std::min(ordinal, count) - 1; o >= 0; --o)
+        if (linear(o)) return FLLocation::makeWithOrdinal(o);
+    return FLLocation::makeWithOrdinal(ordinal);
+}
+
+void FLFlowingBookViewController::turnToInitialPage(bool animated) {
+    if (section() != 0) return;
+    if (Ref<FLLocation> start = initialLocation()) jumpToLocation_animated(start.get(), animated);
+}
+
+// --- The reading-mode trait -------------------------------------------------------------------------
+
+void FLFlowingBookViewController::setLayout(uint64_t layout) {
+    if (layout == _layout) return;
+    _layout = layout;
+    if (isViewLoaded()) _updateTraitsIfNecessary();
+}
+
+Ref<UXTraitCollection> FLFlowingBookViewController::traitCollection() const {
+    Ref<UXTraitCollection> base = FLBookViewController::traitCollection();
+    if (!isViewLoaded()) return base;
+    return UXTraitCollection::traitCollectionWithTraitsFromCollections(
+        {base, fl_traitCollectionWithReadingMode(_layout == 0 ? uint64_t(LayoutPaged) : _layout)});
+}
+
+// --- The status bar over the night theme ---------------------------------------------------------
+
+void FLFlowingBookViewController::setOverlayWindowVisible_animated_adjustStatusBar(bool visible, bool, bool adjustStatusBar) {
+    VXTheme* current = theme();
+    assetViewController_fadeStatusBar(this, visible && adjustStatusBar && current && current->isNight());
+}
+
+// Steps of appearing and disappearing that wait while the reader presents another controller.
+void FLFlowingBookViewController::overlayAndAutoNightWillAppear(bool animated) {
+    if (presentedViewController()) return;
+    setOverlayWindowVisible_animated_adjustStatusBar(theme() && theme()->isNight(), animated, false);
+    if (VXTheme::isAutoNightModeEnabled()) enableAutoNightMode();
+}
+
+void FLFlowingBookViewController::overlayDidAppear(bool animated) {
+    if (!presentedViewController())
+        setOverlayWindowVisible_animated_adjustStatusBar(theme() && theme()->isNight(), animated, true);
+}
+
+// --- Author preview sync -------------------------------------------------------------------------
+
+void FLFlowingBookViewController::observeProofingNotifications(bool observe) {
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    const std::pair<std::string_view, const char*> observed[] = {
+        {DXEpubProofingHelperSyncWillStartNotification, "_proofingSyncWillStart:"},
+        {DXEpubProofingHelperSyncWillDeleteBookPersistentCacheNotification, "_proofingSyncWillDeleteBookPersistentCache:"},
+        {DXEpubProofingHelperSyncDidStopNotification, "_proofingSyncDidStop:"},
+    };
+    for (const auto& [name, action] : observed) {
+        center->removeObserver_name_object(this, name, nullptr);
+        if (observe) center->addObserver_selector_name_object(this, obSel(action), name, nullptr);
+    }
+}
+
+bool FLFlowingBookViewController::isOwnProofingNotification(OBNotification* notification) {
+    if (!notification || !book()) return false;
+    Ref<OBURL> sent = notification->userInfo()[DXEpubProofingAssetURLKey].objectAs<OBURL>();
+    Ref<OBURL> own = book()->url();
+    return sent && own && sent->standardizedURL()->isEqual(own->standardizedURL().get());
+}
+
+bool FLFlowingBookViewController::requestCloseFromHost() {
+    static const OBSel requestClose = obSel("assetViewController:requestClose:");
+    Ref<OBObject> host = assetViewControllerDelegate();
+    if (!host || !obRespondsToSelector(host.get(), requestClose)) return false;
+    obSendBoxed(host.get(), requestClose, {OBValue(static_cast<OBObject*>(this)), OBValue(true)});
+    return true;
+}
+
+void FLFlowingBookViewController::proofingSyncWillStart(OBNotification* notification) {
+    if (!isOwnProofingNotification(notification)) return;
+    if (notification->userInfo()[DXEpubProofingSyncTypeKey].intValue() == DXProofingSyncTypeRestore &&
+        requestCloseFromHost())
+        return;
+    setReadAloudState(0);
+    stopReadAloudAndReload(true);
+    setTrackState(0);
+    stopSoundtrackAndReload(true);
+    if (_proofingVeil || !isViewLoaded()) return;
+    Ref<UXNib> nib = UXNib::nibWithNibName_bundle(DXProofingVeilNibName, OBBundle::mainBundle());
+    std::vector<Ref<OBObject>> objects = nib ? nib->instantiateWithOwner_options(this) : std::vector<Ref<OBObject>>{};
+    Ref<UXView> veil = objects.empty() ? nullptr : obCast<UXView>(objects.front().get());
+    if (!veil) return;
+    _proofingVeil = veil;
+    veil->setFrame(view()->bounds());
+    if (UXView* card = veil->viewWithTag(1)) {
+        UXLayer* layer = card->layer();
+        layer->setCornerRadius(10);
+        layer->setShadowColor(UXColor::blackColor()->gfColor());
+        layer->setShadowRadius(10);
+        layer->setShadowOpacity(0.9f);
+        layer->setShadowOffset(GFSize{0, 2});
+    }
+    view()->addSubview(veil.get());
+}
+
+void FLFlowingBookViewController::proofingSyncWillDeleteBookPersistentCache(OBNotification* notification) {
+    if (isOwnProofingNotification(notification)) requestCloseFromHost();
+}
+
+void FLFlowingBookViewController::proofingSyncDidStop(OBNotification*) {
+    if (_proofingVeil) _proofingVeil->removeFromSuperview();
+    forceReload();
+}
+
 // --- Teardown --------------------------------------------------------------------------------------
 
 void FLFlowingBookViewController::dropViews() {
+    observeProofingNotifications(false);
     for (Ref<UXTapGestureRecognizer>* recognizer : {&_controlsTapRecognizer, &_hideSelectionTapRecognizer}) {
         if (!*recognizer) continue;
         (*recognizer)->setDelegate(nullptr);
@@ -582,14 +1217,14 @@ void FLFlowingBookViewController::dropViews() {
         *recognizer = nullptr;
     }
     if (_scrubber) _scrubber->removeTarget_action_forControlEvents(this, {}, UXControlEventAllEvents);
-    if (_searchButton) _searchButton->removeTarget_action_forControlEvents(this, {}, UXControlEventAllEvents);
+    dropToolbarItems();
     for (const Ref<VXToolbar>& bar : toolbars()) bar->setDelegate(nullptr);
-    _header = _footer = _themeChangeTransitionView = nullptr;
+    if (_proofingVeil) _proofingVeil->removeFromSuperview();
+    _header = _footer = _themeChangeTransitionView = _proofingVeil = nullptr;
     _topRightToolbar = _topLeftToolbar = _bottomRightToolbar = _bottomLeftToolbar = nullptr;
-    _pageCountLabel = _secondaryPageCountLabel = nullptr;
+    _pageCountLabel = _secondaryPageCountLabel = _titleLabel = _authorLabel = nullptr;
     _scrubber = nullptr;
     _scrubberCallout = nullptr;
-    _searchButton = nullptr;
 }
 
 void FLFlowingBookViewController::impl_releaseViews() {
@@ -601,6 +1236,8 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
     using C = FLFlowingBookViewController;
     r.def<C, FLBookViewController>("FLFlowingBookViewController")
         .adopts("UXToolbarDelegate")
+        .adopts("VXPinchToCloseDelegate")
+        .adopts("VXPinchToCloseGestureDelegate")
         .adopts("UXGestureRecognizerDelegate")
         .dispatched("initWithNibName:bundle:", &C::impl_initWithNibName)
         .dispatched("setBook:", &C::impl_setBook)
@@ -656,5 +1293,42 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("previousChapterKeyCommand:", &C::previousChapterKeyCommand)
         .exposed("bookmarkKeyCommand:", &C::bookmarkKeyCommand)
         .exposed("adjustFontKeyCommand:", &C::adjustFontKeyCommand)
-        .exposed("searchKeyCommand:", &C::searchKeyCommand);
+        .exposed("searchKeyCommand:", &C::searchKeyCommand)
+        .property("proofingVeil", &C::proofingVeil, &C::setProofingVeil)
+        .exposed("libraryBarButtonItem", &C::libraryBarButtonItem)
+        .exposed("tocBarButtonItem", &C::tocBarButtonItem)
+        .exposed("resumeBarButtonItem", &C::resumeBarButtonItem)
+        .exposed("fontBarButtonItem", &C::fontBarButtonItem)
+        .exposed("searchBarButtonItem", &C::searchBarButtonItem)
+        .exposed("bookmarkBarButtonItem", &C::bookmarkBarButtonItem)
+        .exposed("actionlessBookmarkBarButtonItem", &C::actionlessBookmarkBarButtonItem)
+        .exposed("actionBarButtonItem", &C::actionBarButtonItem)
+        .exposed("jumpBackBarButtonItem", &C::jumpBackBarButtonItem)
+        .exposed("jumpAheadBarButtonItem", &C::jumpAheadBarButtonItem)
+        .exposed("newButton", &C::newButton)
+        .exposed("_updateInsetsOfButton:isLeftmost:isRightmost:", &C::updateInsetsOfButton_isLeftmost_isRightmost)
+        .exposed("_shouldAddBookmarkButton", &C::shouldAddBookmarkButton)
+        .exposed("_updateToolbars:", &C::updateToolbars)
+        .exposed("showFontPicker:", &C::showFontPicker)
+        .exposed("directorySwitcher", &C::directorySwitcher)
+        .exposed("_directorySwitcher", &C::directorySwitcher)
+        .exposed("directorySwitcherConfiguration", &C::directorySwitcherConfiguration)
+        .exposed("_updateTOCBarButtonEnabledState", &C::updateTOCBarButtonEnabledState)
+        .exposed("jumpBackSelected:", &C::jumpBackSelected)
+        .exposed("jumpAheadSelected:", &C::jumpAheadSelected)
+        .exposed("barButtonItemForButton:", &C::barButtonItemForButton)
+        .exposed("positionForBar:", &C::positionForBar)
+        .exposed("supportsPinchToClose", &C::supportsPinchToClose)
+        .exposed("pinchToCloseScaleDampening", &C::pinchToCloseScaleDampening)
+        .exposed("pinchToCloseMinimumScale", &C::pinchToCloseMinimumScale)
+        .exposed("closeBook", &C::closeBook)
+        .exposed("pinchToCloseGestureRecognizerShouldBegin:", &C::pinchToCloseGestureRecognizerShouldBegin)
+        .exposed("pinchToCloseGestureRecognizer:shouldBeRequiredToFailByGestureRecognizer:",
+                 &C::pinchToCloseGestureRecognizer_shouldBeRequiredToFailByGestureRecognizer)
+        .exposed("initialLocation", &C::initialLocation)
+        .exposed("turnToInitialPage:", &C::turnToInitialPage)
+        .exposed("setOverlayWindowVisible:animated:adjustStatusBar:", &C::setOverlayWindowVisible_animated_adjustStatusBar)
+        .exposed("_proofingSyncWillStart:", &C::proofingSyncWillStart)
+        .exposed("_proofingSyncWillDeleteBookPersistentCache:", &C::proofingSyncWillDeleteBookPersistentCache)
+        .exposed("_proofingSyncDidStop:", &C::proofingSyncDidStop);
 }

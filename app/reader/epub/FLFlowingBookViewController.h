@@ -22,6 +22,8 @@
 class FLScrubberCalloutView;
 class FLScrubberControl;
 class FLToolbarButton;
+class OBKeyValueObservation;
+class UXBarButtonItem;
 class UXKeyCommand;
 class UXLabel;
 class UXTapGestureRecognizer;
@@ -34,6 +36,8 @@ inline constexpr std::string_view FLStyleBeforeAutoNightKey = "styleBeforeAutoNi
 inline constexpr std::string_view FLDefaultAppearanceStyleKey = "FLDefaultAppearanceStyle";
 inline constexpr std::string_view FLPageBookViewControllerShowPhysicalPagesKey = "FLPageBookViewControllerShowPhysicalPages";
 inline constexpr std::string_view DXAssetAppearanceDidChangeNotification = "DXAssetAppearanceDidChangeNotification";
+// The interface file of the veil laid over the pages while an author preview syncs; its card has tag 1.
+inline constexpr std::string_view DXProofingVeilNibName = "DXProofingVeil";
 
 // The reader's root view: it marks the view and has nothing of its own.
 class FLFlowingBookViewControllerView : public UXView {
@@ -68,7 +72,10 @@ public:
 
     // --- State ---------------------------------------------------------------------------------
     uint64_t layout() const noexcept { return _layout; }
-    void setLayout(uint64_t layout) { _layout = layout; }
+    // A new layout also reaches the reading-mode trait.
+    void setLayout(uint64_t layout);
+    // Once the view is loaded the traits carry the reading mode of the layout.
+    Ref<UXTraitCollection> traitCollection() const override;
     // The stored "FLDefaultAppearanceStyle", 0 to 3.
     int64_t appearanceStyle() const;
     int64_t pendingAppearanceStyle() const noexcept { return _pendingAppearanceStyle; }
@@ -137,6 +144,86 @@ public:
     void setupNotifications();
     void teardownNotifications();
 
+    // --- Toolbar items (each made with its button on first use) ------------------------------------
+    UXBarButtonItem* libraryBarButtonItem();
+    UXBarButtonItem* tocBarButtonItem();
+    UXBarButtonItem* resumeBarButtonItem();
+    UXBarButtonItem* fontBarButtonItem();
+    // The rightmost insets when no bookmark item follows it.
+    UXBarButtonItem* searchBarButtonItem();
+    UXBarButtonItem* bookmarkBarButtonItem();
+    // The page's bookmark ribbon while the chrome is hidden; it takes no taps.
+    UXBarButtonItem* actionlessBookmarkBarButtonItem();
+    UXBarButtonItem* actionBarButtonItem();
+    UXBarButtonItem* jumpBackBarButtonItem();
+    UXBarButtonItem* jumpAheadBarButtonItem();
+    // The book's title and author over the pages, made on first use.
+    UXLabel* titleLabel();
+    UXLabel* authorLabel();
+    // Always, but at compact width with the book shown only while the chrome hides; never when a
+    // compact-width layout scrolls.
+    bool shouldShowTitle();
+    // The host's buy item, asked once there is a host and kept; and its minified item, asked each time.
+    UXBarButtonItem* buyBarButtonItem();
+    Ref<UXBarButtonItem> minifiedBarButtonItem();
+    FLToolbarButton* fontButton() const noexcept { return _fontButton.get(); }
+    // A toolbar button styled by the theme, one touch at a time.
+    Ref<FLToolbarButton> newButton();
+    void updateInsetsOfButton_isLeftmost_isRightmost(FLToolbarButton* button, bool leftmost, bool rightmost);
+    // Tablets, and books that are not samples, take a bookmark item.
+    bool shouldAddBookmarkButton();
+    // "_updateToolbars:": the items of the four toolbars for the book's pages and the contents.
+    void updateToolbars(bool animated);
+    void assetViewControllerUpdateToolbars() override;
+    // Once any popover has gone, the appearance popover (fonts, themes, layout) from the sender.
+    void showFontPicker(OBObject* sender);
+    UXViewController* appearanceContainerViewController() const noexcept { return _appearanceContainerViewController.get(); }
+    // The contents item is enabled once the book record knows how its contents are written.
+    void updateTOCBarButtonEnabledState();
+    void jumpBackSelected(OBObject* sender);
+    void jumpAheadSelected(OBObject* sender);
+    // The items behind the font, search and action buttons; a bar item is its own; else none.
+    UXBarButtonItem* barButtonItemForButton(OBObject* button);
+    // Top toolbars attach to the top (3), bottom ones to the bottom (1), anything else any (0).
+    int64_t positionForBar(OBObject* bar);
+
+    // --- The directory switcher ----------------------------------------------------------------------
+    // Made once: the contents (a web page when the book's contents run vertically, else a table), the
+    // bookmarks and the notes, with the reader as their delegate. The switcher and its pages belong
+    // to the page-turning subsystem and are found by name; none until it registers them.
+    OBObject* directorySwitcher();
+    OBObject* directorySwitcherConfiguration() const noexcept { return _directorySwitcherConfiguration.get(); }
+
+    // --- Pinch to close (asked by the presenting flow) ----------------------------------------------
+    bool supportsPinchToClose() const { return true; }
+    double pinchToCloseScaleDampening() const { return 1; }
+    double pinchToCloseMinimumScale() const { return 0; }
+    void closeBook() { showLibrary(nullptr); }
+    // Only while no page curls.
+    bool pinchToCloseGestureRecognizerShouldBegin(OBObject* recognizer);
+    bool pinchToCloseGestureRecognizer_shouldBeRequiredToFailByGestureRecognizer(OBObject*, OBObject*) { return false; }
+
+    // --- The initial page ----------------------------------------------------------------------------
+    // The place kept across a size change, else the opener's, else the book's reading location; one
+    // outside the spine is the first document; a document outside the reading order gives the next
+    // linear one (else the one before).
+    Ref<FLLocation> initialLocation();
+    // Shows the initial location while the book's pages (section 0) are shown.
+    void turnToInitialPage(bool animated);
+
+    // --- The status bar over the night theme --------------------------------------------------------
+    // The host fades the status bar exactly when visible and adjust are both set and the theme is night.
+    void setOverlayWindowVisible_animated_adjustStatusBar(bool visible, bool animated, bool adjustStatusBar);
+
+    // --- Author preview sync ---------------------------------------------------------------------
+    // While an author preview of this book syncs its pages are veiled; a restore or a reset of the
+    // stored book closes the reader; any sync's end reloads it (the veil stays held, so it shows once).
+    UXView* proofingVeil() const noexcept { return _proofingVeil.get(); }
+    void setProofingVeil(UXView* veil) { _proofingVeil = Ref(veil); }
+    void proofingSyncWillStart(OBNotification* notification);
+    void proofingSyncWillDeleteBookPersistentCache(OBNotification* notification);
+    void proofingSyncDidStop(OBNotification* notification);
+
     // --- Taps and keyboard ---------------------------------------------------------------------
     // A single tap shows or hides the chrome; one that ends a selection clears it.
     void controlsTapGesture(OBObject* sender);
@@ -194,6 +281,31 @@ private:
     void jumpAfterSizeTransition(bool animated);
     void turnToChapter(int64_t delta);
     void dropViews();
+    void overlayAndAutoNightWillAppear(bool animated);
+    void overlayDidAppear(bool animated);
+    void observeProofingNotifications(bool observe);
+    // Makes an item and its button once: the image, the action on touch up inside.
+    UXBarButtonItem* toolbarItem(Ref<UXBarButtonItem>& item, Ref<FLToolbarButton>& button, std::string_view image,
+                                 const char* action);
+    // The same, with the insets of a row's ends applied on every call.
+    UXBarButtonItem* edgeToolbarItem(Ref<UXBarButtonItem>& item, Ref<FLToolbarButton>& button, std::string_view image,
+                                     const char* action, bool leftmost, bool rightmost);
+    void placeToolbarItems(bool animated, const std::vector<Ref<UXBarButtonItem>>& top,
+                           const std::vector<Ref<UXBarButtonItem>>& topRight,
+                           const std::vector<Ref<UXBarButtonItem>>& bottomLeft,
+                           const std::vector<Ref<UXBarButtonItem>>& bottomRight);
+    void dropToolbarItems();
+    void layoutBottomToolbars();
+    Ref<UXLabel> makeHeaderLabel(const std::string& text);
+    void presentAppearancePopover(OBObject* sender);
+    void observeTocIsVertical(DXBookInfo* book);
+    // A page of the directory of a content type (0 contents, 1 bookmarks, 2 notes).
+    Ref<OBObject> directoryPage(std::string_view className, int64_t contentType);
+    void reloadDirectory();
+    // The notification's "assetURL" is this reader's book.
+    bool isOwnProofingNotification(OBNotification* notification);
+    // Asks the host to close the reader; false without a host that answers.
+    bool requestCloseFromHost();
 
     uint64_t _layout = LayoutPaged;
     int64_t _pendingAppearanceStyle = StyleNone;
@@ -210,12 +322,20 @@ private:
     std::vector<OBValue> _waitingContent;
 
     Ref<UXTapGestureRecognizer> _controlsTapRecognizer, _hideSelectionTapRecognizer;
-    Ref<UXView> _header, _footer, _themeChangeTransitionView;
+    Ref<UXView> _header, _footer, _themeChangeTransitionView, _proofingVeil;
     Ref<VXToolbar> _topRightToolbar, _topLeftToolbar, _bottomRightToolbar, _bottomLeftToolbar;
-    Ref<UXLabel> _pageCountLabel, _secondaryPageCountLabel;
+    Ref<UXLabel> _pageCountLabel, _secondaryPageCountLabel, _titleLabel, _authorLabel;
     Ref<FLScrubberControl> _scrubber;
     Ref<FLScrubberCalloutView> _scrubberCallout;
     double _scrubberCalloutWidth = 0;
-    Ref<FLToolbarButton> _searchButton;
+    Ref<FLToolbarButton> _libraryButton, _tocButton, _resumeButton, _fontButton, _searchButton, _bookmarkButton,
+        _actionlessBookmarkButton, _actionButton, _jumpBackButton, _jumpAheadButton;
+    Ref<OBObject> _directorySwitcher, _directorySwitcherConfiguration;
+    Ref<OBKeyValueObservation> _tocIsVerticalObservation;
+    Ref<UXViewController> _appearanceViewController, _appearanceNavigationController, _appearanceContainerViewController;
+    Ref<UXBarButtonItem> _libraryBarButtonItem, _tocBarButtonItem, _resumeBarButtonItem, _fontBarButtonItem,
+        _searchBarButtonItem, _bookmarkBarButtonItem, _actionlessBookmarkBarButtonItem, _actionBarButtonItem,
+        _jumpBackBarButtonItem, _jumpAheadBarButtonItem, _buyBarButtonItem;
+    bool _buyItemAsked = false;
     Ref<FLContentViewController> _primaryContentController;
 };

@@ -6,20 +6,36 @@
 #include "app/reader/bookweb/ContentViewStyleManager.h"
 #include "app/reader/bookweb/FLStyleManager.h"
 
+#include "DXEpubProofingNotifications.h"
 #include "FLFlowingBookChapterContentViewController.h"
+#include "UXTraitCollection+FLEpubLayoutAdditions.h"
+#include "VXConfigurationPredicate+FLEpubLayoutAdditions.h"
 
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 
+#include "platform/core/OBClass.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
+#include "app/reader/shell/appearance/FLAppearanceViewController.h"
+#include "app/reader/shell/controls/FLToolbarButton.h"
+#include "platform/ui/UXBarButtonItem.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/ui/UXKeyCommand.h"
 #include "platform/web/view/UXWebView.h"
+#include "platform/web/view/WebDocumentView.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebView.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTransitionCoordinator.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -103,7 +119,12 @@ protected:
         return "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>C</title></head>"
                "<body>" + body + "</body></html>\n";
     }
-    Ref<DXBookInfo> writeBook(const std::string& name, const std::string& direction) {
+    // `outside` lists the spine documents outside the reading order ("linear" no).
+    Ref<DXBookInfo> writeBook(const std::string& name, const std::string& direction, std::vector<int> outside = {}) {
+        auto itemref = [&](int i) {
+            const bool out = std::find(outside.begin(), outside.end(), i) != outside.end();
+            return "<itemref idref=\"c" + std::to_string(i) + "\"" + (out ? " linear=\"no\"" : "") + "/>";
+        };
         const std::string spine = direction.empty() ? "<spine>" : "<spine page-progression-direction=\"" + direction + "\">";
         const std::string opf =
             "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
@@ -112,7 +133,7 @@ protected:
             "<manifest><item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
             "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>"
             "<item id=\"c3\" href=\"ch3.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>" + spine +
-            "<itemref idref=\"c1\"/><itemref idref=\"c2\"/><itemref idref=\"c3\"/></spine></package>\n";
+            itemref(1) + itemref(2) + itemref(3) + "</spine></package>\n";
         const std::string folder = bookdbtest::writeBook(
             db.root.path() + "/books/" + name + ".epub",
             {{"OEBPS/content.opf", opf}, {"OEBPS/ch1.xhtml", chapter(120)}, {"OEBPS/ch2.xhtml", chapter(2)},
@@ -296,4 +317,458 @@ TEST_F(ShownReaderTest, UnderAThemeChangeSnapshotTheReaderKeepsItsOrientation) {
     EXPECT_TRUE(announced);
     EXPECT_EQ(content()->theme()->identifier(), "VXThemePageSepia");
     OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+}
+
+namespace {
+
+// A host that closes the book when asked, hears the status bar fade, and has a buy item (counting how
+// often it is asked for it) and a minified item.
+class TReaderHost : public OBObject {
+public:
+    int closes = 0, buyAsks = 0;
+    std::vector<bool> fades;
+    Ref<UXBarButtonItem> buy = UXBarButtonItem::makeWithTitle_style_target_action("Buy", UXBarButtonItemStylePlain, nullptr, {});
+    Ref<UXBarButtonItem> minified = UXBarButtonItem::fixedSpace(30);
+    bool requestClose(OBObject*, bool) { return ++closes, true; }
+    void fade(OBObject*, bool on) { fades.push_back(on); }
+    Ref<OBObject> buyItem(OBObject*, bool, bool, const std::string&) { return ++buyAsks, buy; }
+    Ref<OBObject> minifiedItem(OBObject*) { return minified; }
+    static Ref<TReaderHost> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TReaderHost, OBObject>("TFlowingReaderHost")
+                .exposed("assetViewController:requestClose:", &TReaderHost::requestClose)
+                .exposed("assetViewController:fadeStatusBar:", &TReaderHost::fade)
+                .exposed("assetViewControllerBuyButtonItem:isSample:isPreorder:storeID:", &TReaderHost::buyItem)
+                .exposed("assetViewControllerMinifiedBarButtonItem:", &TReaderHost::minifiedItem);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TReaderHost());
+    }
+};
+
+void postProofing(std::string_view name, OBURL* url, int64_t syncType) {
+    OBDictionary info;
+    if (url) info.set(std::string(DXEpubProofingAssetURLKey), OBValue(url));
+    info.set(std::string(DXEpubProofingSyncTypeKey), OBValue(syncType));
+    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(name, nullptr, info);
+}
+
+}  // namespace
+
+TEST_F(ShownReaderTest, AnAuthorPreviewSyncVeilsClosesAndReloadsOnlyItsOwnBook) {
+    Ref<DXBookInfo> book = writeBook("proofed", "");
+    show(book.get());
+    Ref<TReaderHost> host = TReaderHost::make();
+    Ref<OBURL> own = book->url();
+    Ref<OBURL> other = OBURL::fileURLWithPath(db.root.path() + "/books/other.epub");
+    ASSERT_NE(own.get(), nullptr);
+    // Another book's sync changes nothing here.
+    postProofing(DXEpubProofingHelperSyncWillStartNotification, other.get(), DXProofingSyncTypeIncremental);
+    postProofing(DXEpubProofingHelperSyncWillDeleteBookPersistentCacheNotification, other.get(), 2);
+    EXPECT_EQ(reader->proofingVeil(), nullptr);
+    // This book's: the veil lies over the pages, its card rounded and shadowed.
+    postProofing(DXEpubProofingHelperSyncWillStartNotification, own.get(), DXProofingSyncTypeIncremental);
+    UXView* veil = reader->proofingVeil();
+    ASSERT_NE(veil, nullptr);
+    EXPECT_EQ(veil->superview(), reader->view());
+    EXPECT_EQ(reader->view()->subviews().back().get(), veil);
+    EXPECT_EQ(veil->frame(), reader->view()->bounds());
+    ASSERT_NE(veil->viewWithTag(1), nullptr);
+    EXPECT_EQ(veil->viewWithTag(1)->layer()->cornerRadius(), 10);
+    // A second start keeps the one veil.
+    postProofing(DXEpubProofingHelperSyncWillStartNotification, own.get(), DXProofingSyncTypeInitial);
+    EXPECT_EQ(reader->proofingVeil(), veil);
+    // The end of any sync lifts the veil (still held, so it shows once) and reloads the chapter.
+    postProofing(DXEpubProofingHelperSyncDidStopNotification, nullptr, 0);
+    EXPECT_EQ(veil->superview(), nullptr);
+    EXPECT_EQ(reader->proofingVeil(), veil);
+    postProofing(DXEpubProofingHelperSyncWillStartNotification, own.get(), DXProofingSyncTypeIncremental);
+    EXPECT_EQ(veil->superview(), nullptr);
+    waitForContent();
+    EXPECT_NE(content(), nullptr);
+    // Without a host a restore veils as any sync; with one, a restore and a reset of the stored book close.
+    EXPECT_EQ(host->closes, 0);
+    reader->setAssetViewControllerDelegate(host.get());
+    postProofing(DXEpubProofingHelperSyncWillStartNotification, own.get(), DXProofingSyncTypeRestore);
+    EXPECT_EQ(host->closes, 1);
+    postProofing(DXEpubProofingHelperSyncWillDeleteBookPersistentCacheNotification, own.get(), 2);
+    EXPECT_EQ(host->closes, 2);
+    postProofing(DXEpubProofingHelperSyncWillStartNotification, other.get(), DXProofingSyncTypeRestore);
+    EXPECT_EQ(host->closes, 2);
+    reader->setAssetViewControllerDelegate(nullptr);
+}
+
+TEST_F(ShownReaderTest, TheStatusBarFadesOverTheNightThemeOnceTheReaderHasAppeared) {
+    show(writeBook("night", "").get());
+    Ref<TReaderHost> host = TReaderHost::make();
+    reader->setAssetViewControllerDelegate(host.get());
+    // The top right toolbar is labelled for automation; views keep no label.
+    EXPECT_TRUE(obRespondsToSelector(reader->toolbars()[1].get(), obSel("vx_identifier")));
+    struct Case {
+        int64_t style;
+        bool visible, adjust, fade;
+    };
+    const Case cases[] = {
+        {3, true, true, true}, {3, true, false, false}, {3, false, true, false}, {0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        reader->setTheme(FLFlowingBookViewController::themeForStyle(c.style).get());
+        host->fades.clear();
+        reader->setOverlayWindowVisible_animated_adjustStatusBar(c.visible, false, c.adjust);
+        ASSERT_EQ(host->fades.size(), 1u);
+        EXPECT_EQ(host->fades[0], c.fade) << c.style << c.visible << c.adjust;
+    }
+    // Appearing in the night theme: not while about to appear, then faded once it has.
+    reader->setTheme(FLFlowingBookViewController::themeForStyle(3).get());
+    host->fades.clear();
+    reader->viewWillAppear(false);
+    reader->viewDidAppear(false);
+    EXPECT_EQ(host->fades, (std::vector<bool>{false, true}));
+    // With automatic night mode on the reader hears the light while it shows.
+    const bool autoNight = VXTheme::isAutoNightModeEnabled();
+    VXTheme::setAutoNightModeEnabled(true);
+    reader->viewWillAppear(false);
+    EXPECT_TRUE(reader->isObservingLightLevel());
+    reader->viewWillDisappear(false);
+    reader->viewDidDisappear(false);
+    EXPECT_FALSE(reader->isObservingLightLevel());
+    VXTheme::setAutoNightModeEnabled(autoNight);
+    reader->setAssetViewControllerDelegate(nullptr);
+}
+
+TEST_F(ShownReaderTest, TheReadersTraitsCarryItsReadingModeForThePredicates) {
+    show(writeBook("modes", "").get());
+    Ref<VXConfigurationPredicate> paged = VXReadingModePagedPredicate();
+    Ref<VXConfigurationPredicate> vertical = VXReadingModeVerticalScrollPredicate();
+    Ref<VXConfigurationPredicate> horizontal = VXReadingModeHorizontalScrollPredicate();
+    EXPECT_EQ(paged->debugIdentifier(), "Reading Mode Paged");
+    EXPECT_EQ(vertical->debugIdentifier(), "Reading Mode Vertical Scroll");
+    EXPECT_EQ(horizontal->debugIdentifier(), "Reading Mode Horizontal Scroll");
+    Ref<UXTraitCollection> trait = fl_traitCollectionWithReadingMode(2);
+    EXPECT_EQ(trait->valueForClientTrait(FLClientTraitReadingModeKey), OBValue(uint64_t(2)));
+    // The reader, its content and the views below them answer by the reader's layout.
+    struct Case {
+        uint64_t layout;
+        bool paged, vertical, horizontal;
+    };
+    const Case cases[] = {{1, true, false, false}, {2, false, true, false}, {3, false, false, true}};
+    for (const Case& c : cases) {
+        reader->setLayout(c.layout);
+        for (OBObject* context : {static_cast<OBObject*>(reader.get()), static_cast<OBObject*>(content()),
+                                  static_cast<OBObject*>(reader->header())}) {
+            EXPECT_EQ(paged->evaluateWithContext(context), c.paged) << c.layout;
+            EXPECT_EQ(vertical->evaluateWithContext(context), c.vertical) << c.layout;
+            EXPECT_EQ(horizontal->evaluateWithContext(context), c.horizontal) << c.layout;
+        }
+        // The other traits are the window's.
+        EXPECT_EQ(reader->traitCollection()->horizontalSizeClass(), window->traitCollection()->horizontalSizeClass());
+    }
+    // The runtime finds the class operations by name.
+    EXPECT_TRUE(obClassNamed("VXConfigurationPredicate")->metaclass()->instancesRespondToSelector(
+        obSel("readingModeHorizontalScrollPredicate")));
+    EXPECT_TRUE(obClassNamed("UXTraitCollection")->metaclass()->instancesRespondToSelector(
+        obSel("fl_traitCollectionWithReadingMode:")));
+    reader->setLayout(1);
+}
+
+TEST_F(ShownReaderTest, TheInitialPageSkipsDocumentsOutsideTheReadingOrder) {
+    struct Case {
+        std::vector<int> outside;  // documents (1-based) outside the reading order
+        int64_t rotate, opener;    // -2: none
+        int64_t initial;
+    };
+    const Case cases[] = {
+        {{}, -2, 1, 1},         // the opener's place
+        {{}, 2, 1, 2},          // a place kept across a size change wins
+        {{}, -2, 7, 0},         // past the spine: the first document
+        {{}, -2, -1, 0},        // not resolved yet: the first document
+        {{2}, -2, 1, 2},        // outside the order: the next linear one
+        {{3}, -2, 2, 1},        // none after it: the one before
+        {{1, 2, 3}, -2, 1, 1},  // nothing linear: its own
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        Ref<DXBookInfo> book = writeBook("initial" + std::to_string(n++), "", c.outside);
+        Ref<FLFlowingBookViewController> made = FLFlowingBookViewController::makeWithBook(book.get());
+        if (c.rotate != -2) made->setRotateLocation(FLLocation::makeWithOrdinal(c.rotate).get());
+        made->setLocation(FLLocation::makeWithOrdinal(c.opener).get());
+        ASSERT_NE(made->initialLocation(), nullptr);
+        EXPECT_EQ(made->initialLocation()->ordinal(), c.initial) << n;
+    }
+    // Shown: the reader opens there; while the contents show it does not turn.
+    Ref<DXBookInfo> book = writeBook("initialShown", "", {1});
+    show(book.get());
+    EXPECT_EQ(content()->ordinal(), 1);
+    reader->setLocation(FLLocation::makeWithOrdinal(2).get());
+    reader->setSection(1);
+    reader->turnToInitialPage(false);
+    EXPECT_EQ(content()->ordinal(), 1);
+    reader->setSection(0);
+    reader->turnToInitialPage(false);
+    waitForContent();
+    EXPECT_EQ(content()->ordinal(), 2);
+}
+
+namespace {
+
+// The custom views of a toolbar's items, left to right (spaces and the title left out).
+std::vector<UXView*> itemViews(VXToolbar* bar) {
+    std::vector<UXView*> views;
+    for (const Ref<UXBarButtonItem>& item : bar->items())
+        if (item->customView() && item->customView() != bar->titleView()) views.push_back(item->customView());
+    return views;
+}
+
+}  // namespace
+
+TEST_F(ShownReaderTest, TheToolbarsCarryTheItemsOfTheBookAndOfTheContents) {
+    show(writeBook("bars", "").get());
+    VXToolbar* topRight = reader->toolbars()[1].get();
+    VXToolbar* bottomRight = reader->toolbars()[3].get();
+    // The book with its chrome: back, contents; font, search, bookmark; the jump buttons below.
+    reader->setControlsVisible(true);
+    reader->updateToolbars(false);
+    const std::vector<UXView*> shown = {
+        reader->libraryBarButtonItem()->customView(), reader->tocBarButtonItem()->customView(),
+        reader->fontBarButtonItem()->customView(),    reader->searchBarButtonItem()->customView(),
+        reader->bookmarkBarButtonItem()->customView()};
+    EXPECT_EQ(itemViews(topRight), shown);
+    EXPECT_EQ(itemViews(bottomRight), (std::vector<UXView*>{reader->jumpBackBarButtonItem()->customView(),
+                                                            reader->jumpAheadBarButtonItem()->customView()}));
+    EXPECT_TRUE(itemViews(reader->toolbars()[0].get()).empty());
+    // The book's title stands between them, shown with the chrome at regular width only.
+    EXPECT_EQ(topRight->titleView(), reader->titleLabel());
+    EXPECT_EQ(reader->titleLabel()->text(), "bars");
+    EXPECT_EQ(reader->titleLabel()->alpha(), reader->shouldShowTitle() ? 1 : 0);
+    // Items are made once; the outer ends of a row get no inner inset, the inner ones 5 points at compact width, 7 at regular.
+    EXPECT_EQ(reader->searchBarButtonItem(), reader->searchBarButtonItem());
+    auto* library = dynamic_cast<FLToolbarButton*>(reader->libraryBarButtonItem()->customView());
+    auto* bookmark = dynamic_cast<FLToolbarButton*>(reader->bookmarkBarButtonItem()->customView());
+    ASSERT_TRUE(library && bookmark);
+    EXPECT_EQ(library->contentEdgeInsets().left, 0);
+    EXPECT_EQ(library->contentEdgeInsets().right,
+              reader->traitCollection()->horizontalSizeClass() == UXUserInterfaceSizeClassCompact ? 5 : 7);
+    EXPECT_EQ(bookmark->contentEdgeInsets().right, 0);
+    EXPECT_EQ(library->touchInsets().left, -15);
+    EXPECT_TRUE(library->isExclusiveTouch());
+    EXPECT_NE(library->imageForState(UXControlStateNormal), nullptr);
+    EXPECT_EQ(reader->barButtonItemForButton(reader->searchButton()), reader->searchBarButtonItem());
+    EXPECT_EQ(reader->barButtonItemForButton(reader->fontBarButtonItem()), reader->fontBarButtonItem());
+    EXPECT_EQ(reader->barButtonItemForButton(library), nullptr);
+    EXPECT_EQ(reader->positionForBar(topRight), 3);
+    EXPECT_EQ(reader->positionForBar(bottomRight), 1);
+    EXPECT_EQ(reader->positionForBar(reader.get()), 0);
+    // The contents item follows whether the record knows how its contents are written.
+    auto* contents = dynamic_cast<UXControl*>(reader->tocBarButtonItem()->customView());
+    reader->book()->setTocIsVertical(OBValue());
+    EXPECT_FALSE(contents->isEnabled());
+    reader->book()->setTocIsVertical(OBValue(false));
+    EXPECT_TRUE(contents->isEnabled());
+    // Controls hidden in pages: only the page's ribbon, which takes no taps.
+    reader->setControlsVisible(false);
+    reader->updateToolbars(false);
+    EXPECT_EQ(itemViews(topRight), (std::vector<UXView*>{reader->actionlessBookmarkBarButtonItem()->customView()}));
+    EXPECT_FALSE(dynamic_cast<UXControl*>(reader->actionlessBookmarkBarButtonItem()->customView())->isEnabled());
+    // The bottom bars reach up over half the scrubber's place, the page number lifted by a fifth of it.
+    const GFFloat scrubber = reader->configuration()->scrubberFrame().size.height;
+    EXPECT_EQ(bottomRight->frame().origin.y,
+              reader->configuration()->bottomRightToolbarFrame().origin.y - std::round(scrubber / 2));
+    EXPECT_EQ(bottomRight->textViewOffset(), -std::round(scrubber / 5));
+    EXPECT_TRUE(itemViews(bottomRight).empty());
+    // The contents: back and resume; the share item.
+    reader->setSection(1);
+    reader->updateToolbars(false);
+    EXPECT_EQ(itemViews(topRight), (std::vector<UXView*>{reader->libraryBarButtonItem()->customView(),
+                                                         reader->resumeBarButtonItem()->customView(),
+                                                         reader->actionBarButtonItem()->customView()}));
+    reader->setSection(0);
+    reader->setControlsVisible(true);
+    // Jump back goes to the place left, then jump ahead returns.
+    reader->recordedJumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(2, 0).get(), false);
+    waitForContent();
+    ASSERT_EQ(content()->ordinal(), 2);
+    reader->jumpBackSelected(nullptr);
+    waitForContent();
+    EXPECT_EQ(content()->ordinal(), 0);
+    reader->jumpAheadSelected(nullptr);
+    waitForContent();
+    EXPECT_EQ(content()->ordinal(), 2);
+    reader->jumpAheadSelected(nullptr);  // nothing ahead: stays
+    EXPECT_EQ(content()->ordinal(), 2);
+}
+
+TEST_F(ShownReaderTest, TheHostsBuyAndMinifiedItemsJoinTheTopRow) {
+    show(writeBook("store", "").get());
+    Ref<TReaderHost> host = TReaderHost::make();
+    reader->setAssetViewControllerDelegate(host.get());
+    reader->setControlsVisible(true);
+    reader->updateToolbars(false);
+    const std::vector<Ref<UXBarButtonItem>>& items = reader->toolbars()[1]->items();
+    auto has = [&](UXBarButtonItem* item) { return std::find(items.begin(), items.end(), Ref(item)) != items.end(); };
+    EXPECT_TRUE(has(host->buy.get()));
+    EXPECT_TRUE(has(host->minified.get()));
+    reader->updateToolbars(false);
+    EXPECT_EQ(host->buyAsks, 1) << "asked once and kept";
+    reader->setAssetViewControllerDelegate(nullptr);
+}
+
+TEST_F(ShownReaderTest, TheFontButtonOpensTheAppearancePopoverOnceAndPinchClosesWithoutCurls) {
+    show(writeBook("popover", "").get());
+    reader->updateToolbars(false);
+    reader->showFontPicker(reader->fontButton());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->appearanceContainerViewController() != nullptr; }));
+    UXViewController* container = reader->appearanceContainerViewController();
+    auto* navigation = dynamic_cast<UXNavigationController*>(container->childViewControllers().front().get());
+    ASSERT_NE(navigation, nullptr);
+    auto* appearance = dynamic_cast<FLAppearanceViewController*>(navigation->topViewController());
+    ASSERT_NE(appearance, nullptr);
+    EXPECT_EQ(appearance->appearanceStyle(), reader->appearanceStyle());
+    EXPECT_EQ(container->preferredContentSize(), appearance->preferredContentSize());
+    reader->showFontPicker(reader->fontButton());
+    OBTestPump::runFor(0.05);
+    EXPECT_EQ(reader->appearanceContainerViewController(), container);
+    // The presenting flow's pinch: supported, no dampening, and it may begin while no page curls.
+    EXPECT_TRUE(reader->supportsPinchToClose());
+    EXPECT_EQ(reader->pinchToCloseScaleDampening(), 1);
+    EXPECT_EQ(reader->pinchToCloseMinimumScale(), 0);
+    EXPECT_TRUE(reader->pinchToCloseGestureRecognizerShouldBegin(nullptr));
+    EXPECT_FALSE(reader->pinchToCloseGestureRecognizer_shouldBeRequiredToFailByGestureRecognizer(nullptr, nullptr));
+    EXPECT_TRUE(obConformsToProtocol(reader.get(), "VXPinchToCloseDelegate"));
+}
+
+namespace {
+
+// Stand-ins for the page-turning subsystem's directory, registered under its names.
+class TDirectoryPage : public OBObject {
+public:
+    std::string name;
+    int64_t type = -1, reloads = 0;
+    bool vertical = false;
+    Ref<OBObject> delegate, bookRecord;
+    void setDirectoryDelegate(OBObject* d) { delegate = Ref(d); }
+    void setBook(OBObject* b) { bookRecord = Ref(b); }
+    void setTocContentType(int64_t t) { type = t; }
+    void setVertical(bool v) { vertical = v; }
+    void reload() { ++reloads; }
+};
+
+class TWebDirectoryPage : public TDirectoryPage {};
+
+class TSwitcher : public OBObject {
+public:
+    OBArray pages;
+    GFEdgeInsets insets{};
+    Ref<OBObject> configuration, client;
+    void setContentConfiguration(OBObject* c) { configuration = Ref(c); }
+    void setAssetSharingConnectionClient(OBObject* c) { client = Ref(c); }
+    void setContentInsets(GFEdgeInsets i) { insets = i; }
+    void setViewControllers(OBArray p) { pages = std::move(p); }
+    OBArray viewControllers() const { return pages; }
+};
+
+class TSwitcherConfiguration : public OBObject {
+public:
+    Ref<OBObject> context;
+    Ref<OBObject> initWithContext(OBObject* c) { return context = Ref(c), Ref<OBObject>(this); }
+};
+
+void registerDirectoryStandIns() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TDirectoryPage, OBObject>("FLTOCContentViewController")
+            .factory([] {
+                Ref<TDirectoryPage> page = adopt(new TDirectoryPage());
+                page->name = "FLTOCContentViewController";
+                return Ref<OBObject>(page);
+            })
+            .exposed("setDirectoryDelegate:", &TDirectoryPage::setDirectoryDelegate)
+            .exposed("setBook:", &TDirectoryPage::setBook)
+            .exposed("setTocContentType:", &TDirectoryPage::setTocContentType)
+            .exposed("setVertical:", &TDirectoryPage::setVertical)
+            .exposed("reload", &TDirectoryPage::reload);
+        r.def<TWebDirectoryPage, TDirectoryPage>("FLTOCWebViewController").factory([] {
+            Ref<TWebDirectoryPage> page = adopt(new TWebDirectoryPage());
+            page->name = "FLTOCWebViewController";
+            return Ref<OBObject>(page);
+        });
+        r.def<TSwitcher, OBObject>("FLSwitcherContent")
+            .factory([] { return Ref<OBObject>(adopt(new TSwitcher())); })
+            .exposed("setContentConfiguration:", &TSwitcher::setContentConfiguration)
+            .exposed("setAssetSharingConnectionClient:", &TSwitcher::setAssetSharingConnectionClient)
+            .exposed("setContentInsets:", &TSwitcher::setContentInsets)
+            .exposed("setViewControllers:", &TSwitcher::setViewControllers)
+            .exposed("viewControllers", &TSwitcher::viewControllers);
+        r.def<TSwitcherConfiguration, OBObject>("FLSwitcherContentConfiguration")
+            .factory([] { return Ref<OBObject>(adopt(new TSwitcherConfiguration())); })
+            .exposed("initWithContext:", &TSwitcherConfiguration::initWithContext);
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace
+
+TEST_F(ShownReaderTest, TheDirectorySwitcherIsMadeOnceWithTheContentsBookmarksAndNotes) {
+    Ref<DXBookInfo> book = writeBook("directory", "");
+    show(book.get());
+    EXPECT_EQ(reader->directorySwitcher(), nullptr) << "nothing until the directory's classes are registered";
+    registerDirectoryStandIns();
+    for (bool vertical : {false, true}) {
+        book->setTocIsVertical(OBValue(vertical));
+        Ref<FLFlowingBookViewController> made = FLFlowingBookViewController::makeWithBook(book.get());
+        made->loadViewIfNeeded();
+        auto* switcher = dynamic_cast<TSwitcher*>(made->directorySwitcher());
+        ASSERT_NE(switcher, nullptr);
+        EXPECT_EQ(made->directorySwitcher(), switcher);
+        EXPECT_EQ(switcher->client.get(), made.get());
+        auto* configuration = dynamic_cast<TSwitcherConfiguration*>(switcher->configuration.get());
+        ASSERT_NE(configuration, nullptr);
+        EXPECT_EQ(configuration->context.get(), made.get());
+        EXPECT_EQ(made->directorySwitcherConfiguration(), configuration);
+        EXPECT_EQ(switcher->insets.top, made->configuration()->contentInsets().top);
+        ASSERT_EQ(switcher->pages.size(), 3u);
+        std::vector<std::string> names;
+        std::vector<int64_t> types;
+        for (const OBValue& value : switcher->pages) {
+            auto* page = dynamic_cast<TDirectoryPage*>(value.object().get());
+            ASSERT_NE(page, nullptr);
+            names.push_back(page->name);
+            types.push_back(page->type);
+            EXPECT_EQ(page->delegate.get(), made.get());
+            EXPECT_EQ(page->bookRecord.get(), book.get());
+        }
+        EXPECT_EQ(names[0], vertical ? "FLTOCWebViewController" : "FLTOCContentViewController");
+        EXPECT_EQ(names[2], "FLTOCContentViewController");
+        EXPECT_EQ(types, (std::vector<int64_t>{0, 1, 2}));
+        EXPECT_EQ(dynamic_cast<TDirectoryPage*>(switcher->pages[0].object().get())->vertical, vertical);
+        // A new theme reloads every page.
+        made->setTheme(FLFlowingBookViewController::themeForStyle(2).get());
+        EXPECT_EQ(dynamic_cast<TDirectoryPage*>(switcher->pages[1].object().get())->reloads, 1);
+    }
+}
+
+TEST_F(ShownReaderTest, TheChapterPassesMemoryWarningsAndRotationsToItsWebView) {
+    show(writeBook("chores", "").get());
+    auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(content());
+    ASSERT_NE(chapter, nullptr);
+    WebDocumentView* document = chapter->webView()->browserView()->mainFrame()->frameView()->documentView();
+    ASSERT_NE(document, nullptr);
+    document->layer()->displayIfNeeded();
+    chapter->didReceiveMemoryWarning();
+    EXPECT_NE(document->layer()->contents(), nullptr) << "on screen the page keeps its store";
+    // A rotation retakes the document's size once it has completed.
+    const GFSize full = document->frame().size;
+    document->setFrame(GFRectMake(0, 0, 10, 10));
+    Ref<UXTransitionCoordinator> coordinator = UXTransitionCoordinator::makeForSizeChange(window.get(), 0);
+    chapter->viewWillTransitionToSize_withTransitionCoordinator(GFSize{768, 1024}, coordinator.get());
+    EXPECT_EQ(document->frame().size.width, 10);
+    coordinator->runAlongsideAnimations();
+    coordinator->runCompletions();
+    EXPECT_EQ(document->frame().size, full);
+    // Off screen a memory warning lets the store go.
+    chapter->webView()->removeFromSuperview();
+    chapter->didReceiveMemoryWarning();
+    EXPECT_EQ(document->layer()->contents(), nullptr);
 }

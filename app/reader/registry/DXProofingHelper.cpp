@@ -10,7 +10,7 @@ void obRegisterDXProofingHelperProtocol(OBRegistry& r) {
     r.protocol("DXProofingHelper")
         .required<bool(const std::string&)>("syncWillStartWithDestRootPath:")
         .required<void(int32_t)>("syncDidStopWithReason:")
-        .required<Ref<OBObject>(OBObject*, std::function<void()>)>("clientManifestGivenHostManifestContainer:stayAlive:")
+        .required<OBValue(OBObject*, std::function<void()>)>("clientManifestGivenHostManifestContainer:stayAlive:")
         .required<void(OBObject*, const std::string&, float)>("assetDidSync:withPath:progress:")
         .required<void(OBObject*, const std::string&, float)>("assetFailedSync:withPath:progress:")
         .required<Ref<OBObject>()>("delegate")

@@ -19,7 +19,8 @@ public:
 
     virtual bool syncWillStartWithDestRootPath(const std::string& path) = 0;  // "syncWillStartWithDestRootPath:"
     virtual void syncDidStopWithReason(int32_t reason) = 0;  // "syncDidStopWithReason:"
-    virtual Ref<OBObject> clientManifestGivenHostManifestContainer_stayAlive(OBObject* hostManifest, std::function<void()> stayAlive) = 0;  // "clientManifestGivenHostManifestContainer:stayAlive:"
+    // The relative paths to request (an array), or null to transfer nothing.
+    virtual OBValue clientManifestGivenHostManifestContainer_stayAlive(OBObject* hostManifest, std::function<void()> stayAlive) = 0;  // "clientManifestGivenHostManifestContainer:stayAlive:"
     virtual void assetDidSync_withPath_progress(OBObject* asset, const std::string& path, float progress) = 0;  // "assetDidSync:withPath:progress:"
     virtual void assetFailedSync_withPath_progress(OBObject* asset, const std::string& path, float progress) = 0;  // "assetFailedSync:withPath:progress:"
     virtual Ref<OBObject> delegate() = 0;  // "delegate"

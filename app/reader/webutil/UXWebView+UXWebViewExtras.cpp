@@ -14,12 +14,15 @@
 #include "platform/web/view/WebDocumentView.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebFrameView.h"
+#include "platform/web/view/WebPlugInView.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/dispatch/OBRecursiveLock.h"
 #include "platform/web/view/WebThread.h"
 #include "platform/web/view/WebView.h"
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -185,6 +188,48 @@ float currentDOMGutterWidth(const UXWebView* view) {
 
 float currentPageWidth(const UXWebView* view) {
     return view ? float(view->browserView()->pageLength() + view->browserView()->gapBetweenPages()) : 0;
+}
+
+namespace {
+
+// The document views of the web view's frames, the main frame's first.
+void forEachDocumentView(UXWebView* view, const std::function<void(WebDocumentView*)>& body) {
+    if (!view || !view->browserView()) return;
+    std::vector<WebFrame*> frames = {view->browserView()->mainFrame()};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        WebFrame* frame = frames[i];
+        if (!frame) continue;
+        for (const Ref<WebFrame>& child : frame->childFrames()) frames.push_back(child.get());
+        if (WebFrameView* frameView = frame->frameView())
+            if (WebDocumentView* document = frameView->documentView()) body(document);
+    }
+}
+
+}  // namespace
+
+void didReceiveMemoryWarning(UXWebView* view) {
+    if (!view || view->window()) return;
+    forEachDocumentView(view, [](WebDocumentView* document) {
+        document->layer()->setContents(nullptr);
+        document->setNeedsDisplay();
+    });
+}
+
+void orientationDidChange(UXWebView* view) {
+    if (!view || !view->window()) return;
+    forEachDocumentView(view, [](WebDocumentView* document) { document->documentDidChange(); });
+}
+
+void _notifyInteractiveFeaturesOfNewFrame(UXWebView* view) {
+    forEachDocumentView(view, [](WebDocumentView* document) {
+        document->documentDidChange();
+        for (const Ref<UXView>& sub : document->subviews())
+            if (dynamic_cast<WebPlugInView*>(sub.get())) sub->setNeedsLayout();
+    });
+}
+
+void updateWAKWindowScreenSize(UXWebView* view) {
+    forEachDocumentView(view, [](WebDocumentView* document) { document->documentDidChange(); });
 }
 
 void clearSelection(UXWebView* view) {

@@ -49,6 +49,17 @@ GFRect rectForContentAtPoint(UXWebView* view, GFPoint point);
 bool isPlayingMedia(UXWebView* view);
 DOMElement* getPlayingVideoElement(UXWebView* view);
 
+// Chores of the engine's drawing. A frame's document paints into one backing store (no tiles):
+// - a memory warning drops the stores of a web view outside any window (they are drawn again when it
+//   shows); one in a window is all visible and keeps them;
+// - after a rotation a web view in a window takes its documents' new sizes and draws them again;
+// - a new frame of the web view resizes its documents and lays out their plug-in views;
+// - a change of screen draws the documents at the main screen's scale.
+// Callers inside a view controller reach them as ::didReceiveMemoryWarning(view).
+void didReceiveMemoryWarning(UXWebView* view);
+void orientationDidChange(UXWebView* view);
+void _notifyInteractiveFeaturesOfNewFrame(UXWebView* view);
+void updateWAKWindowScreenSize(UXWebView* view);
 // Loads the page again from its source, past any cache.
 void reloadFromOrigin(UXWebView* view);
 

@@ -3,7 +3,12 @@
 #include "app/reader/webutil/UXColor+FLAdditions.h"
 #include "app/reader/webutil/WebUtilTestSupport.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/web/view/WebDocumentView.h"
+#include "platform/web/view/WebFrameView.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/dom/DOMScriptedGeometry.h"
@@ -151,4 +156,46 @@ TEST(UXWebViewExtras, SelectionAndMedia) {
 TEST(UXWebViewExtras, BlackOrWhite) {
     EXPECT_TRUE(blackOrWhiteColor(UXColor::blackColor().get())->isEqual(UXColor::blackColor().get()));
     EXPECT_TRUE(blackOrWhiteColor(UXColor::darkGrayColor().get())->isEqual(UXColor::whiteColor().get()));
+}
+
+namespace {
+using DrawingChoresTest = UXToolkitTest;
+WebDocumentView* mainDocumentView(UXWebView* view) {
+    return view->browserView()->mainFrame()->frameView()->documentView();
+}
+}  // namespace
+
+TEST_F(DrawingChoresTest, MemoryWarningsDropOnlyUnseenStoresAndNewFramesRetakeTheDocumentsSize) {
+    Ref<UXWebView> view = webViewShowing(xhtmlChapter("<p>One page of text.</p>"));
+    WebDocumentView* document = mainDocumentView(view.get());
+    ASSERT_NE(document, nullptr);
+    const GFSize full = view->browserView()->scrollSize();
+    document->layer()->displayIfNeeded();
+    ASSERT_NE(document->layer()->contents(), nullptr);
+    // Outside a window the store goes and is drawn again when asked.
+    didReceiveMemoryWarning(view.get());
+    EXPECT_EQ(document->layer()->contents(), nullptr);
+    EXPECT_TRUE(document->layer()->needsDisplay());
+    document->layer()->displayIfNeeded();
+    EXPECT_NE(document->layer()->contents(), nullptr);
+    // Outside a window a rotation changes nothing; a new frame and a new screen retake the size.
+    document->setFrame(GFRect{{0, 0}, {10, 10}});
+    orientationDidChange(view.get());
+    EXPECT_EQ(document->frame().size.width, 10);
+    _notifyInteractiveFeaturesOfNewFrame(view.get());
+    EXPECT_EQ(document->frame().size, full);
+    document->setFrame(GFRect{{0, 0}, {10, 10}});
+    updateWAKWindowScreenSize(view.get());
+    EXPECT_EQ(document->frame().size, full);
+    // In a window everything is on screen: the store stays; a rotation retakes the size.
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    window->addSubview(view.get());
+    document->layer()->displayIfNeeded();
+    didReceiveMemoryWarning(view.get());
+    EXPECT_NE(document->layer()->contents(), nullptr);
+    document->setFrame(GFRect{{0, 0}, {10, 10}});
+    orientationDidChange(view.get());
+    EXPECT_EQ(document->frame().size, full);
+    didReceiveMemoryWarning(nullptr);
+    orientationDidChange(nullptr);
 }
