@@ -1,6 +1,7 @@
 // folians-library: the library as the app's books-plist sources see it.
 //
 //   folians-library [--root DIR] list
+//   folians-library [--root DIR] purchases [--refresh] [--account DSID]   (FoliansLibraryPurchases.h)
 //
 // Runs the library over the six books-plist sources of the device root (DIR,
 // else the current one), waits for the first fetch and for the plist writes
@@ -12,6 +13,7 @@
 
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
+#include "tools/folians-library/FoliansLibraryPurchases.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -34,7 +36,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-constexpr const char* kUsage = "usage: folians-library [--root DIR] list";
+constexpr const char* kUsage = "usage: folians-library [--root DIR] list | purchases [--refresh] [--account DSID]";
 
 int usageError(const std::string& problem) {
     std::cerr << problem << " (" << kUsage << ")\n";
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
         OBDeviceRoot::setPath(args[1]);
         args.erase(args.begin(), args.begin() + 2);
     }
+    if (!args.empty() && args[0] == "purchases") return runPurchases({args.begin() + 1, args.end()});
     if (args.size() != 1 || args[0] != "list") return usageError(args.empty() ? "no command" : "unknown command " + args[0]);
     return list();
 }
