@@ -561,6 +561,19 @@ bool failUpdating(Ref<OBError>* outError) {
     return false;
 }
 
+// The account's visible items, fully loaded, in the context; none on a fetch error.
+std::optional<std::vector<Ref<FLTolanoServerItem>>> visibleItems(FLTolanoServerSource* source, OBManagedObjectContext* context) {
+    Ref<OBFetchRequest> request = source->itemsFetchRequest();
+    request->setReturnsObjectsAsFaults(false);
+    Ref<OBError> error;
+    OBValue fetched = context->executeFetchRequest_error(request.get(), &error);
+    if (error) return std::nullopt;
+    std::vector<Ref<FLTolanoServerItem>> items;
+    for (const OBValue& each : fetched.array())
+        if (Ref<FLTolanoServerItem> item = each.objectAs<FLTolanoServerItem>()) items.push_back(item);
+    return items;
+}
+
 std::string nonEmptyString(const OBValue& value) { return value.isString() ? value.string() : std::string(); }
 
 }  // namespace
@@ -670,16 +683,12 @@ void FLPurchaseVLAPServer::fetchItemsAndWrite(std::shared_ptr<FetchPlan> plan, c
     FLTolanoServerSource* source = cacheStore();
     if (!source) return plan->finish(false);
     Ref<OBManagedObjectContext> context = source->newManagedObjectContext();
-    Ref<OBFetchRequest> request = source->itemsFetchRequest();
-    request->setReturnsObjectsAsFaults(false);
-    Ref<OBError> error;
-    OBValue visible = context->executeFetchRequest_error(request.get(), &error);
-    if (error) return plan->finish(false);
+    std::optional<std::vector<Ref<FLTolanoServerItem>>> visible = visibleItems(source, context.get());
+    if (!visible) return plan->finish(false);
     std::set<std::pair<std::string, std::string>> seen;
     OBArray pairs;
-    for (const OBValue& each : visible.array()) {
-        Ref<FLTolanoServerItem> item = each.objectAs<FLTolanoServerItem>();
-        std::string cloudID = item ? item->cloudID() : std::string();
+    for (const auto& item : *visible) {
+        std::string cloudID = item->cloudID();
         if (cloudID.empty()) continue;
         std::string token = nonEmptyString(item->valueForKey("purchasedTokenCode"));
         if (!seen.emplace(token, cloudID).second) continue;
@@ -968,16 +977,12 @@ void FLPurchaseVLAPServer::updateItemImageURLsIgnoringCache(bool ignoreCache) {
     FLTolanoServerSource* source = cacheStore();
     if (!isServerSetup() || !session || !database.isNumber() || !source || !_canMakeVLAPRequest()) return;
     Ref<OBManagedObjectContext> context = source->newManagedObjectContext();
-    Ref<OBFetchRequest> request = source->itemsFetchRequest();
-    request->setReturnsObjectsAsFaults(false);
-    Ref<OBError> error;
-    OBValue visible = context->executeFetchRequest_error(request.get(), &error);
-    if (error) return;
+    std::optional<std::vector<Ref<FLTolanoServerItem>>> visible = visibleItems(source, context.get());
+    if (!visible) return;
     Ref<FLTolanoArtworkImageCache> artwork = artworkImageCache();
     std::vector<uint64_t> cloudIDs;
-    for (const OBValue& each : visible.array()) {
-        Ref<FLTolanoServerItem> item = each.objectAs<FLTolanoServerItem>();
-        if (!item || item->cloudID().empty()) continue;
+    for (const auto& item : *visible) {
+        if (item->cloudID().empty()) continue;
         if (!ignoreCache && artwork && artwork->imageExistsForStoreID(item->storeID())) continue;
         cloudIDs.push_back(unsignedLongLongValue(item->cloudID()));
     }
@@ -995,14 +1000,10 @@ void FLPurchaseVLAPServer::writeArtworkAnswer(const OBValue& answer) {
     FLTolanoServerSource* source = cacheStore();
     if (!source) return;
     Ref<OBManagedObjectContext> context = source->newManagedObjectContext();
-    Ref<OBFetchRequest> request = source->itemsFetchRequest();
-    request->setReturnsObjectsAsFaults(false);
-    Ref<OBError> error;
-    OBValue visible = context->executeFetchRequest_error(request.get(), &error);
-    if (error) return;
+    std::optional<std::vector<Ref<FLTolanoServerItem>>> visible = visibleItems(source, context.get());
+    if (!visible) return;
     std::map<std::string, Ref<FLTolanoServerItem>> byCloudID;
-    for (const OBValue& each : visible.array())
-        if (Ref<FLTolanoServerItem> item = each.objectAs<FLTolanoServerItem>()) byCloudID[item->cloudID()] = item;
+    for (const auto& item : *visible) byCloudID[item->cloudID()] = item;
     Ref<FLTolanoArtworkImageCache> artwork = artworkImageCache();
     bool changed = false;
     for (const OBValue& value : answer[kListingKey].array()) {
