@@ -561,6 +561,33 @@ bool failUpdating(Ref<OBError>* outError) {
     return false;
 }
 
+std::string nonEmptyString(const OBValue& value) { return value.isString() ? value.string() : std::string(); }
+
+// The cached item of the entry's store id, its artwork address renewed when the token changed
+// (and the old artwork dropped); else a new item with the entry's artwork address.
+Ref<FLTolanoServerItem> cachedItemForEntry(const FLPurchaseVLAPItem* entry, const std::map<std::string, Ref<FLTolanoServerItem>>& byStoreID,
+                                           OBManagedObjectContext* context, FLTolanoArtworkImageCache* artwork, bool* inserted) {
+    const std::string storeID = decimalText(entry->objectForKey(kStoreIDKey)).stringValue();
+    const std::string token = nonEmptyString(entry->objectForKey(kArtworkTokenKey));
+    const std::string url = nonEmptyString(entry->objectForKey(kArtworkURLKey));
+    auto known = storeID.empty() ? byStoreID.end() : byStoreID.find(storeID);
+    if (known == byStoreID.end()) {
+        Ref<FLTolanoServerItem> item = FLTolanoServerItem::initIntoManagedObjectContext(context);
+        *inserted = true;
+        if (!token.empty()) item->setArtworkTokenCode(token);
+        if (!url.empty()) item->setArtworkURLString(url);
+        return item;
+    }
+    Ref<FLTolanoServerItem> item = known->second;
+    if (!item->artworkTokenCode().empty() && !item->artworkURLString().empty() && !token.empty() && !url.empty() &&
+        token != item->artworkTokenCode()) {
+        item->setArtworkTokenCode(token);
+        item->setArtworkURLString(url);
+        if (artwork) artwork->removeImageForStoreID_error(storeID, nullptr);
+    }
+    return item;
+}
+
 // The account's visible items, fully loaded, in the context; none on a fetch error.
 std::optional<std::vector<Ref<FLTolanoServerItem>>> visibleItems(FLTolanoServerSource* source, OBManagedObjectContext* context) {
     Ref<OBFetchRequest> request = source->itemsFetchRequest();
@@ -574,7 +601,6 @@ std::optional<std::vector<Ref<FLTolanoServerItem>>> visibleItems(FLTolanoServerS
     return items;
 }
 
-std::string nonEmptyString(const OBValue& value) { return value.isString() ? value.string() : std::string(); }
 
 }  // namespace
 
@@ -893,9 +919,7 @@ bool FLPurchaseVLAPServer::_updatePersistentDatabase_server_moc_error(const OBVa
 
 bool FLPurchaseVLAPServer::_updatePersistentItems_moc_database_error(const OBValue& items, OBManagedObjectContext* context,
                                                                      OBManagedObject* database, Ref<OBError>* outError) {
-    if (!items.isDictionary()) {
-        return failUpdating(outError);
-    }
+    if (!items.isDictionary()) return failUpdating(outError);
     Ref<OBFetchRequest> request = cacheStore()->allItemsFetchRequest();
     request->setReturnsObjectsAsFaults(false);
     Ref<OBError> error;
@@ -915,26 +939,8 @@ bool FLPurchaseVLAPServer::_updatePersistentItems_moc_database_error(const OBVal
     for (const OBValue& value : items[kListingKey].array()) {
         Ref<FLPurchaseVLAPItem> entry = itemRecord(value);
         if (!entry) continue;
-        const std::string storeID = decimalText(entry->objectForKey(kStoreIDKey)).stringValue();
-        const std::string token = nonEmptyString(entry->objectForKey(kArtworkTokenKey));
-        const std::string url = nonEmptyString(entry->objectForKey(kArtworkURLKey));
-        auto known = storeID.empty() ? byStoreID.end() : byStoreID.find(storeID);
-        Ref<FLTolanoServerItem> item;
         bool inserted = false;
-        if (known != byStoreID.end()) {
-            item = known->second;
-            if (!item->artworkTokenCode().empty() && !item->artworkURLString().empty() && !token.empty() && !url.empty() &&
-                token != item->artworkTokenCode()) {
-                item->setArtworkTokenCode(token);
-                item->setArtworkURLString(url);
-                if (artwork) artwork->removeImageForStoreID_error(storeID, nullptr);
-            }
-        } else {
-            item = FLTolanoServerItem::initIntoManagedObjectContext(context);
-            inserted = true;
-            if (!token.empty()) item->setArtworkTokenCode(token);
-            if (!url.empty()) item->setArtworkURLString(url);
-        }
+        Ref<FLTolanoServerItem> item = cachedItemForEntry(entry.get(), byStoreID, context, artwork.get(), &inserted);
         applyMapping(item.get(), entry.get());
         if (!nonEmptyString(item->valueForKey("purchasedTokenCode")).empty() && !item->storeID().empty()) {
             database->addObject_toRelationship(item.get(), "items");
