@@ -119,11 +119,11 @@ TEST(FLPurchaseVLAPServer, RequestPropertiesCarryVersionsReasonAndDeviceButNoAcc
 
 TEST(FLPurchaseVLAPServer, TransientFailuresRetryThreeTimesThenBackOffWithTheSquare) {
     FLPurchaseVLAPTestService service;
-    ASSERT_TRUE(service.isRunning()) << service.store().firstLine();
+    ASSERT_TRUE(service.isRunning()) << service.firstLine();
     ManualClock clock;
     Ref<FLPurchaseVLAPServer> server = service.makeServer();
     // Five server errors: four in the first step, one after the first back-off.
-    ASSERT_TRUE(service.store().addFault(R"({"path": "/vlap/server-info", "status": 503, "count": 5})"));
+    ASSERT_TRUE(service.addFault(R"({"path": "/vlap/server-info", "status": 503, "count": 5})"));
     const double start = now();
     EXPECT_FALSE(configure(server.get()));
     EXPECT_EQ(service.requestCount("server-info"), 4u);
@@ -163,7 +163,7 @@ TEST(FLPurchaseVLAPServer, StatusOfReconnectBlocksEveryRequestForItsIntervalBoun
     ASSERT_TRUE(service.isRunning());
     ManualClock clock;
     Ref<FLPurchaseVLAPServer> server = service.makeServer();
-    ASSERT_TRUE(service.store().addFault(R"({"path": "/vlap/server-info", "vlapStatus": 952, "reconnectInterval": 30})"));
+    ASSERT_TRUE(service.addFault(R"({"path": "/vlap/server-info", "vlapStatus": 952, "reconnectInterval": 30})"));
     EXPECT_FALSE(configure(server.get()));
     ASSERT_TRUE(server->VLAPReconnectAt());
     EXPECT_EQ(server->VLAPReconnectAt()->timeIntervalSinceReferenceDate() - now(), 30);
@@ -173,7 +173,7 @@ TEST(FLPurchaseVLAPServer, StatusOfReconnectBlocksEveryRequestForItsIntervalBoun
     EXPECT_FALSE(server->VLAPReconnectAt()) << "the first gate check after the time cleared it";
     EXPECT_EQ(service.requestCount("server-info"), 2u);
 
-    ASSERT_TRUE(service.store().addFault(R"({"path": "/vlap/login", "vlapStatus": 952, "reconnectInterval": 4000000000})"));
+    ASSERT_TRUE(service.addFault(R"({"path": "/vlap/login", "vlapStatus": 952, "reconnectInterval": 4000000000})"));
     EXPECT_FALSE(await([&](auto done) { server->_loginWithReason_completion(6, done); }));
     EXPECT_EQ(server->VLAPReconnectAt()->timeIntervalSinceReferenceDate() - now(), 86400);
 }
@@ -200,7 +200,7 @@ TEST(FLPurchaseVLAPServer, ForbiddenAnswersByTheirHeaders) {
     for (const Case& c : cases) {
         Ref<FLPurchaseVLAPServer> server = service.makeServer();
         server->backoff()->setFailureCount(2);
-        ASSERT_TRUE(service.store().addFault(c.fault)) << c.what;
+        ASSERT_TRUE(service.addFault(c.fault)) << c.what;
         EXPECT_FALSE(configure(server.get())) << c.what;
         EXPECT_EQ(server->clientExpired(), c.expired) << c.what;
         double reconnect = server->VLAPReconnectAt() ? server->VLAPReconnectAt()->timeIntervalSinceReferenceDate() - now() : 0;
@@ -210,7 +210,7 @@ TEST(FLPurchaseVLAPServer, ForbiddenAnswersByTheirHeaders) {
     }
     // A second server told it is expired stops too, and the process shows one alert in all.
     Ref<FLPurchaseVLAPServer> second = service.makeServer();
-    ASSERT_TRUE(service.store().addFault(cases[0].fault));
+    ASSERT_TRUE(service.addFault(cases[0].fault));
     const size_t sent = service.requestCount("server-info");
     EXPECT_FALSE(configure(second.get()));
     EXPECT_TRUE(second->clientExpired());
@@ -233,7 +233,7 @@ TEST(FLPurchaseVLAPServer, UnauthorizedAnswerSignsInPolitelyAndSendsTheRequestAg
     // A declined sign-in leaves the 401 to the step, which fails.
     Ref<FLPurchaseVLAPServer> declined = service.makeServer();
     service.acceptsSignIn = false;
-    ASSERT_TRUE(service.store().addFault(R"({"path": "/vlap/server-info", "status": 401})"));
+    ASSERT_TRUE(service.addFault(R"({"path": "/vlap/server-info", "status": 401})"));
     EXPECT_FALSE(configure(declined.get()));
 }
 
@@ -257,7 +257,7 @@ TEST(FLPurchaseVLAPServer, SetupsAreCoalescedAndASessionNeedsNoRequest) {
 
     // A failed server information ends the setup for every caller and clears the pending mark.
     server->resetWithQueue(queue.get());
-    ASSERT_TRUE(service.store().addFault(R"({"path": "/vlap/server-info", "vlapStatus": 500})"));
+    ASSERT_TRUE(service.addFault(R"({"path": "/vlap/server-info", "vlapStatus": 500})"));
     EXPECT_FALSE(await([&](auto done) { server->setupWithReason_queue_completion(6, queue.get(), done); }));
     EXPECT_FALSE(server->isServerSetup());
     EXPECT_FALSE(server->isServerSetupPending());

@@ -20,11 +20,12 @@
 #include "platform/frameworks/vxcommoncore/BCUserAccount.h"
 #include "platform/net/OBReachability.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
-#include "tools/store-fixture/SFXStoreProcess.h"
+#include "platform/testing/OBTestProcess.h"
 
 #include <httplib.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -41,9 +42,12 @@ public:
         std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
             "items": [{"itemId": 1001, "title": "The Reflowable Fixture", "artist": "A. Writer", "file": "book.epub"}],
             "purchaseHistory": )" << purchaseHistory << "}";
-        _store = std::make_unique<SFXStoreProcess>(std::vector<std::string>{"--scenario", scenario});
-        if (!_store->isRunning()) return;
-        _client = std::make_unique<httplib::Client>("127.0.0.1", _store->port());
+        _store = std::make_unique<OBTestProcess>(std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--scenario", scenario});
+        _firstLine = _store->readLine();
+        constexpr std::string_view start = "store-fixture: http://127.0.0.1:";
+        const int port = _firstLine.rfind(start, 0) == 0 ? std::atoi(_firstLine.c_str() + start.size()) : 0;
+        if (port <= 0) return;
+        _client = std::make_unique<httplib::Client>("127.0.0.1", port);
         auto bag = _client->Get("/bag");
         OBValue dictionary = bag ? plist(bag->body) : OBValue();
         // The device's accounts are the test's own: the daemon refuses their list.
@@ -70,6 +74,16 @@ public:
     }
 
     bool isRunning() const { return _running; }
+    const std::string& firstLine() const { return _firstLine; }
+    // The fixture's own routes: a fault (JSON; false when refused), the recorded requests, the state.
+    bool addFault(const std::string& json) {
+        auto r = _client->Post("/_fixture/fault", json, "application/json");
+        return r && r->status == 200;
+    }
+    OBValue fixtureJSON(const std::string& route) {
+        auto r = _client->Get("/_fixture/" + route);
+        return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+    }
     // A server of the test's own, keeping the test's own artwork cache in step (the process's shared
     // one would go on reacting to the network in later tests).
     Ref<FLPurchaseVLAPServer> makeServer() {
@@ -78,13 +92,12 @@ public:
         return server;
     }
     FLTolanoArtworkImageCache* artwork() const { return _artwork.get(); }
-    SFXStoreProcess& store() { return *_store; }
     const std::string& root() const { return _root.path(); }
 
     // The store requests to a path under the service ("server-info", "databases/1/items").
     std::vector<OBValue> requests(const std::string& route) {
         std::vector<OBValue> out;
-        const OBValue all = _store->requests();
+        const OBValue all = fixtureJSON("requests");
         for (const OBValue& r : all.array())
             if (r["path"].stringValue() == "/vlap/" + route) out.push_back(r);
         return out;
@@ -92,11 +105,11 @@ public:
     size_t requestCount(const std::string& route) { return requests(route).size(); }
     size_t serviceRequestCount() {
         size_t n = 0;
-        const OBValue all = _store->requests();
+        const OBValue all = fixtureJSON("requests");
         for (const OBValue& r : all.array()) n += r["path"].stringValue().rfind("/vlap/", 0) == 0;
         return n;
     }
-    OBValue serviceState() { return _store->state()["purchaseHistory"]; }
+    OBValue serviceState() { return fixtureJSON("state")["purchaseHistory"]; }
 
     // Signs in at the store and gives the device's account the store's token.
     bool signIn() {
@@ -126,7 +139,8 @@ public:
 
 private:
     OBTemporaryDeviceRoot _root;
-    std::unique_ptr<SFXStoreProcess> _store;
+    std::unique_ptr<OBTestProcess> _store;
+    std::string _firstLine;
     std::unique_ptr<httplib::Client> _client;
     Ref<VSScriptedDaemon> _daemon;
     Ref<FLTolanoArtworkImageCache> _artwork;

@@ -76,7 +76,7 @@ TEST(TolanoVLAPClient, CallsDuringAnUpdateShareItsOneResultAndTheFirstLoadIsAnno
     EXPECT_FALSE(client->isInitiallyLoadingTolano());
 
     // A failing update ends too; the empty-cache check is not made again.
-    ASSERT_TRUE(service.store().addFault(R"({"path": "/vlap/update", "vlapStatus": 500})"));
+    ASSERT_TRUE(service.addFault(R"({"path": "/vlap/update", "vlapStatus": 500})"));
     EXPECT_FALSE(update(client.get(), false, 8));
     EXPECT_FALSE(client->isUpdatePending());
     EXPECT_EQ(announced.size(), 2u);
