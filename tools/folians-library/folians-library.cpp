@@ -3,6 +3,7 @@
 //   folians-library [--root DIR] list
 //   folians-library [--root DIR] index
 //   folians-library [--root DIR] sync get|set [--dsid N --token-file FILE]
+//   folians-library [--root DIR] purchases [--refresh] [--account DSID]   (FoliansLibraryPurchases.h)
 //
 // Runs the library over the six books-plist sources of the device root (DIR,
 // else the current one), waits for the first fetch and for the plist writes
@@ -30,6 +31,7 @@
 #include "app/library/services/FLLibraryServicesHost.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "FoliansLibraryIndex.h"
+#include "tools/folians-library/FoliansLibraryPurchases.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -58,7 +60,8 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-constexpr const char* kUsage = "usage: folians-library [--root DIR] list | index | sync get|set [--dsid N --token-file FILE]";
+constexpr const char* kUsage =
+    "usage: folians-library [--root DIR] list | index | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE]";
 
 int usageError(const std::string& problem) {
     std::cerr << problem << " (" << kUsage << ")\n";
@@ -219,6 +222,7 @@ int main(int argc, char** argv) {
         OBDeviceRoot::setPath(args[1]);
         args.erase(args.begin(), args.begin() + 2);
     }
+    if (!args.empty() && args[0] == "purchases") return runPurchases({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "sync") return sync(std::vector<std::string>(args.begin() + 1, args.end()));
     if (args.size() == 1 && args[0] == "list") return withSettledLibrary(list);
     if (args.size() == 1 && args[0] == "index") return withSettledLibrary(foliansLibraryIndex);

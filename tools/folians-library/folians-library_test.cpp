@@ -1,5 +1,7 @@
 #include "app/library/cloudsync/VXCloudSyncTestAnnotations.h"
+#include "platform/core/OBData.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "tools/store-fixture/SFXStoreProcess.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 
@@ -163,4 +165,58 @@ TEST(FoliansLibrary, SyncCarriesAReadingPlaceBetweenTwoRoots) {
     EXPECT_EQ(killed.status, 1);
     EXPECT_EQ(killed.err, "VXCloudSyncErrorDomain -2005: VXCloudSyncErrorKillSwitch\n");
     EXPECT_EQ(runTool(b.path(), "sync sideways").status, 2);
+}
+
+// The purchase history end to end: the loopback store's service, its bag found through the
+// store's preferences, the client's polite update into the cache, the cache listed.
+TEST(FoliansLibrary, PurchasesRefreshListsTheServicesPurchasesAndASecondRunAsksLess) {
+    OBTemporaryDeviceRoot root;
+    const std::string scenario = root.path() + "/scenario.json";
+    std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+        "purchaseHistory": {"items": [{"storeId": 1001, "title": "First Book"}, {"storeId": 1002, "title": "Put Away", "hidden": true},
+                                      {"storeId": 1003, "title": "Coming Soon", "preorder": true, "expectedDate": 1900000000}]}})";
+    SFXStoreProcess store({"--set-bag-url", "--scenario", scenario});
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    httplib::Client client("127.0.0.1", store.port());
+    auto signIn = client.Post("/store/authenticateAccount", "orivaneId=reader@example.com&password=fixture-password",
+                              "application/x-www-form-urlencoded");
+    ASSERT_TRUE(signIn);
+    OBValue answer = OBPropertyListSerialization::propertyListWithData_options_format_error(OBData::fromString(signIn->body), 0, nullptr, nullptr);
+    const std::string token = answer["token"].stringValue();
+    ASSERT_FALSE(token.empty());
+
+    const std::string out = root.path() + "/out", err = root.path() + "/err";
+    auto run = [&](const std::string& words) {
+        const std::string command = "FOLIANS_STORE_TOKEN='" + token + "' " + std::string(FOLIANS_LIBRARY_TOOL) + " --root '" + root.path() +
+                                    "' purchases " + words + " > " + out + " 2> " + err;
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    auto served = [&](const std::string& path) {
+        size_t n = 0;
+        const OBValue all = store.requests();
+        for (const OBValue& r : all.array()) n += r["path"].stringValue() == path;
+        return n;
+    };
+    ASSERT_EQ(run("--refresh --account 1234567890"), 0) << read(err);
+    const std::string listed = read(out);
+    EXPECT_EQ(listed,
+              "{\"hidden\":false,\"storeID\":\"1001\",\"title\":\"First Book\"}\n"
+              "{\"hidden\":true,\"storeID\":\"1002\",\"title\":\"Put Away\"}\n"
+              "{\"hidden\":false,\"storeID\":\"1003\",\"title\":\"Coming Soon\"}\n");
+    EXPECT_EQ(served("/vlap/databases/1/items"), 1u);
+
+    // Listing the cache asks nothing of the service.
+    const size_t before = store.requests().count();
+    ASSERT_EQ(run("--account 1234567890"), 0) << read(err);
+    EXPECT_EQ(read(out), listed);
+    EXPECT_EQ(store.requests().count(), before);
+
+    // A new process polls once; within the forced-refresh time the same revision fetches nothing more.
+    ASSERT_EQ(run("--refresh --account 1234567890"), 0) << read(err);
+    EXPECT_EQ(served("/vlap/update"), 2u);
+    EXPECT_EQ(served("/vlap/databases/1/items"), 1u);
+
+    EXPECT_EQ(run("--refresh"), 1);
+    EXPECT_EQ(read(err), "folians-library 1: a refresh needs --account\n");
 }

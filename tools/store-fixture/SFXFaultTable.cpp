@@ -12,6 +12,22 @@ namespace {
 constexpr double kMaximumDelay = 300;
 constexpr int64_t kMaximumCount = 1000000;
 
+// "vlapStatus" (and its "reconnectInterval"): a purchase-history answer of that status.
+bool readPurchaseHistoryStatus(const OBValue& json, SFXFault& f, std::string* why) {
+    if (json["vlapStatus"].isNull()) return true;
+    f.vlapStatus = json["vlapStatus"].longLongValue();
+    f.reconnectInterval = json["reconnectInterval"].longLongValue();
+    if (f.vlapStatus <= 0 || f.vlapStatus > 0xFFFFFFFFll || f.reconnectInterval < 0 || f.reconnectInterval > 0xFFFFFFFFll) {
+        *why = "\"vlapStatus\" and \"reconnectInterval\" must be unsigned 32-bit numbers";
+        return false;
+    }
+    if (f.status != 0 || f.answer.isDictionary()) {
+        *why = "a fault gives one of \"status\", \"answer\" and \"vlapStatus\"";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<SFXFault> SFXFaultTable::faultWithJSON(const OBValue& json, std::string* why) {
@@ -42,6 +58,7 @@ std::optional<SFXFault> SFXFaultTable::faultWithJSON(const OBValue& json, std::s
     f.bytesPerSecond = json["bytesPerSecond"].doubleValue();
     if (f.delay < 0 || f.delay > kMaximumDelay) return fail("\"delay\" must be from 0 to 300 seconds");
     if (f.bytesPerSecond < 0) return fail("\"bytesPerSecond\" must not be negative");
+    if (!readPurchaseHistoryStatus(json, f, why)) return std::nullopt;
     return f;
 }
 
@@ -64,6 +81,7 @@ OBDictionary SFXFault::description() const {
                    {"delay", OBValue(delay)}, {"bytesPerSecond", OBValue(bytesPerSecond)}};
     if (cutAfter) d.set("cutAfter", OBValue(uint64_t(*cutAfter)));
     if (answer.isDictionary()) d.set("answer", answer);
+    if (vlapStatus) d.set("vlapStatus", OBValue(vlapStatus));
     OBDictionary fields;
     for (const auto& [name, value] : headers) fields.set(name, OBValue(value));
     d.set("headers", OBValue(std::move(fields)));

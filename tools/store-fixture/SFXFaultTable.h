@@ -27,9 +27,12 @@ struct SFXFault {
     std::optional<size_t> cutAfter;     // body bytes before the connection drops
     double delay = 0;                   // real seconds before the answer
     double bytesPerSecond = 0;
+    // A purchase-history status answered in the service's tagged form (952 with its reconnect interval).
+    int64_t vlapStatus = 0;
+    int64_t reconnectInterval = 0;
 
     // A status or an answer of its own: the store is not asked (a refused buy buys nothing).
-    bool standsInForStore() const { return status != 0 || answer.isDictionary(); }
+    bool standsInForStore() const { return status != 0 || answer.isDictionary() || vlapStatus != 0; }
     OBDictionary description() const;
 };
 

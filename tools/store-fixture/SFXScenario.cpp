@@ -140,6 +140,7 @@ Ref<SFXScenario> SFXScenario::makeWithJSON(const OBValue& d, Ref<OBError>* outEr
     }
     for (const auto& [name, path] : d["files"].dictionary()) s->files[name] = path.stringValue();
     if (d["services"].isDictionary()) s->services = d["services"].dictionary();
+    if (d["purchaseHistory"].isDictionary()) s->purchaseHistory = d["purchaseHistory"].dictionary();
     return s;
 }
 

@@ -70,6 +70,8 @@ public:
     std::set<std::string> signInRequired;     // bag keys whose route wants a token
     // What the side services answer ("family", "owned", "claimRedirects", "pass", "nearby"); README.md.
     OBDictionary services;
+    // The purchase-history service's revision, database, parameters and purchases ("purchaseHistory").
+    OBDictionary purchaseHistory;
     // File name -> path, the scenario's own ("files"); the command line's `--file` adds to them.
     std::map<std::string, std::string> files;
 

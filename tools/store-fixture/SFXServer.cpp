@@ -6,6 +6,7 @@
 #include "platform/net/testing/OBTestHTTPResponder.h"
 #include "platform/net/testing/OBTestTLSIdentity.h"
 #include "tools/store-fixture/SFXFaultTable.h"
+#include "tools/store-fixture/SFXPurchaseHistory.h"
 #include "tools/store-fixture/SFXStore.h"
 
 #include <httplib.h>
@@ -59,6 +60,8 @@ void applyFault(const SFXFault& f, OBTestHTTPResponse& answer) {
         answer.headers = f.headers;
     } else if (f.answer.isDictionary()) {
         answer = SFXStore::propertyListAnswer(f.answer);
+    } else if (f.vlapStatus) {
+        answer = SFXPurchaseHistory::statusAnswer(uint32_t(f.vlapStatus), uint32_t(f.reconnectInterval));
     }
     answer.delay = f.delay;
     answer.bytesPerSecond = f.bytesPerSecond;

@@ -113,6 +113,7 @@ Ref<SFXStore> SFXStore::make(Ref<SFXScenario> scenario, Ref<OBError>* outError) 
         store->_files[name] = File{std::move(bytes), std::move(md5)};
     }
     store->_scenario = std::move(scenario);
+    store->_purchaseHistory = SFXPurchaseHistory::make(store->_scenario->purchaseHistory, store->_scenario->items);
     store->startOver();
     return store;
 }
@@ -171,9 +172,19 @@ OBTestHTTPResponse SFXStore::answer(const OBTestHTTPRequest& request) {
     if (request.path.rfind("/files/", 0) == 0) return file(request);
     if (request.path.rfind("/ping/", 0) == 0) return ping(request);
     if (request.path.rfind(SFXScriptApplication::prefix, 0) == 0) return SFXScriptApplication::answer(request);
+    if (request.path.rfind(SFXPurchaseHistoryPrefix, 0) == 0) return purchaseHistoryAnswer(request);
     constexpr std::string_view store = "/store/";
     if (request.path.rfind(store, 0) == 0) return storeAnswer(request.path.substr(store.size()), request);
     return OBTestHTTPResponse::text("not found", 404);
+}
+
+OBTestHTTPResponse SFXStore::purchaseHistoryAnswer(const OBTestHTTPRequest& request) {
+    bool signedIn = false;
+    {
+        std::lock_guard g(_lock);
+        signedIn = isSignedIn(request);
+    }
+    return _purchaseHistory->answer(request, signedIn);
 }
 
 OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTTPRequest& request) {
@@ -232,6 +243,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     addAutomaticDownloadConfigurations(bag);
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
+    bag.set("purchase-vlap", OBValue(_purchaseHistory->bagValue(_base)));
     // Like a real store's bag, it vouches for its own hosts, so store requests to them carry the store's fields.
     bag.set("trustedDomains", OBValue(OBArray{OBValue("127.0.0.1"), OBValue("localhost")}));
     OBTestHTTPResponse r = plist(OBValue(std::move(bag)));
@@ -742,6 +754,7 @@ void SFXStore::startOver() {
     _registeredMediaTypes.clear();
     _nextTransaction = kFirstTransaction;
     _keyValues->reset();
+    _purchaseHistory->reset();
     _preorders = _scenario->preorders;
     for (const auto& q : _scenario->queued)
         if (const SFXItem* item = _scenario->itemWithId(q.itemId)) queueItem(q.dsid, *item);
@@ -766,7 +779,8 @@ OBDictionary SFXStore::state() const {
                         {"buys", OBValue(_buys)},                     {"pings", OBValue(_pings)},
                         {"logouts", OBValue(_logouts)},               {"passwordSettings", OBValue(_passwordSettings)},
                         {"pushNotificationTypes", OBValue(_pushNotificationTypes)}, {"registeredMediaTypes", OBValue(_registeredMediaTypes)},
-                        {"keyValues", OBValue(_keyValues->state())}};
+                        {"keyValues", OBValue(_keyValues->state())},
+                        {"purchaseHistory", OBValue(_purchaseHistory->state())}};
 }
 
 OBTestHTTPResponse SFXStore::keyValueSync(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {

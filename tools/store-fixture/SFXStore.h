@@ -9,6 +9,7 @@
 #include "platform/core/OBValue.h"
 #include "platform/net/testing/OBTestHTTPResponder.h"
 #include "tools/store-fixture/SFXKeyValueStore.h"
+#include "tools/store-fixture/SFXPurchaseHistory.h"
 #include "tools/store-fixture/SFXScenario.h"
 
 #include <cstdint>
@@ -80,6 +81,8 @@ private:
     static const std::map<std::string, std::string, std::less<>>& queueOfBagKey();
 
     OBTestHTTPResponse storeAnswer(const std::string& key, const OBTestHTTPRequest& request);
+    // The purchase-history service's routes, under "/vlap/".
+    OBTestHTTPResponse purchaseHistoryAnswer(const OBTestHTTPRequest& request);
     OBTestHTTPResponse bag() const;
     OBTestHTTPResponse file(const OBTestHTTPRequest& request) const;
     OBTestHTTPResponse buy(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
@@ -155,4 +158,5 @@ private:
     OBArray _logouts, _passwordSettings, _pushNotificationTypes, _registeredMediaTypes;
     uint64_t _nextTransaction = 0;
     Ref<SFXKeyValueStore> _keyValues = SFXKeyValueStore::make();
+    Ref<SFXPurchaseHistory> _purchaseHistory;
 };
