@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class VendordEndToEndFixture : public ::testing::Test {
@@ -61,6 +64,14 @@ protected:
     static std::string send(const std::string& client, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {client, "--timeout", "10", "send"});
         return OBTestProcess::run(arguments).output;
+    }
+
+    // Polls the condition every 100 ms until it holds or the bound (in seconds) passes.
+    static bool waitFor(const std::function<bool()>& condition, double bound = 90) {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+            if (condition()) return true;
+        return false;
     }
 
     OBTemporaryDeviceRoot root;

@@ -14,8 +14,6 @@
 
 namespace {
 
-double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
 class ApplicationWorkspaceEndToEnd : public VendordEndToEndFixture {
 protected:
     void SetUp() override {
@@ -42,11 +40,6 @@ protected:
     void TearDown() override {
         launcher.reset();
         store.reset();
-    }
-    bool waitFor(const std::function<bool()>& condition, double bound = 90) {
-        for (double end = seconds() + bound; seconds() < end; std::this_thread::sleep_for(std::chrono::milliseconds(100)))
-            if (condition()) return true;
-        return false;
     }
     // The home screen's applications, one a line, fields by single blanks.
     static std::string apps() {

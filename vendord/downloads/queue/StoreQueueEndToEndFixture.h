@@ -15,8 +15,6 @@
 
 class StoreQueueEndToEndFixture : public VendordEndToEndFixture {
 protected:
-    static double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
     // Starts the fixture with the scenario, then the daemon.
     void start(const std::string& scenarioJSON, bool tls = false) {
         std::string scenario = root.path() + "/scenario.json";
@@ -33,11 +31,6 @@ protected:
     void TearDown() override {
         launcher.reset();
         store.reset();
-    }
-    bool waitFor(const std::function<bool()>& condition, double bound = 90) {
-        for (double end = seconds() + bound; seconds() < end; std::this_thread::sleep_for(std::chrono::milliseconds(100)))
-            if (condition()) return true;
-        return false;
     }
     OBValue fixture(const std::string& route) {
         auto fetched = OBTestProcess::run({"/usr/bin/curl", "-s", base + route});
