@@ -384,6 +384,8 @@ void FLCloudSyncManager::obRegister(OBRegistry& r) {
     using C = FLCloudSyncManager;
     r.def<C, OBObject>("FLCloudSyncManager")
         .factory(nullptr)
+        .classMethod("sharedInstance", &C::sharedInstance)
+        .exposed("getForBook:", &C::getForBook)
         .exposed("getAll", &C::getAll)
         .exposed("setAll", &C::setAll)
         .exposed("setAllIfHaventDoneSoInAWhile", &C::setAllIfHaventDoneSoInAWhile)

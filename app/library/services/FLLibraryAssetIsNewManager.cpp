@@ -439,7 +439,8 @@ void FLLibraryAssetIsNewManager::p_cloudSyncAssets(const std::vector<std::string
     inBackground([self, assetIDs] {
         // The cloud sync manager is reached by name: it lives with the cloud sync.
         OBClass* managerClass = obClassNamed("FLCloudSyncManager");
-        Ref<OBObject> manager = managerClass ? obSendBoxed(managerClass, obSel("sharedInstance")).object() : nullptr;
+        if (!managerClass || !obRespondsToSelector(managerClass, obSel("sharedInstance"))) return;
+        Ref<OBObject> manager = obSendBoxed(managerClass, obSel("sharedInstance")).object();
         if (!manager || !obRespondsToSelector(manager.get(), obSel("getForBook:"))) return;
         Ref<OBManagedObjectContext> context = self->newLibraryContext();
         for (const Ref<FLLibraryAsset>& asset : fetchAssets(context.get(), {allOf({taggedWith(assetIDs),
