@@ -113,7 +113,6 @@ protected:
     void TearDown() override {
         screen = nullptr;
         window = nullptr;
-        FLLibraryViewController::purchaseHistoryCountForStoreIDs() = {};
         FLLibrary::setDefaultLibrary(nullptr);
         PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
         UXToolkitTest::TearDown();

@@ -10,6 +10,7 @@
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXSegmentedControl.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXSwipeGestureRecognizer.h"
 
 namespace {
@@ -285,4 +286,26 @@ TEST_F(FLLibraryCollectionsTest, DeletingCollectionsFromTheListAndFromSync) {
     EXPECT_EQ(answer->collectionID(), kFLCollectionDefaultAll);
     EXPECT_EQ(current(), kFLCollectionDefaultAll);
     EXPECT_TRUE(device->takeDeleted().empty()) << "the books stay";
+}
+
+TEST_F(FLLibraryCollectionsTest, TheSeriesControlIsAtLeastTheDisplaysWidthInTheScreensOwnWindow) {
+    addBooks(device.get(), {{"s-1", fields({{"seriesID", "s"}})}});
+    struct Case {
+        GFSize window;
+        bool landscape;
+        GFFloat least;
+    };
+    for (const Case& c : {Case{{375, 667}, false, 151}, Case{{667, 375}, true, 239}, Case{{768, 1024}, false, 171}}) {
+        UXScreen::mainScreen()->setInterfaceOrientation(c.landscape ? UXInterfaceOrientationLandscapeLeft : UXInterfaceOrientationPortrait);
+        showWithHost(seriesCollection("s"), 0, c.window);
+        SCOPED_TRACE(std::to_string(c.window.width) + "x" + std::to_string(c.window.height));
+        EXPECT_EQ(screen->configuration()->minSeriesSegmentedControlWidth(), c.least);
+        UXSegmentedControl* control = screen->_rebuildSeriesSegmentedControl();
+        ASSERT_TRUE(control);
+        for (int64_t i = 0; i < control->numberOfSegments(); ++i) {
+            const GFFloat own = control->widthForSegmentAtIndex(i);
+            EXPECT_GE(own > 0 ? own : control->frame().size.width / GFFloat(control->numberOfSegments()), c.least);
+        }
+    }
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
 }

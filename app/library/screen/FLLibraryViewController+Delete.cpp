@@ -3,6 +3,7 @@
 // calls that carry it out.
 #include "app/library/screen/FLLibraryViewController.h"
 
+#include "app/library/Purchases/Storage/TolanoVLAPClientServices.h"
 #include "app/library/booksviews/FLLibraryAsset+FLBookshelf.h"
 #include "app/library/booksviews/FLLibraryBooksListViewController.h"
 #include "platform/core/OBError.h"
@@ -21,6 +22,9 @@
 #include "platform/frameworks/fllibrary/FLLibraryAssetStatus.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetStatusController.h"
 #include "platform/frameworks/vxcommoncore/BCUserAccount.h"
+#include "platform/persist/OBFetchRequest.h"
+#include "platform/persist/OBCompoundPredicate.h"
+#include "platform/persist/OBManagedObjectContext.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXPopoverBackgroundView.h"
@@ -47,7 +51,25 @@ struct DeleteCounts {
     int64_t redownloadable() const { return purchased + cloudDocuments() + purchasedAudiobooks + cloudStoreBooks; }
 };
 
-DeleteCounts countSelection(const std::set<Ref<FLLibraryAsset>>& assets, const std::function<int64_t(const std::set<std::string>&)>& history) {
+constexpr int64_t kCountNotFound = std::numeric_limits<int64_t>::max();
+
+// How many of the store books the purchase-history cache holds for the signed-in account, counted in a
+// fresh context of the client; not found without a client or when the count fails.
+int64_t purchaseHistoryCount(const std::set<std::string>& storeIDs) {
+    TolanoVLAPClientServices* client = TolanoVLAPClientServices::sharedClient();
+    if (!client) return kCountNotFound;
+    Ref<OBManagedObjectContext> context = client->newManagedObjectContext();
+    if (!context) return kCountNotFound;
+    Ref<OBFetchRequest> request = client->itemsFetchRequest();
+    request->setPredicate(OBCompoundPredicate::andPredicateWithSubpredicates(
+        {Ref<OBPredicate>(request->predicate()),
+         OBPredicate::predicateWithFormat("storeID IN %@", OBValue(OBArray(storeIDs.begin(), storeIDs.end())))}));
+    Ref<OBError> error;
+    const uint64_t found = context->countForFetchRequest_error(request.get(), &error);
+    return error || found >= uint64_t(kCountNotFound) ? kCountNotFound : int64_t(found);
+}
+
+DeleteCounts countSelection(const std::set<Ref<FLLibraryAsset>>& assets) {
     DeleteCounts c;
     const std::optional<uint64_t> account = BCUserAccount::storeAccountID();
     const bool signedIn = BCUserAccount::isUserSignedInToSkyvault();
@@ -71,8 +93,8 @@ DeleteCounts countSelection(const std::set<Ref<FLLibraryAsset>>& assets, const s
         if (a->contentType() == kContentTypePDF) ++c.pdfs;
     }
     c.total = int64_t(assets.size());
-    const int64_t found = c.storeIDs.empty() || !history ? std::numeric_limits<int64_t>::max() : history(c.storeIDs);
-    c.purchased = c.storeIDs.empty() || found == std::numeric_limits<int64_t>::max() ? c.accountMatches : found;
+    const int64_t found = c.storeIDs.empty() ? kCountNotFound : purchaseHistoryCount(c.storeIDs);
+    c.purchased = found == kCountNotFound ? c.accountMatches : found;
     return c;
 }
 
@@ -103,17 +125,12 @@ std::string deleteMessageKey(const DeleteCounts& c) {
 }
 }  // namespace
 
-std::function<int64_t(const std::set<std::string>&)>& FLLibraryViewController::purchaseHistoryCountForStoreIDs() {
-    static auto* counter = new std::function<int64_t(const std::set<std::string>&)>();
-    return *counter;
-}
-
 void FLLibraryViewController::deletdEdora_warningActionSheet_completion(const std::set<Ref<FLLibraryAsset>>& assets, bool warn,
                                                                        std::function<void(bool)> completion) {
     if (!OB_CHECK(OBThread::isMainThread(), "-[FLLibraryViewController deletdEdora:warningActionSheet:completion:]", "%s",
                   kMainThreadMessage))
         return;
-    const DeleteCounts c = countSelection(assets, purchaseHistoryCountForStoreIDs());
+    const DeleteCounts c = countSelection(assets);
     if (!warn) {
         performDeleteOptions(assets, FLLibraryDeleteOptionDelete);
         return;

@@ -2,11 +2,20 @@
 // the library to do, over a real library whose sources record the deletes.
 #include "app/library/screen/FLLibraryScreenTesting.h"
 
+#include "app/library/Purchases/Storage/FLTolanoServerDatabase.h"
+#include "app/library/Purchases/Storage/FLTolanoServerInfo.h"
+#include "app/library/Purchases/Storage/FLTolanoServerItem.h"
+#include "app/library/Purchases/Storage/FLTolanoServerSource.h"
+#include "app/library/Purchases/Storage/TolanoVLAPClientServices.h"
 #include "app/library/booksviews/FLLibraryBooksViewController.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/frameworks/vxcommoncore/BCUserAccount.h"
+#include "platform/persist/OBCompoundPredicate.h"
+#include "platform/persist/OBFetchRequest.h"
+#include "platform/persist/OBManagedObjectContext.h"
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/system/PSAccount.h"
@@ -33,6 +42,50 @@ UXAlertAction* actionTitled(UXAlertController* sheet, const std::string& title) 
         if (action->title() == title) return action.get();
     return nullptr;
 }
+
+constexpr uint64_t kStoreAccount = 4242;
+
+// The purchase-history cache, a real store in the test's folder, and the client that hands out its contexts,
+// registered while it lives; the store account is signed in meanwhile.
+class PurchaseHistory : public TolanoVLAPClientServices {
+public:
+    PurchaseHistory(const std::string& folder, const std::vector<std::string>& storeIDs)
+        : _source(FLTolanoServerSource::initWithIdentifier_databaseContainerPath("FLTolanoServerSource", folder)) {
+        BCUserAccount::setStoreAccountID_storeFrontIdentifier(kStoreAccount, {});
+        Ref<OBManagedObjectContext> context = _source->newManagedObjectContext();
+        Ref<FLTolanoServerInfo> info = FLTolanoServerInfo::initIntoManagedObjectContext(context.get());
+        info->setUserUID(std::to_string(kStoreAccount));
+        Ref<FLTolanoServerDatabase> database = FLTolanoServerDatabase::initIntoManagedObjectContext(context.get());
+        database->setIdentifier("1");
+        database->setServer(info.get());
+        for (const std::string& id : storeIDs) {
+            Ref<FLTolanoServerItem> item = FLTolanoServerItem::initIntoManagedObjectContext(context.get());
+            item->setStoreID(id);
+            item->setDatabase(database.get());
+        }
+        Ref<OBError> error;
+        saved = context->save(&error);
+        TolanoVLAPClientServices::setSharedClient(this);
+    }
+    ~PurchaseHistory() override {
+        TolanoVLAPClientServices::setSharedClient(nullptr);
+        BCUserAccount::setStoreAccountID_storeFrontIdentifier(std::nullopt, {});
+    }
+    Ref<OBManagedObjectContext> newManagedObjectContext() override { return _source->newManagedObjectContext(); }
+    Ref<OBFetchRequest> itemsFetchRequest() override { return _source->itemsFetchRequest(); }
+    bool resetPoliteTimers() override { return true; }
+    // The store IDs the cache holds, as a fresh context reads them from the file.
+    std::set<std::string> storeIDs() {
+        std::set<std::string> ids;
+        OBValue found = newManagedObjectContext()->executeFetchRequest_error(_source->allItemsFetchRequest().get(), nullptr);
+        for (const OBValue& item : found.array()) ids.insert(item.objectAs<FLTolanoServerItem>()->storeID());
+        return ids;
+    }
+    bool saved = false;
+
+private:
+    Ref<FLTolanoServerSource> _source;
+};
 
 class FLLibraryDeleteTest : public FLLibraryScreenTest {
 protected:
@@ -62,6 +115,7 @@ protected:
 TEST_F(FLLibraryDeleteTest, EachSelectionGetsTheActionsThatMakeSense) {
     addBooks(device.get(), {{"store-1", fields({{"storeID", "601"}})},
                             {"store-2", fields({{"storeID", "602"}})},
+                            {"store-unknown", fields({{"storeID", "604"}})},
                             {"own", {}},
                             {"cloud-store", fields({{"storeID", "603"}, {"state", kCloud}})},
                             {"own-audio", fields({{"contentType", int16_t(FLAssetContentTypeAudiobook)}})}});
@@ -70,7 +124,8 @@ TEST_F(FLLibraryDeleteTest, EachSelectionGetsTheActionsThatMakeSense) {
                            {"pdf-1", fields({{"state", kCloud}, {"contentType", int16_t(FLAssetContentTypePDF)}})},
                            {"pdf-2", fields({{"state", kCloud}, {"contentType", int16_t(FLAssetContentTypePDF)}})},
                            {"pdf-3", fields({{"state", kCloud}, {"contentType", int16_t(FLAssetContentTypePDF)}})}});
-    FLLibraryViewController::purchaseHistoryCountForStoreIDs() = [](const std::set<std::string>& ids) { return int64_t(ids.size()); };
+    PurchaseHistory history(root.path() + "/purchases", {"601", "602"});
+    ASSERT_TRUE(history.saved);
     signInToSkyvault();
     PSDeviceProperties::setValue_forKey(OBValue("Palmet"), "DeviceClass");
     const std::string custom = customCollection({"doc-local", "store-1"});
@@ -86,6 +141,8 @@ TEST_F(FLLibraryDeleteTest, EachSelectionGetsTheActionsThatMakeSense) {
         {false, {"store-1", "store-2"}, {"Cancel", removeDownload}, ""},
         // One book the purchase history does not hold: a plain delete.
         {false, {"store-1", "own"}, {"Cancel", "Delete"}, ""},
+        // A store book the cache does not hold cannot come back: a plain delete.
+        {false, {"store-1", "store-unknown"}, {"Cancel", "Delete"}, ""},
         // A downloaded cloud document in a collection that removes on delete: "Delete…" and the download.
         {true, {"doc-local"}, {"Cancel", "Delete\\U2026", removeDownload},
          "This book was downloaded to this Palmet. Do you want to delete it from Skyvault, or remove the download from this Palmet?"},
@@ -189,8 +246,8 @@ TEST_F(FLLibraryDeleteTest, TheDeleteButtonRunsTheDecisionOnTheDeletableSelectio
     EXPECT_TRUE(device->takeDeleted().empty());
 }
 
-TEST_F(FLLibraryDeleteTest, RemovingDownloadsTakesTheBooksOutOfThePurchasesPlistOnDisk) {
-    // Two downloaded store books in the device's purchases plist, each with its folder.
+TEST_F(FLLibraryDeleteTest, RemoveDownloadTakesTheLocalCopyOutOfThePlistOnDiskAndKeepsThePurchaseHistoryEntry) {
+    // Two downloaded store books in the device's purchases plist, each with its folder, both bought.
     const std::string plistPath = OBDeviceRoot::hostPath("/var/mobile/Media/Books/Purchases/Purchases.plist");
     std::filesystem::create_directories(std::filesystem::path(OBDeviceRoot::hostPath(kVXMelodexSyncLockFilePath)).parent_path());
     OBArray entries;
@@ -209,7 +266,8 @@ TEST_F(FLLibraryDeleteTest, RemovingDownloadsTakesTheBooksOutOfThePurchasesPlist
     bool loaded = false;
     library->reloadDataSource_completion(plist.get(), [&] { loaded = true; });
     ASSERT_TRUE(OBTestPump::runUntil([&] { return loaded && !library->isProcessing(); }, 30));
-    FLLibraryViewController::purchaseHistoryCountForStoreIDs() = [](const std::set<std::string>& ids) { return int64_t(ids.size()); };
+    PurchaseHistory history(root.path() + "/purchases", {"1001", "1002"});
+    ASSERT_TRUE(history.saved);
     show();
     const std::vector<Ref<FLLibraryAsset>> books = screen->topViewController()->allObjects();
     ASSERT_EQ(books.size(), 2u);
@@ -228,5 +286,19 @@ TEST_F(FLLibraryDeleteTest, RemovingDownloadsTakesTheBooksOutOfThePurchasesPlist
     std::vector<std::string> names;
     for (const OBValue& entry : onDisk["Books"].array()) names.push_back(entry["Name"].string());
     EXPECT_EQ(names, (Names{"Book 2"})) << "only the removed download left the plist";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(VXLibraryPlist::purchasesRepositoryPath()) / "Book1.epub"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VXLibraryPlist::purchasesRepositoryPath()) / "Book2.epub"));
+    EXPECT_EQ(history.storeIDs(), (std::set<std::string>{"1001", "1002"})) << "the purchase stays, to download again";
     EXPECT_FALSE(screen->isEditing());
+
+    // Without the purchase in the cache the book cannot come back: the only way offered is a plain delete.
+    PurchaseHistory other(root.path() + "/other-purchases", {"1001"});
+    ASSERT_TRUE(other.saved);
+    const std::vector<Ref<FLLibraryAsset>> left = screen->topViewController()->allObjects();
+    ASSERT_EQ(left.size(), 1u);
+    screen->editButtonPressed(nullptr);
+    screen->toggleBookEditing(left[0].get());
+    screen->deleteButtonPressed(nullptr);
+    settle();
+    EXPECT_EQ(titles(screen->deleteAlertController()), (Names{"Cancel", "Delete"}));
 }

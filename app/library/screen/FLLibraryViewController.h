@@ -353,9 +353,6 @@ public:
     void dismissedLibraryAlertController();
     FLLibraryAlertController* deleteAlertController() const noexcept { return _deleteAlertController.get(); }
     bool ubiquityDeleteWarningShown() const noexcept { return _ubiquityDeleteWarningShown; }
-    // How many of the store books are in the purchase history (the largest 64-bit value: not known).
-    // The purchase-history client sets it; until then the account's own books count.
-    static std::function<int64_t(const std::set<std::string>&)>& purchaseHistoryCountForStoreIDs();
     static std::string deleteMessageDefaultText(const std::string& key);
 
     // --- The books view's questions (FLLibraryBooksViewControllerDelegate) ----------------------------------

@@ -6,6 +6,7 @@
 #include "platform/frameworks/shopface/SPUIItemPresenting.h"
 #include "platform/frameworks/shopface/SPUIPreviewViewController.h"
 #include "platform/frameworks/storeui/scriptkit/VKStoreProductViewController.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/ui/UXWindow.h"
 
@@ -15,6 +16,17 @@ namespace {
 const Ref<OBLog>& pagesLog() {
     static const Ref<OBLog> log = OBLog::logWithSubsystem_category("shopface", "pages");
     return log;
+}
+
+// Whether the storefront offers items of this kind here, by the kinds the last bag listed; any kind when
+// none are cached, and no kind at all asks nothing.
+bool storefrontOffersKind(const std::string& kind) {
+    if (kind.empty()) return true;
+    const OBValue kinds = VSDevice::currentDevice()->availableItemKinds();
+    if (!kinds.isArray()) return true;
+    for (const OBValue& offered : kinds.array())
+        if (offered.isString() && offered.string() == kind) return true;
+    return false;
 }
 }  // namespace
 
@@ -42,7 +54,11 @@ bool SPUITradewell::showProductPageForStoreID_transaction(const std::string& sto
     return true;
 }
 
-bool SPUITradewell::loadProductPageWithContentId_kind_productURL(const std::string& contentId, const std::string&, OBURL* productURL) {
+bool SPUITradewell::loadProductPageWithContentId_kind_productURL(const std::string& contentId, const std::string& kind, OBURL* productURL) {
+    if (!storefrontOffersKind(kind)) {
+        pagesLog()->error("The storefront offers no items of kind %s", kind);
+        return false;
+    }
     if (!productURL) return showProductPageForStoreID_transaction(contentId, nullptr);
     Ref<OBURL> url(productURL);
     Weak<SPUITradewell> weak(this);

@@ -29,7 +29,8 @@ public:
     // kept with the page.
     bool showProductPageForStoreID_transaction(const std::string& storeID, OBObject* transaction);
     // A product page by its address (http(s) on a host the bag trusts, naming a product by its "id"; shown
-    // once that is known) or, without one, by its store identifier; the kind is not used.
+    // once that is known) or, without one, by its store identifier. A kind the storefront does not offer on
+    // this device (by the kinds the last bag listed) shows nothing and answers false; an empty kind asks nothing.
     bool loadProductPageWithContentId_kind_productURL(const std::string& contentId, const std::string& kind, OBURL* productURL);
     // The page shown last, while it is up.
     SPUIPreviewViewController* presentedProductPage() const { return _presented.lock().get(); }

@@ -9,6 +9,7 @@
 #include "platform/frameworks/shopface/SPUIItemDescription.h"
 #include "platform/frameworks/shopface/SPUIItemPresenting.h"
 #include "platform/frameworks/shopface/SPUIPreviewViewController.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/ui/UXWindow.h"
@@ -105,6 +106,37 @@ TEST_F(SPUITradewellTest, AProductAddressShowsOnlyWhenTheBagTrustsIt) {
     (void)tradewell->presentedProductPage()->view();
     EXPECT_EQ(tradewell->presentedProductPage()->productPageURL()->absoluteString(), store.base() + "/store/product-page?id=1001");
     EXPECT_FALSE(tradewell->loadProductPageWithContentId_kind_productURL("nothing", "", nullptr));
+}
+
+TEST_F(SPUITradewellTest, AKindTheStorefrontDoesNotOfferShowsNoPage) {
+    const std::string page = store.base() + "/store/product-page?id=1001";
+    struct Case {
+        OBValue offered;  // the kinds the last bag listed
+        std::string kind;
+        bool shown;
+    };
+    const Case cases[] = {
+        {OBValue(OBArray{OBValue("ebook"), OBValue("audiobook")}), "ebook", true},
+        {OBValue(OBArray{OBValue("ebook"), OBValue("audiobook")}), "software", false},
+        {OBValue(OBArray{OBValue("ebook")}), "", true},
+        {OBValue(), "software", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind + (c.offered.isNull() ? " (no kinds cached)" : ""));
+        VSDevice::currentDevice()->setAvailableItemKinds(c.offered);
+        for (bool byAddress : {true, false}) {
+            // A fresh screen to show each page over.
+            root = UXViewController::make();
+            window->setRootViewController(root.get());
+            EXPECT_EQ(tradewell->loadProductPageWithContentId_kind_productURL(byAddress ? "" : "1001", c.kind,
+                                                                               byAddress ? OBURL::URLWithString(page).get() : nullptr),
+                      c.shown);
+            if (c.shown) EXPECT_TRUE(OBTestPump::runUntil([&] { return bool(root->presentedViewController()); }));
+            else OBTestPump::runFor(0.3);
+            EXPECT_EQ(bool(root->presentedViewController()), c.shown);
+        }
+    }
+    VSDevice::currentDevice()->setAvailableItemKinds(OBValue());
 }
 
 TEST_F(SPUITradewellTest, OpenedItemsGoToTheItemPresenter) {
