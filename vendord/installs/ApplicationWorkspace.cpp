@@ -61,12 +61,12 @@ ApplicationWorkspace::ApplicationWorkspace()
 
 ApplicationWorkspace* ApplicationWorkspace::defaultWorkspace() {
     static ApplicationWorkspace* workspace = [] {
-        auto* made = new Ref<ApplicationWorkspace>(adopt(new ApplicationWorkspace()));
-        if ((*made)->isMultiUser()) {
-            PSMultiUserManager::sharedManager()->registerUserSwitchStakeholder(made->get());
+        Ref<ApplicationWorkspace> made = adopt(new ApplicationWorkspace());
+        if (made->isMultiUser()) {
+            PSMultiUserManager::sharedManager()->registerUserSwitchStakeholder(made.get());
             VSDebugLog(2, "[ApplicationWorkspace]: Registered user switch stakeholder.");
         }
-        return made->get();
+        return made.leak();
     }();
     return workspace;
 }
