@@ -13,6 +13,7 @@
 #include "platform/core/OBRange.h"
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -50,11 +51,16 @@ public:
     static Ref<FLPaginationController> newPaginationControllerForBook(DXBookInfo* book);
     // "initWithBook:"
     static Ref<FLPaginationController> makeWithBook(DXBookInfo* book);
+    // The factory another reader gives books of its content type (the PDF reader's); EPUB's is built in.
+    using FactoryMaker = std::function<Ref<FLPaginationFactory>(FLPaginationController*)>;
+    static void registerFactoryForContentType(int64_t contentType, FactoryMaker maker);
     ~FLPaginationController() override;
 
     // --- Commands (main thread) ----------------------------------------------------------------
     // "repaginateWithStyle:geometry:": a new batch for the style (may be null) and the configuration.
     void repaginateWithStyle_geometry(ContentStyle* style, FLFlowingBookPlistConfiguration* configuration);
+    // The same as the runtime sends it, with any objects (of other kinds: none).
+    void repaginateWithStyleObject_geometry(OBObject* style, OBObject* configuration);
     void releasePaginationInfo();  // drops the loaded records and aborts the batch
     void cancelPagination();       // "cancelPagination": aborts the batch
     void pause();                  // suspends the layout queue (nested)
@@ -76,6 +82,7 @@ public:
     int64_t pagesInDocumentOrdinal(int64_t ordinal);                 // page count, or -1
     Ref<FLDocumentPageCount> paginationInfoForPageNumber(int64_t page);
     Ref<FLPageLocation> pageLocationForPageNumber(int64_t page);
+    Ref<FLLocation> pageLocationObjectForPageNumber(int64_t page);
     int64_t pageNumberForLocation(FLLocation* location) override;
     int64_t chapterIndexForPageNumber(int64_t page);
     Ref<FLChapterPageCount> chapterForPageNumber(int64_t page);
@@ -97,7 +104,7 @@ public:
     ContentStyle* style() const noexcept { return _style.get(); }
     FLFlowingBookPlistConfiguration* configuration() const noexcept { return _configuration.get(); }
     FLNavigationHistory* navigationHistory() const;
-    FLPaginationFactory* operationFactory() const noexcept { return _operationFactory.get(); }
+    Ref<FLPaginationFactory> factory() const;
     void setOperationFactory(FLPaginationFactory* factory);
     bool isBookSample() const noexcept { return _bookSample; }
     const std::vector<Ref<FLDocumentPageCount>>& paginationInfo() const noexcept { return _paginationInfo; }
