@@ -35,7 +35,9 @@ inline std::string xhtml(const std::string& body, const std::string& head = {}) 
 
 // Three chapters of 4, 60 and 20 paragraphs, a table of contents with an entry deep in the second, a
 // table-of-contents page (its writing mode as given) and a page list.
-inline std::map<std::string, std::string> threeChapterBook(const std::string& tocPageStyle = {}) {
+inline std::map<std::string, std::string> threeChapterBook(const std::string& tocPageStyle = {},
+                                                           const std::string& firstEntryStyle = {},
+                                                           const std::string& secondEntryStyle = {}) {
     const std::string opf =
         "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">pagination-test</dc:identifier>"
@@ -51,8 +53,8 @@ inline std::map<std::string, std::string> threeChapterBook(const std::string& to
         "<li><a href=\"ch2.xhtml#b50\">Deep in two</a></li><li><a href=\"ch3.xhtml\">Three</a></li></ol></nav>"
         "<nav epub:type=\"landmarks\"><ol><li><a epub:type=\"toc\" href=\"toc.xhtml\">Contents</a></li></ol></nav>"
         "<nav epub:type=\"page-list\"><ol><li><a href=\"ch1.xhtml#a0\">i</a></li><li><a href=\"ch2.xhtml#b30\">ii</a></li></ol></nav>");
-    const std::string toc = xhtml("<div" + tocPageStyle + "><p><a id=\"t1\" href=\"ch1.xhtml\">One</a></p>"
-                                  "<p><a id=\"t2\" href=\"ch2.xhtml\">Two</a></p></div>");
+    const std::string toc = xhtml("<div" + tocPageStyle + "><p><a id=\"t1\"" + firstEntryStyle + " href=\"ch1.xhtml\">One</a></p>"
+                                  "<p><a id=\"t2\"" + secondEntryStyle + " href=\"ch2.xhtml\">Two</a></p></div>");
     return {{"OEBPS/content.opf", opf},
             {"OEBPS/nav.xhtml", nav},
             {"OEBPS/toc.xhtml", toc},
