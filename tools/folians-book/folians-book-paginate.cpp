@@ -1,5 +1,6 @@
 #include "tools/folians-book/folians-book-paginate.h"
 
+#include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/support/ToolArguments.h"
 
@@ -65,46 +66,12 @@ PaginateOptions parsePaginate(ToolArguments& args) {
     return o;
 }
 
-bool runUntil(const std::function<bool()>& done, double bound) {
-    const double end = OBClock::shared().now() + bound;
-    while (!done()) {
-        if (OBClock::shared().now() >= end) return false;
-        OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBClock::shared().date().dateByAddingTimeInterval(0.05));
-    }
-    return true;
-}
-
 // The device and the reader's defaults the geometry and the style come from, as "open" takes them.
 void takeDeviceAndDefaults(const PaginateOptions& o) {
-    PSDeviceModel model = PSDevice::currentDevice()->model();
-    model.idiom = std::min(o.width, o.height) >= 768 ? PSDeviceIdiomPad : PSDeviceIdiomPhone;
-    model.screenWidth = std::min(o.width, o.height);
-    model.screenHeight = std::max(o.width, o.height);
-    model.scale = 1;
-    PSDevice::currentDevice()->setModel(model);
-    UXScreen::mainScreen()->setInterfaceOrientation(o.width > o.height ? UXInterfaceOrientationLandscapeLeft
-                                                                       : UXInterfaceOrientationPortrait);
+    foliansBookTakeDevice(o.width, o.height);
     OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
     defaults->setInteger(int64_t(o.layout), FLEpubLayoutKey);
     if (o.sizeStep) defaults->setInteger(*o.sizeStep, FLStyleManagerLastStyleIndexKey);
-}
-
-Ref<FLFlowingBookViewController> openReader(const std::string& path, DXEpubInfoSource* database, Ref<OBError>* error) {
-    Ref<DXPluginRegistry> registry = DXPluginRegistry::make();
-    Ref<DXEpubPlugin> plugin = DXEpubPlugin::make();
-    plugin->setBookDatabase(Ref(database));
-    registry->registerAssetEnginePlugin(plugin.get());
-    Ref<OBObject> found = registry->pluginForExtension("epub");
-    Ref<OBObject> helper = DXPlugin::of(found.get())->helperForURL_withOptions(OBURL::fileURLWithPath(path).get(), {});
-    bool done = false;
-    Ref<OBObject> controller;
-    DXHelper::of(helper.get())->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> vc, Ref<OBError> e) {
-        controller = vc;
-        *error = e;
-        done = true;
-    });
-    runUntil([&] { return done; }, 120);
-    return obCast<FLFlowingBookViewController>(controller);
 }
 
 OBValue resultOf(FLPaginationController* controller, bool fromCache) {
@@ -132,7 +99,7 @@ int paginateBook(const PaginateOptions& o) {
     Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
     window->makeKeyAndVisible();
     Ref<OBError> error;
-    Ref<FLFlowingBookViewController> reader = openReader(o.book, database, &error);
+    Ref<FLFlowingBookViewController> reader = foliansBookOpenReader(o.book, database, &error);
     if (!reader) return foliansBookFailed(error ? error : OBError::make("folians-book", 2, "The book did not open"));
     window->setRootViewController(reader.get());
     window->layoutIfNeeded();
@@ -141,17 +108,14 @@ int paginateBook(const PaginateOptions& o) {
     controller->repaginateWithStyle_geometry(configuration->style().get(), configuration);
     // Everything stored answers at once; a batch then only lays out what is missing.
     const bool fromCache = controller->pageTotal() != FLPaginationController::kNotFound;
-    const bool ended = runUntil(
+    const bool ended = foliansBookRunUntil(
         [&] { return controller->resultsQueue()->operationCount() == 0 && controller->layoutQueue()->operationCount() == 0; },
         kBookBound);
-    runUntil([] { return true; }, 0);
+    foliansBookRunUntil([] { return true; }, 0);
     if (!ended) return foliansBookFailed(OBError::make("folians-book", 3, "The book did not paginate in time"));
     const OBValue result = resultOf(controller.get(), fromCache);
     controller->quit();
-    auto json = OBJSONSerialization::dataWithJSONObject_options_error(result, OBJSONWritingWithoutEscapingSlashes, &error);
-    if (!json) return foliansBookFailed(error);
-    std::cout << json->toString() << "\n";
-    return 0;
+    return foliansBookPrintJSON(result);
 }
 
 }  // namespace

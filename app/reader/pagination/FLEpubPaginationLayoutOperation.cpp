@@ -111,13 +111,16 @@ void FLEpubPaginationLayoutOperation::execute() {
         // so each wake-up checks that this layout ended, or that its batch is no longer current.
         while (!_ended && isJobGenerationValid() && !isCancelled()) _event->wait();
     }
-    Ref<PaginatingWebView> view = std::move(_paginator);
-    if (view)
-        obDispatchSync(obDispatchGetMainQueue(), [&view] {
-            view->setFlWebViewDelegate(nullptr);
-            view->stopLoading();
-            view = nullptr;
-        });
+    tearDownOnMainThread(Ref<FLWebView>(std::move(_paginator)));
+}
+
+void FLEpubPaginationLayoutOperation::tearDownOnMainThread(Ref<FLWebView> view) {
+    if (!view) return;
+    obDispatchSync(obDispatchGetMainQueue(), [&view] {
+        view->setFlWebViewDelegate(nullptr);
+        view->stopLoading();
+        view = nullptr;
+    });
 }
 
 void FLEpubPaginationLayoutOperation::impl_cancel() {

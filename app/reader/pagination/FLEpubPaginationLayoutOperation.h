@@ -54,6 +54,8 @@ public:
     int32_t bookDirection() const noexcept { return _bookDirection; }
     // For every layout operation made from now on (tests shorten it).
     static void setLayoutTimeout(double seconds);
+    // Lets go of an off-screen view on the main thread, its delegate cleared and its load stopped first.
+    static void tearDownOnMainThread(Ref<FLWebView> view);
 
     static void obRegister(OBRegistry&);
 

@@ -159,13 +159,7 @@ void FLEpubTOCParseOperation::execute() {
         record->tocIdCssRules = tocIdCssRules();
         withController([&](FLPaginationOperationController& c) { c.addTOCResultJob(record.get()); });
     }
-    Ref<FLWebView> view = std::move(_paginator);
-    if (view)
-        obDispatchSync(obDispatchGetMainQueue(), [&view] {
-            view->setFlWebViewDelegate(nullptr);
-            view->stopLoading();
-            view = nullptr;
-        });
+    FLEpubPaginationLayoutOperation::tearDownOnMainThread(std::move(_paginator));
 }
 
 void FLEpubTOCParseOperation::obRegister(OBRegistry& r) {

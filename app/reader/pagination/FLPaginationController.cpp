@@ -348,7 +348,6 @@ void FLPaginationController::quit() {
     if (Ref<FLPaginationFactory> f = factory()) f->quit();
     abortCurrentBatch();
     clearLoaded();
-    _bookDatabaseKey.clear();
     _lookupKey.clear();
     _style = nullptr;
     _configuration = nullptr;
@@ -357,9 +356,7 @@ void FLPaginationController::quit() {
         _operationFactory = nullptr;
         _navigationHistory = nullptr;
     }
-    _bookObjectID = nullptr;
-    _primaryMOC = nullptr;
-    _bookObject = nullptr;
+    // The book's identity stays until the controller goes: operations still running read it from their threads.
     Ref<FLPaginationController> self(this);
     obDispatchAsync(obDispatchGetMainQueue(), [self] { self->waitUntilAllOperationsAreFinished(); });
 }

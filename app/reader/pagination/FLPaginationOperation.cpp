@@ -4,6 +4,8 @@
 #include "app/reader/pagination/FLPaginationOperationController.h"
 
 #include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/FLDocument.h"
+#include "app/reader/bookmodel/FLStoreQuery.h"
 
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBError.h"
@@ -15,6 +17,7 @@
 #include "platform/persist/OBManagedObjectID.h"
 #include "platform/persist/OBPersistenceErrors.h"
 #include "platform/persist/OBPersistentStoreCoordinator.h"
+#include "platform/persist/OBPredicate.h"
 
 OB_REGISTERS(FLPaginationOperation);
 
@@ -103,6 +106,11 @@ Ref<DXBookInfo> FLPaginationOperation::fetchBook() {
     Ref<DXBookInfo> book = obCast<DXBookInfo>(object);
     if (!book) OB_REPORT("-[FLPaginationOperation fetchBook]", "bookInfo is not an DXBookInfo");
     return book;
+}
+
+std::vector<Ref<FLDocument>> FLPaginationOperation::linearDocuments(const std::string& databaseKey) {
+    return FLStoreQuery::objectsAs<FLDocument>(_operationMoc.get(), "FLDocument",
+                                               DXBookInfo::linearDocumentPredicateForDatabaseKey(databaseKey), "documentOrdinal");
 }
 
 void FLPaginationOperation::logErrorRecursively(const std::string& what, const OBError* error) {

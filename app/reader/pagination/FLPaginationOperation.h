@@ -9,9 +9,11 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 class DXAnnotationProvider;
 class DXBookInfo;
+class FLDocument;
 class FLPaginationJob;
 class FLPaginationOperationController;
 class OBError;
@@ -39,6 +41,9 @@ public:
     Ref<OBObject> paginationOperationController() const;
     // The book record refetched in the operation's context, or null (logged with its underlying errors).
     Ref<DXBookInfo> fetchBook();
+
+    // The book's linear documents in the operation's context, ascending ordinal.
+    std::vector<Ref<FLDocument>> linearDocuments(const std::string& databaseKey);
 
     // Logs the error and every error it carries underneath.
     static void logErrorRecursively(const std::string& what, const OBError* error);

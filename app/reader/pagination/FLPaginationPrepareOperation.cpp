@@ -47,9 +47,7 @@ FLPaginationBatchJob* FLPaginationPrepareOperation::batchJob() const { return st
 std::vector<FLPaginationPrepareOperation::DocumentEntry> FLPaginationPrepareOperation::_copyDocumentArray() {
     if (!assertNotMainThread(kPrepareMethod)) return {};
     std::vector<DocumentEntry> documents;
-    for (const auto& d : FLStoreQuery::objectsAs<FLDocument>(
-             operationMoc(), "FLDocument", DXBookInfo::linearDocumentPredicateForDatabaseKey(batchJob()->bookDatabaseKey),
-             "documentOrdinal"))
+    for (const auto& d : linearDocuments(batchJob()->bookDatabaseKey))
         documents.push_back({d->href(), int32_t(d->documentOrdinal()), d->hasTocElements(), d->hasLandmarkElements(),
                              d->hasPhysicalElements()});
     return documents;

@@ -38,9 +38,7 @@ FLPaginationBatchJob* FLPictureBookPaginationOperation::batchJob() const { retur
 
 std::vector<FLPictureBookPaginationOperation::DocumentInfo> FLPictureBookPaginationOperation::copyDocumentArray() {
     std::vector<DocumentInfo> documents;
-    for (const auto& d : FLStoreQuery::objectsAs<FLDocument>(
-             operationMoc(), "FLDocument", DXBookInfo::linearDocumentPredicateForDatabaseKey(batchJob()->bookDatabaseKey),
-             "documentOrdinal"))
+    for (const auto& d : linearDocuments(batchJob()->bookDatabaseKey))
         documents.push_back({d->href(), int32_t(d->documentOrdinal())});
     return documents;
 }
