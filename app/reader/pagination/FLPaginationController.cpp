@@ -457,15 +457,18 @@ void FLPaginationController::managedObjectContextDidSave(OBNotification* notific
 void FLPaginationController::updatePaginationCache() {
     if (!OB_CHECK(OBThread::isMainThread(), "-[FLPaginationController updatePaginationCache]", "Pagination not using main thread"))
         return;
-    if (!_bookObject || !_primaryMOC || !factory()) {
+    if (!factory()) return;  // never paginates, or has quit
+    if (!_bookObject || !_primaryMOC) {
         if (_bookObjectID) paginationLog().error("We have no book. Was it deleted? %@", _bookObjectID->description());
         return;
     }
     const std::string key = _lookupKey_();
-    auto documents = FLPageCountQuery::documentPageCounts(_primaryMOC.get(), key);
-    if (key == _lookupKey && documents == _paginationInfo) return;
+    // Anchors first: a document is saved with its anchors, so every anchor read has its document in the
+    // list read after it, however the results queue's saves fall between the reads.
     auto chapters = FLPageCountQuery::chapterPageCounts(_primaryMOC.get(), key);
     auto pages = FLPageCountQuery::physicalPageCounts(_primaryMOC.get(), key);
+    auto documents = FLPageCountQuery::documentPageCounts(_primaryMOC.get(), key);
+    if (key == _lookupKey && documents == _paginationInfo) return;
     if (!recordsAreSound(documents, chapters, pages)) {
         // Stored records are outside data: a set that reads back wrong is dropped, and the batch counts again.
         paginationLog().error("The page counts stored under %@ do not hold together; counting again", key);
@@ -662,7 +665,10 @@ void FLPaginationController::obRegister(OBRegistry& r) {
         .ivar("_chapterInfo", &C::_chapterInfo)
         .ivar("_paginationInfo", &C::_paginationInfo)
         .ivar("_physicalPagesInfo", &C::_physicalPagesInfo)
-        .classMethod("newPaginationControllerForBook:", &C::newPaginationControllerForBook)
+        // Senders by name pass and take plain objects.
+        .classMethod("newPaginationControllerForBook:", +[](OBObject* book) -> Ref<OBObject> {
+            return Ref<OBObject>(C::newPaginationControllerForBook(dynamic_cast<DXBookInfo*>(book)));
+        })
         .exposed("repaginateWithStyle:geometry:", &C::repaginateWithStyleObject_geometry)
         .exposed("releasePaginationInfo", &C::releasePaginationInfo)
         .exposed("cancelPagination", &C::cancelPagination)
@@ -672,17 +678,25 @@ void FLPaginationController::obRegister(OBRegistry& r) {
         .exposed("cancelAllOperations", &C::cancelAllOperations)
         .exposed("abortCurrentBatch", &C::abortCurrentBatch)
         .exposed("waitUntilAllOperationsAreFinished", &C::waitUntilAllOperationsAreFinished)
-        .exposed("setNavigationHistory:", &C::setNavigationHistory)
+        .method<void(OBObject*, OBObject*)>("setNavigationHistory:", [](OBObject* self, OBObject* history) {
+            static_cast<C*>(self)->setNavigationHistory(dynamic_cast<FLNavigationHistory*>(history));
+        })
         .exposed("setBookDirection:", &C::setBookDirection)
         .exposed("pageTotal", &C::pageTotal)
-        .exposed("documentPageCountForDocumentOrdinal:", &C::documentPageCountForDocumentOrdinal)
+        .method<Ref<OBObject>(OBObject*, int64_t)>("documentPageCountForDocumentOrdinal:", [](OBObject* self, int64_t ordinal) {
+            return Ref<OBObject>(static_cast<C*>(self)->documentPageCountForDocumentOrdinal(ordinal));
+        })
         .exposed("pageNumberForDocumentOrdinal:", &C::pageNumberForDocumentOrdinal)
         .exposed("pagesInDocumentOrdinal:", &C::pagesInDocumentOrdinal)
-        .exposed("paginationInfoForPageNumber:", &C::paginationInfoForPageNumber)
+        .method<Ref<OBObject>(OBObject*, int64_t)>("paginationInfoForPageNumber:", [](OBObject* self, int64_t page) {
+            return Ref<OBObject>(static_cast<C*>(self)->paginationInfoForPageNumber(page));
+        })
         .exposed("pageLocationForPageNumber:", &C::pageLocationObjectForPageNumber)
         .exposed("pageNumberForLocation:", &C::pageNumberForLocation)
         .exposed("chapterIndexForPageNumber:", &C::chapterIndexForPageNumber)
-        .exposed("chapterForPageNumber:", &C::chapterForPageNumber)
+        .method<Ref<OBObject>(OBObject*, int64_t)>("chapterForPageNumber:", [](OBObject* self, int64_t page) {
+            return Ref<OBObject>(static_cast<C*>(self)->chapterForPageNumber(page));
+        })
         .exposed("titleForChapterAtPageNumber:", &C::titleForChapterAtPageNumber)
         .exposed("chapterIndexForHref:", &C::chapterIndexForHref)
         .exposed("pageRangeForChapterAtIndex:", &C::pageRangeForChapterAtIndex)
@@ -714,5 +728,5 @@ void FLPaginationController::obRegister(OBRegistry& r) {
             auto titles = static_cast<C*>(self)->physicalPageTitlesForPageNumber(page);
             return titles ? obBox(*titles) : OBValue();
         })
-        .method<OBObject*(OBObject*)>("book", [](OBObject* self) -> OBObject* { return static_cast<C*>(self)->book(); });
+        .method<Ref<OBObject>(OBObject*)>("book", [](OBObject* self) { return Ref<OBObject>(static_cast<C*>(self)->book()); });
 }

@@ -6,14 +6,18 @@
 
 #include "app/reader/bookmodel/FLChapterPageCount.h"
 #include "app/reader/bookmodel/FLDocumentPageCount.h"
+#include "app/reader/bookmodel/FLNavigationHistory.h"
 #include "app/reader/bookmodel/FLPageCountQuery.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/bookmodel/FLPhysicalPageCount.h"
+#include "app/reader/bookmodel/FLStoreQuery.h"
 #include "app/reader/bookweb/PaginatingWebView.h"
 
 #include "platform/core/OBKeyValueCoding.h"
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBPredicate.h"
 #include "platform/ui/UXTesting.h"
 
 using namespace paginationtest;
@@ -102,6 +106,10 @@ TEST_F(PaginationControllerTest, ABookIsLaidOutOffScreenNumberedInDocumentOrderA
     Ref<FLPageLocation> past = FLPageLocation::makeWithOrdinal_andOffset(2, documents[2]->pageCount());
     EXPECT_EQ(controller->pageNumberForLocation(past.get()), FLPaginationController::kNotFound);
     EXPECT_GE(loaded.count, 2);
+    // The contents page's landmark is recorded too.
+    EXPECT_EQ(FLStoreQuery::count(b.db.context.get(), "FLLandmarkPageCount",
+                                  OBPredicate::predicateWithFormat("lookupKey ==[n] %@", controller->lookupKey())),
+              1u);
 
     // The table-of-contents page was parsed once: horizontal, no rules.
     EXPECT_EQ(b.book->tocIsVertical().boolValue(), false);
@@ -276,8 +284,12 @@ TEST_F(PaginationControllerTest, TheReaderReachesTheControllerByName) {
     ASSERT_TRUE(b.book);
     OBClass* cls = obClassNamed("FLPaginationController");
     ASSERT_TRUE(cls);
-    Ref<OBObject> controller = obSendBoxed(cls, obSel("newPaginationControllerForBook:"), {OBValue(b.book)}).object();
+    Ref<OBObject> controller =
+        obSend<Ref<OBObject>>(cls, obSel("newPaginationControllerForBook:"), static_cast<OBObject*>(b.book.get()));
     ASSERT_TRUE(controller);
+    int progressChanges = 0;
+    auto observation = obObserve(controller.get(), "progress", OBKeyValueObservingOptionNew,
+                                 [&](OBObject*, const OBDictionary&) { ++progressChanges; });
     Ref<ContentStyle> s = style(16);
     Ref<FLFlowingBookPlistConfiguration> c = configuration(1, s.get());
     obSend<void>(controller.get(), obSel("repaginateWithStyle:geometry:"), static_cast<OBObject*>(s.get()),
@@ -285,12 +297,17 @@ TEST_F(PaginationControllerTest, TheReaderReachesTheControllerByName) {
     auto* typed = static_cast<FLPaginationController*>(controller.get());
     ASSERT_TRUE(runBatchToEnd(typed));
     EXPECT_EQ(obSend<int64_t>(controller.get(), obSel("pageTotal")), typed->pageTotal());
+    EXPECT_GE(progressChanges, 4) << "one change a recorded document";
+    EXPECT_FLOAT_EQ(obValueForKey(controller.get(), "progress").floatValue(), 1.0f);
     EXPECT_EQ(obSend<std::string>(controller.get(), obSel("titleForChapterAtPageNumber:"), int64_t(1)), "");
     Ref<FLLocation> where = obSend<Ref<FLLocation>>(controller.get(), obSel("pageLocationForPageNumber:"), int64_t(1));
     ASSERT_TRUE(where);
     const OBRange range = obUnbox<OBRange>(obSendBoxed(controller.get(), obSel("pageRangeForChapterAtIndex:"), {OBValue(uint64_t(0))}));
     EXPECT_EQ(int64_t(range.location), typed->chapterInfo()[0]->pageNumber());
     EXPECT_EQ(obValueForKey(controller.get(), "_chapterInfo").array().size(), typed->chapterInfo().size());
+    Ref<FLNavigationHistory> history = FLNavigationHistory::make();
+    obSend<void>(controller.get(), obSel("setNavigationHistory:"), static_cast<OBObject*>(history.get()));
+    EXPECT_EQ(typed->navigationHistory(), history.get());
     typed->quit();
     OBTestPump::drain();
 }
