@@ -16,6 +16,9 @@
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBManagedObjectID.h"
 
+#include <algorithm>
+#include <cstdint>
+
 OB_REGISTERS(FLPaginationResultsOperation);
 
 namespace {
@@ -113,7 +116,8 @@ void FLPaginationResultsOperation::record() {
     if (!assertNotMainThread(kRecordMethod)) return;
     if (!fetchBook()) return;
     FLPaginationRecordJob* j = recordJob();
-    const int64_t first = _calculateFirstPageNumber();
+    // Page numbers are stored as 32-bit numbers: a book past that many pages stops growing at the last one.
+    const int64_t first = std::min<int64_t>(_calculateFirstPageNumber(), INT32_MAX - int64_t(std::min<uint64_t>(j->pageCount, INT32_MAX)));
     if (!FLPageCountQuery::documentPageCount(operationMoc(), j->bookDatabaseKey, j->documentOrdinal, j->lookupKey)) {
         Ref<FLDocumentPageCount> row = FLDocumentPageCount::newEmptyDocumentPageCount(operationMoc());
         row->setValue_forKey(int32_t(j->documentOrdinal), "documentOrdinal");
