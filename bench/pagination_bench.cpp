@@ -29,6 +29,7 @@
 #include <pango/pangocairo.h>
 
 #include <cctype>
+#include <cstdlib>
 
 namespace {
 
@@ -76,6 +77,8 @@ struct Bench {
             return true;
         }();
         (void)once;
+        // The reader's sheets and scripts are resources of the libraries, beside the programs.
+        setenv("VYN_BUNDLES_DIR", VYN_BIN_DIR_FOR_BENCH, 0);
         GFFont::setUsesTestMetrics(false);
         Ref<OBError> error;
         database = DXEpubInfoSource::makeWithStorePath(root.path() + "/db/FLBookDatabase.sqlite", &error);
