@@ -1,5 +1,6 @@
 #include "tools/folians-book/folians-book-open.h"
 
+#include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/support/ToolArguments.h"
 
@@ -85,50 +86,11 @@ OpenOptions parseOpen(ToolArguments& args) {
     return o;
 }
 
-void runUntil(const std::function<bool()>& done, double bound) {
-    const double end = OBClock::shared().now() + bound;
-    while (!done() && OBClock::shared().now() < end)
-        OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBClock::shared().date().dateByAddingTimeInterval(0.05));
-}
-
-// The device the window stands for: a tablet from 768 points on the shorter side, else a phone.
-void takeDevice(const OpenOptions& o) {
-    PSDeviceModel model = PSDevice::currentDevice()->model();
-    model.idiom = std::min(o.width, o.height) >= 768 ? PSDeviceIdiomPad : PSDeviceIdiomPhone;
-    model.screenWidth = std::min(o.width, o.height);
-    model.screenHeight = std::max(o.width, o.height);
-    // The window is drawn at one pixel a point, as the PNG is written.
-    model.scale = 1;
-    PSDevice::currentDevice()->setModel(model);
-    UXScreen::mainScreen()->setInterfaceOrientation(o.width > o.height ? UXInterfaceOrientationLandscapeLeft
-                                                                       : UXInterfaceOrientationPortrait);
-}
-
 void takeDefaults(const OpenOptions& o) {
     OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
     defaults->setInteger(int64_t(o.layout), FLEpubLayoutKey);
     defaults->setInteger(o.theme, FLDefaultAppearanceStyleKey);
     if (o.sizeStep) defaults->setInteger(*o.sizeStep, FLStyleManagerLastStyleIndexKey);
-}
-
-// The reader of the book as the plug-in makes it, or none and the error.
-Ref<FLFlowingBookViewController> openReader(const std::string& path, DXEpubInfoSource* database, Ref<OBError>* error) {
-    Ref<DXPluginRegistry> registry = DXPluginRegistry::make();
-    Ref<DXEpubPlugin> plugin = DXEpubPlugin::make();
-    plugin->setBookDatabase(Ref(database));
-    registry->registerAssetEnginePlugin(plugin.get());
-    Ref<OBURL> url = OBURL::fileURLWithPath(path);
-    Ref<OBObject> found = registry->pluginForExtension("epub");
-    Ref<OBObject> helper = DXPlugin::of(found.get())->helperForURL_withOptions(url.get(), {});
-    bool done = false;
-    Ref<OBObject> controller;
-    DXHelper::of(helper.get())->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> vc, Ref<OBError> e) {
-        controller = vc;
-        *error = e;
-        done = true;
-    });
-    runUntil([&] { return done; }, kLoadBound);
-    return obCast<FLFlowingBookViewController>(controller);
 }
 
 OBValue paginateResult(FLFlowingBookChapterContentViewController* chapter, double width, double gap) {
@@ -160,14 +122,14 @@ int openChapter(const OpenOptions& o) {
     bool isFolder = false;
     if (!OBFileManager::defaultManager()->fileExistsAtPath(o.book, &isFolder))
         return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + o.book));
-    takeDevice(o);
+    foliansBookTakeDevice(o.width, o.height);
     takeDefaults(o);
     Ref<OBError> error;
     Ref<DXEpubInfoSource> database = DXEpubInfoSource::makeInMemory(&error);
     if (!database) return foliansBookFailed(error);
     Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
     window->makeKeyAndVisible();
-    Ref<FLFlowingBookViewController> reader = openReader(o.book, database.get(), &error);
+    Ref<FLFlowingBookViewController> reader = foliansBookOpenReader(o.book, database.get(), &error);
     if (!reader) return foliansBookFailed(error ? error : OBError::make("folians-book", 2, "The book did not open"));
     if (o.chapter >= reader->book()->readingDocumentCount())
         return foliansBookUsageError("the book has " + std::to_string(reader->book()->readingDocumentCount()) +
@@ -180,7 +142,7 @@ int openChapter(const OpenOptions& o) {
     if (reader->primaryContentController() && reader->primaryContentController()->ordinal() != o.chapter)
         reader->jumpToLocation_animated(FLLocation::makeWithOrdinal(o.chapter).get(), false);
     auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(reader->primaryContentController());
-    runUntil([&] { return !chapter || chapter->isContentLoaded() || chapter->loadError(); }, kLoadBound);
+    foliansBookRunUntil([&] { return !chapter || chapter->isContentLoaded() || chapter->loadError(); }, kLoadBound);
     if (!chapter || !chapter->isContentLoaded())
         return foliansBookFailed(chapter && chapter->loadError() ? Ref(chapter->loadError())
                                                                  : OBError::make("folians-book", 3, "The chapter did not lay out"));
@@ -210,10 +172,7 @@ int openChapter(const OpenOptions& o) {
             if (!paintPage(chapter, window.get(), k, o.pngDir + name, &error)) return foliansBookFailed(error);
         }
     }
-    auto json = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(out), OBJSONWritingWithoutEscapingSlashes, &error);
-    if (!json) return foliansBookFailed(error);
-    std::cout << json->toString() << "\n";
-    return 0;
+    return foliansBookPrintJSON(OBValue(out));
 }
 
 }  // namespace

@@ -36,6 +36,14 @@
 // past the book's end included, exit 2; a book that does not open exits 1 as
 // info does.
 //
+//   folians-book paginate BOOK [--width W --height H] [--size-step N] [--layout paged|vertical|horizontal]
+//
+// Opens the book as "open" does and numbers every page of it through the
+// pagination controller, under the reader's style and geometry, into the
+// device's book database (under $VYN_ROOT), so the next run answers from the
+// stored records: {"lookupKey", "pageCount", "fromCache", "documents":
+// [{"ordinal", "pageCount", "startPage"}], "toc": [{"title", "page"}]}.
+//
 // "resource" serves one file of the book as a book page's loads get it (HREF is
 // a path from the book's root, as the manifest's paths are after resolving):
 // it prints "url", "mimeType" and "length" as JSON and writes the bytes to FILE.
@@ -61,6 +69,7 @@
 #include "platform/net/OBURLRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "tools/folians-book/folians-book-open.h"
+#include "tools/folians-book/folians-book-paginate.h"
 #include "tools/folians-book/folians-book-scratch.h"
 
 #include <charconv>
@@ -304,6 +313,7 @@ int main(int argc, char** argv) {
     OBLog::setSystemLogEnabled(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "open") return foliansBookOpen(args);
+    if (!args.empty() && args[0] == "paginate") return foliansBookPaginate(args);
     std::string problem;
     if (!args.empty() && args[0] == "resource") {
         auto options = parseResourceArguments(args, problem);

@@ -13,5 +13,9 @@ public:
     // A new record in the context, owned by the caller.
     static Ref<FLDocumentPageCount> newEmptyDocumentPageCount(OBManagedObjectContext* context);
 
+    std::string href() { return valueForKey("href").string(); }
+    int32_t pageCount() { return valueForKeyAs<int32_t>("pageCount"); }
+    int32_t documentOrdinal() { return valueForKeyAs<int32_t>("documentOrdinal"); }
+
     static void obRegister(OBRegistry&);
 };

@@ -12,7 +12,7 @@ Ref<OBEntityDescription> FLPageCountRecord::makeEntity(const std::string& name,
     Ref<OBEntityDescription> e = OBEntityDescription::make(name, name);
     e->addAttribute("lookupKey", OBStringAttributeType)->setIndexed(true);
     e->addAttribute("pageNumber", OBInteger32AttributeType);
-    e->addAttribute("paginationRevision", OBInteger32AttributeType);
+    e->addAttribute("paginationRevision", OBStringAttributeType);
     // The keys records are looked up and deleted by.
     for (const char* s : strings)
         e->addAttribute(s, OBStringAttributeType)

@@ -20,8 +20,9 @@ public:
     void setLookupKey(const std::string& v) { setValue_forKey(v, "lookupKey"); }
     int32_t pageNumber() { return valueForKeyAs<int32_t>("pageNumber"); }
     void setPageNumber(int32_t v) { setValue_forKey(v, "pageNumber"); }
-    int32_t paginationRevision() { return valueForKeyAs<int32_t>("paginationRevision"); }
-    void setPaginationRevision(int32_t v) { setValue_forKey(v, "paginationRevision"); }
+    // The OS build and the pagination's own revision number ("<build>-12").
+    std::string paginationRevision() { return valueForKey("paginationRevision").string(); }
+    void setPaginationRevision(const std::string& v) { setValue_forKey(v, "paginationRevision"); }
 
     static void obRegister(OBRegistry&);
 

@@ -1,0 +1,132 @@
+#include "tools/folians-book/folians-book-paginate.h"
+
+#include "tools/folians-book/folians-book-reader.h"
+#include "tools/folians-book/folians-book-scratch.h"
+#include "tools/support/ToolArguments.h"
+
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/DXEpubInfoSource.h"
+#include "app/reader/bookmodel/FLChapterPageCount.h"
+#include "app/reader/bookmodel/FLDocumentPageCount.h"
+#include "app/reader/bookweb/FLStyleManager.h"
+#include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/pagination/FLPaginationController.h"
+#include "app/reader/registry/DXHelper.h"
+#include "app/reader/registry/DXPlugin.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBURL.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBOperationQueue.h"
+#include "platform/dispatch/OBRunLoop.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXWindow.h"
+
+#include <iostream>
+#include <map>
+
+namespace {
+
+constexpr const char* kPaginateUsage =
+    "usage: folians-book paginate BOOK [--width W --height H] [--size-step N] [--layout paged|vertical|horizontal]";
+// How long a whole book may take before the run gives up.
+constexpr double kBookBound = 1800;
+
+struct PaginateOptions {
+    std::string book;
+    double width = 768, height = 1024;
+    uint64_t layout = FLFlowingBookViewController::LayoutPaged;
+    std::optional<int64_t> sizeStep;
+};
+
+PaginateOptions parsePaginate(ToolArguments& args) {
+    PaginateOptions o;
+    static const std::map<std::string, uint64_t> layouts = {{"paged", 1}, {"vertical", 2}, {"horizontal", 3}};
+    while (!args.atEnd()) {
+        if (args.take("--width")) o.width = args.takeNumber("--width", 100, 8192);
+        else if (args.take("--height")) o.height = args.takeNumber("--height", 100, 8192);
+        else if (args.take("--size-step")) o.sizeStep = args.takeInteger("--size-step", 0, 100);
+        else if (args.take("--layout")) {
+            auto it = layouts.find(args.takeWord("--layout (paged, vertical or horizontal)"));
+            if (it == layouts.end()) ToolArguments::fail("--layout takes paged, vertical or horizontal");
+            o.layout = it->second;
+        } else if (o.book.empty() && !args.nextIsOption()) {
+            o.book = args.takeName("BOOK");
+        } else {
+            args.failUnexpected();
+        }
+    }
+    if (o.book.empty()) ToolArguments::fail("paginate needs a BOOK");
+    return o;
+}
+
+// The device and the reader's defaults the geometry and the style come from, as "open" takes them.
+void takeDeviceAndDefaults(const PaginateOptions& o) {
+    foliansBookTakeDevice(o.width, o.height);
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    defaults->setInteger(int64_t(o.layout), FLEpubLayoutKey);
+    if (o.sizeStep) defaults->setInteger(*o.sizeStep, FLStyleManagerLastStyleIndexKey);
+}
+
+OBValue resultOf(FLPaginationController* controller, bool fromCache) {
+    OBArray documents, toc;
+    for (const auto& d : controller->paginationInfo())
+        documents.push_back(OBValue(OBDictionary{{"ordinal", OBValue(int64_t(d->documentOrdinal()))},
+                                                 {"pageCount", OBValue(int64_t(d->pageCount()))},
+                                                 {"startPage", OBValue(int64_t(d->pageNumber()))}}));
+    for (const auto& c : controller->chapterInfo())
+        toc.push_back(OBValue(OBDictionary{{"title", OBValue(c->name())}, {"page", OBValue(int64_t(c->pageNumber()))}}));
+    const int64_t total = controller->pageTotal();
+    return OBValue(OBDictionary{{"lookupKey", OBValue(controller->lookupKey())},
+                                {"pageCount", total == FLPaginationController::kNotFound ? OBValue() : OBValue(total)},
+                                {"fromCache", OBValue(fromCache)},
+                                {"documents", OBValue(std::move(documents))},
+                                {"toc", OBValue(std::move(toc))}});
+}
+
+int paginateBook(const PaginateOptions& o) {
+    if (!OBFileManager::defaultManager()->fileExistsAtPath(o.book, nullptr))
+        return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + o.book));
+    takeDeviceAndDefaults(o);
+    // The device's own book database: the records stay for the next run.
+    DXEpubInfoSource* database = DXEpubInfoSource::sharedInstance();
+    Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
+    window->makeKeyAndVisible();
+    Ref<OBError> error;
+    Ref<FLFlowingBookViewController> reader = foliansBookOpenReader(o.book, database, &error);
+    if (!reader) return foliansBookFailed(error ? error : OBError::make("folians-book", 2, "The book did not open"));
+    window->setRootViewController(reader.get());
+    window->layoutIfNeeded();
+    FLFlowingBookPlistConfiguration* configuration = reader->configuration();
+    Ref<FLPaginationController> controller = FLPaginationController::newPaginationControllerForBook(reader->book());
+    controller->repaginateWithStyle_geometry(configuration->style().get(), configuration);
+    // Everything stored answers at once; a batch then only lays out what is missing.
+    const bool fromCache = controller->pageTotal() != FLPaginationController::kNotFound;
+    const bool ended = foliansBookRunUntil(
+        [&] { return controller->resultsQueue()->operationCount() == 0 && controller->layoutQueue()->operationCount() == 0; },
+        kBookBound);
+    foliansBookRunUntil([] { return true; }, 0);
+    if (!ended) return foliansBookFailed(OBError::make("folians-book", 3, "The book did not paginate in time"));
+    const OBValue result = resultOf(controller.get(), fromCache);
+    controller->quit();
+    return foliansBookPrintJSON(result);
+}
+
+}  // namespace
+
+int foliansBookPaginate(const std::vector<std::string>& args) {
+    PaginateOptions options;
+    try {
+        ToolArguments words(std::vector<std::string>(args.begin() + 1, args.end()));
+        options = parsePaginate(words);
+    } catch (const ToolUsageError& e) {
+        return foliansBookUsageError(e.what(), kPaginateUsage);
+    }
+    return paginateBook(options);
+}
