@@ -3,6 +3,7 @@
 #include "FLLibraryServicesTesting.h"
 
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
 #include "platform/frameworks/vxcommoncore/VXCoalescingCallBlock.h"
 #include "platform/system/searchindex/PSSearchAttributeSet.h"
@@ -179,4 +180,35 @@ TEST(FLLibraryIndexer, TheIndexsRequestForGoneItemsDeletesThemAndIsAcknowledged)
     f.add({{"2", OBDictionary{{"title", "Later"}}}});
     IndexFixture::run(indexer.get());
     EXPECT_EQ(f.indexed(), (std::set<std::string>{"1", "2"}));
+}
+
+// Saves are gathered for five seconds from the first: three renames within that time reach the index
+// together, when the first one's five seconds are up. A change of a value the index does not hold is
+// not even announced.
+TEST(FLLibraryIndexer, ThreeSavesWithinFiveSecondsAreOneRunAndOtherValuesAreNotReindexed) {
+    IndexFixture f;
+    f.add({{"1", OBDictionary{{"title", "One"}}}, {"2", OBDictionary{{"title", "Two"}}}, {"3", OBDictionary{{"title", "Three"}}}});
+    Ref<FLLibraryIndexer> indexer = f.indexer();
+    IndexFixture::run(indexer.get());
+    OBManualClockScope manual;
+    struct StillClock {
+        StillClock() { OBClock::shared().setAdvancesWhenIdle(false); }
+        ~StillClock() { OBClock::shared().setAdvancesWhenIdle(true); }
+    } still;
+    auto announcedCount = [&] { return f.store->announcements(kApp, "Library").size(); };
+
+    const size_t before = announcedCount();
+    f.set("1", {{"rating", OBValue(int64_t(5))}});
+    OBTestPump::runFor(6);
+    EXPECT_EQ(announcedCount(), before) << "a rating is not in the index";
+
+    for (const char* id : {"1", "2", "3"}) {
+        f.set(id, {{"title", std::string("Renamed ") + id}});
+        OBTestPump::runFor(1);
+    }
+    OBTestPump::runFor(1.5);  // 4.5 s after the first rename
+    OBTestPump::drain();
+    EXPECT_TRUE(f.found("Renamed").empty());
+    OBTestPump::runFor(1);  // 5.5 s: one run takes all three
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return f.found("Renamed") == std::set<std::string>{"1", "2", "3"}; }));
 }
