@@ -17,6 +17,7 @@
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/frameworks/tradewell/VSPurchaseRequest.h"
 #include "platform/frameworks/vxcommoncore/VXManagedObjectIDMonitor.h"
+#include "platform/persist/OBCompoundPredicate.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBPredicate.h"
@@ -71,6 +72,18 @@ private:
     Ref<OBError> _error;
 };
 
+template <class T>
+Ref<T> readWeak(std::mutex& lock, const Weak<T>& field) {
+    std::lock_guard hold(lock);
+    return field.lock();
+}
+
+template <class T>
+void writeWeak(std::mutex& lock, Weak<T>& field, T* value) {
+    std::lock_guard hold(lock);
+    field = Weak<T>(value);
+}
+
 void registerShowPurchasesDefault() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -83,9 +96,7 @@ void registerShowPurchasesDefault() {
 // --- Making ----------------------------------------------------------------------------------
 
 Ref<FLLibraryDataSourceTolano> FLLibraryDataSourceTolano::initWithIdentifier(std::string identifier) {
-    Ref<FLLibraryDataSourceTolano> source = adopt(new FLLibraryDataSourceTolano(std::move(identifier)));
-    source->registerWithProxy();
-    return source;
+    return adoptRegistered(new FLLibraryDataSourceTolano(std::move(identifier)));
 }
 
 FLLibraryDataSourceTolano::FLLibraryDataSourceTolano(std::string identifier)
@@ -110,37 +121,22 @@ void FLLibraryDataSourceTolano::setShowPurchasesEnabled(bool enabled) {
 
 // --- Properties ------------------------------------------------------------------------------
 
-Ref<FLLibrary> FLLibraryDataSourceTolano::library() {
-    std::lock_guard hold(_fieldsLock);
-    return _library.lock();
-}
+Ref<FLLibrary> FLLibraryDataSourceTolano::library() { return readWeak(_fieldsLock, _library); }
+void FLLibraryDataSourceTolano::setLibrary(FLLibrary* library) { writeWeak(_fieldsLock, _library, library); }
+Ref<OBObject> FLLibraryDataSourceTolano::plistWriter() { return readWeak(_fieldsLock, _plistWriter); }
+void FLLibraryDataSourceTolano::setPlistWriter(OBObject* writer) { writeWeak(_fieldsLock, _plistWriter, writer); }
 
-void FLLibraryDataSourceTolano::setLibrary(FLLibrary* library) {
-    std::lock_guard hold(_fieldsLock);
-    _library = Weak<FLLibrary>(library);
-}
-
-Ref<OBObject> FLLibraryDataSourceTolano::plistWriter() {
-    std::lock_guard hold(_fieldsLock);
-    return _plistWriter.lock();
-}
-
-void FLLibraryDataSourceTolano::setPlistWriter(OBObject* writer) {
-    std::lock_guard hold(_fieldsLock);
-    _plistWriter = Weak<OBObject>(writer);
-}
-
-TolanoVLAPClient* FLLibraryDataSourceTolano::client() {
+Ref<TolanoVLAPClient> FLLibraryDataSourceTolano::client() {
     {
         std::lock_guard hold(_fieldsLock);
         if (_client) return _client;
     }
-    return TolanoVLAPClient::sharedClient();
+    return Ref<TolanoVLAPClient>(TolanoVLAPClient::sharedClient());
 }
 
 void FLLibraryDataSourceTolano::setClient(TolanoVLAPClient* client) {
     std::lock_guard hold(_fieldsLock);
-    _client = client;
+    _client = Ref<TolanoVLAPClient>(client);
 }
 
 void FLLibraryDataSourceTolano::async(std::function<void(FLLibraryDataSourceTolano&)> work) {
@@ -152,6 +148,11 @@ void FLLibraryDataSourceTolano::async(std::function<void(FLLibraryDataSourceTola
 
 Ref<OBPredicate> FLLibraryDataSourceTolano::itemsPredicate() { return client()->predicateForItems(true); }
 
+Ref<OBPredicate> FLLibraryDataSourceTolano::itemsWithExpectedDate(bool present) {
+    return OBCompoundPredicate::andPredicateWithSubpredicates(
+        {FLLibraryDataSourceTolano::itemsPredicate(), OBPredicate::predicateWithFormat(present ? "expectedDate != %@" : "expectedDate = %@", OBValue())});
+}
+
 void FLLibraryDataSourceTolano::fetchAssetIDsWithCompletion(FLAssetIDsCompletion completion) {
     fetchAssetIDsWithPredicate_completion(itemsPredicate(), std::move(completion));
 }
@@ -160,7 +161,7 @@ void FLLibraryDataSourceTolano::fetchAssetIDsWithPredicate_completion(Ref<OBPred
     async([predicate, completion = std::move(completion)](FLLibraryDataSourceTolano& self) {
         // A fetch still waiting for its monitor gives way to this one.
         if (FLAssetIDsCompletion pending = std::exchange(self._fetchCompletion, nullptr)) pending({}, nullptr);
-        TolanoVLAPClient* client = self.client();
+        Ref<TolanoVLAPClient> client = self.client();
         client->setDelegate(FLLibraryDataSourceTolanoVLAPClientProxy::sharedproxy());
         self._fetchCompletion = completion;
         self._libraryAssetMonitor =

@@ -86,7 +86,7 @@ public:
     void setPlistWriter(OBObject* writer);
     OBDispatchQueue* dispatchQueue() const noexcept { return _dispatchQueue.get(); }
     // The purchase-history client the source reads (the shared one unless a tool or test sets its own).
-    TolanoVLAPClient* client();
+    Ref<TolanoVLAPClient> client();
     void setClient(TolanoVLAPClient* client);
 
     // --- Item lookups, each in the given context ----------------------------------------------------
@@ -103,6 +103,15 @@ protected:
     void registerWithProxy();
     // The items this source takes: every item of the signed-in account, hidden ones included.
     virtual Ref<OBPredicate> itemsPredicate();
+    // Those items with an expected date (preorders) or without one (purchases).
+    Ref<OBPredicate> itemsWithExpectedDate(bool present);
+    // A subclass's new source, registered with the proxy.
+    template <class Source>
+    static Ref<Source> adoptRegistered(Source* made) {
+        Ref<Source> source = adopt(made);
+        source->registerWithProxy();
+        return source;
+    }
 
 private:
     using Changes = VXManagedObjectIDMonitorChanges;
@@ -119,7 +128,7 @@ private:
     mutable std::mutex _fieldsLock;  // the library, the writer and the client
     Weak<FLLibrary> _library;
     Weak<OBObject> _plistWriter;
-    TolanoVLAPClient* _client = nullptr;
+    Ref<TolanoVLAPClient> _client;
 
     // On the source's queue only.
     Ref<VXManagedObjectIDMonitor> _libraryAssetMonitor;

@@ -2,7 +2,6 @@
 
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/persist/OBCompoundPredicate.h"
 #include "platform/persist/OBPredicate.h"
 
 OB_REGISTERS(FLLibraryDataSourceTolanoPreorders);
@@ -10,16 +9,9 @@ OB_REGISTERS(FLLibraryDataSourceTolanoPreorders);
 FLLibraryDataSourceTolanoPreorders::FLLibraryDataSourceTolanoPreorders()
     : FLLibraryDataSourceTolano(std::string(kFLLibraryDataSourceTolanoPreordersIdentifier)) {}
 
-Ref<FLLibraryDataSourceTolanoPreorders> FLLibraryDataSourceTolanoPreorders::make() {
-    Ref<FLLibraryDataSourceTolanoPreorders> source = adopt(new FLLibraryDataSourceTolanoPreorders());
-    source->registerWithProxy();
-    return source;
-}
+Ref<FLLibraryDataSourceTolanoPreorders> FLLibraryDataSourceTolanoPreorders::make() { return adoptRegistered(new FLLibraryDataSourceTolanoPreorders()); }
 
-Ref<OBPredicate> FLLibraryDataSourceTolanoPreorders::itemsPredicate() {
-    return OBCompoundPredicate::andPredicateWithSubpredicates(
-        {FLLibraryDataSourceTolano::itemsPredicate(), OBPredicate::predicateWithFormat("expectedDate != %@", OBValue())});
-}
+Ref<OBPredicate> FLLibraryDataSourceTolanoPreorders::itemsPredicate() { return itemsWithExpectedDate(true); }
 
 void FLLibraryDataSourceTolanoPreorders::obRegister(OBRegistry& r) {
     r.def<FLLibraryDataSourceTolanoPreorders, FLLibraryDataSourceTolano>("FLLibraryDataSourceTolanoPreorders").factory(nullptr);

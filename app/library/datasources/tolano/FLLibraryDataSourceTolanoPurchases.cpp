@@ -2,7 +2,6 @@
 
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/persist/OBCompoundPredicate.h"
 #include "platform/persist/OBPredicate.h"
 
 OB_REGISTERS(FLLibraryDataSourceTolanoPurchases);
@@ -10,16 +9,9 @@ OB_REGISTERS(FLLibraryDataSourceTolanoPurchases);
 FLLibraryDataSourceTolanoPurchases::FLLibraryDataSourceTolanoPurchases()
     : FLLibraryDataSourceTolano(std::string(kFLLibraryDataSourceTolanoPurchasesIdentifier)) {}
 
-Ref<FLLibraryDataSourceTolanoPurchases> FLLibraryDataSourceTolanoPurchases::make() {
-    Ref<FLLibraryDataSourceTolanoPurchases> source = adopt(new FLLibraryDataSourceTolanoPurchases());
-    source->registerWithProxy();
-    return source;
-}
+Ref<FLLibraryDataSourceTolanoPurchases> FLLibraryDataSourceTolanoPurchases::make() { return adoptRegistered(new FLLibraryDataSourceTolanoPurchases()); }
 
-Ref<OBPredicate> FLLibraryDataSourceTolanoPurchases::itemsPredicate() {
-    return OBCompoundPredicate::andPredicateWithSubpredicates(
-        {FLLibraryDataSourceTolano::itemsPredicate(), OBPredicate::predicateWithFormat("expectedDate = %@", OBValue())});
-}
+Ref<OBPredicate> FLLibraryDataSourceTolanoPurchases::itemsPredicate() { return itemsWithExpectedDate(false); }
 
 void FLLibraryDataSourceTolanoPurchases::obRegister(OBRegistry& r) {
     r.def<FLLibraryDataSourceTolanoPurchases, FLLibraryDataSourceTolano>("FLLibraryDataSourceTolanoPurchases").factory(nullptr);

@@ -113,16 +113,16 @@ protected:
             }
             return made[account] = database;
         };
-        for (const Item& spec : items) {
+        for (const Item& wanted : items) {
             Ref<FLTolanoServerItem> item = FLTolanoServerItem::initIntoManagedObjectContext(context.get());
-            item->setStoreID(spec.storeID);
-            item->setTitle(spec.title);
+            item->setStoreID(wanted.storeID);
+            item->setTitle(wanted.title);
             item->setArtist("A. Writer");
-            item->setIsHidden(spec.hidden);
+            item->setIsHidden(wanted.hidden);
             item->setPurchasedAt(OBDate::withTimeIntervalSince1970(1'600'000'000));
-            item->setValue_forKey(OBValue("productType=C&salableAdamId=" + spec.storeID), "storeDownloadParameters");
-            if (spec.expected) item->setValue_forKey(OBValue(*spec.expected), "expectedDate");
-            item->setDatabase(databaseOf(spec.account).get());
+            item->setValue_forKey(OBValue("productType=C&salableAdamId=" + wanted.storeID), "storeDownloadParameters");
+            if (wanted.expected) item->setValue_forKey(OBValue(*wanted.expected), "expectedDate");
+            item->setDatabase(databaseOf(wanted.account).get());
         }
         ASSERT_TRUE(context->save(nullptr));
     }
