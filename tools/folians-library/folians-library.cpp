@@ -1,6 +1,6 @@
 // folians-library: the library as the app's books-plist sources see it.
 //
-//   folians-library [--root DIR] list
+//   folians-library [--root DIR] list [--account DSID]
 //   folians-library [--root DIR] index
 //   folians-library [--root DIR] sync get|set [--dsid N --token-file FILE]
 //   folians-library [--root DIR] purchases [--refresh] [--account DSID]   (FoliansLibraryPurchases.h)
@@ -9,8 +9,10 @@
 // else the current one), waits for the first fetch and for the plist writes
 // that fetch caused, and prints one JSON object a line per book: "assetID",
 // "temporaryAssetID", "title", "author", "dataSourceIdentifier",
-// "contentType", "state", "path". The library's own store is a temporary
-// file, removed at the end.
+// "contentType", "state", "path". With --account the library also holds that
+// store account's purchases and preorders from the purchase-history cache
+// (FoliansLibraryTolano.h). The library's own store is a temporary file,
+// removed at the end.
 //
 //   folians-library [--root DIR] index
 //
@@ -31,6 +33,7 @@
 #include "app/library/services/FLLibraryServicesHost.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "FoliansLibraryIndex.h"
+#include "FoliansLibraryTolano.h"
 #include "tools/folians-library/FoliansLibraryPurchases.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
@@ -61,7 +64,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 namespace {
 
 constexpr const char* kUsage =
-    "usage: folians-library [--root DIR] list | index | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE]";
+    "usage: folians-library [--root DIR] list [--account DSID] | index | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE]";
 
 int usageError(const std::string& problem) {
     std::cerr << problem << " (" << kUsage << ")\n";
@@ -105,9 +108,9 @@ std::string lineFor(FLLibraryAsset* asset) {
     return data ? std::string(reinterpret_cast<const char*>(data->bytes()), data->length()) : std::string();
 }
 
-// The library over the books-plist sources, fetched, with the plist writes that fetch caused done.
-bool settleLibrary(FLLibrary* library, const std::vector<Ref<FLLibraryDataSourcePlist>>& sources) {
-    std::vector<Ref<OBObject>> handed;
+// The library over the books-plist sources and any others, fetched, with the plist writes that fetch caused done.
+bool settleLibrary(FLLibrary* library, const std::vector<Ref<FLLibraryDataSourcePlist>>& sources,
+                   std::vector<Ref<OBObject>> handed = {}) {
     for (const auto& source : sources)
         if (source) handed.push_back(source);
     library->sortAndInitializeDataSources(handed);
@@ -123,14 +126,14 @@ bool settleLibrary(FLLibrary* library, const std::vector<Ref<FLLibraryDataSource
 }
 
 // Runs the library over the device's plist sources, in a temporary store, until its first fetch has settled, then the work.
-int withSettledLibrary(const std::function<int(FLLibrary*)>& work) {
+int withSettledLibrary(const std::function<int(FLLibrary*)>& work, const std::vector<Ref<OBObject>>& others = {}) {
     const std::filesystem::path store =
         std::filesystem::temp_directory_path() / ("folians-library-" + std::to_string(getpid()) + ".sqlite");
     Ref<OBError> error;
     Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(store.string(), &error);
     if (!library) return failure(error.get());
     std::vector<Ref<FLLibraryDataSourcePlist>> sources = makeSources();
-    const bool ok = settleLibrary(library.get(), sources);
+    const bool ok = settleLibrary(library.get(), sources, others);
     int status = ok ? work(library.get()) : failure(nullptr);
     library = nullptr;
     std::error_code ec;
@@ -225,6 +228,13 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "purchases") return runPurchases({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "sync") return sync(std::vector<std::string>(args.begin() + 1, args.end()));
     if (args.size() == 1 && args[0] == "list") return withSettledLibrary(list);
+    if (args.size() == 3 && args[0] == "list" && args[1] == "--account") {
+        const uint64_t account = std::strtoull(args[2].c_str(), nullptr, 10);
+        if (account == 0 || args[2].find_first_not_of("0123456789") != std::string::npos)
+            return usageError("--account takes a store account number");
+        FoliansLibraryTolano purchases(account);
+        return withSettledLibrary(list, purchases.sources());
+    }
     if (args.size() == 1 && args[0] == "index") return withSettledLibrary(foliansLibraryIndex);
     return usageError(args.empty() ? "no command" : "unknown command " + args[0]);
 }

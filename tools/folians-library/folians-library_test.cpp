@@ -7,7 +7,11 @@
 
 #include <httplib.h>
 
+#include "platform/core/OBJSONSerialization.h"
+
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -167,56 +171,111 @@ TEST(FoliansLibrary, SyncCarriesAReadingPlaceBetweenTwoRoots) {
     EXPECT_EQ(runTool(b.path(), "sync sideways").status, 2);
 }
 
+namespace {
+
+// The loopback store with a purchase history for its one account, signed in; runs the tool in the
+// root with the account's token in the environment.
+class PurchaseHistoryStore {
+public:
+    explicit PurchaseHistoryStore(const OBTemporaryDeviceRoot& root) : _root(root.path()) {
+        std::ofstream(_root + "/scenario.json") << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+            "purchaseHistory": {"items": [{"storeId": 1001, "title": "First Book"}, {"storeId": 1002, "title": "Put Away", "hidden": true},
+                                          {"storeId": 1003, "title": "Coming Soon", "preorder": true, "expectedDate": 1900000000}]}})";
+        store = std::make_unique<SFXStoreProcess>(std::vector<std::string>{"--set-bag-url", "--scenario", _root + "/scenario.json"});
+        if (!store->isRunning()) return;
+        auto signIn = httplib::Client("127.0.0.1", store->port())
+                          .Post("/store/authenticateAccount", "orivaneId=reader@example.com&password=fixture-password",
+                                "application/x-www-form-urlencoded");
+        if (!signIn) return;
+        OBValue answer = OBPropertyListSerialization::propertyListWithData_options_format_error(OBData::fromString(signIn->body), 0, nullptr, nullptr);
+        _token = answer["token"].stringValue();
+    }
+    bool isReady() const { return store->isRunning() && !_token.empty(); }
+    // The tool's status; its output in out(), its errors in err().
+    int run(const std::string& words) {
+        const std::string command = "FOLIANS_STORE_TOKEN='" + _token + "' " + std::string(FOLIANS_LIBRARY_TOOL) + " --root '" + _root + "' " +
+                                    words + " > " + _root + "/out 2> " + _root + "/err";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string out() const { return read(_root + "/out"); }
+    std::string err() const { return read(_root + "/err"); }
+    size_t served(const std::string& path) const {
+        size_t n = 0;
+        const OBValue all = store->requests();
+        for (const OBValue& r : all.array()) n += r["path"].stringValue() == path;
+        return n;
+    }
+
+    std::unique_ptr<SFXStoreProcess> store;
+
+private:
+    std::string _root, _token;
+};
+
+}  // namespace
+
 // The purchase history end to end: the loopback store's service, its bag found through the
 // store's preferences, the client's polite update into the cache, the cache listed.
 TEST(FoliansLibrary, PurchasesRefreshListsTheServicesPurchasesAndASecondRunAsksLess) {
     OBTemporaryDeviceRoot root;
-    const std::string scenario = root.path() + "/scenario.json";
-    std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
-        "purchaseHistory": {"items": [{"storeId": 1001, "title": "First Book"}, {"storeId": 1002, "title": "Put Away", "hidden": true},
-                                      {"storeId": 1003, "title": "Coming Soon", "preorder": true, "expectedDate": 1900000000}]}})";
-    SFXStoreProcess store({"--set-bag-url", "--scenario", scenario});
-    ASSERT_TRUE(store.isRunning()) << store.firstLine();
-    httplib::Client client("127.0.0.1", store.port());
-    auto signIn = client.Post("/store/authenticateAccount", "orivaneId=reader@example.com&password=fixture-password",
-                              "application/x-www-form-urlencoded");
-    ASSERT_TRUE(signIn);
-    OBValue answer = OBPropertyListSerialization::propertyListWithData_options_format_error(OBData::fromString(signIn->body), 0, nullptr, nullptr);
-    const std::string token = answer["token"].stringValue();
-    ASSERT_FALSE(token.empty());
+    PurchaseHistoryStore store(root);
+    ASSERT_TRUE(store.isReady()) << store.store->firstLine();
 
-    const std::string out = root.path() + "/out", err = root.path() + "/err";
-    auto run = [&](const std::string& words) {
-        const std::string command = "FOLIANS_STORE_TOKEN='" + token + "' " + std::string(FOLIANS_LIBRARY_TOOL) + " --root '" + root.path() +
-                                    "' purchases " + words + " > " + out + " 2> " + err;
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-    auto served = [&](const std::string& path) {
-        size_t n = 0;
-        const OBValue all = store.requests();
-        for (const OBValue& r : all.array()) n += r["path"].stringValue() == path;
-        return n;
-    };
-    ASSERT_EQ(run("--refresh --account 1234567890"), 0) << read(err);
-    const std::string listed = read(out);
+    ASSERT_EQ(store.run("purchases --refresh --account 1234567890"), 0) << store.err();
+    const std::string listed = store.out();
     EXPECT_EQ(listed,
               "{\"hidden\":false,\"storeID\":\"1001\",\"title\":\"First Book\"}\n"
               "{\"hidden\":true,\"storeID\":\"1002\",\"title\":\"Put Away\"}\n"
               "{\"hidden\":false,\"storeID\":\"1003\",\"title\":\"Coming Soon\"}\n");
-    EXPECT_EQ(served("/vlap/databases/1/items"), 1u);
+    EXPECT_EQ(store.served("/vlap/databases/1/items"), 1u);
 
     // Listing the cache asks nothing of the service.
-    const size_t before = store.requests().count();
-    ASSERT_EQ(run("--account 1234567890"), 0) << read(err);
-    EXPECT_EQ(read(out), listed);
-    EXPECT_EQ(store.requests().count(), before);
+    const size_t before = store.store->requests().count();
+    ASSERT_EQ(store.run("purchases --account 1234567890"), 0) << store.err();
+    EXPECT_EQ(store.out(), listed);
+    EXPECT_EQ(store.store->requests().count(), before);
 
     // A new process polls once; within the forced-refresh time the same revision fetches nothing more.
-    ASSERT_EQ(run("--refresh --account 1234567890"), 0) << read(err);
-    EXPECT_EQ(served("/vlap/update"), 2u);
-    EXPECT_EQ(served("/vlap/databases/1/items"), 1u);
+    ASSERT_EQ(store.run("purchases --refresh --account 1234567890"), 0) << store.err();
+    EXPECT_EQ(store.served("/vlap/update"), 2u);
+    EXPECT_EQ(store.served("/vlap/databases/1/items"), 1u);
 
-    EXPECT_EQ(run("--refresh"), 1);
-    EXPECT_EQ(read(err), "folians-library 1: a refresh needs --account\n");
+    EXPECT_EQ(store.run("purchases --refresh"), 1);
+    EXPECT_EQ(store.err(), "folians-library 1: a refresh needs --account\n");
+}
+
+// The purchases the refresh fetched are in the library as cloud books beside the books on the
+// device: a purchase on the device is the device's book; once its download is removed it comes back
+// as a purchase in the cloud. The hidden purchase never shows, and without the account none do.
+TEST(FoliansLibrary, ListShowsTheAccountsPurchasesAndARemovedDownloadComesBackFromTheCloud) {
+    OBTemporaryDeviceRoot root;
+    PurchaseHistoryStore store(root);
+    ASSERT_TRUE(store.isReady()) << store.store->firstLine();
+    writePurchases(root, {OBValue::dictionary({{"s", 1001}, {"Path", "First.epub"}, {"Name", "First Book"}})});
+    fs::create_directories(fs::path(root.path()) / "var/mobile/Media/Books/Sync");
+    ASSERT_EQ(store.run("purchases --refresh --account 1234567890"), 0) << store.err();
+    const size_t served = store.store->requests().count();
+
+    auto listed = [&](const std::string& words) {
+        std::map<std::string, std::string> books;
+        EXPECT_EQ(store.run(words), 0) << store.err();
+        std::istringstream lines(store.out());
+        for (std::string line; std::getline(lines, line);) {
+            OBValue row = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(line), 0, nullptr);
+            books[row["assetID"].stringValue()] = row["dataSourceIdentifier"].stringValue() + " " + std::to_string(row["state"].longLongValue());
+        }
+        return books;
+    };
+    const std::string untethered = "com.orivane.folians.plist.untethered", purchases = "com.orivane.folians.datasource.tolano.purchases",
+                      preorders = "com.orivane.folians.datasource.tolano.preorders";
+    EXPECT_EQ(listed("list --account 1234567890"),
+              (std::map<std::string, std::string>{{"1001", untethered + " 1"}, {"1003", preorders + " 3"}}));
+
+    fs::remove_all(fs::path(root.path()) / "var/mobile/Media/Books/Purchases/First.epub");
+    EXPECT_EQ(listed("list --account 1234567890"),
+              (std::map<std::string, std::string>{{"1001", purchases + " 3"}, {"1003", preorders + " 3"}}));
+    EXPECT_TRUE(listed("list").empty());
+    EXPECT_EQ(store.store->requests().count(), served) << "listing asks the service nothing";
+    EXPECT_EQ(store.run("list --account none"), 2);
 }

@@ -5,6 +5,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryDataSourceProtocol.h"
 #include "platform/core/OBURL.h"
@@ -62,9 +63,7 @@ void FLLibraryBookCoverResolver::rawBookCoverForLibraryAsset_completion(FLLibrar
         if (completion) completion(nullptr);
         return;
     }
-    OBDictionary properties{{"path", asset->path()}, {"assetID", asset->assetID()}, {"temporaryAssetID", asset->temporaryAssetID()}};
-    if (Ref<OBURL> permlink = asset->permlink()) properties.set("permlink", permlink->absoluteString());
-    covers->bookCoverForLibraryAssetProperties_size_completion(properties, 0, 0,
+    covers->bookCoverForLibraryAssetProperties_size_completion(FLLibraryAssetCoverProperties(asset), 0, 0,
                                                                [completion](Ref<OBObject> image, Ref<OBObject>, Ref<OBError>) {
                                                                    if (completion) completion(gfImageOf(image));
                                                                });

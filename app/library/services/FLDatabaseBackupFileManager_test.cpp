@@ -17,11 +17,16 @@
 #include "platform/frameworks/fllibrary/FLCollectionProvider.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/persist/OBFetchRequest.h"
+#include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBStoreKeys.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <atomic>
 #include <fstream>
+#include <mutex>
 #include <gtest/gtest.h>
 
 namespace {
@@ -288,4 +293,30 @@ TEST(FLDatabaseBackupFileManager, CollectionsGoIntoTheFileAndComeBackOnlyWhenThe
         Ref<OBFetchRequest> all = OBFetchRequest::fetchRequestWithEntityName("FLCollection");
         EXPECT_GE(context->countForFetchRequest_error(all.get(), nullptr), 5u) << c.name;
     }
+}
+
+// A large import is saved as it goes: every 50 entries, then the rest at the end.
+TEST(FLDatabaseBackupFileManager, ALargeImportIsSavedEveryFiftyEntriesAndAtTheEnd) {
+    BackupFixture f;
+    AsApp app(f.root.path() + "/Folians.bundle", "com.orivane.Folians");
+    std::vector<std::string> notes;
+    for (int i = 0; i < 120; ++i) notes.push_back("note " + std::to_string(i));
+    BackupFixture::write(FLDatabaseBackupFileManager::backupPath(), OBValue::dictionary({{"1.2", bookmarks(1000, f.entries("B", notes))}}));
+
+    std::mutex lock;
+    std::vector<size_t> inserted;  // per save of the annotation store
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBManagedObjectContextDidSaveNotification, nullptr, nullptr, [&](OBNotification* n) {
+            auto* context = dynamic_cast<OBManagedObjectContext*>(n->object());
+            if (!context || context->persistentStoreCoordinator() != f.provider->persistentStoreCoordinator()) return;
+            std::lock_guard hold(lock);
+            inserted.push_back(n->userInfo()[std::string(OBInsertedObjectsKey)].count());
+        });
+    Ref<FLDatabaseBackupFileManager> manager = f.manager();
+    manager->mergeDataFromBackupFile();
+    BackupFixture::drain();
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    EXPECT_EQ(f.notes("B").size(), 120u);
+    std::lock_guard hold(lock);
+    EXPECT_EQ(inserted, (std::vector<size_t>{50, 50, 20}));
 }

@@ -21,33 +21,7 @@ OB_REGISTERS(FLLibraryAssetPostProcessor);
 namespace {
 
 constexpr size_t kSaveEvery = 10;
-using Profiles = std::map<std::string, Ref<DXUserPublishingProductProfile>>;
-
-// The profiles of the store IDs, all asked at once; none when any lookup fails for another reason than
-// the store not knowing the product (such a book is left for the next launch).
-void productProfilesForStoreIDs(DXUserPublishing* publishing, const std::set<std::string>& storeIDs,
-                                std::function<void(std::optional<Profiles>)> completion) {
-    struct Join {
-        std::mutex lock;
-        size_t waiting;
-        bool failed = false;
-        Profiles profiles;
-    };
-    auto join = std::make_shared<Join>();
-    join->waiting = storeIDs.size();
-    for (const std::string& storeID : storeIDs)
-        publishing->productProfileForStoreId_completion(
-            storeID, [join, storeID, completion](const Ref<DXUserPublishingProductProfile>& profile, const Ref<OBError>& error) {
-                std::unique_lock hold(join->lock);
-                if (profile) join->profiles[storeID] = profile;
-                else if (!error || error->code() != DXUserPublishingErrorUnknownProduct) join->failed = true;
-                if (--join->waiting > 0) return;
-                const bool failed = join->failed;
-                Profiles profiles = std::move(join->profiles);
-                hold.unlock();
-                completion(failed ? std::nullopt : std::optional<Profiles>(std::move(profiles)));
-            });
-}
+using Profiles = DXUserPublishing::Profiles;
 
 }  // namespace
 
@@ -117,7 +91,7 @@ void FLLibraryAssetPostProcessor::_postProcess() {
             self->_pending.fetch_sub(1);
             return;
         }
-        productProfilesForStoreIDs(self->_publishing.get(), wanted, [self, context, byStoreID](std::optional<Profiles> profiles) {
+        self->_publishing->productProfilesForStoreIDs_completion({wanted.begin(), wanted.end()}, [self, context, byStoreID](std::optional<Profiles> profiles) {
             obDispatchAsync(self->_queue.get(), [self, context, byStoreID, profiles] {
                 if (!profiles) {
                     // The next pass asks again for every book.

@@ -3,12 +3,16 @@
 #include "FLLibraryServicesTesting.h"
 
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBStoreKeys.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/frameworks/vxcommoncore/DXUserPublishing.h"
 
 #include <fstream>
+#include <mutex>
 #include <memory>
 
 namespace {
@@ -18,13 +22,13 @@ struct PostFixture : servicestest::LibraryFixture {
     Ref<DXUserPublishing> publishing;
     Ref<FLLibraryAssetPostProcessor> processor;
 
-    // The store knows 1001 (explicit), 1002 (not) and 1003 (no flag given).
-    void startStore() {
+    // The store knows 1001 (explicit), 1002 (not) and 1003 (no flag given), and the `more` items (JSON, each after a comma).
+    void startStore(const std::string& more = "") {
         const std::string scenario = root.path() + "/scenario.json";
         std::ofstream(scenario) << R"({"accounts": [{"dsid": 1, "orivaneId": "a@example.com", "password": "p"}],
             "items": [{"itemId": 1001, "title": "Explicit", "metadata": {"isExplicit": true}},
                       {"itemId": 1002, "title": "Clean", "metadata": {"isExplicit": false}},
-                      {"itemId": 1003, "title": "Unrated"}]})";
+                      {"itemId": 1003, "title": "Unrated"})" << more << "]}";
         store = std::make_unique<VSTestStoreBag>(std::string(VYN_BINARY_DIR) + "/bin/store-fixture",
                                                  OBDictionary{{"storeplatform-lookup-url", OBValue("/store/storeplatform-lookup-url")}},
                                                  std::vector<std::string>{"--scenario", scenario});
@@ -91,4 +95,31 @@ TEST(FLLibraryAssetPostProcessor, OnlyABookNewToTheLibraryStartsAPass) {
     tell(false);
     EXPECT_EQ(f.processor->qDownloadingStoreIDs(), std::set<std::string>{"1002"});
     EXPECT_FALSE(f.value("A1002", "isExplicit").isNull());
+}
+
+// The books of one pass are saved as their profiles are written: every 10 profiles, then the rest.
+TEST(FLLibraryAssetPostProcessor, TwentyFiveProfilesAreSavedAfterTheTenthTheTwentiethAndAtTheEnd) {
+    PostFixture f;
+    std::string items;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 25; ++i) {
+        ids.push_back(std::to_string(2000 + i));
+        items += R"(, {"itemId": )" + ids.back() + R"(, "title": "Book", "metadata": {"isExplicit": true}})";
+    }
+    f.startStore(items);
+    f.addStoreBooks(ids);
+    std::mutex lock;
+    std::vector<size_t> updated;  // per save of the pass's context
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBManagedObjectContextDidSaveNotification, nullptr, nullptr, [&](OBNotification* n) {
+            auto* context = dynamic_cast<OBManagedObjectContext*>(n->object());
+            if (!context || context->name() != "FLLibraryAssetPostProcessor") return;
+            std::lock_guard hold(lock);
+            updated.push_back(n->userInfo()[std::string(OBUpdatedObjectsKey)].count());
+        });
+    f.pass();
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    for (const std::string& id : ids) EXPECT_TRUE(f.value("A" + id, "isExplicit").boolValue()) << id;
+    std::lock_guard hold(lock);
+    EXPECT_EQ(updated, (std::vector<size_t>{10, 10, 5}));
 }

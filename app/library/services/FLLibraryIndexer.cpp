@@ -1,5 +1,7 @@
 #include "FLLibraryIndexer.h"
 
+#include "FLLibraryIndexerThumbnails.h"
+
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBDigest.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -223,14 +225,16 @@ Ref<PSSearchAttributeSet> FLLibraryIndexer::attributeSetForBook(FLLibraryAsset* 
 
 void FLLibraryIndexer::searchableItemAttributeSetForBook_completion(FLLibraryAsset* book, AttributeSetCompletion completion) {
     Ref<PSSearchAttributeSet> set = attributeSetForBook(book);
+    set->setThumbnailURL(FLLibraryIndexerThumbnails::thumbnailURLForBook(FLLibrary::defaultLibrary().get(), book));
     obDispatchAsync(obDispatchGetGlobalQueue(), [set, completion] {
         if (completion) completion(set);
     });
 }
 
 Ref<PSSearchableItem> FLLibraryIndexer::_searchableItemFromBook(FLLibraryAsset* book) {
-    return PSSearchableItem::initWithUniqueIdentifier_domainIdentifier_attributeSet(book->assetID(), std::string(),
-                                                                                   attributeSetForBook(book));
+    Ref<PSSearchAttributeSet> set = attributeSetForBook(book);
+    set->setThumbnailURL(FLLibraryIndexerThumbnails::thumbnailURLForBook(_library.get(), book));
+    return PSSearchableItem::initWithUniqueIdentifier_domainIdentifier_attributeSet(book->assetID(), std::string(), set);
 }
 
 // --- Client state -------------------------------------------------------------------------------------
@@ -288,10 +292,12 @@ void FLLibraryIndexer::announce(const std::vector<std::string>& identifiers, boo
 
 void FLLibraryIndexer::deleteFromIndex(const std::vector<std::string>& identifiers) {
     if (identifiers.empty()) return;
+    FLLibraryIndexerThumbnails::removeForAssetIDs(identifiers);
     obDispatchSync(_indexSync.get(), [&] { _index->deleteSearchableItemsWithIdentifiers_completionHandler(identifiers, nullptr); });
 }
 
 void FLLibraryIndexer::deleteAllFromIndex() {
+    FLLibraryIndexerThumbnails::removeAll();
     obDispatchSync(_indexSync.get(), [&] { _index->deleteAllSearchableItemsWithCompletionHandler(nullptr); });
 }
 

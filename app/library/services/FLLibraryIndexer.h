@@ -76,7 +76,7 @@ private:
 
     // Read from the book where its context lives.
     static Ref<PSSearchAttributeSet> attributeSetForBook(FLLibraryAsset* book);
-    static Ref<PSSearchableItem> _searchableItemFromBook(FLLibraryAsset* book);
+    Ref<PSSearchableItem> _searchableItemFromBook(FLLibraryAsset* book);
     static OBValue _clientStateDictionaryFromData(const std::optional<OBData>& data);
     static std::string _clientStateHash();
     void _indexStartingAtLastDateAdded(std::optional<OBDate> date, Completion completion);

@@ -1,8 +1,11 @@
 #include "FLLibraryIndexer.h"
 
+#include "FLLibraryIndexerThumbnails.h"
 #include "FLLibraryServicesTesting.h"
 
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/draw/GFImage.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
 #include "platform/frameworks/vxcommoncore/VXCoalescingCallBlock.h"
 #include "platform/system/searchindex/PSSearchAttributeSet.h"
@@ -10,6 +13,8 @@
 #include "platform/system/searchindex/PSSearchIndexStore.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 
 #include <atomic>
 #include <set>
@@ -19,6 +24,7 @@ namespace {
 constexpr const char* kApp = "com.orivane.folians";
 
 struct IndexFixture : servicestest::LibraryFixture {
+    explicit IndexFixture(Ref<fltest::TSource> given = nullptr) : LibraryFixture(std::move(given)) {}
     std::string storePath = root.path() + "/index.sqlite";
     Ref<PSSearchIndexStore> store = PSSearchIndexStore::open(storePath);
 
@@ -179,4 +185,89 @@ TEST(FLLibraryIndexer, TheIndexsRequestForGoneItemsDeletesThemAndIsAcknowledged)
     f.add({{"2", OBDictionary{{"title", "Later"}}}});
     IndexFixture::run(indexer.get());
     EXPECT_EQ(f.indexed(), (std::set<std::string>{"1", "2"}));
+}
+
+// Saves are gathered for five seconds from the first: three renames within that time reach the index
+// together, when the first one's five seconds are up. A change of a value the index does not hold is
+// not even announced.
+TEST(FLLibraryIndexer, ThreeSavesWithinFiveSecondsAreOneRunAndOtherValuesAreNotReindexed) {
+    IndexFixture f;
+    f.add({{"1", OBDictionary{{"title", "One"}}}, {"2", OBDictionary{{"title", "Two"}}}, {"3", OBDictionary{{"title", "Three"}}}});
+    Ref<FLLibraryIndexer> indexer = f.indexer();
+    IndexFixture::run(indexer.get());
+    OBManualClockScope manual;
+    struct StillClock {
+        StillClock() { OBClock::shared().setAdvancesWhenIdle(false); }
+        ~StillClock() { OBClock::shared().setAdvancesWhenIdle(true); }
+    } still;
+    auto announcedCount = [&] { return f.store->announcements(kApp, "Library").size(); };
+
+    const size_t before = announcedCount();
+    f.set("1", {{"rating", OBValue(int64_t(5))}});
+    OBTestPump::runFor(6);
+    EXPECT_EQ(announcedCount(), before) << "a rating is not in the index";
+
+    for (const char* id : {"1", "2", "3"}) {
+        f.set(id, {{"title", std::string("Renamed ") + id}});
+        OBTestPump::runFor(1);
+    }
+    OBTestPump::runFor(1.5);  // 4.5 s after the first rename
+    OBTestPump::drain();
+    EXPECT_TRUE(f.found("Renamed").empty());
+    OBTestPump::runFor(1);  // 5.5 s: one run takes all three
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return f.found("Renamed") == std::set<std::string>{"1", "2", "3"}; }));
+}
+
+namespace {
+
+// Books whose source has a cover for "1" (300 × 450 pixels) and none for any other.
+class CoverSource : public fltest::TSource {
+public:
+    static Ref<CoverSource> make() {
+        static bool once = [] {
+            fltest::TSource::make("", 0);  // its class first
+            OBRegistry::shared()
+                .def<CoverSource, fltest::TSource>("FLIndexerTestCoverSource")
+                .adopts("FLLibraryDataSource")
+                .exposed("fetchAssetIDsWithCompletion:", &CoverSource::fetchAssetIDsWithCompletion)
+                .exposed("fetchAssetsWithIDs:completion:", &CoverSource::fetchAssetsWithIDs_completion);
+            return true;
+        }();
+        (void)once;
+        Ref<CoverSource> s = adopt(new CoverSource());
+        s->name = "com.orivane.test.source";
+        s->sourceRank = 10;
+        return s;
+    }
+    void bookCoverForLibraryAssetProperties_size_completion(const OBDictionary& properties, double, double, FLCoverCompletion c) override {
+        Ref<GFImage> cover;
+        if (properties["assetID"].stringValue() == "1")
+            cover = GFImage::makeByDrawing({300, 450}, 1, true, [](GFContext&) {});
+        if (c) c(cover, nullptr, nullptr);
+    }
+};
+
+}  // namespace
+
+// Each item's thumbnail is its book's cover fitted into 90 × 60, kept as a file of the app's caches
+// under a digest of the id; a book without a cover has none, and a book that leaves takes its file.
+TEST(FLLibraryIndexer, ThumbnailsAreTheCoversFittedAndLeaveWithTheirBooks) {
+    IndexFixture f{CoverSource::make()};
+    f.add({{"1", OBDictionary{{"title", "Covered"}}}, {"2", OBDictionary{{"title", "Bare"}}}});
+    Ref<FLLibraryIndexer> indexer = f.indexer();
+    IndexFixture::run(indexer.get());
+    std::map<std::string, OBValue> thumbnails;
+    for (const auto& item : f.store->items(kApp, "Library")) thumbnails[item->uniqueIdentifier()] = item->attributeSet()->valueForAttribute("thumbnailURL");
+    ASSERT_EQ(thumbnails.size(), 2u);
+    const std::string path = FLLibraryIndexerThumbnails::pathForAssetID("1");
+    EXPECT_EQ(thumbnails["1"].stringValue(), OBURL::fileURLWithPath(path)->absoluteString());
+    EXPECT_TRUE(thumbnails["2"].isNull());
+    EXPECT_EQ(path.rfind(FLLibraryIndexerThumbnails::directory() + "/", 0), 0u);
+    Ref<GFImage> thumbnail = GFImage::makeWithContentsOfFile(path);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(std::make_pair(thumbnail->width(), thumbnail->height()), std::make_pair(size_t(40), size_t(60)));
+
+    indexer->coalescingProcessChangedBooks()->setCoalescingDelay(0.1);
+    f.remove("1");
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return !std::filesystem::exists(path); }));
 }

@@ -4,7 +4,8 @@
 // sign-in and the presenting of app-wide alerts once the app has launched. The
 // app delegate adopts it and makes itself the shared host at launch; until it
 // does, tests and the folians-library tool stand in. Without a host the purchase
-// history may update, a sign-in is declined and an alert is dropped.
+// history may update, a sign-in is declined and an alert is dropped. A host that
+// keeps no sign-in of its own asks the app's requester, whose alert it presents.
 
 #include "app/library/cloudsync/FLCloudSyncProcessorHelper.h"
 #include "app/library/cloudsync/FLCloudSyncUserPrompting.h"
@@ -19,6 +20,9 @@ public:
     bool isCollectionSyncEnabledWithProcessor(FLCloudSyncProcessor*) override { return FLSyncUserDefaults::isCollectionSyncEnabled(); }
     void processor_transactionDidFinish(FLCloudSyncProcessor*, VXCloudSyncTransaction*) override {}
     void processor_changedSyncingEnabled(FLCloudSyncProcessor*, bool) override {}
+
+    // The app's one sign-in requester (FLAuthenticationAlertRequest), its alert shown through this host.
+    void requestAuthenticationPolitely_completion(bool politely, AuthenticationCompletion completion) override;
 
     // "canUpdateTolano": asked before every purchase-history update.
     virtual bool canUpdateTolano() { return true; }

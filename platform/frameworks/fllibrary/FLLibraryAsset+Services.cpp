@@ -4,6 +4,7 @@
 #include "FLLibraryAsset.h"
 
 #include "platform/core/OBDate.h"
+#include "platform/core/OBURL.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBCompoundPredicate.h"
 #include "platform/persist/OBEntityDescription.h"
@@ -44,6 +45,16 @@ Ref<FLLibraryAsset> FLLibraryAssetSeriesParent(FLLibraryAsset* asset) {
     OBValue found = context->executeFetchRequest_error(request.get(), nullptr);
     if (!found.isArray() || found.count() == 0) return nullptr;
     return found[0].objectAs<FLLibraryAsset>();
+}
+
+OBDictionary FLLibraryAssetCoverProperties(FLLibraryAsset* asset) {
+    if (!asset) return {};
+    OBDictionary properties{{"path", asset->path()},
+                            {"assetID", asset->assetID()},
+                            {"temporaryAssetID", asset->temporaryAssetID()},
+                            {"storeID", asset->storeID()}};
+    if (Ref<OBURL> permlink = asset->permlink()) properties.set("permlink", permlink->absoluteString());
+    return properties;
 }
 
 std::string FLLibraryAssetShortBookTitle(FLLibraryAsset* asset) {

@@ -5,6 +5,7 @@
 // dates when it first makes the asset.
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
 
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ Ref<OBManagedObjectContext> FLLibraryNewManagedObjectContext(FLLibrary* library,
 Ref<FLLibraryAsset> FLLibraryAssetSeriesParent(FLLibraryAsset* asset);
 // The asset's short title: its title up to a colon or an opening bracket that follows some text.
 std::string FLLibraryAssetShortBookTitle(FLLibraryAsset* asset);
+// What a source's `bookCoverForLibraryAssetProperties:size:completion:` is told of the book: "path",
+// "assetID", "temporaryAssetID", "storeID" and, when it has one, "permlink".
+OBDictionary FLLibraryAssetCoverProperties(FLLibraryAsset* asset);
 
 // The services' predicates over "FLLibraryAsset".
 namespace FLLibraryServicePredicates {

@@ -9,6 +9,9 @@
 #include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/frameworks/vxcommoncore/DXUserPublishingDataSource.h"
 
+#include <algorithm>
+#include <set>
+
 OB_REGISTERS(DXUserPublishing);
 
 namespace {
@@ -85,11 +88,16 @@ void DXUserPublishing::productProfileForStoreId_completion(const std::string& st
                                           });
 }
 
-void DXUserPublishing::lookUp(const std::string& storeId, const std::string& lookupURL) {
+Ref<DXUserPublishingLookupOperation> DXUserPublishing::lookupOperation(std::vector<std::string> storeIds, const std::string& lookupURL) const {
     OBDictionary bag{{"storefront", OBValue(_bag->storeFrontIdentifier())}};
     Ref<DXUserPublishingLookupOperation> op = DXUserPublishingLookupOperation::make(VSVPlatformContext::initWithBagDictionary(bag), lookupURL);
-    op->setItemIdentifiers({storeId});
+    op->setItemIdentifiers(std::move(storeIds));
     op->setCaller("Folians");
+    return op;
+}
+
+void DXUserPublishing::lookUp(const std::string& storeId, const std::string& lookupURL) {
+    Ref<DXUserPublishingLookupOperation> op = lookupOperation({storeId}, lookupURL);
     Ref<DXUserPublishing> keep(this);
     op->setResponseBlock([keep, storeId](const Ref<VSLookupResponse>& response, const Ref<OBError>& error) {
         Ref<DXUserPublishingProductProfile> profile;
@@ -101,6 +109,51 @@ void DXUserPublishing::lookUp(const std::string& storeId, const std::string& loo
                            profile ? nullptr : error ? error : publishingError(DXUserPublishingErrorUnknownProduct, "The store knows no such product."));
     });
     op->runHere();  // on the bag's global queue: the wait holds no other work up
+}
+
+void DXUserPublishing::productProfilesForStoreIDs_completion(const std::vector<std::string>& storeIds, ProfilesCompletion completion) {
+    auto answer = std::make_shared<Profiles>();
+    std::vector<std::string> wanted;
+    {
+        std::lock_guard g(_lock);
+        for (const std::string& storeId : std::set<std::string>(storeIds.begin(), storeIds.end())) {
+            if (!isStoreIdentifier(storeId)) continue;
+            if (auto it = _profiles.find(storeId); it != _profiles.end()) (*answer)[storeId] = it->second;
+            else wanted.push_back(storeId);
+        }
+    }
+    if (wanted.empty()) {
+        obDispatchAsync(obDispatchGetGlobalQueue(), [completion, answer] { completion(std::move(*answer)); });
+        return;
+    }
+    Ref<DXUserPublishing> keep(this);
+    _bag->loadValueForKey_completionBlock(std::string(kDXUserPublishingLookupURLKey), [keep, wanted, answer, completion](const OBValue& value, const Ref<OBError>&) {
+        Ref<OBURL> url = VSWebURLWithValue(value);
+        if (!url) return completion(std::nullopt);
+        for (size_t at = 0; at < wanted.size(); at += kDXUserPublishingLookupBatch) {
+            const std::vector<std::string> batch(wanted.begin() + ptrdiff_t(at),
+                                                 wanted.begin() + ptrdiff_t(std::min(wanted.size(), at + kDXUserPublishingLookupBatch)));
+            if (!keep->lookUpBatch(batch, url->absoluteString(), *answer)) return completion(std::nullopt);
+        }
+        completion(std::move(*answer));
+    });
+}
+
+bool DXUserPublishing::lookUpBatch(const std::vector<std::string>& storeIds, const std::string& lookupURL, Profiles& answer) {
+    Ref<DXUserPublishingLookupOperation> op = lookupOperation(storeIds, lookupURL);
+    bool answered = false;
+    Profiles found;
+    op->setResponseBlock([&](const Ref<VSLookupResponse>& response, const Ref<OBError>&) {
+        if (!response) return;
+        answered = true;
+        OBValue results = response->valueForProperty("results");
+        for (const std::string& storeId : storeIds)
+            if (auto profile = DXUserPublishingProductProfile::makeWithLookupResult(storeId, results[storeId])) found[storeId] = profile;
+    });
+    op->runHere();
+    std::lock_guard g(_lock);
+    for (const auto& [storeId, profile] : found) _profiles[storeId] = answer[storeId] = profile;
+    return answered;
 }
 
 void DXUserPublishing::finishLookup(const std::string& storeId, const Ref<DXUserPublishingProductProfile>& profile,

@@ -14,10 +14,12 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class DXUserPublishingLookupOperation;
 class VSURLBag;
 
 inline constexpr std::string_view kDXUserPublishingLookupURLKey = "storeplatform-lookup-url";
@@ -29,9 +31,14 @@ enum DXUserPublishingError : int64_t {
     DXUserPublishingErrorUnknownProduct = 3,   // the store knows no such product
 };
 
+// At most this many identifiers go into one lookup, so a long list cannot make an address without end.
+inline constexpr size_t kDXUserPublishingLookupBatch = 100;
+
 class DXUserPublishing : public OBObject {
 public:
     using ProfileCompletion = std::function<void(const Ref<DXUserPublishingProductProfile>&, const Ref<OBError>&)>;
+    using Profiles = std::map<std::string, Ref<DXUserPublishingProductProfile>>;
+    using ProfilesCompletion = std::function<void(std::optional<Profiles>)>;
 
     // Over the process's store bag.
     static DXUserPublishing* sharedInstance();
@@ -40,6 +47,10 @@ public:
 
     // The completion runs once, on a global queue (at once when the profile is known).
     void productProfileForStoreId_completion(const std::string& storeId, ProfileCompletion completion);
+    // "productProfilesForStoreIDs:completion:": the profiles of many identifiers, the known ones as they are and
+    // the rest in as few lookups as it takes; products the store does not know and identifiers that are no store
+    // identifiers are left out. None when a lookup fails. The completion runs once, on a global queue.
+    void productProfilesForStoreIDs_completion(const std::vector<std::string>& storeIds, ProfilesCompletion completion);
     // The known profile, without asking; null when none has come yet.
     Ref<DXUserPublishingProductProfile> cachedProductProfileForStoreId(const std::string& storeId) const;
 
@@ -60,6 +71,9 @@ public:
 private:
     explicit DXUserPublishing(Ref<VSURLBag> bag);
     void lookUp(const std::string& storeId, const std::string& lookupURL);
+    // One lookup of the identifiers into the answer (and the known profiles); false when it failed.
+    bool lookUpBatch(const std::vector<std::string>& storeIds, const std::string& lookupURL, Profiles& answer);
+    Ref<DXUserPublishingLookupOperation> lookupOperation(std::vector<std::string> storeIds, const std::string& lookupURL) const;
     void finishLookup(const std::string& storeId, const Ref<DXUserPublishingProductProfile>& profile,
                       const Ref<OBError>& error);
     Ref<OBURL> productPageURL(const std::string& storeId) const;

@@ -124,3 +124,23 @@ TEST(DXUserPublishingProductProfile, OnlyWebAddressesAreKept) {
     }
     EXPECT_FALSE(DXUserPublishingProductProfile::makeWithLookupResult("1", OBValue("no dictionary")));
 }
+
+// Many identifiers at once: the profiles the store has, each kept; unknown products and
+// identifiers that are no store identifiers are left out of the answer.
+TEST_F(DXUserPublishingTest, ManyProfilesComeInOneAnswer) {
+    std::mutex lock;
+    std::atomic<bool> done{false};
+    std::optional<DXUserPublishing::Profiles> answer;
+    publishing->productProfilesForStoreIDs_completion({"1001", "424242", "12a", "1001", "0"}, [&](std::optional<DXUserPublishing::Profiles> p) {
+        std::lock_guard g(lock);
+        answer = std::move(p);
+        done = true;
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }));
+    std::lock_guard g(lock);
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->size(), 1u);
+    ASSERT_TRUE(answer->count("1001"));
+    EXPECT_EQ(answer->at("1001")->name(), "The Reflowable Fixture");
+    EXPECT_EQ(publishing->cachedProductProfileForStoreId("1001").get(), answer->at("1001").get());
+}

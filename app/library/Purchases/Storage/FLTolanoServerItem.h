@@ -37,6 +37,15 @@ public:
     void setIsHidden(bool hidden) { setValue_forKey(hidden, "isHidden"); }
     OBValue purchasedAt() { return valueForKey("purchasedAt"); }
     void setPurchasedAt(OBDate date) { setValue_forKey(date, "purchasedAt"); }
+    std::string sortedTitle() { return valueForKeyAs<std::string>("sortedTitle"); }
+    std::string sortedAuthor() { return valueForKeyAs<std::string>("sortedAuthor"); }
+    std::string genre() { return valueForKeyAs<std::string>("genre"); }
+    // A number holding a bool, none when the service did not say.
+    OBValue isExplicit() { return valueForKey("isExplicit"); }
+    // Present for preorders only.
+    OBValue expectedDate() { return valueForKey("expectedDate"); }
+    // The buy parameters that download the item again.
+    std::string storeDownloadParameters() { return valueForKeyAs<std::string>("storeDownloadParameters"); }
     Ref<FLTolanoServerDatabase> database();
     void setDatabase(FLTolanoServerDatabase* database);
 

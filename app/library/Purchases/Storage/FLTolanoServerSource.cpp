@@ -27,6 +27,8 @@
 #include "platform/persist/OBStoreKeys.h"
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 OB_REGISTERS(FLTolanoServerSource);
 
@@ -93,8 +95,13 @@ FLTolanoServerSource* FLTolanoServerSource::sharedSource() {
 }
 
 void FLTolanoServerSource::setSharedSource(Ref<FLTolanoServerSource> source) {
-    // The one it replaces stays alive: workers may still hold it.
-    sharedSlot().store(source.leak());
+    // The one it replaces stays alive, and reachable, for the process: workers may still hold it.
+    static std::mutex lock;
+    static auto* retired = new std::vector<Ref<FLTolanoServerSource>>();
+    FLTolanoServerSource* replaced = sharedSlot().exchange(source.leak());
+    if (!replaced) return;
+    std::lock_guard hold(lock);
+    retired->push_back(adopt(replaced));
 }
 
 Ref<FLTolanoServerSource> FLTolanoServerSource::initWithIdentifier_databaseContainerPath(
