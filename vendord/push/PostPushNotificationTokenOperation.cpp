@@ -1,6 +1,5 @@
 #include "vendord/push/PostPushNotificationTokenOperation.h"
 
-#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
@@ -13,6 +12,7 @@
 #include "platform/system/PSDevice.h"
 #include "vendord/frame/DaemonProtocolDataProvider.h"
 #include "vendord/push/PushNotificationController.h"
+#include "vendord/push/PushNotificationPostProperties.h"
 
 OB_REGISTERS(PostPushNotificationTokenOperation);
 
@@ -92,15 +92,11 @@ OBDictionary PostPushNotificationTokenOperation::_requestParameters() const {
 }
 
 bool PostPushNotificationTokenOperation::_postTokenToURL_error(const std::string& url, Ref<OBError>* error) {
-    Ref<VSURLRequestProperties> properties = VSURLRequestProperties::make();
-    properties->setURL(url);
-    properties->setHTTPMethod("POST");
-    properties->setValue_forHTTPHeaderField("application/x-orivane-plist", "Content-Type");
-    std::optional<OBData> body = OBPropertyListSerialization::dataWithPropertyList_format_options_error(
-        OBValue(_requestParameters()), OBPropertyListXMLFormat_v1_0, 0, nullptr);
-    if (body) properties->setHTTPBody(OBValue(*body));
+    Ref<VSAuthenticationContext> context = authenticationContext();
+    Ref<VSURLRequestProperties> properties =
+        PushNotificationPostProperties(url, _requestParameters(), context ? context->requiredUniqueIdentifier() : std::nullopt);
     Ref<VIStoreURLOperation> operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
-    if (Ref<VSAuthenticationContext> context = authenticationContext()) operation->setAuthenticationContext(OBValue(context));
+    if (context) operation->setAuthenticationContext(context->copyWyreEncoding());
     Ref<DaemonProtocolDataProvider> provider = DaemonProtocolDataProvider::provider();
     operation->setDataProvider(provider.get());
     // Names only: the token and the serial number never reach the log.

@@ -7,6 +7,7 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBRunLoop.h"
+#include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
@@ -136,6 +137,9 @@ void PushNotificationController::init() {
     };
     on(VSAccountStoreChangedNotification, reset);
     on(VIURLBagDidLoadNotification, [](PushNotificationController& self, OBManagedObjectContext* context) {
+        // A client's bag is cached under its own header fields: the daemon's own follows it, and its load
+        // comes back here.
+        if (!self._cachedBag()) return self._loadDefaultBag();
         self._reloadPushStateInContext(context);
         SaveManagedObjectContext(context);
     });
@@ -161,8 +165,21 @@ void PushNotificationController::async(std::function<void(PushNotificationContro
 
 // Enabled state
 
+Ref<VIURLBag> PushNotificationController::_cachedBag() const {
+    return VIURLBagCache::sharedCache()->URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
+}
+
+void PushNotificationController::_loadDefaultBag() {
+    if (_loadingDefaultBag) return;
+    _loadingDefaultBag = true;
+    Ref<VILoadURLBagOperation> load = VILoadURLBagOperation::initWithBagContext(VSURLBagContext::contextWithBagType(0).get());
+    Ref<PushNotificationController> self(this);
+    load->setCompletionBlock([self] { obDispatchAsync(self->_dispatchQueue.get(), [self] { self->_loadingDefaultBag = false; }); });
+    VIOperationQueue::mainQueue()->addOperation(load.get());
+}
+
 void PushNotificationController::_updatePushEnabledState() {
-    Ref<VIURLBag> bag = VIURLBagCache::sharedCache()->URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
+    Ref<VIURLBag> bag = _cachedBag();
     if (!_activeAccountIdentifier()) _pushEnabledState = 0;
     else if (!bag) _pushEnabledState = -1;
     else _pushEnabledState = bag->valueForKey(PushNotificationURLBagKey).isNull() ? 0 : 1;
@@ -272,7 +289,7 @@ Ref<OBManagedObject> PushNotificationController::_clientForIdentifier_createIfNe
 }
 
 void PushNotificationController::_reloadDaemonClientInContext(OBManagedObjectContext* context) {
-    Ref<VIURLBag> bag = VIURLBagCache::sharedCache()->URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
+    Ref<VIURLBag> bag = _cachedBag();
     OBValue downloads = bag ? bag->valueForKey("automatic-downloads2") : OBValue();
     if (downloads.isNull() && bag) downloads = bag->valueForKey("automatic-downloads");
     const std::string daemon(PushNotificationDaemonClientIdentifier);
@@ -289,7 +306,7 @@ void PushNotificationController::_reloadActiveEnvironmentInContext(OBManagedObje
     if (_pushEnabledState == -1 || !context) return;
     std::optional<std::string> chosen;
     if (_pushEnabledState == 1) {
-        Ref<VIURLBag> bag = VIURLBagCache::sharedCache()->URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
+        Ref<VIURLBag> bag = _cachedBag();
         chosen = validEnvironmentName(bag ? bag->valueForKey(PushNotificationURLBagKey)["environment"] : OBValue());
         if (!chosen) chosen = std::string(PSPushEnvironmentProduction);
     }

@@ -28,6 +28,7 @@ class PSDevicePropertyObserver;
 class PostPushNotificationTokenOperation;
 class PushNotificationRegisterBlock;
 class VIOperationQueue;
+class VIURLBag;
 class VSWyreChannel;
 class VSWyreMessage;
 class VSWyreServer;
@@ -79,6 +80,8 @@ private:
     void init();
     void async(std::function<void(PushNotificationController&, OBManagedObjectContext*)> work);
 
+    Ref<VIURLBag> _cachedBag() const;
+    void _loadDefaultBag();
     void _updatePushEnabledState();
     bool _isPushEnabled() const { return _pushEnabledState != 0; }
     std::vector<std::string> _enabledTopics() const;
@@ -114,5 +117,6 @@ private:
     std::vector<Ref<PushNotificationRegisterBlock>> _registerBlocks;
     Ref<PSDevicePropertyObserver> _deviceNameChangedToken;
     double _lastRegisterAttemptTime = 0;
+    bool _loadingDefaultBag = false;
     std::vector<Ref<OBObject>> _observations;
 };

@@ -21,6 +21,7 @@
 #include "vendord/frame/DaemonServiceSeams.h"
 #include "vendord/frame/FrameServiceOperation.h"
 #include "vendord/push/PushNotificationController.h"
+#include "vendord/push/PushNotificationPostProperties.h"
 
 OB_REGISTERS(PushNotificationRequestOperation);
 OB_REGISTERS_FN(obRegisterPushNotificationRequestRunner);
@@ -135,19 +136,13 @@ bool PushNotificationRequestOperation::_loadResponseWithAccountIdentifier_URL_er
 
     OBDictionary parameters = _parameters->_copyParametersDictionary();
     if (std::string guid = VIDevice::currentDevice()->guid(); !guid.empty()) parameters.set("guid", OBValue(guid));
-    Ref<VSURLRequestProperties> properties = VSURLRequestProperties::make();
-    properties->setHTTPMethod("POST");
-    properties->setURL(url);
-    properties->setValue_forHTTPHeaderField("application/x-orivane-plist", "Content-Type");
+    Ref<VSURLRequestProperties> properties = PushNotificationPostProperties(url, parameters, accountIdentifier);
     if (!agent.empty()) properties->setValue_forHTTPHeaderField(agent, "User-Agent");
-    std::optional<OBData> body = OBPropertyListSerialization::dataWithPropertyList_format_options_error(
-        OBValue(std::move(parameters)), OBPropertyListXMLFormat_v1_0, 0, nullptr);
-    if (body) properties->setHTTPBody(OBValue(*body));
 
     Ref<VIStoreURLOperation> operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
     Ref<DaemonProtocolDataProvider> provider = DaemonProtocolDataProvider::provider();
     operation->setDataProvider(provider.get());
-    operation->setAuthenticationContext(OBValue(context));
+    operation->setAuthenticationContext(context->copyWyreEncoding());
     VSDebugLog(2, "%@: Performing push notification request: %@", kClassName, url);
     if (!runSubOperation(operation.get(), error)) return false;
 
