@@ -48,15 +48,6 @@ protected:
         if (!answer || answer->status != 200) return {};
         return OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(answer->body), 0, nullptr)["pushTokens"].array();
     }
-    // Lets the daemon go idle and exit: the client is gone, the launch assertion ends, then the idle time.
-    void letTheDaemonExit() {
-        control({"advance", "11"});
-        bool noticed = false;
-        for (int i = 0; i < 2000 && !noticed; ++i) noticed = status().size() > 3 && status()[3] == "0";
-        ASSERT_TRUE(noticed) << "the daemon did not notice its clients going";
-        control({"advance", "21"});
-        ASSERT_EQ(control({"wait-exit", Label}).output, "OK 143\n");
-    }
     bool portIs(const std::string& line) { return tool("vyn-pushctl", {"ports"}).output.find(line + "\n") != std::string::npos; }
 
     std::unique_ptr<OBTestProcess> store;
