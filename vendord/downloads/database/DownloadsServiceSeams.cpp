@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 OB_REGISTERS(DownloadsServiceSeams);
@@ -386,8 +387,21 @@ void DownloadsServiceSeams::rescueAbandonedPlaceholderWithBundleID(const std::st
 
 OBValue DownloadsServiceSeams::userNotificationCenterShowUserNotification_withCompletionBlock(VIUserNotification* notification,
                                                                                               UserNotificationCompletion completion) {
+    // The caller's completion hears the first end only and is let go then: the caller keeps the handle, so a
+    // completion kept on would hold its caller for ever.
     UserNotificationCenter::CompletionBlock block;
-    if (completion) block = [completion = std::move(completion)](uint64_t flags) { completion(int64_t(flags)); };
+    if (completion) {
+        auto once = std::make_shared<UserNotificationCompletion>(std::move(completion));
+        auto lock = std::make_shared<std::mutex>();
+        block = [once, lock](uint64_t flags) {
+            UserNotificationCompletion taken;
+            {
+                std::lock_guard hold(*lock);
+                taken = std::exchange(*once, nullptr);
+            }
+            if (taken) taken(int64_t(flags));
+        };
+    }
     OBValue handle(UserNotificationCenter::defaultCenter()->showUserNotification_withCompletionBlock(notification, std::move(block)));
     record("-[UserNotificationCenter showUserNotification:withCompletionBlock:]", {OBValue(Ref<VIUserNotification>(notification)), handle});
     return handle;
