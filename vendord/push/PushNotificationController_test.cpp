@@ -81,6 +81,16 @@ protected:
         PushNotificationController::sharedInstance()->observeWyreServer(server);
         ASSERT_TRUE(server->start(nullptr));
     }
+    // The shared root goes with the suite (its push service ends with it).
+    static void TearDownTestSuite() {
+        if (server) server->stop();
+        delete store;
+        store = nullptr;
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+        ::unsetenv("VYN_ENTITLEMENTS_DIR");
+        delete root;
+        root = nullptr;
+    }
     void SetUp() override {
         loadBag();
         std::lock_guard hold(lock);
