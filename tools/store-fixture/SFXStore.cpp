@@ -148,6 +148,7 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"getAddCreditPassUrl", &SFXStore::addCreditPass},
         {"ask-to-buy", &SFXStore::askToBuy},
         {"logout", &SFXStore::logout},
+        {"register-success", &SFXStore::registerPushToken},
         {"update-password-settings", &SFXStore::updatePasswordSettings},
         {"push-notification-types", &SFXStore::pushNotificationType},
         {"enabled-media-types", &SFXStore::enabledMediaTypes},
@@ -236,11 +237,13 @@ OBDictionary SFXStore::parameters(const OBTestHTTPRequest& request) {
 OBTestHTTPResponse SFXStore::bag() const {
     OBDictionary bag{{"storefront", OBValue(_scenario->storefront)}, {"bag-expiry", OBValue(int64_t(3600))}};
     for (const auto& [key, route] : routes())
-        if (key != "cancel" && key != "automatic-downloads2" && key != "register-media-types") bag.set(key, OBValue(storeURL(key)));
+        if (key != "cancel" && key != "automatic-downloads2" && key != "register-media-types" && key != "register-success")
+            bag.set(key, OBValue(storeURL(key)));
     bag.set("automatic-downloads2", OBValue(OBDictionary{{"downloads-url", OBValue(storeURL("automatic-downloads2"))},
                                                          {"register-media-types", OBValue(storeURL("register-media-types"))}}));
     bag.set("push-notification-types", OBValue(OBDictionary{{"add-push-notification-type-url", OBValue(storeURL("push-notification-types"))}}));
     addAutomaticDownloadConfigurations(bag);
+    addPushNotificationsBagValue(bag);
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
     bag.set("purchase-vlap", OBValue(_purchaseHistory->bagValue(_base)));
@@ -560,6 +563,30 @@ OBTestHTTPResponse SFXStore::pushNotificationType(const OBTestHTTPRequest& reque
     return plist(OBValue(OBDictionary{}));
 }
 
+// The push environment the store uses and where the device posts its token: the scenario's services'
+// "pushNotifications" {"environment"} ("production" without one), or none at all for false.
+void SFXStore::addPushNotificationsBagValue(OBDictionary& bag) const {
+    const OBValue& push = _scenario->services["pushNotifications"];
+    if (push.isBool() && !push.boolValue()) return;
+    std::string environment = push["environment"].isString() ? push["environment"].string() : std::string("production");
+    bag.set("push-notifications", OBValue(OBDictionary{{"environment", OBValue(environment)}, {"register-success", OBValue(storeURL("register-success"))}}));
+}
+
+// A device's push token post, recorded with the account of its token: the environment, the token's length and
+// digest (never the token itself, which stands for the device), the device's name, serial number and GUID.
+OBTestHTTPResponse SFXStore::registerPushToken(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {
+    const OBData& token = p["token"].data();
+    std::string name(reinterpret_cast<const char*>(p["device-name-data"].data().bytes()), p["device-name-data"].data().size());
+    _pushTokens.emplace_back(OBDictionary{{"dsid", OBValue(isSignedIn(request) && account ? account->dsid : uint64_t(0))},
+                                          {"environment", p["environment"]},
+                                          {"tokenLength", OBValue(int64_t(token.size()))},
+                                          {"tokenDigest", OBValue(OBDigest::digest(OBDigest::Algorithm::MD5, token.bytes(), token.size()).hexadecimalString())},
+                                          {"deviceName", OBValue(name)},
+                                          {"serialNumber", p["serial-number"]},
+                                          {"guid", p["guid"]}});
+    return plist(OBValue(OBDictionary{{"status", OBValue(int64_t(0))}}));
+}
+
 // The kinds the signed-in account has switched on for automatic downloads (the latest registration's, else the
 // scenario's "enabledMediaKinds").
 OBTestHTTPResponse SFXStore::enabledMediaTypes(const OBTestHTTPRequest& request, const OBDictionary&, const SFXAccount*) {
@@ -751,6 +778,7 @@ void SFXStore::startOver() {
     _logouts.clear();
     _passwordSettings.clear();
     _pushNotificationTypes.clear();
+    _pushTokens.clear();
     _registeredMediaTypes.clear();
     _nextTransaction = kFirstTransaction;
     _keyValues->reset();
@@ -778,7 +806,7 @@ OBDictionary SFXStore::state() const {
                         {"signIns", OBValue(_signIns)},               {"signedIn", OBValue(int64_t(_knownTokens.size()))},
                         {"buys", OBValue(_buys)},                     {"pings", OBValue(_pings)},
                         {"logouts", OBValue(_logouts)},               {"passwordSettings", OBValue(_passwordSettings)},
-                        {"pushNotificationTypes", OBValue(_pushNotificationTypes)}, {"registeredMediaTypes", OBValue(_registeredMediaTypes)},
+                        {"pushNotificationTypes", OBValue(_pushNotificationTypes)}, {"pushTokens", OBValue(_pushTokens)}, {"registeredMediaTypes", OBValue(_registeredMediaTypes)},
                         {"keyValues", OBValue(_keyValues->state())},
                         {"purchaseHistory", OBValue(_purchaseHistory->state())}};
 }

@@ -115,6 +115,9 @@ private:
     bool isSignedIn(const OBTestHTTPRequest& request) const;
     // The account requests: sign-out, password settings, push notification types.
     OBTestHTTPResponse logout(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse registerPushToken(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
+    // The bag's "push-notifications", unless the scenario's services say "pushNotifications": false.
+    void addPushNotificationsBagValue(OBDictionary& bag) const;
     OBTestHTTPResponse updatePasswordSettings(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse pushNotificationType(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse enabledMediaTypes(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
@@ -155,7 +158,7 @@ private:
     std::map<std::string, uint64_t> _issuedTokens;  // tokens a buy answer handed out -> their account
     OBArray _purchases, _finished, _cancelled, _cancelledPreorders, _signIns;
     OBArray _buys, _pings;
-    OBArray _logouts, _passwordSettings, _pushNotificationTypes, _registeredMediaTypes;
+    OBArray _logouts, _passwordSettings, _pushNotificationTypes, _registeredMediaTypes, _pushTokens;
     uint64_t _nextTransaction = 0;
     Ref<SFXKeyValueStore> _keyValues = SFXKeyValueStore::make();
     Ref<SFXPurchaseHistory> _purchaseHistory;

@@ -522,3 +522,28 @@ TEST_F(SFXStoreTest, LookupsNameTheCoverAndProductPageWhichServesTheItem) {
     EXPECT_NE(page->body.find("Jane Austen"), std::string::npos);
     EXPECT_EQ(get("/store/product-page?id=77")->status, 404);
 }
+
+TEST_F(SFXStoreTest, TheBagNamesThePushEnvironmentAndATokenPostIsRecordedWithoutTheToken) {
+    start({"--scenario", scenario(R"({"accounts": [{"dsid": 5, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+        "services": {"pushNotifications": {"environment": "development"}}})")});
+    OBValue bag = plistOf(get("/bag")->body);
+    EXPECT_EQ(bag["push-notifications"]["environment"].stringValue(), "development");
+    EXPECT_EQ(bag["push-notifications"]["register-success"].stringValue(), store->URLString("/store/register-success"));
+    EXPECT_TRUE(bag["register-success"].isNull()) << "the address is the push dictionary's only";
+    std::string token = signIn();
+    OBDictionary post{{"environment", OBValue("development")}, {"token", OBValue(OBData::fromString("device-token-bytes"))},
+                      {"device-name-data", OBValue(OBData::fromString("Reading Room"))}, {"serial-number", OBValue("SN1")}, {"guid", OBValue("g")}};
+    auto body = OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(post), OBPropertyListXMLFormat_v1_0, 0, nullptr);
+    auto posted = client->Post("/store/register-success", signedIn(token), body->toString(), "application/x-orivane-plist");
+    ASSERT_TRUE(posted);
+    OBValue recorded = state()["pushTokens"];
+    ASSERT_EQ(recorded.count(), 1u);
+    EXPECT_EQ(recorded[0]["dsid"].longLongValue(), 5);
+    EXPECT_EQ(recorded[0]["tokenLength"].longLongValue(), 18);
+    EXPECT_EQ(recorded[0]["deviceName"].stringValue(), "Reading Room");
+    EXPECT_EQ(recorded[0]["serialNumber"].stringValue(), "SN1");
+    EXPECT_EQ(OBValue(recorded).description().find("device-token-bytes"), std::string::npos);
+
+    start({"--scenario", scenario(R"({"services": {"pushNotifications": false}})")});
+    EXPECT_TRUE(plistOf(get("/bag")->body)["push-notifications"].isNull());
+}

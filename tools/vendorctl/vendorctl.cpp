@@ -93,6 +93,8 @@
 //       format) and prints "downloads IDS|none error DOMAIN CODE: DESCRIPTION|none"; status 1 on an error.
 //   vendorctl bio-alert [--button N] [--wrong-finger]
 //       Plays the home screen's fingerprint alert (see VendorctlBioAlert.cpp).
+//   vendorctl push-client register|pop|unregister
+//       The store push client messages 82, 81 and 83 as this program (see VendorctlPushClient.h).
 // Words that are wrong are a usage error: one line saying what, status 2. A request too large
 // to travel is said to be so, status 1.
 #include "platform/core/OBJSONSerialization.h"
@@ -114,6 +116,7 @@
 #include "platform/system/PSUnixSocket.h"
 #include "tools/support/ToolArguments.h"
 #include "tools/vendorctl/VendorctlBioAlert.h"
+#include "tools/vendorctl/VendorctlPushClient.h"
 
 #include <algorithm>
 #include <map>
@@ -1023,7 +1026,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, queue, auto-kinds, preorders, manifest or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, queue, auto-kinds, preorders, manifest or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -1040,6 +1043,7 @@ int main(int argc, char** argv) {
         if (command == "sign-out") return accountsMessage(service, timeout, 75, args);
         if (command == "sign-in") return signIn(service, timeout, args);
         if (command == "bio-alert") return vendorctlBioAlert(service, timeout, args);
+        if (command == "push-client") return vendorctlPushClient(service, timeout, args);
         if (command == "queue") return queueMessage(service, timeout, args);
         if (command == "auto-kinds") return autoKinds(service, timeout, args);
         if (command == "preorders") return preorders(service, timeout, args);
@@ -1048,6 +1052,6 @@ int main(int argc, char** argv) {
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, queue, auto-kinds, preorders, manifest or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, queue, auto-kinds, preorders, manifest or a purchases command)");
     });
 }

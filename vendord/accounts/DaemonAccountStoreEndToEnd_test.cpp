@@ -14,15 +14,6 @@ protected:
         arguments.insert(arguments.begin(), {client, "--timeout", "10"});
         return OBTestProcess::run(arguments).output;
     }
-    // Lets the daemon go idle and exit: the client is gone, the launch assertion ends, then the idle time.
-    void letTheDaemonExit() {
-        control({"advance", "11"});
-        bool noticed = false;
-        for (int i = 0; i < 2000 && !noticed; ++i) noticed = status().size() > 3 && status()[3] == "0";
-        ASSERT_TRUE(noticed) << "the daemon did not notice its clients going";
-        control({"advance", "21"});
-        ASSERT_EQ(control({"wait-exit", Label}).output, "OK 143\n");
-    }
 };
 
 TEST_F(DaemonAccountStoreEndToEnd, AnAccountStaysSignedInAcrossARestartAndSigningOutRemovesItsToken) {

@@ -66,6 +66,15 @@ protected:
         return OBTestProcess::run(arguments).output;
     }
 
+    // Lets the daemon go idle and exit: the client is gone, the launch assertion ends, then the idle time.
+    void letTheDaemonExit() {
+        control({"advance", "11"});
+        bool noticed = false;
+        for (int i = 0; i < 2000 && !noticed; ++i) noticed = status().size() > 3 && status()[3] == "0";
+        ASSERT_TRUE(noticed) << "the daemon did not notice its clients going";
+        control({"advance", "21"});
+        ASSERT_EQ(control({"wait-exit", Label}).output, "OK 143\n");
+    }
     // Polls the condition every 100 ms until it holds or the bound (in seconds) passes.
     static bool waitFor(const std::function<bool()>& condition, double bound = 90) {
         for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);

@@ -17,6 +17,8 @@ inline constexpr int64_t VSErrorDiskSpace = 103;
 inline constexpr int64_t VSErrorNotEntitled = 107;
 inline constexpr int64_t VSErrorManagedRequestWithoutItem = 116;
 inline constexpr int64_t VSErrorNoAccount = 119;
+// The URL bag names no address for the request.
+inline constexpr int64_t VSErrorNoURL = 124;
 // A request whose values are missing or wrong.
 inline constexpr int64_t VSErrorInvalidArgument = 123;
 // A message no controller handles, and one whose number is missing or not an integer.

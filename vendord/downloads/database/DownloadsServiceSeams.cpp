@@ -13,6 +13,7 @@
 #include "platform/frameworks/storefw/VIUserNotification.h"
 #include "platform/net/OBHTTPCookieStorage.h"
 #include "platform/system/PSMultiUserManager.h"
+#include "platform/system/PSUserAlert.h"
 #include "vendord/downloads/install/EBookManifest.h"
 #include "vendord/downloads/database/ApplicationHandle.h"
 #include "vendord/downloads/queue/FinishDownloadsOperation.h"
@@ -20,9 +21,11 @@
 #include "vendord/downloads/queue/StoreDownloadQueue.h"
 #include "vendord/frame/AppWakeRequest.h"
 #include "vendord/frame/TilehomeUtility.h"
+#include "vendord/frame/UserNotificationCenter.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 OB_REGISTERS(DownloadsServiceSeams);
@@ -329,6 +332,7 @@ void DownloadsServiceSeams::purchaseControllerCancelPurchasesForDownloadsWithIde
 
 void DownloadsServiceSeams::userNotificationCenterShowDialog(VIDialog* dialog) {
     record("-[UserNotificationCenter showDialog:withCompletionBlock:]", {OBValue(Ref<VIDialog>(dialog))});
+    UserNotificationCenter::defaultCenter()->showDialog_withCompletionBlock(dialog, nullptr);
 }
 
 void DownloadsServiceSeams::microPaymentQueueFinishDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {
@@ -383,51 +387,48 @@ void DownloadsServiceSeams::rescueAbandonedPlaceholderWithBundleID(const std::st
 
 OBValue DownloadsServiceSeams::userNotificationCenterShowUserNotification_withCompletionBlock(VIUserNotification* notification,
                                                                                               UserNotificationCompletion completion) {
-    int64_t handle;
-    {
-        std::lock_guard lock(_alertsLock);
-        handle = ++_lastAlertHandle;
-        _shownAlerts[handle] = std::move(completion);
+    // The caller's completion hears the first end only and is let go then: the caller keeps the handle, so a
+    // completion kept on would hold its caller for ever.
+    UserNotificationCenter::CompletionBlock block;
+    if (completion) {
+        auto once = std::make_shared<UserNotificationCompletion>(std::move(completion));
+        auto lock = std::make_shared<std::mutex>();
+        block = [once, lock](uint64_t flags) {
+            UserNotificationCompletion taken;
+            {
+                std::lock_guard hold(*lock);
+                taken = std::exchange(*once, nullptr);
+            }
+            if (taken) taken(int64_t(flags));
+        };
     }
+    OBValue handle(UserNotificationCenter::defaultCenter()->showUserNotification_withCompletionBlock(notification, std::move(block)));
     record("-[UserNotificationCenter showUserNotification:withCompletionBlock:]", {OBValue(Ref<VIUserNotification>(notification)), handle});
-    static auto* timeouts = new Ref<OBDispatchQueue>(obDispatchQueueCreate("com.orivane.vendord.UserNotificationCenter.timeout"));
-    Weak<DownloadsServiceSeams> weak(this);
-    obDispatchAfterSeconds(userNotificationTimeout, timeouts->get(), [weak, handle] {
-        Ref<DownloadsServiceSeams> self = weak.lock();
-        if (self && self->_answerShownUserNotification(handle, VIUserNotificationResponseCancel))
-            VSDebugLog(2, "UserNotificationCenter: Alert %lld timed out unanswered", (long long)handle);
-    });
     return handle;
 }
 
 void DownloadsServiceSeams::userNotificationCenterUpdateUserNotification_withUserNotification(const OBValue& handle,
                                                                                              VIUserNotification* notification) {
     record("-[UserNotificationCenter updateUserNotification:withUserNotification:]", {handle, OBValue(Ref<VIUserNotification>(notification))});
+    if (Ref<UserNotification> shown = handle.objectAs<UserNotification>())
+        UserNotificationCenter::defaultCenter()->updateUserNotification_withUserNotification(shown.get(), notification);
 }
 
 void DownloadsServiceSeams::userNotificationCenterCancelUserNotifications(const OBArray& handles) {
-    {
-        std::lock_guard lock(_alertsLock);
-        for (const auto& handle : handles) _shownAlerts.erase(handle.longLongValue());
-    }
     record("-[UserNotificationCenter cancelUserNotifications:]", {OBValue(handles)});
+    std::vector<Ref<UserNotification>> shown;
+    for (const auto& handle : handles)
+        if (Ref<UserNotification> notification = handle.objectAs<UserNotification>()) shown.push_back(std::move(notification));
+    UserNotificationCenter::defaultCenter()->cancelUserNotifications(shown);
 }
 
 bool DownloadsServiceSeams::answerUserNotificationForTesting(const OBValue& handle, int64_t responseFlags) {
-    return _answerShownUserNotification(handle.longLongValue(), responseFlags);
-}
-
-bool DownloadsServiceSeams::_answerShownUserNotification(int64_t handle, int64_t responseFlags) {
-    UserNotificationCompletion completion;
-    {
-        std::lock_guard lock(_alertsLock);
-        auto shown = _shownAlerts.find(handle);
-        if (shown == _shownAlerts.end()) return false;
-        completion = std::move(shown->second);
-        _shownAlerts.erase(shown);
-    }
-    if (completion) completion(responseFlags);
-    return true;
+    Ref<UserNotification> notification = handle.objectAs<UserNotification>();
+    if (!notification) return false;
+    // The centre puts its alerts on screen from the main queue.
+    if (!notification->userNotification()) obDispatchGetMainQueue()->runMainBlocks();
+    Ref<PSUserAlert> alert = notification->userNotification();
+    return alert && PSUserAlert::respondToAlert(alert->identifier(), uint64_t(responseFlags), {});
 }
 
 void DownloadsServiceSeams::downloadControllerNotifyClientsOfChangeset(DownloadsChangeset* changeset) {

@@ -123,19 +123,18 @@ public:
     virtual void restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
     virtual void storeDownloadQueueRestoreAllRestorableDownloadsWithReason(const std::string& reason);
     virtual void storeDownloadQueueRestoreDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids, const std::string& reason);
-    // The user notification centre: a shown alert's handle; the completion gets the user's response
-    // flags (tests answer with answerUserNotificationForTesting). Until the alerts are shown for real,
-    // nobody answers, so an alert still shown after `userNotificationTimeout` (on the dispatch clock)
-    // is answered as dismissed (response 3), and its owner lets it go.
+    // The user notification centre (built: these reach `UserNotificationCenter` and are recorded): a shown
+    // alert's handle (its `UserNotification`); the completion gets the user's response flags, or the
+    // centre's cancel response.
     using UserNotificationCompletion = std::function<void(int64_t responseFlags)>;
-    static constexpr double userNotificationTimeout = 60;
     virtual OBValue userNotificationCenterShowUserNotification_withCompletionBlock(VIUserNotification* notification,
                                                                                    UserNotificationCompletion completion);
     virtual void userNotificationCenterUpdateUserNotification_withUserNotification(const OBValue& handle, VIUserNotification* notification);
     virtual void userNotificationCenterCancelUserNotifications(const OBArray& handles);
     // A dialog shown without a completion (the purchases-failed dialog).
     virtual void userNotificationCenterShowDialog(VIDialog* dialog);
-    // Calls the shown alert's completion once; false when it is not shown (answered or cancelled).
+    // Answers the shown alert as its user would, on the device (call on the main thread: the alert is
+    // put on screen there); false when it is not on screen.
     bool answerUserNotificationForTesting(const OBValue& handle, int64_t responseFlags);
     // The download controller (real, reached by name).
     virtual void downloadControllerNotifyClientsOfChangeset(DownloadsChangeset* changeset);
@@ -146,11 +145,8 @@ protected:
     DownloadsServiceSeams() = default;
 
 private:
-    bool _answerShownUserNotification(int64_t handle, int64_t responseFlags);
     std::mutex _alertsLock;
-    int64_t _lastAlertHandle = 0;
     int64_t _lastLibraryPersistentIdentifier = 0;
-    std::map<int64_t, UserNotificationCompletion> _shownAlerts;
 };
 
 // Ids as a value, for records and messages.

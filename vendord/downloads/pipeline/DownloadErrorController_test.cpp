@@ -129,8 +129,7 @@ TEST_F(DownloadErrorControllerTest, RetryResetsTheAlertsDownloadsAndAnAnsweredAl
     auto calls = seams()->callsNamed(kShow);
     ASSERT_EQ(calls.size(), 1u);
     ASSERT_TRUE(seams()->answerUserNotificationForTesting(calls[0].arguments[1], VIUserNotificationResponseDefault));
-    settle();
-    EXPECT_TRUE(controller()->errorsForTesting().empty());
+    EXPECT_TRUE(OBTestPump::runUntil([] { return controller()->errorsForTesting().empty(); }));
     database->readUsingTransactionBlock([&](DownloadsSession* s) {
         for (int64_t id : ids)
             EXPECT_EQ(DownloadEntity::initWithPersistentID_inDatabase(id, s->database())->valueForProperty(DownloadEntityPropertyPhase).stringValue(),
@@ -183,19 +182,19 @@ protected:
 
 }  // namespace
 
-// Nobody answers the alerts yet: one left unanswered is taken as dismissed after the centre's time-out,
-// and the controller lets it go.
-TEST_F(DownloadErrorControllerTest, AnAlertNobodyAnswersIsDismissedAfterTheTimeOutAndLetGo) {
+// The alert is the device's: the user's answer there reaches the controller, which lets the error go, and the
+// daemon's dialog count holds it only while it is on screen.
+TEST_F(DownloadErrorControllerTest, TheAlertShowsOnTheDeviceAndItsAnswerThereLetsTheErrorGo) {
     controller()->showDownloadError(generic(11, "Emma").get());
     passTheDisplayDelay();
     ASSERT_EQ(shown().size(), 1u);
-    ASSERT_EQ(controller()->errorsForTesting().size(), 1u);
-    OBClock::shared().advance(DownloadsServiceSeams::userNotificationTimeout - 1);
-    settle();
-    EXPECT_EQ(controller()->errorsForTesting().size(), 1u) << "still shown before the time-out";
-    OBClock::shared().advance(1);
-    EXPECT_TRUE(OBTestPump::runUntil([] { return controller()->errorsForTesting().empty(); }));
-    // A later failure of the same sort is an alert of its own, not an update of the dismissed one.
+    ASSERT_TRUE(OBTestPump::runUntil([] { return PSUserAlert::pendingAlerts().size() == 1; }));
+    auto pending = PSUserAlert::pendingAlerts()[0];
+    EXPECT_EQ(pending.dictionary[PSUserAlertMessageKey].string(), "\u201c" "Emma\u201d could not be downloaded.");
+    EXPECT_EQ(Daemon::daemon()->dialogCountForTesting(), 1);
+    ASSERT_TRUE(PSUserAlert::respondToAlert(pending.identifier, PSUserAlertResponseDefault, {}));
+    EXPECT_TRUE(OBTestPump::runUntil([] { return controller()->errorsForTesting().empty() && Daemon::daemon()->dialogCountForTesting() == 0; }));
+    // A later failure of the same sort is an alert of its own, not an update of the answered one.
     controller()->showDownloadError(generic(12, "Persuasion").get());
     passTheDisplayDelay();
     EXPECT_EQ(shown().size(), 2u);
@@ -215,8 +214,7 @@ TEST_F(DownloadErrorControllerTest, TheAlternateButtonCancelsOnlyOnTheDeviceClas
         auto calls = seams()->callsNamed(kShow);
         ASSERT_EQ(calls.size(), 1u);
         ASSERT_TRUE(seams()->answerUserNotificationForTesting(calls[0].arguments[1], VIUserNotificationResponseAlternate));
-        settle();
-        EXPECT_TRUE(controller()->errorsForTesting().empty());
+        EXPECT_TRUE(OBTestPump::runUntil([] { return controller()->errorsForTesting().empty(); }));
         bool cancelled = false;
         database->readUsingTransactionBlock([&](DownloadsSession* s) {
             Ref<DownloadEntity> row = DownloadEntity::initWithPersistentID_inDatabase(ids[0], s->database());
