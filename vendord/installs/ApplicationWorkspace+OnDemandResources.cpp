@@ -100,18 +100,48 @@ void ApplicationWorkspace::onDemandResourceDownloadsEnded(const ApplicationHandl
                 self->_odrWaitBlocks.erase(it);
             }
         }
-        if (blocks.empty()) return;
-        obDispatchAsync(self->_callbackQueue.get(), [blocks = std::move(blocks)] {
-            for (const auto& block : blocks) block();
-        });
+        self->runOnDemandResourceWaiters(std::move(blocks));
     });
+}
+
+void ApplicationWorkspace::runOnDemandResourceWaiters(std::vector<std::function<void()>> blocks) {
+    if (blocks.empty()) return;
+    obDispatchAsync(_callbackQueue.get(), [blocks = std::move(blocks)] {
+        for (const auto& block : blocks) block();
+    });
+}
+
+bool ApplicationWorkspace::hasQueuedOnDemandResourceStartLocked(int64_t downloadID) const {
+    for (const auto& operation : _operations)
+        if (operation->downloadID() == downloadID)
+            if (auto* odr = dynamic_cast<ApplicationWorkspaceOnDemandResourceOperation*>(operation.get());
+                odr && odr->action() == ApplicationWorkspaceOnDemandResourceActionStartDownload)
+                return true;
+    return false;
+}
+
+void ApplicationWorkspace::runOnDemandResourceWaitersIfIdle(int64_t downloadID) {
+    std::vector<std::function<void()>> blocks;
+    {
+        std::lock_guard guard(_lock);
+        if (hasQueuedOnDemandResourceStartLocked(downloadID)) return;
+        for (auto it = _odrWaitBlocks.begin(); it != _odrWaitBlocks.end();) {
+            if (std::get<1>(it->first) != downloadID || _odrDownloads.count(it->first)) {
+                ++it;
+                continue;
+            }
+            for (auto& block : it->second) blocks.push_back(std::move(block));
+            it = _odrWaitBlocks.erase(it);
+        }
+    }
+    runOnDemandResourceWaiters(std::move(blocks));
 }
 
 void ApplicationWorkspace::waitForOnDemandResourceDownloadsForApplicationHandle_completionBlock(const ApplicationHandle* handle,
                                                                                              std::function<void()> block) {
     if (!block) return;
     std::lock_guard guard(_lock);
-    if (handle && _odrDownloads.count(keyOf(handle))) {
+    if (handle && (_odrDownloads.count(keyOf(handle)) || hasQueuedOnDemandResourceStartLocked(handle->downloadID()))) {
         VSDebugLog(3, "[ApplicationWorkspace]: Waiting for pending ODR downloads for %@", handle);
         _odrWaitBlocks[keyOf(handle)].push_back(std::move(block));
     } else {

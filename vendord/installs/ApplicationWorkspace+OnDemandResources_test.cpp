@@ -104,3 +104,18 @@ TEST_F(ApplicationWorkspaceOnDemandResourcesTest, TheirProgressIsFoldedIntoThePl
     drain();
     EXPECT_TRUE(ws->shouldResumeOnDemandResourceDownloadsForApplicationHandle(app.get()));
 }
+
+TEST_F(ApplicationWorkspaceOnDemandResourcesTest, AQueuedStartHoldsWaitersUntilItRanAndAFailedOneReleasesThem) {
+    auto ws = workspace();
+    ASSERT_TRUE(addSoftwareDownload(30, "com.example.noitem"));  // no store item: the start fails at once
+    hold();
+    ws->downloadOnDemandResourceForApplicationHandle(handle(30, "com.example.noitem").get());
+    std::atomic<int> waited{0};
+    ws->waitForOnDemandResourceDownloadsForApplicationHandle_completionBlock(handle(30, "com.example.noitem").get(), [&] { ++waited; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(waited, 0) << "the queued start counts as running";
+    release();
+    drain();
+    EXPECT_EQ(waited, 1);
+    EXPECT_TRUE(log.contains("Skipping ODR, required parameters missing for"));
+}

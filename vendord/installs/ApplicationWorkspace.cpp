@@ -122,6 +122,7 @@ void ApplicationWorkspace::performNextOperation() {
     runOperation(operation.get());
     if (blocks) removePendingInstall(operation->downloadID());
     runWaitBlocksForDownload(operation->downloadID());
+    runOnDemandResourceWaitersIfIdle(operation->downloadID());
 }
 
 void ApplicationWorkspace::runOperation(ApplicationWorkspaceOperation* operation) {

@@ -142,6 +142,11 @@ private:
     void removeOnDemandResourcesProgressLocked(const ApplicationHandle* handle);
     void dropOnDemandResourcesProgressLocked(std::map<HandleKey, Ref<PSOnDemandResourcesProgress>>::iterator entry);
     void onDemandResourceDownloadsEnded(const ApplicationHandle* handle, const char* unexpected);
+    // A start still queued counts as running, so an install never overtakes it; once none runs or
+    // waits, the download's waiters go.
+    bool hasQueuedOnDemandResourceStartLocked(int64_t downloadID) const;
+    void runOnDemandResourceWaitersIfIdle(int64_t downloadID);
+    void runOnDemandResourceWaiters(std::vector<std::function<void()>> blocks);
 
     Ref<OBDispatchQueue> _callbackQueue;
     Ref<OBDispatchQueue> _dispatchQueue;
