@@ -17,6 +17,7 @@
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/vendorctl/VendorctlConnection.h"
 
 #include <cstdio>
 #include <optional>
@@ -24,14 +25,8 @@
 namespace {
 
 std::optional<OBValue> askDecoded(const std::string& service, VSWyreMessage* request) {
-    Ref<OBError> error;
-    Ref<VSWyreChannel> channel = VSWyreChannel::connectToService(service, &error);
-    if (!channel) {
-        std::fprintf(stderr, "vendorctl: cannot reach %s: %s\n", service.c_str(), error->localizedDescription().c_str());
-        return std::nullopt;
-    }
-    channel->setMessageHandler([](VSWyreChannel*, const Ref<VSWyreMessage>&) {});
-    channel->resume();
+    Ref<VSWyreChannel> channel = vendorctlConnect(service);
+    if (!channel) return std::nullopt;
     Ref<VSWyreMessage> reply = channel->sendMessageWithReplySync(request, nullptr);
     channel->cancel();
     if (!reply) {

@@ -68,9 +68,7 @@ OBDictionary ApplicationWorkspaceOnDemandResourceOperation::_download() const {
     DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
         Ref<DownloadEntity> row = DownloadEntity::initWithPersistentID_inDatabase(downloadID, session->database());
         if (!row->existsInDatabase()) return;
-        OBArray values = row->getValues_forProperties(kDownloadProperties);
-        for (size_t i = 0; i < kDownloadProperties.size(); ++i)
-            if (!values[i].isNull()) download.set(kDownloadProperties[i], values[i]);
+        download = presentValuesOfDownload(row.get(), kDownloadProperties);
     });
     return download;
 }

@@ -3,6 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VISoftwareMap.h"
 #include "platform/frameworks/tradewell/VSSoftwareLibraryItem.h"
+#include "vendord/installs/updates/SoftwareLibraryLookupOperation.h"
 
 OB_REGISTERS(RemoveableSoftwareLookupOperation);
 
@@ -23,13 +24,7 @@ void RemoveableSoftwareLookupOperation::run() {
             // No metadata file is read for these.
             Ref<VSSoftwareLibraryItem> item = VSSoftwareLibraryItem::init();
             item->_setValue_forProperty(application["itemIdentifier"], VSSoftwareLibraryItemPropertyMelodexItemIdentifier);
-            item->setBeta(application["isBeta"].boolValue());
-            item->setPlaceholder(application["isPlaceholder"].boolValue());
-            item->setProfileValidated(application["profileValidated"].boolValue());
-            item->_setValue_forProperty(application["bundleIdentifier"], VSSoftwareLibraryItemBundleIdentifier);
-            item->_setValue_forProperty(application["bundleVersion"], VSSoftwareLibraryItemBundleVersion);
-            item->_setValue_forProperty(application["accountDSID"], VSSoftwareLibraryItemPropertyMelodexAccountIdentifier);
-            item->_setValue_forProperty(application["familyAccountIdentifier"], VSSoftwareLibraryItemPropertyFamilyAccountIdentifier);
+            SoftwareLibraryLookupOperation::setApplicationFacts(item.get(), application, false);
             items.push_back(std::move(item));
         }
     });

@@ -10,17 +10,18 @@ namespace {
 constexpr int64_t kSystemApplicationType = 1;
 constexpr int64_t kRemovedSystemApplication = 2;
 
-void setFacts(VSSoftwareLibraryItem* item, const OBValue& application) {
+}  // namespace
+
+void SoftwareLibraryLookupOperation::setApplicationFacts(VSSoftwareLibraryItem* item, const OBValue& application, bool withLaunchProhibited) {
     item->setBeta(application["isBeta"].boolValue());
     item->setPlaceholder(application["isPlaceholder"].boolValue());
     item->setProfileValidated(application["profileValidated"].boolValue());
-    item->setLaunchProhibited(application["isLaunchProhibited"].boolValue());
+    if (withLaunchProhibited) item->setLaunchProhibited(application["isLaunchProhibited"].boolValue());
     item->_setValue_forProperty(application["bundleIdentifier"], VSSoftwareLibraryItemBundleIdentifier);
     item->_setValue_forProperty(application["bundleVersion"], VSSoftwareLibraryItemBundleVersion);
     item->_setValue_forProperty(application["accountDSID"], VSSoftwareLibraryItemPropertyMelodexAccountIdentifier);
     item->_setValue_forProperty(application["familyAccountIdentifier"], VSSoftwareLibraryItemPropertyFamilyAccountIdentifier);
 }
-}  // namespace
 
 Ref<SoftwareLibraryLookupOperation> SoftwareLibraryLookupOperation::initWithBundleIdentifiers(const OBArray& bundleIdentifiers) {
     Ref<SoftwareLibraryLookupOperation> operation = adopt(new SoftwareLibraryLookupOperation());
@@ -52,7 +53,7 @@ Ref<VSSoftwareLibraryItem> SoftwareLibraryLookupOperation::_newSoftwareLibraryIt
         item = VSSoftwareLibraryItem::init();
         item->_setValue_forProperty(application["itemIdentifier"], VSSoftwareLibraryItemPropertyMelodexItemIdentifier);
     }
-    if (item) setFacts(item.get(), application);
+    if (item) setApplicationFacts(item.get(), application, true);
     return item;
 }
 

@@ -25,6 +25,9 @@ public:
     // An item of an installed application of the map: from its metadata, or an empty one for a
     // removed system application; none otherwise.
     static Ref<VSSoftwareLibraryItem> _newSoftwareLibraryItemWithApplication(const OBValue& application);
+    // The installed application's facts on the item: its flags (launch-prohibited when asked), bundle identifier
+    // and version, account and family identifiers.
+    static void setApplicationFacts(VSSoftwareLibraryItem* item, const OBValue& application, bool withLaunchProhibited);
     static void obRegister(OBRegistry&);
 
 protected:
