@@ -1,5 +1,6 @@
 #include "vendord/installs/ApplicationWorkspaceOnDemandResourceOperation.h"
 
+#include "platform/dispatch/OBClock.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSInstallTransactionLog.h"
@@ -175,4 +176,41 @@ TEST_F(ApplicationWorkspaceOnDemandResourceOperationTest, PauseResumeAndCancelFo
     Outcome cancelled = run(31, "com.example.unknown", ApplicationWorkspaceOnDemandResourceActionCancel);
     EXPECT_FALSE(cancelled.success);
     EXPECT_TRUE(transactionLogged("ODR operation cancelled", false));
+}
+
+TEST_F(ApplicationWorkspaceOnDemandResourceOperationTest, AStartWithoutAReplyInTimeSucceedsAndItsLateReplyIsStillReported) {
+    OBManualClockScope clock;
+    addDownload(40, "com.example.late", "store_item_id, store_software_version_id", "501, 9001");
+    auto operation = ApplicationWorkspaceOnDemandResourceOperation::initWithApplicationHandle(handle(40, "com.example.late").get());
+    operation->setAction(ApplicationWorkspaceOnDemandResourceActionStartDownload);
+    operation->setDuduzovaz(PSOnDemandResourcesService::sharedService());
+    std::atomic<bool> done{false};
+    bool success = false;
+    OBValue progress;
+    std::thread running([&] {
+        operation->runWithCompletionBlock([&](bool ok, OBValue p, Ref<OBError>) {
+            success = ok;
+            progress = std::move(p);
+        });
+        done = true;
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([] { return !PSOnDemandResourcesService::downloadForBundleIdentifier("com.example.late").empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    OBClock::shared().advance(ApplicationWorkspaceOnDemandResourceOperation::replyTimeout - 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done) << "still waiting within the time-out";
+    OBClock::shared().advance(2);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }));
+    running.join();
+    EXPECT_TRUE(success);
+    EXPECT_TRUE(progress.objectAs<PSOnDemandResourcesProgress>()) << "the progress is handed on";
+
+    size_t completed = 0;
+    for (const auto& entry : PSInstallTransactionLog::shared()->recentEntries()) completed += entry.description == "ODR operation completed";
+    ASSERT_TRUE(PSOnDemandResourcesService::setFractionCompleted("com.example.late", 1));
+    EXPECT_TRUE(OBTestPump::runUntil([&] {
+        size_t now = 0;
+        for (const auto& entry : PSInstallTransactionLog::shared()->recentEntries()) now += entry.description == "ODR operation completed";
+        return now == completed + 1;
+    })) << "the late reply still logs its step";
 }
