@@ -102,8 +102,38 @@ Ref<PSOnDemandResourcesProgress> PSOnDemandResourcesService::applicationDownload
                              {"Reason", reason},                           {"Fraction", 0.0},
                              {"Finished", false}};
     });
-    answer(reply, nullptr);
+    addPendingStart(bundleIdentifier, std::move(reply));
     return PSOnDemandResourcesProgress::progressForBundleIdentifier(bundleIdentifier);
+}
+
+void PSOnDemandResourcesService::addPendingStart(const std::string& bundleIdentifier, Reply reply) {
+    if (!reply) return;
+    {
+        std::lock_guard<std::mutex> hold(_lock);
+        _pendingStarts[bundleIdentifier].push_back(std::move(reply));
+        if (!_token)
+            PSNotifyCenter::shared()->registerDispatch(PSOnDemandResourcesDidChangeNotification, &_token, replyQueue(),
+                                                       [this](int) { answerEndedStarts(); });
+    }
+    // The download may have ended before the watch began.
+    obDispatchAsync(replyQueue(), [this] { answerEndedStarts(); });
+}
+
+void PSOnDemandResourcesService::answerEndedStarts() {
+    std::vector<Reply> ended;
+    {
+        std::lock_guard<std::mutex> hold(_lock);
+        for (auto it = _pendingStarts.begin(); it != _pendingStarts.end();) {
+            OBDictionary entry = downloadForBundleIdentifier(it->first);
+            if (entry.empty() || entry["Finished"].boolValue() || entry["Cancelled"].boolValue()) {
+                for (auto& reply : it->second) ended.push_back(std::move(reply));
+                it = _pendingStarts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& reply : ended) reply(nullptr);
 }
 
 void PSOnDemandResourcesService::setFlag(const std::string& bundleIdentifier, std::string_view key, bool value,

@@ -9,10 +9,12 @@
 #include "platform/core/OBValue.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class OBError;
 class OBRegistry;
@@ -54,8 +56,9 @@ public:
     static PSOnDemandResourcesService* sharedService();
 
     // "applicationDownloadInitiated…": the application's store item identifier, bundle version,
-    // variant, beta flag, external version, manifest URL and download reason. The reply (on a
-    // queue of the service) carries an error, and the answered progress follows the download.
+    // variant, beta flag, external version, manifest URL and download reason. The answered progress
+    // follows the download; the reply (on a queue of the service) comes when the download has
+    // finished or was cancelled (or at once with the error of a call that started nothing).
     Ref<PSOnDemandResourcesProgress> applicationDownloadInitiated(const std::string& bundleIdentifier,
                                                                  const std::string& storeItemIdentifier,
                                                                  const std::string& bundleVersion,
@@ -77,4 +80,10 @@ public:
 private:
     PSOnDemandResourcesService() = default;
     void setFlag(const std::string& bundleIdentifier, std::string_view key, bool value, Reply reply);
+    // Replies of starts whose download has not ended yet, answered as the downloads change.
+    void addPendingStart(const std::string& bundleIdentifier, Reply reply);
+    void answerEndedStarts();
+    std::mutex _lock;
+    std::map<std::string, std::vector<Reply>> _pendingStarts;
+    int _token = 0;
 };

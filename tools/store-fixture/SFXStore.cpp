@@ -1,5 +1,6 @@
 #include "tools/store-fixture/SFXStore.h"
 
+#include "tools/store-fixture/SFXApplicationThumbnail.h"
 #include "tools/store-fixture/SFXScriptApplication.h"
 
 #include "platform/core/OBData.h"
@@ -172,6 +173,7 @@ OBTestHTTPResponse SFXStore::answer(const OBTestHTTPRequest& request) {
     if (request.path == "/bag") return bag();
     if (request.path.rfind("/files/", 0) == 0) return file(request);
     if (request.path.rfind("/ping/", 0) == 0) return ping(request);
+    if (request.path.rfind(SFXApplicationThumbnail::prefix, 0) == 0) return SFXApplicationThumbnail::answer(request);
     if (request.path.rfind(SFXScriptApplication::prefix, 0) == 0) return SFXScriptApplication::answer(request);
     if (request.path.rfind(SFXPurchaseHistoryPrefix, 0) == 0) return purchaseHistoryAnswer(request);
     constexpr std::string_view store = "/store/";
@@ -306,6 +308,7 @@ OBDictionary SFXStore::itemDictionary(const SFXItem& item, const std::string& tr
         d.set(std::string(VSDownloadMetadataKeyIsInStoreQueue), OBValue(true));
     }
     for (const auto& [key, value] : item.metadata) d.set(key, value);
+    SFXApplicationThumbnail::addToItemDictionary(d, _base, item.itemId);
     return d;
 }
 

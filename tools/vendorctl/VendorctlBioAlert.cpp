@@ -13,6 +13,7 @@
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/vendorctl/VendorctlConnection.h"
 
 #include <chrono>
 #include <cstdio>
@@ -51,14 +52,8 @@ struct Inbox {
 
 // 144 until the daemon has the alert queued: its options and the proxy's endpoint.
 std::optional<OBValue> takeAlert(const std::string& service, VSWyreEndpoint* endpoint, std::chrono::steady_clock::time_point until) {
-    Ref<OBError> error;
-    Ref<VSWyreChannel> channel = VSWyreChannel::connectToService(service, &error);
-    if (!channel) {
-        std::fprintf(stderr, "vendorctl: cannot reach %s: %s\n", service.c_str(), error->localizedDescription().c_str());
-        return std::nullopt;
-    }
-    channel->setMessageHandler([](VSWyreChannel*, const Ref<VSWyreMessage>&) {});
-    channel->resume();
+    Ref<VSWyreChannel> channel = vendorctlConnect(service);
+    if (!channel) return std::nullopt;
     while (std::chrono::steady_clock::now() < until) {
         Ref<VSWyreMessage> request = VSWyreMessage::make(VSWyreCreateMessageDictionary(144));
         request->setValue("1", OBValue(kViewController));

@@ -7,6 +7,7 @@
 //       it, after the first on the same connection and prints both answers: the first's is "none"
 //       when it had not come by the time the second was answered (the daemon handles one
 //       connection's messages in order).
+//   vendorctl library | removable | library-set: the software library's messages (VendorctlSoftwareLibrary.cpp).
 //   vendorctl register EXECUTABLE BUNDLE-IDENTIFIER [ENTITLEMENTS-JSON]
 //       Adds the executable, as it is now, to the entitlement registry.
 //   vendorctl add-download [--kind KIND] [--title TITLE] [--url URL] [--store-id ID] [--handler ID] [--count N] [--before ID] [--after ID]
@@ -117,6 +118,7 @@
 #include "tools/support/ToolArguments.h"
 #include "tools/vendorctl/VendorctlBioAlert.h"
 #include "tools/vendorctl/VendorctlPushClient.h"
+#include "tools/vendorctl/VendorctlSoftwareLibrary.h"
 
 #include <algorithm>
 #include <map>
@@ -1044,6 +1046,9 @@ int main(int argc, char** argv) {
         if (command == "sign-in") return signIn(service, timeout, args);
         if (command == "bio-alert") return vendorctlBioAlert(service, timeout, args);
         if (command == "push-client") return vendorctlPushClient(service, timeout, args);
+        if (command == "library") return vendorctlSoftwareLibrary(service, timeout, args);
+        if (command == "removable") return vendorctlRemovableApplications(service, timeout, args);
+        if (command == "library-set") return vendorctlSoftwareLibrarySet(service, timeout, args);
         if (command == "queue") return queueMessage(service, timeout, args);
         if (command == "auto-kinds") return autoKinds(service, timeout, args);
         if (command == "preorders") return preorders(service, timeout, args);

@@ -1,5 +1,6 @@
 #include "vendord/installs/ApplicationWorkspace.h"
 
+#include "platform/core/OBBlock.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
@@ -11,6 +12,7 @@
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationWorkspace.h"
+#include "platform/system/PSOnDemandResourcesService.h"
 #include "vendord/downloads/database/ApplicationWorkspaceChange.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
@@ -47,6 +49,8 @@ OBValue thumbnailHandle(OBOperation* operation) { return obSendBoxed(operation, 
 // One completion, however often (or late) an operation calls it.
 struct OperationRun {
     std::atomic<bool> done{false};
+    std::mutex lock;
+    OBValue result;
     Ref<OBDispatchSemaphore> semaphore = obDispatchSemaphoreCreate(0);
 };
 }  // namespace
@@ -118,15 +122,27 @@ void ApplicationWorkspace::performNextOperation() {
     runOperation(operation.get());
     if (blocks) removePendingInstall(operation->downloadID());
     runWaitBlocksForDownload(operation->downloadID());
+    runOnDemandResourceWaitersIfIdle(operation->downloadID());
 }
 
 void ApplicationWorkspace::runOperation(ApplicationWorkspaceOperation* operation) {
     auto run = std::make_shared<OperationRun>();
-    operation->runWithCompletionBlock([run](bool, OBValue, Ref<OBError>) {
-        if (!run->done.exchange(true)) obDispatchSemaphoreSignal(run->semaphore.get());
+    operation->runWithCompletionBlock([run](bool, OBValue result, Ref<OBError>) {
+        if (run->done.exchange(true)) return;
+        {
+            std::lock_guard guard(run->lock);
+            run->result = std::move(result);
+        }
+        obDispatchSemaphoreSignal(run->semaphore.get());
     });
     OBDispatchTime deadline = obDispatchTime(OBDispatchTimeNow, int64_t(operationTimeout * 1e9));
-    if (obDispatchSemaphoreWait(run->semaphore.get(), deadline) == 0) return;
+    if (obDispatchSemaphoreWait(run->semaphore.get(), deadline) == 0) {
+        std::lock_guard guard(run->lock);
+        // An unfinished on-demand resources progress is followed on the placeholder.
+        if (auto progress = run->result.objectAs<PSOnDemandResourcesProgress>(); progress && !progress->isFinished())
+            observeOnDemandResourcesProgress(operation->applicationHandle(), progress);
+        return;
+    }
     // A completion that comes later is ignored: this one is over.
     if (!run->done.exchange(true))
         VSDebugLog(0, "[ApplicationWorkspace]: %@ did not complete within %d seconds; ended as failed", operation, int(operationTimeout));
@@ -170,6 +186,7 @@ void ApplicationWorkspace::finishInstallOfApplicationHandle(const ApplicationHan
     {
         std::lock_guard guard(_lock);
         _appProgress.erase(keyOf(handle));
+        removeOnDemandResourcesProgressLocked(handle);
         removeOperationsOfDownloadLocked(handle->downloadID());
         insertAtFrontLocked(ApplicationWorkspaceFinishOperation::initWithApplicationHandle(handle));
     }
@@ -189,20 +206,34 @@ void ApplicationWorkspace::markFailedPlaceholderForApplicationHandle(const Appli
 }
 
 void ApplicationWorkspace::uninstallPlaceholderForApplicationHandle(const ApplicationHandle* handle) {
-    if (handle) enqueue(ApplicationWorkspaceUninstallOperation::initWithApplicationHandle(handle), Insertion::Front, true);
+    if (!handle) return;
+    {
+        std::lock_guard guard(_lock);
+        removeOnDemandResourcesProgressLocked(handle);
+    }
+    enqueue(ApplicationWorkspaceUninstallOperation::initWithApplicationHandle(handle), Insertion::Front, true);
 }
 
 void ApplicationWorkspace::updatePlaceholderWithApplicationProgress(const ApplicationDownloadProgress* reported) {
     if (!reported || !reported->applicationHandle()) return;
     const ApplicationHandle* handle = reported->applicationHandle();
+    Ref<PSOnDemandResourcesProgress> odr;
     {
         std::lock_guard guard(_lock);
+        if (auto it = _odrProgress.find(keyOf(handle)); it != _odrProgress.end()) odr = it->second;
         _appProgress[keyOf(handle)] = reported->copy();
     }
-    Ref<ApplicationWorkspaceProgressOperation> operation = ApplicationWorkspaceProgressOperation::initWithApplicationDownloadProgress(reported);
+    Ref<ApplicationDownloadProgress> combined = combinedProgress(handle, reported->completedUnitCount(), reported->totalUnitCount(), odr.get());
     {
         std::lock_guard guard(_lock);
-        int64_t downloadID = handle->downloadID();
+        queueProgressOperationLocked(ApplicationWorkspaceProgressOperation::initWithApplicationDownloadProgress(combined.get()), handle->downloadID());
+    }
+    submitPerformNext();
+}
+
+// The progress rule: at most one progress update of a download waits, never ahead of its earlier operations.
+void ApplicationWorkspace::queueProgressOperationLocked(Ref<ApplicationWorkspaceOperation> operation, int64_t downloadID) {
+    {
         // At most one progress update of a download waits.
         for (size_t i = _operations.size(); i-- > 0;)
             if (_operations[i]->obClass() == operation->obClass() && _operations[i]->downloadID() == downloadID) {
@@ -219,7 +250,6 @@ void ApplicationWorkspace::updatePlaceholderWithApplicationProgress(const Applic
         if (last < _operations.size()) _operations.insert(_operations.begin() + long(last) + 1, operation);
         else insertAtFrontLocked(operation);
     }
-    submitPerformNext();
 }
 
 void ApplicationWorkspace::_updatePlaceholderWithApplicationHandle_completedUnitCount_totalUnitCount(const ApplicationHandle* handle,
@@ -229,14 +259,6 @@ void ApplicationWorkspace::_updatePlaceholderWithApplicationHandle_completedUnit
 
 void ApplicationWorkspace::appendOperation(Ref<ApplicationWorkspaceOperation> operation) {
     if (operation) enqueue(std::move(operation), Insertion::Append, false);
-}
-
-void ApplicationWorkspace::cancelOnDemandResourceDownloadsForApplicationHandle(const ApplicationHandle* handle) {
-    VSDebugLog(3, "[ApplicationWorkspace]: No on-demand resources to cancel for %@", handle);
-}
-
-void ApplicationWorkspace::pauseOnDemandResourceDownloadsForApplicationHandle(const ApplicationHandle* handle) {
-    VSDebugLog(3, "[ApplicationWorkspace]: No on-demand resources to pause for %@", handle);
 }
 
 void ApplicationWorkspace::applyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes) {
@@ -590,5 +612,24 @@ void ApplicationWorkspace::obRegister(OBRegistry& r) {
         .exposed("resumeQuotas", &ApplicationWorkspace::resumeQuotas)
         .exposed("suspendQuotas", &ApplicationWorkspace::suspendQuotas)
         .exposed("replayIncompleteOperations", &ApplicationWorkspace::replayIncompleteOperations)
-        .exposed("willSwitchUser", &ApplicationWorkspace::willSwitchUser);
+        .exposed("willSwitchUser", &ApplicationWorkspace::willSwitchUser)
+        .exposed("cancelOnDemandResourceDownloadsForApplicationHandle:", &ApplicationWorkspace::cancelOnDemandResourceDownloadsForApplicationHandle)
+        .exposed("pauseOnDemandResourceDownloadsForApplicationHandle:", &ApplicationWorkspace::pauseOnDemandResourceDownloadsForApplicationHandle)
+        .exposed("resumeOnDemandResourceDownloadsForApplicationHandle:", &ApplicationWorkspace::resumeOnDemandResourceDownloadsForApplicationHandle)
+        .exposed("downloadOnDemandResourceForApplicationHandle:", &ApplicationWorkspace::downloadOnDemandResourceForApplicationHandle)
+        .exposed("onDemandResourceDownloadsStartedForApplicationHandle:", &ApplicationWorkspace::onDemandResourceDownloadsStartedForApplicationHandle)
+        .exposed("onDemandResourceDownloadsCompletedForApplicationHandle:withError:",
+                 &ApplicationWorkspace::onDemandResourceDownloadsCompletedForApplicationHandle_withError)
+        .exposed("onDemandResourceDownloadsCancelledForApplicationHandle:withError:",
+                 &ApplicationWorkspace::onDemandResourceDownloadsCancelledForApplicationHandle_withError)
+        .method("waitForOnDemandResourceDownloadsForApplicationHandle:completionBlock:",
+                std::function<void(OBObject*, ApplicationHandle*, OBBlock*)>([](OBObject* self, ApplicationHandle* handle, OBBlock* block) {
+                    Ref<OBBlock> held(block);
+                    static_cast<ApplicationWorkspace*>(self)->waitForOnDemandResourceDownloadsForApplicationHandle_completionBlock(
+                        handle, [held] { if (held) held->invoke<void>(); });
+                }))
+        .exposed("shouldResumeOnDemandResourceDownloadsForApplicationHandle:",
+                 &ApplicationWorkspace::shouldResumeOnDemandResourceDownloadsForApplicationHandle)
+        .exposed("addPlaceholderThumbnailOperation:", &ApplicationWorkspace::addPlaceholderThumbnailOperation)
+        .exposed("setIconData:forApplicationHandle:", &ApplicationWorkspace::setIconData_forApplicationHandle);
 }

@@ -25,6 +25,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -35,6 +36,8 @@ class ApplicationWorkspaceOperation;
 class OBDispatchQueue;
 class OBOperation;
 class OBRegistry;
+class PSOnDemandResourcesProgress;
+class PSOnDemandResourcesService;
 class VIOperationQueue;
 
 class ApplicationWorkspace : public OBObject, public PSUserSwitchStakeholder {
@@ -58,9 +61,20 @@ public:
     void _updatePlaceholderWithApplicationHandle_completedUnitCount_totalUnitCount(const ApplicationHandle* handle, int64_t completed, int64_t total);
     // Another part's own step for an application, run in turn after those queued.
     void appendOperation(Ref<ApplicationWorkspaceOperation> operation);
-    // On-demand resources are not managed here: these only log.
+    // On-demand resources (ApplicationWorkspace+OnDemandResources.cpp): each action replaces the older
+    // actions of its download still queued; their progress is folded into the placeholder's.
     void cancelOnDemandResourceDownloadsForApplicationHandle(const ApplicationHandle* handle);
     void pauseOnDemandResourceDownloadsForApplicationHandle(const ApplicationHandle* handle);
+    void resumeOnDemandResourceDownloadsForApplicationHandle(const ApplicationHandle* handle);
+    void downloadOnDemandResourceForApplicationHandle(const ApplicationHandle* handle);
+    void onDemandResourceDownloadsStartedForApplicationHandle(const ApplicationHandle* handle);
+    void onDemandResourceDownloadsCompletedForApplicationHandle_withError(const ApplicationHandle* handle, OBError* error);
+    void onDemandResourceDownloadsCancelledForApplicationHandle_withError(const ApplicationHandle* handle, OBError* error);
+    // The block runs once, on the callback queue, when the application has no on-demand download running.
+    void waitForOnDemandResourceDownloadsForApplicationHandle_completionBlock(const ApplicationHandle* handle, std::function<void()> block);
+    bool shouldResumeOnDemandResourceDownloadsForApplicationHandle(const ApplicationHandle* handle) const;
+    // For tests: whether the connection to the on-demand resources service is held.
+    bool hasOnDemandResourcesConnection() const;
 
     // The calls of each change, in order, on the caller's thread (each only queues).
     void applyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes);
@@ -117,6 +131,22 @@ private:
     void resumeSyncBubbleIfIdle();
     void cancelSoftwareDownloadsForUserSwitch();
     static HandleKey keyOf(const ApplicationHandle* handle);
+    void queueProgressOperationLocked(Ref<ApplicationWorkspaceOperation> operation, int64_t downloadID);
+    // The download's units, and the on-demand resources' fraction of a million units more when they download.
+    static Ref<ApplicationDownloadProgress> combinedProgress(const ApplicationHandle* handle, int64_t completed, int64_t total,
+                                                             PSOnDemandResourcesProgress* odr);
+    // On-demand resources.
+    void queueOnDemandResourceAction(const ApplicationHandle* handle, int64_t action);
+    void observeOnDemandResourcesProgress(const ApplicationHandle* handle, Ref<PSOnDemandResourcesProgress> progress);
+    void onDemandResourcesProgressChanged(PSOnDemandResourcesProgress* progress);
+    void removeOnDemandResourcesProgressLocked(const ApplicationHandle* handle);
+    void dropOnDemandResourcesProgressLocked(std::map<HandleKey, Ref<PSOnDemandResourcesProgress>>::iterator entry);
+    void onDemandResourceDownloadsEnded(const ApplicationHandle* handle, const char* unexpected);
+    // A start still queued counts as running, so an install never overtakes it; once none runs or
+    // waits, the download's waiters go.
+    bool hasQueuedOnDemandResourceStartLocked(int64_t downloadID) const;
+    void runOnDemandResourceWaitersIfIdle(int64_t downloadID);
+    void runOnDemandResourceWaiters(std::vector<std::function<void()>> blocks);
 
     Ref<OBDispatchQueue> _callbackQueue;
     Ref<OBDispatchQueue> _dispatchQueue;
@@ -127,4 +157,8 @@ private:
     std::map<HandleKey, Ref<ApplicationDownloadProgress>> _appProgress;
     std::map<int64_t, std::vector<std::function<void()>>> _waitBlocks;
     std::vector<std::function<void()>> _syncWaitBlocks;
+    std::map<HandleKey, Ref<PSOnDemandResourcesProgress>> _odrProgress;
+    std::set<HandleKey> _odrDownloads;
+    std::map<HandleKey, std::vector<std::function<void()>>> _odrWaitBlocks;
+    PSOnDemandResourcesService* _odrWyreConnection = nullptr;  // held from the first action until no progress is left
 };

@@ -87,9 +87,7 @@ OBDictionary ApplicationWorkspaceInstallPlaceholderOperation::_download(int64_t 
     DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
         Ref<DownloadEntity> row = DownloadEntity::initWithPersistentID_inDatabase(downloadID, session->database());
         if (!row->existsInDatabase()) return;
-        OBArray values = row->getValues_forProperties(kDownloadProperties);
-        for (size_t i = 0; i < kDownloadProperties.size(); ++i)
-            if (!values[i].isNull()) download.set(kDownloadProperties[i], values[i]);
+        download = presentValuesOfDownload(row.get(), kDownloadProperties);
         if (Ref<DownloadAssetEntity> asset = row->anyAssetForAssetType(VSDownloadAssetTypeMedia))
             if (OBValue odr = asset->valueForProperty("initial_odr_size"); odr.isNumber()) download.set("initial_odr_size", odr);
     });

@@ -5,6 +5,7 @@
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationWorkspace.h"
 #include "platform/system/PSInstallProgress.h"
+#include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/installs/ApplicationDownloadProgress.h"
 
 OB_REGISTERS(ApplicationWorkspaceOperation);
@@ -50,6 +51,14 @@ bool ApplicationWorkspaceOperation::finishInstallPhaseWithState(PSApplicationPro
         if (PSApplicationWorkspace::defaultWorkspace()->installPhaseFinishedForProgress(progress.get())) return true;
     }
     return false;
+}
+
+OBDictionary ApplicationWorkspaceOperation::presentValuesOfDownload(DownloadEntity* row, const std::vector<std::string>& properties) {
+    OBDictionary download;
+    OBArray values = row->getValues_forProperties(properties);
+    for (size_t i = 0; i < properties.size(); ++i)
+        if (!values[i].isNull()) download.set(properties[i], values[i]);
+    return download;
 }
 
 std::string ApplicationWorkspaceOperation::description() const {

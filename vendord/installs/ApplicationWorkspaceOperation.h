@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+class DownloadEntity;
 class OBError;
 class OBRegistry;
 class PSApplicationProxy;
@@ -45,6 +47,8 @@ protected:
     // Sets the state (with the counts of a finished install for state 5) unless it is set, then ends
     // the install phase; a failure is tried once more with a progress read afresh.
     static bool finishInstallPhaseWithState(PSApplicationProxy* proxy, int64_t state);
+    // The row's values of the properties, those that are set.
+    static OBDictionary presentValuesOfDownload(DownloadEntity* row, const std::vector<std::string>& properties);
     static void complete(const CompletionBlock& completion, bool success) {
         if (completion) completion(success, OBValue(), nullptr);
     }

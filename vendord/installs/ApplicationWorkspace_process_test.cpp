@@ -4,10 +4,14 @@
 // the package is fetched, checked and installed, and the placeholder becomes the application; the wrong package
 // fails its placeholder.
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSMultiUserManager.h"
+#include "platform/system/PSOnDemandResourcesService.h"
 #include "vendord/frame/VendordEndToEndFixture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -24,7 +28,9 @@ protected:
            {"itemId": 2002, "title": "Impostor", "application": {"name": "Impostor", "bundleId": "com.example.impostor"},
             "metadata": {"VSDownloadMetadataKeyBundleIdentifier": "com.example.announced"}},
            {"itemId": 2003, "title": "Slow One", "application": {"name": "SlowOne", "bundleId": "com.example.slowone"}},
-           {"itemId": 2004, "title": "Slow Two", "application": {"name": "SlowTwo", "bundleId": "com.example.slowtwo"}}]})";
+           {"itemId": 2004, "title": "Slow Two", "application": {"name": "SlowTwo", "bundleId": "com.example.slowtwo"}},
+           {"itemId": 2005, "title": "With Resources", "application": {"name": "WithResources", "bundleId": "com.example.resources"},
+            "metadata": {"VSDownloadMetadataKeySoftwareExternalVersionID": 9001}}]})";
         store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
         std::string line = store->readLine();
         ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
@@ -53,9 +59,11 @@ protected:
     }
 
     // The slow packages take their time, so their downloads are still running when the test acts.
-    void slowDown(const std::string& file) {
-        ASSERT_EQ(OBTestProcess::run({"/usr/bin/curl", "-s", "-X", "POST", "-d", R"({"path": "/files/)" + file + R"(", "delay": 30})",
-                                      base + "/_fixture/fault"}).status, 0);
+    void slowDown(const std::string& file, int seconds = 30) {
+        ASSERT_EQ(OBTestProcess::run({"/usr/bin/curl", "-s", "-X", "POST", "-d",
+                                      R"({"path": "/files/)" + file + R"(", "delay": )" + std::to_string(seconds) + "}", base + "/_fixture/fault"})
+                      .status,
+                  0);
     }
 
     std::unique_ptr<OBTestProcess> store;
@@ -94,6 +102,47 @@ TEST_F(ApplicationWorkspaceEndToEnd, ACancelOnTheHomeScreenAndAUserSwitchEndRunn
     auto switched = OBTestProcess::run({Bin + "vyn-homescreen", "switch-user"});
     EXPECT_NE(switched.output.find("switched"), std::string::npos) << switched.output;
     EXPECT_TRUE(waitFor([] { return apps().find("com.example.slowtwo") == std::string::npos; }, 30)) << "the switch removed it\n" << apps();
+}
+
+// The application's on-demand resources start with its download; their progress is a million units more on the
+// placeholder, which also gets the store's icon (fetched once); the app installs once they are in.
+TEST_F(ApplicationWorkspaceEndToEnd, OnDemandResourcesMoveThePlaceholderAndHoldTheInstallUntilDone) {
+    ASSERT_NE(run({"sign-in", "--user", "reader@example.com", "--password", "fixture-password"}).find("type 3"), std::string::npos);
+    // The package comes a little later, so its download is still under way when the resources start.
+    slowDown("2005.ipa", 3);
+    run({"buy", "--item", "2005", "--kind", "VSDownloadKindSoftwareApplication"});
+    ASSERT_TRUE(waitFor([] { return !PSOnDemandResourcesService::downloadForBundleIdentifier("com.example.resources").empty(); }))
+        << apps();
+    OBDictionary started = PSOnDemandResourcesService::downloadForBundleIdentifier("com.example.resources");
+    EXPECT_EQ(started["StoreItemIdentifier"].stringValue(), "2005");
+    EXPECT_EQ(started["ExternalVersion"].stringValue(), "9001");
+    // The start waits for the service's reply on the daemon's clock; past it the progress is followed.
+    ASSERT_EQ(control({"advance", "6"}).status, 0);
+    ASSERT_EQ(OBTestProcess::run({Bin + "vyn-homescreen", "odr", "com.example.resources", "0.25"}).status, 0);
+    auto units = [] {
+        std::string listed = apps();
+        size_t at = listed.find("com.example.resources placeholder type 1 ");
+        if (at == std::string::npos) return std::pair<long long, long long>{-1, -1};
+        long long done = 0, total = 0;
+        std::sscanf(listed.c_str() + at + std::strlen("com.example.resources placeholder type 1 "), "%lld/%lld", &done, &total);
+        return std::pair{done, total};
+    };
+    ASSERT_TRUE(waitFor([&] {
+        auto [done, total] = units();
+        return total >= 1'000'000 && done >= 250'000 && done <= total - 750'000 && done - 250'000 == total - 1'000'000;
+    }, 60)) << apps();
+    EXPECT_TRUE(waitFor([] {
+        auto proxy = PSApplicationProxy::applicationProxyForIdentifier_placeholder("com.example.resources", true);
+        return proxy && proxy->isPlaceholder() && !proxy->iconsDictionary().empty();
+    }, 30)) << "the store's icon on the placeholder";
+    EXPECT_TRUE(apps().find("com.example.resources installed") == std::string::npos) << "the install waits for the resources";
+
+    ASSERT_EQ(OBTestProcess::run({Bin + "vyn-homescreen", "odr", "com.example.resources", "done"}).status, 0);
+    EXPECT_TRUE(waitFor([] { return apps().find("com.example.resources installed type 1") != std::string::npos; }, 60)) << apps();
+    std::string requests = OBTestProcess::run({"/usr/bin/curl", "-s", base + "/_fixture/requests"}).output;
+    size_t fetches = 0;
+    for (size_t at = requests.find("thumbnails\\/2005.png"); at != std::string::npos; at = requests.find("thumbnails\\/2005.png", at + 1)) ++fetches;
+    EXPECT_EQ(fetches, 1u) << requests;
 }
 
 }  // namespace

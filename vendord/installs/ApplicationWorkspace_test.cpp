@@ -118,7 +118,9 @@ TEST_F(ApplicationWorkspaceTest, UrgentOperationsGoToTheFrontAndProgressIsCoales
          },
          {{"ApplicationWorkspaceUninstallOperation", 22},
           {"ApplicationWorkspaceFailedPlaceholderOperation", 20},
-          {"ApplicationWorkspaceInstallPlaceholderOperation", 21}}},
+          {"ApplicationWorkspaceOnDemandResourceOperation", 20},  // the pause of the failed download, once
+          {"ApplicationWorkspaceInstallPlaceholderOperation", 21},
+          {"ApplicationWorkspaceOnDemandResourceOperation", 22}}},  // the cancel
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

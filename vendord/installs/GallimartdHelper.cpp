@@ -321,6 +321,23 @@ void GallimartdHelper::_divertDownloadsFromManifest_usingResults(const OBValue&,
     });
 }
 
+void GallimartdHelper::hideGallimartdPendingUpdatesBadge() {
+    VSDebugLog(2, "[%@]: Hiding gallimartd pending updates badge", kClassName);
+    recordHandOff("-[GallimartdHelper hideGallimartdPendingUpdatesBadge]", {});
+    sendIfAnswered(makeClientObject("XMDSoftwareUpdatesStore", "init", {}).get(), "hideApplicationBadgeForPendingUpdates", {});
+}
+
+void GallimartdHelper::reloadGallimartdUpdatesWithCompletionBlock(std::function<void(bool, Ref<OBError>)> completion) {
+    VSDebugLog(2, "[%@]: Checking for gallimartd updates", kClassName);
+    recordHandOff("-[GallimartdHelper reloadGallimartdUpdatesWithCompletionBlock:]", {});
+    auto reply = OBBlock::make<void, OBValue, OBValue>(std::function<void(OBValue, OBValue)>([completion](OBValue, OBValue error) {
+        Ref<OBError> failure = error.objectAs<OBError>();
+        if (completion) completion(!failure, failure);
+    }));
+    sendIfAnswered(makeClientObject("XMDSoftwareUpdatesStore", "init", {}).get(), "reloadForSettingsFromServerWithCompletionBlock:",
+                   {OBValue(Ref<OBObject>(reply))});
+}
+
 void GallimartdHelper::obRegister(OBRegistry& r) {
     r.def<GallimartdHelper, ServiceCallRecord>("GallimartdHelper")
         .classMethod("divertSoftwareClaimPurchase:", &GallimartdHelper::divertSoftwareClaimPurchase)

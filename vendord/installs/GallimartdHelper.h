@@ -12,6 +12,7 @@
 #include "vendord/frame/ServiceCallRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ public:
     // The jobs of a reply: status 2 marks the download diverted, 0 and 1 fail it with the job's error.
     void _divertDownloadsFromManifest_usingResults(const OBValue& manifest, const OBArray& results);
     bool shouldUseGallimartdForUpdates() const;
+    // That daemon's software updates: its pending-updates badge hidden, its updates reloaded (the block,
+    // when given, gets the success flag and the error once it replies; never without its framework).
+    void hideGallimartdPendingUpdatesBadge();
+    void reloadGallimartdUpdatesWithCompletionBlock(std::function<void(bool success, Ref<OBError> error)> completion);
     // Whether the client framework is part of the program.
     static bool isClientFrameworkAvailable();
 

@@ -1,5 +1,8 @@
 #include "platform/frameworks/storefw/VISoftwareMap.h"
 
+#include "platform/core/OBData.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
@@ -9,6 +12,11 @@
 OB_REGISTERS(VISoftwareMap);
 
 namespace {
+constexpr std::string_view kMetadataFileName = "MelodexMetadata.plist";
+constexpr size_t kMaximumMetadataBytes = size_t(1) << 20;
+// Record keys the device's management and the home screen keep.
+constexpr std::string_view kLaunchProhibitedKey = "IsLaunchProhibited";
+constexpr std::string_view kRemovableKey = "IsRemovable";
 
 int64_t typeNumber(const std::string& type) {
     if (type == PSApplicationTypeSystem) return 1;
@@ -28,6 +36,18 @@ OBValue identifierValue(const OBValue& value) {
 }
 
 // The record as the map gives it: its own facts, then the store's where the install kept them.
+// What the store's metadata tells of the account and rating when the record does not.
+void takeMetadataFacts(OBDictionary& application) {
+    auto metadata = VISoftwareMap::melodexMetadataForApplication(OBValue(application));
+    if (!metadata) return;
+    const OBValue& account = (*metadata)["com.orivane.MelodexStore.downloadInfo"]["accountInfo"];
+    if (!application.contains("accountDSID"))
+        if (OBValue dsid = identifierValue(account["DSPersonID"]); !dsid.isNull()) application.set("accountDSID", dsid);
+    if (!application.contains("accountIdentifier") && account["AccountID"].isString()) application.set("accountIdentifier", account["AccountID"]);
+    if (!application.contains("contentRating") && (*metadata)["rating"]["rank"].isInteger())
+        application.set("contentRating", OBDictionary{{"rank", (*metadata)["rating"]["rank"]}});
+}
+
 OBValue applicationFromRecord(const PSApplicationRecord& record) {
     OBDictionary application{{"bundleIdentifier", record.bundleIdentifier()},
                              {"applicationType", typeNumber(record.applicationType())},
@@ -45,14 +65,43 @@ OBValue applicationFromRecord(const PSApplicationRecord& record) {
     setIfAny("storeFrontIdentifier", identifierValue(store[PSApplicationStoreFrontKey]));
     if (store[PSApplicationStoreRatingRankKey].isInteger())
         application.set("contentRating", OBDictionary{{"rank", store[PSApplicationStoreRatingRankKey]}});
+    application.set("bundleVersion", record.bundleVersion());
+    application.set("isPlaceholder", record.isPlaceholder());
+    application.set("isBeta", store[PSApplicationStoreBetaKey].boolValue());
+    application.set("isLaunchProhibited", stored[kLaunchProhibitedKey].boolValue());
+    int64_t removable = (stored[kRemovableKey].boolValue() ? 1 : 0) | (stored[PSApplicationRecordRemovedSystemAppKey].boolValue() ? 2 : 0);
+    application.set("removableStatus", removable);
+    setIfAny("familyAccountIdentifier", identifierValue(store[PSApplicationStoreFamilyIdentifierKey]));
+    const OBValue& bundleContainer = stored[PSApplicationRecordBundleContainerKey];
+    if (bundleContainer.isString() && !bundleContainer.string().empty()) application.set("bundleContainerPath", bundleContainer);
     const OBValue& container = stored[PSApplicationRecordDataContainerKey];
     if (container.isString() && !container.string().empty()) application.set("containerPath", container);
     const OBValue& vendor = stored[PSApplicationRecordIdentifierForVendorKey];
     if (vendor.isString() && !vendor.string().empty()) application.set("deviceIdentifierForVendor", vendor);
+    if (!application.contains("accountDSID") || !application.contains("contentRating")) takeMetadataFacts(application);
     return OBValue(std::move(application));
 }
 
 }  // namespace
+
+std::optional<OBDictionary> VISoftwareMap::melodexMetadataForApplication(const OBValue& application) {
+    const OBValue& container = application["bundleContainerPath"];
+    if (!container.isString() || container.string().empty()) return std::nullopt;
+    auto data = OBData::dataWithContentsOfRegularFile(OBDeviceRoot::hostPath(container.string() + "/" + std::string(kMetadataFileName)),
+                                                      kMaximumMetadataBytes);
+    if (!data) return std::nullopt;
+    OBValue metadata = OBPropertyListSerialization::propertyListWithData_options_format_error(*data, 0, nullptr, nullptr);
+    if (!metadata.isDictionary()) return std::nullopt;
+    return metadata.dictionary();
+}
+
+void VISoftwareMap::removableSystemApplicationsWithCompletionBlock(const std::function<void(const OBArray&)>& block) const {
+    OBArray removable;
+    for (const auto& application : _applications)
+        if (application["applicationType"].longLongValue() == 1 && (application["removableStatus"].longLongValue() & 1))
+            removable.push_back(application);
+    if (block) block(removable);
+}
 
 Ref<VISoftwareMap> VISoftwareMap::loadedMap() {
     Ref<VISoftwareMap> map = adopt(new VISoftwareMap());

@@ -7,11 +7,17 @@
 // "accountDSID" (numbers), "accountIdentifier" (the account's name),
 // "storeFrontIdentifier", "contentRating" ({"rank"}) and
 // "deviceIdentifierForVendor" (a UUID string), and its data container's device
-// path as "containerPath".
+// path as "containerPath". Also "bundleVersion", "bundleContainerPath", the flags
+// "isPlaceholder", "isBeta" and "isLaunchProhibited", "familyAccountIdentifier"
+// and "removableStatus" (1 a system application that may be removed, 2 one
+// that was); an account or rating the record lacks comes from the application's
+// "MelodexMetadata.plist".
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
+#include <functional>
+#include <optional>
 #include <string_view>
 
 class OBRegistry;
@@ -29,6 +35,11 @@ public:
     OBValue applicationForItemIdentifier(uint64_t itemIdentifier) const;
     // Every application, in order of bundle identifier.
     const OBArray& applications() const noexcept { return _applications; }
+    // The system applications that may be removed, handed to the block before the call returns.
+    void removableSystemApplicationsWithCompletionBlock(const std::function<void(const OBArray&)>& block) const;
+    // The store's metadata kept in the application's bundle container (at most 1 MiB); none when it
+    // cannot be read as a dictionary.
+    static std::optional<OBDictionary> melodexMetadataForApplication(const OBValue& application);
 
     static void obRegister(OBRegistry&);
 

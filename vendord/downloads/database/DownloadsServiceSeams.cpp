@@ -1,5 +1,6 @@
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 
+#include "platform/core/OBBlock.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUUID.h"
@@ -137,11 +138,21 @@ void DownloadsServiceSeams::workspaceUpdatePlaceholderWithApplicationProgress(co
 
 void DownloadsServiceSeams::workspaceOnDemandResources(std::string_view selector, const ApplicationHandle* handle) {
     record("-[ApplicationWorkspace " + std::string(selector) + "]", {handle ? handle->description() : std::string()});
+    sendToWorkspace(selector, {objectValue(handle)});
 }
 
 void DownloadsServiceSeams::workspaceWaitForOnDemandResourceDownloads(const ApplicationHandle* handle, std::function<void()> completion) {
     record("-[ApplicationWorkspace waitForOnDemandResourceDownloadsForApplicationHandle:completionBlock:]", {handle ? handle->description() : std::string()});
-    if (completion) obDispatchAsync(obDispatchGetGlobalQueue(), std::move(completion));
+    if (!completion) return;
+    auto block = OBBlock::make<void>(std::function<void()>(completion));
+    // Without the workspace no on-demand download runs: the completion runs at once, on a global queue.
+    if (!sendToWorkspace("waitForOnDemandResourceDownloadsForApplicationHandle:completionBlock:", {objectValue(handle), OBValue(block)}))
+        obDispatchAsync(obDispatchGetGlobalQueue(), std::move(completion));
+}
+
+bool DownloadsServiceSeams::workspaceAddPlaceholderThumbnailOperation(OBObject* operation) {
+    record("-[ApplicationWorkspace addPlaceholderThumbnailOperation:]", {OBValue(operation)});
+    return sendToWorkspace("addPlaceholderThumbnailOperation:", {OBValue(operation)});
 }
 
 void DownloadsServiceSeams::workspacePlaceholder(std::string_view selector, const ApplicationHandle* handle) {

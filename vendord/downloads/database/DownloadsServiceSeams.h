@@ -63,11 +63,14 @@ public:
     // ("downloadOnDemandResourceForApplicationHandle:", "pause…", "resumeOnDemandResourceDownloadsForApplicationHandle:").
     virtual void workspaceUpdatePlaceholderWithApplicationProgress(const ApplicationHandle* handle, int64_t completed, int64_t total);
     virtual void workspaceOnDemandResources(std::string_view selector, const ApplicationHandle* handle);
-    // The completion runs on a global queue once the application's on-demand resource downloads are done
-    // (here: at once, as none runs); and the placeholder calls ("restorePlaceholderForApplicationHandle:",
+    // The completion runs once the application's on-demand resource downloads are done (the workspace's
+    // callback queue; without the workspace at once, on a global queue); and the placeholder calls ("restorePlaceholderForApplicationHandle:",
     // "uninstallPlaceholder…", "resetProgressForApplicationHandle:").
     virtual void workspaceWaitForOnDemandResourceDownloads(const ApplicationHandle* handle, std::function<void()> completion);
     virtual void workspacePlaceholder(std::string_view selector, const ApplicationHandle* handle);
+    // An application's placeholder icon load (`LoadSoftwareThumbnailOperation`, made by name): the
+    // workspace runs it, one per download; false when the workspace is not part of the program.
+    virtual bool workspaceAddPlaceholderThumbnailOperation(OBObject* operation);
     // Whether an application's data is kept when it goes (its bundle container's metadata says so): not here.
     virtual bool workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID);
     // The rescue of an application placeholder that has no download: the completion gets the success

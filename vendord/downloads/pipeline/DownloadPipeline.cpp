@@ -494,7 +494,11 @@ void DownloadPipeline::_performInTransaction(DownloadsTransaction* transaction, 
         for (const Ref<OBObject>& work : response->backgroundOperations())
             if (auto* background = dynamic_cast<OBOperation*>(work.get())) {
                 background->setQualityOfService(OBQualityOfServiceBackground);
-                _backgroundOperationQueue->addOperation(background);
+                // An application's icon load belongs to its placeholder, which the workspace runs.
+                if (background->obClass()->name() == "LoadSoftwareThumbnailOperation")
+                    DownloadsServiceSeams::shared()->workspaceAddPlaceholderThumbnailOperation(background);
+                else
+                    _backgroundOperationQueue->addOperation(background);
             }
     _preparationDownloadIDs.remove(id);
     _reloadKeepAliveAssertion();

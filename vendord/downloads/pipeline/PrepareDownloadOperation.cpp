@@ -32,6 +32,7 @@
 #include "platform/system/PSBudgetService.h"
 #include "platform/system/PSContentCacheLocator.h"
 #include "platform/system/PSManagedSettings.h"
+#include "vendord/downloads/database/ApplicationHandle.h"
 #include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadHandle.h"
 #include "vendord/downloads/database/DownloadPolicyManager.h"
@@ -49,6 +50,22 @@
 OB_REGISTERS(PrepareDownloadOperation);
 
 namespace {
+
+// An application download's icon load for its placeholder (the installs' operation, found by name).
+std::vector<Ref<OBObject>> placeholderIconOperations(const std::string& kind, const OBValue& transactionID, int64_t downloadID,
+                                                     const OBValue& bundleID, const OBValue& thumbnailURL) {
+    OBClass* loader = obClassNamed("LoadSoftwareThumbnailOperation");
+    OBSel make = obSel("initWithApplicationHandle:thumbnailURL:");
+    if (!VSDownloadKindIsSoftwareKind(kind) || !loader || !obRespondsToSelector(loader, make)) return {};
+    if (!bundleID.isString() || bundleID.string().empty() || !thumbnailURL.isString() || thumbnailURL.string().empty()) return {};
+    Ref<OBURL> url = OBURL::URLWithString(thumbnailURL.string());
+    if (!url) return {};
+    Ref<ApplicationHandle> handle = ApplicationHandle::initWithTransactionIdentifier_downloadIdentifier_bundleIdentifier(
+        transactionID.longLongValue(), downloadID, bundleID.string());
+    Ref<OBObject> operation = obSendBoxed(loader, make, {OBValue(handle), OBValue(url)}).object();
+    if (!operation) return {};
+    return {operation};
+}
 
 constexpr const char* kClassName = "PrepareDownloadOperation";
 constexpr double kLookupTimeout = 30;
@@ -721,6 +738,7 @@ Ref<PrepareDownloadResponse> PrepareDownloadOperation::prepare() {
     }
 
     response->setResult(PrepareDownloadResultPrepared);
+    response->setBackgroundOperations(placeholderIconOperations(k, value("transaction_id"), id, value("bundle_id"), value("thumbnail_url")));
     response->setClientIdentifier(clientIdentifier());
     response->setDiscretionary(isSet(asset->valueForProperty("is_discretionary")));
     const auto& rules = _policy ? _policy->policyRules() : std::vector<Ref<VSDownloadPolicyRule>>{};
