@@ -101,6 +101,7 @@ void DownloadsServiceSeams::pipelineStopDownloadsWithIdentifiers_reason(const Do
 
 void DownloadsServiceSeams::restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs() {
     record("+[RestoreDownloadsOperation resetShouldSuppressTermsAndConditionsDialogs]", {});
+    sendToRestoreClass("RestoreDownloadsOperation", "resetShouldSuppressTermsAndConditionsDialogs", {});
 }
 
 bool DownloadsServiceSeams::workspaceIsMultiUser() {
@@ -218,6 +219,13 @@ void DownloadsServiceSeams::handlerManagerRemoveHandlerObserver(OBObject* observ
 
 void DownloadsServiceSeams::restoreBackupCancelApplicationRestoresWithBundleIDs(const std::set<std::string>& bundleIDs) {
     record("+[RestoreBackupOperation cancelApplicationRestoresWithBundleIDs:]", {stringsValue(bundleIDs)});
+    sendToRestoreClass("RestoreBackupOperation", "cancelApplicationRestoresWithBundleIDs:", {stringsValue(bundleIDs)});
+}
+
+void DownloadsServiceSeams::sendToRestoreClass(std::string_view className, std::string_view selector, const OBArray& arguments) {
+    // The restore classes (vendord/installs/restore), reached by name when they are part of the program.
+    OBClass* restoreClass = obClassNamed(className);
+    if (restoreClass && obRespondsToSelector(restoreClass, obSel(selector))) obSendBoxed(restoreClass, obSel(selector), arguments);
 }
 
 void DownloadsServiceSeams::workspaceApplyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes) {

@@ -147,6 +147,7 @@ protected:
 
 private:
     bool _answerShownUserNotification(int64_t handle, int64_t responseFlags);
+    static void sendToRestoreClass(std::string_view className, std::string_view selector, const OBArray& arguments);
     std::mutex _alertsLock;
     int64_t _lastAlertHandle = 0;
     int64_t _lastLibraryPersistentIdentifier = 0;
