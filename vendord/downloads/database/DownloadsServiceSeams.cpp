@@ -386,7 +386,18 @@ bool DownloadsServiceSeams::workspaceKeepSafeHarborDataForBundleID(const std::st
 
 void DownloadsServiceSeams::rescueAbandonedPlaceholderWithBundleID(const std::string& bundleID, RescueCompletion completion) {
     record("-[RescueAbandonedPlaceholderOperation initWithBundleIdentifier:]", {bundleID});
-    if (completion) completion(false, VSError(VSErrorUnknown, "No restore to rescue the placeholder from"));
+    // The rescue (vendord/installs, above this library) when it is part of the program, on the main store queue.
+    static const OBSel init = obSel("initWithBundleIdentifier:"), setOutput = obSel("setOutputBlock:");
+    OBClass* rescueClass = obClassNamed("RescueAbandonedPlaceholderOperation");
+    Ref<OBOperation> rescue = rescueClass && obRespondsToSelector(rescueClass, init)
+                                  ? obSendBoxed(rescueClass, init, {OBValue(bundleID)}).objectAs<OBOperation>()
+                                  : nullptr;
+    if (!rescue) {
+        if (completion) completion(false, VSError(VSErrorUnknown, "No restore to rescue the placeholder from"));
+        return;
+    }
+    obSend<void>(rescue.get(), setOutput, std::move(completion));
+    VIOperationQueue::mainQueue()->addOperation(rescue.get());
 }
 
 OBValue DownloadsServiceSeams::userNotificationCenterShowUserNotification_withCompletionBlock(VIUserNotification* notification,
