@@ -26,6 +26,7 @@
 #include "vendord/installs/restore/RestoreDownloadsOperation.h"
 
 #include "VynQuietCommand.h"
+#include "VynSeconds.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -69,12 +70,6 @@ std::string chunkBody(int chunk) {
         items.push_back(OBDictionary{{std::string(VSRestoreItemKeyItemIdentifier), int64_t(i)}, {std::string(VSRestoreItemKeyKind), std::string(VSDownloadKindEBook)},
                                      {std::string(VSRestoreItemKeyAccountIdentifier), int64_t(42)}});
     return plist(OBDictionary{{"guid", "bench"}, {"items", std::move(items)}});
-}
-
-double seconds(const std::function<void()>& f) {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The same rows, rewritten by SQLite alone: the seconds of the update (the rows are made first, untimed).
@@ -173,8 +168,8 @@ void BM_RestoreDownloads(benchmark::State& state) {
         store->setActiveAccount(account);
         Ref<RestoreDownloadsOperation> restore = RestoreDownloadsOperation::initWithDownloadIdentifiers_restoreReason(ids, "other");
         state.ResumeTiming();
-        ours += seconds([&] { restore->start(); });
-        curl += seconds([&] { vynRunQuietly({"/usr/bin/curl", "-s", "-K", (root / "curl.conf").string()}); });
+        ours += vynSeconds([&] { restore->start(); });
+        curl += vynSeconds([&] { vynRunQuietly({"/usr/bin/curl", "-s", "-K", (root / "curl.conf").string()}); });
         state.PauseTiming();
         sqlite += rawUpdate((root / ("raw" + std::to_string(round) + ".sqlite")).string());
         state.ResumeTiming();

@@ -25,6 +25,7 @@
 #include "vendord/downloads/queue/StoreDownloadQueueRequest.h"
 
 #include "VynQuietCommand.h"
+#include "VynSeconds.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -75,12 +76,6 @@ int pageOfRequest(const OBTestHTTPRequest& request) {
     for (const auto& q : form ? form->queryItems().value_or(std::vector<OBURLQueryItem>{}) : std::vector<OBURLQueryItem>{})
         if (q.name == "startId" && q.value) return (std::atoi(q.value->c_str()) - 1) / kPerPage;
     return 0;
-}
-
-double seconds(const std::function<void()>& f) {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The same rows, written by SQLite alone.
@@ -159,12 +154,12 @@ void BM_StoreQueueCheck(benchmark::State& state) {
         request->setQueueIdentifier("books");
         request->setReason("other");
         state.ResumeTiming();
-        ours += seconds([&] {
+        ours += vynSeconds([&] {
             queue->checkQueuesWithRequest(request.get());
             queue->waitUntilIdle();
         });
-        curl += seconds([&] { vynRunQuietly({"/usr/bin/curl", "-s", "-K", (root / "curl.conf").string()}); });
-        sqlite += seconds([&] { rawInsert((root / ("raw" + std::to_string(round) + ".sqlite")).string()); });
+        curl += vynSeconds([&] { vynRunQuietly({"/usr/bin/curl", "-s", "-K", (root / "curl.conf").string()}); });
+        sqlite += vynSeconds([&] { rawInsert((root / ("raw" + std::to_string(round) + ".sqlite")).string()); });
         state.PauseTiming();
         int64_t merged = 0;
         DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {

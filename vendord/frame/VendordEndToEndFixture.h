@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -64,6 +65,13 @@ protected:
     static std::string send(const std::string& client, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {client, "--timeout", "10", "send"});
         return OBTestProcess::run(arguments).output;
+    }
+
+    // The home screen's applications ("vyn-homescreen apps"), one a line, fields by single blanks.
+    static std::string homeScreenApps() {
+        std::string listed = OBTestProcess::run({Bin + "vyn-homescreen", "apps"}).output;
+        std::replace(listed.begin(), listed.end(), '\t', ' ');
+        return listed;
     }
 
     // Polls the condition every 100 ms until it holds or the bound (in seconds) passes.
