@@ -4,13 +4,47 @@
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationWorkspace.h"
 #include "vendord/installs/InstallsTestPackages.h"
-#include "vendord/installs/restore/RestoreTestStore.h"
+#include "vendord/installs/InstallsTestFixture.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/frameworks/storefw/VIOperation.h"
 
 #include <filesystem>
 #include <fstream>
 
-class RescueAbandonedPlaceholderOperationTest : public RestoreTestStore {
+namespace {
+
+// The restore of offloaded applications, found by name as the daemon finds the real one: it records what it was
+// asked to restore.
+class ScriptedRestore : public VIOperation {
+public:
+    static std::vector<std::string>& asked() {
+        static auto* list = new std::vector<std::string>();
+        return *list;
+    }
+    static Ref<OBObject> initWithBundleIdentifiers_options(const OBValue& bundleIDs, const OBValue&) {
+        for (const OBValue& bundleID : bundleIDs.array()) asked().push_back(bundleID.string());
+        return adopt(new ScriptedRestore());
+    }
+
 protected:
+    void run() override { setSuccess(true); }
+};
+
+}  // namespace
+
+class RescueAbandonedPlaceholderOperationTest : public InstallsTestFixture {
+protected:
+    void SetUp() override {
+        static bool registered = [] {
+            OBRegistry::shared()
+                .def<ScriptedRestore, VIOperation>("RestoreDemotedApplicationsOperation")
+                .classMethod("initWithBundleIdentifiers:options:", &ScriptedRestore::initWithBundleIdentifiers_options);
+            return true;
+        }();
+        (void)registered;
+        ScriptedRestore::asked().clear();
+    }
+    static void run(const Ref<OBOperation>& operation) { operation->start(); }
     // An installed application, or a placeholder bundle of the install type.
     void install(const std::string& bundleID, int64_t installType, bool asPlaceholder = false) {
         std::string package = root.path() + "/" + bundleID + ".ipa";
@@ -43,12 +77,6 @@ protected:
 };
 
 TEST_F(RescueAbandonedPlaceholderOperationTest, OnlyAnAbandonedPlaceholderIsFetchedAgain) {
-    serveRestoreBag({});
-    answerWith([this](const OBArray& asked, size_t) {
-        OBArray downloads;
-        for (const OBValue& one : asked) downloads.push_back(storeItem(one["item-id"].longLongValue(), one["kind"].stringValue()));
-        return OBValue(OBDictionary{{"items", OBValue(downloads)}});
-    });
     install("org.example.installed", 1);
     install("org.example.restored", 2, true);
     ASSERT_TRUE(PSApplicationProxy::applicationProxyForIdentifier_placeholder("org.example.restored", true)->isPlaceholder());
@@ -73,6 +101,5 @@ TEST_F(RescueAbandonedPlaceholderOperationTest, OnlyAnAbandonedPlaceholderIsFetc
         EXPECT_EQ(rescue(c.bundleID), (std::pair<int64_t, int>{c.code, 1})) << "the output block is called once in every case";
         if (c.restoreRunning) RKReleaseRestoreLock();
     }
-    ASSERT_EQ(requestedItems().size(), 1u) << "only the rescue asked the store";
-    EXPECT_EQ(requestedItems()[0][0]["item-id"].longLongValue(), 801);
+    EXPECT_EQ(ScriptedRestore::asked(), (std::vector<std::string>{"org.example.restored"})) << "only the rescue restored";
 }

@@ -78,8 +78,7 @@ TEST_F(RestoreDemotedApplicationsEndToEnd, RestoreRowsBecomeDownloadsFromTheStor
     ASSERT_NE(run({"sign-in", "--user", "reader@example.com", "--password", "fixture-password"}).output.find("type 3"), std::string::npos);
     stopDaemon();
     addRestoreRows();
-    // The daemon's start restores every restorable row.
-    EXPECT_TRUE(apps().find("com.example.calendar") == std::string::npos);
+    // The daemon's start (on the next client's connection) restores every restorable row.
     send(good, {"176"});
     EXPECT_TRUE(waitFor([] { return apps().find("com.example.calendar installed") != std::string::npos; })) << apps();
     const std::filesystem::path purchases = OBDeviceRoot::hostPath("/var/mobile/Media/Books/Purchases");

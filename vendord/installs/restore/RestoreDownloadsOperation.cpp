@@ -149,7 +149,6 @@ void RestoreDownloadsOperation::resetShouldSuppressTermsAndConditionsDialogs() {
 void RestoreDownloadsOperation::run() {
     std::map<int64_t, Ref<VSAccount>> accounts;
     std::map<int64_t, Items> byAccount;
-    std::vector<int64_t> accountOrder;
     Items podcasts, hard, soft, cancel;
     Ref<DaemonAccountStore> daemonStore = DaemonAccountStore::defaultStore();
     Ref<VSAccount> primary;
@@ -220,7 +219,7 @@ void RestoreDownloadsOperation::run() {
     _failInvalidItems(hard, soft, cancel);
 
     bool result = true;
-    if (!byAccount.empty()) result = _restoreAccounts(byAccount, accounts, family, primaryEstablished);
+    if (!byAccount.empty()) result = _restoreAccounts(byAccount, family, primaryEstablished);
     if (!podcasts.empty()) result = _restorePodcasts(podcasts) && result;
 
     if (_hadHardFailure)
@@ -279,8 +278,7 @@ void RestoreDownloadsOperation::_failInvalidItems(const Items& hard, const Items
     if (!responses.empty()) _applyInOneTransaction(responses);
 }
 
-bool RestoreDownloadsOperation::_restoreAccounts(std::map<int64_t, Items>& byAccount, std::map<int64_t, Ref<VSAccount>>&,
-                                                 const std::set<int64_t>& family, bool primaryEstablished) {
+bool RestoreDownloadsOperation::_restoreAccounts(std::map<int64_t, Items>& byAccount, const std::set<int64_t>& family, bool primaryEstablished) {
     if (!primaryEstablished && _restoreReason != RestoreReasonCancelRetry) _establishPrimaryAccount();
     Ref<VSAccount> active = activeAccount();
     std::vector<int64_t> keys;
@@ -335,10 +333,8 @@ bool RestoreDownloadsOperation::_restorePodcasts(const Items& podcasts) {
     std::map<std::string, int64_t> counts;
     for (const Ref<RestoreDownloadItem>& item : podcasts) ++counts[item->downloadKind()];
     for (const auto& [kind, count] : counts) RestoreStatistics::addItemsWithKind_count(kind, count);
-    // The podcast restore belongs to the in-app payments service; until it is part of the program its rows fail for good.
-    if (obClassNamed("RestorePodcastItemsOperation")) {
-        VSDebugLog(1, "%@: The podcast restore is not reached from here yet; failing %lu podcasts", kClassName, podcasts.size());
-    }
+    // The podcast restore belongs to the in-app payments service, which is not part of this program: the rows fail for good.
+    VSDebugLog(1, "%@: No podcast restore here; failing %lu podcasts", kClassName, podcasts.size());
     Ref<RestoreDownloadItemsResponse> response = RestoreDownloadItemsResponse::makeWithItems(podcasts, nullptr);
     response->setServerResponseWithError(VSError(VSErrorUnknown));
     _applyInOneTransaction({response});

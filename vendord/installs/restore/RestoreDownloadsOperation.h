@@ -85,8 +85,7 @@ private:
     void _sortInvalidItem(const Ref<RestoreDownloadItem>& item, const Ref<OBError>& accountError, const Ref<OBError>& eligibilityError,
                           Items& hard, Items& soft, Items& cancel);
     void _failInvalidItems(const Items& hard, const Items& soft, const Items& cancel);
-    bool _restoreAccounts(std::map<int64_t, Items>& byAccount, std::map<int64_t, Ref<VSAccount>>& accounts, const std::set<int64_t>& family,
-                          bool primaryEstablished);
+    bool _restoreAccounts(std::map<int64_t, Items>& byAccount, const std::set<int64_t>& family, bool primaryEstablished);
     bool _restorePodcasts(const Items& podcasts);
     void _applyInOneTransaction(const std::vector<Ref<RestoreDownloadItemsResponse>>& responses);
 
