@@ -25,6 +25,7 @@
 #include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
 #include "vendord/installs/restore/RestoreDownloadsOperation.h"
 
+#include "VynBenchStoreAccount.h"
 #include "VynQuietCommand.h"
 #include "VynSeconds.h"
 
@@ -157,15 +158,7 @@ void BM_RestoreDownloads(benchmark::State& state) {
         VSSetIsDaemon(false);
         std::vector<int64_t> ids = addRestoreRows();
         VSSetIsDaemon(true);
-        OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue(server.URLString("/bag")), "URLBagURL");
-        VIURLBagCache::sharedCache()->invalidateAllURLBags();
-        Ref<DaemonAccountStore> store = DaemonAccountStore::make();
-        VSAccountStore::setDefaultStore(store.get());
-        Ref<VSAccount> account = VSAccount::make();
-        account->setUniqueIdentifier(42);
-        account->setAccountName("reader@example.org");
-        account->setAuthenticated(true);
-        store->setActiveAccount(account);
+        Ref<DaemonAccountStore> store = vynBenchSignedInStore(server.URLString("/bag"));
         Ref<RestoreDownloadsOperation> restore = RestoreDownloadsOperation::initWithDownloadIdentifiers_restoreReason(ids, "other");
         state.ResumeTiming();
         ours += vynSeconds([&] { restore->start(); });

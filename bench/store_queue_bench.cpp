@@ -24,6 +24,7 @@
 #include "vendord/downloads/queue/StoreDownloadQueue.h"
 #include "vendord/downloads/queue/StoreDownloadQueueRequest.h"
 
+#include "VynBenchStoreAccount.h"
 #include "VynQuietCommand.h"
 #include "VynSeconds.h"
 
@@ -139,15 +140,7 @@ void BM_StoreQueueCheck(benchmark::State& state) {
         state.PauseTiming();
         fs::path device = root / ("device" + std::to_string(round++));
         OBDeviceRoot::setPath(device.string());
-        OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue(server.URLString("/bag")), "URLBagURL");
-        VIURLBagCache::sharedCache()->invalidateAllURLBags();
-        Ref<DaemonAccountStore> store = DaemonAccountStore::make();
-        VSAccountStore::setDefaultStore(store.get());
-        Ref<VSAccount> account = VSAccount::make();
-        account->setUniqueIdentifier(42);
-        account->setAccountName("reader@example.org");
-        account->setAuthenticated(true);
-        store->setActiveAccount(account);
+        Ref<DaemonAccountStore> store = vynBenchSignedInStore(server.URLString("/bag"));
         Ref<StoreDownloadQueue> queue = StoreDownloadQueue::make();
         Ref<StoreDownloadQueueRequest> request = StoreDownloadQueueRequest::make();
         request->setAccountIdentifier(42);
