@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
@@ -9,6 +10,7 @@
 #include "vendord/frame/Daemon.h"
 #include "vendord/installs/restore/RestoreTestStore.h"
 
+#include <atomic>
 #include <filesystem>
 
 namespace {
@@ -198,4 +200,28 @@ TEST_F(RestoreDownloadsOperationTest, PodcastsWithoutTheirRestoreFailForGood) {
     EXPECT_FALSE(restore(ids));
     EXPECT_TRUE(requestedItems().empty()) << "podcasts need no account and are not asked with the purchases";
     EXPECT_FALSE(exists(ids[0]) && column(ids[0], "download_state.phase").stringValue() != std::string(VSDownloadPhaseCanceled));
+}
+
+TEST_F(RestoreDownloadsOperationTest, DecliningTheCancelRetryCancelsTheRowsWithoutAskingAgain) {
+    serveRestoreBag({});
+    std::vector<int64_t> ids = add({restoreRow(71, VSDownloadKindEBook, {{"store_account_name", OBValue("first@example.org")}}),
+                                    restoreRow(72, VSDownloadKindEBook, {{"store_account_name", OBValue("second@example.org")}})});
+    Ref<RestoreDownloadsOperation> operation = RestoreDownloadsOperation::initWithDownloadIdentifiers_restoreReason(ids, "cancel-retry");
+    std::atomic<bool> ended{false};
+    OBThread::detachNewThreadWithBlock([operation, &ended] {
+        operation->start();
+        ended = true;
+    });
+    // The cancel-retry dialog: its first button deletes.
+    ASSERT_TRUE(OBTestPump::runUntil([] { return !PSUserAlert::pendingAlerts().empty(); }));
+    EXPECT_EQ(PSUserAlert::pendingAlerts().size(), 1u);
+    ASSERT_TRUE(PSUserAlert::respondToAlert(PSUserAlert::pendingAlerts()[0].identifier, PSUserAlertResponseDefault, {}));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return ended.load(); }));
+    {
+        std::lock_guard guard(TestSignIn::script().lock);
+        EXPECT_TRUE(TestSignIn::script().askedNames.empty()) << "no sign-in after the user declined";
+    }
+    for (int64_t id : ids)
+        EXPECT_FALSE(exists(id) && column(id, "download_state.phase").stringValue() != std::string(VSDownloadPhaseCanceled)) << id;
+    EXPECT_FALSE(Daemon::daemon()->hasBackgroundTaskWithIdentifier(RestoreRetryCanceledJob)) << "no new cancel retry from the retry itself";
 }

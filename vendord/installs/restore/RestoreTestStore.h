@@ -8,6 +8,7 @@
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSRestoreContentItem.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUserAlert.h"
 #include "vendord/downloads/queue/StoreQueueTestStore.h"
 #include "vendord/downloads/queue/StoreDownload.h"
@@ -22,6 +23,8 @@ protected:
 
     void SetUp() override {
         StoreQueueTestStore::SetUp();
+        // Alerts and system-wide notifications stay inside the test's process.
+        PSNotifyCenter::setUsesInProcessHub(true);
         server.handle("/restore", [this](const OBTestHTTPRequest& request) {
             OBArray items = parsed(request.body)["items"].array();
             std::lock_guard guard(lock);

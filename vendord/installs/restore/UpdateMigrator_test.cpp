@@ -20,9 +20,10 @@ protected:
     }
     void TearDown() override {
         PSNotifyCenter::shared()->cancel(token);
+        // Gone before the network comes back, so steps still waiting never run after the test.
+        UpdateMigrator::destroyInstance();
         setNetwork(OBReachableViaWiFi);
         OBReachability::reachabilityForInternetConnection()->setTestingStatus(std::nullopt);
-        UpdateMigrator::destroyInstance();
         RestoreTestStore::TearDown();
     }
     static void setNetwork(OBReachabilityStatus status) {
