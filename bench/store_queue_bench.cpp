@@ -24,7 +24,9 @@
 #include "vendord/downloads/queue/StoreDownloadQueue.h"
 #include "vendord/downloads/queue/StoreDownloadQueueRequest.h"
 
+#include "VynBenchStoreAccount.h"
 #include "VynQuietCommand.h"
+#include "VynSeconds.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -75,12 +77,6 @@ int pageOfRequest(const OBTestHTTPRequest& request) {
     for (const auto& q : form ? form->queryItems().value_or(std::vector<OBURLQueryItem>{}) : std::vector<OBURLQueryItem>{})
         if (q.name == "startId" && q.value) return (std::atoi(q.value->c_str()) - 1) / kPerPage;
     return 0;
-}
-
-double seconds(const std::function<void()>& f) {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The same rows, written by SQLite alone.
@@ -144,27 +140,19 @@ void BM_StoreQueueCheck(benchmark::State& state) {
         state.PauseTiming();
         fs::path device = root / ("device" + std::to_string(round++));
         OBDeviceRoot::setPath(device.string());
-        OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue(server.URLString("/bag")), "URLBagURL");
-        VIURLBagCache::sharedCache()->invalidateAllURLBags();
-        Ref<DaemonAccountStore> store = DaemonAccountStore::make();
-        VSAccountStore::setDefaultStore(store.get());
-        Ref<VSAccount> account = VSAccount::make();
-        account->setUniqueIdentifier(42);
-        account->setAccountName("reader@example.org");
-        account->setAuthenticated(true);
-        store->setActiveAccount(account);
+        Ref<DaemonAccountStore> store = vynBenchSignedInStore(server.URLString("/bag"));
         Ref<StoreDownloadQueue> queue = StoreDownloadQueue::make();
         Ref<StoreDownloadQueueRequest> request = StoreDownloadQueueRequest::make();
         request->setAccountIdentifier(42);
         request->setQueueIdentifier("books");
         request->setReason("other");
         state.ResumeTiming();
-        ours += seconds([&] {
+        ours += vynSeconds([&] {
             queue->checkQueuesWithRequest(request.get());
             queue->waitUntilIdle();
         });
-        curl += seconds([&] { vynRunQuietly({"/usr/bin/curl", "-s", "-K", (root / "curl.conf").string()}); });
-        sqlite += seconds([&] { rawInsert((root / ("raw" + std::to_string(round) + ".sqlite")).string()); });
+        curl += vynSeconds([&] { vynRunQuietly({"/usr/bin/curl", "-s", "-K", (root / "curl.conf").string()}); });
+        sqlite += vynSeconds([&] { rawInsert((root / ("raw" + std::to_string(round) + ".sqlite")).string()); });
         state.PauseTiming();
         int64_t merged = 0;
         DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {

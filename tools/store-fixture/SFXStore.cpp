@@ -157,6 +157,7 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"product-page", &SFXStore::productPage},
         {"kvs-getall", &SFXStore::keyValueSync},
         {"kvs-putall", &SFXStore::keyValueSync},
+        {"p2-content-restore", &SFXStore::contentRestore},
     };
     return table;
 }
@@ -246,6 +247,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     bag.set("push-notification-types", OBValue(OBDictionary{{"add-push-notification-type-url", OBValue(storeURL("push-notification-types"))}}));
     addAutomaticDownloadConfigurations(bag);
     addPushNotificationsBagValue(bag);
+    addContentRestoreConfiguration(bag);
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
     bag.set("purchase-vlap", OBValue(_purchaseHistory->bagValue(_base)));

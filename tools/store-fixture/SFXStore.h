@@ -127,6 +127,9 @@ private:
     // A lookup result's cover template and store page; the page itself, a small XHTML document.
     void addProductAddresses(OBDictionary& result, const SFXItem& item) const;
     OBTestHTTPResponse productPage(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    // "p2-content-restore": the restore of purchases after a device restore (SFXContentRestore.cpp).
+    OBTestHTTPResponse contentRestore(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    void addContentRestoreConfiguration(OBDictionary& bag) const;
     // "kvs-getall" and "kvs-putall", for the request's account.
     OBTestHTTPResponse keyValueSync(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
 

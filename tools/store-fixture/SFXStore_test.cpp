@@ -547,3 +547,36 @@ TEST_F(SFXStoreTest, TheBagNamesThePushEnvironmentAndATokenPostIsRecordedWithout
     start({"--scenario", scenario(R"({"services": {"pushNotifications": false}})")});
     EXPECT_TRUE(plistOf(get("/bag")->body)["push-notifications"].isNull());
 }
+
+TEST_F(SFXStoreTest, ContentRestoreAnswersTheAccountsItemsWithTheScriptedFailures) {
+    writeBook();
+    start({"--scenario", scenario(R"({
+        "accounts": [{"dsid": 7, "orivaneId": "reader@example.com", "password": "fixture-password", "token": "tok"}],
+        "items": [{"itemId": 41, "file": "b.epub"}, {"itemId": 42, "file": "b.epub"}, {"itemId": 43, "file": "b.epub"},
+                  {"itemId": 44, "file": "b.epub", "kind": "VSDownloadKindPodcast"}, {"itemId": 45, "file": "b.epub"}],
+        "services": {"restore": {"maxItemCount": 2, "owned": {"7": [41, 42, 43, 44, 45]},
+                                 "failures": {"42": "hard", "44": "3701", "45": "3038"}}},
+        "files": {"b.epub": ")" + book() + R"("}})")});
+    OBValue options = plistOf(get("/bag")->body)["p2-content-restore"];
+    EXPECT_EQ(options["url"].stringValue(), store->URLString("/store/p2-content-restore"));
+    EXPECT_EQ(options["max-item-count"].longLongValue(), 2);
+    EXPECT_TRUE(options["gzip"].boolValue());
+    auto ask = [&](std::vector<int64_t> ids) {
+        OBArray items;
+        for (int64_t id : ids) items.push_back(OBValue(OBDictionary{{"item-id", OBValue(id)}}));
+        auto body = OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(OBDictionary{{"items", OBValue(items)}}),
+                                                                                           OBPropertyListXMLFormat_v1_0, 0, nullptr);
+        auto r = client->Post("/store/p2-content-restore", signedIn("tok"), body->toString(), "application/x-orivane-plist");
+        return r ? plistOf(r->body) : OBValue();
+    };
+    OBValue answer = ask({41, 42, 43, 44, 99});
+    ASSERT_EQ(answer["items"].count(), 2u) << "the hard failure, the podcast gone and the unknown item are left out";
+    EXPECT_EQ(answer["items"][0][VSDownloadMetadataKeyItemIdentifier].unsignedLongLongValue(), 41u);
+    EXPECT_EQ(answer["items"][1][VSDownloadMetadataKeyItemIdentifier].unsignedLongLongValue(), 43u);
+    EXPECT_EQ(answer["dsPersonId"].stringValue(), "7");
+    ASSERT_EQ(answer["failed-items"].count(), 1u);
+    EXPECT_EQ(answer["failed-items"][0]["failureType"].stringValue(), "3701");
+    OBValue terms = ask({45});
+    EXPECT_EQ(terms["failureType"].stringValue(), "3038");
+    EXPECT_TRUE(terms["dialog"].isDictionary());
+}

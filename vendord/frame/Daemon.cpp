@@ -289,6 +289,7 @@ void Daemon::_registerControllers() {
         {"UpdatableAssetController", "sharedInstance"},
         {"NetworkRequestQueue", ""},
         {"BandletMetricsController", "sharedInstance"},
+        {"UpdateMigrator", ""},
     };
     VSWyreServer* server = VSWyreServer::mainServer();
     for (const auto& controller : controllers)

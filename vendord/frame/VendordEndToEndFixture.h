@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -75,6 +76,14 @@ protected:
         control({"advance", "21"});
         ASSERT_EQ(control({"wait-exit", Label}).output, "OK 143\n");
     }
+
+    // The home screen's applications ("vyn-homescreen apps"), one a line, fields by single blanks.
+    static std::string homeScreenApps() {
+        std::string listed = OBTestProcess::run({Bin + "vyn-homescreen", "apps"}).output;
+        std::replace(listed.begin(), listed.end(), '\t', ' ');
+        return listed;
+    }
+
     // Polls the condition every 100 ms until it holds or the bound (in seconds) passes.
     static bool waitFor(const std::function<bool()>& condition, double bound = 90) {
         for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);

@@ -47,12 +47,7 @@ protected:
         launcher.reset();
         store.reset();
     }
-    // The home screen's applications, one a line, fields by single blanks.
-    static std::string apps() {
-        std::string listed = OBTestProcess::run({Bin + "vyn-homescreen", "apps"}).output;
-        std::replace(listed.begin(), listed.end(), '\t', ' ');
-        return listed;
-    }
+    static std::string apps() { return homeScreenApps(); }
     std::string run(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {good, "--timeout", "60"});
         return OBTestProcess::run(arguments).output;

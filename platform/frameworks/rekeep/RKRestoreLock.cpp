@@ -60,3 +60,17 @@ void RKReleaseRestoreLock() {
     ::close(gLockFD);
     gLockFD = -1;
 }
+
+bool RKIsRestoreLockHeld() {
+    std::lock_guard guard(gLockMutex);
+    if (gLockFD >= 0) return true;
+    int fd = openLockFile();
+    if (fd < 0) return false;
+    int rc;
+    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    bool held = rc != 0 && errno == EWOULDBLOCK;
+    if (rc == 0) ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return held;
+}

@@ -8,3 +8,5 @@
 bool RKAcquireRestoreLock(bool blocking);
 // Gives the lock back; nothing when it is not held.
 void RKReleaseRestoreLock();
+// Whether a restore holds the lock now, in this process or another; the lock is left as it was.
+bool RKIsRestoreLockHeld();

@@ -33,6 +33,10 @@ bool VSDownloadKindIsEBookKind(std::string_view kind) { return kind == VSDownloa
 
 bool VSDownloadKindIsToneKind(std::string_view kind) { return isOneOf(kind, {VSDownloadKindRingtone, VSDownloadKindTone}); }
 
+bool VSDownloadKindIsVideoKind(std::string_view kind) {
+    return isOneOf(kind, {VSDownloadKindMovie, VSDownloadKindMusicVideo, VSDownloadKindTelevisionEpisode, VSDownloadKindVideoPodcast});
+}
+
 bool VSNetworkTypeIsCellularType(int64_t networkType) { return networkType >= VSNetworkType2G && networkType <= VSNetworkType9G; }
 
 bool VSDownloadKindIsThirdPartyKind(std::string_view kind) {

@@ -216,6 +216,7 @@ bool VSDownloadKindIsMediaKind(std::string_view kind);
 bool VSDownloadKindIsPodcastKind(std::string_view kind);
 bool VSDownloadKindIsEBookKind(std::string_view kind);
 bool VSDownloadKindIsToneKind(std::string_view kind);
+bool VSDownloadKindIsVideoKind(std::string_view kind);
 bool VSDownloadKindIsThirdPartyKind(std::string_view kind);
 // Finished and canceled: the phases a download ends in without failing.
 bool VSDownloadPhaseIsFinishedPhase(std::string_view phase);

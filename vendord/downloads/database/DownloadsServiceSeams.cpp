@@ -105,6 +105,7 @@ void DownloadsServiceSeams::pipelineStopDownloadsWithIdentifiers_reason(const Do
 
 void DownloadsServiceSeams::restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs() {
     record("+[RestoreDownloadsOperation resetShouldSuppressTermsAndConditionsDialogs]", {});
+    sendToRestoreClass("RestoreDownloadsOperation", "resetShouldSuppressTermsAndConditionsDialogs", {});
 }
 
 bool DownloadsServiceSeams::workspaceIsMultiUser() {
@@ -232,6 +233,13 @@ void DownloadsServiceSeams::handlerManagerRemoveHandlerObserver(OBObject* observ
 
 void DownloadsServiceSeams::restoreBackupCancelApplicationRestoresWithBundleIDs(const std::set<std::string>& bundleIDs) {
     record("+[RestoreBackupOperation cancelApplicationRestoresWithBundleIDs:]", {stringsValue(bundleIDs)});
+    sendToRestoreClass("RestoreBackupOperation", "cancelApplicationRestoresWithBundleIDs:", {stringsValue(bundleIDs)});
+}
+
+void DownloadsServiceSeams::sendToRestoreClass(std::string_view className, std::string_view selector, const OBArray& arguments) {
+    // The restore classes (vendord/installs/restore), reached by name when they are part of the program.
+    OBClass* restoreClass = obClassNamed(className);
+    if (restoreClass && obRespondsToSelector(restoreClass, obSel(selector))) obSendBoxed(restoreClass, obSel(selector), arguments);
 }
 
 void DownloadsServiceSeams::workspaceApplyWorkspaceChanges(const std::vector<Ref<ApplicationWorkspaceChange>>& changes) {
@@ -393,7 +401,18 @@ bool DownloadsServiceSeams::workspaceKeepSafeHarborDataForBundleID(const std::st
 
 void DownloadsServiceSeams::rescueAbandonedPlaceholderWithBundleID(const std::string& bundleID, RescueCompletion completion) {
     record("-[RescueAbandonedPlaceholderOperation initWithBundleIdentifier:]", {bundleID});
-    if (completion) completion(false, VSError(VSErrorUnknown, "No restore to rescue the placeholder from"));
+    // The rescue (vendord/installs, above this library) when it is part of the program, on the main store queue.
+    static const OBSel init = obSel("initWithBundleIdentifier:"), setOutput = obSel("setOutputBlock:");
+    OBClass* rescueClass = obClassNamed("RescueAbandonedPlaceholderOperation");
+    Ref<OBOperation> rescue = rescueClass && obRespondsToSelector(rescueClass, init)
+                                  ? obSendBoxed(rescueClass, init, {OBValue(bundleID)}).objectAs<OBOperation>()
+                                  : nullptr;
+    if (!rescue) {
+        if (completion) completion(false, VSError(VSErrorUnknown, "No restore to rescue the placeholder from"));
+        return;
+    }
+    obSend<void>(rescue.get(), setOutput, std::move(completion));
+    VIOperationQueue::mainQueue()->addOperation(rescue.get());
 }
 
 OBValue DownloadsServiceSeams::userNotificationCenterShowUserNotification_withCompletionBlock(VIUserNotification* notification,

@@ -148,6 +148,7 @@ protected:
     DownloadsServiceSeams() = default;
 
 private:
+    static void sendToRestoreClass(std::string_view className, std::string_view selector, const OBArray& arguments);
     std::mutex _alertsLock;
     int64_t _lastLibraryPersistentIdentifier = 0;
 };
