@@ -37,8 +37,20 @@ public:
     void setUnderlinePercent(double percent) { _underlinePercent = percent; }
     bool areNotificationsSetup() const noexcept { return _areNotificationsSetup; }
 
+    // The edit menu's target: an annotation's UUID string, a location, or none.
+    OBValue tempOwnerID() const { return _tempOwnerID; }
+    void setTempOwnerID(OBValue owner) { _tempOwnerID = std::move(owner); }
+
     void setupNotifications();
     void teardownNotifications();
+    void menuWillClose(OBNotification* notification);
+    void menuDidClose(OBNotification* notification);
+    // The script object is the window of the web view's main frame.
+    bool matchesScriptObject(OBObject* scriptObject);
+    // Once per process: the main bundle's top-level "STIX*.otf" files become fonts of the process.
+    // Answers how many this call registered.
+    static size_t registerMathMLFonts();
+    bool documentHasMathML();
     // Another ordinal shows another document: the pages are to be counted and the content loaded again.
     void setOrdinal(int64_t ordinal);
     void setTheme(VXTheme* theme);
@@ -92,6 +104,10 @@ protected:
     void impl_viewWillDisappear(bool animated);
     void impl_viewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator);
     void impl_releaseViews();
+    void impl_viewDidLoad();
+    void impl_didReceiveMemoryWarning();
+    // One page unless a subclass counts them; runtime senders reach it.
+    int64_t impl_totalPages() { return 1; }
 
 private:
     void fail(OBError* error);
@@ -104,4 +120,5 @@ private:
     std::vector<OrthographyCompletion> _orthographyCompletionHandlers;
     bool _contentBasedOverlayRefreshScheduled = false;
     Ref<VXPerformSelectorProxy> _performSelectorProxy;
+    OBValue _tempOwnerID;
 };
