@@ -22,6 +22,7 @@
 #include "platform/dispatch/OBThread.h"
 #include "platform/draw/GFPangoFontEngine.h"
 #include "platform/ui/UXMenuController.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXViewControllerTransitionCoordinator.h"
 #include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/web/script/ScriptValue.h"
@@ -195,7 +196,10 @@ void FLHTMLContentViewController::impl_viewWillTransitionToSize_withTransitionCo
 
 void FLHTMLContentViewController::impl_viewDidLoad() {
     obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewDidLoad"));
-    if (_webView) orientationDidChange(_webView.get());
+    if (!_webView) return;
+    orientationDidChange(_webView.get());
+    if (!_webView->isForNonDisplayPurposesOnly() && !_linkPreviewingContext)
+        _linkPreviewingContext = registerForPreviewingWithDelegate_sourceView(_webView.get(), _webView.get());
 }
 
 void FLHTMLContentViewController::impl_didReceiveMemoryWarning() {
@@ -204,6 +208,8 @@ void FLHTMLContentViewController::impl_didReceiveMemoryWarning() {
 }
 
 void FLHTMLContentViewController::impl_releaseViews() {
+    if (_linkPreviewingContext) unregisterForPreviewingWithContext(_linkPreviewingContext.get());
+    _linkPreviewingContext = nullptr;
     if (_webView) _webView->setFlWebViewDelegate(nullptr);
     _webView = nullptr;
     setContentLoaded(false);

@@ -13,6 +13,7 @@
 
 class FLWebView;
 class OBNotification;
+class UXPreviewingContext;
 class VXPerformSelectorProxy;
 
 class FLHTMLContentViewController : public FLContentViewController, public FLWebViewDelegate {
@@ -36,6 +37,8 @@ public:
     double underlinePercent() const noexcept { return _underlinePercent; }
     void setUnderlinePercent(double percent) { _underlinePercent = percent; }
     bool areNotificationsSetup() const noexcept { return _areNotificationsSetup; }
+    // Firm presses on the page's links ask the web view, which asks this controller, for previews.
+    UXPreviewingContext* linkPreviewingContext() const noexcept { return _linkPreviewingContext.get(); }
 
     // The edit menu's target: an annotation's UUID string, a location, or none.
     OBValue tempOwnerID() const { return _tempOwnerID; }
@@ -121,4 +124,5 @@ private:
     bool _contentBasedOverlayRefreshScheduled = false;
     Ref<VXPerformSelectorProxy> _performSelectorProxy;
     OBValue _tempOwnerID;
+    Ref<UXPreviewingContext> _linkPreviewingContext;
 };

@@ -13,6 +13,7 @@
 #include "platform/dispatch/OBBlockOperation.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXMenuController.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTransitionCoordinator.h"
 #include "platform/ui/UXWindow.h"
@@ -245,6 +246,10 @@ TEST_F(HTMLContentTest, ChoresOfTheViewMenuAndScriptObjects) {
     Ref<TChapterContent> other = TChapterContent::make(book.book.get(), 0);
     other->loadViewIfNeeded();
     EXPECT_FALSE(other->matchesScriptObject(window));
+    // The page's links preview through the web view.
+    ASSERT_NE(content->linkPreviewingContext(), nullptr);
+    EXPECT_EQ(content->linkPreviewingContext()->sourceView(), content->webView());
+    EXPECT_EQ(content->linkPreviewingContext()->delegate(), static_cast<OBObject*>(content->webView()));
 
     // The edit menu is heard while the controller shows: its target goes, its entries come back.
     content->viewWillAppear(false);
