@@ -148,8 +148,8 @@ void FLHTMLContentViewController::menuWillClose(OBNotification*) {
 }
 
 void FLHTMLContentViewController::menuDidClose(OBNotification*) {
-    // The menu's entries come back for the next selection, where the controller installs them.
-    if (obRespondsToSelector(this, OB_SEL("_setupMenu"))) obSend<void>(this, OB_SEL("_setupMenu"));
+    // The menu's entries come back for the next selection.
+    sendIfAnswered(OB_SEL("_setupMenu"));
 }
 
 bool FLHTMLContentViewController::matchesScriptObject(OBObject* scriptObject) {
@@ -169,14 +169,31 @@ void FLHTMLContentViewController::userDefaultsDidChange(OBNotification*) {
     });
 }
 
+// The annotation and edit-menu steps of the lifecycle, where the controller has them.
+void FLHTMLContentViewController::sendIfAnswered(OBSel selector) {
+    if (obRespondsToSelector(this, selector)) obSend<void>(this, selector);
+}
+
 void FLHTMLContentViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewWillAppear:"), animated);
     setupNotifications();
+    sendIfAnswered(OB_SEL("_refreshAnnotationsAndSearchResult"));
+}
+
+void FLHTMLContentViewController::impl_viewDidAppear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewDidAppear:"), animated);
+    sendIfAnswered(OB_SEL("_setupMenu"));
 }
 
 void FLHTMLContentViewController::impl_viewWillDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewWillDisappear:"), animated);
     teardownNotifications();
+    sendIfAnswered(OB_SEL("clearCurrentHighlighting"));
+}
+
+void FLHTMLContentViewController::impl_viewDidDisappear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewDidDisappear:"), animated);
+    setHighlightViews({});
 }
 
 void FLHTMLContentViewController::impl_viewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator) {
@@ -312,7 +329,9 @@ void FLHTMLContentViewController::impl_load() {
 
 void FLHTMLContentViewController::webViewWillLoadURL() {
     updateWebViewRemoteResources();
-    if (_webView) _webView->setTheme(theme());
+    if (!_webView) return;
+    _webView->setAllowsRemoteInspection(book() && book()->shouldAllowRemoteInspection());
+    _webView->setTheme(theme());
 }
 
 bool FLHTMLContentViewController::documentHasRemoteResources() {
@@ -551,6 +570,8 @@ void FLHTMLContentViewController::obRegister(OBRegistry& r) {
         .dispatched("didChangeLocation", &C::impl_didChangeLocation)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
+        .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
+        .dispatched("viewDidDisappear:", &C::impl_viewDidDisappear)
         .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize_withTransitionCoordinator)
         .dispatched("releaseViews", &C::impl_releaseViews)
         .exposed("webView:didFailLoadWithError:", &C::webView_didFailLoadWithError)

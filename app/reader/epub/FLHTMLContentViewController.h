@@ -105,6 +105,8 @@ protected:
     void impl_didChangeLocation();
     void impl_viewWillAppear(bool animated);
     void impl_viewWillDisappear(bool animated);
+    void impl_viewDidAppear(bool animated);
+    void impl_viewDidDisappear(bool animated);
     void impl_viewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator);
     void impl_releaseViews();
     void impl_viewDidLoad();
@@ -114,6 +116,7 @@ protected:
 
 private:
     void fail(OBError* error);
+    void sendIfAnswered(OBSel selector);
 
     Ref<FLWebView> _webView;
     double _underlinePercent = 0;

@@ -253,12 +253,17 @@ TEST_F(HTMLContentTest, ChoresOfTheViewMenuAndScriptObjects) {
 
     // The edit menu is heard while the controller shows: its target goes, its entries come back.
     content->viewWillAppear(false);
+    content->viewDidAppear(false);
+    EXPECT_EQ(content->menusSetUp, 1);
     content->setTempOwnerID(OBValue(std::string("uuid")));
     OBNotificationCenter::defaultCenter()->postNotificationName_object(UXMenuControllerWillHideMenuNotification, nullptr);
     OBNotificationCenter::defaultCenter()->postNotificationName_object(UXMenuControllerDidHideMenuNotification, nullptr);
     EXPECT_TRUE(content->tempOwnerID().isNull());
-    EXPECT_EQ(content->menusSetUp, 1);
+    EXPECT_EQ(content->menusSetUp, 2);
+    content->setHighlightViews({UXView::makeWithFrame<UXView>(GFRectMake(0, 0, 5, 5))});
     content->viewWillDisappear(false);
+    content->viewDidDisappear(false);
+    EXPECT_TRUE(content->highlightViews().empty());
     content->setTempOwnerID(OBValue(std::string("uuid")));
     OBNotificationCenter::defaultCenter()->postNotificationName_object(UXMenuControllerWillHideMenuNotification, nullptr);
     EXPECT_EQ(content->tempOwnerID().stringValue(), "uuid");
