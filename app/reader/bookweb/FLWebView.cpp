@@ -77,6 +77,8 @@ namespace {
 
 const char kInFlightKey = 0;
 const std::string kOPSNamespace = "http://www.idpf.org/2007/ops";
+const std::string kExtensionNamespace = "http://www.orivane.com/folians/html-extensions";
+const std::string kVocabularyNamespace = "http://www.orivane.com/rdf/folians/vocabulary-extensions-1.0";
 
 std::vector<FLWebView*>& queue() {
     static std::vector<FLWebView*>* q = [] {
@@ -238,7 +240,7 @@ FLWebView::~FLWebView() {
     if (_performSelectorProxy) _performSelectorProxy->teardown();
     _flWebViewDelegate.set(nullptr);
     if (_deferredCompleteOp) _deferredCompleteOp->cancel();
-    for (FLWebViewMainThreadEventListener* listener : {_eventListener.get(), _footnoteEventListener.get()})
+    for (FLWebViewMainThreadEventListener* listener : {_eventListener.get(), _readAloudEventListener.get(), _footnoteEventListener.get()})
         if (listener) listener->setTarget(nullptr);
     if (browserView()) browserView()->setTextInputDelegate(nullptr);
     if (_selectionGestureRecognizer) _selectionGestureRecognizer->setDelegate(nullptr);
@@ -337,7 +339,7 @@ void FLWebView::impl_reloadFromOrigin() {
 }
 
 void FLWebView::impl__clearSavedStateForNewLoad() {
-    for (Ref<FLWebViewMainThreadEventListener>* listener : {&_eventListener, &_footnoteEventListener}) {
+    for (Ref<FLWebViewMainThreadEventListener>* listener : {&_eventListener, &_readAloudEventListener, &_footnoteEventListener}) {
         if (*listener) (*listener)->setTarget(nullptr);
         *listener = nullptr;
     }
@@ -669,6 +671,17 @@ Ref<OBURLRequest> FLWebView::webThreadWebView_resource_willSendRequest_redirectR
 
 DOMDocument* FLWebView::mainFrameDocument() const { return browserView()->mainFrame()->DOMDocument(); }
 
+OBObject* FLWebView::windowScriptObject() const { return browserView()->mainFrame()->windowObject(); }
+
+bool FLWebView::isWindowScriptObject(OBObject* object) const {
+    auto* script = dynamic_cast<WebViewScriptObject*>(object);
+    WebViewScriptObject* window = browserView()->mainFrame()->windowObject();
+    if (!script || !window) return false;
+    ScriptContextRef ctx = window->scriptContext();
+    return script == window ||
+           (ctx && script->scriptContext() == ctx && ScriptValueIsStrictEqual(ctx, script->scriptValue(), window->scriptValue()));
+}
+
 void FLWebView::impl__doPostLoadDOMModifications() {
     _rewriteCSS();
     _replaceReadaloudAttribute();
@@ -694,19 +707,38 @@ void FLWebView::_hookFootnoteLinks() {
     }
 }
 
-FLWebViewMainThreadEventListener* FLWebView::domEventListener() {
+// A listener made on first use for an on-screen view; off-screen views have none.
+FLWebViewMainThreadEventListener* FLWebView::listener(Ref<FLWebViewMainThreadEventListener>& slot, OBSel action, bool preventDefault) {
     if (_isForNonDisplayPurposesOnly) return nullptr;
-    if (!_eventListener)
-        _eventListener = FLWebViewMainThreadEventListener::makeWithTarget_action_shouldPreventDefault(this, OB_SEL("handleDOMEvent:"), false);
-    return _eventListener.get();
+    if (!slot) slot = FLWebViewMainThreadEventListener::makeWithTarget_action_shouldPreventDefault(this, action, preventDefault);
+    return slot.get();
 }
 
+FLWebViewMainThreadEventListener* FLWebView::domEventListener() { return listener(_eventListener, OB_SEL("handleDOMEvent:"), false); }
+
 FLWebViewMainThreadEventListener* FLWebView::footnoteEventListener() {
-    if (_isForNonDisplayPurposesOnly) return nullptr;
-    if (!_footnoteEventListener)
-        _footnoteEventListener =
-            FLWebViewMainThreadEventListener::makeWithTarget_action_shouldPreventDefault(this, OB_SEL("handleFootnoteDOMEvent:"), true);
-    return _footnoteEventListener.get();
+    return listener(_footnoteEventListener, OB_SEL("handleFootnoteDOMEvent:"), true);
+}
+
+FLWebViewMainThreadEventListener* FLWebView::readAloudDomEventListener() {
+    return listener(_readAloudEventListener, OB_SEL("handleReadAloudDOMEvent:"), true);
+}
+
+std::string FLWebView::extensionAttribute(const DOMElement* element, const std::string& name) {
+    if (element->hasAttributeNS_localName(kExtensionNamespace, name)) return element->getAttributeNS_localName(kExtensionNamespace, name);
+    return element->getAttributeNS_localName(kVocabularyNamespace, name);
+}
+
+void FLWebView::_replaceReadaloudAttribute() {
+    DOMDocument* document = mainFrameDocument();
+    DOMElement* root = document ? document->documentElement() : nullptr;
+    FLWebViewMainThreadEventListener* readAloud = root ? readAloudDomEventListener() : nullptr;
+    if (!readAloud) return;
+    root->forEachDescendantElement([&](DOMElement* element) {
+        if (smilControlActionForString(extensionAttribute(element, "readaloud")) != 0)
+            element->addEventListener_listener_useCapture("click", readAloud, false);
+        return true;
+    });
 }
 
 void FLWebView::handleDOMEvent(DOMEvent* event) {
@@ -1048,6 +1080,7 @@ void FLWebView::obRegister(OBRegistry& r) {
         .exposed("previewingContext:viewControllerForLocation:", &FLWebView::previewingContext_viewControllerForLocation)
         .exposed("previewingContext:commitViewController:", &FLWebView::previewingContext_commitViewController)
         .exposed("handleDOMEvent:", &FLWebView::handleDOMEvent)
+        .exposed("windowScriptObject", &FLWebView::windowScriptObject)
         .ivar("_flWebViewDelegate", &FLWebView::_flWebViewDelegate)
         .exposed("flWebViewDelegate", &FLWebView::flWebViewDelegate)
         .exposed("setFlWebViewDelegate:", &FLWebView::setFlWebViewDelegate)

@@ -116,6 +116,7 @@ public:
     // The document's listeners, made on first use in on-screen views only (none off screen).
     FLWebViewMainThreadEventListener* domEventListener();
     FLWebViewMainThreadEventListener* footnoteEventListener();
+    FLWebViewMainThreadEventListener* readAloudDomEventListener();
     // A document event heard on the main thread: its content-loaded batch runs at "DOMContentLoaded".
     void handleDOMEvent(DOMEvent* event);
     static bool requestIsFont(const OBURLRequest* request);
@@ -147,6 +148,10 @@ public:
     void rewriteCSSInStyleRule(DOMCSSRule* rule);
     void rewriteCSSInStyleDeclaration_forSelector_andOwningNode(DOMCSSStyleDeclaration* style, const std::string* selector,
                                                                  DOMNode* owningNode);
+    // Elements with a read-aloud control get the read-aloud listener for their clicks.
+    void _replaceReadaloudAttribute();
+    // A book's extension attribute: the HTML-extension namespace first, then the vocabulary one.
+    static std::string extensionAttribute(const DOMElement* element, const std::string& name);
     void _disableTextFields();
     // Runs the app script of that name (a resource "<name>.js" that evaluates to a function) in the page.
     std::optional<OBValue> _evaluateEmbeddedScript_arguments(const std::string& name, const OBArray& arguments);
@@ -164,6 +169,10 @@ public:
     std::string textContent() const;
     std::string renderTreeExternalRepresentation() const;
     DOMDocument* mainFrameDocument() const;
+    // The script object of the main frame's window, and whether an object is it (another wrapper of
+    // the same window too).
+    OBObject* windowScriptObject() const;
+    bool isWindowScriptObject(OBObject* object) const;
 
     // Engine callbacks.
     void webView_didCommitLoadForFrame(WebView*, WebFrame*) override;
@@ -217,6 +226,7 @@ protected:
     void _applyPageColor();
 
 private:
+    FLWebViewMainThreadEventListener* listener(Ref<FLWebViewMainThreadEventListener>& slot, OBSel action, bool preventDefault);
     void _queueRequest(Ref<OBURLRequest> request);
     void _queueTemplate(DXMinimalTemplate* templ, const OBValue& data, OBURL* baseURL);
     void _loadPendingTemplate();
@@ -228,7 +238,6 @@ private:
     void _finishUpStyleChanges();
     bool isMainFrameSource(WebDataSource* source) const;
     void navigateToURL_actionInformation(OBURL* url, const OBValue& information);
-    void _replaceReadaloudAttribute() {}
     bool switchImageScheme(DOMElement* element, const std::string& attribute, bool show, DOMDocument* document);
 
     OBWeakDelegate<FLWebViewDelegate> _flWebViewDelegate;
@@ -259,4 +268,5 @@ private:
     Ref<DOMElement> _interactionElement;
     Ref<FLWebViewMainThreadEventListener> _eventListener;
     Ref<FLWebViewMainThreadEventListener> _footnoteEventListener;
+    Ref<FLWebViewMainThreadEventListener> _readAloudEventListener;
 };

@@ -21,6 +21,7 @@
 #include "platform/ui/UXTapGestureRecognizer.h"
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXWindow.h"
+#include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebView.h"
@@ -363,7 +364,11 @@ std::map<std::string, std::string> noteFiles() {
     return {{"OEBPS/ch1.xhtml",
              chapter("", "<p id=\"p\">alpha beta <a id=\"n1\" epub:type=\"noteref\" href=\"#fn\">1</a>"
                          " <a id=\"n2\" epub:type=\"noteref footnote\" href=\"#fn\">2</a> <a id=\"web\" href=\"ch2.xhtml\">link</a></p>"
-                         "<video id=\"v\" autoplay=\"autoplay\"></video><aside id=\"fn\" epub:type=\"footnote\">Note.</aside>")},
+                         "<video id=\"v\" autoplay=\"autoplay\"></video><aside id=\"fn\" epub:type=\"footnote\">Note.</aside>"
+                         "<p xmlns:x=\"http://www.orivane.com/folians/html-extensions\""
+                         " xmlns:v=\"http://www.orivane.com/rdf/folians/vocabulary-extensions-1.0\">"
+                         "<span id=\"ra1\" x:readaloud=\"startstop\">a</span><span id=\"ra2\" v:readaloud=\"stop\">b</span>"
+                         "<span id=\"ra3\" x:readaloud=\"pause\" v:readaloud=\"start\">c</span></p>")},
             {"OEBPS/ch2.xhtml", chapter("", "<p>Two.</p>")}};
 }
 
@@ -383,7 +388,15 @@ struct Shown {
 
 }  // namespace
 
-TEST(FLWebView, OnScreenPagesHookNoteReferencesWhenTheirContentHasLoaded) {
+namespace {
+bool hasClickListener(DOMElement* element, OBObject* listener) {
+    const auto listeners = element->listenersFor("click", false);
+    return listener && std::find_if(listeners.begin(), listeners.end(), [&](const Ref<OBObject>& o) { return o.get() == listener; }) !=
+                           listeners.end();
+}
+}  // namespace
+
+TEST(FLWebView, OnScreenPagesHookNoteReferencesAndReadAloudControls) {
     ServedBook book(noteFiles());
     const std::optional<std::string> help = DXAXLocString("footnote.link");
     ASSERT_TRUE(help);
@@ -397,9 +410,12 @@ TEST(FLWebView, OnScreenPagesHookNoteReferencesWhenTheirContentHasLoaded) {
     FLWebViewMainThreadEventListener* listener = shown.view->footnoteEventListener();
     ASSERT_NE(listener, nullptr);
     EXPECT_TRUE(listener->shouldPreventDefault());
-    const auto listeners = shown.element("n1")->listenersFor("click", false);
-    EXPECT_NE(std::find_if(listeners.begin(), listeners.end(), [&](const Ref<OBObject>& o) { return o.get() == listener; }),
-              listeners.end());
+    EXPECT_TRUE(hasClickListener(shown.element("n1"), listener));
+    // Read-aloud controls: the extension namespace first, the vocabulary one second, only known actions.
+    OBObject* readAloud = shown.view->readAloudDomEventListener();
+    EXPECT_TRUE(hasClickListener(shown.element("ra1"), readAloud));
+    EXPECT_TRUE(hasClickListener(shown.element("ra2"), readAloud));
+    EXPECT_FALSE(hasClickListener(shown.element("ra3"), readAloud));
     // A tap on it keeps the page where it is.
     shown.element("n1")->click();
     OBTestPump::drain();
@@ -412,6 +428,8 @@ TEST(FLWebView, OnScreenPagesHookNoteReferencesWhenTheirContentHasLoaded) {
     Shown offscreen(book, true);
     EXPECT_EQ(offscreen.view->footnoteEventListener(), nullptr);
     EXPECT_EQ(offscreen.view->domEventListener(), nullptr);
+    EXPECT_EQ(offscreen.view->readAloudDomEventListener(), nullptr);
+    EXPECT_TRUE(offscreen.element("ra1")->listenersFor("click", false).empty());
     EXPECT_FALSE(offscreen.element("n1")->hasAttribute("aria-help"));
     EXPECT_TRUE(offscreen.element("v")->hasAttribute("autoplay"));
 }
@@ -422,6 +440,15 @@ TEST(FLWebView, ACaretBecomesItsWordAndTheTapProbeNeverTakesTheTouch) {
     FLWebView* view = shown.view.get();
     EXPECT_EQ(view->browserView()->textInputDelegate().get(), static_cast<OBObject*>(view));
     EXPECT_FALSE(view->allowsRemoteInspection());
+    // The window's script object, under any wrapper; nothing else.
+    auto* scriptWindow = dynamic_cast<WebViewScriptObject*>(view->windowScriptObject());
+    ASSERT_NE(scriptWindow, nullptr);
+    EXPECT_TRUE(view->isWindowScriptObject(scriptWindow));
+    OBValue self = scriptWindow->valueForKey("self");
+    OBValue navigator = scriptWindow->valueForKey("navigator");
+    EXPECT_TRUE(view->isWindowScriptObject(self.object().get()));
+    EXPECT_FALSE(view->isWindowScriptObject(navigator.object().get()));
+    EXPECT_FALSE(view->isWindowScriptObject(view));
     DOMText* text = dynamic_cast<DOMText*>(shown.element("p")->firstChild());
     ASSERT_NE(text, nullptr);
     Ref<DOMRange> caret = view->mainFrameDocument()->createRange();

@@ -24,9 +24,6 @@
 #include "platform/ui/UXMenuController.h"
 #include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXViewControllerTransitionCoordinator.h"
-#include "platform/web/bindings/WebViewScriptObject.h"
-#include "platform/web/script/ScriptValue.h"
-#include "platform/web/view/WebFrame.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
@@ -153,12 +150,7 @@ void FLHTMLContentViewController::menuDidClose(OBNotification*) {
 }
 
 bool FLHTMLContentViewController::matchesScriptObject(OBObject* scriptObject) {
-    auto* object = dynamic_cast<WebViewScriptObject*>(scriptObject);
-    WebViewScriptObject* window = _webView ? _webView->browserView()->mainFrame()->windowObject() : nullptr;
-    if (!object || !window) return false;
-    // Another wrapper of the same window matches too.
-    return object == window || (object->scriptContext() == window->scriptContext() && object->scriptContext() &&
-                                ScriptValueIsStrictEqual(object->scriptContext(), object->scriptValue(), window->scriptValue()));
+    return _webView && _webView->isWindowScriptObject(scriptObject);
 }
 
 void FLHTMLContentViewController::userDefaultsDidChange(OBNotification*) {

@@ -17,7 +17,6 @@
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTransitionCoordinator.h"
 #include "platform/ui/UXWindow.h"
-#include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/web/view/WebDocumentView.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebFrameView.h"
@@ -237,11 +236,10 @@ TEST_F(HTMLContentTest, ChoresOfTheViewMenuAndScriptObjects) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->ready > 0; }));
     // Only the window of the web view's own main frame matches.
     WebFrame* frame = content->webView()->browserView()->mainFrame();
-    WebViewScriptObject* window = frame->windowObject();
+    OBObject* window = content->webView()->windowScriptObject();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(content->matchesScriptObject(window));
-    OBValue document = window->valueForKey("document");
-    EXPECT_FALSE(content->matchesScriptObject(document.object().get()));
+    EXPECT_FALSE(content->matchesScriptObject(content->webView()));
     EXPECT_FALSE(content->matchesScriptObject(nullptr));
     Ref<TChapterContent> other = TChapterContent::make(book.book.get(), 0);
     other->loadViewIfNeeded();
