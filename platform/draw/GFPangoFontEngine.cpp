@@ -17,6 +17,7 @@
 #include <stdlib.h>
 #include <string>
 #include <strings.h>
+#include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -167,6 +168,24 @@ Ref<GFFont> fontOfItem(PangoFont* itemFont, const GFFont& asked) {
 }
 
 }  // namespace
+
+bool GFPangoFontEngine::addProcessFontFile(const std::string& path) {
+    struct stat info{};
+    if (_ownsSetup || path.empty() || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        uint64_t(info.st_size) > kMaximumFontDataLength)
+        return false;
+    GFPangoSetup& s = *_setup;
+    std::lock_guard guard(s.lock);
+    FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(s.map));
+    if (!config) config = FcConfigGetCurrent();
+    FcFontSet* before = FcConfigGetFonts(config, FcSetApplication);
+    const int known = before ? before->nfont : 0;
+    if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
+    FcFontSet* after = FcConfigGetFonts(config, FcSetApplication);
+    if (!after || after->nfont <= known) return false;
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(s.map));
+    return true;
+}
 
 GFPangoFontEngine& GFPangoFontEngine::shared() {
     static GFPangoFontEngine* engine = new GFPangoFontEngine(sharedSetup());

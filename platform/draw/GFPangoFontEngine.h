@@ -11,6 +11,7 @@
 #include "platform/draw/GFFontEngine.h"
 
 #include <optional>
+#include <string>
 
 class OBData;
 class OBRegistry;
@@ -30,6 +31,10 @@ public:
     std::optional<GFFontFace> addFontData(const OBData& data);
     static constexpr size_t kMaximumFontDataLength = 32u << 20;
     static constexpr size_t kMaximumPrivateFonts = 256;
+    // Adds a font file to the shared engine for the whole process, under the file's own family
+    // names; false for any other engine, a file that is not a regular file of at most
+    // kMaximumFontDataLength, or one FreeType reads no face from.
+    bool addProcessFontFile(const std::string& path);
 
     GFFontMetrics metricsOfFont(const GFFont& font) override;
     std::vector<GFShapedGlyphs> shape(const GFFont& font, const std::u16string& text, int64_t location, int64_t length,

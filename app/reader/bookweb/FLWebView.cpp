@@ -1,6 +1,8 @@
 #include "FLWebView.h"
 
+#include "DXAXLocString.h"
 #include "FLWebViewIndirector.h"
+#include "FLWebViewMainThreadEventListener.h"
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
 #include "app/mediacore/themes/VXTheme.h"
@@ -34,7 +36,10 @@
 #include "platform/net/OBURLCache.h"
 #include "platform/net/OBURLResponse.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
+#include "platform/ui/UXViewController.h"
 #include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/web/css/DOMCSSRule.h"
 #include "platform/web/css/DOMCSSStyleDeclaration.h"
@@ -42,10 +47,13 @@
 #include "platform/web/css/DOMCSSValue.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMEvent.h"
 #include "platform/web/dom/DOMGeometry.h"
+#include "platform/web/dom/DOMHTMLAnchorElement.h"
 #include "platform/web/dom/DOMHTMLImageElement.h"
 #include "platform/web/dom/DOMHTMLInputElement.h"
 #include "platform/web/dom/DOMNodeList.h"
+#include "platform/web/dom/DOMRange.h"
 #include "platform/web/script/Script.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/web/view/WebFrame.h"
@@ -68,6 +76,9 @@ std::atomic<int32_t> SuspendLayerDidDrawNotifications{0};
 namespace {
 
 const char kInFlightKey = 0;
+const std::string kOPSNamespace = "http://www.idpf.org/2007/ops";
+const std::string kExtensionNamespace = "http://www.orivane.com/folians/html-extensions";
+const std::string kVocabularyNamespace = "http://www.orivane.com/rdf/folians/vocabulary-extensions-1.0";
 
 std::vector<FLWebView*>& queue() {
     static std::vector<FLWebView*>* q = [] {
@@ -213,7 +224,11 @@ void FLWebView::setUpWebView(bool offscreen) {
     _modifyScrollingBehaviors();
     OB_CHECK(!browserView()->textInputDelegate(), "-[FLWebView initWithFrame:forNonDisplayPurposesOnly:]",
              "nil == [browserView inputDelegate]");
+    browserView()->setTextInputDelegate(this);
     _indirector = FLWebViewIndirector::makeWithObject(this);
+    _selectionGestureRecognizer = UXTapGestureRecognizer::make();
+    _selectionGestureRecognizer->setDelegate(this);
+    addGestureRecognizer(_selectionGestureRecognizer.get());
     browserView()->setBackgroundColor(GFColor::white());
     _performSelectorProxy = VXPerformSelectorProxy::makeWithTarget(this);
 }
@@ -225,6 +240,10 @@ FLWebView::~FLWebView() {
     if (_performSelectorProxy) _performSelectorProxy->teardown();
     _flWebViewDelegate.set(nullptr);
     if (_deferredCompleteOp) _deferredCompleteOp->cancel();
+    for (FLWebViewMainThreadEventListener* listener : {_eventListener.get(), _readAloudEventListener.get(), _footnoteEventListener.get()})
+        if (listener) listener->setTarget(nullptr);
+    if (browserView()) browserView()->setTextInputDelegate(nullptr);
+    if (_selectionGestureRecognizer) _selectionGestureRecognizer->setDelegate(nullptr);
     _dequeueSelf();
 }
 
@@ -320,6 +339,11 @@ void FLWebView::impl_reloadFromOrigin() {
 }
 
 void FLWebView::impl__clearSavedStateForNewLoad() {
+    for (Ref<FLWebViewMainThreadEventListener>* listener : {&_eventListener, &_readAloudEventListener, &_footnoteEventListener}) {
+        if (*listener) (*listener)->setTarget(nullptr);
+        *listener = nullptr;
+    }
+    _interactionElement = nullptr;
     _failedResourceCount = 0;
     _didFinishLoading = false;
     _didRewriteCSS = false;
@@ -529,6 +553,10 @@ void FLWebView::webView_didCommitLoadForFrame(WebView* view, WebFrame* frame) {
     // A load of bytes has no main resource of its own: its count starts at 0.
     if (isMainFrame(frame) && fl_inFlightRequestCountForDataSource(frame->dataSource()) == kNotFound)
         fl_setInFlightRequestCount_forDataSource(0, frame->dataSource());
+    if (!isMainFrame(frame)) return;
+    FLWebViewMainThreadEventListener* listener = domEventListener();
+    if (DOMDocument* document = frame->DOMDocument(); listener && document)
+        document->addEventListener_listener_useCapture("DOMContentLoaded", listener, true);
 }
 
 void FLWebView::webView_didClearWindowObject_forFrame(WebView* view, WebViewScriptObject* windowObject, WebFrame* frame) {
@@ -643,6 +671,17 @@ Ref<OBURLRequest> FLWebView::webThreadWebView_resource_willSendRequest_redirectR
 
 DOMDocument* FLWebView::mainFrameDocument() const { return browserView()->mainFrame()->DOMDocument(); }
 
+OBObject* FLWebView::windowScriptObject() const { return browserView()->mainFrame()->windowObject(); }
+
+bool FLWebView::isWindowScriptObject(OBObject* object) const {
+    auto* script = dynamic_cast<WebViewScriptObject*>(object);
+    WebViewScriptObject* window = browserView()->mainFrame()->windowObject();
+    if (!script || !window) return false;
+    ScriptContextRef ctx = window->scriptContext();
+    return script == window ||
+           (ctx && script->scriptContext() == ctx && ScriptValueIsStrictEqual(ctx, script->scriptValue(), window->scriptValue()));
+}
+
 void FLWebView::impl__doPostLoadDOMModifications() {
     _rewriteCSS();
     _replaceReadaloudAttribute();
@@ -653,6 +692,117 @@ void FLWebView::impl__doPostLoadDOMModifications() {
 void FLWebView::doPostDOMContentLoadedModifications() {
     _modifyAutoplayNodes();
     _replaceAudioPlayer();
+    _hookFootnoteLinks();
+}
+
+void FLWebView::_hookFootnoteLinks() {
+    FLWebViewMainThreadEventListener* listener = footnoteEventListener();
+    if (!listener) return;
+    const std::optional<std::string> help = DXAXLocString("footnote.link");
+    for (const Ref<DOMElement>& element : elementsMatching(mainFrameDocument(), "a")) {
+        if (!dynamic_cast<DOMHTMLAnchorElement*>(element.get()) || element->getAttributeNS_localName(kOPSNamespace, "type") != "noteref")
+            continue;
+        element->addEventListener_listener_useCapture("click", listener, false);
+        if (help) element->setAttribute_value("aria-help", *help);
+    }
+}
+
+// A listener made on first use for an on-screen view; off-screen views have none.
+FLWebViewMainThreadEventListener* FLWebView::listener(Ref<FLWebViewMainThreadEventListener>& slot, OBSel action, bool preventDefault) {
+    if (_isForNonDisplayPurposesOnly) return nullptr;
+    if (!slot) slot = FLWebViewMainThreadEventListener::makeWithTarget_action_shouldPreventDefault(this, action, preventDefault);
+    return slot.get();
+}
+
+FLWebViewMainThreadEventListener* FLWebView::domEventListener() { return listener(_eventListener, OB_SEL("handleDOMEvent:"), false); }
+
+FLWebViewMainThreadEventListener* FLWebView::footnoteEventListener() {
+    return listener(_footnoteEventListener, OB_SEL("handleFootnoteDOMEvent:"), true);
+}
+
+FLWebViewMainThreadEventListener* FLWebView::readAloudDomEventListener() {
+    return listener(_readAloudEventListener, OB_SEL("handleReadAloudDOMEvent:"), true);
+}
+
+std::string FLWebView::extensionAttribute(const DOMElement* element, const std::string& name) {
+    if (element->hasAttributeNS_localName(kExtensionNamespace, name)) return element->getAttributeNS_localName(kExtensionNamespace, name);
+    return element->getAttributeNS_localName(kVocabularyNamespace, name);
+}
+
+void FLWebView::_replaceReadaloudAttribute() {
+    DOMDocument* document = mainFrameDocument();
+    DOMElement* root = document ? document->documentElement() : nullptr;
+    FLWebViewMainThreadEventListener* readAloud = root ? readAloudDomEventListener() : nullptr;
+    if (!readAloud) return;
+    root->forEachDescendantElement([&](DOMElement* element) {
+        if (smilControlActionForString(extensionAttribute(element, "readaloud")) != 0)
+            element->addEventListener_listener_useCapture("click", readAloud, false);
+        return true;
+    });
+}
+
+void FLWebView::handleDOMEvent(DOMEvent* event) {
+    if (!OB_CHECK(OBThread::isMainThread(), "-[FLWebView handleDOMEvent:]", "[OBThread isMainThread]") || !event) return;
+    std::lock_guard<OBRecursiveLock> guard(WebThread::lock());
+    // An event of a document the view no longer shows changes nothing.
+    DOMDocument* document = mainFrameDocument();
+    if (event->type() == "DOMContentLoaded" && document && event->target() == document) doPostDOMContentLoadedModifications();
+}
+
+// MARK: taps, selection, previews
+
+bool FLWebView::gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) { return UXView::gestureRecognizerShouldBegin(recognizer); }
+
+bool FLWebView::impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) {
+    if (!recognizer || recognizer != _selectionGestureRecognizer.get())
+        return obSendSuper<bool>(this, obClassOf<UXWebView>(), OB_SEL("gestureRecognizerShouldBegin:"), recognizer);
+    // A tap is decided once its touch has ended: its place is then the ended touch's (zero with none).
+    _cachedClickPoint = recognizer->numberOfTouches() ? recognizer->locationOfTouch_inView(0, this) : recognizer->locationInView(this);
+    Ref<DOMRange> selection = selectedDOMRange(this);
+    _hadSelection = selection && !selection->collapsed();
+    return false;
+}
+
+void FLWebView::selectionDidChange(OBObject* sender) {
+    if (_inSelectionDidChange || sender != browserView()) return;
+    Ref<DOMRange> caret = selectedDOMRange(this);
+    if (!caret || !caret->collapsed()) return;
+    Ref<DOMRange> word = wordRangeContainingCaretSelection(this);
+    if (!word || (word->compareBoundaryPoints_sourceRange(DOM_START_TO_START, caret.get()) == 0 &&
+                  word->compareBoundaryPoints_sourceRange(DOM_END_TO_END, caret.get()) == 0))
+        return;
+    _inSelectionDidChange = true;
+    setSelectedDOMRange(this, word.get());
+    _inSelectionDidChange = false;
+}
+
+Ref<UXViewController> FLWebView::_webView_previewViewControllerForURL(WebView*, OBURL* url) {
+    auto held = _flWebViewDelegate.lock();
+    if (!held || !obRespondsToSelector(held.object.get(), OB_SEL("webView:previewViewControllerForURL:node:"))) return nullptr;
+    return held->webView_previewViewControllerForURL_node(this, url, _interactionElement.get());
+}
+
+void FLWebView::_webView_commitPreview(WebView*, UXViewController* controller) {
+    if (auto held = _flWebViewDelegate.lock();
+        held && obRespondsToSelector(held.object.get(), OB_SEL("webView:commitPreviewViewController:node:")))
+        held->webView_commitPreviewViewController_node(this, controller, _interactionElement.get());
+}
+
+Ref<UXViewController> FLWebView::previewingContext_viewControllerForLocation(UXPreviewingContext* context, GFPoint location) {
+    UXView* source = context ? context->sourceView() : nullptr;
+    const GFPoint point = source && source != this ? source->convertPoint_toView(location, this) : location;
+    _interactionElement = nullptr;
+    DOMHTMLAnchorElement* link = nullptr;
+    for (DOMNode* node = DOMNodeAtPoint(this, point); node && !link; node = node->parentNode())
+        if (auto* anchor = dynamic_cast<DOMHTMLAnchorElement*>(node); anchor && !anchor->href().empty()) link = anchor;
+    Ref<OBURL> url = link ? OBURL::URLWithString(link->href()) : nullptr;
+    if (!url) return nullptr;
+    _interactionElement = Ref<DOMElement>(link);
+    return _webView_previewViewControllerForURL(browserView(), url.get());
+}
+
+void FLWebView::previewingContext_commitViewController(UXPreviewingContext*, UXViewController* controller) {
+    _webView_commitPreview(browserView(), controller);
 }
 
 void FLWebView::_rewriteCSS() {
@@ -809,9 +959,8 @@ void FLWebView::_modifyAutoplayNodes() {
 }
 
 void FLWebView::_replaceAudioPlayer() {
-    static const std::string kOPS = "http://www.idpf.org/2007/ops";
     for (const Ref<DOMElement>& audio : elementsMatching(mainFrameDocument(), "audio")) {
-        std::istringstream tokens(audio->getAttributeNS_localName(kOPS, "type"));
+        std::istringstream tokens(audio->getAttributeNS_localName(kOPSNamespace, "type"));
         std::string token;
         bool soundtrack = false;
         while (tokens >> token) soundtrack |= token == "folians:soundtrack";
@@ -913,7 +1062,25 @@ std::string FLWebView::renderTreeExternalRepresentation() const {
 void FLWebView::obRegister(OBRegistry& r) {
     r.def<FLWebView, UXWebView>("FLWebView")
         .adopts("UXTextInputDelegate")
+        .adopts("WebTextInputDelegate")
         .adopts("UXGestureRecognizerDelegate")
+        .adopts("UXViewControllerPreviewingDelegate")
+        .ivar("_cachedClickPoint", &FLWebView::_cachedClickPoint)
+        .ivar("_hadSelection", &FLWebView::_hadSelection)
+        .ivar("_inSelectionDidChange", &FLWebView::_inSelectionDidChange)
+        .exposed("allowsRemoteInspection", &FLWebView::allowsRemoteInspection)
+        .exposed("setAllowsRemoteInspection:", &FLWebView::setAllowsRemoteInspection)
+        .dispatched("gestureRecognizerShouldBegin:", &FLWebView::impl_gestureRecognizerShouldBegin)
+        .exposed("selectionWillChange:", &FLWebView::selectionWillChange)
+        .exposed("selectionDidChange:", &FLWebView::selectionDidChange)
+        .exposed("textWillChange:", &FLWebView::textWillChange)
+        .exposed("textDidChange:", &FLWebView::textDidChange)
+        .exposed("_webView:previewViewControllerForURL:", &FLWebView::_webView_previewViewControllerForURL)
+        .exposed("_webView:commitPreview:", &FLWebView::_webView_commitPreview)
+        .exposed("previewingContext:viewControllerForLocation:", &FLWebView::previewingContext_viewControllerForLocation)
+        .exposed("previewingContext:commitViewController:", &FLWebView::previewingContext_commitViewController)
+        .exposed("handleDOMEvent:", &FLWebView::handleDOMEvent)
+        .exposed("windowScriptObject", &FLWebView::windowScriptObject)
         .ivar("_flWebViewDelegate", &FLWebView::_flWebViewDelegate)
         .exposed("flWebViewDelegate", &FLWebView::flWebViewDelegate)
         .exposed("setFlWebViewDelegate:", &FLWebView::setFlWebViewDelegate)

@@ -9,7 +9,10 @@
 #include "FLWebViewDelegate.h"
 
 #include "platform/core/OBWeakDelegate.h"
+#include "platform/ui/UXGestureRecognizerDelegate.h"
+#include "platform/ui/UXViewControllerPreviewingDelegate.h"
 #include "platform/web/view/UXWebView.h"
+#include "platform/web/view/WebTextInputDelegate.h"
 
 #include <optional>
 #include <string>
@@ -20,10 +23,15 @@ class DOMCSSStyleDeclaration;
 class DOMCSSValue;
 class DOMDocument;
 class DOMElement;
+class DOMEvent;
 class DOMNode;
 class DXMinimalTemplate;
+class FLWebViewMainThreadEventListener;
 class FLWebViewIndirector;
 class OBBlockOperation;
+class UXPreviewingContext;
+class UXTapGestureRecognizer;
+class UXViewController;
 class VXPerformSelectorProxy;
 class VXTheme;
 class WebDataSource;
@@ -35,7 +43,10 @@ extern std::atomic<int32_t> SuspendLayerDidDrawNotifications;
 std::optional<std::string> rewritePrimitiveValueInCSSValue(const DOMCSSValue* value,
                                                            const std::function<std::optional<std::string>(const DOMCSSValue*)>& rewriter);
 
-class FLWebView : public UXWebView {
+class FLWebView : public UXWebView,
+                  public UXGestureRecognizerDelegate,
+                  public WebTextInputDelegate,
+                  public UXViewControllerPreviewingDelegate {
 public:
     struct PendingTemplate {
         Ref<DXMinimalTemplate> templ;
@@ -78,6 +89,36 @@ public:
     uint64_t failedResourceCount() const noexcept { return _failedResourceCount; }
 
     bool shouldScrollContent();  // dispatched
+    // The engine has no inspector to open to a remote debugger, so inspection is never allowed.
+    bool allowsRemoteInspection() const noexcept { return false; }
+    void setAllowsRemoteInspection(bool) {}
+
+    // The tap probe that notes where the last tap was and whether text was selected then; it
+    // never takes the touch.
+    UXTapGestureRecognizer* selectionGestureRecognizer() const noexcept { return _selectionGestureRecognizer.get(); }
+    GFPoint cachedClickPoint() const noexcept { return _cachedClickPoint; }
+    bool hadSelection() const noexcept { return _hadSelection; }
+    bool gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) override;
+    // Text input: a caret placed in the text becomes the word around it.
+    void selectionWillChange(OBObject*) {}
+    void selectionDidChange(OBObject* sender) override;
+    void textWillChange(OBObject*) {}
+    void textDidChange(OBObject*) {}
+
+    // Link previews: the element under the press, and the engine's two questions, answered by the delegate.
+    DOMElement* interactionElement() const noexcept { return _interactionElement.get(); }
+    Ref<UXViewController> _webView_previewViewControllerForURL(WebView* view, OBURL* url);
+    void _webView_commitPreview(WebView* view, UXViewController* controller);
+    // As the source of press previews: a press on a link asks for its preview.
+    Ref<UXViewController> previewingContext_viewControllerForLocation(UXPreviewingContext* context, GFPoint location) override;
+    void previewingContext_commitViewController(UXPreviewingContext* context, UXViewController* controller) override;
+
+    // The document's listeners, made on first use in on-screen views only (none off screen).
+    FLWebViewMainThreadEventListener* domEventListener();
+    FLWebViewMainThreadEventListener* footnoteEventListener();
+    FLWebViewMainThreadEventListener* readAloudDomEventListener();
+    // A document event heard on the main thread: its content-loaded batch runs at "DOMContentLoaded".
+    void handleDOMEvent(DOMEvent* event);
     static bool requestIsFont(const OBURLRequest* request);
 
     // Loading (dispatched, so the paginating view extends them).
@@ -107,11 +148,17 @@ public:
     void rewriteCSSInStyleRule(DOMCSSRule* rule);
     void rewriteCSSInStyleDeclaration_forSelector_andOwningNode(DOMCSSStyleDeclaration* style, const std::string* selector,
                                                                  DOMNode* owningNode);
+    // Elements with a read-aloud control get the read-aloud listener for their clicks.
+    void _replaceReadaloudAttribute();
+    // A book's extension attribute: the HTML-extension namespace first, then the vocabulary one.
+    static std::string extensionAttribute(const DOMElement* element, const std::string& name);
     void _disableTextFields();
     // Runs the app script of that name (a resource "<name>.js" that evaluates to a function) in the page.
     std::optional<OBValue> _evaluateEmbeddedScript_arguments(const std::string& name, const OBArray& arguments);
     void _modifyAutoplayNodes();
     void _replaceAudioPlayer();
+    // Note references get the footnote listener and the accessibility text that marks them hooked.
+    void _hookFootnoteLinks();
     static int32_t smilControlActionForString(const std::string& action);
     bool _hideImage(DOMNode* node);
     bool _showImage_inDocument(DOMNode* node, DOMDocument* document);
@@ -122,6 +169,10 @@ public:
     std::string textContent() const;
     std::string renderTreeExternalRepresentation() const;
     DOMDocument* mainFrameDocument() const;
+    // The script object of the main frame's window, and whether an object is it (another wrapper of
+    // the same window too).
+    OBObject* windowScriptObject() const;
+    bool isWindowScriptObject(OBObject* object) const;
 
     // Engine callbacks.
     void webView_didCommitLoadForFrame(WebView*, WebFrame*) override;
@@ -165,6 +216,7 @@ protected:
     bool impl__shouldDoStyleChangesOnCurrentThread() { return true; }
     void impl__handleError(OBError* error);
     bool impl_shouldScrollContent() { return false; }
+    bool impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer);
     void _clearSavedStateForNewLoad();
     void _doStyleChanges();
     bool _shouldDoStyleChangesOnCurrentThread();
@@ -174,6 +226,7 @@ protected:
     void _applyPageColor();
 
 private:
+    FLWebViewMainThreadEventListener* listener(Ref<FLWebViewMainThreadEventListener>& slot, OBSel action, bool preventDefault);
     void _queueRequest(Ref<OBURLRequest> request);
     void _queueTemplate(DXMinimalTemplate* templ, const OBValue& data, OBURL* baseURL);
     void _loadPendingTemplate();
@@ -185,7 +238,6 @@ private:
     void _finishUpStyleChanges();
     bool isMainFrameSource(WebDataSource* source) const;
     void navigateToURL_actionInformation(OBURL* url, const OBValue& information);
-    void _replaceReadaloudAttribute() {}
     bool switchImageScheme(DOMElement* element, const std::string& attribute, bool show, DOMDocument* document);
 
     OBWeakDelegate<FLWebViewDelegate> _flWebViewDelegate;
@@ -207,6 +259,14 @@ private:
     Ref<VXPerformSelectorProxy> _performSelectorProxy;
     Ref<VXTheme> _theme;
     PendingTemplate _pendingTemplate;
-    Ref<OBURL> _cssBaseURL;
-    uint64_t _failedResourceCount = 0;  // what the sheet being rewritten resolves against
+    Ref<OBURL> _cssBaseURL;  // what the sheet being rewritten resolves against
+    uint64_t _failedResourceCount = 0;
+    Ref<UXTapGestureRecognizer> _selectionGestureRecognizer;
+    GFPoint _cachedClickPoint{};
+    bool _hadSelection = false;
+    bool _inSelectionDidChange = false;
+    Ref<DOMElement> _interactionElement;
+    Ref<FLWebViewMainThreadEventListener> _eventListener;
+    Ref<FLWebViewMainThreadEventListener> _footnoteEventListener;
+    Ref<FLWebViewMainThreadEventListener> _readAloudEventListener;
 };

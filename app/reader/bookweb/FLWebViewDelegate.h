@@ -2,7 +2,9 @@
 // What a book web view tells the controller that shows it. Every message is
 // optional; the view asks the runtime which ones the delegate answers.
 #include "platform/core/OBValue.h"
+#include "platform/ui/UXViewController.h"
 
+class DOMNode;
 class FLWebView;
 class OBError;
 class OBURL;
@@ -19,4 +21,8 @@ public:
     virtual bool navigationAction_actionInformation(OBURL*, const OBValue&) { return false; }
     // A remote resource that passed the view's remote-resources policy.
     virtual bool webView_shouldAllowRemoteResource(FLWebView*, OBURL*) { return false; }
+    // A firm press on a link asks for its preview (the node is the link's element); none shows nothing.
+    virtual Ref<UXViewController> webView_previewViewControllerForURL_node(FLWebView*, OBURL*, DOMNode*) { return nullptr; }
+    // The user pressed through such a preview.
+    virtual void webView_commitPreviewViewController_node(FLWebView*, UXViewController*, DOMNode*) {}
 };

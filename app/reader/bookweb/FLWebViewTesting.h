@@ -10,6 +10,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/web/dom/DOMElement.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -53,8 +54,21 @@ public:
     std::vector<std::string> events;
     std::vector<std::string> navigations;
     std::vector<std::string> remoteAsked;
+    std::vector<std::string> previews;  // "ask URL #id" and "commit #id"
+    Ref<UXViewController> preview;
     bool allowRemote = false;
     int draws = 0;
+    static std::string idOf(DOMNode* node) {
+        auto* element = dynamic_cast<DOMElement*>(node);
+        return element ? "#" + element->getAttribute("id") : "-";
+    }
+    Ref<UXViewController> webView_previewViewControllerForURL_node(FLWebView*, OBURL* url, DOMNode* node) override {
+        previews.push_back("ask " + (url ? url->absoluteString() : "") + " " + idOf(node));
+        return preview;
+    }
+    void webView_commitPreviewViewController_node(FLWebView*, UXViewController* controller, DOMNode* node) override {
+        previews.push_back(std::string(controller == preview.get() ? "commit " : "commit other ") + idOf(node));
+    }
     void webViewDidDraw(FLWebView*) override { ++draws; }
     void webView_didFailLoadWithError(FLWebView*, OBError* error) override {
         events.push_back("fail " + std::to_string(error ? error->code() : 0));
@@ -77,7 +91,9 @@ public:
                 .exposed("webViewDidFinishLoad:", &TRecorder::webViewDidFinishLoad)
                 .exposed("webViewDidDraw:", &TRecorder::webViewDidDraw)
                 .exposed("navigationAction:actionInformation:", &TRecorder::navigationAction_actionInformation)
-                .exposed("webView:shouldAllowRemoteResource:", &TRecorder::webView_shouldAllowRemoteResource);
+                .exposed("webView:shouldAllowRemoteResource:", &TRecorder::webView_shouldAllowRemoteResource)
+                .exposed("webView:previewViewControllerForURL:node:", &TRecorder::webView_previewViewControllerForURL_node)
+                .exposed("webView:commitPreviewViewController:node:", &TRecorder::webView_commitPreviewViewController_node);
             return true;
         }();
         (void)once;

@@ -1,6 +1,8 @@
 #include "FLWebView.h"
 
+#include "DXAXLocString.h"
 #include "FLWebViewIndirector.h"
+#include "FLWebViewMainThreadEventListener.h"
 #include "FLWebViewTesting.h"
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
@@ -13,6 +15,13 @@
 #include "platform/web/css/DOMCSSValue.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMRange.h"
+#include "platform/web/dom/DOMText.h"
+#include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
+#include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebView.h"
@@ -347,4 +356,155 @@ TEST(FLWebView, PurgingCachesEmptiesTheURLMemoryCache) {
     FLWebView::fl_purgeCaches();
     OBTestPump::drain();
     EXPECT_FALSE(OBURLCache::sharedURLCache()->cachedResponseForRequest(request.get()));
+}
+
+namespace {
+
+std::map<std::string, std::string> noteFiles() {
+    return {{"OEBPS/ch1.xhtml",
+             chapter("", "<p id=\"p\">alpha beta <a id=\"n1\" epub:type=\"noteref\" href=\"#fn\">1</a>"
+                         " <a id=\"n2\" epub:type=\"noteref footnote\" href=\"#fn\">2</a> <a id=\"web\" href=\"ch2.xhtml\">link</a></p>"
+                         "<video id=\"v\" autoplay=\"autoplay\"></video><aside id=\"fn\" epub:type=\"footnote\">Note.</aside>"
+                         "<p xmlns:x=\"http://www.orivane.com/folians/html-extensions\""
+                         " xmlns:v=\"http://www.orivane.com/rdf/folians/vocabulary-extensions-1.0\">"
+                         "<span id=\"ra1\" x:readaloud=\"startstop\">a</span><span id=\"ra2\" v:readaloud=\"stop\">b</span>"
+                         "<span id=\"ra3\" x:readaloud=\"pause\" v:readaloud=\"start\">c</span></p>")},
+            {"OEBPS/ch2.xhtml", chapter("", "<p>Two.</p>")}};
+}
+
+// An on-screen view (off screen when asked) with a recorder, its page loaded and its events heard.
+struct Shown {
+    Ref<FLWebView> view;
+    Ref<TRecorder> recorder = TRecorder::make();
+    explicit Shown(const ServedBook& book, bool offscreen = false)
+        : view(FLWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 300, 400), offscreen)) {
+        view->setFlWebViewDelegate(recorder.get());
+        view->loadUrl(book.url("ch1.xhtml").get());
+        EXPECT_TRUE(loaded(view.get(), recorder.get()));
+        OBTestPump::drain();
+    }
+    DOMElement* element(const std::string& id) const { return view->mainFrameDocument()->getElementById(id); }
+};
+
+}  // namespace
+
+namespace {
+bool hasClickListener(DOMElement* element, OBObject* listener) {
+    const auto listeners = element->listenersFor("click", false);
+    return listener && std::find_if(listeners.begin(), listeners.end(), [&](const Ref<OBObject>& o) { return o.get() == listener; }) !=
+                           listeners.end();
+}
+}  // namespace
+
+TEST(FLWebView, OnScreenPagesHookNoteReferencesAndReadAloudControls) {
+    ServedBook book(noteFiles());
+    const std::optional<std::string> help = DXAXLocString("footnote.link");
+    ASSERT_TRUE(help);
+    EXPECT_FALSE(DXAXLocString("no.such.key"));
+    Shown shown(book);
+    // The content-loaded batch ran: autoplay media marked, the whole-value note reference hooked.
+    EXPECT_EQ(shown.element("v")->getAttribute("foliansautoplay"), "true");
+    EXPECT_FALSE(shown.element("v")->hasAttribute("autoplay"));
+    EXPECT_EQ(shown.element("n1")->getAttribute("aria-help"), *help);
+    EXPECT_FALSE(shown.element("n2")->hasAttribute("aria-help"));
+    FLWebViewMainThreadEventListener* listener = shown.view->footnoteEventListener();
+    ASSERT_NE(listener, nullptr);
+    EXPECT_TRUE(listener->shouldPreventDefault());
+    EXPECT_TRUE(hasClickListener(shown.element("n1"), listener));
+    // Read-aloud controls: the extension namespace first, the vocabulary one second, only known actions.
+    OBObject* readAloud = shown.view->readAloudDomEventListener();
+    EXPECT_TRUE(hasClickListener(shown.element("ra1"), readAloud));
+    EXPECT_TRUE(hasClickListener(shown.element("ra2"), readAloud));
+    EXPECT_FALSE(hasClickListener(shown.element("ra3"), readAloud));
+    // A tap on it keeps the page where it is.
+    shown.element("n1")->click();
+    OBTestPump::drain();
+    EXPECT_TRUE(shown.recorder->navigations.empty());
+    // A new load drops the listeners: the old one reaches no view any more.
+    shown.view->loadUrl(book.url("ch2.xhtml").get());
+    EXPECT_EQ(listener->target(), nullptr);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return shown.recorder->events.size() == 2; }));
+    // Off screen there are no listeners, so nothing is hooked.
+    Shown offscreen(book, true);
+    EXPECT_EQ(offscreen.view->footnoteEventListener(), nullptr);
+    EXPECT_EQ(offscreen.view->domEventListener(), nullptr);
+    EXPECT_EQ(offscreen.view->readAloudDomEventListener(), nullptr);
+    EXPECT_TRUE(offscreen.element("ra1")->listenersFor("click", false).empty());
+    EXPECT_FALSE(offscreen.element("n1")->hasAttribute("aria-help"));
+    EXPECT_TRUE(offscreen.element("v")->hasAttribute("autoplay"));
+}
+
+TEST(FLWebView, ACaretBecomesItsWordAndTheTapProbeNeverTakesTheTouch) {
+    ServedBook book(noteFiles());
+    Shown shown(book);
+    FLWebView* view = shown.view.get();
+    EXPECT_EQ(view->browserView()->textInputDelegate().get(), static_cast<OBObject*>(view));
+    EXPECT_FALSE(view->allowsRemoteInspection());
+    // The window's script object, under any wrapper; nothing else.
+    auto* scriptWindow = dynamic_cast<WebViewScriptObject*>(view->windowScriptObject());
+    ASSERT_NE(scriptWindow, nullptr);
+    EXPECT_TRUE(view->isWindowScriptObject(scriptWindow));
+    OBValue self = scriptWindow->valueForKey("self");
+    OBValue navigator = scriptWindow->valueForKey("navigator");
+    EXPECT_TRUE(view->isWindowScriptObject(self.object().get()));
+    EXPECT_FALSE(view->isWindowScriptObject(navigator.object().get()));
+    EXPECT_FALSE(view->isWindowScriptObject(view));
+    DOMText* text = dynamic_cast<DOMText*>(shown.element("p")->firstChild());
+    ASSERT_NE(text, nullptr);
+    Ref<DOMRange> caret = view->mainFrameDocument()->createRange();
+    caret->setStart_offset(text, 8);
+    caret->collapse(true);
+    // The change is announced in a later turn; a caret announced by another sender stays.
+    setSelectedDOMRange(view, caret.get());
+    view->selectionDidChange(view);
+    EXPECT_TRUE(selectedDOMRange(view)->collapsed());
+    OBTestPump::drain();
+    Ref<DOMRange> word = selectedDOMRange(view);
+    ASSERT_TRUE(word);
+    EXPECT_EQ(word->toString(), "beta");
+    // A range stays as it is.
+    Ref<DOMRange> range = view->mainFrameDocument()->createRange();
+    range->setStart_offset(text, 0);
+    range->setEnd_offset(text, 3);
+    setSelectedDOMRange(view, range.get());
+    OBTestPump::drain();
+    EXPECT_EQ(selectedDOMRange(view)->toString(), "alp");
+    setSelectedDOMRange(view, caret.get());
+    // The probe notes the selection and declines; other recognisers begin as the base lets them.
+    EXPECT_FALSE(view->gestureRecognizerShouldBegin(view->selectionGestureRecognizer()));
+    EXPECT_FALSE(view->hadSelection());
+    setSelectedDOMRange(view, range.get());
+    EXPECT_FALSE(view->gestureRecognizerShouldBegin(view->selectionGestureRecognizer()));
+    EXPECT_TRUE(view->hadSelection());
+    EXPECT_EQ(view->cachedClickPoint().x, 0);
+    Ref<UXTapGestureRecognizer> other = UXTapGestureRecognizer::make();
+    EXPECT_TRUE(view->gestureRecognizerShouldBegin(other.get()));
+    // A real tap in a window: the probe notes where it was.
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {300, 400}});
+    window->makeKeyAndVisible();
+    window->addSubview(view);
+    UXTouchDriver::driverForWindow(window.get())->tap({40, 60});
+    EXPECT_EQ(view->cachedClickPoint().x, 40);
+    EXPECT_EQ(view->cachedClickPoint().y, 60);
+    window->setHidden(true);
+}
+
+TEST(FLWebView, APressOnALinkAsksTheDelegateForItsPreview) {
+    ServedBook book(noteFiles());
+    Shown shown(book);
+    FLWebView* view = shown.view.get();
+    shown.recorder->preview = UXViewController::makeController<UXViewController>();
+    const GFRect link = rectForDOMNode(view, shown.element("web"));
+    ASSERT_GT(link.size.width, 0);
+    const GFPoint onLink{link.origin.x + link.size.width / 2, link.origin.y + link.size.height / 2};
+    EXPECT_EQ(view->previewingContext_viewControllerForLocation(nullptr, onLink), shown.recorder->preview);
+    EXPECT_EQ(view->interactionElement(), shown.element("web"));
+    view->previewingContext_commitViewController(nullptr, shown.recorder->preview.get());
+    EXPECT_EQ(shown.recorder->previews,
+              (std::vector<std::string>{"ask " + book.url("ch2.xhtml")->absoluteString() + " #web", "commit #web"}));
+    // Off any link there is nothing to preview and the delegate is not asked.
+    const GFRect paragraph = rectForDOMNode(view, shown.element("fn"));
+    EXPECT_EQ(view->previewingContext_viewControllerForLocation(nullptr, {paragraph.origin.x + 1, paragraph.origin.y + 1}), nullptr);
+    EXPECT_EQ(view->interactionElement(), nullptr);
+    EXPECT_EQ(shown.recorder->previews.size(), 2u);
 }

@@ -9,6 +9,7 @@
 #include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBBundle.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -19,6 +20,10 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBObject+OBPerforming.h"
 #include "platform/dispatch/OBThread.h"
+#include "platform/draw/GFPangoFontEngine.h"
+#include "platform/ui/UXMenuController.h"
+#include "platform/ui/UXPreviewingContext.h"
+#include "platform/ui/UXViewControllerTransitionCoordinator.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
@@ -29,6 +34,9 @@
 #include <unicode/utf8.h>
 #include <unicode/utrans.h>
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -38,6 +46,8 @@ namespace {
 
 constexpr std::string_view kAllowOnlineContentKey = "FLAllowOnlineContent";
 constexpr std::string_view kXHTMLNamespace = "http://www.w3.org/1999/xhtml";
+
+constexpr size_t kMaximumMathMLFontFiles = 64;
 
 bool hasProperty(const std::string& properties, const std::string& wanted) {
     std::istringstream words(properties);
@@ -115,13 +125,32 @@ VXPerformSelectorProxy* FLHTMLContentViewController::performSelectorProxy() {
 void FLHTMLContentViewController::setupNotifications() {
     if (_areNotificationsSetup) return;
     _areNotificationsSetup = true;
-    OBNotificationCenter::defaultCenter()->addObserver_selector_name_object(this, OB_SEL("userDefaultsDidChange:"),
-                                                                            OBUserDefaultsDidChangeNotification, nullptr);
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    center->addObserver_selector_name_object(this, OB_SEL("menuWillClose:"), UXMenuControllerWillHideMenuNotification, nullptr);
+    center->addObserver_selector_name_object(this, OB_SEL("menuDidClose:"), UXMenuControllerDidHideMenuNotification, nullptr);
+    center->addObserver_selector_name_object(this, OB_SEL("userDefaultsDidChange:"), OBUserDefaultsDidChangeNotification, nullptr);
 }
 
 void FLHTMLContentViewController::teardownNotifications() {
     _areNotificationsSetup = false;
-    OBNotificationCenter::defaultCenter()->removeObserver_name_object(this, OBUserDefaultsDidChangeNotification, nullptr);
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    center->removeObserver_name_object(this, UXMenuControllerWillHideMenuNotification, nullptr);
+    center->removeObserver_name_object(this, UXMenuControllerDidHideMenuNotification, nullptr);
+    center->removeObserver_name_object(this, OBUserDefaultsDidChangeNotification, nullptr);
+}
+
+void FLHTMLContentViewController::menuWillClose(OBNotification*) {
+    _tempOwnerID = OBValue();
+    resignFirstResponder();
+}
+
+void FLHTMLContentViewController::menuDidClose(OBNotification*) {
+    // The menu's entries come back for the next selection.
+    sendIfAnswered(OB_SEL("_setupMenu"));
+}
+
+bool FLHTMLContentViewController::matchesScriptObject(OBObject* scriptObject) {
+    return _webView && _webView->isWindowScriptObject(scriptObject);
 }
 
 void FLHTMLContentViewController::userDefaultsDidChange(OBNotification*) {
@@ -132,23 +161,64 @@ void FLHTMLContentViewController::userDefaultsDidChange(OBNotification*) {
     });
 }
 
+// The annotation and edit-menu steps of the lifecycle, where the controller has them.
+void FLHTMLContentViewController::sendIfAnswered(OBSel selector) {
+    if (obRespondsToSelector(this, selector)) obSend<void>(this, selector);
+}
+
 void FLHTMLContentViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewWillAppear:"), animated);
     setupNotifications();
+    sendIfAnswered(OB_SEL("_refreshAnnotationsAndSearchResult"));
+}
+
+void FLHTMLContentViewController::impl_viewDidAppear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewDidAppear:"), animated);
+    sendIfAnswered(OB_SEL("_setupMenu"));
 }
 
 void FLHTMLContentViewController::impl_viewWillDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewWillDisappear:"), animated);
     teardownNotifications();
+    sendIfAnswered(OB_SEL("clearCurrentHighlighting"));
+}
+
+void FLHTMLContentViewController::impl_viewDidDisappear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewDidDisappear:"), animated);
+    setHighlightViews({});
 }
 
 void FLHTMLContentViewController::impl_viewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator) {
     obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"), size,
                       coordinator);
     setTotalPages(-1);
+    // The web view takes its new size once the transition has completed.
+    Weak<FLHTMLContentViewController> weak(this);
+    auto completed = [weak] {
+        if (Ref<FLHTMLContentViewController> self = weak.lock(); self && self->_webView) orientationDidChange(self->_webView.get());
+    };
+    if (auto* transition = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator))
+        transition->animateAlongsideTransition_completion({}, [completed](UXViewControllerTransitionCoordinatorContext*) { completed(); });
+    else
+        completed();
+}
+
+void FLHTMLContentViewController::impl_viewDidLoad() {
+    obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewDidLoad"));
+    if (!_webView) return;
+    orientationDidChange(_webView.get());
+    if (!_webView->isForNonDisplayPurposesOnly() && !_linkPreviewingContext)
+        _linkPreviewingContext = registerForPreviewingWithDelegate_sourceView(_webView.get(), _webView.get());
+}
+
+void FLHTMLContentViewController::impl_didReceiveMemoryWarning() {
+    obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("didReceiveMemoryWarning"));
+    if (_webView) ::didReceiveMemoryWarning(_webView.get());
 }
 
 void FLHTMLContentViewController::impl_releaseViews() {
+    if (_linkPreviewingContext) unregisterForPreviewingWithContext(_linkPreviewingContext.get());
+    _linkPreviewingContext = nullptr;
     if (_webView) _webView->setFlWebViewDelegate(nullptr);
     _webView = nullptr;
     setContentLoaded(false);
@@ -196,8 +266,37 @@ void FLHTMLContentViewController::fail(OBError* error) {
         held->contentViewFailedToLoad_error(this, error);
 }
 
+bool FLHTMLContentViewController::documentHasMathML() {
+    Ref<FLDocument> doc = document();
+    std::istringstream words(doc ? doc->manifestProperties() : std::string());
+    std::string word;
+    while (words >> word)
+        if (obLowercaseString(word) == "mathml") return true;
+    return false;
+}
+
+size_t FLHTMLContentViewController::registerMathMLFonts() {
+    static std::atomic<bool> registered{false};
+    if (registered.exchange(true)) return 0;
+    OBBundle* bundle = OBBundle::mainBundle();
+    if (!bundle) return 0;
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(bundle->bundlePath(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(error) && name.starts_with("STIX") && entry.path().extension() == ".otf") files.push_back(entry.path());
+        if (files.size() == kMaximumMathMLFontFiles) break;
+    }
+    std::sort(files.begin(), files.end());
+    size_t count = 0;
+    for (const std::string& file : files) count += GFPangoFontEngine::shared().addProcessFontFile(file) ? 1 : 0;
+    return count;
+}
+
 void FLHTMLContentViewController::impl_load() {
     obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("load"));
+    // The engine lays MathML out in the fonts it finds: math faces are made known first.
+    if (documentHasMathML()) registerMathMLFonts();
     if (isContentLoaded()) {
         webViewDidFinishLoad(_webView.get());
         return;
@@ -222,7 +321,9 @@ void FLHTMLContentViewController::impl_load() {
 
 void FLHTMLContentViewController::webViewWillLoadURL() {
     updateWebViewRemoteResources();
-    if (_webView) _webView->setTheme(theme());
+    if (!_webView) return;
+    _webView->setAllowsRemoteInspection(book() && book()->shouldAllowRemoteInspection());
+    _webView->setTheme(theme());
 }
 
 bool FLHTMLContentViewController::documentHasRemoteResources() {
@@ -439,6 +540,15 @@ void FLHTMLContentViewController::obRegister(OBRegistry& r) {
         .exposed("webView", &C::webView)
         .exposed("setTheme:", &C::setTheme)
         .exposed("userDefaultsDidChange:", &C::userDefaultsDidChange)
+        .exposed("menuWillClose:", &C::menuWillClose)
+        .exposed("menuDidClose:", &C::menuDidClose)
+        .exposed("matchesScriptObject:", &C::matchesScriptObject)
+        .exposed("tempOwnerID", &C::tempOwnerID)
+        .exposed("setTempOwnerID:", &C::setTempOwnerID)
+        .classMethod("registerMathMLFonts", &C::registerMathMLFonts)
+        .dispatched("totalPages", &C::impl_totalPages)
+        .dispatched("viewDidLoad", &C::impl_viewDidLoad)
+        .dispatched("didReceiveMemoryWarning", &C::impl_didReceiveMemoryWarning)
         .dispatched("load", &C::impl_load)
         .dispatched("isLoading", &C::impl_isLoading)
         .dispatched("currentLocation", &C::impl_currentLocation)
@@ -452,6 +562,8 @@ void FLHTMLContentViewController::obRegister(OBRegistry& r) {
         .dispatched("didChangeLocation", &C::impl_didChangeLocation)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
+        .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
+        .dispatched("viewDidDisappear:", &C::impl_viewDidDisappear)
         .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize_withTransitionCoordinator)
         .dispatched("releaseViews", &C::impl_releaseViews)
         .exposed("webView:didFailLoadWithError:", &C::webView_didFailLoadWithError)

@@ -13,6 +13,7 @@
 
 class FLWebView;
 class OBNotification;
+class UXPreviewingContext;
 class VXPerformSelectorProxy;
 
 class FLHTMLContentViewController : public FLContentViewController, public FLWebViewDelegate {
@@ -36,9 +37,23 @@ public:
     double underlinePercent() const noexcept { return _underlinePercent; }
     void setUnderlinePercent(double percent) { _underlinePercent = percent; }
     bool areNotificationsSetup() const noexcept { return _areNotificationsSetup; }
+    // Firm presses on the page's links ask the web view, which asks this controller, for previews.
+    UXPreviewingContext* linkPreviewingContext() const noexcept { return _linkPreviewingContext.get(); }
+
+    // The edit menu's target: an annotation's UUID string, a location, or none.
+    OBValue tempOwnerID() const { return _tempOwnerID; }
+    void setTempOwnerID(OBValue owner) { _tempOwnerID = std::move(owner); }
 
     void setupNotifications();
     void teardownNotifications();
+    void menuWillClose(OBNotification* notification);
+    void menuDidClose(OBNotification* notification);
+    // The script object is the window of the web view's main frame.
+    bool matchesScriptObject(OBObject* scriptObject);
+    // Once per process: the main bundle's top-level "STIX*.otf" files become fonts of the process.
+    // Answers how many this call registered.
+    static size_t registerMathMLFonts();
+    bool documentHasMathML();
     // Another ordinal shows another document: the pages are to be counted and the content loaded again.
     void setOrdinal(int64_t ordinal);
     void setTheme(VXTheme* theme);
@@ -90,11 +105,18 @@ protected:
     void impl_didChangeLocation();
     void impl_viewWillAppear(bool animated);
     void impl_viewWillDisappear(bool animated);
+    void impl_viewDidAppear(bool animated);
+    void impl_viewDidDisappear(bool animated);
     void impl_viewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator);
     void impl_releaseViews();
+    void impl_viewDidLoad();
+    void impl_didReceiveMemoryWarning();
+    // One page unless a subclass counts them; runtime senders reach it.
+    int64_t impl_totalPages() { return 1; }
 
 private:
     void fail(OBError* error);
+    void sendIfAnswered(OBSel selector);
 
     Ref<FLWebView> _webView;
     double _underlinePercent = 0;
@@ -104,4 +126,6 @@ private:
     std::vector<OrthographyCompletion> _orthographyCompletionHandlers;
     bool _contentBasedOverlayRefreshScheduled = false;
     Ref<VXPerformSelectorProxy> _performSelectorProxy;
+    OBValue _tempOwnerID;
+    Ref<UXPreviewingContext> _linkPreviewingContext;
 };

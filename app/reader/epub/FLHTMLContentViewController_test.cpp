@@ -6,10 +6,21 @@
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
 #include "app/mediacore/themes/VXTheme.h"
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBFileManager.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBBlockOperation.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXMenuController.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTransitionCoordinator.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/web/view/WebDocumentView.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebFrameView.h"
+#include "platform/web/view/WebView.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 
@@ -21,12 +32,14 @@ namespace {
 class TChapterContent : public FLHTMLContentViewController {
 public:
     bool makesWebView = true, doubleWide = false;
+    int menusSetUp = 0;
     static Ref<TChapterContent> make(DXBookInfo* book, int64_t ordinal) {
         static bool once = [] {
             OBRegistry::shared()
                 .def<TChapterContent, FLHTMLContentViewController>("TChapterContent")
                 .dispatched("loadView", &TChapterContent::impl_loadView)
-                .dispatched("_isDoubleWide", &TChapterContent::impl_doubleWide);
+                .dispatched("_isDoubleWide", &TChapterContent::impl_doubleWide)
+                .exposed("_setupMenu", &TChapterContent::setupMenu);
             return true;
         }();
         (void)once;
@@ -45,6 +58,7 @@ public:
         setView(root.get());
     }
     bool impl_doubleWide() { return doubleWide; }
+    void setupMenu() { ++menusSetUp; }
 };
 
 class TReader : public OBObject, public FLContentViewControllerDelegate {
@@ -208,4 +222,99 @@ TEST_F(HTMLContentTest, ScriptsAndChineseConversionOfTheText) {
     EXPECT_TRUE(content->transliterateTextContentToScript(1));
     EXPECT_EQ(text->textContent(), "学习 汉字 text");
     EXPECT_EQ(content->webView()->mainFrameDocument()->querySelector("style")->textContent(), "p { color: red }");
+}
+
+TEST_F(HTMLContentTest, ChoresOfTheViewMenuAndScriptObjects) {
+    ServedBook book({{"OEBPS/ch1.xhtml", chapter("", "<p>x</p>")}});
+    Ref<TChapterContent> content = TChapterContent::make(book.book.get(), 0);
+    Ref<TReader> reader = TReader::make();
+    content->setDelegate(reader.get());
+    // One page unless a subclass counts them; the stored count stays the subclass's.
+    EXPECT_EQ(obSend<int64_t>(content.get(), OB_SEL("totalPages")), 1);
+    EXPECT_EQ(content->totalPages(), -1);
+    content->load();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->ready > 0; }));
+    // Only the window of the web view's own main frame matches.
+    WebFrame* frame = content->webView()->browserView()->mainFrame();
+    OBObject* window = content->webView()->windowScriptObject();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(content->matchesScriptObject(window));
+    EXPECT_FALSE(content->matchesScriptObject(content->webView()));
+    EXPECT_FALSE(content->matchesScriptObject(nullptr));
+    Ref<TChapterContent> other = TChapterContent::make(book.book.get(), 0);
+    other->loadViewIfNeeded();
+    EXPECT_FALSE(other->matchesScriptObject(window));
+    // The page's links preview through the web view.
+    ASSERT_NE(content->linkPreviewingContext(), nullptr);
+    EXPECT_EQ(content->linkPreviewingContext()->sourceView(), content->webView());
+    EXPECT_EQ(content->linkPreviewingContext()->delegate(), static_cast<OBObject*>(content->webView()));
+
+    // The edit menu is heard while the controller shows: its target goes, its entries come back.
+    content->viewWillAppear(false);
+    content->viewDidAppear(false);
+    EXPECT_EQ(content->menusSetUp, 1);
+    content->setTempOwnerID(OBValue(std::string("uuid")));
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(UXMenuControllerWillHideMenuNotification, nullptr);
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(UXMenuControllerDidHideMenuNotification, nullptr);
+    EXPECT_TRUE(content->tempOwnerID().isNull());
+    EXPECT_EQ(content->menusSetUp, 2);
+    content->setHighlightViews({UXView::makeWithFrame<UXView>(GFRectMake(0, 0, 5, 5))});
+    content->viewWillDisappear(false);
+    content->viewDidDisappear(false);
+    EXPECT_TRUE(content->highlightViews().empty());
+    content->setTempOwnerID(OBValue(std::string("uuid")));
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(UXMenuControllerWillHideMenuNotification, nullptr);
+    EXPECT_EQ(content->tempOwnerID().stringValue(), "uuid");
+
+    // On screen: a memory warning keeps the page's store; a rotation retakes the size once completed.
+    Ref<UXWindow> shown = makeVisibleWindow({320, 480});
+    shown->addSubview(content->view());
+    WebDocumentView* page = frame->frameView()->documentView();
+    ASSERT_NE(page, nullptr);
+    page->layer()->displayIfNeeded();
+    content->didReceiveMemoryWarning();
+    EXPECT_NE(page->layer()->contents(), nullptr);
+    const GFSize full = page->frame().size;
+    page->setFrame(GFRectMake(0, 0, 10, 10));
+    Ref<UXTransitionCoordinator> coordinator = UXTransitionCoordinator::makeForSizeChange(shown.get(), 0);
+    content->setTotalPages(3);
+    content->viewWillTransitionToSize_withTransitionCoordinator(GFSize{480, 320}, coordinator.get());
+    EXPECT_EQ(content->totalPages(), -1);
+    EXPECT_EQ(page->frame().size.width, 10);
+    coordinator->runAlongsideAnimations();
+    coordinator->runCompletions();
+    EXPECT_EQ(page->frame().size, full);
+    // Off screen the store goes.
+    content->view()->removeFromSuperview();
+    content->didReceiveMemoryWarning();
+    EXPECT_EQ(page->layer()->contents(), nullptr);
+}
+
+TEST_F(HTMLContentTest, MathMLDocumentsRegisterTheBundlesMathFontsOnce) {
+    ServedBook book({{"OEBPS/content.opf", package(" properties=\"svg MathML\"")}, {"OEBPS/ch1.xhtml", chapter("", "<p>x</p>")},
+                     {"OEBPS/ch2.xhtml", chapter("", "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>x</mi></math>")}});
+    Ref<TChapterContent> plain = TChapterContent::make(book.book.get(), 0);
+    Ref<TChapterContent> math = TChapterContent::make(book.book.get(), 1);
+    EXPECT_FALSE(plain->documentHasMathML());
+    EXPECT_TRUE(math->documentHasMathML());
+    // A main bundle with one math face at its top level; the rest is not registered.
+    const std::string stix = "/usr/share/fonts/opentype/stix/STIXGeneral-Regular.otf";
+    const std::string face = OBFileManager::defaultManager()->fileExistsAtPath(stix) ? stix
+                                                                                     : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string bundle = book.db.root.path() + "/App.bundle";
+    OBFileManager* files = OBFileManager::defaultManager();
+    ASSERT_TRUE(files->createDirectoryAtPath(bundle + "/fonts", true));
+    for (const char* name : {"/STIXMath-Regular.otf", "/Other.otf", "/STIXMath.ttf", "/fonts/STIXNested.otf"})
+        ASSERT_TRUE(files->copyItemAtPath(face, bundle + name)) << name;
+    ASSERT_TRUE(OBData::fromString("not a font").writeToFile_atomically(bundle + "/STIXBroken.otf", true));
+    Ref<OBBundle> previous(OBBundle::mainBundle());
+    OBBundle::setMainBundle(OBBundle::bundleWithPath(bundle));
+    EXPECT_EQ(FLHTMLContentViewController::registerMathMLFonts(), 1u);
+    EXPECT_EQ(FLHTMLContentViewController::registerMathMLFonts(), 0u) << "once per process";
+    OBBundle::setMainBundle(previous);
+    // The MathML chapter still loads and shows.
+    Ref<TReader> reader = TReader::make();
+    math->setDelegate(reader.get());
+    math->load();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->ready > 0; }));
 }
