@@ -53,27 +53,26 @@ ReadOptions parseRead(ToolArguments& args) {
     return o;
 }
 
-// The page's text, blanks folded, cut after a number of characters (not inside one).
+// The page's text, blanks folded, cut after a number of characters (never inside one).
 std::string firstCharacters(const std::string& text, size_t count) {
     std::string out;
     size_t characters = 0;
     bool blank = false;
-    for (size_t i = 0; i < text.size() && characters < count; ++i) {
+    for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
             blank = !out.empty();
+            ++i;
             continue;
         }
-        if ((c & 0xC0) != 0x80) {
-            if (blank && ++characters >= count) break;
-            if (blank) out += ' ';
-            ++characters;
-        }
+        const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (characters + (blank ? 2 : 1) > count || i + length > text.size()) break;
+        if (blank) out += ' ', ++characters;
+        out.append(text, i, length);
+        ++characters;
         blank = false;
-        out += char(c);
+        i += length;
     }
-    // A character cut short at the end is dropped whole.
-    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80 && characters > count) out.pop_back();
     return out;
 }
 
@@ -159,7 +158,9 @@ Ref<FLLocation> targetOf(const ReadOptions& o, Reading& reading, DXBookInfo* boo
             *problem = "the book has " + std::to_string(entries.size()) + " contents entries, from 0";
             return nullptr;
         }
-        return FLAnchorPathLocation::makeWithPath(entries[size_t(*o.toc)]->href());
+        const std::string href = entries[size_t(*o.toc)]->href();
+        if (href.empty()) *problem = "contents entry " + std::to_string(*o.toc) + " names no place in the book";
+        return href.empty() ? nullptr : FLAnchorPathLocation::makeWithPath(href);
     }
     Ref<FLLocation> page = reading.locationOfPage(*o.page, error);
     if (!page && !*error) *problem = "the book has fewer than " + std::to_string(*o.page) + " pages";

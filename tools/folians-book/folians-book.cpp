@@ -36,6 +36,11 @@
 // past the book's end included, exit 2; a book that does not open exits 1 as
 // info does.
 //
+// "resource" serves one file of the book as a book page's loads get it (HREF is
+// a path from the book's root, as the manifest's paths are after resolving):
+// it prints "url", "mimeType" and "length" as JSON and writes the bytes to FILE.
+// A path the protocol refuses exits 1 with its error's domain, code and message.
+//
 //   folians-book read BOOK (--page P | --toc N | --cfi C) [the layout options of open] [--png FILE]
 //
 // Opens the book in the reader as open does and turns, through the chapter
@@ -47,11 +52,6 @@
 // otherwise each document before is laid out in turn and its own count taken.
 // --png writes the window with that page. An entry or page past the book's
 // end, or a text that is no CFI, exits 2.
-//
-// "resource" serves one file of the book as a book page's loads get it (HREF is
-// a path from the book's root, as the manifest's paths are after resolving):
-// it prints "url", "mimeType" and "length" as JSON and writes the bytes to FILE.
-// A path the protocol refuses exits 1 with its error's domain, code and message.
 
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLBookProtocolCache.h"
@@ -73,8 +73,8 @@
 #include "platform/net/OBURLRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "tools/folians-book/folians-book-open.h"
-#include "tools/folians-book/folians-book-read.h"
 #include "tools/folians-book/folians-book-scratch.h"
+#include "tools/folians-book/folians-book-read.h"
 
 #include <charconv>
 #include <cstdint>
@@ -317,8 +317,8 @@ int main(int argc, char** argv) {
     OBLog::setStandardErrorLevel(std::nullopt);
     OBLog::setSystemLogEnabled(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "open") return foliansBookOpen(args);
     if (!args.empty() && args[0] == "read") return foliansBookRead(args);
+    if (!args.empty() && args[0] == "open") return foliansBookOpen(args);
     std::string problem;
     if (!args.empty() && args[0] == "resource") {
         auto options = parseResourceArguments(args, problem);
