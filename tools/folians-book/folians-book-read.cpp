@@ -136,8 +136,8 @@ private:
         static const OBSel totalSel = obSel("pageTotal");
         if (!pagination || !obRespondsToSelector(pagination, totalSel)) return false;
         _run.reader->paginationUpdateRequired();
-        foliansBookRunUntil([&] { return obSend<int64_t>(pagination, totalSel) != int64_t(OBNotFound); }, kFoliansBookLoadBound);
-        const int64_t total = obSend<int64_t>(pagination, totalSel);
+        foliansBookRunUntil([&] { return obSendBoxed(pagination, totalSel).longLongValue() != int64_t(OBNotFound); }, kFoliansBookLoadBound);
+        const int64_t total = obSendBoxed(pagination, totalSel).longLongValue();
         _run.reader->setPageCount(total);
         return total != int64_t(OBNotFound);
     }

@@ -466,11 +466,10 @@ void FLEPubContentViewController::ensureVisibleInPages(FLLocation* location) {
         // Spreads start on an even page number left to right and an odd one right to left.
         static const OBSel paginationSel = obSel("paginationController"), numberSel = obSel("pageNumberForDocumentOrdinal:");
         OBObject* reader = delegate();
-        Ref<OBObject> pagination = reader && obRespondsToSelector(reader, paginationSel)
-                                       ? obSend<Ref<OBObject>>(reader, paginationSel)
-                                       : nullptr;
+        Ref<OBObject> pagination =
+            reader && obRespondsToSelector(reader, paginationSel) ? obSendBoxed(reader, paginationSel).object() : nullptr;
         const int64_t pn = pagination && obRespondsToSelector(pagination.get(), numberSel)
-                               ? obSend<int64_t>(pagination.get(), numberSel, ordinal())
+                               ? obSendBoxed(pagination.get(), numberSel, {OBValue(ordinal())}).longLongValue()
                                : kNotFound;
         if (pn != kNotFound && ((pn + p) % 2 != 0) != isRightToLeft()) {
             if (isRightToLeft()) p = p < webPageCount() - 1 ? p + 1 : p;

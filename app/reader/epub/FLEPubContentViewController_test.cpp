@@ -11,6 +11,11 @@
 #include "app/reader/webutil/FLEpubCFILocation+FLDOMRangeable.h"
 #include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
 
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXButton.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
+#include "platform/ui/UXTouch.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
@@ -207,4 +212,81 @@ TEST_F(ChapterTest, VisibleRectsKeepWhatReallyShows) {
     const std::vector<GFRect> scrolled = chapter()->arrayOfVisibleRectsFromRects_inContentRect(rects, visible);
     ASSERT_EQ(scrolled.size(), 3u);  // whole, when it touches the visible part
     EXPECT_EQ(scrolled[0], rects[0]);
+}
+
+namespace {
+
+// The pagination of a book whose first document starts at page 7.
+class TSpreadPagination : public OBObject {
+public:
+    int64_t pageNumberForDocumentOrdinal(int64_t) { return 7; }
+    static Ref<TSpreadPagination> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TSpreadPagination, OBObject>("TSpreadPagination")
+                .exposed("pageNumberForDocumentOrdinal:", &TSpreadPagination::pageNumberForDocumentOrdinal);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TSpreadPagination());
+    }
+};
+
+}  // namespace
+
+TEST_F(ChapterTest, SpreadsStartOnTheBooksEvenOrOddPages) {
+    Ref<TSpreadPagination> pagination = TSpreadPagination::make();
+    FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
+    // A tablet in landscape shows two pages side by side.
+    const PSDeviceModel model = PSDevice::currentDevice()->model();
+    PSDeviceModel tablet = model;
+    tablet.idiom = PSDeviceIdiomPad;
+    tablet.screenWidth = 768;
+    tablet.screenHeight = 1024;
+    PSDevice::currentDevice()->setModel(tablet);
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
+    struct Case {
+        std::string direction;
+        int64_t asked, shown;  // a page offset asked for, and the one the spread starts on
+    };
+    // Left to right 7 + offset starts a spread when odd; right to left when even. The last page stays.
+    const Case cases[] = {{"", 2, 1}, {"", 0, 0}, {"", 3, 3}, {"rtl", 1, 2}, {"rtl", 2, 2}, {"rtl", -1, -1}};
+    for (const Case& k : cases) {
+        show(writeBook("spread" + k.direction, k.direction).get(), {1024, 768});
+        FLEPubContentViewController* c = chapter();
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(obSend<bool>(c, OB_SEL("_isDoubleWide")));
+        const int64_t last = c->totalPages() - 1;
+        const int64_t asked = k.asked < 0 ? last : k.asked;
+        c->ensureLocationVisible(FLPageLocation::makeWithOrdinal_andOffset(0, asked).get());
+        EXPECT_EQ(c->pageOffset(), k.shown < 0 ? last : k.shown) << k.direction << " " << k.asked;
+        window->setRootViewController(nullptr);
+    }
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+    PSDevice::currentDevice()->setModel(model);
+    FLBookViewController::setPaginationControllerFactory(&FLFlowingBookViewController::newPaginationControllerByName);
+}
+
+TEST_F(ChapterTest, TapsOnTheAdornmentsStayThereAndOthersReachThePage) {
+    defaults->setInteger(2, FLEpubLayoutKey);
+    show(writeBook("taps", "").get());
+    FLEPubContentViewController* c = chapter();
+    ASSERT_NE(c, nullptr);
+    FLTappyScrollView* adornments = c->adornmentScrollView();
+    ASSERT_NE(adornments, nullptr);
+    Ref<UXButton> sticky = UXButton::buttonWithType(UXButtonTypeCustom);
+    sticky->setFrame(GFRectMake(10, 10 + adornments->contentOffset().y, 40, 40));
+    adornments->addSubview(sticky.get());
+    const GFPoint onSticky = adornments->convertPoint_fromView(GFPoint{20, 20}, c->view());
+    const GFPoint elsewhere = adornments->convertPoint_fromView(GFPoint{300, 400}, c->view());
+    EXPECT_EQ(adornments->hitTest_withEvent(onSticky, nullptr), sticky.get());
+    UXView* below = adornments->hitTest_withEvent(elsewhere, nullptr);
+    ASSERT_NE(below, nullptr);
+    EXPECT_TRUE(below == c->webView() || below->isDescendantOfView(c->webView()));
+    // The adornment tap takes no touch that lands on a button.
+    Ref<UXTouch> touch = UXTouch::make(window.get(), sticky->convertPoint_toView(GFPoint{5, 5}, nullptr), 0);
+    touch->setView(sticky.get());
+    EXPECT_FALSE(c->gestureRecognizer_shouldReceiveTouch(c->adornmentTapRecognizer(), touch.get()));
+    touch->setView(adornments);
+    EXPECT_TRUE(c->gestureRecognizer_shouldReceiveTouch(c->adornmentTapRecognizer(), touch.get()));
 }

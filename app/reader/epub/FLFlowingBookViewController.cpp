@@ -165,7 +165,7 @@ Ref<OBObject> FLFlowingBookViewController::newPaginationControllerByName(DXBookI
     OBClass* pagination = obClassNamed("FLPaginationController");
     static const OBSel make = obSel("newPaginationControllerForBook:");
     if (!pagination || !book || !obRespondsToSelector(pagination, make)) return nullptr;
-    return obSend<Ref<OBObject>>(pagination, make, book);
+    return obSendBoxed(pagination, make, {OBValue(book)}).object();
 }
 
 int64_t FLFlowingBookViewController::appearanceStyle() const {
@@ -708,7 +708,7 @@ std::pair<int64_t, int64_t> FLFlowingBookViewController::currentPageNumberAndTot
     static const OBSel totalSel = obSel("pageTotal");
     OBObject* pagination = paginationController();
     if (pagination && obRespondsToSelector(pagination, totalSel)) {
-        const int64_t total = obSend<int64_t>(pagination, totalSel);
+        const int64_t total = obSendBoxed(pagination, totalSel).longLongValue();
         setPageCount(total);
         if (total == NotFound) return {NotFound, NotFound};
         Ref<FLLocation> page = FLPageLocation::makeWithOrdinal_andOffset(content->ordinal(), content->effectivePageOffset());
@@ -734,6 +734,16 @@ void FLFlowingBookViewController::updatePageNumber() {
     _pageCountLabel->setText(pageNumberText(page, total));
     _pageCountLabel->sizeToFit();
     if (_secondaryPageCountLabel) _secondaryPageCountLabel->setText("");
+}
+
+void FLFlowingBookViewController::impl_paginationUpdateRequired() {
+    // Boxed sends: the pagination controller takes its own types for the history and the geometry.
+    static const OBSel takeHistory = obSel("setNavigationHistory:"), repaginate = obSel("repaginateWithStyle:geometry:");
+    OBObject* pagination = paginationController();
+    if (!pagination || !_style) return;
+    if (obRespondsToSelector(pagination, takeHistory)) obSendBoxed(pagination, takeHistory, {OBValue(navigationHistory())});
+    if (obRespondsToSelector(pagination, repaginate))
+        obSendBoxed(pagination, repaginate, {OBValue(_style.get()), OBValue(configuration())});
 }
 
 void FLFlowingBookViewController::contentViewReady(FLContentViewController* controller) {
@@ -1453,6 +1463,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
         .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
         .dispatched("paginationStyle", &C::impl_paginationStyle)
+        .dispatched("paginationUpdateRequired", &C::impl_paginationUpdateRequired)
         .dispatched("paginationGeometry", &C::impl_paginationGeometry)
         .exposed("paginationDataLoaded:", &C::paginationDataLoaded)
         .exposed("_updatePageNumber", &C::updatePageNumber)

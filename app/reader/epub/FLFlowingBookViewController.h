@@ -303,6 +303,8 @@ private:
     // What the pagination controller numbers the pages with.
     Ref<OBObject> impl_paginationStyle() { return _style; }
     Ref<OBObject> impl_paginationGeometry() { return Ref<OBObject>(configuration()); }
+    // The jump history rides along; then a new batch for the style and the configuration.
+    void impl_paginationUpdateRequired();
     std::vector<Ref<UXKeyCommand>> impl_keyCommands();
     bool impl_hasSpreadPages() { return flHasSpreadPages(); }
     void impl_jumpToLocation_animated(FLLocation* location, bool animated);
