@@ -14,6 +14,7 @@
 
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
+#include "app/reader/bookmodel/FLNavigationHistory.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 
 #include "platform/core/OBClass.h"
@@ -798,7 +799,17 @@ namespace {
 class TPagination : public OBObject {
 public:
     int64_t total = 40;
+    int repaginations = 0;
+    Ref<OBObject> style, geometry;
+    Ref<FLNavigationHistory> history;
     int64_t pageTotal() { return total; }
+    // Typed as the pagination controller takes them.
+    void setNavigationHistory(FLNavigationHistory* h) { history = Ref(h); }
+    void repaginate(ContentStyle* s, FLFlowingBookPlistConfiguration* g) {
+        ++repaginations;
+        style = Ref<OBObject>(s);
+        geometry = Ref<OBObject>(g);
+    }
     int64_t pageNumberForLocation(FLLocation* location) {
         auto* page = dynamic_cast<FLPageLocation*>(location);
         return location ? location->ordinal() * 10 + 1 + (page ? page->pageOffset() : 0) : int64_t(OBNotFound);
@@ -808,6 +819,8 @@ public:
             OBRegistry::shared()
                 .def<TPagination, OBObject>("TFlowingPagination")
                 .exposed("pageTotal", &TPagination::pageTotal)
+                .exposed("setNavigationHistory:", &TPagination::setNavigationHistory)
+                .exposed("repaginateWithStyle:geometry:", &TPagination::repaginate)
                 .exposed("pageNumberForLocation:", &TPagination::pageNumberForLocation);
             return true;
         }();
@@ -834,6 +847,11 @@ TEST_F(ShownReaderTest, PageNumbersComeFromThePaginationOnceItAnswers) {
     waitForContent();
     EXPECT_EQ(reader->pageCountLabel()->text(), "11 of 40");
     EXPECT_EQ(reader->pageCount(), 40);
+    // Asked to paginate on appearing, with the reader's style, geometry and history.
+    EXPECT_GE(pagination->repaginations, 1);
+    EXPECT_EQ(pagination->style.get(), static_cast<OBObject*>(reader->style()));
+    EXPECT_EQ(pagination->geometry.get(), static_cast<OBObject*>(reader->configuration()));
+    EXPECT_EQ(pagination->history.get(), reader->navigationHistory());
     pagination->total = 41;
     OBNotificationCenter::defaultCenter()->postNotificationName_object("FLPaginationDataLoadedNotification", pagination.get());
     EXPECT_EQ(reader->pageCountLabel()->text(), "11 of 41");
