@@ -632,7 +632,10 @@ void FLFlowingBookViewController::prepareViewSizeTransition_withTransitionCoordi
         if (!self) return;
         self->_isRotating = false;
         self->_bypassRepagination = false;
+        // The kept chapters count their pages again in the new geometry, and so does the book.
+        for (auto& [key, content] : ContentMap(self->contentViewControllers())) content->setNeedsRestyle();
         if (!scroll) self->jumpAfterSizeTransition(animateJump);
+        self->paginationUpdateRequired();
         self->_rotateLocation = nullptr;
         self->_styleChangeSavedLocation = nullptr;
     };

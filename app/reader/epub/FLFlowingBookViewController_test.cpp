@@ -852,6 +852,13 @@ TEST_F(ShownReaderTest, PageNumbersComeFromThePaginationOnceItAnswers) {
     EXPECT_EQ(pagination->style.get(), static_cast<OBObject*>(reader->style()));
     EXPECT_EQ(pagination->geometry.get(), static_cast<OBObject*>(reader->configuration()));
     EXPECT_EQ(pagination->history.get(), reader->navigationHistory());
+    // A new geometry repaginates the book, and the chapter counts its pages again.
+    const int before = pagination->repaginations;
+    reader->prepareViewSizeTransition_withTransitionCoordinator(GFSize{768, 1024}, nullptr);
+    EXPECT_EQ(pagination->repaginations, before + 1);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return content()->totalPages() > 0; }));
+    reader->jumpToLocation_animated(FLLocation::makeWithOrdinal(1).get(), false);
+    waitForContent();
     pagination->total = 41;
     OBNotificationCenter::defaultCenter()->postNotificationName_object("FLPaginationDataLoadedNotification", pagination.get());
     EXPECT_EQ(reader->pageCountLabel()->text(), "11 of 41");
