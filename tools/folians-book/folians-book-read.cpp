@@ -17,10 +17,13 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXWindow.h"
+#include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
+#include "platform/web/dom/DOMText.h"
 
 #include <algorithm>
 #include <iostream>
+#include <set>
 
 namespace {
 
@@ -72,6 +75,34 @@ std::string firstCharacters(const std::string& text, size_t count) {
         ++characters;
         blank = false;
         i += length;
+    }
+    return out;
+}
+
+// The element a text node's line belongs to: its nearest ancestor that is not an inline element.
+const DOMNode* blockOf(const DOMNode* node) {
+    static const std::set<std::string> inlines = {"a",   "abbr", "b",    "bdi", "bdo",  "cite",  "code", "em",  "i",
+                                                  "kbd", "mark", "q",    "rb",  "rp",   "rt",    "ruby", "s",   "samp",
+                                                  "small", "span", "strong", "sub", "sup", "time", "u", "var", "wbr"};
+    const DOMNode* n = node ? node->parentElement() : nullptr;
+    while (n && inlines.count(n->localName())) n = n->parentElement();
+    return n;
+}
+
+// The range's text, its pieces of different blocks apart by a blank (the blocks of a page are lines).
+std::string textOfRange(DOMRange* range) {
+    std::string out;
+    const DOMNode* lastBlock = nullptr;
+    DOMNode* root = range->commonAncestorContainer();
+    for (DOMNode* n = root; n; n = n->traverseNext(root)) {
+        if (!dynamic_cast<DOMText*>(n) || !range->intersectsNode(n)) continue;
+        Ref<DOMRange> piece = range->cloneRange();
+        if (n != range->startContainer()) piece->setStartBefore(n);
+        if (n != range->endContainer()) piece->setEndAfter(n);
+        const DOMNode* block = blockOf(n);
+        if (!out.empty() && block != lastBlock) out += ' ';
+        out += piece->text();
+        lastBlock = block;
     }
     return out;
 }
@@ -186,7 +217,7 @@ int readPage(const ReadOptions& o) {
     const int64_t ordinal = chapter->ordinal(), offset = chapter->pageOffset();
     // The text before numbering: numbering from chapter counts lays the other chapters out.
     Ref<DOMRange> visible = DOMRangeForVisibleContent(chapter->webView());
-    const std::string text = firstCharacters(visible ? visible->toString() : std::string(), kTextCharacters);
+    const std::string text = firstCharacters(visible ? textOfRange(visible.get()) : std::string(), kTextCharacters);
     std::optional<int64_t> page = reading.pageNumber(ordinal, offset, &error);
     if (!page) return foliansBookFailed(error);
     if (!o.png.empty()) {
