@@ -127,21 +127,9 @@ int openChapter(const OpenOptions& o) {
             if (!foliansBookPaintPage(chapter, window.get(), k, o.pngDir + name, &error)) return foliansBookFailed(error);
         }
     }
-    auto json = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(out), OBJSONWritingWithoutEscapingSlashes, &error);
-    if (!json) return foliansBookFailed(error);
-    std::cout << json->toString() << "\n";
-    return 0;
+    return foliansBookPrintJSON(out);
 }
 
 }  // namespace
 
-int foliansBookOpen(const std::vector<std::string>& args) {
-    OpenOptions options;
-    try {
-        ToolArguments words(std::vector<std::string>(args.begin() + 1, args.end()));
-        options = parseOpen(words);
-    } catch (const ToolUsageError& e) {
-        return foliansBookUsageError(e.what(), kOpenUsage);
-    }
-    return openChapter(options);
-}
+int foliansBookOpen(const std::vector<std::string>& args) { return foliansBookRunCommand(args, kOpenUsage, &parseOpen, &openChapter); }

@@ -230,21 +230,9 @@ int readPage(const ReadOptions& o) {
                      {"pageOffset", OBValue(offset)},
                      {"page", *page == int64_t(OBNotFound) ? OBValue() : OBValue(*page)},
                      {"text", OBValue(text)}};
-    auto json = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(out), OBJSONWritingWithoutEscapingSlashes, &error);
-    if (!json) return foliansBookFailed(error);
-    std::cout << json->toString() << "\n";
-    return 0;
+    return foliansBookPrintJSON(out);
 }
 
 }  // namespace
 
-int foliansBookRead(const std::vector<std::string>& args) {
-    ReadOptions options;
-    try {
-        ToolArguments words(std::vector<std::string>(args.begin() + 1, args.end()));
-        options = parseRead(words);
-    } catch (const ToolUsageError& e) {
-        return foliansBookUsageError(e.what(), kReadUsage);
-    }
-    return readPage(options);
-}
+int foliansBookRead(const std::vector<std::string>& args) { return foliansBookRunCommand(args, kReadUsage, &parseRead, &readPage); }

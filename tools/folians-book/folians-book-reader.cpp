@@ -11,6 +11,7 @@
 #include "app/reader/registry/DXPluginRegistry.h"
 
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXWindow.h"
 
+#include <iostream>
 #include <map>
 
 bool FoliansBookReaderOptions::take(ToolArguments& args) {
@@ -107,6 +109,14 @@ std::optional<FoliansBookReaderRun> foliansBookStartReader(const std::string& bo
         return std::nullopt;
     }
     return run;
+}
+
+int foliansBookPrintJSON(const OBDictionary& out) {
+    Ref<OBError> error;
+    auto json = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(out), OBJSONWritingWithoutEscapingSlashes, &error);
+    if (!json) return foliansBookFailed(error);
+    std::cout << json->toString() << "\n";
+    return 0;
 }
 
 bool foliansBookPaintPage(FLEPubContentViewController* chapter, UXWindow* window, int64_t page, const std::string& path,

@@ -7,14 +7,18 @@
 
 #include "platform/ui/UXWindow.h"
 
+#include "tools/support/ToolArguments.h"
+
 #include "platform/core/OBError.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "tools/folians-book/folians-book-scratch.h"
 
 class FLEPubContentViewController;
-class ToolArguments;
 
 struct FoliansBookReaderOptions {
     double width = 768, height = 1024;
@@ -44,6 +48,21 @@ struct FoliansBookReaderRun {
 // stored choices are taken; none when it does not open, with the error.
 std::optional<FoliansBookReaderRun> foliansBookStartReader(const std::string& book, const FoliansBookReaderOptions& o,
                                                            Ref<OBError>* error);
+// The command's words after its name, parsed and run; a usage error exits 2 with the usage.
+template <class Options>
+int foliansBookRunCommand(const std::vector<std::string>& args, const char* usage, Options (*parse)(ToolArguments&),
+                          int (*run)(const Options&)) {
+    Options options;
+    try {
+        ToolArguments words(std::vector<std::string>(args.begin() + 1, args.end()));
+        options = parse(words);
+    } catch (const ToolUsageError& e) {
+        return foliansBookUsageError(e.what(), usage);
+    }
+    return run(options);
+}
+// The result on one line of standard output; 0, or 1 with the error when it cannot be written.
+int foliansBookPrintJSON(const OBDictionary& out);
 // Shows the chapter's page and writes the window's image of it.
 bool foliansBookPaintPage(FLEPubContentViewController* chapter, UXWindow* window, int64_t page, const std::string& path,
                           Ref<OBError>* error);
