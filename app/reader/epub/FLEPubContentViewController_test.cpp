@@ -193,6 +193,14 @@ TEST_F(ChapterTest, PageTitlesComeFromThePhysicalPageMap) {
     OBArray one{OBValue(OBDictionary{{"href", OBValue(std::string("ch1.xhtml#p100"))}, {"name", OBValue(std::string("x"))}})};
     EXPECT_EQ(c->indexOfPathPrecedingRect_physicalPageMap(c->webView()->contentRectForPageOffset(0), one), 0);
     EXPECT_EQ(c->indexOfPathPrecedingRect_physicalPageMap(c->webView()->contentRectForPageOffset(0), {}), int64_t(OBNotFound));
+    // With printed pages shown, the page number is the printed label, or the range of two.
+    defaults->setBool(true, FLPageBookViewControllerShowPhysicalPagesKey);
+    reader->updatePageNumber();
+    EXPECT_EQ(reader->pageCountLabel()->text(), "i");
+    c->setPageOffset(two);
+    reader->updatePageNumber();
+    EXPECT_EQ(reader->pageCountLabel()->text(), "i-iii");
+    defaults->removeObjectForKey(FLPageBookViewControllerShowPhysicalPagesKey);
 }
 
 TEST_F(ChapterTest, VisibleRectsKeepWhatReallyShows) {
@@ -260,6 +268,13 @@ TEST_F(ChapterTest, SpreadsStartOnTheBooksEvenOrOddPages) {
         const int64_t asked = k.asked < 0 ? last : k.asked;
         c->ensureLocationVisible(FLPageLocation::makeWithOrdinal_andOffset(0, asked).get());
         EXPECT_EQ(c->pageOffset(), k.shown < 0 ? last : k.shown) << k.direction << " " << k.asked;
+        if (k.direction.empty() && k.asked == 2) {
+            // The spread's labels: the chapter's own numbers of its two pages.
+            reader->updatePageNumber();
+            const std::string of = " of " + std::to_string(c->totalPages());
+            EXPECT_EQ(reader->pageCountLabel()->text(), "2" + of);
+            EXPECT_EQ(reader->secondaryPageCountLabel()->text(), "3" + of);
+        }
         window->setRootViewController(nullptr);
     }
     UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);

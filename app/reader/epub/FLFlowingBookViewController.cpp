@@ -723,7 +723,18 @@ std::pair<int64_t, int64_t> FLFlowingBookViewController::currentPageNumberAndTot
     return {content->effectivePageOffset() + 1, total};
 }
 
-std::string FLFlowingBookViewController::pageNumberText(int64_t page, int64_t total) {
+std::string FLFlowingBookViewController::pageNumberText(int64_t page, int64_t total, int64_t pageOffset) {
+    // With printed pages shown, the labels of the chapter's page stand in for the number.
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(_primaryContentController.get());
+    if (chapter && OBUserDefaults::standardUserDefaults()->boolForKey(FLPageBookViewControllerShowPhysicalPagesKey)) {
+        const OBArray titles = chapter->pageTitlesForPageOffset(pageOffset);
+        if (titles.size() >= 2) {
+            std::string format = localized("PageRange");
+            if (format.empty() || format == "PageRange") format = "%@-%@";
+            return formatted(format, {titles.front().string(), titles.back().string()});
+        }
+        return titles.empty() ? std::string() : titles.front().string();
+    }
     if (page == NotFound || total == NotFound || page < 1 || total < page) return {};
     if (!controlsVisible()) return std::to_string(page);
     std::string format = localized("Page_Range_Print_Formatter");
@@ -734,9 +745,19 @@ std::string FLFlowingBookViewController::pageNumberText(int64_t page, int64_t to
 void FLFlowingBookViewController::updatePageNumber() {
     if (!_pageCountLabel) return;
     const auto [page, total] = currentPageNumberAndTotal();
-    _pageCountLabel->setText(pageNumberText(page, total));
-    _pageCountLabel->sizeToFit();
-    if (_secondaryPageCountLabel) _secondaryPageCountLabel->setText("");
+    FLContentViewController* content = _primaryContentController.get();
+    const int64_t offset = content ? content->effectivePageOffset() : 0;
+    std::string left = pageNumberText(page, total, offset), right;
+    // A spread's second page has the next number; right to left it stands on the left.
+    if (flHasSpreadPages() && content && obSend<int64_t>(content, OB_SEL("visiblePageCount")) > 1 && page != NotFound) {
+        right = pageNumberText(page + 1, total, offset + 1);
+        if (vx_isRTL()) std::swap(left, right);
+    }
+    for (auto [label, text] : {std::pair{_pageCountLabel.get(), &left}, std::pair{_secondaryPageCountLabel.get(), &right}}) {
+        if (!label) continue;
+        label->setText(*text);
+        label->sizeToFit();
+    }
 }
 
 void FLFlowingBookViewController::impl_paginationUpdateRequired() {

@@ -118,6 +118,7 @@ public:
     FLScrubberControl* scrubber() const noexcept { return _scrubber.get(); }
     FLScrubberCalloutView* scrubberCallout() const noexcept { return _scrubberCallout.get(); }
     UXLabel* pageCountLabel() const noexcept { return _pageCountLabel.get(); }
+    UXLabel* secondaryPageCountLabel() const noexcept { return _secondaryPageCountLabel.get(); }
     UXTapGestureRecognizer* controlsTapRecognizer() const noexcept { return _controlsTapRecognizer.get(); }
     UXTapGestureRecognizer* hideSelectionTapRecognizer() const noexcept { return _hideSelectionTapRecognizer.get(); }
     FLToolbarButton* searchButton() const noexcept { return _searchButton.get(); }
@@ -240,7 +241,8 @@ public:
     // The whole book's numbers once the pagination controller has them, else the chapter's own.
     std::pair<int64_t, int64_t> currentPageNumberAndTotal();
     // "Page_Range_Print_Formatter" with the chrome shown, the number alone without; none when unknown.
-    std::string pageNumberText(int64_t page, int64_t total);
+    // With printed pages shown: the chapter's labels of the page at the offset ("PageRange" for two).
+    std::string pageNumberText(int64_t page, int64_t total, int64_t pageOffset);
     // "_updatePageNumber"
     void updatePageNumber();
     void paginationDataLoaded(OBNotification* notification);
