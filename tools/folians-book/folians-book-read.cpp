@@ -166,7 +166,10 @@ private:
         OBObject* pagination = _run.reader->paginationController();
         static const OBSel totalSel = obSel("pageTotal");
         if (!pagination || !obRespondsToSelector(pagination, totalSel)) return false;
-        _run.reader->paginationUpdateRequired();
+        // Asked once: asking again while a batch runs would start it over.
+        if (!_paginationAsked && obSendBoxed(pagination, totalSel).longLongValue() == int64_t(OBNotFound))
+            _run.reader->paginationUpdateRequired();
+        _paginationAsked = true;
         foliansBookRunUntil([&] { return obSendBoxed(pagination, totalSel).longLongValue() != int64_t(OBNotFound); }, kFoliansBookLoadBound);
         const int64_t total = obSendBoxed(pagination, totalSel).longLongValue();
         _run.reader->setPageCount(total);
@@ -174,6 +177,7 @@ private:
     }
 
     FoliansBookReaderRun& _run;
+    bool _paginationAsked = false;
 };
 
 // The location the options name; none (and an error, or a usage problem) when there is none.
