@@ -340,7 +340,8 @@ void FLEPubContentViewController::scrollToEnd() {
     GFPoint target{0, 0};
     if (layout() == 2) {
         target.y = std::max(0.0, content.height - bounds.height);
-        FLContentViewController::setPageOffset(int64_t(std::floor(target.y / pageSize().height)));
+        const double height = pageSize().height;
+        FLContentViewController::setPageOffset(height > 0 ? int64_t(std::floor(target.y / height)) : 0);
     } else if (isRightToLeft()) {
         FLContentViewController::setPageOffset(0);
     } else {
@@ -441,7 +442,7 @@ void FLEPubContentViewController::ensureVisibleInScroll(FLLocation* location, bo
                                        : m - insets.top - (adjust ? 100 : 0);
             target.y = clampOffset(y, content.height - bounds.height);
         }
-        offset = int64_t(std::floor((target.y + insets.top) / page.height));
+        if (page.height > 0) offset = int64_t(std::floor((target.y + insets.top) / page.height));
     } else {
         if (!GFRectIsNull(e)) {
             const double x = paginated && w > 0 ? double(std::floor(float(GFRectGetMinX(e) / w))) * w
