@@ -244,6 +244,7 @@ public:
 
 TEST_F(ChapterTest, SpreadsStartOnTheBooksEvenOrOddPages) {
     Ref<TSpreadPagination> pagination = TSpreadPagination::make();
+    FLFlowingBookViewController::initialize();  // it registers the reader's own factory first
     FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
     // A tablet in landscape shows two pages side by side.
     const PSDeviceModel model = PSDevice::currentDevice()->model();

@@ -841,6 +841,7 @@ TEST_F(ShownReaderTest, PageNumbersComeFromThePaginationOnceItAnswers) {
     window->setRootViewController(nullptr);
 
     Ref<TPagination> pagination = TPagination::make();
+    FLFlowingBookViewController::initialize();  // it registers the reader's own factory first
     FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
     show(writeBook("numbered", "").get());
     reader->jumpToLocation_animated(FLLocation::makeWithOrdinal(1).get(), false);
