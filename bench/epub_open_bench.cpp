@@ -9,7 +9,7 @@
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLEpubBookFolder.h"
 #include "app/reader/epub/DXEpubPlugin.h"
-#include "app/reader/epub/FLFlowingBookChapterContentViewController.h"
+#include "app/reader/epub/FLEPubContentViewController.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
 #include "app/reader/registry/DXHelper.h"
 #include "app/reader/registry/DXPlugin.h"
@@ -60,7 +60,7 @@ Chapter openThroughPlugin(UXWindow* window) {
     if (!reader) return {};
     window->setRootViewController(reader.get());
     window->layoutIfNeeded();
-    auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(reader->primaryContentController());
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(reader->primaryContentController());
     vynPumpUntil([&] { return !chapter || chapter->isContentLoaded() || chapter->loadError(); });
     Chapter out;
     if (!chapter || !chapter->isContentLoaded()) return out;

@@ -3,11 +3,14 @@
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBJSONSerialization.h"
 #include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 
 namespace foliansbooktest {
 
@@ -26,6 +29,26 @@ inline void zipFolder(const std::string& folder, const std::string& zip) {
         out->writeBuffer_size(bytes.data(), bytes.size());
     }
     ASSERT_TRUE(out->close());
+}
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+// One run of a tool with its output in files of their own (runs may go side by side).
+inline ToolRun runTool(const std::string& tool, const std::string& args, const std::string& tmp, const std::string& tag) {
+    const std::string out = tmp + "/" + tag + ".out", err = tmp + "/" + tag + ".err";
+    const std::string command = "TMPDIR=" + tmp + " " + tool + " " + args + " > " + out + " 2> " + err;
+    const int status = std::system(command.c_str());
+    ToolRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+    OBFileManager::defaultManager()->removeItemAtPath(out);
+    OBFileManager::defaultManager()->removeItemAtPath(err);
+    return r;
+}
+
+inline OBValue json(const std::string& text) {
+    return OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(text), 0, nullptr);
 }
 
 }  // namespace foliansbooktest

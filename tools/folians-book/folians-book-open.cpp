@@ -9,7 +9,7 @@
 #include "app/reader/bookmodel/FLLocation.h"
 #include "app/reader/bookweb/FLStyleManager.h"
 #include "app/reader/epub/DXEpubPlugin.h"
-#include "app/reader/epub/FLFlowingBookChapterContentViewController.h"
+#include "app/reader/epub/FLEPubContentViewController.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
 #include "app/reader/registry/DXHelper.h"
 #include "app/reader/registry/DXPlugin.h"
@@ -41,44 +41,24 @@ constexpr const char* kOpenUsage =
     "[--theme white|sepia|gray|night] --chapter N [--page K] [--png FILE] [--png-dir DIR]";
 // Pages one run paints into a folder at most.
 constexpr int64_t kMaximumPaintedPages = 10000;
-// How long a chapter may take to lay out before the run gives up on it.
-constexpr double kLoadBound = 120;
 
 struct OpenOptions {
     std::string book, png, pngDir;
     std::optional<int64_t> page;
-    double width = 768, height = 1024;
-    uint64_t layout = FLFlowingBookViewController::LayoutPaged;
-    std::optional<int64_t> sizeStep;
-    int64_t theme = FLFlowingBookViewController::StyleWhite;
+    FoliansBookReaderOptions reader;
     int64_t chapter = -1;
 };
 
 OpenOptions parseOpen(ToolArguments& args) {
     OpenOptions o;
-    static const std::map<std::string, uint64_t> layouts = {{"paged", 1}, {"vertical", 2}, {"horizontal", 3}};
-    static const std::map<std::string, int64_t> themes = {{"white", 0}, {"sepia", 1}, {"gray", 2}, {"night", 3}};
     while (!args.atEnd()) {
-        if (args.take("--width")) o.width = args.takeNumber("--width", 100, 8192);
-        else if (args.take("--height")) o.height = args.takeNumber("--height", 100, 8192);
-        else if (args.take("--size-step")) o.sizeStep = args.takeInteger("--size-step", 0, 100);
-        else if (args.take("--chapter")) o.chapter = args.takeInteger("--chapter", 0, INT32_MAX);
+        if (o.reader.take(args)) continue;
+        if (args.take("--chapter")) o.chapter = args.takeInteger("--chapter", 0, INT32_MAX);
         else if (args.take("--png")) o.png = args.takeName("--png FILE");
         else if (args.take("--png-dir")) o.pngDir = args.takeName("--png-dir DIR");
         else if (args.take("--page")) o.page = args.takeInteger("--page", 0, INT32_MAX);
-        else if (args.take("--layout")) {
-            auto it = layouts.find(args.takeWord("--layout (paged, vertical or horizontal)"));
-            if (it == layouts.end()) ToolArguments::fail("--layout takes paged, vertical or horizontal");
-            o.layout = it->second;
-        } else if (args.take("--theme")) {
-            auto it = themes.find(args.takeWord("--theme (white, sepia, gray or night)"));
-            if (it == themes.end()) ToolArguments::fail("--theme takes white, sepia, gray or night");
-            o.theme = it->second;
-        } else if (o.book.empty() && !args.nextIsOption()) {
-            o.book = args.takeName("BOOK");
-        } else {
-            args.failUnexpected();
-        }
+        else if (o.book.empty() && !args.nextIsOption()) o.book = args.takeName("BOOK");
+        else args.failUnexpected();
     }
     if (o.book.empty()) ToolArguments::fail("open needs a BOOK");
     if (o.chapter < 0) ToolArguments::fail("open needs --chapter N");
@@ -86,14 +66,7 @@ OpenOptions parseOpen(ToolArguments& args) {
     return o;
 }
 
-void takeDefaults(const OpenOptions& o) {
-    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
-    defaults->setInteger(int64_t(o.layout), FLEpubLayoutKey);
-    defaults->setInteger(o.theme, FLDefaultAppearanceStyleKey);
-    if (o.sizeStep) defaults->setInteger(*o.sizeStep, FLStyleManagerLastStyleIndexKey);
-}
-
-OBValue paginateResult(FLFlowingBookChapterContentViewController* chapter, double width, double gap) {
+OBValue paginateResult(FLEPubContentViewController* chapter, double width, double gap) {
     // The chapter's page gets "Folians" when its window object is made; a page that replaced it answers none.
     const std::string script = "typeof Folians === 'object' && typeof Folians.paginate === 'function' ? "
                                "String(Folians.paginate(" + std::to_string(width) + ", " + std::to_string(gap) + ")) : ''";
@@ -104,33 +77,15 @@ OBValue paginateResult(FLFlowingBookChapterContentViewController* chapter, doubl
     return end && *end == '\0' && std::isfinite(value) ? OBValue(value) : OBValue();
 }
 
-// Shows the page and writes the window's image of it.
-bool paintPage(FLFlowingBookChapterContentViewController* chapter, UXWindow* window, int64_t page, const std::string& path,
-               Ref<OBError>* error) {
-    chapter->showPageOffset(page);
-    window->layoutIfNeeded();
-    Ref<UXImage> image = UXWindow::screenImage(1);
-    if (image && image->gfImage()->writeToFile(path, GFImageFileType::PNG, 0.9, error)) return true;
-    if (!*error) *error = OBError::make("folians-book", 4, "Cannot write " + path);
-    return false;
-}
-
 int openChapter(const OpenOptions& o) {
     FoliansBookScratch scratch;
     if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
     OBDeviceRoot::setPath(scratch.path() + "/device");
-    bool isFolder = false;
-    if (!OBFileManager::defaultManager()->fileExistsAtPath(o.book, &isFolder))
-        return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + o.book));
-    foliansBookTakeDevice(o.width, o.height);
-    takeDefaults(o);
     Ref<OBError> error;
-    Ref<DXEpubInfoSource> database = DXEpubInfoSource::makeInMemory(&error);
-    if (!database) return foliansBookFailed(error);
-    Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
-    window->makeKeyAndVisible();
-    Ref<FLFlowingBookViewController> reader = foliansBookOpenReader(o.book, database.get(), &error);
-    if (!reader) return foliansBookFailed(error ? error : OBError::make("folians-book", 2, "The book did not open"));
+    std::optional<FoliansBookReaderRun> run = foliansBookStartReader(o.book, o.reader, &error);
+    if (!run) return foliansBookFailed(error);
+    Ref<FLFlowingBookViewController> reader = run->reader;
+    Ref<UXWindow> window = run->window;
     if (o.chapter >= reader->book()->readingDocumentCount())
         return foliansBookUsageError("the book has " + std::to_string(reader->book()->readingDocumentCount()) +
                                          " chapters, from 0",
@@ -141,8 +96,8 @@ int openChapter(const OpenOptions& o) {
     // A document outside the reading order is not where a book opens, but it is the one asked for.
     if (reader->primaryContentController() && reader->primaryContentController()->ordinal() != o.chapter)
         reader->jumpToLocation_animated(FLLocation::makeWithOrdinal(o.chapter).get(), false);
-    auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(reader->primaryContentController());
-    foliansBookRunUntil([&] { return !chapter || chapter->isContentLoaded() || chapter->loadError(); }, kLoadBound);
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(reader->primaryContentController());
+    foliansBookRunUntil([&] { return !chapter || chapter->isContentLoaded() || chapter->loadError(); }, kFoliansBookLoadBound);
     if (!chapter || !chapter->isContentLoaded())
         return foliansBookFailed(chapter && chapter->loadError() ? Ref(chapter->loadError())
                                                                  : OBError::make("folians-book", 3, "The chapter did not lay out"));
@@ -155,13 +110,13 @@ int openChapter(const OpenOptions& o) {
     out.set("pageWidth", OBValue(page.width));
     out.set("pageHeight", OBValue(page.height));
     out.set("gutter", OBValue(gutter));
-    out.set("mode", OBValue(int64_t(configuration->isScroll() ? 0 : chapter->paginationMode())));
+    out.set("mode", OBValue(int64_t(configuration->isScroll() ? 0 : (chapter->isRightToLeft() ? 4 : 1))));
     out.set("paginate", paginateResult(chapter, page.width, gutter));
     out.set("userStyleSheet", OBValue(chapter->webView()->userStyleSheet()));
     out.set("failedResources", OBValue(int64_t(chapter->paginatingWebView()->failedResourceCount())));
     if (o.page && *o.page >= chapter->totalPages())
         return foliansBookUsageError("the chapter has " + std::to_string(chapter->totalPages()) + " pages, from 0", kOpenUsage);
-    if (!o.png.empty() && !paintPage(chapter, window.get(), o.page.value_or(0), o.png, &error))
+    if (!o.png.empty() && !foliansBookPaintPage(chapter, window.get(), o.page.value_or(0), o.png, &error))
         return foliansBookFailed(error);
     if (!o.pngDir.empty()) {
         OBFileManager::defaultManager()->createDirectoryAtPath(o.pngDir, true);
@@ -169,21 +124,12 @@ int openChapter(const OpenOptions& o) {
         for (int64_t k = 0; k < pages; ++k) {
             char name[32];
             std::snprintf(name, sizeof name, "/page-%03lld.png", static_cast<long long>(k));
-            if (!paintPage(chapter, window.get(), k, o.pngDir + name, &error)) return foliansBookFailed(error);
+            if (!foliansBookPaintPage(chapter, window.get(), k, o.pngDir + name, &error)) return foliansBookFailed(error);
         }
     }
-    return foliansBookPrintJSON(OBValue(out));
+    return foliansBookPrintJSON(out);
 }
 
 }  // namespace
 
-int foliansBookOpen(const std::vector<std::string>& args) {
-    OpenOptions options;
-    try {
-        ToolArguments words(std::vector<std::string>(args.begin() + 1, args.end()));
-        options = parseOpen(words);
-    } catch (const ToolUsageError& e) {
-        return foliansBookUsageError(e.what(), kOpenUsage);
-    }
-    return openChapter(options);
-}
+int foliansBookOpen(const std::vector<std::string>& args) { return foliansBookRunCommand(args, kOpenUsage, &parseOpen, &openChapter); }

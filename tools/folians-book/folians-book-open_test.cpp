@@ -17,28 +17,11 @@
 
 namespace {
 
-struct OpenRun {
-    int status;
-    std::string out, err;
-};
-
+using OpenRun = foliansbooktest::ToolRun;
+using foliansbooktest::json;
 using foliansbooktest::read;
+using foliansbooktest::runTool;
 using foliansbooktest::zipFolder;
-
-// One run of a tool with its output in files of their own (runs may go side by side).
-OpenRun runTool(const std::string& tool, const std::string& args, const std::string& tmp, const std::string& tag) {
-    const std::string out = tmp + "/" + tag + ".out", err = tmp + "/" + tag + ".err";
-    const std::string command = "TMPDIR=" + tmp + " " + tool + " " + args + " > " + out + " 2> " + err;
-    const int status = std::system(command.c_str());
-    OpenRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
-    OBFileManager::defaultManager()->removeItemAtPath(out);
-    OBFileManager::defaultManager()->removeItemAtPath(err);
-    return r;
-}
-
-OBValue json(const std::string& text) {
-    return OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(text), 0, nullptr);
-}
 
 class FoliansBookOpen : public testing::Test {
 protected:

@@ -40,38 +40,18 @@ constexpr double kBookBound = 1800;
 
 struct PaginateOptions {
     std::string book;
-    double width = 768, height = 1024;
-    uint64_t layout = FLFlowingBookViewController::LayoutPaged;
-    std::optional<int64_t> sizeStep;
+    FoliansBookReaderOptions reader;
 };
 
 PaginateOptions parsePaginate(ToolArguments& args) {
     PaginateOptions o;
-    static const std::map<std::string, uint64_t> layouts = {{"paged", 1}, {"vertical", 2}, {"horizontal", 3}};
     while (!args.atEnd()) {
-        if (args.take("--width")) o.width = args.takeNumber("--width", 100, 8192);
-        else if (args.take("--height")) o.height = args.takeNumber("--height", 100, 8192);
-        else if (args.take("--size-step")) o.sizeStep = args.takeInteger("--size-step", 0, 100);
-        else if (args.take("--layout")) {
-            auto it = layouts.find(args.takeWord("--layout (paged, vertical or horizontal)"));
-            if (it == layouts.end()) ToolArguments::fail("--layout takes paged, vertical or horizontal");
-            o.layout = it->second;
-        } else if (o.book.empty() && !args.nextIsOption()) {
-            o.book = args.takeName("BOOK");
-        } else {
-            args.failUnexpected();
-        }
+        if (o.reader.take(args)) continue;
+        if (o.book.empty() && !args.nextIsOption()) o.book = args.takeName("BOOK");
+        else args.failUnexpected();
     }
     if (o.book.empty()) ToolArguments::fail("paginate needs a BOOK");
     return o;
-}
-
-// The device and the reader's defaults the geometry and the style come from, as "open" takes them.
-void takeDeviceAndDefaults(const PaginateOptions& o) {
-    foliansBookTakeDevice(o.width, o.height);
-    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
-    defaults->setInteger(int64_t(o.layout), FLEpubLayoutKey);
-    if (o.sizeStep) defaults->setInteger(*o.sizeStep, FLStyleManagerLastStyleIndexKey);
 }
 
 OBValue resultOf(FLPaginationController* controller, bool fromCache) {
@@ -93,10 +73,12 @@ OBValue resultOf(FLPaginationController* controller, bool fromCache) {
 int paginateBook(const PaginateOptions& o) {
     if (!OBFileManager::defaultManager()->fileExistsAtPath(o.book, nullptr))
         return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + o.book));
-    takeDeviceAndDefaults(o);
+    // The device and the reader's defaults the geometry and the style come from, as "open" takes them.
+    foliansBookTakeDevice(o.reader);
+    foliansBookTakeDefaults(o.reader);
     // The device's own book database: the records stay for the next run.
     DXEpubInfoSource* database = DXEpubInfoSource::sharedInstance();
-    Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
+    Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, o.reader.width, o.reader.height));
     window->makeKeyAndVisible();
     Ref<OBError> error;
     Ref<FLFlowingBookViewController> reader = foliansBookOpenReader(o.book, database, &error);

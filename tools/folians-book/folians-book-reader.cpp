@@ -1,41 +1,48 @@
 #include "tools/folians-book/folians-book-reader.h"
 
-#include "tools/folians-book/folians-book-scratch.h"
+#include "tools/support/ToolArguments.h"
 
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
+#include "app/reader/bookweb/FLStyleManager.h"
 #include "app/reader/epub/DXEpubPlugin.h"
-#include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/epub/FLEPubContentViewController.h"
 #include "app/reader/registry/DXHelper.h"
 #include "app/reader/registry/DXPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 
+#include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBURL.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBRunLoop.h"
+#include "platform/draw/GFImage.h"
 #include "platform/system/PSDevice.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXWindow.h"
 
-#include <algorithm>
 #include <iostream>
+#include <map>
 
-namespace {
-
-// How long the plug-in may take to make the reader.
-constexpr double kOpenBound = 120;
-
-}  // namespace
-
-void foliansBookTakeDevice(double width, double height) {
-    PSDeviceModel model = PSDevice::currentDevice()->model();
-    model.idiom = std::min(width, height) >= 768 ? PSDeviceIdiomPad : PSDeviceIdiomPhone;
-    model.screenWidth = std::min(width, height);
-    model.screenHeight = std::max(width, height);
-    // The window is drawn at one pixel a point, as the PNG is written.
-    model.scale = 1;
-    PSDevice::currentDevice()->setModel(model);
-    UXScreen::mainScreen()->setInterfaceOrientation(width > height ? UXInterfaceOrientationLandscapeLeft
-                                                                   : UXInterfaceOrientationPortrait);
+bool FoliansBookReaderOptions::take(ToolArguments& args) {
+    static const std::map<std::string, uint64_t> layouts = {{"paged", 1}, {"vertical", 2}, {"horizontal", 3}};
+    static const std::map<std::string, int64_t> themes = {{"white", 0}, {"sepia", 1}, {"gray", 2}, {"night", 3}};
+    if (args.take("--width")) width = args.takeNumber("--width", 100, 8192);
+    else if (args.take("--height")) height = args.takeNumber("--height", 100, 8192);
+    else if (args.take("--size-step")) sizeStep = args.takeInteger("--size-step", 0, 100);
+    else if (args.take("--layout")) {
+        auto it = layouts.find(args.takeWord("--layout (paged, vertical or horizontal)"));
+        if (it == layouts.end()) ToolArguments::fail("--layout takes paged, vertical or horizontal");
+        layout = it->second;
+    } else if (args.take("--theme")) {
+        auto it = themes.find(args.takeWord("--theme (white, sepia, gray or night)"));
+        if (it == themes.end()) ToolArguments::fail("--theme takes white, sepia, gray or night");
+        theme = it->second;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool foliansBookRunUntil(const std::function<bool()>& done, double bound) {
@@ -47,13 +54,33 @@ bool foliansBookRunUntil(const std::function<bool()>& done, double bound) {
     return true;
 }
 
+void foliansBookTakeDevice(const FoliansBookReaderOptions& o) {
+    PSDeviceModel model = PSDevice::currentDevice()->model();
+    model.idiom = std::min(o.width, o.height) >= 768 ? PSDeviceIdiomPad : PSDeviceIdiomPhone;
+    model.screenWidth = std::min(o.width, o.height);
+    model.screenHeight = std::max(o.width, o.height);
+    // The window is drawn at one pixel a point, as the PNG is written.
+    model.scale = 1;
+    PSDevice::currentDevice()->setModel(model);
+    UXScreen::mainScreen()->setInterfaceOrientation(o.width > o.height ? UXInterfaceOrientationLandscapeLeft
+                                                                       : UXInterfaceOrientationPortrait);
+}
+
+void foliansBookTakeDefaults(const FoliansBookReaderOptions& o) {
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    defaults->setInteger(int64_t(o.layout), FLEpubLayoutKey);
+    defaults->setInteger(o.theme, FLDefaultAppearanceStyleKey);
+    if (o.sizeStep) defaults->setInteger(*o.sizeStep, FLStyleManagerLastStyleIndexKey);
+}
+
 Ref<FLFlowingBookViewController> foliansBookOpenReader(const std::string& path, DXEpubInfoSource* database, Ref<OBError>* error) {
     Ref<DXPluginRegistry> registry = DXPluginRegistry::make();
     Ref<DXEpubPlugin> plugin = DXEpubPlugin::make();
     plugin->setBookDatabase(Ref(database));
     registry->registerAssetEnginePlugin(plugin.get());
+    Ref<OBURL> url = OBURL::fileURLWithPath(path);
     Ref<OBObject> found = registry->pluginForExtension("epub");
-    Ref<OBObject> helper = DXPlugin::of(found.get())->helperForURL_withOptions(OBURL::fileURLWithPath(path).get(), {});
+    Ref<OBObject> helper = DXPlugin::of(found.get())->helperForURL_withOptions(url.get(), {});
     bool done = false;
     Ref<OBObject> controller;
     DXHelper::of(helper.get())->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> vc, Ref<OBError> e) {
@@ -61,14 +88,46 @@ Ref<FLFlowingBookViewController> foliansBookOpenReader(const std::string& path, 
         *error = e;
         done = true;
     });
-    foliansBookRunUntil([&] { return done; }, kOpenBound);
+    foliansBookRunUntil([&] { return done; }, kFoliansBookLoadBound);
     return obCast<FLFlowingBookViewController>(controller);
 }
 
-int foliansBookPrintJSON(const OBValue& value) {
+std::optional<FoliansBookReaderRun> foliansBookStartReader(const std::string& book, const FoliansBookReaderOptions& o,
+                                                           Ref<OBError>* error) {
+    bool isFolder = false;
+    if (!OBFileManager::defaultManager()->fileExistsAtPath(book, &isFolder)) {
+        *error = OBError::make("folians-book", 1, "No such file or folder: " + book);
+        return std::nullopt;
+    }
+    foliansBookTakeDevice(o);
+    foliansBookTakeDefaults(o);
+    FoliansBookReaderRun run;
+    run.database = DXEpubInfoSource::makeInMemory(error);
+    if (!run.database) return std::nullopt;
+    run.window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
+    run.window->makeKeyAndVisible();
+    run.reader = foliansBookOpenReader(book, run.database.get(), error);
+    if (!run.reader) {
+        if (!*error) *error = OBError::make("folians-book", 2, "The book did not open");
+        return std::nullopt;
+    }
+    return run;
+}
+
+int foliansBookPrintJSON(const OBValue& out) {
     Ref<OBError> error;
-    auto json = OBJSONSerialization::dataWithJSONObject_options_error(value, OBJSONWritingWithoutEscapingSlashes, &error);
+    auto json = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(out), OBJSONWritingWithoutEscapingSlashes, &error);
     if (!json) return foliansBookFailed(error);
     std::cout << json->toString() << "\n";
     return 0;
+}
+
+bool foliansBookPaintPage(FLEPubContentViewController* chapter, UXWindow* window, int64_t page, const std::string& path,
+                          Ref<OBError>* error) {
+    chapter->setPageOffset(page);
+    window->layoutIfNeeded();
+    Ref<UXImage> image = UXWindow::screenImage(1);
+    if (image && image->gfImage()->writeToFile(path, GFImageFileType::PNG, 0.9, error)) return true;
+    if (!*error) *error = OBError::make("folians-book", 4, "Cannot write " + path);
+    return false;
 }

@@ -1,22 +1,68 @@
 #pragma once
-// What folians-book's reader commands share: the device a window stands for,
-// the main loop run until something is done, the book opened into the
-// flowing-book reader through the plug-in registry, and the JSON answer.
+// What folians-book's reader commands (open, read) share: the window's device
+// and the stored choices, the options that set them, the reader opened
+// through the plug-in registry and a page of a chapter painted to a PNG.
+#include "app/reader/bookmodel/DXEpubInfoSource.h"
+#include "app/reader/epub/FLFlowingBookViewController.h"
+
+#include "platform/ui/UXWindow.h"
+
+#include "tools/support/ToolArguments.h"
 
 #include "platform/core/OBError.h"
-#include "platform/core/OBValue.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
-class DXEpubInfoSource;
-class FLFlowingBookViewController;
+#include "tools/folians-book/folians-book-scratch.h"
 
-// A tablet from 768 points on the shorter side, else a phone, drawn at one pixel a point.
-void foliansBookTakeDevice(double width, double height);
-// Runs the main loop until `done` answers true or `bound` seconds have gone; answers whether it was done.
+class FLEPubContentViewController;
+
+struct FoliansBookReaderOptions {
+    double width = 768, height = 1024;
+    uint64_t layout = FLFlowingBookViewController::LayoutPaged;
+    std::optional<int64_t> sizeStep;
+    int64_t theme = FLFlowingBookViewController::StyleWhite;
+    // Takes one of --width, --height, --layout, --size-step, --theme when it is next; false otherwise.
+    bool take(ToolArguments& args);
+};
+
+// How long one chapter may take to lay out before a run gives up on it.
+inline constexpr double kFoliansBookLoadBound = 120;
+
+// Runs the main run loop until done answers true or the bound (seconds) passes; answers whether it was done.
 bool foliansBookRunUntil(const std::function<bool()>& done, double bound);
+// The device the window stands for (a tablet from 768 points on the shorter side) and the stored choices.
+void foliansBookTakeDevice(const FoliansBookReaderOptions& o);
+void foliansBookTakeDefaults(const FoliansBookReaderOptions& o);
 // The reader of the book as the plug-in makes it, or none and the error.
 Ref<FLFlowingBookViewController> foliansBookOpenReader(const std::string& path, DXEpubInfoSource* database, Ref<OBError>* error);
-// The value as one line of JSON on standard output; answers the exit status.
-int foliansBookPrintJSON(const OBValue& value);
+struct FoliansBookReaderRun {
+    Ref<DXEpubInfoSource> database;
+    Ref<UXWindow> window;
+    Ref<FLFlowingBookViewController> reader;
+};
+// The book opened into the reader of a visible window of the options' size, after the device and the
+// stored choices are taken; none when it does not open, with the error.
+std::optional<FoliansBookReaderRun> foliansBookStartReader(const std::string& book, const FoliansBookReaderOptions& o,
+                                                           Ref<OBError>* error);
+// The command's words after its name, parsed and run; a usage error exits 2 with the usage.
+template <class Options>
+int foliansBookRunCommand(const std::vector<std::string>& args, const char* usage, Options (*parse)(ToolArguments&),
+                          int (*run)(const Options&)) {
+    Options options;
+    try {
+        ToolArguments words(std::vector<std::string>(args.begin() + 1, args.end()));
+        options = parse(words);
+    } catch (const ToolUsageError& e) {
+        return foliansBookUsageError(e.what(), usage);
+    }
+    return run(options);
+}
+// The result on one line of standard output; 0, or 1 with the error when it cannot be written.
+int foliansBookPrintJSON(const OBValue& out);
+// Shows the chapter's page and writes the window's image of it.
+bool foliansBookPaintPage(FLEPubContentViewController* chapter, UXWindow* window, int64_t page, const std::string& path,
+                          Ref<OBError>* error);

@@ -48,6 +48,18 @@
 // a path from the book's root, as the manifest's paths are after resolving):
 // it prints "url", "mimeType" and "length" as JSON and writes the bytes to FILE.
 // A path the protocol refuses exits 1 with its error's domain, code and message.
+//
+//   folians-book read BOOK (--page P | --toc N | --cfi C) [the layout options of open] [--png FILE]
+//
+// Opens the book in the reader as open does and turns, through the chapter
+// controller, to whole-book page P (from 1), to contents entry N (from 0, in
+// the order info lists them) or to the CFI. It prints {"ordinal", "pageOffset",
+// "page", "text"}: the document and page offset shown, the whole-book page
+// number and the first 80 characters of the page's text (blanks folded).
+// Whole-book numbers are the pagination controller's where it is linked;
+// otherwise each document before is laid out in turn and its own count taken.
+// --png writes the window with that page. An entry or page past the book's
+// end, or a text that is no CFI, exits 2.
 
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLBookProtocolCache.h"
@@ -71,6 +83,7 @@
 #include "tools/folians-book/folians-book-open.h"
 #include "tools/folians-book/folians-book-paginate.h"
 #include "tools/folians-book/folians-book-scratch.h"
+#include "tools/folians-book/folians-book-read.h"
 
 #include <charconv>
 #include <cstdint>
@@ -93,6 +106,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: folians-book info [--max-unpacked-size SIZE] PATH | folians-book open BOOK [options] --chapter N | "
+    "folians-book read BOOK (--page P | --toc N | --cfi C) [options] | "
     "folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE]";
 // What a zipped book's entries may expand to unless the command says otherwise.
 constexpr uint64_t kDefaultMaxUnpackedSize = uint64_t(1) << 30;
@@ -312,6 +326,7 @@ int main(int argc, char** argv) {
     OBLog::setStandardErrorLevel(std::nullopt);
     OBLog::setSystemLogEnabled(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "read") return foliansBookRead(args);
     if (!args.empty() && args[0] == "open") return foliansBookOpen(args);
     if (!args.empty() && args[0] == "paginate") return foliansBookPaginate(args);
     std::string problem;

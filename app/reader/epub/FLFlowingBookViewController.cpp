@@ -1,7 +1,7 @@
 #include "FLFlowingBookViewController.h"
 
 #include "DXEpubProofingNotifications.h"
-#include "FLFlowingBookChapterContentViewController.h"
+#include "FLEPubContentViewController.h"
 #include "UXTraitCollection+FLEpubLayoutAdditions.h"
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
@@ -11,6 +11,7 @@
 #include "app/mediacore/views/UXView+FLDebug_Identifier.h"
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLEpubLocation.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/bookweb/ContentViewStyleManager.h"
@@ -20,6 +21,7 @@
 #include "app/mediacore/controllers/VXViewController.h"
 #include "app/reader/shell/appearance/FLAppearanceViewController.h"
 #include "app/reader/shell/base/FLSendIfAnswered.h"
+#include "app/reader/shell/content/FLCoverContentViewController.h"
 #include "app/reader/shell/content/FLUpsellContentViewController.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
@@ -71,12 +73,23 @@ int64_t clampedStyle(int64_t style) {
                : FLFlowingBookViewController::StyleWhite;
 }
 
-FLFlowingBookViewController::ContentControllerFactory& factorySlot() {
-    static auto* slot = new FLFlowingBookViewController::ContentControllerFactory();
-    return *slot;
+std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+
+// Posted by the pagination controller whenever its stored page counts change.
+constexpr std::string_view kPaginationDataLoadedNotification = "FLPaginationDataLoadedNotification";
+
+// The format's "%@" places take the values in order.
+std::string formatted(std::string format, const std::vector<std::string>& values) {
+    size_t at = 0;
+    for (const std::string& value : values) {
+        at = format.find("%@", at);
+        if (at == std::string::npos) break;
+        format.replace(at, 2, value);
+        at += value.size();
+    }
+    return format;
 }
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
 
 // The veil's interface unless the application brings its own: the pages dimmed, with a card (tag 1)
 // holding a spinning indicator in the middle.
@@ -127,6 +140,7 @@ void FLFlowingBookViewController::initialize() {
         });
         for (int64_t style = StyleWhite; style <= StyleNight; ++style)
             ContentViewStyleManager::registerTheme(themeForStyle(style).get());
+        FLBookViewController::setPaginationControllerFactory(&newPaginationControllerByName);
         if (!UXNib::hasBuilderForNibName(DXProofingVeilNibName))
             UXNib::registerBuilder_forNibName(std::string(DXProofingVeilNibName), &buildProofingVeil);
     });
@@ -146,8 +160,12 @@ Ref<VXTheme> FLFlowingBookViewController::themeForStyle(int64_t style) {
     return themeMap()[std::to_string(clampedStyle(style))].objectAs<VXTheme>();
 }
 
-void FLFlowingBookViewController::setContentControllerFactory(ContentControllerFactory factory) {
-    factorySlot() = std::move(factory);
+// The pagination controller belongs to its own library, found by name so the reader runs without it.
+Ref<OBObject> FLFlowingBookViewController::newPaginationControllerByName(DXBookInfo* book) {
+    OBClass* pagination = obClassNamed("FLPaginationController");
+    static const OBSel make = obSel("newPaginationControllerForBook:");
+    if (!pagination || !book || !obRespondsToSelector(pagination, make)) return nullptr;
+    return obSendBoxed(pagination, make, {OBValue(book)}).object();
 }
 
 int64_t FLFlowingBookViewController::appearanceStyle() const {
@@ -228,8 +246,14 @@ void FLFlowingBookViewController::applyStyle(ContentStyle* style) {
     configuration()->setStyle(style);
     configuration()->setFontSize(style->fontSize());
     if (!changed || !_primaryContentController || _bypassRepagination) return;
-    // The chapter on screen is laid out again with the new sheet.
-    showContentController(contentViewControllerForOrdinal(_primaryContentController->ordinal()).get());
+    // Every cached chapter is laid out again with the new sheet; the one on screen keeps its place.
+    Ref<FLLocation> place = _primaryContentController->isContentLoaded() ? _primaryContentController->currentLocation() : nullptr;
+    for (auto& [key, content] : ContentMap(contentViewControllers())) {
+        content->setConfiguration(configuration());
+        content->setNeedsRestyle();
+    }
+    if (place) _primaryContentController->ensureLocationVisible_adjustForScrollMode(place.get(), false);
+    paginationUpdateRequired();
 }
 
 void FLFlowingBookViewController::styleDidChange(OBNotification* notification) {
@@ -240,13 +264,127 @@ void FLFlowingBookViewController::styleDidChange(OBNotification* notification) {
 
 // --- Content -------------------------------------------------------------------------------------
 
-Ref<FLContentViewController> FLFlowingBookViewController::contentViewControllerForOrdinal(int64_t ordinal) {
-    if (!book() || ordinal < 0 || ordinal >= book()->readingDocumentCount()) return {};
-    if (factorySlot()) return factorySlot()(this, ordinal);
-    Ref<FLFlowingBookChapterContentViewController> chapter =
-        FLFlowingBookChapterContentViewController::makeWithBook_ordinal(book(), ordinal);
-    chapter->setLayoutConfiguration(configuration());
-    return chapter;
+int64_t FLFlowingBookViewController::_ordinalCount() {
+    if (!book()) return 0;
+    return book()->readingDocumentCount() + (wantsUpsellPage() ? 1 : 0);
+}
+
+Ref<FLEPubContentViewController> FLFlowingBookViewController::_newContentViewControllerForOrdinal(int64_t ordinal) {
+    DXBookInfo* book = this->book();
+    if (!book || book->isDeleted() || ordinal < 0 || ordinal >= book->readingDocumentCount()) return nullptr;
+    Ref<FLEPubContentViewController> content = FLEPubContentViewController::make();
+    content->setOrdinal(ordinal);
+    content->setBook(book);
+    content->setSelectionHighlightType(selectionHighlightType());
+    content->setDelegate(this);
+    return content;
+}
+
+FLContentViewController* FLFlowingBookViewController::_existingContentForOrdinal(int64_t ordinal) {
+    auto found = contentViewControllers().find(FLLocation::makeWithOrdinal(ordinal));
+    return found == contentViewControllers().end() ? nullptr : found->second.get();
+}
+
+void FLFlowingBookViewController::dressContent(FLContentViewController* content, bool preview) {
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content);
+    if (chapter) chapter->setTheme(theme());
+    else content->setTheme(theme());
+    content->setSelectionHighlightType(selectionHighlightType());
+    FLFlowingBookPlistConfiguration* c = preview ? configurationForPreview() : configuration();
+    if (chapter) chapter->setConfiguration(c);
+    else content->setConfiguration(c);
+    content->setShowsLoadingIndicator(!preview && c->isScroll());
+    content->setContentInsets(content->ordinal() == upsellOrdinal() ? configuration()->upsellContentInsets()
+                                                                     : configuration()->contentInsets());
+}
+
+Ref<FLContentViewController> FLFlowingBookViewController::contentViewControllerForOrdinal_isPreview(int64_t ordinal,
+                                                                                                    bool preview) {
+    if (!book()) return nullptr;
+    if (ordinal == -101) return obCast<FLContentViewController>(Ref<OBObject>(directorySwitcher()));
+    Ref<FLContentViewController> content;
+    if (ordinal == upsellOrdinal()) {
+        if (preview) return nullptr;
+        content = Ref(upsellContentViewController());
+    } else if (ordinal < 0) {
+        return nullptr;
+    } else {
+        if (!preview) content = Ref(_existingContentForOrdinal(ordinal));
+        if (!content) {
+            content = _newContentViewControllerForOrdinal(ordinal);
+            if (!content) return nullptr;
+            // Previews in a scroll layout and documents outside the reading order stay uncached.
+            if (book()->linearIndexForOrdinal(ordinal) != NotFound && content->isReusable() &&
+                !(configuration()->isScroll() && preview))
+                contentViewControllers()[FLLocation::makeWithOrdinal(ordinal)] = content;
+        }
+    }
+    if (content) dressContent(content.get(), preview);
+    return content;
+}
+
+Ref<FLContentViewController> FLFlowingBookViewController::contentViewControllerForDocument(FLDocument* document) {
+    return document ? contentViewControllerForOrdinal(int32_t(document->documentOrdinal())) : nullptr;
+}
+
+Ref<FLContentViewController> FLFlowingBookViewController::contentViewControllerForLocation_isPreview(FLLocation* location,
+                                                                                                    bool preview) {
+    if (!location) return nullptr;
+    Ref<FLDocument> document = documentForLocation(location);
+    return contentViewControllerForOrdinal_isPreview(document ? document->documentOrdinal() : location->ordinal(), preview);
+}
+
+Ref<FLContentViewController> FLFlowingBookViewController::contentBeforeContent(FLContentViewController* content) {
+    if (!content || !book()) return nullptr;
+    const std::vector<Ref<FLDocument>>& linear = book()->linearDocuments();
+    Ref<FLDocument> previous;
+    if (content == upsellContentViewController() && content->ordinal() == upsellOrdinal()) {
+        if (!linear.empty()) previous = linear.back();
+    } else {
+        const int64_t i = book()->linearIndexForOrdinal(content->ordinal());
+        if (i != NotFound && i > 0) previous = linear[size_t(i - 1)];
+    }
+    Ref<FLContentViewController> before = previous ? contentViewControllerForOrdinal(previous->documentOrdinal()) : nullptr;
+    if (before) before->setPageOffset(0);
+    return before;
+}
+
+Ref<FLContentViewController> FLFlowingBookViewController::contentAfterContent(FLContentViewController* content) {
+    if (!content || !book() || content->ordinal() == upsellOrdinal()) return nullptr;
+    const std::vector<Ref<FLDocument>>& linear = book()->linearDocuments();
+    const int64_t i = book()->linearIndexForOrdinal(content->ordinal());
+    if (i == NotFound) return nullptr;
+    Ref<FLContentViewController> after;
+    if (size_t(i + 1) < linear.size()) after = contentViewControllerForOrdinal(linear[size_t(i + 1)]->documentOrdinal());
+    else if (size_t(i + 1) == linear.size() && wantsUpsellPage()) after = contentViewControllerForOrdinal(upsellOrdinal());
+    if (after) after->setPageOffset(0);
+    return after;
+}
+
+Ref<FLContentViewController> FLFlowingBookViewController::coverContentViewController() {
+    Ref<FLCoverContentViewController> cover = FLCoverContentViewController::make();
+    cover->setBook(book());
+    cover->setConfiguration(configuration());
+    return cover;
+}
+
+void FLFlowingBookViewController::trimContentCache() {
+    if (!_primaryContentController || !book()) return;
+    // The neighbours stay, so turning back and forth does not load a chapter again.
+    const int64_t shown = book()->linearIndexForOrdinal(_primaryContentController->ordinal());
+    for (auto& [key, content] : ContentMap(contentViewControllers())) {
+        if (content == _primaryContentController) continue;
+        const int64_t index = book()->linearIndexForOrdinal(content->ordinal());
+        if (shown != NotFound && index != NotFound && std::abs(index - shown) <= 1) continue;
+        content->setDelegate(nullptr);
+        contentViewControllers().erase(key);
+    }
+}
+
+GFRect FLFlowingBookViewController::contentFrame() {
+    FLFlowingBookPlistConfiguration* c = configuration();
+    const GFRect container = c->primaryContentContainerFrame();
+    return c->isScroll() ? container : c->insetContentViewFromContentContainerFrame_isPrimary(container, true);
 }
 
 void FLFlowingBookViewController::showContentController(FLContentViewController* controller) {
@@ -260,31 +398,35 @@ void FLFlowingBookViewController::showContentController(FLContentViewController*
     }
     _primaryContentController = incoming;
     incoming->setDelegate(this);
-    incoming->setTheme(theme());
-    contentViewControllers()[FLLocation::makeWithOrdinal(incoming->ordinal())] = incoming;
     addChildViewController(incoming.get());
     UXView* root = view();
-    incoming->view()->setFrame(configuration()->primaryContentContainerFrame());
+    incoming->view()->setFrame(contentFrame());
     root->insertSubview_atIndex(incoming->view(), 0);
     incoming->didMoveToParentViewController(this);
     preloadContentController_highPriority(incoming.get(), true);
+    trimContentCache();
+    updatePageNumber();
 }
 
 void FLFlowingBookViewController::impl_jumpToLocation_animated(FLLocation* location, bool) {
     if (!location || !book()) return;
-    const int64_t ordinal = location->ordinal();
+    Ref<FLContentViewController> content = contentViewControllerForLocation_isPreview(location, false);
+    if (!content) return;
     auto* page = dynamic_cast<FLPageLocation*>(location);
     const int64_t offset = page && page->pageOffset() > 0 && page->pageOffset() != NotFound ? page->pageOffset() : 0;
-    FLContentViewController* shown = _primaryContentController.get();
-    if (shown && shown->ordinal() == ordinal) {
-        if (auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(shown);
-            chapter && chapter->isContentLoaded() && offset < chapter->totalPages())
-            chapter->showPageOffset(offset);
-        return;
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content.get());
+    if (!chapter || page || location->isOrdinalOnlyLocation()) {
+        // A page beyond the chapter's count stays where it is once the count is known.
+        if (chapter && chapter->isContentLoaded()) {
+            if (offset < chapter->totalPages()) chapter->setPageOffset(offset);
+        } else {
+            content->setPageOffset(offset);
+        }
+    } else {
+        content->ensureLocationVisible_adjustForScrollMode(location, false);
     }
-    Ref<FLContentViewController> content = contentViewControllerForOrdinal(ordinal);
-    if (content) content->setPageOffset(offset);
-    showContentController(content.get());
+    if (content != _primaryContentController) showContentController(content.get());
+    else updatePageNumber();
 }
 
 Ref<FLLocation> FLFlowingBookViewController::impl_currentLocation() {
@@ -381,7 +523,7 @@ void FLFlowingBookViewController::applyConfiguration() {
     }
     _scrubberCalloutWidth = c->scrubberCalloutWidth();
     if (_primaryContentController && _primaryContentController->isViewLoaded())
-        _primaryContentController->view()->setFrame(c->primaryContentContainerFrame());
+        _primaryContentController->view()->setFrame(contentFrame());
 }
 
 void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
@@ -429,6 +571,7 @@ void FLFlowingBookViewController::impl_viewDidAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewDidAppear:"), animated);
     overlayDidAppear(animated);
     _modalRestoreLocation = nullptr;
+    paginationUpdateRequired();
 }
 
 void FLFlowingBookViewController::impl_viewWillDisappear(bool animated) {
@@ -489,7 +632,10 @@ void FLFlowingBookViewController::prepareViewSizeTransition_withTransitionCoordi
         if (!self) return;
         self->_isRotating = false;
         self->_bypassRepagination = false;
+        // The kept chapters count their pages again in the new geometry, and so does the book.
+        for (auto& [key, content] : ContentMap(self->contentViewControllers())) content->setNeedsRestyle();
         if (!scroll) self->jumpAfterSizeTransition(animateJump);
+        self->paginationUpdateRequired();
         self->_rotateLocation = nullptr;
         self->_styleChangeSavedLocation = nullptr;
     };
@@ -540,6 +686,8 @@ void FLFlowingBookViewController::setupNotifications() {
     _areNotificationsSetup = true;
     OBNotificationCenter::defaultCenter()->addObserver_selector_name_object(
         this, OB_SEL("styleDidChange:"), FLStyleManagerDidChangeStyleNotification, FLStyleManager::sharedInstance());
+    OBNotificationCenter::defaultCenter()->addObserver_selector_name_object(
+        this, OB_SEL("paginationDataLoaded:"), kPaginationDataLoadedNotification, nullptr);
 }
 
 void FLFlowingBookViewController::teardownNotifications() {
@@ -547,13 +695,97 @@ void FLFlowingBookViewController::teardownNotifications() {
     _areNotificationsSetup = false;
     OBNotificationCenter::defaultCenter()->removeObserver_name_object(this, FLStyleManagerDidChangeStyleNotification,
                                                                       FLStyleManager::sharedInstance());
+    OBNotificationCenter::defaultCenter()->removeObserver_name_object(this, kPaginationDataLoadedNotification, nullptr);
+}
+
+// --- Page numbers ------------------------------------------------------------------------------------
+
+void FLFlowingBookViewController::paginationDataLoaded(OBNotification* notification) {
+    if (!notification || !paginationController() || notification->object() != paginationController()) return;
+    updatePageNumber();
+}
+
+std::pair<int64_t, int64_t> FLFlowingBookViewController::currentPageNumberAndTotal() {
+    FLContentViewController* content = _primaryContentController.get();
+    if (!content || content->ordinal() < 0) return {NotFound, NotFound};
+    static const OBSel totalSel = obSel("pageTotal");
+    OBObject* pagination = paginationController();
+    if (pagination && obRespondsToSelector(pagination, totalSel)) {
+        const int64_t total = obSendBoxed(pagination, totalSel).longLongValue();
+        setPageCount(total);
+        if (total == NotFound) return {NotFound, NotFound};
+        Ref<FLLocation> page = FLPageLocation::makeWithOrdinal_andOffset(content->ordinal(), content->effectivePageOffset());
+        return {pageNumberForLocation(page.get()), total};
+    }
+    // Without whole-book numbers the chapter counts its own pages.
+    const int64_t total = content->totalPages();
+    if (total <= 0) return {NotFound, NotFound};
+    return {content->effectivePageOffset() + 1, total};
+}
+
+std::string FLFlowingBookViewController::pageNumberText(int64_t page, int64_t total, int64_t pageOffset) {
+    // With printed pages shown, the labels of the chapter's page stand in for the number.
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(_primaryContentController.get());
+    if (chapter && OBUserDefaults::standardUserDefaults()->boolForKey(FLPageBookViewControllerShowPhysicalPagesKey)) {
+        const OBArray titles = chapter->pageTitlesForPageOffset(pageOffset);
+        if (titles.size() >= 2) {
+            std::string format = localized("PageRange");
+            if (format.empty() || format == "PageRange") format = "%@-%@";
+            return formatted(format, {titles.front().string(), titles.back().string()});
+        }
+        return titles.empty() ? std::string() : titles.front().string();
+    }
+    if (page == NotFound || total == NotFound || page < 1 || total < page) return {};
+    if (!controlsVisible()) return std::to_string(page);
+    std::string format = localized("Page_Range_Print_Formatter");
+    if (format.empty() || format == "Page_Range_Print_Formatter") format = "%@ of %@";
+    return formatted(format, {std::to_string(page), std::to_string(total)});
+}
+
+void FLFlowingBookViewController::updatePageNumber() {
+    if (!_pageCountLabel) return;
+    const auto [page, total] = currentPageNumberAndTotal();
+    FLContentViewController* content = _primaryContentController.get();
+    const int64_t offset = content ? content->effectivePageOffset() : 0;
+    std::string left = pageNumberText(page, total, offset), right;
+    // A spread's second page has the next number; right to left it stands on the left.
+    if (flHasSpreadPages() && content && obSend<int64_t>(content, OB_SEL("visiblePageCount")) > 1 && page != NotFound) {
+        right = pageNumberText(page + 1, total, offset + 1);
+        if (vx_isRTL()) std::swap(left, right);
+    }
+    for (auto [label, text] : {std::pair{_pageCountLabel.get(), &left}, std::pair{_secondaryPageCountLabel.get(), &right}}) {
+        if (!label) continue;
+        label->setText(*text);
+        label->sizeToFit();
+    }
+}
+
+void FLFlowingBookViewController::impl_paginationUpdateRequired() {
+    // Boxed sends: the pagination controller takes its own types for the history and the geometry.
+    static const OBSel takeHistory = obSel("setNavigationHistory:"), repaginate = obSel("repaginateWithStyle:geometry:");
+    OBObject* pagination = paginationController();
+    if (!pagination || !_style) return;
+    if (obRespondsToSelector(pagination, takeHistory)) obSendBoxed(pagination, takeHistory, {OBValue(navigationHistory())});
+    if (obRespondsToSelector(pagination, repaginate))
+        obSendBoxed(pagination, repaginate, {OBValue(_style.get()), OBValue(configuration())});
+}
+
+void FLFlowingBookViewController::contentViewReady(FLContentViewController* controller) {
+    FLBookViewController::contentViewReady(controller);
+    if (controller == _primaryContentController.get()) updatePageNumber();
+}
+
+void FLFlowingBookViewController::contentViewControllerDidFinishLayout(FLContentViewController* controller) {
+    if (controller == _primaryContentController.get()) updatePageNumber();
 }
 
 void FLFlowingBookViewController::impl_themeDidChange() {
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("vx_themeDidChange"));
     if (dynamic_cast<FLUpsellContentViewController*>(_primaryContentController.get()))
         setOverlayWindowVisible_animated_adjustStatusBar(theme() && theme()->isNight(), true, true);
-    for (auto& [ordinal, controller] : ContentMap(contentViewControllers())) controller->setTheme(theme());
+    // Sent through the runtime, so a chapter's web view takes the theme too.
+    for (auto& [ordinal, controller] : ContentMap(contentViewControllers()))
+        obSend<void>(controller.get(), OB_SEL("setTheme:"), theme());
     if (FLContentViewController* upsell = upsellContentViewController()) upsell->setTheme(theme());
     reloadDirectory();
     OBNotificationCenter::defaultCenter()->postNotificationName_object(DXAssetAppearanceDidChangeNotification, this);
@@ -602,16 +834,21 @@ void FLFlowingBookViewController::turnPages(int64_t direction) {
     const bool forward = (direction == 0) != vx_isRTL();
     const int64_t offset = content->pageOffset() + (forward ? 1 : -1);
     if (offset < 0 || offset >= content->totalPages()) return;
-    if (auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(content)) chapter->showPageOffset(offset);
+    if (auto* chapter = dynamic_cast<FLEPubContentViewController*>(content)) chapter->setPageOffset(offset);
     else content->setPageOffset(offset);
+    updatePageNumber();
 }
 
 void FLFlowingBookViewController::turnToChapter(int64_t delta) {
     if (!_primaryContentController || !book()) return;
-    const int64_t ordinal = _primaryContentController->ordinal() + delta;
-    if (ordinal < 0 || ordinal >= book()->readingDocumentCount()) return;
+    Ref<FLContentViewController> next =
+        delta > 0 ? contentAfterContent(_primaryContentController.get()) : contentBeforeContent(_primaryContentController.get());
+    if (!next) return;
     recordJumpLocation(savableLocation().get());
-    jumpToLocation_animated(FLLocation::makeWithOrdinal(ordinal).get(), false);
+    showContentController(next.get());
+    // A cached neighbour is already laid out: it shows its first page at once.
+    if (auto* chapter = dynamic_cast<FLEPubContentViewController*>(next.get()); chapter && chapter->isContentLoaded())
+        chapter->setPageOffset(0);
 }
 
 void FLFlowingBookViewController::controlsTapGesture(OBObject* sender) {
@@ -1249,6 +1486,13 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("viewWillLayoutSubviews", &C::impl_viewWillLayoutSubviews)
         .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
         .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
+        .dispatched("paginationStyle", &C::impl_paginationStyle)
+        .dispatched("paginationUpdateRequired", &C::impl_paginationUpdateRequired)
+        .dispatched("paginationGeometry", &C::impl_paginationGeometry)
+        .exposed("paginationDataLoaded:", &C::paginationDataLoaded)
+        .exposed("_updatePageNumber", &C::updatePageNumber)
+        .exposed("contentViewReady:", &C::contentViewReady)
+        .exposed("contentViewControllerDidFinishLayout:", &C::contentViewControllerDidFinishLayout)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
         .dispatched("viewDidDisappear:", &C::impl_viewDidDisappear)
         .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize)

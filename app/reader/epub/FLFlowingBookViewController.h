@@ -3,9 +3,9 @@
 // keeps the reading layout ("FLEpubLayout"), the night-style memory, the page
 // theme of the appearance style, its layout configurations and content style,
 // the chrome's views (header and footer with four toolbars, page labels,
-// scrubber), size transitions and the keyboard. The document on screen is one
-// chapter's content controller, made by a factory that the content
-// controllers by ordinal replace.
+// scrubber), size transitions and the keyboard. Every spine document shows in
+// a chapter content controller of its own, made, dressed and cached by
+// document ordinal, with the end-of-sample page after the last document.
 
 #include "FLFlowingBookPlistConfiguration.h"
 
@@ -17,8 +17,11 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+class FLDocument;
+class FLEPubContentViewController;
 class FLScrubberCalloutView;
 class FLScrubberControl;
 class FLToolbarButton;
@@ -54,9 +57,6 @@ public:
     // The spine locations of a page-turning controller.
     enum : int64_t { SpineLocationMin = 1, SpineLocationMid = 2, SpineLocationMax = 3 };
 
-    // Makes the content controller of a document ordinal for the reader.
-    using ContentControllerFactory = std::function<Ref<FLContentViewController>(FLFlowingBookViewController*, int64_t)>;
-
     static Ref<FLFlowingBookViewController> makeWithBook(DXBookInfo* book) {
         return FLBookViewController::makeWithBook<FLFlowingBookViewController>(book);
     }
@@ -67,8 +67,9 @@ public:
     // Number to page theme: 0 white, 1 sepia, 2 gray, 3 night.
     static const OBDictionary& themeMap();
     static Ref<VXTheme> themeForStyle(int64_t style);
-    // Replaces how content controllers are made (none: the single chapter controller).
-    static void setContentControllerFactory(ContentControllerFactory factory);
+    // The pagination controller's "newPaginationControllerForBook:", found by name (none until its
+    // library is linked); the base reader's pagination factory.
+    static Ref<OBObject> newPaginationControllerByName(DXBookInfo* book);
 
     // --- State ---------------------------------------------------------------------------------
     uint64_t layout() const noexcept { return _layout; }
@@ -117,6 +118,7 @@ public:
     FLScrubberControl* scrubber() const noexcept { return _scrubber.get(); }
     FLScrubberCalloutView* scrubberCallout() const noexcept { return _scrubberCallout.get(); }
     UXLabel* pageCountLabel() const noexcept { return _pageCountLabel.get(); }
+    UXLabel* secondaryPageCountLabel() const noexcept { return _secondaryPageCountLabel.get(); }
     UXTapGestureRecognizer* controlsTapRecognizer() const noexcept { return _controlsTapRecognizer.get(); }
     UXTapGestureRecognizer* hideSelectionTapRecognizer() const noexcept { return _hideSelectionTapRecognizer.get(); }
     FLToolbarButton* searchButton() const noexcept { return _searchButton.get(); }
@@ -124,8 +126,28 @@ public:
     std::vector<Ref<VXToolbar>> toolbars() const;
     // The content controller on screen, or none before the first appearance.
     FLContentViewController* primaryContentController() const noexcept { return _primaryContentController.get(); }
-    // The content controller of an ordinal, made by the factory.
-    Ref<FLContentViewController> contentViewControllerForOrdinal(int64_t ordinal);
+
+    // --- Content controllers by document ordinal -------------------------------------------------
+    // Page slots in reading order: the reading documents, and the end-of-sample page when wanted.
+    int64_t _ordinalCount();
+    // A new chapter controller, or none past the documents or without a live book.
+    Ref<FLEPubContentViewController> _newContentViewControllerForOrdinal(int64_t ordinal);
+    FLContentViewController* _existingContentForOrdinal(int64_t ordinal);
+    // Cached (linear documents only, never a scroll-layout preview), then dressed for the reader:
+    // -101 is the directory switcher, `upsellOrdinal` the end-of-sample page, other negatives none.
+    Ref<FLContentViewController> contentViewControllerForOrdinal(int64_t ordinal) {
+        return contentViewControllerForOrdinal_isPreview(ordinal, false);
+    }
+    Ref<FLContentViewController> contentViewControllerForOrdinal_isPreview(int64_t ordinal, bool preview);
+    Ref<FLContentViewController> contentViewControllerForDocument(FLDocument* document);
+    Ref<FLContentViewController> contentViewControllerForLocation_isPreview(FLLocation* location, bool preview);
+    // The previous and next linear documents at their first page; the end page follows the last one.
+    Ref<FLContentViewController> contentBeforeContent(FLContentViewController* content);
+    Ref<FLContentViewController> contentAfterContent(FLContentViewController* content);
+    // A new cover page, not cached.
+    Ref<FLContentViewController> coverContentViewController();
+    // Drops the cached controllers but the one shown and its neighbours in reading order.
+    void trimContentCache();
 
     // --- Layout queries -------------------------------------------------------------------------
     bool flHasSpreadPages();
@@ -215,6 +237,18 @@ public:
     // The host fades the status bar exactly when visible and adjust are both set and the theme is night.
     void setOverlayWindowVisible_animated_adjustStatusBar(bool visible, bool animated, bool adjustStatusBar);
 
+    // --- Page numbers ---------------------------------------------------------------------------
+    // The whole book's numbers once the pagination controller has them, else the chapter's own.
+    std::pair<int64_t, int64_t> currentPageNumberAndTotal();
+    // "Page_Range_Print_Formatter" with the chrome shown, the number alone without; none when unknown.
+    // With printed pages shown: the chapter's labels of the page at the offset ("PageRange" for two).
+    std::string pageNumberText(int64_t page, int64_t total, int64_t pageOffset);
+    // "_updatePageNumber"
+    void updatePageNumber();
+    void paginationDataLoaded(OBNotification* notification);
+    void contentViewReady(FLContentViewController* controller) override;
+    void contentViewControllerDidFinishLayout(FLContentViewController* controller) override;
+
     // --- Author preview sync ---------------------------------------------------------------------
     // While an author preview of this book syncs its pages are veiled; a restore or a reset of the
     // stored book closes the reader; any sync's end reloads it (the veil stays held, so it shows once).
@@ -268,6 +302,11 @@ private:
     void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
     bool impl_shouldAutorotate();
     void impl_releaseViews();
+    // What the pagination controller numbers the pages with.
+    Ref<OBObject> impl_paginationStyle() { return _style; }
+    Ref<OBObject> impl_paginationGeometry() { return Ref<OBObject>(configuration()); }
+    // The jump history rides along; then a new batch for the style and the configuration.
+    void impl_paginationUpdateRequired();
     std::vector<Ref<UXKeyCommand>> impl_keyCommands();
     bool impl_hasSpreadPages() { return flHasSpreadPages(); }
     void impl_jumpToLocation_animated(FLLocation* location, bool animated);
@@ -276,6 +315,10 @@ private:
 
     // Puts the content controller of the ordinal on screen (none changes nothing).
     void showContentController(FLContentViewController* controller);
+    // Where a content controller's view stands: the page inside the margins, or the whole container
+    // when the layout scrolls (the chapter insets its web view itself).
+    GFRect contentFrame();
+    void dressContent(FLContentViewController* content, bool preview);
     // The chrome and the content take the configuration's frames.
     void applyConfiguration();
     void jumpAfterSizeTransition(bool animated);

@@ -2,16 +2,19 @@
 
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/bookmodel/FLBookDatabaseTesting.h"
+#include "FLEpubReaderTesting.h"
 #include "app/reader/bookweb/ContentStyle.h"
 #include "app/reader/bookweb/ContentViewStyleManager.h"
 #include "app/reader/bookweb/FLStyleManager.h"
 
 #include "DXEpubProofingNotifications.h"
-#include "FLFlowingBookChapterContentViewController.h"
+#include "FLEPubContentViewController.h"
 #include "UXTraitCollection+FLEpubLayoutAdditions.h"
 #include "VXConfigurationPredicate+FLEpubLayoutAdditions.h"
 
 #include "app/mediacore/views/VXToolbar.h"
+#include "app/reader/bookmodel/FLAnchorPathLocation.h"
+#include "app/reader/bookmodel/FLNavigationHistory.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 
 #include "platform/core/OBClass.h"
@@ -106,53 +109,8 @@ TEST_F(FlowingReaderTest, SettingTheBookTakesTheStyleManagersDefaultStyle) {
 namespace {
 
 // A book of one long chapter and two short ones, in the reader at the root of a visible window.
-class ShownReaderTest : public FlowingReaderTest {
+class ShownReaderTest : public epubreadertest::ReaderFixture {
 protected:
-    Ref<UXWindow> window;
-    Ref<FLFlowingBookViewController> reader;
-
-    static std::string chapter(int paragraphs) {
-        std::string body;
-        for (int i = 0; i < paragraphs; ++i)
-            body += "<p>Paragraph " + std::to_string(i) + ": the keeper climbed the stair and trimmed the wick "
-                    "while the sea rose against the breakwater below the lantern.</p>";
-        return "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>C</title></head>"
-               "<body>" + body + "</body></html>\n";
-    }
-    // `outside` lists the spine documents outside the reading order ("linear" no).
-    Ref<DXBookInfo> writeBook(const std::string& name, const std::string& direction, std::vector<int> outside = {}) {
-        auto itemref = [&](int i) {
-            const bool out = std::find(outside.begin(), outside.end(), i) != outside.end();
-            return "<itemref idref=\"c" + std::to_string(i) + "\"" + (out ? " linear=\"no\"" : "") + "/>";
-        };
-        const std::string spine = direction.empty() ? "<spine>" : "<spine page-progression-direction=\"" + direction + "\">";
-        const std::string opf =
-            "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
-            "unique-identifier=\"uid\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">"
-            "urn:uuid:" + name + "</dc:identifier><dc:title>" + name + "</dc:title><dc:language>en</dc:language></metadata>"
-            "<manifest><item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
-            "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>"
-            "<item id=\"c3\" href=\"ch3.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>" + spine +
-            itemref(1) + itemref(2) + itemref(3) + "</spine></package>\n";
-        const std::string folder = bookdbtest::writeBook(
-            db.root.path() + "/books/" + name + ".epub",
-            {{"OEBPS/content.opf", opf}, {"OEBPS/ch1.xhtml", chapter(120)}, {"OEBPS/ch2.xhtml", chapter(2)},
-             {"OEBPS/ch3.xhtml", chapter(3)}});
-        return db.open(folder);
-    }
-    void show(DXBookInfo* book) {
-        window = makeVisibleWindow({768, 1024});
-        reader = FLFlowingBookViewController::makeWithBook(book);
-        window->setRootViewController(reader.get());
-        window->layoutIfNeeded();
-        waitForContent();
-    }
-    void waitForContent() {
-        ASSERT_TRUE(OBTestPump::runUntil([&] {
-            return reader->primaryContentController() && reader->primaryContentController()->isContentLoaded();
-        }));
-    }
-    FLContentViewController* content() { return reader->primaryContentController(); }
     std::vector<std::string> commands() {
         std::vector<std::string> out;
         for (const Ref<UXKeyCommand>& c : reader->keyCommands())
@@ -182,7 +140,7 @@ TEST_F(ShownReaderTest, TheFirstAppearanceShowsTheChapterInPagesWithTheChrome) {
     EXPECT_EQ(reader->footer()->frame(), configuration->footerFrame());
     EXPECT_TRUE(reader->areNotificationsSetup());
     // The chapter's web view has the reader's sheet and the configuration's page.
-    auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(content());
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content());
     ASSERT_NE(chapter, nullptr);
     EXPECT_NE(chapter->webView()->userStyleSheet().find("font-size: " ), std::string::npos);
     EXPECT_EQ(chapter->webView()->browserView()->viewSize().width, configuration->contentLayoutSize().width);
@@ -751,7 +709,7 @@ TEST_F(ShownReaderTest, TheDirectorySwitcherIsMadeOnceWithTheContentsBookmarksAn
 
 TEST_F(ShownReaderTest, TheChapterPassesMemoryWarningsAndRotationsToItsWebView) {
     show(writeBook("chores", "").get());
-    auto* chapter = dynamic_cast<FLFlowingBookChapterContentViewController*>(content());
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content());
     ASSERT_NE(chapter, nullptr);
     WebDocumentView* document = chapter->webView()->browserView()->mainFrame()->frameView()->documentView();
     ASSERT_NE(document, nullptr);
@@ -771,4 +729,141 @@ TEST_F(ShownReaderTest, TheChapterPassesMemoryWarningsAndRotationsToItsWebView) 
     chapter->webView()->removeFromSuperview();
     chapter->didReceiveMemoryWarning();
     EXPECT_EQ(document->layer()->contents(), nullptr);
+}
+
+TEST_F(ShownReaderTest, ContentControllersAreMadeOncePerOrdinalInReadingOrder) {
+    // The second document is outside the reading order.
+    show(writeBook("order", "", {2}).get());
+    EXPECT_EQ(reader->_ordinalCount(), 3);
+    Ref<FLContentViewController> first = reader->contentViewControllerForOrdinal(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(reader->contentViewControllerForOrdinal(0), first);
+    EXPECT_EQ(reader->_existingContentForOrdinal(0), first.get());
+    // Dressed for the reader.
+    EXPECT_EQ(first->theme(), reader->theme());
+    EXPECT_EQ(first->configuration(), static_cast<OBObject*>(reader->configuration()));
+    EXPECT_EQ(first->contentInsets(), reader->configuration()->contentInsets());
+    // A document outside the reading order is new every time and never cached.
+    Ref<FLContentViewController> outside = reader->contentViewControllerForOrdinal(1);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_NE(reader->contentViewControllerForOrdinal(1), outside);
+    EXPECT_EQ(reader->_existingContentForOrdinal(1), nullptr);
+    // Reading order skips it; nothing comes before the first or after the last of a full book.
+    EXPECT_EQ(reader->contentBeforeContent(first.get()), nullptr);
+    Ref<FLContentViewController> last = reader->contentAfterContent(first.get());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->ordinal(), 2);
+    EXPECT_EQ(last->pageOffset(), 0);
+    EXPECT_EQ(reader->contentAfterContent(last.get()), nullptr);
+    EXPECT_EQ(reader->contentBeforeContent(last.get()), first);
+    EXPECT_EQ(reader->contentAfterContent(outside.get()), nullptr);
+    // Past the documents, other negatives and a preview of a missing end page: none.
+    EXPECT_EQ(reader->contentViewControllerForOrdinal(3), nullptr);
+    EXPECT_EQ(reader->contentViewControllerForOrdinal(-5), nullptr);
+    EXPECT_EQ(reader->contentViewControllerForOrdinal_isPreview(reader->upsellOrdinal(), true), nullptr);
+    // A location finds its document by path, else by its own ordinal.
+    EXPECT_EQ(reader->contentViewControllerForLocation_isPreview(FLAnchorPathLocation::makeWithPath("OEBPS/ch3.xhtml#p1").get(), false),
+              last);
+    EXPECT_EQ(reader->contentViewControllerForLocation_isPreview(FLLocation::makeWithOrdinal(0).get(), false), first);
+    // A preview in pages replaces the cached controller of its ordinal.
+    Ref<FLContentViewController> preview = reader->contentViewControllerForOrdinal_isPreview(0, true);
+    EXPECT_NE(preview, first);
+    EXPECT_EQ(reader->_existingContentForOrdinal(0), preview.get());
+    EXPECT_EQ(preview->configuration(), static_cast<OBObject*>(reader->configurationForPreview()));
+    // The cover is new each time.
+    EXPECT_NE(reader->coverContentViewController(), reader->coverContentViewController());
+}
+
+TEST_F(ShownReaderTest, ASampleEndsWithItsStorePage) {
+    epubreadertest::BookShape shape;
+    shape.sample = true;
+    show(writeBook("sample", shape).get());
+    ASSERT_TRUE(reader->wantsUpsellPage());
+    EXPECT_EQ(reader->_ordinalCount(), 4);
+    Ref<FLContentViewController> last = reader->contentViewControllerForOrdinal(2);
+    Ref<FLContentViewController> store = reader->contentAfterContent(last.get());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store.get(), reader->upsellContentViewController());
+    EXPECT_EQ(reader->contentAfterContent(store.get()), nullptr);
+    EXPECT_EQ(reader->contentBeforeContent(store.get()), last);
+    // Chapter turns go through the reading order to the store page.
+    reader->jumpToLocation_animated(FLLocation::makeWithOrdinal(2).get(), false);
+    waitForContent();
+    reader->nextChapterKeyCommand(nullptr);
+    EXPECT_EQ(content(), store.get());
+}
+
+namespace {
+
+// A pagination controller that knows the whole book: its documents start every 10 pages.
+class TPagination : public OBObject {
+public:
+    int64_t total = 40;
+    int repaginations = 0;
+    Ref<OBObject> style, geometry;
+    Ref<FLNavigationHistory> history;
+    int64_t pageTotal() { return total; }
+    // Typed as the pagination controller takes them.
+    void setNavigationHistory(FLNavigationHistory* h) { history = Ref(h); }
+    void repaginate(ContentStyle* s, FLFlowingBookPlistConfiguration* g) {
+        ++repaginations;
+        style = Ref<OBObject>(s);
+        geometry = Ref<OBObject>(g);
+    }
+    int64_t pageNumberForLocation(FLLocation* location) {
+        auto* page = dynamic_cast<FLPageLocation*>(location);
+        return location ? location->ordinal() * 10 + 1 + (page ? page->pageOffset() : 0) : int64_t(OBNotFound);
+    }
+    static Ref<TPagination> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TPagination, OBObject>("TFlowingPagination")
+                .exposed("pageTotal", &TPagination::pageTotal)
+                .exposed("setNavigationHistory:", &TPagination::setNavigationHistory)
+                .exposed("repaginateWithStyle:geometry:", &TPagination::repaginate)
+                .exposed("pageNumberForLocation:", &TPagination::pageNumberForLocation);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TPagination());
+    }
+};
+
+}  // namespace
+
+TEST_F(ShownReaderTest, PageNumbersComeFromThePaginationOnceItAnswers) {
+    // Without a pagination controller the chapter counts its own pages.
+    show(writeBook("numbers", "").get());
+    const int64_t pages = content()->totalPages();
+    EXPECT_EQ(reader->pageCountLabel()->text(), "1 of " + std::to_string(pages));
+    reader->nextPageKeyCommand(nullptr);
+    EXPECT_EQ(reader->pageCountLabel()->text(), "2 of " + std::to_string(pages));
+    window->setRootViewController(nullptr);
+
+    Ref<TPagination> pagination = TPagination::make();
+    FLFlowingBookViewController::initialize();  // it registers the reader's own factory first
+    FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
+    show(writeBook("numbered", "").get());
+    reader->jumpToLocation_animated(FLLocation::makeWithOrdinal(1).get(), false);
+    waitForContent();
+    EXPECT_EQ(reader->pageCountLabel()->text(), "11 of 40");
+    EXPECT_EQ(reader->pageCount(), 40);
+    // Asked to paginate on appearing, with the reader's style, geometry and history.
+    EXPECT_GE(pagination->repaginations, 1);
+    EXPECT_EQ(pagination->style.get(), static_cast<OBObject*>(reader->style()));
+    EXPECT_EQ(pagination->geometry.get(), static_cast<OBObject*>(reader->configuration()));
+    EXPECT_EQ(pagination->history.get(), reader->navigationHistory());
+    // A new geometry repaginates the book, and the chapter counts its pages again.
+    const int before = pagination->repaginations;
+    reader->prepareViewSizeTransition_withTransitionCoordinator(GFSize{768, 1024}, nullptr);
+    EXPECT_EQ(pagination->repaginations, before + 1);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return content()->totalPages() > 0; }));
+    reader->jumpToLocation_animated(FLLocation::makeWithOrdinal(1).get(), false);
+    waitForContent();
+    pagination->total = 41;
+    OBNotificationCenter::defaultCenter()->postNotificationName_object("FLPaginationDataLoadedNotification", pagination.get());
+    EXPECT_EQ(reader->pageCountLabel()->text(), "11 of 41");
+    window->setRootViewController(nullptr);
+    reader = nullptr;
+    FLBookViewController::setPaginationControllerFactory(&FLFlowingBookViewController::newPaginationControllerByName);
 }

@@ -4,7 +4,8 @@
 // the document's book URL through the web views' shared queue, chooses what
 // remote content may load, reports ready or failed to the reader, and answers
 // text questions over the loaded page.
-#include "app/reader/bookweb/FLWebViewDelegate.h"
+#include "app/reader/bookweb/ContentStyle.h"
+#include "app/reader/bookweb/PaginatingWebView.h"
 #include "app/reader/shell/content/FLContentViewController.h"
 
 #include <functional>
@@ -16,7 +17,8 @@ class OBNotification;
 class UXPreviewingContext;
 class VXPerformSelectorProxy;
 
-class FLHTMLContentViewController : public FLContentViewController, public FLWebViewDelegate {
+// A paginating web view's delegate too, so a subclass on one hears it through a single delegate base.
+class FLHTMLContentViewController : public FLContentViewController, public PaginatingWebViewDelegate {
 public:
     // The dominant script of a text and the languages of each script found.
     struct Orthography {

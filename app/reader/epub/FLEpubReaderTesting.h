@@ -1,0 +1,110 @@
+#pragma once
+// Test support of the EPUB reader: a book of three chapters written into a
+// temporary book database, and a reader shown in a window with its chapter
+// loaded.
+#include "FLFlowingBookViewController.h"
+
+#include "app/reader/bookmodel/FLBookDatabaseTesting.h"
+
+#include "platform/core/OBUserDefaults.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace epubreadertest {
+
+// One chapter of the given number of paragraphs; `ids` gives paragraph i the id "p<i>".
+inline std::string chapter(int paragraphs, bool ids = false) {
+    std::string body;
+    for (int i = 0; i < paragraphs; ++i)
+        body += std::string("<p") + (ids ? " id=\"p" + std::to_string(i) + "\"" : "") + ">Paragraph " + std::to_string(i) +
+                ": the keeper climbed the stair and trimmed the wick while the sea rose against the breakwater below "
+                "the lantern.</p>";
+    return "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>C</title></head>"
+           "<body>" + body + "</body></html>\n";
+}
+
+struct BookShape {
+    std::string direction;             // the spine's page progression, empty for none
+    std::vector<int> outside;          // chapters (1-based) outside the reading order
+    std::vector<int> paragraphs{120, 2, 3};
+    std::string pageList;              // the navigation document's page-list entries ("<li>…</li>"), none when empty
+    bool sample = false;
+    std::string language = "en";  // Japanese with right to left scrolls sideways
+};
+
+class ReaderFixture : public UXToolkitTest {
+protected:
+    bookdbtest::BookDatabase db;
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    Ref<UXWindow> window;
+    Ref<FLFlowingBookViewController> reader;
+
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        reader = nullptr;
+        for (std::string_view key : {FLEpubLayoutKey, FLDefaultAppearanceStyleKey, FLStyleBeforeAutoNightKey})
+            defaults->removeObjectForKey(key);
+        UXToolkitTest::TearDown();
+    }
+
+    Ref<DXBookInfo> writeBook(const std::string& name, const BookShape& shape) {
+        auto itemref = [&](int i) {
+            const bool out = std::find(shape.outside.begin(), shape.outside.end(), i) != shape.outside.end();
+            return "<itemref idref=\"c" + std::to_string(i) + "\"" + (out ? " linear=\"no\"" : "") + "/>";
+        };
+        const std::string spine =
+            shape.direction.empty() ? "<spine>" : "<spine page-progression-direction=\"" + shape.direction + "\">";
+        const std::string nav = shape.pageList.empty()
+                                    ? ""
+                                    : "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>";
+        const std::string opf =
+            "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
+            "unique-identifier=\"uid\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">"
+            "urn:uuid:" + name + "</dc:identifier><dc:title>" + name + "</dc:title><dc:language>" + shape.language + "</dc:language></metadata>"
+            "<manifest><item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+            "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>"
+            "<item id=\"c3\" href=\"ch3.xhtml\" media-type=\"application/xhtml+xml\"/>" + nav + "</manifest>" + spine +
+            itemref(1) + itemref(2) + itemref(3) + "</spine></package>\n";
+        std::map<std::string, std::string> files{{"OEBPS/content.opf", opf},
+                                                 {"OEBPS/ch1.xhtml", chapter(shape.paragraphs[0], true)},
+                                                 {"OEBPS/ch2.xhtml", chapter(shape.paragraphs[1], true)},
+                                                 {"OEBPS/ch3.xhtml", chapter(shape.paragraphs[2], true)}};
+        if (!shape.pageList.empty())
+            files["OEBPS/nav.xhtml"] =
+                "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\">"
+                "<head><title>N</title></head><body><nav epub:type=\"toc\"><ol><li><a href=\"ch1.xhtml\">One</a></li>"
+                "<li><a href=\"ch2.xhtml\">Two</a></li><li><a href=\"ch3.xhtml\">Three</a></li></ol></nav>"
+                "<nav epub:type=\"page-list\"><ol>" + shape.pageList + "</ol></nav></body></html>\n";
+        const std::string folder = bookdbtest::writeBook(db.root.path() + "/books/" + name + ".epub", files);
+        Ref<DXBookInfo> book = db.open(folder);
+        if (book && shape.sample) book->setSampleContent(true);
+        return book;
+    }
+    Ref<DXBookInfo> writeBook(const std::string& name, const std::string& direction, std::vector<int> outside = {}) {
+        BookShape shape;
+        shape.direction = direction;
+        shape.outside = std::move(outside);
+        return writeBook(name, shape);
+    }
+    void show(DXBookInfo* book, GFSize size = {768, 1024}) {
+        window = makeVisibleWindow(size);
+        reader = FLFlowingBookViewController::makeWithBook(book);
+        window->setRootViewController(reader.get());
+        window->layoutIfNeeded();
+        waitForContent();
+    }
+    void waitForContent() {
+        ASSERT_TRUE(OBTestPump::runUntil([&] {
+            return reader->primaryContentController() && reader->primaryContentController()->isContentLoaded();
+        }));
+    }
+    FLContentViewController* content() { return reader->primaryContentController(); }
+};
+
+}  // namespace epubreadertest

@@ -1,0 +1,95 @@
+#include "tools/folians-book/FoliansBookTesting.h"
+
+#include "platform/draw/GFImage.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using foliansbooktest::json;
+using foliansbooktest::runTool;
+using foliansbooktest::ToolRun;
+
+class FoliansBookRead : public testing::Test {
+protected:
+    OBTemporaryDeviceRoot root;
+    std::string tmp = root.makeFolder("/work/tmp");
+    ToolRun tool(const std::string& command, const std::string& book, const std::string& args) {
+        return runTool(FOLIANS_BOOK_TOOL, command + " '" + book + "' " + args, tmp, command);
+    }
+    OBValue info(const std::string& book) { return json(tool("info", book, "").out); }
+    // The ordinal of the document of a contents entry's href.
+    static int64_t ordinalOf(const OBValue& book, const std::string& href) {
+        const std::string path = href.substr(0, href.find('#'));
+        for (const OBValue& document : book["documents"].array())
+            if (document["href"].string() == path) return document["ordinal"].longLongValue();
+        return -1;
+    }
+    // Each contents entry (of those given) opens its own document, on pages in contents order, and
+    // reading the page number it prints comes back to the same page.
+    void checkContents(const std::string& book, const std::vector<size_t>& entries) {
+        const OBValue facts = info(book);
+        const OBArray& toc = facts["toc"].array();
+        int64_t lastPage = 0;
+        for (size_t n : entries) {
+            if (n >= toc.size() || toc[n]["href"].string().empty()) continue;
+            ToolRun r = tool("read", book, "--toc " + std::to_string(n));
+            ASSERT_EQ(r.status, 0) << n << ": " << r.err;
+            const OBValue at = json(r.out);
+            EXPECT_EQ(at["ordinal"].longLongValue(), ordinalOf(facts, toc[n]["href"].string())) << n;
+            EXPECT_FALSE(at["text"].string().empty()) << n;
+            const int64_t page = at["page"].longLongValue();
+            EXPECT_GE(page, lastPage) << n;
+            lastPage = page;
+            const OBValue back = json(tool("read", book, "--page " + std::to_string(page)).out);
+            EXPECT_EQ(back["ordinal"].longLongValue(), at["ordinal"].longLongValue()) << n;
+            EXPECT_EQ(back["pageOffset"].longLongValue(), at["pageOffset"].longLongValue()) << n;
+            EXPECT_EQ(back["text"].string(), at["text"].string()) << n;
+        }
+    }
+};
+
+bool installed(const std::string& book) {
+    if (OBFileManager::defaultManager()->fileExistsAtPath(book)) return true;
+    std::printf("skipped: %s is not installed\n", book.c_str());
+    return false;
+}
+
+}  // namespace
+
+TEST_F(FoliansBookRead, WrongWordsExitTwo) {
+    const std::string f1 = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable";
+    for (const char* args : {"", "--page 1 --toc 0", "--page 0", "--toc 99", "--toc 4", "--cfi nonsense", "--page 9999"}) {
+        ToolRun r = tool("read", f1, args);
+        EXPECT_EQ(r.status, 2) << args << ": " << r.out;
+        EXPECT_NE(r.err.find("usage: folians-book read"), std::string::npos) << args;
+    }
+    EXPECT_EQ(tool("read", tmp + "/missing.epub", "--page 1").status, 1);
+}
+
+TEST_F(FoliansBookRead, ContentsEntriesPagesAndCFIsOpenTheirPage) {
+    const std::string f1 = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable";
+    checkContents(f1, {0, 1, 2, 3, 5});
+    // A CFI into the contents page; the page is painted.
+    const std::string png = tmp + "/page.png";
+    ToolRun r = tool("read", f1, "--cfi 'epubcfi(/6/4!/4/2/1:0)' --png '" + png + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const OBValue at = json(r.out);
+    EXPECT_EQ(at["ordinal"].longLongValue(), 1);
+    EXPECT_EQ(at["pageOffset"].longLongValue(), 0);
+    EXPECT_EQ(at["page"].longLongValue(), 2);  // after the cover's one page
+    EXPECT_NE(at["text"].string().find("Chapter One"), std::string::npos);
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 768u);
+    OBFileManager::defaultManager()->removeItemAtPath(png);
+}
+
+TEST_F(FoliansBookRead, ContentsEntriesOfRealBooksLandOnTheirDocuments) {
+    for (const std::string book : {"/usr/share/doc/live-manual/epub/live-manual.en.epub",
+                                   "/usr/share/doc/live-manual/epub/live-manual.ja.epub"}) {
+        if (!installed(book)) continue;
+        checkContents(book, {1, 4, 5, 9, 30});
+    }
+}
