@@ -8,7 +8,7 @@
 #include "platform/frameworks/vm3/VM3Track.h"
 #include "platform/media/OBMediaLibraryStore.h"
 #include "vendord/frame/Daemon.h"
-#include "vendord/frame/RequestQueueTestFixture.h"
+#include "vendord/medialibrary/AudetLibraryServerTest.h"
 #include "vendord/medialibrary/AddItemToAudetLibraryOperation.h"
 #include "vendord/medialibrary/AudetLibraryItem.h"
 #include "vendord/medialibrary/AudetLibraryTestSupport.h"
@@ -175,22 +175,7 @@ TEST_F(AudetLibraryTest, TheAddOperationAnswersTheTrackOrFailsWithoutAnError) {
 }
 
 // Message 38 over the daemon's real messaging.
-struct AudetLibraryMessageTest : RequestQueueTest {
-    void SetUp() override {
-        // As the request-queue fixture does, with message 38 claimed before the server starts.
-        openRegistry();
-        FrameServiceSeams::setShared(seams);
-        PSNotifyCenter::setUsesInProcessHub(true);
-        server = VSWyreServer::makeWithServiceName(std::string(Service));
-        TradewellRequestQueue::sharedInstance()->observeWyreServer(server.get());
-        AudetLibrary::observeWyreServer(server.get());
-        ASSERT_TRUE(server->start(nullptr));
-    }
-    void TearDown() override {
-        PSNotifyCenter::setUsesInProcessHub(false);
-        RequestQueueTest::TearDown();
-    }
-};
+using AudetLibraryMessageTest = AudetLibraryServerTest;
 
 TEST_F(AudetLibraryMessageTest, DeletesTheTracksBoughtOverTheAirForAPrivateClientOnly) {
     Ref<VM3MediaLibrary> library = VM3MediaLibrary::sharedLibrary();

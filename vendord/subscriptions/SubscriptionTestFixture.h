@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 // The store accounts of a test: one active account, or none.
 class SubscriptionTestAccountStore : public VSAccountStore {
 public:
@@ -38,9 +40,13 @@ public:
     Ref<VSAccount> active;
 };
 
-class SubscriptionTest : public ::testing::Test {
+// Over a plain test, or over a fixture that brings its own device root (the request queues').
+template <class Base = ::testing::Test>
+class SubscriptionTestBase : public Base {
 protected:
+    struct NoRoot {};
     void SetUp() override {
+        Base::SetUp();
         ASSERT_TRUE(daemon);
         PSNotifyCenter::setUsesInProcessHub(true);
         VSAccountStore::setDefaultStore(accounts.get());
@@ -51,6 +57,7 @@ protected:
         daemon->stop();
         VIURLBagCache::sharedCache()->invalidateAllURLBags();
         PSNotifyCenter::setUsesInProcessHub(false);
+        Base::TearDown();
     }
     // The bag: every store address of the subscriptions on the loopback store, plus the extra values.
     void serveBag(const OBDictionary& extra) {
@@ -86,10 +93,12 @@ protected:
         queue->addOperation(operation.get());
         ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }, 30));
     }
-    OBTemporaryDeviceRoot root;
+    [[no_unique_address]] std::conditional_t<std::is_same_v<Base, ::testing::Test>, OBTemporaryDeviceRoot, NoRoot> ownRoot;
     OBLogCapture log;
     OBTestHTTPServer server;
     Ref<VSScriptedDaemon> daemon = VSScriptedDaemon::makeServingMessages({25, 49});
     Ref<VIOperationQueue> queue = VIOperationQueue::make("subscriptions");
     Ref<SubscriptionTestAccountStore> accounts = SubscriptionTestAccountStore::make();
 };
+
+using SubscriptionTest = SubscriptionTestBase<>;
