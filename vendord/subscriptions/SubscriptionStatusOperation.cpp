@@ -241,8 +241,20 @@ std::optional<bool> SubscriptionStatusOperationCachedEligibility(int64_t account
     return value.boolValue();
 }
 
+namespace {
+
+// What the daemon's subscription poll asks by name: the account's last known eligibility for the service, or none.
+OBValue cachedEligibilityForAccountIdentifier_serviceType(OBValue accountIdentifier, int64_t serviceType) {
+    if (serviceType != 0 || !accountIdentifier.isInteger()) return {};
+    std::optional<bool> eligible = SubscriptionStatusOperationCachedEligibility(accountIdentifier.longLongValue());
+    return eligible ? OBValue(*eligible) : OBValue();
+}
+
+}  // namespace
+
 void SubscriptionStatusOperation::obRegister(OBRegistry& r) {
     r.def<SubscriptionStatusOperation, VIOperation>("SubscriptionStatusOperation")
+        .classMethod("cachedEligibilityForAccountIdentifier:serviceType:", &cachedEligibilityForAccountIdentifier_serviceType)
         .exposed("authenticatesIfNecessary", &SubscriptionStatusOperation::authenticatesIfNecessary)
         .exposed("setAuthenticatesIfNecessary:", &SubscriptionStatusOperation::setAuthenticatesIfNecessary)
         .exposed("carrierBundleProvisioningStyle", &SubscriptionStatusOperation::carrierBundleProvisioningStyle)
