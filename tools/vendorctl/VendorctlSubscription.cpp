@@ -14,32 +14,21 @@
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/vendorctl/VendorctlInbox.h"
 
+#include <chrono>
 #include <cstdio>
-#include <deque>
-#include <mutex>
 #include <optional>
 
 namespace {
 
-// What arrives, in order, on the real clock.
-struct Inbox {
-    std::mutex lock;
-    std::deque<OBValue> messages;
-    Ref<OBDispatchSemaphore> arrived = OBDispatchSemaphore::make(0);
-    void put(OBValue value) {
-        {
-            std::lock_guard guard(lock);
-            messages.push_back(std::move(value));
-        }
-        arrived->signal();
-    }
+// What arrives, in order, decoded; none when it did not come within the seconds.
+struct Inbox : VendorctlInbox {
     std::optional<OBValue> take(double seconds) {
-        if (arrived->wait(obDispatchTime(OBDispatchTimeNow, int64_t(seconds * 1e9))) != 0) return std::nullopt;
-        std::lock_guard guard(lock);
-        OBValue value = messages.front();
-        messages.pop_front();
-        return VSWyreCreateCFObjectFromWyreObject(value);
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        std::optional<OBValue> value = VendorctlInbox::take(until);
+        if (!value) return std::nullopt;
+        return VSWyreCreateCFObjectFromWyreObject(*value);
     }
 };
 

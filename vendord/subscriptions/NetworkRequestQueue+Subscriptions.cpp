@@ -118,6 +118,22 @@ void dequeueSubscriptionStatusOperation(SubscriptionStatusOperation* operation) 
     if (next) queue()->addOperation(next.get());
 }
 
+// The status operation of a 156 or 181 request, relaying every report to the client; the final one ends it.
+Ref<SubscriptionStatusOperation> statusOperationForMessage(VSWyreMessage* message, WyreClient* client,
+                                                           std::function<void(SubscriptionStatusOperation*)> finished) {
+    Ref<SubscriptionStatusOperation> operation =
+        statusOperationForRequest(VSWyreDictionaryCopyObjectWithClass(message, "1", "OBDictionary"), client);
+    Weak<SubscriptionStatusOperation> weak(operation);
+    Ref<WyreClient> held(client);
+    operation->setStatusBlock([weak, held, finished](Ref<VSVSubscriptionStatus> status, bool isFinal, Ref<OBError> error) {
+        auto running = weak.lock();
+        if (!running) return;
+        sendStatusReport(held.get(), status, isFinal, error);
+        if (isFinal) finished(running.get());
+    });
+    return operation;
+}
+
 void addSubscriptionOperation(int64_t type, VSWyreMessage* message, VSWyreChannel* connection) {
     Ref<WyreClient> client = queue()->_newClientWithMessage_connection(message, connection);
     if (!client->hasEntitlements()) {
@@ -179,16 +195,7 @@ void NetworkRequestQueueSubscriptions::getSubscriptionStatusWithMessage_connecti
         VSDebugLog(1, "%@: Subscription status denied for client: %@", kClassName, client->description());
         return queue()->_sendUnentitledMessageToClient(client.get());
     }
-    Ref<SubscriptionStatusOperation> operation =
-        statusOperationForRequest(VSWyreDictionaryCopyObjectWithClass(message, "1", "OBDictionary"), client.get());
-    Weak<SubscriptionStatusOperation> weak(operation);
-    Ref<WyreClient> held = client;
-    operation->setStatusBlock([weak, held](Ref<VSVSubscriptionStatus> status, bool isFinal, Ref<OBError> error) {
-        auto running = weak.lock();
-        if (!running) return;
-        sendStatusReport(held.get(), status, isFinal, error);
-        if (isFinal) dequeueSubscriptionStatusOperation(running.get());
-    });
+    Ref<SubscriptionStatusOperation> operation = statusOperationForMessage(message, client.get(), &dequeueSubscriptionStatusOperation);
     enqueueSubscriptionStatusOperation(operation, client.get());
 }
 
@@ -198,16 +205,8 @@ void NetworkRequestQueueSubscriptions::sdk_getSubscriptionStatusWithMessage_conn
         VSDebugLog(1, "%@: Subscription status denied for client without media library access: %@", kClassName, client->description());
         return;
     }
-    Ref<SubscriptionStatusOperation> operation =
-        statusOperationForRequest(VSWyreDictionaryCopyObjectWithClass(message, "1", "OBDictionary"), client.get());
-    Weak<SubscriptionStatusOperation> weak(operation);
-    Ref<WyreClient> held = client;
-    operation->setStatusBlock([weak, held](Ref<VSVSubscriptionStatus> status, bool isFinal, Ref<OBError> error) {
-        auto running = weak.lock();
-        if (!running) return;
-        sendStatusReport(held.get(), status, isFinal, error);
-        if (isFinal) RequestQueue::setClient_forOperation(nullptr, running.get());
-    });
+    Ref<SubscriptionStatusOperation> operation = statusOperationForMessage(
+        message, client.get(), [](SubscriptionStatusOperation* done) { RequestQueue::setClient_forOperation(nullptr, done); });
     RequestQueue::setClient_forOperation(client.get(), operation.get());
     queue()->addOperation(operation.get());
 }

@@ -44,7 +44,7 @@ TEST_F(VendorctlSubscription, StatusChangesEntitlementsAndMatchStatusGoThroughTh
     OBTestProcess::Result entitlements = subscription(good, {"entitlements"});
     EXPECT_EQ(entitlements.output, "entitlements {\"music\":true} error none\n");
     OBTestProcess::Result match = subscription(good, {"match", "1234567890"});
-    EXPECT_EQ(match.output, "match 4 error none\n");
+    EXPECT_EQ(match.output, "match 5 error none\n");  // the fixture's bag turns the service on
 
     // A client without the store's private entitlement hears 107.
     EXPECT_EQ(subscription(evil, {"status"}).output, "refused error VSErrorDomain 107\n");
