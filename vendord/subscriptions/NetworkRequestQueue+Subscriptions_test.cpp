@@ -3,6 +3,7 @@
 
 #include "platform/core/OBError.h"
 #include "platform/frameworks/tradewell/VSError.h"
+#include "platform/system/PSPrivacyConsent.h"
 #include "vendord/frame/NetworkRequestQueue.h"
 #include "vendord/frame/RequestQueueTestFixture.h"
 #include "vendord/subscriptions/SubscriptionTestFixture.h"
@@ -85,6 +86,23 @@ TEST_F(NetworkRequestQueueSubscriptionsTest, ChangesEntitlementsAndMatchStatusAn
             EXPECT_EQ(errorCode(*refused->reply, "2"), VSErrorNotEntitled);
         }
     }
+}
+
+TEST_F(NetworkRequestQueueSubscriptionsTest, MediaLibraryClientsAskTheStatusOnlyWithTheUsersConsent) {
+    setCellular(false);
+    answer("getSubscriptionStatusSrv", {{"status", int64_t(3)}});
+    answer("zorbiHeaderEnrichment", {{"zorbiCarrierBundleStatus", int64_t(2)}});
+    auto client = connectWith(OBDictionary{});  // registered as "com.example.tester", no store entitlement
+    auto unanswered = send(client.get(), 181, {{"1", OBDictionary{}}});
+    settle(client.get());
+    EXPECT_TRUE(unanswered->received().empty());
+    EXPECT_TRUE(store.requestsForPath("/getSubscriptionStatusSrv").empty());
+
+    ASSERT_TRUE(PSPrivacyConsent::setAllowed(true, PSPrivacyServiceMediaLibrary, "com.example.tester", nullptr));
+    auto answered = send(client.get(), 181, {{"1", OBDictionary{}}});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !answered->received().empty(); }, 30));
+    EXPECT_TRUE(value(answered->received()[0], "3").boolValue());
+    EXPECT_EQ(value(answered->received()[0], "4")["accountStatus"].longLongValue(), 3);
 }
 
 }  // namespace
