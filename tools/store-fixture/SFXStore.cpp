@@ -177,6 +177,10 @@ OBTestHTTPResponse SFXStore::answer(const OBTestHTTPRequest& request) {
     if (request.path.rfind(SFXApplicationThumbnail::prefix, 0) == 0) return SFXApplicationThumbnail::answer(request);
     if (request.path.rfind(SFXScriptApplication::prefix, 0) == 0) return SFXScriptApplication::answer(request);
     if (request.path.rfind(SFXPurchaseHistoryPrefix, 0) == 0) return purchaseHistoryAnswer(request);
+    if (request.path == SFXCarrierPagePath) {
+        std::lock_guard g(_lock);
+        return _subscriptions->carrierPage(request);
+    }
     constexpr std::string_view store = "/store/";
     if (request.path.rfind(store, 0) == 0) return storeAnswer(request.path.substr(store.size()), request);
     return OBTestHTTPResponse::text("not found", 404);
@@ -194,6 +198,7 @@ OBTestHTTPResponse SFXStore::purchaseHistoryAnswer(const OBTestHTTPRequest& requ
 OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTTPRequest& request) {
     std::lock_guard g(_lock);
     if (auto scripted = _scenario->scripted.find(key); scripted != _scenario->scripted.end()) return plist(scripted->second);
+    if (SFXSubscriptions::servesKey(key)) return _subscriptions->answer(key, request, parameters(request), _base);
     auto route = routes().find(key);
     if (route == routes().end()) return OBTestHTTPResponse::text("not found", 404);
     const SFXAccount* account = accountOfRequest(request);
@@ -248,6 +253,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     addAutomaticDownloadConfigurations(bag);
     addPushNotificationsBagValue(bag);
     addContentRestoreConfiguration(bag);
+    _subscriptions->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
     bag.set("purchase-vlap", OBValue(_purchaseHistory->bagValue(_base)));
@@ -769,6 +775,7 @@ OBTestHTTPResponse SFXStore::file(const OBTestHTTPRequest& request) const {
 // --- State ------------------------------------------------------------------------------
 
 void SFXStore::startOver() {
+    _subscriptions = SFXSubscriptions::make(_scenario->services["subscription"].dictionary());
     _knownTokens.clear();
     _queue.clear();
     _buyAnswersUsed.clear();
@@ -813,7 +820,8 @@ OBDictionary SFXStore::state() const {
                         {"logouts", OBValue(_logouts)},               {"passwordSettings", OBValue(_passwordSettings)},
                         {"pushNotificationTypes", OBValue(_pushNotificationTypes)}, {"pushTokens", OBValue(_pushTokens)}, {"registeredMediaTypes", OBValue(_registeredMediaTypes)},
                         {"keyValues", OBValue(_keyValues->state())},
-                        {"purchaseHistory", OBValue(_purchaseHistory->state())}};
+                        {"purchaseHistory", OBValue(_purchaseHistory->state())},
+                        {"subscriptions", OBValue(_subscriptions->state())}};
 }
 
 OBTestHTTPResponse SFXStore::keyValueSync(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {

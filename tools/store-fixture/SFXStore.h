@@ -11,6 +11,7 @@
 #include "tools/store-fixture/SFXKeyValueStore.h"
 #include "tools/store-fixture/SFXPurchaseHistory.h"
 #include "tools/store-fixture/SFXScenario.h"
+#include "tools/store-fixture/SFXSubscriptions.h"
 
 #include <cstdint>
 #include <functional>
@@ -164,5 +165,6 @@ private:
     OBArray _logouts, _passwordSettings, _pushNotificationTypes, _registeredMediaTypes, _pushTokens;
     uint64_t _nextTransaction = 0;
     Ref<SFXKeyValueStore> _keyValues = SFXKeyValueStore::make();
+    Ref<SFXSubscriptions> _subscriptions;
     Ref<SFXPurchaseHistory> _purchaseHistory;
 };

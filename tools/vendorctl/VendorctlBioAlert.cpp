@@ -6,6 +6,7 @@
 //     --button N alone it presses N at once; with --wrong-finger it first waits for a retry (and
 //     presses N there when given). Status 1 when the alert or the awaited message did not come.
 #include "tools/vendorctl/VendorctlBioAlert.h"
+#include "tools/vendorctl/VendorctlInbox.h"
 
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
@@ -29,26 +30,7 @@ constexpr const char* kViewController = "ServicePrintkeyAlertViewController";
 constexpr int64_t kCloseDialog = 3001, kReloadDialog = 3002;
 
 // What the daemon sends the alert, in order.
-struct Inbox {
-    std::mutex lock;
-    std::deque<OBValue> messages;
-    Ref<OBDispatchSemaphore> arrived = OBDispatchSemaphore::make(0);
-    void put(OBValue v) {
-        {
-            std::lock_guard guard(lock);
-            messages.push_back(std::move(v));
-        }
-        arrived->signal();
-    }
-    std::optional<OBValue> take(std::chrono::steady_clock::time_point until) {
-        double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
-        if (left <= 0 || arrived->wait(obDispatchTime(OBDispatchTimeNow, int64_t(left * 1e9))) != 0) return std::nullopt;
-        std::lock_guard guard(lock);
-        OBValue v = messages.front();
-        messages.pop_front();
-        return v;
-    }
-};
+using Inbox = VendorctlInbox;
 
 // 144 until the daemon has the alert queued: its options and the proxy's endpoint.
 std::optional<OBValue> takeAlert(const std::string& service, VSWyreEndpoint* endpoint, std::chrono::steady_clock::time_point until) {

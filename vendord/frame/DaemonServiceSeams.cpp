@@ -59,7 +59,12 @@ OBValue DaemonServiceSeams::accountStoreActiveAccount() { return sendToService("
 void DaemonServiceSeams::accountGetEligibilityForServiceType(const OBValue& account, int64_t serviceType,
                                                              std::function<void(const OBValue&)> completion) {
     record("-[VSAccount getEligibilityForServiceType:completionBlock:]", {account, serviceType});
-    if (completion) completion(OBValue());
+    // The last status the subscriptions loaded for the account, when they are part of the program.
+    Ref<OBObject> held = account.object();
+    OBValue identifier = held ? sendToObject(held.get(), "VSAccount", "uniqueIdentifier") : OBValue();
+    OBValue eligibility = sendToService("SubscriptionStatusOperation", "", "cachedEligibilityForAccountIdentifier:serviceType:",
+                                        {identifier, serviceType});
+    if (completion) completion(eligibility);
 }
 
 OBValue DaemonServiceSeams::deviceCarrierBundleStatusForServiceType(int64_t serviceType) {

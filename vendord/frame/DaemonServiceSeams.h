@@ -33,11 +33,13 @@ public:
 
     // The default account store's active account (none without the account store).
     virtual OBValue accountStoreActiveAccount();
-    // The account's eligibility for a service type, given to the completion once, on any thread.
-    // Until the account store is built: an answer that is no value.
+    // The account's eligibility for a service type, given to the completion once, on any thread:
+    // the subscriptions' cache of the account's last status (`SubscriptionStatusOperation` by name),
+    // no value without one.
     virtual void accountGetEligibilityForServiceType(const OBValue& account, int64_t serviceType,
                                                      std::function<void(const OBValue& eligibility)> completion);
-    // The current device's carrier-bundle status for a service type.
+    // The current device's carrier-bundle status for a service type (the subscriptions' cached carrier
+    // decision for this line, reached by name; none without them).
     virtual OBValue deviceCarrierBundleStatusForServiceType(int64_t serviceType);
 
     static void obRegister(OBRegistry&);

@@ -42,6 +42,19 @@ void NetworkRequestQueue::observeWyreServer(VSWyreServer* server) {
     server->addObserver_selector_forMessage(cls, obSel("requestURLWithMessage:connection:"), 63);
     server->addObserver_selector_forMessage(cls, obSel("lookupWithMessage:connection:"), 87);
     server->addObserver_selector_forMessage(cls, obSel("serverAuthenticateWithMessage:connection:"), 135);
+    // Handlers the subsystems add to the class (media library, subscriptions), claimed when they are part of the program.
+    struct Claim {
+        int64_t number;
+        const char* selector;
+    };
+    static const Claim added[] = {
+        {67, "importDownloadToAudetLibraryWithMessage:connection:"}, {133, "getMatchStatusWithMessage:connection:"},
+        {152, "disableSubscriptionWithMessage:connection:"},         {153, "enableSubscriptionWithMessage:connection:"},
+        {154, "refreshSubscriptionWithMessage:connection:"},         {156, "getSubscriptionStatusWithMessage:connection:"},
+        {157, "getSubscriptionEntitlements:connection:"},            {181, "sdk_getSubscriptionStatusWithMessage:connection:"},
+    };
+    for (const Claim& claim : added)
+        if (obRespondsToSelector(cls, obSel(claim.selector))) server->addObserver_selector_forMessage(cls, obSel(claim.selector), claim.number);
 }
 
 void NetworkRequestQueue::loadURLBagWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {

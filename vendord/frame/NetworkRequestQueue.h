@@ -4,8 +4,9 @@
 // and set "0" themselves where they want it. The handlers here are the bag
 // load (25), a client's sign-in (57) and a server's sign-in dialog (135), run
 // by the accounts' operations found by name, a client's URL request (63) and its lookup (87,
-// run by the purchases' lookup operation through the frame's stand-in); the other
-// numbers of this queue are claimed with their subsystems.
+// run by the purchases' lookup operation through the frame's stand-in). The media
+// library (67) and the subscriptions (133, 152–154, 156, 157, 181) add their
+// handlers to the class; each is claimed when it is part of the program.
 
 #include "vendord/frame/RequestQueue.h"
 

@@ -2,11 +2,11 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VIDevice.h"
-#include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/core/OBError.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
-#include "vendord/frame/DaemonProtocolDataProvider.h"
+#include "vendord/subscriptions/SubscriptionStoreRequest.h"
 
 OB_REGISTERS(SubscriptionOperation);
 
@@ -16,9 +16,9 @@ constexpr std::string_view kClassName = "SubscriptionOperation";
 
 std::string SubscriptionOperation::URLBagKeyForOperationType(int64_t type) {
     switch (type) {
-        case SubscriptionOperationTypeDisable: return "disableSubscription";
+        case SubscriptionOperationTypeDisable: return "disableSubscrption";
         case SubscriptionOperationTypeEnable: return "enableSubscription";
-        case SubscriptionOperationTypeStatus: return "getSubscriptionStatus";
+        case SubscriptionOperationTypeRefresh: return "getSubscriptionStatus";
         default: return {};
     }
 }
@@ -43,6 +43,11 @@ void SubscriptionOperation::setRequestingOfflineSlot(bool requesting) {
     _requestingOfflineSlot = requesting;
 }
 
+bool SubscriptionOperation::isRequestingOfflineSlot() const {
+    std::lock_guard guard(_lock);
+    return _requestingOfflineSlot;
+}
+
 void SubscriptionOperation::setUserAgent(const std::string& userAgent) {
     std::lock_guard guard(_lock);
     _userAgent = userAgent;
@@ -53,51 +58,45 @@ OBValue SubscriptionOperation::response() const {
     return _response;
 }
 
-std::string SubscriptionOperation::bodyForRequest() const {
-    std::string body = "guid=" + VIDevice::currentDevice()->guid();
-    if (_requestingOfflineSlot) body += "&offlineSlot=1";
+OBDictionary SubscriptionOperation::bodyForRequest() const {
+    OBDictionary body;
+    if (std::string guid = VIDevice::currentDevice()->guid(); !guid.empty()) body.set("guid", guid);
+    if (_requestingOfflineSlot) body.set("isRequestingSlot", true);
     return body;
 }
 
 void SubscriptionOperation::run() {
-    Ref<VSURLRequestProperties> properties = VSURLRequestProperties::make();
+    Ref<VSURLRequestProperties> properties;
     OBValue context;
-    int64_t type;
+    std::string bagKey;
     {
         std::lock_guard guard(_lock);
-        type = _operationType;
-        properties->setURLBagKey(URLBagKeyForOperationType(type));
-        if (type != SubscriptionOperationTypeStatus) {
-            properties->setHTTPMethod("POST");
-            properties->setHTTPBody(OBValue(OBData::fromString(bodyForRequest())));
-        }
+        bagKey = URLBagKeyForOperationType(_operationType);
+        properties = SubscriptionJSONRequestProperties(bagKey, bodyForRequest());
         if (!_userAgent.empty()) properties->setUserAgent(_userAgent);
         context = _authenticationContext;
     }
-    if (properties->URLBagKey().empty()) {
-        VSDebugLog(1, "%@: Unknown subscription operation type: %lld", kClassName, type);
-        setError(VSError(VSErrorUnknown));
+    VSDebugLog(2, "%@: Running operation with bag key: %@", kClassName, bagKey);
+    SubscriptionStoreAnswer answer = SubscriptionRunStoreRequest(this, properties.get(), context);
+    if (!answer.succeeded) {
+        VSDebugLog(1, "%@: Failed with error: %@", kClassName, answer.error ? answer.error->description() : std::string("(null)"));
+        setError(answer.error);
         return;
     }
-    properties->setMelodexStoreRequest(true);
-    VSDebugLog(2, "%@: Running subscription operation of type: %lld", kClassName, type);
-    Ref<VIStoreURLOperation> request = VIStoreURLOperation::initWithRequestProperties(properties.get());
-    request->setDataProvider(DaemonProtocolDataProvider::make().get());
-    if (!context.isNull()) request->setAuthenticationContext(context);
-    Ref<OBError> error;
-    bool succeeded = runSubOperation(request.get(), &error);
-    OBValue output = request->output();
-    if (succeeded && !output.isDictionary()) {
-        succeeded = false;
-        error = VSError(VSErrorUnknown);
-    }
+    if (!answer.output.isDictionary()) return;  // fails without an error
     {
         std::lock_guard guard(_lock);
-        if (succeeded) _response = output;
+        _response = answer.output;
     }
-    VSDebugLog(succeeded ? 2 : 1, "%@: Subscription operation of type %lld ended: %d", kClassName, type, int(succeeded));
-    setError(error);
-    setSuccess(succeeded);
+    const OBValue& status = answer.output["statusCode"];
+    if (status.isNumber() && !status.isBool() && status.longLongValue() == 0) {
+        VSDebugLog(2, "%@: Received valid status=0", kClassName);
+        setSuccess(true);
+        return;
+    }
+    VSDebugLog(1, "%@: Received error status=%@", kClassName, status.description());
+    setError(status.isNumber() ? OBError::make(std::string(VSServerErrorDomain), status.longLongValue(), "The store refused the change.")
+                               : VSError(VSErrorUnknown));
 }
 
 void SubscriptionOperation::obRegister(OBRegistry& r) {
@@ -106,6 +105,7 @@ void SubscriptionOperation::obRegister(OBRegistry& r) {
         .exposed("setOperationType:", &SubscriptionOperation::setOperationType)
         .exposed("setAuthenticationContext:", &SubscriptionOperation::setAuthenticationContext)
         .exposed("setRequestingOfflineSlot:", &SubscriptionOperation::setRequestingOfflineSlot)
+        .exposed("isRequestingOfflineSlot", &SubscriptionOperation::isRequestingOfflineSlot)
         .exposed("setUserAgent:", &SubscriptionOperation::setUserAgent)
         .exposed("response", &SubscriptionOperation::response);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // A store operation on the account's music subscription: type 1 enables it,
-// 0 disables it, 2 asks the store for its status. Each is one request to the
-// address the URL bag names ("enableSubscription", "disableSubscription",
-// "getSubscriptionStatus"); enabling and disabling post the device's store
-// identifier (and "offlineSlot=1" when an offline slot is asked for), the
-// status is a plain load. The answer is the store's property-list dictionary;
-// the operation succeeds when the request did and answered one.
+// 0 disables it, 2 refreshes it. Each is one JSON POST to the address the URL
+// bag names ("enableSubscription", "disableSubscrption" as the store spells
+// it, "getSubscriptionStatus") with the device's GUID and, when an offline
+// slot is asked for, "isRequestingSlot". The store's dictionary is kept; the
+// operation succeeds when its "statusCode" is 0, and otherwise fails with the
+// store's code (or 100 without one).
 
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/storefw/VIOperation.h"
@@ -18,7 +18,7 @@ class OBRegistry;
 enum SubscriptionOperationType : int64_t {
     SubscriptionOperationTypeDisable = 0,
     SubscriptionOperationTypeEnable = 1,
-    SubscriptionOperationTypeStatus = 2,
+    SubscriptionOperationTypeRefresh = 2,
 };
 
 class SubscriptionOperation : public VIOperation {
@@ -30,6 +30,7 @@ public:
     void setAuthenticationContext(const OBValue& context);
     void setRequestingOfflineSlot(bool requesting);
     void setUserAgent(const std::string& userAgent);
+    bool isRequestingOfflineSlot() const;
     // The store's answer, once the request succeeded.
     OBValue response() const;
     // The bag key of a type, empty for an unknown one.
@@ -42,10 +43,10 @@ protected:
 
 private:
     SubscriptionOperation() = default;
-    std::string bodyForRequest() const;
+    OBDictionary bodyForRequest() const;
 
     mutable std::mutex _lock;
-    int64_t _operationType = SubscriptionOperationTypeStatus;
+    int64_t _operationType = SubscriptionOperationTypeRefresh;
     OBValue _authenticationContext;
     bool _requestingOfflineSlot = false;
     std::string _userAgent;

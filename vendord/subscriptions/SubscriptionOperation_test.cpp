@@ -2,12 +2,14 @@
 // daemon answers.
 #include "vendord/subscriptions/SubscriptionOperation.h"
 
+#include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/core/OBError.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
@@ -28,7 +30,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(daemon);
         daemon->answer(25, {{"0", OBDictionary{{"enableSubscription", server.URLString("/enable")},
-                                               {"disableSubscription", server.URLString("/disable")},
+                                               {"disableSubscrption", server.URLString("/disable")},
                                                {"getSubscriptionStatus", server.URLString("/status")}}}});
         VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get())->invalidate();
     }
@@ -46,21 +48,20 @@ protected:
 
 }  // namespace
 
-TEST_F(SubscriptionOperationTest, EachTypeReachesItsBagAddressAndKeepsTheStoresAnswer) {
-    const std::string answer = plist(OBValue(OBDictionary{{"status", OBDictionary{{"isActive", true}}}}));
+TEST_F(SubscriptionOperationTest, EachTypePostsJSONToItsBagAddressAndSucceedsOnStatusZero) {
+    const std::string answer = plist(OBValue(OBDictionary{{"statusCode", int64_t(0)}, {"isActive", true}}));
     for (const char* path : {"/enable", "/disable", "/status"}) server.handle(path, OBTestHTTPResponse::text(answer));
     struct Case {
         int64_t type;
         bool offlineSlot;
         const char* path;
-        const char* method;
-        std::string body;
+        OBValue body;
     };
     const std::string guid = VIDevice::currentDevice()->guid();
     const Case cases[] = {
-        {SubscriptionOperationTypeEnable, true, "/enable", "POST", "guid=" + guid + "&offlineSlot=1"},
-        {SubscriptionOperationTypeDisable, false, "/disable", "POST", "guid=" + guid},
-        {SubscriptionOperationTypeStatus, false, "/status", "GET", ""},
+        {SubscriptionOperationTypeEnable, true, "/enable", OBValue::dictionary({{"guid", guid}, {"isRequestingSlot", true}})},
+        {SubscriptionOperationTypeDisable, false, "/disable", OBValue::dictionary({{"guid", guid}})},
+        {SubscriptionOperationTypeRefresh, false, "/status", OBValue::dictionary({{"guid", guid}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -71,24 +72,30 @@ TEST_F(SubscriptionOperationTest, EachTypeReachesItsBagAddressAndKeepsTheStoresA
         run(operation);
         EXPECT_TRUE(operation->success());
         EXPECT_FALSE(operation->error());
-        EXPECT_TRUE(operation->response()["status"]["isActive"].boolValue());
+        EXPECT_TRUE(operation->response()["isActive"].boolValue());
         auto requests = server.requestsForPath(c.path);
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].method, c.method);
-        EXPECT_EQ(requests[0].body, c.body);
+        EXPECT_EQ(requests[0].method, "POST");
+        EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+        EXPECT_EQ(OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(requests[0].body), 0, nullptr), c.body);
         EXPECT_EQ(requests[0].header("User-Agent"), "Folians/2.0");
     }
 }
 
-TEST_F(SubscriptionOperationTest, FailsOnAnHTTPFailureAnAnswerThatIsNoDictionaryAndAnUnknownType) {
+TEST_F(SubscriptionOperationTest, FailsWithTheStoresStatusTheRequestsErrorOrNoneForAnAnswerThatIsNoDictionary) {
     OBLogCapture log;
     server.handle("/enable", OBTestHTTPResponse::text("busy", 503));
-    server.handle("/status", OBTestHTTPResponse::text(plist(OBValue(OBArray{OBValue("active")}))));
+    server.handle("/disable", OBTestHTTPResponse::text(plist(OBValue(OBDictionary{{"statusCode", int64_t(3004)}}))));
+    server.handle("/status", OBTestHTTPResponse::text(plist(OBValue(OBDictionary{{"isActive", true}}))));
     struct Case {
         int64_t type;
-        int64_t code;  // 0: any failure of the request
+        std::string domain;  // "" any domain; "none" no error
+        int64_t code;
     };
-    const Case cases[] = {{SubscriptionOperationTypeEnable, 0}, {SubscriptionOperationTypeStatus, VSErrorUnknown}, {7, VSErrorUnknown}};
+    const Case cases[] = {{SubscriptionOperationTypeEnable, "", 0},
+                          {SubscriptionOperationTypeDisable, std::string(VSServerErrorDomain), 3004},
+                          {SubscriptionOperationTypeRefresh, std::string(VSErrorDomain), VSErrorUnknown},
+                          {7, "", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         Ref<SubscriptionOperation> operation = SubscriptionOperation::make();
@@ -96,12 +103,16 @@ TEST_F(SubscriptionOperationTest, FailsOnAnHTTPFailureAnAnswerThatIsNoDictionary
         run(operation);
         EXPECT_FALSE(operation->success());
         ASSERT_TRUE(operation->error());
-        if (c.code) {
+        if (!c.domain.empty()) {
+            EXPECT_EQ(operation->error()->domain(), c.domain);
             EXPECT_EQ(operation->error()->code(), c.code);
         }
-        EXPECT_TRUE(operation->response().isNull());
     }
-    EXPECT_TRUE(server.requestsForPath("/disable").empty());
+    server.handle("/status", OBTestHTTPResponse::text(plist(OBValue(OBArray{OBValue("active")}))));
+    Ref<SubscriptionOperation> operation = SubscriptionOperation::make();
+    run(operation);
+    EXPECT_FALSE(operation->success());
+    EXPECT_FALSE(operation->error());
 }
 
 TEST_F(SubscriptionOperationTest, TheDaemonMakesOneByNameAndSetsItsType) {

@@ -4,7 +4,12 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/frameworks/tradewell/VSVSubscriptionStatus.h"
+#include "platform/system/PSNotifyCenter.h"
 
 #include <filesystem>
 #include <mutex>
@@ -18,39 +23,111 @@ std::mutex& classLock() {
     static auto* lock = new std::mutex;
     return *lock;
 }
+
+VSVSubscriptionEntitlements entitlementsOfDictionary(OBDictionary dictionary) {
+    VSVSubscriptionEntitlements made;
+    if (const OBValue& stamp = dictionary[kCacheTimestampKey]; stamp.isDate()) made.cachedTimestamp = stamp.date();
+    dictionary.erase(std::string(kCacheTimestampKey));
+    made.entitlements = std::move(dictionary);
+    return made;
+}
 }  // namespace
 
-std::string VSVSubscriptionEntitlementsCoordinator::cacheFilePath() {
-    return OBDeviceRoot::hostPath("/var/mobile/Library/Caches/com.orivane.melodexstore/SubscriptionEntitlements.plist");
+std::string VSVSubscriptionEntitlementsCoordinator::_cachedSubscriptionEntitlementsPath() {
+    return OBDeviceRoot::hostPath("/var/mobile/Library/Caches/com.orivane.vendord/SubscriptionEntitlements_v2.plist");
+}
+
+double VSVSubscriptionEntitlementsCoordinator::refreshInterval() {
+    Ref<VIURLBag> bag = VIURLBagCache::sharedCache()->URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
+    return bag ? bag->valueForKey("zbEntitlementsRefreshIntervalInSeconds").doubleValue() : 0;
+}
+
+OBDictionary VSVSubscriptionEntitlementsCoordinator::_cachedSubscriptionEntitlementsDictionary() {
+    const std::string path = _cachedSubscriptionEntitlementsPath();
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) return {};
+    Ref<OBError> error;
+    OBValue stored = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, &error);
+    if (error) VSDebugLog(1, "%@: Failed to read the subscription entitlements from disk. %@", kClassName, error->description());
+    return stored.isDictionary() ? stored.dictionary() : OBDictionary{};
+}
+
+void VSVSubscriptionEntitlementsCoordinator::_setCachedSubscriptionEntitlementsDictionary(const OBDictionary* dictionary) {
+    const std::string path = _cachedSubscriptionEntitlementsPath();
+    std::error_code ignored;
+    if (!dictionary) {
+        std::filesystem::remove(path, ignored);
+        return;
+    }
+    // The caches folder is the daemon's own; made here so the first answer is not lost.
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    Ref<OBError> error;
+    if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(*dictionary), path, OBPropertyListBinaryFormat_v1_0, &error))
+        VSDebugLog(1, "%@: Failed to write the subscription entitlements to disk. %@", kClassName, error ? error->description() : std::string());
+}
+
+void VSVSubscriptionEntitlementsCoordinator::_notifyClientsOfChangedSubscriptionEntitlements() {
+    PSNotifyCenter::shared()->post(kVSVNotificationSubscriptionEntitlementsChanged);
+}
+
+std::optional<VSVSubscriptionEntitlements> VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlementsExpired(bool* expired) {
+    OBDictionary cached;
+    {
+        std::lock_guard guard(classLock());
+        cached = _cachedSubscriptionEntitlementsDictionary();
+    }
+    if (cached.empty()) return std::nullopt;
+    VSVSubscriptionEntitlements entitlements = entitlementsOfDictionary(std::move(cached));
+    const bool fresh = entitlements.cachedTimestamp &&
+                       entitlements.cachedTimestamp->timeIntervalSinceReferenceDate() + refreshInterval() > OBDate::now().timeIntervalSinceReferenceDate();
+    if (!fresh) VSDebugLog(1, "%@: Cached subscription entitlements have expired.", kClassName);
+    if (expired) *expired = !fresh;
+    VSDebugLog(1, "%@: Returning cached subscription entitlements.", kClassName);
+    return entitlements;
+}
+
+void VSVSubscriptionEntitlementsCoordinator::markCachedSubscriptionEntitlementsAsExpired() {
+    VSDebugLog(1, "%@: Marking the cached subscription entitlements as expired.", kClassName);
+    {
+        std::lock_guard guard(classLock());
+        OBDictionary cached = _cachedSubscriptionEntitlementsDictionary();
+        if (!cached.empty()) {
+            cached.erase(std::string(kCacheTimestampKey));
+            _setCachedSubscriptionEntitlementsDictionary(&cached);
+        }
+    }
+    _notifyClientsOfChangedSubscriptionEntitlements();
 }
 
 void VSVSubscriptionEntitlementsCoordinator::setCachedSubscriptionEntitlements(const OBValue& entitlements) {
-    std::lock_guard guard(classLock());
-    std::string path = cacheFilePath();
-    std::error_code error;
-    if (!entitlements.isDictionary()) {
+    if (entitlements.isDictionary()) {
+        VSDebugLog(1, "%@: Caching subscription entitlements.", kClassName);
+        OBDictionary stamped = entitlements.dictionary();
+        stamped.set(std::string(kCacheTimestampKey), OBDate::now());
+        std::lock_guard guard(classLock());
+        _setCachedSubscriptionEntitlementsDictionary(&stamped);
+    } else {
         VSDebugLog(1, "%@: Clearing cached subscription entitlements.", kClassName);
-        std::filesystem::remove(path, error);
-        return;
+        std::lock_guard guard(classLock());
+        _setCachedSubscriptionEntitlementsDictionary(nullptr);
     }
-    VSDebugLog(2, "%@: Caching subscription entitlements.", kClassName);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    Ref<OBError> writeError;
-    if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(
-            OBValue(OBDictionary{{"entitlements", entitlements}, {"date", OBDate::now()}}), path,
-            OBPropertyListBinaryFormat_v1_0, &writeError))
-        VSDebugLog(1, "%@: Could not cache subscription entitlements: %@", kClassName, writeError);
+    _notifyClientsOfChangedSubscriptionEntitlements();
 }
 
 OBValue VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlements() {
     std::lock_guard guard(classLock());
-    OBValue stored = OBPropertyListSerialization::propertyListWithContentsOfFile(cacheFilePath(), 0, nullptr, nullptr);
-    if (!stored["entitlements"].isDictionary() || !stored["date"].isDate()) return OBValue();
-    return stored;
+    OBDictionary cached = _cachedSubscriptionEntitlementsDictionary();
+    if (cached.empty()) return OBValue();
+    VSVSubscriptionEntitlements entitlements = entitlementsOfDictionary(std::move(cached));
+    OBDictionary answer{{"entitlements", OBValue(entitlements.entitlements)}};
+    if (entitlements.cachedTimestamp) answer.set("date", *entitlements.cachedTimestamp);
+    return OBValue(std::move(answer));
 }
 
 void VSVSubscriptionEntitlementsCoordinator::obRegister(OBRegistry& r) {
     r.def<VSVSubscriptionEntitlementsCoordinator, OBObject>("VSVSubscriptionEntitlementsCoordinator")
         .classMethod("setCachedSubscriptionEntitlements:", &VSVSubscriptionEntitlementsCoordinator::setCachedSubscriptionEntitlements)
+        .classMethod("markCachedSubscriptionEntitlementsAsExpired",
+                     &VSVSubscriptionEntitlementsCoordinator::markCachedSubscriptionEntitlementsAsExpired)
         .classMethod("cachedSubscriptionEntitlements", &VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlements);
 }

@@ -1,6 +1,9 @@
 #include "vendord/subscriptions/VSVSubscriptionEntitlementsCoordinator.h"
 
 #include "platform/core/OBLog.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/frame/DaemonServiceSeams.h"
 
@@ -24,7 +27,7 @@ TEST(VSVSubscriptionEntitlementsCoordinator, StoresAStampedCopyAndClearsTheFileO
     DaemonServiceSeams::shared()->sendToService("VSVSubscriptionEntitlementsCoordinator", "", "setCachedSubscriptionEntitlements:",
                                                 {OBValue()});
     EXPECT_TRUE(VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlements().isNull());
-    EXPECT_FALSE(std::filesystem::exists(VSVSubscriptionEntitlementsCoordinator::cacheFilePath()));
+    EXPECT_FALSE(std::filesystem::exists(VSVSubscriptionEntitlementsCoordinator::_cachedSubscriptionEntitlementsPath()));
     EXPECT_TRUE(log.contains("Clearing cached subscription entitlements."));
 }
 
@@ -41,4 +44,42 @@ TEST(VSVSubscriptionEntitlementsCoordinator, WritersOnManyThreadsLeaveOneWholeFi
     for (auto& writer : writers) writer.join();
     VSVSubscriptionEntitlementsCoordinator::setCachedSubscriptionEntitlements(OBValue(OBDictionary{{"writer", int64_t(99)}}));
     EXPECT_EQ(VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlements()["entitlements"]["writer"].longLongValue(), 99);
+}
+
+TEST(VSVSubscriptionEntitlementsCoordinator, ACacheExpiresAtItsTimestampPlusTheBagsIntervalOrWhenMarked) {
+    OBTemporaryDeviceRoot root;
+    OBLogCapture quiet;
+    const OBDate written = OBDate::withTimeIntervalSinceReferenceDate(800000000);
+    struct Case {
+        OBValue interval;
+        double secondsLater;
+        bool mark;
+        bool expired;
+    };
+    const Case cases[] = {{OBValue(int64_t(3600)), 600, false, false},
+                          {OBValue(int64_t(3600)), 7200, false, true},
+                          {OBValue(), 1, false, true},  // no interval: expired from the start
+                          {OBValue(int64_t(3600)), 600, true, true}};
+    auto context = VSURLBagContext::contextWithBagType(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondsLater);
+        OBDictionary bag;
+        if (!c.interval.isNull()) bag.set("zbEntitlementsRefreshIntervalInSeconds", c.interval);
+        VIURLBagCache::sharedCache()->setURLBag_forContext(VIURLBag::makeWithDictionary(bag).get(), context.get());
+        OBDate::setNowForTesting(written);
+        VSVSubscriptionEntitlementsCoordinator::setCachedSubscriptionEntitlements(OBValue(OBDictionary{{"music", true}}));
+        if (c.mark) VSVSubscriptionEntitlementsCoordinator::markCachedSubscriptionEntitlementsAsExpired();
+        OBDate::setNowForTesting(OBDate::withTimeIntervalSinceReferenceDate(written.timeIntervalSinceReferenceDate() + c.secondsLater));
+        bool expired = false;
+        auto cached = VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlementsExpired(&expired);
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(expired, c.expired);
+        EXPECT_TRUE(cached->entitlements["music"].boolValue());
+        EXPECT_FALSE(cached->entitlements.contains(std::string(kCacheTimestampKey)));
+    }
+    OBDate::setNowForTesting(std::nullopt);
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    VSVSubscriptionEntitlementsCoordinator::setCachedSubscriptionEntitlements(OBValue());
+    bool expired = false;
+    EXPECT_FALSE(VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlementsExpired(&expired));
 }

@@ -58,5 +58,7 @@ std::string VSDevice::userAgentWithBundleIdentifier_version(std::string_view bun
 }
 
 void VSDevice::obRegister(OBRegistry& r) {
-    r.def<VSDevice, OBObject>("VSDevice").exposed("supportsDeviceCapability:", &VSDevice::supportsDeviceCapability);
+    r.def<VSDevice, OBObject>("VSDevice")
+        .classMethod("currentDevice", &VSDevice::currentDevice)
+        .exposed("supportsDeviceCapability:", &VSDevice::supportsDeviceCapability);
 }

@@ -25,6 +25,12 @@ Recorded& recorded() {
 
 void VSVSubscriptionStatusCoordinator::updateWithResponseDictionary_accountIdentifier(OBDictionary response,
                                                                                       OBValue accountIdentifier) {
+    static const OBSel sel = obSel("updateWithResponseDictionary:accountIdentifier:");
+    obSend<void>(obClassOf<VSVSubscriptionStatusCoordinator>(), sel, std::move(response), std::move(accountIdentifier));
+}
+
+void VSVSubscriptionStatusCoordinator::impl_updateWithResponseDictionary_accountIdentifier(OBDictionary response,
+                                                                                           OBValue accountIdentifier) {
     VSDebugLog(3, "VSVSubscriptionStatusCoordinator: Recording status update for account: %@", accountIdentifier.description());
     Recorded& r = recorded();
     std::lock_guard guard(r.lock);
@@ -46,6 +52,6 @@ void VSVSubscriptionStatusCoordinator::removeAllRecordedUpdates() {
 
 void VSVSubscriptionStatusCoordinator::obRegister(OBRegistry& r) {
     r.def<VSVSubscriptionStatusCoordinator, OBObject>("VSVSubscriptionStatusCoordinator")
-        .classMethod("updateWithResponseDictionary:accountIdentifier:",
-                     &VSVSubscriptionStatusCoordinator::updateWithResponseDictionary_accountIdentifier);
+        .classDispatched("updateWithResponseDictionary:accountIdentifier:",
+                         &VSVSubscriptionStatusCoordinator::impl_updateWithResponseDictionary_accountIdentifier);
 }

@@ -43,6 +43,14 @@ Ref<OBObject> applicationWorkspace() {
     return obSendBoxed(workspaceClass, obSel("defaultWorkspace")).object();
 }
 
+// The media library (vendord/medialibrary, above this library), when it is part of the program.
+void sendToAudetLibrary(std::string_view selector, const OBArray& arguments) {
+    OBClass* libraryClass = obClassNamed("AudetLibrary");
+    if (!libraryClass || !obRespondsToSelector(libraryClass, obSel("deviceAudetLibrary"))) return;
+    Ref<OBObject> library = obSendBoxed(libraryClass, obSel("deviceAudetLibrary")).object();
+    if (library && obRespondsToSelector(library.get(), obSel(selector))) obSendBoxed(library.get(), obSel(selector), arguments);
+}
+
 OBValue objectValue(const OBObject* object) { return object ? OBValue(Ref<OBObject>(const_cast<OBObject*>(object))) : OBValue(); }
 
 // Sends to the workspace when it is part of the program; false when it is not.
@@ -333,10 +341,12 @@ void DownloadsServiceSeams::cookieStoreSave() {
 
 void DownloadsServiceSeams::audetLibraryScheduleLibraryItems(const OBArray& items) {
     record("-[AudetLibrary scheduleLibraryItems:]", {items});
+    sendToAudetLibrary("scheduleLibraryItems:", {OBValue(items)});
 }
 
 void DownloadsServiceSeams::audetLibraryRemoveDownloadsWithIdentifiers(const std::set<int64_t>& ids, bool canceled) {
     record("-[AudetLibrary removeDownloadsWithIdentifiers:canceled:]", {DownloadsIDsValue(ids), canceled});
+    sendToAudetLibrary("removeDownloadsWithIdentifiers:canceled:", {DownloadsIDsValue(ids), canceled});
 }
 
 void DownloadsServiceSeams::purchaseControllerCancelPurchasesForDownloadsWithIdentifiers(const std::set<int64_t>& ids) {

@@ -1,0 +1,32 @@
+#pragma once
+// What the daemon sends one of vendorctl's connections, in order, taken on the real clock.
+
+#include "platform/core/OBValue.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+struct VendorctlInbox {
+    std::mutex lock;
+    std::deque<OBValue> messages;
+    Ref<OBDispatchSemaphore> arrived = OBDispatchSemaphore::make(0);
+    void put(OBValue v) {
+        {
+            std::lock_guard guard(lock);
+            messages.push_back(std::move(v));
+        }
+        arrived->signal();
+    }
+    // The next message, none when it did not come by then.
+    std::optional<OBValue> take(std::chrono::steady_clock::time_point until) {
+        double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || arrived->wait(obDispatchTime(OBDispatchTimeNow, int64_t(left * 1e9))) != 0) return std::nullopt;
+        std::lock_guard guard(lock);
+        OBValue v = messages.front();
+        messages.pop_front();
+        return v;
+    }
+};
