@@ -98,23 +98,28 @@ void VSDownloadManager::registerWithDaemon() {
         if (_invalidated) return;
         _callback = callback;
         _registered = false;
+        ++_unansweredRegistrations;
     }
     if (!VSStoreDaemonConnection::sharedConnection()->sendMessage(request.get()))
         VSDebugLog(1, "%@: Could not register download manager: the store daemon cannot be reached", std::string("VSDownloadManager"));
 }
 
 void VSDownloadManager::daemonGone() {
-    bool wasRegistered;
+    // A daemon that took us and then went is started again by the next connection. One that went
+    // before it answered may have been on its way out when we asked (an idle exit, a restart): asked
+    // again a few times, then not until the manager is made anew, so a daemon that refuses us is not
+    // asked in a loop.
+    static constexpr int kMaxUnansweredRegistrations = 3;
+    bool askAgain;
     {
         std::lock_guard guard(_lock);
         if (_invalidated) return;
-        wasRegistered = _registered;
+        askAgain = _registered || _unansweredRegistrations < kMaxUnansweredRegistrations;
+        if (_registered) _unansweredRegistrations = 0;
         _registered = false;
         _callback = nullptr;
     }
-    // A daemon that took us and then went is started again by the next connection; one that never
-    // took us is not asked again until the manager is made anew.
-    if (wasRegistered) registerWithDaemon();
+    if (askAgain) registerWithDaemon();
 }
 
 bool VSDownloadManager::isRegistered() const {
@@ -125,16 +130,34 @@ bool VSDownloadManager::isRegistered() const {
 // --- the daemon's news ------------------------------------------------------------------------
 
 void VSDownloadManager::setDaemonMessageHandler(std::function<void(const OBValue& message)> handler) {
-    std::lock_guard guard(_lock);
-    _messageHandler = std::move(handler);
+    // Set on the queue, so the kept news reach the handler before any that come after.
+    obDispatchAsync(_queue.get(), [weak = Weak<VSDownloadManager>(this), handler = std::move(handler)]() mutable {
+        auto self = weak.lock();
+        if (!self) return;
+        std::function<void(const OBValue&)> current = handler;
+        std::vector<OBValue> kept;
+        {
+            std::lock_guard guard(self->_lock);
+            self->_messageHandler = std::move(handler);
+            self->_handlerSet = true;
+            kept.swap(self->_unhandledMessages);
+        }
+        if (current)
+            for (const auto& message : kept) current(message);
+    });
 }
 
 void VSDownloadManager::applyDaemonMessage(const OBValue& message) {
     if (!message.isDictionary()) return;
+    static constexpr size_t kMaxUnhandledMessages = 64;
     std::function<void(const OBValue&)> handler;
     {
         std::lock_guard guard(_lock);
         handler = _messageHandler;
+        if (!_handlerSet) {
+            if (_unhandledMessages.size() == kMaxUnhandledMessages) _unhandledMessages.erase(_unhandledMessages.begin());
+            _unhandledMessages.push_back(message);
+        }
     }
     if (handler) handler(message);
     if (!message.dictionary().contains("0")) {
@@ -142,6 +165,7 @@ void VSDownloadManager::applyDaemonMessage(const OBValue& message) {
         {
             std::lock_guard guard(_lock);
             _registered = true;
+            _unansweredRegistrations = 0;
         }
         reloadDownloads();
         return;

@@ -96,6 +96,7 @@ public:
     // A message of the daemon's news, as it came on the endpoint (for the manager and its benchmark).
     void applyDaemonMessage(const OBValue& message);
     // Sees every message of the daemon's news first, decoded, on the manager's queue (tools print them).
+    // News that came before the first handler was set are handed to it, oldest first.
     void setDaemonMessageHandler(std::function<void(const OBValue& message)> handler);
 
     static void obRegister(OBRegistry&);
@@ -120,10 +121,15 @@ private:
     double _timeout = 60;
     mutable std::mutex _lock;
     bool _registered = false;
+    int _unansweredRegistrations = 0;
     bool _invalidated = false;
     std::vector<Ref<VSDownload>> _downloads;
     std::map<int64_t, Ref<VSDownload>> _byIdentifier;
     std::vector<std::string> _kindsUsingNetwork;
     std::vector<Weak<OBObject>> _observers;
     std::function<void(const OBValue&)> _messageHandler;
+    // Registration runs on the queue as soon as the manager is made, so the daemon's first news can
+    // come before the maker has set its handler: kept (the latest few) until it does.
+    std::vector<OBValue> _unhandledMessages;
+    bool _handlerSet = false;
 };

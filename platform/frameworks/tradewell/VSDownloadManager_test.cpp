@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -235,4 +236,22 @@ TEST_F(VSDownloadManagerTest, ADaemonThatGoesEndsEveryWaitingCallWithOneError) {
     EXPECT_EQ(calls, 1);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), VSErrorConnectionInvalid);
+}
+
+TEST_F(VSDownloadManagerTest, NewsThatComeBeforeTheHandlerIsSetReachItInOrder) {
+    registerAndList();
+    ASSERT_TRUE(daemon->push(0, {{"0", int64_t(1006)}, {"1", OBArray{std::string(VSDownloadKindEBook)}}}));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return manager->downloadKindsUsingNetwork().size() == 1; }));
+    std::mutex lock;
+    std::vector<std::string> heard;
+    manager->setDaemonMessageHandler([&](const OBValue& message) {
+        std::lock_guard guard(lock);
+        heard.push_back(message.dictionary().contains("0") ? std::to_string(message["0"].longLongValue()) : "taken");
+    });
+    ASSERT_TRUE(daemon->push(0, {{"0", int64_t(1008)}, {"1", OBArray{int64_t(12)}}}));
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        std::lock_guard guard(lock);
+        return heard.size() == 3;
+    }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"taken", "1006", "1008"})) << "the registration's answer came before the handler";
 }
