@@ -40,10 +40,14 @@ TEST_F(ApplicationWorkspaceOnDemandResourcesTest, ANewerActionReplacesTheQueuedO
 TEST_F(ApplicationWorkspaceOnDemandResourcesTest, WaitersRunOnceWhenNoOnDemandDownloadRuns) {
     auto ws = workspace();
     std::atomic<int> idle{0};
-    ws->waitForOnDemandResourceDownloadsForApplicationHandle_completionBlock(handle(5, "com.example.five").get(), [&] { ++idle; });
-    EXPECT_EQ(idle, 0) << "never inside the call";
+    std::thread::id ranOn;
+    ws->waitForOnDemandResourceDownloadsForApplicationHandle_completionBlock(handle(5, "com.example.five").get(), [&] {
+        ranOn = std::this_thread::get_id();
+        ++idle;
+    });
     drain();
     EXPECT_EQ(idle, 1);
+    EXPECT_NE(ranOn, std::this_thread::get_id()) << "never inside the call: on the workspace's callback queue";
 
     // A wait while a download runs: the block runs after the completed report, once; a second report is logged.
     std::atomic<int> waited{0};
