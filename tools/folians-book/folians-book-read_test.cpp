@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using foliansbooktest::json;
@@ -26,11 +28,17 @@ protected:
             if (document["href"].string() == path) return document["ordinal"].longLongValue();
         return -1;
     }
-    // Each contents entry (of those given) opens its own document, on pages in contents order, and
-    // reading the page number it prints comes back to the same page.
+    // Each contents entry (of those given) opens its own document, on pages in contents order, on the
+    // page "paginate" gives it, and reading the page number it prints comes back to the same page.
     void checkContents(const std::string& book, const std::vector<size_t>& entries) {
-        const OBValue facts = info(book);
-        const OBArray& toc = facts["toc"].array();
+        const OBValue facts = info(book), contents = facts["toc"];
+        const OBArray& toc = contents.array();
+        ToolRun paginated = tool("paginate", book, "");
+        ASSERT_EQ(paginated.status, 0) << paginated.err;
+        // "paginate" places the entries that lead somewhere, in contents order.
+        std::vector<int64_t> placed;
+        const OBValue placedEntries = json(paginated.out)["toc"];
+        for (const OBValue& entry : placedEntries.array()) placed.push_back(entry["page"].longLongValue());
         int64_t lastPage = 0;
         for (size_t n : entries) {
             if (n >= toc.size() || toc[n]["href"].string().empty()) continue;
@@ -40,6 +48,9 @@ protected:
             EXPECT_EQ(at["ordinal"].longLongValue(), ordinalOf(facts, toc[n]["href"].string())) << n;
             EXPECT_FALSE(at["text"].string().empty()) << n;
             const int64_t page = at["page"].longLongValue();
+            const size_t leading = size_t(std::count_if(toc.begin(), toc.begin() + long(n), [](const OBValue& e) { return !e["href"].string().empty(); }));
+            ASSERT_LT(leading, placed.size()) << n;
+            EXPECT_EQ(page, placed[leading]) << n << ": the page paginate gives the entry";
             EXPECT_GE(page, lastPage) << n;
             lastPage = page;
             const OBValue back = json(tool("read", book, "--page " + std::to_string(page)).out);
