@@ -121,7 +121,9 @@ TEST_F(VSStoreDaemonConnectionAgainstVendord, ARegisteredClientLoadsTheBagRegist
     ASSERT_TRUE(answered(dialog));
     EXPECT_EQ(bag.code(), 0);
     EXPECT_EQ(bag.value.string(), "https://store.example/welcome");
-    EXPECT_EQ(server.requestsForPath("/bag").size(), 1u);
+    // The client's load, then the daemon's own bag, which its push controller loads after a client's.
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return server.requestsForPath("/bag").size() == 2; }, 30))
+        << server.requestsForPath("/bag").size();
     EXPECT_EQ(dialog.code(), 0);
     EXPECT_EQ(dialog.value, OBValue(false));
 
