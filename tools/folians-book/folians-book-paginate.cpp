@@ -19,8 +19,6 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
-#include "platform/core/OBNotification.h"
-#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
@@ -89,20 +87,15 @@ int paginateBook(const PaginateOptions& o) {
     window->layoutIfNeeded();
     FLFlowingBookPlistConfiguration* configuration = reader->configuration();
     Ref<FLPaginationController> controller = FLPaginationController::newPaginationControllerForBook(reader->book());
-    // A batch ends with the loaded notice; between its jobs both queues may be empty for a moment.
-    bool batchEnded = false;
-    Ref<OBObject> token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-        FLPaginationDataLoadedNotification, controller.get(), nullptr, [&](OBNotification*) { batchEnded = true; });
     controller->repaginateWithStyle_geometry(configuration->style().get(), configuration);
     // Everything stored answers at once; a batch then only lays out what is missing.
     const bool fromCache = controller->pageTotal() != FLPaginationController::kNotFound;
     const bool ended = foliansBookRunUntil(
         [&] {
-            return (batchEnded || fromCache) && controller->resultsQueue()->operationCount() == 0 &&
+            return (fromCache || controller->hasCurrentBatchEnded()) && controller->resultsQueue()->operationCount() == 0 &&
                    controller->layoutQueue()->operationCount() == 0;
         },
         kBookBound);
-    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
     foliansBookRunUntil([] { return true; }, 0);
     if (!ended) return foliansBookFailed(OBError::make("folians-book", 3, "The book did not paginate in time"));
     const OBValue result = resultOf(controller.get(), fromCache);

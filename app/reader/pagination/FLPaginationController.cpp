@@ -381,7 +381,9 @@ void FLPaginationController::waitUntilAllOperationsAreFinished() {
 void FLPaginationController::batchEnded(bool current) {
     if (!current) return;
     Ref<FLPaginationController> self(this);
-    obDispatchAsync(obDispatchGetMainQueue(), [self] {
+    const uint64_t generation = _jobGeneration.load();
+    obDispatchAsync(obDispatchGetMainQueue(), [self, generation] {
+        self->_endedGeneration = generation;
         self->postDataLoaded();
         // The book's text index is saved and let go once the whole book is in it (by name: the search row's).
         static const OBSel save = obSel("saveAndRemoveTextIndexWithName:");

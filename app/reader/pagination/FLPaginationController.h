@@ -110,6 +110,8 @@ public:
     const std::vector<Ref<FLDocumentPageCount>>& paginationInfo() const noexcept { return _paginationInfo; }
     const std::vector<Ref<FLChapterPageCount>>& chapterInfo() const noexcept { return _chapterInfo; }
     const std::vector<Ref<FLPhysicalPageCount>>& physicalPagesInfo() const noexcept { return _physicalPagesInfo; }
+    // Main thread: whether the latest batch has ended (its records are all saved and loaded).
+    bool hasCurrentBatchEnded() const { return _endedGeneration == _jobGeneration.load(); }
     int64_t paginationBatchSize();
     int64_t paginationBatchProgress();
     OBOperationQueue* resultsQueue();
@@ -172,6 +174,7 @@ private:
     int64_t _paginationBatchSize = 0;
     int64_t _paginationBatchProgress = 0;
     std::atomic<uint64_t> _jobGeneration{0};
+    uint64_t _endedGeneration = 0;  // main thread: the last batch whose end was heard
     Ref<OBOperationQueue> _resultsQueue;
     Ref<OBOperationQueue> _layoutQueue;
     Ref<OBManagedObjectContext> _primaryMOC;
