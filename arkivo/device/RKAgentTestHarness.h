@@ -73,7 +73,8 @@ struct RKAgentTestHarness : ::testing::Test {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "VYN_ROOT=", 9) != 0 && std::strncmp(*e, "LISTEN_", 7) != 0) env.emplace_back(*e);
-        env.push_back("VYN_ROOT=" + root.path());
+        // The current root: a test may make a second phone's root current over the first.
+        env.push_back("VYN_ROOT=" + OBDeviceRoot::path());
         return env;
     }
 
