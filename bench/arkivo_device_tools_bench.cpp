@@ -56,7 +56,8 @@ void ArkivoList(benchmark::State& state) {
     });
     std::ifstream listed(out);
     size_t lines = 0;
-    for (std::string text; std::getline(listed, text);) lines += text.find("BooksDomain, r") != std::string::npos;
+    const std::regex record("BooksDomain, r[0-9]+/[0-9]+, ");  // the files, not their folders
+    for (std::string text; std::getline(listed, text);) lines += std::regex_search(text, record);
     check(state, lines == size_t(kRecordFolders) * kRecordsPerFolder, "arkivo list missed records");
     state.counters["records"] = double(lines);
 }

@@ -1,7 +1,7 @@
 // A whole restore: the agent as a program over a handed-over socket, arkivo-host as the desktop host,
 // a backup the agent made of a generated tree, restored into the device's restore folder.
 #include "arkivo/device/RKAgentTestHarness.h"
-#include "arkivo/engine/RKPairgate.h"
+#include "arkivo/engine/RKPairgateTestValues.h"
 #include "arkivo/plugins/list/RKMelodexStorePlugin.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -343,18 +343,6 @@ void setStoreCookies(const std::vector<std::pair<std::string, std::string>>& nam
     ASSERT_TRUE(storeCookies()->setCookies_forUserIdentifier(cookies, 1));
 }
 
-OBValue pairingValue(const std::string& domain, const std::string& key) {
-    Ref<RKPairgate> pairgate = RKPairgate::connect();
-    OBValue value = pairgate->objectForDomain_andKey(domain, key);
-    pairgate->disconnect();
-    return value;
-}
-
-void setPairingValue(const OBValue& value, const std::string& domain, const std::string& key) {
-    Ref<RKPairgate> pairgate = RKPairgate::connect();
-    ASSERT_TRUE(pairgate->setObject_forDomain_andKey_withError(value, domain, key, nullptr));
-    pairgate->disconnect();
-}
 
 }  // namespace
 
@@ -365,7 +353,7 @@ TEST_F(RKDriveRestoreEndToEndTest, OnePhonesBackupIsAnothersDataAfterItsRestartE
     generateTree(600);
     std::map<std::string, Entry> was;
     for (const std::string& p : paths) was[p] = entry(hostPath(p));
-    setPairingValue(OBValue(true), kAccessibility, "ZoomTouchEnabled");
+    RKSetPairgateTestValue(OBValue(true), kAccessibility, "ZoomTouchEnabled");
     setKnownAccounts({{1, "A"}, {2, "A"}});
     setStoreCookies({{"xp_ci", "A"}, {"a_only", "a"}});
     const std::string a = RKDeviceUDID_Legacy();
@@ -376,7 +364,7 @@ TEST_F(RKDriveRestoreEndToEndTest, OnePhonesBackupIsAnothersDataAfterItsRestartE
         EXPECT_EQ(control({"stop"}), 0);
         EXPECT_EQ(launcher->wait(), 0);
     }
-    EXPECT_TRUE(pairingValue("com.orivane.mobile.backup", "LastMelodexBackupDate").isNumber());
+    EXPECT_TRUE(RKPairgateTestValue("com.orivane.mobile.backup", "LastMelodexBackupDate").isNumber());
     OBArray calls = PSHomeScreenSyncActivity::calls();
     ASSERT_EQ(calls.size(), 2u) << "the sync indicator on, then off";
     EXPECT_EQ(calls[0]["Shows"], OBValue(true));
@@ -403,7 +391,7 @@ TEST_F(RKDriveRestoreEndToEndTest, OnePhonesBackupIsAnothersDataAfterItsRestartE
     ASSERT_NE(b, a);
     phoneB.makeFolder(kDocuments);
     ASSERT_TRUE(OBData::fromString("only on B").writeToFile_atomically(hostPath(std::string(kDocuments) + "/extra.txt"), false));
-    setPairingValue(OBValue(int64_t(3)), kAccessibility, "OnlyOnB");
+    RKSetPairgateTestValue(OBValue(int64_t(3)), kAccessibility, "OnlyOnB");
     setKnownAccounts({{1, "B"}, {3, "B"}});
     setStoreCookies({{"xp_ci", "B"}});
     answerRestores();
@@ -412,8 +400,8 @@ TEST_F(RKDriveRestoreEndToEndTest, OnePhonesBackupIsAnothersDataAfterItsRestartE
         ASSERT_EQ(hostThroughLauncher({"restore", "--source", a, "--target", b, "--option", "RestoreDontCopyBackup=true"}, &out), 0)
             << out;
         EXPECT_NE(agentLog().find("Tilehome is ready for a restore"), std::string::npos) << "RestoreStarted was answered";
-        EXPECT_EQ(pairingValue(kAccessibility, "ZoomTouchEnabled"), OBValue(true)) << "the pairing domain came back";
-        EXPECT_TRUE(pairingValue(kAccessibility, "OnlyOnB").isNull()) << "emptied first";
+        EXPECT_EQ(RKPairgateTestValue(kAccessibility, "ZoomTouchEnabled"), OBValue(true)) << "the pairing domain came back";
+        EXPECT_TRUE(RKPairgateTestValue(kAccessibility, "OnlyOnB").isNull()) << "emptied first";
         EXPECT_EQ(readFile(hostPath(std::string(kDocuments) + "/extra.txt")), "only on B") << "nothing applied yet";
         // A reboot ends every job, applies the restore and serves again.
         EXPECT_EQ(control({"reboot"}), 0);

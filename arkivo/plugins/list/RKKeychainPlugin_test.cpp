@@ -5,7 +5,7 @@
 #include "arkivo/engine/RKDriveBackupEngine.h"
 #include "arkivo/engine/RKDriveRestoreEngine.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
-#include "arkivo/engine/RKPairgate.h"
+#include "arkivo/engine/RKPairgateTestValues.h"
 #include "arkivo/plugins/RKKeychainManager.h"
 #include "arkivo/plugins/list/RKAllPlugins.h"
 #include "platform/core/OBData.h"
@@ -62,12 +62,7 @@ std::string itemValue(const std::string& account, const std::string& service = "
     return status == kVaultryStatusSuccess ? result.data().toString() : "(status " + std::to_string(status) + ")";
 }
 
-OBValue willEncrypt() {
-    Ref<RKPairgate> pairgate = RKPairgate::connect();
-    OBValue value = pairgate->objectForDomain_andKey("com.orivane.mobile.backup", "WillEncrypt");
-    pairgate->disconnect();
-    return value;
-}
+OBValue willEncrypt() { return RKPairgateTestValue("com.orivane.mobile.backup", "WillEncrypt"); }
 
 // A backup made on one device root with the default plug-ins, restored on a fresh one.
 class RKKeychainPluginTest : public testing::Test {
