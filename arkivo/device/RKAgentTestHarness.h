@@ -27,7 +27,7 @@ namespace {
 const std::string kAgent = VYN_BINARY_DIR "/bin/arkivo";
 const std::string kHost = VYN_BINARY_DIR "/bin/arkivo-host";
 const std::string kLaunch = VYN_HELPERS_DIR "/arkivo-launch";
-const std::string kSystemHelper = VYN_HELPERS_DIR "/ps-arkivo-helper";
+const std::string kHomeScreen = VYN_BINARY_DIR "/bin/vyn-homescreen";
 
 std::string readFile(const std::string& path) {
     std::optional<OBData> d = OBData::dataWithContentsOfFile(path);
@@ -61,11 +61,11 @@ struct RKAgentTestHarness : ::testing::Test {
     int serial = 0;
     Child homeScreen;
 
-    // A restore waits for the home screen to say it is ready: its stand-in, as a program of its
-    // own, answers every restore of the test.
+    // A restore waits for the home screen to say it is ready: the home screen's tool answers every
+    // restore of the test.
     void answerRestores() {
         if (homeScreen.pid > 0) return;
-        start(homeScreen, {kSystemHelper, "restore-responder"});
+        start(homeScreen, {kHomeScreen, "restore-responder"});
         ASSERT_TRUE(fileShows(homeScreen.out, "ready"));
     }
 

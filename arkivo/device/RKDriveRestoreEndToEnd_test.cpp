@@ -8,7 +8,6 @@
 #include "platform/frameworks/tradewell/VSKeyValueStore.h"
 #include "platform/frameworks/tradewell/VSVCookieStorage.h"
 #include "platform/system/PSAggregateStatistics.h"
-#include "platform/system/PSHomeScreenSyncActivity.h"
 #include "platform/system/PSLocatrixManager.h"
 #include "platform/system/PSServiva.h"
 #include "platform/system/PSUnixSocket.h"
@@ -365,10 +364,8 @@ TEST_F(RKDriveRestoreEndToEndTest, OnePhonesBackupIsAnothersDataAfterItsRestartE
         EXPECT_EQ(launcher->wait(), 0);
     }
     EXPECT_TRUE(RKPairgateTestValue("com.orivane.mobile.backup", "LastMelodexBackupDate").isNumber());
-    OBArray calls = PSHomeScreenSyncActivity::calls();
-    ASSERT_EQ(calls.size(), 2u) << "the sync indicator on, then off";
-    EXPECT_EQ(calls[0]["Shows"], OBValue(true));
-    EXPECT_EQ(calls[1]["Shows"], OBValue(false));
+    EXPECT_EQ(OBTestProcess::run({kHomeScreen, "sync-activity"}).output, "off\non 3000\noff 3000\n")
+        << "the sync indicator on, then off";
     OBArray events = PSServiva::loggedEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["Event"], OBValue(OBArray{OBValue("backup"), OBValue("MelodexBackup"), OBValue(0)}));
