@@ -4,9 +4,9 @@
 #include "arkivo/engine/RKDriveEncryptionManager.h"
 #include "arkivo/engine/RKDriveRestoreEngine.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
+#include "arkivo/engine/RKSettingsContext.h"
 #include "arkivo/files/RKKeyBag.h"
 #include "arkivo/files/RKProtectionClass.h"
-#include "arkivo/engine/RKSettingsContext.h"
 #include "arkivo/files/RKRestoreDirectoryAnnotator.h"
 #include "arkivo/plugins/RKKeychain.h"
 #include "arkivo/plugins/RKKeychainManager.h"
@@ -156,7 +156,9 @@ bool RKKeychainPlugin::exportServiceKeychainBackupWithError(Ref<OBError>* outErr
         return fail(posixError(RKErrorCodeIO, path, "Error getting keychain backup attributes"), outError);
     }
     if (RKKeyBag::isDeviceKeyBagLocked()) {
-        RKTallyfold::tallyfold()->incrementScalarKey("service.backup.keychainModifiedAndDeviceLocked");
+        Ref<RKTallyfold> counters = RKTallyfold::tallyfold();
+        counters->incrementScalarKey("service.backup.keychainModifiedAndDeviceLocked");
+        counters->save();
         return fail(RKError::errorWithCode(RKErrorCodeDeviceLocked,
                                            "Can't export modified keychain because the device is locked"),
                     outError);

@@ -6,26 +6,27 @@
 #include "arkivo/engine/RKDriveRestoreEngine.h"
 #include "arkivo/engine/RKDriveSettingsContext.h"
 #include "arkivo/engine/RKPairgateTestValues.h"
+#include "arkivo/files/RKKeyBag.h"
 #include "arkivo/plugins/RKKeychainManager.h"
 #include "arkivo/plugins/list/RKAllPlugins.h"
+#include "arkivo/plugins/list/RKPluginTestEngine.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBLog.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/rekeep/RKDebugContext.h"
 #include "platform/frameworks/rekeep/RKDevicePaths.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/frameworks/rekeep/RKRestoreDirectory.h"
-#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/system/PSAggregateStatistics.h"
 #include "platform/system/PSHomeScreenRestoreResponder.h"
+#include "platform/system/PSLockState.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/keychain/Vaultry.h"
-#include "platform/system/PSLockState.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
-#include "arkivo/files/RKKeyBag.h"
-#include "arkivo/plugins/list/RKPluginTestEngine.h"
-#include "platform/core/OBRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,7 @@ TEST(RKKeychainPluginServiceTest, AServiceExportIsRewrittenOnlyWhenTheKeychainCh
     EXPECT_FALSE(RKKeychainPlugin::exportServiceKeychainBackupWithError(&error));
     EXPECT_TRUE(RKError::isError_withCode(error.get(), RKErrorCodeDeviceLocked));
     EXPECT_TRUE(log.contains("Error backing up keychain"));
+    EXPECT_EQ(PSAggregateStatistics::valueForScalarKey("service.backup.keychainModifiedAndDeviceLocked"), 2);
     EXPECT_EQ(statOf(RKKeychainServiceBackupPath).st_ino, first.st_ino) << "the locked device kept the old export";
     PSLockState::set(PSDeviceLockStateUnlocked);
     EXPECT_FALSE(plugin->preparingBackupWithEngine(engine.get()));
