@@ -52,6 +52,33 @@ inline int runProgram(std::vector<std::string> args, const std::string& root, co
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Wraps a program in `/usr/bin/time -v` writing to `usage`, when given.
+inline std::vector<std::string> timedProgram(std::vector<std::string> args, const std::string& usage) {
+    if (!usage.empty()) args.insert(args.begin(), {"/usr/bin/time", "-v", "-o", usage});
+    return args;
+}
+
+// One host command by a new agent on the device root and drive folder; false when the host did not succeed.
+inline bool runArkivo(const std::string& root, const std::string& drive, const std::vector<std::string>& command,
+                      const std::string& output = "/dev/null", const std::string& usage = {}) {
+    int pipeFDs[2];
+    if (::pipe(pipeFDs) != 0) return false;
+    int agent = runProgram(timedProgram({kHelpers + "/arkivo-launch", std::to_string(pipeFDs[1]), kBin + "/arkivo", "-l"}, usage),
+                           root, "/dev/null", pipeFDs[1]);
+    ::close(pipeFDs[1]);
+    char text[16] = {};
+    ssize_t n = ::read(pipeFDs[0], text, sizeof text - 1);
+    ::close(pipeFDs[0]);
+    if (agent <= 0 || n <= 0) return false;
+    std::vector<std::string> args = {kBin + "/arkivo-host", "--connect", "127.0.0.1:" + std::to_string(std::atoi(text)),
+                                     "--drive", drive};
+    args.insert(args.end(), command.begin(), command.end());
+    int status = runProgram(args, root, output);
+    int agentStatus = 0;
+    ::waitpid(agent, &agentStatus, 0);
+    return status == 0;
+}
+
 // The generated device, the drive and the peers' outputs, made once for the whole run.
 struct BenchTree {
     OBTemporaryDeviceRoot root;
@@ -89,22 +116,7 @@ struct BenchTree {
     // runs under `/usr/bin/time -v`, which writes its figures there (see peakResidentKB).
     bool arkivo(const std::vector<std::string>& command, const std::string& output = "/dev/null",
                 const std::string& usage = {}) {
-        int pipeFDs[2];
-        if (::pipe(pipeFDs) != 0) return false;
-        int agent = runProgram(timed({kHelpers + "/arkivo-launch", std::to_string(pipeFDs[1]), kBin + "/arkivo", "-l"}, usage),
-                               root.path(), "/dev/null", pipeFDs[1]);
-        ::close(pipeFDs[1]);
-        char text[16] = {};
-        ssize_t n = ::read(pipeFDs[0], text, sizeof text - 1);
-        ::close(pipeFDs[0]);
-        if (agent <= 0 || n <= 0) return false;
-        std::vector<std::string> args = {kBin + "/arkivo-host", "--connect", "127.0.0.1:" + std::to_string(std::atoi(text)),
-                                         "--drive", drive};
-        args.insert(args.end(), command.begin(), command.end());
-        int status = runProgram(args, root.path(), output);
-        int agentStatus = 0;
-        ::waitpid(agent, &agentStatus, 0);
-        return status == 0;
+        return runArkivo(root.path(), drive, command, output, usage);
     }
     bool arkivoBackup(const std::string& usage = {}) {
         return arkivo({"backup", "--target", RKDeviceUDID_Legacy()}, "/dev/null", usage);
@@ -127,8 +139,7 @@ struct BenchTree {
         return 0;
     }
     static std::vector<std::string> timed(std::vector<std::string> args, const std::string& usage) {
-        if (!usage.empty()) args.insert(args.begin(), {"/usr/bin/time", "-v", "-o", usage});
-        return args;
+        return timedProgram(std::move(args), usage);
     }
     // The longest wait the agent's scans logged before starting.
     double rollForwardSeconds() const {

@@ -1,6 +1,6 @@
 // The device applying a restore: a restored tree of 20,000 files in 200 folders under "Documents" (a
 // folder the restore replaces whole) and 2,000 more under an unmarked folder (installed file by file),
-// applied into a live tree, beside `mv` of the same two folders into place.
+// applied into a live tree, beside `rm -rf` of the two live folders and `mv` of the restored ones into place.
 #include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/frameworks/rekeep/RKRestoreApplier.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -69,11 +69,11 @@ void Move(benchmark::State& state) {
         std::filesystem::remove_all(root.path() + "/staged");
         makeTree(root.path() + "/live");
         makeTree(root.path() + "/staged");
-        std::filesystem::remove_all(root.path() + "/live/var/mobile/Documents");
-        std::filesystem::remove_all(root.path() + "/live/var/root/Files");
         state.ResumeTiming();
+        // The apply replaces the live folders, so the peer removes them too before its moves.
         auto start = std::chrono::steady_clock::now();
-        bool ok = run({"mv", root.path() + "/staged/var/mobile/Documents", root.path() + "/live/var/mobile/"}) == 0 &&
+        bool ok = run({"rm", "-rf", root.path() + "/live/var/mobile/Documents", root.path() + "/live/var/root/Files"}) == 0 &&
+                  run({"mv", root.path() + "/staged/var/mobile/Documents", root.path() + "/live/var/mobile/"}) == 0 &&
                   run({"mv", root.path() + "/staged/var/root/Files", root.path() + "/live/var/root/"}) == 0;
         if (!ok) state.SkipWithError("mv failed");
         VynRatioReport::shared().record("Move", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

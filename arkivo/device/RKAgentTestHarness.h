@@ -27,7 +27,7 @@ namespace {
 const std::string kAgent = VYN_BINARY_DIR "/bin/arkivo";
 const std::string kHost = VYN_BINARY_DIR "/bin/arkivo-host";
 const std::string kLaunch = VYN_HELPERS_DIR "/arkivo-launch";
-const std::string kSystemHelper = VYN_HELPERS_DIR "/ps-arkivo-helper";
+const std::string kHomeScreen = VYN_BINARY_DIR "/bin/vyn-homescreen";
 
 std::string readFile(const std::string& path) {
     std::optional<OBData> d = OBData::dataWithContentsOfFile(path);
@@ -61,11 +61,11 @@ struct RKAgentTestHarness : ::testing::Test {
     int serial = 0;
     Child homeScreen;
 
-    // A restore waits for the home screen to say it is ready: its stand-in, as a program of its
-    // own, answers every restore of the test.
+    // A restore waits for the home screen to say it is ready: the home screen's tool answers every
+    // restore of the test.
     void answerRestores() {
         if (homeScreen.pid > 0) return;
-        start(homeScreen, {kSystemHelper, "restore-responder"});
+        start(homeScreen, {kHomeScreen, "restore-responder"});
         ASSERT_TRUE(fileShows(homeScreen.out, "ready"));
     }
 
@@ -73,7 +73,8 @@ struct RKAgentTestHarness : ::testing::Test {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "VYN_ROOT=", 9) != 0 && std::strncmp(*e, "LISTEN_", 7) != 0) env.emplace_back(*e);
-        env.push_back("VYN_ROOT=" + root.path());
+        // The current root: a test may make a second phone's root current over the first.
+        env.push_back("VYN_ROOT=" + OBDeviceRoot::path());
         return env;
     }
 

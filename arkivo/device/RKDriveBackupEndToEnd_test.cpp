@@ -202,19 +202,20 @@ TEST_F(RKDriveBackupEndToEndTest, BacksUpTheTreeThenOnlyWhatChanged) {
 
     // One changed, one added, one deleted: two uploads and one removal, beside the four files the
     // plug-ins write anew at every run (the keychain's export, the preferences that keep "WillEncrypt",
-    // the sync indicator's record and the event log) and the usage counters, new since the last run.
+    // the sync indicator's record and the event log) and the usage counters, which every run adds to
+    // (their database and its journal).
     write(std::string(kBooks) + "/a/b/c/book7", "a longer second edition of book 7");
     write(std::string(kDocuments) + "/added.txt", "added");
     remove(std::string(kBooks) + "/a/b/c/book9");
     ASSERT_EQ(backup({}, &out), 0) << out;
-    EXPECT_EQ(count(out, "UploadFiles \\(7 items\\)"), 1) << out;
+    EXPECT_EQ(count(out, "UploadFiles \\(8 items\\)"), 1) << out;
     EXPECT_EQ(count(out, "drive: RemoveItems"), 3) << out;  // the removal batch, the snapshot, the old index
     expectDriveMatchesTree();
     EXPECT_EQ(onDrive(place(std::string(kBooks) + "/a/b/c/book9")), "(missing)");
 
     ASSERT_EQ(backup({}, &out), 0) << out;
-    EXPECT_EQ(count(out, "UploadFiles \\((?!1 items|2 items|3 items|4 items)[0-9]+ items\\)"), 0) << out;
-    // Four statuses, the manifest's two files, and the export with the preferences in one batch.
+    EXPECT_EQ(count(out, "UploadFiles \\((?!1 items|2 items|3 items|4 items|5 items)[0-9]+ items\\)"), 0) << out;
+    // Four statuses, the manifest's two files, and the export with the preferences and the counters in one batch.
     EXPECT_EQ(count(out, "drive: UploadFiles"), 7) << out;
 }
 
@@ -302,13 +303,13 @@ TEST_F(RKDriveBackupEndToEndTest, AnInterruptedBackupResumes) {
         expectDriveMatchesTree();
         EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(backupDir() + "/Snapshot"));
         // What the interrupted run had sent is not sent again: after the first batch of 128 books, the
-        // other 22 with the four files the plug-ins write anew at every run (the keychain's export, the
-        // "WillEncrypt" preferences, the sync indicator's record and the event log); after the upload,
-        // those four only.
+        // other 22 with the five files the plug-ins write anew at every run (the keychain's export, the
+        // "WillEncrypt" preferences, the sync indicator's record, the event log and the usage counters);
+        // after the upload, those five only.
         if (c.kill) {
-            EXPECT_EQ(count(out, "UploadFiles \\(26 items\\)"), 1) << out;
+            EXPECT_EQ(count(out, "UploadFiles \\(27 items\\)"), 1) << out;
         } else {
-            EXPECT_EQ(count(out, "UploadFiles \\((?!1 items|2 items|3 items|4 items)[0-9]+ items\\)"), 0) << out;
+            EXPECT_EQ(count(out, "UploadFiles \\((?!1 items|2 items|3 items|4 items|5 items)[0-9]+ items\\)"), 0) << out;
         }
         (void)interrupted;
     }

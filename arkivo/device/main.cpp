@@ -3,6 +3,7 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBProcessInfo.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/system/PSLaunchSession.h"
 
 void obRegisterAllLibraries(OBRegistry& r);
 
@@ -12,5 +13,9 @@ int main(int argc, char** argv) {
     OBProcessInfo::processInfo()->setProgram("com.orivane.arkivo", OBProgramKind::Daemon);
     OBLog::setProgramName("arkivo");
     OBLog::setSystemLogEnabled(true);
+    // Started by the launcher, the agent runs on its clock (a manual one moves only when told). The
+    // process is one host's session from start to end: busy throughout, never ended as idle.
+    PSLaunchSession::shared()->checkIn();
+    PSLaunchSession::shared()->beginTransaction();
     return RKDeviceMain(argc, argv);
 }

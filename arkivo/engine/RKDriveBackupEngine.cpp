@@ -629,6 +629,7 @@ Ref<OBError> RKDriveBackupEngine::_scanAllDomains() {
     debug->setValue_forName(OBValue(_fullBackup), "DidFullBackup");
     debug->setValue_forName(OBValue(isFinalRetry()), "IsFinalRetry");
     _folderRecords.clear();  // a retry scans again what may have changed
+    _tallyfold = RKTallyfold::tallyfold();  // the run's statistics are its last scan's
     // Each file is asked about once, and the scan marks uploaded only files already marked.
     _uploadedToSnapshot = _snapshotManifestDB->fileIDsWithAnyOfFlags_error(FlagAlreadyUploaded, nullptr);
     Ref<RKFileScanner> scanner = RKFileScanner::fileScannerWithDelegate_engine_debugContext(this, this, debug);
@@ -708,6 +709,8 @@ bool RKDriveBackupEngine::fileScanner_isFileAddedOrModified(RKFileScanner*, RKFi
 
 Ref<OBError> RKDriveBackupEngine::fileScanner_didFindFile(RKFileScanner*, RKFile* file) {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine fileScanner:didFindFile:]";
+    // Every item the backup holds counts once, in all and in its usage group.
+    _tallyfold->addCountAndSize(uint64_t(std::max<int64_t>(file->size(), 0)), file->tallyfoldGroup().value_or(std::string()));
     Ref<RKFileID> fileID = file->fileID();
     bool fromSnapshot = false;
     const OBValue* stored = nullptr;

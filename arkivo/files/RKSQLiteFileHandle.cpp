@@ -208,6 +208,11 @@ Ref<RKSQLiteFileHandle> RKSQLiteFileHandle::SQLiteFileHandleWithOriginalFileHand
 
 bool RKSQLiteFileHandle::statWithBuffer_error(struct stat* buffer, Ref<OBError>* outError) {
     if (!_originalFileHandle->statWithBuffer_error(buffer, outError)) return false;
+    // What is read is the copy, its log folded in: its size is the record's, not the live file's.
+    struct stat copy;
+    if (!RKFileHandleProxy::statWithBuffer_error(&copy, outError)) return false;
+    buffer->st_size = copy.st_size;
+    buffer->st_blocks = copy.st_blocks;
     int64_t modified = lastModifiedForSQLiteFileAtPath_error(_originalFileHandle->path(), outError);
     if (modified < 0) return false;
     buffer->st_mtim.tv_sec = time_t(modified);

@@ -243,3 +243,25 @@ TEST_F(RKSQLiteFileHandleTest, ADatabaseWithoutAClassIsCopied) {
     OBTestSQLiteFile copy(host("/var/mobile/db/plain-copy.db"));
     EXPECT_EQ(copy.value("SELECT v FROM t"), "kept");
 }
+
+// A database whose newest pages are still in its log: the copy holds them, and the size the record takes
+// is the copy's, which is what a restore receives.
+TEST_F(RKSQLiteFileHandleTest, TheSizeIsTheCopysWithTheLogFoldedIn) {
+    makeDatabase("/var/mobile/db/l.db", "WAL");
+    OBTestSQLiteFile writer(host("/var/mobile/db/l.db"));
+    writer.exec("PRAGMA wal_autocheckpoint=0");
+    for (int i = 0; i < 20; ++i) writer.exec("INSERT INTO t VALUES(hex(randomblob(500)))");
+    ASSERT_TRUE(RKSQLiteFileHandle::copySQLiteFileAtPath_toPath_error("/var/mobile/db/l.db", "/var/mobile/db/lc.db", nullptr));
+    auto open = [](const std::string& path) {
+        return RKBasicFileHandle::basicFileHandleWithPath_flags_mode_error(path, O_RDONLY, 0, nullptr);
+    };
+    auto handle = RKSQLiteFileHandle::SQLiteFileHandleWithOriginalFileHandle_copiedFileHandle(open("/var/mobile/db/l.db"),
+                                                                                             open("/var/mobile/db/lc.db"));
+    struct stat st, live, copy;
+    ASSERT_TRUE(handle->statWithBuffer_error(&st, nullptr));
+    ASSERT_EQ(::stat(host("/var/mobile/db/l.db").c_str(), &live), 0);
+    ASSERT_EQ(::stat(host("/var/mobile/db/lc.db").c_str(), &copy), 0);
+    EXPECT_LT(live.st_size, copy.st_size) << "the rows are still in the log";
+    EXPECT_EQ(st.st_size, copy.st_size);
+    EXPECT_TRUE(handle->closeWithError(nullptr));
+}

@@ -9,14 +9,20 @@
 //   clear-bulletin SECTION RECORD                 the user clears a bulletin
 //   alerts                                        the alerts waiting: id, header, message, buttons
 //   answer ID default|alternate|other [TEXT…]     answers an alert (with its text fields' values)
+//   restore-responder                             answers every restore start until ended ("ready" once it listens)
+//   sync-activity                                 the sync indicator ("on"/"off"), then each call: on|off TIMEOUT
 // Texts from applications are printed as given. Exits 1 when what was asked cannot be done.
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBRunLoop.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationStateMonitor.h"
 #include "platform/system/PSApplicationWorkspace.h"
 #include "platform/system/PSBulletinDataProvider.h"
 #include "platform/system/PSBulletinService.h"
+#include "platform/system/PSHomeScreenRestoreResponder.h"
+#include "platform/system/PSHomeScreenSyncActivity.h"
 #include "platform/system/PSInstallProgress.h"
 #include "platform/system/PSMultiUserManager.h"
 #include "platform/system/PSOnDemandResourcesService.h"
@@ -136,6 +142,22 @@ constexpr const char* Usage =
     "       | state BUNDLE N | switch-user | odr BUNDLE FRACTION|done | bulletins | clear-bulletin SECTION RECORD\n"
     "       | alerts | answer ID default|alternate|other [TEXT...]\n";
 
+// The home screen's answer to a restore that asks whether it may go on: every one, on the main queue.
+int restoreResponder() {
+    Ref<PSHomeScreenRestoreResponder> responder = PSHomeScreenRestoreResponder::startOnQueue(obDispatchGetMainQueue());
+    if (!responder) return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 3600, false);
+}
+
+int syncActivity() {
+    std::printf("%s\n", PSHomeScreenSyncActivity::showsSyncActivity() ? "on" : "off");
+    for (const OBValue& call : PSHomeScreenSyncActivity::calls())
+        std::printf("%s %lld\n", call["Shows"].boolValue() ? "on" : "off", (long long)call["Timeout"].longLongValue());
+    return 0;
+}
+
 int command(ToolArguments& args) {
     if (args.atEnd()) return std::fputs(Usage, stderr), 2;
     std::string word = args.takeWord("command");
@@ -150,7 +172,8 @@ int command(ToolArguments& args) {
         return done(PSBulletinService::clearBulletin(section, record), "no bulletin " + record + " in " + section);
     }
     static const std::map<std::string, std::function<int()>> bare{
-        {"apps", apps}, {"switch-user", switchUser}, {"bulletins", bulletins}, {"alerts", alerts}};
+        {"apps", apps}, {"switch-user", switchUser}, {"bulletins", bulletins}, {"alerts", alerts},
+        {"restore-responder", restoreResponder}, {"sync-activity", syncActivity}};
     auto found = bare.find(word);
     if (found == bare.end()) ToolArguments::fail("unknown command \"" + word + "\"");
     if (!args.atEnd()) args.failUnexpected();

@@ -3,7 +3,7 @@
 #include "arkivo/cloud/RKSBackup.h"
 #include "arkivo/cloud/RKSSnapshot.h"
 #include "arkivo/cloud/RKServiceCache.h"
-#include "arkivo/engine/RKPairgate.h"
+#include "arkivo/engine/RKPairgateTestValues.h"
 #include "arkivo/plugins/list/RKPluginTestEngine.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBTimeZone.h"
@@ -20,26 +20,14 @@
 
 namespace {
 
-OBValue pairingValue(const std::string& domain, const std::string& key) {
-    Ref<RKPairgate> pairgate = RKPairgate::connect();
-    OBValue value = pairgate->objectForDomain_andKey(domain, key);
-    pairgate->disconnect();
-    return value;
-}
-
-void setPairingValue(const OBValue& value, const std::string& domain, const std::string& key) {
-    Ref<RKPairgate> pairgate = RKPairgate::connect();
-    ASSERT_TRUE(pairgate->setObject_forDomain_andKey_withError(value, domain, key, nullptr));
-    pairgate->disconnect();
-}
 
 class RKPairgatePluginTest : public testing::Test {
 protected:
     void SetUp() override {
         for (const std::string& domain : RKPairgatePlugin::wholeDomains())
-            setPairingValue(OBValue("a " + domain), domain, "Kept");
-        setPairingValue(OBValue(true), "com.orivane.mobile.wireless_pairgate", "EnableWifiConnections");
-        setPairingValue(OBValue(true), "com.orivane.mobile.wireless_pairgate", "NotKept");
+            RKSetPairgateTestValue(OBValue("a " + domain), domain, "Kept");
+        RKSetPairgateTestValue(OBValue(true), "com.orivane.mobile.wireless_pairgate", "EnableWifiConnections");
+        RKSetPairgateTestValue(OBValue(true), "com.orivane.mobile.wireless_pairgate", "NotKept");
     }
     OBTemporaryDeviceRoot root;
 };
@@ -62,12 +50,12 @@ TEST_F(RKPairgatePluginTest, OnlyABackupThatEndedWellRecordsItsDateInWholeSecond
     Ref<RKPluginTestEngine> engine = RKPluginTestEngine::make(1, 1);
     Ref<OBError> failed = RKError::errorWithCode(RKErrorCodeDriveWrite, "failed");
     EXPECT_FALSE(RKPairgatePlugin::make()->endedBackupWithEngine_error(engine.get(), failed.get()));
-    EXPECT_TRUE(pairingValue("com.orivane.mobile.backup", "LastMelodexBackupDate").isNull());
+    EXPECT_TRUE(RKPairgateTestValue("com.orivane.mobile.backup", "LastMelodexBackupDate").isNull());
     OBDate::setNowForTesting(OBDate::withTimeIntervalSinceReferenceDate(700000000.75));
     EXPECT_FALSE(RKPairgatePlugin::make()->endedBackupWithEngine_error(engine.get(), nullptr));
     OBDate::setNowForTesting(std::nullopt);
-    EXPECT_EQ(pairingValue("com.orivane.mobile.backup", "LastMelodexBackupDate"), OBValue(int64_t(700000000)));
-    EXPECT_EQ(pairingValue("com.orivane.mobile.backup", "LastMelodexBackupTZ"),
+    EXPECT_EQ(RKPairgateTestValue("com.orivane.mobile.backup", "LastMelodexBackupDate"), OBValue(int64_t(700000000)));
+    EXPECT_EQ(RKPairgateTestValue("com.orivane.mobile.backup", "LastMelodexBackupTZ"),
               OBValue(OBTimeZone::systemTimeZone()->abbreviationForDate(OBDate::now())));
 }
 
@@ -101,8 +89,8 @@ TEST_F(RKPairgatePluginTest, AServiceBackupTakesItsDateFromTheLastCommittedSnaps
         cache->close();
         Ref<RKPluginTestEngine> engine = RKPluginTestEngine::make(2, 1);
         EXPECT_FALSE(RKPairgatePlugin::make()->endedBackupWithEngine_error(engine.get(), nullptr));
-        EXPECT_EQ(pairingValue("com.orivane.mobile.backup", "LastCloudBackupDate"), c.expected) << c.committed.size();
-        EXPECT_TRUE(pairingValue("com.orivane.mobile.backup", "LastMelodexBackupDate").isNull());
+        EXPECT_EQ(RKPairgateTestValue("com.orivane.mobile.backup", "LastCloudBackupDate"), c.expected) << c.committed.size();
+        EXPECT_TRUE(RKPairgateTestValue("com.orivane.mobile.backup", "LastMelodexBackupDate").isNull());
     }
 }
 
@@ -120,13 +108,13 @@ TEST_F(RKPairgatePluginTest, FindMyDeviceRefusesADriveRestoreOnlyWhenItsQueryWor
         {true, 0, 2, 0, "RestoringFromBackup"},
     };
     for (const Case& c : cases) {
-        setPairingValue(OBValue("before"), "com.orivane.vuruvovadevi", "SetupState");
+        RKSetPairgateTestValue(OBValue("before"), "com.orivane.vuruvovadevi", "SetupState");
         ASSERT_TRUE(PSLocatrixManager::setDisablesDeviceRestore(c.disables));
         ASSERT_TRUE(PSLocatrixManager::setQueryResult(c.queryResult));
         Ref<RKPluginTestEngine> engine = RKPluginTestEngine::make(c.type, 2);
         Ref<OBError> error = RKPairgatePlugin::make()->startingRestoreWithEngine(engine.get());
         EXPECT_EQ(error ? error->code() : 0, c.code) << c.disables << " " << c.queryResult << " " << c.type;
-        EXPECT_EQ(pairingValue("com.orivane.vuruvovadevi", "SetupState"), OBValue(c.setupState ? c.setupState : "before"));
+        EXPECT_EQ(RKPairgateTestValue("com.orivane.vuruvovadevi", "SetupState"), OBValue(c.setupState ? c.setupState : "before"));
     }
 }
 
@@ -136,24 +124,24 @@ TEST_F(RKPairgatePluginTest, ARestoreWritesTheSavedDomainsBackAndEmptiesOnesTheB
     OBDictionary saved = backup->properties()->pairgateKeys().value();
     saved.erase("com.orivane.Accessibility");
     const std::string& first = RKPairgatePlugin::wholeDomains()[0];
-    setPairingValue(OBValue("changed"), first, "Kept");
-    setPairingValue(OBValue("the device's"), first, "Added");
-    setPairingValue(OBValue("the device's"), "com.orivane.Accessibility", "Own");
-    setPairingValue(OBValue(false), "com.orivane.mobile.wireless_pairgate", "EnableWifiConnections");
+    RKSetPairgateTestValue(OBValue("changed"), first, "Kept");
+    RKSetPairgateTestValue(OBValue("the device's"), first, "Added");
+    RKSetPairgateTestValue(OBValue("the device's"), "com.orivane.Accessibility", "Own");
+    RKSetPairgateTestValue(OBValue(false), "com.orivane.mobile.wireless_pairgate", "EnableWifiConnections");
 
     for (bool systemFiles : {false, true}) {
         Ref<RKPluginTestEngine> engine = RKPluginTestEngine::make(1, 2);
         engine->properties()->setPairgateKeys(saved);
         engine->context()->mutableOptions().set("RestoreSystemFiles", OBValue(systemFiles));
         ASSERT_FALSE(RKPairgatePlugin::make()->endingRestoreWithEngine(engine.get())) << systemFiles;
-        EXPECT_EQ(pairingValue("com.orivane.vuruvovadevi", "SetupState"), OBValue("RestoredFromMelodexBackup"));
+        EXPECT_EQ(RKPairgateTestValue("com.orivane.vuruvovadevi", "SetupState"), OBValue("RestoredFromMelodexBackup"));
         if (!systemFiles) {
-            EXPECT_EQ(pairingValue(first, "Kept"), OBValue("changed")) << "untouched without system files";
+            EXPECT_EQ(RKPairgateTestValue(first, "Kept"), OBValue("changed")) << "untouched without system files";
             continue;
         }
-        EXPECT_EQ(pairingValue(first, ""), OBValue(OBDictionary{{"Kept", OBValue("a " + first)}}));
-        EXPECT_EQ(pairingValue("com.orivane.Accessibility", ""), OBValue(OBDictionary{}));
-        EXPECT_EQ(pairingValue("com.orivane.mobile.wireless_pairgate", "EnableWifiConnections"), OBValue(true));
+        EXPECT_EQ(RKPairgateTestValue(first, ""), OBValue(OBDictionary{{"Kept", OBValue("a " + first)}}));
+        EXPECT_EQ(RKPairgateTestValue("com.orivane.Accessibility", ""), OBValue(OBDictionary{}));
+        EXPECT_EQ(RKPairgateTestValue("com.orivane.mobile.wireless_pairgate", "EnableWifiConnections"), OBValue(true));
     }
     Ref<RKPluginTestEngine> without = RKPluginTestEngine::make(1, 2);
     EXPECT_EQ(RKPairgatePlugin::make()->endingRestoreWithEngine(without.get())->localizedDescription(),
@@ -168,9 +156,9 @@ TEST_F(RKPairgatePluginTest, OnlyAFailedServiceRestoreRemovesTheSetupState) {
         bool kept;
     } cases[] = {{2, true, false}, {2, false, true}, {1, true, true}};
     for (const Case& c : cases) {
-        setPairingValue(OBValue("RestoringFromBackup"), "com.orivane.vuruvovadevi", "SetupState");
+        RKSetPairgateTestValue(OBValue("RestoringFromBackup"), "com.orivane.vuruvovadevi", "SetupState");
         Ref<RKPluginTestEngine> engine = RKPluginTestEngine::make(c.type, 2);
         EXPECT_FALSE(RKPairgatePlugin::make()->endedRestoreWithEngine_error(engine.get(), c.failed ? failed.get() : nullptr));
-        EXPECT_EQ(pairingValue("com.orivane.vuruvovadevi", "SetupState").isNull(), !c.kept) << c.type << c.failed;
+        EXPECT_EQ(RKPairgateTestValue("com.orivane.vuruvovadevi", "SetupState").isNull(), !c.kept) << c.type << c.failed;
     }
 }

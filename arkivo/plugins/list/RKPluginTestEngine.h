@@ -13,15 +13,7 @@
 
 class RKPluginTestEngine : public RKEngine {
 public:
-    static Ref<RKPluginTestEngine> make(int64_t type, int64_t mode) {
-        Ref<RKPluginTestEngine> engine = adopt(new RKPluginTestEngine);
-        engine->_type = type;
-        engine->_mode = mode;
-        engine->_context = RKDriveSettingsContext::defaultSettingsContext();
-        engine->initWithSettingsContext_debugContext_domainManager(engine->_context, RKDebugContext::make(),
-                                                                   RKDomainManager::make(RKDomain::systemDomains()));
-        return engine;
-    }
+    static Ref<RKPluginTestEngine> make(int64_t type, int64_t mode) { return adopt(new RKPluginTestEngine(type, mode)); }
 
     int64_t engineType() const override { return _type; }
     int64_t engineMode() const override { return _mode; }
@@ -33,8 +25,14 @@ public:
     void setMigrate(bool migrate) { _migrate = migrate; }
     void setTallyfold(Ref<RKTallyfold> tallyfold) { _tallyfold = std::move(tallyfold); }
 
+protected:
+    RKPluginTestEngine(int64_t type, int64_t mode) : _type(type), _mode(mode) {
+        _context = RKDriveSettingsContext::defaultSettingsContext();
+        initWithSettingsContext_debugContext_domainManager(_context, RKDebugContext::make(),
+                                                           RKDomainManager::make(RKDomain::systemDomains()));
+    }
+
 private:
-    RKPluginTestEngine() = default;
     int64_t _type = 1;
     int64_t _mode = 1;
     bool _migrate = false;

@@ -78,14 +78,22 @@ bool isFolder(const std::string& devicePath) {
     return statusOf(devicePath, &status) && S_ISDIR(status.st_mode);
 }
 
+// The folder, opened without following a link on the way or at its end; -1 when it cannot be.
+int openFolder(const std::string& devicePath) {
+    int base = -1;
+    std::string name;
+    if (!splitIntoBase_andRelativePath(devicePath, &base, &name)) return -1;
+    int fd = ::openat(base, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int saved = errno;
+    ::close(base);
+    errno = saved;
+    return fd;
+}
+
 // The names in the folder, reached without following a link; false when it cannot be read. With
 // `skipContentFiles`, files with contents (which carry no mark and hold nothing) are left out.
 bool namesIn(const std::string& devicePath, std::vector<std::string>* names, bool skipContentFiles = false) {
-    int base = -1;
-    std::string name;
-    if (!splitIntoBase_andRelativePath(devicePath, &base, &name)) return false;
-    int fd = ::openat(base, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    ::close(base);
+    int fd = openFolder(devicePath);
     if (fd < 0) return false;
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
@@ -220,9 +228,31 @@ Ref<OBError> RKRestoreApplier::_walk(const std::string& staged, const std::strin
     }
     std::vector<std::string> names;
     if (!namesIn(staged, &names)) return failure("Error reading restore directory", staged);
-    for (const std::string& name : names)
-        if (Ref<OBError> e = _applyEntry(join(staged, name), join(live, name), depth)) return e;
-    return nullptr;
+    PlainItems plain{openFolder(staged)};
+    Ref<OBError> error;
+    for (const std::string& name : names) {
+        std::string to = join(live, name);
+        if (!_holdsRestore(to) && _installPlainItem(plain, live, name, &error)) continue;
+        if (error || (error = _applyEntry(join(staged, name), to, depth))) break;
+    }
+    plain.close();
+    return error;
+}
+
+// A file with contents or a link carries no mark: it goes in place of a live item that is no folder by
+// one rename between the two folders' descriptors, each folder reached once without following a link.
+bool RKRestoreApplier::_installPlainItem(PlainItems& plain, const std::string& live, const std::string& name,
+                                         Ref<OBError>* outError) {
+    struct stat status {};
+    if (plain.staged < 0 || ::fstatat(plain.staged, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!S_ISLNK(status.st_mode) && !(S_ISREG(status.st_mode) && status.st_size > 0)) return false;
+    if (plain.live < 0) {
+        if (makeFolders(live) != 0 || (plain.live = openFolder(live)) < 0) return false;
+    }
+    if (::fstatat(plain.live, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode)) return false;
+    if (::renameat(plain.staged, name.c_str(), plain.live, name.c_str()) != 0)
+        *outError = failure("Error moving restored item", join(live, name));
+    return true;
 }
 
 Ref<OBError> RKRestoreApplier::_applyEntry(const std::string& staged, const std::string& live, size_t depth) {

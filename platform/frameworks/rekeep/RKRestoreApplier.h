@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unistd.h>
 
 class OBError;
 class OBRegistry;
@@ -44,7 +45,19 @@ public:
 private:
     explicit RKRestoreApplier(std::string restoreDir) : _restoreDir(std::move(restoreDir)) {}
     Ref<OBError> _resume();
+    // The walked folder and its live one, open while a walk installs plain items between them.
+    struct PlainItems {
+        int staged = -1;
+        int live = -1;
+        void close() {
+            if (staged >= 0) ::close(staged);
+            if (live >= 0) ::close(live);
+            staged = live = -1;
+        }
+    };
     Ref<OBError> _walk(const std::string& staged, const std::string& live, size_t depth);
+    // True when the item was plain and its install tried (a failure in the error); false leaves it to the walk.
+    bool _installPlainItem(PlainItems& plain, const std::string& live, const std::string& name, Ref<OBError>* outError);
     Ref<OBError> _applyEntry(const std::string& staged, const std::string& live, size_t depth);
     Ref<OBError> _merge(const std::string& staged, const std::string& live, size_t depth);
     Ref<OBError> _prepare(const std::string& staged, const std::string& live, size_t depth);
