@@ -17,6 +17,7 @@
 //   folians-library [--root DIR] index
 //
 //   folians-library [--root DIR] import FILE   (FoliansLibraryImport.h)
+//   folians-library [--root DIR] audiobooks    (FoliansLibraryAudiobooks.h)
 //
 // Feeds the device search index once from that library (see FoliansLibraryIndex.h).
 //
@@ -34,6 +35,7 @@
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/library/services/FLLibraryServicesHost.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
+#include "FoliansLibraryAudiobooks.h"
 #include "FoliansLibraryImport.h"
 #include "FoliansLibraryIndex.h"
 #include "FoliansLibraryTolano.h"
@@ -67,7 +69,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 namespace {
 
 constexpr const char* kUsage =
-    "usage: folians-library [--root DIR] list [--account DSID] | index | import FILE | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE]";
+    "usage: folians-library [--root DIR] list [--account DSID] | index | import FILE | audiobooks | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE]";
 
 int usageError(const std::string& problem) {
     std::cerr << problem << " (" << kUsage << ")\n";
@@ -239,6 +241,7 @@ int main(int argc, char** argv) {
         return withSettledLibrary(list, purchases.sources());
     }
     if (args.size() == 1 && args[0] == "index") return withSettledLibrary(foliansLibraryIndex);
+    if (args.size() == 1 && args[0] == "audiobooks") return foliansLibraryAudiobooks();
     if (args.size() == 2 && args[0] == "import")
         return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryImport(library, args[1]); });
     return usageError(args.empty() ? "no command" : "unknown command " + args[0]);
