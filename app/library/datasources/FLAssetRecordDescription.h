@@ -1,7 +1,7 @@
 #pragma once
 // The one-line description the plain asset records give of themselves:
 // "<Class=address accountID=… assetID=… storeID=… temporaryAssetID=… author=…
-// title=… sortTitle=… url=… genre=…>".
+// title=… sortTitle=… url=… genre=…>"; the desktop-sync record leaves storeID out.
 
 #include "platform/core/OBURL.h"
 
@@ -9,11 +9,12 @@
 #include <string>
 
 template <class Fields>
-std::string FLAssetRecordDescription(const std::string& className, const void* address, const Fields& f) {
+std::string FLAssetRecordDescription(const std::string& className, const void* address, const Fields& f,
+                                     bool withStoreID = true) {
     char pointer[32];
     std::snprintf(pointer, sizeof pointer, "%p", address);
     return "<" + className + "=" + pointer + " accountID=" + f.accountID + " assetID=" + f.assetID +
-           " storeID=" + f.storeID + " temporaryAssetID=" + f.temporaryAssetID + " author=" + f.author +
+           (withStoreID ? " storeID=" + f.storeID : std::string()) + " temporaryAssetID=" + f.temporaryAssetID + " author=" + f.author +
            " title=" + f.title + " sortTitle=" + f.sortTitle + " url=" + (f.url ? f.url->absoluteString() : "(null)") +
            " genre=" + f.genre + ">";
 }
