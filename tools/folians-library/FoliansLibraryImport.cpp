@@ -1,5 +1,7 @@
 #include "FoliansLibraryImport.h"
 
+#include "FoliansLibraryPdfReader.h"
+
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "app/library/datasources/FLLibraryDataSourcePlistImporting.h"
@@ -22,6 +24,7 @@ namespace {
 void registerReaders() {
     static const bool registered = [] {
         DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(DXEpubPlugin::make().get());
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(FoliansLibraryPdfReader::make().get());
         return true;
     }();
     (void)registered;

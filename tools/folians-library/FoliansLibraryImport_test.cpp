@@ -53,6 +53,16 @@ TEST(FoliansLibraryImport, AnEpubIsAddedAndListedWhileOtherFilesAreDeclinedWithN
     EXPECT_NE(listed.output.find("Shared Book.epub"), std::string::npos) << listed.output;
     EXPECT_FALSE(fs::exists(epub));
 
+    // A small PDF (without a cross-reference table: the PDF layer rebuilds it).
+    std::ofstream(root.path() + "/Paper.pdf")
+        << "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    OBTestProcess::Result pdf = library(root.path(), {"import", root.path() + "/Paper.pdf"});
+    ASSERT_EQ(pdf.status, 0) << pdf.output;
+    EXPECT_NE(pdf.output.find("\"title\":\"Paper\""), std::string::npos) << pdf.output;
+    listed = library(root.path(), {"list"});
+    EXPECT_NE(listed.output.find("Paper.pdf"), std::string::npos) << listed.output;
+
     std::ofstream(root.path() + "/notes.txt") << "plain text";
     std::ofstream(root.path() + "/damaged.epub") << "PK\x03\x04 not a whole archive";
     for (const char* name : {"/notes.txt", "/damaged.epub"}) {
