@@ -1,6 +1,7 @@
 #include "FLLibraryDataSourcePlistImporting.h"
 
 #include "FLLibraryDataSourceIdentifiers.h"
+#include "FLLibraryDataSourceSupport.h"
 
 #include "app/mediacore/base/OBFileManager+VXAdditions.h"
 #include "app/reader/bookmodel/covers/DXBookInfo+CoverImages.h"
@@ -208,8 +209,9 @@ bool FLLibraryDataSourcePlistImporting::q_handBackPresentBook(const std::string&
     });
     if (!present) return false;
     library->assetForLibraryAsset_completion(present.get(), [completion, sourcePath](Ref<OBObject> record, Ref<OBError>) {
-        if (completion) completion(record, nullptr);
+        // The file goes first: whoever hears of the end finds it gone.
         removePath(sourcePath);
+        if (completion) completion(record, nullptr);
     });
     return true;
 }
@@ -247,7 +249,7 @@ void FLLibraryDataSourcePlistImporting::q_startImport(const std::string& assetID
         return;
     }
     Ref<FLPlistImportingAsset> record = FLPlistImportingAsset::newBlankAsset();
-    record->update([&](FLPlistImportingAssetFields& f) {
+    record->update([&](FLAssetRecordFields& f) {
         f.assetID = assetID;
         f.dataSourceIdentifier = identifier();
         f.contentType = contentType;
@@ -278,13 +280,8 @@ void FLLibraryDataSourcePlistImporting::extractOperationDidUpdateProgress(FLExtr
     Attributes attributes = attributesOf(operation);
     if (!attributes || attributes->bookIdentifier().empty()) return;
     const double progress = operation->progress();
-    constexpr int64_t unknown = std::numeric_limits<int64_t>::max();
-    Ref<FLLibraryDownloadStatus> status =
-        FLLibraryDownloadStatus::initWithAssetID_state_progressValue_timeRemaining_bytesDownloaded_fileSize(
-            attributes->bookIdentifier(), progress < 1.0 ? 4 : 5, progress, 0, unknown, unknown);
-    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
-        FLLibraryDownloadStatusNotification, this,
-        OBDictionary{{std::string(FLLibraryDownloadStatusKey), OBValue(OBArray{OBValue(status)})}});
+    FLPostDownloadStatus(this, attributes->bookIdentifier(), progress < 1.0 ? 4 : 5, progress, 0, kFLUnknownByteCount,
+                         kFLUnknownByteCount);
 }
 
 void FLLibraryDataSourcePlistImporting::extractOperationDidFinish(FLExtractFileOperation* operation) {
@@ -312,7 +309,7 @@ void FLLibraryDataSourcePlistImporting::work_finish(Attributes attributes, std::
     std::string assetID = SYLibraryUtility::identifierFromBookPath_error(destination, &ignored);
     if (assetID.empty()) assetID = attributes->assetID;
     Ref<FLPlistImportingAsset> record = attributes->asset;
-    record->update([&](FLPlistImportingAssetFields& f) {
+    record->update([&](FLAssetRecordFields& f) {
         f.assetID = assetID;
         f.temporaryAssetID = attributes->temporaryAssetID;
         f.contentType = attributes->contentType;
@@ -346,7 +343,7 @@ void FLLibraryDataSourcePlistImporting::fillFromBook(const Attributes& attribute
     const std::string author = helperString(helper, DXHelperStringMetadataAuthorKey);
     const std::string language = helperString(helper, DXHelperStringMetadataLanguageKey);
     const std::string progression = helperString(helper, DXHelperStringMetadataPageProgressionKey);
-    attributes->asset->update([&](FLPlistImportingAssetFields& f) {
+    attributes->asset->update([&](FLAssetRecordFields& f) {
         if (metadata.contains("itemId")) f.storeID = metadata["itemId"].stringValue();
         if (metadata.contains("isSample")) f.isSample = metadata["isSample"].boolValue();
         if (!title.empty()) f.title = title;
@@ -395,9 +392,9 @@ void FLLibraryDataSourcePlistImporting::endImport(const Attributes& attributes, 
                                                  bool deleteSource) {
     Ref<FLLibraryDataSourcePlistImporting> self(this);
     obDispatchAsync(_ivarSerialQueue.get(), [self, attributes, record, error, deleteSource] {
-        if (attributes->importCompletionBlock) attributes->importCompletionBlock(record, error);
         self->_importingOperationsInFlight.erase(attributes->bookIdentifier());
         if (deleteSource) removePath(attributes->assetSourcePath);
+        if (attributes->importCompletionBlock) attributes->importCompletionBlock(record, error);
     });
 }
 
@@ -422,17 +419,11 @@ void FLLibraryDataSourcePlistImporting::fetchAssetsWithCompletion(FLAssetsComple
 }
 
 void FLLibraryDataSourcePlistImporting::assetForLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion completion) {
-    const std::string temporary = asset ? asset->temporaryAssetID() : std::string();
-    if (temporary.empty()) {
-        if (completion) completion(nullptr, nullptr);
-        return;
-    }
     Ref<FLLibraryDataSourcePlistImporting> self(this);
-    obDispatchAsync(_ivarSerialQueue.get(), [self, temporary, completion] {
-        auto it = self->_importingOperationsInFlight.find(temporary);
-        Ref<OBObject> record = it == self->_importingOperationsInFlight.end() ? nullptr : Ref<OBObject>(it->second->asset);
-        if (completion) completion(record, nullptr);
-    });
+    FLAnswerRecordForTemporaryAssetID(asset, _ivarSerialQueue.get(), [self](const std::string& id) {
+        auto it = self->_importingOperationsInFlight.find(id);
+        return it == self->_importingOperationsInFlight.end() ? nullptr : Ref<OBObject>(it->second->asset);
+    }, std::move(completion));
 }
 
 void FLLibraryDataSourcePlistImporting::deleteAssets_exhaustive_completion(const FLLibraryAssetArray&, bool,

@@ -277,7 +277,7 @@ TEST_F(ImportingTest, TheMigratedBooksFolderIsImportedItemByItem) {
 TEST(FLPlistImportingAsset, ABlankRecordIsImportingAndNeverEphemeral) {
     Ref<FLPlistImportingAsset> record = FLPlistImportingAsset::newBlankAsset();
     EXPECT_EQ(record->state(), FLAssetStateImporting);
-    record->update([](FLPlistImportingAssetFields& f) {
+    record->update([](FLAssetRecordFields& f) {
         f.assetID = "A";
         f.isEphemeral = true;
     });

@@ -1,6 +1,7 @@
 #include "FLLibraryDataSourceProofing.h"
 
 #include "FLLibraryDataSourceIdentifiers.h"
+#include "FLLibraryDataSourceSupport.h"
 #include "preview/FLProofingAsset.h"
 #include "preview/PRManifestContainer.h"
 
@@ -305,13 +306,7 @@ void FLLibraryDataSourceProofing::updateProofingProgress() {
     Ref<FLProofingAsset> record = proofingAsset();
     if (!record) return;
     const double progress = syncProgress();
-    constexpr int64_t unknown = std::numeric_limits<int64_t>::max();
-    Ref<FLLibraryDownloadStatus> status =
-        FLLibraryDownloadStatus::initWithAssetID_state_progressValue_timeRemaining_bytesDownloaded_fileSize(
-            record->assetID(), progress < 1.0 ? 4 : 5, progress, 0, unknown, unknown);
-    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
-        FLLibraryDownloadStatusNotification, this,
-        OBDictionary{{std::string(FLLibraryDownloadStatusKey), OBValue(OBArray{OBValue(status)})}});
+    FLPostDownloadStatus(this, record->assetID(), progress < 1.0 ? 4 : 5, progress, 0, kFLUnknownByteCount, kFLUnknownByteCount);
 }
 
 void FLLibraryDataSourceProofing::sessionSyncDidStop_reason(PRClientSession*, int32_t reason) {

@@ -1,6 +1,7 @@
 #include "FLLibraryDataSourceYFAsset.h"
 
 #include "FLLibraryDataSourceIdentifiers.h"
+#include "FLLibraryDataSourceSupport.h"
 #include "FLYFAsset.h"
 
 #include "platform/core/OBError.h"
@@ -123,7 +124,7 @@ void FLLibraryDataSourceYFAsset::connection_updatedAssets(YFConnection*, const s
         }
         for (const std::string& id : fresh) {
             Record record = FLYFAsset::initWithYFAsset_dataSourceIdentifier(byID[id].get(), identifier());
-            record->update([](FLPlistImportingAssetFields& f) { f.lastOpenDate = OBDate::now(); });
+            record->update([](FLAssetRecordFields& f) { f.lastOpenDate = OBDate::now(); });
             _syncAssetsInFlight[id] = record;
             added.push_back(record);
         }
@@ -155,12 +156,7 @@ void FLLibraryDataSourceYFAsset::connection_updatedAssets(YFConnection*, const s
 void FLLibraryDataSourceYFAsset::postStatus(const Record& record, int64_t state, double progress, int64_t remaining,
                                             int64_t bytes, int64_t size) {
     const std::string id = record->assetID().empty() ? record->temporaryAssetID() : record->assetID();
-    Ref<FLLibraryDownloadStatus> status =
-        FLLibraryDownloadStatus::initWithAssetID_state_progressValue_timeRemaining_bytesDownloaded_fileSize(
-            id, state, progress, remaining, bytes, size);
-    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
-        FLLibraryDownloadStatusNotification, this,
-        OBDictionary{{std::string(FLLibraryDownloadStatusKey), OBValue(OBArray{OBValue(status)})}});
+    FLPostDownloadStatus(this, id, state, progress, remaining, bytes, size);
 }
 
 // --- Looking up ----------------------------------------------------------------------------------------
@@ -193,16 +189,11 @@ void FLLibraryDataSourceYFAsset::bookCoverForLibraryAssetProperties_size_complet
 }
 
 void FLLibraryDataSourceYFAsset::assetForLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion completion) {
-    const std::string id = asset ? asset->temporaryAssetID() : std::string();
-    if (id.empty()) {
-        if (completion) completion(nullptr, nullptr);
-        return;
-    }
     Ref<FLLibraryDataSourceYFAsset> self(this);
-    obDispatchAsync(_queue.get(), [self, id, completion] {
+    FLAnswerRecordForTemporaryAssetID(asset, _queue.get(), [self](const std::string& id) {
         auto it = self->_syncAssetsInFlight.find(id);
-        if (completion) completion(it == self->_syncAssetsInFlight.end() ? nullptr : Ref<OBObject>(it->second), nullptr);
-    });
+        return it == self->_syncAssetsInFlight.end() ? nullptr : Ref<OBObject>(it->second);
+    }, std::move(completion));
 }
 
 bool FLLibraryDataSourceYFAsset::prioritizeImport_completion(const std::string& identifier,

@@ -8,42 +8,30 @@ OB_REGISTERS(FLTemplateAsset);
 Ref<FLTemplateAsset> FLTemplateAsset::generateNewAssetWithID_dataSourceIdentifier(const std::string& assetID,
                                                                                  const std::string& dataSourceIdentifier) {
     Ref<FLTemplateAsset> asset = adopt(new FLTemplateAsset());
-    FLPlistImportingAssetFields& f = asset->_fields;
-    f.accountID = "templateAccountID";
-    f.assetID = assetID;
-    f.storeID = assetID;
-    f.author = "John Doe";
-    f.title = "I am a template book and want out of here!!!";
-    f.sortTitle = "sortTitle";
-    f.url = OBURL::URLWithString("www.orivane.com");
-    f.genre = "genre";
-    f.generation = f.fileSize = f.pageCount = f.rating = 1;
-    f.contentType = FLAssetContentTypeTXT;
-    f.state = FLAssetStateLocal;
-    f.scrollDirection = "horizontal";
-    f.versionNumber = OBValue(int64_t(1));
-    f.bookDescription = "bookDescription";
-    f.comments = "comments";
-    f.kind = "kind";
-    f.year = "year";
-    f.grouping = "grouping";
-    f.dataSourceIdentifier = dataSourceIdentifier;
+    asset->update([&](FLAssetRecordFields& f) {
+        f.accountID = "templateAccountID";
+        f.assetID = assetID;
+        f.storeID = assetID;
+        f.author = "John Doe";
+        f.title = "I am a template book and want out of here!!!";
+        f.sortTitle = "sortTitle";
+        f.url = OBURL::URLWithString("www.orivane.com");
+        f.genre = "genre";
+        f.generation = f.fileSize = f.pageCount = f.rating = 1;
+        f.contentType = FLAssetContentTypeTXT;
+        f.state = FLAssetStateLocal;
+        f.scrollDirection = "horizontal";
+        f.versionNumber = OBValue(int64_t(1));
+        f.bookDescription = "bookDescription";
+        f.comments = "comments";
+        f.kind = "kind";
+        f.year = "year";
+        f.grouping = "grouping";
+        f.dataSourceIdentifier = dataSourceIdentifier;
+    });
     return asset;
 }
 
-#define FL_TEMPLATE_ASSET_GETTER(kind, getter, key)            \
-    fl_asset_detail::kind FLTemplateAsset::getter() const {    \
-        std::lock_guard hold(_lock);                           \
-        return _fields.getter;                                 \
-    }
-FL_ASSET_REQUIRED_FIELDS(FL_TEMPLATE_ASSET_GETTER)
-#undef FL_TEMPLATE_ASSET_GETTER
-
-void FLTemplateAsset::update(const std::function<void(FLPlistImportingAssetFields&)>& change) {
-    std::lock_guard hold(_lock);
-    change(_fields);
-}
-
 void FLTemplateAsset::obRegister(OBRegistry& r) {
-    r.def<FLTemplateAsset, OBObject>("FLTemplateAsset").adopts("FLAsset").exposed("url", &FLTemplateAsset::url);
+    r.def<FLTemplateAsset, FLFieldsAsset>("FLTemplateAsset");
 }
