@@ -16,6 +16,10 @@
 //
 //   folians-library [--root DIR] index
 //
+//   folians-library [--root DIR] import FILE   (FoliansLibraryImport.h)
+//   folians-library [--root DIR] audiobooks    (FoliansLibraryAudiobooks.h)
+//   folians-library [--root DIR] --template list   the library with the template source's 1,000 placeholder books too
+//
 // Feeds the device search index once from that library (see FoliansLibraryIndex.h).
 //
 // sync runs the cloud sync manager's get-all or set-all once over the root's
@@ -32,6 +36,9 @@
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/library/services/FLLibraryServicesHost.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
+#include "app/library/datasources/FLLibraryDataSourceTemplate.h"
+#include "FoliansLibraryAudiobooks.h"
+#include "FoliansLibraryImport.h"
 #include "FoliansLibraryIndex.h"
 #include "FoliansLibraryTolano.h"
 #include "tools/folians-library/FoliansLibraryPurchases.h"
@@ -64,7 +71,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 namespace {
 
 constexpr const char* kUsage =
-    "usage: folians-library [--root DIR] list [--account DSID] | index | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE]";
+    "usage: folians-library [--root DIR] list [--account DSID] | index | import FILE | audiobooks | --template list | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE]";
 
 int usageError(const std::string& problem) {
     std::cerr << problem << " (" << kUsage << ")\n";
@@ -236,5 +243,10 @@ int main(int argc, char** argv) {
         return withSettledLibrary(list, purchases.sources());
     }
     if (args.size() == 1 && args[0] == "index") return withSettledLibrary(foliansLibraryIndex);
+    if (args.size() == 1 && args[0] == "audiobooks") return foliansLibraryAudiobooks();
+    if (args.size() == 2 && args[0] == "--template" && args[1] == "list")
+        return withSettledLibrary(list, {FLLibraryDataSourceTemplate::make()});
+    if (args.size() == 2 && args[0] == "import")
+        return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryImport(library, args[1]); });
     return usageError(args.empty() ? "no command" : "unknown command " + args[0]);
 }

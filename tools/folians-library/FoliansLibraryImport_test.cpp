@@ -1,0 +1,88 @@
+// folians-library import and audiobooks, run as the programs they are, over a temporary device root.
+#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A real book, zipped from the fixture folder (the mimetype first, stored).
+std::string zippedBook(const std::string& path) {
+    const fs::path folder = fs::path(VYN_SOURCE_DIR) / "tests/fixtures/epub/F1-reflowable";
+    Ref<SFUZipOutputStream> out = SFUZipOutputStream::makeWithPath(path);
+    const std::string mimetype = readFile(folder / "mimetype");
+    out->beginEntryWithName_isCompressed_uncompressedSize("mimetype", false, mimetype.size());
+    out->writeBuffer_size(mimetype.data(), mimetype.size());
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).generic_string();
+        if (!entry.is_regular_file() || name == "mimetype") continue;
+        const std::string bytes = readFile(entry.path());
+        out->beginEntryWithName_isCompressed_uncompressedSize(name, true, bytes.size());
+        out->writeBuffer_size(bytes.data(), bytes.size());
+    }
+    EXPECT_TRUE(out->close());
+    return path;
+}
+
+OBTestProcess::Result library(const std::string& root, std::vector<std::string> words) {
+    words.insert(words.begin(), {FOLIANS_LIBRARY_TOOL, "--root", root});
+    return OBTestProcess::run(words);
+}
+
+TEST(FoliansLibraryImport, AnEpubIsAddedAndListedWhileOtherFilesAreDeclinedWithNothingAdded) {
+    OBTemporaryDeviceRoot root;
+    const std::string epub = zippedBook(root.path() + "/Shared Book.epub");
+    OBTestProcess::Result imported = library(root.path(), {"import", epub});
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    EXPECT_NE(imported.output.find("\"assetID\""), std::string::npos) << imported.output;
+    OBTestProcess::Result listed = library(root.path(), {"list"});
+    EXPECT_NE(listed.output.find("com.orivane.folians.plist.untethered"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("Shared Book.epub"), std::string::npos) << listed.output;
+    EXPECT_FALSE(fs::exists(epub));
+
+    // A small PDF (without a cross-reference table: the PDF layer rebuilds it).
+    std::ofstream(root.path() + "/Paper.pdf")
+        << "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    OBTestProcess::Result pdf = library(root.path(), {"import", root.path() + "/Paper.pdf"});
+    ASSERT_EQ(pdf.status, 0) << pdf.output;
+    EXPECT_NE(pdf.output.find("\"title\":\"Paper\""), std::string::npos) << pdf.output;
+    listed = library(root.path(), {"list"});
+    EXPECT_NE(listed.output.find("Paper.pdf"), std::string::npos) << listed.output;
+
+    std::ofstream(root.path() + "/notes.txt") << "plain text";
+    std::ofstream(root.path() + "/damaged.epub") << "PK\x03\x04 not a whole archive";
+    for (const char* name : {"/notes.txt", "/damaged.epub"}) {
+        OBTestProcess::Result refused = library(root.path(), {"import", root.path() + name});
+        EXPECT_EQ(refused.status, 1) << name;
+    }
+    EXPECT_EQ(library(root.path(), {"list"}).output, listed.output) << "nothing added";
+    EXPECT_TRUE(fs::exists(root.path() + "/notes.txt")) << "a declined file stays";
+}
+
+TEST(FoliansLibraryImport, AnAudiobookAddedToTheMediaLibraryIsListed) {
+    OBTemporaryDeviceRoot root;
+    OBTestProcess::Result added = OBTestProcess::run(
+        {VYN_MEDIA_TOOL, "library", "add", "--album", "The Long Book",
+         std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F4-media-overlays/OEBPS/audio/ch1.mp3"});
+    ASSERT_EQ(added.status, 0) << added.output;
+    OBTestProcess::Result listed = library(root.path(), {"audiobooks"});
+    ASSERT_EQ(listed.status, 0);
+    EXPECT_NE(listed.output.find("\"title\":\"The Long Book\""), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("\"assetID\":\"sha1-"), std::string::npos) << listed.output;
+}
+
+}  // namespace

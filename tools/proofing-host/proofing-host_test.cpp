@@ -1,0 +1,122 @@
+// The device's side in this process, proofing-host as the desktop in another, both on the device
+// root's notification hub.
+#include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
+#include "app/library/datasources/FLLibraryDataSourcePlist.h"
+#include "app/library/datasources/FLLibraryDataSourceProofing.h"
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+#include "app/reader/registry/engine/DXAssetEngine.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/shelvery/VXLockFile.h"
+#include "platform/persist/OBPredicate.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct ProofingHostTest : ::testing::Test {
+    OBTemporaryDeviceRoot root;
+    Ref<FLLibrary> library;
+    Ref<FLLibraryDataSourcePlist> plist;
+    Ref<FLLibraryDataSourceProofing> source;
+    Ref<DXPluginRegistry> registry = DXPluginRegistry::make();
+    std::string book;
+    int pushes = 0;
+
+    void SetUp() override {
+        fs::create_directories(fs::path(OBDeviceRoot::hostPath(kVXMelodexSyncLockFilePath)).parent_path());
+        book = root.path() + "/desk/Draft.epub";
+        fs::create_directories(fs::path(book).parent_path());
+        fs::copy(std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable", book, fs::copy_options::recursive);
+        registry->registerAssetEnginePlugin(DXEpubPlugin::make().get());
+        library = FLLibrary::makeWithPersistentStorePath(root.path() + "/library.sqlite");
+        plist = FLLibraryDataSourcePlist::proofingBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+            nullptr, nullptr, nullptr);
+        plist->setRank(kFLLibraryDataSourcePlistProofingRank);
+        source = FLLibraryDataSourceProofing::make();
+        source->setRank(kFLLibraryDataSourceProofingRank);
+        source->setPluginRegistry(registry.get());
+        source->setPlistWriter(plist.get());
+        Weak<FLLibraryDataSourcePlist> weak(plist.get());
+        source->setDataSourcePreRemovalHandler([weak] {
+            if (Ref<FLLibraryDataSourcePlist> p = weak.lock()) p->reload();
+        });
+        DXAssetEngine::setProofingMgr(source);
+        library->sortAndInitializeDataSources({plist, source});
+        bool fetched = false;
+        library->reloadWithCompletion([&] { fetched = true; });
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return fetched; }));
+        source->startSession();
+    }
+    void TearDown() override {
+        source->stopSession();
+        DXAssetEngine::setProofingMgr(nullptr);
+    }
+    // Runs the host to its end while this process answers; its output.
+    std::pair<int, std::string> push(std::vector<std::string> extra = {}) {
+        const std::string out = root.path() + "/host-" + std::to_string(++pushes) + ".txt";
+        std::vector<std::string> args{std::string(VYN_BINARY_DIR) + "/bin/proofing-host", "--root", root.path()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(book);
+        OBTestProcess host(args, out);
+        EXPECT_TRUE(OBTestPump::runUntil([&] {
+            const std::string said = readAll(out);
+            return said.find("stopped") != std::string::npos || said.find("refused") != std::string::npos;
+        }, 60));
+        const int status = host.wait();
+        OBTestPump::runUntil([&] { return !library->isProcessing() && plist->pendingWrites() == 0; }, 30);
+        OBTestPump::drain();
+        return {status, readAll(out)};
+    }
+    std::vector<std::string> proofingBooks() {
+        std::vector<std::string> found;
+        for (const auto& a : library->libraryAssetsMatchingPredicate_inManagedObjectContext(nullptr, library->uiChildContext()))
+            if (a->dataSourceIdentifier() == kFLLibraryDataSourcePlistProofingIdentifier) found.push_back(a->path());
+        return found;
+    }
+};
+
+TEST_F(ProofingHostTest, APushedBookAppearsIsUpdatedByASecondPushAndACancelLeavesItAsItWas) {
+    const std::string device = OBDeviceRoot::hostPath("/var/mobile/Media/Books/Proofing/Draft.epub");
+    auto [status, said] = push();
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("stopped SUCCESS"), std::string::npos) << said;
+    EXPECT_EQ(proofingBooks(), (std::vector<std::string>{device})) << said;
+    EXPECT_TRUE(fs::exists(device + "/OEBPS/content.opf"));
+
+    const std::string chapter = "/OEBPS/nav.xhtml";
+    std::ofstream(book + chapter, std::ios::app) << "<!-- edited -->";
+    auto [again, said2] = push();
+    ASSERT_EQ(again, 0) << said2;
+    EXPECT_NE(said2.find("manifest accepted 1"), std::string::npos) << said2;
+    EXPECT_EQ(readAll(device + chapter), readAll(book + chapter));
+    EXPECT_EQ(proofingBooks().size(), 1u);
+
+    const std::string before = readAll(device + chapter);
+    std::ofstream(book + chapter, std::ios::app) << "<!-- edited again -->";
+    auto [cancelled, said3] = push({"--cancel"});
+    EXPECT_EQ(cancelled, 0) << said3;
+    EXPECT_NE(said3.find("stopped CANCELLED"), std::string::npos) << said3;
+    EXPECT_EQ(readAll(device + chapter), before) << "the old book stays";
+    EXPECT_TRUE(fs::exists(device + "/OEBPS/content.opf"));
+}
+
+}  // namespace
