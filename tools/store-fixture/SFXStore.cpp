@@ -158,6 +158,8 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"kvs-getall", &SFXStore::keyValueSync},
         {"kvs-putall", &SFXStore::keyValueSync},
         {"p2-content-restore", &SFXStore::contentRestore},
+        {"available-book-updates", &SFXStore::availableBookUpdates},
+        {"view-book-update-params", &SFXStore::bookUpdateParameters},
     };
     return table;
 }

@@ -1,0 +1,113 @@
+#include "FLLibraryAssetProvider.h"
+
+#include "FLLibrary.h"
+#include "FLLibraryAsset.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBPredicate.h"
+
+#include <cmath>
+
+OB_REGISTERS(FLLibraryAssetProvider);
+
+namespace {
+
+std::vector<Ref<FLLibraryAsset>> assetsMatching(FLLibrary* library, OBManagedObjectContext* context, Ref<OBPredicate> predicate) {
+    return library->libraryAssetsMatchingPredicate_inManagedObjectContext(predicate, context);
+}
+
+Ref<OBPredicate> storeIDsPredicate(const std::vector<std::string>& storeIDs) {
+    OBArray list;
+    for (const std::string& id : storeIDs)
+        if (!id.empty()) list.emplace_back(id);
+    return OBPredicate::predicateWithFormat("storeID IN %@", OBValue(std::move(list)));
+}
+
+// A version the store knows as a whole number, written without a fraction.
+std::string versionString(const OBValue& version) {
+    if (version.isReal() && std::isfinite(version.doubleValue()) && version.doubleValue() == std::floor(version.doubleValue()) &&
+        std::fabs(version.doubleValue()) < 9.0e15)
+        return std::to_string(int64_t(version.doubleValue()));
+    return version.stringValue();
+}
+
+}  // namespace
+
+FLLibraryAssetProvider::FLLibraryAssetProvider(FLLibrary* library) : _library(library) {}
+
+Ref<FLLibraryAssetProvider> FLLibraryAssetProvider::initWithLibrary(FLLibrary* library) {
+    if (!library) return nullptr;
+    return adopt(new FLLibraryAssetProvider(library));
+}
+
+void FLLibraryAssetProvider::fetch(std::vector<std::string> storeIDs, FLLibraryAssetProviderAssetsCompletion completion) {
+    Ref<FLLibrary> library = _library.lock();
+    if (!library) {
+        // No library: still exactly one answer, and not on the caller's thread.
+        obDispatchAsync(obDispatchGetGlobalQueue(), [completion] { if (completion) completion({}); });
+        return;
+    }
+    Weak<FLLibrary> weak(library.get());
+    library->performBackgroundReadOnlyBlock([weak, storeIDs = std::move(storeIDs), completion](OBManagedObjectContext* context) {
+        std::vector<Ref<FLLibraryAsset>> found;
+        if (Ref<FLLibrary> lib = weak.lock(); lib && !storeIDs.empty())
+            found = assetsMatching(lib.get(), context, storeIDsPredicate(storeIDs));
+        if (completion) completion(found);
+    });
+}
+
+void FLLibraryAssetProvider::fetchLibraryAssetFromStoreID_completion(const std::string& storeID,
+                                                                     FLLibraryAssetProviderAssetCompletion completion) {
+    fetch({storeID}, [completion](const std::vector<Ref<FLLibraryAsset>>& found) {
+        if (completion) completion(found.empty() ? nullptr : found.front().get());
+    });
+}
+
+void FLLibraryAssetProvider::fetchLibraryAssetsFromStoreIDs_completion(const std::vector<std::string>& storeIDs,
+                                                                       FLLibraryAssetProviderAssetsCompletion completion) {
+    fetch(storeIDs, std::move(completion));
+}
+
+std::vector<std::string> FLLibraryAssetProvider::storeIDsForThinnedBooks() {
+    Ref<FLLibrary> library = _library.lock();
+    return library ? library->storeIDsForThinnedBooks() : std::vector<std::string>();
+}
+
+std::vector<std::string> FLLibraryAssetProvider::storeIDsForDownloadingBooks() {
+    std::vector<std::string> ids;
+    Ref<FLLibrary> library = _library.lock();
+    if (!library) return ids;
+    library->performBackgroundReadOnlyBlockAndWait([&](OBManagedObjectContext* context) {
+        auto predicate = OBPredicate::predicateWithFormat("state == %@ AND storeID != nil AND storeID != %@",
+                                                          int(FLAssetStateDownloading), std::string());
+        for (const Ref<FLLibraryAsset>& asset : assetsMatching(library.get(), context, predicate)) ids.push_back(asset->storeID());
+    });
+    return ids;
+}
+
+OBArray FLLibraryAssetProvider::localNonSampleLibraryAssetStoreSummaries() {
+    OBArray summaries;
+    Ref<FLLibrary> library = _library.lock();
+    if (!library) return summaries;
+    library->performBackgroundReadOnlyBlockAndWait([&](OBManagedObjectContext* context) {
+        auto predicate = OBPredicate::predicateWithFormat("state == %@ AND storeID != nil AND storeID != %@",
+                                                          int(FLAssetStateLocal), std::string());
+        for (const Ref<FLLibraryAsset>& asset : assetsMatching(library.get(), context, predicate)) {
+            if (asset->isSample()) continue;
+            OBDictionary summary{{"storeId", OBValue(asset->storeID())}};
+            if (const OBValue version = asset->versionNumber(); version.isNumber() || version.isString())
+                summary.set("publicationVersion", OBValue(versionString(version)));
+            summaries.emplace_back(std::move(summary));
+        }
+    });
+    return summaries;
+}
+
+void FLLibraryAssetProvider::obRegister(OBRegistry& r) {
+    r.def<FLLibraryAssetProvider, OBObject>("FLLibraryAssetProvider")
+        .exposed("storeIDsForThinnedBooks", &FLLibraryAssetProvider::storeIDsForThinnedBooks)
+        .exposed("storeIDsForDownloadingBooks", &FLLibraryAssetProvider::storeIDsForDownloadingBooks)
+        .exposed("localNonSampleLibraryAssetStoreSummaries", &FLLibraryAssetProvider::localNonSampleLibraryAssetStoreSummaries);
+}
