@@ -2,6 +2,7 @@
 
 #include "FLDialogManager.h"
 #include "FLLibraryBookUpdateCountOperation.h"
+#include "FLUpdatesStorePageViewController.h"
 
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotification.h"
@@ -388,6 +389,14 @@ std::vector<std::string> FLStoreController::supportedDownloadKinds() {
 
 // --- Store UI hooks ----------------------------------------------------------------------------------
 
+// The store pages of the app's own kinds come later; the store UI's page stands in for them.
+Ref<UXViewController> FLStoreController::impl_rootViewControllerForSection(UXTabBarController*, VUSection* section) {
+    if (isQuillrunOrLater() && FLUpdatesStorePageViewController::isUpdatesSection(section))
+        return FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(section, libraryAssetProvider().get());
+    if (section && section->type() == 2) return VUViewController::initWithSection(section);
+    return VUStorePageViewController::initWithSection(section);
+}
+
 bool FLStoreController::impl_shouldShowSection(UXTabBarController*, VUSection* section) {
     return !(isPhone() && section && section->identifier() == "topauthors");
 }
@@ -493,6 +502,7 @@ void FLStoreController::obRegister(OBRegistry& r) {
         .exposed("suspendAfterDialogsDismissed", &FLStoreController::suspendAfterDialogsDismissed)
         .exposed("didReceiveMemoryWarning", &FLStoreController::didReceiveMemoryWarning)
         .dispatched("tabBarController:shouldShowSection:", &FLStoreController::impl_shouldShowSection)
+        .dispatched("tabBarController:rootViewControllerForSection:", &FLStoreController::impl_rootViewControllerForSection)
         .dispatched("becomeActive", &FLStoreController::impl_becomeActive)
         .dispatched("canShowErrorAlerts", &FLStoreController::impl_canShowErrorAlerts)
         .dispatched("pageDidLoad:withSuccess:", &FLStoreController::impl_pageDidLoad)

@@ -131,6 +131,7 @@ private:
 
     // Hooks of the store UI.
     bool impl_shouldShowSection(UXTabBarController* tabBar, VUSection* section);
+    Ref<UXViewController> impl_rootViewControllerForSection(UXTabBarController* tabBar, VUSection* section);
     void impl_becomeActive();
     bool impl_canShowErrorAlerts();
     void impl_pageDidLoad(VUStorePageViewController* page, bool success);

@@ -7,6 +7,7 @@
 
 #include "FLDialogManager.h"
 #include "FLStoreTesting.h"
+#include "FLUpdatesStorePageViewController.h"
 
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -244,6 +245,12 @@ TEST_F(StoreControllerTest, DialogsSectionsAndUpsellPagesFollowTheControllersAns
         PSDevice::currentDevice()->setModel(PSDeviceModel::tablet());
         EXPECT_TRUE(controller->tabBarController_shouldShowSection(nullptr, top.get()));
         PSDevice::currentDevice()->setModel(saved);
+        auto updates = VUSection::make("updates", 3), plain = VUSection::make("plain", 2);
+        EXPECT_TRUE(dynamic_cast<FLUpdatesStorePageViewController*>(
+            controller->tabBarController_rootViewControllerForSection(nullptr, updates.get()).get()));
+        Ref<UXViewController> root = controller->tabBarController_rootViewControllerForSection(nullptr, plain.get());
+        EXPECT_TRUE(root && !dynamic_cast<VUStorePageViewController*>(root.get())) << "a section of type 2 gets a plain controller";
+        EXPECT_TRUE(dynamic_cast<VUStorePageViewController*>(controller->tabBarController_rootViewControllerForSection(nullptr, top.get()).get()));
     }
 
     loadBag(bagValues());
