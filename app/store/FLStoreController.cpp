@@ -207,8 +207,9 @@ Ref<OBURL> FLStoreController::storeURL(const Ref<OBURL>& base, const std::string
 
 void FLStoreController::openBookUrlForStoreId(const std::string& storeID) {
     if (storeID.empty() || !openAssetUrlEnabled()) return;
-    if (Ref<OBURL> url = bookUrlForStoreId(storeID))
-        UXApplication::sharedApplication()->openURL_options_completionHandler(url.get(), OBDictionary(), nullptr);
+    UXApplication* application = UXApplication::sharedApplication();
+    if (Ref<OBURL> url = bookUrlForStoreId(storeID); url && application)
+        application->openURL_options_completionHandler(url.get(), OBDictionary(), nullptr);
 }
 
 // --- Readiness ---------------------------------------------------------------------------------------
