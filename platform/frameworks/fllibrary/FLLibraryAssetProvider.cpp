@@ -8,6 +8,7 @@
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBPredicate.h"
 
+#include <algorithm>
 #include <cmath>
 
 OB_REGISTERS(FLLibraryAssetProvider);
@@ -73,6 +74,13 @@ void FLLibraryAssetProvider::fetchLibraryAssetsFromStoreIDs_completion(const std
 std::vector<std::string> FLLibraryAssetProvider::storeIDsForThinnedBooks() {
     Ref<FLLibrary> library = _library.lock();
     return library ? library->storeIDsForThinnedBooks() : std::vector<std::string>();
+}
+
+bool FLLibraryAssetProvider::isThinnedFromLibraryAsset(FLLibraryAsset* asset) {
+    const std::string storeID = asset ? asset->storeID() : std::string();
+    if (storeID.empty()) return false;
+    const std::vector<std::string> thinned = storeIDsForThinnedBooks();
+    return std::find(thinned.begin(), thinned.end(), storeID) != thinned.end();
 }
 
 std::vector<std::string> FLLibraryAssetProvider::storeIDsForDownloadingBooks() {

@@ -32,6 +32,8 @@ public:
     void fetchLibraryAssetsFromStoreIDs_completion(const std::vector<std::string>& storeIDs,
                                                    FLLibraryAssetProviderAssetsCompletion completion);
     std::vector<std::string> storeIDsForThinnedBooks();
+    // "isThinnedFromLibraryAsset:": the book is installed in a thinned variant.
+    bool isThinnedFromLibraryAsset(FLLibraryAsset* asset);
     std::vector<std::string> storeIDsForDownloadingBooks();
     // [{"storeId", "publicationVersion"}] of the local store books that are not samples.
     OBArray localNonSampleLibraryAssetStoreSummaries();
