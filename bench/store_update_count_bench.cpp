@@ -4,6 +4,7 @@
 // the same body with plistlib and zlib, timed inside Python, in one run. Prints
 // both and the ratio; on a busy machine only the ratio means something.
 #include "app/store/FLStoreController.h"
+#include "app/store/FLStoreFixtureProcess.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBUserDefaults.h"
@@ -17,7 +18,6 @@
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
-#include "tools/store-fixture/SFXStoreProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +61,7 @@ void BM_UpdateCountOf10kBooksBesidePythonBuildingTheBody(benchmark::State& state
         for (int i = 0; i < kBooks; i += 10) out << (i ? "," : "") << '"' << 900000000 + i << R"(": {"version": 99})";
         out << "}}}";
     }
-    SFXStoreProcess store({"--scenario", scenario});
+    fltest::StoreFixtureProcess store({"--scenario", scenario});
     if (!store.isRunning()) {
         state.SkipWithError("the loopback store did not start");
         return;

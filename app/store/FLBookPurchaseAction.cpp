@@ -16,7 +16,6 @@
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
 
-#include <cmath>
 
 OB_REGISTERS(FLBookPurchaseAction);
 
@@ -38,12 +37,6 @@ std::string purchaseHistoryParameters(const std::string& storeID) {
     return parameters;
 }
 
-std::string versionString(const OBValue& version) {
-    if (version.isReal() && std::isfinite(version.doubleValue()) && version.doubleValue() == std::floor(version.doubleValue()))
-        return std::to_string(int64_t(version.doubleValue()));
-    return version.stringValue();
-}
-
 }  // namespace
 
 void FLBookPurchaseAction::tryToPurchaseBook_libraryAssetProvider_buyParameters(FLLibraryAsset* asset, FLLibraryAssetProvider* provider,
@@ -62,7 +55,7 @@ void FLBookPurchaseAction::tryToPurchaseBook_libraryAssetProvider_buyParameters(
 void FLBookPurchaseAction::tryToUpdateBook_libraryAssetProvider(FLLibraryAsset* asset, FLLibraryAssetProvider*) {
     if (!asset) return;
     FLUpdatesParameterProvider::fetchUpdateParametersForDavuId_version_completion(
-        asset->storeID(), versionString(asset->versionNumber()), [](const std::string& parameters, OBError*) {
+        asset->storeID(), FLLibraryAssetProvider::publicationVersionString(asset->versionNumber()), [](const std::string& parameters, OBError*) {
             if (parameters.empty()) return;
             obDispatchAsync(obDispatchGetMainQueue(), [parameters] { _executePurchaseOfBookWithParameters(parameters); });
         });

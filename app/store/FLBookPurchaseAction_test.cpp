@@ -5,6 +5,7 @@
 #include "FLBookPurchaseAction.h"
 #include "FLSampleToPurchaseMonitor.h"
 
+#include "FLStoreFixtureProcess.h"
 #include "FLStoreTesting.h"
 
 #include "platform/core/OBNotification.h"
@@ -17,7 +18,6 @@
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
-#include "tools/store-fixture/SFXStoreProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         const std::string scenario = root.path() + "/scenario.json";
         std::ofstream(scenario) << R"({"services": {"bookUpdates": {"101": {"version": 5, "buyParams": "id=101&update=5"}}}})";
-        store = std::make_unique<SFXStoreProcess>(std::vector<std::string>{"--scenario", scenario});
-        ASSERT_TRUE(store->isRunning()) << store->firstLine();
+        store = std::make_unique<fltest::StoreFixtureProcess>(std::vector<std::string>{"--scenario", scenario});
+        ASSERT_TRUE(store->isRunning());
         // The daemon answers the bag (pointing at the loopback store) and takes purchases.
         daemon = VSScriptedDaemon::makeServingMessages({25, 49, 101, 107});
         ASSERT_TRUE(daemon);
@@ -74,7 +74,7 @@ protected:
     }
 
     OBTemporaryDeviceRoot root;
-    std::unique_ptr<SFXStoreProcess> store;
+    std::unique_ptr<fltest::StoreFixtureProcess> store;
     Ref<VSScriptedDaemon> daemon;
     Ref<OBObject> token;
     int completed = 0;

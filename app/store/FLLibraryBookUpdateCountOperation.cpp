@@ -20,19 +20,6 @@ OB_REGISTERS(FLLibraryBookUpdateCountOperation);
 
 namespace {
 
-// The store identifier of a summary: a non-zero unsigned 64-bit value, as a number or decimal text.
-std::optional<uint64_t> davuID(const OBValue& value) {
-    uint64_t id = 0;
-    if (value.isInteger() && value.longLongValue() != 0) {
-        id = value.unsignedLongLongValue();
-    } else if (value.isString()) {
-        const std::string& text = value.string();
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-        if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    }
-    return id ? std::optional<uint64_t>(id) : std::nullopt;
-}
-
 // The leading whole number of a version text, clamped to 32 bits.
 int32_t versionIdentifier(const std::string& text) {
     long long parsed = 0;
@@ -74,7 +61,7 @@ OBDictionary FLLibraryBookUpdateCountOperation::p_requestBodyWithSummaries(const
     OBArray books;
     books.reserve(summaries.size());
     for (const OBValue& summary : summaries) {
-        const std::optional<uint64_t> id = davuID(summary["storeId"]);
+        const std::optional<uint64_t> id = FLLibraryAssetProvider::storeIdentifierValue(summary["storeId"]);
         if (!id) continue;
         OBDictionary entry{{"davu-id", OBValue(static_cast<unsigned long long>(*id))}};
         if (const OBValue& version = summary["publicationVersion"]; version.isString() && !version.string().empty())

@@ -55,22 +55,6 @@ const char* const kCachedURLKeys[] = {"kvs-getall", "kvs-putall", "viewBook", "b
 const char* const kCachedValueKeys[] = {"end-of-picture-book-upsell-enabled", "end-of-book-upsell-enabled",
                                         "available-book-updates-reload-frequency"};
 
-// A store identifier as the store sends it: a positive whole number, as a number or decimal text.
-std::optional<uint64_t> storeIdentifierValue(const OBValue& value) {
-    if (value.isInteger()) return value.longLongValue() > 0 ? std::optional<uint64_t>(value.unsignedLongLongValue()) : std::nullopt;
-    if (value.isReal()) {
-        const double d = value.doubleValue();
-        if (!std::isfinite(d) || d < 1 || d != std::floor(d) || d >= 1.8e19) return std::nullopt;
-        return uint64_t(d);
-    }
-    if (!value.isString()) return std::nullopt;
-    const std::string& text = value.string();
-    uint64_t parsed = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty() || parsed == 0) return std::nullopt;
-    return parsed;
-}
-
 bool answersTrue(OBObject* object, const char* selector) {
     const OBSel sel = obSel(selector);
     return object && obRespondsToSelector(object, sel) && obSendBoxed(object, sel).boolValue();
@@ -200,7 +184,7 @@ bool FLStoreController::hasUpsellPageForAsset(OBObject* asset) const {
 }
 
 Ref<OBURL> FLStoreController::storeURL(const Ref<OBURL>& base, const std::string& storeID) const {
-    const std::optional<uint64_t> id = storeIdentifierValue(OBValue(storeID));
+    const std::optional<uint64_t> id = FLLibraryAssetProvider::storeIdentifierValue(OBValue(storeID));
     if (!id || *id <= 1 || !base) return nullptr;
     return OBURL::URLWithString(base->absoluteString() + "?id=" + std::to_string(*id));
 }
@@ -303,7 +287,7 @@ void FLStoreController::setStoreIDsWithAvailableUpdates(std::optional<FLStoreIDS
 FLStoreIDSet FLStoreController::updatesFromOutput(const OBValue& output) {
     FLStoreIDSet offered;
     for (const OBValue& item : output["items"].array())
-        if (std::optional<uint64_t> id = storeIdentifierValue(item["item-id"])) offered.insert(std::to_string(*id));
+        if (std::optional<uint64_t> id = FLLibraryAssetProvider::storeIdentifierValue(item["item-id"])) offered.insert(std::to_string(*id));
     return libraryStoreIDs(offered);
 }
 

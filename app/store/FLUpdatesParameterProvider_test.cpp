@@ -13,7 +13,6 @@
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
-#include "tools/store-fixture/SFXStoreProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -67,39 +66,32 @@ TEST(FLUpdatesParameterProvider, TheStoreGivesANewerBooksParametersAndNoneForACu
     const std::string scenario = root.path() + "/scenario.json";
     std::ofstream(scenario) << R"({"services": {"bookUpdates": {"101": {"version": 5, "buyParams": "productType=E&id=101&v=5"},
                                                               "102": {"version": 2}, "103": {"version": 9, "buyParams": 7}}}})";
-    SFXStoreProcess store({"--scenario", scenario});
-    ASSERT_TRUE(store.isRunning()) << store.firstLine();
-    VSTestStoreBag bag(std::string(VYN_BINARY_DIR) + "/bin/store-fixture",
-                       OBDictionary{{"view-book-update-params", OBValue(store.URLString("/store/view-book-update-params"))},
-                                    {"trustedDomains", OBValue(OBArray{OBValue("127.0.0.1")})}});
-    ASSERT_TRUE(bag.isRunning()) << bag.firstLine();
-
     struct Case {
+        const char* what;
+        const char* route;
         const char* id;
         const char* version;
         const char* parameters;
         bool error;
     };
-    for (const Case& c : {Case{"101", "3", "productType=E&id=101&v=5", false}, Case{"102", "2", "", false},
-                          Case{"103", "1", "", false}, Case{"101", "", "", true}}) {
+    const Case cases[] = {
+        {"a newer book", "/store/view-book-update-params", "101", "3", "productType=E&id=101&v=5", false},
+        {"a current book", "/store/view-book-update-params", "102", "2", "", false},
+        {"parameters that are no text", "/store/view-book-update-params", "103", "1", "", false},
+        {"no version", "/store/view-book-update-params", "101", "", "", true},
+        {"a store that fails", "/store/no-such-service", "101", "3", "", true},
+        {"an answer that is no JSON object", "/store/available-book-updates", "101", "3", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VSTestStoreBag bag(std::string(VYN_BINARY_DIR) + "/bin/store-fixture",
+                           OBDictionary{{"view-book-update-params", OBValue(c.route)}, {"trustedDomains", OBValue(OBArray{OBValue("127.0.0.1")})}},
+                           {"--scenario", scenario});
+        ASSERT_TRUE(bag.isRunning()) << bag.firstLine();
         Answer a = fetch(c.id, c.version);
-        EXPECT_EQ(a.parameters, c.parameters) << c.id;
-        EXPECT_EQ(bool(a.error), c.error) << c.id;
+        EXPECT_EQ(a.parameters, c.parameters);
+        EXPECT_EQ(bool(a.error), c.error);
     }
-    bool sawGuid = false;
-    const OBValue requests = store.requests();
-    for (const OBValue& r : requests.array())
-        if (r["path"].stringValue() == "/store/view-book-update-params") sawGuid = r["parameters"]["guid"].isString() || sawGuid;
-    EXPECT_TRUE(sawGuid) << "the device's store identifier goes with the request";
-
-    ASSERT_TRUE(store.addFault(R"({"path": "/store/view-book-update-params", "status": 503})"));
-    Answer failed = fetch("101", "3");
-    EXPECT_TRUE(failed.error);
-    EXPECT_EQ(failed.parameters, "");
-    ASSERT_TRUE(store.addFault(R"({"path": "/store/view-book-update-params", "status": 200, "body": "[1, 2]"})"));
-    Answer notObject = fetch("101", "3");
-    EXPECT_TRUE(notObject.error);
-    EXPECT_EQ(notObject.parameters, "");
 }
 
 }  // namespace

@@ -33,6 +33,14 @@ const Row* rowOf(std::string_view identifier) {
     return nullptr;
 }
 
+// The identifiers of the tabs shown in one size class; made once, kept for the process.
+const std::set<std::string, std::less<>>* identifiersWhere(bool Row::*shown) {
+    auto* set = new std::set<std::string, std::less<>>();
+    for (const Row& row : rows())
+        if (row.*shown) set->emplace(row.identifier);
+    return set;
+}
+
 // The store's page host and elements host for the built-in tabs.
 constexpr std::string_view kPageBase = "https://bazaro.orivane.com/WebObjects/";
 constexpr std::string_view kElementsBase = "https://elements.bazaro.orivane.com/WebObjects/";
@@ -94,22 +102,12 @@ const std::map<std::string, std::string, std::less<>>& FLVKTabBarInfo::storeIden
 }
 
 const std::set<std::string, std::less<>>& FLVKTabBarInfo::supportedCompactTabsIdentifiers() {
-    static const auto* set = [] {
-        auto* s = new std::set<std::string, std::less<>>();
-        for (const Row& row : rows())
-            if (row.compact) s->emplace(row.identifier);
-        return s;
-    }();
+    static const auto* set = identifiersWhere(&Row::compact);
     return *set;
 }
 
 const std::set<std::string, std::less<>>& FLVKTabBarInfo::supportedRegularTabsIdentifiers() {
-    static const auto* set = [] {
-        auto* s = new std::set<std::string, std::less<>>();
-        for (const Row& row : rows())
-            if (row.regular) s->emplace(row.identifier);
-        return s;
-    }();
+    static const auto* set = identifiersWhere(&Row::regular);
     return *set;
 }
 

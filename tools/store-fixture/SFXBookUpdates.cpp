@@ -52,28 +52,33 @@ const OBValue* newerVersion(const OBDictionary& updates, const LocalBook& book) 
     return &update;
 }
 
+// The listed books with a newer version, each with the scenario's update; none for a body that is no list.
+std::optional<std::vector<std::pair<LocalBook, const OBValue*>>> booksWithUpdates(const OBTestHTTPRequest& request,
+                                                                                      const OBDictionary& updates) {
+    std::optional<std::vector<LocalBook>> books = localBooks(request);
+    if (!books) return std::nullopt;
+    std::vector<std::pair<LocalBook, const OBValue*>> newer;
+    for (const LocalBook& book : *books)
+        if (const OBValue* update = newerVersion(updates, book)) newer.emplace_back(book, update);
+    return newer;
+}
+
 }  // namespace
 
 OBTestHTTPResponse SFXStore::availableBookUpdates(const OBTestHTTPRequest& request, const OBDictionary&, const SFXAccount*) {
-    std::optional<std::vector<LocalBook>> books = localBooks(request);
-    if (!books) return badBody();
-    const OBDictionary& updates = _scenario->services["bookUpdates"].dictionary();
+    auto newer = booksWithUpdates(request, _scenario->services["bookUpdates"].dictionary());
+    if (!newer) return badBody();
     OBArray items;
-    for (const LocalBook& book : *books)
-        if (const OBValue* update = newerVersion(updates, book))
-            items.emplace_back(OBDictionary{{"item-id", OBValue(std::stoll(book.storeID))},
-                                            {"version", (*update)["version"]}});
+    for (const auto& [book, update] : *newer)
+        items.emplace_back(OBDictionary{{"item-id", OBValue(std::stoll(book.storeID))}, {"version", (*update)["version"]}});
     return propertyListAnswer(OBValue(OBDictionary{{"items", OBValue(std::move(items))}}));
 }
 
 OBTestHTTPResponse SFXStore::bookUpdateParameters(const OBTestHTTPRequest& request, const OBDictionary&, const SFXAccount*) {
-    std::optional<std::vector<LocalBook>> books = localBooks(request);
-    if (!books) return badBody();
-    const OBDictionary& updates = _scenario->services["bookUpdates"].dictionary();
+    auto newer = booksWithUpdates(request, _scenario->services["bookUpdates"].dictionary());
+    if (!newer) return badBody();
     OBDictionary answer;
-    for (const LocalBook& book : *books)
-        if (const OBValue* update = newerVersion(updates, book))
-            answer.set(book.storeID, OBValue(OBDictionary{{"buyParams", (*update)["buyParams"]}}));
+    for (const auto& [book, update] : *newer) answer.set(book.storeID, OBValue(OBDictionary{{"buyParams", (*update)["buyParams"]}}));
     std::optional<OBData> json =
         OBJSONSerialization::dataWithJSONObject_options_error(OBValue(OBDictionary{{"updates", OBValue(std::move(answer))}}), 0, nullptr);
     return OBTestHTTPResponse::json(json ? json->toString() : "{}");

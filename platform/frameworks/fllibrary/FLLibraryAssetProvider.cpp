@@ -9,6 +9,7 @@
 #include "platform/persist/OBPredicate.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 OB_REGISTERS(FLLibraryAssetProvider);
@@ -26,17 +27,31 @@ Ref<OBPredicate> storeIDsPredicate(const std::vector<std::string>& storeIDs) {
     return OBPredicate::predicateWithFormat("storeID IN %@", OBValue(std::move(list)));
 }
 
-// A version the store knows as a whole number, written without a fraction.
-std::string versionString(const OBValue& version) {
+}  // namespace
+
+FLLibraryAssetProvider::FLLibraryAssetProvider(FLLibrary* library) : _library(library) {}
+
+std::optional<uint64_t> FLLibraryAssetProvider::storeIdentifierValue(const OBValue& value) {
+    if (value.isInteger()) return value.longLongValue() > 0 ? std::optional<uint64_t>(value.unsignedLongLongValue()) : std::nullopt;
+    if (value.isReal()) {
+        const double d = value.doubleValue();
+        if (!std::isfinite(d) || d < 1 || d != std::floor(d) || d >= 1.8e19) return std::nullopt;
+        return uint64_t(d);
+    }
+    if (!value.isString() || value.string().empty()) return std::nullopt;
+    const std::string& text = value.string();
+    uint64_t parsed = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || parsed == 0) return std::nullopt;
+    return parsed;
+}
+
+std::string FLLibraryAssetProvider::publicationVersionString(const OBValue& version) {
     if (version.isReal() && std::isfinite(version.doubleValue()) && version.doubleValue() == std::floor(version.doubleValue()) &&
         std::fabs(version.doubleValue()) < 9.0e15)
         return std::to_string(int64_t(version.doubleValue()));
     return version.stringValue();
 }
-
-}  // namespace
-
-FLLibraryAssetProvider::FLLibraryAssetProvider(FLLibrary* library) : _library(library) {}
 
 Ref<FLLibraryAssetProvider> FLLibraryAssetProvider::initWithLibrary(FLLibrary* library) {
     if (!library) return nullptr;
@@ -106,7 +121,7 @@ OBArray FLLibraryAssetProvider::localNonSampleLibraryAssetStoreSummaries() {
             if (asset->isSample()) continue;
             OBDictionary summary{{"storeId", OBValue(asset->storeID())}};
             if (const OBValue version = asset->versionNumber(); version.isNumber() || version.isString())
-                summary.set("publicationVersion", OBValue(versionString(version)));
+                summary.set("publicationVersion", OBValue(publicationVersionString(version)));
             summaries.emplace_back(std::move(summary));
         }
     });

@@ -9,7 +9,9 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,12 @@ public:
     std::vector<std::string> storeIDsForDownloadingBooks();
     // [{"storeId", "publicationVersion"}] of the local store books that are not samples.
     OBArray localNonSampleLibraryAssetStoreSummaries();
+
+    // A store identifier as the store and the library write one: a positive whole number, as a number or
+    // decimal text; none for anything else.
+    static std::optional<uint64_t> storeIdentifierValue(const OBValue& value);
+    // A book's version as text: a whole number without a fraction.
+    static std::string publicationVersionString(const OBValue& version);
 
     static void obRegister(OBRegistry&);
 
