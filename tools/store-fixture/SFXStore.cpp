@@ -258,6 +258,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     _subscriptions->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
+    addStoreFrontBagValues(bag);
     bag.set("purchase-vlap", OBValue(_purchaseHistory->bagValue(_base)));
     // Like a real store's bag, it vouches for its own hosts, so store requests to them carry the store's fields.
     bag.set("trustedDomains", OBValue(OBArray{OBValue("127.0.0.1"), OBValue("localhost")}));
