@@ -11,6 +11,15 @@
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarItem.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
+#include "platform/dispatch/OBThread.h"
+#include "platform/frameworks/shopface/SPUIPreviewViewController.h"
+#include "platform/frameworks/shopface/SPUITradewell.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIURL.h"
+#include "platform/frameworks/vxcommoncore/VXDevice.h"
+#include "platform/core/OBBundle.h"
+#include "platform/ui/UXAlertAction.h"
+#include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXTabBarController.h"
 
 #include <re2/re2.h>
@@ -185,6 +194,77 @@ bool FLStoreFlowController::_isBookStoreURL(const OBURL* url) const {
     return !patterns->paths || Patterns::anyMatches(*patterns->paths, pathAndRest(url));
 }
 
+namespace {
+
+bool presenterAnswers(const Ref<OBObject>& presenter, const char* selector) {
+    const OBSel sel = obSel(selector);
+    return presenter && obRespondsToSelector(presenter.get(), sel) && obSendBoxed(presenter.get(), sel).boolValue();
+}
+
+std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+
+Ref<UXAlertController> okAlert(const std::string& title, bool storeItem) {
+    Ref<UXAlertController> alert = UXAlertController::alertControllerWithTitle_message_preferredStyle(
+        title, localized(storeItem ? "NO_INTERNET_PRODUCT_SUB" : "NO_INTERNET_PRODUCT_SUB_SKYVAULT"), UXAlertControllerStyleAlert);
+    alert->addAction(UXAlertAction::actionWithTitle_style_handler(localized("OK"), UXAlertActionStyleCancel).get());
+    return alert;
+}
+
+bool isOnline() {
+    UXApplication* application = UXApplication::sharedApplication();
+    auto* delegate = application ? dynamic_cast<OBObject*>(application->delegate()) : nullptr;
+    const OBSel sel = obSel("isConnectedToInternet");
+    return delegate && obRespondsToSelector(delegate, sel) && obSendBoxed(delegate, sel).boolValue();
+}
+
+}  // namespace
+
+bool FLStoreFlowController::isShowingStore() const { return presenterAnswers(delegate(), "presenterIsShowingStore"); }
+
+Ref<UXAlertController> FLStoreFlowController::internetReachabilityErrorAlert(bool storeItem) {
+    return okAlert(localized(isPhone() ? "NO_INTERNET_PRODUCT_PALMET" : "NO_INTERNET_PRODUCT_SLABET"), storeItem);
+}
+
+Ref<UXAlertController> FLStoreFlowController::storeConnectionErrorAlert(bool storeItem) {
+    return okAlert(localized("STORE_CONNECTION_ERROR_PRODUCT"), storeItem);
+}
+
+void FLStoreFlowController::showAlert(const std::function<Ref<UXAlertController>()>& make) const {
+    Ref<OBObject> presenter = delegate();
+    const OBSel show = obSel("presenterShowAlertController:animated:");
+    if (!OBThread::isMainThread() || !presenter || !obRespondsToSelector(presenter.get(), show)) return;
+    obSendBoxed(presenter.get(), show, OBArray{OBValue(Ref<OBObject>(make())), OBValue(true)});
+}
+
+void FLStoreFlowController::displayInternetReachabilityErrorAlert(bool storeItem) {
+    showAlert([storeItem] { return internetReachabilityErrorAlert(storeItem); });
+}
+
+void FLStoreFlowController::displayStoreConnectionErrorAlert(bool storeItem) {
+    showAlert([storeItem] { return storeConnectionErrorAlert(storeItem); });
+}
+
+void FLStoreFlowController::storeShowBookWithStoreID_transaction(const std::string& storeID, OBObject* transaction) {
+    if (storeID.empty()) return;
+    if (isOnline())
+        SPUITradewell::sharedInstance()->showProductPageForStoreID_transaction(storeID, transaction);
+    else
+        displayInternetReachabilityErrorAlert(true);
+}
+
+Ref<VKUIURL> FLStoreFlowController::_storeURLWithURL_sourceApplication_annotation(OBURL* url, const std::string& sourceApplication,
+                                                                                const OBValue& annotation) {
+    Ref<VKUIURL> storeURL = url ? VKUIURL::initWithURL(url) : nullptr;
+    if (!storeURL) return nullptr;
+    storeURL->setReferrerApplicationName(sourceApplication);
+    const OBValue& referrer = annotation[UXApplicationOpenURLOptionsReferrerURLKey];
+    if (referrer.isString())
+        storeURL->setReferrerURLString(referrer.string());
+    else if (Ref<OBURL> referrerURL = referrer.objectAs<OBURL>())
+        storeURL->setReferrerURLString(referrerURL->absoluteString());
+    return storeURL;
+}
+
 bool FLStoreFlowController::_isTabWithIdentifierCurrent(const std::string& identifier) const {
     if (!_applicationController) return false;
     const UXTabBarController* tabBar = _applicationController->tabBarController();
@@ -197,5 +277,9 @@ bool FLStoreFlowController::_isTabWithIdentifierCurrent(const std::string& ident
 void FLStoreFlowController::obRegister(OBRegistry& r) {
     r.def<FLStoreFlowController, OBObject>("FLStoreFlowController")
         .adopts("FLStorePresenting")
-        .exposed("_isTabWithIdentifierCurrent:", &FLStoreFlowController::_isTabWithIdentifierCurrent);
+        .exposed("_isTabWithIdentifierCurrent:", &FLStoreFlowController::_isTabWithIdentifierCurrent)
+        .exposed("isShowingStore", &FLStoreFlowController::isShowingStore)
+        .exposed("displayInternetReachabilityErrorAlert:", &FLStoreFlowController::displayInternetReachabilityErrorAlert)
+        .exposed("displayStoreConnectionErrorAlert:", &FLStoreFlowController::displayStoreConnectionErrorAlert)
+        .exposed("storeShowBookWithStoreID:transaction:", &FLStoreFlowController::storeShowBookWithStoreID_transaction);
 }

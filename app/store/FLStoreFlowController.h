@@ -10,6 +10,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/core/OBValue.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,10 +19,14 @@
 class FLVKTabBarQuery;
 class OBDispatchQueue;
 class OBRegistry;
+class UXAlertController;
 class VKUIApplicationController;
+class VKUIURL;
 class VSURLBag;
 
 inline constexpr std::string_view FLStorePatternsKey = "FLStorePatternsKey";
+// The annotation key an opening app names its referring page under.
+inline constexpr std::string_view UXApplicationOpenURLOptionsReferrerURLKey = "UXApplicationOpenURLOptionsReferrerURLKey";
 inline constexpr size_t FLStoreMaximumPatternURLLength = 8 * 1024;
 // What a bag may hand over: more patterns, or longer ones, are not taken.
 inline constexpr size_t FLStoreMaximumPatterns = 64;
@@ -37,6 +42,19 @@ public:
     FLVKTabBarQuery* tabBarQuery() const noexcept { return _tabBarQuery.get(); }
     Ref<OBObject> delegate() const { return _delegate.lock(); }
     void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
+
+    // The presenter ("FLPresenting", by name) shows the store.
+    bool isShowingStore() const;
+    // Store books pass true, the reader's own cloud documents false. Main thread only; elsewhere nothing shows.
+    void displayInternetReachabilityErrorAlert(bool storeItem);
+    void displayStoreConnectionErrorAlert(bool storeItem);
+    static Ref<UXAlertController> internetReachabilityErrorAlert(bool storeItem);
+    static Ref<UXAlertController> storeConnectionErrorAlert(bool storeItem);
+    // Shopface's product page when the app is online, else the no-internet alert.
+    void storeShowBookWithStoreID_transaction(const std::string& storeID, OBObject* transaction);
+    // An incoming URL as the store's, with the app that sent it and its referrer.
+    static Ref<VKUIURL> _storeURLWithURL_sourceApplication_annotation(OBURL* url, const std::string& sourceApplication,
+                                                                    const OBValue& annotation);
 
     bool _isBookStoreURL(const OBURL* url) const;
     bool _isTabWithIdentifierCurrent(const std::string& identifier) const;
@@ -55,6 +73,7 @@ private:
     void _loadPatterns(VSURLBag* bag);
     void replacePatterns(std::optional<std::vector<std::string>> hosts, std::optional<std::vector<std::string>> paths, bool store);
     std::shared_ptr<const Patterns> currentPatterns() const;
+    void showAlert(const std::function<Ref<UXAlertController>()>& make) const;
 
     Weak<OBObject> _delegate;
     Ref<VKUIApplicationController> _applicationController;

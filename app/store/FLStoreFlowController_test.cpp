@@ -15,7 +15,12 @@
 #include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
+#include "platform/frameworks/storeui/scriptkit/VKUIURL.h"
+#include "platform/ui/UXAlertController.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -122,6 +127,55 @@ TEST(FLStoreFlowController, StoreNavigationControllersAllowAudioPreviews) {
     const OBSel allow = obSel("audioPreviewPresenterAllowAudioPreview");
     ASSERT_TRUE(obRespondsToSelector(navigation.get(), allow));
     EXPECT_TRUE(obSendBoxed(navigation.get(), allow).boolValue());
+}
+
+class TPresenter : public OBObject {
+public:
+    bool showingStore = true;
+    std::vector<Ref<UXAlertController>> alerts;
+    bool isShowingStore() const { return showingStore; }
+    void showAlert(UXAlertController* alert, bool) { alerts.emplace_back(alert); }
+};
+
+TEST(FLStoreFlowController, AlertsAndIncomingURLsGoThroughThePresenter) {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TPresenter, OBObject>("FLStoreTestFlowPresenter")
+            .exposed("presenterIsShowingStore", &TPresenter::isShowingStore)
+            .exposed("presenterShowAlertController:animated:", &TPresenter::showAlert);
+        return true;
+    }();
+    (void)once;
+    OBTemporaryDeviceRoot root;
+    auto flow = FLStoreFlowController::initWithApplicationController_tabBarQuery(nullptr, nullptr);
+    auto presenter = make<TPresenter>();
+    EXPECT_FALSE(flow->isShowingStore()) << "no presenter";
+    flow->setDelegate(presenter.get());
+    EXPECT_TRUE(flow->isShowingStore());
+
+    flow->displayInternetReachabilityErrorAlert(false);
+    flow->displayStoreConnectionErrorAlert(true);
+    flow->storeShowBookWithStoreID_transaction("1001", nullptr);  // no app online here: the no-internet alert
+    flow->storeShowBookWithStoreID_transaction("", nullptr);
+    ASSERT_EQ(presenter->alerts.size(), 3u);
+    EXPECT_EQ(presenter->alerts[0]->message(), "NO_INTERNET_PRODUCT_SUB_SKYVAULT") << "a cloud document";
+    EXPECT_EQ(presenter->alerts[1]->message(), "NO_INTERNET_PRODUCT_SUB");
+    EXPECT_EQ(presenter->alerts[1]->title(), "STORE_CONNECTION_ERROR_PRODUCT");
+    ASSERT_EQ(presenter->alerts[2]->actions().size(), 1u);
+    bool offMain = false;
+    std::thread([&] {
+        flow->displayStoreConnectionErrorAlert(true);
+        offMain = true;
+    }).join();
+    EXPECT_TRUE(offMain);
+    EXPECT_EQ(presenter->alerts.size(), 3u) << "off the main thread nothing shows";
+
+    Ref<VKUIURL> incoming = FLStoreFlowController::_storeURLWithURL_sourceApplication_annotation(
+        OBURL::URLWithString("mdxs-books://bazaro.orivane.com/book/id1").get(), "com.example.mail",
+        OBValue(OBDictionary{{std::string(UXApplicationOpenURLOptionsReferrerURLKey), OBValue("https://ref.example/page")}}));
+    ASSERT_TRUE(incoming);
+    EXPECT_EQ(incoming->referrerApplicationName(), "com.example.mail");
+    EXPECT_EQ(incoming->referrerURLString(), "https://ref.example/page");
 }
 
 }  // namespace
