@@ -6,11 +6,13 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetProvider.h"
 #include "platform/frameworks/storeui/VUSection.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXTabBarItem.h"
 
 OB_REGISTERS(FLUpdatesStorePageViewController);
@@ -18,8 +20,20 @@ OB_REGISTERS(FLUpdatesStorePageViewController);
 FLUpdatesStorePageViewController::FLUpdatesStorePageViewController() : _queue(OBOperationQueue::make()) {}
 
 FLUpdatesStorePageViewController::~FLUpdatesStorePageViewController() {
-    if (_updatesObservation) OBNotificationCenter::defaultCenter()->removeObserver(_updatesObservation.get());
+    for (const Ref<OBObject>& token : _observations) OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+    cancelForegroundTimer();
     if (_constructRequestOperation) _constructRequestOperation->cancel();
+}
+
+// Every notice is handled on the main queue, whichever thread posted it.
+void FLUpdatesStorePageViewController::observe(std::string_view name, void (FLUpdatesStorePageViewController::*handler)()) {
+    Weak<FLUpdatesStorePageViewController> weak(this);
+    _observations.push_back(OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        name, nullptr, nullptr, [weak, handler](OBNotification*) {
+            obDispatchAsync(obDispatchGetMainQueue(), [weak, handler] {
+                if (Ref<FLUpdatesStorePageViewController> self = weak.lock()) (self.get()->*handler)();
+            });
+        }));
 }
 
 Ref<FLUpdatesStorePageViewController> FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(VUSection* section,
@@ -27,12 +41,10 @@ Ref<FLUpdatesStorePageViewController> FLUpdatesStorePageViewController::initWith
     Ref<FLUpdatesStorePageViewController> page = makeWithSection<FLUpdatesStorePageViewController>(section);
     page->_flSection = section;
     page->_libraryAssetProvider = Weak<FLLibraryAssetProvider>(provider);
-    Weak<FLUpdatesStorePageViewController> weak(page.get());
-    // The badge follows the store controller's count, on the main queue where that notice is posted.
-    page->_updatesObservation = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-        FLStoreNumberOfUpdatesAvailableChangedNotification, nullptr, nullptr, [weak](OBNotification*) {
-            if (Ref<FLUpdatesStorePageViewController> self = weak.lock()) self->_reloadBadgeFromStoreController();
-        });
+    page->observe(FLStoreNumberOfUpdatesAvailableChangedNotification, &FLUpdatesStorePageViewController::_reloadBadgeFromStoreController);
+    page->observe(FLLibraryDidChangeNotification, &FLUpdatesStorePageViewController::_shelveryDidChange);
+    page->observe(UXApplicationWillEnterForegroundNotification, &FLUpdatesStorePageViewController::applicationWillEnterForeground);
+    page->observe(UXApplicationDidEnterBackgroundNotification, &FLUpdatesStorePageViewController::applicationDidEnterBackground);
     page->_reloadBadgeFromStoreController();
     return page;
 }
@@ -50,7 +62,41 @@ void FLUpdatesStorePageViewController::setLibraryAssetProvider(FLLibraryAssetPro
     _libraryAssetProvider = Weak<FLLibraryAssetProvider>(provider);
 }
 
+void FLUpdatesStorePageViewController::cancelForegroundTimer() {
+    if (_foregroundTimer) OBClock::shared().cancel(_foregroundTimer);
+    _foregroundTimer = 0;
+}
+
+void FLUpdatesStorePageViewController::applicationWillEnterForeground() {
+    if (!isUpdatesSection(_flSection.get())) return;
+    cancelForegroundTimer();
+    _reloadBadgeFromStoreController();
+    Weak<FLUpdatesStorePageViewController> weak(this);
+    _foregroundTimer = OBClock::shared().schedule(OBClock::shared().now() + kForegroundWindow, [weak] {
+        obDispatchAsync(obDispatchGetMainQueue(), [weak] {
+            if (Ref<FLUpdatesStorePageViewController> self = weak.lock()) self->_foregroundTimer = 0;
+        });
+    });
+}
+
+void FLUpdatesStorePageViewController::applicationDidEnterBackground() {
+    if (_invalidateOnNextBackground) {
+        _invalidateOnNextBackground = false;
+        _invalidated = true;
+    }
+    cancelForegroundTimer();
+}
+
+void FLUpdatesStorePageViewController::_shelveryDidChange() {
+    _invalidateOnNextBackground = true;
+    if (!_foregroundTimer) return;
+    if (!isLoading()) enqueueFetchOperation();
+    cancelForegroundTimer();
+    _invalidateOnNextBackground = false;
+}
+
 void FLUpdatesStorePageViewController::enqueueFetchOperation() {
+    _invalidated = false;
     if (!isUpdatesSection(_flSection.get())) {
         reloadData();
         return;

@@ -13,6 +13,9 @@ class OBOperationQueue;
 class OBRegistry;
 class VUSection;
 
+#include <string_view>
+#include <vector>
+
 class FLUpdatesStorePageViewController : public VUStorePageViewController {
 public:
     static Ref<FLUpdatesStorePageViewController> initWithSection_libraryAssetProvider(VUSection* section, FLLibraryAssetProvider* provider);
@@ -31,6 +34,18 @@ public:
     void _reloadBadgeFromStoreController();
     bool shouldExcludeFromNavigationHistory() const { return true; }
 
+    // Coming back to the foreground opens a window of kForegroundWindow seconds (dispatch clock) in which a
+    // library change reloads the page at once; a change outside it drops the page at the next move to the
+    // background, so it loads afresh when next shown.
+    static constexpr double kForegroundWindow = 5;
+    void applicationWillEnterForeground();
+    void applicationDidEnterBackground();
+    void _shelveryDidChange();
+    bool isForegroundWindowOpen() const noexcept { return _foregroundTimer != 0; }
+    bool invalidateOnNextBackground() const noexcept { return _invalidateOnNextBackground; }
+    // The page was dropped; the next fetch loads it afresh.
+    bool isInvalidated() const noexcept { return _invalidated; }
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -40,10 +55,15 @@ protected:
 private:
     void _constructUpdatesRequestWithProperties(VSURLRequestProperties* properties);
     void constructionFinished(FLConstructUpdatesRequestOperation* operation);
+    void cancelForegroundTimer();
+    void observe(std::string_view name, void (FLUpdatesStorePageViewController::*handler)());
 
     Ref<VUSection> _flSection;
     Weak<FLLibraryAssetProvider> _libraryAssetProvider;
     Ref<FLConstructUpdatesRequestOperation> _constructRequestOperation;
     Ref<OBOperationQueue> _queue;
-    Ref<OBObject> _updatesObservation;
+    std::vector<Ref<OBObject>> _observations;
+    uint64_t _foregroundTimer = 0;
+    bool _invalidateOnNextBackground = false;
+    bool _invalidated = false;
 };

@@ -15,6 +15,10 @@
 #include "platform/frameworks/storeui/VUDialogManager.h"
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXTabBarItem.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +112,44 @@ TEST(FLUpdatesStorePageViewController, TheBadgeFollowsTheCountAndALoadBuildsItsR
     page = nullptr;
     VUClientApplicationController::setSharedController(nullptr);
     VUDialogManager::setSharedInstance(nullptr);
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+}
+
+TEST(FLUpdatesStorePageViewController, ALibraryChangeReloadsOnlyInTheForegroundWindow) {
+    OBTemporaryDeviceRoot root;
+    StoreLibrary library(root, {{"101", 1}});
+    useBag({{"available-book-updates", OBValue("http://127.0.0.1:9/updates")}});
+    auto section = VUSection::make("updates", 3);
+    auto page = FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(section.get(), library.provider.get());
+    OBClock::shared().useManualTime();
+    auto post = [](std::string_view name) {
+        OBNotificationCenter::defaultCenter()->postNotificationName_object(name, nullptr);
+        OBTestPump::runUntilIdle();
+    };
+
+    post(UXApplicationWillEnterForegroundNotification);
+    EXPECT_TRUE(page->isForegroundWindowOpen());
+    OBClock::shared().advance(3);
+    post(FLLibraryDidChangeNotification);
+    EXPECT_FALSE(page->isForegroundWindowOpen()) << "the reload closes the window";
+    EXPECT_FALSE(page->invalidateOnNextBackground());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return page->URLRequestProperties() && page->URLRequestProperties()->HTTPMethod() == "POST"; }))
+        << "the page built its request again";
+    OBTestPump::runUntil([&] { return !page->isLoading(); });
+
+    page->setURLRequestProperties(nullptr);
+    post(UXApplicationWillEnterForegroundNotification);
+    OBClock::shared().advance(6);
+    OBTestPump::runUntilIdle();
+    EXPECT_FALSE(page->isForegroundWindowOpen());
+    post(FLLibraryDidChangeNotification);
+    EXPECT_TRUE(page->invalidateOnNextBackground());
+    EXPECT_FALSE(page->URLRequestProperties()) << "no reload outside the window";
+    post(UXApplicationDidEnterBackgroundNotification);
+    EXPECT_TRUE(page->isInvalidated()) << "dropped at the move to the background";
+    EXPECT_FALSE(page->invalidateOnNextBackground());
+    OBClock::shared().useRealTime();
+    page = nullptr;
     VIURLBagCache::sharedCache()->invalidateAllURLBags();
 }
 
