@@ -33,7 +33,7 @@ std::optional<OBData> FLLoadSoftwareUpdatesOperation::_newBodyDataWithBodyPlist_
     std::optional<OBData> plist =
         OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(body), OBPropertyListXMLFormat_v1_0, 0, outError);
     if (!plist) return plist;
-    // The service reads gzip only: a body that does not shrink still goes compressed.
+    // The service reads gzip only; an XML property list always shrinks, so no answer here means a failure.
     return VICopyGzippedDataForData(*plist);
 }
 
