@@ -158,6 +158,8 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"kvs-getall", &SFXStore::keyValueSync},
         {"kvs-putall", &SFXStore::keyValueSync},
         {"p2-content-restore", &SFXStore::contentRestore},
+        {"available-book-updates", &SFXStore::availableBookUpdates},
+        {"view-book-update-params", &SFXStore::bookUpdateParameters},
     };
     return table;
 }
@@ -256,6 +258,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     _subscriptions->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
+    addStoreFrontBagValues(bag);
     bag.set("purchase-vlap", OBValue(_purchaseHistory->bagValue(_base)));
     // Like a real store's bag, it vouches for its own hosts, so store requests to them carry the store's fields.
     bag.set("trustedDomains", OBValue(OBArray{OBValue("127.0.0.1"), OBValue("localhost")}));

@@ -131,6 +131,11 @@ private:
     // "p2-content-restore": the restore of purchases after a device restore (SFXContentRestore.cpp).
     OBTestHTTPResponse contentRestore(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     void addContentRestoreConfiguration(OBDictionary& bag) const;
+    // The book app's store front: its tabs, welcome page and store link patterns (SFXStoreFront.cpp).
+    void addStoreFrontBagValues(OBDictionary& bag) const;
+    // "available-book-updates" and "view-book-update-params" (SFXBookUpdates.cpp).
+    OBTestHTTPResponse availableBookUpdates(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse bookUpdateParameters(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     // "kvs-getall" and "kvs-putall", for the request's account.
     OBTestHTTPResponse keyValueSync(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
 

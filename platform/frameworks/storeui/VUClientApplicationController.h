@@ -84,7 +84,7 @@ protected:
     explicit VUClientApplicationController(std::string clientIdentifier);
     ~VUClientApplicationController() override;
 
-private:
+    // The base hooks, for a subclass that adds to them.
     Ref<UXViewController> impl_rootForSection(UXTabBarController* tabBar, VUSection* section);
     bool impl_shouldShowSection(UXTabBarController*, VUSection*) { return true; }
     Ref<UXViewController> impl_viewControllerForContext(UXTabBarController* tabBar, VUViewControllerContext* context);
@@ -97,6 +97,7 @@ private:
     Ref<VUScriptInterface> impl_newScriptInterface();
     void impl_toggleDownloadPaused(OBObject* book, bool prioritizeOnResume);
 
+private:
     std::string _clientIdentifier;
     mutable std::mutex _lock;
     std::map<std::string, std::string> _bagKeys;

@@ -54,6 +54,7 @@ public:
     VKUITabBarController* tabBarController() const noexcept { return _tabBarController.get(); }
     UXViewController* rootViewController() const noexcept { return _tabBarController.get(); }
     void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
+    Ref<OBObject> delegate() const { return _delegate.lock(); }
 
     // Dispatched: the class of the tab bar controller (a VKUITabBarController).
     OBClass* tabBarControllerClass();

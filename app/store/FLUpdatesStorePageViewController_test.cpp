@@ -1,0 +1,156 @@
+// The updates page: which sections are the updates section, the request it
+// builds from the bag's switches and the library, and its badge following the
+// store controller's count.
+#include "FLUpdatesStorePageViewController.h"
+
+#include "FLConstructUpdatesRequestOperation.h"
+#include "FLStoreController.h"
+#include "FLStoreTesting.h"
+
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/frameworks/storefw/VIGzip.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/frameworks/storeui/VUDialogManager.h"
+#include "platform/frameworks/storeui/VUSection.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXTabBarItem.h"
+
+#include <gtest/gtest.h>
+
+using fltest::StoreBook;
+using fltest::StoreLibrary;
+
+namespace {
+
+void useBag(OBDictionary values) {
+    VIURLBagCache::sharedCache()->setURLBag_forContext(VIURLBag::makeWithDictionary(std::move(values)).get(),
+                                                       VSURLBagContext::contextWithBagType(0).get());
+}
+
+TEST(FLUpdatesStorePageViewController, TheUpdatesSectionIsType3OrTheUpdatesBagKey) {
+    auto typed = VUSection::make("updates", 3), keyed = VUSection::make("u"), other = VUSection::make("featured");
+    keyed->setURLBagKey("available-book-updates");
+    other->setURLBagKey("available-book-updates-html");
+    EXPECT_TRUE(FLUpdatesStorePageViewController::isUpdatesSection(typed.get()));
+    EXPECT_TRUE(FLUpdatesStorePageViewController::isUpdatesSection(keyed.get()));
+    EXPECT_FALSE(FLUpdatesStorePageViewController::isUpdatesSection(other.get()));
+    EXPECT_FALSE(FLUpdatesStorePageViewController::isUpdatesSection(nullptr));
+}
+
+TEST(FLUpdatesStorePageViewController, TheRequestFollowsTheBagsSwitches) {
+    OBTemporaryDeviceRoot root;
+    std::vector<StoreBook> books;
+    for (int i = 1; i <= 100; ++i) books.emplace_back(std::to_string(500 + i), i);
+    StoreLibrary library(root, books);
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("builders");
+    struct Case {
+        const char* what;
+        OBDictionary bag;
+        bool succeeds;
+        const char* key;
+        bool body, gzip;
+    };
+    const OBValue updates("https://s.example/updates"), html("https://s.example/updates.html");
+    const Case cases[] = {
+        {"markup page without the post", {{"available-book-updates", updates}, {"available-book-updates-html", html},
+                                          {"available-book-updates-html-disable-plist-post", OBValue(true)}},
+         true, "available-book-updates-html", false, false},
+        {"markup page with the post", {{"available-book-updates", updates}, {"available-book-updates-html", html}},
+         true, "available-book-updates-html", true, true},
+        {"plain body", {{"available-book-updates", updates}, {"available-book-updates-compress-request", OBValue(false)}},
+         true, "available-book-updates", true, false},
+        {"no updates address", {{"viewBook", updates}}, false, "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useBag(c.bag);
+        auto builder = FLConstructUpdatesRequestOperation::initWithRequestProperties_libraryAssetProvider(nullptr, library.provider.get());
+        queue->addOperation(builder.get());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return builder->isFinished(); }));
+        EXPECT_EQ(builder->success(), c.succeeds);
+        Ref<VSURLRequestProperties> built = builder->updatesRequestProperties();
+        ASSERT_EQ(bool(built), c.succeeds);
+        if (!built) continue;
+        EXPECT_EQ(built->URLBagKey(), c.key);
+        EXPECT_EQ(built->HTTPBody().isData(), c.body);
+        EXPECT_EQ(built->HTTPMethod(), c.body ? "POST" : "");
+        EXPECT_EQ(built->valueForHTTPHeaderField("Content-Encoding"), c.gzip ? "gzip" : "");
+        if (!c.body) continue;
+        OBData data = built->HTTPBody().data();
+        if (c.gzip) data = *VICopyGunzippedDataForData(data, 1 << 20);
+        EXPECT_EQ(OBPropertyListSerialization::propertyListWithData_options_format_error(data, 0, nullptr, nullptr)["local-books"].array().size(), 100u);
+    }
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+}
+
+TEST(FLUpdatesStorePageViewController, TheBadgeFollowsTheCountAndALoadBuildsItsRequestFirst) {
+    OBTemporaryDeviceRoot root;
+    StoreLibrary library(root, {{"101", 1}});
+    Ref<FLStoreController> controller = FLStoreController::initWithClientIdentifier_library_downloadQueueManager_downloadController(
+        "dEdora", library.provider.get(), nullptr, nullptr);
+    VUClientApplicationController::setSharedController(controller.get());
+    auto section = VUSection::make("updates", 3);
+    auto page = FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(section.get(), library.provider.get());
+    EXPECT_EQ(page->tabBarItem()->badgeValue(), "");
+    EXPECT_TRUE(page->shouldExcludeFromNavigationHistory());
+    controller->setStoreIDsWithAvailableUpdates(FLStoreIDSet{"101", "102"});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return page->tabBarItem()->badgeValue() == "2"; }));
+    controller->setStoreIDsWithAvailableUpdates(FLStoreIDSet{});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return page->tabBarItem()->badgeValue().empty(); }));
+
+    useBag({{"available-book-updates", OBValue("http://127.0.0.1:9/updates")}});
+    page->enqueueFetchOperation();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return page->URLRequestProperties() && page->URLRequestProperties()->HTTPMethod() == "POST"; }));
+    EXPECT_EQ(page->URLRequestProperties()->URLBagKey(), "available-book-updates");
+    OBTestPump::runUntil([&] { return !page->isLoading(); });
+    page = nullptr;
+    VUClientApplicationController::setSharedController(nullptr);
+    VUDialogManager::setSharedInstance(nullptr);
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+}
+
+TEST(FLUpdatesStorePageViewController, ALibraryChangeReloadsOnlyInTheForegroundWindow) {
+    OBTemporaryDeviceRoot root;
+    StoreLibrary library(root, {{"101", 1}});
+    useBag({{"available-book-updates", OBValue("http://127.0.0.1:9/updates")}});
+    auto section = VUSection::make("updates", 3);
+    auto page = FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(section.get(), library.provider.get());
+    OBClock::shared().useManualTime();
+    auto post = [](std::string_view name) {
+        OBNotificationCenter::defaultCenter()->postNotificationName_object(name, nullptr);
+        OBTestPump::runUntilIdle();
+    };
+
+    post(UXApplicationWillEnterForegroundNotification);
+    EXPECT_TRUE(page->isForegroundWindowOpen());
+    OBClock::shared().advance(3);
+    post(FLLibraryDidChangeNotification);
+    EXPECT_FALSE(page->isForegroundWindowOpen()) << "the reload closes the window";
+    EXPECT_FALSE(page->invalidateOnNextBackground());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return page->URLRequestProperties() && page->URLRequestProperties()->HTTPMethod() == "POST"; }))
+        << "the page built its request again";
+    OBTestPump::runUntil([&] { return !page->isLoading(); });
+
+    page->setURLRequestProperties(nullptr);
+    post(UXApplicationWillEnterForegroundNotification);
+    OBClock::shared().advance(6);
+    OBTestPump::runUntilIdle();
+    EXPECT_FALSE(page->isForegroundWindowOpen());
+    post(FLLibraryDidChangeNotification);
+    EXPECT_TRUE(page->invalidateOnNextBackground());
+    EXPECT_FALSE(page->URLRequestProperties()) << "no reload outside the window";
+    post(UXApplicationDidEnterBackgroundNotification);
+    EXPECT_TRUE(page->isInvalidated()) << "dropped at the move to the background";
+    EXPECT_FALSE(page->invalidateOnNextBackground());
+    OBClock::shared().useRealTime();
+    page = nullptr;
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+}
+
+}  // namespace

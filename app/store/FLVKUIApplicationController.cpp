@@ -1,0 +1,78 @@
+#include "FLVKUIApplicationController.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/storeui/scriptkit/VKUINavigationDocumentController.h"
+
+OB_REGISTERS(FLVKUIApplicationController);
+
+namespace {
+const OBClass* base() { return obClassOf<VKUIApplicationController>(); }
+
+bool sameURL(VKUIURL* a, VKUIURL* b) {
+    return a && b && a->underlyingURL() && b->underlyingURL() && a->underlyingURL()->absoluteString() == b->underlyingURL()->absoluteString();
+}
+}  // namespace
+
+Ref<FLVKUIApplicationController> FLVKUIApplicationController::initWithClientContextClass(OBClass* contextClass) {
+    return makeWithClientContextClass<FLVKUIApplicationController>(contextClass);
+}
+
+void FLVKUIApplicationController::loadApplicationIfNeeded() {
+    if (!_loaded) loadApplication();
+}
+
+void FLVKUIApplicationController::impl_loadApplicationWithOptions(const OBDictionary& options) {
+    _loaded = true;
+    obSendSuper<void>(this, base(), OB_SEL("loadApplicationWithOptions:"), options);
+}
+
+UXViewController* FLVKUIApplicationController::impl_selectTab(const std::string& identifier) {
+    if (_loadingURL) return nullptr;
+    return obSendSuper<UXViewController*>(this, base(), OB_SEL("selectTabWithIdentifier:"), identifier);
+}
+
+void FLVKUIApplicationController::impl_stackDidChange(VKUINavigationDocumentController* stack) {
+    if (stack && stack->documentCount() > 0 && _loadingURL) {
+        _loadingURL = false;
+        Ref<OBObject> delegate = this->delegate();
+        const OBSel changed = obSel("applicationDidChangeNavigationStack:");
+        if (delegate && obRespondsToSelector(delegate.get(), changed)) obSendBoxed(delegate.get(), changed, OBArray{OBValue(Ref<OBObject>(this))});
+    }
+    obSendSuper<void>(this, base(), OB_SEL("navigationDocumentStackDidChange:"), stack);
+}
+
+void FLVKUIApplicationController::fl_loadApplicationWithURL(VKUIURL* url) {
+    if (_loaded || !url || !url->underlyingURL()) return;
+    _launchURL = url;
+    Weak<FLVKUIApplicationController> weak(this);
+    obDispatchAfterSeconds(kLaunchURLLifetime, obDispatchGetMainQueue(), [weak] {
+        if (Ref<FLVKUIApplicationController> self = weak.lock()) self->_launchURL = nullptr;
+    });
+    OBDictionary options = applicationOptionsWithLaunchOptions({});
+    options.set("url", OBValue(url->underlyingURL()->absoluteString()));
+    loadApplicationWithOptions(options);
+}
+
+void FLVKUIApplicationController::impl_showExternalURL(VKUIURL* url) {
+    if (!url || sameURL(url, _launchURL.get())) return;  // the application is loading with it
+    if (!_loaded) return fl_loadApplicationWithURL(url);
+    _loadingURL = true;
+    obSendSuper<void>(this, base(), OB_SEL("showExternalURL:"), url);
+}
+
+void FLVKUIApplicationController::impl_resolverDidFinish(OBObject* resolver, const OBDictionary& result) {
+    obSendSuper<void>(this, base(), OB_SEL("URLResolver:didFinishWithResult:"), resolver, result);
+    _loadingURL = false;
+}
+
+void FLVKUIApplicationController::obRegister(OBRegistry& r) {
+    r.def<FLVKUIApplicationController, VKUIApplicationController>("FLVKUIApplicationController")
+        .exposed("loadApplicationIfNeeded", &FLVKUIApplicationController::loadApplicationIfNeeded)
+        .exposed("isLoadingURL", &FLVKUIApplicationController::isLoadingURL)
+        .dispatched("loadApplicationWithOptions:", &FLVKUIApplicationController::impl_loadApplicationWithOptions)
+        .dispatched("selectTabWithIdentifier:", &FLVKUIApplicationController::impl_selectTab)
+        .dispatched("navigationDocumentStackDidChange:", &FLVKUIApplicationController::impl_stackDidChange)
+        .dispatched("showExternalURL:", &FLVKUIApplicationController::impl_showExternalURL)
+        .dispatched("URLResolver:didFinishWithResult:", &FLVKUIApplicationController::impl_resolverDidFinish);
+}
