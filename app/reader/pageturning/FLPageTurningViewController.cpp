@@ -12,6 +12,8 @@
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXWindow.h"
 
+#include <cmath>
+
 OB_REGISTERS(FLPageTurningViewController);
 
 FLPageTurningViewController::~FLPageTurningViewController() {
@@ -61,12 +63,13 @@ void FLPageTurningViewController::impl_viewDidLayoutSubviews() {
     const GFRect bounds = view()->bounds();
     _pageContainer->setFrame(bounds);
     _curlContainer->setFrame(bounds);
-    // Side by side around a middle spine, else the whole page each.
-    const bool spread = _spineLocation == SpineMid;
-    const GFFloat half = bounds.size.width / 2;
-    _primaryContentContainer->setFrame(spread ? GFRect{{0, 0}, {half, bounds.size.height}} : GFRect{{0, 0}, bounds.size});
-    _secondaryContentContainer->setFrame(spread ? GFRect{{half, 0}, {bounds.size.width - half, bounds.size.height}}
-                                                : GFRect{{0, 0}, bounds.size});
+    // The primary slot spans the page (a controller alone there shows the whole spread); around a
+    // middle spine the secondary takes the right half, and a primary beside it the left half.
+    const GFFloat half = std::floor(bounds.size.width / 2);
+    _primaryContentContainer->setFrame({{0, 0}, bounds.size});
+    _secondaryContentContainer->setFrame(_spineLocation == SpineMid
+                                             ? GFRect{{half, 0}, {bounds.size.width - half, bounds.size.height}}
+                                             : GFRect{{0, 0}, bounds.size});
     adjustContentControllerFrames();
     if (auto d = reader()) d->pageTurningViewControllerDidLayoutSubviews(this);
 }
@@ -155,7 +158,8 @@ void FLPageTurningViewController::replace(Ref<UXViewController>& slot, UXViewCon
     static const OBSel webViewSel = obSel("webView");
     if (obRespondsToSelector(controller, webViewSel)) {
         controller->loadViewIfNeeded();
-        if (auto* web = dynamic_cast<UXView*>(obSend<OBObject*>(controller, webViewSel))) {
+        const Ref<OBObject> answer = obSendBoxed(controller, webViewSel).object();
+        if (auto* web = dynamic_cast<UXView*>(answer.get())) {
             web->setClipsToBounds(true);
             for (const Ref<UXView>& sub : web->subviews()) sub->setClipsToBounds(true);
         }

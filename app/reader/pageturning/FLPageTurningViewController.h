@@ -5,7 +5,7 @@
 // taps and swipes it hands to the reader. The reader chooses every page; this
 // controller keeps no page order of its own.
 
-#include "FLBookContainerViewDelegate.h"
+#include "FLBookContainerView.h"
 #include "FLPageTurningViewControllerDelegate.h"
 #include "FLPageView.h"
 #include "FLPageViewController.h"
@@ -14,7 +14,6 @@
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "platform/core/OBWeakDelegate.h"
 
-class FLBookContainerView;
 
 class FLPageTurningViewController : public VXViewController,
                                     public FLPageViewController,

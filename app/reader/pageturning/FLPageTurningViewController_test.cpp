@@ -80,7 +80,7 @@ TEST_F(PageTurningViewControllerTest, AMiddleSpineSetsTwoPagesSideBySideInTheRea
     pages->setPrimaryContentController(left.get());
     pages->setSecondaryContentController(right.get());
     window->layoutIfNeeded();
-    EXPECT_EQ(pages->primaryContentContainer()->frame(), (GFRect{{0, 0}, {512, 768}}));
+    EXPECT_EQ(pages->primaryContentContainer()->frame(), (GFRect{{0, 0}, {1024, 768}}));
     EXPECT_EQ(pages->secondaryContentContainer()->frame(), (GFRect{{512, 0}, {512, 768}}));
     EXPECT_EQ(left->view()->frame(), (GFRect{{10, 0}, {492, 768}}));
     EXPECT_EQ(right->view()->frame(), (GFRect{{10, 0}, {492, 768}}));

@@ -1,0 +1,190 @@
+#include "FLFlowingBookViewController.h"
+
+#include "FLEPubContentViewController.h"
+#include "FLEpubReaderTesting.h"
+
+#include "app/reader/bookmodel/FLPageLocation.h"
+#include "app/reader/pageturning/FLPageTurningViewController.h"
+#include "app/reader/pageturning/FLScrollingPageViewController.h"
+#include "app/reader/shell/controls/FLToolbarButton.h"
+#include "app/reader/shell/navigation/FLPageCurlManager.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXScreen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the pagination controller's pauses and resumes.
+class THeldPagination : public OBObject {
+public:
+    int pauses = 0, resumes = 0;
+    void pause() { ++pauses; }
+    void resume() { ++resumes; }
+    static Ref<THeldPagination> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<THeldPagination, OBObject>("THeldPagination")
+                .exposed("pause", &THeldPagination::pause)
+                .exposed("resume", &THeldPagination::resume);
+            return true;
+        }();
+        (void)once;
+        return adopt(new THeldPagination());
+    }
+};
+
+class PageTurningReaderTest : public epubreadertest::ReaderFixture {
+protected:
+    PSDeviceModel saved = PSDevice::currentDevice()->model();
+
+    void TearDown() override {
+        UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+        PSDevice::currentDevice()->setModel(saved);
+        FLBookViewController::setPaginationControllerFactory(&FLFlowingBookViewController::newPaginationControllerByName);
+        epubreadertest::ReaderFixture::TearDown();
+    }
+    void onTabletInLandscape() {
+        PSDeviceModel tablet = saved;
+        tablet.idiom = PSDeviceIdiomPad;
+        tablet.screenWidth = 768;
+        tablet.screenHeight = 1024;
+        PSDevice::currentDevice()->setModel(tablet);
+        UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
+    }
+    // Waits until the content shown first is the document's and laid out.
+    void waitFor(int64_t ordinal) {
+        ASSERT_TRUE(OBTestPump::runUntil([&] {
+            FLContentViewController* first = reader->firstContent();
+            return first && first->ordinal() == ordinal && first->isContentLoaded();
+        })) << "ordinal " << ordinal;
+    }
+    void toLastPageOfFirstChapter() {
+        const int64_t last = content()->totalPages() - 1;
+        ASSERT_GT(last, 2);
+        reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, last).get(), false);
+        ASSERT_EQ(reader->firstContent()->pageOffset(), last);
+    }
+};
+
+TEST_F(PageTurningReaderTest, InPagesTheChaptersSitInThePageTurningControllerAndTurnAcrossDocuments) {
+    show(writeBook("pageturning-turns", "").get());
+    FLPageTurningViewController* pages = reader->navigationController();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(reader->pageViewController(), pages);
+    EXPECT_EQ(reader->contentContainerViewController(), pages);
+    EXPECT_EQ(pages->view()->superview(), reader->view());
+    EXPECT_EQ(pages->spineLocation(), FLPageTurningViewController::SpineMin);
+    FLContentViewController* first = content();
+    EXPECT_EQ(first->view()->superview(), pages->primaryContentContainer());
+    EXPECT_EQ(first->view()->frame(), reader->configuration()->insetContentViewFromContentContainerFrame_isPrimary(
+                                          pages->primaryContentContainer()->bounds(), true));
+
+    // A tap in the right-hand zone turns a page, with a curl over the new one.
+    const GFRect bounds = pages->bookContainerView()->bounds();
+    EXPECT_TRUE(pages->bookContainerView()->unhandledClickAtPoint({bounds.size.width - 10, bounds.size.height / 2}));
+    EXPECT_EQ(first->pageOffset(), 1);
+    EXPECT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 1);
+    OBTestPump::runFor(0.6);
+    EXPECT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 0);
+
+    // Past a chapter's last page comes the next document's first, and back again.
+    toLastPageOfFirstChapter();
+    const int64_t last = first->pageOffset();
+    EXPECT_TRUE(reader->turnPages_animated(1, false));
+    waitFor(1);
+    EXPECT_EQ(reader->firstContent()->pageOffset(), 0);
+    EXPECT_EQ(reader->firstContent()->view()->superview(), pages->primaryContentContainer());
+    EXPECT_EQ(first->view()->superview(), nullptr);
+    EXPECT_TRUE(reader->turnPages_animated(-1, false));
+    waitFor(0);
+    EXPECT_EQ(reader->firstContent()->pageOffset(), last);
+    EXPECT_FALSE(reader->turnPages_animated(-1, false) && reader->firstContent()->ordinal() != 0);
+
+    // Swipes turn chapters through the page-turning controller; none while the contents show.
+    reader->pageTurningViewController_turnChapter(pages, 0);
+    waitFor(1);
+    reader->pageTurningViewController_turnChapter(pages, 1);
+    waitFor(0);
+    EXPECT_TRUE(reader->canTransition());
+    EXPECT_EQ(reader->bookmarkHotspotDimensionForPageTurningViewController(pages), 66);
+}
+
+TEST_F(PageTurningReaderTest, ASpreadPairsAChaptersLastLeftPageWithTheNextDocument) {
+    onTabletInLandscape();
+    show(writeBook("pageturning-spread", "").get(), {1024, 768});
+    FLPageTurningViewController* pages = reader->navigationController();
+    EXPECT_EQ(pages->spineLocation(), FLPageTurningViewController::SpineMid);
+    EXPECT_EQ(reader->secondaryContentController(), nullptr) << "one chapter shows its own spread";
+    EXPECT_EQ(content()->view()->frame().size.width,
+              reader->configuration()->insetContentViewFromContentContainerFrame_isPrimary(
+                  pages->primaryContentContainer()->bounds(), true).size.width);
+
+    toLastPageOfFirstChapter();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->secondaryContentController() != nullptr; }));
+    FLContentViewController* right = reader->secondaryContentController();
+    EXPECT_EQ(right->ordinal(), 1);
+    EXPECT_EQ(right->view()->superview(), pages->secondaryContentContainer());
+    // Beside a second page the first takes the left half only.
+    EXPECT_LT(content()->view()->frame().size.width, pages->secondaryContentContainer()->frame().size.width);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return right->isContentLoaded(); }));
+    reader->updatePageNumber();
+    EXPECT_EQ(reader->secondaryPageCountLabel()->text(), "1 of 1") << "the right-hand document's own number";
+
+    // Forward from the pair goes on after the right-hand document (of one page), alone at the book's end.
+    EXPECT_EQ(right->totalPages(), 1);
+    EXPECT_TRUE(reader->turnPages_animated(1, false));
+    waitFor(2);
+    EXPECT_EQ(reader->secondaryContentController(), nullptr);
+}
+
+TEST_F(PageTurningReaderTest, ScrollLayoutsScrollDocumentsAndHoldPaginationWhileAFingerDrags) {
+    Ref<THeldPagination> pagination = THeldPagination::make();
+    FLFlowingBookViewController::initialize();
+    FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
+    defaults->setInteger(FLFlowingBookViewController::LayoutVerticalScroll, FLEpubLayoutKey);
+    show(writeBook("pageturning-scroll", "").get());
+    auto* scrolling = dynamic_cast<FLScrollingPageViewController*>(reader->pageViewController());
+    ASSERT_NE(scrolling, nullptr);
+    EXPECT_EQ(scrolling->navigationOrientation(), UXPageViewControllerNavigationOrientationVertical);
+    EXPECT_EQ(scrolling->interPageSpacing(), 20);
+    ASSERT_EQ(scrolling->pageViewControllers().size(), 1u);
+    EXPECT_EQ(scrolling->pageViewControllers()[0].object().get(), content());
+    EXPECT_EQ(reader->pageViewControllerForLayout(FLFlowingBookViewController::LayoutVerticalScroll).get(), scrolling);
+    EXPECT_NE(reader->pageViewControllerForLayout(FLFlowingBookViewController::LayoutHorizontalScroll).get(), scrolling);
+    EXPECT_EQ(reader->pageViewControllerForLayout(FLFlowingBookViewController::LayoutPaged).get(),
+              reader->navigationController());
+
+    // The neighbours of a laid-out chapter; the one before opens at its end.
+    auto* after = dynamic_cast<FLEPubContentViewController*>(
+        reader->pageViewController_viewControllerAfterViewController(scrolling, content()));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->ordinal(), 1);
+    auto* before = dynamic_cast<FLEPubContentViewController*>(
+        reader->pageViewController_viewControllerBeforeViewController(scrolling, after));
+    EXPECT_EQ(before, nullptr) << "a document still loading has no neighbours";
+
+    reader->pageNavigationDidBeginInteracting(scrolling);
+    reader->pageNavigationDidBeginInteracting(scrolling);
+    EXPECT_TRUE(reader->isInteractionPaused());
+    reader->pageNavigationDidEndInteracting(scrolling);
+    reader->pageNavigationDidEndInteracting(scrolling);
+    EXPECT_EQ(pagination->pauses, 1);
+    EXPECT_EQ(pagination->resumes, 1);
+
+    // The appearance menu holds pagination until it goes.
+    reader->updateToolbars(false);
+    reader->showFontPicker(reader->fontButton());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->appearanceContainerViewController() != nullptr; }));
+    EXPECT_EQ(pagination->pauses, 2);
+    obSend<void>(reader.get(), OB_SEL("dismissCurrentPopover"));
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+    EXPECT_EQ(reader->appearanceContainerViewController(), nullptr);
+    EXPECT_EQ(pagination->resumes, 2);
+    reader->handleAppearanceViewControllerDismissal();
+    EXPECT_EQ(pagination->resumes, 2) << "once a menu";
+}
+
+}  // namespace
