@@ -78,6 +78,10 @@ TEST_F(PageTurningReaderTest, InPagesTheChaptersSitInThePageTurningControllerAnd
     EXPECT_EQ(pages->spineLocation(), FLPageTurningViewController::SpineMin);
     FLContentViewController* first = content();
     EXPECT_EQ(first->view()->superview(), pages->primaryContentContainer());
+    // A book of our own (no store id) keeps its page breaks, as the pagination controller does.
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(first);
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_TRUE(chapter->webView()->respectPageBreaks());
     EXPECT_EQ(first->view()->frame(), reader->configuration()->insetContentViewFromContentContainerFrame_isPrimary(
                                           pages->primaryContentContainer()->bounds(), true));
 
@@ -185,6 +189,27 @@ TEST_F(PageTurningReaderTest, ScrollLayoutsScrollDocumentsAndHoldPaginationWhile
     EXPECT_EQ(pagination->resumes, 2);
     reader->handleAppearanceViewControllerDismissal();
     EXPECT_EQ(pagination->resumes, 2) << "once a menu";
+}
+
+TEST_F(PageTurningReaderTest, ALayoutChangeInstallsItsPageControllerAndKeepsTheDocument) {
+    show(writeBook("pageturning-layouts", "").get());
+    FLPageTurningViewController* pages = reader->navigationController();
+    reader->turnPages_animated(1, false);
+    reader->appearanceViewController_didChangeLayout(nullptr, FLFlowingBookViewController::LayoutVerticalScroll);
+    auto* scrolling = dynamic_cast<FLScrollingPageViewController*>(reader->pageViewController());
+    ASSERT_NE(scrolling, nullptr);
+    EXPECT_EQ(defaults->integerForKey(FLEpubLayoutKey), 2);
+    EXPECT_EQ(pages->view()->superview(), nullptr);
+    EXPECT_EQ(scrolling->view()->superview(), reader->view());
+    waitFor(0);
+    ASSERT_EQ(scrolling->pageViewControllers().size(), 1u);
+    EXPECT_EQ(scrolling->pageViewControllers()[0].object().get(), reader->firstContent());
+    EXPECT_EQ(pages->pageViewControllers().size(), 0u);
+
+    reader->setLayout(FLFlowingBookViewController::LayoutPaged);
+    EXPECT_EQ(reader->pageViewController(), pages) << "the page-turning controller is made once";
+    waitFor(0);
+    EXPECT_EQ(reader->firstContent()->view()->superview(), pages->primaryContentContainer());
 }
 
 }  // namespace

@@ -1349,7 +1349,24 @@ void FLFlowingBookViewController::turnToInitialPage(bool animated) {
 void FLFlowingBookViewController::setLayout(uint64_t layout) {
     if (layout == _layout) return;
     _layout = layout;
-    if (isViewLoaded()) _updateTraitsIfNecessary();
+    if (!isViewLoaded()) return;
+    _updateTraitsIfNecessary();
+    // The place shown comes back under the new layout's page controller.
+    FLContentViewController* shown = firstContent();
+    Ref<FLLocation> place = shown && shown->isContentLoaded() ? shown->currentLocation() : nullptr;
+    if (!place && shown) place = FLLocation::makeWithOrdinal(shown->ordinal());
+    OBUserDefaults::standardUserDefaults()->setInteger(int64_t(layout), FLEpubLayoutKey);
+    configuration()->setLayout(layout);
+    setPageViewController(pageViewControllerForLayout(layout).get());
+    updateSpineLocation();
+    applyConfiguration();
+    for (auto& [key, content] : ContentMap(contentViewControllers())) {
+        dressContent(content.get(), false);
+        content->setNeedsRestyle();
+    }
+    if (place) jumpToLocation_animated(place.get(), false);
+    else turnToInitialPage(false);
+    paginationUpdateRequired();
 }
 
 Ref<UXTraitCollection> FLFlowingBookViewController::traitCollection() const {
@@ -1500,6 +1517,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("handleAppearanceViewControllerDismissal", &C::handleAppearanceViewControllerDismissal)
         .exposed("dismissCurrentPopover", &C::dismissAppearancePopover)
         .exposed("popoverPresentationControllerDidDismissPopover:", &C::popoverPresentationControllerDidDismissPopover)
+        .exposed("appearanceViewController:didChangeLayout:", &C::appearanceViewController_didChangeLayout)
         .exposed("pageNavigationDidBeginInteracting:", &C::pageNavigationDidBeginInteracting)
         .exposed("pageNavigationDidEndInteracting:", &C::pageNavigationDidEndInteracting)
         .exposed("pageTurningViewController:adjustFrame:forViewController:isPrimary:",

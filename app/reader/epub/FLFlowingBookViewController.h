@@ -81,8 +81,10 @@ public:
 
     // --- State ---------------------------------------------------------------------------------
     uint64_t layout() const noexcept { return _layout; }
-    // A new layout also reaches the reading-mode trait.
+    // A new layout also reaches the reading-mode trait; once the view is loaded it is stored, installs
+    // its page controller and shows the same place again.
     void setLayout(uint64_t layout);
+    void appearanceViewController_didChangeLayout(OBObject*, int64_t layout) { setLayout(uint64_t(layout)); }
     // Once the view is loaded the traits carry the reading mode of the layout.
     Ref<UXTraitCollection> traitCollection() const override;
     // The stored "FLDefaultAppearanceStyle", 0 to 3.
