@@ -345,6 +345,27 @@ void FLFlowingBookViewController::pageNavigationDidEndInteracting(OBObject*) {
     flSendIfAnswered(paginationController(), "resume");
 }
 
+// --- The directory as content ----------------------------------------------------------------------
+
+void FLFlowingBookViewController::impl_setSection_animated(int64_t section, bool animated) {
+    if (section == this->section()) return;
+    if (section == 1) setResumeLocation(currentLocation().get());
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("setSection:animated:"), section, animated);
+    configuration()->setShowingTOC(section == 1);
+    updateSpineLocation();
+    // The scroll layouts keep their documents under the directory.
+    const bool paged = !configuration()->isScroll();
+    if (section == 1 && paged) {
+        if (auto* switcher = dynamic_cast<FLContentViewController*>(directorySwitcher()))
+            turnToContent_pageOffset_animated(switcher, 0, animated);
+    } else if (section == 0 && (isDirectory(_primaryContentController.get()) || isDirectory(_secondaryContentController.get()))) {
+        // Back where the reader was, unless a choice in the directory has already moved it.
+        if (Ref<FLLocation> back = resumeLocation(); back && back->ordinal() >= 0) jumpToLocation_animated(back.get(), false);
+        else turnToInitialPage(false);
+    }
+    updateToolbars(animated);
+}
+
 // --- The appearance popover's end ----------------------------------------------------------------------
 
 void FLFlowingBookViewController::handleAppearanceViewControllerDismissal() {

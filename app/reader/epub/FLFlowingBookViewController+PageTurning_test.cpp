@@ -6,6 +6,9 @@
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/pageturning/FLPageTurningViewController.h"
 #include "app/reader/pageturning/FLScrollingPageViewController.h"
+#include "app/reader/pageturning/FLSwitcherContent.h"
+#include "app/reader/pageturning/FLTOCContentViewController.h"
+#include "app/reader/shell/content/FLCoverContentViewController.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "platform/core/OBRuntime.h"
@@ -189,6 +192,56 @@ TEST_F(PageTurningReaderTest, ScrollLayoutsScrollDocumentsAndHoldPaginationWhile
     EXPECT_EQ(pagination->resumes, 2);
     reader->handleAppearanceViewControllerDismissal();
     EXPECT_EQ(pagination->resumes, 2) << "once a menu";
+}
+
+TEST_F(PageTurningReaderTest, TheDirectoryShowsAsContentAndItsEntriesTakeTheReaderThere) {
+    epubreadertest::BookShape shape;
+    shape.pageList = "<li><a href=\"ch1.xhtml#p3\">iii</a></li>";
+    show(writeBook("pageturning-directory", shape).get());
+    FLPageTurningViewController* pages = reader->navigationController();
+    reader->bookmarkPage(nullptr);
+    reader->setSection_animated(1, false);
+    auto* switcher = dynamic_cast<FLSwitcherContent*>(reader->firstContent());
+    ASSERT_NE(switcher, nullptr);
+    EXPECT_FALSE(reader->canTransition()) << "no page turns over the contents";
+    EXPECT_EQ(switcher->view()->superview(), pages->primaryContentContainer());
+    EXPECT_EQ(switcher->view()->frame(),
+              reader->configuration()->insetTOCorCoverViewFromContentContainerFrame(pages->primaryContentContainer()->bounds()));
+    auto* contents = dynamic_cast<FLTOCContentViewController*>(switcher->selectedViewController());
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->view()->superview(), switcher->contentView());
+    std::vector<std::string> titles;
+    for (const auto& entry : contents->entries()) titles.push_back(entry.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"One", "Two", "Three"}));
+    // The switch shows the bookmarks, the page's own among them.
+    switcher->setSelectedIndex(1);
+    EXPECT_EQ(contents->view()->superview(), nullptr);
+    auto* bookmarks = dynamic_cast<FLTOCContentViewController*>(switcher->selectedViewController());
+    ASSERT_NE(bookmarks, nullptr);
+    switcher->reload();
+    ASSERT_EQ(bookmarks->entries().size(), 1u);
+    EXPECT_EQ(bookmarks->entries()[0].location->ordinal(), 0);
+    switcher->setSelectedIndex(0);
+
+    // A tap on "Two" jumps there and shows the book again.
+    contents->selectEntryAtIndex(contents->entryIndexAtPoint({40, contents->contentInsets().top + 1.5 * FLTOCContentViewController::rowHeight}));
+    waitFor(1);
+    EXPECT_EQ(reader->section(), 0);
+    EXPECT_EQ(reader->firstContent()->view()->superview(), pages->primaryContentContainer());
+    EXPECT_EQ(switcher->view()->superview(), nullptr);
+}
+
+TEST_F(PageTurningReaderTest, InASpreadTheCoverStandsBesideTheDirectory) {
+    onTabletInLandscape();
+    show(writeBook("pageturning-cover", "").get(), {1024, 768});
+    reader->setSection_animated(1, false);
+    auto* cover = dynamic_cast<FLCoverContentViewController*>(reader->primaryContentController());
+    ASSERT_NE(cover, nullptr) << "left to right the cover is on the left";
+    EXPECT_NE(dynamic_cast<FLSwitcherContent*>(reader->secondaryContentController()), nullptr);
+    EXPECT_EQ(cover->view()->superview(), reader->navigationController()->primaryContentContainer());
+    reader->setSection_animated(0, false);
+    waitFor(0);
+    EXPECT_EQ(reader->secondaryContentController(), nullptr);
 }
 
 TEST_F(PageTurningReaderTest, ALayoutChangeInstallsItsPageControllerAndKeepsTheDocument) {

@@ -794,6 +794,7 @@ void FLFlowingBookViewController::impl_themeDidChange() {
     for (auto& [ordinal, controller] : ContentMap(contentViewControllers()))
         obSend<void>(controller.get(), OB_SEL("setTheme:"), theme());
     if (_navigationController) _navigationController->setTheme(theme());
+    if (_directorySwitcher) flSendIfAnswered(_directorySwitcher.get(), "setTheme:", {OBValue(theme())});
     if (FLContentViewController* upsell = upsellContentViewController()) upsell->setTheme(theme());
     reloadDirectory();
     OBNotificationCenter::defaultCenter()->postNotificationName_object(DXAssetAppearanceDidChangeNotification, this);
@@ -1289,7 +1290,9 @@ OBObject* FLFlowingBookViewController::directorySwitcher() {
     const OBValue vertical = book() ? book()->tocIsVertical() : OBValue();
     const bool isVertical = !vertical.isNull() && vertical.boolValue();
     OBArray pages;
-    if (Ref<OBObject> contents = directoryPage(isVertical ? "FLTOCWebViewController" : "FLTOCContentViewController", 0)) {
+    // Vertical contents have a web page of their own where one is registered, else the list.
+    const char* contentsClass = isVertical && obClassNamed("FLTOCWebViewController") ? "FLTOCWebViewController" : "FLTOCContentViewController";
+    if (Ref<OBObject> contents = directoryPage(contentsClass, 0)) {
         flSendIfAnswered(contents.get(), "setVertical:", {OBValue(isVertical)});
         pages.push_back(OBValue(contents));
     }
@@ -1498,6 +1501,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("initWithNibName:bundle:", &C::impl_initWithNibName)
         .dispatched("setBook:", &C::impl_setBook)
         .dispatched("vx_themeDidChange", &C::impl_themeDidChange)
+        .dispatched("setSection:animated:", &C::impl_setSection_animated)
         .adopts("FLPageTurningViewControllerDelegate")
         .adopts("UXPageViewControllerDataSource")
         .adopts("UXPageViewControllerDelegate")

@@ -365,6 +365,8 @@ private:
     void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);
     void impl_setBook(DXBookInfo* book);
     void impl_themeDidChange();
+    // Section 1 shows the directory switcher as the content; back in section 0, the place before it.
+    void impl_setSection_animated(int64_t section, bool animated);
     bool impl_canBecomeFirstResponder() { return true; }
     void impl_loadView();
     void impl_viewDidLoad();
