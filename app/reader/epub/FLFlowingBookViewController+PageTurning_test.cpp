@@ -40,21 +40,9 @@ public:
 
 class PageTurningReaderTest : public epubreadertest::ReaderFixture {
 protected:
-    PSDeviceModel saved = PSDevice::currentDevice()->model();
-
     void TearDown() override {
-        UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
-        PSDevice::currentDevice()->setModel(saved);
         FLBookViewController::setPaginationControllerFactory(&FLFlowingBookViewController::newPaginationControllerByName);
         epubreadertest::ReaderFixture::TearDown();
-    }
-    void onTabletInLandscape() {
-        PSDeviceModel tablet = saved;
-        tablet.idiom = PSDeviceIdiomPad;
-        tablet.screenWidth = 768;
-        tablet.screenHeight = 1024;
-        PSDevice::currentDevice()->setModel(tablet);
-        UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
     }
     // Waits until the content shown first is the document's and laid out.
     void waitFor(int64_t ordinal) {

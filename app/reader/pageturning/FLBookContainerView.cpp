@@ -169,22 +169,18 @@ bool FLBookContainerView::shouldHandleSwipeGesture(UXGestureRecognizer* recogniz
     return d->bookContainerViewShouldTurnPage(this);
 }
 
-void FLBookContainerView::leftPageGesture(UXGestureRecognizer* r) {
+void FLBookContainerView::swipeTurn(UXGestureRecognizer* r, bool chapter, int64_t direction) {
     if (!shouldHandleSwipeGesture(r)) return;
-    if (auto d = target()) d->bookContainerView_turnPages(this, 1);
+    auto d = target();
+    if (!d) return;
+    if (chapter) d->bookContainerView_turnChapter(this, direction);
+    else d->bookContainerView_turnPages(this, direction);
 }
-void FLBookContainerView::rightPageGesture(UXGestureRecognizer* r) {
-    if (!shouldHandleSwipeGesture(r)) return;
-    if (auto d = target()) d->bookContainerView_turnPages(this, 0);
-}
-void FLBookContainerView::leftChapterGesture(UXGestureRecognizer* r) {
-    if (!shouldHandleSwipeGesture(r)) return;
-    if (auto d = target()) d->bookContainerView_turnChapter(this, 1);
-}
-void FLBookContainerView::rightChapterGesture(UXGestureRecognizer* r) {
-    if (!shouldHandleSwipeGesture(r)) return;
-    if (auto d = target()) d->bookContainerView_turnChapter(this, 0);
-}
+
+void FLBookContainerView::leftPageGesture(UXGestureRecognizer* r) { swipeTurn(r, false, 1); }
+void FLBookContainerView::rightPageGesture(UXGestureRecognizer* r) { swipeTurn(r, false, 0); }
+void FLBookContainerView::leftChapterGesture(UXGestureRecognizer* r) { swipeTurn(r, true, 1); }
+void FLBookContainerView::rightChapterGesture(UXGestureRecognizer* r) { swipeTurn(r, true, 0); }
 
 bool FLBookContainerView::gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) {
     if (!isOwn(recognizer)) return true;

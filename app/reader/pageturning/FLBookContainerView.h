@@ -65,6 +65,8 @@ private:
     void impl_layoutSubviews();
     bool isOwn(UXGestureRecognizer* recognizer) const;
     bool isTapOrSwipe(UXGestureRecognizer* recognizer) const;
+    // A swipe the view takes turns a page or a chapter: 0 next, 1 previous.
+    void swipeTurn(UXGestureRecognizer* recognizer, bool chapter, int64_t direction);
     OBWeakDelegate<FLBookContainerViewDelegate>::Held target() const { return _delegate.lock(); }
     // Zone sizes for the device and orientation: side inset and height of the top band, turn zone width.
     struct Zones {

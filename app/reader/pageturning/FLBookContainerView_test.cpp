@@ -13,32 +13,15 @@
 
 namespace {
 
-using pageturningtest::TReader;
-
-class BookContainerViewTest : public UXToolkitTest {
+class BookContainerViewTest : public pageturningtest::PageTurningFixture {
 protected:
-    PSDeviceModel saved = PSDevice::currentDevice()->model();
-    Ref<UXWindow> window;
-    Ref<FLPageTurningViewController> pages;
-    Ref<TReader> reader = TReader::make();
-
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        pages = nullptr;
-        PSDevice::currentDevice()->setModel(saved);
-        UXToolkitTest::TearDown();
-    }
     void show(PSDeviceIdiom idiom, GFSize size) {
         PSDeviceModel m = saved;
         m.idiom = idiom;
         m.screenWidth = size.width;
         m.screenHeight = size.height;
         PSDevice::currentDevice()->setModel(m);
-        window = makeVisibleWindow(size);
-        pages = FLPageTurningViewController::make();
-        pages->setDelegate(reader.get());
-        window->setRootViewController(pages.get());
-        window->layoutIfNeeded();
+        showPages(size);
     }
     FLBookContainerView* container() { return pages->bookContainerView(); }
     std::vector<std::string> tapAt(GFPoint p) {

@@ -8,6 +8,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXPageViewControllerDataSource.h"
 #include "platform/ui/UXPageViewControllerDelegate.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXTesting.h"
 
 #include <string>
 #include <vector>
@@ -58,6 +60,29 @@ public:
     static Ref<TReader> make() {
         registerOnce();
         return adopt(new TReader());
+    }
+};
+
+// A page-turning controller with a reader stand-in, shown in a window of the size; the device comes back.
+class PageTurningFixture : public UXToolkitTest {
+protected:
+    PSDeviceModel saved = PSDevice::currentDevice()->model();
+    Ref<UXWindow> window;
+    Ref<FLPageTurningViewController> pages;
+    Ref<TReader> reader = TReader::make();
+
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        pages = nullptr;
+        PSDevice::currentDevice()->setModel(saved);
+        UXToolkitTest::TearDown();
+    }
+    void showPages(GFSize size) {
+        window = makeVisibleWindow(size);
+        pages = FLPageTurningViewController::make();
+        pages->setDelegate(reader.get());
+        window->setRootViewController(pages.get());
+        window->layoutIfNeeded();
     }
 };
 

@@ -12,26 +12,9 @@
 
 namespace {
 
-using pageturningtest::TReader;
-
-class PageTurningViewControllerTest : public UXToolkitTest {
+class PageTurningViewControllerTest : public pageturningtest::PageTurningFixture {
 protected:
-    Ref<UXWindow> window;
-    Ref<FLPageTurningViewController> pages;
-    Ref<TReader> reader = TReader::make();
-
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        pages = nullptr;
-        UXToolkitTest::TearDown();
-    }
-    void show(GFSize size = {1024, 768}) {
-        window = makeVisibleWindow(size);
-        pages = FLPageTurningViewController::make();
-        pages->setDelegate(reader.get());
-        window->setRootViewController(pages.get());
-        window->layoutIfNeeded();
-    }
+    void show(GFSize size = {1024, 768}) { showPages(size); }
     static std::vector<UXViewController*> shown(const OBArray& list) {
         std::vector<UXViewController*> out;
         for (const OBValue& v : list) out.push_back(dynamic_cast<UXViewController*>(v.object().get()));
