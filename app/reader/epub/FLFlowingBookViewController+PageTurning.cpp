@@ -11,6 +11,7 @@
 #include "app/reader/shell/base/FLSendIfAnswered.h"
 #include "app/reader/shell/content/FLCoverContentViewController.h"
 #include "app/reader/shell/content/FLUpsellContentViewController.h"
+#include "app/reader/shell/navigation/FLPageCurl.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
@@ -255,8 +256,27 @@ GFRect FLFlowingBookViewController::pageTurningViewController_adjustFrame_forVie
 }
 
 void FLFlowingBookViewController::pageTurningViewController_pageCurlManager_didFinishCurl_transitionCompleted(
-    FLPageTurningViewController*, FLPageCurlManager*, FLPageCurl*, bool) {
+    FLPageTurningViewController*, FLPageCurlManager*, FLPageCurl* curl, bool) {
+    // A finger curl let go before it turned: the pages go back to where they were.
+    if (curl && curl->state() == FLPageCurlStateCancelled) {
+        const bool forward = curl->type() == FLPageCurlTypeAutomaticForward || curl->type() == FLPageCurlTypeManualForward;
+        turnPages_animated(forward ? -1 : 1, false);
+    }
     updatePageNumber();
+}
+
+bool FLFlowingBookViewController::pageTurningViewController_beginManualCurl_inPage_fromPages_backPage(
+    FLPageTurningViewController* pages, bool rightSide, Ref<UXView>* page, std::vector<Ref<UXView>>* under, Ref<UXView>* backPage) {
+    if (!pages || !pages->pageContainer() || !page || !under) return false;
+    // Right to left, a spread turns forward from its left-hand page.
+    const bool forward = vx_isRTL() && flHasSpreadPages() ? !rightSide : rightSide;
+    Ref<UXView> snapshot = pages->pageContainer()->snapshotViewAfterScreenUpdates(false);
+    if (!snapshot || !turnPages_animated(forward ? 1 : -1, false)) return false;
+    snapshot->setFrame(pages->pageContainer()->bounds());
+    *page = snapshot;
+    under->push_back(snapshot);
+    if (backPage) *backPage = nullptr;
+    return true;
 }
 
 void FLFlowingBookViewController::pageTurningViewController_turnPages(FLPageTurningViewController*, int64_t direction) {

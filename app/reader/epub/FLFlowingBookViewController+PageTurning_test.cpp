@@ -14,6 +14,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTouchDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,23 @@ TEST_F(PageTurningReaderTest, InPagesTheChaptersSitInThePageTurningControllerAnd
     waitFor(0);
     EXPECT_TRUE(reader->canTransition());
     EXPECT_EQ(reader->bookmarkHotspotDimensionForPageTurningViewController(pages), 66);
+}
+
+TEST_F(PageTurningReaderTest, AFingerCurlTurnsThePageAndOneLetGoEarlyPutsItBack) {
+    show(writeBook("pageturning-finger", "").get());
+    FLContentViewController* first = content();
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    touch->pan({740, 500}, {200, 510}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(first->pageOffset(), 1);
+    EXPECT_EQ(reader->navigationController()->pageCurlManager()->numberOfQueuedCurls(), 0);
+    touch->pan({740, 500}, {640, 500}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(reader->firstContent(), first);
+    EXPECT_EQ(first->pageOffset(), 1) << "let go before the middle: the page stays";
+    touch->pan({20, 500}, {600, 500}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(first->pageOffset(), 0);
 }
 
 TEST_F(PageTurningReaderTest, ASpreadPairsAChaptersLastLeftPageWithTheNextDocument) {

@@ -185,6 +185,11 @@ public:
     void pageTurningViewController_tapToTurnPages(FLPageTurningViewController*, int64_t side) override;
     void pageTurningViewController_turnChapter(FLPageTurningViewController*, int64_t direction) override;
     bool pageTurningViewControllerShouldBeginManualCurl(FLPageTurningViewController*) override { return canTransition(); }
+    // A finger curl: the new pages are put in place at once under a snapshot of the old ones, which curls.
+    bool pageTurningViewController_beginManualCurl_inPage_fromPages_backPage(FLPageTurningViewController* pages,
+                                                                            bool rightSide, Ref<UXView>* page,
+                                                                            std::vector<Ref<UXView>>* under,
+                                                                            Ref<UXView>* backPage) override;
     bool pageTurningViewControllerShouldTurnPage(FLPageTurningViewController*) override { return canTransition(); }
     bool pageTurningViewController_pageTurnShouldRequireFailureOf(FLPageTurningViewController*,
                                                                  UXGestureRecognizer* recognizer) override;

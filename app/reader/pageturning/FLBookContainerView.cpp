@@ -44,6 +44,10 @@ void FLBookContainerView::commonInit() {
     _rightTapRecognizer = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, OB_SEL("tapGesture:"));
     own(_leftTapRecognizer.get());
     own(_rightTapRecognizer.get());
+    _manualCurlRecognizer =
+        UXGestureRecognizer::makeWithTarget_action<FLPanGestureRecognizer>(this, OB_SEL("manualCurlGesture:"));
+    own(_manualCurlRecognizer.get());
+    setSpineLocation(_spineLocation);
     auto swipe = [&](Ref<FLSwipeGestureRecognizer>& slot, uint64_t direction, uint64_t touches, const char* action) {
         slot = UXGestureRecognizer::makeWithTarget_action<FLSwipeGestureRecognizer>(this, obSel(action));
         slot->setDirection(direction);
@@ -67,6 +71,7 @@ std::vector<Ref<UXGestureRecognizer>> FLBookContainerView::ownGestureRecognizers
     std::vector<Ref<UXGestureRecognizer>> own;
     for (UXGestureRecognizer* r : {static_cast<UXGestureRecognizer*>(_leftTapRecognizer.get()),
                                    static_cast<UXGestureRecognizer*>(_rightTapRecognizer.get()),
+                                   static_cast<UXGestureRecognizer*>(_manualCurlRecognizer.get()),
                                    static_cast<UXGestureRecognizer*>(_previousPageSwipeRecognizer.get()),
                                    static_cast<UXGestureRecognizer*>(_nextPageSwipeRecognizer.get()),
                                    static_cast<UXGestureRecognizer*>(_previousChapterSwipeRecognizer.get()),
@@ -150,7 +155,7 @@ bool FLBookContainerView::unhandledClickAtPoint(GFPoint point) {
 }
 
 void FLBookContainerView::tapGesture(UXGestureRecognizer* recognizer) {
-    if (!recognizer) return;
+    if (!recognizer || _manualCurl) return;
     const int side = recognizer == _leftTapRecognizer.get() ? 0 : recognizer == _rightTapRecognizer.get() ? 1 : -1;
     if (side < 0) return;
     const double start = _tapStart[size_t(side)];
@@ -162,6 +167,15 @@ void FLBookContainerView::tapGesture(UXGestureRecognizer* recognizer) {
 bool FLBookContainerView::shouldHandleSwipeGesture(UXGestureRecognizer* recognizer) {
     auto d = target();
     if (!recognizer || !d) return false;
+    if (_trackingManualCurl) {
+        // A swipe before the curl has begun turns once the pan ends; with a curl, the curl turns.
+        if (!_manualCurl) {
+            _swipeBeforeManualCurl = true;
+            _swipeDirection = recognizer == _nextPageSwipeRecognizer.get() || recognizer == _nextChapterSwipeRecognizer.get() ? 0 : 1;
+            _chapterTurn = recognizer == _previousChapterSwipeRecognizer.get() || recognizer == _nextChapterSwipeRecognizer.get();
+        }
+        return false;
+    }
     // A one-finger swipe from a turn zone is the tap's and the curl's.
     if (recognizer->numberOfTouches() <= 1 && _tapLocationForTouchLocation(recognizer->locationInView(this)) != ZoneNone &&
         (recognizer == _previousPageSwipeRecognizer.get() || recognizer == _nextPageSwipeRecognizer.get()))
@@ -177,6 +191,100 @@ void FLBookContainerView::swipeTurn(UXGestureRecognizer* r, bool chapter, int64_
     else d->bookContainerView_turnPages(this, direction);
 }
 
+void FLBookContainerView::setSpineLocation(int64_t spine) {
+    _spineLocation = spine;
+    if (!_manualCurlRecognizer) return;
+    const GFFloat left = spine == 2 || spine == 3 ? 20 : 100, right = spine == 3 ? 100 : 20;
+    _manualCurlRecognizer->setLeftSideMovementThreshold(left);
+    _manualCurlRecognizer->setRightSideMovementThreshold(right);
+}
+
+void FLBookContainerView::killCurl() {
+    if (!_manualCurl) return;
+    _trackingManualCurl = false;
+    Ref<FLPageCurl> curl = _manualCurl;
+    if (auto d = target()) d->bookContainerView_cancelManualCurl(this, curl.get());
+    _manualCurlRecognizer->cancelRecognizing();
+}
+
+void FLBookContainerView::manualCurlFinished(FLPageCurl*) {
+    _finishingManualCurl = false;
+    _trackingManualCurl = false;
+    _manualCurl = nullptr;
+    _turnPendingPagesAfterFinishing();
+}
+
+void FLBookContainerView::_turnPendingPagesAfterFinishing() {
+    const int64_t pending = _pagesToTurnAfterFinishing;
+    _pagesToTurnAfterFinishing = 0;
+    auto d = target();
+    if (!d) return;
+    for (int64_t i = 0; i < std::abs(pending); ++i) d->bookContainerView_turnPages(this, pending < 0 ? 1 : 0);
+}
+
+void FLBookContainerView::manualCurlGesture(UXGestureRecognizer* recognizer) {
+    auto* pan = dynamic_cast<FLPanGestureRecognizer*>(recognizer);
+    auto d = target();
+    if (!pan || !d) return;
+    switch (pan->state()) {
+        case UXGestureRecognizerStateBegan: {
+            if (!d->bookContainerViewShouldBeginManualCurl(this)) return;
+            if (_finishingManualCurl) {
+                _startedWhilePreviousFinishing = true;
+                return;
+            }
+            _startPoint = _lastPoint = pan->startLocationInView(this);
+            _startZone = _tapLocationForTouchLocation(_startPoint);
+            _trackingManualCurl = _startZone == ZoneLeft || _startZone == ZoneRight;
+            if (!_trackingManualCurl) return;
+            const GFPoint moved = pan->translationInView(this);
+            if (moved.x == _lastPoint.x && moved.y == _lastPoint.y) return;
+            _lastPoint = moved;
+            if (_manualCurl) return;
+            // The curl starts just outside the page's edge on the side the finger took.
+            const bool right = _startZone == ZoneRight;
+            const GFPoint edge{right ? bounds().size.width + 20 : -20, _startPoint.y};
+            _manualCurl = d->bookContainerView_beginManualCurl_atLocation(this, right, edge);
+            if (_manualCurl) _swipeBeforeManualCurl = false;
+            return;
+        }
+        case UXGestureRecognizerStateChanged:
+            if (!_finishingManualCurl && _manualCurl)
+                d->bookContainerView_updateManualCurl_toLocation(this, _manualCurl.get(), pan->locationInView(this));
+            return;
+        case UXGestureRecognizerStateEnded:
+        case UXGestureRecognizerStateCancelled:
+        case UXGestureRecognizerStateFailed: break;
+        default: return;
+    }
+    const bool ended = pan->state() == UXGestureRecognizerStateEnded;
+    if (_swipeBeforeManualCurl) {
+        _swipeBeforeManualCurl = false;
+        _trackingManualCurl = false;
+        if (ended) _chapterTurn ? d->bookContainerView_turnChapter(this, _swipeDirection) : d->bookContainerView_turnPages(this, _swipeDirection);
+        return;
+    }
+    if (_startedWhilePreviousFinishing) {
+        _startedWhilePreviousFinishing = false;
+        _pagesToTurnAfterFinishing += _tapLocationForTouchLocation(pan->startLocationInView(this)) == ZoneRight ? 1 : -1;
+        if (!_finishingManualCurl) _turnPendingPagesAfterFinishing();
+        return;
+    }
+    if (!_trackingManualCurl || !_manualCurl) {
+        _trackingManualCurl = false;
+        return;
+    }
+    const GFPoint p = pan->locationInView(this), v = pan->velocityInView(this);
+    const double w = bounds().size.width;
+    const bool decided = (_startZone == ZoneLeft && v.x > 300) || (_startZone == ZoneRight && v.x < -300) ||
+                         (_startZone == ZoneRight && p.x < w / 2) || (_startZone == ZoneLeft && p.x > w / 2);
+    const bool flick = v.y > 300 && _tapLocationForTouchLocation(p) == _startZone;
+    _finishingManualCurl = true;
+    Ref<FLPageCurl> curl = _manualCurl;
+    if (ended && (decided || flick)) d->bookContainerView_finishManualCurl(this, curl.get());
+    else d->bookContainerView_cancelManualCurl(this, curl.get());
+}
+
 void FLBookContainerView::leftPageGesture(UXGestureRecognizer* r) { swipeTurn(r, false, 1); }
 void FLBookContainerView::rightPageGesture(UXGestureRecognizer* r) { swipeTurn(r, false, 0); }
 void FLBookContainerView::leftChapterGesture(UXGestureRecognizer* r) { swipeTurn(r, true, 1); }
@@ -188,6 +296,12 @@ bool FLBookContainerView::gestureRecognizer_shouldReceiveTouch(UXGestureRecogniz
     if (externalGestureRecognizerCount() > 0 || _shouldIgnoreNavigationTouch(p)) return false;
     UXView* touched = touch ? touch->view() : nullptr;
     const bool isTap = recognizer == _leftTapRecognizer.get() || recognizer == _rightTapRecognizer.get();
+    if (recognizer == _manualCurlRecognizer.get()) {
+        static OBClass* table = obClassNamed("UXTableView");
+        UXView* grand = touched && touched->superview() ? touched->superview()->superview() : nullptr;
+        return !(dynamic_cast<UXControl*>(touched) || (grand && table && obIsKindOfClass(grand, table))) &&
+               _tapLocationForTouchLocation(p) != ZoneNone;
+    }
     if (isTap) {
         static OBClass* table = obClassNamed("UXTableView");
         UXView* grand = touched && touched->superview() ? touched->superview()->superview() : nullptr;
@@ -213,8 +327,8 @@ bool FLBookContainerView::gestureRecognizer_shouldRecognizeSimultaneouslyWithGes
                                                                                                UXGestureRecognizer* o) {
     const bool oIsTap = dynamic_cast<UXTapGestureRecognizer*>(o) != nullptr;
     if (isTapOrSwipe(g) && (oIsTap || belongsToWebView(o))) return false;
-    if (isOwn(g) && isOwn(o)) return true;
-    return !isOwn(o);
+    if (isOwn(o)) return isOwn(g);
+    return !_trackingManualCurl;
 }
 
 bool FLBookContainerView::gestureRecognizer_shouldRequireFailureOfGestureRecognizer(UXGestureRecognizer* g,
@@ -229,6 +343,16 @@ void FLBookContainerView::obRegister(OBRegistry& r) {
     using C = FLBookContainerView;
     r.def<C, UXView>("FLBookContainerView")
         .adopts("UXGestureRecognizerDelegate")
+        .ivar("_manualCurlRecognizer", &C::_manualCurlRecognizer)
+        .ivar("_manualCurl", &C::_manualCurl)
+        .ivar("_trackingManualCurl", &C::_trackingManualCurl)
+        .ivar("_finishingManualCurl", &C::_finishingManualCurl)
+        .ivar("_pagesToTurnAfterFinishing", &C::_pagesToTurnAfterFinishing)
+        .exposed("inManualCurl", &C::inManualCurl)
+        .exposed("killCurl", &C::killCurl)
+        .exposed("manualCurlFinished:", &C::manualCurlFinished)
+        .exposed("manualCurlGesture:", &C::manualCurlGesture)
+        .exposed("_turnPendingPagesAfterFinishing", &C::_turnPendingPagesAfterFinishing)
         .ivar("_leftTapRecognizer", &C::_leftTapRecognizer)
         .ivar("_rightTapRecognizer", &C::_rightTapRecognizer)
         .ivar("_previousPageSwipeRecognizer", &C::_previousPageSwipeRecognizer)

@@ -7,6 +7,7 @@
 // delegate, which may still decline the turn.
 
 #include "FLBookContainerViewDelegate.h"
+#include "FLPanGestureRecognizer.h"
 
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/ui/UXGestureRecognizerDelegate.h"
@@ -31,7 +32,15 @@ public:
     OBObject* delegate() const { return _delegate.object().get(); }
     void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
     int64_t spineLocation() const noexcept { return _spineLocation; }
-    void setSpineLocation(int64_t spine) { _spineLocation = spine; }
+    // Also the curl's movement thresholds: a longer drag from the spine's side.
+    void setSpineLocation(int64_t spine);
+    FLPanGestureRecognizer* manualCurlRecognizer() const noexcept { return _manualCurlRecognizer.get(); }
+    bool inManualCurl() const noexcept { return _manualCurl != nullptr; }
+    // Stops a curl the finger drives, cancelling it.
+    void killCurl();
+    // The finished curl's end: pending turns now run.
+    void manualCurlFinished(FLPageCurl* curl);
+    void manualCurlGesture(UXGestureRecognizer* recognizer);
     bool internalGestureRecognizersSet() const noexcept { return _internalGestureRecognizersSet; }
     // Recognizers on the view that are not its own.
     uint64_t externalGestureRecognizerCount() const;
@@ -65,6 +74,7 @@ private:
     void impl_layoutSubviews();
     bool isOwn(UXGestureRecognizer* recognizer) const;
     bool isTapOrSwipe(UXGestureRecognizer* recognizer) const;
+    void _turnPendingPagesAfterFinishing();
     // A swipe the view takes turns a page or a chapter: 0 next, 1 previous.
     void swipeTurn(UXGestureRecognizer* recognizer, bool chapter, int64_t direction);
     OBWeakDelegate<FLBookContainerViewDelegate>::Held target() const { return _delegate.lock(); }
@@ -79,6 +89,14 @@ private:
     Ref<UXTapGestureRecognizer> _leftTapRecognizer, _rightTapRecognizer;
     Ref<FLSwipeGestureRecognizer> _previousPageSwipeRecognizer, _nextPageSwipeRecognizer, _previousChapterSwipeRecognizer,
         _nextChapterSwipeRecognizer;
+    Ref<FLPanGestureRecognizer> _manualCurlRecognizer;
+    GFPoint _startPoint{}, _lastPoint{};
+    Ref<FLPageCurl> _manualCurl;
+    bool _trackingManualCurl = false, _finishingManualCurl = false, _startedWhilePreviousFinishing = false;
+    int64_t _startZone = ZoneNone;
+    int64_t _pagesToTurnAfterFinishing = 0;
+    bool _swipeBeforeManualCurl = false, _chapterTurn = false;
+    int64_t _swipeDirection = 0;
     // When the touch of each side's tap went down; a tap that lasted longer turns nothing.
     std::array<double, 2> _tapStart{-1, -1};
     bool _internalGestureRecognizersSet = false;

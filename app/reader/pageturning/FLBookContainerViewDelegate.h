@@ -2,6 +2,9 @@
 // What the book container view tells the page-turning controller it sits in:
 // turns by tap, swipe and chapter swipe, and the questions it asks before.
 
+#include "app/reader/shell/navigation/FLPageCurl.h"
+#include "platform/draw/geometry/GFGeometry.h"
+
 #include <cstdint>
 
 class FLBookContainerView;
@@ -18,6 +21,13 @@ public:
     virtual void bookContainerView_turnChapter(FLBookContainerView*, int64_t direction) = 0;
     // "bookContainerViewShouldTurnPage:"
     virtual bool bookContainerViewShouldTurnPage(FLBookContainerView*) = 0;
+    // "bookContainerView:beginManualCurl:atLocation:" (from the right-hand side or not) → the curl, or none
+    virtual Ref<FLPageCurl> bookContainerView_beginManualCurl_atLocation(FLBookContainerView*, bool rightSide,
+                                                                         GFPoint location) = 0;
+    // "bookContainerView:updateManualCurl:toLocation:", "…finishManualCurl:", "…cancelManualCurl:"
+    virtual void bookContainerView_updateManualCurl_toLocation(FLBookContainerView*, FLPageCurl*, GFPoint) = 0;
+    virtual void bookContainerView_finishManualCurl(FLBookContainerView*, FLPageCurl*) = 0;
+    virtual void bookContainerView_cancelManualCurl(FLBookContainerView*, FLPageCurl*) = 0;
     // "bookContainerViewShouldBeginManualCurl:"
     virtual bool bookContainerViewShouldBeginManualCurl(FLBookContainerView*) = 0;
     // "bookContainerView:pageTurnShouldRequireFailureOf:"

@@ -3,6 +3,7 @@
 #include "FLPageTurningTesting.h"
 #include "FLPageTurningViewController.h"
 
+#include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
@@ -101,6 +102,44 @@ TEST_F(BookContainerViewTest, SwipesTurnPagesOutsideTheZonesAndOtherRecognizersS
     EXPECT_TRUE(tapAt({20, 500}).empty());
     container()->removeGestureRecognizer(other.get());
     EXPECT_EQ(tapAt({20, 500}), std::vector<std::string>{"tap 1"});
+}
+
+TEST_F(BookContainerViewTest, AFingerCurlFromASideZoneFinishesPastTheMiddleAndFallsBackBefore) {
+    show(PSDeviceIdiomPad, {768, 1024});
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    FLPageCurlManager* curls = pages->pageCurlManager();
+    // Slow, and released past the middle: the curl finishes.
+    reader->calls.clear();
+    touch->pan({740, 500}, {300, 520}, 1.0, 20);
+    EXPECT_EQ(reader->calls.front(), "curl forward");
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(reader->finishedCurlTypes.back(), FLPageCurlTypeManualForward);
+    EXPECT_FALSE(container()->inManualCurl());
+    EXPECT_EQ(curls->numberOfQueuedCurls(), 0);
+    // Slow, and released before the middle: it falls back, cancelled.
+    reader->finishedCurlTypes.clear();
+    reader->calls.clear();
+    touch->pan({740, 500}, {600, 500}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    ASSERT_EQ(reader->finishedCurlTypes.size(), 1u);
+    EXPECT_FALSE(container()->inManualCurl());
+    // From the left a page comes back; under a right spine that side turns forward.
+    reader->calls.clear();
+    touch->pan({20, 500}, {500, 500}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(reader->calls.front(), "curl back");
+    pages->setSpineLocation(FLPageTurningViewController::SpineMax);
+    reader->calls.clear();
+    touch->pan({20, 500}, {500, 500}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(reader->calls.front(), "curl forward");
+    // A reader that declines starts none.
+    reader->allowTurns = false;
+    reader->calls.clear();
+    touch->pan({740, 500}, {300, 500}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    EXPECT_FALSE(container()->inManualCurl());
+    EXPECT_EQ(curls->numberOfQueuedCurls(), 0);
 }
 
 }  // namespace

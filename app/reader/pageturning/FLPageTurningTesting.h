@@ -44,6 +44,16 @@ public:
         calls.push_back("chapter " + std::to_string(d));
     }
     bool pageTurningViewControllerShouldBeginManualCurl(FLPageTurningViewController*) override { return allowTurns; }
+    // Hands out one page over the page container for a finger curl.
+    bool pageTurningViewController_beginManualCurl_inPage_fromPages_backPage(FLPageTurningViewController* pages, bool forward,
+                                                                            Ref<UXView>* page, std::vector<Ref<UXView>>* under,
+                                                                            Ref<UXView>*) override {
+        calls.push_back(std::string("curl ") + (forward ? "forward" : "back"));
+        if (!allowTurns) return false;
+        *page = UXView::makeWithFrame<UXView>(pages->pageContainer()->bounds());
+        under->push_back(*page);
+        return true;
+    }
     bool pageTurningViewControllerShouldTurnPage(FLPageTurningViewController*) override { return allowTurns; }
     bool pageTurningViewController_pageTurnShouldRequireFailureOf(FLPageTurningViewController*,
                                                                  UXGestureRecognizer*) override {

@@ -78,6 +78,7 @@ void FLPageTurningViewController::impl_viewWillTransitionToSize(GFSize size, OBO
     obSendSuper<void>(this, obClassOf<VXViewController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"),
                       size, coordinator);
     // A resize ends every curl at once.
+    if (_bookContainerView) _bookContainerView->killCurl();
     if (_curlManager) _curlManager->killAllCurls();
 }
 
@@ -216,6 +217,9 @@ void FLPageTurningViewController::pageCurlManager_willBeginCurl(FLPageCurlManage
 
 void FLPageTurningViewController::pageCurlManager_didFinishCurl_transitionCompleted(FLPageCurlManager* manager,
                                                                                    FLPageCurl* curl, bool) {
+    if (curl && (curl->type() == FLPageCurlTypeManualForward || curl->type() == FLPageCurlTypeManualBackward) &&
+        _bookContainerView)
+        _bookContainerView->manualCurlFinished(curl);
     // The reader tells a fallen-back finger curl from the curl's own state.
     if (auto d = reader()) d->pageTurningViewController_pageCurlManager_didFinishCurl_transitionCompleted(this, manager, curl, true);
     const auto& curls = manager ? manager->pageCurls() : std::deque<Ref<FLPageCurl>>{};
@@ -234,6 +238,32 @@ void FLPageTurningViewController::bookContainerView_tapToTurnPages(FLBookContain
 void FLPageTurningViewController::bookContainerView_turnChapter(FLBookContainerView*, int64_t direction) {
     if (auto d = reader()) d->pageTurningViewController_turnChapter(this, direction);
 }
+Ref<FLPageCurl> FLPageTurningViewController::bookContainerView_beginManualCurl_atLocation(FLBookContainerView*, bool rightSide,
+                                                                                       GFPoint location) {
+    auto d = reader();
+    if (!d) return nullptr;
+    // A right spine mirrors the book: from the right a page comes back.
+    const bool forward = _spineLocation == SpineMax ? !rightSide : rightSide;
+    Ref<UXView> page, back;
+    std::vector<Ref<UXView>> pages;
+    if (!d->pageTurningViewController_beginManualCurl_inPage_fromPages_backPage(this, forward, &page, &pages, &back)) return nullptr;
+    return pageCurlManager()->beginManualCurl_atLocation_inPage_fromPages_backPage_inContainer(forward, location, page.get(),
+                                                                                              pages, back.get(), _curlContainer.get());
+}
+
+void FLPageTurningViewController::bookContainerView_updateManualCurl_toLocation(FLBookContainerView*, FLPageCurl* curl,
+                                                                               GFPoint location) {
+    pageCurlManager()->updateManualCurl_toLocation(curl, location);
+}
+
+void FLPageTurningViewController::bookContainerView_finishManualCurl(FLBookContainerView*, FLPageCurl* curl) {
+    pageCurlManager()->finishManualCurl(curl);
+}
+
+void FLPageTurningViewController::bookContainerView_cancelManualCurl(FLBookContainerView*, FLPageCurl* curl) {
+    pageCurlManager()->cancelManualCurl(curl);
+}
+
 bool FLPageTurningViewController::bookContainerViewShouldTurnPage(FLBookContainerView*) {
     auto d = reader();
     return d && d->pageTurningViewControllerShouldTurnPage(this);
@@ -288,6 +318,10 @@ void FLPageTurningViewController::obRegister(OBRegistry& r) {
         .exposed("bookContainerView:tapToTurnPages:", &C::bookContainerView_tapToTurnPages)
         .exposed("bookContainerView:turnChapter:", &C::bookContainerView_turnChapter)
         .exposed("bookContainerViewShouldTurnPage:", &C::bookContainerViewShouldTurnPage)
+        .exposed("bookContainerView:beginManualCurl:atLocation:", &C::bookContainerView_beginManualCurl_atLocation)
+        .exposed("bookContainerView:updateManualCurl:toLocation:", &C::bookContainerView_updateManualCurl_toLocation)
+        .exposed("bookContainerView:finishManualCurl:", &C::bookContainerView_finishManualCurl)
+        .exposed("bookContainerView:cancelManualCurl:", &C::bookContainerView_cancelManualCurl)
         .exposed("bookContainerViewShouldBeginManualCurl:", &C::bookContainerViewShouldBeginManualCurl)
         .exposed("bookContainerView:pageTurnShouldRequireFailureOf:", &C::bookContainerView_pageTurnShouldRequireFailureOf)
         .exposed("bookmarkHotspotDimensionForBookContainerView:", &C::bookmarkHotspotDimensionForBookContainerView)

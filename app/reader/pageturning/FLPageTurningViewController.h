@@ -72,6 +72,10 @@ public:
     void bookContainerView_tapToTurnPages(FLBookContainerView*, int64_t side) override;
     void bookContainerView_turnChapter(FLBookContainerView*, int64_t direction) override;
     bool bookContainerViewShouldTurnPage(FLBookContainerView*) override;
+    Ref<FLPageCurl> bookContainerView_beginManualCurl_atLocation(FLBookContainerView*, bool rightSide, GFPoint location) override;
+    void bookContainerView_updateManualCurl_toLocation(FLBookContainerView*, FLPageCurl* curl, GFPoint location) override;
+    void bookContainerView_finishManualCurl(FLBookContainerView*, FLPageCurl* curl) override;
+    void bookContainerView_cancelManualCurl(FLBookContainerView*, FLPageCurl* curl) override;
     bool bookContainerViewShouldBeginManualCurl(FLBookContainerView*) override;
     bool bookContainerView_pageTurnShouldRequireFailureOf(FLBookContainerView*, UXGestureRecognizer*) override;
     double bookmarkHotspotDimensionForBookContainerView(FLBookContainerView*) override;

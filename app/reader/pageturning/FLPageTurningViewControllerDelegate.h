@@ -3,14 +3,17 @@
 // pages, turns by tap, swipe and chapter, whether a turn may start, and the
 // end of each curl.
 
+#include "platform/core/OBObject.h"
 #include "platform/draw/geometry/GFGeometry.h"
 
 #include <cstdint>
+#include <vector>
 
 class FLPageCurl;
 class FLPageCurlManager;
 class FLPageTurningViewController;
 class UXGestureRecognizer;
+class UXView;
 class UXViewController;
 
 class FLPageTurningViewControllerDelegate {
@@ -31,6 +34,12 @@ public:
     virtual void pageTurningViewController_tapToTurnPages(FLPageTurningViewController*, int64_t side) = 0;
     // "pageTurningViewController:turnChapter:"
     virtual void pageTurningViewController_turnChapter(FLPageTurningViewController*, int64_t direction) = 0;
+    // "pageTurningViewController:beginManualCurl:inPage:fromPages:backPage:": whether a finger curl
+    // forward (or back) may start; it hands out the page that curls, the pages it lies over and the back.
+    virtual bool pageTurningViewController_beginManualCurl_inPage_fromPages_backPage(FLPageTurningViewController*,
+                                                                                    bool forward, Ref<UXView>* page,
+                                                                                    std::vector<Ref<UXView>>* pages,
+                                                                                    Ref<UXView>* backPage) = 0;
     // "pageTurningViewControllerShouldBeginManualCurl:"
     virtual bool pageTurningViewControllerShouldBeginManualCurl(FLPageTurningViewController*) = 0;
     // "pageTurningViewControllerShouldTurnPage:"
