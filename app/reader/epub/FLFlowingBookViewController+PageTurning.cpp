@@ -25,6 +25,8 @@ namespace {
 constexpr int64_t kDirectoryOrdinal = -101;
 constexpr double kInterPageSpacing = 20;
 constexpr std::string_view kLeftTapTurnToNextKey = "FLLeftTapTurnToNext";
+// More curls than this at once and further turns wait for them.
+constexpr int64_t kMaxRunningCurls = 3;
 
 // A chapter takes its offset through its own setter, which also scrolls it there.
 void placeAt(FLContentViewController* content, int64_t offset) {
@@ -141,6 +143,11 @@ bool FLFlowingBookViewController::turnPages_animated(int64_t count, bool animate
     if (!OB_CHECK(count == 1 || count == -1, "-[FLFlowingBookViewController turnPages:animated:]", "turn count incorrect"))
         return false;
     clearSelection();
+    // While curls pile up the turns wait, and run as the curls end.
+    if (animated && _navigationController && _navigationController->pageCurlManager()->numberOfQueuedCurls() >= kMaxRunningCurls + 1) {
+        _queuedForwardTaps += count;
+        return true;
+    }
     FLContentViewController* from = count > 0 ? lastContent() : firstContent();
     if (!from) return false;
     Ref<FLContentViewController> keep(from);
@@ -263,6 +270,12 @@ void FLFlowingBookViewController::pageTurningViewController_pageCurlManager_didF
         turnPages_animated(forward ? -1 : 1, false);
     }
     updatePageNumber();
+    FLPageCurlManager* curls = _navigationController ? _navigationController->pageCurlManager() : nullptr;
+    while (_queuedForwardTaps != 0 && curls && curls->numberOfQueuedCurls() <= kMaxRunningCurls) {
+        const int64_t step = _queuedForwardTaps > 0 ? 1 : -1;
+        _queuedForwardTaps -= step;
+        if (!turnPages_animated(step, true)) _queuedForwardTaps = 0;
+    }
 }
 
 bool FLFlowingBookViewController::pageTurningViewController_beginManualCurl_inPage_fromPages_backPage(

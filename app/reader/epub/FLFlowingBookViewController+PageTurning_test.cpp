@@ -105,6 +105,15 @@ TEST_F(PageTurningReaderTest, InPagesTheChaptersSitInThePageTurningControllerAnd
     waitFor(0);
     EXPECT_TRUE(reader->canTransition());
     EXPECT_EQ(reader->bookmarkHotspotDimensionForPageTurningViewController(pages), 66);
+
+    // Quick taps: past four curls at once the turns wait and run as the curls end.
+    reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 0).get(), false);
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(reader->turnPages_animated(1, true));
+    EXPECT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 4);
+    EXPECT_EQ(reader->queuedForwardTaps(), 2);
+    OBTestPump::runFor(3);
+    EXPECT_EQ(reader->queuedForwardTaps(), 0);
+    EXPECT_EQ(reader->firstContent()->pageOffset(), 6);
 }
 
 TEST_F(PageTurningReaderTest, AFingerCurlTurnsThePageAndOneLetGoEarlyPutsItBack) {
@@ -235,6 +244,15 @@ TEST_F(PageTurningReaderTest, TheDirectoryShowsAsContentAndItsEntriesTakeTheRead
     EXPECT_EQ(reader->section(), 0);
     EXPECT_EQ(reader->firstContent()->view()->superview(), pages->primaryContentContainer());
     EXPECT_EQ(switcher->view()->superview(), nullptr);
+}
+
+TEST_F(PageTurningReaderTest, ASizeChangeOverTheDirectoryKeepsItAsTheContent) {
+    show(writeBook("pageturning-directory-size", "").get());
+    reader->setSection_animated(1, false);
+    ASSERT_NE(dynamic_cast<FLSwitcherContent*>(reader->firstContent()), nullptr);
+    reader->prepareViewSizeTransition_withTransitionCoordinator(GFSize{1024, 768}, nullptr);
+    EXPECT_NE(dynamic_cast<FLSwitcherContent*>(reader->firstContent()), nullptr);
+    EXPECT_EQ(reader->section(), 1);
 }
 
 TEST_F(PageTurningReaderTest, InASpreadTheCoverStandsBesideTheDirectory) {

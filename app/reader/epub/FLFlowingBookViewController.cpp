@@ -592,8 +592,13 @@ void FLFlowingBookViewController::impl_viewWillTransitionToSize(GFSize size, OBO
 
 void FLFlowingBookViewController::jumpAfterSizeTransition(bool animated) {
     Ref<FLLocation> target = _rotateLocation ? _rotateLocation : Ref(location());
-    if (!target || section() == 1) return;
-    jumpToLocation_animated(target.get(), animated);
+    if (section() == 1) {
+        // The directory stays the content in pages, laid out for the new size.
+        if (auto* switcher = dynamic_cast<FLContentViewController*>(directorySwitcher()); switcher && !configuration()->isScroll())
+            turnToContent_pageOffset_animated(switcher, 0, animated);
+        return;
+    }
+    if (target) jumpToLocation_animated(target.get(), animated);
 }
 
 void FLFlowingBookViewController::prepareViewSizeTransition_withTransitionCoordinator_animated(GFSize, OBObject* coordinator,

@@ -166,6 +166,7 @@ public:
     bool canTransition();
     // Pagination holds still while a finger drags the scroll layouts.
     bool isInteractionPaused() const noexcept { return _interactionPaused; }
+    int64_t queuedForwardTaps() const noexcept { return _queuedForwardTaps; }
     void pageNavigationDidBeginInteracting(OBObject* pages);
     void pageNavigationDidEndInteracting(OBObject* pages);
     // The appearance popover is gone: its controllers go and pagination resumes.
@@ -471,4 +472,5 @@ private:
     Ref<FLPageTurningViewController> _navigationController;
     Ref<UXViewController> _pageViewController;
     bool _interactionPaused = false;
+    int64_t _queuedForwardTaps = 0;  // turns asked while the curls were many, in reading order
 };
