@@ -386,17 +386,39 @@ void FLFlowingBookViewController::impl_setSection_animated(int64_t section, bool
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("setSection:animated:"), section, animated);
     configuration()->setShowingTOC(section == 1);
     updateSpineLocation();
-    // The scroll layouts keep their documents under the directory.
+    // The scroll layouts keep their documents under the directory, which stands over them.
     const bool paged = !configuration()->isScroll();
-    if (section == 1 && paged) {
-        if (auto* switcher = dynamic_cast<FLContentViewController*>(directorySwitcher()))
-            turnToContent_pageOffset_animated(switcher, 0, animated);
+    auto* switcher = dynamic_cast<FLContentViewController*>(section == 1 ? directorySwitcher() : _directorySwitcher.get());
+    if (section == 1 && switcher && !paged) {
+        showDirectoryOverPages(switcher, true);
+    } else if (section == 1 && switcher) {
+        turnToContent_pageOffset_animated(switcher, 0, animated);
+    } else if (section == 0 && switcher && switcher->parentViewController() == this) {
+        showDirectoryOverPages(switcher, false);
+        if (Ref<FLLocation> back = resumeLocation(); back && back->ordinal() >= 0) jumpToLocation_animated(back.get(), false);
     } else if (section == 0 && (isDirectory(_primaryContentController.get()) || isDirectory(_secondaryContentController.get()))) {
         // Back where the reader was, unless a choice in the directory has already moved it.
         if (Ref<FLLocation> back = resumeLocation(); back && back->ordinal() >= 0) jumpToLocation_animated(back.get(), false);
         else turnToInitialPage(false);
     }
     updateToolbars(animated);
+}
+
+void FLFlowingBookViewController::showDirectoryOverPages(FLContentViewController* switcher, bool shown) {
+    if (shown) {
+        if (switcher->parentViewController() == this) return;
+        addChildViewController(switcher);
+        switcher->view()->setFrame(configuration()->insetTOCorCoverViewFromContentContainerFrame(view()->bounds()));
+        if (_pageViewController && _pageViewController->view()->superview() == view())
+            view()->insertSubview_aboveSubview(switcher->view(), _pageViewController->view());
+        else
+            view()->insertSubview_atIndex(switcher->view(), 0);
+        switcher->didMoveToParentViewController(this);
+        return;
+    }
+    switcher->willMoveToParentViewController(nullptr);
+    if (switcher->isViewLoaded()) switcher->view()->removeFromSuperview();
+    switcher->removeFromParentViewController();
 }
 
 // --- The appearance popover's end ----------------------------------------------------------------------

@@ -195,6 +195,17 @@ TEST_F(PageTurningReaderTest, ScrollLayoutsScrollDocumentsAndHoldPaginationWhile
     EXPECT_EQ(pagination->pauses, 1);
     EXPECT_EQ(pagination->resumes, 1);
 
+    // The directory stands over the documents, which stay; leaving it comes back to the same document.
+    reader->setSection_animated(1, false);
+    auto* switcher = dynamic_cast<FLSwitcherContent*>(reader->directorySwitcher());
+    ASSERT_NE(switcher, nullptr);
+    EXPECT_EQ(switcher->view()->superview(), reader->view());
+    EXPECT_EQ(scrolling->pageViewControllers()[0].object().get(), content());
+    reader->setSection_animated(0, false);
+    EXPECT_EQ(switcher->view()->superview(), nullptr);
+    EXPECT_EQ(switcher->parentViewController(), nullptr);
+    EXPECT_EQ(reader->firstContent()->ordinal(), 0);
+
     // The appearance menu holds pagination until it goes.
     reader->updateToolbars(false);
     reader->showFontPicker(reader->fontButton());

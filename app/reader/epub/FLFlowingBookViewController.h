@@ -406,6 +406,8 @@ private:
     Ref<FLContentViewController> spreadPartnerFor(FLContentViewController* content);
     void curlFromSnapshot(Ref<UXView> snapshot, bool forward);
     bool isPageControllerScrolling() const;
+    // In the scroll layouts the directory stands over the documents, between the header and the footer.
+    void showDirectoryOverPages(FLContentViewController* switcher, bool shown);
     void dressContent(FLContentViewController* content, bool preview);
     // The chrome and the content take the configuration's frames.
     void applyConfiguration();
