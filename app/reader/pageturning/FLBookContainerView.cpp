@@ -26,6 +26,12 @@ bool belongsToWebView(UXGestureRecognizer* recognizer) {
         if (web && obIsKindOfClass(view, web)) return true;
     return false;
 }
+// A control, or a view whose grandparent is a table: the touch is theirs.
+bool isControlOrTableRow(UXView* touched) {
+    static OBClass* table = obClassNamed("UXTableView");
+    UXView* grand = touched && touched->superview() ? touched->superview()->superview() : nullptr;
+    return dynamic_cast<UXControl*>(touched) || (grand && table && obIsKindOfClass(grand, table));
+}
 }  // namespace
 
 void FLBookContainerView::impl_initWithFrame(GFRect frame) {
@@ -296,16 +302,9 @@ bool FLBookContainerView::gestureRecognizer_shouldReceiveTouch(UXGestureRecogniz
     if (externalGestureRecognizerCount() > 0 || _shouldIgnoreNavigationTouch(p)) return false;
     UXView* touched = touch ? touch->view() : nullptr;
     const bool isTap = recognizer == _leftTapRecognizer.get() || recognizer == _rightTapRecognizer.get();
-    if (recognizer == _manualCurlRecognizer.get()) {
-        static OBClass* table = obClassNamed("UXTableView");
-        UXView* grand = touched && touched->superview() ? touched->superview()->superview() : nullptr;
-        return !(dynamic_cast<UXControl*>(touched) || (grand && table && obIsKindOfClass(grand, table))) &&
-               _tapLocationForTouchLocation(p) != ZoneNone;
-    }
+    if (recognizer == _manualCurlRecognizer.get()) return !isControlOrTableRow(touched) && _tapLocationForTouchLocation(p) != ZoneNone;
     if (isTap) {
-        static OBClass* table = obClassNamed("UXTableView");
-        UXView* grand = touched && touched->superview() ? touched->superview()->superview() : nullptr;
-        if (dynamic_cast<UXControl*>(touched) || (grand && table && obIsKindOfClass(grand, table))) return false;
+        if (isControlOrTableRow(touched)) return false;
         const int64_t zone = _tapLocationForTouchLocation(p);
         const bool left = recognizer == _leftTapRecognizer.get();
         if (zone == ZoneNone || (left ? zone != ZoneLeft : zone == ZoneLeft)) return false;

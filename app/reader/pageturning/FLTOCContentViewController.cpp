@@ -38,7 +38,6 @@ std::string localizedOr(std::string_view key, std::string_view fallback) {
 
 void FLTOCContentViewController::setTocContentType(int64_t type) {
     _tocContentType = std::clamp<int64_t>(type, TypeContents, TypeNotes);
-    setOrdinal(-1);
 }
 
 std::string FLTOCContentViewController::title() const {
