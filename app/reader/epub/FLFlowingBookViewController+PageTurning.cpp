@@ -132,11 +132,21 @@ void FLFlowingBookViewController::turnToContent_pageOffset_animated(FLContentVie
     if (snapshot) curlFromSnapshot(snapshot, forward);
 }
 
+Ref<UXView> FLFlowingBookViewController::newPagesBackView(bool forward) {
+    // A single page turning forward shows the plain back; otherwise the back is the new pages (the curl
+    // mirrors it).
+    if (!_navigationController || (forward && !flHasSpreadPages())) return nullptr;
+    Ref<UXView> back = _navigationController->pageContainer()->snapshotViewAfterScreenUpdates(false);
+    if (back) back->setFrame(_navigationController->pageContainer()->bounds());
+    return back;
+}
+
 void FLFlowingBookViewController::curlFromSnapshot(Ref<UXView> snapshot, bool forward) {
     if (!_navigationController || !snapshot) return;
     snapshot->setFrame(_navigationController->pageContainer()->bounds());
+    Ref<UXView> back = newPagesBackView(forward);
     _navigationController->curlPages_backPage_direction_animated(
-        {snapshot}, nullptr, forward ? FLPageViewController::DirectionForward : FLPageViewController::DirectionReverse, true);
+        {snapshot}, back.get(), forward ? FLPageViewController::DirectionForward : FLPageViewController::DirectionReverse, true);
 }
 
 bool FLFlowingBookViewController::turnPages_animated(int64_t count, bool animated) {
@@ -286,9 +296,11 @@ bool FLFlowingBookViewController::pageTurningViewController_beginManualCurl_inPa
     Ref<UXView> snapshot = pages->pageContainer()->snapshotViewAfterScreenUpdates(false);
     if (!snapshot || !turnPages_animated(forward ? 1 : -1, false)) return false;
     snapshot->setFrame(pages->pageContainer()->bounds());
-    *page = snapshot;
+    Ref<UXView> back = newPagesBackView(forward);
+    // Going back, a single page curls in from the new pages' image.
+    *page = !forward && back && !flHasSpreadPages() ? back : snapshot;
     under->push_back(snapshot);
-    if (backPage) *backPage = nullptr;
+    if (backPage) *backPage = back;
     return true;
 }
 

@@ -81,8 +81,15 @@ TEST_F(PageTurningReaderTest, InPagesTheChaptersSitInThePageTurningControllerAnd
     const GFRect bounds = pages->bookContainerView()->bounds();
     EXPECT_TRUE(pages->bookContainerView()->unhandledClickAtPoint({bounds.size.width - 10, bounds.size.height / 2}));
     EXPECT_EQ(first->pageOffset(), 1);
-    EXPECT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 1);
+    ASSERT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 1);
+    EXPECT_EQ(pages->pageCurlManager()->pageCurls().front()->backPage(), nullptr) << "a single page's plain back";
     OBTestPump::runFor(0.6);
+    // Going back, the page that curls in carries the new page's image on its back.
+    EXPECT_TRUE(reader->turnPages_animated(-1, true));
+    ASSERT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 1);
+    EXPECT_NE(pages->pageCurlManager()->pageCurls().front()->backPage(), nullptr);
+    OBTestPump::runFor(0.6);
+    EXPECT_TRUE(reader->turnPages_animated(1, false));
     EXPECT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 0);
 
     // Past a chapter's last page comes the next document's first, and back again.

@@ -405,6 +405,8 @@ private:
     // The spread's partner of a content shown first, or none.
     Ref<FLContentViewController> spreadPartnerFor(FLContentViewController* content);
     void curlFromSnapshot(Ref<UXView> snapshot, bool forward);
+    // The image of the new pages for the back of a curl, or none for the plain back.
+    Ref<UXView> newPagesBackView(bool forward);
     bool isPageControllerScrolling() const;
     // In the scroll layouts the directory stands over the documents, between the header and the footer.
     void showDirectoryOverPages(FLContentViewController* switcher, bool shown);
