@@ -211,8 +211,47 @@ void FLPageTurningViewController::curlPages_backPage_direction_animated(const st
     pageCurlManager()->curlPages_backPage_inContainer_curlPage(pages, backPage, _curlContainer.get(), curlAway);
 }
 
-void FLPageTurningViewController::pageCurlManager_willBeginCurl(FLPageCurlManager*, FLPageCurl*) {
+void FLPageTurningViewController::pageCurlManager_willBeginCurl(FLPageCurlManager* manager, FLPageCurl* curl) {
     if (_pageContainer) _pageContainer->setUserInteractionEnabled(false);
+    // Overlapping curls share one gutter: a later one is only counted.
+    if (manager && manager->numberOfQueuedCurls() > 1) {
+        if (_addsGutterOnPageTurn) ++_gutterCount;
+        return;
+    }
+    switch (curl ? curl->type() : -1) {
+        case FLPageCurlTypeAutomaticForward: _addFullScreenLandscapeGutter(false, true); break;
+        case FLPageCurlTypeAutomaticBackward: _addFullScreenLandscapeGutter(true, true); break;
+        case FLPageCurlTypeManualForward: _addFullScreenLandscapeGutter(false, false); break;
+        case FLPageCurlTypeManualBackward: _addFullScreenLandscapeGutter(true, false); break;
+        default: break;
+    }
+}
+
+void FLPageTurningViewController::_addFullScreenLandscapeGutter(bool rightOfSpine, bool animate) {
+    if (!_addsGutterOnPageTurn || !_curlContainer || _gutterCount++ != 0) return;
+    if (!_smallGradientLayer) {
+        _smallGradientLayer = UXGradientLayer::make();
+        _smallGradientLayer->setStartPoint({0, 0.5});
+        _smallGradientLayer->setEndPoint({1, 0.5});
+    }
+    // 110 points beside the spine, darkest at it.
+    Ref<UXColor> base = theme() && theme()->contentBackgroundColor() ? theme()->contentBackgroundColor() : UXColor::blackColor();
+    OBArray colors;
+    colors.push_back(OBValue(base->colorWithAlphaComponent(rightOfSpine ? 0.09 : 0)));
+    colors.push_back(OBValue(base->colorWithAlphaComponent(rightOfSpine ? 0 : 0.09)));
+    _smallGradientLayer->setColors(OBValue(std::move(colors)));
+    const GFSize size = _curlContainer->bounds().size;
+    constexpr double width = 110;
+    _smallGradientLayer->setFrame({{rightOfSpine ? size.width / 2 : size.width / 2 - width, 0}, {width, size.height}});
+    // A finger curl raises it with its own progress.
+    _smallGradientLayer->setOpacity(animate ? 1 : 0);
+    _curlContainer->layer()->addSublayer(_smallGradientLayer.get());
+}
+
+void FLPageTurningViewController::_removeFullScreenLandscapeGutter() {
+    if (!_addsGutterOnPageTurn || _gutterCount <= 0 || --_gutterCount != 0) return;
+    if (_smallGradientLayer) _smallGradientLayer->removeFromSuperlayer();
+    _smallGradientLayer = nullptr;
 }
 
 void FLPageTurningViewController::pageCurlManager_didFinishCurl_transitionCompleted(FLPageCurlManager* manager,
@@ -225,6 +264,7 @@ void FLPageTurningViewController::pageCurlManager_didFinishCurl_transitionComple
     const auto& curls = manager ? manager->pageCurls() : std::deque<Ref<FLPageCurl>>{};
     if (_pageContainer && (curls.empty() || (curls.size() == 1 && curls.front().get() == curl)))
         _pageContainer->setUserInteractionEnabled(true);
+    _removeFullScreenLandscapeGutter();
 }
 
 // --- The container view's calls, for the reader ------------------------------------------------------
@@ -311,6 +351,8 @@ void FLPageTurningViewController::obRegister(OBRegistry& r) {
         .exposed("secondaryContentContainer", &C::secondaryContentContainer)
         .exposed("adjustContentControllerFrames", &C::adjustContentControllerFrames)
         .exposed("pageCurlManager", &C::pageCurlManager)
+        .exposed("smallGradientLayer", &C::smallGradientLayer)
+        .exposed("fullScreenLandscapeGutterCount", &C::fullScreenLandscapeGutterCount)
         .exposed("curlPages:backPage:direction:animated:", &C::curlPages_backPage_direction_animated)
         .exposed("viewControllers", &C::viewControllersValue)
         .exposed("setViewControllers:direction:animated:completion:", &C::setViewControllersValue)

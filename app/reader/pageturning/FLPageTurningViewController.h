@@ -13,6 +13,7 @@
 #include "app/mediacore/controllers/VXViewController.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "platform/core/OBWeakDelegate.h"
+#include "platform/ui/UXGradientLayer.h"
 
 
 class FLPageTurningViewController : public VXViewController,
@@ -57,6 +58,12 @@ public:
     // An automatic curl of the old page views over the new content; the direction is mirrored for a right spine.
     void curlPages_backPage_direction_animated(const std::vector<Ref<UXView>>& pages, UXView* backPage, int64_t direction,
                                                bool animated);
+    // The shaded gutter along the spine while curls run over a spread (with addsGutterOnPageTurn): made
+    // at the first curl's start, gone when the last one counted ends.
+    UXGradientLayer* smallGradientLayer() const noexcept { return _smallGradientLayer.get(); }
+    int64_t fullScreenLandscapeGutterCount() const noexcept { return _gutterCount; }
+    void _addFullScreenLandscapeGutter(bool rightOfSpine, bool animate);
+    void _removeFullScreenLandscapeGutter();
 
     // FLPageViewController: the primary and secondary controllers that exist. Pages are set
     // through the two setters, so setting view controllers does nothing and never completes.
@@ -113,4 +120,6 @@ private:
     Ref<OBObject> _configuration;
     int64_t _spineLocation = SpineMin;
     bool _addsGutterOnPageTurn = false;
+    Ref<UXGradientLayer> _smallGradientLayer;
+    int64_t _gutterCount = 0;
 };

@@ -100,6 +100,28 @@ TEST_F(PageTurningViewControllerTest, CurlsGoThroughTheManagerMirroredForARightS
     EXPECT_EQ(reader->calls.back(), "finished completed");
 }
 
+TEST_F(PageTurningViewControllerTest, OverlappingCurlsOverASpreadShareOneGutterAlongTheSpine) {
+    show({1024, 768});
+    pages->setSpineLocation(FLPageTurningViewController::SpineMid);
+    auto curl = [&] {
+        Ref<UXView> old = UXView::makeWithFrame<UXView>(pages->pageContainer()->bounds());
+        pages->curlPages_backPage_direction_animated({old}, nullptr, 0, true);
+    };
+    curl();
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(pages->smallGradientLayer(), nullptr) << "no gutter unless asked";
+    pages->setAddsGutterOnPageTurn(true);
+    curl();
+    curl();
+    OBTestPump::runFor(0.05);
+    ASSERT_NE(pages->smallGradientLayer(), nullptr);
+    EXPECT_EQ(pages->smallGradientLayer()->superlayer(), pages->curlContainer()->layer());
+    EXPECT_EQ(pages->smallGradientLayer()->frame(), (GFRect{{512 - 110, 0}, {110, 768}})) << "left of the spine going forward";
+    OBTestPump::runFor(2);
+    EXPECT_EQ(pages->fullScreenLandscapeGutterCount(), 0);
+    EXPECT_EQ(pages->smallGradientLayer(), nullptr);
+}
+
 TEST_F(PageTurningViewControllerTest, TheContainerViewsCallsReachTheReader) {
     show();
     FLBookContainerView* container = pages->bookContainerView();
