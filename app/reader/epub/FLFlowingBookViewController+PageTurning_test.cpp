@@ -68,10 +68,10 @@ TEST_F(PageTurningReaderTest, InPagesTheChaptersSitInThePageTurningControllerAnd
     EXPECT_EQ(reader->contentContainerViewController(), pages);
     EXPECT_EQ(pages->view()->superview(), reader->view());
     EXPECT_EQ(pages->spineLocation(), FLPageTurningViewController::SpineMin);
-    FLContentViewController* first = content();
+    Ref<FLContentViewController> first(content());
     EXPECT_EQ(first->view()->superview(), pages->primaryContentContainer());
     // A book of our own (no store id) keeps its page breaks, as the pagination controller does.
-    auto* chapter = dynamic_cast<FLEPubContentViewController*>(first);
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(first.get());
     ASSERT_NE(chapter, nullptr);
     EXPECT_TRUE(chapter->webView()->respectPageBreaks());
     EXPECT_EQ(first->view()->frame(), reader->configuration()->insetContentViewFromContentContainerFrame_isPrimary(
@@ -125,7 +125,7 @@ TEST_F(PageTurningReaderTest, InPagesTheChaptersSitInThePageTurningControllerAnd
 
 TEST_F(PageTurningReaderTest, AFingerCurlTurnsThePageAndOneLetGoEarlyPutsItBack) {
     show(writeBook("pageturning-finger", "").get());
-    FLContentViewController* first = content();
+    Ref<FLContentViewController> first(content());
     Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
     touch->pan({740, 500}, {200, 510}, 1.0, 20);
     OBTestPump::runFor(1.0);
@@ -133,7 +133,7 @@ TEST_F(PageTurningReaderTest, AFingerCurlTurnsThePageAndOneLetGoEarlyPutsItBack)
     EXPECT_EQ(reader->navigationController()->pageCurlManager()->numberOfQueuedCurls(), 0);
     touch->pan({740, 500}, {640, 500}, 1.0, 20);
     OBTestPump::runFor(1.0);
-    EXPECT_EQ(reader->firstContent(), first);
+    EXPECT_EQ(reader->firstContent(), first.get());
     EXPECT_EQ(first->pageOffset(), 1) << "let go before the middle: the page stays";
     touch->pan({20, 500}, {600, 500}, 1.0, 20);
     OBTestPump::runFor(1.0);
