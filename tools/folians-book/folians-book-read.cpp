@@ -11,6 +11,8 @@
 #include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/epub/FLEPubContentViewController.h"
+#include "app/reader/pageturning/FLSwitcherContent.h"
+#include "app/reader/pageturning/FLTOCContentViewController.h"
 #include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
 
 #include "platform/core/OBDeviceRoot.h"
@@ -29,13 +31,14 @@ namespace {
 
 constexpr const char* kReadUsage =
     "usage: folians-book read BOOK (--page P | --toc N | --cfi C) [--width W --height H] "
-    "[--layout paged|vertical|horizontal] [--size-step N] [--theme white|sepia|gray|night] [--png FILE]";
+    "[--layout paged|vertical|horizontal] [--size-step N] [--theme white|sepia|gray|night] [--contents] [--png FILE]";
 // Characters of the page's text printed.
 constexpr size_t kTextCharacters = 80;
 
 struct ReadOptions {
     std::string book, png, cfi;
     std::optional<int64_t> page, toc;
+    bool contents = false;  // then the directory over the page: its entries printed, the window painted
     FoliansBookReaderOptions reader;
 };
 
@@ -47,6 +50,7 @@ ReadOptions parseRead(ToolArguments& args) {
         else if (args.take("--toc")) o.toc = args.takeInteger("--toc", 0, INT32_MAX);
         else if (args.take("--cfi")) o.cfi = args.takeName("--cfi C");
         else if (args.take("--png")) o.png = args.takeName("--png FILE");
+        else if (args.take("--contents")) o.contents = true;
         else if (o.book.empty() && !args.nextIsOption()) o.book = args.takeName("BOOK");
         else args.failUnexpected();
     }
@@ -202,6 +206,25 @@ Ref<FLLocation> targetOf(const ReadOptions& o, Reading& reading, DXBookInfo* boo
     return page;
 }
 
+// Opens the directory over the reader; its contents entries go into the output and the window into the PNG.
+bool showContents(FoliansBookReaderRun& run, const std::string& png, OBDictionary* out, Ref<OBError>* error) {
+    run.reader->setSection_animated(1, false);
+    auto* switcher = dynamic_cast<FLSwitcherContent*>(run.reader->directorySwitcher());
+    auto* contents = switcher ? dynamic_cast<FLTOCContentViewController*>(switcher->selectedViewController()) : nullptr;
+    if (!contents) {
+        *error = OBError::make("folians-book", 3, "The reader has no directory");
+        return false;
+    }
+    run.window->layoutIfNeeded();
+    OBArray entries;
+    for (const FLTOCContentViewController::Entry& entry : contents->entries())
+        entries.push_back(OBValue(OBDictionary{
+            {"title", OBValue(entry.title)},
+            {"page", entry.pageNumber == FLTOCContentViewController::NotFoundPage ? OBValue() : OBValue(entry.pageNumber)}}));
+    out->set("contents", OBValue(std::move(entries)));
+    return png.empty() || foliansBookPaintWindow(run.window.get(), png, error);
+}
+
 int readPage(const ReadOptions& o) {
     FoliansBookScratch scratch;
     if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
@@ -226,14 +249,21 @@ int readPage(const ReadOptions& o) {
     if (!page) return foliansBookFailed(error);
     if (!o.png.empty()) {
         // Numbering may have shown other chapters: the page is shown again to be painted.
-        if (!reading.go(FLPageLocation::makeWithOrdinal_andOffset(ordinal, offset).get(), &error) ||
-            !foliansBookPaintPage(reading.chapter(), run->window.get(), offset, o.png, &error))
+        if (reading.go(FLPageLocation::makeWithOrdinal_andOffset(ordinal, offset).get(), &error))
+            if (FLContentViewController* second = run->reader->secondaryContentController())
+                foliansBookRunUntil([&] { return second->isContentLoaded(); }, kFoliansBookLoadBound);
+        if (error ||
+            (!o.contents && !foliansBookPaintPage(reading.chapter(), run->window.get(), offset, o.png, &error)))
             return foliansBookFailed(error);
     }
     OBDictionary out{{"ordinal", OBValue(ordinal)},
                      {"pageOffset", OBValue(offset)},
                      {"page", *page == int64_t(OBNotFound) ? OBValue() : OBValue(*page)},
                      {"text", OBValue(text)}};
+    // A spread that ends a document shows the next one's first page beside it.
+    if (FLContentViewController* second = run->reader->secondaryContentController())
+        out.set("secondary", OBValue(OBDictionary{{"ordinal", OBValue(second->ordinal())}, {"pageOffset", OBValue(second->pageOffset())}}));
+    if (o.contents && !showContents(*run, o.png, &out, &error)) return foliansBookFailed(error);
     return foliansBookPrintJSON(out);
 }
 

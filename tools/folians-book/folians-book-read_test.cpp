@@ -97,6 +97,38 @@ TEST_F(FoliansBookRead, ContentsEntriesPagesAndCFIsOpenTheirPage) {
     OBFileManager::defaultManager()->removeItemAtPath(png);
 }
 
+TEST_F(FoliansBookRead, TheDirectoryAndASpreadAcrossDocumentsShow) {
+    const std::string f1 = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable";
+    const std::string png = tmp + "/contents.png";
+    ToolRun r = tool("read", f1, "--toc 0 --contents --png '" + png + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const OBValue at = json(r.out);
+    const OBValue facts = info(f1);
+    ASSERT_EQ(at["contents"].array().size(), facts["toc"].array().size());
+    EXPECT_EQ(at["contents"][0]["title"].string(), facts["toc"][0]["title"].string());
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 768u);
+    OBFileManager::defaultManager()->removeItemAtPath(png);
+    // A tablet in landscape: the cover's single page stands on the left, the next document beside it.
+    const std::string spreadPng = tmp + "/spread.png";
+    ToolRun spread = tool("read", f1, "--page 1 --width 1024 --height 768 --png '" + spreadPng + "'");
+    ASSERT_EQ(spread.status, 0) << spread.err;
+    const OBValue pair = json(spread.out);
+    EXPECT_EQ(pair["ordinal"].longLongValue(), 0);
+    EXPECT_EQ(pair["secondary"]["ordinal"].longLongValue(), 1);
+    EXPECT_EQ(pair["secondary"]["pageOffset"].longLongValue(), 0);
+    // The right-hand page is painted with its text.
+    Ref<GFImage> both = GFImage::makeWithContentsOfFile(spreadPng);
+    ASSERT_TRUE(both);
+    size_t ink = 0;
+    for (size_t y = 80; y < 680; ++y)
+        for (size_t x = 530; x < 980; ++x)
+            if (const GFPixel p = both->pixelAt(x, y); p.red + p.green + p.blue < 3 * 128) ++ink;
+    EXPECT_GT(ink, 200u);
+    OBFileManager::defaultManager()->removeItemAtPath(spreadPng);
+}
+
 TEST_F(FoliansBookRead, ContentsEntriesOfRealBooksLandOnTheirDocuments) {
     for (const std::string book : {"/usr/share/doc/live-manual/epub/live-manual.en.epub",
                                    "/usr/share/doc/live-manual/epub/live-manual.ja.epub"}) {

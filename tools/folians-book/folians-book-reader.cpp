@@ -125,6 +125,10 @@ int foliansBookPrintJSON(const OBValue& out) {
 bool foliansBookPaintPage(FLEPubContentViewController* chapter, UXWindow* window, int64_t page, const std::string& path,
                           Ref<OBError>* error) {
     chapter->setPageOffset(page);
+    return foliansBookPaintWindow(window, path, error);
+}
+
+bool foliansBookPaintWindow(UXWindow* window, const std::string& path, Ref<OBError>* error) {
     window->layoutIfNeeded();
     Ref<UXImage> image = UXWindow::screenImage(1);
     if (image && image->gfImage()->writeToFile(path, GFImageFileType::PNG, 0.9, error)) return true;

@@ -63,6 +63,8 @@ int foliansBookRunCommand(const std::vector<std::string>& args, const char* usag
 }
 // The result on one line of standard output; 0, or 1 with the error when it cannot be written.
 int foliansBookPrintJSON(const OBValue& out);
+// The window as it is drawn now, to a PNG file.
+bool foliansBookPaintWindow(UXWindow* window, const std::string& path, Ref<OBError>* error);
 // Shows the chapter's page and writes the window's image of it.
 bool foliansBookPaintPage(FLEPubContentViewController* chapter, UXWindow* window, int64_t page, const std::string& path,
                           Ref<OBError>* error);

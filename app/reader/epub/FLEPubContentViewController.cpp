@@ -113,6 +113,8 @@ void FLEPubContentViewController::impl_loadView() {
     web->setFlWebViewDelegate(this);
     if (DXBookInfo* book = this->book()) {
         web->setLanguage(book->bookLanguage());
+        // As the pagination controller lays the document out, so the numbers agree.
+        web->setRespectPageBreaks(book->obeyPageBreaks());
         web->setRespectImageSizeClass(book->respectImageSizeClass());
         web->setRespectImageSizeClassIsPrefix(book->respectImageSizeClassIsPrefix());
     }

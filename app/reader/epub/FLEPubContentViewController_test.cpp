@@ -246,14 +246,7 @@ TEST_F(ChapterTest, SpreadsStartOnTheBooksEvenOrOddPages) {
     Ref<TSpreadPagination> pagination = TSpreadPagination::make();
     FLFlowingBookViewController::initialize();  // it registers the reader's own factory first
     FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
-    // A tablet in landscape shows two pages side by side.
-    const PSDeviceModel model = PSDevice::currentDevice()->model();
-    PSDeviceModel tablet = model;
-    tablet.idiom = PSDeviceIdiomPad;
-    tablet.screenWidth = 768;
-    tablet.screenHeight = 1024;
-    PSDevice::currentDevice()->setModel(tablet);
-    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
+    onTabletInLandscape();
     struct Case {
         std::string direction;
         int64_t asked, shown;  // a page offset asked for, and the one the spread starts on
@@ -278,8 +271,6 @@ TEST_F(ChapterTest, SpreadsStartOnTheBooksEvenOrOddPages) {
         }
         window->setRootViewController(nullptr);
     }
-    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
-    PSDevice::currentDevice()->setModel(model);
     FLBookViewController::setPaginationControllerFactory(&FLFlowingBookViewController::newPaginationControllerByName);
 }
 

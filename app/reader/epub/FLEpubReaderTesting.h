@@ -7,6 +7,8 @@
 #include "app/reader/bookmodel/FLBookDatabaseTesting.h"
 
 #include "platform/core/OBUserDefaults.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXWindow.h"
 
@@ -44,13 +46,26 @@ protected:
     OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
     Ref<UXWindow> window;
     Ref<FLFlowingBookViewController> reader;
+    const PSDeviceModel savedDevice = PSDevice::currentDevice()->model();
 
     void TearDown() override {
         if (window) window->setRootViewController(nullptr);
         reader = nullptr;
+        UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+        PSDevice::currentDevice()->setModel(savedDevice);
         for (std::string_view key : {FLEpubLayoutKey, FLDefaultAppearanceStyleKey, FLStyleBeforeAutoNightKey})
             defaults->removeObjectForKey(key);
         UXToolkitTest::TearDown();
+    }
+
+    // A tablet in landscape, which shows two pages side by side; the device comes back at the end.
+    void onTabletInLandscape() {
+        PSDeviceModel tablet = savedDevice;
+        tablet.idiom = PSDeviceIdiomPad;
+        tablet.screenWidth = 768;
+        tablet.screenHeight = 1024;
+        PSDevice::currentDevice()->setModel(tablet);
+        UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
     }
 
     Ref<DXBookInfo> writeBook(const std::string& name, const BookShape& shape) {

@@ -24,6 +24,8 @@
 #include "app/reader/shell/content/FLCoverContentViewController.h"
 #include "app/reader/shell/content/FLUpsellContentViewController.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
+#include "app/reader/pageturning/FLPageTurningViewController.h"
+#include "app/reader/pageturning/FLScrollingPageViewController.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
 
 #include "platform/core/OBBoxing.h"
@@ -126,7 +128,9 @@ FLFlowingBookViewController::~FLFlowingBookViewController() {
     dropViews();
     teardownNotifications();
     if (_performSelectorProxy) _performSelectorProxy->teardown();
-    if (_primaryContentController) _primaryContentController->setDelegate(nullptr);
+    for (FLContentViewController* shown : {_primaryContentController.get(), _secondaryContentController.get()})
+        if (shown) shown->setDelegate(nullptr);
+    if (_navigationController) _navigationController->setDelegate(nullptr);
 }
 
 // --- Class set-up -------------------------------------------------------------------------------
@@ -245,14 +249,15 @@ void FLFlowingBookViewController::applyStyle(ContentStyle* style) {
     _style = Ref(style);
     configuration()->setStyle(style);
     configuration()->setFontSize(style->fontSize());
-    if (!changed || !_primaryContentController || _bypassRepagination) return;
+    FLContentViewController* first = firstContent();
+    if (!changed || !first || _bypassRepagination) return;
     // Every cached chapter is laid out again with the new sheet; the one on screen keeps its place.
-    Ref<FLLocation> place = _primaryContentController->isContentLoaded() ? _primaryContentController->currentLocation() : nullptr;
+    Ref<FLLocation> place = first->isContentLoaded() ? first->currentLocation() : nullptr;
     for (auto& [key, content] : ContentMap(contentViewControllers())) {
         content->setConfiguration(configuration());
         content->setNeedsRestyle();
     }
-    if (place) _primaryContentController->ensureLocationVisible_adjustForScrollMode(place.get(), false);
+    if (place) first->ensureLocationVisible_adjustForScrollMode(place.get(), false);
     paginationUpdateRequired();
 }
 
@@ -369,43 +374,17 @@ Ref<FLContentViewController> FLFlowingBookViewController::coverContentViewContro
 }
 
 void FLFlowingBookViewController::trimContentCache() {
-    if (!_primaryContentController || !book()) return;
+    FLContentViewController* first = firstContent();
+    if (!first || !book()) return;
     // The neighbours stay, so turning back and forth does not load a chapter again.
-    const int64_t shown = book()->linearIndexForOrdinal(_primaryContentController->ordinal());
+    const int64_t shown = book()->linearIndexForOrdinal(first->ordinal());
     for (auto& [key, content] : ContentMap(contentViewControllers())) {
-        if (content == _primaryContentController) continue;
+        if (content == _primaryContentController || content == _secondaryContentController) continue;
         const int64_t index = book()->linearIndexForOrdinal(content->ordinal());
         if (shown != NotFound && index != NotFound && std::abs(index - shown) <= 1) continue;
         content->setDelegate(nullptr);
         contentViewControllers().erase(key);
     }
-}
-
-GFRect FLFlowingBookViewController::contentFrame() {
-    FLFlowingBookPlistConfiguration* c = configuration();
-    const GFRect container = c->primaryContentContainerFrame();
-    return c->isScroll() ? container : c->insetContentViewFromContentContainerFrame_isPrimary(container, true);
-}
-
-void FLFlowingBookViewController::showContentController(FLContentViewController* controller) {
-    if (!controller) return;
-    Ref<FLContentViewController> incoming(controller);
-    if (_primaryContentController) {
-        _primaryContentController->setDelegate(nullptr);
-        cancelPreloadForContent(_primaryContentController.get());
-        if (_primaryContentController->isViewLoaded()) _primaryContentController->view()->removeFromSuperview();
-        _primaryContentController->removeFromParentViewController();
-    }
-    _primaryContentController = incoming;
-    incoming->setDelegate(this);
-    addChildViewController(incoming.get());
-    UXView* root = view();
-    incoming->view()->setFrame(contentFrame());
-    root->insertSubview_atIndex(incoming->view(), 0);
-    incoming->didMoveToParentViewController(this);
-    preloadContentController_highPriority(incoming.get(), true);
-    trimContentCache();
-    updatePageNumber();
 }
 
 void FLFlowingBookViewController::impl_jumpToLocation_animated(FLLocation* location, bool) {
@@ -425,18 +404,20 @@ void FLFlowingBookViewController::impl_jumpToLocation_animated(FLLocation* locat
     } else {
         content->ensureLocationVisible_adjustForScrollMode(location, false);
     }
-    if (content != _primaryContentController) showContentController(content.get());
-    else updatePageNumber();
+    showContentController(content.get());
 }
 
 Ref<FLLocation> FLFlowingBookViewController::impl_currentLocation() {
-    if (!_primaryContentController) return {};
-    return FLPageLocation::makeWithOrdinal_andOffset(_primaryContentController->ordinal(),
-                                                     _primaryContentController->pageOffset());
+    FLContentViewController* first = firstContent();
+    if (!first) return {};
+    return FLPageLocation::makeWithOrdinal_andOffset(first->ordinal(), first->pageOffset());
 }
 
 bool FLFlowingBookViewController::impl_isLocationVisible(FLLocation* location) {
-    return location && _primaryContentController && location->ordinal() == _primaryContentController->ordinal();
+    if (!location) return false;
+    for (FLContentViewController* shown : {_primaryContentController.get(), _secondaryContentController.get()})
+        if (shown && location->ordinal() == shown->ordinal()) return true;
+    return false;
 }
 
 // --- Views -----------------------------------------------------------------------------------------
@@ -505,6 +486,15 @@ void FLFlowingBookViewController::impl_viewDidLoad() {
     _footer->addSubview(_scrubber.get());
     _footer->addSubview(_pageCountLabel.get());
     _footer->addSubview(_secondaryPageCountLabel.get());
+    if (!_navigationController) {
+        _navigationController = FLPageTurningViewController::make();
+        _navigationController->setTheme(theme());
+        _navigationController->setDelegate(this);
+    }
+    _navigationController->view()->setFrame(root->bounds());
+    _navigationController->setConfiguration(configuration());
+    updateSpineLocation();
+    setPageViewController(pageViewControllerForLayout(_layout).get());
 }
 
 void FLFlowingBookViewController::applyConfiguration() {
@@ -522,8 +512,9 @@ void FLFlowingBookViewController::applyConfiguration() {
         _scrubber->setFrame(frame);
     }
     _scrubberCalloutWidth = c->scrubberCalloutWidth();
-    if (_primaryContentController && _primaryContentController->isViewLoaded())
-        _primaryContentController->view()->setFrame(contentFrame());
+    if (_pageViewController && _pageViewController->isViewLoaded() && view())
+        _pageViewController->view()->setFrame(view()->bounds());
+    if (_navigationController && _navigationController->isViewLoaded()) _navigationController->adjustContentControllerFrames();
 }
 
 void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
@@ -531,10 +522,14 @@ void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
     _bypassRepagination = false;
     configuration()->setLayout(_layout);
     const bool firstAppearance = !view()->window();
-    if (firstAppearance || !_primaryContentController) {
+    if (firstAppearance || !firstContent()) {
         FLStyleManager::sharedInstance()->waitForFontRegistrationToComplete();
         // A reader made a window's root is not added to a parent, yet has nothing to show without this.
-        if (isMovingToParentViewController() || !_primaryContentController) turnToInitialPage(false);
+        // At compact width the scroll layouts lay their documents out again.
+        if (auto* scrolling = dynamic_cast<FLScrollingPageViewController*>(_pageViewController.get());
+            scrolling && configuration()->enviroment() && configuration()->enviroment()->isCompactWidth())
+            scrolling->scrollModeMustDie();
+        if (isMovingToParentViewController() || !firstContent()) turnToInitialPage(false);
     }
     setControlsVisible_animated(true, false);
     setNeedsStatusBarAppearanceUpdate();
@@ -597,8 +592,13 @@ void FLFlowingBookViewController::impl_viewWillTransitionToSize(GFSize size, OBO
 
 void FLFlowingBookViewController::jumpAfterSizeTransition(bool animated) {
     Ref<FLLocation> target = _rotateLocation ? _rotateLocation : Ref(location());
-    if (!target || section() == 1) return;
-    jumpToLocation_animated(target.get(), animated);
+    if (section() == 1) {
+        // The directory stays the content in pages, laid out for the new size.
+        if (auto* switcher = dynamic_cast<FLContentViewController*>(directorySwitcher()); switcher && !configuration()->isScroll())
+            turnToContent_pageOffset_animated(switcher, 0, animated);
+        return;
+    }
+    if (target) jumpToLocation_animated(target.get(), animated);
 }
 
 void FLFlowingBookViewController::prepareViewSizeTransition_withTransitionCoordinator_animated(GFSize, OBObject* coordinator,
@@ -706,7 +706,10 @@ void FLFlowingBookViewController::paginationDataLoaded(OBNotification* notificat
 }
 
 std::pair<int64_t, int64_t> FLFlowingBookViewController::currentPageNumberAndTotal() {
-    FLContentViewController* content = _primaryContentController.get();
+    return pageNumberAndTotalOf(firstContent());
+}
+
+std::pair<int64_t, int64_t> FLFlowingBookViewController::pageNumberAndTotalOf(FLContentViewController* content) {
     if (!content || content->ordinal() < 0) return {NotFound, NotFound};
     static const OBSel totalSel = obSel("pageTotal");
     OBObject* pagination = paginationController();
@@ -725,7 +728,7 @@ std::pair<int64_t, int64_t> FLFlowingBookViewController::currentPageNumberAndTot
 
 std::string FLFlowingBookViewController::pageNumberText(int64_t page, int64_t total, int64_t pageOffset) {
     // With printed pages shown, the labels of the chapter's page stand in for the number.
-    auto* chapter = dynamic_cast<FLEPubContentViewController*>(_primaryContentController.get());
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(firstContent());
     if (chapter && OBUserDefaults::standardUserDefaults()->boolForKey(FLPageBookViewControllerShowPhysicalPagesKey)) {
         const OBArray titles = chapter->pageTitlesForPageOffset(pageOffset);
         if (titles.size() >= 2) {
@@ -745,11 +748,17 @@ std::string FLFlowingBookViewController::pageNumberText(int64_t page, int64_t to
 void FLFlowingBookViewController::updatePageNumber() {
     if (!_pageCountLabel) return;
     const auto [page, total] = currentPageNumberAndTotal();
-    FLContentViewController* content = _primaryContentController.get();
+    FLContentViewController* content = firstContent();
     const int64_t offset = content ? content->effectivePageOffset() : 0;
     std::string left = pageNumberText(page, total, offset), right;
     // A spread's second page has the next number; right to left it stands on the left.
-    if (flHasSpreadPages() && content && obSend<int64_t>(content, OB_SEL("visiblePageCount")) > 1 && page != NotFound) {
+    const bool twoPages = _secondaryContentController && _primaryContentController;
+    if (twoPages && flHasSpreadPages()) {
+        // Two documents side by side: the right-hand one's own number.
+        const auto [second, secondTotal] = pageNumberAndTotalOf(lastContent());
+        right = pageNumberText(second, secondTotal, lastContent()->effectivePageOffset());
+        if (vx_isRTL()) std::swap(left, right);
+    } else if (flHasSpreadPages() && content && page != NotFound && obSend<int64_t>(content, OB_SEL("visiblePageCount")) > 1) {
         right = pageNumberText(page + 1, total, offset + 1);
         if (vx_isRTL()) std::swap(left, right);
     }
@@ -772,11 +781,14 @@ void FLFlowingBookViewController::impl_paginationUpdateRequired() {
 
 void FLFlowingBookViewController::contentViewReady(FLContentViewController* controller) {
     FLBookViewController::contentViewReady(controller);
-    if (controller == _primaryContentController.get()) updatePageNumber();
+    // Laid out, a chapter may turn out to end on the left of a spread: its partner comes beside it.
+    if (controller && controller == firstContent() && !_secondaryContentController && spreadPartnerFor(controller))
+        turnToContent_pageOffset_animated(controller, NotFound, false);
+    if (controller == _primaryContentController.get() || controller == _secondaryContentController.get()) updatePageNumber();
 }
 
 void FLFlowingBookViewController::contentViewControllerDidFinishLayout(FLContentViewController* controller) {
-    if (controller == _primaryContentController.get()) updatePageNumber();
+    if (controller == _primaryContentController.get() || controller == _secondaryContentController.get()) updatePageNumber();
 }
 
 void FLFlowingBookViewController::impl_themeDidChange() {
@@ -786,6 +798,8 @@ void FLFlowingBookViewController::impl_themeDidChange() {
     // Sent through the runtime, so a chapter's web view takes the theme too.
     for (auto& [ordinal, controller] : ContentMap(contentViewControllers()))
         obSend<void>(controller.get(), OB_SEL("setTheme:"), theme());
+    if (_navigationController) _navigationController->setTheme(theme());
+    if (_directorySwitcher) flSendIfAnswered(_directorySwitcher.get(), "setTheme:", {OBValue(theme())});
     if (FLContentViewController* upsell = upsellContentViewController()) upsell->setTheme(theme());
     reloadDirectory();
     OBNotificationCenter::defaultCenter()->postNotificationName_object(DXAssetAppearanceDidChangeNotification, this);
@@ -828,21 +842,15 @@ std::vector<Ref<UXKeyCommand>> FLFlowingBookViewController::impl_keyCommands() {
 }
 
 void FLFlowingBookViewController::turnPages(int64_t direction) {
-    FLContentViewController* content = _primaryContentController.get();
-    if (!content || content->totalPages() <= 0) return;
     // On screen 0 is the right-hand side: the next page, unless the book reads right to left.
     const bool forward = (direction == 0) != vx_isRTL();
-    const int64_t offset = content->pageOffset() + (forward ? 1 : -1);
-    if (offset < 0 || offset >= content->totalPages()) return;
-    if (auto* chapter = dynamic_cast<FLEPubContentViewController*>(content)) chapter->setPageOffset(offset);
-    else content->setPageOffset(offset);
-    updatePageNumber();
+    turnPages_animated(forward ? 1 : -1, view() && view()->window());
 }
 
 void FLFlowingBookViewController::turnToChapter(int64_t delta) {
-    if (!_primaryContentController || !book()) return;
-    Ref<FLContentViewController> next =
-        delta > 0 ? contentAfterContent(_primaryContentController.get()) : contentBeforeContent(_primaryContentController.get());
+    FLContentViewController* from = delta > 0 ? lastContent() : firstContent();
+    if (!from || !book()) return;
+    Ref<FLContentViewController> next = delta > 0 ? contentAfterContent(from) : contentBeforeContent(from);
     if (!next) return;
     recordJumpLocation(savableLocation().get());
     showContentController(next.get());
@@ -1087,7 +1095,7 @@ void FLFlowingBookViewController::updateToolbars(bool animated) {
     if (!isViewLoaded() || !_topRightToolbar) return;
     Items top, topRight, bottomLeft, bottomRight;
     const bool contents = section() == 1;
-    if (!_primaryContentController && !_isRotating && !contents) {
+    if (!firstContent() && !_isRotating && !contents) {
         append(top, libraryBarButtonItem());
     } else if (contents) {
         append(top, libraryBarButtonItem());
@@ -1287,7 +1295,9 @@ OBObject* FLFlowingBookViewController::directorySwitcher() {
     const OBValue vertical = book() ? book()->tocIsVertical() : OBValue();
     const bool isVertical = !vertical.isNull() && vertical.boolValue();
     OBArray pages;
-    if (Ref<OBObject> contents = directoryPage(isVertical ? "FLTOCWebViewController" : "FLTOCContentViewController", 0)) {
+    // Vertical contents have a web page of their own where one is registered, else the list.
+    const char* contentsClass = isVertical && obClassNamed("FLTOCWebViewController") ? "FLTOCWebViewController" : "FLTOCContentViewController";
+    if (Ref<OBObject> contents = directoryPage(contentsClass, 0)) {
         flSendIfAnswered(contents.get(), "setVertical:", {OBValue(isVertical)});
         pages.push_back(OBValue(contents));
     }
@@ -1347,7 +1357,24 @@ void FLFlowingBookViewController::turnToInitialPage(bool animated) {
 void FLFlowingBookViewController::setLayout(uint64_t layout) {
     if (layout == _layout) return;
     _layout = layout;
-    if (isViewLoaded()) _updateTraitsIfNecessary();
+    if (!isViewLoaded()) return;
+    _updateTraitsIfNecessary();
+    // The place shown comes back under the new layout's page controller.
+    FLContentViewController* shown = firstContent();
+    Ref<FLLocation> place = shown && shown->isContentLoaded() ? shown->currentLocation() : nullptr;
+    if (!place && shown) place = FLLocation::makeWithOrdinal(shown->ordinal());
+    OBUserDefaults::standardUserDefaults()->setInteger(int64_t(layout), FLEpubLayoutKey);
+    configuration()->setLayout(layout);
+    setPageViewController(pageViewControllerForLayout(layout).get());
+    updateSpineLocation();
+    applyConfiguration();
+    for (auto& [key, content] : ContentMap(contentViewControllers())) {
+        dressContent(content.get(), false);
+        content->setNeedsRestyle();
+    }
+    if (place) jumpToLocation_animated(place.get(), false);
+    else turnToInitialPage(false);
+    paginationUpdateRequired();
 }
 
 Ref<UXTraitCollection> FLFlowingBookViewController::traitCollection() const {
@@ -1479,6 +1506,49 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("initWithNibName:bundle:", &C::impl_initWithNibName)
         .dispatched("setBook:", &C::impl_setBook)
         .dispatched("vx_themeDidChange", &C::impl_themeDidChange)
+        .dispatched("setSection:animated:", &C::impl_setSection_animated)
+        .adopts("FLPageTurningViewControllerDelegate")
+        .adopts("UXPageViewControllerDataSource")
+        .adopts("UXPageViewControllerDelegate")
+        .ivar("navigationController", &C::_navigationController)
+        .ivar("pageViewController", &C::_pageViewController)
+        .exposed("navigationController", &C::navigationController)
+        .exposed("contentContainerViewController", &C::contentContainerViewController)
+        .exposed("pageViewController", &C::pageViewController)
+        .exposed("setPageViewController:", &C::setPageViewController)
+        .exposed("pageViewControllerForLayout:", &C::pageViewControllerForLayout)
+        .exposed("updateSpineLocation", &C::updateSpineLocation)
+        .exposed("secondaryContentController", &C::secondaryContentController)
+        .exposed("_firstContent", &C::firstContent)
+        .exposed("_lastContent", &C::lastContent)
+        .exposed("turnPages:animated:", &C::turnPages_animated)
+        .exposed("canTransition", &C::canTransition)
+        .exposed("handleAppearanceViewControllerDismissal", &C::handleAppearanceViewControllerDismissal)
+        .exposed("dismissCurrentPopover", &C::dismissAppearancePopover)
+        .exposed("popoverPresentationControllerDidDismissPopover:", &C::popoverPresentationControllerDidDismissPopover)
+        .exposed("appearanceViewController:didChangeLayout:", &C::appearanceViewController_didChangeLayout)
+        .exposed("pageNavigationDidBeginInteracting:", &C::pageNavigationDidBeginInteracting)
+        .exposed("pageNavigationDidEndInteracting:", &C::pageNavigationDidEndInteracting)
+        .exposed("pageTurningViewController:adjustFrame:forViewController:isPrimary:",
+                 &C::pageTurningViewController_adjustFrame_forViewController_isPrimary)
+        .exposed("pageTurningViewController:pageCurlManager:didFinishCurl:transitionCompleted:",
+                 &C::pageTurningViewController_pageCurlManager_didFinishCurl_transitionCompleted)
+        .exposed("pageTurningViewControllerDidLayoutSubviews:", &C::pageTurningViewControllerDidLayoutSubviews)
+        .exposed("pageTurningViewController:turnPages:", &C::pageTurningViewController_turnPages)
+        .exposed("pageTurningViewController:tapToTurnPages:", &C::pageTurningViewController_tapToTurnPages)
+        .exposed("pageTurningViewController:turnChapter:", &C::pageTurningViewController_turnChapter)
+        .exposed("pageTurningViewControllerShouldBeginManualCurl:", &C::pageTurningViewControllerShouldBeginManualCurl)
+        .exposed("pageTurningViewControllerShouldTurnPage:", &C::pageTurningViewControllerShouldTurnPage)
+        .exposed("pageTurningViewController:pageTurnShouldRequireFailureOf:",
+                 &C::pageTurningViewController_pageTurnShouldRequireFailureOf)
+        .exposed("bookmarkHotspotDimensionForPageTurningViewController:",
+                 &C::bookmarkHotspotDimensionForPageTurningViewController)
+        .exposed("pageViewController:viewControllerBeforeViewController:",
+                 &C::pageViewController_viewControllerBeforeViewController)
+        .exposed("pageViewController:viewControllerAfterViewController:",
+                 &C::pageViewController_viewControllerAfterViewController)
+        .exposed("pageViewController:didFinishAnimating:previousViewControllers:transitionCompleted:",
+                 &C::pageViewController_didFinishAnimating_previousViewControllers_transitionCompleted)
         .dispatched("canBecomeFirstResponder", &C::impl_canBecomeFirstResponder)
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)

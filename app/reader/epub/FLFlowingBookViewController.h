@@ -10,7 +10,11 @@
 #include "FLFlowingBookPlistConfiguration.h"
 
 #include "app/reader/bookweb/ContentStyle.h"
+#include "app/reader/pageturning/FLPageTurningViewControllerDelegate.h"
 #include "app/reader/shell/book/FLBookViewController.h"
+#include "platform/ui/UXPageViewControllerDataSource.h"
+#include "platform/ui/UXPageViewControllerDelegate.h"
+#include "platform/ui/UXPopoverPresentationController.h"
 
 #include "platform/core/OBValue.h"
 
@@ -22,6 +26,7 @@
 
 class FLDocument;
 class FLEPubContentViewController;
+class FLPageTurningViewController;
 class FLScrubberCalloutView;
 class FLScrubberControl;
 class FLToolbarButton;
@@ -48,7 +53,10 @@ public:
     static void obRegister(OBRegistry&);
 };
 
-class FLFlowingBookViewController : public FLBookViewController {
+class FLFlowingBookViewController : public FLBookViewController,
+                                    public FLPageTurningViewControllerDelegate,
+                                    public UXPageViewControllerDataSource,
+                                    public UXPageViewControllerDelegate {
 public:
     // Reading layouts.
     enum : uint64_t { LayoutPaged = 1, LayoutVerticalScroll = 2, LayoutHorizontalScroll = 3 };
@@ -73,8 +81,10 @@ public:
 
     // --- State ---------------------------------------------------------------------------------
     uint64_t layout() const noexcept { return _layout; }
-    // A new layout also reaches the reading-mode trait.
+    // A new layout also reaches the reading-mode trait; once the view is loaded it is stored, installs
+    // its page controller and shows the same place again.
     void setLayout(uint64_t layout);
+    void appearanceViewController_didChangeLayout(OBObject*, int64_t layout) { setLayout(uint64_t(layout)); }
     // Once the view is loaded the traits carry the reading mode of the layout.
     Ref<UXTraitCollection> traitCollection() const override;
     // The stored "FLDefaultAppearanceStyle", 0 to 3.
@@ -124,8 +134,78 @@ public:
     FLToolbarButton* searchButton() const noexcept { return _searchButton.get(); }
     // The toolbars that exist, top left, top right, bottom left, bottom right.
     std::vector<Ref<VXToolbar>> toolbars() const;
-    // The content controller on screen, or none before the first appearance.
+    // The content controllers on screen: the primary (the left page of a spread) and the secondary
+    // (the right page, from another document, or the directory's cover); none before the first appearance.
     FLContentViewController* primaryContentController() const noexcept { return _primaryContentController.get(); }
+    FLContentViewController* secondaryContentController() const noexcept { return _secondaryContentController.get(); }
+    // The first and the last content shown in reading order.
+    FLContentViewController* firstContent() const;
+    FLContentViewController* lastContent() const;
+
+    // --- Page view controllers ------------------------------------------------------------------
+    // The page-turning controller, made when the view loads and kept.
+    FLPageTurningViewController* navigationController() const noexcept { return _navigationController.get(); }
+    UXViewController* contentContainerViewController() const;
+    // The installed page controller: the page-turning one in pages, a scrolling one in the scroll layouts.
+    UXViewController* pageViewController() const noexcept { return _pageViewController.get(); }
+    // The page-turning controller for layout 1; for 2 and 3 the installed scrolling controller when its
+    // orientation fits (2 vertical, 3 horizontal), else a new one with 20 points between documents.
+    Ref<UXViewController> pageViewControllerForLayout(uint64_t layout);
+    // Puts the controller under the chrome with the reader as its delegate and data source.
+    void setPageViewController(UXViewController* controller);
+    // Mid for spreads, max right to left, else min, on the page-turning controller.
+    void updateSpineLocation();
+    // "turnPages:animated:": one page on in reading order (+1) or back (-1), across documents; false
+    // when there is no page there.
+    bool turnPages_animated(int64_t count, bool animated);
+    // Shows the content at the page offset (NotFound keeps its own) and pairs a spread: a chapter whose
+    // last page stands alone on the left takes the next document's first page beside it; the directory
+    // takes the cover. Animated in pages, the old pages curl away.
+    void turnToContent_pageOffset_animated(FLContentViewController* content, int64_t offset, bool animated);
+    // Turns may start: not while the contents show, nor while a chapter highlights.
+    bool canTransition();
+    // Pagination holds still while a finger drags the scroll layouts.
+    bool isInteractionPaused() const noexcept { return _interactionPaused; }
+    int64_t queuedForwardTaps() const noexcept { return _queuedForwardTaps; }
+    void pageNavigationDidBeginInteracting(OBObject* pages);
+    void pageNavigationDidEndInteracting(OBObject* pages);
+    // The appearance popover is gone: its controllers go and pagination resumes.
+    void handleAppearanceViewControllerDismissal();
+    void dismissAppearancePopover();
+    void popoverPresentationControllerDidDismissPopover(UXPopoverPresentationController* popover) override;
+
+    // FLPageTurningViewControllerDelegate
+    GFRect pageTurningViewController_adjustFrame_forViewController_isPrimary(FLPageTurningViewController*, GFRect frame,
+                                                                            UXViewController* controller,
+                                                                            bool primary) override;
+    void pageTurningViewController_pageCurlManager_didFinishCurl_transitionCompleted(FLPageTurningViewController*,
+                                                                                    FLPageCurlManager*, FLPageCurl*,
+                                                                                    bool completed) override;
+    void pageTurningViewControllerDidLayoutSubviews(FLPageTurningViewController*) override {}
+    void pageTurningViewController_turnPages(FLPageTurningViewController*, int64_t direction) override;
+    void pageTurningViewController_tapToTurnPages(FLPageTurningViewController*, int64_t side) override;
+    void pageTurningViewController_turnChapter(FLPageTurningViewController*, int64_t direction) override;
+    bool pageTurningViewControllerShouldBeginManualCurl(FLPageTurningViewController*) override { return canTransition(); }
+    // A finger curl: the new pages are put in place at once under a snapshot of the old ones, which curls.
+    bool pageTurningViewController_beginManualCurl_inPage_fromPages_backPage(FLPageTurningViewController* pages,
+                                                                            bool rightSide, Ref<UXView>* page,
+                                                                            std::vector<Ref<UXView>>* under,
+                                                                            Ref<UXView>* backPage) override;
+    bool pageTurningViewControllerShouldTurnPage(FLPageTurningViewController*) override { return canTransition(); }
+    bool pageTurningViewController_pageTurnShouldRequireFailureOf(FLPageTurningViewController*,
+                                                                 UXGestureRecognizer* recognizer) override;
+    double bookmarkHotspotDimensionForPageTurningViewController(FLPageTurningViewController*) override;
+
+    // The scrolling controller's data source and delegate: the neighbours in reading order (mirrored in a
+    // right-to-left book scrolling sideways); none beside a document still loading.
+    UXViewController* pageViewController_viewControllerBeforeViewController(UXPageViewController*,
+                                                                           UXViewController* controller) override;
+    UXViewController* pageViewController_viewControllerAfterViewController(UXPageViewController*,
+                                                                          UXViewController* controller) override;
+    void pageViewController_didFinishAnimating_previousViewControllers_transitionCompleted(UXPageViewController* pages,
+                                                                                          bool finished,
+                                                                                          const OBArray& previous,
+                                                                                          bool completed) override;
 
     // --- Content controllers by document ordinal -------------------------------------------------
     // Page slots in reading order: the reading documents, and the end-of-sample page when wanted.
@@ -240,6 +320,7 @@ public:
     // --- Page numbers ---------------------------------------------------------------------------
     // The whole book's numbers once the pagination controller has them, else the chapter's own.
     std::pair<int64_t, int64_t> currentPageNumberAndTotal();
+    std::pair<int64_t, int64_t> pageNumberAndTotalOf(FLContentViewController* content);
     // "Page_Range_Print_Formatter" with the chrome shown, the number alone without; none when unknown.
     // With printed pages shown: the chapter's labels of the page at the offset ("PageRange" for two).
     std::string pageNumberText(int64_t page, int64_t total, int64_t pageOffset);
@@ -290,6 +371,8 @@ private:
     void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);
     void impl_setBook(DXBookInfo* book);
     void impl_themeDidChange();
+    // Section 1 shows the directory switcher as the content; back in section 0, the place before it.
+    void impl_setSection_animated(int64_t section, bool animated);
     bool impl_canBecomeFirstResponder() { return true; }
     void impl_loadView();
     void impl_viewDidLoad();
@@ -313,11 +396,20 @@ private:
     Ref<FLLocation> impl_currentLocation();
     bool impl_isLocationVisible(FLLocation* location);
 
-    // Puts the content controller of the ordinal on screen (none changes nothing).
-    void showContentController(FLContentViewController* controller);
-    // Where a content controller's view stands: the page inside the margins, or the whole container
-    // when the layout scrolls (the chapter insets its web view itself).
-    GFRect contentFrame();
+    // Puts the content controller on screen at its own page offset (none changes nothing).
+    void showContentController(FLContentViewController* controller) {
+        turnToContent_pageOffset_animated(controller, NotFound, false);
+    }
+    // Puts the pair in the page controller's slots (a scrolling controller takes the primary alone).
+    void setContent(FLContentViewController* primary, FLContentViewController* secondary, int64_t direction);
+    // The spread's partner of a content shown first, or none.
+    Ref<FLContentViewController> spreadPartnerFor(FLContentViewController* content);
+    void curlFromSnapshot(Ref<UXView> snapshot, bool forward);
+    // The image of the new pages for the back of a curl, or none for the plain back.
+    Ref<UXView> newPagesBackView(bool forward);
+    bool isPageControllerScrolling() const;
+    // In the scroll layouts the directory stands over the documents, between the header and the footer.
+    void showDirectoryOverPages(FLContentViewController* switcher, bool shown);
     void dressContent(FLContentViewController* content, bool preview);
     // The chrome and the content take the configuration's frames.
     void applyConfiguration();
@@ -380,5 +472,9 @@ private:
         _searchBarButtonItem, _bookmarkBarButtonItem, _actionlessBookmarkBarButtonItem, _actionBarButtonItem,
         _jumpBackBarButtonItem, _jumpAheadBarButtonItem, _buyBarButtonItem;
     bool _buyItemAsked = false;
-    Ref<FLContentViewController> _primaryContentController;
+    Ref<FLContentViewController> _primaryContentController, _secondaryContentController;
+    Ref<FLPageTurningViewController> _navigationController;
+    Ref<UXViewController> _pageViewController;
+    bool _interactionPaused = false;
+    int64_t _queuedForwardTaps = 0;  // turns asked while the curls were many, in reading order
 };

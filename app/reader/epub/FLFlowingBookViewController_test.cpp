@@ -9,6 +9,8 @@
 
 #include "DXEpubProofingNotifications.h"
 #include "FLEPubContentViewController.h"
+#include "app/reader/pageturning/FLSwitcherContent.h"
+#include "app/reader/pageturning/FLTOCContentViewController.h"
 #include "UXTraitCollection+FLEpubLayoutAdditions.h"
 #include "VXConfigurationPredicate+FLEpubLayoutAdditions.h"
 
@@ -462,7 +464,7 @@ TEST_F(ShownReaderTest, TheInitialPageSkipsDocumentsOutsideTheReadingOrder) {
     reader->setLocation(FLLocation::makeWithOrdinal(2).get());
     reader->setSection(1);
     reader->turnToInitialPage(false);
-    EXPECT_EQ(content()->ordinal(), 1);
+    EXPECT_EQ(content()->ordinal(), -101) << "the directory shows instead";
     reader->setSection(0);
     reader->turnToInitialPage(false);
     waitForContent();
@@ -596,114 +598,41 @@ TEST_F(ShownReaderTest, TheFontButtonOpensTheAppearancePopoverOnceAndPinchCloses
     EXPECT_TRUE(obConformsToProtocol(reader.get(), "VXPinchToCloseDelegate"));
 }
 
-namespace {
-
-// Stand-ins for the page-turning subsystem's directory, registered under its names.
-class TDirectoryPage : public OBObject {
-public:
-    std::string name;
-    int64_t type = -1, reloads = 0;
-    bool vertical = false;
-    Ref<OBObject> delegate, bookRecord;
-    void setDirectoryDelegate(OBObject* d) { delegate = Ref(d); }
-    void setBook(OBObject* b) { bookRecord = Ref(b); }
-    void setTocContentType(int64_t t) { type = t; }
-    void setVertical(bool v) { vertical = v; }
-    void reload() { ++reloads; }
-};
-
-class TWebDirectoryPage : public TDirectoryPage {};
-
-class TSwitcher : public OBObject {
-public:
-    OBArray pages;
-    GFEdgeInsets insets{};
-    Ref<OBObject> configuration, client;
-    void setContentConfiguration(OBObject* c) { configuration = Ref(c); }
-    void setAssetSharingConnectionClient(OBObject* c) { client = Ref(c); }
-    void setContentInsets(GFEdgeInsets i) { insets = i; }
-    void setViewControllers(OBArray p) { pages = std::move(p); }
-    OBArray viewControllers() const { return pages; }
-};
-
-class TSwitcherConfiguration : public OBObject {
-public:
-    Ref<OBObject> context;
-    Ref<OBObject> initWithContext(OBObject* c) { return context = Ref(c), Ref<OBObject>(this); }
-};
-
-void registerDirectoryStandIns() {
-    static bool once = [] {
-        OBRegistry& r = OBRegistry::shared();
-        r.def<TDirectoryPage, OBObject>("FLTOCContentViewController")
-            .factory([] {
-                Ref<TDirectoryPage> page = adopt(new TDirectoryPage());
-                page->name = "FLTOCContentViewController";
-                return Ref<OBObject>(page);
-            })
-            .exposed("setDirectoryDelegate:", &TDirectoryPage::setDirectoryDelegate)
-            .exposed("setBook:", &TDirectoryPage::setBook)
-            .exposed("setTocContentType:", &TDirectoryPage::setTocContentType)
-            .exposed("setVertical:", &TDirectoryPage::setVertical)
-            .exposed("reload", &TDirectoryPage::reload);
-        r.def<TWebDirectoryPage, TDirectoryPage>("FLTOCWebViewController").factory([] {
-            Ref<TWebDirectoryPage> page = adopt(new TWebDirectoryPage());
-            page->name = "FLTOCWebViewController";
-            return Ref<OBObject>(page);
-        });
-        r.def<TSwitcher, OBObject>("FLSwitcherContent")
-            .factory([] { return Ref<OBObject>(adopt(new TSwitcher())); })
-            .exposed("setContentConfiguration:", &TSwitcher::setContentConfiguration)
-            .exposed("setAssetSharingConnectionClient:", &TSwitcher::setAssetSharingConnectionClient)
-            .exposed("setContentInsets:", &TSwitcher::setContentInsets)
-            .exposed("setViewControllers:", &TSwitcher::setViewControllers)
-            .exposed("viewControllers", &TSwitcher::viewControllers);
-        r.def<TSwitcherConfiguration, OBObject>("FLSwitcherContentConfiguration")
-            .factory([] { return Ref<OBObject>(adopt(new TSwitcherConfiguration())); })
-            .exposed("initWithContext:", &TSwitcherConfiguration::initWithContext);
-        return true;
-    }();
-    (void)once;
-}
-
-}  // namespace
-
 TEST_F(ShownReaderTest, TheDirectorySwitcherIsMadeOnceWithTheContentsBookmarksAndNotes) {
-    Ref<DXBookInfo> book = writeBook("directory", "");
+    epubreadertest::BookShape shape;
+    shape.pageList = "<li><a href=\"ch1.xhtml#p3\">iii</a></li>";
+    Ref<DXBookInfo> book = writeBook("directory", shape);
     show(book.get());
-    EXPECT_EQ(reader->directorySwitcher(), nullptr) << "nothing until the directory's classes are registered";
-    registerDirectoryStandIns();
     for (bool vertical : {false, true}) {
         book->setTocIsVertical(OBValue(vertical));
         Ref<FLFlowingBookViewController> made = FLFlowingBookViewController::makeWithBook(book.get());
         made->loadViewIfNeeded();
-        auto* switcher = dynamic_cast<TSwitcher*>(made->directorySwitcher());
+        auto* switcher = dynamic_cast<FLSwitcherContent*>(made->directorySwitcher());
         ASSERT_NE(switcher, nullptr);
         EXPECT_EQ(made->directorySwitcher(), switcher);
-        EXPECT_EQ(switcher->client.get(), made.get());
-        auto* configuration = dynamic_cast<TSwitcherConfiguration*>(switcher->configuration.get());
+        EXPECT_EQ(switcher->ordinal(), -101);
+        EXPECT_EQ(switcher->assetSharingConnectionClient(), made.get());
+        auto* configuration = dynamic_cast<FLSwitcherContentConfiguration*>(made->directorySwitcherConfiguration());
         ASSERT_NE(configuration, nullptr);
-        EXPECT_EQ(configuration->context.get(), made.get());
-        EXPECT_EQ(made->directorySwitcherConfiguration(), configuration);
-        EXPECT_EQ(switcher->insets.top, made->configuration()->contentInsets().top);
-        ASSERT_EQ(switcher->pages.size(), 3u);
-        std::vector<std::string> names;
+        EXPECT_EQ(configuration->context(), made.get());
+        EXPECT_EQ(switcher->contentConfiguration(), configuration);
+        EXPECT_EQ(switcher->contentInsets().top, made->configuration()->contentInsets().top);
+        ASSERT_EQ(switcher->pages().size(), 3u);
         std::vector<int64_t> types;
-        for (const OBValue& value : switcher->pages) {
-            auto* page = dynamic_cast<TDirectoryPage*>(value.object().get());
+        for (const Ref<UXViewController>& controller : switcher->pages()) {
+            auto* page = dynamic_cast<FLTOCContentViewController*>(controller.get());
             ASSERT_NE(page, nullptr);
-            names.push_back(page->name);
-            types.push_back(page->type);
-            EXPECT_EQ(page->delegate.get(), made.get());
-            EXPECT_EQ(page->bookRecord.get(), book.get());
+            types.push_back(page->tocContentType());
+            EXPECT_EQ(page->directoryDelegate(), made.get());
+            EXPECT_EQ(page->book(), book.get());
         }
-        EXPECT_EQ(names[0], vertical ? "FLTOCWebViewController" : "FLTOCContentViewController");
-        EXPECT_EQ(names[2], "FLTOCContentViewController");
         EXPECT_EQ(types, (std::vector<int64_t>{0, 1, 2}));
-        EXPECT_EQ(dynamic_cast<TDirectoryPage*>(switcher->pages[0].object().get())->vertical, vertical);
-        // A new theme reloads every page.
-        made->setTheme(FLFlowingBookViewController::themeForStyle(2).get());
-        EXPECT_EQ(dynamic_cast<TDirectoryPage*>(switcher->pages[1].object().get())->reloads, 1);
+        EXPECT_EQ(dynamic_cast<FLTOCContentViewController*>(switcher->pages()[0].get())->isVertical(), vertical);
+        EXPECT_EQ(made->contentViewControllerForOrdinal(-101).get(), switcher);
+        // A new theme reaches every page.
+        Ref<VXTheme> gray = FLFlowingBookViewController::themeForStyle(2);
+        made->setTheme(gray.get());
+        EXPECT_EQ(dynamic_cast<VXViewController*>(switcher->pages()[1].get())->theme(), made->theme());
     }
 }
 

@@ -1,0 +1,310 @@
+#include "FLFlowingBookViewController.h"
+
+#include "FLEPubContentViewController.h"
+#include "FLEpubReaderTesting.h"
+
+#include "app/reader/bookmodel/FLPageLocation.h"
+#include "app/reader/pageturning/FLPageTurningViewController.h"
+#include "app/reader/pageturning/FLScrollingPageViewController.h"
+#include "app/reader/pageturning/FLSwitcherContent.h"
+#include "app/reader/pageturning/FLTOCContentViewController.h"
+#include "app/reader/shell/content/FLCoverContentViewController.h"
+#include "app/reader/shell/controls/FLToolbarButton.h"
+#include "app/reader/shell/navigation/FLPageCurlManager.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTouchDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the pagination controller's pauses and resumes.
+class THeldPagination : public OBObject {
+public:
+    int pauses = 0, resumes = 0;
+    void pause() { ++pauses; }
+    void resume() { ++resumes; }
+    static Ref<THeldPagination> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<THeldPagination, OBObject>("THeldPagination")
+                .exposed("pause", &THeldPagination::pause)
+                .exposed("resume", &THeldPagination::resume);
+            return true;
+        }();
+        (void)once;
+        return adopt(new THeldPagination());
+    }
+};
+
+class PageTurningReaderTest : public epubreadertest::ReaderFixture {
+protected:
+    void TearDown() override {
+        FLBookViewController::setPaginationControllerFactory(&FLFlowingBookViewController::newPaginationControllerByName);
+        epubreadertest::ReaderFixture::TearDown();
+    }
+    // Waits until the content shown first is the document's and laid out.
+    void waitFor(int64_t ordinal) {
+        ASSERT_TRUE(OBTestPump::runUntil([&] {
+            FLContentViewController* first = reader->firstContent();
+            return first && first->ordinal() == ordinal && first->isContentLoaded();
+        })) << "ordinal " << ordinal;
+    }
+    void toLastPageOfFirstChapter() {
+        const int64_t last = content()->totalPages() - 1;
+        ASSERT_GT(last, 2);
+        reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, last).get(), false);
+        ASSERT_EQ(reader->firstContent()->pageOffset(), last);
+    }
+};
+
+TEST_F(PageTurningReaderTest, InPagesTheChaptersSitInThePageTurningControllerAndTurnAcrossDocuments) {
+    show(writeBook("pageturning-turns", "").get());
+    FLPageTurningViewController* pages = reader->navigationController();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(reader->pageViewController(), pages);
+    EXPECT_EQ(reader->contentContainerViewController(), pages);
+    EXPECT_EQ(pages->view()->superview(), reader->view());
+    EXPECT_EQ(pages->spineLocation(), FLPageTurningViewController::SpineMin);
+    Ref<FLContentViewController> first(content());
+    EXPECT_EQ(first->view()->superview(), pages->primaryContentContainer());
+    // A book of our own (no store id) keeps its page breaks, as the pagination controller does.
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(first.get());
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_TRUE(chapter->webView()->respectPageBreaks());
+    EXPECT_EQ(first->view()->frame(), reader->configuration()->insetContentViewFromContentContainerFrame_isPrimary(
+                                          pages->primaryContentContainer()->bounds(), true));
+
+    // A tap in the right-hand zone turns a page, with a curl over the new one.
+    const GFRect bounds = pages->bookContainerView()->bounds();
+    EXPECT_TRUE(pages->bookContainerView()->unhandledClickAtPoint({bounds.size.width - 10, bounds.size.height / 2}));
+    EXPECT_EQ(first->pageOffset(), 1);
+    ASSERT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 1);
+    EXPECT_EQ(pages->pageCurlManager()->pageCurls().front()->backPage(), nullptr) << "a single page's plain back";
+    OBTestPump::runFor(0.6);
+    // Going back, the page that curls in carries the new page's image on its back.
+    EXPECT_TRUE(reader->turnPages_animated(-1, true));
+    ASSERT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 1);
+    EXPECT_NE(pages->pageCurlManager()->pageCurls().front()->backPage(), nullptr);
+    OBTestPump::runFor(0.6);
+    EXPECT_TRUE(reader->turnPages_animated(1, false));
+    EXPECT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 0);
+
+    // Past a chapter's last page comes the next document's first, and back again.
+    toLastPageOfFirstChapter();
+    const int64_t last = first->pageOffset();
+    EXPECT_TRUE(reader->turnPages_animated(1, false));
+    waitFor(1);
+    EXPECT_EQ(reader->firstContent()->pageOffset(), 0);
+    EXPECT_EQ(reader->firstContent()->view()->superview(), pages->primaryContentContainer());
+    EXPECT_EQ(first->view()->superview(), nullptr);
+    EXPECT_TRUE(reader->turnPages_animated(-1, false));
+    waitFor(0);
+    EXPECT_EQ(reader->firstContent()->pageOffset(), last);
+    EXPECT_FALSE(reader->turnPages_animated(-1, false) && reader->firstContent()->ordinal() != 0);
+
+    // Swipes turn chapters through the page-turning controller; none while the contents show.
+    reader->pageTurningViewController_turnChapter(pages, 0);
+    waitFor(1);
+    reader->pageTurningViewController_turnChapter(pages, 1);
+    waitFor(0);
+    EXPECT_TRUE(reader->canTransition());
+    EXPECT_EQ(reader->bookmarkHotspotDimensionForPageTurningViewController(pages), 66);
+
+    // Quick taps: past four curls at once the turns wait and run as the curls end.
+    reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 0).get(), false);
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(reader->turnPages_animated(1, true));
+    EXPECT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 4);
+    EXPECT_EQ(reader->queuedForwardTaps(), 2);
+    OBTestPump::runFor(3);
+    EXPECT_EQ(reader->queuedForwardTaps(), 0);
+    EXPECT_EQ(reader->firstContent()->pageOffset(), 6);
+}
+
+TEST_F(PageTurningReaderTest, AFingerCurlTurnsThePageAndOneLetGoEarlyPutsItBack) {
+    show(writeBook("pageturning-finger", "").get());
+    Ref<FLContentViewController> first(content());
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    touch->pan({740, 500}, {200, 510}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(first->pageOffset(), 1);
+    EXPECT_EQ(reader->navigationController()->pageCurlManager()->numberOfQueuedCurls(), 0);
+    touch->pan({740, 500}, {640, 500}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(reader->firstContent(), first.get());
+    EXPECT_EQ(first->pageOffset(), 1) << "let go before the middle: the page stays";
+    touch->pan({20, 500}, {600, 500}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(first->pageOffset(), 0);
+}
+
+TEST_F(PageTurningReaderTest, ASpreadPairsAChaptersLastLeftPageWithTheNextDocument) {
+    onTabletInLandscape();
+    show(writeBook("pageturning-spread", "").get(), {1024, 768});
+    FLPageTurningViewController* pages = reader->navigationController();
+    EXPECT_EQ(pages->spineLocation(), FLPageTurningViewController::SpineMid);
+    EXPECT_EQ(reader->secondaryContentController(), nullptr) << "one chapter shows its own spread";
+    EXPECT_EQ(content()->view()->frame().size.width,
+              reader->configuration()->insetContentViewFromContentContainerFrame_isPrimary(
+                  pages->primaryContentContainer()->bounds(), true).size.width);
+
+    toLastPageOfFirstChapter();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->secondaryContentController() != nullptr; }));
+    FLContentViewController* right = reader->secondaryContentController();
+    EXPECT_EQ(right->ordinal(), 1);
+    EXPECT_EQ(right->view()->superview(), pages->secondaryContentContainer());
+    // Beside a second page the first takes the left half only.
+    EXPECT_LT(content()->view()->frame().size.width, pages->secondaryContentContainer()->frame().size.width);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return right->isContentLoaded(); }));
+    reader->updatePageNumber();
+    EXPECT_EQ(reader->secondaryPageCountLabel()->text(), "1 of 1") << "the right-hand document's own number";
+
+    // Forward from the pair goes on after the right-hand document (of one page), alone at the book's end.
+    EXPECT_EQ(right->totalPages(), 1);
+    EXPECT_TRUE(reader->turnPages_animated(1, false));
+    waitFor(2);
+    EXPECT_EQ(reader->secondaryContentController(), nullptr);
+}
+
+TEST_F(PageTurningReaderTest, ScrollLayoutsScrollDocumentsAndHoldPaginationWhileAFingerDrags) {
+    Ref<THeldPagination> pagination = THeldPagination::make();
+    FLFlowingBookViewController::initialize();
+    FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
+    defaults->setInteger(FLFlowingBookViewController::LayoutVerticalScroll, FLEpubLayoutKey);
+    show(writeBook("pageturning-scroll", "").get());
+    auto* scrolling = dynamic_cast<FLScrollingPageViewController*>(reader->pageViewController());
+    ASSERT_NE(scrolling, nullptr);
+    EXPECT_EQ(scrolling->navigationOrientation(), UXPageViewControllerNavigationOrientationVertical);
+    EXPECT_EQ(scrolling->interPageSpacing(), 20);
+    ASSERT_EQ(scrolling->pageViewControllers().size(), 1u);
+    EXPECT_EQ(scrolling->pageViewControllers()[0].object().get(), content());
+    EXPECT_EQ(reader->pageViewControllerForLayout(FLFlowingBookViewController::LayoutVerticalScroll).get(), scrolling);
+    EXPECT_NE(reader->pageViewControllerForLayout(FLFlowingBookViewController::LayoutHorizontalScroll).get(), scrolling);
+    EXPECT_EQ(reader->pageViewControllerForLayout(FLFlowingBookViewController::LayoutPaged).get(),
+              reader->navigationController());
+
+    // The neighbours of a laid-out chapter; the one before opens at its end.
+    auto* after = dynamic_cast<FLEPubContentViewController*>(
+        reader->pageViewController_viewControllerAfterViewController(scrolling, content()));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->ordinal(), 1);
+    auto* before = dynamic_cast<FLEPubContentViewController*>(
+        reader->pageViewController_viewControllerBeforeViewController(scrolling, after));
+    EXPECT_EQ(before, nullptr) << "a document still loading has no neighbours";
+
+    reader->pageNavigationDidBeginInteracting(scrolling);
+    reader->pageNavigationDidBeginInteracting(scrolling);
+    EXPECT_TRUE(reader->isInteractionPaused());
+    reader->pageNavigationDidEndInteracting(scrolling);
+    reader->pageNavigationDidEndInteracting(scrolling);
+    EXPECT_EQ(pagination->pauses, 1);
+    EXPECT_EQ(pagination->resumes, 1);
+
+    // The directory stands over the documents, which stay; leaving it comes back to the same document.
+    reader->setSection_animated(1, false);
+    auto* switcher = dynamic_cast<FLSwitcherContent*>(reader->directorySwitcher());
+    ASSERT_NE(switcher, nullptr);
+    EXPECT_EQ(switcher->view()->superview(), reader->view());
+    EXPECT_EQ(scrolling->pageViewControllers()[0].object().get(), content());
+    reader->setSection_animated(0, false);
+    EXPECT_EQ(switcher->view()->superview(), nullptr);
+    EXPECT_EQ(switcher->parentViewController(), nullptr);
+    EXPECT_EQ(reader->firstContent()->ordinal(), 0);
+
+    // The appearance menu holds pagination until it goes.
+    reader->updateToolbars(false);
+    reader->showFontPicker(reader->fontButton());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->appearanceContainerViewController() != nullptr; }));
+    EXPECT_EQ(pagination->pauses, 2);
+    obSend<void>(reader.get(), OB_SEL("dismissCurrentPopover"));
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+    EXPECT_EQ(reader->appearanceContainerViewController(), nullptr);
+    EXPECT_EQ(pagination->resumes, 2);
+    reader->handleAppearanceViewControllerDismissal();
+    EXPECT_EQ(pagination->resumes, 2) << "once a menu";
+}
+
+TEST_F(PageTurningReaderTest, TheDirectoryShowsAsContentAndItsEntriesTakeTheReaderThere) {
+    epubreadertest::BookShape shape;
+    shape.pageList = "<li><a href=\"ch1.xhtml#p3\">iii</a></li>";
+    show(writeBook("pageturning-directory", shape).get());
+    FLPageTurningViewController* pages = reader->navigationController();
+    reader->bookmarkPage(nullptr);
+    reader->setSection_animated(1, false);
+    auto* switcher = dynamic_cast<FLSwitcherContent*>(reader->firstContent());
+    ASSERT_NE(switcher, nullptr);
+    EXPECT_FALSE(reader->canTransition()) << "no page turns over the contents";
+    EXPECT_EQ(switcher->view()->superview(), pages->primaryContentContainer());
+    EXPECT_EQ(switcher->view()->frame(),
+              reader->configuration()->insetTOCorCoverViewFromContentContainerFrame(pages->primaryContentContainer()->bounds()));
+    auto* contents = dynamic_cast<FLTOCContentViewController*>(switcher->selectedViewController());
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->view()->superview(), switcher->contentView());
+    std::vector<std::string> titles;
+    for (const auto& entry : contents->entries()) titles.push_back(entry.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"One", "Two", "Three"}));
+    // The switch shows the bookmarks, the page's own among them.
+    switcher->setSelectedIndex(1);
+    EXPECT_EQ(contents->view()->superview(), nullptr);
+    auto* bookmarks = dynamic_cast<FLTOCContentViewController*>(switcher->selectedViewController());
+    ASSERT_NE(bookmarks, nullptr);
+    switcher->reload();
+    ASSERT_EQ(bookmarks->entries().size(), 1u);
+    EXPECT_EQ(bookmarks->entries()[0].location->ordinal(), 0);
+    switcher->setSelectedIndex(0);
+
+    // A tap on "Two" jumps there and shows the book again.
+    contents->selectEntryAtIndex(contents->entryIndexAtPoint({40, contents->contentInsets().top + 1.5 * FLTOCContentViewController::rowHeight}));
+    waitFor(1);
+    EXPECT_EQ(reader->section(), 0);
+    EXPECT_EQ(reader->firstContent()->view()->superview(), pages->primaryContentContainer());
+    EXPECT_EQ(switcher->view()->superview(), nullptr);
+}
+
+TEST_F(PageTurningReaderTest, ASizeChangeOverTheDirectoryKeepsItAsTheContent) {
+    show(writeBook("pageturning-directory-size", "").get());
+    reader->setSection_animated(1, false);
+    ASSERT_NE(dynamic_cast<FLSwitcherContent*>(reader->firstContent()), nullptr);
+    reader->prepareViewSizeTransition_withTransitionCoordinator(GFSize{1024, 768}, nullptr);
+    EXPECT_NE(dynamic_cast<FLSwitcherContent*>(reader->firstContent()), nullptr);
+    EXPECT_EQ(reader->section(), 1);
+}
+
+TEST_F(PageTurningReaderTest, InASpreadTheCoverStandsBesideTheDirectory) {
+    onTabletInLandscape();
+    show(writeBook("pageturning-cover", "").get(), {1024, 768});
+    reader->setSection_animated(1, false);
+    auto* cover = dynamic_cast<FLCoverContentViewController*>(reader->primaryContentController());
+    ASSERT_NE(cover, nullptr) << "left to right the cover is on the left";
+    EXPECT_NE(dynamic_cast<FLSwitcherContent*>(reader->secondaryContentController()), nullptr);
+    EXPECT_EQ(cover->view()->superview(), reader->navigationController()->primaryContentContainer());
+    reader->setSection_animated(0, false);
+    waitFor(0);
+    EXPECT_EQ(reader->secondaryContentController(), nullptr);
+}
+
+TEST_F(PageTurningReaderTest, ALayoutChangeInstallsItsPageControllerAndKeepsTheDocument) {
+    show(writeBook("pageturning-layouts", "").get());
+    FLPageTurningViewController* pages = reader->navigationController();
+    reader->turnPages_animated(1, false);
+    reader->appearanceViewController_didChangeLayout(nullptr, FLFlowingBookViewController::LayoutVerticalScroll);
+    auto* scrolling = dynamic_cast<FLScrollingPageViewController*>(reader->pageViewController());
+    ASSERT_NE(scrolling, nullptr);
+    EXPECT_EQ(defaults->integerForKey(FLEpubLayoutKey), 2);
+    EXPECT_EQ(pages->view()->superview(), nullptr);
+    EXPECT_EQ(scrolling->view()->superview(), reader->view());
+    waitFor(0);
+    ASSERT_EQ(scrolling->pageViewControllers().size(), 1u);
+    EXPECT_EQ(scrolling->pageViewControllers()[0].object().get(), reader->firstContent());
+    EXPECT_EQ(pages->pageViewControllers().size(), 0u);
+
+    reader->setLayout(FLFlowingBookViewController::LayoutPaged);
+    EXPECT_EQ(reader->pageViewController(), pages) << "the page-turning controller is made once";
+    waitFor(0);
+    EXPECT_EQ(reader->firstContent()->view()->superview(), pages->primaryContentContainer());
+}
+
+}  // namespace

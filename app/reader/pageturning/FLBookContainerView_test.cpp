@@ -1,0 +1,145 @@
+#include "FLBookContainerView.h"
+
+#include "FLPageTurningTesting.h"
+#include "FLPageTurningViewController.h"
+
+#include "app/reader/shell/navigation/FLPageCurlManager.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTouchDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BookContainerViewTest : public pageturningtest::PageTurningFixture {
+protected:
+    void show(PSDeviceIdiom idiom, GFSize size) {
+        PSDeviceModel m = saved;
+        m.idiom = idiom;
+        m.screenWidth = size.width;
+        m.screenHeight = size.height;
+        PSDevice::currentDevice()->setModel(m);
+        showPages(size);
+    }
+    FLBookContainerView* container() { return pages->bookContainerView(); }
+    std::vector<std::string> tapAt(GFPoint p) {
+        reader->calls.clear();
+        UXTouchDriver::driverForWindow(window.get())->tap(p);
+        OBTestPump::drain();
+        return reader->calls;
+    }
+};
+
+TEST_F(BookContainerViewTest, ZonesFollowTheDeviceAndOrientation) {
+    struct Case {
+        const char* name;
+        PSDeviceIdiom idiom;
+        GFSize size;
+        GFPoint point;
+        int64_t zone;
+    };
+    const Case cases[] = {
+        {"phone right edge", PSDeviceIdiomPhone, {375, 667}, {360, 400}, FLBookContainerView::ZoneRight},
+        {"phone left edge", PSDeviceIdiomPhone, {375, 667}, {10, 400}, FLBookContainerView::ZoneLeft},
+        {"phone middle", PSDeviceIdiomPhone, {375, 667}, {190, 400}, FLBookContainerView::ZoneNone},
+        {"phone top band", PSDeviceIdiomPhone, {375, 667}, {100, 20}, FLBookContainerView::ZoneNone},
+        {"phone top corner inside the inset", PSDeviceIdiomPhone, {375, 667}, {20, 20}, FLBookContainerView::ZoneLeft},
+        {"bookmark corner", PSDeviceIdiomPhone, {375, 667}, {360, 10}, FLBookContainerView::ZoneBookmark},
+        {"tablet portrait zone is 110 wide", PSDeviceIdiomPad, {768, 1024}, {100, 500}, FLBookContainerView::ZoneLeft},
+        {"tablet landscape zone is 82 wide", PSDeviceIdiomPad, {1024, 768}, {100, 500}, FLBookContainerView::ZoneNone},
+        {"tablet landscape band spares 30 each side", PSDeviceIdiomPad, {1024, 768}, {20, 40}, FLBookContainerView::ZoneLeft},
+    };
+    for (const Case& c : cases) {
+        show(c.idiom, c.size);
+        EXPECT_EQ(container()->_tapLocationForTouchLocation(c.point), c.zone) << c.name;
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(BookContainerViewTest, TapsInTheSideZonesTurnPagesAndTheRestDoNot) {
+    show(PSDeviceIdiomPhone, {375, 667});
+    // The middle of a phone's page is left to the content first: it comes back as a click.
+    EXPECT_EQ(tapAt({20, 400}), std::vector<std::string>{"tap 1"});
+    EXPECT_EQ(tapAt({360, 400}), std::vector<std::string>{"tap 0"});
+    EXPECT_TRUE(tapAt({200, 20}).empty());
+    EXPECT_TRUE(tapAt({10, 660}).empty()) << "the bottom corners belong to the system";
+    EXPECT_EQ(tapAt({360, 10}), std::vector<std::string>{"tap 0"}) << "the bookmark corner";
+    EXPECT_TRUE(container()->unhandledClickAtPoint({50, 400}));
+    EXPECT_FALSE(container()->unhandledClickAtPoint({190, 400}));
+
+    reader->allowTurns = false;
+    EXPECT_TRUE(tapAt({20, 400}).empty()) << "the reader declines the turn";
+    reader->allowTurns = true;
+
+    // A tap held longer than 0.3 s turns nothing.
+    reader->calls.clear();
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    const size_t finger = touch->touchDown({20, 400});
+    touch->wait(0.5);
+    touch->touchUp(finger);
+    OBTestPump::drain();
+    EXPECT_TRUE(reader->calls.empty());
+}
+
+TEST_F(BookContainerViewTest, SwipesTurnPagesOutsideTheZonesAndOtherRecognizersSilenceThem) {
+    show(PSDeviceIdiomPad, {768, 1024});
+    reader->calls.clear();
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    touch->swipe({500, 500}, {-200, 0});
+    OBTestPump::drain();
+    EXPECT_EQ(reader->calls, std::vector<std::string>{"turn 0"});
+    reader->calls.clear();
+    touch->swipe({300, 500}, {200, 0});
+    OBTestPump::drain();
+    EXPECT_EQ(reader->calls, std::vector<std::string>{"turn 1"});
+
+    Ref<UXTapGestureRecognizer> other = UXTapGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(nullptr, {});
+    container()->addGestureRecognizer(other.get());
+    EXPECT_EQ(container()->externalGestureRecognizerCount(), 1u);
+    EXPECT_TRUE(tapAt({20, 500}).empty());
+    container()->removeGestureRecognizer(other.get());
+    EXPECT_EQ(tapAt({20, 500}), std::vector<std::string>{"tap 1"});
+}
+
+TEST_F(BookContainerViewTest, AFingerCurlFromASideZoneFinishesPastTheMiddleAndFallsBackBefore) {
+    show(PSDeviceIdiomPad, {768, 1024});
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    FLPageCurlManager* curls = pages->pageCurlManager();
+    // Slow, and released past the middle: the curl finishes.
+    reader->calls.clear();
+    touch->pan({740, 500}, {300, 520}, 1.0, 20);
+    EXPECT_EQ(reader->calls.front(), "curl forward");
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(reader->finishedCurlTypes.back(), FLPageCurlTypeManualForward);
+    EXPECT_FALSE(container()->inManualCurl());
+    EXPECT_EQ(curls->numberOfQueuedCurls(), 0);
+    // Slow, and released before the middle: it falls back, cancelled.
+    reader->finishedCurlTypes.clear();
+    reader->calls.clear();
+    touch->pan({740, 500}, {600, 500}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    ASSERT_EQ(reader->finishedCurlTypes.size(), 1u);
+    EXPECT_FALSE(container()->inManualCurl());
+    // From the left a page comes back; under a right spine that side turns forward.
+    reader->calls.clear();
+    touch->pan({20, 500}, {500, 500}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(reader->calls.front(), "curl back");
+    pages->setSpineLocation(FLPageTurningViewController::SpineMax);
+    reader->calls.clear();
+    touch->pan({20, 500}, {500, 500}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(reader->calls.front(), "curl forward");
+    // A reader that declines starts none.
+    reader->allowTurns = false;
+    reader->calls.clear();
+    touch->pan({740, 500}, {300, 500}, 1.0, 20);
+    OBTestPump::runFor(1.0);
+    EXPECT_FALSE(container()->inManualCurl());
+    EXPECT_EQ(curls->numberOfQueuedCurls(), 0);
+}
+
+}  // namespace

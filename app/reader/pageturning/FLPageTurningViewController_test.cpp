@@ -1,0 +1,141 @@
+#include "FLPageTurningViewController.h"
+
+#include "FLBookContainerView.h"
+#include "FLPageTurningTesting.h"
+#include "FLPageView.h"
+
+#include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/shell/navigation/FLPageCurlManager.h"
+#include "platform/ui/UXTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PageTurningViewControllerTest : public pageturningtest::PageTurningFixture {
+protected:
+    void show(GFSize size = {1024, 768}) { showPages(size); }
+    static std::vector<UXViewController*> shown(const OBArray& list) {
+        std::vector<UXViewController*> out;
+        for (const OBValue& v : list) out.push_back(dynamic_cast<UXViewController*>(v.object().get()));
+        return out;
+    }
+};
+
+TEST_F(PageTurningViewControllerTest, ContentControllersTakeTheirContainersAndReplaceEachOther) {
+    show();
+    EXPECT_TRUE(pages->primaryContentContainer()->isHidden());
+    EXPECT_TRUE(pages->secondaryContentContainer()->isHidden());
+    EXPECT_TRUE(pages->pageViewControllers().empty());
+    EXPECT_EQ(pages->curlContainer()->superview(), pages->view());
+    EXPECT_FALSE(pages->curlContainer()->isUserInteractionEnabled());
+
+    Ref<UXViewController> a = UXViewController::make(), b = UXViewController::make(), c = UXViewController::make();
+    pages->setSecondaryContentController(b.get());
+    EXPECT_EQ(shown(pages->pageViewControllers()), std::vector<UXViewController*>{b.get()}) << "a secondary alone";
+    pages->setPrimaryContentController(a.get());
+    EXPECT_EQ(shown(pages->pageViewControllers()), (std::vector<UXViewController*>{a.get(), b.get()}));
+    EXPECT_EQ(a->view()->superview(), pages->primaryContentContainer());
+    EXPECT_EQ(b->view()->superview(), pages->secondaryContentContainer());
+    EXPECT_EQ(a->parentViewController(), pages.get());
+    EXPECT_FALSE(pages->primaryContentContainer()->isHidden());
+
+    pages->setPrimaryContentController(c.get());
+    EXPECT_EQ(a->view()->superview(), nullptr);
+    EXPECT_EQ(a->parentViewController(), nullptr);
+    EXPECT_EQ(c->view()->superview(), pages->primaryContentContainer());
+    pages->setSecondaryContentController(nullptr);
+    EXPECT_TRUE(pages->secondaryContentContainer()->isHidden());
+    EXPECT_EQ(b->parentViewController(), nullptr);
+
+    bool called = false;
+    pages->showViewControllers({a}, 0, false, [&](bool) { called = true; });
+    EXPECT_FALSE(called) << "pages come through the two setters only";
+    EXPECT_EQ(shown(pages->pageViewControllers()), std::vector<UXViewController*>{c.get()});
+}
+
+TEST_F(PageTurningViewControllerTest, AMiddleSpineSetsTwoPagesSideBySideInTheReadersFrames) {
+    show({1024, 768});
+    reader->inset = 10;
+    pages->setSpineLocation(FLPageTurningViewController::SpineMid);
+    EXPECT_EQ(pages->bookContainerView()->spineLocation(), FLPageTurningViewController::SpineMid);
+    Ref<UXViewController> left = UXViewController::make(), right = UXViewController::make();
+    pages->setPrimaryContentController(left.get());
+    pages->setSecondaryContentController(right.get());
+    window->layoutIfNeeded();
+    EXPECT_EQ(pages->primaryContentContainer()->frame(), (GFRect{{0, 0}, {1024, 768}}));
+    EXPECT_EQ(pages->secondaryContentContainer()->frame(), (GFRect{{512, 0}, {512, 768}}));
+    EXPECT_EQ(left->view()->frame(), (GFRect{{10, 0}, {492, 768}}));
+    EXPECT_EQ(right->view()->frame(), (GFRect{{10, 0}, {492, 768}}));
+
+    pages->setSpineLocation(FLPageTurningViewController::SpineMin);
+    pages->setSecondaryContentController(nullptr);
+    window->layoutIfNeeded();
+    EXPECT_EQ(left->view()->frame(), (GFRect{{10, 0}, {1004, 768}})) << "one page takes the whole container";
+}
+
+TEST_F(PageTurningViewControllerTest, CurlsGoThroughTheManagerMirroredForARightSpineAndEndAtTheReader) {
+    show({768, 1024});
+    pages->setTheme(VXTheme::themeWithIdentifier("VXThemePageSepia").get());
+    FLPageCurlManager* curls = pages->pageCurlManager();
+    EXPECT_EQ(curls, pages->pageCurlManager());
+    EXPECT_EQ(curls->delegate(), pages.get());
+    struct Case {
+        int64_t spine, direction;
+        int32_t type;  // 0 curls the old page away, 1 brings one back
+    };
+    for (const Case c : {Case{1, 0, 0}, Case{1, 1, 1}, Case{3, 0, 1}, Case{3, 1, 0}, Case{2, 0, 0}}) {
+        reader->finishedCurlTypes.clear();
+        pages->setSpineLocation(c.spine);
+        Ref<UXView> old = UXView::makeWithFrame<UXView>(pages->pageContainer()->bounds());
+        pages->curlPages_backPage_direction_animated({old}, nullptr, c.direction, true);
+        ASSERT_EQ(curls->numberOfQueuedCurls(), 1);
+        EXPECT_EQ(curls->pageCurls().front()->type(), c.type) << "spine " << c.spine << " direction " << c.direction;
+        EXPECT_FALSE(pages->pageContainer()->isUserInteractionEnabled()) << "no touches while a curl runs";
+        OBTestPump::runFor(FLPageTurningViewController::curlDuration + 0.2);
+        ASSERT_EQ(curls->numberOfQueuedCurls(), 0);
+        EXPECT_EQ(reader->finishedCurlTypes, std::vector<int32_t>{c.type});
+        EXPECT_TRUE(pages->pageContainer()->isUserInteractionEnabled());
+    }
+    EXPECT_EQ(reader->calls.back(), "finished completed");
+}
+
+TEST_F(PageTurningViewControllerTest, OverlappingCurlsOverASpreadShareOneGutterAlongTheSpine) {
+    show({1024, 768});
+    pages->setSpineLocation(FLPageTurningViewController::SpineMid);
+    auto curl = [&] {
+        Ref<UXView> old = UXView::makeWithFrame<UXView>(pages->pageContainer()->bounds());
+        pages->curlPages_backPage_direction_animated({old}, nullptr, 0, true);
+    };
+    curl();
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(pages->smallGradientLayer(), nullptr) << "no gutter unless asked";
+    pages->setAddsGutterOnPageTurn(true);
+    curl();
+    curl();
+    OBTestPump::runFor(0.05);
+    ASSERT_NE(pages->smallGradientLayer(), nullptr);
+    EXPECT_EQ(pages->smallGradientLayer()->superlayer(), pages->curlContainer()->layer());
+    EXPECT_EQ(pages->smallGradientLayer()->frame(), (GFRect{{512 - 110, 0}, {110, 768}})) << "left of the spine going forward";
+    OBTestPump::runFor(2);
+    EXPECT_EQ(pages->fullScreenLandscapeGutterCount(), 0);
+    EXPECT_EQ(pages->smallGradientLayer(), nullptr);
+}
+
+TEST_F(PageTurningViewControllerTest, TheContainerViewsCallsReachTheReader) {
+    show();
+    FLBookContainerView* container = pages->bookContainerView();
+    ASSERT_TRUE(container);
+    EXPECT_EQ(pages->pageContainer()->superview(), container);
+    EXPECT_TRUE(pages->pageContainer()->pointInside_withEvent({-50, -50}, nullptr));
+    pages->bookContainerView_turnPages(container, 1);
+    pages->bookContainerView_turnChapter(container, 0);
+    pages->bookContainerView_tapToTurnPages(container, 0);
+    EXPECT_EQ(reader->calls, (std::vector<std::string>{"turn 1", "chapter 0", "tap 0"}));
+    EXPECT_EQ(pages->bookmarkHotspotDimensionForBookContainerView(container), 66);
+    EXPECT_TRUE(pages->bookContainerViewShouldTurnPage(container));
+    reader->allowTurns = false;
+    EXPECT_FALSE(pages->bookContainerViewShouldBeginManualCurl(container));
+}
+
+}  // namespace

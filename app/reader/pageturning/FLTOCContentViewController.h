@@ -1,0 +1,71 @@
+#pragma once
+// A list page of the directory switcher: the book's table of contents (type
+// 0), its bookmarks (1) or its notes (2), one row each with its page number
+// from the directory delegate (the reader) where known. `reload` reads the
+// list again from the book; a tap on a row asks the delegate to go there.
+
+#include "app/reader/shell/content/FLContentViewController.h"
+#include "platform/ui/UXLabel.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
+
+#include <string>
+#include <vector>
+
+
+class FLTOCContentViewController : public FLContentViewController {
+public:
+    enum : int64_t { TypeContents = 0, TypeBookmarks = 1, TypeNotes = 2 };
+    static constexpr double rowHeight = 44;
+
+    struct Entry {
+        std::string title;
+        Ref<FLLocation> location;
+        int64_t indentation = 0;
+        int64_t pageNumber = NotFoundPage;
+    };
+    static constexpr int64_t NotFoundPage = INT64_MAX;
+
+    FLTOCContentViewController() = default;
+    static Ref<FLTOCContentViewController> make() { return makeController<FLTOCContentViewController>(); }
+
+    OBObject* directoryDelegate() const { return _directoryDelegate.lock().get(); }
+    void setDirectoryDelegate(OBObject* delegate) { _directoryDelegate = Weak<OBObject>(delegate); }
+    int64_t tocContentType() const noexcept { return _tocContentType; }
+    void setTocContentType(int64_t type);
+    OBObject* paginationController() const noexcept { return _paginationController.get(); }
+    void setPaginationController(OBObject* pagination) { _paginationController = Ref(pagination); }
+    bool isVertical() const noexcept { return _vertical; }
+    void setVertical(bool vertical) { _vertical = vertical; }
+    // The switch's title of the list: "TOCSwitcher_TableOfContentsShort", "…_Bookmarks", "…_Notes".
+    std::string title() const;
+    void setCenteringInsets(GFEdgeInsets insets) { _centeringInsets = insets; }
+
+    const std::vector<Entry>& entries() const noexcept { return _entries; }
+    // Reads the entries again and shows them.
+    void reloadEntries();
+    // The entry at a point of the view, or -1.
+    int64_t entryIndexAtPoint(GFPoint point) const;
+    void selectEntryAtIndex(int64_t index);
+    void tapGesture(UXGestureRecognizer* recognizer);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    void impl_viewDidLoad();
+    void impl_viewDidLayoutSubviews();
+    void impl_reload() { reloadEntries(); }
+    Ref<FLLocation> impl_currentLocation();
+    std::vector<Entry> contentsEntries();
+    std::vector<Entry> annotationEntries(bool bookmarks);
+    void layoutRows();
+    double topInset() const;
+
+    Weak<OBObject> _directoryDelegate;
+    Ref<OBObject> _paginationController;
+    int64_t _tocContentType = TypeContents;
+    bool _vertical = false;
+    GFEdgeInsets _centeringInsets{};
+    std::vector<Entry> _entries;
+    std::vector<Ref<UXLabel>> _rows;
+    Ref<UXTapGestureRecognizer> _tapRecognizer;
+};
