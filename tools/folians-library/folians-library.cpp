@@ -4,6 +4,7 @@
 //   folians-library [--root DIR] index
 //   folians-library [--root DIR] sync get|set [--dsid N --token-file FILE]
 //   folians-library [--root DIR] purchases [--refresh] [--account DSID]   (FoliansLibraryPurchases.h)
+//   folians-library [--root DIR] cloud status|opt-in|opt-out              (FoliansLibraryCloud.h)
 //
 // Runs the library over the six books-plist sources of the device root (DIR,
 // else the current one), waits for the first fetch and for the plist writes
@@ -32,6 +33,7 @@
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/library/services/FLLibraryServicesHost.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
+#include "FoliansLibraryCloud.h"
 #include "FoliansLibraryIndex.h"
 #include "FoliansLibraryTolano.h"
 #include "tools/folians-library/FoliansLibraryPurchases.h"
@@ -64,7 +66,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 namespace {
 
 constexpr const char* kUsage =
-    "usage: folians-library [--root DIR] list [--account DSID] | index | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE]";
+    "usage: folians-library [--root DIR] list [--account DSID] | index | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE] | cloud status|opt-in|opt-out";
 
 int usageError(const std::string& problem) {
     std::cerr << problem << " (" << kUsage << ")\n";
@@ -236,5 +238,15 @@ int main(int argc, char** argv) {
         return withSettledLibrary(list, purchases.sources());
     }
     if (args.size() == 1 && args[0] == "index") return withSettledLibrary(foliansLibraryIndex);
+    if (!args.empty() && args[0] == "cloud") {
+        if (args.size() != 2 || (args[1] != "status" && args[1] != "opt-in" && args[1] != "opt-out"))
+            return usageError("cloud needs status, opt-in or opt-out");
+        return withSettledLibrary([&](FLLibrary* library) {
+            FLLibrary::setDefaultLibrary(library);
+            const int status = runCloud({args.begin() + 1, args.end()}, library);
+            FLLibrary::setDefaultLibrary(nullptr);
+            return status;
+        });
+    }
     return usageError(args.empty() ? "no command" : "unknown command " + args[0]);
 }
