@@ -18,10 +18,13 @@
 #include "platform/persist/OBPredicate.h"
 #include "platform/system/skyvault/OBFileManager+PSSkyvault.h"
 #include "platform/system/skyvault/PSSkyvaultDevice.h"
+#include "platform/system/skyvault/PSSkyvaultSyncEngine.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/ui/UXImage.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -254,4 +257,40 @@ TEST_F(MetadataTest, ClearingRemovesTheFiveAttributesAndLeavesTheThumbnail) {
     EXPECT_EQ(read->size(), 1u);
     EXPECT_TRUE(read->contains(FLUbiquityExtendedAttributeNameThumbnail));
     helper->clearUbiquityMetadataForURL(nullptr);  // nothing to clear
+}
+
+// What one device writes, another reads from its placeholder: the attributes and the thumbnail
+// travel with the file through the cloud.
+TEST(FLUbiquityMetadataTravel, AnotherDeviceReadsThePlaceholdersMetadata) {
+    OBTemporaryDeviceRoot cloud;
+    setenv("VYN_SKYVAULT", (cloud.path() + "/cloud").c_str(), 1);
+    OBClock::shared().setAdvancesWhenIdle(false);
+    FLUbiquityMetadataHelper* helper = FLUbiquityMetadataHelper::sharedInstance();
+    {
+        OBTemporaryDeviceRoot first;
+        PSSkyvaultSyncEngine* engine = PSSkyvaultSyncEngine::sharedEngine();
+        ASSERT_TRUE(engine->device()->setAccount(std::string("reader")));
+        Ref<OBURL> container = psURLForUbiquityContainerIdentifier(OBFileManager::defaultManager(), "com.orivane.folians.books");
+        ASSERT_TRUE(container);
+        Ref<OBURL> url = OBURL::fileURLWithPath(container->path() + "/Documents/Travel.epub");
+        ASSERT_TRUE(OBData::fromString("book").writeToFile_atomically(url->path(), false));
+        for (std::string_view name : kTextNames) ASSERT_TRUE(setExtendedAttributeNamed_value_skyvaultSyncable(url.get(), name, "v", true));
+        helper->setUbiquityMetadataThumbnail_forURL(UXImage::imageWithData(pngOfSize(64, 96)).get(), url.get());
+        for (int i = 0; i <= PSSkyvaultSyncEngine::kStepsPerTransfer; ++i) engine->tick();
+    }
+    OBTemporaryDeviceRoot second;
+    PSSkyvaultSyncEngine* engine = PSSkyvaultSyncEngine::sharedEngine();
+    ASSERT_TRUE(engine->device()->setAccount(std::string("reader")));
+    Ref<OBURL> container = psURLForUbiquityContainerIdentifier(OBFileManager::defaultManager(), "com.orivane.folians.books");
+    engine->tick();
+    Ref<OBURL> promised = OBURL::fileURLWithPath(container->path() + "/Documents/Travel.epub");
+    ASSERT_TRUE(psIsUbiquitousPromiseURL(promised.get()));
+    std::optional<OBDictionary> read = helper->ubiquityMetadataForURL_options(promised.get(), FLUbiquityMetadataOptionAll);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), 6u);
+    Ref<UXImage> thumbnail = (*read)[FLUbiquityExtendedAttributeNameThumbnail].objectAs<UXImage>();
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->gfImage()->width(), 64u);
+    OBClock::shared().setAdvancesWhenIdle(true);
+    unsetenv("VYN_SKYVAULT");
 }

@@ -1,5 +1,6 @@
 #include "FLUbiquityOptInController.h"
 
+#include "FLUbiquityWelcomeViewController.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBLog.h"
@@ -55,6 +56,9 @@ std::optional<OBData> currentToken() { return psUbiquityIdentityToken(OBFileMana
 
 }  // namespace
 
+FLUbiquityOptInController::FLUbiquityOptInController() = default;
+FLUbiquityOptInController::~FLUbiquityOptInController() = default;
+
 Ref<FLUbiquityOptInController> FLUbiquityOptInController::initWithStatusMonitor_melodexUStatusMonitor_defaultViewController(
     Ref<VXUbiquityStatusMonitor> statusMonitor, Ref<VXUbiquityStatusMonitor> melodexUStatusMonitor,
     UXViewController* defaultViewController) {
@@ -107,6 +111,11 @@ bool FLUbiquityOptInController::welcomeScreenShouldShow() {
     // The app's own answer to "connected to the internet" is the shared reachability's.
     const bool online = FLReachability::sharedReachabilityForInternetConnection()->currentReachabilityStatus() != 0;
     return online && signedIn() && !BCUserAccount::isPrimaryAccountManagedOrivaneID();
+}
+
+Ref<UXViewController> FLUbiquityOptInController::welcomeScreenViewControllerWithCompletion(std::function<void()> completion) {
+    return FLUbiquityWelcomeViewController::initWithDelegate_ubiquityStatusMonitor_completion(this, _statusMonitor,
+                                                                                             std::move(completion));
 }
 
 void FLUbiquityOptInController::ubiquityWelcome_optInWithCompletion(OBObject*, Completion completion) {
@@ -232,8 +241,12 @@ void FLUbiquityOptInController::managerDidCancel(PSCloudStorageOffersManager* ma
 }
 
 void FLUbiquityOptInController::obRegister(OBRegistry& r) {
+    r.protocol("FLWelcomeScreenItem");
+    r.protocol("FLUbiquityWelcomeViewControllerDelegate");
     r.def<FLUbiquityOptInController, OBObject>("FLUbiquityOptInController")
         .adopts("PSCloudStorageOffersManagerDelegate")
+        .adopts("FLWelcomeScreenItem")
+        .adopts("FLUbiquityWelcomeViewControllerDelegate")
         .exposed("finalizeSetup", &FLUbiquityOptInController::finalizeSetup)
         .exposed("welcomeScreenShouldShow", &FLUbiquityOptInController::welcomeScreenShouldShow)
         .exposed("managerDidCancel:", &FLUbiquityOptInController::managerDidCancel);

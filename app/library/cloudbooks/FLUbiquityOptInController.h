@@ -6,14 +6,15 @@
 // Used on the main thread.
 
 #include "FLUbiquityWelcomeViewControllerDelegate.h"
+#include "FLWelcomeScreenItem.h"
 #include "platform/core/OBObject.h"
+#include "platform/frameworks/vxcommoncore/FLUbiquityEligibilityManager.h"
 #include "platform/system/skyvault/PSCloudStorageOffersManager.h"
 
 #include <functional>
 #include <string_view>
 #include <vector>
 
-class FLUbiquityEligibilityManager;
 class OBRegistry;
 class UXAlertController;
 class UXViewController;
@@ -26,6 +27,7 @@ inline constexpr std::string_view FLUbiquitousWelcomeReminderTrigger = "FLUbiqui
 inline constexpr std::string_view FLUbiquityDisableServiceName = "com.orivane.folians.WyreUbiquityDisableService";
 
 class FLUbiquityOptInController : public OBObject,
+                                  public FLWelcomeScreenItem,
                                   public FLUbiquityWelcomeViewControllerDelegate,
                                   public PSCloudStorageOffersManagerDelegate {
 public:
@@ -48,7 +50,11 @@ public:
     // Whether a token is stored: the token itself is never handed out.
     bool isOptedIn() const;
 
-    bool welcomeScreenShouldShow();
+    // "welcomeScreen": the controller itself, as the launch sequence's item.
+    FLWelcomeScreenItem* welcomeScreen() { return this; }
+    bool welcomeScreenShouldShow() override;
+    // A new welcome screen reporting to this controller.
+    Ref<UXViewController> welcomeScreenViewControllerWithCompletion(std::function<void()> completion) override;
 
     void optInWithCompletion(Completion completion) { ubiquityWelcome_optInWithCompletion(nullptr, std::move(completion)); }
     void optOutWithCompletion(Completion completion) { ubiquityWelcome_optOutWithCompletion(nullptr, std::move(completion)); }
@@ -60,10 +66,11 @@ public:
 
     void managerDidCancel(PSCloudStorageOffersManager* manager) override;
 
+    ~FLUbiquityOptInController() override;
     static void obRegister(OBRegistry&);
 
 private:
-    FLUbiquityOptInController() = default;
+    FLUbiquityOptInController();
     void _optIn();
     void _optOut();
     void _updateWelcomePresentedOptedInToken(const std::optional<OBData>& token);
