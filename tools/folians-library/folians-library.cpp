@@ -5,6 +5,7 @@
 //   folians-library [--root DIR] sync get|set [--dsid N --token-file FILE]
 //   folians-library [--root DIR] purchases [--refresh] [--account DSID]   (FoliansLibraryPurchases.h)
 //   folians-library [--root DIR] cloud status|opt-in|opt-out              (FoliansLibraryCloud.h)
+//   folians-library [--root DIR] collections                              (FoliansLibraryCollections.h)
 //
 // Runs the library over the six books-plist sources of the device root (DIR,
 // else the current one), waits for the first fetch and for the plist writes
@@ -34,6 +35,7 @@
 #include "app/library/services/FLLibraryServicesHost.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "FoliansLibraryCloud.h"
+#include "FoliansLibraryCollections.h"
 #include "FoliansLibraryIndex.h"
 #include "FoliansLibraryTolano.h"
 #include "tools/folians-library/FoliansLibraryPurchases.h"
@@ -66,7 +68,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 namespace {
 
 constexpr const char* kUsage =
-    "usage: folians-library [--root DIR] list [--account DSID] | index | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE] | cloud status|opt-in|opt-out";
+    "usage: folians-library [--root DIR] list [--account DSID] | index | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE] | cloud status|opt-in|opt-out | collections";
 
 int usageError(const std::string& problem) {
     std::cerr << problem << " (" << kUsage << ")\n";
@@ -238,6 +240,7 @@ int main(int argc, char** argv) {
         return withSettledLibrary(list, purchases.sources());
     }
     if (args.size() == 1 && args[0] == "index") return withSettledLibrary(foliansLibraryIndex);
+    if (args.size() == 1 && args[0] == "collections") return runCollections();
     if (!args.empty() && args[0] == "cloud") {
         if (args.size() != 2 || (args[1] != "status" && args[1] != "opt-in" && args[1] != "opt-out"))
             return usageError("cloud needs status, opt-in or opt-out");
