@@ -1,6 +1,5 @@
 #include "FLUbiquityMetadataHelper.h"
 
-#include "app/library/booksviews/BCCoverCache+FLLibraryAsset.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
@@ -238,8 +237,11 @@ void FLUbiquityMetadataHelper::_removeMetadataThumbnailFromUrl(OBURL*) {}
 Ref<UXImage> FLUbiquityMetadataHelper::_getOrGenerateThumbnailForBook(FLLibraryAsset* asset) {
     BCCoverCache* cache = BCCoverCache::sharedInstance();
     if (!cache || !asset) return nullptr;
-    Ref<BCBookCoverSource> source =
-        coverSourceForBook_size_options_identifier(cache, asset, kThumbnailSize, kCoverOptions, std::string());
+    // The library screen's category makes a library book's source; without it there is no cover.
+    static const OBSel coverSource = obSel("coverSourceForBook:size:options:identifier:");
+    if (!obRespondsToSelector(cache, coverSource)) return nullptr;
+    Ref<BCBookCoverSource> source = obCast<BCBookCoverSource>(obSend<Ref<OBObject>>(
+        cache, coverSource, asset, kThumbnailSize, kCoverOptions, std::string()));
     if (!source) return nullptr;
     int32_t state = 0;
     Ref<GFImage> cover = source->coverImageState_flags(&state, 1);

@@ -100,6 +100,18 @@ protected:
         OBTestPump::runUntil([&] { return screen->presentedAlert() != nullptr; });
         return screen->presentedAlert();
     }
+    // The storage alert of a user 1,500,000,000 bytes short.
+    UXAlertController* storageAlert() {
+        show();
+        shortOf(1'500'000'000);
+        screen->useSkyvault(nullptr);
+        return waitForAlert();
+    }
+    // The upgrade button, with a sheet that buys.
+    void buyFrom(UXAlertController* alert) {
+        device->updateAccountSettings({{std::string(PSSkyvaultSheetKey), "buy"}});
+        tap(alert, 0);
+    }
     void tap(UXAlertController* alert, size_t index) {
         Ref<UXAlertAction> action = alert->actions().at(index);
         screen->dismissViewControllerAnimated_completion(false, nullptr);
@@ -139,10 +151,7 @@ TEST_F(WelcomeTest, AnEligibleUserIsOptedInAndTheScreenFinishesOnce) {
 }
 
 TEST_F(WelcomeTest, AUserShortOfStorageIsLedToTheUpgradeAndReturnsEligible) {
-    show();
-    shortOf(1'500'000'000);
-    screen->useSkyvault(nullptr);
-    UXAlertController* alert = waitForAlert();
+    UXAlertController* alert = storageAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Skyvault_Need_More_Storage_Title");
     ASSERT_EQ(alert->actions().size(), 2u);
@@ -152,8 +161,7 @@ TEST_F(WelcomeTest, AUserShortOfStorageIsLedToTheUpgradeAndReturnsEligible) {
     EXPECT_TRUE(delegate->heard.empty());
 
     // The upgrade: the sheet buys more storage; back on the screen, the check runs again.
-    device->updateAccountSettings({{std::string(PSSkyvaultSheetKey), "buy"}});
-    tap(alert, 0);
+    buyFrom(alert);
     EXPECT_TRUE(screen->showingUpgradeFlow());
     screen->viewWillAppear(false);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return completions == 1; }));
@@ -161,13 +169,9 @@ TEST_F(WelcomeTest, AUserShortOfStorageIsLedToTheUpgradeAndReturnsEligible) {
 }
 
 TEST_F(WelcomeTest, ReturningFromTheOfferOfflineShowsTheNoInternetAlert) {
-    show();
-    shortOf(1'500'000'000);
-    screen->useSkyvault(nullptr);
-    UXAlertController* storage = waitForAlert();
+    UXAlertController* storage = storageAlert();
     ASSERT_TRUE(storage);
-    device->updateAccountSettings({{std::string(PSSkyvaultSheetKey), "buy"}});
-    tap(storage, 0);
+    buyFrom(storage);
     reachability(0);
     screen->viewWillAppear(false);
     UXAlertController* offline = waitForAlert();
