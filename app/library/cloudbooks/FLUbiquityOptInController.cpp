@@ -192,7 +192,9 @@ void FLUbiquityOptInController::showOptOutAlert(const std::string& message) {
         }
     });
     _alert->addAction(ok.get());
-    UXWindow* window = UXApplication::sharedApplication()->keyWindow();
+    // No application (a tool): the alert waits unseen, and pendingAlert() answers it.
+    UXApplication* app = UXApplication::sharedApplication();
+    UXWindow* window = app ? app->keyWindow() : nullptr;
     if (UXViewController* presenter = window ? window->rootViewController() : nullptr)
         presenter->presentViewController_animated_completion(_alert.get(), true, nullptr);
 }
