@@ -4,6 +4,8 @@
 //   folians-library [--root DIR] index
 //   folians-library [--root DIR] sync get|set [--dsid N --token-file FILE]
 //   folians-library [--root DIR] purchases [--refresh] [--account DSID]   (FoliansLibraryPurchases.h)
+//   folians-library [--root DIR] cloud status|opt-in|opt-out              (FoliansLibraryCloud.h)
+//   folians-library [--root DIR] collections                              (FoliansLibraryCollections.h)
 //
 // Runs the library over the six books-plist sources of the device root (DIR,
 // else the current one), waits for the first fetch and for the plist writes
@@ -39,6 +41,8 @@
 #include "app/library/datasources/FLLibraryDataSourceTemplate.h"
 #include "FoliansLibraryAudiobooks.h"
 #include "FoliansLibraryImport.h"
+#include "FoliansLibraryCloud.h"
+#include "FoliansLibraryCollections.h"
 #include "FoliansLibraryIndex.h"
 #include "FoliansLibraryTolano.h"
 #include "tools/folians-library/FoliansLibraryPurchases.h"
@@ -71,7 +75,7 @@ void obRegisterAllLibraries(OBRegistry& r);
 namespace {
 
 constexpr const char* kUsage =
-    "usage: folians-library [--root DIR] list [--account DSID] | index | import FILE | audiobooks | --template list | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE]";
+    "usage: folians-library [--root DIR] list [--account DSID] | index | import FILE | audiobooks | --template list | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE] | cloud status|opt-in|opt-out | collections";
 
 int usageError(const std::string& problem) {
     std::cerr << problem << " (" << kUsage << ")\n";
@@ -248,5 +252,16 @@ int main(int argc, char** argv) {
         return withSettledLibrary(list, {FLLibraryDataSourceTemplate::make()});
     if (args.size() == 2 && args[0] == "import")
         return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryImport(library, args[1]); });
+    if (args.size() == 1 && args[0] == "collections") return runCollections();
+    if (!args.empty() && args[0] == "cloud") {
+        if (args.size() != 2 || (args[1] != "status" && args[1] != "opt-in" && args[1] != "opt-out"))
+            return usageError("cloud needs status, opt-in or opt-out");
+        return withSettledLibrary([&](FLLibrary* library) {
+            FLLibrary::setDefaultLibrary(library);
+            const int status = runCloud({args.begin() + 1, args.end()}, library);
+            FLLibrary::setDefaultLibrary(nullptr);
+            return status;
+        });
+    }
     return usageError(args.empty() ? "no command" : "unknown command " + args[0]);
 }

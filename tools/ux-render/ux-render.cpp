@@ -31,7 +31,8 @@
 // (ux-render-canvas-editing.h). The library grid: a "VXGridView" shows "grid" covers
 // (see ux-render-grid.h); a top-level "bookshelf" shows books on the real bookshelf (see ux-render-bookshelf.h), a
 // "booklist" on the real book list and a "bookcover" the large cover view (see ux-render-booklist.h), a
-// "library" the library screen around them (see ux-render-library.h).
+// "library" the library screen around them (see ux-render-library.h). "cloudWelcome" and "badgedButtons": the cloud
+// welcome page and badged toolbar buttons (ux-render-cloud.h).
 // The reader shell's scrubber, callout, search results, toolbar button and hairline
 // take the keys ux-render-shell.h lists, its page curls and page scroller those ux-render-pages.h lists, the annotation
 // views (highlights, margin notes, editors, menus) those of ux-render-annotations.h, a view's "glLayer" a frame drawn with GL
@@ -55,6 +56,7 @@
 #include "tools/ux-render/ux-render-annotations.h"
 #include "tools/ux-render/ux-render-booklist.h"
 #include "tools/ux-render/ux-render-bookshelf.h"
+#include "tools/ux-render/ux-render-cloud.h"
 #include "tools/ux-render/ux-render-library.h"
 #include "tools/ux-render/ux-render-appearance.h"
 #include "tools/ux-render/ux-render-share.h"
@@ -541,7 +543,10 @@ int render(ToolArguments& args) {
         }
         size_t slash = o.tree.rfind('/');
         std::string folder = slash == std::string::npos ? "." : o.tree.substr(0, slash);
-        if (isLibraryScreenTree(tree)) {
+        if (isCloudTree(tree)) {
+            if (Ref<UXViewController> vc = buildCloudController(tree)) window->setRootViewController(vc.get());
+            else root = buildCloudView(tree, bounds);
+        } else if (isLibraryScreenTree(tree)) {
             Ref<UXViewController> vc = buildLibraryScreen(tree, folder, window.get());
             if (!vc) return 1;
             window->setRootViewController(vc.get());
@@ -564,7 +569,7 @@ int render(ToolArguments& args) {
     }
     if (root) window->addSubview(root.get());
     if (UXView* themed = root ? root.get() : window->rootViewController() ? window->rootViewController()->view() : nullptr)
-        if (!isBookshelfTree(tree) && !isBookListTree(tree) && !isBookCoverTree(tree) && !isLibraryScreenTree(tree) &&
+        if (!isBookshelfTree(tree) && !isBookListTree(tree) && !isBookCoverTree(tree) && !isLibraryScreenTree(tree) && !isCloudTree(tree) &&
             !applyKitTheme(themed, tree))
             return 1;
     window->makeKeyAndVisible();

@@ -11,6 +11,17 @@
 #include "platform/frameworks/vxcommoncore/BCSeriesCoverSource.h"
 
 OB_REGISTERS(FLLibraryAssetCoverInfo);
+void flRegisterCoverCacheLibraryAssetSources(OBRegistry& r);
+OB_REGISTERS_FN(flRegisterCoverCacheLibraryAssetSources);
+
+// Callers below the library screen (the cloud metadata's thumbnails) find the book's cover source by name.
+void flRegisterCoverCacheLibraryAssetSources(OBRegistry& r) {
+    r.extend<BCCoverCache>().method<Ref<OBObject>(OBObject*, FLLibraryAsset*, GFSize, uint64_t, std::string)>(
+        "coverSourceForBook:size:options:identifier:",
+        [](OBObject* self, FLLibraryAsset* asset, GFSize size, uint64_t options, std::string identifier) -> Ref<OBObject> {
+            return coverSourceForBook_size_options_identifier(static_cast<BCCoverCache*>(self), asset, size, options, identifier);
+        });
+}
 
 Ref<FLLibraryAssetCoverInfo> FLLibraryAssetCoverInfo::makeWithAsset(FLLibraryAsset* asset) {
     if (!asset) return nullptr;

@@ -1,5 +1,6 @@
 #include "app/library/cloudbooks/FLUbiquitousDocumentsController.h"
 
+#include "app/library/cloudbooks/FLUbiquitousBookRecord.h"
 #include "app/library/cloudbooks/FLUbiquitousBooksHosting.h"
 #include "app/reader/registry/DXHelper.h"
 #include "app/reader/registry/DXPlugin.h"
@@ -34,25 +35,8 @@ namespace fs = std::filesystem;
 constexpr int64_t kNoValue = std::numeric_limits<int64_t>::max();
 constexpr int64_t kStateUploadFailed = 10;
 
-OBValue recordValue(const OBValue& record, std::string_view key) {
-    try {
-        return obValueForKey(record, key);
-    } catch (const OBException&) {
-        return {};
-    }
-}
-
-std::string assetIDOf(const OBValue& record) {
-    OBValue id = recordValue(record, "assetID");
-    return id.isString() ? id.string() : std::string();
-}
-
-Ref<OBURL> urlOf(const OBValue& record) {
-    OBValue url = recordValue(record, "url");
-    if (Ref<OBURL> u = url.objectAs<OBURL>()) return u;
-    if (url.isString() && !url.string().empty()) return OBURL::fileURLWithPath(url.string());
-    return nullptr;
-}
+std::string assetIDOf(const OBValue& record) { return FLUbiquitousBookRecordAssetID(record); }
+Ref<OBURL> urlOf(const OBValue& record) { return FLUbiquitousBookRecordURL(record); }
 
 // An operation's completion wrapper, shared by the steps that may end it.
 template <class F>

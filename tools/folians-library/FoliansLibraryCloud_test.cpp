@@ -1,0 +1,99 @@
+// folians-library's cloud command on two device roots signed in to one Skyvault account, with the
+// real opt-out service: a local book goes up with its metadata, the other device sees it, and
+// opting out turns the cloud off for the app.
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestServiceLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBin = std::string(VYN_BINARY_DIR) + "/bin/";
+const std::string kService = "com.orivane.folians.WyreUbiquityDisableService";
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+ToolRun run(const std::string& root, const std::string& command) {
+    const std::string out = root + "/cloud-out";
+    const int status = std::system(("VYN_ROOT='" + root + "' " + command + " > '" + out + "' 2>&1").c_str());
+    std::ifstream in(out);
+    std::stringstream s;
+    s << in.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
+}
+
+ToolRun cloud(const OBTemporaryDeviceRoot& root, const std::string& words) {
+    return run(root.path(), std::string(FOLIANS_LIBRARY_TOOL) + " --root '" + root.path() + "' cloud " + words);
+}
+
+}  // namespace
+
+TEST(FoliansLibraryCloud, OptInMovesALocalBookUpAndOptOutTurnsTheCloudOff) {
+    OBTemporaryDeviceRoot other;  // root B
+    OBTemporaryDeviceRoot root;   // root A, the process's own from here on
+    setenv("VYN_SKYVAULT", (root.path() + "/cloud").c_str(), 1);
+    for (const auto* r : {&root, &other}) ASSERT_EQ(run(r->path(), kBin + "vyn-skyvaultctl account reader").status, 0);
+
+    const fs::path books = fs::path(root.path()) / "var/mobile/Media/Books/Purchases";
+    fs::create_directories(books);
+    fs::create_directories(fs::path(root.path()) / "var/mobile/Media/Books/Sync");
+    std::ofstream(books / "Mine.epub") << "my own book";
+    const OBValue entry = OBValue::dictionary({{"Path", "Mine.epub"}, {"Name", "My Book"}, {"Artist", "A. Writer"}, {"Genre", "Sea"},
+                                               {"Unique Identifier", "MINE-0001"}, {"isExplicit", true}});
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(
+        OBValue::dictionary({{"Books", OBValue::array({entry})}, {"Version", 3}}), (books / "Purchases.plist").string(),
+        OBPropertyListXMLFormat_v1_0, nullptr));
+
+    ToolRun before = cloud(root, "status");
+    ASSERT_EQ(before.status, 0) << before.out;
+    EXPECT_EQ(before.out, "{\"optedIn\":false,\"identityToken\":true,\"eligibility\":1,\"bytesShort\":0}\n");
+
+    ToolRun optIn = cloud(root, "opt-in");
+    ASSERT_EQ(optIn.status, 0) << optIn.out;
+    EXPECT_EQ(optIn.out, "{\"optedIn\":true,\"moved\":[\"MINE-0001\"]}\n");
+    EXPECT_FALSE(fs::exists(books / "Mine.epub"));
+
+    const std::string metadata =
+        "{\"name\":\"Mine.epub\",\"assetID\":\"MINE-0001\",\"title\":\"My Book\",\"genre\":\"Sea\",\"author\":\"A. Writer\","
+        "\"explicit\":\"1\",\"thumbnail\":null}\n";
+    ToolRun seen = cloud(other, "status");
+    ASSERT_EQ(seen.status, 0) << seen.out;
+    EXPECT_EQ(seen.out, "{\"optedIn\":false,\"identityToken\":true,\"eligibility\":1,\"bytesShort\":0}\n" + metadata);
+    ToolRun after = cloud(root, "status");
+    EXPECT_EQ(after.out, "{\"optedIn\":true,\"identityToken\":true,\"eligibility\":1,\"bytesShort\":0}\n" + metadata);
+
+    // Opting out goes through the service, which knows the tool as the app.
+    auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+    ASSERT_TRUE(registry->registerExecutable(FOLIANS_LIBRARY_TOOL, "com.orivane.folians", "1.0", {}, nullptr));
+    auto launcher = std::make_unique<OBTestServiceLauncher>(kBin, kService, "vyn-ubiquity-disable", kService, 20);
+    ASSERT_TRUE(launcher->isReady());
+    ToolRun optOut = cloud(root, "opt-out");
+    ASSERT_EQ(optOut.status, 0) << optOut.out;
+    EXPECT_EQ(optOut.out, "{\"optedIn\":false}\n");
+    ToolRun off = cloud(root, "status");
+    EXPECT_EQ(off.out.substr(0, off.out.find('\n')), "{\"optedIn\":false,\"identityToken\":false,\"eligibility\":1,\"bytesShort\":0}");
+
+    // Unreachable service: one line, status 1.
+    launcher.reset();
+    ASSERT_EQ(run(root.path(), kBin + "vyn-skyvaultctl account writer").status, 0);
+    ToolRun unreachable = cloud(root, "opt-out");
+    EXPECT_EQ(unreachable.status, 1);
+    EXPECT_EQ(unreachable.out.rfind("folians-library 1: Skyvault Opt-out: Connection error: ", 0), 0u) << unreachable.out;
+    EXPECT_EQ(cloud(root, "nonsense").status, 2);
+    unsetenv("VYN_SKYVAULT");
+}
