@@ -3,7 +3,9 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSWyreServer.h"
 #include "vendord/frame/Daemon.h"
+#include "vendord/inapp/PaywickRequestQueue.h"
 #include "vendord/purchases/MicroPaymentQueueResponse.h"
 
 OB_REGISTERS(MicroPaymentQueue);
@@ -55,8 +57,24 @@ OBArray MicroPaymentQueue::purchaseResponsePayments() const {
     return payments;
 }
 
+void MicroPaymentQueue::observeWyreServer(VSWyreServer* server) {
+    server->addObserver_selector_forMessage(this, obSel("_cancelRequestWithMessage:connection:"), 10003);
+    server->addObserver_selector_forMessage(this, obSel("_requestProductsWithMessage:connection:"), 10004);
+}
+
+void MicroPaymentQueue::_cancelRequestWithMessage_connection(VSWyreMessage*, VSWyreChannel* connection) {
+    PaywickRequestQueue::sharedInstance()->cancelOperationForConnection(connection);
+}
+
+void MicroPaymentQueue::_requestProductsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    PaywickRequestQueue::sharedInstance()->requestProductsWithMessage_connection(message, connection);
+}
+
 void MicroPaymentQueue::obRegister(OBRegistry& r) {
     r.def<MicroPaymentQueue, OBObject>("MicroPaymentQueue")
         .classMethod("paymentQueue", &MicroPaymentQueue::paymentQueue)
+        .exposed("observeWyreServer:", &MicroPaymentQueue::observeWyreServer)
+        .exposed("_cancelRequestWithMessage:connection:", &MicroPaymentQueue::_cancelRequestWithMessage_connection)
+        .exposed("_requestProductsWithMessage:connection:", &MicroPaymentQueue::_requestProductsWithMessage_connection)
         .exposed("updateWithPurchaseResponse:", &MicroPaymentQueue::updateWithPurchaseResponse);
 }

@@ -4,7 +4,8 @@
 // payments of such an answer are kept, in order, for the in-app payment
 // records that will merge them (the latest 1,024, since the answers come from
 // the store). The in-app messages, clients and buys come with the in-app
-// payment queue itself.
+// payment queue itself. Products requests and their cancels go to the
+// in-app request queue.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -12,6 +13,9 @@
 class MicroPaymentQueueResponse;
 class OBDispatchQueue;
 class OBRegistry;
+class VSWyreChannel;
+class VSWyreMessage;
+class VSWyreServer;
 
 inline constexpr std::string_view MicroPaymentQueueKeepAliveAssertion = "com.orivane.vendord.MicroPaymentQueue";
 
@@ -24,6 +28,11 @@ public:
     void updateWithPurchaseResponse(MicroPaymentQueueResponse* response);
     // The payments kept from purchase answers, oldest first (read on the serial queue).
     OBArray purchaseResponsePayments() const;
+
+    // Claims 10003 (cancel a products request) and 10004 (products), which the in-app request queue answers.
+    void observeWyreServer(VSWyreServer* server);
+    void _cancelRequestWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    void _requestProductsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
 
     static void obRegister(OBRegistry&);
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 class OBRegistry;
-class VKProduct;
+#include "VKProduct.h"
 
 class VKProductsResponse : public OBObject, public VKWyreEncodable {
 public:
