@@ -1,7 +1,9 @@
 #pragma once
 // The store's in-app side, as the scenario's services "inApp" scripts it: per
 // application (by bundle identifier) the products it sells, answered by the
-// product-offers route for the names asked; the bag's batch limit when given.
+// product-offers route for the names asked; the bag's batch limit when given;
+// and per application and account the queue of unfinished payments, counted
+// and read in pages whose further ranges the first page names under "more".
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -19,9 +21,10 @@ public:
     static bool servesKey(std::string_view key);
 
     // A store route's answer (the caller holds the store's lock).
-    OBTestHTTPResponse answer(std::string_view key, const OBDictionary& parameters);
+    OBTestHTTPResponse answer(std::string_view key, const OBTestHTTPRequest& request, const OBDictionary& parameters);
     void addBagValues(OBDictionary& bag, const std::function<std::string(std::string_view)>& storeURL) const;
-    // {"productRequests"}: each request's parameters, in order.
+    // {"productRequests", "queueRequests"}: each request's parameters (a queue request's with its
+    // "key" and "dsid"), in order.
     OBDictionary state() const;
 
     static void obRegister(OBRegistry&);
@@ -29,7 +32,9 @@ public:
 private:
     SFXInApp() = default;
     OBTestHTTPResponse productOffers(const OBDictionary& parameters);
+    OBTestHTTPResponse queueAnswer(std::string_view key, const OBTestHTTPRequest& request, const OBDictionary& parameters);
 
     OBDictionary _configuration;
     OBArray _productRequests;
+    OBArray _queueRequests;
 };

@@ -27,14 +27,6 @@ OB_REGISTERS(LoadMicroPaymentProductsOperation);
 
 namespace {
 
-// The text cut at a character boundary at or below `bytes` bytes of UTF-8.
-std::string limitedUTF8(const std::string& text, size_t bytes) {
-    if (text.size() <= bytes) return text;
-    size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
-
 std::string decimalText(const OBValue& number) {
     return number.isUnsigned() ? std::to_string(number.unsignedLongLongValue()) : std::to_string(number.longLongValue());
 }
@@ -181,8 +173,8 @@ Ref<MicroPaymentProductsResponse> LoadMicroPaymentProductsOperation::_copyRespon
     };
     std::string offerNames;
     for (const auto& identifier : identifiers) offerNames += (offerNames.empty() ? "" : ",") + identifier;
-    if (auto bundle = identity->bundleIdentifier()) add("bid", limitedUTF8(*bundle, 256));
-    if (auto version = identity->bundleVersion()) add("bvrs", limitedUTF8(*version, 100));
+    if (auto bundle = identity->bundleIdentifier()) add("bid", LoadMicroPaymentProductsOperation::limitedUTF8(*bundle, 256));
+    if (auto version = identity->bundleVersion()) add("bvrs", LoadMicroPaymentProductsOperation::limitedUTF8(*version, 100));
     if (!identity->storeIdentifier().isNull()) add("appDavuId", decimalText(identity->storeIdentifier()));
     add("icuLocale", OBLocale::autoupdatingCurrentLocale()->localeIdentifier());
     add("offerNames", offerNames);
@@ -207,6 +199,13 @@ Ref<MicroPaymentProductsResponse> LoadMicroPaymentProductsOperation::_copyRespon
     response->setExpectedIdentifiers(identifiers);
     response->loadFromDictionary(request->output());
     return response;
+}
+
+std::string LoadMicroPaymentProductsOperation::limitedUTF8(const std::string& text, size_t bytes) {
+    if (text.size() <= bytes) return text;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
 }
 
 void LoadMicroPaymentProductsOperation::obRegister(OBRegistry& r) {

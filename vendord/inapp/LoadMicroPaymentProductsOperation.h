@@ -35,6 +35,9 @@ public:
     // None until loaded, and after a failed batch.
     Ref<VKProductsResponse> copyProductsResponse() const;
 
+    // The text cut at a character boundary at or below `bytes` bytes of UTF-8 (the store's limits of its fields).
+    static std::string limitedUTF8(const std::string& text, size_t bytes);
+
     static void obRegister(OBRegistry&);
 
 private:

@@ -32,14 +32,6 @@ std::optional<std::string> productOfResponse(const OBValue& response) {
     return textOf(response["item-id"]);
 }
 
-std::string queryString(const OBDictionary& parameters) {
-    std::vector<OBURLQueryItem> items;
-    for (const auto& [name, value] : parameters) items.push_back(OBURLQueryItem{name, value.isString() ? value.string() : value.stringValue()});
-    auto components = OBURLComponents::make();
-    components->setQueryItems(items);
-    return components->percentEncodedQuery().value_or("");
-}
-
 OBDictionary parametersOfQuery(const std::string& query) {
     OBDictionary parameters;
     auto components = OBURLComponents::componentsWithString("?" + query);
@@ -80,6 +72,14 @@ int64_t MicroPayment::_serverStateForClientState(int64_t state) {
     case VKPaymentTransactionStatePurchasedOrRestored: return MicroPaymentStatePurchasedWithOriginal;
     default: return MicroPaymentStatePurchasing;
     }
+}
+
+std::string MicroPayment::queryStringOfParameters(const OBDictionary& parameters) {
+    std::vector<OBURLQueryItem> items;
+    for (const auto& [name, value] : parameters) items.push_back(OBURLQueryItem{name, value.isString() ? value.string() : value.stringValue()});
+    auto components = OBURLComponents::make();
+    components->setQueryItems(items);
+    return components->percentEncodedQuery().value_or("");
 }
 
 bool MicroPayment::responseIsValid(const OBValue& payment) {
@@ -198,7 +198,7 @@ void MicroPayment::setValuesWithPaymentTransaction(const VKPaymentTransaction* t
         setValue_forKey(OBValue(static_cast<long long>(payment->quantity())), "quantity");
         setOptional("requestData", VKWyreOptionalValue(payment->requestData()));
         setValue_forKey(OBValue(payment->simulatesAskToBuyInSandbox()), "simulatesAskToBuyInSandbox");
-        if (payment->requestParameters()) setValue_forKey(OBValue(queryString(*payment->requestParameters())), "actionParams");
+        if (payment->requestParameters()) setValue_forKey(OBValue(queryStringOfParameters(*payment->requestParameters())), "actionParams");
     }
     setOptional("purchaseDate", VKWyreOptionalValue(transaction->transactionDate()));
     setOptional("receiptData", VKWyreOptionalValue(transaction->transactionReceipt()));

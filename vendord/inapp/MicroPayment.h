@@ -43,6 +43,8 @@ public:
     static int64_t _serverStateForClientState(int64_t state);
     // A server payment the records take: a dictionary with "offer-name" or "item-id".
     static bool responseIsValid(const OBValue& payment);
+    // Parameters as a URL query ("a=1&b=two"), values escaped.
+    static std::string queryStringOfParameters(const OBDictionary& parameters);
 
     int64_t state() { return valueForKey("state").longLongValue(); }
     void setState(int64_t state) { setValue_forKey(OBValue(static_cast<long long>(state)), "state"); }

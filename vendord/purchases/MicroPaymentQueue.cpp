@@ -13,7 +13,7 @@
 #include "vendord/inapp/MicroPaymentClient.h"
 #include "vendord/inapp/MicroPaymentClientMergeResults.h"
 #include "vendord/inapp/PaywickRequestQueue.h"
-#include "vendord/purchases/MicroPaymentQueueResponse.h"
+#include "vendord/inapp/MicroPaymentQueueResponse.h"
 
 OB_REGISTERS(MicroPaymentQueue);
 

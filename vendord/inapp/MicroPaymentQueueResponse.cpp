@@ -1,4 +1,4 @@
-#include "vendord/purchases/MicroPaymentQueueResponse.h"
+#include "vendord/inapp/MicroPaymentQueueResponse.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VILoadMoreRanges.h"
