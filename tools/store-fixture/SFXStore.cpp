@@ -201,6 +201,7 @@ OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTT
     std::lock_guard g(_lock);
     if (auto scripted = _scenario->scripted.find(key); scripted != _scenario->scripted.end()) return plist(scripted->second);
     if (SFXSubscriptions::servesKey(key)) return _subscriptions->answer(key, request, parameters(request), _base);
+    if (SFXInApp::servesKey(key)) return _inApp->answer(key, request, parameters(request));
     auto route = routes().find(key);
     if (route == routes().end()) return OBTestHTTPResponse::text("not found", 404);
     const SFXAccount* account = accountOfRequest(request);
@@ -256,6 +257,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     addPushNotificationsBagValue(bag);
     addContentRestoreConfiguration(bag);
     _subscriptions->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
+    _inApp->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
     addStoreFrontBagValues(bag);
@@ -779,6 +781,7 @@ OBTestHTTPResponse SFXStore::file(const OBTestHTTPRequest& request) const {
 
 void SFXStore::startOver() {
     _subscriptions = SFXSubscriptions::make(_scenario->services["subscription"].dictionary());
+    _inApp = SFXInApp::make(_scenario->services["inApp"].dictionary());
     _knownTokens.clear();
     _queue.clear();
     _buyAnswersUsed.clear();
@@ -824,7 +827,8 @@ OBDictionary SFXStore::state() const {
                         {"pushNotificationTypes", OBValue(_pushNotificationTypes)}, {"pushTokens", OBValue(_pushTokens)}, {"registeredMediaTypes", OBValue(_registeredMediaTypes)},
                         {"keyValues", OBValue(_keyValues->state())},
                         {"purchaseHistory", OBValue(_purchaseHistory->state())},
-                        {"subscriptions", OBValue(_subscriptions->state())}};
+                        {"subscriptions", OBValue(_subscriptions->state())},
+                        {"inApp", OBValue(_inApp->state())}};
 }
 
 OBTestHTTPResponse SFXStore::keyValueSync(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {

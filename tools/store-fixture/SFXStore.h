@@ -11,6 +11,7 @@
 #include "tools/store-fixture/SFXKeyValueStore.h"
 #include "tools/store-fixture/SFXPurchaseHistory.h"
 #include "tools/store-fixture/SFXScenario.h"
+#include "tools/store-fixture/SFXInApp.h"
 #include "tools/store-fixture/SFXSubscriptions.h"
 
 #include <cstdint>
@@ -171,5 +172,6 @@ private:
     uint64_t _nextTransaction = 0;
     Ref<SFXKeyValueStore> _keyValues = SFXKeyValueStore::make();
     Ref<SFXSubscriptions> _subscriptions;
+    Ref<SFXInApp> _inApp;
     Ref<SFXPurchaseHistory> _purchaseHistory;
 };

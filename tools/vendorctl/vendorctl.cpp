@@ -80,6 +80,8 @@
 //       CODE: DESCRIPTION").
 //   vendorctl subscription status [--style N] [--deep-link] | enable | disable | entitlements [--ignore-caches] | match DSID
 //       The music subscription's messages 156, 153, 152, 157 and 133 (see VendorctlSubscription.cpp).
+//   vendorctl in-app products --bundle ID [--sandbox] PRODUCT...
+//       An application's in-app products (10004), asked as that application (see VendorctlInApp.cpp).
 //   vendorctl queue check | trigger
 //       Asks the store download queue to check the store's queues (message 5, privately entitled
 //       clients) or triggers their load (41, anyone); neither is answered, so a message the daemon
@@ -126,6 +128,7 @@
 #include "tools/vendorctl/VendorctlPushClient.h"
 #include "tools/vendorctl/VendorctlSoftwareLibrary.h"
 #include "tools/vendorctl/VendorctlOffload.h"
+#include "tools/vendorctl/VendorctlInApp.h"
 #include "tools/vendorctl/VendorctlSubscription.h"
 
 #include <algorithm>
@@ -1058,6 +1061,7 @@ int main(int argc, char** argv) {
         if (command == "removable") return vendorctlRemovableApplications(service, timeout, args);
         if (command == "library-set") return vendorctlSoftwareLibrarySet(service, timeout, args);
         if (command == "subscription") return vendorctlSubscription(service, timeout, args);
+        if (command == "in-app") return vendorctlInApp(service, timeout, args);
         if (command == "queue") return queueMessage(service, timeout, args);
         if (command == "auto-kinds") return autoKinds(service, timeout, args);
         if (command == "preorders") return preorders(service, timeout, args);

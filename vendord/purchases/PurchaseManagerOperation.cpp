@@ -33,7 +33,7 @@
 #include "vendord/purchases/KinringOperation.h"
 #include "vendord/purchases/LookupRequestOperation.h"
 #include "vendord/purchases/MicroPaymentQueue.h"
-#include "vendord/purchases/MicroPaymentQueueResponse.h"
+#include "vendord/inapp/MicroPaymentQueueResponse.h"
 #include "vendord/purchases/PurchaseOperation.h"
 #include "vendord/purchases/PurchaseManagerClient.h"
 #include "vendord/subscriptions/RingtonePurchaseStore.h"

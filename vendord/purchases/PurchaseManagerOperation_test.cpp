@@ -4,6 +4,11 @@
 // the ringtone file, the installed placeholder, the in-app queue and a loopback
 // store show what set-up, the buy and tear-down reached, and the purchase block
 // shows what the queue hears.
+#include "platform/core/OBBundle.h"
+#include "platform/persist/OBManagedObjectContext.h"
+#include "vendord/frame/OBThread+GraphstoreAdditions.h"
+#include "vendord/inapp/MicroPayment.h"
+#include "vendord/inapp/MicroPaymentClient.h"
 #include "vendord/purchases/PurchaseManagerOperation.h"
 
 #include "platform/core/OBError.h"
@@ -42,6 +47,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -297,27 +303,45 @@ TEST_F(PurchaseManagerOperationTest, TonePurchasesAreAddedThenMarkedBoughtOrRemo
     }
 }
 
-TEST_F(PurchaseManagerOperationTest, AnInAppBuysPaymentsReachThePaymentQueue) {
-    // The queue keeps only the latest payments, and other tests of this process fill it: read its end.
-    auto lastItems = [](size_t count) {
-        OBArray payments = MicroPaymentQueue::paymentQueue()->purchaseResponsePayments();
-        std::vector<int64_t> items;
-        for (size_t i = payments.size() > count ? payments.size() - count : 0; i < payments.size(); ++i)
-            items.push_back(payments[i]["item-id"].longLongValue());
-        return items;
-    };
-    script({true, 0, {{"chimroAction", "inAppBuy"}, {"dsid", "4242"}, {"app-list", OBArray{OBDictionary{{"item-id", 77}}, OBValue("junk")}}}});
-    run(newPurchase(VSDownloadKindEBook).get());
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return lastItems(1) == std::vector<int64_t>{77}; }));
-    EXPECT_EQ(MicroPaymentQueue::paymentQueue()->purchaseResponsePayments().back()["dsid"].longLongValue(), 4242);
+TEST_F(PurchaseManagerOperationTest, AnInAppBuysPaymentsAreMergedIntoTheWaitingPayment) {
+    // The daemon's main store, with the model of the daemon's bundle; a payment waits for its buy.
+    Ref<OBBundle> previous = OBBundle::mainBundle();
+    OBBundle::setMainBundle(OBBundle::bundleWithPath(VYN_BINARY_DIR "/bin/vendord.bundle"));
+    OBManagedObjectContext* context = OBThread_beginManagedContextSession();
+    ASSERT_TRUE(MicroPayment::paymentEntityFromContext(context));
+    auto client = MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.inapp", false, context, true);
+    auto waiting = MicroPayment::insertIntoContext(context);
+    waiting->setValue_forKey(OBValue(Ref<OBManagedObject>(client)), "client");
+    waiting->setValue_forKey(OBValue("gems-pmo"), "productIdentifier");
+    waiting->setValue_forKey(OBValue(1), "quantity");
+    waiting->setState(MicroPaymentStatePurchasing);
+    ASSERT_TRUE(context->save(nullptr));
+    OBThread_endManagedContextSession();
 
-    // Any other answer leaves the queue alone.
-    script({true, 0, {{"app-list", OBArray{OBDictionary{{"item-id", 78}}}}}});
+    auto transactions = [] {
+        std::map<std::string, int64_t> states;
+        OBManagedObjectContext* fresh = OBThread_beginManagedContextSession();
+        auto stored = MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.inapp", false, fresh, false);
+        for (const auto& payment : stored ? stored->payments() : std::vector<Ref<MicroPayment>>{})
+            states[payment->transactionIdentifier().value_or("none")] = payment->state();
+        OBThread_endManagedContextSession();
+        return states;
+    };
+    auto answer = [](bool inApp, const char* transaction) {
+        OBDictionary reply{{"dsid", "4242"},
+                           {"app-list", OBArray{OBDictionary{{"offer-name", "gems-pmo"}, {"quantity", 1}, {"transaction-id", transaction}},
+                                                OBValue("junk")}}};
+        if (inApp) reply.set("chimroAction", "inAppBuy");
+        return reply;
+    };
+    // Any other answer leaves the payments alone.
+    script({true, 0, answer(false, "T-other")});
     run(newPurchase(VSDownloadKindEBook).get());
-    script({true, 0, {{"chimroAction", "inAppBuy"}, {"app-list", OBArray{OBDictionary{{"item-id", 79}}}}}});
+    script({true, 0, answer(true, "T-77")});
     run(newPurchase(VSDownloadKindEBook).get());
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return lastItems(1) == std::vector<int64_t>{79}; }));
-    EXPECT_EQ(lastItems(2), (std::vector<int64_t>{77, 79}));
+    MicroPaymentQueue::paymentQueue()->waitUntilIdle();
+    EXPECT_EQ(transactions(), (std::map<std::string, int64_t>{{"T-77", MicroPaymentStatePurchased}}));
+    OBBundle::setMainBundle(previous);
 }
 
 TEST_F(PurchaseManagerOperationTest, ABoughtMusicServiceEnablesTheSubscriptionAndAFailedOneDoesNot) {

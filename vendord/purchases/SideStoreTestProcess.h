@@ -54,6 +54,11 @@ public:
         auto r = httplib::Client("127.0.0.1", _port).Get("/_fixture/requests");
         return r && r->status == 200 ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
     }
+    // What the store remembers (`GET /_fixture/state`).
+    OBValue state() {
+        auto r = httplib::Client("127.0.0.1", _port).Get("/_fixture/state");
+        return r && r->status == 200 ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+    }
     bool reset() {
         auto r = httplib::Client("127.0.0.1", _port).Post("/_fixture/reset", "", "text/plain");
         return r && r->status == 200;

@@ -61,6 +61,7 @@ OBValue applicationFromRecord(const PSApplicationRecord& record) {
     };
     setIfAny("itemIdentifier", identifierValue(store[PSApplicationStoreItemIdentifierKey]));
     setIfAny("accountDSID", identifierValue(store[PSApplicationStoreAccountIdentifierKey]));
+    setIfAny("versionIdentifier", identifierValue(store[PSApplicationStoreExternalVersionIdentifierKey]));
     if (store[PSApplicationStoreAccountNameKey].isString()) setIfAny("accountIdentifier", store[PSApplicationStoreAccountNameKey]);
     setIfAny("storeFrontIdentifier", identifierValue(store[PSApplicationStoreFrontKey]));
     if (store[PSApplicationStoreRatingRankKey].isInteger())

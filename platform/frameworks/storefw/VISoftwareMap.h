@@ -4,7 +4,7 @@
 // 2 internal ones. An application travels as a dictionary {"bundleIdentifier",
 // "applicationType", "bundlePath", "shortVersionString", "profileValidated"}, with
 // what the installer kept of the store when it knows it: "itemIdentifier",
-// "accountDSID" (numbers), "accountIdentifier" (the account's name),
+// "accountDSID" and "versionIdentifier" (numbers; the last the store's id of the installed version), "accountIdentifier" (the account's name),
 // "storeFrontIdentifier", "contentRating" ({"rank"}) and
 // "deviceIdentifierForVendor" (a UUID string), and its data container's device
 // path as "containerPath". Also "bundleVersion", "bundleContainerPath", the flags

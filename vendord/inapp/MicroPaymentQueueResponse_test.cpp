@@ -1,4 +1,4 @@
-#include "vendord/purchases/MicroPaymentQueueResponse.h"
+#include "vendord/inapp/MicroPaymentQueueResponse.h"
 
 #include <gtest/gtest.h>
 

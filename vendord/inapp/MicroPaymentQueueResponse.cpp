@@ -1,7 +1,8 @@
-#include "vendord/purchases/MicroPaymentQueueResponse.h"
+#include "vendord/inapp/MicroPaymentQueueResponse.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VILoadMoreRanges.h"
+#include "vendord/inapp/MicroPayment.h"
 
 #include <charconv>
 
@@ -30,10 +31,6 @@ Ref<MicroPaymentQueueResponse> MicroPaymentQueueResponse::initWithRequestType(in
     return adopt(new MicroPaymentQueueResponse(requestType));
 }
 
-bool MicroPaymentQueueResponse::paymentIsValid(const OBValue& payment) {
-    return payment.isDictionary() && (payment.dictionary().contains("offer-name") || payment.dictionary().contains("item-id"));
-}
-
 OBValue MicroPaymentQueueResponse::_dsidFromDictionary(const OBValue& reply) const {
     const OBValue& dsid = reply["dsid"];
     if (dsid.isNumber() && !dsid.isBool()) return dsid;
@@ -48,7 +45,7 @@ std::optional<OBArray> MicroPaymentQueueResponse::_copyPaymentsFromDictionary(co
     OBValue account = _dsidFromDictionary(reply);
     OBArray payments;
     for (const OBValue& payment : list.array()) {
-        if (!paymentIsValid(payment)) continue;
+        if (!MicroPayment::responseIsValid(payment)) continue;
         if (account.isNull()) {
             payments.push_back(payment);
             continue;

@@ -44,9 +44,6 @@ public:
     bool shouldTriggerQueueCheck() const noexcept { return _shouldTriggerQueueCheck; }
     void setShouldTriggerQueueCheck(bool triggers) { _shouldTriggerQueueCheck = triggers; }
 
-    // A payment the in-app records take: a dictionary with "offer-name" or "item-id".
-    static bool paymentIsValid(const OBValue& payment);
-
     static void obRegister(OBRegistry&);
 
 private:
