@@ -199,6 +199,7 @@ OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTT
     std::lock_guard g(_lock);
     if (auto scripted = _scenario->scripted.find(key); scripted != _scenario->scripted.end()) return plist(scripted->second);
     if (SFXSubscriptions::servesKey(key)) return _subscriptions->answer(key, request, parameters(request), _base);
+    if (SFXMediaSocial::servesKey(key)) return _mediaSocial->answer(key, request, parameters(request));
     auto route = routes().find(key);
     if (route == routes().end()) return OBTestHTTPResponse::text("not found", 404);
     const SFXAccount* account = accountOfRequest(request);
@@ -254,6 +255,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     addPushNotificationsBagValue(bag);
     addContentRestoreConfiguration(bag);
     _subscriptions->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
+    _mediaSocial->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
     bag.set("purchase-vlap", OBValue(_purchaseHistory->bagValue(_base)));
@@ -776,6 +778,7 @@ OBTestHTTPResponse SFXStore::file(const OBTestHTTPRequest& request) const {
 
 void SFXStore::startOver() {
     _subscriptions = SFXSubscriptions::make(_scenario->services["subscription"].dictionary());
+    _mediaSocial = SFXMediaSocial::make(_scenario->services["mediaSocial"].dictionary());
     _knownTokens.clear();
     _queue.clear();
     _buyAnswersUsed.clear();
@@ -821,7 +824,8 @@ OBDictionary SFXStore::state() const {
                         {"pushNotificationTypes", OBValue(_pushNotificationTypes)}, {"pushTokens", OBValue(_pushTokens)}, {"registeredMediaTypes", OBValue(_registeredMediaTypes)},
                         {"keyValues", OBValue(_keyValues->state())},
                         {"purchaseHistory", OBValue(_purchaseHistory->state())},
-                        {"subscriptions", OBValue(_subscriptions->state())}};
+                        {"subscriptions", OBValue(_subscriptions->state())},
+                        {"mediaSocial", OBValue(_mediaSocial->state())}};
 }
 
 OBTestHTTPResponse SFXStore::keyValueSync(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {

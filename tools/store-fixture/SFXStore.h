@@ -11,6 +11,7 @@
 #include "tools/store-fixture/SFXKeyValueStore.h"
 #include "tools/store-fixture/SFXPurchaseHistory.h"
 #include "tools/store-fixture/SFXScenario.h"
+#include "tools/store-fixture/SFXMediaSocial.h"
 #include "tools/store-fixture/SFXSubscriptions.h"
 
 #include <cstdint>
@@ -166,5 +167,6 @@ private:
     uint64_t _nextTransaction = 0;
     Ref<SFXKeyValueStore> _keyValues = SFXKeyValueStore::make();
     Ref<SFXSubscriptions> _subscriptions;
+    Ref<SFXMediaSocial> _mediaSocial;
     Ref<SFXPurchaseHistory> _purchaseHistory;
 };
