@@ -4,6 +4,7 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/net/testing/OBTestHTTPRecorder.h"
+#include "tools/store-fixture/SFXStore.h"
 
 OB_REGISTERS(SFXMediaSocial);
 
@@ -72,7 +73,7 @@ OBTestHTTPResponse SFXMediaSocial::upload(std::string_view key, const OBTestHTTP
 OBTestHTTPResponse SFXMediaSocial::post(const OBTestHTTPRequest& request) {
     OBValue body = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(request.body), 0, nullptr);
     _posts.push_back(body);
-    return json(inTurn(_configuration["postAnswers"], _postAnswersUsed, published()));
+    return SFXStore::propertyListAnswer(inTurn(_configuration["postAnswers"], _postAnswersUsed, published()));
 }
 
 OBTestHTTPResponse SFXMediaSocial::status(const OBDictionary& parameters) {
@@ -87,7 +88,7 @@ OBTestHTTPResponse SFXMediaSocial::status(const OBDictionary& parameters) {
         const OBValue& scripted = _configuration["statusAnswers"][activity];
         answers.set(activity, inTurn(scripted.isNull() ? _configuration["statusAnswers"]["*"] : scripted, _statusAnswersUsed[activity], published()));
     }
-    return json(OBValue::dictionary({{"activities", OBValue(std::move(answers))}}));
+    return SFXStore::propertyListAnswer(OBValue::dictionary({{"activities", OBValue(std::move(answers))}}));
 }
 
 void SFXMediaSocial::addBagValues(OBDictionary& bag, const std::function<std::string(std::string_view)>& storeURL) const {

@@ -5,6 +5,7 @@
 // ("postAnswers" in turn, the last repeating; "published" by default), the
 // status route ("statusAnswers" in turn per activity) and "unauthorizedCount"
 // requests answered 401 with failure type 2034 before any of them is served.
+// Uploads answer JSON, the post and status routes property lists.
 // "uploadBytesPerSecond" slows the answer of every upload.
 
 #include "platform/core/OBObject.h"

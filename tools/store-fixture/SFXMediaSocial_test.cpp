@@ -16,6 +16,9 @@
 namespace {
 
 OBValue jsonOf(const std::string& body) { return OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(body), 0, nullptr); }
+OBValue plistOf(const std::string& body) {
+    return OBPropertyListSerialization::propertyListWithData_options_format_error(OBData::fromString(body), 0, nullptr, nullptr);
+}
 
 TEST(SFXMediaSocial, UploadsAnswerATokenPostsAndPollsAnswerInTurnAfterTheScriptedRefusals) {
     OBTemporaryDeviceRoot root;
@@ -40,8 +43,8 @@ TEST(SFXMediaSocial, UploadsAnswerATokenPostsAndPollsAnswerInTurnAfterTheScripte
     ASSERT_EQ(uploaded->status, 200);
     EXPECT_EQ(jsonOf(uploaded->body)["responses"][0]["token"].string(), "token-1");
 
-    EXPECT_EQ(jsonOf(client.Post("/store/createSocialPost", R"({"shareText": "hi"})", "application/json")->body)["id"].string(), "act-1");
-    auto poll = [&] { return jsonOf(client.Get("/store/activityStatus?activities=act-1,act-2")->body)["activities"]; };
+    EXPECT_EQ(plistOf(client.Post("/store/createSocialPost", R"({"shareText": "hi"})", "application/json")->body)["id"].string(), "act-1");
+    auto poll = [&] { return plistOf(client.Get("/store/activityStatus?activities=act-1,act-2")->body)["activities"]; };
     EXPECT_EQ(poll()["act-1"]["state"].string(), "processing");
     OBValue second = poll();
     EXPECT_EQ(second["act-1"]["state"].string(), "published");

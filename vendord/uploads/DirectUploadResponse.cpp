@@ -1,6 +1,7 @@
 #include "vendord/uploads/DirectUploadResponse.h"
 
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSVMediaSocialPost.h"
@@ -11,7 +12,9 @@ OB_REGISTERS(DirectUploadResponse);
 Ref<DirectUploadResponse> DirectUploadResponse::initWithURLResponse_data(const OBHTTPURLResponse* response, const OBData& data) {
     Ref<DirectUploadResponse> parsed = init();
     int64_t status = response ? response->statusCode() : 0;
-    OBValue body = OBJSONSerialization::JSONObjectWithData_options_error(data, 0, nullptr);
+    // The service answers JSON; a property list reads too.
+    OBValue body = OBPropertyListSerialization::propertyListWithData_options_format_error(data, 0, nullptr, nullptr);
+    if (body.isNull()) body = OBJSONSerialization::JSONObjectWithData_options_error(data, 0, nullptr);
     std::string message;
     if (body.isDictionary()) {
         const OBValue& responses = body["responses"];

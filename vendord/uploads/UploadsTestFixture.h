@@ -10,6 +10,7 @@
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/frameworks/tradewell/VSVMediaSocialPost.h"
 #include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/system/PSNotifyCenter.h"
@@ -43,6 +44,8 @@ protected:
         OBDictionary bag{{"trustedDomains", OBValue(OBArray{OBValue("127.0.0.1")})}};
         for (const char* key : {"directUploaderRichPostAudio", "directUploaderRichPostImage", "directUploaderRichPostVideo"})
             bag.set(key, OBValue(server.URLString(std::string("/") + key)));
+        bag.set(std::string(VSVURLBagKeyVeltrune), OBValue::dictionary({{"createSocialPost", server.URLString("/createSocialPost")},
+                                                                        {"activityStatus", server.URLString("/activityStatus")}}));
         // A null value takes the key out.
         for (const auto& [key, value] : extra)
             if (value.isNull()) bag.erase(key);
@@ -54,6 +57,10 @@ protected:
         OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue(server.URLString("/bag")), "URLBagURL");
         VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get())->invalidate();
         VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    }
+    static OBTestHTTPResponse plist(const OBValue& value) {
+        return OBTestHTTPResponse::text(
+            OBPropertyListSerialization::dataWithPropertyList_format_options_error(value, OBPropertyListXMLFormat_v1_0, 0, nullptr)->toString());
     }
     static OBTestHTTPResponse token(const std::string& value) {
         return OBTestHTTPResponse::json(R"({"responses":[{"token":")" + value + R"(","tokenType":"AssetToken"}]})");

@@ -1,5 +1,7 @@
 #include "platform/frameworks/tradewell/VSVMediaSocialPost.h"
 
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+
 #include <string>
 
 namespace {
@@ -51,4 +53,10 @@ std::string_view VSVMediaSocialMIMETypeForTypeIdentifier(std::string_view typeId
 std::string_view VSVMediaSocialFilenameExtensionForTypeIdentifier(std::string_view typeIdentifier) {
     const TypeRow* row = rowFor(typeIdentifier);
     return row ? row->extension : std::string_view();
+}
+
+void VSVAddMediaSocialHeadersToURLRequestProperties(VSURLRequestProperties* properties) {
+    if (!properties) return;
+    properties->setValue_forHTTPHeaderField("1", "X-Orivane-MediaSocial-Version");
+    properties->setValue_forHTTPHeaderField("application/json", "Accept");
 }

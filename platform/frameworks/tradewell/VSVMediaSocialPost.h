@@ -79,3 +79,7 @@ inline constexpr int64_t VSErrorLocalFileUnreadable = 136;
 inline constexpr int64_t VSErrorAuthenticationNeeded = 139;
 // The same user-info key as the download pipeline's HTTP failures.
 inline constexpr std::string_view VSVMediaSocialHTTPStatusCodeKey = "VSErrorHTTPStatusCodeKey";
+
+class VSURLRequestProperties;
+// The header fields every media-social request carries.
+void VSVAddMediaSocialHeadersToURLRequestProperties(VSURLRequestProperties* properties);
