@@ -80,6 +80,10 @@
 //       CODE: DESCRIPTION").
 //   vendorctl subscription status [--style N] [--deep-link] | enable | disable | entitlements [--ignore-caches] | match DSID
 //       The music subscription's messages 156, 153, 152, 157 and 133 (see VendorctlSubscription.cpp).
+//   vendorctl uploads list | pause [ID…] | resume [ID…] | cancel [ID…] | watch [--count N]
+//   vendorctl share [--text T] [--image FILE | --video FILE | --song ID]…
+//       The direct uploads' messages 162, 163, 165, 161 and 164 (1013–1015) and the post of 166
+//       (see VendorctlUploads.cpp).
 //   vendorctl queue check | trigger
 //       Asks the store download queue to check the store's queues (message 5, privately entitled
 //       clients) or triggers their load (41, anyone); neither is answered, so a message the daemon
@@ -127,6 +131,7 @@
 #include "tools/vendorctl/VendorctlSoftwareLibrary.h"
 #include "tools/vendorctl/VendorctlOffload.h"
 #include "tools/vendorctl/VendorctlSubscription.h"
+#include "tools/vendorctl/VendorctlUploads.h"
 
 #include <algorithm>
 #include <map>
@@ -1036,7 +1041,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, subscription or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, subscription, uploads, share or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -1058,6 +1063,8 @@ int main(int argc, char** argv) {
         if (command == "removable") return vendorctlRemovableApplications(service, timeout, args);
         if (command == "library-set") return vendorctlSoftwareLibrarySet(service, timeout, args);
         if (command == "subscription") return vendorctlSubscription(service, timeout, args);
+        if (command == "uploads") return vendorctlUploads(service, timeout, args);
+        if (command == "share") return vendorctlShare(service, timeout, args);
         if (command == "queue") return queueMessage(service, timeout, args);
         if (command == "auto-kinds") return autoKinds(service, timeout, args);
         if (command == "preorders") return preorders(service, timeout, args);
@@ -1068,6 +1075,6 @@ int main(int argc, char** argv) {
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, subscription or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, subscription, uploads, share or a purchases command)");
     });
 }
