@@ -1,6 +1,7 @@
 #include "vendord/uploads/MediaSocialBulletinCoordinator.h"
 
 #include "platform/core/OBDate.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/core/OBRuntime.h"
 #include "vendord/installs/bulletins/BulletinBoard.h"
 #include "vendord/installs/bulletins/BulletinBoardSection.h"
@@ -53,7 +54,8 @@ void MediaSocialBulletinCoordinator::updateWithBulletin(Ref<MediaSocialBulletin>
         return a->creationDate() > b->creationDate();
     });
     Ref<MediaSocialBulletin> newest = existing.empty() ? nullptr : obCast<MediaSocialBulletin>(existing.front());
-    if (newest && OBDate::now().timeIntervalSinceDate(newest->creationDate()) <= kMergeWindow) {
+    // Bulletins are dated by the dispatch clock.
+    if (newest && OBClock::shared().date().timeIntervalSinceDate(newest->creationDate()) <= kMergeWindow) {
         std::vector<std::string> types = newest->mediaTypes();
         for (const std::string& type : bulletin->mediaTypes())
             if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
