@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <csignal>
 #include <fstream>
 
 namespace {
@@ -18,10 +19,11 @@ constexpr const char* kContainer = "/var/mobile/Containers/Data/Application/GOOD
 
 class DirectUploadControllerEndToEnd : public VendordEndToEndFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(R"({})"); }
+    void start(const std::string& mediaSocial) {
         // The store first: the daemon reads the bag's address it writes.
         const std::string scenario = root.path() + "/scenario.json";
-        std::ofstream(scenario) << R"({"signInRequired": [], "accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}], "services": {"mediaSocial": {}}})";
+        std::ofstream(scenario) << R"({"signInRequired": [], "accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}], "services": {"mediaSocial": )" + mediaSocial + "}}";
         store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
         std::string line = store->readLine();
         ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
@@ -40,6 +42,8 @@ protected:
         auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
         return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr)["mediaSocial"] : OBValue();
     }
+    std::string list() { return OBTestProcess::run({good, "--timeout", "20", "uploads", "list"}).output; }
+    std::string uploads(const std::string& verb) { return OBTestProcess::run({good, "--timeout", "20", "uploads", verb}).output; }
     OBTestProcess::Result share() { return OBTestProcess::run({good, "--timeout", "20", "share", "--text", "Listen", "--image", photo}); }
 
     std::unique_ptr<OBTestProcess> store;
@@ -85,6 +89,40 @@ TEST_F(DirectUploadControllerEndToEnd, AFileOutsideTheClientsContainerIsRefusedA
     EXPECT_EQ(refused.output, "shared error VSErrorDomain 123\n");
     EXPECT_EQ(OBTestProcess::run({good, "--timeout", "20", "uploads", "list"}).output, "");
     EXPECT_EQ(state()["uploads"].count(), 0u);
+}
+
+// The service answers slowly, so the transfer is under way while the client acts on it.
+class DirectUploadControllerSlowEndToEnd : public DirectUploadControllerEndToEnd {
+protected:
+    void SetUp() override { start(R"({"uploadBytesPerSecond": 20})"); }
+};
+
+TEST_F(DirectUploadControllerSlowEndToEnd, PauseResumeAndCancelActOnTheRowsAndAResumeSendsTheWholeFileAgain) {
+    ASSERT_EQ(share().status, 0);
+    ASSERT_TRUE(waitFor([&] { return list().find(" state 1 ") != std::string::npos; }, 30)) << list();
+    EXPECT_EQ(uploads("pause"), "result 1 error none\n");
+    EXPECT_NE(list().find(" state 3 "), std::string::npos) << list();
+    EXPECT_EQ(uploads("resume"), "result 1 error none\n");
+    ASSERT_TRUE(waitFor([&] { return state()["uploads"].count() >= 2; }, 30));
+    for (size_t i = 0; i < state()["uploads"].count(); ++i) EXPECT_EQ(state()["uploads"][i]["length"].longLongValue(), int64_t(image.size()));
+    EXPECT_EQ(uploads("cancel"), "result 1 error none\n");
+    EXPECT_EQ(list(), "");
+    EXPECT_EQ(state()["posts"].count(), 0u);
+}
+
+TEST_F(DirectUploadControllerSlowEndToEnd, AKilledDaemonSendsTheWholeFileAgainAtItsNextStartAndPostsOnce) {
+    ASSERT_EQ(share().status, 0);
+    ASSERT_TRUE(waitFor([&] { return list().find(" state 1 ") != std::string::npos; }, 30)) << list();
+    ASSERT_GT(status().size(), 2u);
+    ASSERT_EQ(::kill(std::stoi(status()[2]), SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return status().size() > 1 && status()[1] != "running"; }, 20));
+    // Any message starts it again; the upload starts over and the post goes out once.
+    EXPECT_NE(list().find(" state "), std::string::npos);
+    ASSERT_TRUE(waitFor([&] { return state()["posts"].count() == 1; }, 60)) << list();
+    EXPECT_GE(state()["uploads"].count(), 2u);
+    for (size_t i = 0; i < state()["uploads"].count(); ++i) EXPECT_EQ(state()["uploads"][i]["length"].longLongValue(), int64_t(image.size()));
+    waitFor([&] { return list().empty(); }, 10);
+    EXPECT_EQ(state()["posts"].count(), 1u);
 }
 
 }  // namespace

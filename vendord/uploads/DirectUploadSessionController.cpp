@@ -171,8 +171,10 @@ void DirectUploadSessionController::URLSession_dataTask_didReceiveResponse_compl
     std::function<void(OBURLSessionResponseDisposition)> completionHandler) {
     auto* http = dynamic_cast<OBHTTPURLResponse*>(response);
     if (http && http->statusCode() >= 400) {
-        Ref<OBError> error = VSErrorBySettingUserInfoValue(VSError(VSErrorUploadFailed).get(), VSVMediaSocialHTTPStatusCodeKey,
-                                                           OBValue(http->statusCode()));
+        // A refused login is the account's to mend by signing in, not a failure to count.
+        int64_t status = http->statusCode();
+        int64_t code = status == 401 || status == 403 ? VSErrorAuthenticationNeeded : VSErrorUploadFailed;
+        Ref<OBError> error = VSErrorBySettingUserInfoValue(VSError(code).get(), VSVMediaSocialHTTPStatusCodeKey, OBValue(status));
         task->setAttachedValue_forKey(OBValue(error), DirectUploadTaskErrorKey);
         VSDebugLog(1, "DirectUploadSessionController: Fail upload: %@, after HTTP error: %@", uploadOf(task), http->statusCode());
         return completionHandler(OBURLSessionResponseCancel);
@@ -182,10 +184,10 @@ void DirectUploadSessionController::URLSession_dataTask_didReceiveResponse_compl
 
 void DirectUploadSessionController::URLSession_dataTask_didReceiveData(OBURLSession*, OBURLSessionDataTask* task, const OBData& data) {
     if (data.empty() || !uploadOf(task)) return;
-    auto* http = dynamic_cast<OBHTTPURLResponse*>(task->response().get());
-    Ref<DirectUploadResponse> parsed = DirectUploadResponse::initWithURLResponse_data(http, data);
-    parsed->setCountOfBytesSent(task->countOfBytesSent());
-    task->setAttachedValue_forKey(OBValue(parsed), DirectUploadTaskResponseKey);
+    // An answer may come in several pieces: it is read whole once the task completes (the task bounds it).
+    OBData body = task->attachedValueForKey(DirectUploadTaskBodyKey).data();
+    body.append(data.bytes(), data.length());
+    task->setAttachedValue_forKey(OBValue(std::move(body)), DirectUploadTaskBodyKey);
 }
 
 void DirectUploadSessionController::URLSession_task_didCompleteWithError(OBURLSession*, OBURLSessionTask* task, OBError* error) {
@@ -197,6 +199,13 @@ void DirectUploadSessionController::URLSession_task_didCompleteWithError(OBURLSe
 }
 
 void DirectUploadSessionController::_taskDidComplete(int64_t upload, const Ref<OBURLSessionTask>& task, const Ref<OBError>& error) {
+    OBValue body = task->attachedValueForKey(DirectUploadTaskBodyKey);
+    if (body.isData() && !body.data().empty()) {
+        Ref<DirectUploadResponse> parsed =
+            DirectUploadResponse::initWithURLResponse_data(dynamic_cast<OBHTTPURLResponse*>(task->response().get()), body.data());
+        parsed->setCountOfBytesSent(task->countOfBytesSent());
+        task->setAttachedValue_forKey(OBValue(parsed), DirectUploadTaskResponseKey);
+    }
     Ref<DirectUploadResponse> response = task->attachedValueForKey(DirectUploadTaskResponseKey).objectAs<DirectUploadResponse>();
     Ref<OBError> failure = task->attachedValueForKey(DirectUploadTaskErrorKey).objectAs<OBError>();
     if (!failure) failure = error;

@@ -26,6 +26,7 @@ inline constexpr const char* DirectUploadTaskIdentifierKey = "com.orivane.vendor
 inline constexpr const char* DirectUploadTaskResponseKey = "com.orivane.vendord.upload.response";
 inline constexpr const char* DirectUploadTaskErrorKey = "com.orivane.vendord.upload.error";
 inline constexpr const char* DirectUploadTaskStopReasonKey = "com.orivane.vendord.upload.stop-reason";
+inline constexpr const char* DirectUploadTaskBodyKey = "com.orivane.vendord.upload.body";
 
 class DirectUploadSessionController : public OBObject, public OBURLSessionDataDelegate {
 public:

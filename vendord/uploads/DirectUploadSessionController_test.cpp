@@ -115,8 +115,9 @@ TEST_F(DirectUploadSessionControllerTest, TransfersSendTheWholeFileAndFinishWith
 TEST_F(DirectUploadSessionControllerTest, AnHTTPFailureOrAnAnswerWithoutATokenFailsTheUpload) {
     server.handle("/directUploaderRichPostImage", OBTestHTTPResponse::text("gone", 404));
     server.handle("/directUploaderRichPostAudio", OBTestHTTPResponse::json(R"({"statusCode":403})"));
-    onQueue([&] { controller->addUploadTasksWithRequests({request(1), request(2, "public.mp3")}); });
-    ASSERT_TRUE(waitForEnds(2));
+    server.handle("/directUploaderRichPostVideo", OBTestHTTPResponse::json(R"({"failureType":"2034"})", 401));
+    onQueue([&] { controller->addUploadTasksWithRequests({request(1), request(2, "public.mp3"), request(3, "public.mpeg-4")}); });
+    ASSERT_TRUE(waitForEnds(3));
     onQueue([&] {
         std::map<int64_t, std::pair<int64_t, int64_t>> failures;
         for (const auto& e : owner->events) {
@@ -125,6 +126,7 @@ TEST_F(DirectUploadSessionControllerTest, AnHTTPFailureOrAnAnswerWithoutATokenFa
         }
         EXPECT_EQ(failures[1], std::make_pair(VSErrorUploadFailed, int64_t(404)));
         EXPECT_EQ(failures[2], std::make_pair(VSErrorAuthenticationNeeded, int64_t(403)));
+        EXPECT_EQ(failures[3], std::make_pair(VSErrorAuthenticationNeeded, int64_t(401)));
     });
 }
 
