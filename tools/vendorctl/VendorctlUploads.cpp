@@ -25,18 +25,9 @@
 
 namespace {
 
-std::optional<OBValue> takeWithin(VendorctlInbox& inbox, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
-    std::optional<OBValue> value = inbox.take(until);
-    if (!value) return std::nullopt;
-    return VSWyreCreateCFObjectFromWyreObject(*value);
-}
+std::optional<OBValue> takeWithin(VendorctlInbox& inbox, double seconds) { return inbox.takeDecodedWithin(seconds); }
 
-std::string errorText(const OBValue& value) {
-    Ref<OBError> error = value.objectAs<OBError>();
-    if (error) return error->domain() + " " + std::to_string(error->code());
-    return value.isInteger() ? "VSErrorDomain " + std::to_string(value.longLongValue()) : "none";
-}
+std::string errorText(const OBValue& value) { return vendorctlErrorText(value); }
 
 std::string uploadLine(const OBValue& encoding) {
     Ref<VSVDirectUpload> upload = VSVDirectUpload::initWithWyreEncoding(encoding);

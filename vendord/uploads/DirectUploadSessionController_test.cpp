@@ -64,14 +64,7 @@ protected:
         onQueue([&] { controller->invalidURLSessions(); });
         UploadsTest::TearDown();
     }
-    void onQueue(std::function<void()> block) {
-        std::atomic<bool> done{false};
-        obDispatchAsync(queue.get(), [&] {
-            block();
-            done = true;
-        });
-        ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }, 10));
-    }
+    void onQueue(const std::function<void()>& block) { UploadsTest::onQueue(queue.get(), block); }
     Ref<DirectUploadRequest> request(int64_t identifier, const char* uti = "public.jpeg", std::string source = "com.example.app") {
         Ref<DirectUploadRequest> r = DirectUploadRequest::init();
         r->databaseIdentifier = identifier;

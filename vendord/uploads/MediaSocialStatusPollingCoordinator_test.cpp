@@ -41,14 +41,7 @@ protected:
         coordinator = MediaSocialStatusPollingCoordinator::initWithDispatchQueue(queue.get());
         coordinator->setDelegate(owner.get());
     }
-    void onQueue(std::function<void()> block) {
-        std::atomic<bool> done{false};
-        obDispatchAsync(queue.get(), [&] {
-            block();
-            done = true;
-        });
-        ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }, 10));
-    }
+    void onQueue(const std::function<void()>& block) { UploadsTest::onQueue(queue.get(), block); }
     void wake(int64_t status = PSBackgroundTaskAgentJobSatisfied) {
         onQueue([&] { coordinator->_handleBackgroundTaskEvent(OBValue::dictionary({{std::string(PSBackgroundTaskAgentJobStatusKey), status}})); });
     }

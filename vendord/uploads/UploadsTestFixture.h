@@ -5,6 +5,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 class UploadsTest : public ::testing::Test {
@@ -64,6 +67,16 @@ protected:
     }
     static OBTestHTTPResponse token(const std::string& value) {
         return OBTestHTTPResponse::json(R"({"responses":[{"token":")" + value + R"(","tokenType":"AssetToken"}]})");
+    }
+
+    // Runs the block on the queue and waits for it.
+    static void onQueue(OBDispatchQueue* queue, const std::function<void()>& block) {
+        std::atomic<bool> done{false};
+        obDispatchAsync(queue, [&] {
+            block();
+            done = true;
+        });
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }, 10));
     }
 
     OBTemporaryDeviceRoot root;
