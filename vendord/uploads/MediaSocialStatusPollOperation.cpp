@@ -95,7 +95,8 @@ void MediaSocialStatusPollOperation::run() {
     Ref<OBError> error;
     if (!runSubOperation(request.get(), &error)) return answer({}, nullptr);
     Responses responses;
-    const OBValue& answers = request->output()["activities"];
+    const OBValue output = request->output();
+    const OBValue& answers = output["activities"];
     for (const auto& pollRequest : requests) {
         const OBValue& entry = answers[pollRequest->activityIdentifier];
         if (!entry.isDictionary()) continue;
