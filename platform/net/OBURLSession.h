@@ -19,6 +19,7 @@
 #include "platform/net/OBURLSessionDataTask.h"
 #include "platform/net/OBURLSessionDelegate.h"
 #include "platform/net/OBURLSessionDownloadTask.h"
+#include "platform/net/OBURLSessionUploadTask.h"
 
 #include <deque>
 #include <functional>
@@ -67,6 +68,11 @@ public:
     Ref<OBURLSessionDownloadTask> downloadTaskWithURL_completionHandler(const Ref<OBURL>& url,
                                                                         OBURLSessionDownloadTask::CompletionHandler completion);
 
+    // The body streamed from a regular file (opened now); the answer comes back as a data task's.
+    Ref<OBURLSessionUploadTask> uploadTaskWithRequest_fromFile(const Ref<OBURLRequest>& request, const Ref<OBURL>& fileURL);
+    Ref<OBURLSessionUploadTask> uploadTaskWithRequest_fromFile_completionHandler(
+        const Ref<OBURLRequest>& request, const Ref<OBURL>& fileURL, OBURLSessionDataTask::CompletionHandler completion);
+
     // The tasks that run or are suspended after starting, on the delegate queue.
     // Only in an audio-visual background session (else null): the asset's bytes go to the
     // destination file, the options kept with the task.
@@ -92,6 +98,7 @@ private:
     friend class OBURLSessionDataTask;
     friend class OBURLSessionDownloadTask;
     friend class OBURLSessionAssetDownloadTask;
+    friend class OBURLSessionUploadTask;
 
     OBURLSession(const Ref<OBURLSessionConfiguration>& configuration, OBObject* delegate, OBOperationQueue* queue);
     void checkValid() const;

@@ -12,7 +12,7 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     friend class OBURLSession;
     OBURLSessionDataTask(OBURLSession* session, uint64_t identifier, const Ref<OBURLRequest>& request,
                          CompletionHandler completion)
@@ -24,6 +24,7 @@ private:
     void loadEnded(const Ref<OBError>& error) override;
     void deliverPendingData();
 
+private:
     CompletionHandler _completion;
     OBData _collected;        // for the completion handler
     OBData _pending;          // for the delegate, not yet handed on

@@ -91,6 +91,20 @@ OBURLSessionTask::OBURLSessionTask(OBURLSession* session, uint64_t identifier, c
 
 OBURLSessionTask::~OBURLSessionTask() = default;
 
+OBURLRequestBodyStream OBURLSessionTask::bodyStreamForTransfer(const Ref<OBURLRequest>& request) {
+    return request->HTTPBodyStream();
+}
+
+OBValue OBURLSessionTask::attachedValueForKey(const std::string& key) const {
+    std::lock_guard g(_attachedLock);
+    return _attached[key];
+}
+
+void OBURLSessionTask::setAttachedValue_forKey(OBValue value, const std::string& key) {
+    std::lock_guard g(_attachedLock);
+    _attached.set(key, std::move(value));
+}
+
 // --- Properties -----------------------------------------------------------------
 
 Ref<OBURLRequest> OBURLSessionTask::originalRequest() const {
@@ -343,7 +357,7 @@ void OBURLSessionTask::startTransferLocked(const Ref<OBURLRequest>& request, uin
     for (const auto& [name, value] : configuration->HTTPAdditionalHeaders())
         if (value.isString() && !t.headers.contains(name)) t.headers.set(name, value.string());
     t.body = request->HTTPBody();
-    t.bodyStream = request->HTTPBodyStream();
+    t.bodyStream = bodyStreamForTransfer(request);
     if (t.bodyStream) t.bodyStreamLength = declaredLength(t.headers);
     if (request->HTTPShouldHandleCookies() && configuration->HTTPShouldSetCookies()) t.cookies = _session->cookieJar();
     t.maxBytesPerSecond = _bytesPerSecondLimit;

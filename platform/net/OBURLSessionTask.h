@@ -7,6 +7,8 @@
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/net/OBURLRequest.h"
 #include "platform/dispatch/OBClock.h"
 
 #include <cstdint>
@@ -71,6 +73,9 @@ public:
     void cancel();
 
     OBURLSession* session() const noexcept { return _session.get(); }
+    // Values a caller keeps with the task under names of its own (any thread).
+    OBValue attachedValueForKey(const std::string& key) const;
+    void setAttachedValue_forKey(OBValue value, const std::string& key);
     // Ends the task at once with the error (a background session's reconnection and its tests).
     void _endWithError(Ref<OBError> error);
 
@@ -78,6 +83,9 @@ public:
 
 protected:
     OBURLSessionTask(OBURLSession* session, uint64_t identifier, const Ref<OBURLRequest>& request);
+
+    // The body of one transfer of the request (its first, a retry): the request's own stream here.
+    virtual OBURLRequestBodyStream bodyStreamForTransfer(const Ref<OBURLRequest>& request);
 
     // What the subclass does with a load, called with _lock held on whatever
     // thread the load runs. A returned error ends the task with it.
@@ -101,6 +109,10 @@ protected:
 
     mutable std::mutex _lock;
     Ref<OBURLResponse> _response;
+
+private:
+    mutable std::mutex _attachedLock;
+    OBDictionary _attached;
 
 private:
     struct Load;

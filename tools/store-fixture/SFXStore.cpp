@@ -202,6 +202,7 @@ OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTT
     if (auto scripted = _scenario->scripted.find(key); scripted != _scenario->scripted.end()) return plist(scripted->second);
     if (SFXSubscriptions::servesKey(key)) return _subscriptions->answer(key, request, parameters(request), _base);
     if (SFXInApp::servesKey(key)) return _inApp->answer(key, request, parameters(request));
+    if (SFXMediaSocial::servesKey(key)) return _mediaSocial->answer(key, request, parameters(request));
     auto route = routes().find(key);
     if (route == routes().end()) return OBTestHTTPResponse::text("not found", 404);
     const SFXAccount* account = accountOfRequest(request);
@@ -258,6 +259,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     addContentRestoreConfiguration(bag);
     _subscriptions->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     _inApp->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
+    _mediaSocial->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
     addStoreFrontBagValues(bag);
@@ -782,6 +784,7 @@ OBTestHTTPResponse SFXStore::file(const OBTestHTTPRequest& request) const {
 void SFXStore::startOver() {
     _subscriptions = SFXSubscriptions::make(_scenario->services["subscription"].dictionary());
     _inApp = SFXInApp::make(_scenario->services["inApp"].dictionary());
+    _mediaSocial = SFXMediaSocial::make(_scenario->services["mediaSocial"].dictionary());
     _knownTokens.clear();
     _queue.clear();
     _buyAnswersUsed.clear();
@@ -828,7 +831,8 @@ OBDictionary SFXStore::state() const {
                         {"keyValues", OBValue(_keyValues->state())},
                         {"purchaseHistory", OBValue(_purchaseHistory->state())},
                         {"subscriptions", OBValue(_subscriptions->state())},
-                        {"inApp", OBValue(_inApp->state())}};
+                        {"inApp", OBValue(_inApp->state())},
+                        {"mediaSocial", OBValue(_mediaSocial->state())}};
 }
 
 OBTestHTTPResponse SFXStore::keyValueSync(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {

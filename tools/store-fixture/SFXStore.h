@@ -12,6 +12,7 @@
 #include "tools/store-fixture/SFXPurchaseHistory.h"
 #include "tools/store-fixture/SFXScenario.h"
 #include "tools/store-fixture/SFXInApp.h"
+#include "tools/store-fixture/SFXMediaSocial.h"
 #include "tools/store-fixture/SFXSubscriptions.h"
 
 #include <cstdint>
@@ -173,5 +174,6 @@ private:
     Ref<SFXKeyValueStore> _keyValues = SFXKeyValueStore::make();
     Ref<SFXSubscriptions> _subscriptions;
     Ref<SFXInApp> _inApp;
+    Ref<SFXMediaSocial> _mediaSocial;
     Ref<SFXPurchaseHistory> _purchaseHistory;
 };

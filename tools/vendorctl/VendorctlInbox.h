@@ -1,13 +1,16 @@
 #pragma once
 // What the daemon sends one of vendorctl's connections, in order, taken on the real clock.
 
+#include "platform/core/OBError.h"
 #include "platform/core/OBValue.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
 
 #include <chrono>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
 
 struct VendorctlInbox {
     std::mutex lock;
@@ -29,4 +32,19 @@ struct VendorctlInbox {
         messages.pop_front();
         return v;
     }
+    // The next message within the seconds, decoded from its wire form.
+    std::optional<OBValue> takeDecodedWithin(double seconds) {
+        auto until = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        std::optional<OBValue> value = take(until);
+        if (!value) return std::nullopt;
+        return VSWyreCreateCFObjectFromWyreObject(*value);
+    }
 };
+
+// An error of an answer as "DOMAIN CODE" (a bare number is a store error), "none" without one.
+inline std::string vendorctlErrorText(const OBValue& value) {
+    Ref<OBError> error = value.objectAs<OBError>();
+    if (error) return error->domain() + " " + std::to_string(error->code());
+    return value.isInteger() ? "VSErrorDomain " + std::to_string(value.longLongValue()) : "none";
+}

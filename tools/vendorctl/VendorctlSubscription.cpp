@@ -24,19 +24,10 @@ namespace {
 
 // What arrives, in order, decoded; none when it did not come within the seconds.
 struct Inbox : VendorctlInbox {
-    std::optional<OBValue> take(double seconds) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
-        std::optional<OBValue> value = VendorctlInbox::take(until);
-        if (!value) return std::nullopt;
-        return VSWyreCreateCFObjectFromWyreObject(*value);
-    }
+    std::optional<OBValue> take(double seconds) { return takeDecodedWithin(seconds); }
 };
 
-std::string errorText(const OBValue& value) {
-    Ref<OBError> error = value.objectAs<OBError>();
-    if (error) return error->domain() + " " + std::to_string(error->code());
-    return value.isInteger() ? "VSErrorDomain " + std::to_string(value.longLongValue()) : "none";
-}
+std::string errorText(const OBValue& value) { return vendorctlErrorText(value); }
 
 struct Exchange {
     Ref<VSWyreChannel> channel;

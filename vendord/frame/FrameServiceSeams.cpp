@@ -64,10 +64,16 @@ bool FrameServiceSeams::workspaceAnswer(std::string_view selector, const std::st
     return workspace && obRespondsToSelector(workspace.get(), message) && obSendBoxed(workspace.get(), message, {bundleIdentifier}).boolValue();
 }
 
-void FrameServiceSeams::directUploadAddMediaSocialPost(const OBValue& description, WyreClient* client) {
+Ref<OBError> FrameServiceSeams::directUploadAddMediaSocialPost(const OBValue& description, WyreClient* client) {
     // The record names the client only: it must not keep the client alive.
     record("-[DirectUploadController addMediaSocialPostWithDescription:client:]",
            {description, client ? client->clientIdentifier() : std::string()});
+    OBClass* controllerClass = obClassNamed("DirectUploadController");
+    if (!controllerClass || !obRespondsToSelector(controllerClass, obSel("sharedController"))) return nullptr;
+    Ref<OBObject> controller = obSendBoxed(controllerClass, obSel("sharedController")).object();
+    OBSel add = obSel("addMediaSocialPostWithDescription:client:");
+    if (!controller || !obRespondsToSelector(controller.get(), add)) return nullptr;
+    return obSendBoxed(controller.get(), add, {description, OBValue(client)}).objectAs<OBError>();
 }
 
 void FrameServiceSeams::obRegister(OBRegistry& r) { r.def<FrameServiceSeams, ServiceCallRecord>("FrameServiceSeams"); }

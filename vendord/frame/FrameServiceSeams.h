@@ -14,6 +14,7 @@
 #include <string_view>
 
 class FrameServiceOperation;
+class OBError;
 class OBRegistry;
 class WyreClient;
 
@@ -42,8 +43,9 @@ public:
     // `-[ApplicationWorkspace isInstalledApp:]` and its siblings: the workspace's answer when it is part of
     // the program (reached by name), else false.
     virtual bool workspaceAnswer(std::string_view selector, const std::string& bundleIdentifier);
-    // `-[DirectUploadController addMediaSocialPostWithDescription:client:]`.
-    virtual void directUploadAddMediaSocialPost(const OBValue& description, WyreClient* client);
+    // `-[DirectUploadController addMediaSocialPostWithDescription:client:]` (reached by name when the
+    // uploads are part of the program): the error when the post is refused.
+    virtual Ref<OBError> directUploadAddMediaSocialPost(const OBValue& description, WyreClient* client);
 
     static void obRegister(OBRegistry&);
 

@@ -418,8 +418,7 @@ void TradewellRequestQueue::addMediaSocialPostWithMessage_connection(VSWyreMessa
         description.set("accountIdentifier", FrameServiceSeams::shared()->activeAccountIdentifier("DaemonAccountStore"));
     if (description["accountIdentifier"].isNull())
         return _sendMessageWithError_toClient(VSError(VSErrorNoAccount, "No account is signed in."), client.get());
-    FrameServiceSeams::shared()->directUploadAddMediaSocialPost(description, client.get());
-    _sendMessageWithError_toClient(nullptr, client.get());
+    _sendMessageWithError_toClient(FrameServiceSeams::shared()->directUploadAddMediaSocialPost(description, client.get()), client.get());
 }
 
 void TradewellRequestQueue::getMediaSocialShareExtensionVisibilityWithMessage_connection(VSWyreMessage* message,
