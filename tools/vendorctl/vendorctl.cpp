@@ -56,8 +56,9 @@
 //       reply; status 1 when the daemon refused.
 //   vendorctl offload BUNDLE
 //   vendorctl restore-offloaded [BUNDLE...]
-//       Offloads an installed application (168) or asks for offloaded ones back (169); see
-//       VendorctlOffload.cpp.
+//   vendorctl restore [--reason TEXT] ID...
+//       Offloads an installed application (168), asks for offloaded ones back (169) or asks the
+//       download queue to restore the given restore rows (37); see VendorctlOffload.cpp.
 //   vendorctl accounts
 //   vendorctl sign-out [DSID...]
 //       The account store's list (message 72) or the sign-out of the accounts (75; every account
@@ -1036,7 +1037,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, subscription or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -1064,10 +1065,11 @@ int main(int argc, char** argv) {
         if (command == "manifest") return manifest(service, timeout, args);
         if (command == "offload") return vendorctlOffload(service, timeout, args);
         if (command == "restore-offloaded") return vendorctlRestoreOffloaded(service, timeout, args);
+        if (command == "restore") return vendorctlRestore(service, timeout, args);
         static const std::map<std::string, int64_t> purchaseCommands{
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, subscription or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription or a purchases command)");
     });
 }

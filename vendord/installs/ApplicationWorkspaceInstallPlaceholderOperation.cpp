@@ -18,6 +18,7 @@
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/downloads/database/Transaction.h"
+#include "vendord/installs/ApplicationWorkspace.h"
 #include "vendord/installs/ApplicationWorkspaceState.h"
 
 #include <fstream>
@@ -182,6 +183,8 @@ void ApplicationWorkspaceInstallPlaceholderOperation::runWithCompletionBlock(Com
         return finish(false);
     }
     download.set("bundle_id", bundleID);
+    // The application's own install runs on another queue: checked and installed under the same lock as it.
+    std::unique_lock installing(ApplicationWorkspace::bundleInstallLock());
     if (isUnnecessary(bundleID)) {
         VSDebugLog(1, "[ApplicationWorkspace]: Skip unnecessary placeholder install for downloadID: %lld bundleID: %@", downloadID(), bundleID);
         ApplicationWorkspaceState::completeNotificationForInstallingBundleIdentifier(bundleID);
@@ -212,6 +215,7 @@ void ApplicationWorkspaceInstallPlaceholderOperation::runWithCompletionBlock(Com
     }
     if (OBDictionary store = storeValues(download); !store.empty()) options.set(std::string(PSInstallOptionStoreValues), std::move(store));
     bool installed = PSApplicationWorkspace::defaultWorkspace()->installApplication_withOptions_error(*bundle, options, nullptr);
+    installing.unlock();
     OBValue source = download["client_id"];
     VSDebugLog(1, "[ApplicationWorkspace]: Installed placeholder for bundleID: %@ downloadID: %lld sourceApp: %@ result: %d", bundleID,
                downloadID(), source.isString() ? source.string() : std::string("Unknown"), int(installed));

@@ -100,7 +100,8 @@ TEST_F(ApplicationWorkspaceEndToEnd, ACancelOnTheHomeScreenAndAUserSwitchEndRunn
 }
 
 // The application's on-demand resources start with its download; their progress is a million units more on the
-// placeholder, which also gets the store's icon (fetched once); the app installs once they are in.
+// placeholder, which also gets the store's icon (fetched once), and pause and resume with its install; the app
+// installs once they are in.
 TEST_F(ApplicationWorkspaceEndToEnd, OnDemandResourcesMoveThePlaceholderAndHoldTheInstallUntilDone) {
     ASSERT_NE(run({"sign-in", "--user", "reader@example.com", "--password", "fixture-password"}).find("type 3"), std::string::npos);
     // The package comes a little later, so its download is still under way when the resources start.
@@ -131,6 +132,13 @@ TEST_F(ApplicationWorkspaceEndToEnd, OnDemandResourcesMoveThePlaceholderAndHoldT
         return proxy && proxy->isPlaceholder() && !proxy->iconsDictionary().empty();
     }, 30)) << "the store's icon on the placeholder";
     EXPECT_TRUE(apps().find("com.example.resources installed") == std::string::npos) << "the install waits for the resources";
+
+    // Pausing the install on the home screen pauses its resources; resuming resumes them.
+    auto paused = [] { return PSOnDemandResourcesProgress::progressForBundleIdentifier("com.example.resources")->isPaused(); };
+    ASSERT_EQ(OBTestProcess::run({Bin + "vyn-homescreen", "pause", "com.example.resources"}).status, 0);
+    EXPECT_TRUE(waitFor(paused, 30)) << "the resources paused with the install";
+    ASSERT_EQ(OBTestProcess::run({Bin + "vyn-homescreen", "resume", "com.example.resources"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !paused(); }, 30)) << "and resumed with it";
 
     ASSERT_EQ(OBTestProcess::run({Bin + "vyn-homescreen", "odr", "com.example.resources", "done"}).status, 0);
     EXPECT_TRUE(waitFor([] { return apps().find("com.example.resources installed type 1") != std::string::npos; }, 60)) << apps();
