@@ -71,7 +71,7 @@
 //       --dsid requires that account, --prompt-style sets the context's (0 skips a signed-in account).
 //       Prints "type T account DSID NAME|none error DOMAIN CODE: DESCRIPTION|none";
 //       status 0 only for type 3 (signed in). The password never appears in the output.
-//   vendorctl buy --item N [--kind KIND] [--count N] [--size BYTES]... [--manager ID]
+//   vendorctl buy --item N [--kind KIND] [--bundle ID] [--count N] [--size BYTES]... [--manager ID]
 //       Connects its output connection to the purchase queue (message 107), then queues N (at least
 //       1) purchases of the store item (message 101: buy parameters "salableAdamId=N", a placeholder
 //       of the kind, an e-book unless given; each --size gives the next purchase the download size the
@@ -832,7 +832,7 @@ struct PurchaseResponses {
 
 int buy(const std::string& service, double timeout, ToolArguments& args) {
     int64_t item = 0, count = 1;
-    std::string kind(VSDownloadKindEBook);
+    std::string kind(VSDownloadKindEBook), bundle;
     OBValue manager;
     std::vector<int64_t> sizes;
     while (!args.atEnd()) {
@@ -841,6 +841,7 @@ int buy(const std::string& service, double timeout, ToolArguments& args) {
         else if (args.take("--count")) count = args.takeInteger("--count", 1, 10000);
         else if (args.take("--manager")) manager = OBValue(args.takeWord("--manager"));
         else if (args.take("--size")) sizes.push_back(args.takeInteger("--size"));
+        else if (args.take("--bundle")) bundle = args.takeWord("--bundle");
         else args.failUnexpected();
     }
     if (!item) ToolArguments::fail("buy needs --item N");
@@ -851,6 +852,7 @@ int buy(const std::string& service, double timeout, ToolArguments& args) {
         Ref<VSPurchase> purchase = VSPurchase::initWithBuyParameters("salableAdamId=" + std::to_string(item));
         purchase->setValue_forDownloadProperty(OBValue(kind), VSDownloadPropertyKind);
         purchase->setValue_forDownloadProperty(OBValue(item), VSDownloadPropertyStoreItemIdentifier);
+        if (!bundle.empty()) purchase->setValue_forDownloadProperty(OBValue(bundle), VSDownloadPropertyBundleIdentifier);
         responses->waitingFor.insert(purchase->uniqueIdentifier());
         OBValue wire = purchase->copyWyreEncoding();
         // As the client sends it: a negative size travels as it is.

@@ -175,6 +175,11 @@ void ApplicationWorkspaceInstallPlaceholderOperation::runWithCompletionBlock(Com
         if (completion) completion(success, OBValue(), std::move(error));
     };
     OBDictionary download = _download(downloadID());
+    // A refresh or an icon for a download that has ended (a cancel, a user switch) would bring its placeholder back.
+    if ((_iconData || _forceUpdate) && download.empty()) {
+        VSDebugLog(1, "[ApplicationWorkspace]: Skip placeholder refresh for downloadID: %lld: its download is gone", downloadID());
+        return finish(true);
+    }
     std::string bundleID = bundleIdentifier().empty() ? download["bundle_id"].stringValue() : bundleIdentifier();
     if (bundleID.empty()) return finish(false);
     // The identifier names records and folders of the workspace: only a plain one is taken.
