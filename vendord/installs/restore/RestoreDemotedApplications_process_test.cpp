@@ -11,7 +11,7 @@ namespace {
 class RestoreDemotedApplicationsEndToEnd : public RestoreEndToEndFixture {};
 
 TEST_F(RestoreDemotedApplicationsEndToEnd, RestoreRowsBecomeDownloadsFromTheStoresChunkedAnswers) {
-    stopDaemon();
+    killDaemon();
     addRestoreRows({{1001, VSDownloadKindEBook, ""}, {1002, VSDownloadKindEBook, ""}, {3002, VSDownloadKindSoftwareApplication, "com.example.calendar"}});
     // The daemon's start (on the next client's connection) restores every restorable row.
     send(good, {"176"});

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(RestoreDownloadsOperationEndToEnd, VendorctlRestoresOnlyTheGivenRowsOfAnEntitledClient) {
-    stopDaemon();
+    killDaemon();
     std::vector<int64_t> ids = addRestoreRows({{1003, VSDownloadKindEBook, "", 3}, {1001, VSDownloadKindEBook, "", 3}});
     ASSERT_EQ(ids.size(), 2u);
     send(good, {"176"});
@@ -49,7 +49,7 @@ TEST_F(RestoreDownloadsOperationEndToEnd, VendorctlRestoresOnlyTheGivenRowsOfAnE
 }
 
 TEST_F(RestoreDownloadsOperationEndToEnd, EachFailureClassTakesItsPath) {
-    stopDaemon();
+    killDaemon();
     std::vector<int64_t> ids =
         addRestoreRows({{1004, VSDownloadKindEBook, "", 3}, {1005, VSDownloadKindEBook, "", 3}, {1006, VSDownloadKindEBook, "", 3}});
     ASSERT_EQ(ids.size(), 3u);

@@ -14,7 +14,6 @@
 #include "vendord/downloads/queue/StoreQueueEndToEndFixture.h"
 #include "vendord/frame/Daemon.h"
 
-#include <csignal>
 #include <filesystem>
 #include <tuple>
 
@@ -27,6 +26,9 @@ protected:
         int64_t restoreState = 0;  // 3: cancelled before, so the daemon's start leaves it alone
     };
 
+    // More top-level keys of the scenario, each after a comma.
+    virtual std::string moreScenario() const { return {}; }
+
     void SetUp() override {
         start(R"({"signInRequired": [],
  "accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
@@ -38,7 +40,8 @@ protected:
            {"itemId": 1004, "title": "New Terms", "artist": "Vyn Fixtures", "file": "book.epub"},
            {"itemId": 1005, "title": "Busy Store", "artist": "Vyn Fixtures", "file": "book.epub"},
            {"itemId": 1006, "title": "Gone For Good", "artist": "Vyn Fixtures", "file": "book.epub"}],
- "services": {"restore": {"maxItemCount": 1, "failures": {"1004": "3038", "1005": "soft", "1006": "hard"}}}})");
+ "services": {"restore": {"maxItemCount": 1, "failures": {"1004": "3038", "1005": "soft", "1006": "hard"}}})" +
+              moreScenario() + "}");
         // The daemon's job as the device has it: due background-task jobs (the restore's retries) wake it.
         launcher.reset();
         OBDictionary job{{"Label", Label},
@@ -79,14 +82,6 @@ protected:
             return true;
         });
         return ids;
-    }
-    void stopDaemon() {
-        std::vector<std::string> words = status();
-        ASSERT_GE(words.size(), 3u);
-        int pid = std::atoi(words[2].c_str());
-        ASSERT_GT(pid, 0);
-        ASSERT_EQ(::kill(pid, SIGKILL), 0);
-        ASSERT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0; }));
     }
     // The books in "Media/Books/Purchases".
     static size_t purchasedBooks() {
