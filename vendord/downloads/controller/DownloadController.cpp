@@ -930,7 +930,8 @@ void DownloadController::_restoreGivenDownloadsWithMessage_connection(VSWyreMess
         VSDebugLog(1, "%@: Restore of given downloads denied", kClassName);
         return;
     }
-    const OBArray& listed = message->valueForKey("1").array();
+    const OBValue given = message->valueForKey("1");
+    const OBArray& listed = given.array();
     if (listed.size() > kMaximumGivenRestores) {
         VSDebugLog(1, "%@: Refusing a restore of %lu downloads", kClassName, (unsigned long)listed.size());
         return;
