@@ -33,12 +33,15 @@ PSDeviceNetwork systemNetwork() {
     }
 }
 
+OBValue storedConditions() {
+    if (!OBFileManager::defaultManager()->fileExistsAtPath(conditionsPath())) return {};
+    return OBPropertyListSerialization::propertyListWithContentsOfFile(conditionsPath(), 0, nullptr, nullptr);
+}
+
 // The file is a property list: {"Network", "Roaming", "ExternalPower", "ExternalPowerSince"}.
 PSDeviceConditions::Snapshot load() {
     PSDeviceConditions::Snapshot s;
-    OBValue stored;
-    if (OBFileManager::defaultManager()->fileExistsAtPath(conditionsPath()))
-        stored = OBPropertyListSerialization::propertyListWithContentsOfFile(conditionsPath(), 0, nullptr, nullptr);
+    OBValue stored = storedConditions();
     s.network = stored["Network"].isString() ? networkNamed(stored["Network"].string(), PSDeviceNetworkNone) : systemNetwork();
     s.roaming = stored["Roaming"].boolValue();
     s.externalPower = stored["ExternalPower"].isNull() || stored["ExternalPower"].boolValue();
@@ -77,6 +80,12 @@ std::optional<uint64_t> freeSpaceBytes(std::string_view value) {
 }  // namespace
 
 PSDeviceConditions::Snapshot PSDeviceConditions::current() { return load(); }
+
+std::optional<PSDeviceNetwork> PSDeviceConditions::pinnedNetwork() {
+    OBValue stored = storedConditions();
+    if (!stored["Network"].isString()) return std::nullopt;
+    return networkNamed(stored["Network"].string(), PSDeviceNetworkNone);
+}
 
 bool PSDeviceConditions::setNetwork(PSDeviceNetwork network) {
     return change([network](Snapshot& s) { s.network = network; });

@@ -6,6 +6,7 @@
 // what the system's interfaces show, with no roaming, on external power since
 // the clock's start.
 
+#include <optional>
 #include <string_view>
 
 inline constexpr std::string_view PSDeviceConditionsDidChangeNotification = "com.orivane.device.conditions";
@@ -26,6 +27,8 @@ public:
     };
 
     static Snapshot current();
+    // The network the file names (set with vyn-launcherctl); none when no file names one.
+    static std::optional<PSDeviceNetwork> pinnedNetwork();
     // Each writes the file and posts the change; turning external power on notes the time.
     static bool setNetwork(PSDeviceNetwork network);
     static bool setRoaming(bool roaming);

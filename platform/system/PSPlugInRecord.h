@@ -26,6 +26,8 @@ public:
     OBDictionary entitlements() const { return _record[PSApplicationRecordEntitlementsKey].dictionary(); }
     OBDictionary groupContainers() const { return _record[PSApplicationRecordGroupContainersKey].dictionary(); }
     bool isProfileValidated() const { return _record["ProfileValidated"].boolValue(); }
+    // The extension point it serves ("ExtensionPointIdentifier"); empty when the record names none.
+    std::string extensionPointIdentifier() const { return _record["ExtensionPointIdentifier"].stringValue(); }
     // The application the plug-in ships in.
     PSApplicationRecord* containingBundle() const noexcept { return _containingBundle.get(); }
 

@@ -5,6 +5,9 @@
 //     Asks the daemon to bring the offloaded applications back (169; every one without bundle
 //     identifiers): prints "queued" once the daemon took the request (it waits for a network),
 //     or "refused" and status 1.
+// vendorctl restore [--reason TEXT] ID...
+//     Asks the download queue to restore the given restore rows (message 37 with their ids; privately
+//     entitled): prints "sent" once the daemon has read the request.
 #include "tools/vendorctl/VendorctlOffload.h"
 
 #include "platform/core/OBError.h"
@@ -17,8 +20,9 @@
 
 namespace {
 
-// The daemon's reply to the message, or none (with a line on standard error).
-Ref<VSWyreMessage> ask(const std::string& service, VSWyreMessage* request) {
+// The daemon's reply to the message, or none (with a line on standard error). A message sent first without a
+// reply is read by the daemon before the request.
+Ref<VSWyreMessage> ask(const std::string& service, VSWyreMessage* request, VSWyreMessage* before = nullptr) {
     Ref<OBError> error;
     Ref<VSWyreChannel> channel = VSWyreChannel::connectToService(service, &error);
     if (!channel) {
@@ -27,6 +31,7 @@ Ref<VSWyreMessage> ask(const std::string& service, VSWyreMessage* request) {
     }
     channel->setMessageHandler([](VSWyreChannel*, const Ref<VSWyreMessage>&) {});
     channel->resume();
+    if (before) channel->sendMessage(before);
     Ref<VSWyreMessage> reply = channel->sendMessageWithReplySync(request, nullptr);
     channel->cancel();
     if (!reply) std::fprintf(stderr, "vendorctl: no reply\n");
@@ -62,4 +67,21 @@ int vendorctlRestoreOffloaded(const std::string& service, double, ToolArguments&
     bool queued = reply->valueForKey("1").boolValue();
     std::printf(queued ? "queued\n" : "refused\n");
     return queued ? 0 : 1;
+}
+
+int vendorctlRestore(const std::string& service, double, ToolArguments& args) {
+    std::string reason = "other";
+    OBArray ids;
+    while (!args.atEnd()) {
+        if (args.take("--reason")) reason = args.takeWord("--reason");
+        else ids.push_back(OBValue(args.takeInteger("a download id")));
+    }
+    if (ids.empty()) ToolArguments::fail("restore takes at least one download id");
+    Ref<VSWyreMessage> restore = VSWyreMessage::make(VSWyreCreateMessageDictionary(37));
+    restore->setValue("1", OBValue(std::move(ids)));
+    restore->setValue("2", OBValue(reason));
+    // Any answered message behind it says the daemon has read the request (37 itself has no reply).
+    if (!ask(service, VSWyreMessage::make(VSWyreCreateMessageDictionary(176)).get(), restore.get())) return 1;
+    std::printf("sent\n");
+    return 0;
 }

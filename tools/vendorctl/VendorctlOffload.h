@@ -1,5 +1,5 @@
 #pragma once
-// vendorctl offload BUNDLE (message 168) and restore-offloaded [BUNDLE...] (169).
+// vendorctl offload BUNDLE (message 168), restore-offloaded [BUNDLE...] (169) and restore [--reason TEXT] ID... (37).
 
 #include <string>
 
@@ -7,3 +7,4 @@ class ToolArguments;
 
 int vendorctlOffload(const std::string& service, double timeout, ToolArguments& args);
 int vendorctlRestoreOffloaded(const std::string& service, double timeout, ToolArguments& args);
+int vendorctlRestore(const std::string& service, double timeout, ToolArguments& args);

@@ -56,8 +56,9 @@
 //       reply; status 1 when the daemon refused.
 //   vendorctl offload BUNDLE
 //   vendorctl restore-offloaded [BUNDLE...]
-//       Offloads an installed application (168) or asks for offloaded ones back (169); see
-//       VendorctlOffload.cpp.
+//   vendorctl restore [--reason TEXT] ID...
+//       Offloads an installed application (168), asks for offloaded ones back (169) or asks the
+//       download queue to restore the given restore rows (37); see VendorctlOffload.cpp.
 //   vendorctl accounts
 //   vendorctl sign-out [DSID...]
 //       The account store's list (message 72) or the sign-out of the accounts (75; every account
@@ -70,7 +71,7 @@
 //       --dsid requires that account, --prompt-style sets the context's (0 skips a signed-in account).
 //       Prints "type T account DSID NAME|none error DOMAIN CODE: DESCRIPTION|none";
 //       status 0 only for type 3 (signed in). The password never appears in the output.
-//   vendorctl buy --item N [--kind KIND] [--count N] [--size BYTES]... [--manager ID]
+//   vendorctl buy --item N [--kind KIND] [--bundle ID] [--count N] [--size BYTES]... [--manager ID]
 //       Connects its output connection to the purchase queue (message 107), then queues N (at least
 //       1) purchases of the store item (message 101: buy parameters "salableAdamId=N", a placeholder
 //       of the kind, an e-book unless given; each --size gives the next purchase the download size the
@@ -839,7 +840,7 @@ struct PurchaseResponses {
 
 int buy(const std::string& service, double timeout, ToolArguments& args) {
     int64_t item = 0, count = 1;
-    std::string kind(VSDownloadKindEBook);
+    std::string kind(VSDownloadKindEBook), bundle;
     OBValue manager;
     std::vector<int64_t> sizes;
     while (!args.atEnd()) {
@@ -848,6 +849,7 @@ int buy(const std::string& service, double timeout, ToolArguments& args) {
         else if (args.take("--count")) count = args.takeInteger("--count", 1, 10000);
         else if (args.take("--manager")) manager = OBValue(args.takeWord("--manager"));
         else if (args.take("--size")) sizes.push_back(args.takeInteger("--size"));
+        else if (args.take("--bundle")) bundle = args.takeWord("--bundle");
         else args.failUnexpected();
     }
     if (!item) ToolArguments::fail("buy needs --item N");
@@ -858,6 +860,7 @@ int buy(const std::string& service, double timeout, ToolArguments& args) {
         Ref<VSPurchase> purchase = VSPurchase::initWithBuyParameters("salableAdamId=" + std::to_string(item));
         purchase->setValue_forDownloadProperty(OBValue(kind), VSDownloadPropertyKind);
         purchase->setValue_forDownloadProperty(OBValue(item), VSDownloadPropertyStoreItemIdentifier);
+        if (!bundle.empty()) purchase->setValue_forDownloadProperty(OBValue(bundle), VSDownloadPropertyBundleIdentifier);
         responses->waitingFor.insert(purchase->uniqueIdentifier());
         OBValue wire = purchase->copyWyreEncoding();
         // As the client sends it: a negative size travels as it is.
@@ -1044,7 +1047,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, subscription, uploads, share or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, uploads, share or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -1075,10 +1078,11 @@ int main(int argc, char** argv) {
         if (command == "manifest") return manifest(service, timeout, args);
         if (command == "offload") return vendorctlOffload(service, timeout, args);
         if (command == "restore-offloaded") return vendorctlRestoreOffloaded(service, timeout, args);
+        if (command == "restore") return vendorctlRestore(service, timeout, args);
         static const std::map<std::string, int64_t> purchaseCommands{
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, subscription, uploads, share or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, uploads, share or a purchases command)");
     });
 }

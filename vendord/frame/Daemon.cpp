@@ -154,7 +154,7 @@ void Daemon::_setGlobalState() {
     sendToService("VSProtocolConditionalEvaluator", "", "setDefaultContext:",
                   {sendToService("VIDevice", "sharedInstance", "copyProtocolConditionalContext")});
     _resetInterruptedAuthentication();
-    VINetworkObserver::sharedObserver();
+    VINetworkObserver::sharedObserver()->followDeviceConditions();
     _reloadWiFiManager();
 }
 

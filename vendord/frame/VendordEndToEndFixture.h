@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -60,6 +61,15 @@ protected:
             if (blank > start) words.push_back(line.substr(start, blank - start));
         }
         return words;
+    }
+    // Kills the running daemon outright (SIGKILL), as a crash would, and returns once it is gone.
+    void killDaemon() {
+        std::vector<std::string> words = status();
+        ASSERT_GE(words.size(), 3u);
+        int pid = std::atoi(words[2].c_str());
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        ASSERT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0; }));
     }
     // The client's `send`, its output.
     static std::string send(const std::string& client, std::vector<std::string> arguments) {

@@ -171,6 +171,11 @@ void ApplicationWorkspace::updatePlaceholderForApplicationHandle(const Applicati
     if (handle) enqueue(ApplicationWorkspaceInstallPlaceholderOperation::initWithApplicationHandle_forceUpdate(handle, true), Insertion::Append, false);
 }
 
+std::mutex& ApplicationWorkspace::bundleInstallLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 void ApplicationWorkspace::setIconData_forApplicationHandle(const OBData& data, const ApplicationHandle* handle) {
     if (!handle) return;
     VSDebugLog(1, "[ApplicationWorkspace]: Setting placeholder thumbnail icon data for %@", handle);

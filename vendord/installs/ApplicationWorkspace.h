@@ -46,6 +46,9 @@ public:
     static constexpr double userSwitchInstallWait = 60;
 
     static ApplicationWorkspace* defaultWorkspace();
+    // Held around each install into the platform's workspace, so a placeholder's check that the application is not
+    // installed yet still holds when the placeholder goes in.
+    static std::mutex& bundleInstallLock();
 
     // Queuing (each returns at once; the work runs on the workspace's queue).
     void installPlaceholderForApplicationHandle(const ApplicationHandle* handle);

@@ -18,6 +18,7 @@
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/downloads/database/Transaction.h"
+#include "vendord/installs/ApplicationWorkspace.h"
 #include "vendord/installs/ApplicationWorkspaceState.h"
 
 #include <fstream>
@@ -174,6 +175,11 @@ void ApplicationWorkspaceInstallPlaceholderOperation::runWithCompletionBlock(Com
         if (completion) completion(success, OBValue(), std::move(error));
     };
     OBDictionary download = _download(downloadID());
+    // A refresh or an icon for a download that has ended (a cancel, a user switch) would bring its placeholder back.
+    if ((_iconData || _forceUpdate) && download.empty()) {
+        VSDebugLog(1, "[ApplicationWorkspace]: Skip placeholder refresh for downloadID: %lld: its download is gone", downloadID());
+        return finish(true);
+    }
     std::string bundleID = bundleIdentifier().empty() ? download["bundle_id"].stringValue() : bundleIdentifier();
     if (bundleID.empty()) return finish(false);
     // The identifier names records and folders of the workspace: only a plain one is taken.
@@ -182,6 +188,8 @@ void ApplicationWorkspaceInstallPlaceholderOperation::runWithCompletionBlock(Com
         return finish(false);
     }
     download.set("bundle_id", bundleID);
+    // The application's own install runs on another queue: checked and installed under the same lock as it.
+    std::unique_lock installing(ApplicationWorkspace::bundleInstallLock());
     if (isUnnecessary(bundleID)) {
         VSDebugLog(1, "[ApplicationWorkspace]: Skip unnecessary placeholder install for downloadID: %lld bundleID: %@", downloadID(), bundleID);
         ApplicationWorkspaceState::completeNotificationForInstallingBundleIdentifier(bundleID);
@@ -212,6 +220,7 @@ void ApplicationWorkspaceInstallPlaceholderOperation::runWithCompletionBlock(Com
     }
     if (OBDictionary store = storeValues(download); !store.empty()) options.set(std::string(PSInstallOptionStoreValues), std::move(store));
     bool installed = PSApplicationWorkspace::defaultWorkspace()->installApplication_withOptions_error(*bundle, options, nullptr);
+    installing.unlock();
     OBValue source = download["client_id"];
     VSDebugLog(1, "[ApplicationWorkspace]: Installed placeholder for bundleID: %@ downloadID: %lld sourceApp: %@ result: %d", bundleID,
                downloadID(), source.isString() ? source.string() : std::string("Unknown"), int(installed));

@@ -7,6 +7,8 @@
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSMultiUserManager.h"
 #include "platform/system/PSOnDemandResourcesService.h"
+#include "platform/testing/OBTestSQLiteFile.h"
+#include "vendord/downloads/database/DownloadDatabaseSchema.h"
 #include "vendord/frame/VendordEndToEndFixture.h"
 
 #include <algorithm>
@@ -100,7 +102,8 @@ TEST_F(ApplicationWorkspaceEndToEnd, ACancelOnTheHomeScreenAndAUserSwitchEndRunn
 }
 
 // The application's on-demand resources start with its download; their progress is a million units more on the
-// placeholder, which also gets the store's icon (fetched once); the app installs once they are in.
+// placeholder, which also gets the store's icon (fetched once), and pause and resume with its install; the app
+// installs once they are in.
 TEST_F(ApplicationWorkspaceEndToEnd, OnDemandResourcesMoveThePlaceholderAndHoldTheInstallUntilDone) {
     ASSERT_NE(run({"sign-in", "--user", "reader@example.com", "--password", "fixture-password"}).find("type 3"), std::string::npos);
     // The package comes a little later, so its download is still under way when the resources start.
@@ -132,12 +135,71 @@ TEST_F(ApplicationWorkspaceEndToEnd, OnDemandResourcesMoveThePlaceholderAndHoldT
     }, 30)) << "the store's icon on the placeholder";
     EXPECT_TRUE(apps().find("com.example.resources installed") == std::string::npos) << "the install waits for the resources";
 
+    // Pausing the install on the home screen pauses its resources; resuming resumes them.
+    auto paused = [] { return PSOnDemandResourcesProgress::progressForBundleIdentifier("com.example.resources")->isPaused(); };
+    ASSERT_EQ(OBTestProcess::run({Bin + "vyn-homescreen", "pause", "com.example.resources"}).status, 0);
+    EXPECT_TRUE(waitFor(paused, 30)) << "the resources paused with the install";
+    ASSERT_EQ(OBTestProcess::run({Bin + "vyn-homescreen", "resume", "com.example.resources"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !paused(); }, 30)) << "and resumed with it";
+
     ASSERT_EQ(OBTestProcess::run({Bin + "vyn-homescreen", "odr", "com.example.resources", "done"}).status, 0);
     EXPECT_TRUE(waitFor([] { return apps().find("com.example.resources installed type 1") != std::string::npos; }, 60)) << apps();
     std::string requests = OBTestProcess::run({"/usr/bin/curl", "-s", base + "/_fixture/requests"}).output;
     size_t fetches = 0;
     for (size_t at = requests.find("thumbnails\\/2005.png"); at != std::string::npos; at = requests.find("thumbnails\\/2005.png", at + 1)) ++fetches;
     EXPECT_EQ(fetches, 1u) << requests;
+}
+
+}  // namespace
+
+namespace {
+
+// The workspace runs one operation at a time: an application's on-demand start waits for the service's reply on
+// the daemon's clock, so an install queued behind it stays pending until the clock moves.
+class ApplicationWorkspaceUserSwitchEndToEnd : public ApplicationWorkspaceEndToEnd {
+protected:
+    // The application with resources is downloading and its start holds the workspace.
+    void holdTheWorkspace() {
+        ASSERT_NE(run({"sign-in", "--user", "reader@example.com", "--password", "fixture-password"}).find("type 3"), std::string::npos);
+        slowDown("2005.ipa", 120);
+        run({"buy", "--item", "2005", "--kind", "VSDownloadKindSoftwareApplication"});
+        ASSERT_TRUE(waitFor([] { return !PSOnDemandResourcesService::downloadForBundleIdentifier("com.example.resources").empty(); }))
+            << apps();
+    }
+    // A buy whose answer waits for its placeholder: it runs on in the background.
+    std::unique_ptr<OBTestProcess> buyInTheBackground(const std::string& item, const std::string& bundle) {
+        return std::make_unique<OBTestProcess>(std::vector<std::string>{good, "--timeout", "60", "buy", "--item", item, "--kind",
+                                                                        "VSDownloadKindSoftwareApplication", "--bundle", bundle},
+                                               root.path() + "/buy-" + item + ".out");
+    }
+    static std::vector<std::vector<std::string>> owed(const std::string& bundle) {
+        return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true)
+            .rows("SELECT expected_phase, retry_count FROM application_workspace_state WHERE bundle_id = '" + bundle + "'");
+    }
+};
+
+TEST_F(ApplicationWorkspaceUserSwitchEndToEnd, AUserSwitchWaitsForAPendingInstallThenRemovesTheDownloadingPlaceholders) {
+    holdTheWorkspace();
+    slowDown("2004.ipa", 120);
+    auto buying = buyInTheBackground("2004", "com.example.slowtwo");
+    ASSERT_TRUE(waitFor([] { return !owed("com.example.slowtwo").empty(); }, 30));
+    std::string output = root.path() + "/switch.out";
+    OBTestProcess switching({Bin + "vyn-homescreen", "switch-user"}, output);
+    auto switched = [&] {
+        std::ifstream file(output);
+        return std::string(std::istreambuf_iterator<char>(file), {}).find("switched") != std::string::npos;
+    };
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_FALSE(switched()) << "the switch waits for the install pending when it began";
+    ASSERT_EQ(control({"advance", "6"}).status, 0);
+    EXPECT_TRUE(waitFor(switched, 60)) << "and goes on once it is done";
+    switching.wait();
+    // The store download is cancelled and its placeholder goes, its icon refresh too; the purchase still waiting
+    // for the store's answer when the switch began is no store download yet and goes on.
+    EXPECT_TRUE(waitFor([] { return apps().find("com.example.resources") == std::string::npos; }, 30))
+        << "the switch removed the downloading application's placeholder\n" << apps();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(apps().find("com.example.resources"), std::string::npos) << "and nothing brought it back\n" << apps();
 }
 
 }  // namespace

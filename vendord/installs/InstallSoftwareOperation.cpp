@@ -100,7 +100,11 @@ bool InstallSoftwareOperation::_installPackage(Ref<OBError>* outError) {
     VSDebugLog(0, "[ApplicationWorkspace]: Installing software package with bundleID: %@: bundleVersion: %@ path: %@", p.bundleIdentifier,
                p.bundleVersion, p.packagePath);
     Ref<OBError> error;
-    bool installed = PSApplicationWorkspace::defaultWorkspace()->installApplication_withOptions_error(p.packagePath, *options, &error);
+    bool installed = false;
+    {
+        std::lock_guard guard(ApplicationWorkspace::bundleInstallLock());
+        installed = PSApplicationWorkspace::defaultWorkspace()->installApplication_withOptions_error(p.packagePath, *options, &error);
+    }
     PSInstallTransactionLog::shared()->logEntry({"Software", 0, installed, p.bundleIdentifier, "Installed software package"});
     if (installed) {
         VSDebugLog(2, "%@: Succeeded in installing application: %@ -- %@", kClassName, p.bundleIdentifier, p.packagePath);

@@ -5,7 +5,10 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/net/OBReachability.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/system/PSCellularRadio.h"
+#include "platform/system/PSDeviceConditions.h"
+#include "platform/system/PSNotifyCenter.h"
 
 OB_REGISTERS(VINetworkObserver);
 
@@ -23,11 +26,28 @@ VINetworkObserver::VINetworkObserver() : _networkType(networkTypeOfReachability(
 }
 
 int64_t VINetworkObserver::networkTypeOfReachability() {
+    if (std::optional<PSDeviceNetwork> pinned = PSDeviceConditions::pinnedNetwork()) {
+        if (*pinned == PSDeviceNetworkWiFi) return VSNetworkTypeWiFi;
+        return *pinned == PSDeviceNetworkCellular ? VINetworkTypeCellular : 0;
+    }
     switch (OBReachability::reachabilityForInternetConnection()->currentReachabilityStatus()) {
     case OBReachableViaWiFi: return VSNetworkTypeWiFi;
     case OBReachableViaWWAN: return VINetworkTypeCellular;
     default: return 0;
     }
+}
+
+void VINetworkObserver::followDeviceConditions() {
+    {
+        std::lock_guard lock(_lock);
+        if (_conditionsToken >= 0) return;
+        _conditionsToken = 0;
+    }
+    int token = -1;
+    PSNotifyCenter::shared()->registerDispatch(PSDeviceConditionsDidChangeNotification, &token, obDispatchGetGlobalQueue(),
+                                               [this](int) { _reachabilityChanged(nullptr); });
+    std::lock_guard lock(_lock);
+    _conditionsToken = token;
 }
 
 int64_t VINetworkObserver::networkType() const {

@@ -4,7 +4,9 @@
 // as "VINetworkObserverNetworkUsageStateChangedNotification". Also the network
 // the device is on (0 none, VSNetworkTypeWiFi, or a cellular type), from the
 // platform's reachability: each change is posted as
-// "VINetworkTypeChangedNotification" with the old and new types.
+// "VINetworkTypeChangedNotification" with the old and new types. A network the
+// device's conditions pin (vyn-launcherctl condition network) stands for the
+// interfaces'; a daemon follows changes of it with followDeviceConditions().
 
 #include "platform/core/OBObject.h"
 
@@ -29,6 +31,8 @@ class VINetworkObserver : public OBObject {
 public:
     static VINetworkObserver* sharedObserver();
     int64_t networkType() const;
+    // Watches the device's conditions system-wide, so a pinned network's change is posted too. Once.
+    void followDeviceConditions();
     bool isUsingNetwork() const;
     void beginUsingNetwork();
     void endUsingNetwork();
@@ -47,4 +51,5 @@ private:
     mutable std::mutex _lock;
     int64_t _users = 0;
     int64_t _networkType = 0;
+    int _conditionsToken = -1;
 };

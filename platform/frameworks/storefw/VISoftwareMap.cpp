@@ -6,6 +6,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSPlugInRecord.h"
 
 #include <charconv>
 
@@ -106,7 +107,12 @@ void VISoftwareMap::removableSystemApplicationsWithCompletionBlock(const std::fu
 
 Ref<VISoftwareMap> VISoftwareMap::loadedMap() {
     Ref<VISoftwareMap> map = adopt(new VISoftwareMap());
-    for (const auto& record : PSApplicationRecord::allRecords()) map->_applications.push_back(applicationFromRecord(*record));
+    for (const auto& record : PSApplicationRecord::allRecords()) {
+        for (const auto& plugIn : record->plugIns())
+            if (!plugIn->bundleIdentifier().empty())
+                map->_plugIns.push_back({plugIn->bundleIdentifier(), plugIn->extensionPointIdentifier(), map->_applications.size()});
+        map->_applications.push_back(applicationFromRecord(*record));
+    }
     return map;
 }
 
@@ -132,6 +138,14 @@ OBValue VISoftwareMap::applicationForItemIdentifier(uint64_t itemIdentifier) con
     for (const auto& application : _applications)
         if (application["itemIdentifier"].isInteger() && uint64_t(application["itemIdentifier"].longLongValue()) == itemIdentifier)
             return application;
+    return {};
+}
+
+OBValue VISoftwareMap::applicationForPlugInIdentifier_extensionPointIdentifier(std::string_view plugInIdentifier,
+                                                                               std::string_view extensionPoint) const {
+    if (plugInIdentifier.empty() || extensionPoint.empty()) return {};
+    for (const auto& plugIn : _plugIns)
+        if (plugIn.identifier == plugInIdentifier && plugIn.extensionPoint == extensionPoint) return _applications[plugIn.application];
     return {};
 }
 

@@ -18,7 +18,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class OBRegistry;
 
@@ -33,6 +35,9 @@ public:
     OBValue applicationForBundleIdentifier_applicationType(std::string_view bundleIdentifier, int64_t type) const;
     // Null when no installed application is that store item (0 is none).
     OBValue applicationForItemIdentifier(uint64_t itemIdentifier) const;
+    // The application shipping the plug-in of that identifier at that extension point; null when none does.
+    OBValue applicationForPlugInIdentifier_extensionPointIdentifier(std::string_view plugInIdentifier,
+                                                                    std::string_view extensionPoint) const;
     // Every application, in order of bundle identifier.
     const OBArray& applications() const noexcept { return _applications; }
     // The system applications that may be removed, handed to the block before the call returns.
@@ -45,5 +50,10 @@ public:
 
 private:
     VISoftwareMap() = default;
+    struct PlugIn {
+        std::string identifier, extensionPoint;
+        size_t application;  // index in _applications
+    };
     OBArray _applications;
+    std::vector<PlugIn> _plugIns;
 };

@@ -91,3 +91,21 @@ TEST(VISoftwareMap, FindsAStoreApplicationByItsItemIdentifier) {
     EXPECT_TRUE(map->applicationForItemIdentifier(1003).isNull());
     EXPECT_TRUE(map->applicationForItemIdentifier(0).isNull()) << "0 names no item, not the application without one";
 }
+
+TEST(VISoftwareMap, FindsTheApplicationShippingAPlugInAtItsExtensionPoint) {
+    OBTemporaryDeviceRoot root;
+    OBArray plugIns{OBDictionary{{"BundleIdentifier", "org.example.Chat.stickers"}, {"ExtensionPointIdentifier", "com.example.point"}},
+                    OBDictionary{{"BundleIdentifier", "org.example.Chat.widget"}}};
+    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "org.example.Chat"}, {"ApplicationType", "User"}, {"PlugIns", plugIns}}));
+    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "org.example.Plain"}, {"ApplicationType", "User"}}));
+    Ref<VISoftwareMap> map = VISoftwareMap::loadedMap();
+    EXPECT_EQ(map->applicationForPlugInIdentifier_extensionPointIdentifier("org.example.Chat.stickers", "com.example.point")["bundleIdentifier"].string(),
+              "org.example.Chat");
+    const std::pair<const char*, const char*> misses[] = {{"org.example.Chat.stickers", "com.example.other"},
+                                                          {"org.example.Chat.widget", "com.example.point"},
+                                                          {"org.example.Chat.widget", ""},
+                                                          {"org.example.Chat", "com.example.point"},
+                                                          {"", "com.example.point"}};
+    for (const auto& [plugIn, point] : misses)
+        EXPECT_TRUE(map->applicationForPlugInIdentifier_extensionPointIdentifier(plugIn, point).isNull()) << plugIn << " " << point;
+}

@@ -58,6 +58,10 @@ uint64_t VSGetItemIdentifierFromValue(const OBValue& value) {
     return error == std::errc() && end == text.data() + text.size() ? identifier : 0;
 }
 
+int64_t VSDebugLevel() {
+    return OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->integerForKey("DebugLevel");
+}
+
 bool VSDebugShouldUseGallimartd() {
     auto defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
     return defaults->boolForKey("ShouldUseGallimartd");

@@ -229,3 +229,5 @@ uint64_t VSGetItemIdentifierFromValue(const OBValue& value);
 // The debug switch that hands software downloads to the application-store daemon:
 // "ShouldUseGallimartd" in the store's preference domain, off unless set.
 bool VSDebugShouldUseGallimartd();
+// The store-services debug level: "DebugLevel" in the store's preference domain, 0 unless set.
+int64_t VSDebugLevel();

@@ -895,7 +895,11 @@ bool DownloadController::_prioritizeDownload_aboveDownload_client_error(int64_t 
     return result;
 }
 
-void DownloadController::retryRestoreDownloadsWithMessage_connection(VSWyreMessage*, VSWyreChannel*) {
+void DownloadController::retryRestoreDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    // Given rows under "1" (a private extension of the message, for tests and the device's first start): those
+    // restore rows only, with the reason under "2".
+    if (OBValue given = message ? message->valueForKey("1") : OBValue(); given.isArray())
+        return _restoreGivenDownloadsWithMessage_connection(message, connection);
     _dispatchAsync([] {
         DownloadsServiceSeams::shared()->restoreDownloadsResetShouldSuppressTermsAndConditionsDialogs();
         DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([](DownloadsTransaction* transaction) {
@@ -905,6 +909,71 @@ void DownloadController::retryRestoreDownloadsWithMessage_connection(VSWyreMessa
             return reset;
         });
     });
+}
+
+namespace {
+
+constexpr size_t kMaximumGivenRestores = 1000;
+
+// A reason from a client: a short word of letters, digits and "-" (what the daemon's own reasons are); else "other".
+std::string plainRestoreReason(const OBValue& reason) {
+    if (!reason.isString() || reason.string().empty() || reason.string().size() > 64) return "other";
+    for (char c : reason.string())
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return "other";
+    return reason.string();
+}
+
+}  // namespace
+
+void DownloadController::_restoreGivenDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
+    if (!VSWyreConnectionHasEntitlement(connection, kVSMelodexStorePrivateEntitlement)) {
+        VSDebugLog(1, "%@: Restore of given downloads denied", kClassName);
+        return;
+    }
+    const OBValue given = message->valueForKey("1");
+    const OBArray& listed = given.array();
+    if (listed.size() > kMaximumGivenRestores) {
+        VSDebugLog(1, "%@: Refusing a restore of %lu downloads", kClassName, (unsigned long)listed.size());
+        return;
+    }
+    DownloadIDOrderedSet ids;
+    for (const OBValue& id : listed)
+        if (id.isInteger() && id.longLongValue() > 0) ids.add(id.longLongValue());
+    std::string reason = plainRestoreReason(message->valueForKey("2"));
+    // Unlike the retry of every failed restore, the terms dialog a run showed stays shown.
+    _dispatchAsync([ids, reason] {
+        DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            return _markGivenDownloadsRestorable(ids, reason, transaction);
+        });
+    });
+}
+
+// Restore rows of the given ids (not yet rewritten from the store) run again: failed ones are reset first.
+bool DownloadController::_markGivenDownloadsRestorable(const DownloadIDOrderedSet& ids, const std::string& reason,
+                                                       DownloadsTransaction* transaction) {
+    DownloadsChangeset* changes = transaction->transactionChangeset();
+    size_t marked = 0;
+    for (int64_t id : ids) {
+        auto download = DownloadEntity::initWithPersistentID_inDatabase(id, transaction->database());
+        OBArray values = download->getValues_forProperties(
+            {"is_restore", "store_item_id", "is_purchase", "is_from_store", "IFNULL(download_state.restore_state, 0)", "kind"});
+        if (values.size() < 6 || values[0].longLongValue() != 1 || values[1].longLongValue() == 0 || values[2].longLongValue() != 0 ||
+            values[3].longLongValue() != 0) {
+            VSDebugLog(1, "%@: Download %lld is no restore row", kClassName, (long long)id);
+            continue;
+        }
+        if (values[4].longLongValue() != 0) {
+            transaction->resetDownloadsWithIdentifiers(DownloadIDOrderedSet{id}, false);
+            download->setValue_forProperty(int64_t(0), "download_state.restore_state");
+        }
+        changes->addDownloadChangeTypes(DownloadChangeTypeRestorable);
+        changes->addRestorableDownloadID(id);
+        changes->addDownloadKind(values[5].stringValue());
+        ++marked;
+    }
+    VSDebugLog(2, "%@: Restoring %lu given downloads with reason: %@", kClassName, (unsigned long)marked, reason);
+    if (marked) changes->setRestoreReason(reason);
+    return marked > 0;
 }
 
 void DownloadController::_retryRestoreIfNecessaryForTransaction(DownloadsTransaction* transaction) {
@@ -962,11 +1031,22 @@ void DownloadController::_applicationInstallsDidChange(
     });
 }
 
+// The downloads of paused or resumed installs stay as they are, but the applications' on-demand resources, which
+// download beside them, follow the install.
+void DownloadController::_askWorkspaceForOnDemandResourcesOfDownloads(const std::map<std::string, int64_t>& downloads,
+                                                                    void (DownloadPipeline::*ask)(int64_t, DownloadsSession*)) {
+    DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
+        if (DownloadPipeline* pipeline = session->downloadPipeline())
+            for (const auto& [bundle, id] : downloads) (pipeline->*ask)(id, session);
+    });
+}
+
 void DownloadController::applicationInstallsDidPause(const OBArray& proxies) {
     _applicationInstallsDidChange(proxies, [](DownloadController& self, const auto& downloads, DownloadManagerClient* client) {
         std::vector<int64_t> ids;
         for (const auto& [bundle, id] : downloads) ids.push_back(id);
         self._pauseDownloads_isForced_client(ids, true, client);
+        _askWorkspaceForOnDemandResourcesOfDownloads(downloads, &DownloadPipeline::_pauseOnDemandResourcesForDownloadIdentifier_databaseTransaction);
     });
 }
 
@@ -975,6 +1055,7 @@ void DownloadController::applicationInstallsDidResume(const OBArray& proxies) {
         DownloadIDOrderedSet ids;
         for (const auto& [bundle, id] : downloads) ids.add(id);
         self._resumeDownloads_client(ids, client);
+        _askWorkspaceForOnDemandResourcesOfDownloads(downloads, &DownloadPipeline::_resumeOnDemandResourcesForDownloadIdentifier_databaseTransaction);
     });
 }
 

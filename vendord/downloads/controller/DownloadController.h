@@ -19,6 +19,7 @@
 #include <vector>
 
 class DownloadManagerClient;
+class DownloadPipeline;
 class DownloadsChangeset;
 class DownloadHandlerClient;
 class DownloadsSession;
@@ -108,6 +109,10 @@ public:
     bool _prioritizeDownload_aboveDownload_client_error(int64_t downloadID, int64_t aboveID, DownloadManagerClient* client,
                                                         Ref<OBError>* outError);
     void _retryRestoreIfNecessaryForTransaction(DownloadsTransaction* transaction);
+    static void _askWorkspaceForOnDemandResourcesOfDownloads(const std::map<std::string, int64_t>& downloads,
+                                                             void (DownloadPipeline::*ask)(int64_t, DownloadsSession*));
+    void _restoreGivenDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);
+    static bool _markGivenDownloadsRestorable(const DownloadIDOrderedSet& ids, const std::string& reason, DownloadsTransaction* transaction);
 
     // The application workspace's install events (arrays of application proxies that answer
     // "applicationIdentifier"), for the applications' downloads.

@@ -117,12 +117,7 @@ TEST_F(DownloadPipelineProcess, ADaemonKilledMidTransferResumesByRangeWhenItStar
         file = transferred();
         return !file.empty() && fs::file_size(file) > 300000;
     })) << "the transfer is under way";
-    std::vector<std::string> words = status();
-    ASSERT_GE(words.size(), 3u);
-    int pid = std::atoi(words[2].c_str());
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    ASSERT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0; }));
+    killDaemon();
     uint64_t kept = fs::file_size(file);
     ASSERT_LT(kept, book.size());
 

@@ -1,5 +1,7 @@
 #include "vendord/downloads/queue/LoadDownloadQueueOperation.h"
 
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/storefw/VIDevice.h"
@@ -9,6 +11,7 @@
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
@@ -17,6 +20,10 @@
 #include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
 #include "vendord/downloads/queue/StoreQueueURLRequest.h"
 
+#include <cctype>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 OB_REGISTERS(LoadDownloadQueueOperation);
@@ -31,6 +38,35 @@ std::string text(std::optional<uint64_t> value) { return value ? std::to_string(
 // A record's identity in the gathered list: its item and its transaction.
 std::string recordKey(const StoreDownload* download) {
     return std::to_string(download->itemIdentifier()) + "/" + download->transactionIdentifier().stringValue();
+}
+
+// Writes all of the bytes; false when the file took fewer.
+bool writeAll(int fd, const OBData& data) {
+    const uint8_t* bytes = data.bytes();
+    for (size_t left = data.length(); left > 0;) {
+        ssize_t written = ::write(fd, bytes, left);
+        if (written <= 0) return false;
+        bytes += written;
+        left -= size_t(written);
+    }
+    return true;
+}
+
+// A page as it came, for debugging, at a name anyone can predict: so it is written in place only into a regular file
+// of the daemon's own user, never through a link, and is readable by that user alone (it carries account data).
+void writeDebugDump(const std::string& identifier, uint64_t start, uint64_t end, const OBValue& page) {
+    std::string name = identifier.empty() ? std::string("unknown") : identifier;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
+    std::string path = "/tmp/downloadQueue-" + name + "_" + std::to_string(start) + "_" + std::to_string(end) + ".plist";
+    VSDebugLog(2, "%@: Writing download queue response to %@", kClassName, path);
+    auto data = OBPropertyListSerialization::dataWithPropertyList_format_options_error(page, OBPropertyListXMLFormat_v1_0, 0, nullptr);
+    int fd = ::open(OBDeviceRoot::hostPath(path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat status {};
+    bool owned = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+    bool written = owned && data && ::fchmod(fd, 0600) == 0 && ::ftruncate(fd, 0) == 0 && writeAll(fd, *data);
+    if (fd >= 0) ::close(fd);
+    if (!written) VSDebugLog(1, "%@: Could not write download queue response to %@", kClassName, path);
 }
 
 }  // namespace
@@ -151,6 +187,7 @@ bool LoadDownloadQueueOperation::_loadPage(uint64_t start, uint64_t end, std::ve
         setError(error ? error : VSError(VSErrorUnknown, "The download queue did not load"));
         return false;
     }
+    if (VSDebugLevel() != 0) writeDebugDump(requestIdentifier(), start, end, page->output());
     OBValue user = page->authenticatedAccountDSID();
     if (!user.isNumber() && account) user = OBValue(account->uniqueIdentifier());
     Ref<StoreDownloadQueueResponse> response = StoreDownloadQueueResponse::initWithDictionary_userIdentifier(page->output(), user);

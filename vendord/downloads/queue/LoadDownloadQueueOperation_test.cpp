@@ -1,8 +1,12 @@
 // Paged loads and counts against a loopback store.
 #include "vendord/downloads/queue/LoadDownloadQueueOperation.h"
 
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBURL.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/core/OBURLComponents.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
@@ -11,6 +15,8 @@
 #include "vendord/downloads/queue/StoreDownloadQueueRequest.h"
 #include "vendord/downloads/queue/StoreQueueTestStore.h"
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -139,3 +145,36 @@ TEST_F(LoadDownloadQueueOperationTest, ACheckReadsTheCountOfTheQueue) {
 }
 
 }  // namespace
+
+// With the debug level set, each page is kept as it came in the device's /tmp, for its user alone; a link planted
+// at a page's predictable name is not followed.
+TEST_F(LoadDownloadQueueOperationTest, TheDebugLevelKeepsEachPageForTheDaemonsUserOnly) {
+    serveBag({"pendingBooks"});
+    servePages({{"", OBDictionary{{"items", OBArray{item(1)}}, {"more", OBArray{range(3, 4)}}}}, {"3", OBDictionary{{"items", OBArray{item(3)}}}}});
+    const std::string tmp = OBDeviceRoot::hostPath("/tmp");
+    std::filesystem::create_directories(tmp);
+    const std::string elsewhere = OBDeviceRoot::hostPath("/elsewhere.plist");
+    std::ofstream(elsewhere) << "untouched";
+    std::filesystem::create_symlink(elsewhere, tmp + "/downloadQueue-pendingBooks_3_4.plist");
+    Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+    defaults->setInteger(2, "DebugLevel");
+    defaults->synchronize();
+
+    Ref<LoadDownloadQueueOperation> operation = load();
+    EXPECT_TRUE(operation->success()) << "a dump that cannot be written changes nothing of the load";
+    EXPECT_EQ(itemsOf(operation.get()), (std::vector<uint64_t>{1, 3}));
+    const std::string first = tmp + "/downloadQueue-pendingBooks_0_0.plist";
+    ASSERT_TRUE(std::filesystem::is_regular_file(first));
+    EXPECT_EQ(std::filesystem::status(first).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    OBValue kept = OBPropertyListSerialization::propertyListWithContentsOfFile(first, 0, nullptr, nullptr);
+    EXPECT_EQ(kept["items"].array().size(), 1u);
+    std::ifstream planted(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(planted), {}), "untouched");
+
+    defaults->setInteger(0, "DebugLevel");
+    defaults->synchronize();
+    std::filesystem::remove(first);
+    load();
+    EXPECT_FALSE(std::filesystem::exists(first)) << "level 0 keeps nothing";
+}

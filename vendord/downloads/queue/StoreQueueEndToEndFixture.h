@@ -47,6 +47,19 @@ protected:
         return count;
     }
     std::vector<std::vector<std::string>> rows(const std::string& sql) { return OBTestSQLiteFile(DownloadDatabaseSchema::databasePath(), true).rows(sql); }
+    // The home screen tool's alerts: one line each, "ID<TAB>HEADER<TAB>…".
+    static std::vector<std::pair<std::string, std::string>> alerts() {
+        std::vector<std::pair<std::string, std::string>> found;
+        std::string listed = OBTestProcess::run({Bin + "vyn-homescreen", "alerts"}).output;
+        for (size_t start = 0, end; start < listed.size(); start = end + 1) {
+            end = listed.find('\n', start);
+            if (end == std::string::npos) end = listed.size();
+            std::string line = listed.substr(start, end - start);
+            size_t tab = line.find('\t');
+            if (tab != std::string::npos) found.emplace_back(line.substr(0, tab), line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+        }
+        return found;
+    }
     std::string library() { return OBTestProcess::run({Bin + "folians-library", "list"}).output; }
     OBTestProcess::Result runClient(const std::string& client, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {client, "--timeout", "60"});

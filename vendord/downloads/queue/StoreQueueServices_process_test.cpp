@@ -10,19 +10,6 @@ constexpr const char* kAccount = R"("signInRequired": [],
 
 class LoadExternalDownloadManifestOperationEndToEnd : public StoreQueueEndToEndFixture {
 protected:
-    // The home screen tool's alerts: one line each, "ID<TAB>HEADER<TAB>…".
-    static std::vector<std::pair<std::string, std::string>> alerts() {
-        std::vector<std::pair<std::string, std::string>> found;
-        std::string listed = OBTestProcess::run({Bin + "vyn-homescreen", "alerts"}).output;
-        for (size_t start = 0, end; start < listed.size(); start = end + 1) {
-            end = listed.find('\n', start);
-            if (end == std::string::npos) end = listed.size();
-            std::string line = listed.substr(start, end - start);
-            size_t tab = line.find('\t');
-            if (tab != std::string::npos) found.emplace_back(line.substr(0, tab), line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
-        }
-        return found;
-    }
     void SetUp() override {
         start(std::string("{") + kAccount + R"(,
  "items": [{"itemId": 1001, "title": "Manifest Book", "file": "book.epub"}],
