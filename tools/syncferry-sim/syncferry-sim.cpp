@@ -3,19 +3,28 @@
 // one command a line:
 //   wait-register DATACLASS             until a device registers for the data class
 //   begin DATACLASS                     posts "com.orivane.sync.<dataclass>s.began" (lower case), then progress on
+//   book ID STOREID FILE...             the transfer's book, a desktop file, and its store item ("-": none)
 //   transfer ID DATACLASS BYTES PROGRESS NAME...   a transfer's state; every known transfer is sent again
 //   wait-priority ID                    until the device prioritises that transfer
 //   end DATACLASS                       progress off, then posts "com.orivane.sync.<dataclass>s.finished"
 //   exit                                ends the sync connection and the program
 // Each prioritisation is printed: "prioritized DATACLASS ID". A wait gives up after 30 s (status 1).
+// When a transfer with a book first reaches 1.0, the file is copied into the device's synced books
+// folder and entered into its books plist under the desktop-sync lock, before the device hears of
+// it ("synced ID NAME"); the folders are made and opened without following a link.
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/shelvery/VXLibraryPlist.h"
+#include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUnixSocket.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,11 +44,18 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
+struct Book {
+    std::string file;                    // on the desktop
+    std::optional<int64_t> storeItem;
+    bool delivered = false;
+};
+
 struct Desktop {
     int listener = -1;
     std::map<int, std::string> clients;  // descriptor → unread input
     std::set<std::string> registered, prioritized;
     std::map<std::string, OBDictionary> transfers;
+    std::map<std::string, Book> books;  // by transfer
 
     void broadcast(const std::string& line) {
         for (auto& [fd, buffer] : clients) PSUnixSocket::writeAll(fd, line + "\n");
@@ -98,6 +115,87 @@ std::string syncName(std::string dataclass, const char* phase) {
     return "com.orivane.sync." + dataclass + "s." + phase;
 }
 
+bool fail(const std::string& why) {
+    std::fprintf(stderr, "syncferry-sim: %s\n", why.c_str());
+    return false;
+}
+
+// Opens (making what is missing) a folder below the device root, level by level, never through a link.
+int openDeviceFolder(const std::string& devicePath) {
+    int fd = ::open(OBDeviceRoot::path().c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+    std::istringstream levels(devicePath);
+    for (std::string level; fd >= 0 && std::getline(levels, level, '/');) {
+        if (level.empty()) continue;
+        if (level == "." || level == "..") {
+            ::close(fd);
+            return -1;
+        }
+        ::mkdirat(fd, level.c_str(), 0755);
+        const int next = ::openat(fd, level.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+// Copies a regular desktop file into the folder under one plain name: written beside it and renamed
+// over the name, so a link of that name is replaced, never written through.
+bool copyInto(const std::string& from, int folder, const std::string& name) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (in >= 0) ::close(in);
+        return fail("not a readable file: " + from);
+    }
+    const std::string partial = "." + name + ".syncferry";
+    ::unlinkat(folder, partial.c_str(), 0);
+    const int out = ::openat(folder, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    bool ok = out >= 0;
+    char chunk[65536];
+    for (ssize_t n; ok && (n = ::read(in, chunk, sizeof chunk)) != 0;) {
+        ok = n > 0;
+        for (ssize_t done = 0, w; ok && done < n; done += w) ok = (w = ::write(out, chunk + done, size_t(n - done))) > 0;
+    }
+    ::close(in);
+    if (out >= 0) ok = ::close(out) == 0 && ok;
+    ok = ok && ::renameat(folder, partial.c_str(), folder, name.c_str()) == 0;
+    if (!ok) ::unlinkat(folder, partial.c_str(), 0);
+    return ok || fail("cannot copy " + from + " onto the device as " + name);
+}
+
+// Puts a transfer's book where desktop-synced books live and enters it in their plist, replacing
+// an entry of the same name.
+bool deliver(const std::string& id, const Book& book, const std::string& title) {
+    const std::string name = book.file.substr(book.file.rfind('/') + 1);
+    if (name.empty() || name == "." || name == "..") return fail("not a book file name: " + book.file);
+    Ref<VXLibraryPlist> plist = VXLibraryPlist::libraryPlistWithKind(VXLibraryPlistKindSynced);
+    const std::string folderPath = VXLibraryPlist::devicePathForKind(VXLibraryPlistKindSynced);
+    const int folder = openDeviceFolder(folderPath.substr(0, folderPath.rfind('/')));
+    const std::string lockPath(kVXMelodexSyncLockFilePath);
+    const int lockFolder = openDeviceFolder(lockPath.substr(0, lockPath.rfind('/')));
+    const bool folders = folder >= 0 && lockFolder >= 0;
+    if (lockFolder >= 0) ::close(lockFolder);
+    const bool copied = folders && copyInto(book.file, folder, name);
+    if (folder >= 0) ::close(folder);
+    if (!folders) return fail("the synced books folder is not a plain folder of the device");
+    if (!copied) return false;
+    Ref<OBError> error;
+    const bool entered = plist->updateContentsWithBlock_error([&](OBDictionary& root) {
+        OBArray entries;
+        for (const OBValue& entry : VXLibraryPlist::booksArrayFromContents(root))
+            if (VXLibraryPlist::folderNameFromPlistEntry(entry) != name) entries.push_back(entry);
+        OBDictionary entry{{VXLibraryPlist::keyNameForPath(), name}, {VXLibraryPlist::keyNameForTitle(), title}};
+        if (book.storeItem) entry.set(VXLibraryPlist::keyNameForStoreId(), *book.storeItem);
+        entries.emplace_back(std::move(entry));
+        root.set(VXLibraryPlist::keyNameForBooksArray(), OBValue(std::move(entries)));
+        return true;
+    }, &error);
+    if (!entered) return fail("cannot write the synced books plist: " + (error ? error->localizedDescription() : std::string()));
+    std::printf("synced %s %s\n", id.c_str(), name.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
 void progress(Desktop& desktop, const std::string& dataclass, bool enabled) {
     desktop.broadcast("PROGRESS " + json(OBValue(OBDictionary{{"Dataclass", dataclass}, {"Enabled", enabled}})));
 }
@@ -130,11 +228,31 @@ bool run(Desktop& desktop, const std::string& line, bool* finished) {
         std::string name;
         words >> a >> b >> bytes >> fraction;
         std::getline(words >> std::ws, name);
-        desktop.transfers[a] = {{"identifier", a}, {"dataclass", b}, {"totalBytes", bytes},
+        OBDictionary& transfer = desktop.transfers[a] = {{"identifier", a}, {"dataclass", b}, {"totalBytes", bytes},
                                 {"downloadProgress", fraction}, {"prettyName", name}, {"assetType", "Book"}};
+        if (auto book = desktop.books.find(a); book != desktop.books.end()) {
+            if (book->second.storeItem) transfer.set("storeItemIdentifier", *book->second.storeItem);
+            if (fraction >= 1.0 && !book->second.delivered) {
+                if (!deliver(a, book->second, name)) return false;
+                book->second.delivered = true;
+            }
+        }
         OBArray all;
         for (const auto& [id, transfer] : desktop.transfers) all.emplace_back(transfer);
         desktop.broadcast("ASSETS " + json(OBValue(std::move(all))));
+        return true;
+    }
+    if (command == "book") {
+        Book book;
+        words >> a >> b;
+        std::getline(words >> std::ws, book.file);
+        if (b != "-") {
+            if (b.empty() || b.find_first_not_of("0123456789") != std::string::npos || b.size() > 18)
+                return fail("a store item is a whole number: " + line);
+            book.storeItem = std::stoll(b);
+        }
+        if (a.empty() || book.file.empty()) return fail("book needs ID STOREID FILE: " + line);
+        desktop.books[a] = std::move(book);
         return true;
     }
     if (command == "exit") {

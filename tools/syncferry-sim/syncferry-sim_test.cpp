@@ -1,0 +1,66 @@
+// syncferry-sim's delivery of a finished book, run as the program it is over a temporary device
+// root: what it writes stays inside the root and never goes through a link.
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Delivers "Book.pdf" as transfer T1 with no device listening; the exit status.
+int deliver(const std::string& root) {
+    std::ofstream(root + "/desktop/Book.pdf") << "%PDF-1.4 book";
+    std::ofstream(root + "/sync.txt") << "book T1 - " << root << "/desktop/Book.pdf\n"
+                                      << "transfer T1 Book 13 1.0 Book\nexit\n";
+    return OBTestProcess::run({std::string(VYN_BINARY_DIR) + "/bin/syncferry-sim", root + "/sync.txt"}).status;
+}
+
+TEST(SyncferrySim, AFinishedBookIsWrittenInsideTheDeviceRootNeverThroughALink) {
+    struct Case {
+        const char* name;
+        const char* link;  // below the root's books folder ("" for the folder itself), to a file or the outside folder
+        bool toFolder, delivered;
+    } cases[] = {
+        {"plain folder", nullptr, false, true},
+        {"link at the book's name", "Book.pdf", false, true},
+        {"link at the plist's name", "Books.plist", false, true},
+        {"link as the lock's folder", "Sync", true, false},
+        {"link as the books folder", "", true, false},
+    };
+    for (const Case& c : cases) {
+        OBTemporaryDeviceRoot root;
+        const fs::path books = fs::path(root.path()) / "var/mobile/Media/Books";
+        const fs::path outside = fs::path(root.path()) / "outside";
+        fs::create_directories(outside);
+        fs::create_directories(fs::path(root.path()) / "desktop");
+        std::ofstream(outside / "kept") << "kept";
+        if (c.link) {
+            const fs::path at = *c.link ? books / c.link : books;
+            fs::create_directories(at.parent_path());
+            if (c.toFolder) fs::create_directory_symlink(outside, at);
+            else fs::create_symlink(outside / "kept", at);
+        }
+        EXPECT_EQ(deliver(root.path()), c.delivered ? 0 : 1) << c.name;
+        EXPECT_EQ(readFile(outside / "kept"), "kept") << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1) << c.name;
+        if (!c.delivered) continue;
+        EXPECT_FALSE(fs::is_symlink(books / "Book.pdf")) << c.name;
+        EXPECT_EQ(readFile(books / "Book.pdf"), "%PDF-1.4 book") << c.name;
+        EXPECT_FALSE(fs::is_symlink(books / "Books.plist")) << c.name;
+        EXPECT_NE(readFile(books / "Books.plist").find("Book.pdf"), std::string::npos) << c.name;
+    }
+}
+
+}  // namespace
