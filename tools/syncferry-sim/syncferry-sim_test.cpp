@@ -1,22 +1,21 @@
 // syncferry-sim's delivery of a finished book, run as the program it is over a temporary device
 // root: what it writes stays inside the root and never goes through a link.
+#include "platform/core/OBData.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
+#include <optional>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    const std::optional<OBData> data = OBData::dataWithContentsOfFile(path.string());
+    return data ? data->toString() : std::string();
 }
 
 // Delivers "Book.pdf" as transfer T1 with no device listening; the exit status.
