@@ -18,10 +18,10 @@ std::string readFile(const fs::path& path) {
     return data ? data->toString() : std::string();
 }
 
-// Delivers "Book.pdf" as transfer T1 with no device listening; the exit status.
-int deliver(const std::string& root) {
-    std::ofstream(root + "/desktop/Book.pdf") << "%PDF-1.4 book";
-    std::ofstream(root + "/sync.txt") << "book T1 - " << root << "/desktop/Book.pdf\n"
+// Delivers the desktop's book of that name as transfer T1 with no device listening; the exit status.
+int deliver(const std::string& root, const std::string& name = "Book.pdf") {
+    if (name == "Book.pdf") std::ofstream(root + "/desktop/Book.pdf") << "%PDF-1.4 book";
+    std::ofstream(root + "/sync.txt") << "book T1 - " << root << "/desktop/" << name << "\n"
                                       << "transfer T1 Book 13 1.0 Book\nexit\n";
     return OBTestProcess::run({std::string(VYN_BINARY_DIR) + "/bin/syncferry-sim", root + "/sync.txt"}).status;
 }
@@ -60,6 +60,28 @@ TEST(SyncferrySim, AFinishedBookIsWrittenInsideTheDeviceRootNeverThroughALink) {
         EXPECT_FALSE(fs::is_symlink(books / "Books.plist")) << c.name;
         EXPECT_NE(readFile(books / "Books.plist").find("Book.pdf"), std::string::npos) << c.name;
     }
+}
+
+TEST(SyncferrySim, AnUnpackedBookIsCopiedWholeOverTheOldCopyAndOneHoldingALinkIsRefused) {
+    OBTemporaryDeviceRoot root;
+    const fs::path desktop = fs::path(root.path()) / "desktop";
+    const fs::path books = fs::path(root.path()) / "var/mobile/Media/Books";
+    fs::create_directories(desktop / "Book.epub/META-INF");
+    std::ofstream(desktop / "Book.epub/mimetype") << "application/epub+zip";
+    std::ofstream(desktop / "Book.epub/META-INF/container.xml") << "<container/>";
+    fs::create_directories(books / "Book.epub/Old");
+    std::ofstream(books / "Book.epub/Old/stale") << "stale";
+    ASSERT_EQ(deliver(root.path(), "Book.epub"), 0);
+    EXPECT_EQ(readFile(books / "Book.epub/META-INF/container.xml"), "<container/>");
+    EXPECT_EQ(readFile(books / "Book.epub/mimetype"), "application/epub+zip");
+    EXPECT_FALSE(fs::exists(books / "Book.epub/Old"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(books), fs::directory_iterator()), 3) << "book, plist, lock folder";
+
+    fs::create_symlink("/etc/passwd", desktop / "Book.epub/passwd");
+    EXPECT_EQ(deliver(root.path(), "Book.epub"), 1);
+    EXPECT_FALSE(fs::exists(books / "Book.epub/passwd"));
+    EXPECT_EQ(readFile(books / "Book.epub/mimetype"), "application/epub+zip") << "the copy before stays";
+    EXPECT_EQ(std::distance(fs::directory_iterator(books), fs::directory_iterator()), 3) << "nothing half-made left";
 }
 
 }  // namespace
