@@ -1,9 +1,11 @@
 #include "FLLibraryDataSourceYFAsset.h"
 
 #include "FLLibraryDataSourceIdentifiers.h"
+#include "FLLibraryDataSourcePlist.h"
 #include "FLYFAsset.h"
 
 #include "platform/core/OBData.h"
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBNotification.h"
@@ -14,6 +16,7 @@
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryDownloadStatus.h"
+#include "platform/frameworks/shelvery/VXLibraryPlist.h"
 #include "platform/frameworks/syncferry/YFAsset.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/system/PSNotifyCenter.h"
@@ -129,11 +132,20 @@ TEST(FLLibraryDataSourceYFAsset, TheSyncsEndIsToldAfterOneAndAHalfSeconds) {
     OBClock::shared().setAdvancesWhenIdle(true);
 }
 
-TEST(FLLibraryDataSourceYFAsset, ADesktopBookSyncShowsADownloadingBookUntilItEnds) {
+// The desktop copies the finished book into the synced books folder and enters it in their plist;
+// the downloading record gives way to the synced source's book of the same store item.
+TEST(FLLibraryDataSourceYFAsset, ADesktopBookSyncShowsADownloadingBookThatEndsInTheSyncedBooksPlist) {
     OBTemporaryDeviceRoot root;
+    const std::string book = root.path() + "/desktop/Moby Dick.pdf";
+    const std::string pdf =
+        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+        "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    OBFileManager::defaultManager()->createDirectoryAtPath(root.path() + "/desktop", true);
+    OBFileManager::defaultManager()->createFileAtPath(book, OBData::fromString(pdf));
     const std::string script = root.path() + "/sync.txt";
     OBFileManager::defaultManager()->createFileAtPath(script, OBData::fromString(
         "wait-register Book\n"
+        "book T1 42 " + book + "\n"
         "begin Book\n"
         "transfer T1 Book 1000 0.5 Moby Dick\n"
         "wait-priority T1\n"
@@ -146,29 +158,52 @@ TEST(FLLibraryDataSourceYFAsset, ADesktopBookSyncShowsADownloadingBookUntilItEnd
     Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(root.path() + "/library.sqlite");
     Ref<FLLibraryDataSourceYFAsset> source = FLLibraryDataSourceYFAsset::make();
     source->setRank(kFLLibraryDataSourceYFAssetRank);
-    library->sortAndInitializeDataSources({source});
-    // The shell's part: the system-wide end of the books sync reaches the source.
+    Ref<FLLibraryDataSourcePlist> synced =
+        FLLibraryDataSourcePlist::MelodexSyncedBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+            nullptr, nullptr, nullptr);
+    synced->setRank(kFLLibraryDataSourcePlistSyncedRank);
+    library->sortAndInitializeDataSources({source, synced});
+    // The shell's part: the system-wide end of the books sync reaches the source, and the source's
+    // end of the sync reloads the synced books.
     int token = -1;
     PSNotifyCenter::shared()->registerDispatch("com.orivane.sync.books.finished", &token, obDispatchGetMainQueue(),
                                                [&](int) { source->syncferryEnded(); });
     std::vector<bool> heard;
-    source->setDataSourceSyncferryEndedHandler([&](bool syncEnded) { heard.push_back(syncEnded); });
+    source->setDataSourceSyncferryEndedHandler([&](bool syncEnded) {
+        heard.push_back(syncEnded);
+        if (syncEnded) synced->reload();
+    });
 
-    auto downloading = [&] {
+    auto state = [&](const std::string& sourceID) -> std::optional<int64_t> {
         for (const auto& a : library->libraryAssetsMatchingPredicate_inManagedObjectContext(nullptr, library->uiChildContext()))
-            if (a->title() == "Moby Dick" && a->state() == FLAssetStateDownloading) return true;
-        return false;
+            if (a->title() == "Moby Dick" && a->assetID() == "42" && a->dataSourceIdentifier() == sourceID) return a->state();
+        return std::nullopt;
     };
-    ASSERT_TRUE(OBTestPump::runUntil(downloading, 30));
+    const std::string desktopSource(kFLLibraryDataSourceYFAssetIdentifier), syncedSource(kFLLibraryDataSourcePlistSyncedIdentifier);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return state(desktopSource) == FLAssetStateDownloading; }, 30));
     std::optional<Ref<OBError>> prioritized;
     EXPECT_TRUE(source->prioritizeImport_completion("T1", [&](Ref<OBError> e) { prioritized = e; }));
     EXPECT_EQ(desktop.readLine(), "prioritized Book T1");
+    EXPECT_EQ(desktop.readLine(), "synced T1 Moby Dick.pdf");
     ASSERT_TRUE(OBTestPump::runUntil([&] {
-        return std::find(heard.begin(), heard.end(), true) != heard.end() && !library->isProcessing();
+        return std::find(heard.begin(), heard.end(), true) != heard.end() && !library->isProcessing() &&
+               state(syncedSource) == FLAssetStateLocal;
     }, 30));
-    EXPECT_FALSE(downloading());
+    EXPECT_FALSE(state(desktopSource));
     EXPECT_EQ(desktop.wait(), 0);
     PSNotifyCenter::shared()->cancel(token);
+
+    const std::string placed = OBDeviceRoot::hostPath("/var/mobile/Media/Books/Moby Dick.pdf");
+    EXPECT_EQ(OBData::dataWithContentsOfFile(placed)->view(), pdf);
+    const OBValue entries = VXLibraryPlist::makeWithPath(OBDeviceRoot::hostPath("/var/mobile/Media/Books/Books.plist"))->contents()["Books"];
+    ASSERT_EQ(entries.count(), 1u);
+    EXPECT_EQ(entries[0]["Path"].string(), "Moby Dick.pdf");
+    EXPECT_EQ(entries[0]["s"].longLongValue(), 42);
+
+    // A fresh library over the device lists the book from the synced source.
+    OBTestProcess::Result listed = OBTestProcess::run({FOLIANS_LIBRARY_TOOL, "--root", root.path(), "list"});
+    EXPECT_NE(listed.output.find("\"title\":\"Moby Dick\""), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find(syncedSource), std::string::npos) << listed.output;
 }
 
 TEST(FLYFAsset, ARecordIsNamedByTheTransferAndItsStoreItem) {
