@@ -30,7 +30,8 @@ std::string identifier(int n) {
 
 class LoadMicroPaymentProductsOperationTest : public SideStoreTest {
 protected:
-    Ref<LoadMicroPaymentProductsOperation> run(std::vector<std::string> identifiers, bool describedItself = true) {
+    Ref<LoadMicroPaymentProductsOperation> run(std::vector<std::string> identifiers, bool describedItself = true,
+                                               const std::string& asking = "com.example.game") {
         auto operation = LoadMicroPaymentProductsOperation::initWithProductIdentifiers(std::move(identifiers));
         auto identity = PaywickClientIdentity::make();
         if (describedItself) {
@@ -42,7 +43,7 @@ protected:
             client->setEnvironmentType(VKPaymentQueueEnvironmentProduction);
             identity->setValuesWithPaymentQueueClient(client.get());
         } else {
-            identity->setBundleIdentifier("com.example.game");
+            identity->setBundleIdentifier(asking);
         }
         operation->setClientIdentity(identity.get());
         operation->start();
@@ -158,6 +159,37 @@ TEST_F(LoadMicroPaymentProductsOperationTest, AnApplicationThatDidNotDescribeIts
     EXPECT_EQ(queryValue(asked[0], "appDavuId"), "4002");
     EXPECT_EQ(queryValue(asked[0], "appExtVrsId"), "55");
     EXPECT_EQ(found->clientIdentity()->storeIdentifier().longLongValue(), 4002);
+}
+
+// An extension that did not describe itself asks for its application's products when the store serves its
+// kind of extension; an extension of another kind is not installed, and nothing is sent for it.
+TEST_F(LoadMicroPaymentProductsOperationTest, AServedExtensionAsksForItsApplicationsProducts) {
+    start(scenarioWithBatchLimit(""));
+    OBArray plugIns{OBDictionary{{"BundleIdentifier", "com.example.game.stickers"},
+                                 {"ExtensionPointIdentifier", "com.orivane.message-payload-provider"}},
+                    OBDictionary{{"BundleIdentifier", "com.example.game.share"}, {"ExtensionPointIdentifier", "com.orivane.share-services"}}};
+    ASSERT_TRUE(PSApplicationRecord::registerRecord(
+        {{"BundleIdentifier", "com.example.game"},
+         {"ApplicationType", "User"},
+         {"Version", "7.0"},
+         {"PlugIns", plugIns},
+         {std::string(PSApplicationRecordStoreValuesKey), OBDictionary{{std::string(PSApplicationStoreItemIdentifierKey), int64_t(4002)}}}}));
+
+    auto other = run({"id07"}, false, "com.example.game.share");
+    EXPECT_FALSE(other->success());
+    EXPECT_TRUE(other->error());
+    EXPECT_TRUE(requestsFor("/store/p2-product-offers").empty());
+
+    auto served = run({"id07"}, false, "com.example.game.stickers");
+    ASSERT_TRUE(served->success()) << (served->error() ? served->error()->description() : "");
+    auto asked = requestsFor("/store/p2-product-offers");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(queryValue(asked[0], "bid"), "com.example.game");
+    EXPECT_EQ(queryValue(asked[0], "appDavuId"), "4002");
+    auto response = served->copyProductsResponse();
+    ASSERT_TRUE(response);
+    ASSERT_EQ(response->products().size(), 1u);
+    EXPECT_EQ(response->products()[0]->productIdentifier(), "id07");
 }
 
 TEST_F(LoadMicroPaymentProductsOperationTest, MoreThanTenThousandIdentifiersAreRefusedUnsent) {
