@@ -5,6 +5,7 @@
 #include "platform/frameworks/tradewell/VKPaymentQueueClient.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
+#include "vendord/inapp/InAppStoreTestFixture.h"
 #include "vendord/purchases/SideStoreTestFixture.h"
 
 #include <cstdio>
@@ -165,15 +166,7 @@ TEST_F(LoadMicroPaymentProductsOperationTest, AnApplicationThatDidNotDescribeIts
 // kind of extension; an extension of another kind is not installed, and nothing is sent for it.
 TEST_F(LoadMicroPaymentProductsOperationTest, AServedExtensionAsksForItsApplicationsProducts) {
     start(scenarioWithBatchLimit(""));
-    OBArray plugIns{OBDictionary{{"BundleIdentifier", "com.example.game.stickers"},
-                                 {"ExtensionPointIdentifier", "com.orivane.message-payload-provider"}},
-                    OBDictionary{{"BundleIdentifier", "com.example.game.share"}, {"ExtensionPointIdentifier", "com.orivane.share-services"}}};
-    ASSERT_TRUE(PSApplicationRecord::registerRecord(
-        {{"BundleIdentifier", "com.example.game"},
-         {"ApplicationType", "User"},
-         {"Version", "7.0"},
-         {"PlugIns", plugIns},
-         {std::string(PSApplicationRecordStoreValuesKey), OBDictionary{{std::string(PSApplicationStoreItemIdentifierKey), int64_t(4002)}}}}));
+    ASSERT_TRUE(registerApplicationWithExtensions("com.example.game", 4002, "com.example.game.stickers", "com.example.game.share"));
 
     auto other = run({"id07"}, false, "com.example.game.share");
     EXPECT_FALSE(other->success());

@@ -4,8 +4,7 @@
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/tradewell/VKPaymentQueueClient.h"
 #include "platform/frameworks/tradewell/VKWyre.h"
-#include "platform/system/PSApplicationProxy.h"
-#include "platform/system/PSApplicationRecord.h"
+#include "vendord/inapp/InAppStoreTestFixture.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -68,14 +67,7 @@ TEST(MicroPaymentQueueRequest, AnUninstalledApplicationMakesNoRequest) {
 // its kind of extension; any other extension is not an installed application.
 TEST(MicroPaymentQueueRequest, AServedExtensionAsksAsItsApplication) {
     OBTemporaryDeviceRoot root;
-    OBArray plugIns{OBDictionary{{"BundleIdentifier", "org.example.Chat.payload"},
-                                 {"ExtensionPointIdentifier", "com.orivane.message-payload-provider"}},
-                    OBDictionary{{"BundleIdentifier", "org.example.Chat.share"}, {"ExtensionPointIdentifier", "com.orivane.share-services"}}};
-    ASSERT_TRUE(PSApplicationRecord::registerRecord(
-        {{"BundleIdentifier", "org.example.Chat"},
-         {"ApplicationType", "User"},
-         {"PlugIns", plugIns},
-         {std::string(PSApplicationRecordStoreValuesKey), OBDictionary{{std::string(PSApplicationStoreItemIdentifierKey), int64_t(4100)}}}}));
+    ASSERT_TRUE(registerApplicationWithExtensions("org.example.Chat", 4100, "org.example.Chat.payload", "org.example.Chat.share"));
     struct Case { const char* asking; bool found; };
     for (const Case& c : {Case{"org.example.Chat.payload", true}, Case{"org.example.Chat.share", false}, Case{"org.example.Chat", true}}) {
         auto identity = PaywickClientIdentity::make();
