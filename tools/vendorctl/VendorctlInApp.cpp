@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -34,25 +35,39 @@ int products(const std::string& service, double timeout, ToolArguments& args) {
     auto client = VKPaymentQueueClient::make();
     client->setEnvironmentType(VKPaymentQueueEnvironmentProduction);
     OBArray identifiers;
+    bool cancel = false;
     while (!args.atEnd()) {
         if (args.take("--bundle")) client->setBundleIdentifier(args.takeWord("--bundle"));
         else if (args.take("--sandbox")) client->setEnvironmentType(VKPaymentQueueEnvironmentSandbox);
+        else if (args.take("--cancel")) cancel = true;
         else if (args.nextIsOption()) args.failUnexpected();
         else identifiers.emplace_back(args.takeWord("a product identifier"));
     }
     if (!client->bundleIdentifier()) args.failUnexpected();
-    auto message = VSWyreMessage::make(VSWyreCreateMessageDictionary(10004));
-    message->setValue("1", OBValue(std::move(identifiers)));
-    message->setValue("2", client->copyWyreEncoding());
     Ref<VSWyreChannel> channel = vendorctlConnect(service);
     if (!channel) return 1;
-    VendorctlInbox replies;
-    channel->sendMessageWithReply(message.get(), nullptr, [&replies](const Ref<VSWyreMessage>& reply, const Ref<OBError>&) {
-        replies.put(reply ? reply->dictionary() : OBValue());
-    });
+    // A cancelled request's handler may still run as the channel closes, after this function returns.
+    auto ask = [&](const std::shared_ptr<VendorctlInbox>& replies) {
+        auto message = VSWyreMessage::make(VSWyreCreateMessageDictionary(10004));
+        message->setValue("1", OBValue(identifiers));
+        message->setValue("2", client->copyWyreEncoding());
+        channel->sendMessageWithReply(message.get(), nullptr, [replies](const Ref<VSWyreMessage>& reply, const Ref<OBError>&) {
+            replies->put(reply ? reply->dictionary() : OBValue());
+        });
+    };
+    auto replies = std::make_shared<VendorctlInbox>(), cancelled = std::make_shared<VendorctlInbox>();
+    if (cancel) {
+        // The first request is cancelled at once; the connection's messages are handled in order, so the
+        // second one's answer comes after the cancel was handled, and the first must have none by then.
+        ask(cancelled);
+        channel->sendMessage(VSWyreMessage::make(VSWyreCreateMessageDictionary(10003)).get());
+    }
+    ask(replies);
     auto until = std::chrono::steady_clock::now() +
                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timeout));
-    std::optional<OBValue> reply = replies.take(until);
+    std::optional<OBValue> reply = replies->take(until);
+    const bool cancelAnswered = cancel && cancelled->take(std::chrono::steady_clock::now()).has_value();
+    if (cancel) std::printf("cancelled request: %s\n", cancelAnswered ? "replied" : "no reply");
     channel->cancel();
     if (!reply || !reply->isDictionary()) {
         std::printf("reply: none\n");
@@ -66,7 +81,7 @@ int products(const std::string& service, double timeout, ToolArguments& args) {
     const OBValue& errorData = (*reply)["2"];
     Ref<OBError> error = errorData.isData() ? VKGetErrorForData(&errorData.data()) : nullptr;
     std::printf("error %s\n", error ? (error->domain() + " " + std::to_string(error->code())).c_str() : "none");
-    return error || !response ? 1 : 0;
+    return error || !response || cancelAnswered ? 1 : 0;
 }
 
 }  // namespace

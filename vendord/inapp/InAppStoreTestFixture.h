@@ -1,16 +1,34 @@
 #pragma once
-// For the tests of the in-app records: a device root of the test's own and the
-// daemon's main store ("vendord2.sqlitedb", the daemon bundle's model) loaded on
-// it, reloadable as a restarted daemon loads it.
+// For the tests of the in-app records: installed applications with extensions,
+// and a device root of the test's own with the daemon's main store
+// ("vendord2.sqlitedb", the daemon bundle's model) loaded on it, reloadable as a
+// restarted daemon loads it.
 
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBError.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/system/PSApplicationProxy.h"
+#include "platform/system/PSApplicationRecord.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "vendord/frame/PersistentStore.h"
 #include "vendord/frame/PersistentStoreConfiguration.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+
+// Installs an application of the store's item that ships two extensions: "served", a message payload
+// provider the store sells for, and "other", a share extension it does not.
+inline bool registerApplicationWithExtensions(const std::string& bundle, int64_t storeItem, const std::string& served,
+                                              const std::string& other) {
+    OBArray plugIns{OBDictionary{{"BundleIdentifier", served}, {"ExtensionPointIdentifier", "com.orivane.message-payload-provider"}},
+                    OBDictionary{{"BundleIdentifier", other}, {"ExtensionPointIdentifier", "com.orivane.share-services"}}};
+    return PSApplicationRecord::registerRecord(
+        {{"BundleIdentifier", bundle},
+         {"ApplicationType", "User"},
+         {"PlugIns", plugIns},
+         {std::string(PSApplicationRecordStoreValuesKey), OBDictionary{{std::string(PSApplicationStoreItemIdentifierKey), storeItem}}}});
+}
 
 class InAppStoreTest : public ::testing::Test {
 protected:

@@ -85,8 +85,8 @@ bool LoadMicroPaymentProductsOperation::_takeApplication(PaywickClientIdentity* 
     const std::string bundleIdentifier = identity->bundleIdentifier().value_or("");
     Ref<OBError> error;
     Ref<VISoftwareMap> map = loadSoftwareMapReturningError(&error);
-    // Extensions are not in the software map; their lookup is not built here, so only applications are found.
-    OBValue application = map && !bundleIdentifier.empty() ? map->applicationForBundleIdentifier(bundleIdentifier) : OBValue();
+    // A map that cannot be loaded still lets a served extension be found; the map's error is the one reported.
+    OBValue application = PaywickClientIdentity::installedApplicationForBundleIdentifier(map.get(), bundleIdentifier);
     if (application.isNull()) {
         VSDebugLog(1, "%@: No app for ID: %@", obClass()->name(), bundleIdentifier);
         setError(error ? error : VSError(VSErrorUnknown, "No application is installed for " + bundleIdentifier + "."));

@@ -5,6 +5,7 @@
 #include "platform/frameworks/tradewell/VKPaymentQueueClient.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
+#include "vendord/inapp/InAppStoreTestFixture.h"
 #include "vendord/purchases/SideStoreTestFixture.h"
 
 #include <cstdio>
@@ -30,7 +31,8 @@ std::string identifier(int n) {
 
 class LoadMicroPaymentProductsOperationTest : public SideStoreTest {
 protected:
-    Ref<LoadMicroPaymentProductsOperation> run(std::vector<std::string> identifiers, bool describedItself = true) {
+    Ref<LoadMicroPaymentProductsOperation> run(std::vector<std::string> identifiers, bool describedItself = true,
+                                               const std::string& asking = "com.example.game") {
         auto operation = LoadMicroPaymentProductsOperation::initWithProductIdentifiers(std::move(identifiers));
         auto identity = PaywickClientIdentity::make();
         if (describedItself) {
@@ -42,7 +44,7 @@ protected:
             client->setEnvironmentType(VKPaymentQueueEnvironmentProduction);
             identity->setValuesWithPaymentQueueClient(client.get());
         } else {
-            identity->setBundleIdentifier("com.example.game");
+            identity->setBundleIdentifier(asking);
         }
         operation->setClientIdentity(identity.get());
         operation->start();
@@ -158,6 +160,29 @@ TEST_F(LoadMicroPaymentProductsOperationTest, AnApplicationThatDidNotDescribeIts
     EXPECT_EQ(queryValue(asked[0], "appDavuId"), "4002");
     EXPECT_EQ(queryValue(asked[0], "appExtVrsId"), "55");
     EXPECT_EQ(found->clientIdentity()->storeIdentifier().longLongValue(), 4002);
+}
+
+// An extension that did not describe itself asks for its application's products when the store serves its
+// kind of extension; an extension of another kind is not installed, and nothing is sent for it.
+TEST_F(LoadMicroPaymentProductsOperationTest, AServedExtensionAsksForItsApplicationsProducts) {
+    start(scenarioWithBatchLimit(""));
+    ASSERT_TRUE(registerApplicationWithExtensions("com.example.game", 4002, "com.example.game.stickers", "com.example.game.share"));
+
+    auto other = run({"id07"}, false, "com.example.game.share");
+    EXPECT_FALSE(other->success());
+    EXPECT_TRUE(other->error());
+    EXPECT_TRUE(requestsFor("/store/p2-product-offers").empty());
+
+    auto served = run({"id07"}, false, "com.example.game.stickers");
+    ASSERT_TRUE(served->success()) << (served->error() ? served->error()->description() : "");
+    auto asked = requestsFor("/store/p2-product-offers");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(queryValue(asked[0], "bid"), "com.example.game");
+    EXPECT_EQ(queryValue(asked[0], "appDavuId"), "4002");
+    auto response = served->copyProductsResponse();
+    ASSERT_TRUE(response);
+    ASSERT_EQ(response->products().size(), 1u);
+    EXPECT_EQ(response->products()[0]->productIdentifier(), "id07");
 }
 
 TEST_F(LoadMicroPaymentProductsOperationTest, MoreThanTenThousandIdentifiersAreRefusedUnsent) {

@@ -92,7 +92,7 @@ Ref<PaywickClientIdentity> MicroPaymentQueueRequest::_copyApplicationIdentity(VI
     auto copy = identity ? identity->copy() : PaywickClientIdentity::make();
     const std::string bundle = copy->bundleIdentifier().value_or("");
     Ref<VISoftwareMap> map = owner ? owner->loadSoftwareMapReturningError(nullptr) : VISoftwareMap::loadedMap();
-    OBValue application = map && !bundle.empty() ? map->applicationForBundleIdentifier(bundle) : OBValue();
+    OBValue application = PaywickClientIdentity::installedApplicationForBundleIdentifier(map.get(), bundle);
     const bool usable = application["itemIdentifier"].isNumber() || !application["bundleIdentifier"].stringValue().empty();
     if (!usable) {
         VSDebugLog(1, "%@: Could not find app for identifier: %@", "MicroPaymentQueueRequest", bundle);

@@ -4,6 +4,7 @@
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/tradewell/VKPaymentQueueClient.h"
 #include "platform/frameworks/tradewell/VKWyre.h"
+#include "vendord/inapp/InAppStoreTestFixture.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,31 @@ TEST(MicroPaymentQueueRequest, AnUninstalledApplicationMakesNoRequest) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain(), VKErrorDomain);
     EXPECT_EQ(error->code(), 1);
+}
+
+// An extension that did not describe itself asks as the application that ships it, when the store serves
+// its kind of extension; any other extension is not an installed application.
+TEST(MicroPaymentQueueRequest, AServedExtensionAsksAsItsApplication) {
+    OBTemporaryDeviceRoot root;
+    ASSERT_TRUE(registerApplicationWithExtensions("org.example.Chat", 4100, "org.example.Chat.payload", "org.example.Chat.share"));
+    struct Case { const char* asking; bool found; };
+    for (const Case& c : {Case{"org.example.Chat.payload", true}, Case{"org.example.Chat.share", false}, Case{"org.example.Chat", true}}) {
+        auto identity = PaywickClientIdentity::make();
+        identity->setBundleIdentifier(std::string(c.asking));
+        auto request = MicroPaymentQueueRequest::make();
+        request->setClientIdentity(identity);
+        Ref<OBError> error;
+        auto parameters = request->queryParameters(nullptr, &error);
+        ASSERT_EQ(bool(parameters), c.found) << c.asking;
+        if (!c.found) {
+            ASSERT_TRUE(error) << c.asking;
+            EXPECT_EQ(error->code(), 1);
+            continue;
+        }
+        EXPECT_EQ((*parameters)["bid"].string(), "org.example.Chat") << c.asking;
+        EXPECT_EQ((*parameters)["appDavuId"].string(), "4100") << c.asking;
+        EXPECT_EQ(request->clientIdentity()->bundleIdentifier(), c.asking) << "the request's own identity is left as it was";
+    }
 }
 
 TEST(MicroPaymentQueueRequest, CopiesAreIndependentAndDescribeTheRange) {

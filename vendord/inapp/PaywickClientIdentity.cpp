@@ -2,7 +2,9 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VKPaymentQueueClient.h"
+#include "platform/frameworks/storefw/VISoftwareMap.h"
 #include "platform/system/PSApplicationProxy.h"
+#include "vendord/installs/AppExtensionSupport.h"
 
 OB_REGISTERS(PaywickClientIdentity);
 
@@ -47,6 +49,15 @@ void PaywickClientIdentity::setValuesWithSoftwareApplication(const OBValue& appl
     Ref<PSApplicationProxy> proxy = PSApplicationProxy::applicationProxyForIdentifier(*_bundleIdentifier);
     std::string vendor = proxy ? proxy->deviceIdentifierForVendor() : std::string();
     if (!vendor.empty()) _vendorIdentifier = vendor;
+}
+
+OBValue PaywickClientIdentity::installedApplicationForBundleIdentifier(const VISoftwareMap* map,
+                                                                       const std::string& bundleIdentifier) {
+    if (bundleIdentifier.empty()) return {};
+    if (map)
+        if (OBValue application = map->applicationForBundleIdentifier(bundleIdentifier); !application.isNull())
+            return application;
+    return AppExtensionSupport::supportedExtensionForBundleIdentifier(bundleIdentifier);
 }
 
 Ref<PaywickClientIdentity> PaywickClientIdentity::copy() const {

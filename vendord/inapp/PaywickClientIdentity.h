@@ -11,6 +11,7 @@
 #include <string>
 
 class OBRegistry;
+class VISoftwareMap;
 class VKPaymentQueueClient;
 
 class PaywickClientIdentity : public OBObject {
@@ -49,6 +50,10 @@ public:
     // "bundleVersion", "itemIdentifier", "versionIdentifier", "accountDSID"); the vendor identifier
     // comes from the platform's record of the application when it has one.
     void setValuesWithSoftwareApplication(const OBValue& application);
+    // The installed application of a bundle identifier as the map has it, or, when the identifier is one of
+    // the application extensions the store serves, the application that ships it; null when neither. Without
+    // a map (it could not be loaded) only the extensions are asked.
+    static OBValue installedApplicationForBundleIdentifier(const VISoftwareMap* map, const std::string& bundleIdentifier);
 
     Ref<PaywickClientIdentity> copy() const;
     std::string description() const override;

@@ -98,4 +98,14 @@ TEST(MicroPaymentQueueUnderTheLauncher, ProductsGoOutInSortedBatchesAndOnlyAnEnt
     batches = productRequests();
     ASSERT_EQ(batches.size(), 4u);
     EXPECT_EQ(batches[3].first, "com.example.inapp-tool");
+
+    // A request cancelled (10003) while the store is slow to answer gets no reply; the next one does.
+    auto slow = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", R"({"path": "/store/p2-product-offers", "delay": 1})",
+                                                         "application/json");
+    ASSERT_TRUE(slow && slow->status == 200);
+    auto cancelled = OBTestProcess::run({bin + "vendorctl", "--timeout", "20", "in-app", "products", "--cancel", "--bundle",
+                                         "com.example.game", "tool-gem"});
+    ASSERT_EQ(cancelled.status, 0) << cancelled.output;
+    EXPECT_NE(cancelled.output.find("cancelled request: no reply\n"), std::string::npos) << cancelled.output;
+    EXPECT_NE(cancelled.output.find("product tool-gem 2 en_GB Tool gem\n"), std::string::npos) << cancelled.output;
 }
