@@ -166,7 +166,10 @@ def test_support_headers(includes, compiled_by, targets):
 
     def test_side(f):
         users = compiled_by.get(f)
-        return bool(users) and all(targets[u].kind in TEST_KINDS for u in users)
+        if not users:
+            # A source this build leaves out (a benchmark with benchmarks off) does not decide.
+            return f.endswith(".cpp")
+        return all(targets[u].kind in TEST_KINDS for u in users)
 
     support = {h for h in includers if h.endswith(".h")}
     changed = True

@@ -60,7 +60,9 @@ void FLBadgedButton::impl_layoutSubviews() {
     if (_badgeLabel->superview() != this) addSubview(_badgeLabel.get());
 
     const GFFloat width = std::max<GFFloat>(GFFloat(badgeWidth()), minimumBadgeWidth);
-    const UXInterfaceOrientation o = UXApplication::sharedApplication()->statusBarOrientation();
+    // Without an application (a tool or a test drawing the button) the screen's orientation is the status bar's.
+    UXApplication* app = UXApplication::sharedApplication();
+    const UXInterfaceOrientation o = app ? app->statusBarOrientation() : UXScreen::mainScreen()->interfaceOrientation();
     const GFFloat y = (o == UXInterfaceOrientationLandscapeLeft || o == UXInterfaceOrientationLandscapeRight) ? -1 : 0;
     const GFRect badge{{badgeOriginX, y}, {width, badgeHeight}};
     _badgeBackground->setFrame(badge);
