@@ -83,6 +83,8 @@ TEST_F(QuotaTest, ObserversAreHeldWeaklyAndToldOnceOffTheMainQueue) {
     services->addObserver(released.get());
     services->addObserver(removed.get());
     services->removeObserver(removed.get());
+    // The queued add holds its observer only while it runs.
+    settleQueue();
     TPurchaseObserver* gone = released.get();
     Weak<TPurchaseObserver> watch(gone);
     released = nullptr;
