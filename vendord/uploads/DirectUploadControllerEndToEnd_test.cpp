@@ -93,30 +93,38 @@ protected:
                   "statusAnswers": {"act-1": [{"status": "success", "state": "processing"}, {"status": "success", "state": "published"}]}})");
     }
     std::string bulletins() { return OBTestProcess::run({Bin + "vyn-homescreen", "bulletins"}).output; }
+    // Two polls 30 s apart on the launcher's clock: "processing", then "published" and its bulletin.
+    void expectPolledUntilPublished() {
+        ASSERT_EQ(share().status, 0);
+        ASSERT_TRUE(waitFor([&] { return state()["posts"].count() == 1; }, 60));
+        EXPECT_EQ(state()["polls"].count(), 0u);
+        EXPECT_EQ(bulletins().find("com.orivane.Music"), std::string::npos);
+
+        ASSERT_EQ(control({"advance", "30"}).output, "OK\n");
+        ASSERT_TRUE(waitFor([&] { return state()["polls"].count() == 1; }, 30)) << control({"jobs", std::string(DaemonBackgroundTaskServiceName)}).output;
+        EXPECT_EQ(state()["polls"][0].string(), "act-1");
+        EXPECT_EQ(bulletins().find("com.orivane.Music"), std::string::npos);
+
+        ASSERT_EQ(control({"advance", "30"}).output, "OK\n");
+        std::string shown;
+        ASSERT_TRUE(waitFor([&] {
+            shown = bulletins();
+            return shown.find("Your image has been published.") != std::string::npos;
+        }, 30)) << shown;
+        EXPECT_EQ(state()["polls"].count(), 2u);
+        EXPECT_TRUE(waitFor([&] { return list().empty(); }, 10)) << list();
+    }
 };
 
 TEST_F(DirectUploadControllerProcessingEndToEnd, AProcessingPostIsPolledOnTheLaunchersClockUntilPublished) {
-    // A watching client keeps the daemon up, so its own clock runs the poll's job.
+    // No client holds the daemon: it idles out and the poll's job starts it again.
+    expectPolledUntilPublished();
+}
+
+TEST_F(DirectUploadControllerProcessingEndToEnd, APollRunsOnTheClockOfADaemonAClientKeepsUp) {
     OBTestProcess watch({good, "--timeout", "120", "uploads", "watch", "--count", "100"});
     ASSERT_EQ(watch.readLine(), "watching");
-    ASSERT_EQ(share().status, 0);
-    ASSERT_TRUE(waitFor([&] { return state()["posts"].count() == 1; }, 60));
-    EXPECT_EQ(state()["polls"].count(), 0u);
-    EXPECT_EQ(bulletins().find("com.orivane.Music"), std::string::npos);
-
-    ASSERT_EQ(control({"advance", "30"}).output, "OK\n");
-    ASSERT_TRUE(waitFor([&] { return state()["polls"].count() == 1; }, 30)) << control({"jobs", std::string(DaemonBackgroundTaskServiceName)}).output;
-    EXPECT_EQ(state()["polls"][0].string(), "act-1");
-    EXPECT_EQ(bulletins().find("com.orivane.Music"), std::string::npos);
-
-    ASSERT_EQ(control({"advance", "30"}).output, "OK\n");
-    std::string shown;
-    ASSERT_TRUE(waitFor([&] {
-        shown = bulletins();
-        return shown.find("Your image has been published.") != std::string::npos;
-    }, 30)) << shown;
-    EXPECT_EQ(state()["polls"].count(), 2u);
-    EXPECT_TRUE(waitFor([&] { return list().empty(); }, 10)) << list();
+    expectPolledUntilPublished();
 }
 
 TEST_F(DirectUploadControllerEndToEnd, AFileOutsideTheClientsContainerIsRefusedAndNothingIsStored) {
