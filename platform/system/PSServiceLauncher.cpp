@@ -327,7 +327,8 @@ struct PSServiceLauncher::Impl {
     }
 
     void queueEvent(Job& job, QueuedEvent event) {
-        if (job.session && job.streams.count(event.stream)) {
+        // A daemon being ended would drop it: it waits for the next start instead.
+        if (job.session && !job.ending && job.streams.count(event.stream)) {
             job.session->say("EVENT " + event.stream + " " + event.name + " " + event.hex);
             return;
         }

@@ -34,7 +34,17 @@ protected:
         auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
         OBDictionary entitlements{{"com.orivane.vendord.private", OBDictionary{{"PrivateDownloadKinds", OBArray{"ebook"}}}}};
         ASSERT_TRUE(registry->registerExecutable(good, "com.orivane.goodclient", "2.0", entitlements, nullptr));
-        launcher = std::make_unique<OBTestServiceLauncher>(Bin, Label, "vendord", "com.orivane.vendord", 20);
+        if (wakesOnBackgroundTasks) {
+            // As the installed job: the launcher wakes the daemon for its background-task jobs.
+            OBDictionary job{{"Label", Label},
+                             {"ProgramArguments", OBArray{Bin + "vendord"}},
+                             {"Sockets", OBDictionary{{Label, Label + ".sock"}}},
+                             {"IdleExitInterval", 20},
+                             {"BackgroundTaskServices", OBArray{"com.orivane.vyn.vendord.background-task"}}};
+            launcher = std::make_unique<OBTestServiceLauncher>(Bin, std::vector<OBValue>{OBValue(job)});
+        } else {
+            launcher = std::make_unique<OBTestServiceLauncher>(Bin, Label, "vendord", "com.orivane.vendord", 20);
+        }
         ASSERT_TRUE(launcher->isReady());
     }
 
@@ -103,6 +113,8 @@ protected:
     }
 
     OBTemporaryDeviceRoot root;
+    // Set before SetUp: the launcher also starts the daemon for its due background-task jobs.
+    bool wakesOnBackgroundTasks = false;
     std::string good, evil;
     std::unique_ptr<OBTestServiceLauncher> launcher;
 };

@@ -5,6 +5,7 @@
 #include "platform/core/OBDigest.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/system/PSApplicationRecord.h"
+#include "vendord/frame/Daemon.h"
 #include "vendord/frame/VendordEndToEndFixture.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,49 @@ TEST_F(DirectUploadControllerEndToEnd, ASharedImageIsUploadedWholePostedAndAnnou
         shown = OBTestProcess::run({Bin + "vyn-homescreen", "bulletins"}).output;
         return shown.find("Your 2 images have been published.") != std::string::npos;
     }, 30)) << shown;
+}
+
+// The service is still processing the post: its status is polled on the launcher's clock until published.
+class DirectUploadControllerProcessingEndToEnd : public DirectUploadControllerEndToEnd {
+protected:
+    void SetUp() override {
+        wakesOnBackgroundTasks = true;
+        start(R"({"postAnswers": [{"status": "success", "state": "processing", "id": "act-1", "pollInterval": 30}],
+                  "statusAnswers": {"act-1": [{"status": "success", "state": "processing"}, {"status": "success", "state": "published"}]}})");
+    }
+    std::string bulletins() { return OBTestProcess::run({Bin + "vyn-homescreen", "bulletins"}).output; }
+    // Two polls 30 s apart on the launcher's clock: "processing", then "published" and its bulletin.
+    void expectPolledUntilPublished() {
+        ASSERT_EQ(share().status, 0);
+        ASSERT_TRUE(waitFor([&] { return state()["posts"].count() == 1; }, 60));
+        EXPECT_EQ(state()["polls"].count(), 0u);
+        EXPECT_EQ(bulletins().find("com.orivane.Music"), std::string::npos);
+
+        ASSERT_EQ(control({"advance", "30"}).output, "OK\n");
+        ASSERT_TRUE(waitFor([&] { return state()["polls"].count() == 1; }, 30)) << control({"jobs", std::string(DaemonBackgroundTaskServiceName)}).output;
+        EXPECT_EQ(state()["polls"][0].string(), "act-1");
+        EXPECT_EQ(bulletins().find("com.orivane.Music"), std::string::npos);
+
+        ASSERT_EQ(control({"advance", "30"}).output, "OK\n");
+        std::string shown;
+        ASSERT_TRUE(waitFor([&] {
+            shown = bulletins();
+            return shown.find("Your image has been published.") != std::string::npos;
+        }, 30)) << shown;
+        EXPECT_EQ(state()["polls"].count(), 2u);
+        EXPECT_TRUE(waitFor([&] { return list().empty(); }, 10)) << list();
+    }
+};
+
+TEST_F(DirectUploadControllerProcessingEndToEnd, AProcessingPostIsPolledOnTheLaunchersClockUntilPublished) {
+    // No client holds the daemon: it idles out and the poll's job starts it again.
+    expectPolledUntilPublished();
+}
+
+TEST_F(DirectUploadControllerProcessingEndToEnd, APollRunsOnTheClockOfADaemonAClientKeepsUp) {
+    OBTestProcess watch({good, "--timeout", "120", "uploads", "watch", "--count", "100"});
+    ASSERT_EQ(watch.readLine(), "watching");
+    expectPolledUntilPublished();
 }
 
 TEST_F(DirectUploadControllerEndToEnd, AFileOutsideTheClientsContainerIsRefusedAndNothingIsStored) {
