@@ -65,6 +65,8 @@ protected:
         reachability(1);
     }
     void TearDown() override {
+        // The eligibility check and the offer's sheet answer on other queues: let them end first.
+        OBTestPump::drain();
         screen = nullptr;
         window = nullptr;
         reachability(std::nullopt);
