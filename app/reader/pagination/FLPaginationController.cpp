@@ -500,10 +500,11 @@ void FLPaginationController::updatePaginationCache() {
 
 int64_t FLPaginationController::pageTotal() {
     if (!onMainThread("-[FLPaginationController pageTotal]")) return kNotFound;
-    if (_pageTotal == kNotFound && _bookObject && !_paginationInfo.empty() &&
-        int64_t(_paginationInfo.size()) == _bookObject->linearDocumentCount()) {
+    // Counted afresh each time: the stored records are renumbered in place when a batch completes, and a
+    // total taken before that (the last document not yet numbered) would stay wrong.
+    if (_bookObject && !_paginationInfo.empty() && int64_t(_paginationInfo.size()) == _bookObject->linearDocumentCount()) {
         FLDocumentPageCount* last = _paginationInfo.back().get();
-        _pageTotal = int64_t(last->pageNumber()) + last->pageCount() - 1;
+        if (int64_t(last->pageNumber()) >= 1) _pageTotal = int64_t(last->pageNumber()) + last->pageCount() - 1;
     }
     return _pageTotal;
 }
