@@ -50,13 +50,21 @@ protected:
         manager = VSDownloadManager::initWithManagerOptions(options.get());
         manager->addObserver(recorder.get());
     }
-    void TearDown() override { daemon->stop(); }
+    // The manager goes before the daemon: one still alive when the daemon stops would register
+    // again, with the next test's daemon.
+    void TearDown() override {
+        manager = nullptr;
+        OBTestPump::drain();
+        daemon->stop();
+    }
 
     // The daemon takes the registration and the manager lists its downloads.
     void registerAndList() {
         ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->endpointCount() == 1; }));
         ASSERT_TRUE(daemon->push(0, {}));
         ASSERT_TRUE(OBTestPump::runUntil([&] { return manager->downloads().size() == 2; }));
+        // Observers are told after the list changes.
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return recorder->listChanges == 1; }));
     }
     // Runs a call and waits for its completion; answers its error (null for success).
     Ref<OBError> complete(const std::function<void(VSDownloadManager::Completion)>& call) {
@@ -119,7 +127,8 @@ TEST_F(VSDownloadManagerTest, KeepsItsDownloadsInStepWithTheDaemonsNews) {
     // Removed: gone from the list, the observer told.
     ASSERT_TRUE(daemon->push(0, {{"0", int64_t(1008)}, {"1", OBArray{int64_t(12)}}}));
     ASSERT_TRUE(OBTestPump::runUntil([&] { return manager->downloads().size() == 1; }));
-    EXPECT_EQ(recorder->listChanges, 2);
+    // Observers are told after the list changes.
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return recorder->listChanges == 2; }));
 
     // Updated: the whole list again, the kept download the same object.
     daemon->answer(14, {{"0", OBArray{OBValue(record(13, "Sanditon", "VSDownloadPhaseWaiting")), OBValue(record(11, "Emma", "VSDownloadPhaseWaiting"))}}});
