@@ -30,6 +30,7 @@ struct PSNotifyCenter::Registration {
     PSNotifySuspensionBehavior behavior = PSNotifySuspensionBehaviorDeliverImmediately;
     std::atomic<bool> changed{true};
     bool kept = false;  // a coalescing registration has a delivery waiting for the resume
+    std::atomic<bool> cancelled{false};
 };
 
 // How the centre reaches a hub.
@@ -306,8 +307,11 @@ std::shared_ptr<PSNotifyCenter::Link> PSNotifyCenter::link() {
 namespace {
 
 void dispatchTo(const std::shared_ptr<PSNotifyCenter::Registration>& r, int token) {
-    PSNotifyCenter::Handler handler = r->handler;
-    obDispatchAsync(r->queue.get(), [handler, token] { handler(token); });
+    // A delivery still queued when its registration is cancelled is dropped: the handler's
+    // captures may be gone by then.
+    obDispatchAsync(r->queue.get(), [r, token] {
+        if (!r->cancelled) r->handler(token);
+    });
 }
 
 }  // namespace
@@ -421,6 +425,7 @@ uint32_t PSNotifyCenter::cancel(int token) {
         auto it = _tokens.find(token);
         if (it == _tokens.end()) return PSNotifyStatusInvalidToken;
         name = it->second->name;
+        it->second->cancelled = true;
         _tokens.erase(it);
         for (const auto& [t, r] : _tokens)
             if (r->name == name) last = false;

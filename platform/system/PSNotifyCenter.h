@@ -57,6 +57,7 @@ public:
     uint32_t registerCheck(std::string_view name, int* outToken);
     // Whether a post reached the token's name since the last check (true on the first).
     uint32_t check(int token, bool* changed);
+    // Deliveries still queued for the token are dropped (one already running may end).
     uint32_t cancel(int token);
     uint32_t setState(int token, uint64_t state);
     uint32_t getState(int token, uint64_t* state);

@@ -129,6 +129,30 @@ TEST(PSNotifyCenter, PostsOfProgramsThatExitAtOnceAreAllDelivered) {
     center->cancel(token);
 }
 
+// A handler's captures may be gone once its token is cancelled, so a delivery still queued then is dropped.
+TEST(PSNotifyCenter, ADeliveryQueuedBeforeTheCancelNeverRuns) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(true);
+    PSNotifyCenter* center = PSNotifyCenter::shared();
+    Ref<OBDispatchQueue> held = obDispatchQueueCreate("com.orivane.test.held");
+    obDispatchSuspend(held.get());
+    auto cancelledRan = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<bool> witness{false};
+    int cancelled = 0, later = 0;
+    // Tokens are delivered in the order they were made: once the later one hears, the first's delivery is queued.
+    center->registerDispatch("com.orivane.test.cancel", &cancelled, held.get(), [cancelledRan](int) { *cancelledRan = true; });
+    center->registerDispatch("com.orivane.test.cancel", &later, obDispatchGetMainQueue(), [&](int) { witness = true; });
+    center->post("com.orivane.test.cancel");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return witness.load(); }));
+    center->cancel(cancelled);
+    auto drained = std::make_shared<std::atomic<bool>>(false);
+    obDispatchAsync(held.get(), [drained] { *drained = true; });
+    obDispatchResume(held.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return drained->load(); }));
+    EXPECT_FALSE(cancelledRan->load());
+    center->cancel(later);
+}
+
 TEST(PSNotifyCenter, InProcessHubForSingleProcessTests) {
     OBTemporaryDeviceRoot root;
     PSNotifyCenter::setUsesInProcessHub(true);
