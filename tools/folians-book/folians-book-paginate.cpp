@@ -83,11 +83,16 @@ int paginateBook(const PaginateOptions& o) {
     Ref<OBError> error;
     Ref<FLFlowingBookViewController> reader = foliansBookOpenReader(o.book, database, &error);
     if (!reader) return foliansBookFailed(error ? error : OBError::make("folians-book", 2, "The book did not open"));
+    // The reader's own controller: a second one would count the same book into the same records at once.
+    // Paused, the batch the reader starts as it appears lays out nothing before ours replaces it.
+    Ref<FLPaginationController> controller(dynamic_cast<FLPaginationController*>(reader->paginationController()));
+    if (!controller) return foliansBookFailed(OBError::make("folians-book", 2, "The book has no pagination"));
+    controller->pause();
     window->setRootViewController(reader.get());
     window->layoutIfNeeded();
     FLFlowingBookPlistConfiguration* configuration = reader->configuration();
-    Ref<FLPaginationController> controller = FLPaginationController::newPaginationControllerForBook(reader->book());
     controller->repaginateWithStyle_geometry(configuration->style().get(), configuration);
+    controller->resume();
     // Everything stored answers at once; a batch then only lays out what is missing.
     const bool fromCache = controller->pageTotal() != FLPaginationController::kNotFound;
     const bool ended = foliansBookRunUntil(
