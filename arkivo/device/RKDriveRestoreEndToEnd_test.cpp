@@ -185,6 +185,15 @@ struct RKDriveRestoreEndToEndTest : RKAgentTestHarness {
         start(h, args);
         ::close(inherited);
     }
+    // The agent answers the host before its plug-ins hear of the end (the event log's plug-in is the
+    // last but one): wait for them before the launcher stops or reboots.
+    int hostAndWaitForThePlugins(std::vector<std::string> args, std::string* output) {
+        const size_t before = PSServiva::loggedEvents().size();
+        const int status = hostThroughLauncher(std::move(args), output);
+        if (status != 0 || eventually([&] { return PSServiva::loggedEvents().size() > before; })) return status;
+        *output += "\nthe plug-ins never heard of the end";
+        return 1;
+    }
     int hostThroughLauncher(std::vector<std::string> args, std::string* output) {
         Child h;
         startHostThroughLauncher(h, std::move(args));
@@ -359,7 +368,7 @@ TEST_F(RKDriveRestoreEndToEndTest, OnePhonesBackupIsAnothersDataAfterItsRestartE
     std::string out;
     {
         std::unique_ptr<OBTestProcess> launcher = startLauncher();
-        ASSERT_EQ(hostThroughLauncher({"backup", "--target", a}, &out), 0) << out;
+        ASSERT_EQ(hostAndWaitForThePlugins({"backup", "--target", a}, &out), 0) << out;
         EXPECT_EQ(control({"stop"}), 0);
         EXPECT_EQ(launcher->wait(), 0);
     }
@@ -394,7 +403,7 @@ TEST_F(RKDriveRestoreEndToEndTest, OnePhonesBackupIsAnothersDataAfterItsRestartE
     answerRestores();
     {
         std::unique_ptr<OBTestProcess> launcher = startLauncher();
-        ASSERT_EQ(hostThroughLauncher({"restore", "--source", a, "--target", b, "--option", "RestoreDontCopyBackup=true"}, &out), 0)
+        ASSERT_EQ(hostAndWaitForThePlugins({"restore", "--source", a, "--target", b, "--option", "RestoreDontCopyBackup=true"}, &out), 0)
             << out;
         EXPECT_NE(agentLog().find("Tilehome is ready for a restore"), std::string::npos) << "RestoreStarted was answered";
         EXPECT_EQ(RKPairgateTestValue(kAccessibility, "ZoomTouchEnabled"), OBValue(true)) << "the pairing domain came back";
@@ -409,7 +418,7 @@ TEST_F(RKDriveRestoreEndToEndTest, OnePhonesBackupIsAnothersDataAfterItsRestartE
 
         // Restored again, to be applied at the next start.
         ASSERT_TRUE(OBData::fromString("only on B").writeToFile_atomically(hostPath(std::string(kDocuments) + "/extra.txt"), false));
-        ASSERT_EQ(hostThroughLauncher({"restore", "--source", a, "--target", b, "--option", "RestoreDontCopyBackup=true"}, &out), 0)
+        ASSERT_EQ(hostAndWaitForThePlugins({"restore", "--source", a, "--target", b, "--option", "RestoreDontCopyBackup=true"}, &out), 0)
             << out;
         EXPECT_EQ(control({"stop"}), 0);
         EXPECT_EQ(launcher->wait(), 0);
