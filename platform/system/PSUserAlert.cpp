@@ -59,17 +59,7 @@ bool showsSomething(const OBDictionary& d) {
 Ref<PSUserAlert> PSUserAlert::make(double timeout, uint64_t options, const OBDictionary& dictionary) {
     if (!showsSomething(dictionary)) return nullptr;
     Ref<PSUserAlert> alert = adopt(new PSUserAlert());
-    pid_t self = ::getpid();
-    editAlerts([&](OBDictionary& alerts, OBDictionary& all) {
-        alert->_identifier = all["Next"].longLongValue() + 1;
-        all.set("Next", alert->_identifier);
-        alerts.set(keyOf(alert->_identifier),
-                   OBDictionary{{"Dictionary", dictionary},
-                                {"Options", int64_t(options)},
-                                {"Owner", int64_t(self)},
-                                {"OwnerStart", int64_t(PSProcessIdentity::startTimeOf(self))}});
-        return true;
-    });
+    // Listening before the alert is written: an answer given the moment it shows is heard.
     alert->_watch = std::make_shared<Watch>();
     alert->_watch->queue = obDispatchQueueCreate("com.orivane.useralerts.owner");
     Weak<PSUserAlert> weak(alert);
@@ -77,6 +67,22 @@ Ref<PSUserAlert> PSUserAlert::make(double timeout, uint64_t options, const OBDic
                                                alert->_watch->queue.get(), [weak](int) {
                                                    if (auto strong = weak.lock()) strong->heard();
                                                });
+    pid_t self = ::getpid();
+    editAlerts([&](OBDictionary& alerts, OBDictionary& all) {
+        const int64_t identifier = all["Next"].longLongValue() + 1;
+        alert->_identifier = identifier;
+        all.set("Next", identifier);
+        alerts.set(keyOf(identifier),
+                   OBDictionary{{"Dictionary", dictionary},
+                                {"Options", int64_t(options)},
+                                {"Owner", int64_t(self)},
+                                {"OwnerStart", int64_t(PSProcessIdentity::startTimeOf(self))}});
+        return true;
+    });
+    // A change heard before the identifier was known read nothing: look once now that it is.
+    obDispatchAsync(alert->_watch->queue.get(), [weak] {
+        if (auto strong = weak.lock()) strong->heard();
+    });
     if (timeout > 0)
         obDispatchAfterSeconds(timeout, alert->_watch->queue.get(), [weak] {
             if (auto strong = weak.lock()) strong->cancel();

@@ -8,6 +8,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,7 +86,7 @@ private:
     void heard();
     void finish(uint64_t flags, std::vector<std::string> values);
 
-    int64_t _identifier = 0;
+    std::atomic<int64_t> _identifier{0};
     mutable std::mutex _lock;
     bool _finished = false;
     uint64_t _response = PSUserAlertResponseCancel;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -55,6 +57,32 @@ TEST(PSUserAlert, ListedAndAnsweredWithTextValuesAsGiven) {
     EXPECT_EQ(*listener.response, PSUserAlertResponseAlternate);
     EXPECT_EQ(alert->textValues(), std::vector<std::string>{"s3cret"});
     EXPECT_TRUE(PSUserAlert::pendingAlerts().empty());
+}
+
+// Another program may answer an alert the moment it is listed, before its owner has finished making it.
+TEST(PSUserAlert, AnAnswerGivenTheMomentTheAlertShowsIsHeard) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(true);
+    // Listing alerts tells every program of a change: the answerer lists only until it has answered.
+    std::atomic<int> asked{-1}, answered{-1};
+    std::atomic<bool> stop{false};
+    std::thread answerer([&] {
+        while (!stop) {
+            if (answered == asked) continue;
+            for (const auto& pending : PSUserAlert::pendingAlerts())
+                if (PSUserAlert::respondToAlert(pending.identifier, PSUserAlertResponseAlternate, {})) answered = asked.load();
+        }
+    });
+    for (int round = 0; round < 40; ++round) {
+        asked = round;
+        auto alert = PSUserAlert::make(0, PSUserAlertLevelPlain, Question);
+        ASSERT_TRUE(alert);
+        Listener listener(alert.get());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return listener.response.has_value(); }, 30)) << "round " << round;
+        EXPECT_EQ(*listener.response, PSUserAlertResponseAlternate);
+    }
+    stop = true;
+    answerer.join();
 }
 
 TEST(PSUserAlert, CancelAndTimeOutAnswerCancelled) {

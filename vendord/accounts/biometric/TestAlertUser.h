@@ -13,7 +13,7 @@
 
 class TestAlertUser {
 public:
-    // The next alert not yet answered; none after a few seconds.
+    // The next alert not yet answered; none after half a minute (a loaded machine is slow to show one).
     std::optional<PSUserAlert::Pending> next() {
         std::optional<PSUserAlert::Pending> found;
         OBTestPump::runUntil(
@@ -26,7 +26,7 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 return false;
             },
-            10);
+            30);
         return found;
     }
     // Answers the next alert, giving back its title.
