@@ -587,7 +587,19 @@ void SFXStore::addPushNotificationsBagValue(OBDictionary& bag) const {
     const OBValue& push = _scenario->services["pushNotifications"];
     if (push.isBool() && !push.boolValue()) return;
     std::string environment = push["environment"].isString() ? push["environment"].string() : std::string("production");
-    bag.set("push-notifications", OBValue(OBDictionary{{"environment", OBValue(environment)}, {"register-success", OBValue(storeURL("register-success"))}}));
+    OBDictionary value{{"environment", OBValue(environment)}, {"register-success", OBValue(storeURL("register-success"))}};
+    if (OBArray sounds = soundFilesBagValue(push["soundFiles"]); !sounds.empty()) value.set("sound-files", OBValue(std::move(sounds)));
+    bag.set("push-notifications", OBValue(std::move(value)));
+}
+
+// The alert sounds a push may name: "soundFiles" lists names of the scenario's files, each served under
+// "/files/".
+OBArray SFXStore::soundFilesBagValue(const OBValue& names) const {
+    OBArray sounds;
+    for (const auto& name : names.array())
+        if (name.isString() && _files.count(name.string()))
+            sounds.push_back(OBValue(OBDictionary{{"name", name}, {"url", OBValue(_base + "/files/" + name.string())}}));
+    return sounds;
 }
 
 // A device's push token post, recorded with the account of its token: the environment, the token's length and

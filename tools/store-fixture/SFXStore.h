@@ -121,6 +121,7 @@ private:
     OBTestHTTPResponse registerPushToken(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     // The bag's "push-notifications", unless the scenario's services say "pushNotifications": false.
     void addPushNotificationsBagValue(OBDictionary& bag) const;
+    OBArray soundFilesBagValue(const OBValue& names) const;
     OBTestHTTPResponse updatePasswordSettings(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse pushNotificationType(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse enabledMediaTypes(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
