@@ -145,9 +145,15 @@ bool PushNotificationDisplayOperation::_clientExistsWithIdentifier(const std::st
     return record && record->isInstalled();
 }
 
+// Web addresses always have a handler (the device's browser; a store manifest's address is one); another
+// scheme needs an installed application that claims it.
 bool PushNotificationDisplayOperation::_URLHandlerExists() const {
     std::string url = _notification->URLString();
-    return url.empty() || !PSApplicationLauncher::applicationIdentifierForOpeningURL(url).empty();
+    if (url.empty()) return true;
+    Ref<OBURL> parsed = URLOf(url);
+    std::optional<std::string> scheme = parsed ? parsed->scheme() : std::nullopt;
+    if (scheme && (*scheme == "http" || *scheme == "https")) return true;
+    return !PSApplicationLauncher::applicationIdentifierForOpeningURL(url).empty();
 }
 
 std::string PushNotificationDisplayOperation::_copyAlertTitle() const {
