@@ -87,6 +87,8 @@
 //   vendorctl share [--text T] [--image FILE | --video FILE | --song ID]…
 //       The direct uploads' messages 162, 163, 165, 161 and 164 (1013–1015) and the post of 166
 //       (see VendorctlUploads.cpp).
+//   vendorctl kvs get DOMAIN KEY... | set DOMAIN KEY TEXT | clear DOMAIN
+//       The key-value store's messages 94, 95 and 96, values as UTF-8 text (see VendorctlKeyValueStore.h).
 //   vendorctl queue check | trigger
 //       Asks the store download queue to check the store's queues (message 5, privately entitled
 //       clients) or triggers their load (41, anyone); neither is answered, so a message the daemon
@@ -136,6 +138,7 @@
 #include "tools/vendorctl/VendorctlInApp.h"
 #include "tools/vendorctl/VendorctlSubscription.h"
 #include "tools/vendorctl/VendorctlUploads.h"
+#include "tools/vendorctl/VendorctlKeyValueStore.h"
 
 #include <algorithm>
 #include <map>
@@ -1047,7 +1050,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, uploads, share or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, uploads, share, kvs or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -1071,6 +1074,7 @@ int main(int argc, char** argv) {
         if (command == "subscription") return vendorctlSubscription(service, timeout, args);
         if (command == "in-app") return vendorctlInApp(service, timeout, args);
         if (command == "uploads") return vendorctlUploads(service, timeout, args);
+        if (command == "kvs") return vendorctlKeyValueStore(service, timeout, args);
         if (command == "share") return vendorctlShare(service, timeout, args);
         if (command == "queue") return queueMessage(service, timeout, args);
         if (command == "auto-kinds") return autoKinds(service, timeout, args);
@@ -1083,6 +1087,6 @@ int main(int argc, char** argv) {
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, uploads, share or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, uploads, share, kvs or a purchases command)");
     });
 }
