@@ -9,10 +9,8 @@
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
-#include "platform/frameworks/tradewell/VSWyreChannel.h"
-#include "platform/frameworks/tradewell/VSWyreDictionary.h"
-#include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/frameworks/tradewell/testing/VSWyreTestRequest.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSBackgroundTaskAgent.h"
@@ -24,7 +22,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 
@@ -130,25 +127,9 @@ protected:
         ASSERT_TRUE(VSEntitlementRegistry::shared()->registerExecutable(self, "com.example.wrist", "1.0", {{*entitlement, OBValue(true)}}, nullptr));
     }
     OBValue send(const OBValue& event) {
-        Ref<VSWyreChannel> channel = VSWyreChannel::connectToService(Service, nullptr);
-        EXPECT_TRUE(channel);
-        if (!channel) return {};
-        channel->resume();
-        Ref<VSWyreMessage> request = VSWyreMessage::make(VSWyreCreateMessageDictionary(115));
-        if (!event.isNull()) VSWyreDictionarySetObject(request.get(), "1", event);
-        auto reply = std::make_shared<std::optional<OBValue>>();
-        auto guard = std::make_shared<std::mutex>();
-        channel->sendMessageWithReply(request.get(), nullptr, [reply, guard](const Ref<VSWyreMessage>& answer, const Ref<OBError>&) {
-            std::lock_guard hold(*guard);
-            *reply = answer ? VSWyreCreateCFObjectFromWyreObject(answer->dictionary()) : OBValue();
-        });
-        EXPECT_TRUE(OBTestPump::runUntil([&] {
-            std::lock_guard hold(*guard);
-            return reply->has_value();
-        }, 30));
-        channel->cancel();
-        std::lock_guard hold(*guard);
-        return reply->value_or(OBValue());
+        std::optional<OBValue> reply = VSWyreTestRequest(Service, 115, {{"1", event}});
+        EXPECT_TRUE(reply) << "no reply";
+        return reply.value_or(OBValue());
     }
     std::vector<OBDictionary> stored() {
         std::vector<OBDictionary> found;

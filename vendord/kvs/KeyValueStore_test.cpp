@@ -4,17 +4,14 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSKeyValueStore.h"
-#include "platform/frameworks/tradewell/VSWyreChannel.h"
-#include "platform/frameworks/tradewell/VSWyreDictionary.h"
-#include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "platform/frameworks/tradewell/testing/VSWyreTestRequest.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 
@@ -48,26 +45,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(ask(98)["0"].boolValue()); }
 
     // The decoded reply to a message with its values, on a fresh connection.
-    static OBValue ask(int64_t number, std::initializer_list<std::pair<std::string, OBValue>> values = {}) {
-        Ref<VSWyreChannel> channel = VSWyreChannel::connectToService(Service, nullptr);
-        EXPECT_TRUE(channel);
-        if (!channel) return {};
-        channel->resume();
-        Ref<VSWyreMessage> request = VSWyreMessage::make(VSWyreCreateMessageDictionary(number));
-        for (const auto& [key, value] : values) VSWyreDictionarySetObject(request.get(), key, value);
-        auto reply = std::make_shared<std::optional<OBValue>>();
-        auto guard = std::make_shared<std::mutex>();
-        channel->sendMessageWithReply(request.get(), nullptr, [reply, guard](const Ref<VSWyreMessage>& answer, const Ref<OBError>&) {
-            std::lock_guard hold(*guard);
-            *reply = answer ? VSWyreCreateCFObjectFromWyreObject(answer->dictionary()) : OBValue();
-        });
-        EXPECT_TRUE(OBTestPump::runUntil([&] {
-            std::lock_guard hold(*guard);
-            return reply->has_value();
-        }, 30));
-        channel->cancel();
-        std::lock_guard hold(*guard);
-        return reply->value_or(OBValue());
+    static OBValue ask(int64_t number, std::vector<std::pair<std::string, OBValue>> values = {}) {
+        std::optional<OBValue> reply = VSWyreTestRequest(Service, number, values);
+        EXPECT_TRUE(reply) << "no reply to " << number;
+        return reply.value_or(OBValue());
     }
     static OBDictionary get(const std::string& domain, OBArray keys) { return ask(94, {{"1", OBValue(domain)}, {"2", OBValue(keys)}})["0"].dictionary(); }
     static bool set(const std::string& domain, OBDictionary values) { return ask(95, {{"1", OBValue(domain)}, {"2", OBValue(values)}})["0"].boolValue(); }
