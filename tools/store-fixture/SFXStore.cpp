@@ -150,6 +150,7 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"ask-to-buy", &SFXStore::askToBuy},
         {"logout", &SFXStore::logout},
         {"register-success", &SFXStore::registerPushToken},
+        {"bandlet-metrics-api-endpoint", &SFXStore::bandletMetrics},
         {"update-password-settings", &SFXStore::updatePasswordSettings},
         {"push-notification-types", &SFXStore::pushNotificationType},
         {"enabled-media-types", &SFXStore::enabledMediaTypes},
@@ -602,6 +603,13 @@ OBArray SFXStore::soundFilesBagValue(const OBValue& names) const {
     return sounds;
 }
 
+// A wrist-device metrics event the daemon reports, recorded as it came (its "name" and "dsid" among the rest).
+OBTestHTTPResponse SFXStore::bandletMetrics(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount*) {
+    if (request.method != "POST") return OBTestHTTPResponse::text("not allowed", 405);
+    _bandletMetrics.push_back(OBValue(p));
+    return plist(OBValue(OBDictionary{}));
+}
+
 // A device's push token post, recorded with the account of its token: the environment, the token's length and
 // digest (never the token itself, which stands for the device), the device's name, serial number and GUID.
 OBTestHTTPResponse SFXStore::registerPushToken(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {
@@ -812,6 +820,7 @@ void SFXStore::startOver() {
     _passwordSettings.clear();
     _pushNotificationTypes.clear();
     _pushTokens.clear();
+    _bandletMetrics.clear();
     _registeredMediaTypes.clear();
     _nextTransaction = kFirstTransaction;
     _keyValues->reset();
@@ -839,7 +848,7 @@ OBDictionary SFXStore::state() const {
                         {"signIns", OBValue(_signIns)},               {"signedIn", OBValue(int64_t(_knownTokens.size()))},
                         {"buys", OBValue(_buys)},                     {"pings", OBValue(_pings)},
                         {"logouts", OBValue(_logouts)},               {"passwordSettings", OBValue(_passwordSettings)},
-                        {"pushNotificationTypes", OBValue(_pushNotificationTypes)}, {"pushTokens", OBValue(_pushTokens)}, {"registeredMediaTypes", OBValue(_registeredMediaTypes)},
+                        {"pushNotificationTypes", OBValue(_pushNotificationTypes)}, {"pushTokens", OBValue(_pushTokens)}, {"bandletMetrics", OBValue(_bandletMetrics)}, {"registeredMediaTypes", OBValue(_registeredMediaTypes)},
                         {"keyValues", OBValue(_keyValues->state())},
                         {"purchaseHistory", OBValue(_purchaseHistory->state())},
                         {"subscriptions", OBValue(_subscriptions->state())},
