@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(PushNotificationDisplayEndToEnd, AnAlertGivesTheBadgeTheSoundAndTheDialogAndReachesItsClientOnceConfirmed) {
+TEST_F(PushNotificationDisplayEndToEnd, AnAlertGivesTheBadgeTheSoundAndTheDialogAndReachesItsClientOnceConfirmedAndABulletinItsSection) {
     signInAndLoadTheBag();
     const std::string sound = root.path() + "/var/mobile/Library/Caches/com.orivane.vendord/Zapcast_Sounds/chime.caf";
     ASSERT_TRUE(waitFor([&] {
@@ -64,6 +64,17 @@ TEST_F(PushNotificationDisplayEndToEnd, AnAlertGivesTheBadgeTheSoundAndTheDialog
               "delivered\n");
     ASSERT_TRUE(waitFor([] { return toolOutput("vyn-homescreen", {"apps"}).find("badge 5") != std::string::npos; }));
     EXPECT_EQ(toolOutput("vyn-devicectl", {"sounds"}), "chime.caf\talert\n");
+
+    // A notification-centre message becomes a bulletin of the client's section, with no dialog.
+    EXPECT_EQ(push(R"({"VSRemoteNotificationKeyClientIdentifier": "com.orivane.goodclient", "VSRemoteNotificationKeyActionType": 7,
+                       "VSRemoteNotificationKeyAlertType": 1, "VSRemoteNotificationKeyAlertTitle": "Fresh",
+                       "VSRemoteNotificationKeyAlertBody": "A new album is out"})"),
+              "delivered\n");
+    ASSERT_TRUE(waitFor([] {
+        std::string bulletins = toolOutput("vyn-homescreen", {"bulletins"});
+        return bulletins.find("com.orivane.goodclient") != std::string::npos && bulletins.find("A new album is out") != std::string::npos;
+    })) << toolOutput("vyn-homescreen", {"bulletins"});
+    EXPECT_EQ(toolOutput("vyn-homescreen", {"alerts"}), "");
 }
 
 }  // namespace

@@ -105,4 +105,24 @@ TEST_F(InstallToneOperationTest, AToneWithoutItsFileFailsAndKeepsThePurchasesWis
     EXPECT_EQ(RingtonePurchaseStore::make()->ringtonePurchases().size(), 1u);
 }
 
+TEST_F(InstallToneOperationTest, TwoPurchasesOfOneToneAreFinishedOldestFirst) {
+    bought(504, [](VSTonePurchase* p) { p->setShouldMakeDefaultRingtone(true); });
+    bought(504, [](VSTonePurchase* p) { p->setShouldMakeDefaultTextTone(true); });
+    Ref<FinishDownloadMemoryEntity> first = tone(504, "Chime");
+    ASSERT_EQ(run(InstallToneOperation::initWithDownload(first.get()).get())->result(), 4);
+    PSToneManager* manager = PSToneManager::sharedToneManager();
+    EXPECT_EQ(manager->currentToneIdentifierForAlertType(PSToneAlertTypeRingtone), "melodex:" + guidOf(first.get()));
+    EXPECT_TRUE(manager->currentToneIdentifierForAlertType(PSToneAlertTypeTextTone).empty()) << "the second purchase's wish waits";
+    OBArray waiting = RingtonePurchaseStore::make()->ringtonePurchases();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_TRUE(waiting[0]["shouldMakeDefaultTextTone"].boolValue());
+
+    Ref<FinishDownloadMemoryEntity> second = tone(504, "Chime");
+    Ref<FinishDownloadResponse> response = run(InstallToneOperation::initWithDownload(second.get()).get());
+    ASSERT_EQ(response->result(), 4);
+    EXPECT_EQ(fs::path(response->mediaAssetInstallPath()).filename().string(), "Chime-1.m4r") << "a name taken is kept";
+    EXPECT_EQ(manager->currentToneIdentifierForAlertType(PSToneAlertTypeTextTone), "melodex:" + guidOf(second.get()));
+    EXPECT_TRUE(RingtonePurchaseStore::make()->ringtonePurchases().empty());
+}
+
 }  // namespace
