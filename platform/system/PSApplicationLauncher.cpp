@@ -76,6 +76,8 @@ PSApplicationLauncher* PSApplicationLauncher::sharedLauncher() {
     return shared;
 }
 
+std::string PSApplicationLauncher::applicationIdentifierForOpeningURL(const std::string& url) { return claimantOf(url); }
+
 pid_t PSApplicationLauncher::openApplication_withOptions_error(const std::string& bundleIdentifier,
                                                               const OBDictionary& options, Ref<OBError>* outError) {
     OBDictionary request{{std::string(PSLaunchRequestBundleIdentifierKey), bundleIdentifier}};

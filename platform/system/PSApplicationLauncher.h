@@ -60,6 +60,8 @@ public:
     // Opens a URL in the application given, or, with none, in the one whose "OBBundleURLTypes" claims its scheme.
     pid_t openURL_inApplication_options_error(const std::string& url, const std::string& bundleIdentifier,
                                               const OBDictionary& options, Ref<OBError>* outError);
+    // The installed application (no placeholder) whose "OBBundleURLTypes" claims the URL's scheme; empty for none.
+    static std::string applicationIdentifierForOpeningURL(const std::string& url);
     // Ends the application's process when one runs that was seen for it.
     bool terminateApplication_reason_reportCrash_description(const std::string& bundleIdentifier, int64_t reason,
                                                             bool reportCrash, const std::string& description);

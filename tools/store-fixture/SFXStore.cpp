@@ -150,6 +150,7 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"ask-to-buy", &SFXStore::askToBuy},
         {"logout", &SFXStore::logout},
         {"register-success", &SFXStore::registerPushToken},
+        {"bandlet-metrics-api-endpoint", &SFXStore::bandletMetrics},
         {"update-password-settings", &SFXStore::updatePasswordSettings},
         {"push-notification-types", &SFXStore::pushNotificationType},
         {"enabled-media-types", &SFXStore::enabledMediaTypes},
@@ -587,7 +588,26 @@ void SFXStore::addPushNotificationsBagValue(OBDictionary& bag) const {
     const OBValue& push = _scenario->services["pushNotifications"];
     if (push.isBool() && !push.boolValue()) return;
     std::string environment = push["environment"].isString() ? push["environment"].string() : std::string("production");
-    bag.set("push-notifications", OBValue(OBDictionary{{"environment", OBValue(environment)}, {"register-success", OBValue(storeURL("register-success"))}}));
+    OBDictionary value{{"environment", OBValue(environment)}, {"register-success", OBValue(storeURL("register-success"))}};
+    if (OBArray sounds = soundFilesBagValue(push["soundFiles"]); !sounds.empty()) value.set("sound-files", OBValue(std::move(sounds)));
+    bag.set("push-notifications", OBValue(std::move(value)));
+}
+
+// The alert sounds a push may name: "soundFiles" lists names of the scenario's files, each served under
+// "/files/".
+OBArray SFXStore::soundFilesBagValue(const OBValue& names) const {
+    OBArray sounds;
+    for (const auto& name : names.array())
+        if (name.isString() && _files.count(name.string()))
+            sounds.push_back(OBValue(OBDictionary{{"name", name}, {"url", OBValue(_base + "/files/" + name.string())}}));
+    return sounds;
+}
+
+// A wrist-device metrics event the daemon reports, recorded as it came (its "name" and "dsid" among the rest).
+OBTestHTTPResponse SFXStore::bandletMetrics(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount*) {
+    if (request.method != "POST") return OBTestHTTPResponse::text("not allowed", 405);
+    _bandletMetrics.push_back(OBValue(p));
+    return plist(OBValue(OBDictionary{}));
 }
 
 // A device's push token post, recorded with the account of its token: the environment, the token's length and
@@ -800,6 +820,7 @@ void SFXStore::startOver() {
     _passwordSettings.clear();
     _pushNotificationTypes.clear();
     _pushTokens.clear();
+    _bandletMetrics.clear();
     _registeredMediaTypes.clear();
     _nextTransaction = kFirstTransaction;
     _keyValues->reset();
@@ -827,7 +848,7 @@ OBDictionary SFXStore::state() const {
                         {"signIns", OBValue(_signIns)},               {"signedIn", OBValue(int64_t(_knownTokens.size()))},
                         {"buys", OBValue(_buys)},                     {"pings", OBValue(_pings)},
                         {"logouts", OBValue(_logouts)},               {"passwordSettings", OBValue(_passwordSettings)},
-                        {"pushNotificationTypes", OBValue(_pushNotificationTypes)}, {"pushTokens", OBValue(_pushTokens)}, {"registeredMediaTypes", OBValue(_registeredMediaTypes)},
+                        {"pushNotificationTypes", OBValue(_pushNotificationTypes)}, {"pushTokens", OBValue(_pushTokens)}, {"bandletMetrics", OBValue(_bandletMetrics)}, {"registeredMediaTypes", OBValue(_registeredMediaTypes)},
                         {"keyValues", OBValue(_keyValues->state())},
                         {"purchaseHistory", OBValue(_purchaseHistory->state())},
                         {"subscriptions", OBValue(_subscriptions->state())},

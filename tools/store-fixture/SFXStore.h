@@ -119,8 +119,10 @@ private:
     // The account requests: sign-out, password settings, push notification types.
     OBTestHTTPResponse logout(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse registerPushToken(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
+    OBTestHTTPResponse bandletMetrics(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     // The bag's "push-notifications", unless the scenario's services say "pushNotifications": false.
     void addPushNotificationsBagValue(OBDictionary& bag) const;
+    OBArray soundFilesBagValue(const OBValue& names) const;
     OBTestHTTPResponse updatePasswordSettings(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse pushNotificationType(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse enabledMediaTypes(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account);
@@ -169,7 +171,7 @@ private:
     std::map<std::string, uint64_t> _issuedTokens;  // tokens a buy answer handed out -> their account
     OBArray _purchases, _finished, _cancelled, _cancelledPreorders, _signIns;
     OBArray _buys, _pings;
-    OBArray _logouts, _passwordSettings, _pushNotificationTypes, _registeredMediaTypes, _pushTokens;
+    OBArray _logouts, _passwordSettings, _pushNotificationTypes, _registeredMediaTypes, _pushTokens, _bandletMetrics;
     uint64_t _nextTransaction = 0;
     Ref<SFXKeyValueStore> _keyValues = SFXKeyValueStore::make();
     Ref<SFXSubscriptions> _subscriptions;

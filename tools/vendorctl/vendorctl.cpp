@@ -72,13 +72,15 @@
 //       Prints "type T account DSID NAME|none error DOMAIN CODE: DESCRIPTION|none";
 //       status 0 only for type 3 (signed in). The password never appears in the output.
 //   vendorctl buy --item N [--kind KIND] [--bundle ID] [--count N] [--size BYTES]... [--manager ID]
+//                 [--tone [--text-tone] [--default] [--contact ID] [--person N]]
 //       Connects its output connection to the purchase queue (message 107), then queues N (at least
 //       1) purchases of the store item (message 101: buy parameters "salableAdamId=N", a placeholder
 //       of the kind, an e-book unless given; each --size gives the next purchase the download size the
 //       space check reads, and makes the count at least the number of sizes) and prints a line per response, "purchase ID downloads
 //       IDS|none error DOMAIN CODE: DESCRIPTION|none", until each purchase has its own (or the
 //       time-out). Status 1 when one failed, none came in time, or the daemon refused ("error DOMAIN
-//       CODE: DESCRIPTION").
+//       CODE: DESCRIPTION"). --tone buys a tone with the wishes carried out once it is installed: a text
+//       tone (else a ringtone), made the default, assigned to the contact of the identifier or legacy number.
 //   vendorctl subscription status [--style N] [--deep-link] | enable | disable | entitlements [--ignore-caches] | match DSID
 //       The music subscription's messages 156, 153, 152, 157 and 133 (see VendorctlSubscription.cpp).
 //   vendorctl in-app products --bundle ID [--sandbox] [--cancel] PRODUCT...
@@ -87,6 +89,8 @@
 //   vendorctl share [--text T] [--image FILE | --video FILE | --song ID]…
 //       The direct uploads' messages 162, 163, 165, 161 and 164 (1013–1015) and the post of 166
 //       (see VendorctlUploads.cpp).
+//   vendorctl kvs get DOMAIN KEY... | set DOMAIN KEY TEXT | clear DOMAIN
+//       The key-value store's messages 94, 95 and 96, values as UTF-8 text (see VendorctlKeyValueStore.h).
 //   vendorctl queue check | trigger
 //       Asks the store download queue to check the store's queues (message 5, privately entitled
 //       clients) or triggers their load (41, anyone); neither is answered, so a message the daemon
@@ -120,6 +124,7 @@
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSPreorder.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
+#include "platform/frameworks/tradewell/VSTonePurchase.h"
 #include "platform/frameworks/tradewell/VSPurchaseResponse.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreCoding.h"
@@ -136,6 +141,7 @@
 #include "tools/vendorctl/VendorctlInApp.h"
 #include "tools/vendorctl/VendorctlSubscription.h"
 #include "tools/vendorctl/VendorctlUploads.h"
+#include "tools/vendorctl/VendorctlKeyValueStore.h"
 
 #include <algorithm>
 #include <map>
@@ -838,13 +844,32 @@ struct PurchaseResponses {
     }
 };
 
+Ref<VSPurchase> tonePurchase(const std::string& parameters, bool textTone, bool makeDefault, const std::string& contact, int64_t person) {
+    Ref<VSTonePurchase> purchase = VSTonePurchase::initWithBuyParameters(parameters);
+    if (textTone) purchase->setToneStyle(std::string(VSItemToneStyleTextTone));
+    purchase->setShouldMakeDefaultTextTone(makeDefault && textTone);
+    purchase->setShouldMakeDefaultRingtone(makeDefault && !textTone);
+    purchase->setAssigneeContactIdentifier(contact);
+    purchase->setAssigneeIdentifier(person);
+    return purchase;
+}
+
 int buy(const std::string& service, double timeout, ToolArguments& args) {
     int64_t item = 0, count = 1;
     std::string kind(VSDownloadKindEBook), bundle;
     OBValue manager;
     std::vector<int64_t> sizes;
+    // A tone purchase and the buyer's wishes for it.
+    bool tone = false, textTone = false, makeDefault = false;
+    std::string contact;
+    int64_t person = 0;
     while (!args.atEnd()) {
-        if (args.take("--item")) item = args.takeInteger("--item", 1);
+        if (args.take("--tone")) tone = true;
+        else if (args.take("--text-tone")) textTone = true;
+        else if (args.take("--default")) makeDefault = true;
+        else if (args.take("--contact")) contact = args.takeWord("--contact");
+        else if (args.take("--person")) person = args.takeInteger("--person", 1);
+        else if (args.take("--item")) item = args.takeInteger("--item", 1);
         else if (args.take("--kind")) kind = args.takeWord("--kind");
         else if (args.take("--count")) count = args.takeInteger("--count", 1, 10000);
         else if (args.take("--manager")) manager = OBValue(args.takeWord("--manager"));
@@ -857,7 +882,8 @@ int buy(const std::string& service, double timeout, ToolArguments& args) {
     auto responses = std::make_shared<PurchaseResponses>();
     OBArray encoded;
     for (int64_t n = 0; n < count; ++n) {
-        Ref<VSPurchase> purchase = VSPurchase::initWithBuyParameters("salableAdamId=" + std::to_string(item));
+        std::string parameters = "salableAdamId=" + std::to_string(item);
+        Ref<VSPurchase> purchase = tone ? tonePurchase(parameters, textTone, makeDefault, contact, person) : VSPurchase::initWithBuyParameters(parameters);
         purchase->setValue_forDownloadProperty(OBValue(kind), VSDownloadPropertyKind);
         purchase->setValue_forDownloadProperty(OBValue(item), VSDownloadPropertyStoreItemIdentifier);
         if (!bundle.empty()) purchase->setValue_forDownloadProperty(OBValue(bundle), VSDownloadPropertyBundleIdentifier);
@@ -1047,7 +1073,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, uploads, share or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, uploads, share, kvs or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -1071,6 +1097,7 @@ int main(int argc, char** argv) {
         if (command == "subscription") return vendorctlSubscription(service, timeout, args);
         if (command == "in-app") return vendorctlInApp(service, timeout, args);
         if (command == "uploads") return vendorctlUploads(service, timeout, args);
+        if (command == "kvs") return vendorctlKeyValueStore(service, timeout, args);
         if (command == "share") return vendorctlShare(service, timeout, args);
         if (command == "queue") return queueMessage(service, timeout, args);
         if (command == "auto-kinds") return autoKinds(service, timeout, args);
@@ -1083,6 +1110,6 @@ int main(int argc, char** argv) {
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, uploads, share or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, uploads, share, kvs or a purchases command)");
     });
 }

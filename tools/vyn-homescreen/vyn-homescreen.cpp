@@ -1,6 +1,6 @@
 // Plays the user at the home screen of the device root in $VYN_ROOT:
 //   install PACKAGE [--placeholder] [--type N]   installs a package (or a placeholder folder)
-//   apps                                          every application: id, kind, install type, progress
+//   apps                                          every application: id, kind, install type, progress, badge
 //   pause|resume|cancel|prioritize BUNDLE         taps on an install's icon
 //   state BUNDLE N                                sets the state of the application's running process
 //   switch-user                                   switches users, waiting for the stakeholders' tasks
@@ -68,6 +68,9 @@ int apps() {
         if (auto p = PSInstallProgress::progressForApplication_withPhase(proxy->applicationIdentifier(), 0))
             fields.push_back(std::to_string(p->completedUnitCount()) + "/" + std::to_string(p->totalUnitCount()) +
                              " state " + std::to_string(p->installState()) + (p->isPaused() ? " paused" : ""));
+        if (OBValue badge = PSApplicationWorkspace::defaultWorkspace()->badgeValueForBundleIdentifier(proxy->applicationIdentifier());
+            badge.isString())
+            fields.push_back("badge " + badge.string());
         line(fields);
     }
     return 0;

@@ -1,31 +1,16 @@
 // The store push end to end: the daemon under the launcher (its manual clock), the real push service
 // (vyn-pushd), the loopback store and the device's tools, with a copy of vendorctl as the client.
 #include "platform/core/OBJSONSerialization.h"
-#include "vendord/frame/VendordEndToEndFixture.h"
-
-#include <gtest/gtest.h>
-#include <httplib.h>
-
-#include <cstdlib>
-#include <fstream>
+#include "vendord/push/PushEndToEndFixture.h"
 
 namespace {
 
 constexpr char kPort[] = "com.orivane.vendord.zpc";
-constexpr int64_t kReader = 1234567890;
 
-class PushNotificationControllerEndToEnd : public VendordEndToEndFixture {
+class PushNotificationControllerEndToEnd : public PushEndToEndFixture {
 protected:
     void SetUp() override {
-        ::setenv("VYN_PUSHD", (Bin + "vyn-pushd").c_str(), 1);
-        std::string scenario = root.path() + "/scenario.json";
-        std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "pw", "token": "tok-push"}],
-                                       "signInRequired": [], "items": []})";
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-        storePort = std::atoi(line.c_str() + line.rfind(':') + 1);
-        VendordEndToEndFixture::SetUp();
+        startWithScenario("");
         // The daemon's job as the device has it for push: a message held for its port starts it.
         const std::string waiting = std::string("com.orivane.push.waiting.") + kPort;
         OBDictionary job{{"Label", Label},
@@ -38,31 +23,17 @@ protected:
         launcher = std::make_unique<OBTestServiceLauncher>(Bin, std::vector<OBValue>{OBValue(job)});
         ASSERT_TRUE(launcher->isReady());
     }
-    static OBTestProcess::Result tool(const std::string& name, std::vector<std::string> words) {
-        words.insert(words.begin(), Bin + name);
-        return OBTestProcess::run(words);
-    }
     // The store's record of the token posts.
     OBArray tokenPosts() {
         auto answer = httplib::Client("127.0.0.1", storePort).Get("/_fixture/state");
         if (!answer || answer->status != 200) return {};
         return OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(answer->body), 0, nullptr)["pushTokens"].array();
     }
-    bool portIs(const std::string& line) { return tool("vyn-pushctl", {"ports"}).output.find(line + "\n") != std::string::npos; }
-
-    std::unique_ptr<OBTestProcess> store;
-    int storePort = 0;
+    bool portIs(const std::string& line) { return toolOutput("vyn-pushctl", {"ports"}).find(line + "\n") != std::string::npos; }
 };
 
 TEST_F(PushNotificationControllerEndToEnd, TheDaemonPostsItsTokenForTheAccountAndAgainWhenTheNameOrTheTokenChanges) {
-    const std::string account = R"(1={"uniqueIdentifier":1234567890,"accountName":"reader@example.com","secureToken":"tok-push","authenticated":true})";
-    // The account signed in before (the store knows its token), and the daemon holds it.
-    auto signedIn = httplib::Client("127.0.0.1", storePort)
-                        .Post("/store/authenticateAccount", "orivaneId=reader%40example.com&password=pw", "application/x-www-form-urlencoded");
-    ASSERT_TRUE(signedIn && signedIn->status == 200);
-    ASSERT_NE(send(good, {"71", account, "2=true"}).find("1234567890"), std::string::npos);
-    // A bag load: the bag offers automatic downloads, so the daemon is its own push client.
-    send(good, {"25"});
+    signInAndLoadTheBag();
     ASSERT_TRUE(waitFor([&] { return tokenPosts().size() == 1; })) << "no token post";
     OBValue first = tokenPosts()[0];
     EXPECT_EQ(first["dsid"].longLongValue(), kReader);

@@ -7,11 +7,18 @@
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
+#include "platform/frameworks/tradewell/VSTonePurchase.h"
+#include "platform/system/PSActivityAlert.h"
+#include "platform/system/PSContact.h"
+#include "platform/system/PSContactStore.h"
+#include "platform/system/PSSaveRequest.h"
+#include "platform/system/PSToneManager.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 OB_REGISTERS(RingtonePurchaseStore);
 
@@ -65,7 +72,39 @@ OBDictionary entryForPurchase(const VSPurchase& purchase) {
         {"itemID", VSDownloadPropertyStoreItemIdentifier}, {"title", VSDownloadPropertyTitle}, {"kind", VSDownloadPropertyKind}};
     for (const auto& [key, property] : properties)
         if (OBValue value = purchase.valueForDownloadProperty(property); !value.isNull()) entry.set(key, std::move(value));
+    if (const auto* tone = dynamic_cast<const VSTonePurchase*>(&purchase)) {
+        if (!tone->toneStyle().empty()) entry.set("toneStyle", tone->toneStyle());
+        if (tone->assigneeIdentifier() > 0) entry.set("assignToPersonID", tone->assigneeIdentifier());
+        if (!tone->assigneeContactIdentifier().empty()) entry.set("assignToContactID", tone->assigneeContactIdentifier());
+        entry.set("shouldMakeDefault", tone->shouldMakeDefaultRingtone());
+        entry.set("shouldMakeDefaultTextTone", tone->shouldMakeDefaultTextTone());
+    }
     return entry;
+}
+
+// The oldest bought purchase of the item, taken out of the list; none when no such purchase waits.
+std::optional<OBDictionary> takeBoughtPurchase(OBArray& purchases, int64_t veskID) {
+    for (auto it = purchases.begin(); it != purchases.end(); ++it)
+        if ((*it)["bought"].boolValue() && (*it)["itemID"].isInteger() && (*it)["itemID"].longLongValue() == veskID) {
+            OBDictionary taken = it->dictionary();
+            purchases.erase(it);
+            return taken;
+        }
+    return std::nullopt;
+}
+
+void assignToneToContact(PSContactStore* contacts, const std::string& contactID, const std::string& sound, bool textTone) {
+    Ref<OBError> error;
+    Ref<PSContact> contact = contacts->unifiedContactWithIdentifier_keysToFetch_error(contactID, {"CallAlert", "TextAlert"}, &error);
+    if (!contact) return;
+    Ref<PSContact> changed = contact->mutableCopy();
+    Ref<PSActivityAlert> alert = PSActivityAlert::alertWithSound_vibration_ignoreMute(sound, "", false);
+    if (textTone) changed->setTextAlert(alert.get());
+    else changed->setCallAlert(alert.get());
+    Ref<PSSaveRequest> save = PSSaveRequest::make();
+    save->updateContact(changed.get());
+    VSDebugLog(2, "%@: Assigning tone (%@) to contact (%@).", kClassName, sound, contactID);
+    if (!contacts->executeSaveRequest_error(save.get(), &error)) VSDebugLog(2, "%@: Failed to assign tone to contact. %@", kClassName, error);
 }
 
 // Puts the entry in the purchase's place, or at the end for a new one.
@@ -123,6 +162,33 @@ bool RingtonePurchaseStore::removeRingtonesForPurchases(const std::vector<Ref<VS
             if (found != stored.end()) stored.erase(found);
         }
     });
+}
+
+bool RingtonePurchaseStore::finalizeRingtoneForVeskID_ringtoneGUID(int64_t veskID, const std::string& ringtoneGUID) {
+    std::optional<OBDictionary> taken;
+    changePurchases([&](OBArray& stored) { taken = takeBoughtPurchase(stored, veskID); });
+    if (taken) applyUserActionsOfPurchase_withIdentifier(*taken, "melodex:" + ringtoneGUID);
+    return taken.has_value();
+}
+
+bool RingtonePurchaseStore::removeRingtoneForVeskID(int64_t veskID) {
+    bool removed = false;
+    changePurchases([&](OBArray& stored) { removed = takeBoughtPurchase(stored, veskID).has_value(); });
+    return removed;
+}
+
+void RingtonePurchaseStore::applyUserActionsOfPurchase_withIdentifier(const OBDictionary& purchase, const std::string& soundIdentifier) {
+    Ref<PSContactStore> contacts = PSContactStore::make();
+    bool textTone = purchase["toneStyle"].stringValue() == VSItemToneStyleTextTone;
+    if (purchase["assignToPersonID"].isInteger() && purchase["assignToPersonID"].longLongValue() > 0)
+        if (std::string contact = contacts->identifierForLegacyPersonID(purchase["assignToPersonID"].longLongValue()); !contact.empty())
+            assignToneToContact(contacts.get(), contact, soundIdentifier, textTone);
+    if (purchase["assignToContactID"].isString() && !purchase["assignToContactID"].string().empty())
+        assignToneToContact(contacts.get(), purchase["assignToContactID"].string(), soundIdentifier, textTone);
+    bool textDefault = purchase["shouldMakeDefaultTextTone"].boolValue();
+    if (purchase["shouldMakeDefault"].boolValue() || textDefault)
+        PSToneManager::sharedToneManager()->setCurrentToneIdentifier_forAlertType(soundIdentifier, textDefault ? PSToneAlertTypeTextTone
+                                                                                                             : PSToneAlertTypeRingtone);
 }
 
 OBArray RingtonePurchaseStore::ringtonePurchases() const {

@@ -48,11 +48,28 @@ bool VIHashedDownloadProvider::beginStream(Ref<OBError>* outError) {
         return false;
     }
     _partialPath = pattern;
+    _written = 0;
     _digest = std::make_unique<OBDigest>(OBDigest::Algorithm::SHA256);
     return true;
 }
 
+void VIHashedDownloadProvider::setMaximumLength(uint64_t bytes) {
+    std::lock_guard guard(_lock);
+    _maximumLength = bytes;
+}
+
 bool VIHashedDownloadProvider::appendStreamData(const OBData& data, Ref<OBError>* outError) {
+    uint64_t maximum;
+    {
+        std::lock_guard guard(_lock);
+        maximum = _maximumLength;
+    }
+    _written += data.length();
+    if (maximum && _written > maximum) {
+        abandonStream();
+        if (outError) *outError = providerError(VIErrorDownloadTooLarge, "The download is too large");
+        return false;
+    }
     if (!_partial || std::fwrite(data.bytes(), 1, data.length(), _partial) != data.length()) {
         abandonStream();
         if (outError) *outError = providerError(VIErrorCannotWriteFile, "The download cannot be written");

@@ -18,6 +18,7 @@ class OBRegistry;
 
 inline constexpr int64_t VIErrorHashMismatch = 103;
 inline constexpr int64_t VIErrorCannotWriteFile = 104;
+inline constexpr int64_t VIErrorDownloadTooLarge = 106;
 
 class VIHashedDownloadProvider : public VIURLOperationDataProvider {
 public:
@@ -28,6 +29,8 @@ public:
     void setExpectedSHA256(std::string hex);
     // Of the last body written.
     std::string SHA256() const;
+    // A body longer than this is abandoned (VIErrorDownloadTooLarge); 0: no bound.
+    void setMaximumLength(uint64_t bytes);
 
     bool streamsBody() const override { return true; }
     bool beginStream(Ref<OBError>* outError) override;
@@ -49,6 +52,8 @@ private:
     std::string _SHA256;
     // The body under way.
     std::FILE* _partial = nullptr;
+    uint64_t _maximumLength = 0;
+    uint64_t _written = 0;
     std::string _partialPath;
     std::unique_ptr<OBDigest> _digest;
 };

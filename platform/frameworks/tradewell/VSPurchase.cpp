@@ -57,6 +57,7 @@ Ref<VSPurchase> VSPurchase::newPurchaseWithWyreEncoding(const OBValue& encoding)
     if (size.isNumber()) purchase->_expectedDownloadFileSize = size.longLongValue() < 0 ? UINT64_MAX : uint64_t(size.longLongValue());
     for (std::string_view name : kBuyAttributeNames)
         if (!encoding[name].isNull()) purchase->_buyAttributes.set(std::string(name), encoding[name]);
+    if (tone) static_cast<VSTonePurchase*>(purchase.get())->takeToneValuesFromWyreEncoding(encoding);
     return purchase;
 }
 
