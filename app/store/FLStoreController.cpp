@@ -21,6 +21,8 @@
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetProvider.h"
+#include "platform/frameworks/shopface/SPUIPreviewViewController.h"
+#include "platform/frameworks/shopface/SPUITradewell.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storeui/VUDialogManager.h"
@@ -57,8 +59,10 @@ constexpr const char* kLastBookUpdateCheckKey = "lastBookUpdateCheck";
 // The store daemon writes it beside each book; anything larger is not its.
 constexpr uintmax_t kMaximumMetadataBytes = 1u << 20;
 
+// "product-page" is Shopface's, read through the controller as its bag value provider.
 const char* const kCachedURLKeys[] = {"kvs-getall", "kvs-putall", "viewBook", "book-upsell", "available-book-updates",
-                                      "available-book-updates-html", "ratingsAndReviews", "taf-email-body-url-base"};
+                                      "available-book-updates-html", "ratingsAndReviews", "taf-email-body-url-base",
+                                      "product-page"};
 const char* const kCachedValueKeys[] = {"end-of-picture-book-upsell-enabled", "end-of-book-upsell-enabled",
                                         "available-book-updates-reload-frequency"};
 
@@ -114,6 +118,11 @@ Ref<FLStoreController> FLStoreController::initWithClientIdentifier_library_downl
     controller->setViewControllerFactory(FLViewControllerFactory::make().get());
     VUNetworkObserver::sharedInstance()->checkPartnerAvailability();
     return controller;
+}
+
+void FLStoreController::installSharedController(FLStoreController* controller) {
+    VUClientApplicationController::setSharedController(controller);
+    SPUITradewell::sharedInstance()->setBagValueProvider(controller);
 }
 
 // --- Bag ---------------------------------------------------------------------------------------------
@@ -568,6 +577,7 @@ void FLStoreController::obRegister(OBRegistry& r) {
         .adopts("DXStoreController")
         .adopts("BCBagValueProviding")
         .exposed("isStoreReady", &FLStoreController::isStoreReady)
+        .exposed("bagValueForKey:", &FLStoreController::bagValueForKey)
         .exposed("openAssetUrlEnabled", &FLStoreController::openAssetUrlEnabled)
         .exposed("bookmarkGetAllUrl", &FLStoreController::bookmarkGetAllUrl)
         .exposed("bookmarkSetAllUrl", &FLStoreController::bookmarkSetAllUrl)

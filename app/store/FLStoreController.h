@@ -49,6 +49,10 @@ public:
     static Ref<FLStoreController> initWithClientIdentifier_library_downloadQueueManager_downloadController(
         std::string clientIdentifier, FLLibraryAssetProvider* library, OBObject* downloadQueueManager, OBObject* downloadController);
 
+    // What the app delegate does with the controller it made: the store UI's shared controller, and Shopface's
+    // bag value provider (its product pages read "product-page" through "bagValueForKey:").
+    static void installSharedController(FLStoreController* controller);
+
     // --- Bag values ----------------------------------------------------------------------------
     OBValue bagValueForKey(std::string_view key) const;
     std::string localizedString(std::string_view key) const;
