@@ -1,6 +1,12 @@
 #include "FLVKUIApplicationController.h"
 
+#include "app/shell/launch/FLCriticalAlertCoordinating.h"
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXAlertAction.h"
+#include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/storeui/scriptkit/VKUINavigationDocumentController.h"
 
@@ -66,10 +72,38 @@ void FLVKUIApplicationController::impl_resolverDidFinish(OBObject* resolver, con
     _loadingURL = false;
 }
 
+Ref<UXAlertController> FLVKUIApplicationController::storeRequiresFullScreenAlert() {
+    auto localized = [](std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); };
+    Ref<UXAlertController> alert = UXAlertController::alertControllerWithTitle_message_preferredStyle(
+        localized("Store_Only_Available_Full_Screen_Title"), localized("Store_Only_Available_Full_Screen_Message"),
+        UXAlertControllerStyleAlert);
+    alert->addAction(UXAlertAction::actionWithTitle_style_handler(localized("OK"), UXAlertActionStyleCancel).get());
+    return alert;
+}
+
+void FLVKUIApplicationController::showStoreRequiresFullScreenAlert() {
+    UXApplication* application = UXApplication::sharedApplication();
+    Ref<OBObject> delegate(application ? dynamic_cast<OBObject*>(application->delegate()) : nullptr);
+    static const OBSel coordinatorSel = obSel("criticalAlertCoordinator");
+    if (!delegate) return;
+    auto present = [delegate] {
+        static const OBSel sel = obSel("presentAlertController:animated:");
+        OBClass* cls = delegate->obClass();
+        if (obRespondsToSelector(cls, sel)) obSendBoxed(cls, sel, OBArray{OBValue(Ref<OBObject>(storeRequiresFullScreenAlert())), OBValue(true)});
+    };
+    const OBValue coordinator =
+        obRespondsToSelector(delegate.get(), coordinatorSel) ? obSendBoxed(delegate.get(), coordinatorSel) : OBValue();
+    if (auto* critical = dynamic_cast<FLCriticalAlertCoordinating*>(coordinator.object().get()))
+        critical->invokeAfterCriticalAlertDismisses(present);
+    else
+        present();
+}
+
 void FLVKUIApplicationController::obRegister(OBRegistry& r) {
     r.def<FLVKUIApplicationController, VKUIApplicationController>("FLVKUIApplicationController")
         .exposed("loadApplicationIfNeeded", &FLVKUIApplicationController::loadApplicationIfNeeded)
         .exposed("isLoadingURL", &FLVKUIApplicationController::isLoadingURL)
+        .exposed("showStoreRequiresFullScreenAlert", &FLVKUIApplicationController::showStoreRequiresFullScreenAlert)
         .dispatched("loadApplicationWithOptions:", &FLVKUIApplicationController::impl_loadApplicationWithOptions)
         .dispatched("selectTabWithIdentifier:", &FLVKUIApplicationController::impl_selectTab)
         .dispatched("navigationDocumentStackDidChange:", &FLVKUIApplicationController::impl_stackDidChange)

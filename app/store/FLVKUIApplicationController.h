@@ -8,6 +8,7 @@
 #include "platform/frameworks/storeui/scriptkit/VKUIURL.h"
 
 class OBRegistry;
+class UXAlertController;
 
 class FLVKUIApplicationController : public VKUIApplicationController {
 public:
@@ -19,6 +20,10 @@ public:
     VKUIURL* launchURL() const noexcept { return _launchURL.get(); }
     void loadApplicationIfNeeded();
     void fl_loadApplicationWithURL(VKUIURL* url);
+    // The store shows only full screen: once no critical alert is up, the app delegate's class presents
+    // (by name, "presentAlertController:animated:") the alert saying so.
+    void showStoreRequiresFullScreenAlert();
+    static Ref<UXAlertController> storeRequiresFullScreenAlert();
     // How long the launch URL is remembered after the load starts, on the dispatch clock.
     static constexpr double kLaunchURLLifetime = 5;
 
