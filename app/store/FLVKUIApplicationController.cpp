@@ -1,12 +1,15 @@
 #include "FLVKUIApplicationController.h"
 
+#include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/shell/launch/FLCriticalAlertCoordinating.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
+#include "platform/frameworks/storeui/scriptkit/VKUITabBarController.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXView.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/storeui/scriptkit/VKUINavigationDocumentController.h"
 
@@ -61,6 +64,8 @@ void FLVKUIApplicationController::fl_loadApplicationWithURL(VKUIURL* url) {
 }
 
 void FLVKUIApplicationController::impl_showExternalURL(VKUIURL* url) {
+    UXTabBarController* tabs = tabBarController();
+    if (tabs && tabs->isViewLoaded() && vx_isPartialScreen(tabs->view())) return showStoreRequiresFullScreenAlert();
     if (!url || sameURL(url, _launchURL.get())) return;  // the application is loading with it
     if (!_loaded) return fl_loadApplicationWithURL(url);
     _loadingURL = true;
@@ -99,11 +104,16 @@ void FLVKUIApplicationController::showStoreRequiresFullScreenAlert() {
         present();
 }
 
+void FLVKUIApplicationController::updateTabBarTint() {
+    if (UXTabBarController* tabs = tabBarController()) tintTabBarWithViewController(tabs->selectedViewController());
+}
+
 void FLVKUIApplicationController::obRegister(OBRegistry& r) {
     r.def<FLVKUIApplicationController, VKUIApplicationController>("FLVKUIApplicationController")
         .exposed("loadApplicationIfNeeded", &FLVKUIApplicationController::loadApplicationIfNeeded)
         .exposed("isLoadingURL", &FLVKUIApplicationController::isLoadingURL)
         .exposed("showStoreRequiresFullScreenAlert", &FLVKUIApplicationController::showStoreRequiresFullScreenAlert)
+        .exposed("updateTabBarTint", &FLVKUIApplicationController::updateTabBarTint)
         .dispatched("loadApplicationWithOptions:", &FLVKUIApplicationController::impl_loadApplicationWithOptions)
         .dispatched("selectTabWithIdentifier:", &FLVKUIApplicationController::impl_selectTab)
         .dispatched("navigationDocumentStackDidChange:", &FLVKUIApplicationController::impl_stackDidChange)

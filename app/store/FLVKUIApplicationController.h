@@ -24,6 +24,8 @@ public:
     // (by name, "presentAlertController:animated:") the alert saying so.
     void showStoreRequiresFullScreenAlert();
     static Ref<UXAlertController> storeRequiresFullScreenAlert();
+    // The tab bar takes the tint of the selected tab's page.
+    void updateTabBarTint();
     // How long the launch URL is remembered after the load starts, on the dispatch clock.
     static constexpr double kLaunchURLLifetime = 5;
 
