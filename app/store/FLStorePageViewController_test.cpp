@@ -156,9 +156,11 @@ TEST_F(StorePagesTest, AFailedLoadShowsNoErrorWhileTheStoreIsOffScreen) {
     Ref<FLStorePageViewController> page = FLStorePageViewController::initWithSection(productSection("404404").get());
     load(page.get());
     EXPECT_FALSE(dynamic_cast<FLWebViewController*>(page->activeChildViewController()));
-    EXPECT_TRUE(VUDialogManager::sharedInstance()->presentedDialogs().empty()) << "the store is not on screen";
 
+    // The store UI's own page shows the error; by then the app's page, which failed first, would have too.
     Ref<VUStorePageViewController> base = VUStorePageViewController::initWithSection(productSection("404404").get());
     load(base.get());
-    EXPECT_EQ(VUDialogManager::sharedInstance()->presentedDialogs().size(), 1u) << "the store UI's own page shows it";
+    ASSERT_TRUE(OBTestPump::runUntil([] { return !VUDialogManager::sharedInstance()->presentedDialogs().empty(); }));
+    OBTestPump::drain();
+    EXPECT_EQ(VUDialogManager::sharedInstance()->presentedDialogs().size(), 1u) << "only the store UI's page showed one";
 }
