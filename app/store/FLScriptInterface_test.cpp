@@ -6,6 +6,7 @@
 
 #include "FLBookScriptObject.h"
 #include "FLStoreController.h"
+#include "DOMElement+FLAdditions.h"
 #include "FLStoreTesting.h"
 
 #include "app/mediacore/base/VXScriptDictionary.h"
@@ -204,4 +205,18 @@ TEST_F(FLScriptInterfaceTest, ScriptListsPurchaseObservationAndNames) {
     VUClientApplicationController::setSharedController(nullptr);
     EXPECT_FALSE(interface->foBookWithDavuId(OBValue("1001"))) << "only the store controller answers";
     EXPECT_FALSE(interface->foContainsDavuIDs(list));
+}
+
+TEST(FLScriptInterfaceElementFrame, AQuadsExtremesMakeTheFrame) {
+    const GFRect frame = FLRectFromQuad({GFPoint{0, 0}, GFPoint{10, 0}, GFPoint{10, 5}, GFPoint{0, 5}});
+    EXPECT_EQ(frame.origin.x, 0);
+    EXPECT_EQ(frame.origin.y, 0);
+    EXPECT_EQ(frame.size.width, 10);
+    EXPECT_EQ(frame.size.height, 5);
+    const GFRect turned = FLRectFromQuad({GFPoint{5, 1}, GFPoint{9, 4}, GFPoint{6, 8}, GFPoint{2, 5}});
+    EXPECT_EQ(turned.origin.x, 2);
+    EXPECT_EQ(turned.origin.y, 1);
+    EXPECT_EQ(turned.size.width, 7);
+    EXPECT_EQ(turned.size.height, 7);
+    EXPECT_EQ(frame_WebThreadAware(nullptr).size.width, 0) << "no element: no frame";
 }
