@@ -31,11 +31,6 @@ constexpr std::pair<std::string_view, std::string_view> kScriptNames[] = {
     {"openURL:", "openURL"},
     {"foPrePurchaseNotification:", "performPurchaseAnimation"},
 };
-
-Ref<FLStoreController> storeController() {
-    Ref<VUClientApplicationController> shared = VUClientApplicationController::sharedController();
-    return Ref<FLStoreController>(dynamic_cast<FLStoreController*>(shared.get()));
-}
 }  // namespace
 
 FLScriptInterface::FLScriptInterface() : _observationQueue(obDispatchQueueCreate("PurchaseObservationQueue")) {}
@@ -64,7 +59,7 @@ FLScriptInterface::~FLScriptInterface() {
 // --- Script methods ------------------------------------------------------------------------------------
 
 Ref<FLBookScriptObject> FLScriptInterface::foBookWithDavuId(const OBValue& storeID) {
-    Ref<FLStoreController> store = storeController();
+    Ref<FLStoreController> store = FLStoreController::sharedStoreController();
     return store ? store->melodexBookForDavuId(storeID) : nullptr;
 }
 
@@ -85,7 +80,7 @@ std::vector<uint64_t> FLScriptInterface::itemIdentifiersFromList(const OBValue& 
 }
 
 Ref<VXScriptDictionary> FLScriptInterface::foContainsDavuIDs(const OBValue& identifiers) {
-    Ref<FLStoreController> store = storeController();
+    Ref<FLStoreController> store = FLStoreController::sharedStoreController();
     if (!store) return nullptr;
     FLStoreIDSet storeIDs;
     for (uint64_t identifier : itemIdentifiersFromList(identifiers)) storeIDs.insert(std::to_string(identifier));

@@ -125,6 +125,11 @@ void FLStoreController::installSharedController(FLStoreController* controller) {
     SPUITradewell::sharedInstance()->setBagValueProvider(controller);
 }
 
+Ref<FLStoreController> FLStoreController::sharedStoreController() {
+    Ref<VUClientApplicationController> shared = VUClientApplicationController::sharedController();
+    return Ref<FLStoreController>(dynamic_cast<FLStoreController*>(shared.get()));
+}
+
 // --- Bag ---------------------------------------------------------------------------------------------
 
 void FLStoreController::bagDidLoad(OBNotification* notification) {

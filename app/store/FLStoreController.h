@@ -52,6 +52,8 @@ public:
     // What the app delegate does with the controller it made: the store UI's shared controller, and Shopface's
     // bag value provider (its product pages read "product-page" through "bagValueForKey:").
     static void installSharedController(FLStoreController* controller);
+    // The store UI's shared controller when it is this class; none otherwise.
+    static Ref<FLStoreController> sharedStoreController();
 
     // --- Bag values ----------------------------------------------------------------------------
     OBValue bagValueForKey(std::string_view key) const;

@@ -9,20 +9,13 @@
 
 OB_REGISTERS(FLStorePageViewController);
 
-namespace {
-Ref<FLStoreController> storeController() {
-    Ref<VUClientApplicationController> shared = VUClientApplicationController::sharedController();
-    return Ref<FLStoreController>(dynamic_cast<FLStoreController*>(shared.get()));
-}
-}  // namespace
-
 void FLStorePageViewController::_installUpsellOnFLWebViews() {
     if (!_upsellPage) return;
     if (auto* web = dynamic_cast<FLWebViewController*>(activeChildViewController())) web->setUpsellPage(true);
 }
 
 void FLStorePageViewController::impl_failedWithError(VIStoreURLOperation* operation, OBError* error) {
-    Ref<FLStoreController> store = storeController();
+    Ref<FLStoreController> store = FLStoreController::sharedStoreController();
     OBError* shown = store && !store->canShowErrorAlerts() ? nullptr : error;
     obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("operation:failedWithError:"), operation, shown);
 }
@@ -33,7 +26,7 @@ void FLStorePageViewController::impl_finishedWithOutput(VIStoreURLOperation* ope
 }
 
 void FLStorePageViewController::impl_storePageFinished(VUStorePageViewController* page, bool success) {
-    Ref<FLStoreController> store = storeController();
+    Ref<FLStoreController> store = FLStoreController::sharedStoreController();
     if (!store) {
         obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("storePage:finishedWithSuccess:"), page, success);
         return;

@@ -38,8 +38,7 @@ Ref<FLUpdatesStorePageViewController> FLVKClientContext::newLegacyStorePageViewC
     if (!response || !response->URL() || !purchased || !purchased->url() ||
         response->URL()->absoluteString() != purchased->url()->absoluteString())
         return nullptr;
-    Ref<VUClientApplicationController> shared = VUClientApplicationController::sharedController();
-    auto* store = dynamic_cast<FLStoreController*>(shared.get());
+    Ref<FLStoreController> store = FLStoreController::sharedStoreController();
     Ref<VUSection> section = VUSection::make(std::string(kFLVKTabBarInfoIdentifierPurchased), 3);
     return FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(section.get(),
                                                                                  store ? store->libraryAssetProvider().get() : nullptr);
