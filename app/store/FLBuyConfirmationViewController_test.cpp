@@ -157,7 +157,7 @@ TEST_F(BuySheetPresentationTest, TheSheetShowsCentredOverADimmedBackgroundAndZoo
     host->presentViewController_animated_completion(sheet.get(), true, [&] { presented = true; });
     auto* presentation = dynamic_cast<FLBuyConfirmationPresentationController*>(sheet->presentationController());
     ASSERT_TRUE(presentation);
-    UXView* dimming = presentation->dimmingView();
+    Ref<UXView> dimming(presentation->dimmingView());
     ASSERT_TRUE(dimming && dimming->superview());
     EXPECT_DOUBLE_EQ(sheet->view()->bounds().size.width, 300) << "within the container less 20 points";
     EXPECT_DOUBLE_EQ(sheet->view()->bounds().size.height, 200);
