@@ -9,6 +9,7 @@
 #include "platform/ui/UXAlertController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarController.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXTransitionCoordinator.h"
 #include "platform/ui/UXView.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/storeui/scriptkit/VKUINavigationDocumentController.h"
@@ -24,7 +25,31 @@ bool sameURL(VKUIURL* a, VKUIURL* b) {
 }  // namespace
 
 Ref<FLVKUIApplicationController> FLVKUIApplicationController::initWithClientContextClass(OBClass* contextClass) {
-    return makeWithClientContextClass<FLVKUIApplicationController>(contextClass);
+    Ref<FLVKUIApplicationController> controller = makeWithClientContextClass<FLVKUIApplicationController>(contextClass);
+    if (controller && controller->tabBarController()) controller->tabBarController()->setDelegate(controller.get());
+    return controller;
+}
+
+void FLVKUIApplicationController::tellDelegate(const char* selector) {
+    Ref<OBObject> delegate = this->delegate();
+    const OBSel sel = obSel(selector);
+    if (delegate && obRespondsToSelector(delegate.get(), sel)) obSendBoxed(delegate.get(), sel, OBArray{OBValue(Ref<OBObject>(this))});
+}
+
+void FLVKUIApplicationController::tabBarController_didSelectViewController(UXTabBarController* tabBar, UXViewController* selected) {
+    if (tabBar && selected && selected->isViewLoaded()) selected->view()->setFrame(tabBar->view()->bounds());
+    tellDelegate("applicationDidChangeSelectedViewController:");
+}
+
+void FLVKUIApplicationController::impl_reloadRootViewControllers() {
+    UXTabBarController* tabs = tabBarController();
+    UXTransitionCoordinator* coordinator = tabs ? tabs->transitionCoordinator() : nullptr;
+    Weak<FLVKUIApplicationController> weak(this);
+    if (coordinator && coordinator->animateAlongsideTransition_completion(nullptr, [weak](auto*) {
+            if (Ref<FLVKUIApplicationController> self = weak.lock()) self->_reloadRootViewControllers();
+        }))
+        return;
+    obSendSuper<void>(this, base(), OB_SEL("_reloadRootViewControllers"));
 }
 
 void FLVKUIApplicationController::loadApplicationIfNeeded() {
@@ -44,9 +69,7 @@ UXViewController* FLVKUIApplicationController::impl_selectTab(const std::string&
 void FLVKUIApplicationController::impl_stackDidChange(VKUINavigationDocumentController* stack) {
     if (stack && stack->documentCount() > 0 && _loadingURL) {
         _loadingURL = false;
-        Ref<OBObject> delegate = this->delegate();
-        const OBSel changed = obSel("applicationDidChangeNavigationStack:");
-        if (delegate && obRespondsToSelector(delegate.get(), changed)) obSendBoxed(delegate.get(), changed, OBArray{OBValue(Ref<OBObject>(this))});
+        tellDelegate("applicationDidChangeNavigationStack:");
     }
     obSendSuper<void>(this, base(), OB_SEL("navigationDocumentStackDidChange:"), stack);
 }
@@ -118,5 +141,8 @@ void FLVKUIApplicationController::obRegister(OBRegistry& r) {
         .dispatched("selectTabWithIdentifier:", &FLVKUIApplicationController::impl_selectTab)
         .dispatched("navigationDocumentStackDidChange:", &FLVKUIApplicationController::impl_stackDidChange)
         .dispatched("showExternalURL:", &FLVKUIApplicationController::impl_showExternalURL)
-        .dispatched("URLResolver:didFinishWithResult:", &FLVKUIApplicationController::impl_resolverDidFinish);
+        .dispatched("URLResolver:didFinishWithResult:", &FLVKUIApplicationController::impl_resolverDidFinish)
+        .dispatched("_reloadRootViewControllers", &FLVKUIApplicationController::impl_reloadRootViewControllers)
+        .adopts("UXTabBarControllerDelegate")
+        .exposed("tabBarController:didSelectViewController:", &FLVKUIApplicationController::tabBarController_didSelectViewController);
 }

@@ -15,6 +15,7 @@
 #include "platform/frameworks/storeui/scriptkit/VKUIMetricsController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarItem.h"
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarController.h"
+#include "platform/ui/UXTabBar.h"
 #include "platform/net/OBURLResponse.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
@@ -32,6 +33,13 @@ OBDictionary storeBag() {
             {"vyn-page-purchased", OBValue("/app/page/purchased")},
             {"vyn-page-search", OBValue("/app/page/search")}};
 }
+
+// The app shell's delegate of the store: it hears what the store tells it.
+class TStoreDelegate : public OBObject {
+public:
+    int selected = 0;
+    void didChangeSelected(OBObject*) { ++selected; }
+};
 
 TEST(FLVKUIApplicationController, AURLLoadsTheStoreWithItAndATabChangeWaitsForTheURL) {
     OBTemporaryDeviceRoot root;
@@ -63,6 +71,24 @@ TEST(FLVKUIApplicationController, AURLLoadsTheStoreWithItAndATabChangeWaitsForTh
     ASSERT_TRUE(OBTestPump::runUntil([&] { return !app->isLoadingURL(); })) << "the URL's page ends the wait";
     EXPECT_NE(app->selectTabWithIdentifier("search"), nullptr);
     OBClock::shared().useRealTime();
+
+    static bool once = (OBRegistry::shared()
+                            .def<TStoreDelegate, OBObject>("TStoreApplicationDelegate")
+                            .exposed("applicationDidChangeSelectedViewController:", &TStoreDelegate::didChangeSelected),
+                        true);
+    (void)once;
+    auto delegate = make<TStoreDelegate>();
+    app->setDelegate(delegate.get());
+    UXTabBarController* tabs = app->tabBarController();
+    ASSERT_GE(tabs->tabBar()->items().size(), 2u);
+    tabs->view()->setFrame({{0, 0}, {320, 480}});
+    tabs->tabBar_didSelectItem(tabs->tabBar(), tabs->tabBar()->items()[1].get());
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_EQ(delegate->selected, 1) << "a tab the user picked is told to the app";
+    UXViewController* shown = tabs->selectedViewController();
+    if (shown->isViewLoaded()) {
+        EXPECT_EQ(shown->view()->frame().size.width, 320);
+    }
 }
 
 TEST(FLVKUIApplicationController, ThePurchasesTabIsTheLegacyUpdatesPageAndMetricsNameTheApp) {
