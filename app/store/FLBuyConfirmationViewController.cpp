@@ -1,5 +1,12 @@
 #include "FLBuyConfirmationViewController.h"
 
+#include "FLBuyConfirmationPresentationController.h"
+#include "FLBuyConfirmationTransition.h"
+
+#include "app/library/booksviews/BCCoverCache+FLLibraryAsset.h"
+#include "platform/frameworks/vxcommoncore/BCBookCoverSource.h"
+#include "platform/frameworks/vxcommoncore/BCCoverCache.h"
+#include "platform/ui/UXImage.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
@@ -78,10 +85,38 @@ void FLBuyConfirmationViewController::impl_viewDidLoad() {
     const std::string title = profileText("title"), author = profileText("author");
     _bookTitleLabel->setText(!title.empty() || !_asset ? title : _asset->title());
     _bookAuthorLabel->setText(!author.empty() || !_asset ? author : _asset->author());
+    showCover();
     _configureButtons(applicationIsRightToLeft());
     UXScreen* screen = UXScreen::mainScreen();
     _hairline = hairlineThicknessForScale(screen ? screen->scale() : 0);
     setPreferredContentSize(bounds.size);
+}
+
+// The cover cache's cover of the book at the sheet's size (large-cover options), as far as it has one now.
+void FLBuyConfirmationViewController::showCover() {
+    if (!_asset) return;
+    constexpr uint64_t kCoverOptions = 0x400;
+    Ref<BCBookCoverSource> source =
+        coverSourceForBook_size_options_identifier(BCCoverCache::sharedInstance(), _asset.get(), coverSize(), kCoverOptions, std::string());
+    int32_t state = 0;
+    if (Ref<GFImage> cover = source ? source->coverImageState_flags(&state, 1) : nullptr)
+        _coverImageView->setImage(UXImage::imageWithGFImage(cover));
+}
+
+Ref<UXPresentationController>
+FLBuyConfirmationViewController::presentationControllerForPresentedViewController_presentingViewController_sourceViewController(
+    UXViewController* presented, UXViewController* presenting, UXViewController*) {
+    if (presented != this) return nullptr;
+    return FLBuyConfirmationPresentationController::makeWithPresentedViewController_presentingViewController(presented, presenting);
+}
+
+Ref<OBObject> FLBuyConfirmationViewController::animationControllerForPresentedController_presentingController_sourceController(
+    UXViewController* presented, UXViewController*, UXViewController*) {
+    return presented == this ? Ref<OBObject>(FLBuyConfirmationTransition::initForPresenting(true)) : nullptr;
+}
+
+Ref<OBObject> FLBuyConfirmationViewController::animationControllerForDismissedController(UXViewController* dismissed) {
+    return dismissed == this ? Ref<OBObject>(FLBuyConfirmationTransition::initForPresenting(false)) : nullptr;
 }
 
 void FLBuyConfirmationViewController::_configureButtons(bool rightToLeft) {
@@ -114,7 +149,14 @@ void FLBuyConfirmationViewController::_confirmationButtonTapped(OBObject*) {
 }
 
 void FLBuyConfirmationViewController::obRegister(OBRegistry& r) {
+    using C = FLBuyConfirmationViewController;
     r.def<FLBuyConfirmationViewController, UXViewController>("FLBuyConfirmationViewController")
+        .adopts("UXViewControllerTransitioningDelegate")
+        .exposed("presentationControllerForPresentedViewController:presentingViewController:sourceViewController:",
+                 &C::presentationControllerForPresentedViewController_presentingViewController_sourceViewController)
+        .exposed("animationControllerForPresentedController:presentingController:sourceController:",
+                 &C::animationControllerForPresentedController_presentingController_sourceController)
+        .exposed("animationControllerForDismissedController:", &C::animationControllerForDismissedController)
         .dispatched("viewDidLoad", &FLBuyConfirmationViewController::impl_viewDidLoad)
         .exposed("_cancelButtonTapped:", &FLBuyConfirmationViewController::_cancelButtonTapped)
         .exposed("_confirmationButtonTapped:", &FLBuyConfirmationViewController::_confirmationButtonTapped);

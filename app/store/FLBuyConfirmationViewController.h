@@ -4,9 +4,13 @@
 // and confirm buttons (swapped in a right-to-left interface). Each sheet runs
 // at most one of its two handlers. The product profile is the store's; its
 // "title", "author", "priceString" and "actionTextWithType:" are read by name.
+// It presents itself: its own presentation controller (dimmed background) and
+// transition (zoom and fade).
 
 #include "platform/draw/geometry/GFGeometry.h"
 #include "platform/ui/UXViewController.h"
+#include "platform/ui/UXPresentationController.h"
+#include "platform/ui/UXViewControllerTransitioningDelegate.h"
 
 #include <functional>
 #include <string>
@@ -19,7 +23,7 @@ class UXLabel;
 
 using FLBuyConfirmationHandler = std::function<void()>;
 
-class FLBuyConfirmationViewController : public UXViewController {
+class FLBuyConfirmationViewController : public UXViewController, public UXViewControllerTransitioningDelegate {
 public:
     static Ref<FLBuyConfirmationViewController> buyConfirmControllerWithAsset_profile(FLLibraryAsset* asset, OBObject* profile);
 
@@ -34,6 +38,17 @@ public:
     UXButton* leftButton() const noexcept { return _leftButton.get(); }
     UXButton* rightButton() const noexcept { return _rightButton.get(); }
     GFFloat hairlineThickness() const noexcept { return _hairline; }
+
+    UXImageView* coverImageView() const noexcept { return _coverImageView.get(); }
+    static GFSize coverSize() { return {184, 260}; }
+
+    // The sheet's own presentation and transitions; none for another controller.
+    Ref<UXPresentationController> presentationControllerForPresentedViewController_presentingViewController_sourceViewController(
+        UXViewController* presented, UXViewController* presenting, UXViewController* source) override;
+    Ref<OBObject> animationControllerForPresentedController_presentingController_sourceController(UXViewController* presented,
+                                                                                                  UXViewController* presenting,
+                                                                                                  UXViewController* source) override;
+    Ref<OBObject> animationControllerForDismissedController(UXViewController* dismissed) override;
 
     void _cancelButtonTapped(OBObject* sender);
     void _confirmationButtonTapped(OBObject* sender);
@@ -56,6 +71,7 @@ private:
     void impl_viewDidLoad();
     void _configureButtons(bool rightToLeft);
     std::string profileText(const char* selector) const;
+    void showCover();
 
     FLBuyConfirmationHandler _cancelHandler;
     FLBuyConfirmationHandler _confirmationHandler;

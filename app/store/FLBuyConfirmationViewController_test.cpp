@@ -1,15 +1,21 @@
 // The buy sheet: the price line for a free and a priced book, the library's
 // title and author where the profile has none, the button titles, one handler
-// a sheet, hairlines a pixel thick, and the sheet's size in its container.
+// a sheet, hairlines a pixel thick, the sheet's size in its container, its own
+// dimmed presentation and zoom-and-fade transition in a window, and the buttons
+// swapped in a right-to-left interface.
 #include "FLBuyConfirmationViewController.h"
 
+#include "FLBuyConfirmationPresentationController.h"
+#include "FLBuyConfirmationTransition.h"
 #include "FLStoreTesting.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +101,78 @@ TEST(FLBuyConfirmationViewController, OneHandlerASheetAndItsGeometry) {
         EXPECT_DOUBLE_EQ(got.width, s.sheet.width);
         EXPECT_DOUBLE_EQ(got.height, s.sheet.height);
     }
+}
+
+// The application's layout direction, which the app shell will answer: here a category a test sets.
+int64_t& layoutDirection() {
+    static int64_t direction = 0;
+    return direction;
+}
+
+void registerLayoutDirection() {
+    static bool once = [] {
+        OBRegistry::shared().extend<UXApplication>().method(
+            "userInterfaceLayoutDirection", std::function<OBValue(OBObject*)>([](OBObject*) { return OBValue(layoutDirection()); }));
+        return true;
+    }();
+    (void)once;
+}
+
+TEST(FLBuyConfirmationViewController, ARightToLeftInterfaceSwapsTheButtons) {
+    registerProfile();
+    registerLayoutDirection();
+    Ref<UXApplication> application = UXApplication::make();
+    if (!UXApplication::sharedApplication()) application->launchWithOptions({});
+    auto profile = make<TProfile>();
+    profile->price = "$2.99";
+    for (int64_t direction : {0, 1}) {
+        layoutDirection() = direction;
+        auto sheet = FLBuyConfirmationViewController::buyConfirmControllerWithAsset_profile(nullptr, profile.get());
+        sheet->loadViewIfNeeded();
+        UXButton* confirm = direction == 1 ? sheet->leftButton() : sheet->rightButton();
+        UXButton* cancel = direction == 1 ? sheet->rightButton() : sheet->leftButton();
+        EXPECT_EQ(confirm->titleForState(UXControlStateNormal), "Buy $2.99") << direction;
+        int cancelled = 0;
+        sheet->setCancelHandler([&] { ++cancelled; });
+        cancel->sendActionsForControlEvents(UXControlEventTouchUpInside);
+        EXPECT_EQ(cancelled, 1) << direction;
+    }
+    layoutDirection() = 0;
+}
+
+class BuySheetPresentationTest : public UXToolkitTest {};
+
+TEST_F(BuySheetPresentationTest, TheSheetShowsCentredOverADimmedBackgroundAndZoomsAndFades) {
+    registerProfile();
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<UXViewController> host = UXViewController::make();
+    window->setRootViewController(host.get());
+    window->layoutIfNeeded();
+    auto sheet = FLBuyConfirmationViewController::buyConfirmControllerWithAsset_profile(nullptr, make<TProfile>().get());
+    sheet->loadViewIfNeeded();
+    sheet->setPreferredContentSize({400, 200});
+    EXPECT_FALSE(sheet->animationControllerForDismissedController(host.get())) << "only for the sheet itself";
+
+    bool presented = false;
+    host->presentViewController_animated_completion(sheet.get(), true, [&] { presented = true; });
+    auto* presentation = dynamic_cast<FLBuyConfirmationPresentationController*>(sheet->presentationController());
+    ASSERT_TRUE(presentation);
+    Ref<UXView> dimming(presentation->dimmingView());
+    ASSERT_TRUE(dimming && dimming->superview());
+    EXPECT_DOUBLE_EQ(sheet->view()->bounds().size.width, 300) << "within the container less 20 points";
+    EXPECT_DOUBLE_EQ(sheet->view()->bounds().size.height, 200);
+    EXPECT_DOUBLE_EQ(sheet->view()->center().x, 160);
+    EXPECT_DOUBLE_EQ(sheet->view()->center().y, 240);
+    OBTestPump::runFor(FLBuyConfirmationTransition::kDuration + 0.1);
+    ASSERT_TRUE(presented);
+    EXPECT_DOUBLE_EQ(dimming->alpha(), 1);
+    EXPECT_DOUBLE_EQ(sheet->view()->alpha(), 1);
+
+    bool dismissed = false;
+    sheet->dismissViewControllerAnimated_completion(true, [&] { dismissed = true; });
+    OBTestPump::runFor(FLBuyConfirmationTransition::kDuration + 0.1);
+    ASSERT_TRUE(dismissed);
+    EXPECT_FALSE(dimming->superview()) << "the dimmed background goes with the sheet";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "FLDialogManager.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storefw/VIDialog.h"
+#include "platform/frameworks/storefw/VIError.h"
 
 OB_REGISTERS(FLDialogManager);
 
@@ -26,10 +28,19 @@ void FLDialogManager::impl_presentGatedDialog(VIDialog* dialog) {
     if (canShowErrorAlerts() || (force.isString() && force.string() == forceDisplayValue())) impl_presentDialog(dialog);
 }
 
+void FLDialogManager::impl_presentGatedDialogForError(OBError* error) {
+    if (!error) return;
+    if (canShowErrorAlerts())
+        impl_presentDialogForError(error);
+    else if (error->code() == 102 && error->domain() == VIErrorDomain)
+        impl_presentDialog(VIDialog::initWithError(error).get());
+}
+
 void FLDialogManager::obRegister(OBRegistry& r) {
     r.def<FLDialogManager, VUDialogManager>("FLDialogManager")
         .factory([] { return Ref<OBObject>(make()); })
         .classMethod("forceDisplayKey", +[]() -> std::string { return std::string(forceDisplayKey()); })
         .classMethod("forceDisplayValue", +[]() -> std::string { return std::string(forceDisplayValue()); })
-        .dispatched("presentDialog:", &FLDialogManager::impl_presentGatedDialog);
+        .dispatched("presentDialog:", &FLDialogManager::impl_presentGatedDialog)
+        .dispatched("presentDialogForError:", &FLDialogManager::impl_presentGatedDialogForError);
 }

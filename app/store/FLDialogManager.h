@@ -3,7 +3,8 @@
 // dialog shows when the store's client controller says it can show error
 // alerts, or when the dialog asks to be shown whatever ("Folians-Force-Display"
 // = "YES"); any other is dropped. With no client controller set, only those
-// that ask show.
+// that ask show. Errors likewise, except the store's network error (code 102
+// of "VIErrorDomain"), which always shows.
 
 #include "platform/frameworks/storeui/VUDialogManager.h"
 
@@ -25,6 +26,7 @@ public:
 private:
     FLDialogManager() = default;
     void impl_presentGatedDialog(VIDialog* dialog);
+    void impl_presentGatedDialogForError(OBError* error);
     bool canShowErrorAlerts() const;
 
     mutable std::mutex _controllerLock;

@@ -50,3 +50,21 @@ TEST(FLDialogManager, ShowsWhatTheClientAllowsAndWhatAsksToBeShownWhatever) {
     EXPECT_EQ(FLDialogManager::forceDisplayKey(), "Folians-Force-Display");
     EXPECT_EQ(FLDialogManager::forceDisplayValue(), "YES");
 }
+
+TEST(FLDialogManager, OnlyTheStoresNetworkErrorShowsWhileTheStoreIsOffScreen) {
+    struct Case { bool canShow; const char* domain; int64_t code; bool shown; };
+    const Case cases[] = {
+        {false, "VIErrorDomain", 102, true}, {false, "OtherDomain", 102, false}, {false, "VIErrorDomain", 101, false},
+        {true, "OtherDomain", 7, true},
+    };
+    for (const Case& c : cases) {
+        Ref<FLDialogManager> manager = FLDialogManager::make();
+        Ref<TClientController> controller = TClientController::make();
+        controller->canShow = c.canShow;
+        manager->setClientController(controller.get());
+        VUDialogManager::setSharedInstance(manager.get());
+        VUDialogManager::sharedInstance()->presentDialogForError(OBError::make(c.domain, c.code, OBDictionary{}).get());
+        EXPECT_EQ(manager->presentedDialogs().size(), c.shown ? 1u : 0u) << c.domain << " " << c.code;
+    }
+    VUDialogManager::setSharedInstance(nullptr);
+}

@@ -1,6 +1,11 @@
 #include "FLStoreController.h"
 
+#include "FLBookScriptObject.h"
 #include "FLDialogManager.h"
+#include "FLScriptInterface.h"
+#include "FLStorePageViewController.h"
+#include "FLViewControllerFactory.h"
+#include "FLWebViewController.h"
 #include "FLLibraryBookUpdateCountOperation.h"
 #include "FLUpdatesStorePageViewController.h"
 
@@ -16,6 +21,8 @@
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetProvider.h"
+#include "platform/frameworks/shopface/SPUIPreviewViewController.h"
+#include "platform/frameworks/shopface/SPUITradewell.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storeui/VUDialogManager.h"
@@ -24,11 +31,13 @@
 #include "platform/frameworks/storeui/VUNotifications.h"
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/vxcommoncore/VXDevice.h"
 #include "platform/frameworks/vxcommoncore/VXSystemRelease.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 
@@ -50,8 +59,10 @@ constexpr const char* kLastBookUpdateCheckKey = "lastBookUpdateCheck";
 // The store daemon writes it beside each book; anything larger is not its.
 constexpr uintmax_t kMaximumMetadataBytes = 1u << 20;
 
+// "product-page" is Shopface's, read through the controller as its bag value provider.
 const char* const kCachedURLKeys[] = {"kvs-getall", "kvs-putall", "viewBook", "book-upsell", "available-book-updates",
-                                      "available-book-updates-html", "ratingsAndReviews", "taf-email-body-url-base"};
+                                      "available-book-updates-html", "ratingsAndReviews", "taf-email-body-url-base",
+                                      "product-page"};
 const char* const kCachedValueKeys[] = {"end-of-picture-book-upsell-enabled", "end-of-book-upsell-enabled",
                                         "available-book-updates-reload-frequency"};
 
@@ -104,8 +115,19 @@ Ref<FLStoreController> FLStoreController::initWithClientIdentifier_library_downl
     controller->setURLBagKey_forIdentifier("p2-book-searchHints", std::string(VUURLBagKeySearchHints));
     controller->setURLBagKey_forIdentifier("p2-book-search", std::string(VUURLBagKeySearch));
     controller->setOfferedAssetTypes(OBArray{OBValue(int64_t(2))});
+    controller->setViewControllerFactory(FLViewControllerFactory::make().get());
     VUNetworkObserver::sharedInstance()->checkPartnerAvailability();
     return controller;
+}
+
+void FLStoreController::installSharedController(FLStoreController* controller) {
+    VUClientApplicationController::setSharedController(controller);
+    SPUITradewell::sharedInstance()->setBagValueProvider(controller);
+}
+
+Ref<FLStoreController> FLStoreController::sharedStoreController() {
+    Ref<VUClientApplicationController> shared = VUClientApplicationController::sharedController();
+    return Ref<FLStoreController>(dynamic_cast<FLStoreController*>(shared.get()));
 }
 
 // --- Bag ---------------------------------------------------------------------------------------------
@@ -244,6 +266,96 @@ std::optional<OBDictionary> FLStoreController::metadataDigestFromAssetPath(const
     return digest;
 }
 
+namespace {
+// A store identifier as scripts give one: a number's decimal text (zero is none), or text as it is.
+std::optional<std::string> scriptStoreID(const OBValue& value) {
+    if (value.isString()) return value.string();
+    if (!value.isNumber()) return std::nullopt;
+    std::optional<uint64_t> id = FLLibraryAssetProvider::storeIdentifierValue(value);
+    return id ? std::optional(std::to_string(*id)) : std::nullopt;
+}
+
+std::string assetFileURLString(FLLibraryAsset* asset) {
+    const std::string path = asset->path();
+    return path.empty() ? std::string() : OBURL::fileURLWithPath(path)->absoluteString();
+}
+}  // namespace
+
+Ref<FLBookScriptObject> FLStoreController::bookRecord(OBDictionary digest, const std::string& path) const {
+    std::optional<OBDictionary> metadata = metadataDigestFromAssetPath(OBValue(path));
+    if (!metadata) return nullptr;
+    for (const auto& [key, value] : *metadata) digest.set(key, value);
+    if (std::string storeFront = VSDevice::currentDevice()->storeFrontIdentifier(); !storeFront.empty())
+        digest.set("storeFrontID", OBValue(std::move(storeFront)));
+    return FLBookScriptObject::initWithDigest(digest);
+}
+
+Ref<FLBookScriptObject> FLStoreController::melodexBookForDavuId(const OBValue& value) {
+    std::optional<std::string> storeID = scriptStoreID(value);
+    Ref<FLLibraryAssetProvider> provider = libraryAssetProvider();
+    if (!storeID || storeID->empty() || isStoreIDHiddenFromJavascript(*storeID)) return nullptr;
+    OBDictionary digest{{"storeId", OBValue(*storeID)}};
+    std::string path;
+    if (provider) {
+        // The provider answers on its own queue, and its assets are read there.
+        std::promise<void> answered;
+        provider->fetchLibraryAssetFromStoreID_completion(*storeID, [&](FLLibraryAsset* asset) {
+            if (asset) {
+                path = asset->path();
+                if (!path.empty()) digest.set("path", OBValue(assetFileURLString(asset)));
+                digest.set("sampleContent", OBValue(asset->isSample()));
+                if (const OBValue version = asset->versionNumber(); !version.isNull())
+                    digest.set("publicationVersion", OBValue(FLLibraryAssetProvider::publicationVersionString(version)));
+                if (std::string human = asset->versionNumberHumanReadable(); !human.empty())
+                    digest.set("publicationVersionHumanReadable", OBValue(std::move(human)));
+            }
+            answered.set_value();
+        });
+        answered.get_future().wait();
+    }
+    return path.empty() ? nullptr : bookRecord(std::move(digest), path);
+}
+
+OBDictionary FLStoreController::melodexBooksForDavuIds(const FLStoreIDSet& storeIDs) {
+    OBDictionary books;
+    Ref<FLLibraryAssetProvider> provider = libraryAssetProvider();
+    if (storeIDs.empty() || !provider) return books;
+    std::promise<void> answered;
+    provider->fetchLibraryAssetsFromStoreIDs_completion(std::vector<std::string>(storeIDs.begin(), storeIDs.end()),
+                                                        [&](const std::vector<Ref<FLLibraryAsset>>& assets) {
+                                                            for (const Ref<FLLibraryAsset>& asset : assets) {
+                                                                const std::string storeID = asset->storeID(), path = asset->path();
+                                                                if (storeID.empty() || path.empty() || isStoreIDHiddenFromJavascript(storeID))
+                                                                    continue;
+                                                                OBDictionary digest{{"assetURL", OBValue(assetFileURLString(asset.get()))},
+                                                                                    {"sampleContent", OBValue(asset->isSample())},
+                                                                                    {"storeId", OBValue(storeID)}};
+                                                                if (const OBValue version = asset->versionNumber(); !version.isNull()) {
+                                                                    digest.set("publicationVersion",
+                                                                               OBValue(FLLibraryAssetProvider::publicationVersionString(version)));
+                                                                    if (std::string human = asset->versionNumberHumanReadable(); !human.empty())
+                                                                        digest.set("publicationVersionHumanReadable", OBValue(std::move(human)));
+                                                                }
+                                                                if (Ref<FLBookScriptObject> record = bookRecord(std::move(digest), path))
+                                                                    books.set(storeID, OBValue(Ref<OBObject>(record)));
+                                                            }
+                                                            answered.set_value();
+                                                        });
+    answered.get_future().wait();
+    return books;
+}
+
+bool FLStoreController::libraryContainsItemIdentifier(uint64_t itemIdentifier) {
+    Ref<FLBookScriptObject> record = itemIdentifier ? melodexBookForDavuId(OBValue(itemIdentifier)) : nullptr;
+    return record && !record->isSampleBook();
+}
+
+Ref<VUScriptInterface> FLStoreController::impl_newScriptInterface() {
+    Ref<FLScriptInterface> interface = FLScriptInterface::make();
+    interface->setAppearanceDelegate(appearanceDelegate().get());
+    return interface;
+}
+
 void FLStoreController::setStoreID_hiddenFromJavascript(const std::string& storeID, bool hidden) {
     if (storeID.empty()) return;
     obDispatchSync(_serialQueue.get(), [&] {
@@ -374,12 +486,11 @@ std::vector<std::string> FLStoreController::supportedDownloadKinds() {
 
 // --- Store UI hooks ----------------------------------------------------------------------------------
 
-// The store pages of the app's own kinds come later; the store UI's page stands in for them.
 Ref<UXViewController> FLStoreController::impl_rootViewControllerForSection(UXTabBarController*, VUSection* section) {
     if (isQuillrunOrLater() && FLUpdatesStorePageViewController::isUpdatesSection(section))
         return FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(section, libraryAssetProvider().get());
     if (section && section->type() == 2) return VUViewController::initWithSection(section);
-    return VUStorePageViewController::initWithSection(section);
+    return FLStorePageViewController::initWithSection(section);
 }
 
 bool FLStoreController::impl_shouldShowSection(UXTabBarController*, VUSection* section) {
@@ -454,6 +565,16 @@ void FLStoreController::preTransitionToLibraryActions() {
     if (!isActive()) return;
     resignActive();
     _operationQueue->cancelAllOperations();
+    _setCurrentWebPagePaused(true);
+}
+
+void FLStoreController::postTransitionToLibraryActions() { _setCurrentWebPagePaused(false); }
+
+void FLStoreController::_setCurrentWebPagePaused(bool paused) {
+    UXTabBarController* tabs = existingTabBarController();
+    auto* navigation = tabs ? dynamic_cast<UXNavigationController*>(tabs->selectedViewController()) : nullptr;
+    auto* page = navigation ? dynamic_cast<VUStorePageViewController*>(navigation->topViewController()) : nullptr;
+    if (auto* web = page ? dynamic_cast<FLWebViewController*>(page->activeChildViewController()) : nullptr) web->setPaused(paused);
 }
 
 void FLStoreController::obRegister(OBRegistry& r) {
@@ -461,6 +582,7 @@ void FLStoreController::obRegister(OBRegistry& r) {
         .adopts("DXStoreController")
         .adopts("BCBagValueProviding")
         .exposed("isStoreReady", &FLStoreController::isStoreReady)
+        .exposed("bagValueForKey:", &FLStoreController::bagValueForKey)
         .exposed("openAssetUrlEnabled", &FLStoreController::openAssetUrlEnabled)
         .exposed("bookmarkGetAllUrl", &FLStoreController::bookmarkGetAllUrl)
         .exposed("bookmarkSetAllUrl", &FLStoreController::bookmarkSetAllUrl)
@@ -474,6 +596,9 @@ void FLStoreController::obRegister(OBRegistry& r) {
         .exposed("audiobookUrlForStoreId:", &FLStoreController::audiobookUrlForStoreId)
         .exposed("openBookUrlForStoreId:", &FLStoreController::openBookUrlForStoreId)
         .exposed("hasUpsellPageForAsset:", &FLStoreController::hasUpsellPageForAsset)
+        .exposed("melodexBookForDavuId:", &FLStoreController::melodexBookForDavuId)
+        .exposed("melodexBooksForDavuIds:", &FLStoreController::melodexBooksForDavuIds)
+        .exposed("libraryContainsItemIdentifier:", &FLStoreController::libraryContainsItemIdentifier)
         .exposed("isStoreIDHiddenFromJavascript:", &FLStoreController::isStoreIDHiddenFromJavascript)
         .exposed("setStoreID:hiddenFromJavascript:", &FLStoreController::setStoreID_hiddenFromJavascript)
         .exposed("canCheckForBookUpdates", &FLStoreController::canCheckForBookUpdates)
@@ -486,9 +611,12 @@ void FLStoreController::obRegister(OBRegistry& r) {
         .exposed("preTransitionToLibraryActions", &FLStoreController::preTransitionToLibraryActions)
         .exposed("suspendAfterDialogsDismissed", &FLStoreController::suspendAfterDialogsDismissed)
         .exposed("didReceiveMemoryWarning", &FLStoreController::didReceiveMemoryWarning)
+        .exposed("postTransitionToLibraryActions", &FLStoreController::postTransitionToLibraryActions)
+        .exposed("_setCurrentWebPagePaused:", &FLStoreController::_setCurrentWebPagePaused)
         .dispatched("tabBarController:shouldShowSection:", &FLStoreController::impl_shouldShowSection)
         .dispatched("tabBarController:rootViewControllerForSection:", &FLStoreController::impl_rootViewControllerForSection)
         .dispatched("becomeActive", &FLStoreController::impl_becomeActive)
+        .dispatched("newScriptInterface", &FLStoreController::impl_newScriptInterface)
         .dispatched("canShowErrorAlerts", &FLStoreController::impl_canShowErrorAlerts)
         .dispatched("pageDidLoad:withSuccess:", &FLStoreController::impl_pageDidLoad)
         .dispatched("toggleDownloadPausedForBook:prioritizeOnResume:", &FLStoreController::impl_toggleDownloadPaused);

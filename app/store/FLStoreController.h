@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+class FLBookScriptObject;
+class FLLibraryAsset;
 class FLLibraryAssetProvider;
 class OBDispatchQueue;
 class OBNotification;
@@ -46,6 +48,12 @@ class FLStoreController : public VUClientApplicationController, public VIStoreUR
 public:
     static Ref<FLStoreController> initWithClientIdentifier_library_downloadQueueManager_downloadController(
         std::string clientIdentifier, FLLibraryAssetProvider* library, OBObject* downloadQueueManager, OBObject* downloadController);
+
+    // What the app delegate does with the controller it made: the store UI's shared controller, and Shopface's
+    // bag value provider (its product pages read "product-page" through "bagValueForKey:").
+    static void installSharedController(FLStoreController* controller);
+    // The store UI's shared controller when it is this class; none otherwise.
+    static Ref<FLStoreController> sharedStoreController();
 
     // --- Bag values ----------------------------------------------------------------------------
     OBValue bagValueForKey(std::string_view key) const;
@@ -80,6 +88,14 @@ public:
     // The store daemon's "MelodexMetadata.plist" inside the book's folder (a path or a file URL), as the
     // record keys scripts read; none when it cannot be read.
     static std::optional<OBDictionary> metadataDigestFromAssetPath(const OBValue& folder);
+    // The record of the library book with that store identifier (a number or its decimal text); none for a
+    // book hidden from scripts, one the library lacks, or one without the daemon's metadata. Waits for the
+    // library.
+    Ref<FLBookScriptObject> melodexBookForDavuId(const OBValue& storeID);
+    // The records of the library books among the identifiers, by store identifier.
+    OBDictionary melodexBooksForDavuIds(const FLStoreIDSet& storeIDs);
+    // The library holds the bought book (not a sample) of that store item.
+    bool libraryContainsItemIdentifier(uint64_t itemIdentifier);
     void setStoreID_hiddenFromJavascript(const std::string& storeID, bool hidden);
     bool isStoreIDHiddenFromJavascript(const std::string& storeID) const;
 
@@ -109,9 +125,11 @@ public:
     void preTransitionToStoreActions() {}
     void postTransitionToStoreActions();
     void preTransitionToLibraryActions();
-    void postTransitionToLibraryActions() {}
+    void postTransitionToLibraryActions();
     void suspendAfterDialogsDismissed();
     void didReceiveMemoryWarning();
+    // The web page of the store's selected tab, when it is the app's own web page controller.
+    void _setCurrentWebPagePaused(bool paused);
 
     static void obRegister(OBRegistry&);
 
@@ -128,6 +146,9 @@ private:
     void dialogDidFinish();
     FLStoreIDSet updatesFromOutput(const OBValue& output);
     FLStoreIDSet libraryStoreIDs(const FLStoreIDSet& candidates);
+    // The record keys of a library book (on the library's queue); with the metadata digest over them.
+    Ref<FLBookScriptObject> bookRecord(OBDictionary digest, const std::string& path) const;
+    Ref<VUScriptInterface> impl_newScriptInterface();
 
     // Hooks of the store UI.
     bool impl_shouldShowSection(UXTabBarController* tabBar, VUSection* section);

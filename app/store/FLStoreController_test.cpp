@@ -21,6 +21,8 @@
 #include "platform/frameworks/storeui/VUDialogManager.h"
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
+#include "platform/frameworks/shopface/SPUIPreviewViewController.h"
+#include "platform/frameworks/shopface/SPUITradewell.h"
 #include "platform/system/PSDevice.h"
 
 #include <gtest/gtest.h>
@@ -298,3 +300,21 @@ TEST_F(StoreControllerTest, TheStoreDaemonsMetadataBesideABookBecomesTheRecordKe
 }
 
 }  // namespace
+
+TEST_F(StoreControllerTest, ShopfaceReadsItsProductPagesThroughTheInstalledController) {
+    StoreLibrary books(root, {});
+    controller = make(books);
+    FLStoreController::installSharedController(controller.get());
+    EXPECT_EQ(VUClientApplicationController::sharedController().get(), controller.get());
+    SPUITradewell* shopface = SPUITradewell::sharedInstance();
+    EXPECT_FALSE(shopface->showProductPageForStoreID_transaction("1001", nullptr)) << "no product page address before a bag";
+
+    OBDictionary values = bagValues();
+    values.set("product-page", OBValue("https://store.example/product-page"));
+    loadBag(values);
+    const OBValue answer = obSendBoxed(controller.get(), obSel("bagValueForKey:"), OBArray{OBValue("product-page")});
+    ASSERT_TRUE(answer.objectAs<OBURL>());
+    EXPECT_EQ(answer.objectAs<OBURL>()->absoluteString(), "https://store.example/product-page");
+    EXPECT_TRUE(shopface->showProductPageForStoreID_transaction("1001", nullptr)) << "the page's address is the controller's";
+    FLStoreController::installSharedController(nullptr);
+}

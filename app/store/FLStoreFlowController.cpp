@@ -1,6 +1,15 @@
 #include "FLStoreFlowController.h"
 
+#include "FLVKTabBarInfo.h"
 #include "FLVKTabBarQuery.h"
+#include "FLVKUIApplicationController.h"
+#include "OBURL+FoliansAdditions.h"
+
+#include "app/shell/launch/FLAppLaunchAssertion.h"
+#include "app/shell/launch/FLAppLaunchCoordinating.h"
+#include "platform/frameworks/storeui/scriptkit/VKStoreProductViewController.h"
+#include "platform/frameworks/vxcommoncore/BCTransaction.h"
+#include "platform/system/PSManagedSettings.h"
 
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
@@ -274,6 +283,229 @@ bool FLStoreFlowController::_isTabWithIdentifierCurrent(const std::string& ident
     return selected < items.size() && items[selected]->tabIdentifier() == identifier;
 }
 
+// --- Showing the store -----------------------------------------------------------------------------
+
+namespace {
+
+OBObject* appDelegate() {
+    UXApplication* application = UXApplication::sharedApplication();
+    return application ? dynamic_cast<OBObject*>(application->delegate()) : nullptr;
+}
+
+// The app delegate's launch coordinator; none lets every step through at once.
+FLAppLaunchCoordinating* launchCoordinator() {
+    static const OBSel sel = obSel("appLaunchCoordinator");
+    OBObject* delegate = appDelegate();
+    if (!delegate || !obRespondsToSelector(delegate, sel)) return nullptr;
+    return dynamic_cast<FLAppLaunchCoordinating*>(obSendBoxed(delegate, sel).object().get());
+}
+
+void whenLaunchConditionMask(uint64_t mask, std::function<void()> block) {
+    if (FLAppLaunchCoordinating* coordinator = launchCoordinator())
+        coordinator->appLaunchCoordinatorOnConditionMask_performBlock(mask, [block](bool) { block(); });
+    else
+        block();
+}
+
+void commitStep(OBObject* transaction, std::function<void()> step) {
+    if (auto* user = dynamic_cast<BCTransaction*>(transaction))
+        user->commit(std::move(step));
+    else
+        obDispatchAsync(obDispatchGetMainQueue(), std::move(step));
+}
+
+void whenCancelled(OBObject* transaction, std::function<void()> block) {
+    if (auto* user = dynamic_cast<BCTransaction*>(transaction)) user->whenCancelled(std::move(block));
+}
+
+// A launching assertion, let go once, by whichever of its ends comes first.
+std::shared_ptr<std::function<void()>> holdLaunching() {
+    FLAppLaunchCoordinating* coordinator = launchCoordinator();
+    Ref<FLAppLaunchAssertion> assertion = coordinator ? coordinator->appLaunchCoordinatorHoldAtLaunchingAssertion() : nullptr;
+    auto once = std::make_shared<std::once_flag>();
+    return std::make_shared<std::function<void()>>([assertion, once] {
+        std::call_once(*once, [&] {
+            if (assertion) assertion->invalidate();
+        });
+    });
+}
+
+void showNetworkPrompts() {
+    static const OBSel sel = obSel("showNetworkPromptsIfNecessary:");
+    UXApplication* application = UXApplication::sharedApplication();
+    if (application && obRespondsToSelector(application, sel)) obSendBoxed(application, sel, OBArray{OBValue(true)});
+}
+
+constexpr uint64_t kMainScreenShownMask = uint64_t(1) << FLAppLaunchConditionMainScreenShown;
+constexpr uint64_t kLaunchedMask = uint64_t(1) << FLAppLaunchConditionLaunched;
+
+}  // namespace
+
+bool FLStoreFlowController::isStoreAllowed() {
+    return PSManagedSettings::effectiveBoolValueForSetting(PSFeatureBookStoreAllowed) != PSManagedBoolExplicitNo;
+}
+
+bool FLStoreFlowController::presenterIsUsingPartialScreen() const { return presenterAnswers(delegate(), "presenterIsUsingPartialScreen"); }
+
+void FLStoreFlowController::presenterThen(const char* selector, std::optional<bool> animated, std::function<void()> then) const {
+    Ref<OBObject> presenter = delegate();
+    const OBSel sel = obSel(selector);
+    if (!presenter || !obRespondsToSelector(presenter.get(), sel)) {
+        if (then) then();
+        return;
+    }
+    if (animated)
+        obSend<void>(presenter.get(), sel, *animated, std::move(then));
+    else
+        obSend<void>(presenter.get(), sel, std::move(then));
+}
+
+bool FLStoreFlowController::storePresentingPreflightRequestToBuy(OBObject*) {
+    if (!presenterIsUsingPartialScreen()) return false;
+    if (auto* application = dynamic_cast<FLVKUIApplicationController*>(_applicationController.get()))
+        application->showStoreRequiresFullScreenAlert();
+    return true;
+}
+
+bool FLStoreFlowController::canPresentEndOfBookStoreExperience() const { return isStoreAllowed() && !presenterIsUsingPartialScreen(); }
+
+void FLStoreFlowController::showDefaultTabOrURL(VKUIURL* url) {
+    if (!_applicationController) return;
+    if (url)
+        _applicationController->showExternalURL(url);
+    else if (_tabBarQuery)
+        _applicationController->selectTabWithIdentifier(_tabBarQuery->defaultTabIdentifier());
+}
+
+void FLStoreFlowController::showWelcomeURL_transation(OBURL* url, OBObject* transaction) {
+    if (!isStoreAllowed()) return;
+    Ref<FLStoreFlowController> self(this);
+    Ref<VKUIURL> welcome = url ? VKUIURL::initWithURL(url) : nullptr;
+    commitStep(transaction, [self, welcome] {
+        showNetworkPrompts();
+        if (self->_applicationController && self->_tabBarQuery)
+            self->_applicationController->selectTabWithIdentifier(self->_tabBarQuery->defaultTabIdentifier());
+        if (welcome && self->_applicationController) self->_applicationController->showExternalURL(welcome.get());
+    });
+}
+
+void FLStoreFlowController::showStore_sourceApplication_annotation_transaction(OBURL* url, const std::string& sourceApplication,
+                                                                               const OBValue& annotation, OBObject* transaction) {
+    showStoreWithStoreURL_transaction(_storeURLWithURL_sourceApplication_annotation(url, sourceApplication, annotation).get(), transaction);
+}
+
+void FLStoreFlowController::showStoreWithStoreURL_transaction(VKUIURL* url, OBObject* transaction) {
+    if (!isStoreAllowed()) {
+        presenterThen("presenterPopToRootAnimated:completion:", true, {});
+        return;
+    }
+    Ref<FLStoreFlowController> self(this);
+    Ref<VKUIURL> storeURL(url);
+    Ref<OBObject> held(transaction);
+    commitStep(transaction, [self, storeURL, held] {
+        self->presenterThen("presenterPopToRootAnimated:completion:", true, [self, storeURL, held] {
+            showNetworkPrompts();
+            self->presenterThen("presenterFinishModalTransitionsWithCompletion:", std::nullopt, [self, storeURL, held] {
+                commitStep(held.get(), [self, storeURL] { self->showDefaultTabOrURL(storeURL.get()); });
+            });
+        });
+    });
+}
+
+void FLStoreFlowController::holdLaunchingUntilLoaded(OBObject* transaction) {
+    std::shared_ptr<std::function<void()>> release = holdLaunching();
+    whenCancelled(transaction, [release] { (*release)(); });
+    if (_applicationController)
+        _applicationController->evaluateBlockWhenLoaded([release](QKAppContext*) { (*release)(); });
+    else
+        (*release)();
+}
+
+void FLStoreFlowController::showStoreSearchWithTransaction(OBObject* transaction) {
+    const bool hasSearch = _tabBarQuery && _tabBarQuery->cachedTabBarInfoWithIdentifier(kFLVKTabBarInfoIdentifierSearch);
+    const std::string tab(hasSearch ? kFLVKTabBarInfoIdentifierSearch : kFLVKTabBarInfoIdentifierFeatured);
+    if (auto* application = dynamic_cast<FLVKUIApplicationController*>(_applicationController.get())) application->loadApplicationIfNeeded();
+    Ref<FLStoreFlowController> self(this);
+    Ref<OBObject> held(transaction);
+    presenterThen("presenterDismissModalControllerAnimated:completion:", false, [self, held, tab] {
+        self->presenterThen("presenterPopToRootAnimated:completion:", false, [self, held, tab] {
+            self->holdLaunchingUntilLoaded(held.get());
+            auto select = [self, held, tab] {
+                whenLaunchConditionMask(kMainScreenShownMask, [self, held, tab] {
+                    commitStep(held.get(), [self, tab] {
+                        Ref<OBObject> presenter = self->delegate();
+                        const OBSel dismissAll = obSel("presenterDismissAllAssetPresenters");
+                        if (presenter && obRespondsToSelector(presenter.get(), dismissAll)) obSendBoxed(presenter.get(), dismissAll);
+                        const OBSel sel = obSel("presenterSelectTabWithIdentifier:");
+                        if (presenter && obRespondsToSelector(presenter.get(), sel)) obSendBoxed(presenter.get(), sel, OBArray{OBValue(tab)});
+                    });
+                });
+            };
+            if (self->_applicationController)
+                self->_applicationController->evaluateBlockWhenLoaded([select](QKAppContext*) { select(); });
+            else
+                select();
+        });
+    });
+}
+
+bool FLStoreFlowController::storeHandleURL_sourceApplication_annotation_isLaunch_transaction(OBURL* url, const std::string& sourceApplication,
+                                                                                             const OBValue& annotation, bool,
+                                                                                             OBObject* transaction) {
+    Ref<FLStoreFlowController> self(this);
+    Ref<OBObject> held(transaction);
+    if (presenterIsUsingPartialScreen()) {
+        auto alert = [self, held] {
+            commitStep(held.get(), [self] {
+                if (auto* application = dynamic_cast<FLVKUIApplicationController*>(self->_applicationController.get()))
+                    application->showStoreRequiresFullScreenAlert();
+            });
+        };
+        if (FLAppLaunchCoordinating* coordinator = launchCoordinator())
+            coordinator->appLaunchCoordinatorPerformBlockWhenLaunched(alert);
+        else
+            alert();
+        return false;
+    }
+    if (!url || !isStoreAllowed()) return false;
+    if (auto* application = dynamic_cast<FLVKUIApplicationController*>(_applicationController.get())) application->loadApplicationIfNeeded();
+    holdLaunchingUntilLoaded(transaction);
+    Ref<VKUIURL> storeURL = _storeURLWithURL_sourceApplication_annotation(url, sourceApplication, annotation);
+    Ref<OBURL> web = httpURL(url);
+    if (!presenterAnswers(delegate(), "presenterCanShowStoreProductOnCurrentContent") || !web) {
+        _storeCheckConnectionAndShowStoreURL_transaction(storeURL.get(), transaction);
+        return true;
+    }
+    std::shared_ptr<std::function<void()>> release = holdLaunching();
+    VKStoreProductViewController::getCanLoadURL_completionBlock(web.get(), [self, held, web, storeURL, release](bool canLoad) {
+        commitStep(held.get(), [self, held, web, storeURL, release, canLoad] {
+            if (canLoad)
+                whenLaunchConditionMask(kLaunchedMask, [web] {
+                    SPUITradewell::sharedInstance()->loadProductPageWithContentId_kind_productURL("", "", web.get());
+                });
+            else
+                self->_storeCheckConnectionAndShowStoreURL_transaction(storeURL.get(), held.get());
+            (*release)();
+        });
+    });
+    return true;
+}
+
+void FLStoreFlowController::_storeCheckConnectionAndShowStoreURL_transaction(VKUIURL* url, OBObject* transaction) {
+    Ref<FLStoreFlowController> self(this);
+    Ref<VKUIURL> storeURL(url);
+    Ref<OBObject> held(transaction);
+    whenLaunchConditionMask(kLaunchedMask, [self, storeURL, held] {
+        if (!isOnline()) return self->displayInternetReachabilityErrorAlert(true);
+        Ref<OBURL> underlying = storeURL ? storeURL->underlyingURL() : nullptr;
+        if (!underlying) return;
+        if (isStoreBook(underlying.get()) || self->_isBookStoreURL(underlying.get()))
+            self->showStoreWithStoreURL_transaction(storeURL.get(), held.get());
+        else if (UXApplication* application = UXApplication::sharedApplication())
+            application->openURL_options_completionHandler(underlying.get(), OBDictionary(), nullptr);
+    });
+}
+
 void FLStoreFlowController::obRegister(OBRegistry& r) {
     r.def<FLStoreFlowController, OBObject>("FLStoreFlowController")
         .adopts("FLStorePresenting")
@@ -281,5 +513,14 @@ void FLStoreFlowController::obRegister(OBRegistry& r) {
         .exposed("isShowingStore", &FLStoreFlowController::isShowingStore)
         .exposed("displayInternetReachabilityErrorAlert:", &FLStoreFlowController::displayInternetReachabilityErrorAlert)
         .exposed("displayStoreConnectionErrorAlert:", &FLStoreFlowController::displayStoreConnectionErrorAlert)
-        .exposed("storeShowBookWithStoreID:transaction:", &FLStoreFlowController::storeShowBookWithStoreID_transaction);
+        .exposed("storeShowBookWithStoreID:transaction:", &FLStoreFlowController::storeShowBookWithStoreID_transaction)
+        .exposed("storePresentingPreflightRequestToBuy:", &FLStoreFlowController::storePresentingPreflightRequestToBuy)
+        .exposed("canPresentEndOfBookStoreExperience", &FLStoreFlowController::canPresentEndOfBookStoreExperience)
+        .exposed("showWelcomeURL:transation:", &FLStoreFlowController::showWelcomeURL_transation)
+        .exposed("showStore:sourceApplication:annotation:transaction:", &FLStoreFlowController::showStore_sourceApplication_annotation_transaction)
+        .exposed("showStoreWithStoreURL:transaction:", &FLStoreFlowController::showStoreWithStoreURL_transaction)
+        .exposed("showStoreSearchWithTransaction:", &FLStoreFlowController::showStoreSearchWithTransaction)
+        .exposed("storeHandleURL:sourceApplication:annotation:isLaunch:transaction:",
+                 &FLStoreFlowController::storeHandleURL_sourceApplication_annotation_isLaunch_transaction)
+        .exposed("_storeCheckConnectionAndShowStoreURL:transaction:", &FLStoreFlowController::_storeCheckConnectionAndShowStoreURL_transaction);
 }

@@ -52,6 +52,27 @@ public:
     static Ref<UXAlertController> storeConnectionErrorAlert(bool storeItem);
     // Shopface's product page when the app is online, else the no-internet alert.
     void storeShowBookWithStoreID_transaction(const std::string& storeID, OBObject* transaction);
+    // --- Showing the store ---------------------------------------------------------------------------
+    // Main thread. Each step runs inside the caller's user transaction (a BCTransaction: "commit:",
+    // "whenCancelled:"; none runs it on the main queue) and, where the app's start matters, after the app
+    // delegate's launch coordinator ("appLaunchCoordinator") lets it. The presenter is asked by name.
+
+    // The device's restrictions allow the book store.
+    static bool isStoreAllowed();
+    // A purchase must wait while the app shares the screen: the full-screen alert shows instead.
+    bool storePresentingPreflightRequestToBuy(OBObject* request);
+    bool canPresentEndOfBookStoreExperience() const;
+    void showWelcomeURL_transation(OBURL* url, OBObject* transaction);
+    void showStore_sourceApplication_annotation_transaction(OBURL* url, const std::string& sourceApplication,
+                                                            const OBValue& annotation, OBObject* transaction);
+    void showStoreWithStoreURL_transaction(VKUIURL* url, OBObject* transaction);
+    void showStoreSearchWithTransaction(OBObject* transaction);
+    // Whether the store takes the URL.
+    bool storeHandleURL_sourceApplication_annotation_isLaunch_transaction(OBURL* url, const std::string& sourceApplication,
+                                                                          const OBValue& annotation, bool isLaunch,
+                                                                          OBObject* transaction);
+    void _storeCheckConnectionAndShowStoreURL_transaction(VKUIURL* url, OBObject* transaction);
+
     // An incoming URL as the store's, with the app that sent it and its referrer.
     static Ref<VKUIURL> _storeURLWithURL_sourceApplication_annotation(OBURL* url, const std::string& sourceApplication,
                                                                     const OBValue& annotation);
@@ -74,6 +95,12 @@ private:
     void replacePatterns(std::optional<std::vector<std::string>> hosts, std::optional<std::vector<std::string>> paths, bool store);
     std::shared_ptr<const Patterns> currentPatterns() const;
     void showAlert(const std::function<Ref<UXAlertController>()>& make) const;
+    bool presenterIsUsingPartialScreen() const;
+    // The presenter's operation with a completion; the completion runs at once when it has none.
+    void presenterThen(const char* selector, std::optional<bool> animated, std::function<void()> then) const;
+    void showDefaultTabOrURL(VKUIURL* url);
+    // Held until the script store has loaded or the transaction is cancelled.
+    void holdLaunchingUntilLoaded(OBObject* transaction);
 
     Weak<OBObject> _delegate;
     Ref<VKUIApplicationController> _applicationController;

@@ -1,6 +1,11 @@
 // Store URLs by host and path patterns: the built-in ones, the bag's (kept for
 // the next start), a pattern that does not compile skipped, a URL over 8 KiB
-// refused; and the web form of the store's own link schemes.
+// refused; and the web form of the store's own link schemes. Showing the store
+// against the loopback store's script: steps run inside the caller's user
+// transaction and after the launch coordinator's conditions, the search tab
+// once the script store has loaded and the main screen shows, URLs taken or
+// handed on, a partial screen answered with the full-screen alert after launch,
+// and a restricted store shown nowhere.
 #include "FLStoreFlowController.h"
 
 #include "FLVKTabBarQuery.h"
@@ -17,6 +22,16 @@
 
 #include "platform/frameworks/storeui/scriptkit/VKUIURL.h"
 #include "platform/ui/UXAlertController.h"
+
+#include "FLVKClientContext.h"
+#include "FLVKUIApplicationController.h"
+#include "app/shell/launch/FLAppLaunchCoordinator.h"
+#include "app/shell/launch/FLCriticalAlertCoordinator.h"
+#include "platform/frameworks/vxcommoncore/BCTransaction.h"
+#include "platform/frameworks/vxcommoncore/BCTransactionQueue.h"
+#include "platform/system/PSManagedSettings.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXApplicationDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -179,3 +194,194 @@ TEST(FLStoreFlowController, AlertsAndIncomingURLsGoThroughThePresenter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The app's presenter, which the app shell will be: it records what it is asked.
+class TShowPresenter : public OBObject {
+public:
+    std::vector<std::string> calls;
+    bool partial = false;
+    bool canShowProduct = false;
+    bool isUsingPartialScreen() { return partial; }
+    bool canShowStoreProduct() { return canShowProduct; }
+    void popToRoot(bool animated, std::function<void()> done) { record(std::string("pop:") + (animated ? "1" : "0"), done); }
+    void dismissModal(bool animated, std::function<void()> done) { record(std::string("dismiss:") + (animated ? "1" : "0"), done); }
+    void finishModalTransitions(std::function<void()> done) { record("finish", done); }
+    void dismissAllAssetPresenters() { calls.push_back("dismissAll"); }
+    void selectTab(const std::string& identifier) { calls.push_back("tab:" + identifier); }
+    void showAlert(UXAlertController* alert, bool) { calls.push_back("alert:" + alert->title()); }
+
+private:
+    void record(std::string call, const std::function<void()>& done) {
+        calls.push_back(std::move(call));
+        if (done) done();
+    }
+};
+
+// The app delegate, which the app shell will be: the real launch and critical-alert coordinators.
+class TAppDelegate : public OBObject, public UXApplicationDelegate {
+public:
+    Ref<FLAppLaunchCoordinator> launch = FLAppLaunchCoordinator::make();
+    Ref<FLCriticalAlertCoordinator> critical = FLCriticalAlertCoordinator::make();
+    bool online = true;
+    Ref<OBObject> appLaunchCoordinator() { return launch; }
+    Ref<OBObject> criticalAlertCoordinator() { return critical; }
+    bool isConnectedToInternet() { return online; }
+    static std::vector<std::string>& presented() {
+        static std::vector<std::string> titles;
+        return titles;
+    }
+    static void presentAlert(UXAlertController* alert, bool) { presented().push_back(alert->title()); }
+};
+
+void registerTestClasses() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TShowPresenter, OBObject>("TStoreShowPresenter")
+            .exposed("presenterIsUsingPartialScreen", &TShowPresenter::isUsingPartialScreen)
+            .exposed("presenterCanShowStoreProductOnCurrentContent", &TShowPresenter::canShowStoreProduct)
+            .exposed("presenterPopToRootAnimated:completion:", &TShowPresenter::popToRoot)
+            .exposed("presenterDismissModalControllerAnimated:completion:", &TShowPresenter::dismissModal)
+            .exposed("presenterFinishModalTransitionsWithCompletion:", &TShowPresenter::finishModalTransitions)
+            .exposed("presenterDismissAllAssetPresenters", &TShowPresenter::dismissAllAssetPresenters)
+            .exposed("presenterSelectTabWithIdentifier:", &TShowPresenter::selectTab)
+            .exposed("presenterShowAlertController:animated:", &TShowPresenter::showAlert);
+        r.def<TAppDelegate, OBObject>("TStoreShowAppDelegate")
+            .adopts("UXApplicationDelegate")
+            .exposed("appLaunchCoordinator", &TAppDelegate::appLaunchCoordinator)
+            .exposed("criticalAlertCoordinator", &TAppDelegate::criticalAlertCoordinator)
+            .exposed("isConnectedToInternet", &TAppDelegate::isConnectedToInternet)
+            .classMethod("presentAlertController:animated:", &TAppDelegate::presentAlert);
+        return true;
+    }();
+    (void)once;
+}
+
+class StoreShowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerTestClasses();
+        ASSERT_TRUE(store.isRunning()) << store.firstLine();
+        TAppDelegate::presented().clear();
+        if (!UXApplication::sharedApplication()) application->launchWithOptions({});
+        UXApplication::sharedApplication()->setDelegate(delegate.get());
+        auto* context = dynamic_cast<FLVKClientContext*>(app->clientContext());
+        ASSERT_TRUE(context);
+        flow = FLStoreFlowController::initWithApplicationController_tabBarQuery(app.get(), context->tabBarQuery());
+        flow->setDelegate(presenter.get());
+    }
+    void TearDown() override {
+        PSManagedSettings::setEffectiveBoolValue(PSFeatureBookStoreAllowed, PSManagedBoolNoData);
+        OBTestPump::drain();
+        UXApplication::sharedApplication()->setDelegate(nullptr);
+    }
+    void launchThrough(uint64_t condition) {
+        for (uint64_t c = 0; c <= condition; ++c) delegate->launch->signalConditionSatisfied(c);
+        OBTestPump::drain();
+    }
+    bool called(const std::string& call) const {
+        return std::find(presenter->calls.begin(), presenter->calls.end(), call) != presenter->calls.end();
+    }
+    std::string page(const std::string& path) const { return store.base() + path; }
+
+    OBTemporaryDeviceRoot root;
+    VSTestStoreBag store{std::string(VYN_BINARY_DIR) + "/bin/store-fixture",
+                         OBDictionary{{"vyn-script-application", OBValue("/app/store.js")},
+                                      {"trustedDomains", OBValue(OBArray{OBValue("127.0.0.1")})},
+                                      {"vyn-page-featured", OBValue("/app/page/featured")},
+                                      {"vyn-page-search", OBValue("/app/page/search")}}};
+    Ref<UXApplication> application = UXApplication::make();
+    Ref<TAppDelegate> delegate = make<TAppDelegate>();
+    Ref<TShowPresenter> presenter = make<TShowPresenter>();
+    Ref<FLVKUIApplicationController> app = FLVKUIApplicationController::initWithClientContextClass(obClassOf<FLVKClientContext>());
+    Ref<BCTransactionQueue> transactions = BCTransactionQueue::newWithOptions_queue(0, nullptr);
+    Ref<FLStoreFlowController> flow;
+};
+
+}  // namespace
+
+TEST_F(StoreShowTest, TheSearchTabWaitsForTheScriptStoreAndTheMainScreen) {
+    Ref<BCTransaction> transaction = transactions->newTransactionWithName_info("showURL", OBValue());
+    flow->showStoreSearchWithTransaction(transaction.get());
+    EXPECT_EQ(presenter->calls, (std::vector<std::string>{"dismiss:0", "pop:0"}));
+    EXPECT_TRUE(app->loaded()) << "the script store loads";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return app->isLoaded(); }, 30));
+    delegate->launch->signalConditionSatisfied(0);
+    delegate->launch->signalConditionSatisfied(1);
+    EXPECT_TRUE(delegate->launch->appLaunchCoordinatorIsConditionSatisfied(1)) << "the launching hold ended with the load";
+    OBTestPump::drain();
+    EXPECT_FALSE(called("dismissAll")) << "the main screen is not up yet";
+    delegate->launch->signalConditionSatisfied(2);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return called("dismissAll"); }));
+    EXPECT_EQ(presenter->calls.back(), "tab:search") << "the built-in tabs have a search tab";
+}
+
+TEST_F(StoreShowTest, AStoreURLOrTheDefaultTabShowsInsideTheTransaction) {
+    Ref<BCTransaction> transaction = transactions->newTransactionWithName_info("showURL", OBValue());
+    flow->showStore_sourceApplication_annotation_transaction(OBURL::URLWithString(page("/app/page/featured")).get(), "com.example.mail",
+                                                             OBValue(), transaction.get());
+    EXPECT_TRUE(presenter->calls.empty()) << "nothing before the transaction runs its step";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return app->loaded(); }));
+    EXPECT_EQ(presenter->calls, (std::vector<std::string>{"pop:1", "finish"}));
+    ASSERT_TRUE(app->launchURL());
+    EXPECT_EQ(app->launchURL()->referrerApplicationName(), "com.example.mail");
+
+    Ref<BCTransaction> cancelled = transactions->newTransactionWithName_info("showURL", OBValue());
+    presenter->calls.clear();
+    flow->showStoreWithStoreURL_transaction(nullptr, cancelled.get());
+    cancelled->cancel();
+    OBTestPump::drain();
+    EXPECT_TRUE(presenter->calls.empty()) << "a cancelled transaction runs no step";
+
+    PSManagedSettings::setEffectiveBoolValue(PSFeatureBookStoreAllowed, PSManagedBoolExplicitNo);
+    EXPECT_FALSE(FLStoreFlowController::isStoreAllowed());
+    EXPECT_FALSE(flow->canPresentEndOfBookStoreExperience());
+    flow->showStoreWithStoreURL_transaction(nullptr, transactions->newTransactionWithName_info("showURL", OBValue()).get());
+    flow->showWelcomeURL_transation(OBURL::URLWithString(page("/app/page/featured")).get(),
+                                    transactions->newTransactionWithName_info("showURL", OBValue()).get());
+    EXPECT_FALSE(flow->storeHandleURL_sourceApplication_annotation_isLaunch_transaction(
+        OBURL::URLWithString("mdxs-books://bazaro.orivane.com/book/id1").get(), "", OBValue(), false, nullptr));
+    OBTestPump::drain();
+    EXPECT_EQ(presenter->calls, (std::vector<std::string>{"pop:1"})) << "a restricted store only returns to the root";
+}
+
+TEST_F(StoreShowTest, APartialScreenGetsTheFullScreenAlertOnceLaunched) {
+    presenter->partial = true;
+    EXPECT_FALSE(flow->canPresentEndOfBookStoreExperience());
+    EXPECT_FALSE(flow->storeHandleURL_sourceApplication_annotation_isLaunch_transaction(
+        OBURL::URLWithString(page("/app/page/featured")).get(), "", OBValue(), true,
+        transactions->newTransactionWithName_info("showURL", OBValue()).get()));
+    OBTestPump::drain();
+    EXPECT_TRUE(TAppDelegate::presented().empty()) << "not before the app has launched";
+    launchThrough(FLAppLaunchConditionLaunched);
+    ASSERT_TRUE(OBTestPump::runUntil([] { return !TAppDelegate::presented().empty(); }));
+    EXPECT_EQ(TAppDelegate::presented().front(), "Store_Only_Available_Full_Screen_Title");
+
+    EXPECT_TRUE(flow->storePresentingPreflightRequestToBuy(nullptr)) << "a purchase waits for the full screen";
+    EXPECT_EQ(TAppDelegate::presented().size(), 2u);
+    presenter->partial = false;
+    EXPECT_FALSE(flow->storePresentingPreflightRequestToBuy(nullptr));
+    EXPECT_TRUE(flow->canPresentEndOfBookStoreExperience());
+}
+
+TEST_F(StoreShowTest, AnIncomingURLWaitsForLaunchAndEndsInTheStoreOrTheNoInternetAlert) {
+    delegate->online = false;
+    EXPECT_TRUE(flow->storeHandleURL_sourceApplication_annotation_isLaunch_transaction(
+        OBURL::URLWithString("mdxs-books://bazaro.orivane.com/book/id1").get(), "", OBValue(), false,
+        transactions->newTransactionWithName_info("showURL", OBValue()).get()));
+    OBTestPump::drain();
+    EXPECT_TRUE(presenter->calls.empty()) << "the check waits for the launch: " << (presenter->calls.empty() ? "" : presenter->calls[0]);
+    launchThrough(FLAppLaunchConditionLaunched);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !presenter->calls.empty(); }));
+    EXPECT_EQ(presenter->calls.front().rfind("alert:", 0), 0u) << "offline: the no-internet alert";
+
+    delegate->online = true;
+    presenter->calls.clear();
+    EXPECT_TRUE(flow->storeHandleURL_sourceApplication_annotation_isLaunch_transaction(
+        OBURL::URLWithString("mdxs-books://bazaro.orivane.com/book/id1").get(), "", OBValue(), false,
+        transactions->newTransactionWithName_info("showURL", OBValue()).get()));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return called("finish"); }));
+    EXPECT_EQ(presenter->calls.front(), "pop:1") << "a store link shows in the store";
+    EXPECT_FALSE(flow->storeHandleURL_sourceApplication_annotation_isLaunch_transaction(nullptr, "", OBValue(), false, nullptr));
+}

@@ -31,7 +31,7 @@ public:
             const StoreBook& b = books[i];
             OBDictionary extra{{"storeID", OBValue(b.storeID)}, {"state", OBValue(b.state)}, {"sample", OBValue(b.sample)}};
             if (b.version) extra.set("versionNumber", OBValue(b.version));
-            if (!b.path.empty()) extra.set("url", OBValue(Ref<OBObject>(OBURL::fileURLWithPath(b.path))));
+            if (!b.path.empty()) extra.set("url", OBValue(OBURL::fileURLWithPath(b.path)->absoluteString()));
             _source->add({_source->record("asset-" + std::to_string(i), "Book " + b.storeID, extra)});
         }
         library = FLLibrary::makeWithPersistentStorePath(root.path() + "/library/FLLibrary.sqlite");

@@ -12,7 +12,15 @@
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetProvider.h"
 #include "platform/frameworks/storeui/VUSection.h"
+#include "platform/frameworks/vxcommoncore/VXDevice.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXNavigationItem.h"
+#include "platform/ui/UXView.h"
+#include "platform/ui/UXWindow.h"
+
+#include <algorithm>
+#include <limits>
 #include "platform/ui/UXTabBarItem.h"
 
 OB_REGISTERS(FLUpdatesStorePageViewController);
@@ -143,10 +151,44 @@ void FLUpdatesStorePageViewController::_reloadBadgeFromStoreController() {
     tabBarItem()->setBadgeValue(count ? std::to_string(count) : std::string());
 }
 
+void FLUpdatesStorePageViewController::impl_loadView() {
+    obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("loadView"));
+    UXView* own = view();
+    constexpr GFFloat epsilon = std::numeric_limits<float>::epsilon();
+    GFRect frame = own->frame();
+    if (frame.size.width >= epsilon) return;
+    std::vector<GFFloat> widths;
+    if (UXView* superview = own->superview()) widths.push_back(superview->frame().size.width);
+    if (UXViewController* parent = parentViewController(); parent && parent->isViewLoaded()) widths.push_back(parent->view()->frame().size.width);
+    if (UXWindow* window = own->window()) widths.push_back(window->frame().size.width);
+    static const OBSel windowSel = obSel("window");
+    UXApplication* application = UXApplication::sharedApplication();
+    auto* delegate = application ? dynamic_cast<OBObject*>(application->delegate()) : nullptr;
+    if (delegate && obRespondsToSelector(delegate, windowSel))
+        if (auto* window = dynamic_cast<UXWindow*>(obSendBoxed(delegate, windowSel).object().get())) widths.push_back(window->bounds().size.width);
+    auto found = std::find_if(widths.begin(), widths.end(), [&](GFFloat width) { return width >= epsilon; });
+    if (found == widths.end()) return;
+    frame.size.width = *found;
+    own->setFrame(frame);
+}
+
+bool FLUpdatesStorePageViewController::_shouldDisplaySegmentedControlInNavigationBar() {
+    if (isPad()) return true;
+    UXNavigationController* navigation = navigationController();
+    if (!navigation) return false;
+    const std::vector<Ref<UXViewController>> stack = navigation->viewControllers();
+    auto at = std::find_if(stack.begin(), stack.end(), [&](const Ref<UXViewController>& c) { return c.get() == this; });
+    if (at != stack.end() && at != stack.begin()) return false;
+    UXNavigationItem* item = storeNavigationItem();
+    return !(item->leftBarButtonItem() && item->rightBarButtonItem());
+}
+
 void FLUpdatesStorePageViewController::obRegister(OBRegistry& r) {
     r.def<FLUpdatesStorePageViewController, VUStorePageViewController>("FLUpdatesStorePageViewController")
         .classMethod("isUpdatesSection:", +[](VUSection* section) { return isUpdatesSection(section); })
         .exposed("enqueueFetchOperation", &FLUpdatesStorePageViewController::enqueueFetchOperation)
         .exposed("shouldExcludeFromNavigationHistory", &FLUpdatesStorePageViewController::shouldExcludeFromNavigationHistory)
-        .exposed("_reloadBadgeFromStoreController", &FLUpdatesStorePageViewController::_reloadBadgeFromStoreController);
+        .exposed("_reloadBadgeFromStoreController", &FLUpdatesStorePageViewController::_reloadBadgeFromStoreController)
+        .exposed("_shouldDisplaySegmentedControlInNavigationBar", &FLUpdatesStorePageViewController::_shouldDisplaySegmentedControlInNavigationBar)
+        .dispatched("loadView", &FLUpdatesStorePageViewController::impl_loadView);
 }

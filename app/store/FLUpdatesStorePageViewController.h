@@ -46,6 +46,10 @@ public:
     // The page was dropped; the next fetch loads it afresh.
     bool isInvalidated() const noexcept { return _invalidated; }
 
+    // A tablet always shows the page's segmented control in the bar; elsewhere only the root page of its
+    // navigation controller whose item lacks a left or a right button.
+    bool _shouldDisplaySegmentedControlInNavigationBar();
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -56,6 +60,8 @@ private:
     void _constructUpdatesRequestWithProperties(VSURLRequestProperties* properties);
     void constructionFinished(FLConstructUpdatesRequestOperation* operation);
     void cancelForegroundTimer();
+    // A view made before it has a place gets the width of the first thing around it that has one.
+    void impl_loadView();
     void observe(std::string_view name, void (FLUpdatesStorePageViewController::*handler)());
 
     Ref<VUSection> _flSection;

@@ -19,7 +19,12 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/frameworks/vxcommoncore/VXDevice.h"
+#include "platform/ui/UXBarButtonItem.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXNavigationItem.h"
 #include "platform/ui/UXTabBarItem.h"
+#include "platform/ui/UXView.h"
 
 #include <gtest/gtest.h>
 
@@ -154,3 +159,27 @@ TEST(FLUpdatesStorePageViewController, ALibraryChangeReloadsOnlyInTheForegroundW
 }
 
 }  // namespace
+
+TEST(FLUpdatesStorePageViewController, AViewMadeWithoutAWidthTakesItsSurroundingsAndTheSegmentedControlShowsAtTheRoot) {
+    OBTemporaryDeviceRoot root;
+    StoreLibrary books(root, {});
+    auto section = VUSection::make("updates", 3);
+    Ref<UXViewController> parent = UXViewController::make();
+    parent->view()->setFrame({{0, 0}, {375, 600}});
+    auto page = FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(section.get(), books.provider.get());
+    parent->addChildViewController(page.get());
+    EXPECT_EQ(page->view()->frame().size.width, 375) << "the parent's width";
+
+    auto first = FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(section.get(), books.provider.get());
+    auto second = FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(section.get(), books.provider.get());
+    EXPECT_EQ(first->_shouldDisplaySegmentedControlInNavigationBar(), isPad()) << "no navigation controller";
+    Ref<UXNavigationController> navigation = UXNavigationController::makeWithRootViewController(first.get());
+    navigation->pushViewController_animated(second.get(), false);
+    EXPECT_TRUE(first->_shouldDisplaySegmentedControlInNavigationBar());
+    EXPECT_EQ(second->_shouldDisplaySegmentedControlInNavigationBar(), isPad()) << "not the root";
+    UXNavigationItem* item = first->storeNavigationItem();
+    item->setLeftBarButtonItem_animated(UXBarButtonItem::makeWithTitle_style_target_action("Edit", UXBarButtonItemStylePlain, nullptr, obSel("edit")), false);
+    EXPECT_TRUE(first->_shouldDisplaySegmentedControlInNavigationBar()) << "one button leaves room";
+    item->setRightBarButtonItem_animated(UXBarButtonItem::makeWithTitle_style_target_action("Done", UXBarButtonItemStylePlain, nullptr, obSel("done")), false);
+    EXPECT_EQ(first->_shouldDisplaySegmentedControlInNavigationBar(), isPad()) << "both buttons leave none";
+}

@@ -1,6 +1,16 @@
 #include "FLVKUIApplicationController.h"
 
+#include "app/mediacore/imaging/UXView+VXAdditions.h"
+#include "app/shell/launch/FLCriticalAlertCoordinating.h"
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXAlertAction.h"
+#include "platform/ui/UXAlertController.h"
+#include "platform/frameworks/storeui/scriptkit/VKUITabBarController.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXTransitionCoordinator.h"
+#include "platform/ui/UXView.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/storeui/scriptkit/VKUINavigationDocumentController.h"
 
@@ -15,7 +25,31 @@ bool sameURL(VKUIURL* a, VKUIURL* b) {
 }  // namespace
 
 Ref<FLVKUIApplicationController> FLVKUIApplicationController::initWithClientContextClass(OBClass* contextClass) {
-    return makeWithClientContextClass<FLVKUIApplicationController>(contextClass);
+    Ref<FLVKUIApplicationController> controller = makeWithClientContextClass<FLVKUIApplicationController>(contextClass);
+    if (controller && controller->tabBarController()) controller->tabBarController()->setDelegate(controller.get());
+    return controller;
+}
+
+void FLVKUIApplicationController::tellDelegate(const char* selector) {
+    Ref<OBObject> delegate = this->delegate();
+    const OBSel sel = obSel(selector);
+    if (delegate && obRespondsToSelector(delegate.get(), sel)) obSendBoxed(delegate.get(), sel, OBArray{OBValue(Ref<OBObject>(this))});
+}
+
+void FLVKUIApplicationController::tabBarController_didSelectViewController(UXTabBarController* tabBar, UXViewController* selected) {
+    if (tabBar && selected && selected->isViewLoaded()) selected->view()->setFrame(tabBar->view()->bounds());
+    tellDelegate("applicationDidChangeSelectedViewController:");
+}
+
+void FLVKUIApplicationController::impl_reloadRootViewControllers() {
+    UXTabBarController* tabs = tabBarController();
+    UXTransitionCoordinator* coordinator = tabs ? tabs->transitionCoordinator() : nullptr;
+    Weak<FLVKUIApplicationController> weak(this);
+    if (coordinator && coordinator->animateAlongsideTransition_completion(nullptr, [weak](auto*) {
+            if (Ref<FLVKUIApplicationController> self = weak.lock()) self->_reloadRootViewControllers();
+        }))
+        return;
+    obSendSuper<void>(this, base(), OB_SEL("_reloadRootViewControllers"));
 }
 
 void FLVKUIApplicationController::loadApplicationIfNeeded() {
@@ -35,9 +69,7 @@ UXViewController* FLVKUIApplicationController::impl_selectTab(const std::string&
 void FLVKUIApplicationController::impl_stackDidChange(VKUINavigationDocumentController* stack) {
     if (stack && stack->documentCount() > 0 && _loadingURL) {
         _loadingURL = false;
-        Ref<OBObject> delegate = this->delegate();
-        const OBSel changed = obSel("applicationDidChangeNavigationStack:");
-        if (delegate && obRespondsToSelector(delegate.get(), changed)) obSendBoxed(delegate.get(), changed, OBArray{OBValue(Ref<OBObject>(this))});
+        tellDelegate("applicationDidChangeNavigationStack:");
     }
     obSendSuper<void>(this, base(), OB_SEL("navigationDocumentStackDidChange:"), stack);
 }
@@ -55,6 +87,8 @@ void FLVKUIApplicationController::fl_loadApplicationWithURL(VKUIURL* url) {
 }
 
 void FLVKUIApplicationController::impl_showExternalURL(VKUIURL* url) {
+    UXTabBarController* tabs = tabBarController();
+    if (tabs && tabs->isViewLoaded() && vx_isPartialScreen(tabs->view())) return showStoreRequiresFullScreenAlert();
     if (!url || sameURL(url, _launchURL.get())) return;  // the application is loading with it
     if (!_loaded) return fl_loadApplicationWithURL(url);
     _loadingURL = true;
@@ -66,13 +100,49 @@ void FLVKUIApplicationController::impl_resolverDidFinish(OBObject* resolver, con
     _loadingURL = false;
 }
 
+Ref<UXAlertController> FLVKUIApplicationController::storeRequiresFullScreenAlert() {
+    auto localized = [](std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); };
+    Ref<UXAlertController> alert = UXAlertController::alertControllerWithTitle_message_preferredStyle(
+        localized("Store_Only_Available_Full_Screen_Title"), localized("Store_Only_Available_Full_Screen_Message"),
+        UXAlertControllerStyleAlert);
+    alert->addAction(UXAlertAction::actionWithTitle_style_handler(localized("OK"), UXAlertActionStyleCancel).get());
+    return alert;
+}
+
+void FLVKUIApplicationController::showStoreRequiresFullScreenAlert() {
+    UXApplication* application = UXApplication::sharedApplication();
+    Ref<OBObject> delegate(application ? dynamic_cast<OBObject*>(application->delegate()) : nullptr);
+    static const OBSel coordinatorSel = obSel("criticalAlertCoordinator");
+    if (!delegate) return;
+    auto present = [delegate] {
+        static const OBSel sel = obSel("presentAlertController:animated:");
+        OBClass* cls = delegate->obClass();
+        if (obRespondsToSelector(cls, sel)) obSendBoxed(cls, sel, OBArray{OBValue(Ref<OBObject>(storeRequiresFullScreenAlert())), OBValue(true)});
+    };
+    const OBValue coordinator =
+        obRespondsToSelector(delegate.get(), coordinatorSel) ? obSendBoxed(delegate.get(), coordinatorSel) : OBValue();
+    if (auto* critical = dynamic_cast<FLCriticalAlertCoordinating*>(coordinator.object().get()))
+        critical->invokeAfterCriticalAlertDismisses(present);
+    else
+        present();
+}
+
+void FLVKUIApplicationController::updateTabBarTint() {
+    if (UXTabBarController* tabs = tabBarController()) tintTabBarWithViewController(tabs->selectedViewController());
+}
+
 void FLVKUIApplicationController::obRegister(OBRegistry& r) {
     r.def<FLVKUIApplicationController, VKUIApplicationController>("FLVKUIApplicationController")
         .exposed("loadApplicationIfNeeded", &FLVKUIApplicationController::loadApplicationIfNeeded)
         .exposed("isLoadingURL", &FLVKUIApplicationController::isLoadingURL)
+        .exposed("showStoreRequiresFullScreenAlert", &FLVKUIApplicationController::showStoreRequiresFullScreenAlert)
+        .exposed("updateTabBarTint", &FLVKUIApplicationController::updateTabBarTint)
         .dispatched("loadApplicationWithOptions:", &FLVKUIApplicationController::impl_loadApplicationWithOptions)
         .dispatched("selectTabWithIdentifier:", &FLVKUIApplicationController::impl_selectTab)
         .dispatched("navigationDocumentStackDidChange:", &FLVKUIApplicationController::impl_stackDidChange)
         .dispatched("showExternalURL:", &FLVKUIApplicationController::impl_showExternalURL)
-        .dispatched("URLResolver:didFinishWithResult:", &FLVKUIApplicationController::impl_resolverDidFinish);
+        .dispatched("URLResolver:didFinishWithResult:", &FLVKUIApplicationController::impl_resolverDidFinish)
+        .dispatched("_reloadRootViewControllers", &FLVKUIApplicationController::impl_reloadRootViewControllers)
+        .adopts("UXTabBarControllerDelegate")
+        .exposed("tabBarController:didSelectViewController:", &FLVKUIApplicationController::tabBarController_didSelectViewController);
 }

@@ -25,8 +25,16 @@ Ref<OBURL> httpURL(const OBURL* url) {
     return path ? path->URLByAppendingPathComponent(url->path()) : nullptr;
 }
 
+bool isStoreBook(const OBURL* url) {
+    const std::string scheme = url ? lower(url->scheme().value_or("")) : std::string();
+    return scheme == "mdxs-books" || scheme == "mdxs-bookss";
+}
+
 void flRegisterURLAdditions(OBRegistry& r) {
     r.extend<OBURL>().method("httpURL", std::function<OBValue(OBObject*)>([](OBObject* self) {
         return OBValue(httpURL(static_cast<OBURL*>(self)));
+    }));
+    r.extend<OBURL>().method("isStoreBook", std::function<OBValue(OBObject*)>([](OBObject* self) {
+        return OBValue(isStoreBook(static_cast<OBURL*>(self)));
     }));
 }

@@ -6,3 +6,5 @@
 #include "platform/core/OBURL.h"
 
 Ref<OBURL> httpURL(const OBURL* url);
+// A link in one of the store's own schemes: the store opens it as a book's page.
+bool isStoreBook(const OBURL* url);

@@ -97,6 +97,11 @@ Ref<UXAlertController> VUDialogManager::alertControllerForDialog(VIDialog* dialo
 }
 
 void VUDialogManager::presentDialogForError(OBError* error) {
+    static const OBSel sel = obSel("presentDialogForError:");
+    obSend<void>(this, sel, error);
+}
+
+void VUDialogManager::impl_presentDialogForError(OBError* error) {
     if (error) presentDialog(VIDialog::initWithError(error).get());
 }
 
@@ -123,5 +128,5 @@ void VUDialogManager::obRegister(OBRegistry& r) {
         .classMethod("sharedInstance", &VUDialogManager::sharedInstance)
         .classMethod("setSharedInstance:", &VUDialogManager::setSharedInstance)
         .dispatched("presentDialog:", &VUDialogManager::impl_presentDialog)
-        .exposed("presentDialogForError:", &VUDialogManager::presentDialogForError);
+        .dispatched("presentDialogForError:", &VUDialogManager::impl_presentDialogForError);
 }

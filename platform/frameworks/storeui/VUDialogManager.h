@@ -30,7 +30,7 @@ public:
 
     // Dispatched: a manager of the store front's making replaces it.
     void presentDialog(VIDialog* dialog);  // "presentDialog:"
-    void presentDialogForError(OBError* error);
+    void presentDialogForError(OBError* error);  // "presentDialogForError:", dispatched too
 
     std::vector<Ref<VIDialog>> presentedDialogs() const;
     // Ends a presented dialog with the button; false for a dialog not presented or an index it has no button for.
@@ -43,6 +43,7 @@ public:
 protected:
     VUDialogManager() = default;
     void impl_presentDialog(VIDialog* dialog);
+    void impl_presentDialogForError(OBError* error);
 
 private:
     // On the main thread: the dialog's alert, presented over the key window's top controller.

@@ -1,0 +1,50 @@
+#include "FLStorePageViewController.h"
+
+#include "FLStoreController.h"
+#include "FLWebViewController.h"
+
+#include "platform/core/OBError.h"
+#include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS(FLStorePageViewController);
+
+void FLStorePageViewController::_installUpsellOnFLWebViews() {
+    if (!_upsellPage) return;
+    if (auto* web = dynamic_cast<FLWebViewController*>(activeChildViewController())) web->setUpsellPage(true);
+}
+
+void FLStorePageViewController::impl_failedWithError(VIStoreURLOperation* operation, OBError* error) {
+    Ref<FLStoreController> store = FLStoreController::sharedStoreController();
+    OBError* shown = store && !store->canShowErrorAlerts() ? nullptr : error;
+    obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("operation:failedWithError:"), operation, shown);
+}
+
+void FLStorePageViewController::impl_finishedWithOutput(VIStoreURLOperation* operation, const OBValue& output) {
+    obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("operation:finishedWithOutput:"), operation, output);
+    _installUpsellOnFLWebViews();
+}
+
+void FLStorePageViewController::impl_storePageFinished(VUStorePageViewController* page, bool success) {
+    Ref<FLStoreController> store = FLStoreController::sharedStoreController();
+    if (!store) {
+        obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("storePage:finishedWithSuccess:"), page, success);
+        return;
+    }
+    _installUpsellOnFLWebViews();
+    store->pageDidLoad_withSuccess(this, success);
+}
+
+void FLStorePageViewController::obRegister(OBRegistry& r) {
+    r.def<FLStorePageViewController, VUStorePageViewController>("FLStorePageViewController")
+        .adopts("VIURLOperationDelegate")
+        .adopts("VUStorePageViewControllerResponder")
+        .adopts("DXStorePageViewController")
+        .ivar("upsellPage", &FLStorePageViewController::_upsellPage)
+        .exposed("isUpsellPage", &FLStorePageViewController::isUpsellPage)
+        .exposed("setUpsellPage:", &FLStorePageViewController::setUpsellPage)
+        .exposed("_installUpsellOnFLWebViews", &FLStorePageViewController::_installUpsellOnFLWebViews)
+        .dispatched("operation:failedWithError:", &FLStorePageViewController::impl_failedWithError)
+        .dispatched("operation:finishedWithOutput:", &FLStorePageViewController::impl_finishedWithOutput)
+        .dispatched("storePage:finishedWithSuccess:", &FLStorePageViewController::impl_storePageFinished);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The store's page controller. An upsell page marks its web page as one; while
+// the store is off screen a failed load reaches the store UI without its
+// error, so no alert shows; each finished load goes to the store controller.
+
+#include "platform/frameworks/storeui/VUStorePageViewController.h"
+
+class OBRegistry;
+
+class FLStorePageViewController : public VUStorePageViewController {
+public:
+    static Ref<FLStorePageViewController> initWithSection(VUSection* section) {
+        return makeWithSection<FLStorePageViewController>(section);
+    }
+
+    bool isUpsellPage() const noexcept { return _upsellPage; }
+    void setUpsellPage(bool upsell) { _upsellPage = upsell; }
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    FLStorePageViewController() = default;
+    friend class UXViewController;
+
+private:
+    void _installUpsellOnFLWebViews();
+    void impl_failedWithError(VIStoreURLOperation* operation, OBError* error);
+    void impl_finishedWithOutput(VIStoreURLOperation* operation, const OBValue& output);
+    void impl_storePageFinished(VUStorePageViewController* page, bool success);
+
+    bool _upsellPage = false;
+};

@@ -1,0 +1,166 @@
+// The store's page controllers of the app's own kinds: what the factory the
+// store controller installs makes, an upsell web page's presentation, a failed
+// load kept silent while the store is off screen, and the selected tab's web
+// page paused while the library shows. Pages come from the loopback store.
+#include "FLStorePageViewController.h"
+
+#include "FLNetworkLockoutViewController.h"
+#include "FLPlaceholderViewController.h"
+#include "FLStoreController.h"
+#include "FLStoreFixtureProcess.h"
+#include "FLStoreTesting.h"
+#include "FLStructuredPageGroupedTableDataSource.h"
+#include "FLViewControllerFactory.h"
+#include "FLWebViewController.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storeui/VUCellConfiguration.h"
+#include "platform/frameworks/storeui/VUNavigationController.h"
+#include "platform/frameworks/storeui/VUReviewsListingViewController.h"
+#include "platform/frameworks/storeui/VUStoreTesting.h"
+#include "platform/frameworks/storeui/VUStructuredPage.h"
+#include "platform/frameworks/storeui/VUStructuredPageViewController.h"
+#include "platform/ui/UXTabBarController.h"
+#include "platform/ui/UXView.h"
+#include "platform/web/view/UXWebView.h"
+
+#include <gtest/gtest.h>
+
+using fltest::StoreLibrary;
+
+namespace {
+
+class StorePagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(store.isRunning());
+        controller = FLStoreController::initWithClientIdentifier_library_downloadQueueManager_downloadController(
+            std::string(FLStoreControllerClientIdentifier), books.provider.get(), nullptr, nullptr);
+        shared = std::make_unique<VUSharedStoreScope>(controller.get());
+        OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBReachableViaWiFi);
+        ASSERT_TRUE(OBTestPump::runUntil([] { return VINetworkObserver::sharedObserver()->networkType() != 0; }));
+    }
+    void TearDown() override {
+        shared.reset();
+        controller = nullptr;
+    }
+    Ref<VUSection> productSection(const std::string& id) {
+        Ref<VUSection> section = VUSection::make("featured");
+        section->setURLString(store.URLString("/store/product-page?id=" + id));
+        return section;
+    }
+    // Loads the page and waits for its load to end.
+    void load(VUStorePageViewController* page) {
+        page->view()->setFrame({{0, 0}, {320, 480}});
+        page->reloadData();
+        EXPECT_TRUE(OBTestPump::runUntil([&] {
+            auto* web = dynamic_cast<FLWebViewController*>(page->activeChildViewController());
+            return !page->isLoading() && (!web || !web->webView()->isLoading());
+        }, 30));
+    }
+
+    OBTemporaryDeviceRoot root;
+    fltest::StoreFixtureProcess store;
+    StoreLibrary books{root, {}};
+    Ref<FLStoreController> controller;
+    std::unique_ptr<VUSharedStoreScope> shared;
+};
+
+}  // namespace
+
+TEST_F(StorePagesTest, TheFactoryMakesTheAppsControllers) {
+    auto* factory = dynamic_cast<FLViewControllerFactory*>(controller->viewControllerFactory().get());
+    ASSERT_TRUE(factory) << "the store controller installs the app's factory";
+    EXPECT_TRUE(dynamic_cast<FLWebViewController*>(factory->newViewControllerForPage_ofType(OBValue(), VUPageTypeWeb).get()));
+    EXPECT_TRUE(dynamic_cast<FLStorePageViewController*>(factory->newStorePageViewControllerWithSection(nullptr).get()));
+    EXPECT_TRUE(dynamic_cast<FLNetworkLockoutViewController*>(factory->newNetworkLockoutViewControllerWithSection(nullptr).get()));
+    EXPECT_TRUE(dynamic_cast<FLStorePageViewController*>(
+        controller->tabBarController_rootViewControllerForSection(nullptr, VUSection::make("featured").get()).get()));
+
+    Ref<VUViewController> plain = factory->newPlaceholderViewController();
+    EXPECT_TRUE(dynamic_cast<FLPlaceholderViewController*>(plain.get()));
+    EXPECT_FALSE(plain->backgroundGradient());
+    Ref<UXColor> sepia = UXColor::colorWithRed_green_blue_alpha(0.98, 0.93, 0.82, 1);
+    factory->setPageColor(sepia.get());
+    Ref<VUViewController> tinted = factory->newPlaceholderViewController();
+    EXPECT_EQ(tinted->view()->backgroundColor().get(), sepia.get()) << "the reader's page colour";
+    ASSERT_TRUE(tinted->backgroundGradient());
+    EXPECT_EQ(tinted->backgroundGradient()->colors().front().get(), sepia.get());
+
+    const OBValue list(OBDictionary{
+        {"pageType", OBValue(int64_t(0))},
+        {"sections", OBArray{OBValue(OBDictionary{{"items", OBArray{OBValue(OBDictionary{{"itemType", OBValue(int64_t(3000))}, {"title", OBValue("Tall")}}),
+                                                                   OBValue(OBDictionary{{"itemType", OBValue(int64_t(1))}, {"title", OBValue("Plain")}})}}})}}});
+    Ref<VUStructuredPage> page = VUStructuredPage::pageWithPropertyList(list);
+    ASSERT_TRUE(page);
+    Ref<VUViewController> structured = factory->newViewControllerForPage_ofType(OBValue(Ref<OBObject>(page)), VUPageTypeStructured);
+    auto* table = dynamic_cast<VUStructuredPageViewController*>(structured.get());
+    ASSERT_TRUE(table);
+    table->view();
+    auto* source = dynamic_cast<FLStructuredPageGroupedTableDataSource*>(table->dataSource());
+    ASSERT_TRUE(source) << "the app shapes the structured page's rows";
+    EXPECT_EQ(source->cellConfigurationClassForItem(page->itemAt(0, 0)), obClassNamed("VUTallLinkCellConfiguration"));
+    EXPECT_EQ(source->cellConfigurationClassForItem(page->itemAt(0, 1)), obClassOf<VUCellConfiguration>());
+    EXPECT_EQ(source->cellConfigurationForIndex_item(0, page->itemAt(0, 0))->rowHeight(), VUTallLinkCellConfiguration::kRowHeight);
+
+    OBDictionary reviews = list.dictionary();
+    reviews.set("pageType", OBValue(int64_t(2)));
+    Ref<VUStructuredPage> reviewPage = VUStructuredPage::pageWithPropertyList(OBValue(reviews));
+    ASSERT_TRUE(reviewPage);
+    EXPECT_TRUE(dynamic_cast<VUReviewsListingViewController*>(
+        factory->newViewControllerForPage_ofType(OBValue(Ref<OBObject>(reviewPage)), VUPageTypeStructured).get()));
+}
+
+TEST_F(StorePagesTest, AnUpsellWebPageTakesItsStorePagesBackgroundAndDoesNotScroll) {
+    Ref<UXColor> cream = UXColor::colorWithRed_green_blue_alpha(1, 0.95, 0.85, 1);
+    Ref<FLStorePageViewController> page = FLStorePageViewController::initWithSection(nullptr);
+    page->view()->setBackgroundColor(cream);
+    Ref<UXViewController> container = UXViewController::make();
+    page->addChildViewController(container.get());
+    Ref<FLWebViewController> web = FLWebViewController::make();
+    container->addChildViewController(web.get());
+    Ref<FLWebViewController> alone = FLWebViewController::make();
+
+    EXPECT_FALSE(web->copyScriptProperties()->isScrollingDisabled()) << "not an upsell page";
+    for (FLWebViewController* upsell : {web.get(), alone.get()}) upsell->setUpsellPage(true);
+    Ref<VUScriptProperties> nested = web->copyScriptProperties();
+    EXPECT_TRUE(nested->isScrollingDisabled());
+    EXPECT_EQ(nested->backgroundColor(), cream.get());
+    Ref<VUScriptProperties> own = alone->copyScriptProperties();
+    EXPECT_TRUE(own->isScrollingDisabled());
+    EXPECT_EQ(own->backgroundColor(), VUWebViewController::make()->copyScriptProperties()->backgroundColor())
+        << "no store page above it: the base's colour";
+}
+
+TEST_F(StorePagesTest, ALoadedUpsellPageMarksItsWebPageAndTheSelectedOnePauses) {
+    controller->setSections({productSection("1001")});
+    UXTabBarController* tabs = controller->tabBarController();
+    auto* navigation = dynamic_cast<VUNavigationController*>(tabs->viewControllers().at(0).get());
+    ASSERT_TRUE(navigation);
+    Ref<FLStorePageViewController> page(dynamic_cast<FLStorePageViewController*>(navigation->topViewController()));
+    ASSERT_TRUE(page);
+    page->setUpsellPage(true);
+    load(page.get());
+    auto* web = dynamic_cast<FLWebViewController*>(page->activeChildViewController());
+    ASSERT_TRUE(web);
+    EXPECT_TRUE(web->isUpsellPage());
+
+    controller->_setCurrentWebPagePaused(true);
+    EXPECT_TRUE(web->isPaused());
+    controller->postTransitionToLibraryActions();
+    EXPECT_FALSE(web->isPaused()) << "back from the library";
+}
+
+TEST_F(StorePagesTest, AFailedLoadShowsNoErrorWhileTheStoreIsOffScreen) {
+    Ref<FLStorePageViewController> page = FLStorePageViewController::initWithSection(productSection("404404").get());
+    load(page.get());
+    EXPECT_FALSE(dynamic_cast<FLWebViewController*>(page->activeChildViewController()));
+
+    // The store UI's own page shows the error; by then the app's page, which failed first, would have too.
+    Ref<VUStorePageViewController> base = VUStorePageViewController::initWithSection(productSection("404404").get());
+    load(base.get());
+    ASSERT_TRUE(OBTestPump::runUntil([] { return !VUDialogManager::sharedInstance()->presentedDialogs().empty(); }));
+    OBTestPump::drain();
+    EXPECT_EQ(VUDialogManager::sharedInstance()->presentedDialogs().size(), 1u) << "only the store UI's page showed one";
+}
