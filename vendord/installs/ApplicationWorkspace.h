@@ -111,6 +111,7 @@ public:
     std::vector<std::pair<std::string, int64_t>> queuedOperations() const;
     OBDispatchQueue* dispatchQueue() const noexcept { return _dispatchQueue.get(); }
     OBDispatchQueue* callbackQueue() const noexcept { return _callbackQueue.get(); }
+    VIOperationQueue* placeholderIconOperationQueue() const noexcept { return _placeholderIconOperationQueue.get(); }
 
     static void obRegister(OBRegistry&);
 

@@ -202,4 +202,41 @@ TEST_F(ApplicationWorkspaceUserSwitchEndToEnd, AUserSwitchWaitsForAPendingInstal
     EXPECT_EQ(apps().find("com.example.resources"), std::string::npos) << "and nothing brought it back\n" << apps();
 }
 
+// SIGKILL between an application's import and its placeholder: another application's start holds the workspace, so
+// the bought application's download row and its owed step are in while its placeholder waits; the daemon dies then.
+// The next start installs the owed placeholder once. The buy itself was still under way (its answer waits for the
+// placeholder), so that start also ends it as orphaned, cancelling its download: its placeholder goes again.
+class ApplicationWorkspaceStateEndToEnd : public ApplicationWorkspaceUserSwitchEndToEnd {
+protected:
+    const std::vector<std::vector<std::string>> owedOnce{{"VSDownloadPhaseInstalling", "1"}};
+
+    void killBetweenImportAndPlaceholder() {
+        holdTheWorkspace();
+        slowDown("2004.ipa", 120);
+        auto buying = buyInTheBackground("2004", "com.example.slowtwo");
+        ASSERT_TRUE(waitFor([&] { return owed("com.example.slowtwo") == owedOnce; }, 30));
+        ASSERT_EQ(apps().find("com.example.slowtwo"), std::string::npos) << "the placeholder still waits\n" << apps();
+        killDaemon();
+        buying.reset();  // its answer would never come
+        ASSERT_EQ(owed("com.example.slowtwo"), owedOnce) << "owed across the kill";
+    }
+    // Steps owed before a start are replayed: the clock moves on, then a client's message starts the daemon.
+    void restart() {
+        ASSERT_EQ(control({"advance", "2"}).status, 0);
+        run({"accounts"});
+    }
+    // The placeholder folder the replay makes for the download ("<id>.app", named by the download id only).
+    static std::string placeholderFolder() {
+        return OBDeviceRoot::hostPath("/var/mobile/Library/Caches/com.orivane.vendord/AppPlaceholders/2.app/Info.plist");
+    }
+};
+
+TEST_F(ApplicationWorkspaceStateEndToEnd, TheNextStartInstallsTheOwedPlaceholderOnce) {
+    killBetweenImportAndPlaceholder();
+    EXPECT_FALSE(std::filesystem::exists(placeholderFolder()));
+    restart();
+    EXPECT_TRUE(waitFor([] { return std::filesystem::exists(placeholderFolder()); }, 60)) << apps();
+    EXPECT_TRUE(waitFor([] { return owed("com.example.slowtwo").empty(); }, 30)) << "the replayed step is done";
+}
+
 }  // namespace

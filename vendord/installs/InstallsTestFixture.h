@@ -12,6 +12,7 @@
 #include "vendord/downloads/database/DownloadsDatabase.h"
 #include "vendord/downloads/database/DownloadsTransaction.h"
 #include "vendord/installs/ApplicationWorkspace.h"
+#include "vendord/installs/ApplicationWorkspaceTestDrain.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +45,7 @@ protected:
         _gate = nullptr;
     }
     // Waits until everything queued so far (and the callbacks it queued) ran.
-    void drain() {
-        for (int round = 0; round < 2; ++round) {
-            std::atomic<bool> done{false};
-            obDispatchAsync(workspace()->dispatchQueue(), [&] { obDispatchAsync(workspace()->callbackQueue(), [&] { done = true; }); });
-            ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }));
-        }
-    }
+    void drain() { ASSERT_TRUE(drainApplicationWorkspace()); }
     void TearDown() override {
         release();
         drain();

@@ -157,10 +157,7 @@ void DirectUploadController::start() {
             std::string(DirectUploadRetryJobIdentifier), [weak](const std::string&, const OBValue& job) {
                 Ref<DirectUploadController> self = weak.lock();
                 if (!self) return;
-                obDispatchAsync(self->_dispatchQueue.get(), [self, job] {
-                    if (job[PSBackgroundTaskAgentJobStatusKey].longLongValue() == PSBackgroundTaskAgentJobSatisfied) self->_retryFailedEntities();
-                    else self->_scheduleDelayedRetry();
-                });
+                obDispatchAsync(self->_dispatchQueue.get(), [self, job] { self->_handleRetryJob(job); });
             });
     Ref<DirectUploadController> self(this);
     obDispatchAsync(_dispatchQueue.get(), [self] { self->_recoverAtStart(); });
@@ -629,6 +626,11 @@ void DirectUploadController::_scheduleDelayedRetry() {
          {std::string(PSBackgroundTaskAgentJobWindowEnd), OBValue(now + kRetryDelay + kRetryWindow)}});
     request->setRequestIdentifier(std::string(DirectUploadRetryJobIdentifier));
     Daemon::daemon()->addBackgroundTaskWithRequest(request.get());
+}
+
+void DirectUploadController::_handleRetryJob(const OBValue& job) {
+    if (job[PSBackgroundTaskAgentJobStatusKey].longLongValue() == PSBackgroundTaskAgentJobSatisfied) _retryFailedEntities();
+    else _scheduleDelayedRetry();
 }
 
 void DirectUploadController::_retryFailedEntities() {

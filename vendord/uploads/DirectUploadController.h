@@ -72,6 +72,9 @@ public:
     void authenticationCoordinator_didFinishAuthenticationWithResponse(MediaSocialAuthenticationCoordinator*,
                                                                        MediaSocialAuthenticationResponse*) override;
     void mediaSocialErrorCoordinator_didFinishWithResult(MediaSocialErrorCoordinator*, int64_t result) override;
+    // The retry job's wake: its window retries the failures not yet counted out; any other wake schedules it again.
+    void _handleRetryJob(const OBValue& job);
+
     void pollingCoordinator_didPollWithResponses(MediaSocialStatusPollingCoordinator*,
                                                  const std::vector<Ref<MediaSocialPostResponse>>&) override;
 

@@ -7,6 +7,7 @@
 #include "platform/system/PSApplicationRecord.h"
 #include "vendord/frame/Daemon.h"
 #include "vendord/frame/VendordEndToEndFixture.h"
+#include "vendord/uploads/DirectUploadDatabaseSchema.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -46,6 +47,53 @@ protected:
     std::string list() { return OBTestProcess::run({good, "--timeout", "20", "uploads", "list"}).output; }
     std::string uploads(const std::string& verb) { return OBTestProcess::run({good, "--timeout", "20", "uploads", verb}).output; }
     OBTestProcess::Result share() { return OBTestProcess::run({good, "--timeout", "20", "share", "--text", "Listen", "--image", photo}); }
+    // The alerts waiting on the home screen, each as its fields: id, header, message, then its buttons.
+    static std::vector<std::vector<std::string>> alerts() {
+        std::vector<std::vector<std::string>> found;
+        std::string listed = OBTestProcess::run({Bin + "vyn-homescreen", "alerts"}).output;
+        for (size_t start = 0, end; start < listed.size(); start = end + 1) {
+            end = std::min(listed.find('\n', start), listed.size());
+            std::vector<std::string> fields;
+            for (size_t from = start, tab; from <= end; from = tab + 1) {
+                tab = std::min(listed.find('\t', from), end);
+                fields.push_back(listed.substr(from, tab - from));
+            }
+            found.push_back(std::move(fields));
+        }
+        return found;
+    }
+    static std::vector<std::vector<std::string>> alertsHeaded(const std::string& header) {
+        std::vector<std::vector<std::string>> found = alerts();
+        std::erase_if(found, [&](const auto& fields) { return fields.size() < 2 || fields[1] != header; });
+        return found;
+    }
+    static std::string answer(const std::string& alert, std::vector<std::string> how) {
+        how.insert(how.begin(), {Bin + "vyn-homescreen", "answer", alert});
+        return OBTestProcess::run(how).output;
+    }
+    // How many listed uploads are in the state.
+    size_t listedIn(int state) {
+        std::string listed = list(), needle = " state " + std::to_string(state) + " ";
+        size_t n = 0;
+        for (size_t at = listed.find(needle); at != std::string::npos; at = listed.find(needle, at + 1)) ++n;
+        return n;
+    }
+    // The music application on the device: the error dialog is titled with its name.
+    void installMusic() {
+        root.makeFolder("/Applications/Music.app");
+        ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.orivane.Music"},
+                                                         {"BundlePath", "/Applications/Music.app"},
+                                                         {"ApplicationType", std::string(PSApplicationTypeUser)}}));
+    }
+    // The files the daemon owns in its uploads folder.
+    size_t ownedFiles() {
+        std::error_code error;
+        size_t n = 0;
+        for (auto it = std::filesystem::directory_iterator(DirectUploadDatabaseSchema::assetsFolderPath(), error);
+             !error && it != std::filesystem::directory_iterator(); ++it)
+            ++n;
+        return n;
+    }
 
     std::unique_ptr<OBTestProcess> store;
     int port = 0;
@@ -168,5 +216,152 @@ TEST_F(DirectUploadControllerSlowEndToEnd, AKilledDaemonSendsTheWholeFileAgainAt
     waitFor([&] { return list().empty(); }, 10);
     EXPECT_EQ(state()["posts"].count(), 1u);
 }
+
+// The upload service wants a sign-in for each of a post's three files: one prompt for their account, then all three go.
+class DirectUploadControllerSignInEndToEnd : public DirectUploadControllerEndToEnd {
+protected:
+    void SetUp() override { start(R"({"unauthorizedCount": 3})"); }
+};
+
+TEST_F(DirectUploadControllerSignInEndToEnd, ThreeRefusalsForOneAccountAskForOneSignInAndThenAllThreeGo) {
+    OBTestProcess watch({good, "--timeout", "120", "uploads", "watch", "--count", "1000"});
+    ASSERT_EQ(watch.readLine(), "watching");
+    std::vector<std::string> arguments{good, "--timeout", "20", "share", "--text", "Listen"};
+    for (int i = 1; i <= 3; ++i) {
+        std::string file = std::string(kContainer) + "/Documents/photo-" + std::to_string(i) + ".jpg";
+        std::ofstream(OBDeviceRoot::hostPath(file), std::ios::binary) << image << i;
+        arguments.insert(arguments.end(), {"--image", file});
+    }
+    ASSERT_EQ(OBTestProcess::run(arguments).output, "shared error none\n");
+    ASSERT_TRUE(waitFor([&] { return listedIn(4) == 3; }, 60)) << list();
+    std::vector<std::vector<std::string>> prompts;
+    ASSERT_TRUE(waitFor([&] { return !(prompts = alertsHeaded("Sign In")).empty(); }, 30)) << list();
+    EXPECT_EQ(prompts.size(), 1u) << "one prompt for the account";
+    ASSERT_GE(prompts[0].size(), 3u);
+    EXPECT_EQ(prompts[0][2], "Enter the password for reader@example.com to finish sharing.");
+    EXPECT_TRUE(state()["uploads"].array().empty()) << "refused before the service kept any";
+    EXPECT_EQ(answer(prompts[0][0], {"default", "reader@example.com", "fixture-password"}), "");
+
+    ASSERT_TRUE(waitFor([&] { return state()["posts"].count() == 1; }, 60))
+        << list() << OBTestProcess::run({Bin + "vyn-homescreen", "alerts"}).output;
+    EXPECT_EQ(state()["uploads"].count(), 3u);
+    EXPECT_EQ(state()["posts"][0]["content"].count(), 3u);
+    EXPECT_TRUE(alertsHeaded("Sign In").empty()) << "no second prompt";
+    EXPECT_TRUE(waitFor([&] { return list().empty(); }, 30)) << list();
+}
+
+// The upload service fails every transfer; the retry job runs on the launcher's clock.
+class DirectUploadControllerFailingEndToEnd : public DirectUploadControllerEndToEnd {
+protected:
+    void SetUp() override {
+        wakesOnBackgroundTasks = true;
+        start(R"({"uploadStatus": 500})");
+        installMusic();
+    }
+    static bool retryJobWaits() {
+        return control({"jobs", std::string(DaemonBackgroundTaskServiceName)}).output.find("com.orivane.vendord.DirectUploadController.retry") !=
+               std::string::npos;
+    }
+    // Sent `before` times so far: the next two failures are retried on the job, the third asks the user once; the dialog.
+    std::vector<std::string> failThreeTimes(size_t before) {
+        for (size_t failure = 1; failure <= 3; ++failure) {
+            SCOPED_TRACE("failure " + std::to_string(failure));
+            if (!waitFor([&] { return state()["uploads"].count() == before + failure && listedIn(4) == 1; }, 60)) {
+                ADD_FAILURE() << "sent " << state()["uploads"].count() << "; " << list();
+                return {};
+            }
+            if (failure == 3) break;
+            EXPECT_TRUE(alerts().empty()) << "no dialog while retries are left";
+            if (!waitFor(retryJobWaits, 30)) {
+                ADD_FAILURE() << "no retry job: " << control({"jobs", std::string(DaemonBackgroundTaskServiceName)}).output;
+                return {};
+            }
+            EXPECT_EQ(control({"advance", "200"}).output, "OK\n");
+        }
+        std::vector<std::vector<std::string>> shown;
+        if (!waitFor([&] { return !(shown = alerts()).empty(); }, 30)) {
+            ADD_FAILURE() << "no dialog after the third failure";
+            return {};
+        }
+        EXPECT_EQ(shown.size(), 1u);
+        return shown[0];
+    }
+};
+
+TEST_F(DirectUploadControllerFailingEndToEnd, ThreeCountedFailuresGiveOneDialogWhoseTryLaterStartsOverAndWhoseDeleteRemovesThePost) {
+    OBTestProcess watch({good, "--timeout", "180", "uploads", "watch", "--count", "1000"});  // keeps the daemon up
+    ASSERT_EQ(watch.readLine(), "watching");
+    ASSERT_EQ(share().output, "shared error none\n");
+    std::vector<std::string> dialog = failThreeTimes(0);
+    ASSERT_EQ(dialog.size(), 5u) << (dialog.empty() ? "" : dialog[0]);
+    EXPECT_EQ(dialog[1], "Music");
+    EXPECT_EQ(dialog[2], "An image could not be uploaded.");
+    EXPECT_EQ(dialog[3], "[Delete]");
+    EXPECT_EQ(dialog[4], "[Try Later]");
+    EXPECT_EQ(ownedFiles(), 1u);
+
+    // "Try Later" sends it again at once with the count reset: two more retries before the next dialog.
+    EXPECT_EQ(answer(dialog[0], {"alternate"}), "");
+    dialog = failThreeTimes(3);
+    ASSERT_EQ(dialog.size(), 5u);
+    EXPECT_EQ(dialog[2], "An image could not be uploaded.");
+
+    // "Delete" removes the post, its upload and the daemon's copy of the file; the client's stays.
+    EXPECT_EQ(answer(dialog[0], {"default"}), "");
+    EXPECT_TRUE(waitFor([&] { return list().empty(); }, 30)) << list();
+    EXPECT_TRUE(waitFor([&] { return ownedFiles() == 0; }, 10));
+    EXPECT_TRUE(std::filesystem::exists(OBDeviceRoot::hostPath(photo)));
+    EXPECT_EQ(state()["posts"].count(), 0u);
+    EXPECT_EQ(state()["uploads"].count(), 6u);
+    EXPECT_TRUE(alerts().empty());
+}
+
+// Pause (163), resume (165) and cancel (161) on a row in each state it can hold under way: each acts only
+// on the states it applies to (pause: waiting, transferring; resume: paused, failed, sending the whole file
+// again; cancel: all but one whose post the service is processing) and leaves the others as they are.
+struct UploadActionStep {
+    const char* verb;
+    int state;    // the row's state after it; -1: gone
+    size_t sent;  // transfers the service has seen by then
+};
+struct UploadStateRow {
+    const char* name;
+    const char* services;
+    int reached;
+    std::vector<UploadActionStep> steps;
+};
+
+void PrintTo(const UploadStateRow& row, std::ostream* out) { *out << row.name; }
+
+class DirectUploadControllerStatesEndToEnd : public DirectUploadControllerEndToEnd, public ::testing::WithParamInterface<UploadStateRow> {
+protected:
+    void SetUp() override { start(GetParam().services); }
+};
+
+TEST_P(DirectUploadControllerStatesEndToEnd, PauseResumeAndCancelActOnlyOnTheStatesTheyApplyTo) {
+    const UploadStateRow& row = GetParam();
+    ASSERT_EQ(share().output, "shared error none\n");
+    ASSERT_TRUE(waitFor([&] { return listedIn(row.reached) == 1 && state()["uploads"].count() == 1; }, 60)) << list();
+    for (const UploadActionStep& step : row.steps) {
+        SCOPED_TRACE(std::string(step.verb) + " to state " + std::to_string(step.state));
+        EXPECT_EQ(uploads(step.verb), "result 1 error none\n");
+        EXPECT_TRUE(waitFor([&] {
+            return (step.state < 0 ? list().empty() : listedIn(step.state) == 1) && state()["uploads"].count() == step.sent;
+        }, 30)) << list() << "sent " << state()["uploads"].count();
+    }
+    EXPECT_EQ(state()["posts"].count(), row.reached == 2 ? 1u : 0u) << "a cancelled post never goes";
+}
+
+// The slow service's answer keeps a transfer under way for a minute.
+INSTANTIATE_TEST_SUITE_P(
+    EachState, DirectUploadControllerStatesEndToEnd,
+    ::testing::Values(
+        UploadStateRow{"TransferringThenPaused", R"({"uploadBytesPerSecond": 2})", 1,
+                       {{"resume", 1, 1}, {"pause", 3, 1}, {"pause", 3, 1}, {"resume", 1, 2}, {"pause", 3, 2}, {"cancel", -1, 2}}},
+        UploadStateRow{"Failed", R"({"uploadStatus": 500})", 4, {{"pause", 4, 1}, {"resume", 4, 2}, {"cancel", -1, 2}}},
+        UploadStateRow{"Processing",
+                       R"({"postAnswers": [{"status": "success", "state": "processing", "id": "act-1", "pollInterval": 3600}]})", 2,
+                       {{"pause", 2, 1}, {"resume", 2, 1}, {"cancel", 2, 1}}}),
+    [](const ::testing::TestParamInfo<UploadStateRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

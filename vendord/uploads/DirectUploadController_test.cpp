@@ -5,6 +5,9 @@
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSSQLiteStatement.h"
 #include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSBackgroundTaskAgent.h"
+#include "platform/system/PSUserAlert.h"
+#include "vendord/frame/Daemon.h"
 #include "vendord/uploads/UploadsTestFixture.h"
 
 namespace {
@@ -26,6 +29,7 @@ protected:
     }
     void TearDown() override {
         controller->resetForTesting();
+        for (const auto& alert : PSUserAlert::pendingAlerts()) PSUserAlert::respondToAlert(alert.identifier, PSUserAlertResponseCancel, {});
         UploadsTest::TearDown();
     }
     static OBValue post(const std::string& assetURL, size_t count = 1) {
@@ -47,12 +51,75 @@ protected:
         });
         return n;
     }
+    int64_t number(const std::string& query) {
+        int64_t n = -1;
+        controller->syncForTesting([&] {
+            auto database = VSSQLiteDatabase::initWithDatabasePath(DirectUploadDatabaseSchema::databasePath());
+            database->prepareStatementForSQL_cache_usingBlock(query, false, [&](VSSQLiteStatement* s) {
+                if (s->statementHasRowAfterStepping()) n = s->int64AtColumn(0);
+            });
+        });
+        return n;
+    }
     static size_t ownedFiles() {
         std::error_code error;
         size_t n = 0;
         for (auto it = fs::directory_iterator(DirectUploadDatabaseSchema::assetsFolderPath(), error); !error && it != fs::directory_iterator(); ++it) ++n;
         return n;
     }
+
+    // The retry job's wake as the daemon hands it over, on the controller's queue.
+    void wakeRetryJob(int64_t status) {
+        Daemon::daemon()->cancelBackgroundTaskWithIdentifier(std::string(DirectUploadRetryJobIdentifier));
+        OBValue job = OBValue::dictionary({{std::string(PSBackgroundTaskAgentJobStatusKey), status}});
+        controller->syncForTesting([&] { controller->_handleRetryJob(job); });
+    }
+    static bool retryScheduled() {
+        return OBTestPump::runUntil([] { return Daemon::daemon()->hasBackgroundTaskWithIdentifier(DirectUploadRetryJobIdentifier); }, 20);
+    }
+    static std::vector<PSUserAlert::Pending> alertsWaiting() { return PSUserAlert::pendingAlerts(); }
+    // The upload service refuses every transfer with 500 (a counted failure); the music application is
+    // installed, so the dialog has its name. Each of the first two failures schedules the retry job, whose
+    // window sends the file again; a wake outside the window only schedules it again. The third failure asks
+    // the user and schedules nothing; its dialog's identifier.
+    int64_t failUntilTheUserIsAsked() {
+        root.makeFolder("/Applications/Music.app");
+        EXPECT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.orivane.Music"},
+                                                         {"BundlePath", "/Applications/Music.app"},
+                                                         {"ApplicationType", std::string(PSApplicationTypeUser)}}));
+        server.handle("/directUploaderRichPostImage", [](const OBTestHTTPRequest&) {
+            return OBTestHTTPResponse::json(R"({"localizedMessage":"The service is busy."})", 500);
+        });
+        EXPECT_EQ(controller->addMediaSocialPostWithDescription_client(post(deviceURL(imagePath)), client.get()), nullptr);
+        for (int64_t failures = 1; failures <= 3; ++failures) {
+            SCOPED_TRACE("failure " + std::to_string(failures));
+            const std::string counted = "SELECT COUNT(*) FROM upload WHERE state = 4 AND failure_count = " + std::to_string(failures);
+            if (!OBTestPump::runUntil([&] { return number(counted) == 1; }, 30)) {
+                ADD_FAILURE() << "upload not failed " << failures << " time(s); sent " << sent();
+                return 0;
+            }
+            EXPECT_EQ(sent(), size_t(failures));
+            if (failures == 3) break;
+            EXPECT_TRUE(retryScheduled());
+            EXPECT_TRUE(alertsWaiting().empty()) << "no dialog before the retries are used up";
+            wakeRetryJob(1);  // not the job's window
+            EXPECT_TRUE(retryScheduled());
+            EXPECT_EQ(sent(), size_t(failures));
+            wakeRetryJob(PSBackgroundTaskAgentJobSatisfied);
+        }
+        if (!OBTestPump::runUntil([] { return !alertsWaiting().empty(); }, 20)) {
+            ADD_FAILURE() << "no dialog after the third failure";
+            return 0;
+        }
+        auto alerts = alertsWaiting();
+        EXPECT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].dictionary[PSUserAlertHeaderKey].string(), "Music");
+        EXPECT_NE(alerts[0].dictionary[PSUserAlertMessageKey].string().find("Photo"), std::string::npos) << alerts[0].dictionary[PSUserAlertMessageKey].string();
+        EXPECT_FALSE(Daemon::daemon()->hasBackgroundTaskWithIdentifier(DirectUploadRetryJobIdentifier)) << "counted out: no retry";
+        EXPECT_EQ(sent(), 3u);
+        return alerts[0].identifier;
+    }
+    size_t sent() { return server.requestsForPath("/directUploaderRichPostImage").size(); }
 
     DirectUploadController* controller = DirectUploadController::sharedController();
     Ref<WyreClient> client;
@@ -104,6 +171,28 @@ TEST_F(DirectUploadControllerTest, APostWhoseFileIsNotTheClientsOrThatIsTooBigIs
     EXPECT_FALSE(fs::exists(DirectUploadDatabaseSchema::databasePath()));
     EXPECT_EQ(ownedFiles(), 0u);
     EXPECT_TRUE(server.requestsForPath("/directUploaderRichPostImage").empty());
+}
+
+TEST_F(DirectUploadControllerTest, CountedFailuresAreRetriedOnTheJobAndTheThirdAsksTheUserWhoseTryLaterStartsTheCountOver) {
+    int64_t dialog = failUntilTheUserIsAsked();
+    ASSERT_NE(dialog, 0);
+    ASSERT_TRUE(PSUserAlert::respondToAlert(dialog, PSUserAlertResponseAlternate, {}));  // "Try Later"
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return sent() == 4; }, 30)) << "the file is sent again at once";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return number("SELECT failure_count FROM upload") == 1; }, 30)) << "counted from nought again";
+    EXPECT_TRUE(retryScheduled());
+    EXPECT_EQ(rows("post"), 1);
+    EXPECT_EQ(ownedFiles(), 1u);
+}
+
+TEST_F(DirectUploadControllerTest, CountedFailuresEndInADialogWhoseDeleteTakesThePostAndTheDaemonsCopyOfItsFile) {
+    int64_t dialog = failUntilTheUserIsAsked();
+    ASSERT_NE(dialog, 0);
+    ASSERT_TRUE(PSUserAlert::respondToAlert(dialog, PSUserAlertResponseDefault, {}));  // "Delete"
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return rows("post") == 0 && rows("upload") == 0; }, 30));
+    EXPECT_EQ(ownedFiles(), 0u);
+    EXPECT_TRUE(fs::exists(imagePath)) << "the client's file is the client's";
+    EXPECT_EQ(sent(), 3u);
+    EXPECT_TRUE(alertsWaiting().empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/system/PSUserAlert.h"
 #include "vendord/downloads/queue/StoreQueueTestStore.h"
 #include "vendord/downloads/queue/StoreDownload.h"
+#include "vendord/installs/ApplicationWorkspaceTestDrain.h"
 #include "vendord/installs/restore/RestoreDownloadItem.h"
 
 #include <functional>
@@ -35,6 +36,8 @@ protected:
     }
     void TearDown() override {
         for (const auto& alert : PSUserAlert::pendingAlerts()) PSUserAlert::respondToAlert(alert.identifier, PSUserAlertResponseCancel, {});
+        // An application row's placeholder install runs on the workspace's queue: it ends before the root goes.
+        EXPECT_TRUE(drainApplicationWorkspace()) << "the workspace's queues did not settle";
         StoreQueueTestStore::TearDown();
     }
     // The bag's "p2-content-restore": the route's address and the options given.
