@@ -8,6 +8,7 @@
 #include "vendord/frame/Daemon.h"
 #include "vendord/frame/VendordEndToEndFixture.h"
 #include "vendord/uploads/DirectUploadDatabaseSchema.h"
+#include "vendord/uploads/MediaSocialStatusPollingCoordinator.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -141,6 +142,13 @@ protected:
                   "statusAnswers": {"act-1": [{"status": "success", "state": "processing"}, {"status": "success", "state": "published"}]}})");
     }
     std::string bulletins() { return OBTestProcess::run({Bin + "vyn-homescreen", "bulletins"}).output; }
+    static std::string jobs() { return control({"jobs", std::string(DaemonBackgroundTaskServiceName)}).output; }
+    // The next poll is scheduled once the daemon has read the last answer: the clock moves only after.
+    static bool pollWaits() {
+        const std::string listed = jobs();
+        return listed.find(std::string(MediaSocialStatusPollJobIdentifier)) != std::string::npos &&
+               listed.find("\"NextCheck\"") != std::string::npos;
+    }
     // Two polls 30 s apart on the launcher's clock: "processing", then "published" and its bulletin.
     void expectPolledUntilPublished() {
         ASSERT_EQ(share().status, 0);
@@ -148,11 +156,13 @@ protected:
         EXPECT_EQ(state()["polls"].count(), 0u);
         EXPECT_EQ(bulletins().find("com.orivane.Music"), std::string::npos);
 
+        ASSERT_TRUE(waitFor(pollWaits, 30)) << jobs();
         ASSERT_EQ(control({"advance", "30"}).output, "OK\n");
-        ASSERT_TRUE(waitFor([&] { return state()["polls"].count() == 1; }, 30)) << control({"jobs", std::string(DaemonBackgroundTaskServiceName)}).output;
+        ASSERT_TRUE(waitFor([&] { return state()["polls"].count() == 1; }, 30)) << jobs();
         EXPECT_EQ(state()["polls"][0].string(), "act-1");
         EXPECT_EQ(bulletins().find("com.orivane.Music"), std::string::npos);
 
+        ASSERT_TRUE(waitFor(pollWaits, 30)) << jobs();
         ASSERT_EQ(control({"advance", "30"}).output, "OK\n");
         std::string shown;
         ASSERT_TRUE(waitFor([&] {
