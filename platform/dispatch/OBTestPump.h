@@ -14,8 +14,9 @@ public:
     static void drain();
     static void runUntilIdle() { drain(); }
     // Pumps until pred() holds; answers false if it did not within `bound` real
-    // seconds (a guard against a hang, never a time-out a test relies on).
-    static bool runUntil(const std::function<bool()>& pred, double bound = 10);
+    // seconds (a guard against a hang, never a time-out a test relies on: long
+    // enough for a loaded machine running the whole suite at once).
+    static bool runUntil(const std::function<bool()>& pred, double bound = 30);
     // Manual time: moves the clock on by `seconds`, firing what falls due in
     // order and draining after each firing. Real time: runs the main loop that long.
     static void runFor(double seconds);

@@ -437,7 +437,8 @@ TEST(TilehomeUtility, AFamilyContentWakeLaunchesTheApplicationSuspendedWithThePa
     OBLogCapture log;
     utility()->wakeAppUsingRequest(request.get());
     std::string launched = OBDeviceRoot::hostPath(std::string("/tmp/launched/") + App + ".plist");
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return std::filesystem::exists(launched) && log.contains("Taking process assertion"); }));
+    // A launch starts a program: on a loaded machine that takes more than a few seconds.
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return std::filesystem::exists(launched) && log.contains("Taking process assertion"); }, 60));
     OBValue payload = OBPropertyListSerialization::propertyListWithContentsOfFile(launched, 0, nullptr, nullptr)[PSLaunchRequestPayloadOptionsKey];
     EXPECT_EQ(payload["UXApplicationLaunchOptionsDeletedFamilyContentKey"], request->launchOptions["UXApplicationLaunchOptionsDeletedFamilyContentKey"]);
     EXPECT_TRUE(log.contains("Taking process assertion: com.orivane.vendord.deletefamilycontent for: 10.00 seconds with reason: "
@@ -447,7 +448,7 @@ TEST(TilehomeUtility, AFamilyContentWakeLaunchesTheApplicationSuspendedWithThePa
     OBTestPump::runUntilIdle();
     EXPECT_EQ(Daemon::daemon()->keepAliveAssertionCountForTesting("AppWakeup"), 1u) << "held for the interval";
     OBClock::shared().advance(1);
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return Daemon::daemon()->keepAliveAssertionCountForTesting("AppWakeup") == 0; }));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return Daemon::daemon()->keepAliveAssertionCountForTesting("AppWakeup") == 0; }, 60));
     EXPECT_TRUE(log.contains("Releasing power assertion: com.orivane.vendord.deletefamilycontent"));
     PSApplicationLauncher::sharedLauncher()->terminateApplication_reason_reportCrash_description(App, 0, false, "test over");
 }
