@@ -21,6 +21,10 @@ void SoftwareLibraryLookupOperation::setApplicationFacts(VSSoftwareLibraryItem* 
     item->_setValue_forProperty(application["bundleVersion"], VSSoftwareLibraryItemBundleVersion);
     item->_setValue_forProperty(application["accountDSID"], VSSoftwareLibraryItemPropertyMelodexAccountIdentifier);
     item->_setValue_forProperty(application["familyAccountIdentifier"], VSSoftwareLibraryItemPropertyFamilyAccountIdentifier);
+    // The store's item and installed version, as the installer kept them.
+    if (item->valueForProperty(VSSoftwareLibraryItemPropertyMelodexItemIdentifier).isNull())
+        item->_setValue_forProperty(application["itemIdentifier"], VSSoftwareLibraryItemPropertyMelodexItemIdentifier);
+    item->_setValue_forProperty(application["versionIdentifier"], VSSoftwareLibraryItemPropertyMelodexVersionIdentifier);
 }
 
 Ref<SoftwareLibraryLookupOperation> SoftwareLibraryLookupOperation::initWithBundleIdentifiers(const OBArray& bundleIdentifiers) {
