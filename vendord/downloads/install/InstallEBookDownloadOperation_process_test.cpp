@@ -228,17 +228,18 @@ TEST_F(BookInstallEndToEnd, AWrongChunkDigestFailsTheDownloadAndInstallsNothing)
     EXPECT_TRUE(manifestBooks().empty());
 }
 
-// The daemon installs no expired-download recovery yet, so a 403 takes the failure path.
-TEST_F(BookInstallEndToEnd, AForbiddenTransferWithoutRecoveryFailsTheDownloadWithTheURLError) {
+// A bought book is no store-queued download: the expired-download recovery has nothing to refresh it from, so a
+// 403 cancels it, and nothing is installed.
+TEST_F(BookInstallEndToEnd, AForbiddenTransferOfABoughtBookIsCancelled) {
     fault(R"({"path": "/files/book.epub", "status": 403})");
     std::string download = buy();
     ASSERT_FALSE(download.empty());
-    ASSERT_TRUE(waitFor([&] { return phaseOf(download) == "VSDownloadPhaseFailed"; })) << phaseOf(download);
-    Ref<OBError> error = storedError(download);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->domain(), OBURLErrorDomain);
-    EXPECT_EQ(error->code(), -1102);
-    EXPECT_EQ(error->userInfo()[VSErrorHTTPStatusCodeKey].longLongValue(), 403);
+    ASSERT_TRUE(waitFor([&] { return !ranges().empty(); })) << "the transfer was asked for";
+    ASSERT_TRUE(waitFor([&] {
+        std::string phase = phaseOf(download);
+        return phase == "VSDownloadPhaseCanceled" || phase.empty();
+    })) << phaseOf(download);
+    EXPECT_EQ(ranges().size(), 1u) << "nothing to refresh it from: it is not fetched again";
     EXPECT_TRUE(bookFolders().empty());
     EXPECT_TRUE(manifestBooks().empty());
 }

@@ -21,9 +21,7 @@ void SoftwareLibraryLookupOperation::setApplicationFacts(VSSoftwareLibraryItem* 
     item->_setValue_forProperty(application["bundleVersion"], VSSoftwareLibraryItemBundleVersion);
     item->_setValue_forProperty(application["accountDSID"], VSSoftwareLibraryItemPropertyMelodexAccountIdentifier);
     item->_setValue_forProperty(application["familyAccountIdentifier"], VSSoftwareLibraryItemPropertyFamilyAccountIdentifier);
-    // The store's item and installed version, as the installer kept them.
-    if (item->valueForProperty(VSSoftwareLibraryItemPropertyMelodexItemIdentifier).isNull())
-        item->_setValue_forProperty(application["itemIdentifier"], VSSoftwareLibraryItemPropertyMelodexItemIdentifier);
+    // The store's installed version, as the installer kept it.
     item->_setValue_forProperty(application["versionIdentifier"], VSSoftwareLibraryItemPropertyMelodexVersionIdentifier);
 }
 
