@@ -228,20 +228,14 @@ TEST_F(BookInstallEndToEnd, AWrongChunkDigestFailsTheDownloadAndInstallsNothing)
     EXPECT_TRUE(manifestBooks().empty());
 }
 
-// A bought book is no store-queued download: the expired-download recovery has nothing to refresh it from, so a
-// 403 cancels it, and nothing is installed.
-TEST_F(BookInstallEndToEnd, AForbiddenTransferOfABoughtBookIsCancelled) {
-    fault(R"({"path": "/files/book.epub", "status": 403})");
+// A bought book is queued at the store: a 403 has it refreshed from the store's queue and fetched again.
+TEST_F(BookInstallEndToEnd, AForbiddenTransferOfABoughtBookIsRefreshedAndInstalled) {
+    fault(R"({"path": "/files/book.epub", "status": 403, "count": 1})");
     std::string download = buy();
     ASSERT_FALSE(download.empty());
-    ASSERT_TRUE(waitFor([&] { return !ranges().empty(); })) << "the transfer was asked for";
-    ASSERT_TRUE(waitFor([&] {
-        std::string phase = phaseOf(download);
-        return phase == "VSDownloadPhaseCanceled" || phase.empty();
-    })) << phaseOf(download);
-    EXPECT_EQ(ranges().size(), 1u) << "nothing to refresh it from: it is not fetched again";
-    EXPECT_TRUE(bookFolders().empty());
-    EXPECT_TRUE(manifestBooks().empty());
+    ASSERT_TRUE(waitFor([&] { return !manifestBooks().empty(); })) << phaseOf(download);
+    EXPECT_EQ(ranges().size(), 2u) << "refused once, then fetched again";
+    EXPECT_FALSE(bookFolders().empty());
 }
 
 TEST_F(BookInstallEndToEnd, ADaemonKilledWhileInstallingFinishesTheBookWhenItStartsAgain) {
