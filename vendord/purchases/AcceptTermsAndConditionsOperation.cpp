@@ -159,18 +159,19 @@ void AcceptTermsAndConditionsOperation::_presentTermsAndConditions() {
         if (_conditions && !_conditions->currentText().empty()) options.set("terms", OBValue(_conditions->currentText()));
         timeout = _alertTimeout;
     }
-    Daemon::daemon()->beginShowingDialog();
+    // Counted as the daemon's dialog where there is a daemon.
+    Daemon* daemon = Daemon::existingDaemon();
+    if (daemon) daemon->beginShowingDialog();
     OBDictionary description{{std::string(PSRemoteAlertViewControllerClassKey), OBValue(std::string(AcceptTermsViewControllerName))}};
     Ref<AcceptTermsAndConditionsOperation> self(this);
     TilehomeUtility::sharedInstance()->activateAlertWithDescription_options_completionBlock(
         description, options, [self](TilehomeAlertProxy* proxy) {
             if (proxy) {
-                {
-                    std::lock_guard g(self->_termsLock);
-                    // An alert answered (or timed out) before the proxy came has nothing to hold.
-                    if (!self->_alertSemaphore) return;
-                    self->_alertProxy = Ref<TilehomeAlertProxy>(proxy);
-                }
+                std::lock_guard g(self->_termsLock);
+                // An alert answered (or timed out) before the proxy came has nothing to hold. The delegate is
+                // set under the lock, so a dismissal's clearing always comes after it.
+                if (!self->_alertSemaphore) return;
+                self->_alertProxy = Ref<TilehomeAlertProxy>(proxy);
                 proxy->setDelegate(self.get());
                 return;
             }
@@ -186,7 +187,7 @@ void AcceptTermsAndConditionsOperation::_presentTermsAndConditions() {
         VSDebugLog(1, "%@: Terms sheet was not answered in time", std::string(kClassName));
         _dismissTermsAndConditionsWithAcceptance(false);
     }
-    Daemon::daemon()->endShowingDialog();
+    if (daemon) daemon->endShowingDialog();
 }
 
 void AcceptTermsAndConditionsOperation::_dismissTermsAndConditionsWithAcceptance(bool accepted) {
@@ -199,12 +200,12 @@ void AcceptTermsAndConditionsOperation::_dismissTermsAndConditionsWithAcceptance
         if (!_alertSemaphore) return;
         semaphore = std::move(_alertSemaphore);
         proxy = std::move(_alertProxy);
+        if (proxy) proxy->setDelegate(nullptr);
         _userAccepted = accepted;
         _result = true;
         version = _conditions ? _conditions->currentVersionIdentifier() : 0;
     }
     VSDebugLog(2, "%@: Ending alert with acceptance: %@", std::string(kClassName), std::string(accepted ? "YES" : "NO"));
-    if (proxy) proxy->setDelegate(nullptr);
     if (accepted)
         _acceptTermsAndConditionsWithBlock([version](bool taken, OBError* error) {
             if (!taken || error)

@@ -3,6 +3,8 @@
 #include "vendord/purchases/AcceptTermsAndConditionsOperation.h"
 
 #include "platform/frameworks/tradewell/VSError.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "vendord/purchases/AcceptTermsTestService.h"
 #include "vendord/purchases/SideStoreTestFixture.h"
 #include "vendord/frame/TilehomeUtility.h"
@@ -21,6 +23,11 @@ using TermsService = AcceptTermsTestService;
 
 class AcceptTermsAndConditionsOperationTest : public SideStoreTest {
 protected:
+    // The dialog notifications the alert posts stay in this process: no notify service to reach.
+    void SetUp() override {
+        PSNotifyCenter::setUsesInProcessHub(true);
+        SideStoreTest::SetUp();
+    }
     // Runs the operation on a thread of its own: it waits for the alert's answer.
     Ref<AcceptTermsAndConditionsOperation> begin() {
         operation = AcceptTermsAndConditionsOperation::initWithAccount(accounts->activeAccount().get());
@@ -32,7 +39,11 @@ protected:
     }
     void TearDown() override {
         end();
+        // The home screen's timers for the alerts (taken or not) run out before the next case, which may
+        // read the dispatch clock's next deadline.
+        EXPECT_TRUE(OBTestPump::runUntil([] { return OBClock::shared().nextDeadline() - OBClock::shared().now() > TilehomeAlertTimeout + 1; }, 30));
         SideStoreTest::TearDown();
+        PSNotifyCenter::setUsesInProcessHub(false);
     }
     OBArray acceptances() { return store->state()["extras"]["termsAcceptances"].array(); }
 
