@@ -115,6 +115,15 @@ protected:
         for (const auto& request : server.requestsForPath("/buy")) sent.push_back(parsed(request.body));
         return sent;
     }
+    // A store of the daemon's own as the default, with account 42 signed in (a token).
+    static void signInAccount42() {
+        Ref<DaemonAccountStore> store = DaemonAccountStore::make();
+        VSAccountStore::setDefaultStore(store.get());
+        Ref<VSAccount> account = VSAccount::make();
+        account->setUniqueIdentifier(42);
+        account->setSecureToken("dG9r");
+        store->setActiveAccount(account);
+    }
     void script(std::vector<OBDictionary> scripted) {
         std::lock_guard guard(lock);
         answers = std::move(scripted);
@@ -402,12 +411,7 @@ TEST_F(PurchaseOperationTest, ASignInsRedirectButtonChangesTheBuyParameters) {
     signIn.set("redirect-url", OBValue("file:///etc/passwd"));
     script({signIn, kBought});
     // The sign-in takes the account the store holds a token for.
-    Ref<DaemonAccountStore> store = DaemonAccountStore::make();
-    VSAccountStore::setDefaultStore(store.get());
-    Ref<VSAccount> account = VSAccount::make();
-    account->setUniqueIdentifier(42);
-    account->setSecureToken("dG9r");
-    store->setActiveAccount(account);
+    signInAccount42();
     Ref<PurchaseOperation> operation = operationFor("product=1001");
     run(operation, {PSUserAlertResponseAlternate});
     ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
@@ -479,12 +483,7 @@ TEST_F(PurchaseOperationTest, AMoveToVynBuyAsksForTheTermsFirst) {
         return OBTestHTTPResponse::text(plist(OBValue(OBDictionary{
             {"currentText", OBValue("The terms.")}, {"currentVersionIdentifier", OBValue(int64_t(3))}, {"userAccepted", OBValue(accepted.load())}})));
     });
-    Ref<DaemonAccountStore> store = DaemonAccountStore::make();
-    VSAccountStore::setDefaultStore(store.get());
-    Ref<VSAccount> account = VSAccount::make();
-    account->setUniqueIdentifier(42);
-    account->setSecureToken("dG9r");
-    store->setActiveAccount(account);
+    signInAccount42();
     auto moving = [] (VSPurchase*, VSURLRequestProperties* properties) { properties->setUserAgent("VIClientIdentifierMoveToVyn/1.0"); };
     for (bool accept : {false, true}) {
         SCOPED_TRACE(accept);
