@@ -204,6 +204,10 @@ OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTT
     if (SFXSubscriptions::servesKey(key)) return _subscriptions->answer(key, request, parameters(request), _base);
     if (SFXInApp::servesKey(key)) return _inApp->answer(key, request, parameters(request));
     if (SFXMediaSocial::servesKey(key)) return _mediaSocial->answer(key, request, parameters(request));
+    if (SFXStoreExtras::servesKey(key)) {
+        const SFXAccount* account = accountOfRequest(request);
+        return _extras->answer(key, request, parameters(request), account ? account->dsid : 0);
+    }
     auto route = routes().find(key);
     if (route == routes().end()) return OBTestHTTPResponse::text("not found", 404);
     const SFXAccount* account = accountOfRequest(request);
@@ -261,6 +265,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     _subscriptions->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     _inApp->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     _mediaSocial->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
+    _extras->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
     addStoreFrontBagValues(bag);
@@ -429,7 +434,8 @@ OBTestHTTPResponse SFXStore::ping(const OBTestHTTPRequest& request) {
 OBArray SFXStore::queuedItems(uint64_t dsid, const std::string& queue, uint64_t start, uint64_t end) const {
     OBArray items;
     for (const auto& q : _queue)
-        if (q.dsid == dsid && q.queue == queue && q.itemId >= start && q.itemId <= end)
+        // A range of one transaction id is a refresh of that one download.
+        if (q.dsid == dsid && q.queue == queue && ((q.itemId >= start && q.itemId <= end) || (start == end && q.transactionId == std::to_string(start))))
             if (const SFXItem* item = _scenario->itemWithId(q.itemId)) items.emplace_back(itemDictionary(*item, q.transactionId));
     return items;
 }
@@ -805,6 +811,7 @@ void SFXStore::startOver() {
     _subscriptions = SFXSubscriptions::make(_scenario->services["subscription"].dictionary());
     _inApp = SFXInApp::make(_scenario->services["inApp"].dictionary());
     _mediaSocial = SFXMediaSocial::make(_scenario->services["mediaSocial"].dictionary());
+    _extras = SFXStoreExtras::make(_scenario->services);
     _knownTokens.clear();
     _queue.clear();
     _buyAnswersUsed.clear();
@@ -853,7 +860,8 @@ OBDictionary SFXStore::state() const {
                         {"purchaseHistory", OBValue(_purchaseHistory->state())},
                         {"subscriptions", OBValue(_subscriptions->state())},
                         {"inApp", OBValue(_inApp->state())},
-                        {"mediaSocial", OBValue(_mediaSocial->state())}};
+                        {"mediaSocial", OBValue(_mediaSocial->state())},
+                        {"extras", OBValue(_extras->state())}};
 }
 
 OBTestHTTPResponse SFXStore::keyValueSync(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {

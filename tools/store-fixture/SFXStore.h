@@ -13,6 +13,7 @@
 #include "tools/store-fixture/SFXScenario.h"
 #include "tools/store-fixture/SFXInApp.h"
 #include "tools/store-fixture/SFXMediaSocial.h"
+#include "tools/store-fixture/SFXStoreExtras.h"
 #include "tools/store-fixture/SFXSubscriptions.h"
 
 #include <cstdint>
@@ -177,5 +178,6 @@ private:
     Ref<SFXSubscriptions> _subscriptions;
     Ref<SFXInApp> _inApp;
     Ref<SFXMediaSocial> _mediaSocial;
+    Ref<SFXStoreExtras> _extras;
     Ref<SFXPurchaseHistory> _purchaseHistory;
 };

@@ -85,6 +85,8 @@
 //       The music subscription's messages 156, 153, 152, 157 and 133 (see VendorctlSubscription.cpp).
 //   vendorctl in-app products --bundle ID [--sandbox] [--cancel] PRODUCT...
 //       An application's in-app products (10004), asked as that application (see VendorctlInApp.cpp).
+//   vendorctl redeem [--dialogs] [--camera] CODE…
+//       Redeems the codes (message 93; see VendorctlRedeem.h).
 //   vendorctl uploads list | pause [ID…] | resume [ID…] | cancel [ID…] | watch [--count N]
 //   vendorctl share [--text T] [--image FILE | --video FILE | --song ID]…
 //       The direct uploads' messages 162, 163, 165, 161 and 164 (1013–1015) and the post of 166
@@ -139,6 +141,7 @@
 #include "tools/vendorctl/VendorctlSoftwareLibrary.h"
 #include "tools/vendorctl/VendorctlOffload.h"
 #include "tools/vendorctl/VendorctlInApp.h"
+#include "tools/vendorctl/VendorctlRedeem.h"
 #include "tools/vendorctl/VendorctlSubscription.h"
 #include "tools/vendorctl/VendorctlUploads.h"
 #include "tools/vendorctl/VendorctlKeyValueStore.h"
@@ -1073,7 +1076,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, uploads, share, kvs or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, redeem, uploads, share, kvs or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -1096,6 +1099,7 @@ int main(int argc, char** argv) {
         if (command == "library-set") return vendorctlSoftwareLibrarySet(service, timeout, args);
         if (command == "subscription") return vendorctlSubscription(service, timeout, args);
         if (command == "in-app") return vendorctlInApp(service, timeout, args);
+        if (command == "redeem") return vendorctlRedeem(service, timeout, args);
         if (command == "uploads") return vendorctlUploads(service, timeout, args);
         if (command == "kvs") return vendorctlKeyValueStore(service, timeout, args);
         if (command == "share") return vendorctlShare(service, timeout, args);
@@ -1110,6 +1114,6 @@ int main(int argc, char** argv) {
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, uploads, share, kvs or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, redeem, uploads, share, kvs or a purchases command)");
     });
 }

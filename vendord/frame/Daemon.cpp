@@ -25,6 +25,7 @@
 #include "vendord/frame/TilehomeUtility.h"
 #include "vendord/frame/WiFiManager.h"
 
+#include <atomic>
 #include <climits>
 #include <cfloat>
 #include <sqlite3.h>
@@ -66,14 +67,21 @@ void DaemonBackgroundTaskObserver::obRegister(OBRegistry& r) {
     r.def<DaemonBackgroundTaskObserver, OBObject>("DaemonBackgroundTaskObserver");
 }
 
+namespace {
+std::atomic<Daemon*> gMadeDaemon{nullptr};
+}  // namespace
+
 Daemon* Daemon::daemon() {
     static Daemon* shared = [] {
         Ref<Daemon> daemon = adopt(new Daemon());
         daemon->init();
         return daemon.leak();
     }();
+    gMadeDaemon = shared;
     return shared;
 }
+
+Daemon* Daemon::existingDaemon() { return gMadeDaemon.load(); }
 
 void Daemon::init() {
     _initTransactionLog();

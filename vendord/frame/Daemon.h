@@ -54,6 +54,9 @@ private:
 class Daemon : public OBObject, public BatterySaverWatcherDelegate {
 public:
     static Daemon* daemon();
+    // The shared object when something made it (always in the daemon), else none: for code that only
+    // reports to it and must not make it (and its observers) in another program.
+    static Daemon* existingDaemon();
     ~Daemon() override;
 
     void start();

@@ -1,5 +1,6 @@
 #include "vendord/frame/NetworkRequestQueue.h"
 
+#include "platform/frameworks/tradewell/VSActionURL.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
@@ -19,6 +20,8 @@
 #include "vendord/frame/FrameServiceSeams.h"
 #include "vendord/frame/URLConnectionRequestOperation.h"
 #include "vendord/frame/WyreClient.h"
+
+#include <strings.h>
 
 OB_REGISTERS(NetworkRequestQueue);
 
@@ -169,6 +172,7 @@ void NetworkRequestQueue::requestURLWithMessage_connection(VSWyreMessage* messag
     OBValue request = VSWyreDictionaryCopyObjectWithClass(message, "1", "OBDictionary");
     Ref<VSURLRequestProperties> properties = VSURLRequestProperties::initWithWyreEncoding(request["URLRequestProperties"]);
     if (!properties) return fail(VSError(VSErrorInvalidArgument, "The request has no properties."));
+    if (isTradewellActionURL(properties->URL())) return _enqueueOperationsForTradewellURL(properties->URL());
     if (properties->clientIdentifier().empty()) properties->setClientIdentifier(client->clientIdentifierHeader());
     if (properties->userAgent().empty()) properties->setUserAgent(client->userAgent().value_or(""));
     // The request is the sending client's: no client speaks for another process.
@@ -237,6 +241,29 @@ void NetworkRequestQueue::lookupWithMessage_connection(VSWyreMessage* message, V
         if (OBValue answer = done->result("lookupResponse"); !answer.isNull()) VSWyreDictionarySetObject(response, "1", answer);
         if (done->error()) VSWyreDictionarySetObject(response, "2", OBValue(done->error()));
     });
+}
+
+bool NetworkRequestQueue::isTradewellActionURL(const std::string& url) {
+    Ref<OBURL> parsed = OBURL::URLWithString(url);
+    auto scheme = parsed ? parsed->scheme() : std::nullopt;
+    return scheme && strcasecmp(scheme->c_str(), std::string(VSActionURLScheme).c_str()) == 0;
+}
+
+void NetworkRequestQueue::_enqueueOperationsForTradewellURL(const std::string& url) {
+    Ref<OBURL> parsed = OBURL::URLWithString(url);
+    std::optional<std::string> action;
+    OBArray codes;
+    for (const auto& item : parsed ? parsed->queryItems() : std::vector<OBURLQueryItem>{}) {
+        if (item.name == "action" && !action) action = item.value.value_or("");
+        else if (item.name == "code" && item.value) codes.push_back(OBValue(*item.value));
+    }
+    NetworkRequestQueue* queue = sharedNetworkRequestQueue();
+    if (action == VSActionRedeemCodes) {
+        VSDebugLog(2, "%@: Redeeming %lu codes from URL", std::string("NetworkRequestQueue"), codes.size());
+        queue->addOperation(FrameServiceSeams::shared()->makeOperation("RedeemCodesOperation", "initWithRedeemCodes:", {OBValue(codes)}).get());
+    } else {
+        VSDebugLog(1, "%@: Received unknown action: %@", std::string("NetworkRequestQueue"), action.value_or("(null)"));
+    }
 }
 
 void NetworkRequestQueue::obRegister(OBRegistry& r) {

@@ -23,6 +23,11 @@ public:
     static void serverAuthenticateWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);  // 135
     static void lookupWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);        // 87
 
+    // An action URL of Tradewell's scheme: its first "action" item names what to queue ("redeem-codes":
+    // one headless redemption of every "code" item). Nothing is answered.
+    static void _enqueueOperationsForTradewellURL(const std::string& url);
+    static bool isTradewellActionURL(const std::string& url);
+
     static void obRegister(OBRegistry&);
 
 private:

@@ -32,6 +32,7 @@
 #include "vendord/frame/WiFiManager.h"
 #include "vendord/purchases/AskPermissionActionOperation.h"
 #include "vendord/purchases/PurchaseOperationSeams.h"
+#include "vendord/purchases/AcceptTermsAndConditionsOperation.h"
 #include "vendord/purchases/PurchaseProtocolDataProvider.h"
 #include "vendord/purchases/PurchaseResponseInfo.h"
 #include "vendord/subscriptions/VSVSubscriptionEntitlementsCoordinator.h"
@@ -125,7 +126,7 @@ void PurchaseOperation::_setMoveToVyn() {
 // --- The run -----------------------------------------------------------------------------------
 
 void PurchaseOperation::run() {
-    if (!loadURLBag()) return;
+    if (!loadURLBag() || !_acceptTermsAndConditionsIfNeeded()) return;
     {
         std::lock_guard guard(_lock);
         _responseInfo = PurchaseResponseInfo::make();
@@ -133,6 +134,20 @@ void PurchaseOperation::run() {
     runAttempts();
     std::lock_guard guard(_lock);
     _responseInfo = nullptr;
+}
+
+bool PurchaseOperation::_acceptTermsAndConditionsIfNeeded() {
+    if (!isMoveToVyn()) return true;
+    Ref<VSAccount> account = _account();
+    // Without an account the buy signs in first; the store asks for the terms itself then.
+    if (!account) return true;
+    auto terms = AcceptTermsAndConditionsOperation::initWithAccount(account.get());
+    Ref<OBError> error;
+    bool checked = runSubOperation(terms.get(), &error);
+    if (checked && terms->isUserAccepted()) return true;
+    VSDebugLog(1, "%@: Terms and conditions not accepted: %@", kClassName, describe(error));
+    setError(checked || !error ? VSError(kVSErrorCancelled, "The terms and conditions were not accepted.") : error);
+    return false;
 }
 
 bool PurchaseOperation::loadURLBag() {

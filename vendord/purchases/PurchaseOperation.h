@@ -105,6 +105,9 @@ protected:
 private:
     PurchaseOperation() = default;
     bool loadURLBag();
+    // A move-to-Vyn buy for a known account first has the store's terms accepted; false, with the
+    // error (VSErrorDomain 16 for a refusal), when they are not.
+    bool _acceptTermsAndConditionsIfNeeded();
     void runAttempts();
     // Whether another pass follows the one that just ended.
     bool prepareNextPass(bool& ownerRetried);

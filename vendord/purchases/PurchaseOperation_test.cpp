@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vendord/purchases/AcceptTermsTestService.h"
+
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -112,6 +114,15 @@ protected:
         std::vector<OBValue> sent;
         for (const auto& request : server.requestsForPath("/buy")) sent.push_back(parsed(request.body));
         return sent;
+    }
+    // A store of the daemon's own as the default, with account 42 signed in (a token).
+    static void signInAccount42() {
+        Ref<DaemonAccountStore> store = DaemonAccountStore::make();
+        VSAccountStore::setDefaultStore(store.get());
+        Ref<VSAccount> account = VSAccount::make();
+        account->setUniqueIdentifier(42);
+        account->setSecureToken("dG9r");
+        store->setActiveAccount(account);
     }
     void script(std::vector<OBDictionary> scripted) {
         std::lock_guard guard(lock);
@@ -400,12 +411,7 @@ TEST_F(PurchaseOperationTest, ASignInsRedirectButtonChangesTheBuyParameters) {
     signIn.set("redirect-url", OBValue("file:///etc/passwd"));
     script({signIn, kBought});
     // The sign-in takes the account the store holds a token for.
-    Ref<DaemonAccountStore> store = DaemonAccountStore::make();
-    VSAccountStore::setDefaultStore(store.get());
-    Ref<VSAccount> account = VSAccount::make();
-    account->setUniqueIdentifier(42);
-    account->setSecureToken("dG9r");
-    store->setActiveAccount(account);
+    signInAccount42();
     Ref<PurchaseOperation> operation = operationFor("product=1001");
     run(operation, {PSUserAlertResponseAlternate});
     ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
@@ -465,4 +471,45 @@ TEST(PurchaseOperationAgainstTheStoreFixture, BuysThroughTheBagsAddressAfterADel
     }
     EXPECT_EQ(fixture("/_fixture/state")["purchases"].count(), 1u);
     VIURLBagCache::sharedCache()->invalidateAllURLBags();
+}
+
+// A move-to-Vyn buy for a known account first has the terms accepted: refused, nothing is bought.
+TEST_F(PurchaseOperationTest, AMoveToVynBuyAsksForTheTermsFirst) {
+    std::atomic<bool> accepted{false};
+    server.handle("/bag", OBTestHTTPResponse::text(plist(OBValue(
+                              OBDictionary{{"storefront", OBValue("143441-1,29")}, {"terms-check", OBValue(server.URLString("/terms"))}}))));
+    server.handle("/terms", [&accepted](const OBTestHTTPRequest& request) {
+        if (request.method == "POST") accepted = true;
+        return OBTestHTTPResponse::text(plist(OBValue(OBDictionary{
+            {"currentText", OBValue("The terms.")}, {"currentVersionIdentifier", OBValue(int64_t(3))}, {"userAccepted", OBValue(accepted.load())}})));
+    });
+    signInAccount42();
+    auto moving = [] (VSPurchase*, VSURLRequestProperties* properties) { properties->setUserAgent("VIClientIdentifierMoveToVyn/1.0"); };
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        Ref<PurchaseOperation> operation = operationFor("product=1001", moving);
+        std::atomic<bool> ended{false};
+        OBThread::detachNewThreadWithBlock([operation, &ended] {
+            operation->start();
+            ended = true;
+        });
+        AcceptTermsTestService service;
+        ASSERT_TRUE(service.take());
+        if (accept) service.answer(OBValue(true));
+        else service.dismiss();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return ended.load(); }));
+        EXPECT_EQ(operation->success(), accept);
+        if (!accept) {
+            ASSERT_TRUE(operation->error());
+            EXPECT_EQ(operation->error()->domain(), VSErrorDomain);
+            EXPECT_EQ(operation->error()->code(), 16);
+        }
+        EXPECT_EQ(bodies().size(), accept ? 1u : 0u);
+    }
+    // Accepted at the store: the next buy asks nothing of the user.
+    Ref<PurchaseOperation> again = operationFor("product=1001", moving);
+    run(again);
+    EXPECT_TRUE(again->success());
+    EXPECT_EQ(bodies().size(), 2u);
+    VSAccountStore::setDefaultStore(nullptr);
 }

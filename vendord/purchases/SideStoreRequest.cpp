@@ -5,6 +5,7 @@
 #include "platform/core/OBURLComponents.h"
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VIProtocolDataProvider.h"
+#include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSAccountStore.h"
@@ -94,6 +95,17 @@ void SideStoreRequest::addAccountHeaders(VSURLRequestProperties* properties, con
     Ref<VSAccount> account = required.isNumber() ? store->accountWithUniqueIdentifier(required.longLongValue()) : store->activeAccount();
     if (account && !account->secureToken().empty())
         properties->setValue_forHTTPHeaderField(account->secureToken(), std::string(VSHTTPHeaderXToken));
+}
+
+Ref<VIStoreURLOperation> SideStoreRequest::storeURLOperation(VSURLRequestProperties* properties, const OBValue& context,
+                                                             VIURLOperationDataProvider* provider) {
+    auto operation = VIStoreURLOperation::initWithRequestProperties(properties);
+    operation->setAuthenticationContext(context);
+    if (requiredAccountOfContext(context).isNull() && properties->valueForHTTPHeaderField(VSHTTPHeaderXToken).empty())
+        operation->setNeedsAuthentication(true);
+    if (auto* protocol = dynamic_cast<VIProtocolDataProvider*>(provider)) protocol->setAuthenticationContext(context);
+    operation->setDataProvider(provider);
+    return operation;
 }
 
 void SideStoreRequest::obRegister(OBRegistry& r) { r.def<SideStoreRequest, OBObject>("SideStoreRequest"); }

@@ -50,6 +50,10 @@ public:
     // The token of the context's required account under VSHTTPHeaderXToken; without one, of the active
     // account when `orActive` (a request that needs an account), else none.
     static void addAccountHeaders(VSURLRequestProperties* properties, const OBValue& context, bool orActive);
+    // A store request with the context and the provider (which gets the context too); it signs in first
+    // when neither the context nor the headers name an account.
+    static Ref<class VIStoreURLOperation> storeURLOperation(VSURLRequestProperties* properties, const OBValue& context,
+                                                            class VIURLOperationDataProvider* provider);
 
     static void obRegister(OBRegistry&);
 

@@ -24,16 +24,15 @@ OBValue argument(const FrameServiceOperation* standIn, size_t index) {
 
 std::string text(const OBValue& value) { return value.isString() ? value.string() : std::string(); }
 
-// Runs the operation inside the stand-in; its error is the outcome's.
-OBDictionary outcomeOfRun(FrameServiceOperation* standIn, VIOperation* operation) {
+}  // namespace
+
+OBDictionary SideStoreServiceRunners::outcomeOfRun(FrameServiceOperation* standIn, VIOperation* operation) {
     Ref<OBError> error;
     standIn->runSubOperation(operation, &error);
     OBDictionary outcome;
     if (error) outcome.set("error", OBValue(error));
     return outcome;
 }
-
-}  // namespace
 
 void obRegisterSideStoreServiceRunners(OBRegistry&) { SideStoreServiceRunners::install(); }
 

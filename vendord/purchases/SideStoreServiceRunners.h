@@ -20,6 +20,8 @@ public:
     static OBDictionary runPurchaseHistory(FrameServiceOperation* standIn);
     static OBDictionary runAskPermission(FrameServiceOperation* standIn);
     static OBDictionary runLookup(FrameServiceOperation* standIn);
+    // Runs the operation inside the stand-in; its error is the outcome's.
+    static OBDictionary outcomeOfRun(FrameServiceOperation* standIn, class VIOperation* operation);
 
     static void obRegister(OBRegistry&);
 

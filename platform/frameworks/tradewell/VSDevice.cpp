@@ -1,5 +1,6 @@
 #include "platform/frameworks/tradewell/VSDevice.h"
 
+#include "platform/core/OBDate.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/system/PSDevice.h"
@@ -56,6 +57,31 @@ std::string VSDevice::userAgentWithBundleIdentifier_version(std::string_view bun
            device->systemVersion() + " model/" + device->propertyForKey("ProductType").stringValue() + " build/" +
            device->buildVersion();
 }
+
+namespace {
+std::string promptKey(std::string_view prefix, std::string_view identifier) { return std::string(prefix) + std::string(identifier); }
+}  // namespace
+
+bool VSDevice::promptNeedsDisplay(std::string_view identifier) const {
+    OBValue marked = storeDefaults()->objectForKey(promptKey("PromptNeedsDisplay:", identifier));
+    if (!marked.isNull() && !marked.boolValue()) return false;
+    double last = lastPromptAttemptDate(identifier);
+    return last <= 0 || OBDate::now().timeIntervalSinceReferenceDate() - last >= VSDevicePromptRetryInterval;
+}
+
+void VSDevice::setPromptWithIdentifier_needsDisplay(std::string_view identifier, bool needsDisplay) {
+    storeDefaults()->setBool(needsDisplay, promptKey("PromptNeedsDisplay:", identifier));
+}
+
+double VSDevice::lastPromptAttemptDate(std::string_view identifier) const {
+    return storeDefaults()->doubleForKey(promptKey("PromptLastAttemptDate:", identifier));
+}
+
+void VSDevice::setLastPromptAttemptDate_forPromptWithIdentifier(double date, std::string_view identifier) {
+    storeDefaults()->setDouble(date, promptKey("PromptLastAttemptDate:", identifier));
+}
+
+void VSDevice::synchronizePreferences() { storeDefaults()->synchronize(); }
 
 void VSDevice::obRegister(OBRegistry& r) {
     r.def<VSDevice, OBObject>("VSDevice")

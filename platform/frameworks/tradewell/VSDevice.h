@@ -16,6 +16,10 @@ class OBRegistry;
 inline constexpr std::string_view VSStorePreferenceDomain = "com.orivane.melodexstore";
 
 inline constexpr int64_t VSDeviceCapabilityWiFi = 0;
+// The automatic-downloads discovery prompt.
+inline constexpr std::string_view VSDevicePromptIdentifierAutomaticDownloadsAvailable = "VSDevicePromptIdentifierAutomaticDownloadsAvailable";
+// A prompt tried and not shown waits this long before it is tried again.
+inline constexpr double VSDevicePromptRetryInterval = 86400;
 
 class VSDevice : public OBObject {
 public:
@@ -36,6 +40,15 @@ public:
     std::string userAgentWithBundleIdentifier_version(std::string_view bundleIdentifier, std::string_view version) const;
     // The variant of thinned applications that fits the device (its "ThinningVariantIdentifier"), or none.
     std::optional<std::string> thinnedApplicationVariantIdentifier() const;
+
+    // Prompt bookkeeping: a prompt needs display until it is marked shown, except within
+    // VSDevicePromptRetryInterval of its last attempt (seconds since 2001, 0 for none).
+    bool promptNeedsDisplay(std::string_view identifier) const;
+    void setPromptWithIdentifier_needsDisplay(std::string_view identifier, bool needsDisplay);
+    double lastPromptAttemptDate(std::string_view identifier) const;
+    void setLastPromptAttemptDate_forPromptWithIdentifier(double date, std::string_view identifier);
+    // Reads what other processes wrote to the store's domain.
+    void synchronizePreferences();
 
     static void obRegister(OBRegistry&);
 

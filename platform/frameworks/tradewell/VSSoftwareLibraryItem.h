@@ -15,6 +15,7 @@ class OBRegistry;
 inline constexpr std::string_view VSSoftwareLibraryItemBundleIdentifier = "VSSoftwareLibraryItemBundleIdentifier";
 inline constexpr std::string_view VSSoftwareLibraryItemBundleVersion = "VSSoftwareLibraryItemBundleVersion";
 inline constexpr std::string_view VSSoftwareLibraryItemPropertyMelodexItemIdentifier = "VSSoftwareLibraryItemPropertyMelodexItemIdentifier";
+inline constexpr std::string_view VSSoftwareLibraryItemPropertyMelodexVersionIdentifier = "VSSoftwareLibraryItemPropertyMelodexVersionIdentifier";
 inline constexpr std::string_view VSSoftwareLibraryItemPropertyMelodexAccountIdentifier = "VSSoftwareLibraryItemPropertyMelodexAccountIdentifier";
 inline constexpr std::string_view VSSoftwareLibraryItemPropertyFamilyAccountIdentifier = "VSSoftwareLibraryItemPropertyFamilyAccountIdentifier";
 inline constexpr std::string_view VSSoftwareLibraryItemPropertyMetadata = "VSSoftwareLibraryItemPropertyMetadata";

@@ -228,19 +228,14 @@ TEST_F(BookInstallEndToEnd, AWrongChunkDigestFailsTheDownloadAndInstallsNothing)
     EXPECT_TRUE(manifestBooks().empty());
 }
 
-// The daemon installs no expired-download recovery yet, so a 403 takes the failure path.
-TEST_F(BookInstallEndToEnd, AForbiddenTransferWithoutRecoveryFailsTheDownloadWithTheURLError) {
-    fault(R"({"path": "/files/book.epub", "status": 403})");
+// A bought book is queued at the store: a 403 has it refreshed from the store's queue and fetched again.
+TEST_F(BookInstallEndToEnd, AForbiddenTransferOfABoughtBookIsRefreshedAndInstalled) {
+    fault(R"({"path": "/files/book.epub", "status": 403, "count": 1})");
     std::string download = buy();
     ASSERT_FALSE(download.empty());
-    ASSERT_TRUE(waitFor([&] { return phaseOf(download) == "VSDownloadPhaseFailed"; })) << phaseOf(download);
-    Ref<OBError> error = storedError(download);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->domain(), OBURLErrorDomain);
-    EXPECT_EQ(error->code(), -1102);
-    EXPECT_EQ(error->userInfo()[VSErrorHTTPStatusCodeKey].longLongValue(), 403);
-    EXPECT_TRUE(bookFolders().empty());
-    EXPECT_TRUE(manifestBooks().empty());
+    ASSERT_TRUE(waitFor([&] { return !manifestBooks().empty(); })) << phaseOf(download);
+    EXPECT_EQ(ranges().size(), 2u) << "refused once, then fetched again";
+    EXPECT_FALSE(bookFolders().empty());
 }
 
 TEST_F(BookInstallEndToEnd, ADaemonKilledWhileInstallingFinishesTheBookWhenItStartsAgain) {

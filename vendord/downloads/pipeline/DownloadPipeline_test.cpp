@@ -1,4 +1,5 @@
 #include "vendord/downloads/pipeline/DownloadPipeline.h"
+#include "vendord/downloads/pipeline/ExpiredDownloadRecoveryOperation.h"
 
 #include "platform/core/OBDigest.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -74,6 +75,8 @@ protected:
 
     void SetUp() override {
         DownloadsTestFixture::SetUp();
+        // Without a recovery of their own, refused transfers take the failure path.
+        DownloadPipeline::setExpiredDownloadRecoveryOperationFactory(nullptr);
         // A shelf that follows these kinds keeps their ended rows, which the tests read.
         database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) {
             auto manager = PersistentDownloadManagerEntity::initWithPropertyValues_inDatabase(
@@ -99,6 +102,7 @@ protected:
         _base = line.substr(std::string("store-fixture: ").size());
     }
     void TearDown() override {
+        ExpiredDownloadRecoveryOperation::installInDownloadPipeline();
         DownloadPipeline::setTransfersEnabled(false);
         // The database, its pipeline and their sessions go before the fixture's server.
         database = nullptr;

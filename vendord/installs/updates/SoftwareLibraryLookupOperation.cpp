@@ -21,6 +21,8 @@ void SoftwareLibraryLookupOperation::setApplicationFacts(VSSoftwareLibraryItem* 
     item->_setValue_forProperty(application["bundleVersion"], VSSoftwareLibraryItemBundleVersion);
     item->_setValue_forProperty(application["accountDSID"], VSSoftwareLibraryItemPropertyMelodexAccountIdentifier);
     item->_setValue_forProperty(application["familyAccountIdentifier"], VSSoftwareLibraryItemPropertyFamilyAccountIdentifier);
+    // The store's installed version, as the installer kept it.
+    item->_setValue_forProperty(application["versionIdentifier"], VSSoftwareLibraryItemPropertyMelodexVersionIdentifier);
 }
 
 Ref<SoftwareLibraryLookupOperation> SoftwareLibraryLookupOperation::initWithBundleIdentifiers(const OBArray& bundleIdentifiers) {
