@@ -518,27 +518,13 @@ std::vector<std::string> FLLibraryViewController::toolbarItemNames() {
     return names;
 }
 
-// --- What the collections part of the screen shows: a plain controller until the collections list lands ---------------
-
-void FLLibraryViewController::moveButtonPressed(OBObject*) {
-    if (_bookMovingSubset().empty()) return;
-    _currentPopoverIdentifier = 2;
-    showStandardOverlayViewController_fromBarButtonItem_popoverBackgroundColor(
-        UXViewController::make().get(), moveBarButtonItem(), theme() ? theme()->popoverBackgroundColor().get() : nullptr);
-    _theme_updateToolbarItems(true);
-}
+// --- What the upload item shows: a plain controller until the upload status screen lands ----------------------------
 
 void FLLibraryViewController::uploadProgressButtonPressed(OBObject*) {
     if (!_uploadProgressBarButtonItem) return;
     _currentPopoverIdentifier = 3;
     showStandardOverlayViewController_fromBarButtonItem_popoverBackgroundColor(
         UXViewController::make().get(), _uploadProgressBarButtonItem.get(), theme() ? theme()->popoverBackgroundColor().get() : nullptr);
-}
-
-void FLLibraryViewController::collectionsButtonPressed(OBObject*) {
-    _currentPopoverIdentifier = 1;
-    showStandardOverlayViewController_fromBarButtonItem_popoverBackgroundColor(
-        UXViewController::make().get(), collectionsBarButtonItem(), theme() ? theme()->popoverBackgroundColor().get() : nullptr);
 }
 
 bool FLLibraryViewController::vxIsCompactWidth() { return isViewLoaded() && vx_isCompactWidth(view()); }
