@@ -1,9 +1,12 @@
 // The views the toolbar opens as popovers: the collections list to switch collection and to move
-// the selected books, and (until its screen lands) the upload status. One shows at a time; the
-// button of the one showing closes it.
+// the selected books, and the upload status. One shows at a time; the button of the one showing
+// closes it.
 #include "FLLibraryViewController.h"
 
 #include "FLCollectionsListViewController.h"
+#include "FLLibraryUploadStatusViewController.h"
+
+#include "app/library/screen/FLCloudUploadBarButtonItem.h"
 
 #include "app/mediacore/controllers/UXPopoverPresentationController+SPI_UXPopoverPresentationController.h"
 #include "app/mediacore/tables/VXSearchBar.h"
@@ -64,20 +67,58 @@ void FLLibraryViewController::moveButtonPressed(OBObject*) {
     _collectionDidModifyAnimated(true);
 }
 
+void FLLibraryViewController::uploadProgressButtonPressed(OBObject*) {
+    if (_uploadProgressNavigationController || !_uploadProgressBarButtonItem) return;
+    Ref<FLLibraryUploadStatusViewController> status = FLLibraryUploadStatusViewController::make();
+    status->setDelegate(this);
+    status->setLibrary(mainLibrary());
+    status->setTheme(theme());
+    _uploadProgressNavigationController = FLLibraryUploadStatusNavigationController::makeWithRootViewController(status.get());
+    _uploadProgressNavigationController->setModalPresentationStyle(UXModalPresentationStylePopover);
+    UXPopoverPresentationController* popover = _uploadProgressNavigationController->popoverPresentationController();
+    if (theme()) popover->setBackgroundColor(theme()->popoverBackgroundColor());
+    popover->setBarButtonItem(_uploadProgressBarButtonItem.get());
+    popover->setDelegate(this);
+    status->setPresentedInPopover(!vxIsCompactWidth());
+    presentViewController_animated_completion(_uploadProgressNavigationController.get(), true);
+}
+
+void FLLibraryViewController::libraryUploadStatusViewControllerDismissed(OBObject*) { _uploadProgressNavigationController = nullptr; }
+
+FLLibraryUploadStatusViewController* FLLibraryViewController::uploadStatusViewController() const {
+    return _uploadProgressNavigationController
+               ? dynamic_cast<FLLibraryUploadStatusViewController*>(_uploadProgressNavigationController->topViewController())
+               : nullptr;
+}
+
 void FLLibraryViewController::prepareForPopoverPresentation(UXPopoverPresentationController* popover) {
+    if (popover && _uploadProgressNavigationController && popover->presentedViewController() == _uploadProgressNavigationController.get()) {
+        if (FLLibraryUploadStatusViewController* status = uploadStatusViewController()) status->setPresentedInPopover(true);
+        return;
+    }
     if (FLCollectionsListViewController* list = _collectionsListViewControllerForPresentationController(popover)) list->setIsInPopover(true);
 }
 
 Ref<UXViewController> FLLibraryViewController::presentationController_viewControllerForAdaptivePresentationStyle(
     UXPresentationController* presentation, int64_t) {
+    if (presentation && _uploadProgressNavigationController && presentation->presentedViewController() == _uploadProgressNavigationController.get()) {
+        if (FLLibraryUploadStatusViewController* status = uploadStatusViewController()) status->setPresentedInPopover(false);
+        return nullptr;
+    }
     if (FLCollectionsListViewController* list = _collectionsListViewControllerForPresentationController(presentation))
         list->setIsInPopover(false);
     return nullptr;
 }
 
 void FLLibraryViewController::popoverPresentationControllerDidDismissPopover(UXPopoverPresentationController* popover) {
-    if (FLCollectionsListViewController* list = _collectionsListViewControllerForPresentationController(popover); list && list->anyChanges())
+    UXViewController* presented = popover ? popover->presentedViewController() : nullptr;
+    if (presented && _uploadProgressNavigationController && presented == _uploadProgressNavigationController.get()) {
+        popover->setDelegate(nullptr);
+        _uploadProgressNavigationController = nullptr;
+    } else if (FLCollectionsListViewController* list = _collectionsListViewControllerForPresentationController(popover);
+               list && list->anyChanges()) {
         if (FLLibrary* library = mainLibrary()) library->significantCollectionChange();
+    }
     _currentPopoverIdentifier = kNoPopover;
     FLViewController::popoverPresentationControllerDidDismissPopover(popover);
     _theme_updateToolbarItems(true);

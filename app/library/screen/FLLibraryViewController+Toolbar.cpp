@@ -518,13 +518,4 @@ std::vector<std::string> FLLibraryViewController::toolbarItemNames() {
     return names;
 }
 
-// --- What the upload item shows: a plain controller until the upload status screen lands ----------------------------
-
-void FLLibraryViewController::uploadProgressButtonPressed(OBObject*) {
-    if (!_uploadProgressBarButtonItem) return;
-    _currentPopoverIdentifier = 3;
-    showStandardOverlayViewController_fromBarButtonItem_popoverBackgroundColor(
-        UXViewController::make().get(), _uploadProgressBarButtonItem.get(), theme() ? theme()->popoverBackgroundColor().get() : nullptr);
-}
-
 bool FLLibraryViewController::vxIsCompactWidth() { return isViewLoaded() && vx_isCompactWidth(view()); }

@@ -615,6 +615,9 @@ void FLLibraryViewController::impl_setEditing(bool editing, bool animated) {
 void FLLibraryViewController::hideOverlayViewController(OBObject* sender) {
     FLViewController::hideOverlayViewController(sender);
     _currentPopoverIdentifier = 0;
+    if (Ref<FLLibraryUploadStatusNavigationController> uploads = std::exchange(_uploadProgressNavigationController, nullptr);
+        uploads && uploads->presentingViewController())
+        uploads->dismissViewControllerAnimated_completion(true);
 }
 
 void FLLibraryViewController::clearBookEditingSet() {
@@ -752,6 +755,8 @@ void FLLibraryViewController::obRegister(OBRegistry& r) {
         .exposed("animateMoveComplete:finished:context:", &C::animateMoveComplete_finished_context)
         .exposed("animateFadeComplete:finished:context:", &C::animateFadeComplete_finished_context)
         .adopts("FLCollectionsListViewDelegate")
+        .adopts("FLLibraryUploadStatusViewControllerDelegate")
+        .exposed("libraryUploadStatusViewControllerDismissed:", &C::libraryUploadStatusViewControllerDismissed)
         .exposed("prepareForPopoverPresentation:", &C::prepareForPopoverPresentation)
         .exposed("presentationController:viewControllerForAdaptivePresentationStyle:",
                  &C::presentationController_viewControllerForAdaptivePresentationStyle)

@@ -10,6 +10,7 @@
 #include "app/library/booksviews/FLLibraryBooksViewControllerDelegate.h"
 #include "app/library/screen/FLCollectionsListViewDelegate.h"
 #include "app/library/screen/FLLibraryAlertController.h"
+#include "app/library/screen/FLLibraryUploadStatusViewController.h"
 #include "app/library/screen/FLLibraryConfiguration.h"
 #include "app/mediacore/configuration/VXConfigurationHosting.h"
 #include "app/reader/shell/base/FLViewController.h"
@@ -88,7 +89,8 @@ class FLLibraryViewController : public FLViewController,
                                 public VXConfigurationHosting,
                                 public VXManagedObjectIDMonitorObserver,
                                 public UXSearchBarDelegate,
-                                public FLCollectionsListViewDelegate {
+                                public FLCollectionsListViewDelegate,
+                                public FLLibraryUploadStatusViewControllerDelegate {
 public:
     static constexpr uint64_t kAllOrientationsMask = 30;
 
@@ -345,6 +347,9 @@ public:
     // Shown while books upload; tapping it opens the upload status (a plain controller until that screen lands).
     FLCloudUploadBarButtonItem* uploadProgressBarButtonItem();
     void uploadProgressButtonPressed(OBObject* sender);
+    void libraryUploadStatusViewControllerDismissed(OBObject* screen) override;
+    // The upload status screen while it shows, else none.
+    FLLibraryUploadStatusViewController* uploadStatusViewController() const;
     // The series' way back, tinted by the series theme.
     UXBarButtonItem* _backBarButtonItemTintedToSeries(bool series);
     void backButtonPressed(OBObject* sender);
@@ -478,6 +483,7 @@ private:
     MoveContext _moveContext;
     uint64_t _moveGeneration = 0;
     bool _moveAutorotationSuspended = false;
+    Ref<FLLibraryUploadStatusNavigationController> _uploadProgressNavigationController;
     bool impl_shouldAutorotate();
     void _showCollectionsList(const std::vector<Ref<FLLibraryAsset>>& books, UXBarButtonItem* anchor);
     Weak<FLLibrary> _mainLibrary;
