@@ -226,7 +226,7 @@ void FLCollectionsListViewController::impl_viewDidLoad() {
     _tableView->setDataSource(this);
     _tableView->setDelegate(this);
     view()->addSubview(_tableView.get());
-    setToolbarItems(purchaseToggleToolbarItems());
+    installToolbarItems();
     _applyTheme();
     _updateBarButtonsAnimated(false);
 }
@@ -240,6 +240,14 @@ void FLCollectionsListViewController::impl_viewWillAppear(bool animated) {
     center->addObserver_selector_name_object(this, obSel("applicationWillEnterForeground:"), UXApplicationWillEnterForegroundNotification,
                                              nullptr);
     _followLightLevel(true);
+    if (!_showAllPurchasesSwitch) installToolbarItems();
+    // The navigation controller took its toolbar's items when the list was pushed, before they were made.
+    if (UXNavigationController* navigation = navigationController()) {
+        std::vector<Ref<UXBarButtonItem>> items;
+        for (const OBValue& v : toolbarItems())
+            if (auto item = v.objectAs<UXBarButtonItem>()) items.push_back(item);
+        navigation->toolbar()->setItems(std::move(items));
+    }
     scrollToIndexPath_animated(indexPathForCollection(_selectedCollection.get()).get(), false);
 }
 
@@ -832,6 +840,8 @@ void FLCollectionsListViewController::controllerDidChangeContent(OBFetchedResult
 }
 
 // --- The purchases switch -------------------------------------------------------------------------------------
+
+void FLCollectionsListViewController::installToolbarItems() { setToolbarItems(purchaseToggleToolbarItems()); }
 
 OBArray FLCollectionsListViewController::purchaseToggleToolbarItems() {
     VXTheme* t = theme();

@@ -155,6 +155,7 @@ private:
     void _dropUserCollections();
     void _selectFirstPrefixCollectionIfDeleted();
     void _showPurchases();
+    void installToolbarItems();
     void _applyTheme();
     void _followLightLevel(bool on);
     int64_t prefixCount() { return int64_t(prefixCollections().size()); }

@@ -105,7 +105,8 @@ void FLLibraryUploadStatusViewController::impl_viewDidLoad() {
     _tableView->setDelegate(this);
     _tableView->setRowHeight(kRowHeight);
     view()->addSubview(_tableView.get());
-    setPresentedInPopover(false);
+    // Without a popover a Done button closes the screen (false unless the presenter said otherwise).
+    setPresentedInPopover(_presentedInPopover);
     _updateTitle(_uploadErrorType());
 
     // Every change hops to the main queue; the list and title follow only while the screen shows.
@@ -131,7 +132,7 @@ void FLLibraryUploadStatusViewController::impl_viewDidLoad() {
             });
         }));
     _mergeAssets(arrangedAssetIDs());
-    _adjustPreferredContentSize();
+    _updateErrorHeader();
 }
 
 void FLLibraryUploadStatusViewController::statusesChanged() {
@@ -142,6 +143,20 @@ void FLLibraryUploadStatusViewController::statusesChanged() {
 
 void FLLibraryUploadStatusViewController::_networkReachabilityChanged(OBNotification*) {
     if (isVisible()) _updateErrorHeader();
+}
+
+void FLLibraryUploadStatusViewController::impl_viewDidLayoutSubviews() {
+    obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewDidLayoutSubviews"));
+    // Pinned under the top layout guide, the full width of the view; a new width may take another height.
+    if (!_errorHeaderView) return;
+    const GFFloat width = view()->bounds().size.width, before = _errorHeaderView->frame().size.height;
+    _errorHeaderView->setFrame({{0, topLayoutGuide()->length()}, {width, before}});
+    const GFFloat after = _errorHeaderView->layoutForWidth(width);
+    if (after == before) return;
+    GFEdgeInsets inset = _tableView->contentInset();
+    inset.top += after - before;
+    _tableView->setContentInset(inset);
+    _adjustPreferredContentSize();
 }
 
 void FLLibraryUploadStatusViewController::impl_viewWillAppear(bool animated) {
@@ -368,6 +383,7 @@ void FLLibraryUploadStatusViewController::obRegister(OBRegistry& r) {
         .exposed("tableView:cellForRowAtIndexPath:", &C::tableView_cellForRowAtIndexPath)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
+        .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
         .dispatched("vx_themeDidChange", &C::impl_themeDidChange)
         .dispatched("preferredStatusBarStyle", &C::impl_preferredStatusBarStyle)

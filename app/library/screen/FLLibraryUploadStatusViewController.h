@@ -84,6 +84,7 @@ public:
 private:
     void impl_viewDidLoad();
     void impl_viewWillAppear(bool animated);
+    void impl_viewDidLayoutSubviews();
     void impl_viewWillDisappear(bool animated);
     void impl_themeDidChange();
     int64_t impl_preferredStatusBarStyle();
