@@ -93,10 +93,12 @@ FLLibraryUploadStatusViewController* FLLibraryViewController::uploadStatusViewCo
 
 void FLLibraryViewController::prepareForPopoverPresentation(UXPopoverPresentationController* popover) {
     if (popover && _uploadProgressNavigationController && popover->presentedViewController() == _uploadProgressNavigationController.get()) {
-        if (FLLibraryUploadStatusViewController* status = uploadStatusViewController()) status->setPresentedInPopover(true);
+        if (FLLibraryUploadStatusViewController* status = uploadStatusViewController()) status->setPresentedInPopover(!vxIsCompactWidth());
         return;
     }
-    if (FLCollectionsListViewController* list = _collectionsListViewControllerForPresentationController(popover)) list->setIsInPopover(true);
+    // Asked before an adapted presentation too: a compact width shows it adapted, not in a popover.
+    if (FLCollectionsListViewController* list = _collectionsListViewControllerForPresentationController(popover))
+        list->setIsInPopover(!vxIsCompactWidth());
 }
 
 Ref<UXViewController> FLLibraryViewController::presentationController_viewControllerForAdaptivePresentationStyle(
