@@ -1,6 +1,7 @@
 #include "FLCollectionsListViewController.h"
 
 #include "FLCollectionsListCell.h"
+#include "FLLibraryPopoverTheming.h"
 
 #include "app/library/Purchases/TolanoVLAPClient.h"
 #include "app/library/datasources/tolano/FLLibraryDataSourceTolano.h"
@@ -927,13 +928,7 @@ void FLCollectionsListViewController::impl_themeDidChange() { _applyTheme(); }
 void FLCollectionsListViewController::_applyTheme() {
     VXTheme* t = theme();
     if (!t || !isViewLoaded()) return;
-    if (UXNavigationController* navigation = navigationController()) {
-        navigation->navigationBar()->setTintColor(t->tintColor());
-        navigation->navigationBar()->setBarTintColor(t->tableViewToolbarColor());
-        navigation->navigationBar()->setTranslucent(t->tableViewToolbarTranslucent());
-        navigation->toolbar()->setBarTintColor(t->tableViewToolbarColor());
-        navigation->toolbar()->setTranslucent(t->tableViewToolbarTranslucent());
-    }
+    FLLibraryPopoverThemeBars(navigationController(), t);
     view()->setTintColor(t->tintColor());
     if (_tableView) {
         UXView::performWithoutAnimation([&] {
@@ -955,23 +950,7 @@ void FLCollectionsListViewController::_applyTheme() {
         if (item) item->setTintColor(t->tintColorForNavbarButtons());
 }
 
-void FLCollectionsListViewController::_followLightLevel(bool on) {
-    FLLightLevelController* light = FLLightLevelController::sharedInstance();
-    if (!light || on == _followingLight) return;
-    _followingLight = on;
-    if (!on) {
-        light->removeObserver(this);
-        return;
-    }
-    Weak<FLCollectionsListViewController> weak(this);
-    light->addObserver_changeHandler(this, [weak](FLLightLevelController* controller) {
-        Ref<FLCollectionsListViewController> self = weak.lock();
-        if (!self) return;
-        const bool night = VXTheme::isAutoNightModeEnabled() && controller->currentLightLevel() == FLLightLevelLow;
-        if (Ref<VXTheme> next = VXTheme::themeWithIdentifier(night ? kVXThemeIdentifierBookshelfNightTheme : kVXThemeIdentifierBookshelfTheme))
-            if (!self->theme() || self->theme()->identifier() != next->identifier()) self->setTheme(next.get());
-    });
-}
+void FLCollectionsListViewController::_followLightLevel(bool on) { FLLibraryPopoverFollowLightLevel(this, on, _followingLight); }
 
 void FLCollectionsListViewController::obRegister(OBRegistry& r) {
     using C = FLCollectionsListViewController;

@@ -8,6 +8,7 @@
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXLayoutGuide.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXNavigationItem.h"
 
@@ -302,4 +303,25 @@ TEST_F(FLCollectionsListTest, TheCloseButtonShowsOnlyOutsideAPopover) {
     EXPECT_EQ(list->navigationItem()->leftBarButtonItem(), nullptr);
     EXPECT_EQ(list->navigationItem()->rightBarButtonItem(), list->navBarStartEditButtonItem());
     EXPECT_EQ(list->toolbarItems().size(), 3u);
+}
+
+TEST_F(FLCollectionsListTest, OnAPhoneACoveringKeyboardRaisesTheBottomInsetAndAHiddenOneKeepsTheText) {
+    open();
+    list->addCollection(nullptr);
+    settle();
+    ASSERT_TRUE(list->textEntryField());
+    UXTableView* table = list->tableView();
+    const GFRect frame = table->superview()->convertRect_toView(table->frame(), nullptr);
+    const GFFloat bottom = frame.origin.y + frame.size.height;
+    list->_handleKeyboardToggle_keyboardRect(true, {{0, bottom - 216}, {frame.size.width, 216}});
+    EXPECT_EQ(table->contentInset().bottom, list->bottomLayoutGuide()->length() + 216);
+    list->textEntryField()->setText("Half typed");
+    list->_handleKeyboardToggle_keyboardRect(false, GFRectZero);
+    EXPECT_EQ(table->contentInset().bottom, list->bottomLayoutGuide()->length());
+
+    // A tablet leaves the insets alone.
+    PSDevice::currentDevice()->setModel(PSDeviceModel::tablet());
+    const GFEdgeInsets before = table->contentInset();
+    list->_handleKeyboardToggle_keyboardRect(true, {{0, bottom - 300}, {frame.size.width, 300}});
+    EXPECT_EQ(table->contentInset().bottom, before.bottom);
 }

@@ -1,5 +1,6 @@
 #include "FLLibraryUploadStatusViewController.h"
 
+#include "FLLibraryPopoverTheming.h"
 #include "FLLibraryViewController.h"
 #include "FLUploadStatusCell.h"
 
@@ -171,23 +172,7 @@ void FLLibraryUploadStatusViewController::impl_viewWillDisappear(bool animated) 
     followLightLevel(false);
 }
 
-void FLLibraryUploadStatusViewController::followLightLevel(bool on) {
-    FLLightLevelController* light = FLLightLevelController::sharedInstance();
-    if (!light || on == _followingLight) return;
-    _followingLight = on;
-    if (!on) {
-        light->removeObserver(this);
-        return;
-    }
-    Weak<FLLibraryUploadStatusViewController> weak(this);
-    light->addObserver_changeHandler(this, [weak](FLLightLevelController* controller) {
-        Ref<FLLibraryUploadStatusViewController> self = weak.lock();
-        if (!self) return;
-        const bool night = VXTheme::isAutoNightModeEnabled() && controller->currentLightLevel() == FLLightLevelLow;
-        if (Ref<VXTheme> next = VXTheme::themeWithIdentifier(night ? kVXThemeIdentifierBookshelfNightTheme : kVXThemeIdentifierBookshelfTheme))
-            if (!self->theme() || self->theme()->identifier() != next->identifier()) self->setTheme(next.get());
-    });
-}
+void FLLibraryUploadStatusViewController::followLightLevel(bool on) { FLLibraryPopoverFollowLightLevel(this, on, _followingLight); }
 
 uint64_t FLLibraryUploadStatusViewController::impl_supportedInterfaceOrientations() {
     return PSDevice::currentDevice()->userInterfaceIdiom() == PSDeviceIdiomPhone ? kPhoneOrientations : kAllOrientations;
@@ -336,13 +321,7 @@ void FLLibraryUploadStatusViewController::_presentUpgradeStorageFlow() {
 void FLLibraryUploadStatusViewController::impl_themeDidChange() {
     VXTheme* t = theme();
     if (!t || !isViewLoaded()) return;
-    if (UXNavigationController* navigation = navigationController()) {
-        navigation->navigationBar()->setTintColor(t->tintColor());
-        navigation->navigationBar()->setBarTintColor(t->tableViewToolbarColor());
-        navigation->navigationBar()->setTranslucent(t->tableViewToolbarTranslucent());
-        navigation->toolbar()->setBarTintColor(t->tableViewToolbarColor());
-        navigation->toolbar()->setTranslucent(t->tableViewToolbarTranslucent());
-    }
+    FLLibraryPopoverThemeBars(navigationController(), t);
     view()->setTintColor(t->tintColor());
     UXView::performWithoutAnimation([&] {
         for (const Ref<UXTableViewCell>& cell : _tableView->visibleCells()) _configureThemeForCell(cell.get());

@@ -128,6 +128,13 @@ TEST_F(FLCollectionScreensTest, RenamesAreBoundedTextAndAnEmptyOrUnchangedOneCha
     EXPECT_EQ(collection(mine)->title(), "Sea stories");
     EXPECT_EQ(collection("kFLCollectionDefaultAll")->title(), "All Books");
 
+    // A name from another device is stored the same way.
+    library->collectionController()->mergeUserCollectionsAsDictionaries(
+        OBValue(OBArray{OBValue(OBDictionary{{"collectionID", "synced"}, {"title", std::string(2000, 'y') + "\tz"}})}));
+    settle();
+    ASSERT_TRUE(collection("synced"));
+    EXPECT_EQ(collection("synced")->title(), std::string(kFLCollectionTitleMaximumCharacters, 'y'));
+
     std::string longName;
     for (int i = 0; i < 1500; ++i) longName += "\xc3\xa9";  // é
     EXPECT_EQ(FLCollectionBoundedTitle(longName).size(), 2 * kFLCollectionTitleMaximumCharacters);
