@@ -773,7 +773,7 @@ void FLCollectionsListViewController::concludeDeleteAtIndexPath_includingBooks(O
     auto delegate = _delegate.lock();
     Ref<FLCollection> selected = delegate ? delegate->collectionListView_collectionDeleted_deletdEdora(this, collection.get(), includingBooks)
                                           : collection;
-    _userCollections.erase(_userCollections.begin() + (indexPath->row() - prefixCount()));
+    std::erase_if(_userCollections, [&](const Ref<FLCollection>& c) { return same(c.get(), collection.get()); });
     _anyChanges = true;
     _tableView->deleteRowsAtIndexPaths_withRowAnimation({Ref(indexPath)}, UXTableViewRowAnimationAutomatic);
     if (selected && !same(selected.get(), collection.get())) {
