@@ -3,7 +3,10 @@
 #include "app/library/screen/FLCollectionsListViewController.h"
 
 #include "app/library/screen/FLCollectionsListCell.h"
+#include "app/library/datasources/tolano/FLLibraryDataSourceTolano.h"
 #include "app/library/screen/FLLibraryScreenTesting.h"
+#include "platform/frameworks/vxcommoncore/BCUserAccount.h"
+#include "platform/ui/UXSwitch.h"
 #include "platform/frameworks/fllibrary/FLCollection+Screens.h"
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
@@ -324,4 +327,35 @@ TEST_F(FLCollectionsListTest, OnAPhoneACoveringKeyboardRaisesTheBottomInsetAndAH
     const GFEdgeInsets before = table->contentInset();
     list->_handleKeyboardToggle_keyboardRect(true, {{0, bottom - 300}, {frame.size.width, 300}});
     EXPECT_EQ(table->contentInset().bottom, before.bottom);
+}
+
+TEST_F(FLCollectionsListTest, ShowingCloudPurchasesWhenSignedOutAsksForSignInAndARefusalKeepsThemHidden) {
+    FLLibraryDataSourceTolano::setShowPurchasesEnabled(false);
+    BCUserAccount::setStoreAccountID_storeFrontIdentifier(std::nullopt, std::nullopt);
+    open();
+    UXSwitch* hide = list->showAllPurchasesSwitch();
+    ASSERT_TRUE(hide);
+    EXPECT_TRUE(hide->isOn());
+
+    // Signed out, with nobody to show the question: the answer is no, the switch goes back on.
+    hide->setOn_animated(false, false);
+    list->_switchToggled(hide);
+    for (int i = 0; i < 300 && !hide->isUserInteractionEnabled(); ++i) OBTestPump::runFor(0.1);
+    settle();
+    EXPECT_TRUE(hide->isUserInteractionEnabled());
+    EXPECT_TRUE(hide->isOn());
+    EXPECT_FALSE(FLLibraryDataSourceTolano::isShowPurchasesEnabled());
+    EXPECT_EQ(std::count(delegate->heard.begin(), delegate->heard.end(), "purchases"), 0);
+
+    // Signed in to the store: shown at once; switched on again: hidden.
+    BCUserAccount::setStoreAccountID_storeFrontIdentifier(uint64_t(42), std::string("143441"));
+    hide->setOn_animated(false, false);
+    list->_switchToggled(hide);
+    EXPECT_TRUE(FLLibraryDataSourceTolano::isShowPurchasesEnabled());
+    hide->setOn_animated(true, false);
+    list->_switchToggled(hide);
+    EXPECT_FALSE(FLLibraryDataSourceTolano::isShowPurchasesEnabled());
+    EXPECT_EQ(std::count(delegate->heard.begin(), delegate->heard.end(), "purchases"), 2);
+    BCUserAccount::setStoreAccountID_storeFrontIdentifier(std::nullopt, std::nullopt);
+    FLLibraryDataSourceTolano::setShowPurchasesEnabled(true);
 }
