@@ -2,6 +2,7 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/frameworks/fllibrary/FLCollection+Screens.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
 #include "platform/frameworks/fllibrary/FLCollectionProvider.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
@@ -17,8 +18,7 @@ int runCollections() {
     }
     // The built-in collections first, as the library screen lists them, then the user's.
     std::vector<Ref<FLCollection>> collections;
-    for (const auto& c : FLCollectionProvider::collectionsMatching(library->uiChildContext(), "deletedFlag == %@", {false}))
-        if (c->isDefaultCollection()) collections.push_back(c);
+    for (const auto& c : FLCollectionProviderPrefixCollections(library->collectionProvider())) collections.push_back(c);
     for (const auto& c : library->collectionProvider()->userCollectionsOnMainQueueWithError(nullptr)) collections.push_back(c);
     for (const auto& c : collections) {
         OBArray ids;

@@ -1,7 +1,13 @@
 #include "tools/ux-render/ux-render-library.h"
 
 #include "app/library/booksviews/FLLibraryBooksViewController.h"
+#include "app/library/screen/FLCollectionsListViewController.h"
+#include "app/library/screen/FLLibraryUploadStatusViewController.h"
 #include "app/library/screen/FLLibraryViewController.h"
+#include "app/library/screen/FLSeriesLibraryViewController.h"
+#include "platform/net/OBReachability.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXNavigationItem.h"
 #include "app/mediacore/tables/VXSearchBar.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetStatus.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetStatusController.h"
@@ -13,6 +19,8 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
+#include "platform/frameworks/fllibrary/FLCollectionController.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/ui/UXWindow.h"
 #include "tools/ux-render/ux-render-bookshelf.h"
 
@@ -24,6 +32,11 @@ Ref<FLLibraryViewController>& currentScreen() {
     return *screen;
 }
 constexpr int64_t kUploading = 9, kNotUploaded = 10;
+// "libraryPopover": what the toolbar has open when the screen is drawn.
+std::string& currentPopover() {
+    static auto* popover = new std::string();
+    return *popover;
+}
 std::string& searchText() {
     static auto* text = new std::string();
     return *text;
@@ -61,6 +74,18 @@ Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string&
     if (!uploads.empty())
         FLLibraryAssetStatusController::sharedController()->setStatus(
             FLLibraryAssetStatus::makeWithAssetID_state("ux-render-upload", uploads == "uploading" ? kUploading : kNotUploaded).get());
+    const std::string popover = tree["libraryPopover"].isString() ? tree["libraryPopover"].string() : "";
+    if (!popover.empty() && popover != "collections" && popover != "collections-edit" && popover != "move" && popover != "uploads") {
+        std::fprintf(stderr, "ux-render: unknown libraryPopover \"%s\" (collections, collections-edit, move or uploads)\n", popover.c_str());
+        return nullptr;
+    }
+    if (popover == "move" && mode != "edit") {
+        std::fprintf(stderr, "ux-render: the move popover needs the edit mode\n");
+        return nullptr;
+    }
+    // "offline": the internet is unreachable.
+    if (tree["offline"].isNumber() && tree["offline"].boolValue())
+        OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBReachabilityStatus(0));
     if (mode == "series" && !tree["series"].isDictionary()) {
         std::fprintf(stderr, "ux-render: a series mode needs the tree's \"series\"\n");
         return nullptr;
@@ -73,12 +98,19 @@ Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string&
     auto* books = dynamic_cast<FLLibraryBooksViewController*>(shelf.get());
     FLLibrary* library = books ? books->mainLibrary() : nullptr;
     if (!library) return nullptr;
+    // "collections": the user's own, by title, in order.
+    if (tree["collections"].isArray())
+        for (const OBValue& title : tree["collections"].array())
+            if (title.isString()) library->collectionController()->insertNewCollectionWithCollectionID_title("", title.string());
     // Every book the tree names shows, the store's offers and the cloud's books too.
     OBUserDefaults::standardUserDefaults()->setBool(true, "FLShowAllPurchases");
     const std::string collection = mode == "series" ? FLCollection::seriesCollectionIDForSeriesID("ux-render-series")
                                                     : std::string(kFLCollectionDefaultAll);
+    // A series opens as the series screen, in its own theme.
     Ref<FLLibraryViewController> screen =
-        FLLibraryViewController::initWithCollectionID_library_viewType(collection, library, kind == "list" ? 1 : 0);
+        mode == "series" ? Ref<FLLibraryViewController>(FLSeriesLibraryViewController::initWithSeriesID_library("ux-render-series", library))
+                         : FLLibraryViewController::initWithCollectionID_library_viewType(collection, library, kind == "list" ? 1 : 0);
+    if (mode == "series" && kind == "list") screen->showBooksViewWithType_collectionID_swap(1, collection, FLLibrarySwap::HardCut);
     if (!screen->topViewController()) {
         std::fprintf(stderr, "ux-render: the library screen has no books view\n");
         return nullptr;
@@ -92,6 +124,7 @@ Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string&
     }
     currentScreen() = screen;
     currentMode() = mode;
+    currentPopover() = popover;
     searchText() = tree["searchText"].isString() ? tree["searchText"].string() : "";
     return screen;
 }
@@ -112,13 +145,26 @@ void settleLibraryScreen(UXWindow* window) {
         settleBookshelf(window);
         return;
     }
-    if (!screen || currentMode() != "edit") return;
-    // Edit mode with the first three books selected.
-    screen->editButtonPressed(nullptr);
-    const std::vector<Ref<FLLibraryAsset>> books = screen->topViewController()->allObjects();
-    for (size_t i = 0; i < books.size() && i < 3; ++i) screen->toggleBookEditing(books[i].get());
-    screen->topViewController()->repopulateDisplay();
+    if (screen && currentMode() == "edit") {
+        // Edit mode with the first three books selected.
+        screen->editButtonPressed(nullptr);
+        const std::vector<Ref<FLLibraryAsset>> books = screen->topViewController()->allObjects();
+        for (size_t i = 0; i < books.size() && i < 3; ++i) screen->toggleBookEditing(books[i].get());
+        screen->topViewController()->repopulateDisplay();
+        settleBookshelf(window);
+    }
+    if (!screen || currentPopover().empty()) return;
+    const std::string& popover = currentPopover();
+    if (popover == "uploads") screen->uploadProgressButtonPressed(nullptr);
+    else if (popover == "move") screen->moveButtonPressed(nullptr);
+    else screen->collectionsButtonPressed(nullptr);
     settleBookshelf(window);
+    if (popover == "collections-edit")
+        if (auto* navigation = dynamic_cast<UXNavigationController*>(screen->presentedViewController()))
+            if (auto* list = dynamic_cast<FLCollectionsListViewController*>(navigation->topViewController())) {
+                list->setEditing_animated(true, false);
+                settleBookshelf(window);
+            }
 }
 
 void describeLibraryScreen() {
@@ -127,6 +173,14 @@ void describeLibraryScreen() {
     std::string line = "library toolbar (" + currentMode() + "):";
     for (const std::string& name : screen->toolbarItemNames()) line += " [" + name + "]";
     std::printf("%s\n", line.c_str());
+    if (auto* navigation = dynamic_cast<UXNavigationController*>(screen->presentedViewController())) {
+        UXViewController* top = navigation->topViewController();
+        std::printf("library popover: %s \"%s\"%s\n", top ? top->obClass()->name().c_str() : "none",
+                    top ? top->navigationItem()->title().c_str() : "",
+                    screen->uploadStatusViewController() && screen->uploadStatusViewController()->errorHeaderView()
+                        ? (screen->uploadStatusViewController()->errorHeaderView()->upgradeButton() ? " [storage header]" : " [network header]")
+                        : "");
+    }
     if (currentMode() == "search")
         std::printf("library header (search): %s \"%s\"\n", screen->searchBarPushedUp() ? "lifted" : "in place",
                     screen->embeddedHeaderSearchText().c_str());

@@ -3,7 +3,9 @@
 // see ux-render-bookshelf.h) shown by the real library screen over a library in a temporary folder, with
 // its toolbar and its books view: "viewType" "grid" (the default) or "list"; "libraryMode" "browse" (the
 // default), "edit" (edit mode with the first three books selected) or "series" (the tree's "series" {"title",
-// "author"} opened in its theme); "lightLevel" 2 is low light with automatic night mode on.
+// "author"} opened as the series screen); "lightLevel" 2 is low light with automatic night mode on;
+// "libraryPopover" opens "collections" (the collections list), "collections-edit" (the list in edit mode), "move"
+// (the move list, in edit mode) or "uploads" (the upload status); "offline" true makes the internet unreachable; "collections" is an array of the user's collections' titles.
 #include "platform/core/OBObject.h"
 
 #include <string>

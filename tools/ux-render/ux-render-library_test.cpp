@@ -59,7 +59,17 @@ TEST_F(UXRenderLibrary, ShowsTheScreenWithTheGridAndTheListOnPhoneAndTablet) {
                           Mode{"library-upload-uploading.json", "phone",
                                "library toolbar (browse): [list-view] [title:All Books] [Library_Edit] [upload]\n"},
                           Mode{"library-upload-waiting.json", "phone",
-                               "library toolbar (browse): [list-view] [title:All Books] [Library_Edit] [upload:waiting]"}}) {
+                               "library toolbar (browse): [list-view] [title:All Books] [Library_Edit] [upload:waiting]"},
+                          Mode{"library-collections.json", "phone", "library popover: FLCollectionsListViewController \"Library_Collections\"\n"},
+                          Mode{"library-collections-edit.json", "tablet", "library popover: FLCollectionsListViewController"},
+                          Mode{"library-collections-move.json", "tablet", "library toolbar (edit): [Library_Move]"},
+                          Mode{"library-collections-move.json", "phone", "library popover: FLCollectionsListViewController"},
+                          Mode{"library-upload-network.json", "phone",
+                               "library popover: FLLibraryUploadStatusViewController \"NO_INTERNET_PRODUCT_PALMET\" [network header]"},
+                          Mode{"library-upload-network.json", "tablet",
+                               "library popover: FLLibraryUploadStatusViewController \"NO_INTERNET_PRODUCT_SLABET\" [network header]"},
+                          Mode{"library-upload-storage.json", "phone",
+                               "library popover: FLLibraryUploadStatusViewController \"Skyvault_Storage_Full_Title\" [storage header]"}}) {
         ASSERT_EQ(run(std::string("--scale 1 --describe --device ") + m.device + " " + at("mode.png") + " " + fixtures + m.tree), 0)
             << read("stderr");
         EXPECT_NE(read("stdout").find(m.toolbar), std::string::npos) << m.tree << " " << m.device;

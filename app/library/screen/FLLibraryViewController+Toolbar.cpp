@@ -15,6 +15,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/dispatch/OBObject+OBPerforming.h"
+#include "platform/frameworks/fllibrary/FLCollection+Screens.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/ui/UXActivityIndicatorView.h"
@@ -377,7 +378,7 @@ std::string FLLibraryViewController::_editModeTitleBarText() {
 }
 
 std::string FLLibraryViewController::_titleBarTextForCollection(FLCollection* collection) {
-    if (collection) return collection->title();
+    if (collection) return FLCollectionBoundedTitle(collection->title());
     const OBValue name = OBBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleName");
     return name.isString() ? name.string() : std::string();
 }
@@ -411,7 +412,7 @@ void FLLibraryViewController::_updateToolbarItems_updateSeriesView(bool animated
         list->setToolbarControl(toolbarControlForBooksViewController_forSeries(list, series));
     if (shouldShowEditingControls()) __updateEditingToolbarItems(animated);
     else if (_isSearching) __updateSearchModeToolbarItems(animated);
-    else updateNonEditingToolbarItems_withTitle(series, current ? current->title() : std::string());
+    else updateNonEditingToolbarItems_withTitle(series, current ? FLCollectionBoundedTitle(current->title()) : std::string());
 }
 
 void FLLibraryViewController::__updateEditingToolbarItems(bool animated) {
@@ -473,7 +474,8 @@ FLCloudUploadBarButtonItem* FLLibraryViewController::uploadProgressBarButtonItem
 
 void FLLibraryViewController::_updateNonEditingToolbarItems() {
     FLCollection* current = currentCollection();
-    updateNonEditingToolbarItems_withTitle(current && current->isSeriesCollection(), current ? current->title() : std::string());
+    updateNonEditingToolbarItems_withTitle(current && current->isSeriesCollection(),
+                                           current ? FLCollectionBoundedTitle(current->title()) : std::string());
 }
 
 bool FLLibraryViewController::_isLeftToRight() {
@@ -516,29 +518,6 @@ std::vector<std::string> FLLibraryViewController::toolbarItemNames() {
         else if (item->customView() || !item->title().empty()) names.push_back(itemName(item.get()));
     }
     return names;
-}
-
-// --- What the collections part of the screen shows: a plain controller until the collections list lands ---------------
-
-void FLLibraryViewController::moveButtonPressed(OBObject*) {
-    if (_bookMovingSubset().empty()) return;
-    _currentPopoverIdentifier = 2;
-    showStandardOverlayViewController_fromBarButtonItem_popoverBackgroundColor(
-        UXViewController::make().get(), moveBarButtonItem(), theme() ? theme()->popoverBackgroundColor().get() : nullptr);
-    _theme_updateToolbarItems(true);
-}
-
-void FLLibraryViewController::uploadProgressButtonPressed(OBObject*) {
-    if (!_uploadProgressBarButtonItem) return;
-    _currentPopoverIdentifier = 3;
-    showStandardOverlayViewController_fromBarButtonItem_popoverBackgroundColor(
-        UXViewController::make().get(), _uploadProgressBarButtonItem.get(), theme() ? theme()->popoverBackgroundColor().get() : nullptr);
-}
-
-void FLLibraryViewController::collectionsButtonPressed(OBObject*) {
-    _currentPopoverIdentifier = 1;
-    showStandardOverlayViewController_fromBarButtonItem_popoverBackgroundColor(
-        UXViewController::make().get(), collectionsBarButtonItem(), theme() ? theme()->popoverBackgroundColor().get() : nullptr);
 }
 
 bool FLLibraryViewController::vxIsCompactWidth() { return isViewLoaded() && vx_isCompactWidth(view()); }

@@ -1,6 +1,8 @@
 #include "app/library/screen/FLLibraryViewController.h"
 
 #include "app/library/booksviews/FLLibraryBooksViewController.h"
+#include "app/library/booksviews/VXCollectionChangeParameters.h"
+#include "platform/ui/UXPopoverPresentationController.h"
 #include "app/library/screen/FLCloudUploadBarButtonItem.h"
 #include "app/mediacore/tables/VXSearchBar.h"
 #include "app/mediacore/views/UXToolbar+VXAdditions.h"
@@ -613,6 +615,9 @@ void FLLibraryViewController::impl_setEditing(bool editing, bool animated) {
 void FLLibraryViewController::hideOverlayViewController(OBObject* sender) {
     FLViewController::hideOverlayViewController(sender);
     _currentPopoverIdentifier = 0;
+    if (Ref<FLLibraryUploadStatusNavigationController> uploads = std::exchange(_uploadProgressNavigationController, nullptr);
+        uploads && uploads->presentingViewController())
+        uploads->dismissViewControllerAnimated_completion(true);
 }
 
 void FLLibraryViewController::clearBookEditingSet() {
@@ -742,6 +747,20 @@ void FLLibraryViewController::obRegister(OBRegistry& r) {
         .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
         .dispatched("setEditing:animated:", &C::impl_setEditing)
         .dispatched("supportedInterfaceOrientations", &C::impl_supportedInterfaceOrientations)
+        .dispatched("shouldAutorotate", &C::impl_shouldAutorotate)
+        .exposed("collectionListView:moveSelected:toCollection:animationDestination:",
+                 &C::collectionListView_moveSelected_toCollection_animationDestination)
+        .exposed("collectionListView:alertControllerForDeletingCollection:completionHandler:",
+                 &C::collectionListView_alertControllerForDeletingCollection_completionHandler)
+        .exposed("animateMoveComplete:finished:context:", &C::animateMoveComplete_finished_context)
+        .exposed("animateFadeComplete:finished:context:", &C::animateFadeComplete_finished_context)
+        .adopts("FLCollectionsListViewDelegate")
+        .adopts("FLLibraryUploadStatusViewControllerDelegate")
+        .exposed("libraryUploadStatusViewControllerDismissed:", &C::libraryUploadStatusViewControllerDismissed)
+        .exposed("prepareForPopoverPresentation:", &C::prepareForPopoverPresentation)
+        .exposed("presentationController:viewControllerForAdaptivePresentationStyle:",
+                 &C::presentationController_viewControllerForAdaptivePresentationStyle)
+        .exposed("popoverPresentationControllerDidDismissPopover:", &C::popoverPresentationControllerDidDismissPopover)
         .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden)
         .dispatched("preferredStatusBarStyle", &C::impl_preferredStatusBarStyle);
 }

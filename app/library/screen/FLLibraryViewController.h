@@ -8,7 +8,9 @@
 // the screen not built here it is neutral (see the module's README).
 
 #include "app/library/booksviews/FLLibraryBooksViewControllerDelegate.h"
+#include "app/library/screen/FLCollectionsListViewDelegate.h"
 #include "app/library/screen/FLLibraryAlertController.h"
+#include "app/library/screen/FLLibraryUploadStatusViewController.h"
 #include "app/library/screen/FLLibraryConfiguration.h"
 #include "app/mediacore/configuration/VXConfigurationHosting.h"
 #include "app/reader/shell/base/FLViewController.h"
@@ -30,6 +32,10 @@ class FLBlurryWallpaperView;
 class FLCloudUploadBarButtonItem;
 class VXTouchInsetsButton;
 class FLCollection;
+class FLCollectionsListViewController;
+class UXPopoverPresentationController;
+class UXPresentationController;
+class VXCollectionChangeParameters;
 class FLCollectionProvider;
 class FLLibraryAlertController;
 class FLLibrary;
@@ -82,7 +88,9 @@ class FLLibraryViewController : public FLViewController,
                                 public FLLibraryBooksViewControllerDelegate,
                                 public VXConfigurationHosting,
                                 public VXManagedObjectIDMonitorObserver,
-                                public UXSearchBarDelegate {
+                                public UXSearchBarDelegate,
+                                public FLCollectionsListViewDelegate,
+                                public FLLibraryUploadStatusViewControllerDelegate {
 public:
     static constexpr uint64_t kAllOrientationsMask = 30;
 
@@ -205,15 +213,30 @@ public:
     UXSegmentedControl* seriesSegmentedControl() const noexcept { return _seriesSegmentedControl.get(); }
     void _seriesControlValueChanged(OBObject* sender);
     void cloudSyncCollectionsChanged(OBNotification* notification);
-    // The collections list's delegate (the list is not built here; it is any object).
-    void collectionListView_cancelSelected(OBObject* list, bool cancelled);
-    void collectionListView_collectionSelected(OBObject* list, FLCollection* collection);
-    void collectionListView_collectionChanged(OBObject* list, FLCollection* collection);
-    Ref<FLCollection> collectionListView_collectionDeleted_deletdEdora(OBObject* list, FLCollection* collection, bool deleteBooks);
+    // The collections list's delegate.
+    void collectionListView_cancelSelected(OBObject* list, bool cancelled) override;
+    void collectionListView_collectionSelected(OBObject* list, FLCollection* collection) override;
+    void collectionListView_collectionChanged(OBObject* list, FLCollection* collection) override;
+    Ref<FLCollection> collectionListView_collectionDeleted_deletdEdora(OBObject* list, FLCollection* collection,
+                                                                      bool deleteBooks) override;
     // Delete with books (true, true), the collection only (true, false), cancel (false, false).
     Ref<UXAlertController> collectionListView_alertControllerForDeletingCollection_completionHandler(
-        OBObject* list, FLCollection* collection, std::function<void(bool, bool)> handler);
-    void collectionListViewShowAllPurchasesChanged(OBObject* list);
+        OBObject* list, FLCollection* collection, std::function<void(bool, bool)> handler) override;
+    void collectionListViewShowAllPurchasesChanged(OBObject* list) override;
+    // Moving into a collection: the covers fly to the list's row, fade, and only then do the books move.
+    void collectionListView_moveSelected_toCollection_animationDestination(OBObject* list,
+                                                                           const std::vector<Ref<FLLibraryAsset>>& books,
+                                                                           FLCollection* collection, GFRect destination) override;
+    void _concludeMovingBooks_toCollection(const std::vector<Ref<FLLibraryAsset>>& books, FLCollection* collection);
+    // The flight to the row (its rectangle in window coordinates), then the fade, then the move.
+    void animatdEdora_parameters_destination_collection(const std::vector<Ref<FLLibraryAsset>>& books,
+                                                        const std::vector<Ref<VXCollectionChangeParameters>>& parameters,
+                                                        GFRect destination, FLCollection* collection);
+    void _animationPathForView_toPoint_duration(UXView* view, GFPoint point, double duration);
+    void animateMoveComplete_finished_context(const std::string& name, bool finished);
+    void animateFadeComplete_finished_context(const std::string& name, bool finished);
+    // While covers fly the window's interface does not rotate.
+    bool isMoveAutorotationSuspended() const noexcept { return _moveAutorotationSuspended; }
 
     // --- Theme, wallpaper and backdrop -----------------------------------------------------------------------
     // The night bookshelf in low light with automatic night mode on, else the day one.
@@ -324,6 +347,9 @@ public:
     // Shown while books upload; tapping it opens the upload status (a plain controller until that screen lands).
     FLCloudUploadBarButtonItem* uploadProgressBarButtonItem();
     void uploadProgressButtonPressed(OBObject* sender);
+    void libraryUploadStatusViewControllerDismissed(OBObject* screen) override;
+    // The upload status screen while it shows, else none.
+    FLLibraryUploadStatusViewController* uploadStatusViewController() const;
     // The series' way back, tinted by the series theme.
     UXBarButtonItem* _backBarButtonItemTintedToSeries(bool series);
     void backButtonPressed(OBObject* sender);
@@ -342,6 +368,13 @@ public:
     std::vector<std::string> toolbarItemNames();
     void moveButtonPressed(OBObject* sender);
     void collectionsButtonPressed(OBObject* sender);
+    // The popovers' delegate.
+    void prepareForPopoverPresentation(UXPopoverPresentationController* popover) override;
+    Ref<UXViewController> presentationController_viewControllerForAdaptivePresentationStyle(UXPresentationController* presentation,
+                                                                                          int64_t style);
+    void popoverPresentationControllerDidDismissPopover(UXPopoverPresentationController* popover) override;
+    // The collections list a presentation shows (itself or the top of its navigation controller), else none.
+    FLCollectionsListViewController* _collectionsListViewControllerForPresentationController(UXPresentationController* presentation);
 
     // --- The delete decision ------------------------------------------------------------------------------
     // Main thread only. With warn, a sheet of the actions that make sense; without, the local copies go.
@@ -441,6 +474,18 @@ private:
     bool _editLoadingIndicatorDisabled = false;
     bool _isLibraryProcessing = false;
     int32_t _currentPopoverIdentifier = 0;
+    struct MoveContext {
+        std::vector<Ref<FLLibraryAsset>> books;
+        std::vector<Ref<VXCollectionChangeParameters>> parameters;
+        Ref<FLCollection> collection;
+        uint64_t generation = 0;
+    };
+    MoveContext _moveContext;
+    uint64_t _moveGeneration = 0;
+    bool _moveAutorotationSuspended = false;
+    Ref<FLLibraryUploadStatusNavigationController> _uploadProgressNavigationController;
+    bool impl_shouldAutorotate();
+    void _showCollectionsList(const std::vector<Ref<FLLibraryAsset>>& books, UXBarButtonItem* anchor);
     Weak<FLLibrary> _mainLibrary;
     Ref<VXToolbar> _toolbar;
     Ref<UXView> _contentView;

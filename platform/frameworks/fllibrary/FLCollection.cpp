@@ -1,5 +1,7 @@
 #include "FLCollection.h"
 
+#include "FLCollection+Screens.h"
+
 #include "platform/core/OBRuntime.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBEntityDescription.h"
@@ -76,5 +78,6 @@ void FLCollection::obRegister(OBRegistry& r) {
         .exposed("title", &FLCollection::title)
         .exposed("isSeriesCollection", &FLCollection::isSeriesCollection)
         .exposed("seriesID", &FLCollection::seriesID)
-        .exposed("deletedFlag", &FLCollection::deletedFlag);
+        .exposed("deletedFlag", &FLCollection::deletedFlag)
+        .function("canAcceptContentTypes:", &flcollectionscreens::sendCanAcceptContentTypes);
 }

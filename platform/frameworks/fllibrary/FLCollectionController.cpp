@@ -1,5 +1,6 @@
 #include "FLCollectionController.h"
 
+#include "FLCollection+Screens.h"
 #include "FLCollection.h"
 #include "FLCollectionProvider.h"
 #include "FLLibrary.h"
@@ -105,7 +106,7 @@ size_t FLCollectionController::importCollections_inManagedObjectContext(const OB
             collection->setValue_forKey(id.string(), "collectionID");
         }
         if (const OBValue& title = entry["title"]; title.isString() && title.string().size() <= kMaximumTextLength)
-            collection->setTitle(title.string());
+            collection->setTitle(FLCollectionBoundedTitle(title.string()));
         if (const OBValue& sortKey = entry["sortKey"]; sortKey.isNumber()) collection->setValue_forKey(sortKey.longLongValue(), "sortKey");
         if (const OBValue& deleted = entry["deletedFlag"]; deleted.isNumber()) collection->setValue_forKey(deleted.boolValue(), "deletedFlag");
         if (modified.isDate()) collection->setValue_forKey(modified, "lastModification");

@@ -1,5 +1,6 @@
 #include "FLCollectionProvider.h"
 
+#include "FLCollection+Screens.h"
 #include "FLCollection.h"
 #include "FLLibrary.h"
 
@@ -101,5 +102,6 @@ OBArray FLCollectionProvider::collectionsForBackupAndSyncAsDictionariesWithError
 
 void FLCollectionProvider::obRegister(OBRegistry& r) {
     r.def<FLCollectionProvider, OBObject>("FLCollectionProvider")
-        .exposed("allBooksCollection", &FLCollectionProvider::allBooksCollection);
+        .exposed("allBooksCollection", &FLCollectionProvider::allBooksCollection)
+        .function("prefixCollections", &flcollectionscreens::sendPrefixCollections);
 }

@@ -3,6 +3,7 @@
 
 #include "FLAsset.h"
 #include "FLCollection.h"
+#include "FLCollection+Screens.h"
 #include "FLTolanoStatus.h"
 #include "FLCollectionController.h"
 #include "FLCollectionProvider.h"
@@ -1100,6 +1101,7 @@ void FLLibrary::obRegister(OBRegistry& r) {
         .classMethod("predicateForAssetIDsTaggedLibraryAssets:", &FLLibrary::predicateForAssetIDsTaggedLibraryAssets)
         .classMethod("predicateForContainerLibraryAssets", &FLLibrary::predicateForContainerLibraryAssets)
         .classMethod("predicateForIndexing", &FLLibrary::predicateForIndexing)
+        .function("libraryAssetsInCollectionID:context:", &flcollectionscreens::sendLibraryAssetsInCollectionID_context)
         .exposed("isProcessing", &FLLibrary::isProcessing)
         .exposed("hideAssetsWithIDs:", &FLLibrary::hideAssetsWithIDs)
         .exposed("storeIDsForThinnedBooks", &FLLibrary::storeIDsForThinnedBooks)

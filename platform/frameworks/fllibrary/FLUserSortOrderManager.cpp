@@ -1,5 +1,7 @@
 #include "FLUserSortOrderManager.h"
 
+#include "FLCollection+Screens.h"
+#include "FLCollection.h"
 #include "FLLibrary.h"
 #include "FLLibraryAsset.h"
 
@@ -32,5 +34,6 @@ void FLUserSortOrderManager::saveSortedAssetIDs_inLibrary(const std::vector<std:
 
 void FLUserSortOrderManager::obRegister(OBRegistry& r) {
     r.def<FLUserSortOrderManager, OBObject>("FLUserSortOrderManager")
-        .classMethod("saveSortedBooksArray:inLibrary:", &FLUserSortOrderManager::saveSortedBooksArray_inLibrary);
+        .classMethod("saveSortedBooksArray:inLibrary:", &FLUserSortOrderManager::saveSortedBooksArray_inLibrary)
+        .classMethod("saveSortedCollectionsArray:inLibrary:", &FLUserSortOrderSaveSortedCollectionsArray_inLibrary);
 }
