@@ -7,7 +7,9 @@
 #include "platform/frameworks/tradewell/VKDownload.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/persist/OBEntityDescription.h"
+#include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBPredicate.h"
 
 OB_REGISTERS(MicroPaymentDownload);
 
@@ -89,6 +91,15 @@ Ref<VKDownload> MicroPaymentDownload::copyVKDownload() {
     OBValue error = valueForKey("error");
     if (error.isData()) download->_setError(VKGetErrorForData(&error.data()));
     return download;
+}
+
+Ref<MicroPaymentDownload> MicroPaymentDownload::downloadWithID_inContext(int64_t downloadID, OBManagedObjectContext* context) {
+    if (!context || !downloadEntityFromContext(context)) return nullptr;
+    auto request = OBFetchRequest::fetchRequestWithEntityName("MicroPaymentDownload");
+    request->setPredicate(OBPredicate::predicateWithFormat("downloadID == %@", OBValue(static_cast<long long>(downloadID))));
+    OBValue found = context->executeFetchRequest_error(request.get(), nullptr);
+    if (!found.isArray() || found.array().size() != 1) return nullptr;
+    return found.array().front().objectAs<MicroPaymentDownload>();
 }
 
 void MicroPaymentDownload::obRegister(OBRegistry& r) {

@@ -10,6 +10,9 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -108,4 +111,91 @@ TEST(MicroPaymentQueueUnderTheLauncher, ProductsGoOutInSortedBatchesAndOnlyAnEnt
     ASSERT_EQ(cancelled.status, 0) << cancelled.output;
     EXPECT_NE(cancelled.output.find("cancelled request: no reply\n"), std::string::npos) << cancelled.output;
     EXPECT_NE(cancelled.output.find("product tool-gem 2 en_GB Tool gem\n"), std::string::npos) << cancelled.output;
+}
+
+// An application's payment queue played with vendorctl against the real daemon under the launcher: two
+// applications' payments bought one at a time, one finished, and the other's stored payment read back
+// through its records after the daemon was killed and launched again.
+namespace {
+
+const char kPaymentsScenario[] = R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+  "services": {"inApp": {"applications": {
+      "com.example.game": {"products": [{"offerName": "gems", "title": "Gems", "price": 0.99, "locale": "en_GB"}]},
+      "com.example.other": {"products": [{"offerName": "coins", "title": "Coins", "price": 0.49, "locale": "en_GB"}]}}}}})";
+
+// The identifier of the first "open"/"transaction"/"message" line naming the product in that state.
+std::string transactionOf(const std::string& output, const std::string& product, int state) {
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind, identifier, product_;
+        int number = 0, shown = -1;
+        words >> kind;
+        if (kind == "message") words >> number;
+        words >> identifier >> shown >> product_;
+        if ((kind == "open" || kind == "transaction" || number == 20002) && product_ == product && shown == state) return identifier;
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(MicroPaymentQueueUnderTheLauncher, PaymentsAreBoughtFinishedAndSurviveADaemonRestart) {
+    OBTemporaryDeviceRoot root;
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    std::string path = root.path() + "/scenario.json";
+    std::ofstream(path) << kPaymentsScenario;
+    OBTestProcess store({bin + "store-fixture", "--set-bag-url", "--scenario", path});
+    std::string line = store.readLine();
+    ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+    const int port = std::atoi(line.c_str() + line.rfind(':') + 1);
+    auto inAppState = [port] {
+        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
+        return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr)["inApp"] : OBValue();
+    };
+    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}}));
+    ASSERT_EQ(registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status, 0);
+    auto launcher = PurchasesTestLaunchDaemon();
+    ASSERT_TRUE(launcher->isReady());
+    auto vendorctl = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {bin + "vendorctl", "--timeout", "30"});
+        return OBTestProcess::run(words);
+    };
+    auto signedIn = vendorctl({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"});
+    ASSERT_EQ(signedIn.status, 0) << signedIn.output;
+
+    auto game = vendorctl({"in-app", "add", "--bundle", "com.example.game", "gems"});
+    ASSERT_EQ(game.status, 0) << game.output;
+    auto other = vendorctl({"in-app", "add", "--bundle", "com.example.other", "coins"});
+    ASSERT_EQ(other.status, 0) << other.output;
+    OBValue buys = inAppState()["buys"];
+    ASSERT_EQ(buys.count(), 2u);
+    EXPECT_EQ(buys[0]["bid"].stringValue(), "com.example.game");
+    EXPECT_EQ(buys[1]["bid"].stringValue(), "com.example.other");
+
+    auto listed = vendorctl({"in-app", "list", "--bundle", "com.example.game"});
+    const std::string gems = transactionOf(listed.output, "gems", 1);
+    ASSERT_FALSE(gems.empty()) << listed.output;
+    auto finished = vendorctl({"in-app", "finish", "--bundle", "com.example.game", gems});
+    ASSERT_EQ(finished.status, 0) << finished.output;
+    // The finish goes to the store as the queue's next step.
+    for (int i = 0; i < 300 && inAppState()["finishes"].count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(inAppState()["finishes"].count(), 1u);
+    EXPECT_EQ(inAppState()["finishes"][0]["transactionId"].stringValue(), gems);
+
+    // Killed and launched again on the next connection, the daemon reads the other application's payment back.
+    auto status = launcher->control({"status", "com.orivane.vendord"}).output;
+    std::istringstream words(status);
+    std::string ok, running;
+    int pid = 0;
+    words >> ok >> running >> pid;
+    ASSERT_GT(pid, 0) << status;
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    for (int i = 0; i < 300 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto after = vendorctl({"in-app", "list", "--bundle", "com.example.other"});
+    ASSERT_EQ(after.status, 0) << after.output;
+    EXPECT_FALSE(transactionOf(after.output, "coins", 1).empty()) << after.output;
+    auto gameAfter = vendorctl({"in-app", "list", "--bundle", "com.example.game"});
+    EXPECT_EQ(transactionOf(gameAfter.output, "gems", 1), "") << "a finished payment stays gone: " << gameAfter.output;
+    EXPECT_EQ(inAppState()["buys"].count(), 2u) << "nothing is bought again after the restart";
 }
