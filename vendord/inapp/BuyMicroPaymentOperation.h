@@ -7,14 +7,14 @@
 
 #include "platform/core/OBData.h"
 #include "platform/frameworks/storefw/VIOperation.h"
+#include "vendord/inapp/MicroPaymentQueueResponse.h"
+#include "vendord/inapp/PaywickClientIdentity.h"
 
 #include <mutex>
 #include <optional>
 #include <string>
 
-class MicroPaymentQueueResponse;
 class OBRegistry;
-class PaywickClientIdentity;
 
 inline constexpr std::string_view BuyMicroPaymentBagKey = "p2-in-app-buy";
 

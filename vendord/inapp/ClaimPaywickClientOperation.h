@@ -7,11 +7,11 @@
 
 #include "platform/core/OBData.h"
 #include "platform/frameworks/storefw/VIOperation.h"
+#include "vendord/inapp/PaywickClientIdentity.h"
 
 #include <mutex>
 
 class OBRegistry;
-class PaywickClientIdentity;
 
 class ClaimPaywickClientOperation : public VIOperation {
 public:

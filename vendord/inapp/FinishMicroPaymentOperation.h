@@ -3,13 +3,13 @@
 
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/storefw/VIOperation.h"
+#include "vendord/inapp/PaywickClientIdentity.h"
 
 #include <mutex>
 #include <optional>
 #include <string>
 
 class OBRegistry;
-class PaywickClientIdentity;
 
 inline constexpr std::string_view FinishMicroPaymentBagKey = "p2-in-app-transaction-done";
 

@@ -6,15 +6,15 @@
 // requests, however many ranges the store names.
 
 #include "platform/frameworks/storefw/VIOperation.h"
+#include "vendord/inapp/MicroPaymentQueueResponse.h"
+#include "vendord/inapp/PaywickClientIdentity.h"
 
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 
-class MicroPaymentQueueResponse;
 class OBRegistry;
-class PaywickClientIdentity;
 
 inline constexpr std::string_view LoadCompletedMicroPaymentsBagKey = "p2-in-app-regrant-purchase-history";
 inline constexpr int LoadCompletedMicroPaymentsMaximumRequests = 64;

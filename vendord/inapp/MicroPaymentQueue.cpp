@@ -102,7 +102,8 @@ void MicroPaymentQueue::resetForTesting() {
     obDispatchSync(_dispatchQueue.get(), [this] {
         _clientList.reset();
         _setActivePaymentID(nullptr);
-        _aliveState = -1;
+        auto alive = OBUserDefaults::makeWithSuiteName(std::string(kStoreDefaults))->integerValueForKey(MicroPaymentQueueAliveDefault);
+        _aliveState = alive.value_or(-1);
     });
 }
 

@@ -46,7 +46,8 @@ public:
 
     // Waits until what was queued before has run.
     void waitUntilIdle() const;
-    // For tests, each with a device of its own: forgets the clients and the active payment.
+    // For tests, each with a device of its own: forgets the clients and the active payment, and reads the
+    // stored alive flag again, as a new daemon does.
     void resetForTesting();
 
     // Message handlers.

@@ -1,6 +1,7 @@
 #include "vendord/inapp/MicroPaymentQueue.h"
 
 #include "platform/core/OBBundle.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/tradewell/VKDownload.h"
@@ -12,6 +13,7 @@
 #include "platform/persist/OBManagedObjectContext.h"
 #include "vendord/frame/OBThread+GraphstoreAdditions.h"
 #include "vendord/inapp/MicroPayment.h"
+#include "vendord/inapp/MicroPaymentClient.h"
 #include "vendord/inapp/PaywickRequestOperationQueue.h"
 #include "platform/frameworks/tradewell/VKPaymentQueueClient.h"
 #include "platform/frameworks/tradewell/VKProductsResponse.h"
@@ -172,7 +174,8 @@ namespace {
 const char kPaymentsScenario[] = R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
   "services": {"inApp": {"applications": {
       "com.example.game": {"products": [{"offerName": "gems", "title": "Gems", "price": 0.99, "locale": "en_GB"}]},
-      "com.example.other": {"products": [{"offerName": "coins", "title": "Coins", "price": 0.49, "locale": "en_GB"}]}},
+      "com.example.other": {"products": [{"offerName": "coins", "title": "Coins", "price": 0.49, "locale": "en_GB"}]},
+      "com.example.starter": {"products": [{"offerName": "starter-gems", "title": "Gems", "price": 0.99, "locale": "en_GB"}]}},
     "completed": {"com.example.game": {"pageSize": 2, "payments": [
       {"offer-name": "old-1", "quantity": 1, "transaction-id": "101"}, {"offer-name": "old-2", "quantity": 1, "transaction-id": "102"},
       {"offer-name": "old-3", "quantity": 1, "transaction-id": "103"}, {"offer-name": "old-4", "quantity": 1, "transaction-id": "104"},
@@ -329,4 +332,97 @@ TEST_F(MicroPaymentQueuePaymentsTest, PaymentsAreBoughtOneAtATimeFinishedAndRest
                 EXPECT_TRUE(payload.isNull()) << "a restore without failures carries no error";
             }
     }
+}
+
+TEST_F(MicroPaymentQueuePaymentsTest, TheQueuesOtherMessagesAndItsStart) {
+    Application& game = registerApplication("com.example.starter");
+    // A registration without an endpoint is still answered, without transactions.
+    auto bare = send(game.channel.get(), 10005, {{"2", game.client}});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return bare->replied(); }));
+    EXPECT_FALSE(bare->reply->dictionary().contains("0"));
+
+    // A payment without a product or quantity is never stored.
+    auto payment = VKMutablePayment::make();
+    payment->setProductIdentifier("starter-gems");
+    payment->setQuantity(0);
+    OBDictionary zero{{"0", 10000}, {"1", VKPaymentTransaction::initWithPayment(payment.get())->copyWyreEncoding()}, {"3", game.client}};
+    game.channel->sendMessage(VSWyreMessage::make(OBValue(zero)).get());
+    EXPECT_TRUE(game.open().empty()) << "asked after the add, on the same connection";
+
+    // 85 (private) makes the client record of an application it has not seen, per environment.
+    auto privateChannel = connect(privateEntitlement());
+    for (int64_t bagType : {0, 1})
+        privateChannel->sendMessage(VSWyreMessage::make(OBValue(OBDictionary{
+            {"0", 85}, {"1", "com.example.unseen"}, {"2", OBDictionary{{"bagType", bagType}}}})).get());
+    // A connection's messages reach the queue in order: once a later request is answered, these ran.
+    auto barrier = [](VSWyreChannel* channel) {
+        channel->sendMessageWithReplySync(VSWyreMessage::make(VSWyreCreateMessageDictionary(10006)).get(), nullptr);
+        MicroPaymentQueue::paymentQueue()->waitUntilIdle();
+    };
+    barrier(privateChannel.get());
+    {
+        OBManagedObjectContext* context = OBThread_beginManagedContextSession();
+        EXPECT_TRUE(MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.unseen", false, context, false));
+        EXPECT_TRUE(MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.unseen", true, context, false));
+        OBThread_endManagedContextSession();
+    }
+
+    // 145: a deny fails every deferred payment of that request; status 0 changes nothing.
+    auto defer = [](const char* product, const char* request) {
+        OBManagedObjectContext* context = OBThread_beginManagedContextSession();
+        auto client = MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.deferring", false, context, true);
+        auto deferred = MicroPayment::insertIntoContext(context);
+        deferred->setValue_forKey(OBValue(Ref<OBManagedObject>(client)), "client");
+        deferred->setValue_forKey(OBValue(product), "productIdentifier");
+        deferred->setValue_forKey(OBValue(1), "quantity");
+        deferred->setValue_forKey(OBValue(request), "askPermissionRequestIdentifier");
+        deferred->setState(MicroPaymentStateDeferred);
+        EXPECT_TRUE(context->save(nullptr));
+        OBThread_endManagedContextSession();
+    };
+    defer("asked-1", "R-1");
+    defer("asked-2", "R-1");
+    defer("asked-3", "R-2");
+    auto status = [&](const char* request, int64_t value) {
+        privateChannel->sendMessage(VSWyreMessage::make(OBValue(OBDictionary{{"0", 145}, {"1", request}, {"2", value}})).get());
+        barrier(privateChannel.get());
+    };
+    status("R-2", 0);
+    status("R-1", 2);
+    auto states = storedStates();
+    EXPECT_EQ(states["asked-1"], MicroPaymentStateFailed);
+    EXPECT_EQ(states["asked-2"], MicroPaymentStateFailed);
+    EXPECT_EQ(states["asked-3"], MicroPaymentStateDeferred) << "an invalid status only logs";
+    // An unentitled sender's 145 is dropped.
+    game.channel->sendMessage(VSWyreMessage::make(OBValue(OBDictionary{{"0", 145}, {"1", "R-2"}, {"2", 1}})).get());
+    barrier(game.channel.get());
+    EXPECT_EQ(storedStates()["asked-3"], MicroPaymentStateDeferred);
+
+    // A daemon idle at its last change does not start payments at launch; one that was busy resumes.
+    {
+        OBManagedObjectContext* context = OBThread_beginManagedContextSession();
+        auto client = MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.starter", false, context, false);
+        ASSERT_TRUE(client);
+        auto waiting = MicroPayment::insertIntoContext(context);
+        waiting->setValue_forKey(OBValue(Ref<OBManagedObject>(client)), "client");
+        waiting->setValue_forKey(OBValue("starter-gems"), "productIdentifier");
+        waiting->setValue_forKey(OBValue(1), "quantity");
+        waiting->setState(MicroPaymentStateNew);
+        ASSERT_TRUE(context->save(nullptr));
+        OBThread_endManagedContextSession();
+    }
+    Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName("com.orivane.vendord");
+    defaults->setInteger(0, MicroPaymentQueueAliveDefault);
+    MicroPaymentQueue::paymentQueue()->resetForTesting();
+    MicroPaymentQueue::paymentQueue()->start();
+    MicroPaymentQueue::paymentQueue()->waitUntilIdle();
+    EXPECT_EQ(storedStates()["starter-gems"], MicroPaymentStateNew);
+    EXPECT_EQ(store->state()["inApp"]["buys"].count(), 0u);
+    defaults->setInteger(1, MicroPaymentQueueAliveDefault);
+    MicroPaymentQueue::paymentQueue()->resetForTesting();
+    MicroPaymentQueue::paymentQueue()->start();
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return storedStates()["starter-gems"] == MicroPaymentStatePurchased; }));
+    EXPECT_EQ(store->state()["inApp"]["buys"].count(), 1u);
+    EXPECT_TRUE(OBTestPump::runUntil([] { return OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->integerForKey(MicroPaymentQueueAliveDefault) == 0; }))
+        << "idle again once the buy ended";
 }
