@@ -189,7 +189,10 @@ Ref<PaywickClient> MicroPaymentQueue::_clientForConnection_paymentQueueClient(VS
         _clients().push_back(found);
     }
     if (description) found->setPaymentQueueClient(description);
-    if (!found->wyreClient()) found->setWyreClient(WyreClient::initWithInputConnection(connection).get());
+    // The client answers on the connection it was last asked on.
+    Ref<WyreClient> current = found->wyreClient();
+    if (!current || current->copyInputConnection().get() != connection)
+        found->setWyreClient(WyreClient::initWithInputConnection(connection).get());
     return found;
 }
 

@@ -171,7 +171,15 @@ TEST_F(MicroPaymentQueueProductsTest, ACancelledRequestGetsNoReply) {
 // through the loopback store, finishes them and restores its earlier ones, against the daemon's main store.
 namespace {
 
-const char kPaymentsScenario[] = R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+// The daemon's main store is the process's, shared by the cases (and by repeated runs): each run's
+// applications have names of their own.
+std::string runSuffix() {
+    static int runs = 0;
+    return "-" + std::to_string(++runs);
+}
+
+std::string paymentsScenario(const std::string& suffix) {
+    std::string scenario = R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
   "services": {"inApp": {"applications": {
       "com.example.game": {"products": [{"offerName": "gems", "title": "Gems", "price": 0.99, "locale": "en_GB"}]},
       "com.example.other": {"products": [{"offerName": "coins", "title": "Coins", "price": 0.49, "locale": "en_GB"}]},
@@ -180,6 +188,13 @@ const char kPaymentsScenario[] = R"({"accounts": [{"dsid": 1234567890, "orivaneI
       {"offer-name": "old-1", "quantity": 1, "transaction-id": "101"}, {"offer-name": "old-2", "quantity": 1, "transaction-id": "102"},
       {"offer-name": "old-3", "quantity": 1, "transaction-id": "103"}, {"offer-name": "old-4", "quantity": 1, "transaction-id": "104"},
       {"offer-name": "old-5", "quantity": 1, "transaction-id": "105"}]}}}}})";
+    for (const char* bundle : {"com.example.game", "com.example.other", "com.example.starter"}) {
+        const std::string name = std::string("\"") + bundle + "\"";
+        for (size_t at = scenario.find(name); at != std::string::npos; at = scenario.find(name, at + 1))
+            scenario.replace(at, name.size(), std::string("\"") + bundle + suffix + "\"");
+    }
+    return scenario;
+}
 
 // What one application hears on its callback connection.
 struct Application {
@@ -227,7 +242,8 @@ class MicroPaymentQueuePaymentsTest : public MicroPaymentQueueProductsTest {
 protected:
     void SetUp() override {
         MicroPaymentQueueProductsTest::SetUp();
-        start(kPaymentsScenario);
+        suffix = runSuffix();
+        start(paymentsScenario(suffix));
         OBBundle::setMainBundle(OBBundle::bundleWithPath(VYN_BINARY_DIR "/bin/vendord.bundle"));
         // The buy reads the accounts from the daemon's own store.
         accounts = DaemonAccountStore::defaultStore();
@@ -267,25 +283,32 @@ protected:
         OBDictionary arguments{{"0", 10000}, {"1", VKPaymentTransaction::initWithPayment(payment.get())->copyWyreEncoding()}, {"3", app.client}};
         app.channel->sendMessage(VSWyreMessage::make(OBValue(arguments)).get());
     }
-    // Stored payments of every client: product → state (the daemon's main store is the process's, shared by the cases).
-    static std::map<std::string, int64_t> storedStates() {
+    // Stored payments of this run's clients: product → state.
+    std::map<std::string, int64_t> storedStates() const {
         std::map<std::string, int64_t> states;
         OBManagedObjectContext* context = OBThread_beginManagedContextSession();
         OBValue all = context->executeFetchRequest_error(OBFetchRequest::fetchRequestWithEntityName("MicroPayment").get(), nullptr);
-        for (const auto& found : all.array())
-            if (auto payment = found.objectAs<MicroPayment>()) states[payment->productIdentifier().value_or("")] = payment->state();
+        for (const auto& found : all.array()) {
+            auto payment = found.objectAs<MicroPayment>();
+            Ref<MicroPaymentClient> owner = payment ? payment->client() : nullptr;
+            const std::string bundle = owner ? owner->identifier().value_or("") : "";
+            if (bundle.size() >= suffix.size() && bundle.compare(bundle.size() - suffix.size(), suffix.size(), suffix) == 0)
+                states[payment->productIdentifier().value_or("")] = payment->state();
+        }
         OBThread_endManagedContextSession();
         return states;
     }
 
     Ref<OBBundle> previousBundle = OBBundle::mainBundle();
     std::vector<std::unique_ptr<Application>> apps;
+    std::string suffix;
 };
 
 TEST_F(MicroPaymentQueuePaymentsTest, PaymentsAreBoughtOneAtATimeFinishedAndRestoredInRanges) {
-    Application& game = registerApplication("com.example.game");
-    Application& other = registerApplication("com.example.other");
+    Application& game = registerApplication("com.example.game" + suffix);
+    Application& other = registerApplication("com.example.other" + suffix);
     add(game, "gems");
+    game.open();  // answered after the add: the game's payment is the first
     add(other, "coins");
     // Never two buys at once across the daemon.
     size_t mostInFlight = 0;
@@ -300,7 +323,7 @@ TEST_F(MicroPaymentQueuePaymentsTest, PaymentsAreBoughtOneAtATimeFinishedAndRest
     // In the background, an application hears that its queue changed (20001) rather than each change.
     EXPECT_GE(game.count(20001) + game.count(20002), 1u);
     EXPECT_EQ(store->state()["inApp"]["buys"].count(), 2u);
-    EXPECT_EQ(store->state()["inApp"]["buys"][0]["bid"].stringValue(), "com.example.game");
+    EXPECT_EQ(store->state()["inApp"]["buys"][0]["bid"].stringValue(), "com.example.game" + suffix);
     auto bought = storedStates();
     EXPECT_EQ(bought["coins"], MicroPaymentStatePurchased);
     EXPECT_EQ(bought["gems"], MicroPaymentStatePurchased);
@@ -335,7 +358,7 @@ TEST_F(MicroPaymentQueuePaymentsTest, PaymentsAreBoughtOneAtATimeFinishedAndRest
 }
 
 TEST_F(MicroPaymentQueuePaymentsTest, TheQueuesOtherMessagesAndItsStart) {
-    Application& game = registerApplication("com.example.starter");
+    Application& game = registerApplication("com.example.starter" + suffix);
     // A registration without an endpoint is still answered, without transactions.
     auto bare = send(game.channel.get(), 10005, {{"2", game.client}});
     ASSERT_TRUE(OBTestPump::runUntil([&] { return bare->replied(); }));
@@ -353,7 +376,7 @@ TEST_F(MicroPaymentQueuePaymentsTest, TheQueuesOtherMessagesAndItsStart) {
     auto privateChannel = connect(privateEntitlement());
     for (int64_t bagType : {0, 1})
         privateChannel->sendMessage(VSWyreMessage::make(OBValue(OBDictionary{
-            {"0", 85}, {"1", "com.example.unseen"}, {"2", OBDictionary{{"bagType", bagType}}}})).get());
+            {"0", 85}, {"1", "com.example.unseen" + suffix}, {"2", OBDictionary{{"bagType", bagType}}}})).get());
     // A connection's messages reach the queue in order: once a later request is answered, these ran.
     auto barrier = [](VSWyreChannel* channel) {
         channel->sendMessageWithReplySync(VSWyreMessage::make(VSWyreCreateMessageDictionary(10006)).get(), nullptr);
@@ -362,15 +385,15 @@ TEST_F(MicroPaymentQueuePaymentsTest, TheQueuesOtherMessagesAndItsStart) {
     barrier(privateChannel.get());
     {
         OBManagedObjectContext* context = OBThread_beginManagedContextSession();
-        EXPECT_TRUE(MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.unseen", false, context, false));
-        EXPECT_TRUE(MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.unseen", true, context, false));
+        EXPECT_TRUE(MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.unseen" + suffix, false, context, false));
+        EXPECT_TRUE(MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.unseen" + suffix, true, context, false));
         OBThread_endManagedContextSession();
     }
 
     // 145: a deny fails every deferred payment of that request; status 0 changes nothing.
-    auto defer = [](const char* product, const char* request) {
+    auto defer = [&](const char* product, const std::string& request) {
         OBManagedObjectContext* context = OBThread_beginManagedContextSession();
-        auto client = MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.deferring", false, context, true);
+        auto client = MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.deferring" + suffix, false, context, true);
         auto deferred = MicroPayment::insertIntoContext(context);
         deferred->setValue_forKey(OBValue(Ref<OBManagedObject>(client)), "client");
         deferred->setValue_forKey(OBValue(product), "productIdentifier");
@@ -380,28 +403,28 @@ TEST_F(MicroPaymentQueuePaymentsTest, TheQueuesOtherMessagesAndItsStart) {
         EXPECT_TRUE(context->save(nullptr));
         OBThread_endManagedContextSession();
     };
-    defer("asked-1", "R-1");
-    defer("asked-2", "R-1");
-    defer("asked-3", "R-2");
-    auto status = [&](const char* request, int64_t value) {
+    defer("asked-1", "R-1" + suffix);
+    defer("asked-2", "R-1" + suffix);
+    defer("asked-3", "R-2" + suffix);
+    auto status = [&](const std::string& request, int64_t value) {
         privateChannel->sendMessage(VSWyreMessage::make(OBValue(OBDictionary{{"0", 145}, {"1", request}, {"2", value}})).get());
         barrier(privateChannel.get());
     };
-    status("R-2", 0);
-    status("R-1", 2);
+    status("R-2" + suffix, 0);
+    status("R-1" + suffix, 2);
     auto states = storedStates();
     EXPECT_EQ(states["asked-1"], MicroPaymentStateFailed);
     EXPECT_EQ(states["asked-2"], MicroPaymentStateFailed);
     EXPECT_EQ(states["asked-3"], MicroPaymentStateDeferred) << "an invalid status only logs";
     // An unentitled sender's 145 is dropped.
-    game.channel->sendMessage(VSWyreMessage::make(OBValue(OBDictionary{{"0", 145}, {"1", "R-2"}, {"2", 1}})).get());
+    game.channel->sendMessage(VSWyreMessage::make(OBValue(OBDictionary{{"0", 145}, {"1", "R-2" + suffix}, {"2", 1}})).get());
     barrier(game.channel.get());
     EXPECT_EQ(storedStates()["asked-3"], MicroPaymentStateDeferred);
 
     // A daemon idle at its last change does not start payments at launch; one that was busy resumes.
     {
         OBManagedObjectContext* context = OBThread_beginManagedContextSession();
-        auto client = MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.starter", false, context, false);
+        auto client = MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.starter" + suffix, false, context, false);
         ASSERT_TRUE(client);
         auto waiting = MicroPayment::insertIntoContext(context);
         waiting->setValue_forKey(OBValue(Ref<OBManagedObject>(client)), "client");

@@ -20,6 +20,7 @@
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/persist/OBManagedObjectContext.h"
@@ -263,7 +264,13 @@ void PaywickClient::createMicroPaymentClientIfNecessary() {
 
 bool PaywickClient::isEqualToWyreConnection_paymentQueueClient(VSWyreChannel* connection, const VKPaymentQueueClient* client) {
     return _sync<bool>([&] {
-        if (_wyreClient) return _wyreClient->copyInputConnection().get() == connection;
+        if (_wyreClient) {
+            Ref<VSWyreChannel> input = _wyreClient->copyInputConnection();
+            if (input.get() == connection) return true;
+            // An application that named itself is this client on any connection, and one whose earlier
+            // connection is gone is looked for by its record: it must not get a second client and record.
+            if (!client && input && input->isValid()) return false;
+        }
         PaywickClientIdentity* identity = _clientIdentity();
         if (client) {
             return sameOptional(identity->bundleIdentifier(), client->bundleIdentifier()) &&
@@ -476,6 +483,7 @@ void PaywickClient::_completeBuyRequest_forPaymentID_withBlock(BuyMicroPaymentOp
         const bool success = held->success();
         Ref<OBError> error = held->error();
         Ref<MicroPaymentQueueResponse> response = held->response();
+        ++_paymentChanges;
         {
             Session session;
             Ref<MicroPayment> payment = _payment(session.context, paymentID.get());
@@ -519,6 +527,7 @@ void PaywickClient::_completeFinishRequest_forPaymentID_withBlock(FinishMicroPay
     Ref<FinishMicroPaymentOperation> held(operation);
     _dispatchAsync([this, held, paymentID, block] {
         const bool success = held->success();
+        ++_paymentChanges;
         {
             Session session;
             Ref<MicroPayment> payment = _payment(session.context, paymentID.get());
@@ -619,6 +628,7 @@ void PaywickClient::_refreshFromServerWithReason_accountIdentifier(int64_t reaso
     }
     operation->setReason(reason);
     operation->setUserDSIDs(std::move(accounts));
+    _paymentChangesAtLoad = _paymentChanges;
     Weak<PaywickClient> weakSelf(Ref<PaywickClient>(this));
     Weak<LoadMicroPaymentQueuesOperation> weakOperation(operation);
     operation->setCompletionBlock([weakSelf, weakOperation] {
@@ -645,7 +655,12 @@ void PaywickClient::_finishLoadQueueOperation(LoadMicroPaymentQueuesOperation* o
             if (held->success()) {
                 VSDebugLog(2, "%@: Refresh finished: %@", kClassName, _clientIdentity()->bundleIdentifier().value_or(""));
                 _setClientState(PaywickClientStateRefreshed);
-                if (Ref<MicroPaymentQueueResponse> response = held->paymentsResponse(); response && record) {
+                if (_paymentChanges != _paymentChangesAtLoad) {
+                    // Read before a buy or finish of this client ended: merging it would drop what that stored
+                    // or bring back what it finished. The next refresh reads the queue again.
+                    VSDebugLog(2, "%@: Dropping a queue read older than the last payment change: %@", kClassName,
+                               _clientIdentity()->bundleIdentifier().value_or(""));
+                } else if (Ref<MicroPaymentQueueResponse> response = held->paymentsResponse(); response && record) {
                     const OBArray payments = response->payments() ? *response->payments() : OBArray{};
                     Ref<MicroPaymentClientMergeResults> results = record->mergeResponse_withOptions(
                         payments, 0, MicroPaymentMergeCollectsChanges | MicroPaymentMergeRemovesUnmentioned);

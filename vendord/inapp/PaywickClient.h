@@ -153,5 +153,8 @@ private:
     Ref<PaywickClientIdentity> _identity;
     std::vector<Ref<OBManagedObjectID>> _transientFailedIDs;
     int64_t _state = PaywickClientStateNotRefreshed;
+    // Counts the ends of this client's buys and finishes; a queue load remembers it when it begins.
+    uint64_t _paymentChanges = 0;
+    uint64_t _paymentChangesAtLoad = 0;
     Ref<OBObject> _networkObserver;
 };
