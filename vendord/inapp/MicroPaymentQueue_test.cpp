@@ -11,6 +11,10 @@
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "vendord/downloads/database/DownloadEntity.h"
+#include "vendord/downloads/database/DownloadsDatabase.h"
+#include "vendord/downloads/database/DownloadsSession.h"
 #include "vendord/frame/OBThread+GraphstoreAdditions.h"
 #include "vendord/inapp/MicroPayment.h"
 #include "vendord/inapp/MicroPaymentClient.h"
@@ -183,12 +187,14 @@ std::string paymentsScenario(const std::string& suffix) {
   "services": {"inApp": {"applications": {
       "com.example.game": {"products": [{"offerName": "gems", "title": "Gems", "price": 0.99, "locale": "en_GB"}]},
       "com.example.other": {"products": [{"offerName": "coins", "title": "Coins", "price": 0.49, "locale": "en_GB"}]},
-      "com.example.starter": {"products": [{"offerName": "starter-gems", "title": "Gems", "price": 0.99, "locale": "en_GB"}]}},
+      "com.example.starter": {"products": [{"offerName": "starter-gems", "title": "Gems", "price": 0.99, "locale": "en_GB"}]},
+      "com.example.hosted": {"products": [{"offerName": "pack", "title": "Pack", "price": 1.99, "locale": "en_GB", "contentFile": "pack.zip",
+                                           "size": 1024, "version": "1.0"}]}},
     "completed": {"com.example.game": {"pageSize": 2, "payments": [
       {"offer-name": "old-1", "quantity": 1, "transaction-id": "101"}, {"offer-name": "old-2", "quantity": 1, "transaction-id": "102"},
       {"offer-name": "old-3", "quantity": 1, "transaction-id": "103"}, {"offer-name": "old-4", "quantity": 1, "transaction-id": "104"},
       {"offer-name": "old-5", "quantity": 1, "transaction-id": "105"}]}}}}})";
-    for (const char* bundle : {"com.example.game", "com.example.other", "com.example.starter"}) {
+    for (const char* bundle : {"com.example.game", "com.example.other", "com.example.starter", "com.example.hosted"}) {
         const std::string name = std::string("\"") + bundle + "\"";
         for (size_t at = scenario.find(name); at != std::string::npos; at = scenario.find(name, at + 1))
             scenario.replace(at, name.size(), std::string("\"") + bundle + suffix + "\"");
@@ -267,6 +273,9 @@ protected:
         app->client = description->copyWyreEncoding();
         Application* raw = app.get();
         app->callback->setMessageBlock([raw](const Ref<VSWyreMessage>& message) {
+            // A coalesced change waits for its answer before the next one goes out.
+            if (Ref<VSWyreMessage> reply = message->createReply())
+                if (VSWyreChannel* channel = raw->callback->wyreConnection()) channel->sendMessage(reply.get());
             OBValue decoded = VSWyreCreateCFObjectFromWyreObject(message->dictionary());
             std::lock_guard guard(raw->lock);
             raw->heard.emplace_back(decoded["0"].longLongValue(), decoded["1"]);
@@ -448,4 +457,46 @@ TEST_F(MicroPaymentQueuePaymentsTest, TheQueuesOtherMessagesAndItsStart) {
     EXPECT_EQ(store->state()["inApp"]["buys"].count(), 1u);
     EXPECT_TRUE(OBTestPump::runUntil([] { return OBUserDefaults::makeWithSuiteName("com.orivane.vendord")->integerForKey(MicroPaymentQueueAliveDefault) == 0; }))
         << "idle again once the buy ended";
+}
+
+TEST_F(MicroPaymentQueuePaymentsTest, HostedContentBecomesDownloadsOfItsOwnApplicationOnly) {
+    Application& hosted = registerApplication("com.example.hosted" + suffix);
+    Application& other = registerApplication("com.example.other" + suffix);
+    add(hosted, "pack");
+    int64_t downloadID = 0;
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        for (const auto& transaction : hosted.open())
+            if (transaction->transactionState() == VKPaymentTransactionStatePurchased && !transaction->downloads().empty())
+                downloadID = transaction->downloads().front()->_downloadID().value_or(OBValue()).longLongValue();
+        return downloadID != 0;
+    })) << "the bought payment names its hosted content";
+    auto row = [](int64_t identifier) {
+        std::string kind;
+        DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
+            auto entity = DownloadEntity::initWithPersistentID_inDatabase(identifier, session->database());
+            if (entity && entity->existsInDatabase()) kind = entity->downloadKind();
+        });
+        return kind;
+    };
+    auto downloads = [&](Application& app, int64_t number) {
+        app.channel->sendMessage(VSWyreMessage::make(OBValue(OBDictionary{{"0", number}, {"1", OBArray{OBValue(static_cast<long long>(downloadID))}},
+                                                                          {"2", app.client}})).get());
+        app.open();  // answered once the message before it ran
+        MicroPaymentQueue::paymentQueue()->waitUntilIdle();
+    };
+    // Another application cannot start, or cancel, this one's content.
+    downloads(other, 10010);
+    EXPECT_EQ(row(downloadID), "");
+    downloads(hosted, 10010);
+    // The client starts them on its own queue.
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return row(downloadID) == VSDownloadKindInAppContent; }));
+    downloads(other, 10007);
+    EXPECT_EQ(row(downloadID), VSDownloadKindInAppContent) << "another application's cancel is skipped";
+    // The content's end comes back from the downloads database: the row goes, and the application hears of it.
+    const size_t heardBefore = hosted.count(20001) + hosted.count(20006);
+    MicroPaymentQueue::paymentQueue()->notifyClientsOfExternalPropertyChanges_ofDownloadID(
+        OBDictionary{{std::string(VSDownloadExternalPropertyPercentComplete), 0.5}}, downloadID);
+    MicroPaymentQueue::paymentQueue()->finishDownloadsWithIdentifiers({downloadID});
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return row(downloadID).empty(); })) << "the ended row leaves the database";
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return hosted.count(20001) + hosted.count(20006) > heardBefore; }));
 }

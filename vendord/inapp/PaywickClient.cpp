@@ -853,7 +853,7 @@ void PaywickClient::_changeDownloads(DownloadAction action, const std::vector<in
                 }
                 if (!added.empty()) {
                     VSDebugLog(2, "%@: Adding %lu new downloads for client: %@", kClassName, (unsigned long)added.size(), clientID);
-                    if (!transaction->addDownloads(added)) return false;
+                    if (!transaction->addDownloadsWithTheirIdentifiers(added)) return false;
                 }
                 return existing.empty() || transaction->resetDownloadsWithIdentifiers(existing);
             }
