@@ -539,22 +539,40 @@ void MicroPaymentQueue::_mergePurchaseResponse(const Ref<MicroPaymentQueueRespon
     VSDebugLog(1, "%@: No waiting payment for the purchase response of %@", kClassName, product.string());
 }
 
+Ref<PaywickClient> MicroPaymentQueue::_clientOfDownload(MicroPaymentDownload* record) {
+    Ref<MicroPayment> payment = obCast<MicroPayment>(record->valueForKey("payment").object());
+    Ref<MicroPaymentClient> owner = payment ? payment->client() : nullptr;
+    return owner ? _clientForObjectID(owner->objectID()) : nullptr;
+}
+
+MicroPaymentQueue::DownloadGroups MicroPaymentQueue::_groupDownloadsByClient(const std::vector<int64_t>& identifiers,
+                                                                            OBManagedObjectContext* context,
+                                                                            std::vector<int64_t>* withoutRecord,
+                                                                            std::vector<int64_t>* grouped) {
+    DownloadGroups groups;
+    const bool hasRecords = MicroPaymentDownload::downloadEntityFromContext(context) != nullptr;
+    for (int64_t identifier : identifiers) {
+        auto record = hasRecords ? MicroPaymentDownload::downloadWithID_inContext(identifier, context) : nullptr;
+        if (!record) {
+            if (withoutRecord) withoutRecord->push_back(identifier);
+            continue;
+        }
+        Ref<PaywickClient> client = _clientOfDownload(record.get());
+        if (!client) continue;
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& entry) { return entry.first == client; });
+        if (group == groups.end()) group = groups.insert(groups.end(), {client, {}});
+        group->second.push_back(record);
+        if (grouped) grouped->push_back(identifier);
+    }
+    return groups;
+}
+
 void MicroPaymentQueue::failDownloadsWithIdentifiers(std::vector<int64_t> identifiers) {
     _dispatchAsync([this, identifiers] {
         VSDebugLog(2, "%@: Failing %lu downloads", kClassName, (unsigned long)identifiers.size());
         Session session(_beginManagedContextSession());
         if (!MicroPaymentDownload::downloadEntityFromContext(session.context)) return;
-        std::vector<std::pair<Ref<PaywickClient>, std::vector<Ref<MicroPaymentDownload>>>> groups;
-        for (int64_t identifier : identifiers) {
-            auto record = MicroPaymentDownload::downloadWithID_inContext(identifier, session.context);
-            Ref<MicroPayment> payment = record ? obCast<MicroPayment>(record->valueForKey("payment").object()) : nullptr;
-            Ref<MicroPaymentClient> owner = payment ? payment->client() : nullptr;
-            if (!owner) continue;
-            Ref<PaywickClient> client = _clientForObjectID(owner->objectID());
-            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& entry) { return entry.first == client; });
-            if (group == groups.end()) group = groups.insert(groups.end(), {client, {}});
-            group->second.push_back(record);
-        }
+        DownloadGroups groups = _groupDownloadsByClient(identifiers, session.context, nullptr, nullptr);
         if (groups.empty()) return;
         DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* downloads) {
             for (auto& [client, records] : groups) {
@@ -583,24 +601,8 @@ void MicroPaymentQueue::finishDownloadsWithIdentifiers(std::vector<int64_t> iden
     _dispatchAsync([this, identifiers] {
         VSDebugLog(2, "%@: Finishing %lu downloads", kClassName, (unsigned long)identifiers.size());
         Session session(_beginManagedContextSession());
-        const bool hasRecords = MicroPaymentDownload::downloadEntityFromContext(session.context) != nullptr;
-        DownloadIDOrderedSet checked, deleted;
-        std::vector<std::pair<Ref<PaywickClient>, std::vector<Ref<MicroPaymentDownload>>>> groups;
-        for (int64_t identifier : identifiers) {
-            auto record = hasRecords ? MicroPaymentDownload::downloadWithID_inContext(identifier, session.context) : nullptr;
-            if (!record) {
-                checked.add(identifier);
-                continue;
-            }
-            Ref<MicroPayment> payment = obCast<MicroPayment>(record->valueForKey("payment").object());
-            Ref<MicroPaymentClient> owner = payment ? payment->client() : nullptr;
-            if (!owner) continue;
-            Ref<PaywickClient> client = _clientForObjectID(owner->objectID());
-            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& entry) { return entry.first == client; });
-            if (group == groups.end()) group = groups.insert(groups.end(), {client, {}});
-            group->second.push_back(record);
-            deleted.add(identifier);
-        }
+        std::vector<int64_t> checked, deleted;
+        DownloadGroups groups = _groupDownloadsByClient(identifiers, session.context, &checked, &deleted);
         DownloadsDatabase* database = DownloadsDatabase::downloadsDatabase();
         if (!groups.empty()) {
             database->readUsingTransactionBlock([&](DownloadsSession* downloads) {
@@ -637,8 +639,8 @@ void MicroPaymentQueue::finishDownloadsWithIdentifiers(std::vector<int64_t> iden
                 if (onlyInAppContent && row->downloadKind() != VSDownloadKindInAppContent) return;
                 row->deleteFromDatabase();
             };
-            for (int64_t identifier : deleted.ids()) remove(identifier, false);
-            for (int64_t identifier : checked.ids()) remove(identifier, true);
+            for (int64_t identifier : deleted) remove(identifier, false);
+            for (int64_t identifier : checked) remove(identifier, true);
             return true;
         });
     });
@@ -671,9 +673,8 @@ void MicroPaymentQueue::notifyClientsOfExternalPropertyChanges_ofDownloadID(cons
         Session session(_beginManagedContextSession());
         if (!MicroPaymentDownload::downloadEntityFromContext(session.context)) return;
         auto record = MicroPaymentDownload::downloadWithID_inContext(downloadID, session.context);
-        Ref<MicroPayment> payment = record ? obCast<MicroPayment>(record->valueForKey("payment").object()) : nullptr;
-        Ref<MicroPaymentClient> owner = payment ? payment->client() : nullptr;
-        if (!owner) return;
+        Ref<PaywickClient> client = record ? _clientOfDownload(record.get()) : nullptr;
+        if (!client) return;
         auto changeset = VKDownloadChangeset::make();
         changeset->setDownloadID(OBValue(static_cast<long long>(downloadID)));
         if (phase) {
@@ -682,7 +683,7 @@ void MicroPaymentQueue::notifyClientsOfExternalPropertyChanges_ofDownloadID(cons
         }
         changeset->setProgress(percent);
         changeset->setTimeRemaining(remaining);
-        _clientForObjectID(owner->objectID())->sendDownloadChangesets({changeset});
+        client->sendDownloadChangesets({changeset});
     });
 }
 

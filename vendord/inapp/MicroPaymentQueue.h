@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class MicroPaymentDownload;
 class MicroPaymentQueueResponse;
 class OBDispatchQueue;
 class OBError;
@@ -88,6 +89,12 @@ private:
     void _networkTypeChanged();
     void _clientDisconnectNotification(OBNotification* notification);
     void _mergePurchaseResponse(const Ref<MicroPaymentQueueResponse>& response);
+    // The download records of the identifiers, grouped by their payment's client in first-seen order;
+    // identifiers without a record go to `withoutRecord`, grouped ones to `grouped` (either may be none).
+    using DownloadGroups = std::vector<std::pair<Ref<PaywickClient>, std::vector<Ref<MicroPaymentDownload>>>>;
+    DownloadGroups _groupDownloadsByClient(const std::vector<int64_t>& identifiers, OBManagedObjectContext* context,
+                                           std::vector<int64_t>* withoutRecord, std::vector<int64_t>* grouped);
+    Ref<PaywickClient> _clientOfDownload(MicroPaymentDownload* record);
     void _onDownloadsOfMessage(VSWyreMessage* message, VSWyreChannel* connection,
                                void (PaywickClient::*action)(std::vector<int64_t>));
 

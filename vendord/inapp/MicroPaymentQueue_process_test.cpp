@@ -15,6 +15,7 @@
 #include <thread>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -46,6 +47,24 @@ OBTestProcess::Result registerVendorctl(const std::string& entitlements) {
     return registered;
 }
 
+// The store fixture with the scenario, its bag the device's; `port` 0 when it did not start.
+struct FixtureStore {
+    FixtureStore(const OBTemporaryDeviceRoot& root, const std::string& scenario) {
+        std::string path = root.path() + "/scenario.json";
+        std::ofstream(path) << scenario;
+        process = std::make_unique<OBTestProcess>(
+            std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--set-bag-url", "--scenario", path});
+        std::string line = process->readLine();
+        if (line.rfind("store-fixture: http://127.0.0.1:", 0) == 0) port = std::atoi(line.c_str() + line.rfind(':') + 1);
+    }
+    OBValue state() const {
+        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
+        return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+    }
+    std::unique_ptr<OBTestProcess> process;
+    int port = 0;
+};
+
 size_t countLines(const std::string& text, const std::string& prefix) {
     std::istringstream in(text);
     size_t count = 0;
@@ -58,15 +77,10 @@ size_t countLines(const std::string& text, const std::string& prefix) {
 TEST(MicroPaymentQueueUnderTheLauncher, ProductsGoOutInSortedBatchesAndOnlyAnEntitledToolNamesTheApplication) {
     OBTemporaryDeviceRoot root;
     const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
-    std::string path = root.path() + "/scenario.json";
-    std::ofstream(path) << scenario();
-    OBTestProcess store({bin + "store-fixture", "--set-bag-url", "--scenario", path});
-    std::string line = store.readLine();
-    ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-    const int port = std::atoi(line.c_str() + line.rfind(':') + 1);
-    auto productRequests = [port] {
-        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
-        OBValue state = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+    FixtureStore store(root, scenario());
+    ASSERT_GT(store.port, 0);
+    auto productRequests = [&store] {
+        OBValue state = store.state();
         std::vector<std::pair<std::string, std::string>> asked;
         for (const auto& request : state["inApp"]["productRequests"].array())
             asked.emplace_back(request["bid"].stringValue(), request["offerNames"].stringValue());
@@ -103,7 +117,7 @@ TEST(MicroPaymentQueueUnderTheLauncher, ProductsGoOutInSortedBatchesAndOnlyAnEnt
     EXPECT_EQ(batches[3].first, "com.example.inapp-tool");
 
     // A request cancelled (10003) while the store is slow to answer gets no reply; the next one does.
-    auto slow = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", R"({"path": "/store/p2-product-offers", "delay": 1})",
+    auto slow = httplib::Client("127.0.0.1", store.port).Post("/_fixture/fault", R"({"path": "/store/p2-product-offers", "delay": 1})",
                                                          "application/json");
     ASSERT_TRUE(slow && slow->status == 200);
     auto cancelled = OBTestProcess::run({bin + "vendorctl", "--timeout", "20", "in-app", "products", "--cancel", "--bundle",
@@ -143,16 +157,9 @@ std::string transactionOf(const std::string& output, const std::string& product,
 TEST(MicroPaymentQueueUnderTheLauncher, PaymentsAreBoughtFinishedAndSurviveADaemonRestart) {
     OBTemporaryDeviceRoot root;
     const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
-    std::string path = root.path() + "/scenario.json";
-    std::ofstream(path) << kPaymentsScenario;
-    OBTestProcess store({bin + "store-fixture", "--set-bag-url", "--scenario", path});
-    std::string line = store.readLine();
-    ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-    const int port = std::atoi(line.c_str() + line.rfind(':') + 1);
-    auto inAppState = [port] {
-        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
-        return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr)["inApp"] : OBValue();
-    };
+    FixtureStore store(root, kPaymentsScenario);
+    ASSERT_GT(store.port, 0);
+    auto inAppState = [&store] { return store.state()["inApp"]; };
     ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}}));
     ASSERT_EQ(registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status, 0);
     auto launcher = PurchasesTestLaunchDaemon();
