@@ -1,5 +1,7 @@
 #include "vendord/inapp/MicroPaymentDownload.h"
 
+#include <cstdint>
+
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
@@ -36,8 +38,12 @@ std::vector<std::string> MicroPaymentDownload::propertiesForDownloadEntities() {
     return {"contentLength", "downloadID", "downloadKey", "hashArrayData", "hashChunkSize", "remoteURL", "state"};
 }
 
+// The identifier is also the download row's, and the downloads database takes only positive row ids: the
+// UUID's sign bit is dropped (and a zero drawn again).
 void MicroPaymentDownload::impl_awakeFromInsert() {
-    setValue_forKey(OBValue(static_cast<long long>(OBUUID::UUID()->firstEightBytesAsLittleEndianInteger())), "downloadID");
+    int64_t identifier = 0;
+    while (identifier == 0) identifier = OBUUID::UUID()->firstEightBytesAsLittleEndianInteger() & INT64_MAX;
+    setValue_forKey(OBValue(static_cast<long long>(identifier)), "downloadID");
 }
 
 std::optional<std::string> MicroPaymentDownload::remoteURL() {
