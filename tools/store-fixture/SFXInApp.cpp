@@ -11,6 +11,9 @@ OB_REGISTERS(SFXInApp);
 namespace {
 
 constexpr std::string_view kProductOffersKey = "p2-product-offers";
+constexpr std::string_view kBuyKey = "p2-in-app-buy";
+constexpr std::string_view kFinishKey = "p2-in-app-transaction-done";
+constexpr std::string_view kRestoreKey = "p2-in-app-regrant-purchase-history";
 constexpr std::string_view kQueueKeys[] = {"p2-in-app-check-download-queue", "p2-in-app-pending-transactions",
                                            "p2-in-app-check-recurring-download-queue", "p2-in-app-recurring-transactions"};
 
@@ -44,11 +47,15 @@ Ref<SFXInApp> SFXInApp::make(OBDictionary configuration) {
 bool SFXInApp::servesKey(std::string_view key) {
     for (auto queueKey : kQueueKeys)
         if (key == queueKey) return true;
-    return key == kProductOffersKey;
+    return key == kProductOffersKey || key == kBuyKey || key == kFinishKey || key == kRestoreKey;
 }
 
-OBTestHTTPResponse SFXInApp::answer(std::string_view key, const OBTestHTTPRequest& request, const OBDictionary& parameters) {
+OBTestHTTPResponse SFXInApp::answer(std::string_view key, const OBTestHTTPRequest& request, const OBDictionary& parameters,
+                                    const Context& context) {
     if (key == kProductOffersKey) return productOffers(parameters);
+    if (key == kBuyKey) return buy(parameters, context);
+    if (key == kFinishKey) return finish(parameters);
+    if (key == kRestoreKey) return completedPayments(parameters, context);
     return queueAnswer(key, request, parameters);
 }
 
@@ -67,6 +74,11 @@ OBTestHTTPResponse SFXInApp::queueAnswer(std::string_view key, const OBTestHTTPR
         OBValue count = queue["count"].isNumber() && !isRecurringKey(key) ? queue["count"] : OBValue(int64_t(all.count()));
         return SFXStore::propertyListAnswer(OBValue(OBDictionary{{"download-queue-item-count", count}}));
     }
+    return pagedAnswer(all, queue, parameters, dsid);
+}
+
+OBTestHTTPResponse SFXInApp::pagedAnswer(const OBValue& all, const OBValue& queue, const OBDictionary& parameters,
+                                         const std::string& dsid) {
     const uint64_t start = std::strtoull(parameters["startId"].stringValue().c_str(), nullptr, 10);
     const uint64_t end = std::strtoull(parameters["endId"].stringValue().c_str(), nullptr, 10);
     if (start != 0 && queue["failingRangeStart"].isNumber() && start == queue["failingRangeStart"].unsignedLongLongValue())
@@ -87,9 +99,78 @@ OBTestHTTPResponse SFXInApp::queueAnswer(std::string_view key, const OBTestHTTPR
                                            {"endId", OBValue(int64_t(transactionNumber(all[last])))}});
         }
     }
-    OBDictionary reply{{"app-list", OBValue(std::move(page))}, {"dsid", OBValue(dsid)}};
+    OBDictionary reply{{"app-list", OBValue(std::move(page))}};
+    if (!dsid.empty()) reply.set("dsid", OBValue(dsid));
     if (!more.empty()) reply.set("more", OBValue(std::move(more)));
     return SFXStore::propertyListAnswer(OBValue(std::move(reply)));
+}
+
+// A product the application sells ("bid", "offerName") is bought: a new numeric transaction, with the
+// product's hosted content ("contentFile", served under /files/) as its asset; "buyFailure" answers that
+// failure dictionary instead. The payment waits in the account's queue until it is finished.
+OBTestHTTPResponse SFXInApp::buy(const OBDictionary& parameters, const Context& context) {
+    _buys.emplace_back(parameters);
+    const std::string bundle = parameters["bid"].stringValue();
+    const std::string name = parameters["offerName"].stringValue();
+    OBValue product;
+    for (const auto& candidate : _configuration["applications"][bundle]["products"].array())
+        if (candidate["offerName"].stringValue() == name) product = candidate;
+    if (product.isNull())
+        return SFXStore::propertyListAnswer(OBValue(OBDictionary{{"failureType", "5000"}, {"customerMessage", "Not for sale."}}));
+    if (product["buyFailure"].isDictionary()) return SFXStore::propertyListAnswer(product["buyFailure"]);
+    const std::string dsid = context.accountDSID ? std::to_string(context.accountDSID) : "";
+    const std::string quantity = parameters["quantity"].stringValue();
+    OBDictionary payment{{"offer-name", OBValue(name)},
+                         {"quantity", OBValue(int64_t(quantity.empty() ? 1 : std::strtoll(quantity.c_str(), nullptr, 10)))},
+                         {"transaction-id", OBValue(std::to_string(++_nextTransaction))}};
+    if (product["contentFile"].isString()) {
+        OBDictionary asset{{"URL", OBValue(context.base + "/files/" + product["contentFile"].string())},
+                           {"downloadKey", OBValue("key-" + std::to_string(_nextTransaction))}};
+        if (product["size"].isNumber()) asset.set("file-size", product["size"]);
+        if (product["version"].isString()) asset.set("version", product["version"]);
+        payment.set("assetList", OBValue(OBArray{OBValue(std::move(asset))}));
+    }
+    OBDictionary queues = _configuration["queues"].dictionary();
+    OBDictionary ofBundle = queues[bundle].dictionary();
+    OBDictionary ofAccount = ofBundle[dsid].dictionary();
+    OBArray pending = ofAccount["payments"].isArray() ? ofAccount["payments"].array() : OBArray{};
+    pending.emplace_back(payment);
+    ofAccount.set("payments", OBValue(std::move(pending)));
+    ofBundle.set(dsid, OBValue(std::move(ofAccount)));
+    queues.set(bundle, OBValue(std::move(ofBundle)));
+    _configuration.set("queues", OBValue(std::move(queues)));
+    OBDictionary reply{{"app-list", OBValue(OBArray{OBValue(std::move(payment))})}};
+    if (!dsid.empty()) reply.set("dsid", OBValue(dsid));
+    return SFXStore::propertyListAnswer(OBValue(std::move(reply)));
+}
+
+// A finished transaction leaves every queue; "finishFailure" answers that failure dictionary instead.
+OBTestHTTPResponse SFXInApp::finish(const OBDictionary& parameters) {
+    _finishes.emplace_back(parameters);
+    if (_configuration["finishFailure"].isDictionary()) return SFXStore::propertyListAnswer(_configuration["finishFailure"]);
+    const std::string transaction = parameters["transactionId"].stringValue();
+    OBDictionary queues;
+    for (const auto& [bundle, accounts] : _configuration["queues"].dictionary()) {
+        OBDictionary ofBundle;
+        for (const auto& [dsid, queue] : accounts.dictionary()) {
+            OBDictionary ofAccount = queue.dictionary();
+            OBArray kept;
+            for (const auto& payment : queue["payments"].array())
+                if (payment["transaction-id"].stringValue() != transaction) kept.push_back(payment);
+            ofAccount.set("payments", OBValue(std::move(kept)));
+            ofBundle.set(dsid, OBValue(std::move(ofAccount)));
+        }
+        queues.set(bundle, OBValue(std::move(ofBundle)));
+    }
+    _configuration.set("queues", OBValue(std::move(queues)));
+    return SFXStore::propertyListAnswer(OBValue(OBDictionary{}));
+}
+
+// "completed" → bundle identifier: {"payments", "pageSize", "failingRangeStart"}, read like a queue.
+OBTestHTTPResponse SFXInApp::completedPayments(const OBDictionary& parameters, const Context& context) {
+    _restoreRequests.emplace_back(parameters);
+    const OBValue& completed = _configuration["completed"][parameters["bid"].stringValue()];
+    return pagedAnswer(completed["payments"], completed, parameters, context.accountDSID ? std::to_string(context.accountDSID) : "");
 }
 
 OBTestHTTPResponse SFXInApp::productOffers(const OBDictionary& parameters) {
@@ -110,7 +191,7 @@ OBTestHTTPResponse SFXInApp::productOffers(const OBDictionary& parameters) {
 }
 
 void SFXInApp::addBagValues(OBDictionary& bag, const std::function<std::string(std::string_view)>& storeURL) const {
-    bag.set(std::string(kProductOffersKey), OBValue(storeURL(kProductOffersKey)));
+    for (auto key : {kProductOffersKey, kBuyKey, kFinishKey, kRestoreKey}) bag.set(std::string(key), OBValue(storeURL(key)));
     for (auto key : kQueueKeys)
         if (!isRecurringKey(key) || _configuration["recurring"].boolValue()) bag.set(std::string(key), OBValue(storeURL(key)));
     if (_configuration.contains("queueCheckInterval"))
@@ -120,7 +201,8 @@ void SFXInApp::addBagValues(OBDictionary& bag, const std::function<std::string(s
 }
 
 OBDictionary SFXInApp::state() const {
-    return OBDictionary{{"productRequests", OBValue(_productRequests)}, {"queueRequests", OBValue(_queueRequests)}};
+    return OBDictionary{{"productRequests", OBValue(_productRequests)}, {"queueRequests", OBValue(_queueRequests)},
+                        {"buys", OBValue(_buys)}, {"finishes", OBValue(_finishes)}, {"restoreRequests", OBValue(_restoreRequests)}};
 }
 
 void SFXInApp::obRegister(OBRegistry& r) { r.def<SFXInApp, OBObject>("SFXInApp"); }

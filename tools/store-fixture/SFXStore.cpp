@@ -202,7 +202,10 @@ OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTT
     std::lock_guard g(_lock);
     if (auto scripted = _scenario->scripted.find(key); scripted != _scenario->scripted.end()) return plist(scripted->second);
     if (SFXSubscriptions::servesKey(key)) return _subscriptions->answer(key, request, parameters(request), _base);
-    if (SFXInApp::servesKey(key)) return _inApp->answer(key, request, parameters(request));
+    if (SFXInApp::servesKey(key)) {
+        const SFXAccount* buyer = accountOfRequest(request);
+        return _inApp->answer(key, request, parameters(request), SFXInApp::Context{_base, buyer ? buyer->dsid : 0});
+    }
     if (SFXMediaSocial::servesKey(key)) return _mediaSocial->answer(key, request, parameters(request));
     if (SFXStoreExtras::servesKey(key)) {
         const SFXAccount* account = accountOfRequest(request);

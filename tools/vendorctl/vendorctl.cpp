@@ -85,6 +85,9 @@
 //       The music subscription's messages 156, 153, 152, 157 and 133 (see VendorctlSubscription.cpp).
 //   vendorctl in-app products --bundle ID [--sandbox] [--cancel] PRODUCT...
 //       An application's in-app products (10004), asked as that application (see VendorctlInApp.cpp).
+//   vendorctl in-app register|add|finish|list|restore|downloads --bundle ID [--sandbox] [--wait S] ...
+//       Plays that application's payment queue (10005 first, then 10000, 10001, 10006, 10002 or
+//       10007-10010) and prints each message 20000-20006 it hears (see VendorctlInApp.h).
 //   vendorctl redeem [--dialogs] [--camera] CODE…
 //       Redeems the codes (message 93; see VendorctlRedeem.h).
 //   vendorctl uploads list | pause [ID…] | resume [ID…] | cancel [ID…] | watch [--count N]

@@ -10,6 +10,7 @@
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/persist/OBEntityDescription.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBManagedObjectID.h"
 #include "vendord/inapp/MicroPaymentClient.h"
 #include "vendord/inapp/MicroPaymentDownload.h"
 #include "vendord/inapp/VKClientErrorFromStoreError.h"
@@ -105,8 +106,21 @@ void MicroPayment::setTransactionIdentifier(std::optional<std::string> identifie
     setOptional("transactionIdentifier", identifier ? std::optional<OBValue>(OBValue(*identifier)) : std::nullopt);
 }
 
+// A stored payment answers the same identifier in every session and after a restart (its record's
+// identity as a UUID), so an application can still match the payment it was told of; an unsaved one a new one.
 const std::string& MicroPayment::_temporaryIdentifier() {
-    if (_temporaryIdentifierValue.empty()) _temporaryIdentifierValue = OBUUID::UUID()->UUIDString();
+    if (!_temporaryIdentifierValue.empty()) return _temporaryIdentifierValue;
+    OBManagedObjectID* identifier = objectID();
+    if (identifier && !identifier->isTemporaryID()) {
+        OBData digest = OBData::fromString(identifier->URIRepresentation()).md5Digest();
+        OBUUID::Bytes bytes{};
+        std::copy_n(digest.bytes(), std::min(digest.size(), bytes.size()), bytes.begin());
+        bytes[6] = uint8_t((bytes[6] & 0x0f) | 0x30);
+        bytes[8] = uint8_t((bytes[8] & 0x3f) | 0x80);
+        _temporaryIdentifierValue = OBUUID::makeWithUUIDBytes(bytes)->UUIDString();
+        return _temporaryIdentifierValue;
+    }
+    _temporaryIdentifierValue = OBUUID::UUID()->UUIDString();
     return _temporaryIdentifierValue;
 }
 

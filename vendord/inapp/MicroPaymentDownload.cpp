@@ -1,5 +1,7 @@
 #include "vendord/inapp/MicroPaymentDownload.h"
 
+#include <cstdint>
+
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
@@ -7,7 +9,9 @@
 #include "platform/frameworks/tradewell/VKDownload.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/persist/OBEntityDescription.h"
+#include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBPredicate.h"
 
 OB_REGISTERS(MicroPaymentDownload);
 
@@ -34,8 +38,12 @@ std::vector<std::string> MicroPaymentDownload::propertiesForDownloadEntities() {
     return {"contentLength", "downloadID", "downloadKey", "hashArrayData", "hashChunkSize", "remoteURL", "state"};
 }
 
+// The identifier is also the download row's, and the downloads database takes only positive row ids: the
+// UUID's sign bit is dropped (and a zero drawn again).
 void MicroPaymentDownload::impl_awakeFromInsert() {
-    setValue_forKey(OBValue(static_cast<long long>(OBUUID::UUID()->firstEightBytesAsLittleEndianInteger())), "downloadID");
+    int64_t identifier = 0;
+    while (identifier == 0) identifier = OBUUID::UUID()->firstEightBytesAsLittleEndianInteger() & INT64_MAX;
+    setValue_forKey(OBValue(static_cast<long long>(identifier)), "downloadID");
 }
 
 std::optional<std::string> MicroPaymentDownload::remoteURL() {
@@ -89,6 +97,15 @@ Ref<VKDownload> MicroPaymentDownload::copyVKDownload() {
     OBValue error = valueForKey("error");
     if (error.isData()) download->_setError(VKGetErrorForData(&error.data()));
     return download;
+}
+
+Ref<MicroPaymentDownload> MicroPaymentDownload::downloadWithID_inContext(int64_t downloadID, OBManagedObjectContext* context) {
+    if (!context || !downloadEntityFromContext(context)) return nullptr;
+    auto request = OBFetchRequest::fetchRequestWithEntityName("MicroPaymentDownload");
+    request->setPredicate(OBPredicate::predicateWithFormat("downloadID == %@", OBValue(static_cast<long long>(downloadID))));
+    OBValue found = context->executeFetchRequest_error(request.get(), nullptr);
+    if (!found.isArray() || found.array().size() != 1) return nullptr;
+    return found.array().front().objectAs<MicroPaymentDownload>();
 }
 
 void MicroPaymentDownload::obRegister(OBRegistry& r) {

@@ -25,6 +25,8 @@ public:
     static OBEntityDescription* downloadEntityFromContext(OBManagedObjectContext* context);
     static Ref<MicroPaymentDownload> insertIntoContext(OBManagedObjectContext* context);
     static std::vector<std::string> propertiesForDownloadEntities();
+    // The one record of that download identifier; none when there is none or more than one.
+    static Ref<MicroPaymentDownload> downloadWithID_inContext(int64_t downloadID, OBManagedObjectContext* context);
 
     int64_t downloadID() { return valueForKey("downloadID").longLongValue(); }
     std::optional<std::string> remoteURL();

@@ -129,14 +129,18 @@ std::optional<OBDictionary> MicroPaymentQueueRequest::queryParameters(VIOperatio
 Ref<VIStoreURLOperation> MicroPaymentQueueRequest::newStoreURLOperation(VIOperation* owner, Ref<OBError>* outError) const {
     auto parameters = queryParameters(owner, outError);
     if (!parameters) return nullptr;
+    return newFormPostOperation(*parameters, userIdentifier(), URLBagType());
+}
+
+Ref<VIStoreURLOperation> MicroPaymentQueueRequest::newFormPostOperation(const OBDictionary& parameters, const OBValue& account,
+                                                                        int64_t bagType) {
     auto properties = VSURLRequestProperties::make();
     properties->setCachePolicy(1);
     properties->setHTTPMethod("POST");
     properties->setValue_forHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
-    properties->setHTTPBody(OBValue(OBData::fromString(MicroPayment::queryStringOfParameters(*parameters))));
-    properties->setRequestParameters(OBValue(*parameters));
-    if (URLBagType() == 1) properties->setURLBagType(1);
-    const OBValue account = userIdentifier();
+    properties->setHTTPBody(OBValue(OBData::fromString(MicroPayment::queryStringOfParameters(parameters))));
+    properties->setRequestParameters(OBValue(parameters));
+    if (bagType == 1) properties->setURLBagType(1);
     if (account.isNumber()) {
         properties->setValue_forHTTPHeaderField(decimal(account), std::string(VSHTTPHeaderXOrivaneDSID));
         Ref<VSAccountStore> store = VSAccountStore::defaultStore();

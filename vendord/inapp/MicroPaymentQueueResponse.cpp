@@ -79,6 +79,7 @@ void MicroPaymentQueueResponse::appendResponse(const MicroPaymentQueueResponse* 
 
 void MicroPaymentQueueResponse::obRegister(OBRegistry& r) {
     r.def<MicroPaymentQueueResponse, OBObject>("MicroPaymentQueueResponse")
+        .classMethod("initWithRequestType:", &MicroPaymentQueueResponse::initWithRequestType)
         .exposed("loadFromPropertyList:", &MicroPaymentQueueResponse::loadFromPropertyList)
         .exposed("requestType", &MicroPaymentQueueResponse::requestType)
         .exposed("serverPaymentCount", &MicroPaymentQueueResponse::serverPaymentCount)

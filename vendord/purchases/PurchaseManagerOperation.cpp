@@ -32,8 +32,6 @@
 #include "vendord/purchases/GratisClaimOperation.h"
 #include "vendord/purchases/KinringOperation.h"
 #include "vendord/purchases/LookupRequestOperation.h"
-#include "vendord/purchases/MicroPaymentQueue.h"
-#include "vendord/inapp/MicroPaymentQueueResponse.h"
 #include "vendord/purchases/PurchaseOperation.h"
 #include "vendord/purchases/PurchaseManagerClient.h"
 #include "vendord/subscriptions/RingtonePurchaseStore.h"
@@ -204,6 +202,21 @@ PurchaseOperationOutcome PurchaseManagerOperation::_runGratisClaimOperation() {
     return outcome;
 }
 
+namespace {
+
+// The in-app payment queue builds on this library, so its answer and queue are reached by name.
+void handInAppAnswerToPaymentQueue(const OBValue& rawOutput) {
+    OBClass* responseClass = obClassNamed("MicroPaymentQueueResponse");
+    OBClass* queueClass = obClassNamed("MicroPaymentQueue");
+    if (!responseClass || !queueClass || !obRespondsToSelector(responseClass, obSel("initWithRequestType:"))) return;
+    Ref<OBObject> payments = obSendBoxed(responseClass, obSel("initWithRequestType:"), {OBValue(0)}).object();
+    if (!payments || !obSendBoxed(payments.get(), obSel("loadFromPropertyList:"), {rawOutput}).boolValue()) return;
+    Ref<OBObject> queue = obSendBoxed(queueClass, obSel("paymentQueue")).object();
+    if (queue) obSendBoxed(queue.get(), obSel("updateWithPurchaseResponse:"), {OBValue(payments)});
+}
+
+}  // namespace
+
 Ref<StoreDownloadQueueResponse> PurchaseManagerOperation::_newQueueResponse(const Outcome& outcome, int64_t accountDSID) {
     if (outcome.rawOutput.isNull()) return nullptr;
     Ref<StoreDownloadQueueResponse> response = StoreDownloadQueueResponse::initWithDictionary_userIdentifier_preferredAssetFlavor(
@@ -212,8 +225,7 @@ Ref<StoreDownloadQueueResponse> PurchaseManagerOperation::_newQueueResponse(cons
     if (!outcome.storeCorrelationID.empty()) response->storeCorrelationID = outcome.storeCorrelationID;
     const OBValue& action = outcome.rawOutput["chimroAction"];
     if (action.isString() && action.string() == "inAppBuy") {
-        Ref<MicroPaymentQueueResponse> payments = MicroPaymentQueueResponse::initWithRequestType(0);
-        if (payments->loadFromPropertyList(outcome.rawOutput)) MicroPaymentQueue::paymentQueue()->updateWithPurchaseResponse(payments.get());
+        handInAppAnswerToPaymentQueue(outcome.rawOutput);
     }
     return response;
 }

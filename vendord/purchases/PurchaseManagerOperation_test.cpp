@@ -1,14 +1,9 @@
 // The purchase manager operation, its buys answered by a loopback store (or, for
 // outcomes no store answer gives, scripted): each case is a purchase and
 // what the buy answers; the buy's seam, the application-store hand-off record,
-// the ringtone file, the installed placeholder, the in-app queue and a loopback
+// the ringtone file, the installed placeholder and a loopback
 // store show what set-up, the buy and tear-down reached, and the purchase block
 // shows what the queue hears.
-#include "platform/core/OBBundle.h"
-#include "platform/persist/OBManagedObjectContext.h"
-#include "vendord/frame/OBThread+GraphstoreAdditions.h"
-#include "vendord/inapp/MicroPayment.h"
-#include "vendord/inapp/MicroPaymentClient.h"
 #include "vendord/purchases/PurchaseManagerOperation.h"
 
 #include "platform/core/OBError.h"
@@ -38,7 +33,6 @@
 #include "vendord/accounts/DaemonAccountStore.h"
 #include "vendord/installs/GallimartdHelper.h"
 #include "vendord/purchases/DaemonPurchaseResponse.h"
-#include "vendord/purchases/MicroPaymentQueue.h"
 #include "vendord/purchases/PurchaseManagerClient.h"
 #include "vendord/purchases/SideStoreTestFixture.h"
 #include "vendord/subscriptions/RingtonePurchaseStore.h"
@@ -301,47 +295,6 @@ TEST_F(PurchaseManagerOperationTest, TonePurchasesAreAddedThenMarkedBoughtOrRemo
             EXPECT_TRUE(entry.isNull()) << "a failed tone leaves the bookkeeping";
         }
     }
-}
-
-TEST_F(PurchaseManagerOperationTest, AnInAppBuysPaymentsAreMergedIntoTheWaitingPayment) {
-    // The daemon's main store, with the model of the daemon's bundle; a payment waits for its buy.
-    Ref<OBBundle> previous = OBBundle::mainBundle();
-    OBBundle::setMainBundle(OBBundle::bundleWithPath(VYN_BINARY_DIR "/bin/vendord.bundle"));
-    OBManagedObjectContext* context = OBThread_beginManagedContextSession();
-    ASSERT_TRUE(MicroPayment::paymentEntityFromContext(context));
-    auto client = MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.inapp", false, context, true);
-    auto waiting = MicroPayment::insertIntoContext(context);
-    waiting->setValue_forKey(OBValue(Ref<OBManagedObject>(client)), "client");
-    waiting->setValue_forKey(OBValue("gems-pmo"), "productIdentifier");
-    waiting->setValue_forKey(OBValue(1), "quantity");
-    waiting->setState(MicroPaymentStatePurchasing);
-    ASSERT_TRUE(context->save(nullptr));
-    OBThread_endManagedContextSession();
-
-    auto transactions = [] {
-        std::map<std::string, int64_t> states;
-        OBManagedObjectContext* fresh = OBThread_beginManagedContextSession();
-        auto stored = MicroPaymentClient::clientForIdentifier_sandboxed_inContext("com.example.inapp", false, fresh, false);
-        for (const auto& payment : stored ? stored->payments() : std::vector<Ref<MicroPayment>>{})
-            states[payment->transactionIdentifier().value_or("none")] = payment->state();
-        OBThread_endManagedContextSession();
-        return states;
-    };
-    auto answer = [](bool inApp, const char* transaction) {
-        OBDictionary reply{{"dsid", "4242"},
-                           {"app-list", OBArray{OBDictionary{{"offer-name", "gems-pmo"}, {"quantity", 1}, {"transaction-id", transaction}},
-                                                OBValue("junk")}}};
-        if (inApp) reply.set("chimroAction", "inAppBuy");
-        return reply;
-    };
-    // Any other answer leaves the payments alone.
-    script({true, 0, answer(false, "T-other")});
-    run(newPurchase(VSDownloadKindEBook).get());
-    script({true, 0, answer(true, "T-77")});
-    run(newPurchase(VSDownloadKindEBook).get());
-    MicroPaymentQueue::paymentQueue()->waitUntilIdle();
-    EXPECT_EQ(transactions(), (std::map<std::string, int64_t>{{"T-77", MicroPaymentStatePurchased}}));
-    OBBundle::setMainBundle(previous);
 }
 
 TEST_F(PurchaseManagerOperationTest, ABoughtMusicServiceEnablesTheSubscriptionAndAFailedOneDoesNot) {

@@ -364,12 +364,23 @@ void DownloadsServiceSeams::userNotificationCenterShowDialog(VIDialog* dialog) {
     UserNotificationCenter::defaultCenter()->showDialog_withCompletionBlock(dialog, nullptr);
 }
 
+// The in-app payment queue builds on this library; it is reached by name.
+static void sendToMicroPaymentQueue(std::string_view selector, const DownloadIDOrderedSet& ids) {
+    OBClass* queueClass = obClassNamed("MicroPaymentQueue");
+    if (!queueClass || !obRespondsToSelector(queueClass, obSel("paymentQueue"))) return;
+    Ref<OBObject> queue = obSendBoxed(queueClass, obSel("paymentQueue")).object();
+    OBSel sel = obSel(selector);
+    if (queue && obRespondsToSelector(queue.get(), sel)) obSendBoxed(queue.get(), sel, {DownloadsIDsValue(ids)});
+}
+
 void DownloadsServiceSeams::microPaymentQueueFinishDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {
     record("-[MicroPaymentQueue finishDownloadsWithIdentifiers:]", {DownloadsIDsValue(ids)});
+    sendToMicroPaymentQueue("finishDownloadsWithIdentifiers:", ids);
 }
 
 void DownloadsServiceSeams::microPaymentQueueFailDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids) {
     record("-[MicroPaymentQueue failDownloadsWithIdentifiers:]", {DownloadsIDsValue(ids)});
+    sendToMicroPaymentQueue("failDownloadsWithIdentifiers:", ids);
 }
 
 OBValue DownloadsServiceSeams::appWakeRequestKiosklyFinishRequest(const std::string& appIdentifier, const OBArray& issueIdentifiers) {

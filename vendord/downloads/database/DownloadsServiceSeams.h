@@ -110,7 +110,8 @@ public:
     };
     virtual AudetLibraryImport audetLibraryAddItem(const OBDictionary& item);
     virtual void audetLibraryRemoveDownloadsWithIdentifiers(const std::set<int64_t>& ids, bool canceled);
-    // Purchases and in-app payments. The purchases of cancelled downloads end in the purchase queue, reached by name.
+    // Purchases and in-app payments. The purchases of cancelled downloads end in the purchase queue, and
+    // hosted content's ends in the in-app payment queue, each reached by name.
     virtual void purchaseControllerCancelPurchasesForDownloadsWithIdentifiers(const std::set<int64_t>& ids);
     virtual void microPaymentQueueFinishDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);
     virtual void microPaymentQueueFailDownloadsWithIdentifiers(const DownloadIDOrderedSet& ids);

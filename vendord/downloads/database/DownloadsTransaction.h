@@ -68,11 +68,13 @@ public:
 
     static void obRegister(OBRegistry&);
 
+    // As addDownloads, but each download whose database id is set gets that row id (one another row
+    // has fails the add): for rows the daemon itself names (in-app hosted content shares its record's
+    // identifier), never for a client's download.
+    std::optional<DownloadIDOrderedSet> addDownloadsWithTheirIdentifiers(const std::vector<Ref<Download>>& downloads);
+
 protected:
     DownloadsTransaction() = default;
-    // As addDownloads, but each download whose database id is set gets that row id (one another row
-    // has fails the add): for rows the daemon itself names, never for a client's download.
-    std::optional<DownloadIDOrderedSet> addDownloadsWithTheirIdentifiers(const std::vector<Ref<Download>>& downloads);
 
 private:
     enum class Side { Before, After };
