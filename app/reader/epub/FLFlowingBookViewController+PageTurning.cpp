@@ -38,11 +38,6 @@ void placeAt(FLContentViewController* content, int64_t offset) {
         content->setPageOffset(offset);
 }
 
-int64_t visiblePageCount(FLContentViewController* content) {
-    static const OBSel sel = obSel("visiblePageCount");
-    return content && obRespondsToSelector(content, sel) ? std::max<int64_t>(1, obSend<int64_t>(content, sel)) : 1;
-}
-
 bool isDirectory(UXViewController* controller) {
     static OBClass* switcher = obClassNamed("FLSwitcherContent");
     auto* content = dynamic_cast<FLContentViewController*>(controller);
@@ -52,12 +47,25 @@ bool isDirectory(UXViewController* controller) {
 
 // --- The content shown ---------------------------------------------------------------------------
 
+int64_t FLFlowingBookViewController::visiblePageCountOf(FLContentViewController* content) {
+    static const OBSel sel = obSel("visiblePageCount");
+    return content && obRespondsToSelector(content, sel) ? std::max<int64_t>(1, obSend<int64_t>(content, sel)) : 1;
+}
+
+// Reading order runs from the left slot in a left-to-right book and from the right one in a
+// right-to-left book; the blank page beside a first page counts for neither.
 FLContentViewController* FLFlowingBookViewController::firstContent() const {
-    return _primaryContentController ? _primaryContentController.get() : _secondaryContentController.get();
+    FLContentViewController* left = isBlankContent(_primaryContentController.get()) ? nullptr : _primaryContentController.get();
+    FLContentViewController* right = isBlankContent(_secondaryContentController.get()) ? nullptr : _secondaryContentController.get();
+    if (layoutDirection() == 1) return right ? right : left;
+    return left ? left : right;
 }
 
 FLContentViewController* FLFlowingBookViewController::lastContent() const {
-    return _secondaryContentController ? _secondaryContentController.get() : _primaryContentController.get();
+    FLContentViewController* left = isBlankContent(_primaryContentController.get()) ? nullptr : _primaryContentController.get();
+    FLContentViewController* right = isBlankContent(_secondaryContentController.get()) ? nullptr : _secondaryContentController.get();
+    if (layoutDirection() == 1) return left ? left : right;
+    return right ? right : left;
 }
 
 UXViewController* FLFlowingBookViewController::contentContainerViewController() const { return _navigationController.get(); }
@@ -92,18 +100,6 @@ void FLFlowingBookViewController::setContent(FLContentViewController* primary, F
     updatePageNumber();
 }
 
-Ref<FLContentViewController> FLFlowingBookViewController::spreadPartnerFor(FLContentViewController* content) {
-    if (!content || !flHasSpreadPages() || configuration()->isScroll()) return nullptr;
-    // The directory's spread has the cover beside it.
-    if (isDirectory(content)) return coverContentViewController();
-    // A chapter whose last page stands on the left is followed by the next document's first page.
-    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content);
-    if (!chapter || vx_isRTL() || !chapter->isContentLoaded() || chapter->totalPages() <= 0 ||
-        chapter->pageOffset() != chapter->totalPages() - 1)
-        return nullptr;
-    return contentAfterContent(chapter);
-}
-
 void FLFlowingBookViewController::turnToContent_pageOffset_animated(FLContentViewController* content, int64_t offset,
                                                                     bool animated) {
     if (!content) return;
@@ -122,13 +118,10 @@ void FLFlowingBookViewController::turnToContent_pageOffset_animated(FLContentVie
     const bool moves = content != _primaryContentController.get() || content->pageOffset() != oldOffset;
     if (animated && moves && _navigationController && _navigationController->pageContainer())
         snapshot = _navigationController->pageContainer()->snapshotViewAfterScreenUpdates(false);
-    Ref<FLContentViewController> partner = spreadPartnerFor(content);
-    if (partner) placeAt(partner.get(), 0);
-    // The partner stands on the left of the directory in a left-to-right book and of a chapter in a
-    // right-to-left one.
-    const bool partnerFirst = partner && (isDirectory(content) ? layoutDirection() == 0 : vx_isRTL());
-    if (partnerFirst) setContent(partner.get(), content, direction);
-    else setContent(content, partner.get(), direction);
+    const SpreadSlots slots = spreadSlotsFor(content, content->pageOffset());
+    for (const Slot& slot : {slots.primary, slots.secondary})
+        if (slot.content) placeAt(slot.content.get(), slot.offset);
+    setContent(slots.primary.content.get(), slots.secondary.content.get(), direction);
     if (snapshot) curlFromSnapshot(snapshot, forward);
 }
 
@@ -163,7 +156,7 @@ bool FLFlowingBookViewController::turnPages_animated(int64_t count, bool animate
     Ref<FLContentViewController> keep(from);
     const bool spread = flHasSpreadPages() && !configuration()->isScroll();
     // One controller showing a whole spread moves by the spread; backward a spread goes back two pages.
-    const int64_t step = count > 0 ? (!_secondaryContentController && spread ? visiblePageCount(from) : 1) : (spread ? -2 : -1);
+    const int64_t step = count > 0 ? (!_secondaryContentController && spread ? visiblePageCountOf(from) : 1) : (spread ? -2 : -1);
     const int64_t at = std::max<int64_t>(0, from->pageOffset());
     const int64_t total = from->totalPages();
     int64_t offset = at + step;

@@ -39,6 +39,32 @@ public:
     }
 };
 
+// Numbers the pages of documents of the given counts one after another.
+class TPairedPagination : public OBObject {
+public:
+    std::vector<int64_t> counts;
+    int64_t pageNumberForDocumentOrdinal(int64_t ordinal) {
+        if (ordinal < 0 || ordinal >= int64_t(counts.size())) return FLBookViewController::NotFound;
+        int64_t start = 1;
+        for (int64_t i = 0; i < ordinal; ++i) start += counts[size_t(i)];
+        return start;
+    }
+    int64_t pagesInDocumentOrdinal(int64_t ordinal) {
+        return ordinal >= 0 && ordinal < int64_t(counts.size()) ? counts[size_t(ordinal)] : -1;
+    }
+    static Ref<TPairedPagination> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TPairedPagination, OBObject>("TPairedPagination")
+                .exposed("pageNumberForDocumentOrdinal:", &TPairedPagination::pageNumberForDocumentOrdinal)
+                .exposed("pagesInDocumentOrdinal:", &TPairedPagination::pagesInDocumentOrdinal);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TPairedPagination());
+    }
+};
+
 class PageTurningReaderTest : public epubreadertest::ReaderFixture {
 protected:
     void TearDown() override {
@@ -145,7 +171,16 @@ TEST_F(PageTurningReaderTest, ASpreadPairsAChaptersLastLeftPageWithTheNextDocume
     show(writeBook("pageturning-spread", "").get(), {1024, 768});
     FLPageTurningViewController* pages = reader->navigationController();
     EXPECT_EQ(pages->spineLocation(), FLPageTurningViewController::SpineMid);
-    EXPECT_EQ(reader->secondaryContentController(), nullptr) << "one chapter shows its own spread";
+    // The book's first page stands alone on the right; then one chapter shows its own spread.
+    EXPECT_EQ(reader->primaryContentController(), nullptr);
+    EXPECT_EQ(reader->secondaryContentController(), content());
+    reader->updatePageNumber();
+    EXPECT_EQ(reader->pageCountLabel()->text(), "");
+    EXPECT_EQ(reader->secondaryPageCountLabel()->text(), "1 of " + std::to_string(content()->totalPages()));
+    EXPECT_TRUE(reader->turnPages_animated(1, false));
+    EXPECT_EQ(reader->secondaryContentController(), nullptr);
+    ASSERT_EQ(reader->primaryContentController(), content());
+    EXPECT_EQ(content()->pageOffset(), 1);
     EXPECT_EQ(content()->view()->frame().size.width,
               reader->configuration()->insetContentViewFromContentContainerFrame_isPrimary(
                   pages->primaryContentContainer()->bounds(), true).size.width);
@@ -283,7 +318,8 @@ TEST_F(PageTurningReaderTest, InASpreadTheCoverStandsBesideTheDirectory) {
     EXPECT_EQ(cover->view()->superview(), reader->navigationController()->primaryContentContainer());
     reader->setSection_animated(0, false);
     waitFor(0);
-    EXPECT_EQ(reader->secondaryContentController(), nullptr);
+    EXPECT_EQ(reader->primaryContentController(), nullptr) << "back on the first page, alone on the right";
+    EXPECT_EQ(reader->secondaryContentController(), reader->firstContent());
 }
 
 TEST_F(PageTurningReaderTest, ALayoutChangeInstallsItsPageControllerAndKeepsTheDocument) {
@@ -308,3 +344,58 @@ TEST_F(PageTurningReaderTest, ALayoutChangeInstallsItsPageControllerAndKeepsTheD
 }
 
 }  // namespace
+
+TEST_F(PageTurningReaderTest, SpreadsPairPagesByTheirNumbersAcrossDocumentsInBothDirections) {
+    Ref<TPairedPagination> pagination = TPairedPagination::make();
+    FLFlowingBookViewController::initialize();  // it registers the reader's own factory first
+    FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
+    onTabletInLandscape();
+    for (const std::string direction : {"", "rtl"}) {
+        SCOPED_TRACE(direction);
+        pagination->counts.clear();
+        show(writeBook("pageturning-pairs" + direction, direction).get(), {1024, 768});
+        const bool rtl = !direction.empty();
+        Ref<FLContentViewController> first(content());
+        const int64_t n0 = first->totalPages();
+        ASSERT_GT(n0, 3);
+        pagination->counts = {n0, 1, 1};
+        // The first page: alone on the right left to right; right to left on the left, a blank on the right.
+        if (rtl) {
+            EXPECT_EQ(reader->primaryContentController(), first.get());
+            EXPECT_TRUE(FLFlowingBookViewController::isBlankContent(reader->secondaryContentController()));
+        } else {
+            EXPECT_EQ(reader->primaryContentController(), nullptr);
+            EXPECT_EQ(reader->secondaryContentController(), first.get());
+        }
+        // The next spread is pages 2 and 3 of the chapter alone (right to left its offset is the left page).
+        EXPECT_TRUE(reader->turnPages_animated(1, false));
+        EXPECT_EQ(reader->primaryContentController(), first.get());
+        EXPECT_EQ(reader->secondaryContentController(), nullptr);
+        EXPECT_EQ(first->pageOffset(), rtl ? 2 : 1);
+        reader->updatePageNumber();
+        const std::string of = " of " + std::to_string(n0);
+        EXPECT_EQ(reader->pageCountLabel()->text(), (rtl ? "3" : "2") + of);
+        EXPECT_EQ(reader->secondaryPageCountLabel()->text(), (rtl ? "2" : "3") + of);
+        EXPECT_TRUE(reader->turnPages_animated(-1, false));
+        EXPECT_EQ(reader->firstContent(), first.get());
+        EXPECT_EQ(first->pageOffset(), 0);
+
+        // The second document's one page faces a page of another document either way: the last of the
+        // first when its number is odd, else the third document's.
+        reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(1, 0).get(), false);
+        const bool odd = (n0 + 1) % 2 != 0;
+        FLContentViewController* earlier = reader->firstContent();
+        FLContentViewController* later = reader->lastContent();
+        ASSERT_NE(earlier, nullptr);
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(earlier->ordinal(), odd ? 0 : 1);
+        EXPECT_EQ(later->ordinal(), odd ? 1 : 2);
+        if (odd) {
+            EXPECT_EQ(earlier->pageOffset(), n0 - 1);
+        }
+        // Reading order runs from the left slot left to right and from the right one right to left.
+        EXPECT_EQ(reader->primaryContentController(), rtl ? later : earlier);
+        EXPECT_EQ(reader->secondaryContentController(), rtl ? earlier : later);
+        window->setRootViewController(nullptr);
+    }
+}

@@ -138,6 +138,16 @@ public:
     // (the right page, from another document, or the directory's cover); none before the first appearance.
     FLContentViewController* primaryContentController() const noexcept { return _primaryContentController.get(); }
     FLContentViewController* secondaryContentController() const noexcept { return _secondaryContentController.get(); }
+    // A content controller in a spread's slot at its page offset.
+    struct Slot {
+        Ref<FLContentViewController> content;
+        int64_t offset = NotFound;
+    };
+    struct SpreadSlots {
+        Slot primary, secondary;
+    };
+    // The empty page beside a right-to-left book's first page.
+    static bool isBlankContent(FLContentViewController* content);
     // The first and the last content shown in reading order.
     FLContentViewController* firstContent() const;
     FLContentViewController* lastContent() const;
@@ -228,6 +238,17 @@ public:
     Ref<FLContentViewController> coverContentViewController();
     // Drops the cached controllers but the one shown and its neighbours in reading order.
     void trimContentCache();
+
+    // --- Whole-book page positions ------------------------------------------------------------------
+    // The ordinal of the first linear document, 0 without one.
+    int64_t firstLinearOrdinal();
+    // The pagination controller's count of a document, else its cached chapter's; below 1 not counted.
+    int64_t pageCountOfOrdinal(int64_t ordinal);
+    // One-based over the whole book, NotFound until counted.
+    int64_t pageNumberForOrdinal_pageOffset(int64_t ordinal, int64_t offset);
+    // Moves a position by pages across the linear documents (onto the end page after them); false,
+    // with neither written, when it cannot move.
+    bool calculateOffset_fromOrdinal_andPageOffset(int64_t delta, int64_t* ordinal, int64_t* offset);
 
     // --- Layout queries -------------------------------------------------------------------------
     bool flHasSpreadPages();
@@ -321,9 +342,12 @@ public:
     // The whole book's numbers once the pagination controller has them, else the chapter's own.
     std::pair<int64_t, int64_t> currentPageNumberAndTotal();
     std::pair<int64_t, int64_t> pageNumberAndTotalOf(FLContentViewController* content);
+    std::pair<int64_t, int64_t> pageNumberAndTotalOf(FLContentViewController* content, int64_t offset);
     // "Page_Range_Print_Formatter" with the chrome shown, the number alone without; none when unknown.
     // With printed pages shown: the chapter's labels of the page at the offset ("PageRange" for two).
-    std::string pageNumberText(int64_t page, int64_t total, int64_t pageOffset);
+    std::string pageNumberText(FLContentViewController* content, int64_t pageOffset);
+    // The pages on screen in reading order (a chapter alone over a spread shows two).
+    std::vector<Slot> visiblePages();
     // "_updatePageNumber"
     void updatePageNumber();
     void paginationDataLoaded(OBNotification* notification);
@@ -402,8 +426,12 @@ private:
     }
     // Puts the pair in the page controller's slots (a scrolling controller takes the primary alone).
     void setContent(FLContentViewController* primary, FLContentViewController* secondary, int64_t direction);
-    // The spread's partner of a content shown first, or none.
-    Ref<FLContentViewController> spreadPartnerFor(FLContentViewController* content);
+    // What a spread shows for a content at a page offset: each slot's content and offset.
+    SpreadSlots spreadSlotsFor(FLContentViewController* content, int64_t offset);
+    // The content's page lies first in its spread, its partner after it.
+    bool partnerFollows(FLContentViewController* content, int64_t offset);
+    // The pages a content shows at once, at least 1.
+    static int64_t visiblePageCountOf(FLContentViewController* content);
     void curlFromSnapshot(Ref<UXView> snapshot, bool forward);
     // The image of the new pages for the back of a curl, or none for the plain back.
     Ref<UXView> newPagesBackView(bool forward);
