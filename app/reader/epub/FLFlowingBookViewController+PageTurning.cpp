@@ -6,6 +6,8 @@
 
 #include "FLEPubContentViewController.h"
 
+#include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/pageturning/FLPageBookCurlView.h"
 #include "app/reader/pageturning/FLPageTurningViewController.h"
 #include "app/reader/pageturning/FLScrollingPageViewController.h"
 #include "app/reader/shell/base/FLSendIfAnswered.h"
@@ -25,6 +27,8 @@ namespace {
 constexpr int64_t kDirectoryOrdinal = -101;
 constexpr double kInterPageSpacing = 20;
 constexpr std::string_view kLeftTapTurnToNextKey = "FLLeftTapTurnToNext";
+// The directory fades in over the documents of the scroll layouts, and out again.
+constexpr double kDirectoryFadeSeconds = 0.3;
 // More curls than this at once and further turns wait for them.
 constexpr int64_t kMaxRunningCurls = 3;
 
@@ -134,12 +138,23 @@ Ref<UXView> FLFlowingBookViewController::newPagesBackView(bool forward) {
     return back;
 }
 
+Ref<UXView> FLFlowingBookViewController::curlingPage(UXView* snapshot, bool fromLeft, bool animated) {
+    // The page shades as it turns: fading in with an automatic curl, following a finger's.
+    Ref<FLPageBookCurlView> page = FLPageBookCurlView::makeWithSnapshot_isLeft(snapshot, fromLeft);
+    page->setUseInvertedColors(theme() && theme()->isNight());
+    page->setShouldAnimate(animated);
+    page->setDuration(FLPageTurningViewController::curlDuration);
+    page->setShouldHaveGradient(true);
+    return page;
+}
+
 void FLFlowingBookViewController::curlFromSnapshot(Ref<UXView> snapshot, bool forward) {
     if (!_navigationController || !snapshot) return;
     snapshot->setFrame(_navigationController->pageContainer()->bounds());
     Ref<UXView> back = newPagesBackView(forward);
+    Ref<UXView> page = curlingPage(snapshot.get(), forward == vx_isRTL(), true);
     _navigationController->curlPages_backPage_direction_animated(
-        {snapshot}, back.get(), forward ? FLPageViewController::DirectionForward : FLPageViewController::DirectionReverse, true);
+        {page}, back.get(), forward ? FLPageViewController::DirectionForward : FLPageViewController::DirectionReverse, true);
 }
 
 bool FLFlowingBookViewController::turnPages_animated(int64_t count, bool animated) {
@@ -291,7 +306,7 @@ bool FLFlowingBookViewController::pageTurningViewController_beginManualCurl_inPa
     snapshot->setFrame(pages->pageContainer()->bounds());
     Ref<UXView> back = newPagesBackView(forward);
     // Going back, a single page curls in from the new pages' image.
-    *page = !forward && back && !flHasSpreadPages() ? back : snapshot;
+    *page = curlingPage(!forward && back && !flHasSpreadPages() ? back.get() : snapshot.get(), !rightSide, false);
     under->push_back(snapshot);
     if (backPage) *backPage = back;
     return true;
@@ -394,12 +409,13 @@ void FLFlowingBookViewController::impl_setSection_animated(int64_t section, bool
     // The scroll layouts keep their documents under the directory, which stands over them.
     const bool paged = !configuration()->isScroll();
     auto* switcher = dynamic_cast<FLContentViewController*>(section == 1 ? directorySwitcher() : _directorySwitcher.get());
+    const bool fades = animated && view() && view()->window();
     if (section == 1 && switcher && !paged) {
-        showDirectoryOverPages(switcher, true);
+        showDirectoryOverPages(switcher, true, fades);
     } else if (section == 1 && switcher) {
         turnToContent_pageOffset_animated(switcher, 0, animated);
     } else if (section == 0 && switcher && switcher->parentViewController() == this) {
-        showDirectoryOverPages(switcher, false);
+        showDirectoryOverPages(switcher, false, fades);
         if (Ref<FLLocation> back = resumeLocation(); back && back->ordinal() >= 0) jumpToLocation_animated(back.get(), false);
     } else if (section == 0 && (isDirectory(_primaryContentController.get()) || isDirectory(_secondaryContentController.get()))) {
         // Back where the reader was, unless a choice in the directory has already moved it.
@@ -409,21 +425,37 @@ void FLFlowingBookViewController::impl_setSection_animated(int64_t section, bool
     updateToolbars(animated);
 }
 
-void FLFlowingBookViewController::showDirectoryOverPages(FLContentViewController* switcher, bool shown) {
+void FLFlowingBookViewController::showDirectoryOverPages(FLContentViewController* switcher, bool shown, bool animated) {
+    Ref<FLContentViewController> keep(switcher);
     if (shown) {
-        if (switcher->parentViewController() == this) return;
-        addChildViewController(switcher);
-        switcher->view()->setFrame(configuration()->insetTOCorCoverViewFromContentContainerFrame(view()->bounds()));
-        if (_pageViewController && _pageViewController->view()->superview() == view())
-            view()->insertSubview_aboveSubview(switcher->view(), _pageViewController->view());
-        else
-            view()->insertSubview_atIndex(switcher->view(), 0);
-        switcher->didMoveToParentViewController(this);
+        if (switcher->parentViewController() != this) {
+            addChildViewController(switcher);
+            switcher->view()->setFrame(configuration()->insetTOCorCoverViewFromContentContainerFrame(view()->bounds()));
+            if (_pageViewController && _pageViewController->view()->superview() == view())
+                view()->insertSubview_aboveSubview(switcher->view(), _pageViewController->view());
+            else
+                view()->insertSubview_atIndex(switcher->view(), 0);
+            switcher->didMoveToParentViewController(this);
+            if (animated) switcher->view()->setAlpha(0);
+        }
+        // It fades in over the documents (and back in when it was fading out).
+        UXView::animateWithDuration_animations(animated ? kDirectoryFadeSeconds : 0, [keep] { keep->view()->setAlpha(1); });
         return;
     }
-    switcher->willMoveToParentViewController(nullptr);
-    if (switcher->isViewLoaded()) switcher->view()->removeFromSuperview();
-    switcher->removeFromParentViewController();
+    Weak<FLFlowingBookViewController> weak(this);
+    auto remove = [weak, keep](bool) {
+        Ref<FLFlowingBookViewController> self = weak.lock();
+        // Shown again while it faded: it stays.
+        if (!self || self->section() == 1 || keep->parentViewController() != self.get()) return;
+        keep->willMoveToParentViewController(nullptr);
+        if (keep->isViewLoaded()) {
+            keep->view()->removeFromSuperview();
+            keep->view()->setAlpha(1);
+        }
+        keep->removeFromParentViewController();
+    };
+    if (!animated || !switcher->isViewLoaded()) return remove(true);
+    UXView::animateWithDuration_animations_completion(kDirectoryFadeSeconds, [keep] { keep->view()->setAlpha(0); }, remove);
 }
 
 // --- The appearance popover's end ----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "FLEpubReaderTesting.h"
 
 #include "app/reader/bookmodel/FLPageLocation.h"
+#include "app/reader/pageturning/FLPageBookCurlView.h"
 #include "app/reader/pageturning/FLPageTurningViewController.h"
 #include "app/reader/pageturning/FLScrollingPageViewController.h"
 #include "app/reader/pageturning/FLSwitcherContent.h"
@@ -109,6 +110,10 @@ TEST_F(PageTurningReaderTest, InPagesTheChaptersSitInThePageTurningControllerAnd
     EXPECT_EQ(first->pageOffset(), 1);
     ASSERT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 1);
     EXPECT_EQ(pages->pageCurlManager()->pageCurls().front()->backPage(), nullptr) << "a single page's plain back";
+    auto* curling = dynamic_cast<FLPageBookCurlView*>(pages->pageCurlManager()->pageCurls().front()->curlPages().front().get());
+    ASSERT_NE(curling, nullptr) << "the old page curls with its shading";
+    EXPECT_NE(curling->largeGradientLayer(), nullptr);
+    EXPECT_FALSE(curling->isLeft()) << "forward the right-hand page turns";
     OBTestPump::runFor(0.6);
     // Going back, the page that curls in carries the new page's image on its back.
     EXPECT_TRUE(reader->turnPages_animated(-1, true));
@@ -247,6 +252,17 @@ TEST_F(PageTurningReaderTest, ScrollLayoutsScrollDocumentsAndHoldPaginationWhile
     EXPECT_EQ(switcher->view()->superview(), nullptr);
     EXPECT_EQ(switcher->parentViewController(), nullptr);
     EXPECT_EQ(reader->firstContent()->ordinal(), 0);
+    // Animated, it fades in and out again, leaving once it has faded.
+    reader->setSection_animated(1, true);
+    EXPECT_EQ(switcher->view()->superview(), reader->view());
+    EXPECT_LT(switcher->view()->layer()->presentationLayer()->opacity(), 0.5f);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(switcher->view()->layer()->presentationLayer()->opacity(), 1);
+    reader->setSection_animated(0, true);
+    EXPECT_EQ(switcher->view()->superview(), reader->view()) << "still fading out";
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(switcher->view()->superview(), nullptr);
+    EXPECT_EQ(switcher->view()->alpha(), 1);
 
     // The appearance menu holds pagination until it goes.
     reader->updateToolbars(false);

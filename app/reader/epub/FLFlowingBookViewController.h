@@ -433,11 +433,13 @@ private:
     // The pages a content shows at once, at least 1.
     static int64_t visiblePageCountOf(FLContentViewController* content);
     void curlFromSnapshot(Ref<UXView> snapshot, bool forward);
+    // A page of the image that curls, turning from the left or the right, with its shading.
+    Ref<UXView> curlingPage(UXView* snapshot, bool fromLeft, bool animated);
     // The image of the new pages for the back of a curl, or none for the plain back.
     Ref<UXView> newPagesBackView(bool forward);
     bool isPageControllerScrolling() const;
     // In the scroll layouts the directory stands over the documents, between the header and the footer.
-    void showDirectoryOverPages(FLContentViewController* switcher, bool shown);
+    void showDirectoryOverPages(FLContentViewController* switcher, bool shown, bool animated);
     void dressContent(FLContentViewController* content, bool preview);
     // The chrome and the content take the configuration's frames.
     void applyConfiguration();
