@@ -127,6 +127,8 @@ void FLFlowingBookViewController::turnToContent_pageOffset_animated(FLContentVie
         if (slot.content) placeAt(slot.content.get(), slot.offset);
     setContent(slots.primary.content.get(), slots.secondary.content.get(), direction);
     if (snapshot) curlFromSnapshot(snapshot, forward);
+    // A style that waited for the curls to end comes with the new place.
+    applyQueuedAppearanceStyle();
 }
 
 Ref<UXView> FLFlowingBookViewController::newPagesBackView(bool forward) {

@@ -9,6 +9,9 @@
 
 #include "FLFlowingBookPlistConfiguration.h"
 
+#include "FLHTMLContentViewController.h"
+
+#include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/bookweb/ContentStyle.h"
 #include "app/reader/pageturning/FLPageTurningViewControllerDelegate.h"
 #include "app/reader/shell/book/FLBookViewController.h"
@@ -20,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -92,6 +96,27 @@ public:
     int64_t pendingAppearanceStyle() const noexcept { return _pendingAppearanceStyle; }
     void setPendingAppearanceStyle(int64_t style) { _pendingAppearanceStyle = style; }
     int64_t styleBeforeAutoNight() const noexcept { return _styleBeforeAutoNight; }
+
+    // --- The appearance popover's delegate -----------------------------------------------------------
+    // Stores a style (0 to 3) and tells the popover; a style that is not night is the one automatic
+    // night mode returns to.
+    void setAppearanceStyle(int64_t style);
+    // Stores it and, when its theme is not the current one, shows the theme under a fading snapshot.
+    void applyAppearanceStyle(int64_t style);
+    void appearanceViewController_willChangeTheme(OBObject*, int64_t style) { _pendingAppearanceStyle = style; }
+    // While a theme change fades, a new style waits for its end (or the next location change).
+    void appearanceViewController_didChangeTheme(OBObject*, int64_t style);
+    void appearanceViewController_didChangeAutoNightMode(OBObject*, bool on);
+    bool autoNightModeForAppearanceViewController(OBObject*) { return VXTheme::isAutoNightModeEnabled(); }
+    // The book's language; for Chinese books the code of its scripts ("zh_BOTH", "zh_HANS", "zh_HANT"),
+    // "zh_PENDING" while the first page's text is still being read.
+    std::string languageCodeForAppearanceViewController(OBObject* appearance);
+    // 0 the document's own text, 1 traditional to simplified, 2 simplified to traditional, on the pages shown.
+    void translateContentForScript(int64_t script);
+    std::optional<int64_t> queuedAppearanceStyle() const noexcept { return _queuedAppearanceStyle; }
+    void applyQueuedAppearanceStyle();
+    // The document's orthography, merged into the book's, while both are still stored.
+    static void mergeOrthography(DXBookInfo* book, FLDocument* document, const FLHTMLContentViewController::Orthography& found);
     bool bypassRepagination() const noexcept { return _bypassRepagination; }
     void setBypassRepagination(bool bypass) { _bypassRepagination = bypass; }
     bool isRotating() const noexcept { return _isRotating; }
@@ -414,6 +439,8 @@ private:
     Ref<OBObject> impl_paginationGeometry() { return Ref<OBObject>(configuration()); }
     // The jump history rides along; then a new batch for the style and the configuration.
     void impl_paginationUpdateRequired();
+    void impl_updateAppearanceFromLightLevelController(FLLightLevelController* light);
+    void addCrossFadeTransition();
     std::vector<Ref<UXKeyCommand>> impl_keyCommands();
     bool impl_hasSpreadPages() { return flHasSpreadPages(); }
     void impl_jumpToLocation_animated(FLLocation* location, bool animated);
@@ -474,6 +501,7 @@ private:
 
     uint64_t _layout = LayoutPaged;
     int64_t _pendingAppearanceStyle = StyleNone;
+    std::optional<int64_t> _queuedAppearanceStyle;
     int64_t _styleBeforeAutoNight = StyleWhite;
     int64_t _pendingOrientation = 0;
     bool _bypassRepagination = true;
