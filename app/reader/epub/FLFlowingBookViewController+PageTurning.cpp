@@ -376,8 +376,11 @@ UXViewController* FLFlowingBookViewController::pageViewController_viewController
 
 void FLFlowingBookViewController::pageViewController_didFinishAnimating_previousViewControllers_transitionCompleted(
     UXPageViewController* pages, bool, const OBArray&, bool completed) {
-    if (completed && pages) {
-        if (auto* shown = dynamic_cast<FLContentViewController*>(pages->currentViewController()); shown && shown != firstContent()) {
+    // Along the strip the document with the most of the viewport is the one read.
+    auto* strip = dynamic_cast<FLScrollingPageViewController*>(pages);
+    UXViewController* focused = strip ? strip->focusedViewController() : completed && pages ? pages->currentViewController() : nullptr;
+    if (focused) {
+        if (auto* shown = dynamic_cast<FLContentViewController*>(focused); shown && shown != firstContent()) {
             if (_primaryContentController) _primaryContentController->setDelegate(nullptr);
             _primaryContentController = Ref(shown);
             _secondaryContentController = nullptr;

@@ -5,6 +5,7 @@
 
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/pageturning/FLPageBookCurlView.h"
+#include "app/reader/pageturning/FLContinuousWebScrollView.h"
 #include "app/reader/pageturning/FLPageTurningViewController.h"
 #include "app/reader/pageturning/FLScrollingPageViewController.h"
 #include "app/reader/pageturning/FLSwitcherContent.h"
@@ -224,6 +225,25 @@ TEST_F(PageTurningReaderTest, ScrollLayoutsScrollDocumentsAndHoldPaginationWhile
     EXPECT_NE(reader->pageViewControllerForLayout(FLFlowingBookViewController::LayoutHorizontalScroll).get(), scrolling);
     EXPECT_EQ(reader->pageViewControllerForLayout(FLFlowingBookViewController::LayoutPaged).get(),
               reader->navigationController());
+
+    // Down the strip the chapter's own text scrolls first, and its page follows.
+    FLContinuousWebScrollView* strip = scrolling->scrollView();
+    ASSERT_NE(strip, nullptr);
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content());
+    ASSERT_NE(chapter, nullptr);
+    UXScrollView* inner = chapter->webView()->scroller();
+    ASSERT_GT(inner->contentSize().height, inner->bounds().size.height + 1000);
+    const GFFloat top = strip->contentOffset().y;
+    strip->setContentOffset({0, top + 1000});
+    strip->layoutIfNeeded();
+    EXPECT_EQ(strip->contentOffset().y, top);
+    EXPECT_EQ(inner->contentOffset().y, 1000);
+    EXPECT_GT(chapter->pageOffset(), 0);
+    EXPECT_EQ(reader->firstContent(), chapter);
+    strip->setContentOffset({0, top - 400});
+    strip->layoutIfNeeded();
+    EXPECT_EQ(inner->contentOffset().y, 600) << "back up, the text scrolls back first";
+    EXPECT_EQ(strip->contentOffset().y, top);
 
     // The neighbours of a laid-out chapter; the one before opens at its end.
     auto* after = dynamic_cast<FLEPubContentViewController*>(
