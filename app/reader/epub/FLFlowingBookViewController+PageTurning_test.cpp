@@ -3,6 +3,7 @@
 #include "FLEPubContentViewController.h"
 #include "FLEpubReaderTesting.h"
 
+#include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/pageturning/FLPageBookCurlView.h"
 #include "app/reader/pageturning/FLContinuousWebScrollView.h"
@@ -10,10 +11,13 @@
 #include "app/reader/pageturning/FLScrollingPageViewController.h"
 #include "app/reader/pageturning/FLSwitcherContent.h"
 #include "app/reader/pageturning/FLTOCContentViewController.h"
+#include "app/reader/pageturning/FLTOCWebViewController.h"
 #include "app/reader/shell/content/FLCoverContentViewController.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/net/OBURLRequest.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -434,4 +438,46 @@ TEST_F(PageTurningReaderTest, SpreadsPairPagesByTheirNumbersAcrossDocumentsInBot
         EXPECT_EQ(reader->secondaryContentController(), rtl ? earlier : later);
         window->setRootViewController(nullptr);
     }
+}
+
+TEST_F(PageTurningReaderTest, AVerticalTableOfContentsIsAWebPageWhoseEntryLinksTakeTheReaderThere) {
+    epubreadertest::BookShape shape;
+    shape.pageList = "<li><a href=\"ch1.xhtml#p3\">iii</a></li>";
+    show(writeBook("pageturning-vertical-toc", shape).get());
+    reader->book()->setTocIsVertical(OBValue(true));
+    // What the book gives for its entry ids cannot close the page's style element.
+    reader->book()->setTocIdCssRules(OBValue("#a { color: red } </style><script>alert(1)</script>"));
+    reader->setSection_animated(1, false);
+    auto* switcher = dynamic_cast<FLSwitcherContent*>(reader->directorySwitcher());
+    ASSERT_NE(switcher, nullptr);
+    ASSERT_FALSE(switcher->pages().empty());
+    auto* contents = dynamic_cast<FLTOCWebViewController*>(switcher->pages().front().get());
+    ASSERT_NE(contents, nullptr) << "a vertical book's contents are a web page";
+    contents->loadViewIfNeeded();
+    contents->view()->setFrame({{0, 0}, {600, 800}});
+    contents->view()->layoutIfNeeded();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return contents->contentSize().width > 0; })) << "the page laid its entries out";
+    const OBValue& chapters = contents->tocData()["chapters"];
+    ASSERT_EQ(chapters.array().size(), 3u);
+    EXPECT_EQ(chapters.array()[1]["href"].string(), "row-1");
+    EXPECT_EQ(chapters.array()[1]["id"].string(), "li1");
+    EXPECT_EQ(chapters.array()[1]["title"].string(), "Two");
+    EXPECT_EQ(contents->tocData()["toc_writing_mode"].string(), "vertical-rl");
+    EXPECT_EQ(contents->tocData()["idCssRules"].string().find('<'), std::string::npos);
+    EXPECT_EQ(contents->webView()->stringByEvaluatingJavaScriptFromString("document.getElementById('li2') ? 'yes' : ''"), "yes");
+    EXPECT_EQ(contents->webView()->stringByEvaluatingJavaScriptFromString("document.getElementsByTagName('script').length"), "1");
+
+    struct Row {
+        const char* url;
+        int64_t row;
+    };
+    for (const Row& r : {Row{"about:blank#row-3", 3}, Row{"http://x/row-12", 12}, Row{"about:blank#row-", -1},
+                         Row{"about:blank#row-2a", -1}, Row{"http://x/page", -1}})
+        EXPECT_EQ(FLTOCWebViewController::rowForURL(OBURL::URLWithString(r.url).get()), r.row) << r.url;
+    // A tap on the second entry's link takes the reader to its document; the page stays.
+    Ref<OBURLRequest> other = OBURLRequest::requestWithURL(OBURL::URLWithString("http://x/page"));
+    EXPECT_TRUE(contents->webView_shouldStartLoadWithRequest_navigationType(contents->webView(), other.get(), 0));
+    Ref<OBURLRequest> entry = OBURLRequest::requestWithURL(OBURL::URLWithString("about:blank#row-1"));
+    EXPECT_FALSE(contents->webView_shouldStartLoadWithRequest_navigationType(contents->webView(), entry.get(), 0));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->section() == 0 && reader->firstContent() && reader->firstContent()->ordinal() == 1; }));
 }
