@@ -86,7 +86,9 @@ int paginateBook(const PaginateOptions& o) {
     window->setRootViewController(reader.get());
     window->layoutIfNeeded();
     FLFlowingBookPlistConfiguration* configuration = reader->configuration();
-    Ref<FLPaginationController> controller = FLPaginationController::newPaginationControllerForBook(reader->book());
+    // The reader's own controller: a second one on the same records would race the reader's batch.
+    Ref<FLPaginationController> controller = obCast<FLPaginationController>(Ref<OBObject>(reader->paginationController()));
+    if (!controller) controller = FLPaginationController::newPaginationControllerForBook(reader->book());
     controller->repaginateWithStyle_geometry(configuration->style().get(), configuration);
     // Everything stored answers at once; a batch then only lays out what is missing.
     const bool fromCache = controller->pageTotal() != FLPaginationController::kNotFound;
