@@ -118,7 +118,7 @@ public:
     Reading(FoliansBookReaderRun& run) : _run(run) {}
 
     FLEPubContentViewController* chapter() {
-        return dynamic_cast<FLEPubContentViewController*>(_run.reader->primaryContentController());
+        return dynamic_cast<FLEPubContentViewController*>(_run.reader->firstContent());
     }
 
     // Goes to the location and waits for its chapter; false (with the error) when it does not lay out.
@@ -225,6 +225,12 @@ bool showContents(FoliansBookReaderRun& run, const std::string& png, OBDictionar
     return png.empty() || foliansBookPaintWindow(run.window.get(), png, error);
 }
 
+// The later content of a spread of two documents, in reading order; none for one.
+FLContentViewController* otherPageOfSpread(FoliansBookReaderRun& run) {
+    FLContentViewController* second = run.reader->lastContent();
+    return second != run.reader->firstContent() ? second : nullptr;
+}
+
 int readPage(const ReadOptions& o) {
     FoliansBookScratch scratch;
     if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
@@ -250,7 +256,7 @@ int readPage(const ReadOptions& o) {
     if (!o.png.empty()) {
         // Numbering may have shown other chapters: the page is shown again to be painted.
         if (reading.go(FLPageLocation::makeWithOrdinal_andOffset(ordinal, offset).get(), &error))
-            if (FLContentViewController* second = run->reader->secondaryContentController())
+            if (FLContentViewController* second = otherPageOfSpread(*run))
                 foliansBookRunUntil([&] { return second->isContentLoaded(); }, kFoliansBookLoadBound);
         if (error ||
             (!o.contents && !foliansBookPaintPage(reading.chapter(), run->window.get(), offset, o.png, &error)))
@@ -261,7 +267,7 @@ int readPage(const ReadOptions& o) {
                      {"page", *page == int64_t(OBNotFound) ? OBValue() : OBValue(*page)},
                      {"text", OBValue(text)}};
     // A spread that ends a document shows the next one's first page beside it.
-    if (FLContentViewController* second = run->reader->secondaryContentController())
+    if (FLContentViewController* second = otherPageOfSpread(*run))
         out.set("secondary", OBValue(OBDictionary{{"ordinal", OBValue(second->ordinal())}, {"pageOffset", OBValue(second->pageOffset())}}));
     if (o.contents && !showContents(*run, o.png, &out, &error)) return foliansBookFailed(error);
     return foliansBookPrintJSON(out);

@@ -110,13 +110,18 @@ TEST_F(FoliansBookRead, TheDirectoryAndASpreadAcrossDocumentsShow) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width(), 768u);
     OBFileManager::defaultManager()->removeItemAtPath(png);
-    // A tablet in landscape: the cover's single page stands on the left, the next document beside it.
+    // A tablet in landscape: the cover, the book's first page, stands alone on the right; then the
+    // contents' single page on the left and the next document's first beside it.
+    ToolRun cover = tool("read", f1, "--page 1 --width 1024 --height 768");
+    ASSERT_EQ(cover.status, 0) << cover.err;
+    EXPECT_EQ(json(cover.out)["ordinal"].longLongValue(), 0);
+    EXPECT_TRUE(json(cover.out)["secondary"].isNull());
     const std::string spreadPng = tmp + "/spread.png";
-    ToolRun spread = tool("read", f1, "--page 1 --width 1024 --height 768 --png '" + spreadPng + "'");
+    ToolRun spread = tool("read", f1, "--page 2 --width 1024 --height 768 --png '" + spreadPng + "'");
     ASSERT_EQ(spread.status, 0) << spread.err;
     const OBValue pair = json(spread.out);
-    EXPECT_EQ(pair["ordinal"].longLongValue(), 0);
-    EXPECT_EQ(pair["secondary"]["ordinal"].longLongValue(), 1);
+    EXPECT_EQ(pair["ordinal"].longLongValue(), 1);
+    EXPECT_EQ(pair["secondary"]["ordinal"].longLongValue(), 2);
     EXPECT_EQ(pair["secondary"]["pageOffset"].longLongValue(), 0);
     // The right-hand page is painted with its text.
     Ref<GFImage> both = GFImage::makeWithContentsOfFile(spreadPng);

@@ -255,6 +255,8 @@ TEST_F(ChapterTest, SpreadsStartOnTheBooksEvenOrOddPages) {
     const Case cases[] = {{"", 2, 1}, {"", 0, 0}, {"", 3, 3}, {"rtl", 1, 2}, {"rtl", 2, 2}, {"rtl", -1, -1}};
     for (const Case& k : cases) {
         show(writeBook("spread" + k.direction, k.direction).get(), {1024, 768});
+        // Past the book's first page, which stands alone, the chapter shows a whole spread.
+        reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 3).get(), false);
         FLEPubContentViewController* c = chapter();
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(obSend<bool>(c, OB_SEL("_isDoubleWide")));

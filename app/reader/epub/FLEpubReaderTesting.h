@@ -116,10 +116,11 @@ protected:
     }
     void waitForContent() {
         ASSERT_TRUE(OBTestPump::runUntil([&] {
-            return reader->primaryContentController() && reader->primaryContentController()->isContentLoaded();
+            return reader->firstContent() && reader->firstContent()->isContentLoaded();
         }));
     }
-    FLContentViewController* content() { return reader->primaryContentController(); }
+    // The first page of a book over a spread stands alone on the right.
+    FLContentViewController* content() { return reader->firstContent(); }
 };
 
 }  // namespace epubreadertest

@@ -6,6 +6,8 @@
 
 #include "FLEPubContentViewController.h"
 
+#include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/pageturning/FLPageBookCurlView.h"
 #include "app/reader/pageturning/FLPageTurningViewController.h"
 #include "app/reader/pageturning/FLScrollingPageViewController.h"
 #include "app/reader/shell/base/FLSendIfAnswered.h"
@@ -25,6 +27,8 @@ namespace {
 constexpr int64_t kDirectoryOrdinal = -101;
 constexpr double kInterPageSpacing = 20;
 constexpr std::string_view kLeftTapTurnToNextKey = "FLLeftTapTurnToNext";
+// The directory fades in over the documents of the scroll layouts, and out again.
+constexpr double kDirectoryFadeSeconds = 0.3;
 // More curls than this at once and further turns wait for them.
 constexpr int64_t kMaxRunningCurls = 3;
 
@@ -38,11 +42,6 @@ void placeAt(FLContentViewController* content, int64_t offset) {
         content->setPageOffset(offset);
 }
 
-int64_t visiblePageCount(FLContentViewController* content) {
-    static const OBSel sel = obSel("visiblePageCount");
-    return content && obRespondsToSelector(content, sel) ? std::max<int64_t>(1, obSend<int64_t>(content, sel)) : 1;
-}
-
 bool isDirectory(UXViewController* controller) {
     static OBClass* switcher = obClassNamed("FLSwitcherContent");
     auto* content = dynamic_cast<FLContentViewController*>(controller);
@@ -52,12 +51,25 @@ bool isDirectory(UXViewController* controller) {
 
 // --- The content shown ---------------------------------------------------------------------------
 
+int64_t FLFlowingBookViewController::visiblePageCountOf(FLContentViewController* content) {
+    static const OBSel sel = obSel("visiblePageCount");
+    return content && obRespondsToSelector(content, sel) ? std::max<int64_t>(1, obSend<int64_t>(content, sel)) : 1;
+}
+
+// Reading order runs from the left slot in a left-to-right book and from the right one in a
+// right-to-left book; the blank page beside a first page counts for neither.
 FLContentViewController* FLFlowingBookViewController::firstContent() const {
-    return _primaryContentController ? _primaryContentController.get() : _secondaryContentController.get();
+    FLContentViewController* left = isBlankContent(_primaryContentController.get()) ? nullptr : _primaryContentController.get();
+    FLContentViewController* right = isBlankContent(_secondaryContentController.get()) ? nullptr : _secondaryContentController.get();
+    if (layoutDirection() == 1) return right ? right : left;
+    return left ? left : right;
 }
 
 FLContentViewController* FLFlowingBookViewController::lastContent() const {
-    return _secondaryContentController ? _secondaryContentController.get() : _primaryContentController.get();
+    FLContentViewController* left = isBlankContent(_primaryContentController.get()) ? nullptr : _primaryContentController.get();
+    FLContentViewController* right = isBlankContent(_secondaryContentController.get()) ? nullptr : _secondaryContentController.get();
+    if (layoutDirection() == 1) return left ? left : right;
+    return right ? right : left;
 }
 
 UXViewController* FLFlowingBookViewController::contentContainerViewController() const { return _navigationController.get(); }
@@ -92,18 +104,6 @@ void FLFlowingBookViewController::setContent(FLContentViewController* primary, F
     updatePageNumber();
 }
 
-Ref<FLContentViewController> FLFlowingBookViewController::spreadPartnerFor(FLContentViewController* content) {
-    if (!content || !flHasSpreadPages() || configuration()->isScroll()) return nullptr;
-    // The directory's spread has the cover beside it.
-    if (isDirectory(content)) return coverContentViewController();
-    // A chapter whose last page stands on the left is followed by the next document's first page.
-    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content);
-    if (!chapter || vx_isRTL() || !chapter->isContentLoaded() || chapter->totalPages() <= 0 ||
-        chapter->pageOffset() != chapter->totalPages() - 1)
-        return nullptr;
-    return contentAfterContent(chapter);
-}
-
 void FLFlowingBookViewController::turnToContent_pageOffset_animated(FLContentViewController* content, int64_t offset,
                                                                     bool animated) {
     if (!content) return;
@@ -122,14 +122,13 @@ void FLFlowingBookViewController::turnToContent_pageOffset_animated(FLContentVie
     const bool moves = content != _primaryContentController.get() || content->pageOffset() != oldOffset;
     if (animated && moves && _navigationController && _navigationController->pageContainer())
         snapshot = _navigationController->pageContainer()->snapshotViewAfterScreenUpdates(false);
-    Ref<FLContentViewController> partner = spreadPartnerFor(content);
-    if (partner) placeAt(partner.get(), 0);
-    // The partner stands on the left of the directory in a left-to-right book and of a chapter in a
-    // right-to-left one.
-    const bool partnerFirst = partner && (isDirectory(content) ? layoutDirection() == 0 : vx_isRTL());
-    if (partnerFirst) setContent(partner.get(), content, direction);
-    else setContent(content, partner.get(), direction);
+    const SpreadSlots slots = spreadSlotsFor(content, content->pageOffset());
+    for (const Slot& slot : {slots.primary, slots.secondary})
+        if (slot.content) placeAt(slot.content.get(), slot.offset);
+    setContent(slots.primary.content.get(), slots.secondary.content.get(), direction);
     if (snapshot) curlFromSnapshot(snapshot, forward);
+    // A style that waited for the curls to end comes with the new place.
+    applyQueuedAppearanceStyle();
 }
 
 Ref<UXView> FLFlowingBookViewController::newPagesBackView(bool forward) {
@@ -141,12 +140,23 @@ Ref<UXView> FLFlowingBookViewController::newPagesBackView(bool forward) {
     return back;
 }
 
+Ref<UXView> FLFlowingBookViewController::curlingPage(UXView* snapshot, bool fromLeft, bool animated) {
+    // The page shades as it turns: fading in with an automatic curl, following a finger's.
+    Ref<FLPageBookCurlView> page = FLPageBookCurlView::makeWithSnapshot_isLeft(snapshot, fromLeft);
+    page->setUseInvertedColors(theme() && theme()->isNight());
+    page->setShouldAnimate(animated);
+    page->setDuration(FLPageTurningViewController::curlDuration);
+    page->setShouldHaveGradient(true);
+    return page;
+}
+
 void FLFlowingBookViewController::curlFromSnapshot(Ref<UXView> snapshot, bool forward) {
     if (!_navigationController || !snapshot) return;
     snapshot->setFrame(_navigationController->pageContainer()->bounds());
     Ref<UXView> back = newPagesBackView(forward);
+    Ref<UXView> page = curlingPage(snapshot.get(), forward == vx_isRTL(), true);
     _navigationController->curlPages_backPage_direction_animated(
-        {snapshot}, back.get(), forward ? FLPageViewController::DirectionForward : FLPageViewController::DirectionReverse, true);
+        {page}, back.get(), forward ? FLPageViewController::DirectionForward : FLPageViewController::DirectionReverse, true);
 }
 
 bool FLFlowingBookViewController::turnPages_animated(int64_t count, bool animated) {
@@ -163,7 +173,7 @@ bool FLFlowingBookViewController::turnPages_animated(int64_t count, bool animate
     Ref<FLContentViewController> keep(from);
     const bool spread = flHasSpreadPages() && !configuration()->isScroll();
     // One controller showing a whole spread moves by the spread; backward a spread goes back two pages.
-    const int64_t step = count > 0 ? (!_secondaryContentController && spread ? visiblePageCount(from) : 1) : (spread ? -2 : -1);
+    const int64_t step = count > 0 ? (!_secondaryContentController && spread ? visiblePageCountOf(from) : 1) : (spread ? -2 : -1);
     const int64_t at = std::max<int64_t>(0, from->pageOffset());
     const int64_t total = from->totalPages();
     int64_t offset = at + step;
@@ -298,7 +308,7 @@ bool FLFlowingBookViewController::pageTurningViewController_beginManualCurl_inPa
     snapshot->setFrame(pages->pageContainer()->bounds());
     Ref<UXView> back = newPagesBackView(forward);
     // Going back, a single page curls in from the new pages' image.
-    *page = !forward && back && !flHasSpreadPages() ? back : snapshot;
+    *page = curlingPage(!forward && back && !flHasSpreadPages() ? back.get() : snapshot.get(), !rightSide, false);
     under->push_back(snapshot);
     if (backPage) *backPage = back;
     return true;
@@ -366,8 +376,11 @@ UXViewController* FLFlowingBookViewController::pageViewController_viewController
 
 void FLFlowingBookViewController::pageViewController_didFinishAnimating_previousViewControllers_transitionCompleted(
     UXPageViewController* pages, bool, const OBArray&, bool completed) {
-    if (completed && pages) {
-        if (auto* shown = dynamic_cast<FLContentViewController*>(pages->currentViewController()); shown && shown != firstContent()) {
+    // Along the strip the document with the most of the viewport is the one read.
+    auto* strip = dynamic_cast<FLScrollingPageViewController*>(pages);
+    UXViewController* focused = strip ? strip->focusedViewController() : completed && pages ? pages->currentViewController() : nullptr;
+    if (focused) {
+        if (auto* shown = dynamic_cast<FLContentViewController*>(focused); shown && shown != firstContent()) {
             if (_primaryContentController) _primaryContentController->setDelegate(nullptr);
             _primaryContentController = Ref(shown);
             _secondaryContentController = nullptr;
@@ -401,12 +414,13 @@ void FLFlowingBookViewController::impl_setSection_animated(int64_t section, bool
     // The scroll layouts keep their documents under the directory, which stands over them.
     const bool paged = !configuration()->isScroll();
     auto* switcher = dynamic_cast<FLContentViewController*>(section == 1 ? directorySwitcher() : _directorySwitcher.get());
+    const bool fades = animated && view() && view()->window();
     if (section == 1 && switcher && !paged) {
-        showDirectoryOverPages(switcher, true);
+        showDirectoryOverPages(switcher, true, fades);
     } else if (section == 1 && switcher) {
         turnToContent_pageOffset_animated(switcher, 0, animated);
     } else if (section == 0 && switcher && switcher->parentViewController() == this) {
-        showDirectoryOverPages(switcher, false);
+        showDirectoryOverPages(switcher, false, fades);
         if (Ref<FLLocation> back = resumeLocation(); back && back->ordinal() >= 0) jumpToLocation_animated(back.get(), false);
     } else if (section == 0 && (isDirectory(_primaryContentController.get()) || isDirectory(_secondaryContentController.get()))) {
         // Back where the reader was, unless a choice in the directory has already moved it.
@@ -416,21 +430,37 @@ void FLFlowingBookViewController::impl_setSection_animated(int64_t section, bool
     updateToolbars(animated);
 }
 
-void FLFlowingBookViewController::showDirectoryOverPages(FLContentViewController* switcher, bool shown) {
+void FLFlowingBookViewController::showDirectoryOverPages(FLContentViewController* switcher, bool shown, bool animated) {
+    Ref<FLContentViewController> keep(switcher);
     if (shown) {
-        if (switcher->parentViewController() == this) return;
-        addChildViewController(switcher);
-        switcher->view()->setFrame(configuration()->insetTOCorCoverViewFromContentContainerFrame(view()->bounds()));
-        if (_pageViewController && _pageViewController->view()->superview() == view())
-            view()->insertSubview_aboveSubview(switcher->view(), _pageViewController->view());
-        else
-            view()->insertSubview_atIndex(switcher->view(), 0);
-        switcher->didMoveToParentViewController(this);
+        if (switcher->parentViewController() != this) {
+            addChildViewController(switcher);
+            switcher->view()->setFrame(configuration()->insetTOCorCoverViewFromContentContainerFrame(view()->bounds()));
+            if (_pageViewController && _pageViewController->view()->superview() == view())
+                view()->insertSubview_aboveSubview(switcher->view(), _pageViewController->view());
+            else
+                view()->insertSubview_atIndex(switcher->view(), 0);
+            switcher->didMoveToParentViewController(this);
+            if (animated) switcher->view()->setAlpha(0);
+        }
+        // It fades in over the documents (and back in when it was fading out).
+        UXView::animateWithDuration_animations(animated ? kDirectoryFadeSeconds : 0, [keep] { keep->view()->setAlpha(1); });
         return;
     }
-    switcher->willMoveToParentViewController(nullptr);
-    if (switcher->isViewLoaded()) switcher->view()->removeFromSuperview();
-    switcher->removeFromParentViewController();
+    Weak<FLFlowingBookViewController> weak(this);
+    auto remove = [weak, keep](bool) {
+        Ref<FLFlowingBookViewController> self = weak.lock();
+        // Shown again while it faded: it stays.
+        if (!self || self->section() == 1 || keep->parentViewController() != self.get()) return;
+        keep->willMoveToParentViewController(nullptr);
+        if (keep->isViewLoaded()) {
+            keep->view()->removeFromSuperview();
+            keep->view()->setAlpha(1);
+        }
+        keep->removeFromParentViewController();
+    };
+    if (!animated || !switcher->isViewLoaded()) return remove(true);
+    UXView::animateWithDuration_animations_completion(kDirectoryFadeSeconds, [keep] { keep->view()->setAlpha(0); }, remove);
 }
 
 // --- The appearance popover's end ----------------------------------------------------------------------

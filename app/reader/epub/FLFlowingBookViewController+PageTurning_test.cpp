@@ -3,15 +3,21 @@
 #include "FLEPubContentViewController.h"
 #include "FLEpubReaderTesting.h"
 
+#include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
+#include "app/reader/pageturning/FLPageBookCurlView.h"
+#include "app/reader/pageturning/FLContinuousWebScrollView.h"
 #include "app/reader/pageturning/FLPageTurningViewController.h"
 #include "app/reader/pageturning/FLScrollingPageViewController.h"
 #include "app/reader/pageturning/FLSwitcherContent.h"
 #include "app/reader/pageturning/FLTOCContentViewController.h"
+#include "app/reader/pageturning/FLTOCWebViewController.h"
 #include "app/reader/shell/content/FLCoverContentViewController.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/net/OBURLRequest.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -36,6 +42,32 @@ public:
         }();
         (void)once;
         return adopt(new THeldPagination());
+    }
+};
+
+// Numbers the pages of documents of the given counts one after another.
+class TPairedPagination : public OBObject {
+public:
+    std::vector<int64_t> counts;
+    int64_t pageNumberForDocumentOrdinal(int64_t ordinal) {
+        if (ordinal < 0 || ordinal >= int64_t(counts.size())) return FLBookViewController::NotFound;
+        int64_t start = 1;
+        for (int64_t i = 0; i < ordinal; ++i) start += counts[size_t(i)];
+        return start;
+    }
+    int64_t pagesInDocumentOrdinal(int64_t ordinal) {
+        return ordinal >= 0 && ordinal < int64_t(counts.size()) ? counts[size_t(ordinal)] : -1;
+    }
+    static Ref<TPairedPagination> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TPairedPagination, OBObject>("TPairedPagination")
+                .exposed("pageNumberForDocumentOrdinal:", &TPairedPagination::pageNumberForDocumentOrdinal)
+                .exposed("pagesInDocumentOrdinal:", &TPairedPagination::pagesInDocumentOrdinal);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TPairedPagination());
     }
 };
 
@@ -83,6 +115,10 @@ TEST_F(PageTurningReaderTest, InPagesTheChaptersSitInThePageTurningControllerAnd
     EXPECT_EQ(first->pageOffset(), 1);
     ASSERT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 1);
     EXPECT_EQ(pages->pageCurlManager()->pageCurls().front()->backPage(), nullptr) << "a single page's plain back";
+    auto* curling = dynamic_cast<FLPageBookCurlView*>(pages->pageCurlManager()->pageCurls().front()->curlPages().front().get());
+    ASSERT_NE(curling, nullptr) << "the old page curls with its shading";
+    EXPECT_NE(curling->largeGradientLayer(), nullptr);
+    EXPECT_FALSE(curling->isLeft()) << "forward the right-hand page turns";
     OBTestPump::runFor(0.6);
     // Going back, the page that curls in carries the new page's image on its back.
     EXPECT_TRUE(reader->turnPages_animated(-1, true));
@@ -145,7 +181,16 @@ TEST_F(PageTurningReaderTest, ASpreadPairsAChaptersLastLeftPageWithTheNextDocume
     show(writeBook("pageturning-spread", "").get(), {1024, 768});
     FLPageTurningViewController* pages = reader->navigationController();
     EXPECT_EQ(pages->spineLocation(), FLPageTurningViewController::SpineMid);
-    EXPECT_EQ(reader->secondaryContentController(), nullptr) << "one chapter shows its own spread";
+    // The book's first page stands alone on the right; then one chapter shows its own spread.
+    EXPECT_EQ(reader->primaryContentController(), nullptr);
+    EXPECT_EQ(reader->secondaryContentController(), content());
+    reader->updatePageNumber();
+    EXPECT_EQ(reader->pageCountLabel()->text(), "");
+    EXPECT_EQ(reader->secondaryPageCountLabel()->text(), "1 of " + std::to_string(content()->totalPages()));
+    EXPECT_TRUE(reader->turnPages_animated(1, false));
+    EXPECT_EQ(reader->secondaryContentController(), nullptr);
+    ASSERT_EQ(reader->primaryContentController(), content());
+    EXPECT_EQ(content()->pageOffset(), 1);
     EXPECT_EQ(content()->view()->frame().size.width,
               reader->configuration()->insetContentViewFromContentContainerFrame_isPrimary(
                   pages->primaryContentContainer()->bounds(), true).size.width);
@@ -185,6 +230,25 @@ TEST_F(PageTurningReaderTest, ScrollLayoutsScrollDocumentsAndHoldPaginationWhile
     EXPECT_EQ(reader->pageViewControllerForLayout(FLFlowingBookViewController::LayoutPaged).get(),
               reader->navigationController());
 
+    // Down the strip the chapter's own text scrolls first, and its page follows.
+    FLContinuousWebScrollView* strip = scrolling->scrollView();
+    ASSERT_NE(strip, nullptr);
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content());
+    ASSERT_NE(chapter, nullptr);
+    UXScrollView* inner = chapter->webView()->scroller();
+    ASSERT_GT(inner->contentSize().height, inner->bounds().size.height + 1000);
+    const GFFloat top = strip->contentOffset().y;
+    strip->setContentOffset({0, top + 1000});
+    strip->layoutIfNeeded();
+    EXPECT_EQ(strip->contentOffset().y, top);
+    EXPECT_EQ(inner->contentOffset().y, 1000);
+    EXPECT_GT(chapter->pageOffset(), 0);
+    EXPECT_EQ(reader->firstContent(), chapter);
+    strip->setContentOffset({0, top - 400});
+    strip->layoutIfNeeded();
+    EXPECT_EQ(inner->contentOffset().y, 600) << "back up, the text scrolls back first";
+    EXPECT_EQ(strip->contentOffset().y, top);
+
     // The neighbours of a laid-out chapter; the one before opens at its end.
     auto* after = dynamic_cast<FLEPubContentViewController*>(
         reader->pageViewController_viewControllerAfterViewController(scrolling, content()));
@@ -212,6 +276,17 @@ TEST_F(PageTurningReaderTest, ScrollLayoutsScrollDocumentsAndHoldPaginationWhile
     EXPECT_EQ(switcher->view()->superview(), nullptr);
     EXPECT_EQ(switcher->parentViewController(), nullptr);
     EXPECT_EQ(reader->firstContent()->ordinal(), 0);
+    // Animated, it fades in and out again, leaving once it has faded.
+    reader->setSection_animated(1, true);
+    EXPECT_EQ(switcher->view()->superview(), reader->view());
+    EXPECT_LT(switcher->view()->layer()->presentationLayer()->opacity(), 0.5f);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(switcher->view()->layer()->presentationLayer()->opacity(), 1);
+    reader->setSection_animated(0, true);
+    EXPECT_EQ(switcher->view()->superview(), reader->view()) << "still fading out";
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(switcher->view()->superview(), nullptr);
+    EXPECT_EQ(switcher->view()->alpha(), 1);
 
     // The appearance menu holds pagination until it goes.
     reader->updateToolbars(false);
@@ -283,7 +358,8 @@ TEST_F(PageTurningReaderTest, InASpreadTheCoverStandsBesideTheDirectory) {
     EXPECT_EQ(cover->view()->superview(), reader->navigationController()->primaryContentContainer());
     reader->setSection_animated(0, false);
     waitFor(0);
-    EXPECT_EQ(reader->secondaryContentController(), nullptr);
+    EXPECT_EQ(reader->primaryContentController(), nullptr) << "back on the first page, alone on the right";
+    EXPECT_EQ(reader->secondaryContentController(), reader->firstContent());
 }
 
 TEST_F(PageTurningReaderTest, ALayoutChangeInstallsItsPageControllerAndKeepsTheDocument) {
@@ -308,3 +384,100 @@ TEST_F(PageTurningReaderTest, ALayoutChangeInstallsItsPageControllerAndKeepsTheD
 }
 
 }  // namespace
+
+TEST_F(PageTurningReaderTest, SpreadsPairPagesByTheirNumbersAcrossDocumentsInBothDirections) {
+    Ref<TPairedPagination> pagination = TPairedPagination::make();
+    FLFlowingBookViewController::initialize();  // it registers the reader's own factory first
+    FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
+    onTabletInLandscape();
+    for (const std::string direction : {"", "rtl"}) {
+        SCOPED_TRACE(direction);
+        pagination->counts.clear();
+        show(writeBook("pageturning-pairs" + direction, direction).get(), {1024, 768});
+        const bool rtl = !direction.empty();
+        Ref<FLContentViewController> first(content());
+        const int64_t n0 = first->totalPages();
+        ASSERT_GT(n0, 3);
+        pagination->counts = {n0, 1, 1};
+        // The first page: alone on the right left to right; right to left on the left, a blank on the right.
+        if (rtl) {
+            EXPECT_EQ(reader->primaryContentController(), first.get());
+            EXPECT_TRUE(FLFlowingBookViewController::isBlankContent(reader->secondaryContentController()));
+        } else {
+            EXPECT_EQ(reader->primaryContentController(), nullptr);
+            EXPECT_EQ(reader->secondaryContentController(), first.get());
+        }
+        // The next spread is pages 2 and 3 of the chapter alone (right to left its offset is the left page).
+        EXPECT_TRUE(reader->turnPages_animated(1, false));
+        EXPECT_EQ(reader->primaryContentController(), first.get());
+        EXPECT_EQ(reader->secondaryContentController(), nullptr);
+        EXPECT_EQ(first->pageOffset(), rtl ? 2 : 1);
+        reader->updatePageNumber();
+        const std::string of = " of " + std::to_string(n0);
+        EXPECT_EQ(reader->pageCountLabel()->text(), (rtl ? "3" : "2") + of);
+        EXPECT_EQ(reader->secondaryPageCountLabel()->text(), (rtl ? "2" : "3") + of);
+        EXPECT_TRUE(reader->turnPages_animated(-1, false));
+        EXPECT_EQ(reader->firstContent(), first.get());
+        EXPECT_EQ(first->pageOffset(), 0);
+
+        // The second document's one page faces a page of another document either way: the last of the
+        // first when its number is odd, else the third document's.
+        reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(1, 0).get(), false);
+        const bool odd = (n0 + 1) % 2 != 0;
+        FLContentViewController* earlier = reader->firstContent();
+        FLContentViewController* later = reader->lastContent();
+        ASSERT_NE(earlier, nullptr);
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(earlier->ordinal(), odd ? 0 : 1);
+        EXPECT_EQ(later->ordinal(), odd ? 1 : 2);
+        if (odd) {
+            EXPECT_EQ(earlier->pageOffset(), n0 - 1);
+        }
+        // Reading order runs from the left slot left to right and from the right one right to left.
+        EXPECT_EQ(reader->primaryContentController(), rtl ? later : earlier);
+        EXPECT_EQ(reader->secondaryContentController(), rtl ? earlier : later);
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(PageTurningReaderTest, AVerticalTableOfContentsIsAWebPageWhoseEntryLinksTakeTheReaderThere) {
+    epubreadertest::BookShape shape;
+    shape.pageList = "<li><a href=\"ch1.xhtml#p3\">iii</a></li>";
+    show(writeBook("pageturning-vertical-toc", shape).get());
+    reader->book()->setTocIsVertical(OBValue(true));
+    // What the book gives for its entry ids cannot close the page's style element.
+    reader->book()->setTocIdCssRules(OBValue("#a { color: red } </style><script>alert(1)</script>"));
+    reader->setSection_animated(1, false);
+    auto* switcher = dynamic_cast<FLSwitcherContent*>(reader->directorySwitcher());
+    ASSERT_NE(switcher, nullptr);
+    ASSERT_FALSE(switcher->pages().empty());
+    auto* contents = dynamic_cast<FLTOCWebViewController*>(switcher->pages().front().get());
+    ASSERT_NE(contents, nullptr) << "a vertical book's contents are a web page";
+    contents->loadViewIfNeeded();
+    contents->view()->setFrame({{0, 0}, {600, 800}});
+    contents->view()->layoutIfNeeded();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return contents->contentSize().width > 0; })) << "the page laid its entries out";
+    const OBValue& chapters = contents->tocData()["chapters"];
+    ASSERT_EQ(chapters.array().size(), 3u);
+    EXPECT_EQ(chapters.array()[1]["href"].string(), "row-1");
+    EXPECT_EQ(chapters.array()[1]["id"].string(), "li1");
+    EXPECT_EQ(chapters.array()[1]["title"].string(), "Two");
+    EXPECT_EQ(contents->tocData()["toc_writing_mode"].string(), "vertical-rl");
+    EXPECT_EQ(contents->tocData()["idCssRules"].string().find('<'), std::string::npos);
+    EXPECT_EQ(contents->webView()->stringByEvaluatingJavaScriptFromString("document.getElementById('li2') ? 'yes' : ''"), "yes");
+    EXPECT_EQ(contents->webView()->stringByEvaluatingJavaScriptFromString("document.getElementsByTagName('script').length"), "1");
+
+    struct Row {
+        const char* url;
+        int64_t row;
+    };
+    for (const Row& r : {Row{"about:blank#row-3", 3}, Row{"http://x/row-12", 12}, Row{"about:blank#row-", -1},
+                         Row{"about:blank#row-2a", -1}, Row{"http://x/page", -1}})
+        EXPECT_EQ(FLTOCWebViewController::rowForURL(OBURL::URLWithString(r.url).get()), r.row) << r.url;
+    // A tap on the second entry's link takes the reader to its document; the page stays.
+    Ref<OBURLRequest> other = OBURLRequest::requestWithURL(OBURL::URLWithString("http://x/page"));
+    EXPECT_TRUE(contents->webView_shouldStartLoadWithRequest_navigationType(contents->webView(), other.get(), 0));
+    Ref<OBURLRequest> entry = OBURLRequest::requestWithURL(OBURL::URLWithString("about:blank#row-1"));
+    EXPECT_FALSE(contents->webView_shouldStartLoadWithRequest_navigationType(contents->webView(), entry.get(), 0));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->section() == 0 && reader->firstContent() && reader->firstContent()->ordinal() == 1; }));
+}

@@ -710,25 +710,30 @@ std::pair<int64_t, int64_t> FLFlowingBookViewController::currentPageNumberAndTot
 }
 
 std::pair<int64_t, int64_t> FLFlowingBookViewController::pageNumberAndTotalOf(FLContentViewController* content) {
-    if (!content || content->ordinal() < 0) return {NotFound, NotFound};
+    return content ? pageNumberAndTotalOf(content, content->effectivePageOffset()) : std::pair{NotFound, NotFound};
+}
+
+std::pair<int64_t, int64_t> FLFlowingBookViewController::pageNumberAndTotalOf(FLContentViewController* content, int64_t offset) {
+    if (!content || content->ordinal() < 0 || offset < 0 || offset == NotFound) return {NotFound, NotFound};
     static const OBSel totalSel = obSel("pageTotal");
     OBObject* pagination = paginationController();
     if (pagination && obRespondsToSelector(pagination, totalSel)) {
         const int64_t total = obSendBoxed(pagination, totalSel).longLongValue();
         setPageCount(total);
         if (total == NotFound) return {NotFound, NotFound};
-        Ref<FLLocation> page = FLPageLocation::makeWithOrdinal_andOffset(content->ordinal(), content->effectivePageOffset());
+        Ref<FLLocation> page = FLPageLocation::makeWithOrdinal_andOffset(content->ordinal(), offset);
         return {pageNumberForLocation(page.get()), total};
     }
     // Without whole-book numbers the chapter counts its own pages.
     const int64_t total = content->totalPages();
     if (total <= 0) return {NotFound, NotFound};
-    return {content->effectivePageOffset() + 1, total};
+    return {offset + 1, total};
 }
 
-std::string FLFlowingBookViewController::pageNumberText(int64_t page, int64_t total, int64_t pageOffset) {
+std::string FLFlowingBookViewController::pageNumberText(FLContentViewController* content, int64_t pageOffset) {
+    const auto [page, total] = pageNumberAndTotalOf(content, pageOffset);
     // With printed pages shown, the labels of the chapter's page stand in for the number.
-    auto* chapter = dynamic_cast<FLEPubContentViewController*>(firstContent());
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content);
     if (chapter && OBUserDefaults::standardUserDefaults()->boolForKey(FLPageBookViewControllerShowPhysicalPagesKey)) {
         const OBArray titles = chapter->pageTitlesForPageOffset(pageOffset);
         if (titles.size() >= 2) {
@@ -745,22 +750,41 @@ std::string FLFlowingBookViewController::pageNumberText(int64_t page, int64_t to
     return formatted(format, {std::to_string(page), std::to_string(total)});
 }
 
+std::vector<FLFlowingBookViewController::Slot> FLFlowingBookViewController::visiblePages() {
+    std::vector<Slot> pages;
+    FLContentViewController* left = isBlankContent(_primaryContentController.get()) ? nullptr : _primaryContentController.get();
+    FLContentViewController* right = isBlankContent(_secondaryContentController.get()) ? nullptr : _secondaryContentController.get();
+    FLContentViewController* alone = left && !right ? left : (right && !left ? right : nullptr);
+    if (alone && flHasSpreadPages() && visiblePageCountOf(alone) > 1) {
+        // One chapter shows both pages, from the earlier (right to left its offset is the later one).
+        const int64_t earlier = alone->effectivePageOffset();
+        for (int64_t offset : {earlier, earlier + 1}) pages.push_back({Ref(alone), offset});
+        return pages;
+    }
+    for (FLContentViewController* shown : {firstContent(), lastContent()})
+        if (shown && (pages.empty() || pages.front().content.get() != shown))
+            pages.push_back({Ref(shown), shown->effectivePageOffset()});
+    return pages;
+}
+
 void FLFlowingBookViewController::updatePageNumber() {
     if (!_pageCountLabel) return;
-    const auto [page, total] = currentPageNumberAndTotal();
-    FLContentViewController* content = firstContent();
-    const int64_t offset = content ? content->effectivePageOffset() : 0;
-    std::string left = pageNumberText(page, total, offset), right;
-    // A spread's second page has the next number; right to left it stands on the left.
-    const bool twoPages = _secondaryContentController && _primaryContentController;
-    if (twoPages && flHasSpreadPages()) {
-        // Two documents side by side: the right-hand one's own number.
-        const auto [second, secondTotal] = pageNumberAndTotalOf(lastContent());
-        right = pageNumberText(second, secondTotal, lastContent()->effectivePageOffset());
-        if (vx_isRTL()) std::swap(left, right);
-    } else if (flHasSpreadPages() && content && page != NotFound && obSend<int64_t>(content, OB_SEL("visiblePageCount")) > 1) {
-        right = pageNumberText(page + 1, total, offset + 1);
-        if (vx_isRTL()) std::swap(left, right);
+    std::string left, right;
+    const std::vector<Slot> pages = visiblePages();
+    if (!flHasSpreadPages()) {
+        if (!pages.empty()) left = pageNumberText(pages.front().content.get(), pages.front().offset);
+    } else if (pages.size() == 1) {
+        // A page alone stands on its own side: the book's first on the right, right to left on the left.
+        const Slot& page = pages.front();
+        const bool onRight = page.content == _secondaryContentController && _primaryContentController != page.content;
+        (onRight ? right : left) = pageNumberText(page.content.get(), page.offset);
+    } else if (pages.size() == 2) {
+        // In reading order: left to right the first on the left, right to left on the right.
+        std::string first = pageNumberText(pages[0].content.get(), pages[0].offset);
+        std::string second = pageNumberText(pages[1].content.get(), pages[1].offset);
+        if (layoutDirection() == 1) std::swap(first, second);
+        left = std::move(first);
+        right = std::move(second);
     }
     for (auto [label, text] : {std::pair{_pageCountLabel.get(), &left}, std::pair{_secondaryPageCountLabel.get(), &right}}) {
         if (!label) continue;
@@ -781,9 +805,14 @@ void FLFlowingBookViewController::impl_paginationUpdateRequired() {
 
 void FLFlowingBookViewController::contentViewReady(FLContentViewController* controller) {
     FLBookViewController::contentViewReady(controller);
-    // Laid out, a chapter may turn out to end on the left of a spread: its partner comes beside it.
-    if (controller && controller == firstContent() && !_secondaryContentController && spreadPartnerFor(controller))
-        turnToContent_pageOffset_animated(controller, NotFound, false);
+    // Laid out, a chapter alone may turn out to end its document or to start on the wrong side: the
+    // facing page is chosen again.
+    if (controller && flHasSpreadPages() && controller == _primaryContentController.get() && !_secondaryContentController) {
+        const int64_t offset = controller->pageOffset();
+        const int64_t start = offset == 0 ? pageNumberForOrdinal_pageOffset(controller->ordinal(), 0) : 0;
+        if (offset == controller->totalPages() - 1 || (offset == 0 && (start == NotFound || start % 2 != 0)))
+            turnToContent_pageOffset_animated(controller, offset, false);
+    }
     if (controller == _primaryContentController.get() || controller == _secondaryContentController.get()) updatePageNumber();
 }
 
@@ -1527,6 +1556,15 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("dismissCurrentPopover", &C::dismissAppearancePopover)
         .exposed("popoverPresentationControllerDidDismissPopover:", &C::popoverPresentationControllerDidDismissPopover)
         .exposed("appearanceViewController:didChangeLayout:", &C::appearanceViewController_didChangeLayout)
+        .exposed("appearanceViewController:willChangeTheme:", &C::appearanceViewController_willChangeTheme)
+        .exposed("appearanceViewController:didChangeTheme:", &C::appearanceViewController_didChangeTheme)
+        .exposed("appearanceViewController:didChangeAutoNightMode:", &C::appearanceViewController_didChangeAutoNightMode)
+        .exposed("autoNightModeForAppearanceViewController:", &C::autoNightModeForAppearanceViewController)
+        .exposed("languageCodeForAppearanceViewController:", &C::languageCodeForAppearanceViewController)
+        .exposed("translateContentForScript:", &C::translateContentForScript)
+        .exposed("setAppearanceStyle:", &C::setAppearanceStyle)
+        .exposed("applyAppearanceStyle:", &C::applyAppearanceStyle)
+        .dispatched("_updateAppearanceFromLightLevelController:", &C::impl_updateAppearanceFromLightLevelController)
         .exposed("pageNavigationDidBeginInteracting:", &C::pageNavigationDidBeginInteracting)
         .exposed("pageNavigationDidEndInteracting:", &C::pageNavigationDidEndInteracting)
         .exposed("pageTurningViewController:adjustFrame:forViewController:isPrimary:",

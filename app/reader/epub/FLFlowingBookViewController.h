@@ -9,6 +9,9 @@
 
 #include "FLFlowingBookPlistConfiguration.h"
 
+#include "FLHTMLContentViewController.h"
+
+#include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/bookweb/ContentStyle.h"
 #include "app/reader/pageturning/FLPageTurningViewControllerDelegate.h"
 #include "app/reader/shell/book/FLBookViewController.h"
@@ -20,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -92,6 +96,27 @@ public:
     int64_t pendingAppearanceStyle() const noexcept { return _pendingAppearanceStyle; }
     void setPendingAppearanceStyle(int64_t style) { _pendingAppearanceStyle = style; }
     int64_t styleBeforeAutoNight() const noexcept { return _styleBeforeAutoNight; }
+
+    // --- The appearance popover's delegate -----------------------------------------------------------
+    // Stores a style (0 to 3) and tells the popover; a style that is not night is the one automatic
+    // night mode returns to.
+    void setAppearanceStyle(int64_t style);
+    // Stores it and, when its theme is not the current one, shows the theme under a fading snapshot.
+    void applyAppearanceStyle(int64_t style);
+    void appearanceViewController_willChangeTheme(OBObject*, int64_t style) { _pendingAppearanceStyle = style; }
+    // While a theme change fades, a new style waits for its end (or the next location change).
+    void appearanceViewController_didChangeTheme(OBObject*, int64_t style);
+    void appearanceViewController_didChangeAutoNightMode(OBObject*, bool on);
+    bool autoNightModeForAppearanceViewController(OBObject*) { return VXTheme::isAutoNightModeEnabled(); }
+    // The book's language; for Chinese books the code of its scripts ("zh_BOTH", "zh_HANS", "zh_HANT"),
+    // "zh_PENDING" while the first page's text is still being read.
+    std::string languageCodeForAppearanceViewController(OBObject* appearance);
+    // 0 the document's own text, 1 traditional to simplified, 2 simplified to traditional, on the pages shown.
+    void translateContentForScript(int64_t script);
+    std::optional<int64_t> queuedAppearanceStyle() const noexcept { return _queuedAppearanceStyle; }
+    void applyQueuedAppearanceStyle();
+    // The document's orthography, merged into the book's, while both are still stored.
+    static void mergeOrthography(DXBookInfo* book, FLDocument* document, const FLHTMLContentViewController::Orthography& found);
     bool bypassRepagination() const noexcept { return _bypassRepagination; }
     void setBypassRepagination(bool bypass) { _bypassRepagination = bypass; }
     bool isRotating() const noexcept { return _isRotating; }
@@ -138,6 +163,16 @@ public:
     // (the right page, from another document, or the directory's cover); none before the first appearance.
     FLContentViewController* primaryContentController() const noexcept { return _primaryContentController.get(); }
     FLContentViewController* secondaryContentController() const noexcept { return _secondaryContentController.get(); }
+    // A content controller in a spread's slot at its page offset.
+    struct Slot {
+        Ref<FLContentViewController> content;
+        int64_t offset = NotFound;
+    };
+    struct SpreadSlots {
+        Slot primary, secondary;
+    };
+    // The empty page beside a right-to-left book's first page.
+    static bool isBlankContent(FLContentViewController* content);
     // The first and the last content shown in reading order.
     FLContentViewController* firstContent() const;
     FLContentViewController* lastContent() const;
@@ -228,6 +263,17 @@ public:
     Ref<FLContentViewController> coverContentViewController();
     // Drops the cached controllers but the one shown and its neighbours in reading order.
     void trimContentCache();
+
+    // --- Whole-book page positions ------------------------------------------------------------------
+    // The ordinal of the first linear document, 0 without one.
+    int64_t firstLinearOrdinal();
+    // The pagination controller's count of a document, else its cached chapter's; below 1 not counted.
+    int64_t pageCountOfOrdinal(int64_t ordinal);
+    // One-based over the whole book, NotFound until counted.
+    int64_t pageNumberForOrdinal_pageOffset(int64_t ordinal, int64_t offset);
+    // Moves a position by pages across the linear documents (onto the end page after them); false,
+    // with neither written, when it cannot move.
+    bool calculateOffset_fromOrdinal_andPageOffset(int64_t delta, int64_t* ordinal, int64_t* offset);
 
     // --- Layout queries -------------------------------------------------------------------------
     bool flHasSpreadPages();
@@ -321,9 +367,12 @@ public:
     // The whole book's numbers once the pagination controller has them, else the chapter's own.
     std::pair<int64_t, int64_t> currentPageNumberAndTotal();
     std::pair<int64_t, int64_t> pageNumberAndTotalOf(FLContentViewController* content);
+    std::pair<int64_t, int64_t> pageNumberAndTotalOf(FLContentViewController* content, int64_t offset);
     // "Page_Range_Print_Formatter" with the chrome shown, the number alone without; none when unknown.
     // With printed pages shown: the chapter's labels of the page at the offset ("PageRange" for two).
-    std::string pageNumberText(int64_t page, int64_t total, int64_t pageOffset);
+    std::string pageNumberText(FLContentViewController* content, int64_t pageOffset);
+    // The pages on screen in reading order (a chapter alone over a spread shows two).
+    std::vector<Slot> visiblePages();
     // "_updatePageNumber"
     void updatePageNumber();
     void paginationDataLoaded(OBNotification* notification);
@@ -390,6 +439,8 @@ private:
     Ref<OBObject> impl_paginationGeometry() { return Ref<OBObject>(configuration()); }
     // The jump history rides along; then a new batch for the style and the configuration.
     void impl_paginationUpdateRequired();
+    void impl_updateAppearanceFromLightLevelController(FLLightLevelController* light);
+    void addCrossFadeTransition();
     std::vector<Ref<UXKeyCommand>> impl_keyCommands();
     bool impl_hasSpreadPages() { return flHasSpreadPages(); }
     void impl_jumpToLocation_animated(FLLocation* location, bool animated);
@@ -402,14 +453,20 @@ private:
     }
     // Puts the pair in the page controller's slots (a scrolling controller takes the primary alone).
     void setContent(FLContentViewController* primary, FLContentViewController* secondary, int64_t direction);
-    // The spread's partner of a content shown first, or none.
-    Ref<FLContentViewController> spreadPartnerFor(FLContentViewController* content);
+    // What a spread shows for a content at a page offset: each slot's content and offset.
+    SpreadSlots spreadSlotsFor(FLContentViewController* content, int64_t offset);
+    // The content's page lies first in its spread, its partner after it.
+    bool partnerFollows(FLContentViewController* content, int64_t offset);
+    // The pages a content shows at once, at least 1.
+    static int64_t visiblePageCountOf(FLContentViewController* content);
     void curlFromSnapshot(Ref<UXView> snapshot, bool forward);
+    // A page of the image that curls, turning from the left or the right, with its shading.
+    Ref<UXView> curlingPage(UXView* snapshot, bool fromLeft, bool animated);
     // The image of the new pages for the back of a curl, or none for the plain back.
     Ref<UXView> newPagesBackView(bool forward);
     bool isPageControllerScrolling() const;
     // In the scroll layouts the directory stands over the documents, between the header and the footer.
-    void showDirectoryOverPages(FLContentViewController* switcher, bool shown);
+    void showDirectoryOverPages(FLContentViewController* switcher, bool shown, bool animated);
     void dressContent(FLContentViewController* content, bool preview);
     // The chrome and the content take the configuration's frames.
     void applyConfiguration();
@@ -444,6 +501,7 @@ private:
 
     uint64_t _layout = LayoutPaged;
     int64_t _pendingAppearanceStyle = StyleNone;
+    std::optional<int64_t> _queuedAppearanceStyle;
     int64_t _styleBeforeAutoNight = StyleWhite;
     int64_t _pendingOrientation = 0;
     bool _bypassRepagination = true;

@@ -16,6 +16,7 @@
 
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
+#include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLNavigationHistory.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 
@@ -795,4 +796,69 @@ TEST_F(ShownReaderTest, PageNumbersComeFromThePaginationOnceItAnswers) {
     window->setRootViewController(nullptr);
     reader = nullptr;
     FLBookViewController::setPaginationControllerFactory(&FLFlowingBookViewController::newPaginationControllerByName);
+}
+
+TEST_F(ShownReaderTest, ThemesChosenInTheAppearancePopoverFadeInAndWaitForTheFadeBeforeTheNext) {
+    const int64_t storedStyle = defaults->integerForKey(FLDefaultAppearanceStyleKey);
+    const bool autoNight = VXTheme::isAutoNightModeEnabled();
+    defaults->setInteger(FLFlowingBookViewController::StyleWhite, FLDefaultAppearanceStyleKey);
+    show(writeBook("appearance", "").get());
+    reader->appearanceViewController_willChangeTheme(nullptr, 1);
+    EXPECT_EQ(reader->pendingAppearanceStyle(), 1);
+    reader->appearanceViewController_didChangeTheme(nullptr, 1);
+    EXPECT_EQ(reader->theme(), FLFlowingBookViewController::themeForStyle(1).get());
+    EXPECT_EQ(reader->appearanceStyle(), 1);
+    EXPECT_EQ(reader->pendingAppearanceStyle(), FLFlowingBookViewController::StyleNone);
+    ASSERT_NE(reader->themeChangeTransitionView(), nullptr) << "the old theme's snapshot lies over the new one";
+    EXPECT_EQ(reader->themeChangeTransitionView()->superview(), reader->view());
+
+    // While it fades a new choice waits; choosing the stored style again cancels the wait.
+    reader->appearanceViewController_didChangeTheme(nullptr, 2);
+    EXPECT_EQ(reader->queuedAppearanceStyle(), std::optional<int64_t>(2));
+    reader->appearanceViewController_didChangeTheme(nullptr, 1);
+    EXPECT_FALSE(reader->queuedAppearanceStyle());
+    reader->appearanceViewController_didChangeTheme(nullptr, FLFlowingBookViewController::StyleNight);
+    EXPECT_EQ(reader->theme(), FLFlowingBookViewController::themeForStyle(1).get());
+    OBTestPump::runFor(1.5);
+    EXPECT_EQ(reader->theme(), FLFlowingBookViewController::themeForStyle(FLFlowingBookViewController::StyleNight).get());
+    EXPECT_EQ(reader->styleBeforeAutoNight(), 1) << "night is never the style automatic night mode returns to";
+    OBTestPump::runFor(1.5);
+    EXPECT_EQ(reader->themeChangeTransitionView(), nullptr);
+
+    // Automatic night mode switched off returns to the style before night.
+    VXTheme::setAutoNightModeEnabled(false);
+    reader->appearanceViewController_didChangeAutoNightMode(nullptr, true);
+    EXPECT_TRUE(reader->autoNightModeForAppearanceViewController(nullptr));
+    EXPECT_TRUE(reader->isObservingLightLevel());
+    reader->appearanceViewController_didChangeAutoNightMode(nullptr, false);
+    EXPECT_FALSE(reader->isObservingLightLevel());
+    EXPECT_EQ(reader->appearanceStyle(), 1);
+    EXPECT_EQ(reader->theme(), FLFlowingBookViewController::themeForStyle(1).get());
+    EXPECT_EQ(reader->languageCodeForAppearanceViewController(nullptr), "en");
+    OBTestPump::runFor(1.5);
+    VXTheme::setAutoNightModeEnabled(autoNight);
+    defaults->setInteger(storedStyle, FLDefaultAppearanceStyleKey);
+}
+
+TEST_F(ShownReaderTest, AChineseBooksLanguageCodeWaitsForTheFirstPagesScriptsAndKeepsThem) {
+    epubreadertest::BookShape shape;
+    shape.language = "ZH";
+    show(writeBook("appearance-zh", shape).get());
+    auto* chapter = dynamic_cast<FLHTMLContentViewController*>(reader->primaryContentController());
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_EQ(reader->languageCodeForAppearanceViewController(nullptr), "zh_PENDING");
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !chapter->document()->orthography().isNull(); }));
+    EXPECT_FALSE(reader->book()->orthography().isNull()) << "the book takes the first page's scripts";
+    // Known now: the text is Latin, so the answer is its language or the book's own.
+    const std::string code = reader->languageCodeForAppearanceViewController(nullptr);
+    EXPECT_NE(code, "zh_PENDING");
+    EXPECT_FALSE(code.empty());
+
+    // Merging adds only what is new: a second script, then nothing.
+    FLHTMLContentViewController::Orthography hant{"Hant", {{"Hant", {"zh"}}}};
+    FLFlowingBookViewController::mergeOrthography(reader->book(), chapter->document().get(), hant);
+    EXPECT_EQ(reader->languageCodeForAppearanceViewController(nullptr), "zh_HANT");
+    FLHTMLContentViewController::Orthography hans{"Hans", {{"Hans", {"zh"}}}};
+    FLFlowingBookViewController::mergeOrthography(reader->book(), chapter->document().get(), hans);
+    EXPECT_EQ(reader->languageCodeForAppearanceViewController(nullptr), "zh_BOTH");
 }

@@ -1,6 +1,7 @@
 #include "FLPageTurningViewController.h"
 
 #include "FLBookContainerView.h"
+#include "FLPageBookCurlView.h"
 #include "FLPageView.h"
 
 #include "app/mediacore/themes/VXTheme.h"
@@ -9,6 +10,10 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXBasicAnimation.h"
+#include "platform/ui/UXGradientLayer.h"
+#include "platform/ui/UXMediaTiming.h"
+#include "platform/ui/UXMediaTimingFunction.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXWindow.h"
 
@@ -225,7 +230,25 @@ void FLPageTurningViewController::pageCurlManager_willBeginCurl(FLPageCurlManage
         case FLPageCurlTypeManualBackward: _addFullScreenLandscapeGutter(true, false); break;
         default: break;
     }
+    // The finger's page raises the gutter with its curl.
+    if (curl && curl->isManual() && _smallGradientLayer && !curl->curlPages().empty())
+        if (auto* page = dynamic_cast<FLPageBookCurlView*>(curl->curlPages().front().get()))
+            page->setSmallGradientLayer(_smallGradientLayer.get());
 }
+
+namespace {
+constexpr double kGutterFadeSeconds = 0.3;
+constexpr std::string_view kGutterFadeOutKey = "smallGradientOrderOut";
+
+Ref<UXBasicAnimation> gutterFade(double from, double to) {
+    Ref<UXBasicAnimation> fade = UXBasicAnimation::animationWithKeyPath("opacity");
+    fade->setFromValue(OBValue(from));
+    fade->setToValue(OBValue(to));
+    fade->setDuration(kGutterFadeSeconds);
+    fade->setTimingFunction(UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionEaseInEaseOut));
+    return fade;
+}
+}  // namespace
 
 void FLPageTurningViewController::_addFullScreenLandscapeGutter(bool rightOfSpine, bool animate) {
     if (!_addsGutterOnPageTurn || !_curlContainer || _gutterCount++ != 0) return;
@@ -245,13 +268,37 @@ void FLPageTurningViewController::_addFullScreenLandscapeGutter(bool rightOfSpin
     _smallGradientLayer->setFrame({{rightOfSpine ? size.width / 2 : size.width / 2 - width, 0}, {width, size.height}});
     // A finger curl raises it with its own progress.
     _smallGradientLayer->setOpacity(animate ? 1 : 0);
+    _gutterFades = animate;
+    if (animate) _smallGradientLayer->addAnimation_forKey(gutterFade(0, 1).get(), "smallGradientOrderIn");
     _curlContainer->layer()->addSublayer(_smallGradientLayer.get());
 }
 
 void FLPageTurningViewController::_removeFullScreenLandscapeGutter() {
     if (!_addsGutterOnPageTurn || _gutterCount <= 0 || --_gutterCount != 0) return;
-    if (_smallGradientLayer) _smallGradientLayer->removeFromSuperlayer();
-    _smallGradientLayer = nullptr;
+    Ref<UXGradientLayer> gutter = std::move(_smallGradientLayer);
+    if (!gutter) return;
+    if (!_gutterFades || !gutter->superlayer()) {
+        gutter->removeFromSuperlayer();
+        return;
+    }
+    // It leaves once its fade has run; a curl that starts meanwhile makes its own.
+    Ref<UXBasicAnimation> fade = gutterFade(1, 0);
+    fade->setFillMode(std::string(UXFillModeForwards));
+    fade->setRemovedOnCompletion(false);
+    fade->setDelegate(Ref<OBObject>(this));
+    gutter->setOpacity(0);
+    gutter->addAnimation_forKey(fade.get(), std::string(kGutterFadeOutKey));
+    _fadingGutterLayers.push_back(gutter);
+}
+
+void FLPageTurningViewController::animationDidStop_finished(UXAnimation* animation, bool) {
+    std::erase_if(_fadingGutterLayers, [&](const Ref<UXGradientLayer>& gutter) {
+        Ref<UXAnimation> fade = gutter->animationForKey(kGutterFadeOutKey);
+        if (fade && fade.get() != animation) return false;
+        gutter->removeAnimationForKey(kGutterFadeOutKey);
+        gutter->removeFromSuperlayer();
+        return true;
+    });
 }
 
 void FLPageTurningViewController::pageCurlManager_didFinishCurl_transitionCompleted(FLPageCurlManager* manager,
@@ -353,6 +400,7 @@ void FLPageTurningViewController::obRegister(OBRegistry& r) {
         .exposed("pageCurlManager", &C::pageCurlManager)
         .exposed("smallGradientLayer", &C::smallGradientLayer)
         .exposed("fullScreenLandscapeGutterCount", &C::fullScreenLandscapeGutterCount)
+        .exposed("animationDidStop:finished:", &C::animationDidStop_finished)
         .exposed("curlPages:backPage:direction:animated:", &C::curlPages_backPage_direction_animated)
         .exposed("viewControllers", &C::viewControllersValue)
         .exposed("setViewControllers:direction:animated:completion:", &C::setViewControllersValue)

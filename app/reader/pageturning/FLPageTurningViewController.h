@@ -15,6 +15,7 @@
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/ui/UXGradientLayer.h"
 
+class UXAnimation;
 
 class FLPageTurningViewController : public VXViewController,
                                     public FLPageViewController,
@@ -62,8 +63,13 @@ public:
     // at the first curl's start, gone when the last one counted ends.
     UXGradientLayer* smallGradientLayer() const noexcept { return _smallGradientLayer.get(); }
     int64_t fullScreenLandscapeGutterCount() const noexcept { return _gutterCount; }
+    // Animated, the gutter fades in over 0.3 s and, once the last curl ends, out again before it goes;
+    // a finger's curl raises it with its progress instead.
     void _addFullScreenLandscapeGutter(bool rightOfSpine, bool animate);
     void _removeFullScreenLandscapeGutter();
+    // Gutters fading out after their curls, each gone when its fade stops.
+    const std::vector<Ref<UXGradientLayer>>& fadingGutterLayers() const noexcept { return _fadingGutterLayers; }
+    void animationDidStop_finished(UXAnimation* animation, bool finished);
 
     // FLPageViewController: the primary and secondary controllers that exist. Pages are set
     // through the two setters, so setting view controllers does nothing and never completes.
@@ -121,5 +127,7 @@ private:
     int64_t _spineLocation = SpineMin;
     bool _addsGutterOnPageTurn = false;
     Ref<UXGradientLayer> _smallGradientLayer;
+    std::vector<Ref<UXGradientLayer>> _fadingGutterLayers;
+    bool _gutterFades = false;
     int64_t _gutterCount = 0;
 };

@@ -1,11 +1,13 @@
 #include "FLPageTurningViewController.h"
 
 #include "FLBookContainerView.h"
+#include "FLPageBookCurlView.h"
 #include "FLPageTurningTesting.h"
 #include "FLPageView.h"
 
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
+#include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXTesting.h"
 
 #include <gtest/gtest.h>
@@ -117,9 +119,44 @@ TEST_F(PageTurningViewControllerTest, OverlappingCurlsOverASpreadShareOneGutterA
     ASSERT_NE(pages->smallGradientLayer(), nullptr);
     EXPECT_EQ(pages->smallGradientLayer()->superlayer(), pages->curlContainer()->layer());
     EXPECT_EQ(pages->smallGradientLayer()->frame(), (GFRect{{512 - 110, 0}, {110, 768}})) << "left of the spine going forward";
-    OBTestPump::runFor(2);
-    EXPECT_EQ(pages->fullScreenLandscapeGutterCount(), 0);
+    EXPECT_NE(pages->smallGradientLayer()->animationForKey("smallGradientOrderIn"), nullptr) << "it fades in";
+    // Once the last curl counted has ended the gutter fades out, and only then leaves.
+    for (int i = 0; i < 100 && pages->fullScreenLandscapeGutterCount() != 0; ++i) OBTestPump::runFor(0.02);
+    ASSERT_EQ(pages->fullScreenLandscapeGutterCount(), 0);
     EXPECT_EQ(pages->smallGradientLayer(), nullptr);
+    ASSERT_FALSE(pages->fadingGutterLayers().empty());
+    Ref<UXGradientLayer> gutter = pages->fadingGutterLayers().back();
+    EXPECT_EQ(gutter->superlayer(), pages->curlContainer()->layer());
+    EXPECT_NE(gutter->animationForKey("smallGradientOrderOut"), nullptr);
+    OBTestPump::runFor(0.5);
+    EXPECT_TRUE(pages->fadingGutterLayers().empty());
+    EXPECT_EQ(gutter->superlayer(), nullptr);
+}
+
+TEST_F(PageTurningViewControllerTest, AFingerCurlRaisesTheGutterWithItsProgress) {
+    show({1024, 768});
+    pages->setSpineLocation(FLPageTurningViewController::SpineMid);
+    pages->setAddsGutterOnPageTurn(true);
+    Ref<FLPageBookCurlView> page = FLPageBookCurlView::makeWithSnapshot_isLeft(
+        UXView::makeWithFrame<UXView>({{512, 0}, {512, 768}}).get(), false);
+    page->setShouldHaveGradient(true);
+    Ref<UXView> under = UXView::makeWithFrame<UXView>(pages->pageContainer()->bounds());
+    Ref<FLPageCurl> curl = pages->pageCurlManager()->beginManualCurl_atLocation_inPage_fromPages_backPage_inContainer(
+        true, {1000, 400}, page.get(), {under}, nullptr, pages->curlContainer());
+    ASSERT_NE(curl, nullptr);
+    Ref<UXGradientLayer> gutter(pages->smallGradientLayer());
+    ASSERT_NE(gutter, nullptr);
+    EXPECT_EQ(page->smallGradientLayer(), gutter.get());
+    EXPECT_EQ(gutter->opacity(), 0);
+    pages->pageCurlManager()->updateManualCurl_toLocation(curl.get(), {744, 400});
+    EXPECT_GT(gutter->opacity(), 0.4f);
+    EXPECT_LT(gutter->opacity(), 0.6f);
+    EXPECT_EQ(page->largeGradientLayer()->opacity(), gutter->opacity());
+    pages->pageCurlManager()->cancelManualCurl(curl.get());
+    EXPECT_NE(page->largeGradientLayer()->animationForKey("largeGradientOrderOut"), nullptr);
+    OBTestPump::runFor(1);
+    EXPECT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 0);
+    EXPECT_EQ(gutter->superlayer(), nullptr) << "a finger's gutter goes at once";
 }
 
 TEST_F(PageTurningViewControllerTest, TheContainerViewsCallsReachTheReader) {

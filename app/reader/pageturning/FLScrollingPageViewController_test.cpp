@@ -28,6 +28,11 @@ public:
         const int i = indexOf(c);
         return i >= 0 && size_t(i + 1) < pages.size() ? pages[size_t(i + 1)].get() : nullptr;
     }
+    int changes = 0;
+    void pageViewController_didFinishAnimating_previousViewControllers_transitionCompleted(UXPageViewController*, bool,
+                                                                                           const OBArray&, bool) override {
+        ++changes;
+    }
     void began(OBObject*) { calls.push_back("began"); }
     void ended(OBObject*) { calls.push_back("ended"); }
     static Ref<TPages> make() {
@@ -72,20 +77,55 @@ protected:
     }
 };
 
-TEST_F(ScrollingPageViewControllerTest, ItKeepsTheSpacingOptionAndTheDocumentsBesideThePageShown) {
+TEST_F(ScrollingPageViewControllerTest, DocumentsStandEndToEndAlongTheStripAndTheBooksEndsCloseIt) {
     show(1);
     EXPECT_EQ(scroller->navigationOrientation(), 1);
     EXPECT_EQ(scroller->interPageSpacing(), 20);
     EXPECT_TRUE(scroller->offscreenViewControllers().empty());
     scroller->showViewControllers({source->pages[1]}, 0, false, {});
-    EXPECT_EQ(scroller->focusedViewController(), source->pages[1].get());
-    ASSERT_EQ(scroller->pageViewControllers().size(), 1u);
+    FLContinuousWebScrollView* strip = scroller->scrollView();
+    ASSERT_NE(strip, nullptr);
+    strip->layoutIfNeeded();
+    EXPECT_EQ(strip->contentSize().height, FLContinuousWebScrollView::stripLength);
+    ASSERT_EQ(scroller->installedViewControllers().size(), 1u);
+    UXView* wrapper = source->pages[1]->view()->superview();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->frame().origin.y, strip->contentOffset().y) << "the first document stands at the viewport";
+    EXPECT_EQ(wrapper->frame().size, strip->bounds().size);
     EXPECT_TRUE(obConformsToProtocol(scroller.get(), obProtocolNamed("FLPageViewController")));
 
-    // A vertical drag brings the next document up and settles on it.
+    // Down the strip the next document comes a spacing after, and shares the viewport.
+    const GFFloat top = strip->contentOffset().y;
+    strip->setContentOffset({0, top + 300});
+    strip->layoutIfNeeded();
+    ASSERT_EQ(scroller->installedViewControllers().size(), 2u);
+    EXPECT_EQ(source->pages[2]->view()->superview()->frame().origin.y, top + 620);
+    EXPECT_EQ(scroller->pageViewControllers().size(), 2u);
+    EXPECT_EQ(scroller->focusedViewController(), source->pages[1].get());
+    EXPECT_GE(source->changes, 1);
+    // Further on, the first falls out of reach and the book's end closes the strip after the last.
+    strip->setContentOffset({0, top + 700});
+    strip->layoutIfNeeded();
+    EXPECT_EQ(scroller->focusedViewController(), source->pages[2].get());
+    ASSERT_EQ(scroller->installedViewControllers().size(), 1u);
+    EXPECT_EQ(scroller->installedViewControllers().front(), source->pages[2]);
+    const GFFloat end = top + 620 + 600;
+    EXPECT_EQ(strip->contentSize().height + strip->contentInset().bottom, end);
+    // Back up: the document before comes again, and the end stays closed.
+    strip->setContentOffset({0, top + 100});
+    strip->layoutIfNeeded();
+    EXPECT_EQ(scroller->installedViewControllers().front(), source->pages[1]);
+    EXPECT_EQ(scroller->viewControllerForView(source->pages[1]->view()), source->pages[1].get());
+    EXPECT_FALSE(scroller->viewControllers().empty());
+}
+
+TEST_F(ScrollingPageViewControllerTest, ADragIsHeardFromItsStartUntilTheStripComesToRest) {
+    show(1);
+    scroller->showViewControllers({source->pages[1]}, 0, false, {});
+    scroller->scrollView()->layoutIfNeeded();
     Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
     touch->pan({200, 500}, {200, 100}, 0.3, 10);
-    OBTestPump::runFor(2);
+    for (int i = 0; i < 40 && scroller->isInteracting(); ++i) OBTestPump::runFor(0.5);
     ASSERT_FALSE(scroller->isInteracting());
     EXPECT_EQ(source->calls, (std::vector<std::string>{"began", "ended"}));
     EXPECT_EQ(scroller->focusedViewController(), source->pages[2].get());

@@ -50,14 +50,18 @@ public:
 
     static void obRegister(OBRegistry&);
 
+protected:
+    std::vector<Entry> contentsEntries();
+    // The rows of the list; a page that shows its entries otherwise has none.
+    virtual void layoutRows();
+    OBObject* directoryDelegateHeld() const { return _directoryDelegate.lock().get(); }
+
 private:
     void impl_viewDidLoad();
     void impl_viewDidLayoutSubviews();
     void impl_reload() { reloadEntries(); }
     Ref<FLLocation> impl_currentLocation();
-    std::vector<Entry> contentsEntries();
     std::vector<Entry> annotationEntries(bool bookmarks);
-    void layoutRows();
     double topInset() const;
 
     Weak<OBObject> _directoryDelegate;
