@@ -203,6 +203,7 @@ OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTT
     if (SFXSubscriptions::servesKey(key)) return _subscriptions->answer(key, request, parameters(request), _base);
     if (SFXInApp::servesKey(key)) return _inApp->answer(key, request, parameters(request));
     if (SFXMediaSocial::servesKey(key)) return _mediaSocial->answer(key, request, parameters(request));
+    if (SFXPlayActivity::servesKey(key)) return _playActivity->answer(request);
     auto route = routes().find(key);
     if (route == routes().end()) return OBTestHTTPResponse::text("not found", 404);
     const SFXAccount* account = accountOfRequest(request);
@@ -260,6 +261,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     _subscriptions->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     _inApp->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     _mediaSocial->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
+    _playActivity->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
     addStoreFrontBagValues(bag);
@@ -785,6 +787,7 @@ void SFXStore::startOver() {
     _subscriptions = SFXSubscriptions::make(_scenario->services["subscription"].dictionary());
     _inApp = SFXInApp::make(_scenario->services["inApp"].dictionary());
     _mediaSocial = SFXMediaSocial::make(_scenario->services["mediaSocial"].dictionary());
+    _playActivity = SFXPlayActivity::make(_scenario->services["playActivity"].dictionary());
     _knownTokens.clear();
     _queue.clear();
     _buyAnswersUsed.clear();
@@ -832,7 +835,8 @@ OBDictionary SFXStore::state() const {
                         {"purchaseHistory", OBValue(_purchaseHistory->state())},
                         {"subscriptions", OBValue(_subscriptions->state())},
                         {"inApp", OBValue(_inApp->state())},
-                        {"mediaSocial", OBValue(_mediaSocial->state())}};
+                        {"mediaSocial", OBValue(_mediaSocial->state())},
+                        {"playActivity", OBValue(_playActivity->state())}};
 }
 
 OBTestHTTPResponse SFXStore::keyValueSync(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {

@@ -13,6 +13,7 @@
 #include "tools/store-fixture/SFXScenario.h"
 #include "tools/store-fixture/SFXInApp.h"
 #include "tools/store-fixture/SFXMediaSocial.h"
+#include "tools/store-fixture/SFXPlayActivity.h"
 #include "tools/store-fixture/SFXSubscriptions.h"
 
 #include <cstdint>
@@ -175,5 +176,6 @@ private:
     Ref<SFXSubscriptions> _subscriptions;
     Ref<SFXInApp> _inApp;
     Ref<SFXMediaSocial> _mediaSocial;
+    Ref<SFXPlayActivity> _playActivity;
     Ref<SFXPurchaseHistory> _purchaseHistory;
 };
