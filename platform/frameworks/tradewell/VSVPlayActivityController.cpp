@@ -217,10 +217,21 @@ Ref<OBError> VSVPlayActivityController::complete(const std::optional<std::vector
     if (!ids) {
         done = _database->executeSQL_bindings(change, OBArray{int64_t(token)});
     } else if (!ids->empty()) {
+        // Identifiers are bound, a chunk of them a statement, the rest one by one.
+        constexpr size_t kChunk = 250;
+        std::string chunk = std::string(change) + " AND pid IN (?";
+        for (size_t i = 1; i < kChunk; ++i) chunk += ",?";
+        chunk += ")";
         std::string one = std::string(change) + " AND pid = ?";
         done = _database->performTransactionWithBlock([&] {
-            for (int64_t id : *ids)
-                if (!_database->executeSQL_bindings(one, OBArray{int64_t(token), id})) return false;
+            size_t at = 0;
+            for (; at + kChunk <= ids->size(); at += kChunk) {
+                OBArray bindings{int64_t(token)};
+                bindings.insert(bindings.end(), ids->begin() + at, ids->begin() + at + kChunk);
+                if (!_database->executeSQL_bindings(chunk, bindings)) return false;
+            }
+            for (; at < ids->size(); ++at)
+                if (!_database->executeSQL_bindings(one, OBArray{int64_t(token), (*ids)[at]})) return false;
             return true;
         });
     }
