@@ -1,5 +1,6 @@
 #include "PemtoMessagesProtoSupport.h"
 
+#include "platform/protobuf/OBProtoReadFields.h"
 #include "platform/protobuf/OBProtoReader.h"
 
 #include <cmath>
@@ -12,15 +13,7 @@ constexpr uint64_t HashMultiplier = 2654435761u;
 }  // namespace
 
 bool pemtoReadFields(OBProtoReader* reader, const std::function<bool(uint64_t field)>& readField) {
-    while (reader->hasMoreData() && !reader->hasError()) {
-        uint64_t key = reader->readKey();
-        if (reader->hasError() || OBProtoReader::wireTypeOfKey(key) == OBProtoWireTypeEndGroup) break;
-        // The whole number: cut to 16 bits, field 65537 would read as field 1.
-        uint64_t field = key >> 3;
-        if (readField(field)) continue;
-        if (!reader->skipValueForKey(key)) return false;
-    }
-    return !reader->hasError();
+    return OBProtoReadFields(reader, readField);
 }
 
 uint64_t pemtoHashInt32(int32_t value) { return uint64_t(int64_t(value)) * HashMultiplier; }

@@ -211,6 +211,7 @@ OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTT
         const SFXAccount* account = accountOfRequest(request);
         return _extras->answer(key, request, parameters(request), account ? account->dsid : 0);
     }
+    if (SFXPlayActivity::servesKey(key)) return _playActivity->answer(request);
     auto route = routes().find(key);
     if (route == routes().end()) return OBTestHTTPResponse::text("not found", 404);
     const SFXAccount* account = accountOfRequest(request);
@@ -269,6 +270,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     _inApp->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     _mediaSocial->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     _extras->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
+    _playActivity->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
     addStoreFrontBagValues(bag);
@@ -815,6 +817,7 @@ void SFXStore::startOver() {
     _inApp = SFXInApp::make(_scenario->services["inApp"].dictionary());
     _mediaSocial = SFXMediaSocial::make(_scenario->services["mediaSocial"].dictionary());
     _extras = SFXStoreExtras::make(_scenario->services);
+    _playActivity = SFXPlayActivity::make(_scenario->services["playActivity"].dictionary());
     _knownTokens.clear();
     _queue.clear();
     _buyAnswersUsed.clear();
@@ -864,7 +867,8 @@ OBDictionary SFXStore::state() const {
                         {"subscriptions", OBValue(_subscriptions->state())},
                         {"inApp", OBValue(_inApp->state())},
                         {"mediaSocial", OBValue(_mediaSocial->state())},
-                        {"extras", OBValue(_extras->state())}};
+                        {"extras", OBValue(_extras->state())},
+                        {"playActivity", OBValue(_playActivity->state())}};
 }
 
 OBTestHTTPResponse SFXStore::keyValueSync(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {

@@ -14,6 +14,7 @@
 #include "tools/store-fixture/SFXInApp.h"
 #include "tools/store-fixture/SFXMediaSocial.h"
 #include "tools/store-fixture/SFXStoreExtras.h"
+#include "tools/store-fixture/SFXPlayActivity.h"
 #include "tools/store-fixture/SFXSubscriptions.h"
 
 #include <cstdint>
@@ -179,5 +180,6 @@ private:
     Ref<SFXInApp> _inApp;
     Ref<SFXMediaSocial> _mediaSocial;
     Ref<SFXStoreExtras> _extras;
+    Ref<SFXPlayActivity> _playActivity;
     Ref<SFXPurchaseHistory> _purchaseHistory;
 };

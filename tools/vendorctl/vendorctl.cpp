@@ -90,6 +90,8 @@
 //       10007-10010) and prints each message 20000-20006 it hears (see VendorctlInApp.h).
 //   vendorctl redeem [--dialogs] [--camera] CODE…
 //       Redeems the codes (message 93; see VendorctlRedeem.h).
+//   vendorctl play-activity record [--account DSID] [--count N] ITEM… | flush | pending [--account DSID]
+//       The play-activity messages 149, 185, 147 and 148 (see VendorctlPlayActivity.cpp).
 //   vendorctl uploads list | pause [ID…] | resume [ID…] | cancel [ID…] | watch [--count N]
 //   vendorctl share [--text T] [--image FILE | --video FILE | --song ID]…
 //       The direct uploads' messages 162, 163, 165, 161 and 164 (1013–1015) and the post of 166
@@ -146,6 +148,7 @@
 #include "tools/vendorctl/VendorctlInApp.h"
 #include "tools/vendorctl/VendorctlRedeem.h"
 #include "tools/vendorctl/VendorctlSubscription.h"
+#include "tools/vendorctl/VendorctlPlayActivity.h"
 #include "tools/vendorctl/VendorctlUploads.h"
 #include "tools/vendorctl/VendorctlKeyValueStore.h"
 
@@ -1079,7 +1082,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, redeem, uploads, share, kvs or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, redeem, uploads, share, kvs, play-activity or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -1106,6 +1109,7 @@ int main(int argc, char** argv) {
         if (command == "uploads") return vendorctlUploads(service, timeout, args);
         if (command == "kvs") return vendorctlKeyValueStore(service, timeout, args);
         if (command == "share") return vendorctlShare(service, timeout, args);
+        if (command == "play-activity") return vendorctlPlayActivity(service, timeout, args);
         if (command == "queue") return queueMessage(service, timeout, args);
         if (command == "auto-kinds") return autoKinds(service, timeout, args);
         if (command == "preorders") return preorders(service, timeout, args);
@@ -1117,6 +1121,6 @@ int main(int argc, char** argv) {
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, redeem, uploads, share, kvs or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, redeem, uploads, share, kvs, play-activity or a purchases command)");
     });
 }

@@ -149,14 +149,19 @@ void URLBagTimer::_addJobWithDate_window_allowsCellular(OBDate date, double wind
 }
 
 void URLBagTimer::_resetBackgroundTaskJobs() {
+    _resetBackgroundTaskJob(false);
+    _resetBackgroundTaskJob(true);
+}
+
+void URLBagTimer::_resetBackgroundTaskJob(bool allowsCellular) {
     if (!_started) return;
     double window = _windowWithUserDefaultsKey(_userDefaultsKeyWindowOverride());
     double wifi = _timerIntervalWithBagKey_userDefaultsKey(_bagKey, _userDefaultsKeyWiFiOverride());
     if (!isSet(wifi)) wifi = _defaultInterval;
-    if (isSet(wifi)) _addJobWithDate_window_allowsCellular(_nextFireDateWithInterval(wifi), window, false);
     double cell = _timerIntervalWithBagKey_userDefaultsKey(_cellularBagKey, _userDefaultsKeyCellularOverride());
     if (!isSet(cell) && !_cellularBagKey) cell = wifi;
-    if (isSet(cell)) _addJobWithDate_window_allowsCellular(_nextFireDateWithInterval(cell), window, true);
+    double interval = allowsCellular ? cell : wifi;
+    if (isSet(interval)) _addJobWithDate_window_allowsCellular(_nextFireDateWithInterval(interval), window, allowsCellular);
 }
 
 void URLBagTimer::start() {
@@ -182,7 +187,8 @@ void URLBagTimer::_attemptFireForJob_withName(const OBValue& job, const std::str
         VSDebugLog(2, "%@: Firing background timer: %@", kClassName, name);
         _fireTimer();
     } else {
-        _resetBackgroundTaskJobs();
+        // Only the job that woke: the other network's job, due as well, would be pushed a whole interval on.
+        _resetBackgroundTaskJob(endsWith(name, "cell"));
     }
 }
 

@@ -50,6 +50,7 @@ public:
     void _attemptFireForJob_withName(const OBValue& job, const std::string& name);
     void _fireTimer();
     void _resetBackgroundTaskJobs();
+    void _resetBackgroundTaskJob(bool allowsCellular);
     void _addJobWithDate_window_allowsCellular(OBDate date, double window, bool allowsCellular);
     OBDate _nextFireDateWithInterval(double interval);
     double _readTimeIntervalFromUserDefaultsKey(const std::string& key) const;

@@ -99,6 +99,22 @@ TEST_F(URLBagTimerFixture, AWakeOnTheWrongNetworkOrUnsatisfiedOnlyReschedules) {
     EXPECT_TRUE(OBTestPump::runUntil([] { return PSBackgroundTaskAgent::shared()->copyJob(DaemonBackgroundTaskServiceName, kPoll + ".wifi").isNull(); }));
 }
 
+TEST_F(URLBagTimerFixture, ADueJobStaysDueWhenTheOtherNetworksJobWakesFirst) {
+    Ref<URLBagTimer> timer = poll();
+    timer->start();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return fired.load() == 1; }));
+    double due = windowStart(job(kPoll + ".wifi"));
+    OBClock::shared().advance(86401);
+    OBValue satisfied(OBDictionary{{std::string(PSBackgroundTaskAgentJobStatusKey), OBValue(PSBackgroundTaskAgentJobSatisfied)}});
+    timer->_attemptFireForJob_withName(satisfied, kPoll + ".cell");  // on Wi-Fi: not this job's network
+    OBTestPump::settle();
+    EXPECT_EQ(windowStart(job(kPoll + ".wifi")), due) << "the Wi-Fi job was pushed on";
+    EXPECT_GT(windowStart(job(kPoll + ".cell")), OBClock::shared().now());
+    timer->_attemptFireForJob_withName(satisfied, kPoll + ".wifi");
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return fired.load() == 2; }));
+    timer->invalidate();
+}
+
 TEST_F(URLBagTimerFixture, OverridesAndDefaultsSetIntervalsAndWindows) {
     OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue("60"), kPoll + ":WiFiOverride");
     Ref<URLBagTimer> timer = poll();

@@ -1,0 +1,68 @@
+// Play activity end to end: the daemon under the launcher on its manual clock, the store fixture's feed,
+// and the entitled test client's `play-activity` commands.
+#include "platform/core/OBData.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "vendord/frame/Daemon.h"
+#include "vendord/frame/VendordEndToEndFixture.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+
+namespace {
+
+class DaemonPlayActivityControllerEndToEnd : public VendordEndToEndFixture {
+protected:
+    void SetUp() override {
+        wakesOnBackgroundTasks = true;
+        // The store first: the daemon reads the bag's address it writes.
+        const std::string scenario = root.path() + "/scenario.json";
+        std::ofstream(scenario) << R"({"signInRequired": [], "accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+                                      "services": {"playActivity": {"failingAccounts": [42]}}})";
+        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
+        std::string line = store->readLine();
+        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+        port = std::atoi(line.c_str() + line.rfind(':') + 1);
+        VendordEndToEndFixture::SetUp();
+        ASSERT_EQ(control({"condition", "network", "wifi"}).output, "OK\n");
+        auto signedIn = OBTestProcess::run({good, "--timeout", "20", "sign-in", "--user", "reader@example.com", "--password", "fixture-password"});
+        ASSERT_NE(signedIn.output.find("type 3"), std::string::npos) << signedIn.output;
+    }
+    OBValue state() {
+        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
+        return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr)["playActivity"] : OBValue();
+    }
+    std::string playActivity(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {good, "--timeout", "30", "play-activity"});
+        return OBTestProcess::run(arguments).output;
+    }
+
+    std::unique_ptr<OBTestProcess> store;
+    int port = 0;
+};
+
+}  // namespace
+
+TEST_F(DaemonPlayActivityControllerEndToEnd, AFlushSendsEachAccountsBatchAndTheRefusedOneWaitsForTheTimer) {
+    // The first events start the timer, which never fired here: it flushes at once.
+    EXPECT_EQ(playActivity({"record", "--account", "42", "300"}), "recorded 1 error none\n");
+    ASSERT_TRUE(waitFor([&] { return state()["refused"].count() == 1; }, 60)) << OBValue(state()).description();
+    EXPECT_EQ(playActivity({"pending"}), "pending 1 error none\n") << "the refused account keeps its event";
+
+    EXPECT_EQ(playActivity({"record", "--account", "1234567890", "100", "101"}), "recorded 2 error none\n");
+    EXPECT_EQ(playActivity({"flush"}), "flushed error none\n");
+    ASSERT_EQ(state()["batches"].count(), 1u) << OBValue(state()).description();
+    OBValue batch = state()["batches"][0];
+    EXPECT_EQ(batch["dsid"].string(), "1234567890");
+    ASSERT_EQ(batch["events"].count(), 2u);
+    EXPECT_EQ(batch["events"][0]["store-id"].string(), "100");
+    EXPECT_EQ(batch["events"][1]["store-id"].string(), "101");
+    EXPECT_EQ(playActivity({"pending", "--account", "1234567890"}), "pending 0 error none\n") << "delivered events left the store";
+    EXPECT_EQ(playActivity({"pending"}), "pending 1 error none\n");
+    size_t refused = state()["refused"].count();
+    EXPECT_EQ(refused, 2u) << "the flush asked for sent the refused account's event again";
+    // That flush reset the timer: it waits a whole interval (900 s, the bag naming none) before the next.
+    ASSERT_EQ(control({"advance", "450"}).output, "OK\n");
+    EXPECT_EQ(state()["refused"].count(), refused);
+}
