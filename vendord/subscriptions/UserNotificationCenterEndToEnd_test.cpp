@@ -1,37 +1,17 @@
 // A download's error alert end to end: the daemon under the launcher buys a fixture tone whose file the
 // store refuses; the failure's alert shows on the home screen and the daemon's dialog count (134) holds it
 // while it is up.
-#include "vendord/frame/VendordEndToEndFixture.h"
+#include "vendord/subscriptions/ToneStoreEndToEndFixture.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <cstdlib>
-#include <fstream>
-
 namespace {
 
-class UserNotificationCenterEndToEnd : public VendordEndToEndFixture {
+class UserNotificationCenterEndToEnd : public ToneStoreEndToEndFixture {
 protected:
-    void SetUp() override {
-        std::string file = root.path() + "/bells.m4r";
-        std::ofstream(file) << "the sound of bells";
-        std::string scenario = root.path() + "/scenario.json";
-        std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
-                                       "items": [{"itemId": 2001, "title": "Bells", "kind": "VSDownloadKindRingtone", "file": "bells.m4r"}],
-                                       "files": {"bells.m4r": ")"
-                                << file << R"("}, "signInRequired": []})";
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-        storePort = std::atoi(line.c_str() + line.rfind(':') + 1);
-        VendordEndToEndFixture::SetUp();
-    }
     static std::string alerts() { return OBTestProcess::run({Bin + "vyn-homescreen", "alerts"}).output; }
     std::string dialogCount() { return send(evil, {"134"}); }
-
-    std::unique_ptr<OBTestProcess> store;
-    int storePort = 0;
 };
 
 TEST_F(UserNotificationCenterEndToEnd, ADownloadErrorAlertShowsOnTheHomeScreenAndIsCountedUntilAnswered) {
