@@ -31,12 +31,16 @@ protected:
     // The account signed in before (the store knows its token) and held by the daemon; then a bag load:
     // the bag offers automatic downloads, so the daemon is its own push client.
     void signInAndLoadTheBag() {
+        signIn();
+        send(good, {"25"});
+    }
+    // The account signed in at the store and handed to the daemon, no bag loaded yet.
+    void signIn() {
         const std::string account = R"(1={"uniqueIdentifier":1234567890,"accountName":"reader@example.com","secureToken":"tok-push","authenticated":true})";
         auto signedIn = httplib::Client("127.0.0.1", storePort)
                             .Post("/store/authenticateAccount", "orivaneId=reader%40example.com&password=pw", "application/x-www-form-urlencoded");
         ASSERT_TRUE(signedIn && signedIn->status == 200);
         ASSERT_NE(send(good, {"71", account, "2=true"}).find("1234567890"), std::string::npos);
-        send(good, {"25"});
     }
     static OBTestProcess::Result tool(const std::string& name, std::vector<std::string> words) {
         words.insert(words.begin(), Bin + name);

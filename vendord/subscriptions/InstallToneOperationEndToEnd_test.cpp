@@ -3,32 +3,15 @@
 #include "platform/system/PSActivityAlert.h"
 #include "platform/system/PSContact.h"
 #include "platform/system/PSContactStore.h"
-#include "vendord/frame/VendordEndToEndFixture.h"
+#include "vendord/subscriptions/ToneStoreEndToEndFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace {
 
-class InstallToneOperationEndToEnd : public VendordEndToEndFixture {
+class InstallToneOperationEndToEnd : public ToneStoreEndToEndFixture {
 protected:
-    void SetUp() override {
-        std::string file = root.path() + "/bells.m4r";
-        std::ofstream(file) << "the sound of bells";
-        std::string scenario = root.path() + "/scenario.json";
-        std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
-                                       "items": [{"itemId": 2001, "title": "Bells", "kind": "VSDownloadKindRingtone", "file": "bells.m4r"}],
-                                       "files": {"bells.m4r": ")"
-                                << file << R"("}, "signInRequired": []})";
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-        VendordEndToEndFixture::SetUp();
-    }
     static std::string tones() { return OBTestProcess::run({Bin + "vyn-devicectl", "tones"}).output; }
-
-    std::unique_ptr<OBTestProcess> store;
 };
 
 TEST_F(InstallToneOperationEndToEnd, ABoughtToneBecomesTheTextToneOfTheDeviceAndTheContact) {
