@@ -20,7 +20,11 @@ TEST_F(InstallToneOperationEndToEnd, ABoughtToneBecomesTheTextToneOfTheDeviceAnd
     OBTestProcess::Result bought = OBTestProcess::run({good, "--timeout", "30", "buy", "--item", "2001", "--kind", "VSDownloadKindRingtone",
                                                        "--tone", "--text-tone", "--default", "--contact", friendly->identifier()});
     ASSERT_EQ(bought.status, 0) << bought.output;
-    ASSERT_TRUE(waitFor([] { return tones().find("Bells.m4r") != std::string::npos; })) << tones();
+    // The file lands before the tone is registered and made the default: wait for both.
+    ASSERT_TRUE(waitFor([] {
+        const std::string listed = tones();
+        return listed.find("Bells.m4r") != std::string::npos && listed.find("text-tone") != std::string::npos;
+    })) << tones();
     std::string listed = tones();
     EXPECT_NE(listed.find("melodex:"), std::string::npos) << listed;
     EXPECT_NE(listed.find("text-tone"), std::string::npos) << listed;
