@@ -159,6 +159,7 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"kvs-getall", &SFXStore::keyValueSync},
         {"kvs-putall", &SFXStore::keyValueSync},
         {"p2-content-restore", &SFXStore::contentRestore},
+        {"p2-podcast-restore", &SFXStore::podcastRestore},
         {"available-book-updates", &SFXStore::availableBookUpdates},
         {"view-book-update-params", &SFXStore::bookUpdateParameters},
     };

@@ -137,6 +137,8 @@ private:
     // "p2-content-restore": the restore of purchases after a device restore (SFXContentRestore.cpp).
     OBTestHTTPResponse contentRestore(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     void addContentRestoreConfiguration(OBDictionary& bag) const;
+    // "p2-podcast-restore": one podcast episode restored a request (SFXPodcastRestore.cpp).
+    OBTestHTTPResponse podcastRestore(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     // The book app's store front: its tabs, welcome page and store link patterns (SFXStoreFront.cpp).
     void addStoreFrontBagValues(OBDictionary& bag) const;
     // "available-book-updates" and "view-book-update-params" (SFXBookUpdates.cpp).

@@ -41,6 +41,9 @@
 #include "vendord/installs/restore/RestoreDownloadItem.h"
 #include "vendord/installs/restore/RestoreDownloadItemsOperation.h"
 #include "vendord/installs/restore/RestoreDownloadItemsResponse.h"
+#include "vendord/installs/restore/RestorePodcastItemsOperation.h"
+#include "vendord/installs/restore/RestorePodcastItemsResponse.h"
+#include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 
 #include <algorithm>
 
@@ -333,12 +336,18 @@ bool RestoreDownloadsOperation::_restorePodcasts(const Items& podcasts) {
     std::map<std::string, int64_t> counts;
     for (const Ref<RestoreDownloadItem>& item : podcasts) ++counts[item->downloadKind()];
     for (const auto& [kind, count] : counts) RestoreStatistics::addItemsWithKind_count(kind, count);
-    // The podcast restore belongs to the in-app payments service, which is not part of this program: the rows fail for good.
-    VSDebugLog(1, "%@: No podcast restore here; failing %lu podcasts", kClassName, podcasts.size());
-    Ref<RestoreDownloadItemsResponse> response = RestoreDownloadItemsResponse::makeWithItems(podcasts, nullptr);
-    response->setServerResponseWithError(VSError(VSErrorUnknown));
-    _applyInOneTransaction({response});
-    return false;
+    Ref<RestorePodcastItemsOperation> restore = RestorePodcastItemsOperation::initWithDownloadItems(podcasts);
+    restore->setDelegate(this);
+    bool result = runSubOperation(restore.get());
+    restore->setDelegate(nullptr);
+    return result;
+}
+
+void RestoreDownloadsOperation::restorePodcastItemsOperation_didReceiveResponse(RestorePodcastItemsOperation*, RestorePodcastItemsResponse* response) {
+    DownloadsDatabase::downloadsDatabase()->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        _applyPodcastResponse_withTransaction(response, transaction);
+        return true;
+    });
 }
 
 void RestoreDownloadsOperation::restoreDownloadItemsOperation_didReceiveResponse(RestoreDownloadItemsOperation*,
@@ -552,7 +561,6 @@ int64_t RestoreDownloadsOperation::_downloadRestoreStateForError(const OBError* 
 
 void RestoreDownloadsOperation::_applyResponses_withTransaction(const std::vector<Ref<RestoreDownloadItemsResponse>>& responses,
                                                                 DownloadsTransaction* transaction) {
-    DownloadHandlerManager* handlers = DownloadHandlerManager::handlerManager();
     bool cancelRetry = _restoreReason == RestoreReasonCancelRetry;
     for (const Ref<RestoreDownloadItemsResponse>& response : responses) {
         Ref<StoreDownloadQueueResponse> server = response->serverResponse();
@@ -581,30 +589,62 @@ void RestoreDownloadsOperation::_applyResponses_withTransaction(const std::vecto
                 }
                 continue;
             }
-            if (state == 0) {
-                VSDebugLog(1, "%@: Restore transient failed for download %lld with itemID: %@", kClassName, item->downloadIdentifier(), itemIDText(item.get()));
-                continue;
-            }
-            Ref<DownloadSessionProperties> properties = _copyDownloadSessionPropertiesForItem_download(item.get(), row.get());
-            if (handlers && handlers->canOpenSessionWithProperties(properties.get())) {
-                VSDebugLog(1, "%@: Restore failed for download: %lld with itemID: %@", kClassName, item->downloadIdentifier(), itemIDText(item.get()));
-                row->setValue_forProperty(OBValue(state), "download_state.restore_state");
-                continue;
-            }
-            if (state == 1) {
-                Ref<OBError> error = item->error();
-                if (!error && itemID && server) error = server->errorForItemIdentifier(std::to_string(itemID));
-                if (!error) error = responseError;
-                _hardFailRestoreItem_download_transaction_error(item.get(), row.get(), transaction, error);
-                _hadHardFailure = true;
-            } else if (state == 3 && cancelRetry) {
-                VSDebugLog(1, "%@: Restore cancel retry failed for download: %lld with itemID: %@", kClassName, item->downloadIdentifier(),
-                           itemIDText(item.get()));
-                transaction->finishDownloadWithID_finalPhase(item->downloadIdentifier(), VSDownloadPhaseCanceled);
-            } else {
-                transaction->unionChangeset(_softFailRestoreItem_download_withRestoreState_error(item.get(), row.get(), state, responseError).get());
-            }
+            Ref<OBError> hardError = item->error();
+            if (!hardError && itemID && server) hardError = server->errorForItemIdentifier(std::to_string(itemID));
+            _failUnansweredItem(item.get(), row.get(), transaction, state, hardError ? hardError : responseError, responseError, cancelRetry);
         }
+    }
+}
+
+void RestoreDownloadsOperation::_applyPodcastResponse_withTransaction(const RestorePodcastItemsResponse* response, DownloadsTransaction* transaction) {
+    Ref<OBError> responseError = response->responseError();
+    int64_t state = _downloadRestoreStateForError(responseError.get());
+    std::map<uint64_t, Ref<StoreDownload>> byItem;
+    std::map<std::string, Ref<StoreDownload>> byGUID;
+    for (const Ref<StoreDownload>& download : response->responseDownloads()) {
+        byItem.emplace(download->itemIdentifier(), download);
+        if (OBValue guid = download->valueForMetadataKey(VSDownloadMetadataKeyPodcastEpisodeGUID); guid.isString() && !guid.string().empty())
+            byGUID.emplace(guid.string(), download);
+    }
+    for (const Ref<RestoreDownloadItem>& item : response->requestItems()) {
+        Ref<DownloadEntity> row = DownloadEntity::initWithPersistentID_inDatabase(item->downloadIdentifier(), transaction->database());
+        if (!row->existsInDatabase()) continue;
+        uint64_t itemID = item->storeItemIdentifier();
+        const StoreDownload* match = nullptr;
+        if (auto found = itemID ? byItem.find(itemID) : byItem.end(); found != byItem.end()) match = found->second.get();
+        if (!match)
+            if (auto found = byGUID.find(item->podcastEpisodeGUID()); found != byGUID.end()) match = found->second.get();
+        if (match) {
+            _updateDownloadEntity_withTransaction_storeDownload_accountID(row.get(), transaction, match, OBValue());
+            continue;
+        }
+        Ref<OBError> hardError = item->error();
+        if (!hardError) hardError = response->errorForItemIdentifier(itemID);
+        _failUnansweredItem(item.get(), row.get(), transaction, state, hardError ? hardError : responseError, responseError, false);
+    }
+}
+
+void RestoreDownloadsOperation::_failUnansweredItem(const RestoreDownloadItem* item, DownloadEntity* row, DownloadsTransaction* transaction,
+                                                    int64_t state, const Ref<OBError>& hardError, const Ref<OBError>& responseError,
+                                                    bool cancelRetry) {
+    if (state == 0) {
+        VSDebugLog(1, "%@: Restore transient failed for download %lld with itemID: %@", kClassName, item->downloadIdentifier(), itemIDText(item));
+        return;
+    }
+    Ref<DownloadSessionProperties> properties = _copyDownloadSessionPropertiesForItem_download(item, row);
+    if (DownloadHandlerManager* handlers = DownloadHandlerManager::handlerManager(); handlers && handlers->canOpenSessionWithProperties(properties.get())) {
+        VSDebugLog(1, "%@: Restore failed for download: %lld with itemID: %@", kClassName, item->downloadIdentifier(), itemIDText(item));
+        row->setValue_forProperty(OBValue(state), "download_state.restore_state");
+        return;
+    }
+    if (state == 1) {
+        _hardFailRestoreItem_download_transaction_error(item, row, transaction, hardError);
+        _hadHardFailure = true;
+    } else if (state == 3 && cancelRetry) {
+        VSDebugLog(1, "%@: Restore cancel retry failed for download: %lld with itemID: %@", kClassName, item->downloadIdentifier(), itemIDText(item));
+        transaction->finishDownloadWithID_finalPhase(item->downloadIdentifier(), VSDownloadPhaseCanceled);
+    } else {
+        transaction->unionChangeset(_softFailRestoreItem_download_withRestoreState_error(item, row, state, responseError).get());
     }
 }
 

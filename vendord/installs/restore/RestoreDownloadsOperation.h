@@ -12,6 +12,7 @@
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/storefw/VIOperation.h"
 #include "vendord/installs/restore/RestoreDownloadItemsOperationDelegate.h"
+#include "vendord/installs/restore/RestorePodcastItemsOperation.h"
 
 #include <map>
 #include <mutex>
@@ -38,7 +39,7 @@ inline constexpr std::string_view RestoreRetrySoftFailedJob = "com.orivane.vendo
 inline constexpr std::string_view RestoreRetryCanceledJob = "com.orivane.vendord.RetryCanceledRestoreDownloads";
 inline constexpr int64_t RestoreMaximumSoftFailRetries = 5;
 
-class RestoreDownloadsOperation : public VIOperation, public RestoreDownloadItemsOperationDelegate {
+class RestoreDownloadsOperation : public VIOperation, public RestoreDownloadItemsOperationDelegate, public RestorePodcastItemsOperationDelegate {
 public:
     static Ref<RestoreDownloadsOperation> initWithDownloadIdentifiers_restoreReason(std::vector<int64_t> ids, std::string reason);
     // The store download queue's form: an array of download ids.
@@ -53,6 +54,8 @@ public:
 
     void restoreDownloadItemsOperation_didReceiveResponse(RestoreDownloadItemsOperation* operation,
                                                           RestoreDownloadItemsResponse* response) override;
+    // Applied at once, each in its own write of the downloads database.
+    void restorePodcastItemsOperation_didReceiveResponse(RestorePodcastItemsOperation* operation, RestorePodcastItemsResponse* response) override;
     // Sign-in with the cancel-retry prompt of a "cancel-retry" run.
     bool impl_copyAccountID_byAuthenticatingWithContext(OBValue* accountID, const OBValue& context, Ref<OBError>* error);
 
@@ -92,6 +95,10 @@ private:
     void _applyResponses_withTransaction(const std::vector<Ref<RestoreDownloadItemsResponse>>& responses, DownloadsTransaction* transaction);
     void _hardFailRestoreItem_download_transaction_error(const RestoreDownloadItem* item, DownloadEntity* download,
                                                          DownloadsTransaction* transaction, const Ref<OBError>& error);
+    void _applyPodcastResponse_withTransaction(const RestorePodcastItemsResponse* response, DownloadsTransaction* transaction);
+    // A request item the answer named no download for: left, handed to its client's handler, or failed by `state`.
+    void _failUnansweredItem(const RestoreDownloadItem* item, DownloadEntity* row, DownloadsTransaction* transaction, int64_t state,
+                             const Ref<OBError>& hardError, const Ref<OBError>& responseError, bool cancelRetry);
     Ref<DownloadsChangeset> _softFailRestoreItem_download_withRestoreState_error(const RestoreDownloadItem* item, DownloadEntity* download,
                                                                                 int64_t state, const Ref<OBError>& error);
     bool _updateDownloadEntity_withTransaction_storeDownload_accountID(DownloadEntity* download, DownloadsTransaction* transaction,

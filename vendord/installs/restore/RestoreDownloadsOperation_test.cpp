@@ -194,10 +194,10 @@ TEST_F(RestoreDownloadsOperationTest, AnUnknownBuyerIsAskedForOnceAndItsFailureS
     EXPECT_TRUE(hasJob(RestoreRetryCanceledJob));
 }
 
-TEST_F(RestoreDownloadsOperationTest, PodcastsWithoutTheirRestoreFailForGood) {
+TEST_F(RestoreDownloadsOperationTest, PodcastsWithoutTheStoresAddressAreCancelled) {
     serveRestoreBag({});
     std::vector<int64_t> ids = add({restoreRow(61, VSDownloadKindPodcast, {{"podcast_episode_guid", OBValue("episode-1")}})});
-    EXPECT_FALSE(restore(ids));
+    EXPECT_TRUE(restore(ids)) << "a store without the podcast restore is no failure of the run";
     EXPECT_TRUE(requestedItems().empty()) << "podcasts need no account and are not asked with the purchases";
     EXPECT_FALSE(exists(ids[0]) && column(ids[0], "download_state.phase").stringValue() != std::string(VSDownloadPhaseCanceled));
 }
