@@ -1,0 +1,27 @@
+#pragma once
+// What a client asks of the taste update: its local changes to send, and
+// whether the cached answer's age is forgotten first.
+
+#include "platform/core/OBObject.h"
+#include "vendord/taste/VSVMediaContentTasteItemUpdate.h"
+
+#include <vector>
+
+class OBRegistry;
+
+class VSVMediaContentTasteUpdateRequest : public OBObject {
+public:
+    static Ref<VSVMediaContentTasteUpdateRequest> make() { return adopt(new VSVMediaContentTasteUpdateRequest()); }
+
+    const std::vector<VSVMediaContentTasteItemUpdate>& contentTasteItemUpdates() const noexcept { return _updates; }
+    void setContentTasteItemUpdates(std::vector<VSVMediaContentTasteItemUpdate> updates) { _updates = std::move(updates); }
+    bool shouldInvalidateLocalCache() const noexcept { return _invalidate; }
+    void setShouldInvalidateLocalCache(bool invalidate) { _invalidate = invalidate; }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    VSVMediaContentTasteUpdateRequest() = default;
+    std::vector<VSVMediaContentTasteItemUpdate> _updates;
+    bool _invalidate = false;
+};
