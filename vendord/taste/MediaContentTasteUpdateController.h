@@ -7,8 +7,8 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBError.h"
 #include "platform/dispatch/OBDispatchQueue.h"
-#include "vendord/taste/VSVMediaContentTasteUpdateRequest.h"
-#include "vendord/taste/VSVMediaContentTasteUpdateResponse.h"
+#include "platform/frameworks/tradewell/VSVMediaContentTasteUpdateRequest.h"
+#include "platform/frameworks/tradewell/VSVMediaContentTasteUpdateResponse.h"
 
 #include <functional>
 #include <optional>

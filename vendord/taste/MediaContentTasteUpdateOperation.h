@@ -8,8 +8,8 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
 #include "platform/frameworks/storefw/VIOperation.h"
-#include "vendord/taste/VSVMediaContentTasteItemUpdate.h"
-#include "vendord/taste/VSVMediaContentTasteUpdateResponse.h"
+#include "platform/frameworks/tradewell/VSVMediaContentTasteItemUpdate.h"
+#include "platform/frameworks/tradewell/VSVMediaContentTasteUpdateResponse.h"
 
 #include <mutex>
 #include <optional>

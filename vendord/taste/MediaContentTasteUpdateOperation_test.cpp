@@ -1,15 +1,8 @@
 #include "vendord/taste/MediaContentTasteUpdateOperation.h"
 
-#include "platform/core/OBJSONSerialization.h"
-#include "platform/core/OBUserDefaults.h"
-#include "platform/frameworks/storefw/VIURLBagCache.h"
-#include "platform/frameworks/tradewell/VSAccount.h"
-#include "platform/frameworks/tradewell/VSAccountStore.h"
-#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSError.h"
-#include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
-#include "vendord/taste/DaemonPBZorbiPreferences.h"
+#include "vendord/taste/MediaContentTasteTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,51 +11,8 @@
 
 namespace {
 
-class OneAccountStore : public VSAccountStore {
-public:
-    static Ref<OneAccountStore> make() { return adopt(new OneAccountStore()); }
-    Ref<VSAccount> activeAccount() const override { return active; }
-    Ref<VSAccount> active;
-};
-
-// The preference service's list as bytes, as the service sends it.
-std::string encodedList(const std::vector<std::pair<int64_t, int32_t>>& items) {
-    Ref<DaemonPBZorbiPreferences> list = DaemonPBZorbiPreferences::make();
-    for (auto [id, preference] : items) {
-        Ref<DaemonPBZorbiItemPreference> item = DaemonPBZorbiItemPreference::make();
-        item->setVeskId(id);
-        item->setPreference(preference);
-        item->setPreferenceType(1);
-        list->addPreferences(item);
-    }
-    return list->data().toString();
-}
-
 class MediaContentTasteUpdateOperationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        VIURLBagCache::sharedCache()->invalidateAllURLBags();
-        accounts->active = VSAccount::make();
-        accounts->active->setUniqueIdentifier(77);
-        VSAccountStore::setDefaultStore(accounts.get());
-        serveBag({{std::string(MediaContentTasteSyncURLBagKey), server.URLString("/taste")},
-                  {"trustedDomains", OBValue(OBArray{OBValue("127.0.0.1")})}});
-        // The service: the list with its ETag, 304 when the asker already holds that tag.
-        server.handle("/taste", [this](const OBTestHTTPRequest& request) {
-            std::lock_guard guard(lock);
-            if (request.method == "GET" && request.header("If-None-Match") == etag) return OBTestHTTPResponse::text("", 304).header("ETag", etag);
-            return OBTestHTTPResponse::text(list, 200).header("ETag", etag).header("Content-Type", "application/x-protobuf");
-        });
-    }
-    void TearDown() override {
-        VSAccountStore::setDefaultStore(nullptr);
-        VIURLBagCache::sharedCache()->invalidateAllURLBags();
-    }
-    void serveBag(const OBDictionary& bag) {
-        server.handle("/bag", OBTestHTTPResponse::json(OBJSONSerialization::dataWithJSONObject_options_error(OBValue(bag), 0, nullptr)->toString()));
-        OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue(server.URLString("/bag")), "URLBagURL");
-        VIURLBagCache::sharedCache()->invalidateAllURLBags();
-    }
     Ref<MediaContentTasteUpdateOperation> run(MediaContentTasteUpdateOperation::Updates updates = {}, bool invalidate = false) {
         Ref<MediaContentTasteUpdateOperation> operation = MediaContentTasteUpdateOperation::make();
         operation->setContentTasteItemUpdates(std::move(updates));
@@ -70,14 +20,14 @@ protected:
         operation->start();
         return operation;
     }
-    size_t tasteRequests() { return server.requestsForPath("/taste").size(); }
+    size_t tasteRequests() { return service.requests(); }
 
     OBTemporaryDeviceRoot root;
-    OBTestHTTPServer server;
-    Ref<OneAccountStore> accounts = OneAccountStore::make();
-    std::mutex lock;
-    std::string etag = "41";
-    std::string list = encodedList({{1001, 1}, {1002, 2}});
+    PreferenceService service{77};
+    OBTestHTTPServer& server = service.server;
+    std::mutex& lock = service.lock;
+    std::string& etag = service.etag;
+    std::string& list = service.list;
 };
 
 }  // namespace
@@ -161,13 +111,13 @@ TEST_F(MediaContentTasteUpdateOperationTest, FailuresAnswerTheirErrorsAndKeepThe
     EXPECT_FALSE(cached->time) << "the invalidated time stays forgotten";
     EXPECT_EQ(cached->data.toString(), list);
 
-    serveBag({{"trustedDomains", OBValue(OBArray{OBValue("127.0.0.1")})}});
+    service.serveBag({});
     Ref<MediaContentTasteUpdateOperation> noURL = run();
     ASSERT_TRUE(noURL->error());
     EXPECT_EQ(noURL->error()->domain(), VSErrorDomain);
     EXPECT_EQ(noURL->error()->code(), 124);
 
-    accounts->active = nullptr;
+    service.accounts->active = nullptr;
     Ref<MediaContentTasteUpdateOperation> signedOut = run();
     ASSERT_TRUE(signedOut->error());
     EXPECT_EQ(signedOut->error()->code(), 114);

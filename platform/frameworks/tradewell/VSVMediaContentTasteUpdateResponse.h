@@ -2,7 +2,7 @@
 // The preference service's full list as one exchange (or the cache) gave it.
 
 #include "platform/core/OBObject.h"
-#include "vendord/taste/VSVMediaContentTasteItemUpdate.h"
+#include "platform/frameworks/tradewell/VSVMediaContentTasteItemUpdate.h"
 
 #include <vector>
 
@@ -19,6 +19,10 @@ public:
 
     uint64_t revision() const noexcept { return revisionID; }
     bool cached() const noexcept { return isCachedResponse; }
+    // {"items": [item…], "expirationDate", "revisionID", "isCachedResponse"}.
+    OBDictionary wyreDictionary() const;
+    static Ref<VSVMediaContentTasteUpdateResponse> initWithWyreDictionary(const OBValue& dictionary);
+
     static void obRegister(OBRegistry&);
 
 private:

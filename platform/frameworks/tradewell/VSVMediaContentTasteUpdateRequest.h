@@ -3,7 +3,7 @@
 // whether the cached answer's age is forgotten first.
 
 #include "platform/core/OBObject.h"
-#include "vendord/taste/VSVMediaContentTasteItemUpdate.h"
+#include "platform/frameworks/tradewell/VSVMediaContentTasteItemUpdate.h"
 
 #include <vector>
 
@@ -17,6 +17,12 @@ public:
     void setContentTasteItemUpdates(std::vector<VSVMediaContentTasteItemUpdate> updates) { _updates = std::move(updates); }
     bool shouldInvalidateLocalCache() const noexcept { return _invalidate; }
     void setShouldInvalidateLocalCache(bool invalidate) { _invalidate = invalidate; }
+
+    // {"contentTasteItemUpdates": [update…], "shouldInvalidateLocalCache"}; a client names at most
+    // MaximumItemUpdates changes, and unreadable ones are dropped.
+    static constexpr size_t MaximumItemUpdates = 10000;
+    OBDictionary wyreDictionary() const;
+    static Ref<VSVMediaContentTasteUpdateRequest> initWithWyreDictionary(const OBValue& dictionary);
 
     static void obRegister(OBRegistry&);
 
