@@ -92,6 +92,8 @@
 //       Redeems the codes (message 93; see VendorctlRedeem.h).
 //   vendorctl play-activity record [--account DSID] [--count N] ITEM… | flush | pending [--account DSID]
 //       The play-activity messages 149, 185, 147 and 148 (see VendorctlPlayActivity.cpp).
+//   vendorctl taste [--like ID | --dislike ID]… [--invalidate]
+//       The content taste's message 170 (see VendorctlTaste.cpp).
 //   vendorctl uploads list | pause [ID…] | resume [ID…] | cancel [ID…] | watch [--count N]
 //   vendorctl share [--text T] [--image FILE | --video FILE | --song ID]…
 //       The direct uploads' messages 162, 163, 165, 161 and 164 (1013–1015) and the post of 166
@@ -149,6 +151,7 @@
 #include "tools/vendorctl/VendorctlRedeem.h"
 #include "tools/vendorctl/VendorctlSubscription.h"
 #include "tools/vendorctl/VendorctlPlayActivity.h"
+#include "tools/vendorctl/VendorctlTaste.h"
 #include "tools/vendorctl/VendorctlUploads.h"
 #include "tools/vendorctl/VendorctlKeyValueStore.h"
 
@@ -1110,6 +1113,7 @@ int main(int argc, char** argv) {
         if (command == "kvs") return vendorctlKeyValueStore(service, timeout, args);
         if (command == "share") return vendorctlShare(service, timeout, args);
         if (command == "play-activity") return vendorctlPlayActivity(service, timeout, args);
+        if (command == "taste") return vendorctlTaste(service, timeout, args);
         if (command == "queue") return queueMessage(service, timeout, args);
         if (command == "auto-kinds") return autoKinds(service, timeout, args);
         if (command == "preorders") return preorders(service, timeout, args);

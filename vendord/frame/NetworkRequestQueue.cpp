@@ -55,6 +55,7 @@ void NetworkRequestQueue::observeWyreServer(VSWyreServer* server) {
         {152, "disableSubscriptionWithMessage:connection:"},         {153, "enableSubscriptionWithMessage:connection:"},
         {154, "refreshSubscriptionWithMessage:connection:"},         {156, "getSubscriptionStatusWithMessage:connection:"},
         {157, "getSubscriptionEntitlements:connection:"},            {181, "sdk_getSubscriptionStatusWithMessage:connection:"},
+        {170, "updateMediaContentTasteWithMessage:connection:"},
     };
     for (const Claim& claim : added)
         if (obRespondsToSelector(cls, obSel(claim.selector))) server->addObserver_selector_forMessage(cls, obSel(claim.selector), claim.number);

@@ -1,0 +1,70 @@
+#pragma once
+// The taste tests' preference service: a loopback server the bag names that
+// keeps one list with its ETag, answering 304 to a fetch holding that tag,
+// and one signed-in account.
+
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAccountStore.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
+#include "vendord/taste/DaemonPBZorbiPreferences.h"
+#include "vendord/taste/MediaContentTasteUpdateOperation.h"
+
+#include <mutex>
+
+class TasteTestAccountStore : public VSAccountStore {
+public:
+    static Ref<TasteTestAccountStore> make() { return adopt(new TasteTestAccountStore()); }
+    Ref<VSAccount> activeAccount() const override { return active; }
+    Ref<VSAccount> active;
+};
+
+// The service's list as bytes, songs of the given states.
+inline std::string encodedTasteList(const std::vector<std::pair<int64_t, int32_t>>& items) {
+    Ref<DaemonPBZorbiPreferences> list = DaemonPBZorbiPreferences::make();
+    for (auto [id, preference] : items) {
+        Ref<DaemonPBZorbiItemPreference> item = DaemonPBZorbiItemPreference::make();
+        item->setVeskId(id);
+        item->setPreference(preference);
+        item->setPreferenceType(1);
+        list->addPreferences(item);
+    }
+    return list->data().toString();
+}
+
+class PreferenceService {
+public:
+    explicit PreferenceService(int64_t account) {
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+        accounts->active = VSAccount::make();
+        accounts->active->setUniqueIdentifier(account);
+        VSAccountStore::setDefaultStore(accounts.get());
+        serveBag({{std::string(MediaContentTasteSyncURLBagKey), server.URLString("/taste")}});
+        server.handle("/taste", [this](const OBTestHTTPRequest& request) {
+            std::lock_guard guard(lock);
+            if (request.method == "GET" && request.header("If-None-Match") == etag) return OBTestHTTPResponse::text("", 304).header("ETag", etag);
+            return OBTestHTTPResponse::text(list, 200).header("ETag", etag).header("Content-Type", "application/x-protobuf");
+        });
+    }
+    ~PreferenceService() {
+        VSAccountStore::setDefaultStore(nullptr);
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    }
+    // The bag's values, beside the loopback server's trust.
+    void serveBag(OBDictionary bag) {
+        bag.set("trustedDomains", OBValue(OBArray{OBValue("127.0.0.1")}));
+        server.handle("/bag", OBTestHTTPResponse::json(OBJSONSerialization::dataWithJSONObject_options_error(OBValue(bag), 0, nullptr)->toString()));
+        OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue(server.URLString("/bag")), "URLBagURL");
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    }
+    size_t requests() { return server.requestsForPath("/taste").size(); }
+
+    OBTestHTTPServer server;
+    Ref<TasteTestAccountStore> accounts = TasteTestAccountStore::make();
+    std::mutex lock;
+    std::string etag = "41";
+    std::string list = encodedTasteList({{1001, 1}, {1002, 2}});
+};
