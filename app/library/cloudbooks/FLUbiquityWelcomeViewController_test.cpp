@@ -21,6 +21,8 @@
 #include "platform/ui/UXTextView.h"
 #include "platform/ui/UXWindow.h"
 
+#include <atomic>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,7 +84,7 @@ protected:
     void show(GFSize size = {375, 667}) {
         PSDevice::currentDevice()->setModel(size.width >= 768 ? PSDeviceModel::tablet() : PSDeviceModel::phone());
         screen = FLUbiquityWelcomeViewController::initWithDelegate_ubiquityStatusMonitor_completion(
-            delegate.get(), VXUbiquityStatusMonitor::make(), [this] { ++completions; });
+            delegate.get(), VXUbiquityStatusMonitor::make(), [count = completions] { ++*count; });
         window = makeVisibleWindow(size);
         window->setRootViewController(screen.get());
         OBTestPump::drain();
@@ -126,7 +128,8 @@ protected:
     Ref<TBooks> books = make<TBooks>();
     Ref<FLUbiquityWelcomeViewController> screen;
     Ref<UXWindow> window;
-    int completions = 0;
+    // Shared with the screen's completion, which may outlive the test on another queue.
+    std::shared_ptr<std::atomic<int>> completions = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace
@@ -144,11 +147,11 @@ TEST_F(WelcomeTest, AnEligibleUserIsOptedInAndTheScreenFinishesOnce) {
     EXPECT_TRUE(screen->progressIndicator()->isHidden());
     screen->useSkyvault(nullptr);
     EXPECT_TRUE(screen->useCloudButton()->isHidden());
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return completions == 1; }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return *completions == 1; }));
     EXPECT_EQ(delegate->heard, std::vector<std::string>{"opt-in"});
     screen->notNow(nullptr);
     OBTestPump::drain();
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(*completions, 1);
     EXPECT_EQ(delegate->heard, (std::vector<std::string>{"opt-in", "opt-out"}));
 }
 
@@ -166,7 +169,7 @@ TEST_F(WelcomeTest, AUserShortOfStorageIsLedToTheUpgradeAndReturnsEligible) {
     buyFrom(alert);
     EXPECT_TRUE(screen->showingUpgradeFlow());
     screen->viewWillAppear(false);
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return completions == 1; }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return *completions == 1; }));
     EXPECT_EQ(delegate->heard, std::vector<std::string>{"opt-in"});
 }
 
@@ -180,9 +183,9 @@ TEST_F(WelcomeTest, ReturningFromTheOfferOfflineShowsTheNoInternetAlert) {
     ASSERT_TRUE(offline);
     EXPECT_EQ(offline->title(), "NO_INTERNET_PRODUCT_PALMET");
     EXPECT_EQ(offline->message(), "Skyvault_Internet_Unreachable_Description");
-    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(*completions, 0);
     tap(offline, 0);
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return completions == 1; }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return *completions == 1; }));
     EXPECT_TRUE(delegate->heard.empty());  // nothing recorded: the screen can come again
 }
 
