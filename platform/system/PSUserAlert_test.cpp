@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -68,6 +69,9 @@ TEST(PSUserAlert, AnAnswerGivenTheMomentTheAlertShowsIsHeard) {
     std::atomic<bool> stop{false};
     std::thread answerer([&] {
         while (!stop) {
+            // Listing rewrites the alerts and tells every watcher: a pause between looks keeps the
+            // owner's queue from filling with changes on a loaded machine.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (answered == asked) continue;
             for (const auto& pending : PSUserAlert::pendingAlerts())
                 if (PSUserAlert::respondToAlert(pending.identifier, PSUserAlertResponseAlternate, {})) answered = asked.load();
