@@ -59,6 +59,14 @@ TEST_F(PaginationPlacesTest, AnnotationsAndHistoryEntriesGetTheirPagesAndSendThe
     EXPECT_LT(int64_t(range.location), two->pageNumber() + two->pageCount());
     // A location that resolves to no node is on no page, not on the document's first.
     EXPECT_EQ(controller->pageRangeForAnnotation(lost.get()), FLPaginationController::kEmptyRange);
+    // The placed highlight learnt its printed page from the book's page list; the lost one has none.
+    Ref<OBManagedObjectContext> fresh = b.db.annotations->newManagedObjectContext();
+    auto stored = [&](DXAnnotation* a) {
+        return DXAnnotation::annotationWithUUID_assetID_inManagedObjectContext(a->annotationUuid(), "", fresh.get());
+    };
+    ASSERT_TRUE(stored(placed.get()) && stored(lost.get()));
+    EXPECT_EQ(stored(placed.get())->physicalPageNumber(), "ii");
+    EXPECT_EQ(stored(lost.get())->physicalPageNumber(), "");
 
     // A history entry without a page sends its document back to layout; the document's own record stays.
     Ref<FLNavigationHistory> history = FLNavigationHistory::make();
