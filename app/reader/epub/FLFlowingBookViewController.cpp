@@ -768,6 +768,8 @@ std::vector<FLFlowingBookViewController::Slot> FLFlowingBookViewController::visi
 }
 
 void FLFlowingBookViewController::updatePageNumber() {
+    // The margins' page labels follow the pages shown, as the number does.
+    refreshAdornments();
     if (!_pageCountLabel) return;
     std::string left, right;
     const std::vector<Slot> pages = visiblePages();
@@ -1730,5 +1732,12 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("showPhysicalPages", &C::showPhysicalPages)
         .exposed("togglePhysicalPages:", &C::togglePhysicalPages)
         .exposed("_showPhysicalPagesButton", &C::showPhysicalPagesButton)
-        .exposed("tocViewController:pageTitleForAnnotation:", &C::tocViewController_pageTitleForAnnotation);
+        .exposed("tocViewController:pageTitleForAnnotation:", &C::tocViewController_pageTitleForAnnotation)
+        .exposed("adornmentContainerViewForContent:", &C::adornmentContainerViewForContent)
+        .exposed("removePageLabelsForContent:", &C::removePageLabelsForContent)
+        .exposed("newPageMarginLabel", &C::newPageMarginLabel)
+        .exposed("addPhysicalPageLabelsForContent:", &C::addPhysicalPageLabelsForContent)
+        .exposed("addScrollModePageNumbersForContent:", &C::addScrollModePageNumbersForContent)
+        .exposed("_refreshAdornmentsForContent:", &C::refreshAdornmentsForContent)
+        .exposed("_refreshAdornments", &C::refreshAdornments);
 }

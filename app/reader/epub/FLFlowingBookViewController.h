@@ -396,6 +396,28 @@ public:
     // With printed pages shown an annotation's title is its printed page; else the base reader's.
     std::string tocViewController_pageTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
 
+    // --- Page labels in the margins ------------------------------------------------------------------
+    // Where a content's margin labels go: its chapter's adornment scroll view in the scroll layouts, the
+    // page container for a content the page-turning controller shows; none otherwise.
+    UXView* adornmentContainerViewForContent(FLContentViewController* content);
+    // The contents the page controller holds, on screen and (scrolling) kept off screen.
+    std::vector<Ref<FLContentViewController>> pageControllerContents();
+    std::vector<Ref<UXLabel>> pageLabelsForContent(FLContentViewController* content);
+    void setPageLabels_forContent(std::vector<Ref<UXLabel>> labels, FLContentViewController* content);
+    std::vector<Ref<UXLabel>> pageLabels();
+    void removePageLabelsForContent(FLContentViewController* content);
+    // Small, dimmed, shown with the chrome in pages and always in the scroll layouts.
+    Ref<UXLabel> newPageMarginLabel();
+    // A label beside each printed page's start: in pages only those on the page shown; the labels stop
+    // at two entries that start at one place.
+    void addPhysicalPageLabelsForContent(FLContentViewController* content);
+    // The reader's numbers of a chapter's pages after its first, beside their starts.
+    void addScrollModePageNumbersForContent(FLContentViewController* content);
+    // The margin labels again for one content, or for every content the page controller holds (a
+    // content that left it loses its labels).
+    void refreshAdornmentsForContent(FLContentViewController* content);
+    void refreshAdornments();
+
     // --- Pinch to close (asked by the presenting flow) ----------------------------------------------
     bool supportsPinchToClose() const { return true; }
     double pinchToCloseScaleDampening() const { return 1; }
@@ -596,6 +618,11 @@ private:
     Ref<UXBarButtonItem> _selectAllAnnotationsButtonItem, _selectNoneAnnotationsButtonItem, _shareAnnotationsButtonItem,
         _deleteAnnotationsButtonItem, _cancelEditAnnotationsButtonItem;
     Ref<UXButton> _showPhysicalPagesButton;
+    struct PageLabelSet {
+        Weak<FLContentViewController> content;
+        std::vector<Ref<UXLabel>> labels;
+    };
+    std::vector<PageLabelSet> _pageLabelSets;
     Ref<FLContentViewController> _primaryContentController, _secondaryContentController;
     Ref<FLPageTurningViewController> _navigationController;
     Ref<UXViewController> _pageViewController;
