@@ -9,6 +9,7 @@
 #include "platform/core/OBIndexPath.h"
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "app/reader/shell/base/FLSendIfAnswered.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
 #include "platform/core/OBBundle.h"
@@ -310,4 +311,10 @@ void FLFlowingBookViewController::togglePhysicalPages(OBObject*) {
 std::string FLFlowingBookViewController::tocViewController_pageTitleForAnnotation(OBObject* toc, DXAnnotation* annotation) {
     if (annotation && showPhysicalPages()) return annotation->physicalPageNumber();
     return FLBookViewController::tocViewController_pageTitleForAnnotation(toc, annotation);
+}
+
+std::string FLFlowingBookViewController::tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter) {
+    if (!chapter || !showPhysicalPages()) return FLBookViewController::tocViewController_pageTitleForChapter(toc, chapter);
+    const OBValue title = flSendIfAnswered(paginationController(), "pageTitleForChapter:", {OBValue(Ref<OBObject>(chapter))});
+    return title.isString() ? title.string() : std::string();
 }

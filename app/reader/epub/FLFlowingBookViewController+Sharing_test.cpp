@@ -6,6 +6,7 @@
 #include "app/mediacore/tables/VXMenuItem.h"
 #include "app/mediacore/tables/VXMenuViewController.h"
 #include "app/reader/bookmodel/FLEpubCFILocation.h"
+#include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "app/reader/pageturning/FLSwitcherContent.h"
 #include "app/reader/pageturning/FLTOCContentViewController.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
@@ -27,6 +28,7 @@ class SharingReaderTest : public epubreadertest::ReaderFixture {
 protected:
     void TearDown() override {
         defaults->removeObjectForKey(FLPageBookViewControllerShowPhysicalPagesKey);
+        FLBookViewController::setPaginationControllerFactory(&FLFlowingBookViewController::newPaginationControllerByName);
         epubreadertest::ReaderFixture::TearDown();
     }
 
@@ -249,6 +251,40 @@ TEST_F(SharingReaderTest, PrintedPageNumbersNameTheNotesOnlyForABookWithAPageLis
     EXPECT_EQ(other->showPhysicalPagesButton(), nullptr);
     other->togglePhysicalPages(nullptr);
     EXPECT_TRUE(defaults->boolForKey(FLPageBookViewControllerShowPhysicalPagesKey)) << "the choice stays";
+}
+
+// Names every chapter's first printed page "vii".
+class TPrintedPagination : public OBObject {
+public:
+    OBValue pageTitleForChapter(OBObject* chapter) { return chapter ? OBValue(std::string("vii")) : OBValue(); }
+    static Ref<TPrintedPagination> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TPrintedPagination, OBObject>("TSharingPrintedPagination")
+                .exposed("pageTitleForChapter:", &TPrintedPagination::pageTitleForChapter);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TPrintedPagination());
+    }
+};
+
+TEST_F(SharingReaderTest, WithPrintedPagesShownAChaptersTitleIsThePrintedPageItStartsOn) {
+    Ref<TPrintedPagination> pagination = TPrintedPagination::make();
+    FLFlowingBookViewController::initialize();
+    FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
+    epubreadertest::BookShape shape;
+    shape.pageList = "<li><a href=\"ch1.xhtml#p3\">iii</a></li>";
+    Ref<DXBookInfo> book = writeBook("sharing-chapters", shape);
+    show(book.get());
+    ASSERT_FALSE(book->navigationInfos().empty());
+    FLNavigationInfo* chapter = book->navigationInfos().front().get();
+    const std::string readerTitle = reader->FLBookViewController::tocViewController_pageTitleForChapter(nullptr, chapter);
+    EXPECT_EQ(reader->tocViewController_pageTitleForChapter(nullptr, chapter), readerTitle);
+    defaults->setBool(true, FLPageBookViewControllerShowPhysicalPagesKey);
+    EXPECT_EQ(reader->paginationController(), pagination.get());
+    EXPECT_TRUE(reader->showPhysicalPages());
+    EXPECT_EQ(reader->tocViewController_pageTitleForChapter(nullptr, chapter), "vii");
 }
 
 // A host whose buy item stands on a button of its own.

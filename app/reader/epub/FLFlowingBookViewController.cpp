@@ -13,6 +13,7 @@
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLEpubLocation.h"
+#include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/bookweb/ContentViewStyleManager.h"
 #include "app/reader/bookweb/FLStyleManager.h"
@@ -1733,6 +1734,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("togglePhysicalPages:", &C::togglePhysicalPages)
         .exposed("_showPhysicalPagesButton", &C::showPhysicalPagesButton)
         .exposed("tocViewController:pageTitleForAnnotation:", &C::tocViewController_pageTitleForAnnotation)
+        .exposed("tocViewController:pageTitleForChapter:", &C::tocViewController_pageTitleForChapter)
         .exposed("adornmentContainerViewForContent:", &C::adornmentContainerViewForContent)
         .exposed("removePageLabelsForContent:", &C::removePageLabelsForContent)
         .exposed("newPageMarginLabel", &C::newPageMarginLabel)

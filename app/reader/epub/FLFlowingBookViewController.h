@@ -395,6 +395,8 @@ public:
     UXButton* showPhysicalPagesButton();
     // With printed pages shown an annotation's title is its printed page; else the base reader's.
     std::string tocViewController_pageTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
+    // With printed pages shown a chapter's title is the printed page it starts on; else the base reader's.
+    std::string tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter);
 
     // --- Page labels in the margins ------------------------------------------------------------------
     // Where a content's margin labels go: its chapter's adornment scroll view in the scroll layouts, the

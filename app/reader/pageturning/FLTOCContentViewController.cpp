@@ -58,6 +58,7 @@ std::vector<FLTOCContentViewController::Entry> FLTOCContentViewController::conte
     for (const Ref<FLNavigationInfo>& info : book->navigationInfos()) {
         if (out.size() >= kMaxRows) break;
         Entry entry;
+        entry.chapter = info;
         const OBValue name = info->name();
         entry.title = name.isString() ? name.string() : std::string();
         entry.indentation = std::clamp<int64_t>(info->indentationLevel(), 0, 16);
@@ -103,6 +104,7 @@ void FLTOCContentViewController::reloadEntries() {
     std::vector<Entry> entries = _tocContentType == TypeContents ? contentsEntries() : annotationEntries(_tocContentType == TypeBookmarks);
     static const OBSel pageSel = obSel("directoryContent:pageNumberForLocation:");
     static const OBSel titleSel = obSel("tocViewController:pageTitleForAnnotation:");
+    static const OBSel chapterTitleSel = obSel("tocViewController:pageTitleForChapter:");
     Ref<OBObject> reader = _directoryDelegate.lock();
     OBObject* self = this;
     for (Entry& entry : entries) {
@@ -110,6 +112,10 @@ void FLTOCContentViewController::reloadEntries() {
             entry.pageTitle = obSendBoxed(reader.get(), titleSel, {OBValue(self), OBValue(entry.annotation)}).stringValue();
         else if (reader && entry.location && obRespondsToSelector(reader.get(), pageSel))
             entry.pageNumber = obSendBoxed(reader.get(), pageSel, {OBValue(self), OBValue(entry.location)}).longLongValue();
+        // Chapters show the reader's title of their first page once it is counted.
+        if (reader && entry.chapter && entry.pageNumber > 0 && entry.pageNumber != NotFoundPage &&
+            obRespondsToSelector(reader.get(), chapterTitleSel))
+            entry.pageTitle = obSendBoxed(reader.get(), chapterTitleSel, {OBValue(self), OBValue(entry.chapter)}).stringValue();
     }
     // Picked notes stay picked across a reload (a store change while the user picks).
     if (_sharing)

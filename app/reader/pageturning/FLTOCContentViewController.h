@@ -9,6 +9,7 @@
 
 #include "DXAssetSharingConnectionServer.h"
 
+#include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "app/reader/shell/content/FLContentViewController.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/ui/UXLabel.h"
@@ -28,7 +29,9 @@ public:
         Ref<FLLocation> location;
         int64_t indentation = 0;
         int64_t pageNumber = NotFoundPage;
-        // A bookmark's or note's own record, and the page title the reader gives it (the printed page, say).
+        // A contents entry's record, a bookmark's or note's own, and the page title the reader gives
+        // them (the printed page, say).
+        Ref<FLNavigationInfo> chapter;
         Ref<DXAnnotation> annotation;
         std::string pageTitle;
         bool selected = false;
