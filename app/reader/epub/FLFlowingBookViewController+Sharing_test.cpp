@@ -253,6 +253,14 @@ TEST_F(SharingReaderTest, PrintedPageNumbersNameTheNotesOnlyForABookWithAPageLis
     EXPECT_TRUE(defaults->boolForKey(FLPageBookViewControllerShowPhysicalPagesKey)) << "the choice stays";
 }
 
+TEST_F(SharingReaderTest, ABookWithoutAPageListKeepsItsPageNumbersWhenPrintedPagesWereChosen) {
+    defaults->setBool(true, FLPageBookViewControllerShowPhysicalPagesKey);
+    show(writeBook("sharing-numbers", "").get());
+    reader->setControlsVisible(false);
+    reader->updatePageNumber();
+    EXPECT_EQ(reader->pageCountLabel()->text(), "1");
+}
+
 // Names every chapter's first printed page "vii".
 class TPrintedPagination : public OBObject {
 public:

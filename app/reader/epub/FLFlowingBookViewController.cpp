@@ -735,7 +735,8 @@ std::string FLFlowingBookViewController::pageNumberText(FLContentViewController*
     const auto [page, total] = pageNumberAndTotalOf(content, pageOffset);
     // With printed pages shown, the labels of the chapter's page stand in for the number.
     auto* chapter = dynamic_cast<FLEPubContentViewController*>(content);
-    if (chapter && OBUserDefaults::standardUserDefaults()->boolForKey(FLPageBookViewControllerShowPhysicalPagesKey)) {
+    // The choice is stored for every book; one without a page list keeps its own numbers.
+    if (chapter && showPhysicalPages()) {
         const OBArray titles = chapter->pageTitlesForPageOffset(pageOffset);
         if (titles.size() >= 2) {
             std::string format = localized("PageRange");
