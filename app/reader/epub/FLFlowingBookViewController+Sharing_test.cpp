@@ -10,6 +10,7 @@
 #include "app/reader/pageturning/FLSwitcherContent.h"
 #include "app/reader/pageturning/FLTOCContentViewController.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
+#include "platform/core/OBFileManager.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
@@ -21,6 +22,8 @@
 #include "platform/ui/UXTouchDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -259,6 +262,35 @@ TEST_F(SharingReaderTest, ABookWithoutAPageListKeepsItsPageNumbersWhenPrintedPag
     reader->setControlsVisible(false);
     reader->updatePageNumber();
     EXPECT_EQ(reader->pageCountLabel()->text(), "1");
+}
+
+TEST_F(SharingReaderTest, NotesOfARealBookArePickedAndShared) {
+    const std::string path = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
+    if (!OBFileManager::defaultManager()->fileExistsAtPath(path)) {
+        std::printf("skipped: %s is not installed\n", path.c_str());
+        return;
+    }
+    Ref<DXBookInfo> book = db.open(path);
+    ASSERT_TRUE(book);
+    addNotes(book.get(), 2);
+    show(book.get());
+    FLTOCContentViewController* list = showNotesList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->entries().size(), 2u);
+    reader->editAnnotations(nullptr);
+    reader->selectAllAnnotations(nullptr);
+    reader->shareSelectedAnnotations(nullptr);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->shareSheet() && reader->presentedViewController() == reader->shareSheet(); }));
+    auto* sheet = dynamic_cast<UXActivityViewController*>(reader->shareSheet());
+    ASSERT_NE(sheet, nullptr);
+    std::string shared;
+    for (const OBValue& item : sheet->activityItems()) shared += item.stringValue() + "|";
+    for (const char* part : {"passage 0", "passage 1"}) EXPECT_NE(shared.find(part), std::string::npos) << part << " in " << shared;
+    OBTestPump::runFor(1);
+    sheet->cancel();
+    OBTestPump::runFor(1);
+    reader->cancelEditAnnotations(nullptr);
+    EXPECT_FALSE(list->isSharing());
 }
 
 // Names every chapter's first printed page "vii".
