@@ -80,17 +80,10 @@ void FLFlowingBookViewController::showActionControls(OBObject* sender) {
         menu.get(), item, true, {}, theme() ? theme()->tableViewBackgroundColor().get() : nullptr);
 }
 
-void FLFlowingBookViewController::dismissPresentedThen(std::function<void()> action) {
-    Weak<FLFlowingBookViewController> weak(this);
-    dismissCurrentPopoverWithCompletion([weak, action = std::move(action)] {
-        if (Ref<FLFlowingBookViewController> self = weak.lock()) action();
-    });
-}
-
 void FLFlowingBookViewController::didTapOnShareBook(OBObject* sender) {
     Ref<OBObject> from(sender);
     Weak<FLFlowingBookViewController> weak(this);
-    dismissPresentedThen([weak, from] {
+    dismissCurrentPopoverWithCompletion([weak, from] {
         if (Ref<FLFlowingBookViewController> self = weak.lock()) self->shareBook(from.get());
     });
 }
@@ -129,19 +122,17 @@ void FLFlowingBookViewController::cancelEditAnnotations(OBObject*) {
     updateToolbars(true);
 }
 
-void FLFlowingBookViewController::selectAllAnnotations(OBObject*) {
+void FLFlowingBookViewController::performSharingRequest(int32_t request) {
     for (DXAssetSharingConnectionServer* server : assetSharingConnectionServers())
-        server->assetSharingConnectionClient_performRequest(this, DXAssetSharingRequestSelectAll);
+        server->assetSharingConnectionClient_performRequest(this, request);
 }
 
-void FLFlowingBookViewController::selectNoneAnnotation(OBObject*) {
-    for (DXAssetSharingConnectionServer* server : assetSharingConnectionServers())
-        server->assetSharingConnectionClient_performRequest(this, DXAssetSharingRequestSelectNone);
-}
+void FLFlowingBookViewController::selectAllAnnotations(OBObject*) { performSharingRequest(DXAssetSharingRequestSelectAll); }
+
+void FLFlowingBookViewController::selectNoneAnnotation(OBObject*) { performSharingRequest(DXAssetSharingRequestSelectNone); }
 
 void FLFlowingBookViewController::deleteSelectedAnnotations(OBObject*) {
-    for (DXAssetSharingConnectionServer* server : assetSharingConnectionServers())
-        server->assetSharingConnectionClient_performRequest(this, DXAssetSharingRequestDeleteSelected);
+    performSharingRequest(DXAssetSharingRequestDeleteSelected);
 }
 
 void FLFlowingBookViewController::shareSelectedAnnotations(OBObject*) {

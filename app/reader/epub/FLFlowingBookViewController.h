@@ -571,8 +571,8 @@ private:
                              std::vector<Ref<UXBarButtonItem>>& bottomLeft, std::vector<Ref<UXBarButtonItem>>& bottomRight);
     UXBarButtonItem* editingItem(Ref<UXBarButtonItem>& item, std::string_view key, const char* action, GFEdgeInsets insets,
                                  bool keepsTitleColour, bool destructive);
-    // The menu's popover is gone; then the action runs.
-    void dismissPresentedThen(std::function<void()> action);
+    // Select all (1), select none (2) or delete the picked (3), on every server.
+    void performSharingRequest(int32_t request);
     void shareAnnotationsFromView(const std::vector<Ref<DXAnnotation>>& annotations, UXView* from);
     Ref<UXLabel> makeHeaderLabel(const std::string& text);
     void presentAppearancePopover(OBObject* sender);
