@@ -26,6 +26,8 @@
 namespace {
 // Labels a document may have: a book's page list or page count cannot fill memory with views.
 constexpr size_t kMaximumPageLabels = 5000;
+// A printed page's name is a few characters; a longer one from a book is cut (between characters).
+constexpr int64_t kMaximumPageNameLength = 64;
 
 GFFloat nearest(GFFloat v) { return std::round(v); }
 
@@ -137,7 +139,7 @@ void FLFlowingBookViewController::addPhysicalPageLabelsForContent(FLContentViewC
         const GFRect j = chapter->view()->convertRect_toView(r, container);
         Ref<UXLabel> label = newPageMarginLabel();
         const OBValue name = entry["name"];
-        label->setText(name.isString() ? name.string() : std::string());
+        label->setText(name.isString() ? cutSearchString(name.string(), kMaximumPageNameLength) : std::string());
         label->sizeToFit();
         const GFFloat w = label->frame().size.width, h = label->frame().size.height;
         if (_layout == LayoutHorizontalScroll) {

@@ -88,6 +88,17 @@ TEST_F(PageLabelsReaderTest, InPagesEachPrintedPageIsNamedInTheMarginOfThePageWh
     for (const Ref<UXView>& sub : container->subviews()) EXPECT_EQ(dynamic_cast<UXLabel*>(sub.get()), nullptr);
 }
 
+TEST_F(PageLabelsReaderTest, AnOverlongPrintedPageNameIsCutInTheMargin) {
+    epubreadertest::BookShape shape;
+    shape.pageList = "<li><a href=\"ch1.xhtml#p1\">" + std::string(20000, 'x') + "</a></li>";
+    defaults->setBool(true, FLPageBookViewControllerShowPhysicalPagesKey);
+    show(writeBook("labels-long", shape).get());
+    reader->refreshAdornments();
+    const std::vector<Ref<UXLabel>> labels = reader->pageLabelsForContent(content());
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->text(), std::string(64, 'x'));
+}
+
 TEST_F(PageLabelsReaderTest, ScrolledChaptersNumberTheirPagesAfterTheFirstBesideTheText) {
     Ref<TNumberingPagination> pagination = TNumberingPagination::make();
     FLFlowingBookViewController::initialize();
