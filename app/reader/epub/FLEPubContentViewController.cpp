@@ -28,6 +28,8 @@
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/view/WebView.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebFrameView.h"
 
 #include <algorithm>
 #include <climits>
@@ -412,6 +414,24 @@ GFRect FLEPubContentViewController::contentRectForLocation(FLLocation* location)
     return GFRectNull;
 }
 
+GFRect FLEPubContentViewController::viewRectForContentRect(GFRect web) {
+    if (GFRectIsNull(web) || !_paginatingWebView || !isViewLoaded()) return GFRectNull;
+    // Converted into the main frame's view, which the web view's scrolling moves.
+    const GFRect engine = flConvertWebRectToPanekitRect(_paginatingWebView.get(), web);
+    WebView* browser = _paginatingWebView->browserView();
+    WebFrame* frame = browser ? browser->mainFrame() : nullptr;
+    const UXView* frameView = frame ? frame->frameView() : nullptr;
+    return frameView ? frameView->convertRect_toView(engine, view()) : _paginatingWebView->convertRect_toView(engine, view());
+}
+
+GFRect FLEPubContentViewController::rectForLocation(FLLocation* location) {
+    return viewRectForContentRect(contentRectForLocation(location));
+}
+
+GFRect FLEPubContentViewController::rectForPageOffset(int64_t offset) {
+    return _paginatingWebView ? viewRectForContentRect(_paginatingWebView->contentRectForPageOffset(offset)) : GFRectNull;
+}
+
 void FLEPubContentViewController::ensureLocationVisible_adjustForScrollMode(FLLocation* location, bool adjust) {
     if (isContentLoaded()) return _ensureLocationVisible_adjustForScrollMode(location, adjust);
     _pendingLocation = Ref(location);
@@ -730,6 +750,7 @@ void FLEPubContentViewController::obRegister(OBRegistry& r) {
         .dispatched("supportsNotesAndHighlights", &C::impl_supportsNotesAndHighlights)
         .exposed("indexOfPathPrecedingRect:physicalPageMap:", &C::indexOfPathPrecedingRect_physicalPageMap)
         .dispatched("pageTitlesForPageOffset:", &C::impl_pageTitlesForPageOffset)
+        .dispatched("rectForLocation:", &C::impl_rectForLocation)
         .exposed("paginatingWebViewDidFinishLayout:", &C::paginatingWebViewDidFinishLayout)
         .exposed("pageProgressionDirectionForPaginatingWebView:", &C::pageProgressionDirectionForPaginatingWebView)
         .exposed("scrollViewDidScroll:", &C::scrollViewDidScroll)

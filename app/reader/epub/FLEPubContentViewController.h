@@ -76,6 +76,10 @@ public:
     OBRange pageRangeForLocation(FLLocation* location);
     // The rect of a location in web-engine coordinates, null when it names nothing here.
     GFRect contentRectForLocation(FLLocation* location);
+    // The same rect in this controller's view; the null rect stays null.
+    GFRect rectForLocation(FLLocation* location);
+    // A page's rect in this controller's view; null outside the measured pages.
+    GFRect rectForPageOffset(int64_t offset);
 
     // Printed page labels: the last map entry starting at or before a rect, and the labels of a page.
     int64_t indexOfPathPrecedingRect_physicalPageMap(GFRect rect, const OBArray& map);
@@ -110,6 +114,8 @@ protected:
 private:
     GFSize pageSize() const;
     double gutter() const;
+    // A web-engine rect in this controller's view.
+    GFRect viewRectForContentRect(GFRect web);
     GFEdgeInsets configurationInsets() const;
     int64_t webPageCount() const;
     void syncAdornmentOffset();
@@ -132,6 +138,7 @@ private:
     }
     OBRange impl_pageRangeForLocation(FLLocation* location) { return pageRangeForLocation(location); }
     OBArray impl_pageTitlesForPageOffset(int64_t offset) { return pageTitlesForPageOffset(offset); }
+    GFRect impl_rectForLocation(FLLocation* location) { return rectForLocation(location); }
     bool impl_isPlayingMedia();
     Ref<FLLocation> impl_currentLocation();
     bool impl__isDoubleWide();

@@ -408,6 +408,8 @@ void FLFlowingBookViewController::pageNavigationDidEndInteracting(OBObject*) {
 void FLFlowingBookViewController::impl_setSection_animated(int64_t section, bool animated) {
     if (section == this->section()) return;
     if (section == 1) setResumeLocation(currentLocation().get());
+    // Leaving the directory ends picking notes there.
+    if (section != 1 && _bookSharingConnectionActive) endEditAnnotations();
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("setSection:animated:"), section, animated);
     configuration()->setShowingTOC(section == 1);
     updateSpineLocation();

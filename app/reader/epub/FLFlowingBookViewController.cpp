@@ -13,6 +13,7 @@
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLEpubLocation.h"
+#include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/bookweb/ContentViewStyleManager.h"
 #include "app/reader/bookweb/FLStyleManager.h"
@@ -75,7 +76,7 @@ int64_t clampedStyle(int64_t style) {
                : FLFlowingBookViewController::StyleWhite;
 }
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+std::string localized(std::string_view key) { return FLFlowingBookViewController::localizedString(key); }
 
 // Posted by the pagination controller whenever its stored page counts change.
 constexpr std::string_view kPaginationDataLoadedNotification = "FLPaginationDataLoadedNotification";
@@ -734,7 +735,8 @@ std::string FLFlowingBookViewController::pageNumberText(FLContentViewController*
     const auto [page, total] = pageNumberAndTotalOf(content, pageOffset);
     // With printed pages shown, the labels of the chapter's page stand in for the number.
     auto* chapter = dynamic_cast<FLEPubContentViewController*>(content);
-    if (chapter && OBUserDefaults::standardUserDefaults()->boolForKey(FLPageBookViewControllerShowPhysicalPagesKey)) {
+    // The choice is stored for every book; one without a page list keeps its own numbers.
+    if (chapter && showPhysicalPages()) {
         const OBArray titles = chapter->pageTitlesForPageOffset(pageOffset);
         if (titles.size() >= 2) {
             std::string format = localized("PageRange");
@@ -768,6 +770,8 @@ std::vector<FLFlowingBookViewController::Slot> FLFlowingBookViewController::visi
 }
 
 void FLFlowingBookViewController::updatePageNumber() {
+    // The margins' page labels follow the pages shown, as the number does.
+    refreshAdornments();
     if (!_pageCountLabel) return;
     std::string left, right;
     const std::vector<Slot> pages = visiblePages();
@@ -1106,6 +1110,8 @@ UXBarButtonItem* FLFlowingBookViewController::barButtonItemForButton(OBObject* b
     if (button && button == _fontButton.get()) return _fontBarButtonItem.get();
     if (button && button == _searchButton.get()) return _searchBarButtonItem.get();
     if (button && button == _actionButton.get()) return _actionBarButtonItem.get();
+    if (button && _shareAnnotationsButtonItem && button == _shareAnnotationsButtonItem->customView())
+        return _shareAnnotationsButtonItem.get();
     return dynamic_cast<UXBarButtonItem*>(button);
 }
 
@@ -1126,11 +1132,16 @@ void FLFlowingBookViewController::updateToolbars(bool animated) {
     const bool contents = section() == 1;
     if (!firstContent() && !_isRotating && !contents) {
         append(top, libraryBarButtonItem());
+    } else if (contents && _bookSharingConnectionActive &&
+               bestSupportedBookSharingConnectionType() == DXAssetSharingConnectionTypeBookAndNotes) {
+        editingToolbarItems(top, topRight, bottomLeft, bottomRight);
     } else if (contents) {
+        if (_bookSharingConnectionActive) endEditAnnotations();
         append(top, libraryBarButtonItem());
         append(top, resumeBarButtonItem());
         if (!vx_isCompactWidth(view())) append(top, buyBarButtonItem());
         append(topRight, actionBarButtonItem());
+        updateActionButton();
     } else if (controlsVisible() || configuration()->isScroll()) {
         append(top, libraryBarButtonItem());
         append(top, tocBarButtonItem());
@@ -1150,7 +1161,10 @@ void FLFlowingBookViewController::updateToolbars(bool animated) {
 void FLFlowingBookViewController::placeToolbarItems(bool animated, const Items& top, const Items& topRight,
                                                     const Items& bottomLeft, const Items& bottomRight) {
     const bool contents = section() == 1;
-    Ref<UXView> pageLabel = contents ? nullptr : Ref<UXView>(_pageCountLabel);
+    // Under the directory the switch of printed page numbers stands in for the page number, but not
+    // while notes are picked.
+    Ref<UXView> directoryLabel = contents && !_bookSharingConnectionActive ? Ref<UXView>(showPhysicalPagesButton()) : nullptr;
+    Ref<UXView> pageLabel = contents ? directoryLabel : Ref<UXView>(_pageCountLabel);
     // The labels sized to fit, whole points.
     for (UXLabel* label : {titleLabel(), authorLabel()}) {
         label->sizeToFit();
@@ -1161,6 +1175,7 @@ void FLFlowingBookViewController::placeToolbarItems(bool animated, const Items& 
     }
     Ref<UXView> title(titleLabel());
     title->setAlpha(hasSingleToolbar() && !shouldShowTitle() ? 0 : 1);
+    if (_bookSharingConnectionActive) title = nullptr;
     if (hasSingleToolbar()) {
         _topLeftToolbar->setLeftItems_rightItems_titleView_animated({}, {}, nullptr, animated);
         _topRightToolbar->setLeftMarginOverride(8);
@@ -1184,16 +1199,17 @@ void FLFlowingBookViewController::placeToolbarItems(bool animated, const Items& 
         }
         if (!left.empty()) left.push_back(quarter);
         // A right-to-left book puts its author over the right-hand page.
-        Ref<UXView> author(authorLabel());
+        Ref<UXView> author(_bookSharingConnectionActive ? nullptr : authorLabel());
         if (layoutDirection() == 1) std::swap(title, author);
         _topRightToolbar->setLeftItems_rightItems_titleView_animated({half}, right, title, animated);
         _topLeftToolbar->setLeftMarginOverride(8);
         _topLeftToolbar->setLeftItems_rightItems_titleView_animated(left, {half}, author, animated);
-        _bottomLeftToolbar->setLeftItems_rightItems_titleView_animated(bottomLeft, {}, pageLabel, animated);
+        _bottomLeftToolbar->setLeftItems_rightItems_titleView_animated(bottomLeft, {}, contents ? nullptr : pageLabel, animated);
         _bottomRightToolbar->setLeftItems_rightItems_titleView_animated(
-            {}, bottomRight, contents ? nullptr : Ref<UXView>(_secondaryPageCountLabel), animated);
+            {}, bottomRight, contents ? directoryLabel : Ref<UXView>(_secondaryPageCountLabel), animated);
     }
     layoutBottomToolbars();
+    layoutBuyButton();
     const bool scroll = configuration()->isScroll();
     if (VXTheme* t = theme())
         for (const Ref<VXToolbar>& bar : toolbars()) {
@@ -1242,8 +1258,16 @@ void FLFlowingBookViewController::dropToolbarItems() {
     for (Ref<UXBarButtonItem>* item : {&_libraryBarButtonItem, &_tocBarButtonItem, &_resumeBarButtonItem,
                                        &_fontBarButtonItem, &_searchBarButtonItem, &_bookmarkBarButtonItem,
                                        &_actionlessBookmarkBarButtonItem, &_actionBarButtonItem, &_jumpBackBarButtonItem,
-                                       &_jumpAheadBarButtonItem, &_buyBarButtonItem})
+                                       &_jumpAheadBarButtonItem, &_buyBarButtonItem, &_selectAllAnnotationsButtonItem,
+                                       &_selectNoneAnnotationsButtonItem, &_shareAnnotationsButtonItem,
+                                       &_deleteAnnotationsButtonItem, &_cancelEditAnnotationsButtonItem}) {
+        if (*item)
+            if (auto* button = dynamic_cast<UXControl*>((*item)->customView()))
+                button->removeTarget_action_forControlEvents(this, {}, UXControlEventAllEvents);
         *item = nullptr;
+    }
+    if (_showPhysicalPagesButton) _showPhysicalPagesButton->removeTarget_action_forControlEvents(this, {}, UXControlEventAllEvents);
+    _showPhysicalPagesButton = nullptr;
     _buyItemAsked = false;
 }
 
@@ -1682,5 +1706,41 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("setOverlayWindowVisible:animated:adjustStatusBar:", &C::setOverlayWindowVisible_animated_adjustStatusBar)
         .exposed("_proofingSyncWillStart:", &C::proofingSyncWillStart)
         .exposed("_proofingSyncWillDeleteBookPersistentCache:", &C::proofingSyncWillDeleteBookPersistentCache)
-        .exposed("_proofingSyncDidStop:", &C::proofingSyncDidStop);
+        .exposed("_proofingSyncDidStop:", &C::proofingSyncDidStop)
+        .adopts("DXAssetSharingConnectionClient")
+        .ivar("bookSharingConnectionActive", &C::_bookSharingConnectionActive)
+        .exposed("assetSharingConnectionServers", &C::assetSharingConnectionServersValue)
+        .exposed("bestSupportedBookSharingConnectionType", &C::bestSupportedBookSharingConnectionType)
+        .exposed("_updateActionButton", &C::updateActionButton)
+        .exposed("showActionControls:", &C::showActionControls)
+        .exposed("didTapOnShareBook:", &C::didTapOnShareBook)
+        .exposed("shareBook:", &C::shareBook)
+        .exposed("editAnnotations:", &C::editAnnotations)
+        .exposed("cancelEditAnnotations:", &C::cancelEditAnnotations)
+        .exposed("_cancelEditAnnotations", &C::endEditAnnotations)
+        .exposed("selectAllAnnotations:", &C::selectAllAnnotations)
+        .exposed("selectNoneAnnotation:", &C::selectNoneAnnotation)
+        .exposed("shareSelectedAnnotations:", &C::shareSelectedAnnotations)
+        .exposed("deleteSelectedAnnotations:", &C::deleteSelectedAnnotations)
+        .exposed("assetSharingConnectionServer:didChangeSelectedAnnotationsCount:",
+                 &C::assetSharingConnectionServer_didChangeSelectedAnnotationsCount)
+        .exposed("assetSharingConnectionServer:didChangeConnectionType:", &C::assetSharingConnectionServer_didChangeConnectionType)
+        .exposed("_selectAllAnnotationsButtonItem", &C::selectAllAnnotationsButtonItem)
+        .exposed("_selectNoneAnnotationsButtonItem", &C::selectNoneAnnotationsButtonItem)
+        .exposed("_shareAnnotationsButtonItem", &C::shareAnnotationsButtonItem)
+        .exposed("_deleteAnnotationsButtonItem", &C::deleteAnnotationsButtonItem)
+        .exposed("_cancelEditAnnotationsButtonItem", &C::cancelEditAnnotationsButtonItem)
+        .exposed("_layoutBuyButton", &C::layoutBuyButton)
+        .exposed("showPhysicalPages", &C::showPhysicalPages)
+        .exposed("togglePhysicalPages:", &C::togglePhysicalPages)
+        .exposed("_showPhysicalPagesButton", &C::showPhysicalPagesButton)
+        .exposed("tocViewController:pageTitleForAnnotation:", &C::tocViewController_pageTitleForAnnotation)
+        .exposed("tocViewController:pageTitleForChapter:", &C::tocViewController_pageTitleForChapter)
+        .exposed("adornmentContainerViewForContent:", &C::adornmentContainerViewForContent)
+        .exposed("removePageLabelsForContent:", &C::removePageLabelsForContent)
+        .exposed("newPageMarginLabel", &C::newPageMarginLabel)
+        .exposed("addPhysicalPageLabelsForContent:", &C::addPhysicalPageLabelsForContent)
+        .exposed("addScrollModePageNumbersForContent:", &C::addScrollModePageNumbersForContent)
+        .exposed("_refreshAdornmentsForContent:", &C::refreshAdornmentsForContent)
+        .exposed("_refreshAdornments", &C::refreshAdornments);
 }

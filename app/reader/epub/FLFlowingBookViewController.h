@@ -13,6 +13,8 @@
 
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/bookweb/ContentStyle.h"
+#include "app/reader/pageturning/DXAssetSharingConnectionClient.h"
+#include "app/reader/pageturning/DXAssetSharingConnectionServer.h"
 #include "app/reader/pageturning/FLPageTurningViewControllerDelegate.h"
 #include "app/reader/shell/book/FLBookViewController.h"
 #include "platform/ui/UXPageViewControllerDataSource.h"
@@ -36,6 +38,7 @@ class FLScrubberControl;
 class FLToolbarButton;
 class OBKeyValueObservation;
 class UXBarButtonItem;
+class UXButton;
 class UXKeyCommand;
 class UXLabel;
 class UXTapGestureRecognizer;
@@ -59,6 +62,7 @@ public:
 
 class FLFlowingBookViewController : public FLBookViewController,
                                     public FLPageTurningViewControllerDelegate,
+                                    public DXAssetSharingConnectionClient,
                                     public UXPageViewControllerDataSource,
                                     public UXPageViewControllerDelegate {
 public:
@@ -79,6 +83,8 @@ public:
     // Number to page theme: 0 white, 1 sepia, 2 gray, 3 night.
     static const OBDictionary& themeMap();
     static Ref<VXTheme> themeForStyle(int64_t style);
+    // The application's text for a key, else the reader's own English one, else the key.
+    static std::string localizedString(std::string_view key);
     // The pagination controller's "newPaginationControllerForBook:", found by name (none until its
     // library is linked); the base reader's pagination factory.
     static Ref<OBObject> newPaginationControllerByName(DXBookInfo* book);
@@ -342,6 +348,78 @@ public:
     OBObject* directorySwitcher();
     OBObject* directorySwitcherConfiguration() const noexcept { return _directorySwitcherConfiguration.get(); }
 
+    // --- Sharing the book and its notes --------------------------------------------------------------
+    // While the directory shows, its switcher is the one sharing server; none otherwise.
+    std::vector<DXAssetSharingConnectionServer*> assetSharingConnectionServers();
+    OBArray assetSharingConnectionServersValue();
+    // The last server's answer, 0 without one.
+    int32_t bestSupportedBookSharingConnectionType();
+    // The user is picking notes to share or delete.
+    bool bookSharingConnectionActive() const noexcept { return _bookSharingConnectionActive; }
+    // The share button works for the book (1), and for the book and notes (2) once the book is counted.
+    void updateActionButton();
+    // The book at once (1), or a small menu: share the book, or pick notes (2).
+    void showActionControls(OBObject* sender);
+    void didTapOnShareBook(OBObject* sender);
+    // The share sheet of the book from the share button; a completed share ends picking.
+    void shareBook(OBObject* sender);
+    void editAnnotations(OBObject* sender);
+    void cancelEditAnnotations(OBObject* sender);
+    // "_cancelEditAnnotations": ends picking without touching the toolbars.
+    void endEditAnnotations();
+    void selectAllAnnotations(OBObject* sender);
+    void selectNoneAnnotation(OBObject* sender);
+    // The picked notes of every server through the share sheet, from the share item.
+    void shareSelectedAnnotations(OBObject* sender);
+    void deleteSelectedAnnotations(OBObject* sender);
+    void assetSharingConnectionServer_didChangeSelectedAnnotationsCount(OBObject* server, int64_t count) override;
+    void assetSharingConnectionServer_didChangeConnectionType(OBObject* server, int32_t type) override;
+    // The picked and all notes of every server.
+    int64_t selectedAnnotationsCount();
+    int64_t annotationsCount();
+    // The items of picking notes: a titled button on tablets, a plain titled item elsewhere.
+    UXBarButtonItem* selectAllAnnotationsButtonItem();
+    UXBarButtonItem* selectNoneAnnotationsButtonItem();
+    UXBarButtonItem* shareAnnotationsButtonItem();
+    UXBarButtonItem* deleteAnnotationsButtonItem();
+    UXBarButtonItem* cancelEditAnnotationsButtonItem();
+    // The host's buy button sits at the configuration's height in the header.
+    void layoutBuyButton();
+
+    // --- Printed page numbers --------------------------------------------------------------------------
+    // The book has a page list and the user chose its numbers.
+    bool showPhysicalPages();
+    // Flips the stored choice and shows the other numbers everywhere.
+    void togglePhysicalPages(OBObject* sender);
+    // The switch between printed and reader page numbers, for books with a page list only.
+    UXButton* showPhysicalPagesButton();
+    // With printed pages shown an annotation's title is its printed page; else the base reader's.
+    std::string tocViewController_pageTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
+    // With printed pages shown a chapter's title is the printed page it starts on; else the base reader's.
+    std::string tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter);
+
+    // --- Page labels in the margins ------------------------------------------------------------------
+    // Where a content's margin labels go: its chapter's adornment scroll view in the scroll layouts, the
+    // page container for a content the page-turning controller shows; none otherwise.
+    UXView* adornmentContainerViewForContent(FLContentViewController* content);
+    // The contents the page controller holds, on screen and (scrolling) kept off screen.
+    std::vector<Ref<FLContentViewController>> pageControllerContents();
+    std::vector<Ref<UXLabel>> pageLabelsForContent(FLContentViewController* content);
+    void setPageLabels_forContent(std::vector<Ref<UXLabel>> labels, FLContentViewController* content);
+    std::vector<Ref<UXLabel>> pageLabels();
+    void removePageLabelsForContent(FLContentViewController* content);
+    // Small, dimmed, shown with the chrome in pages and always in the scroll layouts.
+    Ref<UXLabel> newPageMarginLabel();
+    // A label beside each printed page's start: in pages only those on the page shown; the labels stop
+    // at two entries that start at one place.
+    void addPhysicalPageLabelsForContent(FLContentViewController* content);
+    // The reader's numbers of a chapter's pages after its first, beside their starts.
+    void addScrollModePageNumbersForContent(FLContentViewController* content);
+    // The margin labels again for one content, or for every content the page controller holds (a
+    // content that left it loses its labels).
+    void refreshAdornmentsForContent(FLContentViewController* content);
+    void refreshAdornments();
+
     // --- Pinch to close (asked by the presenting flow) ----------------------------------------------
     bool supportsPinchToClose() const { return true; }
     double pinchToCloseScaleDampening() const { return 1; }
@@ -488,6 +566,14 @@ private:
                            const std::vector<Ref<UXBarButtonItem>>& bottomRight);
     void dropToolbarItems();
     void layoutBottomToolbars();
+    // The rows of picking notes: top, top right, bottom left and bottom right.
+    void editingToolbarItems(std::vector<Ref<UXBarButtonItem>>& top, std::vector<Ref<UXBarButtonItem>>& topRight,
+                             std::vector<Ref<UXBarButtonItem>>& bottomLeft, std::vector<Ref<UXBarButtonItem>>& bottomRight);
+    UXBarButtonItem* editingItem(Ref<UXBarButtonItem>& item, std::string_view key, const char* action, GFEdgeInsets insets,
+                                 bool keepsTitleColour, bool destructive);
+    // Select all (1), select none (2) or delete the picked (3), on every server.
+    void performSharingRequest(int32_t request);
+    void shareAnnotationsFromView(const std::vector<Ref<DXAnnotation>>& annotations, UXView* from);
     Ref<UXLabel> makeHeaderLabel(const std::string& text);
     void presentAppearancePopover(OBObject* sender);
     void observeTocIsVertical(DXBookInfo* book);
@@ -530,6 +616,15 @@ private:
         _searchBarButtonItem, _bookmarkBarButtonItem, _actionlessBookmarkBarButtonItem, _actionBarButtonItem,
         _jumpBackBarButtonItem, _jumpAheadBarButtonItem, _buyBarButtonItem;
     bool _buyItemAsked = false;
+    bool _bookSharingConnectionActive = false;
+    Ref<UXBarButtonItem> _selectAllAnnotationsButtonItem, _selectNoneAnnotationsButtonItem, _shareAnnotationsButtonItem,
+        _deleteAnnotationsButtonItem, _cancelEditAnnotationsButtonItem;
+    Ref<UXButton> _showPhysicalPagesButton;
+    struct PageLabelSet {
+        Weak<FLContentViewController> content;
+        std::vector<Ref<UXLabel>> labels;
+    };
+    std::vector<PageLabelSet> _pageLabelSets;
     Ref<FLContentViewController> _primaryContentController, _secondaryContentController;
     Ref<FLPageTurningViewController> _navigationController;
     Ref<UXViewController> _pageViewController;

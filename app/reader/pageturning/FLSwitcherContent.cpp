@@ -1,5 +1,7 @@
 #include "FLSwitcherContent.h"
 
+#include "DXAssetSharingConnectionClient.h"
+
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/views/VXToolbar.h"
 #include "platform/core/OBRuntime.h"
@@ -133,6 +135,57 @@ void FLSwitcherContent::showSelected() {
         _contentView->addSubview(page->view());
         page->endAppearanceTransition();
     }
+    Ref<OBObject> client = _sharingClient.lock();
+    if (auto* c = dynamic_cast<DXAssetSharingConnectionClient*>(client.get()))
+        c->assetSharingConnectionServer_didChangeConnectionType(this, assetSharingConnectionTypeForClient(client.get()));
+}
+
+// --- Sharing, through the page shown ----------------------------------------------------------------
+
+DXAssetSharingConnectionServer* FLSwitcherContent::sharingPage() const {
+    return dynamic_cast<DXAssetSharingConnectionServer*>(selectedViewController());
+}
+
+int32_t FLSwitcherContent::assetSharingConnectionTypeForClient(OBObject* client) {
+    DXAssetSharingConnectionServer* page = sharingPage();
+    return page ? page->assetSharingConnectionTypeForClient(client) : DXAssetSharingConnectionTypeBook;
+}
+
+void FLSwitcherContent::beginAssetSharingConnectionWithClient(OBObject* client) {
+    DXAssetSharingConnectionServer* page = sharingPage();
+    if (!page) return;
+    // The user cannot switch lists while picking notes in one.
+    if (UXSegmentedControl* control = tableSwitch()) control->setEnabled(false);
+    page->beginAssetSharingConnectionWithClient(client);
+}
+
+void FLSwitcherContent::endAssetSharingConnectionWithClient(OBObject* client) {
+    if (UXSegmentedControl* control = tableSwitch()) control->setEnabled(true);
+    if (DXAssetSharingConnectionServer* page = sharingPage()) page->endAssetSharingConnectionWithClient(client);
+}
+
+void FLSwitcherContent::assetSharingConnectionClient_performRequest(OBObject* client, int32_t request) {
+    if (DXAssetSharingConnectionServer* page = sharingPage()) page->assetSharingConnectionClient_performRequest(client, request);
+}
+
+int64_t FLSwitcherContent::bookSharingRequestNumberOfSelectedAnnotations(OBObject* client) {
+    DXAssetSharingConnectionServer* page = sharingPage();
+    return page ? page->bookSharingRequestNumberOfSelectedAnnotations(client) : 0;
+}
+
+Ref<DXAnnotation> FLSwitcherContent::bookSharingRequestClient_selectedAnnotationAtIndex(OBObject* client, int64_t index) {
+    DXAssetSharingConnectionServer* page = sharingPage();
+    return page ? page->bookSharingRequestClient_selectedAnnotationAtIndex(client, index) : nullptr;
+}
+
+int64_t FLSwitcherContent::bookSharingRequestNumberOfAnnotations(OBObject* client) {
+    DXAssetSharingConnectionServer* page = sharingPage();
+    return page ? page->bookSharingRequestNumberOfAnnotations(client) : 0;
+}
+
+Ref<DXAnnotation> FLSwitcherContent::bookSharingRequestClient_annotationAtIndex(OBObject* client, int64_t index) {
+    DXAssetSharingConnectionServer* page = sharingPage();
+    return page ? page->bookSharingRequestClient_annotationAtIndex(client, index) : nullptr;
 }
 
 void FLSwitcherContent::impl_reload() {
@@ -189,5 +242,26 @@ void FLSwitcherContent::obRegister(OBRegistry& r) {
         .exposed("tableSwitchPressed:", &C::tableSwitchPressed)
         .exposed("_tableSwitch", &C::tableSwitch)
         .exposed("edgeInsetsForContentViewController:", &C::edgeInsetsForContentViewController)
-        .exposed("separatorInsetsForContentViewController:", &C::separatorInsetsForContentViewController);
+        .exposed("separatorInsetsForContentViewController:", &C::separatorInsetsForContentViewController)
+        .adopts("DXAssetSharingConnectionServer")
+        .exposed("assetSharingConnectionTypeForClient:", &C::assetSharingConnectionTypeForClient)
+        .exposed("beginAssetSharingConnectionWithClient:", &C::beginAssetSharingConnectionWithClient)
+        .exposed("endAssetSharingConnectionWithClient:", &C::endAssetSharingConnectionWithClient)
+        .exposed("assetSharingConnectionClient:performRequest:", &C::assetSharingConnectionClient_performRequest)
+        .exposed("bookSharingRequestNumberOfSelectedAnnotations:", &C::bookSharingRequestNumberOfSelectedAnnotations)
+        .exposed("bookSharingRequestClient:selectedAnnotationAtIndex:", &C::bookSharingRequestClient_selectedAnnotationAtIndex)
+        .exposed("bookSharingRequestNumberOfAnnotations:", &C::bookSharingRequestNumberOfAnnotations)
+        .exposed("bookSharingRequestClient:annotationAtIndex:", &C::bookSharingRequestClient_annotationAtIndex);
+    r.protocol("DXAssetSharingConnectionServer")
+        .required<int32_t(OBObject*)>("assetSharingConnectionTypeForClient:")
+        .required<void(OBObject*)>("beginAssetSharingConnectionWithClient:")
+        .required<void(OBObject*)>("endAssetSharingConnectionWithClient:")
+        .required<void(OBObject*, int32_t)>("assetSharingConnectionClient:performRequest:")
+        .required<int64_t(OBObject*)>("bookSharingRequestNumberOfSelectedAnnotations:")
+        .required<Ref<DXAnnotation>(OBObject*, int64_t)>("bookSharingRequestClient:selectedAnnotationAtIndex:")
+        .required<int64_t(OBObject*)>("bookSharingRequestNumberOfAnnotations:")
+        .required<Ref<DXAnnotation>(OBObject*, int64_t)>("bookSharingRequestClient:annotationAtIndex:");
+    r.protocol("DXAssetSharingConnectionClient")
+        .required<void(OBObject*, int64_t)>("assetSharingConnectionServer:didChangeSelectedAnnotationsCount:")
+        .required<void(OBObject*, int32_t)>("assetSharingConnectionServer:didChangeConnectionType:");
 }

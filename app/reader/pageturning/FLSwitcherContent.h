@@ -2,8 +2,11 @@
 // The directory switcher, shown by the reader as the content of ordinal -101:
 // a bar with a segmented switch over one of its list pages (contents,
 // bookmarks, notes). It keeps the pages as children, shows the selected one
-// in its content view and passes `reload` to it.
+// in its content view and passes `reload` to it. It shares through the page
+// shown: the reader's sharing requests go to that page when it is a sharing
+// list, and the switch is held while the user picks notes there.
 
+#include "DXAssetSharingConnectionServer.h"
 #include "FLSwitcherContentConfiguration.h"
 
 #include "app/reader/shell/content/FLContentViewController.h"
@@ -15,7 +18,9 @@
 #include <vector>
 
 
-class FLSwitcherContent : public FLContentViewController, public FLContentViewControllerLayoutDelegate {
+class FLSwitcherContent : public FLContentViewController,
+                          public FLContentViewControllerLayoutDelegate,
+                          public DXAssetSharingConnectionServer {
 public:
     static constexpr int64_t Ordinal = -101;
     static constexpr int64_t NoSelection = std::numeric_limits<int64_t>::max();
@@ -44,9 +49,20 @@ public:
     GFEdgeInsets edgeInsetsForContentViewController(FLContentViewController*) override;
     GFEdgeInsets separatorInsetsForContentViewController(FLContentViewController*) override;
 
+    // DXAssetSharingConnectionServer, through the page shown; a page that does not share offers the book.
+    int32_t assetSharingConnectionTypeForClient(OBObject* client) override;
+    void beginAssetSharingConnectionWithClient(OBObject* client) override;
+    void endAssetSharingConnectionWithClient(OBObject* client) override;
+    void assetSharingConnectionClient_performRequest(OBObject* client, int32_t request) override;
+    int64_t bookSharingRequestNumberOfSelectedAnnotations(OBObject* client) override;
+    Ref<DXAnnotation> bookSharingRequestClient_selectedAnnotationAtIndex(OBObject* client, int64_t index) override;
+    int64_t bookSharingRequestNumberOfAnnotations(OBObject* client) override;
+    Ref<DXAnnotation> bookSharingRequestClient_annotationAtIndex(OBObject* client, int64_t index) override;
+
     static void obRegister(OBRegistry&);
 
 private:
+    DXAssetSharingConnectionServer* sharingPage() const;
     void impl_loadView();
     void impl_viewDidLayoutSubviews();
     void impl_reload();

@@ -112,6 +112,33 @@ TEST_F(SwitcherContentTest, TheBarIsLowerAtACompactHeight) {
     PSDevice::currentDevice()->setModel(saved);
 }
 
+TEST_F(SwitcherContentTest, APageThatDoesNotShareOffersTheBookAndHoldsNoConnection) {
+    Ref<FLSwitcherContent> switcher = FLSwitcherContent::make();
+    EXPECT_EQ(switcher->assetSharingConnectionTypeForClient(nullptr), DXAssetSharingConnectionTypeBook) << "no pages";
+    Ref<TListPage> plain = TListPage::make("Contents");
+    Ref<FLTOCContentViewController> notes = FLTOCContentViewController::make();
+    notes->setTocContentType(FLTOCContentViewController::TypeNotes);
+    switcher->setViewControllers({OBValue(Ref<OBObject>(plain)), OBValue(Ref<OBObject>(notes))});
+    window = makeVisibleWindow({768, 1024});
+    window->setRootViewController(switcher.get());
+    window->layoutIfNeeded();
+    switcher->beginAssetSharingConnectionWithClient(nullptr);
+    EXPECT_TRUE(switcher->tableSwitch()->isEnabled()) << "nothing to pick in a plain page";
+    EXPECT_EQ(switcher->bookSharingRequestNumberOfAnnotations(nullptr), 0);
+    EXPECT_EQ(switcher->bookSharingRequestClient_selectedAnnotationAtIndex(nullptr, 0), nullptr);
+    // The notes list of a book without notes offers the book alone, but takes the connection.
+    switcher->setSelectedIndex(1);
+    EXPECT_EQ(switcher->assetSharingConnectionTypeForClient(nullptr), DXAssetSharingConnectionTypeBook);
+    switcher->beginAssetSharingConnectionWithClient(nullptr);
+    EXPECT_FALSE(switcher->tableSwitch()->isEnabled());
+    EXPECT_TRUE(notes->isSharing());
+    switcher->assetSharingConnectionClient_performRequest(nullptr, DXAssetSharingRequestSelectAll);
+    EXPECT_EQ(switcher->bookSharingRequestNumberOfSelectedAnnotations(nullptr), 0);
+    switcher->endAssetSharingConnectionWithClient(nullptr);
+    EXPECT_TRUE(switcher->tableSwitch()->isEnabled());
+    EXPECT_FALSE(notes->isSharing());
+}
+
 TEST(TOCContentViewController, ItsTypeNamesItsTitleAndAListWithoutABookIsEmpty) {
     Ref<FLTOCContentViewController> page = FLTOCContentViewController::make();
     for (int64_t type : {0, 1, 2, 7}) {

@@ -1,5 +1,7 @@
 #include "FLTOCContentViewController.h"
 
+#include "DXAssetSharingConnectionClient.h"
+
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
@@ -10,6 +12,7 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBSortDescriptor.h"
@@ -55,6 +58,7 @@ std::vector<FLTOCContentViewController::Entry> FLTOCContentViewController::conte
     for (const Ref<FLNavigationInfo>& info : book->navigationInfos()) {
         if (out.size() >= kMaxRows) break;
         Entry entry;
+        entry.chapter = info;
         const OBValue name = info->name();
         entry.title = name.isString() ? name.string() : std::string();
         entry.indentation = std::clamp<int64_t>(info->indentationLevel(), 0, 16);
@@ -86,6 +90,7 @@ std::vector<FLTOCContentViewController::Entry> FLTOCContentViewController::annot
         Ref<DXAnnotation> annotation = obCast<DXAnnotation>(value.object());
         if (!annotation || annotation->isAnnotationDeleted()) continue;
         Entry entry;
+        entry.annotation = annotation;
         entry.location = ::location(annotation.get());
         const std::string note = annotation->annotationNote();
         entry.title = !bookmarks && !note.empty() ? note : annotation->annotationRepresentativeText();
@@ -98,13 +103,37 @@ std::vector<FLTOCContentViewController::Entry> FLTOCContentViewController::annot
 void FLTOCContentViewController::reloadEntries() {
     std::vector<Entry> entries = _tocContentType == TypeContents ? contentsEntries() : annotationEntries(_tocContentType == TypeBookmarks);
     static const OBSel pageSel = obSel("directoryContent:pageNumberForLocation:");
+    static const OBSel titleSel = obSel("tocViewController:pageTitleForAnnotation:");
+    static const OBSel chapterTitleSel = obSel("tocViewController:pageTitleForChapter:");
     Ref<OBObject> reader = _directoryDelegate.lock();
-    for (Entry& entry : entries)
-        if (reader && entry.location && obRespondsToSelector(reader.get(), pageSel))
-            entry.pageNumber = obSendBoxed(reader.get(), pageSel, {OBValue(static_cast<OBObject*>(this)), OBValue(entry.location)})
-                                   .longLongValue();
+    OBObject* self = this;
+    for (Entry& entry : entries) {
+        if (reader && entry.annotation && obRespondsToSelector(reader.get(), titleSel))
+            entry.pageTitle = obSendBoxed(reader.get(), titleSel, {OBValue(self), OBValue(entry.annotation)}).stringValue();
+        else if (reader && entry.location && obRespondsToSelector(reader.get(), pageSel))
+            entry.pageNumber = obSendBoxed(reader.get(), pageSel, {OBValue(self), OBValue(entry.location)}).longLongValue();
+        // Chapters show the reader's title of their first page once it is counted.
+        if (reader && entry.chapter && entry.pageNumber > 0 && entry.pageNumber != NotFoundPage &&
+            obRespondsToSelector(reader.get(), chapterTitleSel))
+            entry.pageTitle = obSendBoxed(reader.get(), chapterTitleSel, {OBValue(self), OBValue(entry.chapter)}).stringValue();
+    }
+    // Picked notes stay picked across a reload (a store change while the user picks).
+    if (_sharing)
+        for (Entry& entry : entries)
+            entry.selected = entry.annotation && std::any_of(_entries.begin(), _entries.end(), [&](const Entry& old) {
+                                 return old.selected && old.annotation == entry.annotation;
+                             });
     _entries = std::move(entries);
+    _entriesRead = true;
     if (isViewLoaded()) layoutRows();
+}
+
+std::string FLTOCContentViewController::rowText(const Entry& e, bool sharing) {
+    std::string text = sharing ? (e.selected ? "\u2713 " : "    ") : "";
+    text += e.title;
+    if (!e.pageTitle.empty()) text += "  " + e.pageTitle;
+    else if (e.pageNumber > 0 && e.pageNumber != NotFoundPage) text += "  " + std::to_string(e.pageNumber);
+    return text;
 }
 
 double FLTOCContentViewController::topInset() const {
@@ -139,9 +168,7 @@ void FLTOCContentViewController::layoutRows() {
             view()->addSubview(_rows.back().get());
         }
         const Entry& e = _entries[i];
-        std::string text = e.title;
-        if (e.pageNumber > 0 && e.pageNumber != NotFoundPage) text += "  " + std::to_string(e.pageNumber);
-        _rows[i]->setText(text);
+        _rows[i]->setText(rowText(e, _sharing));
         if (color) _rows[i]->setTextColor(color);
         const double indent = 16 + 16 * double(e.indentation);
         _rows[i]->setFrame({{bounds.origin.x + indent, bounds.origin.y + topInset() + double(i) * rowHeight},
@@ -164,7 +191,107 @@ void FLTOCContentViewController::selectEntryAtIndex(int64_t index) {
 }
 
 void FLTOCContentViewController::tapGesture(UXGestureRecognizer* recognizer) {
-    if (recognizer) selectEntryAtIndex(entryIndexAtPoint(recognizer->locationInView(view())));
+    if (!recognizer) return;
+    const int64_t index = entryIndexAtPoint(recognizer->locationInView(view()));
+    if (_sharing) toggleSelectionAtIndex(index);
+    else selectEntryAtIndex(index);
+}
+
+// --- Sharing ------------------------------------------------------------------------------------------
+
+int32_t FLTOCContentViewController::assetSharingConnectionTypeForClient(OBObject*) {
+    if (_tocContentType != TypeNotes) return DXAssetSharingConnectionTypeBook;
+    if (!_entriesRead) reloadEntries();
+    return _entries.empty() ? DXAssetSharingConnectionTypeBook : DXAssetSharingConnectionTypeBookAndNotes;
+}
+
+void FLTOCContentViewController::beginAssetSharingConnectionWithClient(OBObject* client) {
+    _sharingClient = Weak<OBObject>(client);
+    _sharing = true;
+    for (Entry& e : _entries) e.selected = false;
+    if (isViewLoaded()) layoutRows();
+}
+
+void FLTOCContentViewController::endAssetSharingConnectionWithClient(OBObject*) {
+    _sharing = false;
+    _sharingClient = nullptr;
+    for (Entry& e : _entries) e.selected = false;
+    if (isViewLoaded()) layoutRows();
+}
+
+void FLTOCContentViewController::assetSharingConnectionClient_performRequest(OBObject*, int32_t request) {
+    switch (request) {
+        case DXAssetSharingRequestSelectAll: selectAll(nullptr); break;
+        case DXAssetSharingRequestSelectNone: selectNone(nullptr); break;
+        case DXAssetSharingRequestDeleteSelected: deleteSelected(nullptr); break;
+        default: break;
+    }
+}
+
+int64_t FLTOCContentViewController::bookSharingRequestNumberOfSelectedAnnotations(OBObject*) {
+    return std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.selected; });
+}
+
+Ref<DXAnnotation> FLTOCContentViewController::bookSharingRequestClient_selectedAnnotationAtIndex(OBObject*, int64_t index) {
+    for (const Entry& e : _entries)
+        if (e.selected && index-- == 0) return e.annotation;
+    return nullptr;
+}
+
+int64_t FLTOCContentViewController::bookSharingRequestNumberOfAnnotations(OBObject*) {
+    return std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return bool(e.annotation); });
+}
+
+Ref<DXAnnotation> FLTOCContentViewController::bookSharingRequestClient_annotationAtIndex(OBObject*, int64_t index) {
+    for (const Entry& e : _entries)
+        if (e.annotation && index-- == 0) return e.annotation;
+    return nullptr;
+}
+
+void FLTOCContentViewController::setAllSelected(bool selected) {
+    for (Entry& e : _entries) e.selected = selected && e.annotation;
+    if (isViewLoaded()) layoutRows();
+    notifyBookSharingClientSelectionChanged();
+}
+
+void FLTOCContentViewController::selectAll(OBObject*) { setAllSelected(true); }
+
+void FLTOCContentViewController::selectNone(OBObject*) { setAllSelected(false); }
+
+void FLTOCContentViewController::toggleSelectionAtIndex(int64_t index) {
+    if (index < 0 || index >= int64_t(_entries.size()) || !_entries[size_t(index)].annotation) return;
+    _entries[size_t(index)].selected = !_entries[size_t(index)].selected;
+    if (isViewLoaded()) layoutRows();
+    notifyBookSharingClientSelectionChanged();
+}
+
+void FLTOCContentViewController::deleteSelected(OBObject*) {
+    DXBookInfo* book = this->book();
+    DXAnnotationProvider* provider = book ? book->annotationProvider() : nullptr;
+    std::vector<Ref<DXAnnotation>> doomed;
+    for (const Entry& e : _entries)
+        if (e.selected && e.annotation) doomed.push_back(e.annotation);
+    if (provider && !doomed.empty()) {
+        for (const Ref<DXAnnotation>& a : doomed) provider->deleteAnnotation(a.get());
+        Ref<OBError> error;
+        if (!provider->saveManagedObjectContext(doomed.front()->managedObjectContext(), &error))
+            directoryLog().error("the picked notes could not be deleted: %@", error ? error->description() : std::string());
+    }
+    reloadEntries();
+    notifyBookSharingClientSelectionChanged();
+    notifyConnectionTypeChanged();
+}
+
+void FLTOCContentViewController::notifyBookSharingClientSelectionChanged() {
+    Ref<OBObject> client = _sharingClient.lock();
+    if (auto* c = dynamic_cast<DXAssetSharingConnectionClient*>(client.get()))
+        c->assetSharingConnectionServer_didChangeSelectedAnnotationsCount(this, bookSharingRequestNumberOfSelectedAnnotations(client.get()));
+}
+
+void FLTOCContentViewController::notifyConnectionTypeChanged() {
+    Ref<OBObject> client = _sharingClient.lock();
+    if (auto* c = dynamic_cast<DXAssetSharingConnectionClient*>(client.get()))
+        c->assetSharingConnectionServer_didChangeConnectionType(this, assetSharingConnectionTypeForClient(client.get()));
 }
 
 Ref<FLLocation> FLTOCContentViewController::impl_currentLocation() { return FLLocation::makeWithOrdinal(-101); }
@@ -183,5 +310,18 @@ void FLTOCContentViewController::obRegister(OBRegistry& r) {
         .property("vertical", &C::isVertical, &C::setVertical)
         .exposed("title", &C::title)
         .exposed("setCenteringInsets:", &C::setCenteringInsets)
-        .exposed("tapGesture:", &C::tapGesture);
+        .exposed("tapGesture:", &C::tapGesture)
+        .adopts("DXAssetSharingConnectionServer")
+        .exposed("assetSharingConnectionTypeForClient:", &C::assetSharingConnectionTypeForClient)
+        .exposed("beginAssetSharingConnectionWithClient:", &C::beginAssetSharingConnectionWithClient)
+        .exposed("endAssetSharingConnectionWithClient:", &C::endAssetSharingConnectionWithClient)
+        .exposed("assetSharingConnectionClient:performRequest:", &C::assetSharingConnectionClient_performRequest)
+        .exposed("bookSharingRequestNumberOfSelectedAnnotations:", &C::bookSharingRequestNumberOfSelectedAnnotations)
+        .exposed("bookSharingRequestClient:selectedAnnotationAtIndex:", &C::bookSharingRequestClient_selectedAnnotationAtIndex)
+        .exposed("bookSharingRequestNumberOfAnnotations:", &C::bookSharingRequestNumberOfAnnotations)
+        .exposed("bookSharingRequestClient:annotationAtIndex:", &C::bookSharingRequestClient_annotationAtIndex)
+        .exposed("selectAll:", &C::selectAll)
+        .exposed("selectNone:", &C::selectNone)
+        .exposed("deleteSelected:", &C::deleteSelected)
+        .exposed("notifyBookSharingClientSelectionChanged", &C::notifyBookSharingClientSelectionChanged);
 }

@@ -3,8 +3,15 @@
 // 0), its bookmarks (1) or its notes (2), one row each with its page number
 // from the directory delegate (the reader) where known. `reload` reads the
 // list again from the book; a tap on a row asks the delegate to go there.
+// The notes list is also a sharing list: while the reader edits its notes a
+// tap picks a row (or lets it go) instead, and the picked notes are shared or
+// deleted together.
 
+#include "DXAssetSharingConnectionServer.h"
+
+#include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "app/reader/shell/content/FLContentViewController.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 
@@ -12,7 +19,7 @@
 #include <vector>
 
 
-class FLTOCContentViewController : public FLContentViewController {
+class FLTOCContentViewController : public FLContentViewController, public DXAssetSharingConnectionServer {
 public:
     enum : int64_t { TypeContents = 0, TypeBookmarks = 1, TypeNotes = 2 };
     static constexpr double rowHeight = 44;
@@ -22,6 +29,12 @@ public:
         Ref<FLLocation> location;
         int64_t indentation = 0;
         int64_t pageNumber = NotFoundPage;
+        // A contents entry's record, a bookmark's or note's own, and the page title the reader gives
+        // them (the printed page, say).
+        Ref<FLNavigationInfo> chapter;
+        Ref<DXAnnotation> annotation;
+        std::string pageTitle;
+        bool selected = false;
     };
     static constexpr int64_t NotFoundPage = INT64_MAX;
 
@@ -47,6 +60,25 @@ public:
     int64_t entryIndexAtPoint(GFPoint point) const;
     void selectEntryAtIndex(int64_t index);
     void tapGesture(UXGestureRecognizer* recognizer);
+    // A row's text: the title, then the page title or number.
+    static std::string rowText(const Entry& entry, bool sharing);
+
+    // --- Sharing: the book, and in the notes list the notes the user picks ---------------------------
+    bool isSharing() const noexcept { return _sharing; }
+    int32_t assetSharingConnectionTypeForClient(OBObject* client) override;
+    void beginAssetSharingConnectionWithClient(OBObject* client) override;
+    void endAssetSharingConnectionWithClient(OBObject* client) override;
+    void assetSharingConnectionClient_performRequest(OBObject* client, int32_t request) override;
+    int64_t bookSharingRequestNumberOfSelectedAnnotations(OBObject* client) override;
+    Ref<DXAnnotation> bookSharingRequestClient_selectedAnnotationAtIndex(OBObject* client, int64_t index) override;
+    int64_t bookSharingRequestNumberOfAnnotations(OBObject* client) override;
+    Ref<DXAnnotation> bookSharingRequestClient_annotationAtIndex(OBObject* client, int64_t index) override;
+    void selectAll(OBObject* sender);
+    void selectNone(OBObject* sender);
+    // Deletes the picked notes through the book's annotation store, saved once.
+    void deleteSelected(OBObject* sender);
+    // Tells the sharing client how many notes are picked.
+    void notifyBookSharingClientSelectionChanged();
 
     static void obRegister(OBRegistry&);
 
@@ -63,6 +95,9 @@ private:
     Ref<FLLocation> impl_currentLocation();
     std::vector<Entry> annotationEntries(bool bookmarks);
     double topInset() const;
+    void setAllSelected(bool selected);
+    void toggleSelectionAtIndex(int64_t index);
+    void notifyConnectionTypeChanged();
 
     Weak<OBObject> _directoryDelegate;
     Ref<OBObject> _paginationController;
@@ -71,5 +106,7 @@ private:
     GFEdgeInsets _centeringInsets{};
     std::vector<Entry> _entries;
     std::vector<Ref<UXLabel>> _rows;
+    bool _sharing = false, _entriesRead = false;
+    Weak<OBObject> _sharingClient;
     Ref<UXTapGestureRecognizer> _tapRecognizer;
 };

@@ -33,6 +33,11 @@ uint64_t FLPaginationLayoutOperation::recordablePageCount(uint64_t measured, con
     return 1;
 }
 
+namespace {
+// A printed page's name comes from the book; the annotation store keeps short names only.
+constexpr size_t kMaximumPageNameBytes = 1024;
+}  // namespace
+
 std::vector<FLPaginationBookmarkResult> FLPaginationLayoutOperation::newBookmarkPageArray() {
     std::vector<FLPaginationBookmarkResult> results;
     FLPaginationLayoutJob* j = layoutJob();
@@ -46,6 +51,9 @@ std::vector<FLPaginationBookmarkResult> FLPaginationLayoutOperation::newBookmark
         // A synced location that names another document, or none at all, is placed on no page here.
         if (where && where->ordinal() != j->documentOrdinal) where = nullptr;
         const OBRange range = where ? pageRangeForLocation(where.get()) : kEmptyRange;
+        if (where && !j->physicalPageAnchors.empty() && annotation->physicalPageNumber().empty())
+            if (auto page = pageTitleForLocation(where.get()); page && !page->empty() && page->size() <= kMaximumPageNameBytes)
+                annotation->setPhysicalPageNumber(*page);
         if (where && annotation->annotationLocation().empty())
             if (auto cfi = cfiForLocation(where.get()); cfi && !cfi->empty()) annotation->setAnnotationLocation(*cfi);
         const std::string cfi = annotation->annotationLocation();

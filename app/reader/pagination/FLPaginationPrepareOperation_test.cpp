@@ -34,6 +34,31 @@ TEST(FLPaginationPrepareOperation, SortedDifferenceKeepsTheEntriesNotInTheList) 
 
 class PaginationPlacesTest : public UXToolkitTest {};
 
+TEST_F(PaginationPlacesTest, AnOverlongPrintedPageNameIsNotStoredOnAnAnnotation) {
+    std::map<std::string, std::string> files = threeChapterBook();
+    std::string& nav = files["OEBPS/nav.xhtml"];
+    const size_t at = nav.find(">ii<");
+    ASSERT_NE(at, std::string::npos);
+    nav.replace(at, 4, ">" + std::string(2000, 'x') + "<");
+    PaginatedBook b(files);
+    ASSERT_TRUE(b.book);
+    Ref<FLEpubCFILocation> inside = FLEpubCFILocation::makeWithCFI_error("epubcfi(/6/6!/4/82/1:0)", nullptr);
+    Ref<DXAnnotation> placed = b.book->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeHighlight, inside.get(), "P", "P");
+    ASSERT_TRUE(placed);
+    b.db.annotations->saveManagedObjectContext(placed->managedObjectContext());
+    Ref<ContentStyle> s = style(16);
+    Ref<FLPaginationController> controller = FLPaginationController::newPaginationControllerForBook(b.book.get());
+    controller->repaginateWithStyle_geometry(s.get(), configuration(1, s.get()).get());
+    ASSERT_TRUE(runBatchToEnd(controller.get()));
+    ASSERT_FALSE(controller->pageRangeForAnnotation(placed.get()).isNotFound());
+    Ref<OBManagedObjectContext> fresh = b.db.annotations->newManagedObjectContext();
+    Ref<DXAnnotation> stored = DXAnnotation::annotationWithUUID_assetID_inManagedObjectContext(placed->annotationUuid(), "", fresh.get());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->physicalPageNumber(), "");
+    controller->quit();
+    OBTestPump::drain();
+}
+
 TEST_F(PaginationPlacesTest, AnnotationsAndHistoryEntriesGetTheirPagesAndSendTheirDocumentBackToLayout) {
     PaginatedBook b(threeChapterBook());
     ASSERT_TRUE(b.book);
@@ -59,6 +84,14 @@ TEST_F(PaginationPlacesTest, AnnotationsAndHistoryEntriesGetTheirPagesAndSendThe
     EXPECT_LT(int64_t(range.location), two->pageNumber() + two->pageCount());
     // A location that resolves to no node is on no page, not on the document's first.
     EXPECT_EQ(controller->pageRangeForAnnotation(lost.get()), FLPaginationController::kEmptyRange);
+    // The placed highlight learnt its printed page from the book's page list; the lost one has none.
+    Ref<OBManagedObjectContext> fresh = b.db.annotations->newManagedObjectContext();
+    auto stored = [&](DXAnnotation* a) {
+        return DXAnnotation::annotationWithUUID_assetID_inManagedObjectContext(a->annotationUuid(), "", fresh.get());
+    };
+    ASSERT_TRUE(stored(placed.get()) && stored(lost.get()));
+    EXPECT_EQ(stored(placed.get())->physicalPageNumber(), "ii");
+    EXPECT_EQ(stored(lost.get())->physicalPageNumber(), "");
 
     // A history entry without a page sends its document back to layout; the document's own record stays.
     Ref<FLNavigationHistory> history = FLNavigationHistory::make();

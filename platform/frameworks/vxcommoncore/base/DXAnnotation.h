@@ -161,6 +161,9 @@ public:
     void setAssetVersion(const std::string& v) { setValue_forKey(v, "assetVersion"); }
     std::string chapterTitle() { return string("chapterTitle"); }
     void setChapterTitle(const std::string& v) { setValue_forKey(v, "chapterTitle"); }
+    // The printed page's name where the annotation starts, from the book's page list; empty when unknown.
+    std::string physicalPageNumber() { return string("physicalPageNumber"); }
+    void setPhysicalPageNumber(const std::string& v) { setValue_forKey(v, "physicalPageNumber"); }
     float readingProgress() { return valueForKeyAs<float>("readingProgress"); }
     float readingProgressHighWaterMark() { return valueForKeyAs<float>("readingProgressHighWaterMark"); }
     // Sets the progress (a share of the book, 0 … 1) and raises the high-water mark to it; a progress
