@@ -5,6 +5,8 @@
 
 #include "platform/core/OBError.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/frameworks/storeui/VUPlaceholderViewController.h"
+#include "platform/ui/UXView.h"
 #include "platform/core/OBRuntime.h"
 
 OB_REGISTERS(FLStorePageViewController);
@@ -12,6 +14,18 @@ OB_REGISTERS(FLStorePageViewController);
 void FLStorePageViewController::_installUpsellOnFLWebViews() {
     if (!_upsellPage) return;
     if (auto* web = dynamic_cast<FLWebViewController*>(activeChildViewController())) web->setUpsellPage(true);
+}
+
+Ref<VUViewController> FLStorePageViewController::impl_newPlaceholderViewController() {
+    Ref<VUViewController> placeholder =
+        obSendSuper<Ref<VUViewController>>(this, obClassOf<VUStorePageViewController>(), OB_SEL("newPlaceholderViewController"));
+    auto* shown = dynamic_cast<VUPlaceholderViewController*>(placeholder.get());
+    if (!_upsellPage || !shown) return placeholder;
+    Ref<VUScriptProperties> properties = shown->copyScriptProperties();
+    properties->setScrollingDisabled(true);
+    properties->setBackgroundColor(view()->backgroundColor().get());
+    shown->setScriptProperties(properties.get());
+    return placeholder;
 }
 
 void FLStorePageViewController::impl_failedWithError(VIStoreURLOperation* operation, OBError* error) {
@@ -46,5 +60,6 @@ void FLStorePageViewController::obRegister(OBRegistry& r) {
         .exposed("_installUpsellOnFLWebViews", &FLStorePageViewController::_installUpsellOnFLWebViews)
         .dispatched("operation:failedWithError:", &FLStorePageViewController::impl_failedWithError)
         .dispatched("operation:finishedWithOutput:", &FLStorePageViewController::impl_finishedWithOutput)
-        .dispatched("storePage:finishedWithSuccess:", &FLStorePageViewController::impl_storePageFinished);
+        .dispatched("storePage:finishedWithSuccess:", &FLStorePageViewController::impl_storePageFinished)
+        .dispatched("newPlaceholderViewController", &FLStorePageViewController::impl_newPlaceholderViewController);
 }

@@ -2,6 +2,7 @@
 // The store's page controller. An upsell page marks its web page as one; while
 // the store is off screen a failed load reaches the store UI without its
 // error, so no alert shows; each finished load goes to the store controller.
+// An upsell page's placeholder does not scroll and takes the page's background.
 
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 
@@ -27,6 +28,7 @@ private:
     void impl_failedWithError(VIStoreURLOperation* operation, OBError* error);
     void impl_finishedWithOutput(VIStoreURLOperation* operation, const OBValue& output);
     void impl_storePageFinished(VUStorePageViewController* page, bool success);
+    Ref<VUViewController> impl_newPlaceholderViewController();
 
     bool _upsellPage = false;
 };

@@ -140,7 +140,21 @@ TEST_F(StorePagesTest, ALoadedUpsellPageMarksItsWebPageAndTheSelectedOnePauses) 
     ASSERT_TRUE(navigation);
     Ref<FLStorePageViewController> page(dynamic_cast<FLStorePageViewController*>(navigation->topViewController()));
     ASSERT_TRUE(page);
+    Ref<FLStorePageViewController> plain = FLStorePageViewController::initWithSection(productSection("1001").get());
+    plain->reloadData();
+    auto* plainPlaceholder = dynamic_cast<FLPlaceholderViewController*>(plain->activeChildViewController());
+    ASSERT_TRUE(plainPlaceholder);
+    EXPECT_FALSE(plainPlaceholder->copyScriptProperties()->isScrollingDisabled());
+
     page->setUpsellPage(true);
+    Ref<UXColor> pageColor = UXColor::colorWithRed_green_blue_alpha(0.96, 0.93, 0.85, 1);
+    page->view()->setBackgroundColor(pageColor);
+    page->reloadData();
+    auto* placeholder = dynamic_cast<FLPlaceholderViewController*>(page->activeChildViewController());
+    ASSERT_TRUE(placeholder) << "a placeholder while the upsell page loads";
+    EXPECT_TRUE(placeholder->copyScriptProperties()->isScrollingDisabled());
+    EXPECT_EQ(placeholder->copyScriptProperties()->backgroundColor(), pageColor.get());
+    EXPECT_EQ(placeholder->view()->backgroundColor(), pageColor) << "it takes the page's background";
     load(page.get());
     auto* web = dynamic_cast<FLWebViewController*>(page->activeChildViewController());
     ASSERT_TRUE(web);

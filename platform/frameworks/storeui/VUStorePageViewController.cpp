@@ -87,7 +87,7 @@ void VUStorePageViewController::reloadData() {
         finishLoad(false);
         return;
     }
-    showChild(factory()->newPlaceholderViewController());
+    showChild(newPlaceholderViewController());
     _operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
     _operation->setDataProvider(VIURLOperationDataProvider::make().get());
     _operation->setDelegate(this);
@@ -155,6 +155,12 @@ void VUStorePageViewController::showChild(Ref<VUViewController> child) {
     _activeChild->didMoveToParentViewController(this);
 }
 
+Ref<VUViewController> VUStorePageViewController::newPlaceholderViewController() {
+    return obSend<Ref<VUViewController>>(this, OB_SEL("newPlaceholderViewController"));
+}
+
+Ref<VUViewController> VUStorePageViewController::impl_newPlaceholderViewController() { return factory()->newPlaceholderViewController(); }
+
 void VUStorePageViewController::showLockout() { showChild(factory()->newNetworkLockoutViewControllerWithSection(section())); }
 
 void VUStorePageViewController::finishLoad(bool success) { storePage_finishedWithSuccess(this, success); }
@@ -173,6 +179,7 @@ void VUStorePageViewController::obRegister(OBRegistry& r) {
         .dispatched("operation:finishedWithOutput:", &VUStorePageViewController::impl_finishedWithOutput)
         .dispatched("operation:failedWithError:", &VUStorePageViewController::impl_failedWithError)
         .dispatched("storePage:finishedWithSuccess:", &VUStorePageViewController::impl_storePageFinished)
+        .dispatched("newPlaceholderViewController", &VUStorePageViewController::impl_newPlaceholderViewController)
         .dispatched("copyArchivableContext", &VUStorePageViewController::impl_copyArchivableContext)
         .dispatched("restoreArchivableContext:", &VUStorePageViewController::impl_restoreArchivableContext)
         .exposed("reloadData", &VUStorePageViewController::reloadData)

@@ -31,6 +31,8 @@ public:
     void operation_failedWithError(VIStoreURLOperation* operation, OBError* error) override;
     // Dispatched: the end of each load.
     void storePage_finishedWithSuccess(VUStorePageViewController* page, bool success);
+    // Dispatched: what shows while a load runs (the factory's placeholder).
+    Ref<VUViewController> newPlaceholderViewController();
 
     static void obRegister(OBRegistry&);
 
@@ -43,6 +45,7 @@ private:
     void impl_finishedWithOutput(VIStoreURLOperation* operation, const OBValue& output);
     void impl_failedWithError(VIStoreURLOperation* operation, OBError* error);
     void impl_storePageFinished(VUStorePageViewController* page, bool success);
+    Ref<VUViewController> impl_newPlaceholderViewController();
     Ref<VSURLRequestProperties> requestPropertiesForLoad() const;
     Ref<VUViewControllerContext> impl_copyArchivableContext();
     void impl_restoreArchivableContext(VUViewControllerContext* context);
