@@ -6,6 +6,7 @@
 #include "platform/core/OBError.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storeui/VUPlaceholderViewController.h"
+#include "platform/frameworks/vxcommoncore/VXDevice.h"
 #include "platform/ui/UXView.h"
 #include "platform/core/OBRuntime.h"
 
@@ -26,6 +27,13 @@ Ref<VUViewController> FLStorePageViewController::impl_newPlaceholderViewControll
     properties->setBackgroundColor(view()->backgroundColor().get());
     shown->setScriptProperties(properties.get());
     return placeholder;
+}
+
+void FLStorePageViewController::impl_storePageProtocolDidChange() {
+    if (_upsellPage && !isPad())
+        storePageProtocol()->setAllowedOrientations({std::string(kVUOrientationStringPortrait), std::string(kVUOrientationStringLandscapeLeft),
+                                                     std::string(kVUOrientationStringLandscapeRight)});
+    obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("storePageProtocolDidChange"));
 }
 
 void FLStorePageViewController::impl_failedWithError(VIStoreURLOperation* operation, OBError* error) {
@@ -61,5 +69,6 @@ void FLStorePageViewController::obRegister(OBRegistry& r) {
         .dispatched("operation:failedWithError:", &FLStorePageViewController::impl_failedWithError)
         .dispatched("operation:finishedWithOutput:", &FLStorePageViewController::impl_finishedWithOutput)
         .dispatched("storePage:finishedWithSuccess:", &FLStorePageViewController::impl_storePageFinished)
-        .dispatched("newPlaceholderViewController", &FLStorePageViewController::impl_newPlaceholderViewController);
+        .dispatched("newPlaceholderViewController", &FLStorePageViewController::impl_newPlaceholderViewController)
+        .dispatched("storePageProtocolDidChange", &FLStorePageViewController::impl_storePageProtocolDidChange);
 }

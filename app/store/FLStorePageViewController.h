@@ -2,7 +2,8 @@
 // The store's page controller. An upsell page marks its web page as one; while
 // the store is off screen a failed load reaches the store UI without its
 // error, so no alert shows; each finished load goes to the store controller.
-// An upsell page's placeholder does not scroll and takes the page's background.
+// An upsell page's placeholder does not scroll and takes the page's background;
+// on a phone an upsell page allows portrait and both landscape orientations.
 
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 
@@ -29,6 +30,7 @@ private:
     void impl_finishedWithOutput(VIStoreURLOperation* operation, const OBValue& output);
     void impl_storePageFinished(VUStorePageViewController* page, bool success);
     Ref<VUViewController> impl_newPlaceholderViewController();
+    void impl_storePageProtocolDidChange();
 
     bool _upsellPage = false;
 };

@@ -21,6 +21,8 @@
 #include "platform/frameworks/storeui/VUStoreTesting.h"
 #include "platform/frameworks/storeui/VUStructuredPage.h"
 #include "platform/frameworks/storeui/VUStructuredPageViewController.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 #include "platform/web/view/UXWebView.h"
@@ -164,6 +166,35 @@ TEST_F(StorePagesTest, ALoadedUpsellPageMarksItsWebPageAndTheSelectedOnePauses) 
     EXPECT_TRUE(web->isPaused());
     controller->postTransitionToLibraryActions();
     EXPECT_FALSE(web->isPaused()) << "back from the library";
+}
+
+TEST_F(StorePagesTest, APagesOrientationsHoldAndAnUpsellPageOnAPhoneAlsoTurnsToPortrait) {
+    PSDeviceModel saved = PSDevice::currentDevice()->model();
+    const uint64_t portraitAndLandscape = UXInterfaceOrientationMaskPortrait | UXInterfaceOrientationMaskLandscape;
+    const struct {
+        PSDeviceModel model;
+        bool upsell;
+        uint64_t expected;
+    } cases[] = {
+        {PSDeviceModel::phone(), false, UXInterfaceOrientationMaskLandscape},
+        {PSDeviceModel::phone(), true, portraitAndLandscape},
+        {PSDeviceModel::tablet(), true, UXInterfaceOrientationMaskLandscape},
+    };
+    for (const auto& c : cases) {
+        PSDevice::currentDevice()->setModel(c.model);
+        Ref<VUSection> section = VUSection::make("featured");
+        section->setURLString(store.URLString("/app/page/structured"));
+        Ref<FLStorePageViewController> page = FLStorePageViewController::initWithSection(section.get());
+        page->setUpsellPage(c.upsell);
+        load(page.get());
+        ASSERT_TRUE(dynamic_cast<VUStructuredPageViewController*>(page->activeChildViewController())) << c.model.idiom;
+        EXPECT_EQ(page->supportedInterfaceOrientations(), c.expected) << c.model.idiom << " upsell " << c.upsell;
+    }
+    PSDevice::currentDevice()->setModel(saved);
+    Ref<FLStorePageViewController> web = FLStorePageViewController::initWithSection(productSection("1001").get());
+    load(web.get());
+    EXPECT_EQ(web->storePageProtocol()->interfaceOrientationMask(), 0u) << "a web page names no orientations";
+    EXPECT_EQ(web->supportedInterfaceOrientations(), UXViewController::make()->supportedInterfaceOrientations());
 }
 
 TEST_F(StorePagesTest, AFailedLoadShowsNoErrorWhileTheStoreIsOffScreen) {

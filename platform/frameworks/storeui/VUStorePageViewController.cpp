@@ -115,6 +115,7 @@ void VUStorePageViewController::impl_finishedWithOutput(VIStoreURLOperation* ope
         return;
     }
     showChild(page);
+    setStorePageProtocol(nullptr);
     Weak<VUStorePageViewController> weak(this);
     web->setLoadCompletion([weak](bool success) {
         if (Ref<VUStorePageViewController> self = weak.lock()) self->finishLoad(success);
@@ -128,6 +129,7 @@ void VUStorePageViewController::showStructuredPage(const OBValue& output) {
         structured ? factory()->newViewControllerForPage_ofType(OBValue(structured), VUPageTypeStructured) : nullptr;
     if (!page) return finishLoad(false);
     showChild(page);
+    setStorePageProtocol(structured->protocol());
     finishLoad(true);
 }
 
@@ -155,6 +157,18 @@ void VUStorePageViewController::showChild(Ref<VUViewController> child) {
     _activeChild->didMoveToParentViewController(this);
 }
 
+void VUStorePageViewController::setStorePageProtocol(VUStorePageProtocol* protocol) {
+    _protocol = protocol ? Ref<VUStorePageProtocol>(protocol) : VUStorePageProtocol::make();
+    storePageProtocolDidChange();
+}
+
+void VUStorePageViewController::storePageProtocolDidChange() { obSend<void>(this, OB_SEL("storePageProtocolDidChange")); }
+
+uint64_t VUStorePageViewController::impl_supportedInterfaceOrientations() {
+    const uint64_t mask = _protocol->interfaceOrientationMask();
+    return mask ? mask : obSendSuper<uint64_t>(this, obClassOf<VUViewController>(), OB_SEL("supportedInterfaceOrientations"));
+}
+
 Ref<VUViewController> VUStorePageViewController::newPlaceholderViewController() {
     return obSend<Ref<VUViewController>>(this, OB_SEL("newPlaceholderViewController"));
 }
@@ -180,6 +194,9 @@ void VUStorePageViewController::obRegister(OBRegistry& r) {
         .dispatched("operation:failedWithError:", &VUStorePageViewController::impl_failedWithError)
         .dispatched("storePage:finishedWithSuccess:", &VUStorePageViewController::impl_storePageFinished)
         .dispatched("newPlaceholderViewController", &VUStorePageViewController::impl_newPlaceholderViewController)
+        .dispatched("storePageProtocolDidChange", &VUStorePageViewController::impl_storePageProtocolDidChange)
+        .dispatched("supportedInterfaceOrientations", &VUStorePageViewController::impl_supportedInterfaceOrientations)
+        .exposed("storePageProtocol", &VUStorePageViewController::storePageProtocol)
         .dispatched("copyArchivableContext", &VUStorePageViewController::impl_copyArchivableContext)
         .dispatched("restoreArchivableContext:", &VUStorePageViewController::impl_restoreArchivableContext)
         .exposed("reloadData", &VUStorePageViewController::reloadData)

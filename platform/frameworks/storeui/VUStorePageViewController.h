@@ -4,9 +4,12 @@
 // meanwhile, then the child the factory makes for the answer's type (HTML: a
 // web controller). Without a network it shows the factory's lockout controller.
 // Each load ends with storePage:finishedWithSuccess:, which by default tells
-// the shared client controller pageDidLoad:withSuccess:.
+// the shared client controller pageDidLoad:withSuccess:. A page's protocol (a
+// structured page's "protocol"; none for a web page) is taken at each load that
+// shows a page, and its orientations are the controller's while it names any.
 
 #include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
+#include "platform/frameworks/storeui/VUStorePageProtocol.h"
 #include "platform/frameworks/storeui/VUViewController.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 
@@ -31,6 +34,11 @@ public:
     void operation_failedWithError(VIStoreURLOperation* operation, OBError* error) override;
     // Dispatched: the end of each load.
     void storePage_finishedWithSuccess(VUStorePageViewController* page, bool success);
+    VUStorePageProtocol* storePageProtocol() const noexcept { return _protocol.get(); }
+    // Takes the protocol (an empty one for none), then storePageProtocolDidChange (dispatched; the base
+    // has nothing more to do) lets a subclass adjust it.
+    void setStorePageProtocol(VUStorePageProtocol* protocol);
+    void storePageProtocolDidChange();
     // Dispatched: what shows while a load runs (the factory's placeholder).
     Ref<VUViewController> newPlaceholderViewController();
 
@@ -46,6 +54,8 @@ private:
     void impl_failedWithError(VIStoreURLOperation* operation, OBError* error);
     void impl_storePageFinished(VUStorePageViewController* page, bool success);
     Ref<VUViewController> impl_newPlaceholderViewController();
+    void impl_storePageProtocolDidChange() {}
+    uint64_t impl_supportedInterfaceOrientations();
     Ref<VSURLRequestProperties> requestPropertiesForLoad() const;
     Ref<VUViewControllerContext> impl_copyArchivableContext();
     void impl_restoreArchivableContext(VUViewControllerContext* context);
@@ -58,4 +68,5 @@ private:
     Ref<VSURLRequestProperties> _properties;
     Ref<VIStoreURLOperation> _operation;
     Ref<VUViewController> _activeChild;
+    Ref<VUStorePageProtocol> _protocol = VUStorePageProtocol::make();
 };
