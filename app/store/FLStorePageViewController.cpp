@@ -7,6 +7,8 @@
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storeui/VUPlaceholderViewController.h"
 #include "platform/frameworks/vxcommoncore/VXDevice.h"
+#include "platform/frameworks/vxcommoncore/VXSystemRelease.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXView.h"
 #include "platform/core/OBRuntime.h"
 
@@ -34,6 +36,17 @@ void FLStorePageViewController::impl_storePageProtocolDidChange() {
         storePageProtocol()->setAllowedOrientations({std::string(kVUOrientationStringPortrait), std::string(kVUOrientationStringLandscapeLeft),
                                                      std::string(kVUOrientationStringLandscapeRight)});
     obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("storePageProtocolDidChange"));
+}
+
+bool FLStorePageViewController::isRootOfStandardSection() {
+    UXNavigationController* navigation = navigationController();
+    const std::vector<Ref<UXViewController>> stack = navigation ? navigation->viewControllers() : std::vector<Ref<UXViewController>>{};
+    return section() && section()->type() == 1 && !stack.empty() && stack.front().get() == this;
+}
+
+bool FLStorePageViewController::impl_shouldFetchAutomatically() {
+    const bool base = obSendSuper<bool>(this, obClassOf<VUStorePageViewController>(), OB_SEL("_shouldFetchAutomatically"));
+    return !isQuillrunOrLater() && isRootOfStandardSection() ? base && isExternalRequest() : base;
 }
 
 void FLStorePageViewController::impl_failedWithError(VIStoreURLOperation* operation, OBError* error) {
@@ -70,5 +83,6 @@ void FLStorePageViewController::obRegister(OBRegistry& r) {
         .dispatched("operation:finishedWithOutput:", &FLStorePageViewController::impl_finishedWithOutput)
         .dispatched("storePage:finishedWithSuccess:", &FLStorePageViewController::impl_storePageFinished)
         .dispatched("newPlaceholderViewController", &FLStorePageViewController::impl_newPlaceholderViewController)
-        .dispatched("storePageProtocolDidChange", &FLStorePageViewController::impl_storePageProtocolDidChange);
+        .dispatched("storePageProtocolDidChange", &FLStorePageViewController::impl_storePageProtocolDidChange)
+        .dispatched("_shouldFetchAutomatically", &FLStorePageViewController::impl_shouldFetchAutomatically);
 }

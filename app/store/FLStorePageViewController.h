@@ -4,6 +4,8 @@
 // error, so no alert shows; each finished load goes to the store controller.
 // An upsell page's placeholder does not scroll and takes the page's background;
 // on a phone an upsell page allows portrait and both landscape orientations.
+// Before the release the common core calls Quillrun, the root page of a
+// standard section fetches by itself only for a link from outside.
 
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 
@@ -31,6 +33,8 @@ private:
     void impl_storePageFinished(VUStorePageViewController* page, bool success);
     Ref<VUViewController> impl_newPlaceholderViewController();
     void impl_storePageProtocolDidChange();
+    bool impl_shouldFetchAutomatically();
+    bool isRootOfStandardSection();
 
     bool _upsellPage = false;
 };

@@ -197,6 +197,37 @@ TEST_F(StorePagesTest, APagesOrientationsHoldAndAnUpsellPageOnAPhoneAlsoTurnsToP
     EXPECT_EQ(web->supportedInterfaceOrientations(), UXViewController::make()->supportedInterfaceOrientations());
 }
 
+TEST_F(StorePagesTest, APageFetchesWhenItFirstAppearsButBeforeQuillrunAStandardRootWaitsForAnOutsideLink) {
+    PSDeviceModel saved = PSDevice::currentDevice()->model();
+    const struct {
+        const char* release;
+        bool root, standard, external, fetches;
+    } cases[] = {
+        {"15.2", true, true, false, true},
+        {"8.4", true, true, false, false},
+        {"8.4", true, true, true, true},
+        {"8.4", false, true, false, true},   // pushed above the root
+        {"8.4", true, false, false, true},   // a section of another type
+    };
+    for (const auto& c : cases) {
+        PSDeviceModel model = saved;
+        model.systemVersion = c.release;
+        PSDevice::currentDevice()->setModel(model);
+        Ref<VUSection> section = VUSection::make("featured", c.standard ? 1 : 3);
+        section->setURLString(store.URLString("/app/page/structured"));
+        Ref<FLStorePageViewController> page = FLStorePageViewController::initWithSection(section.get());
+        page->setExternalRequest(c.external);
+        Ref<UXNavigationController> navigation = UXNavigationController::makeWithRootViewController(
+            c.root ? static_cast<UXViewController*>(page.get()) : UXViewController::make().get());
+        if (!c.root) navigation->pushViewController_animated(page.get(), false);
+        page->viewWillAppear(false);
+        EXPECT_EQ(page->hasFetched(), c.fetches) << c.release << " root " << c.root << " standard " << c.standard << " external " << c.external;
+        page->viewWillAppear(false);
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return !page->isLoading(); }, 30)) << "the load ends before the page goes";
+    }
+    PSDevice::currentDevice()->setModel(saved);
+}
+
 TEST_F(StorePagesTest, AFailedLoadShowsNoErrorWhileTheStoreIsOffScreen) {
     Ref<FLStorePageViewController> page = FLStorePageViewController::initWithSection(productSection("404404").get());
     load(page.get());

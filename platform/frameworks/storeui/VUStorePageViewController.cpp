@@ -76,6 +76,7 @@ Ref<VSURLRequestProperties> VUStorePageViewController::requestPropertiesForLoad(
 }
 
 void VUStorePageViewController::reloadData() {
+    _fetched = true;
     if (_operation) std::exchange(_operation, nullptr)->cancel();
     if (VINetworkObserver::sharedObserver()->networkType() == 0) {
         showLockout();
@@ -157,6 +158,15 @@ void VUStorePageViewController::showChild(Ref<VUViewController> child) {
     _activeChild->didMoveToParentViewController(this);
 }
 
+void VUStorePageViewController::enqueueFetchOperation() { obSend<void>(this, OB_SEL("enqueueFetchOperation")); }
+
+bool VUStorePageViewController::_shouldFetchAutomatically() { return obSend<bool>(this, OB_SEL("_shouldFetchAutomatically")); }
+
+void VUStorePageViewController::impl_viewWillAppear(bool animated) {
+    obSendSuper<void>(this, obClassOf<VUViewController>(), OB_SEL("viewWillAppear:"), animated);
+    if (!_fetched && !_operation && _shouldFetchAutomatically()) enqueueFetchOperation();
+}
+
 void VUStorePageViewController::setStorePageProtocol(VUStorePageProtocol* protocol) {
     _protocol = protocol ? Ref<VUStorePageProtocol>(protocol) : VUStorePageProtocol::make();
     storePageProtocolDidChange();
@@ -195,6 +205,10 @@ void VUStorePageViewController::obRegister(OBRegistry& r) {
         .dispatched("storePage:finishedWithSuccess:", &VUStorePageViewController::impl_storePageFinished)
         .dispatched("newPlaceholderViewController", &VUStorePageViewController::impl_newPlaceholderViewController)
         .dispatched("storePageProtocolDidChange", &VUStorePageViewController::impl_storePageProtocolDidChange)
+        .dispatched("enqueueFetchOperation", &VUStorePageViewController::impl_enqueueFetchOperation)
+        .dispatched("_shouldFetchAutomatically", &VUStorePageViewController::impl_shouldFetchAutomatically)
+        .dispatched("viewWillAppear:", &VUStorePageViewController::impl_viewWillAppear)
+        .exposed("isExternalRequest", &VUStorePageViewController::isExternalRequest)
         .dispatched("supportedInterfaceOrientations", &VUStorePageViewController::impl_supportedInterfaceOrientations)
         .exposed("storePageProtocol", &VUStorePageViewController::storePageProtocol)
         .dispatched("copyArchivableContext", &VUStorePageViewController::impl_copyArchivableContext)

@@ -7,6 +7,8 @@
 // the shared client controller pageDidLoad:withSuccess:. A page's protocol (a
 // structured page's "protocol"; none for a web page) is taken at each load that
 // shows a page, and its orientations are the controller's while it names any.
+// A page that has not fetched yet fetches when its view first appears, unless
+// _shouldFetchAutomatically (dispatched) says no.
 
 #include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
 #include "platform/frameworks/storeui/VUStorePageProtocol.h"
@@ -25,6 +27,15 @@ public:
     void setURLRequestProperties(VSURLRequestProperties* properties) { _properties = Ref<VSURLRequestProperties>(properties); }
     // Starts a load (dropping one under way).
     void reloadData();
+    // Dispatched: how the page fetches its contents (the base: reloadData; a page that builds its request
+    // first does that).
+    void enqueueFetchOperation();
+    // Dispatched: whether the first appearance fetches (the base: yes).
+    bool _shouldFetchAutomatically();
+    // The page was asked for from outside the store (a link another app opened).
+    bool isExternalRequest() const noexcept { return _externalRequest; }
+    void setExternalRequest(bool external) { _externalRequest = external; }
+    bool hasFetched() const noexcept { return _fetched; }
     bool isLoading() const noexcept { return bool(_operation); }
     // The child shown now (placeholder, page or lockout); null before the first load.
     VUViewController* activeChildViewController() const noexcept { return _activeChild.get(); }
@@ -55,6 +66,9 @@ private:
     void impl_storePageFinished(VUStorePageViewController* page, bool success);
     Ref<VUViewController> impl_newPlaceholderViewController();
     void impl_storePageProtocolDidChange() {}
+    void impl_enqueueFetchOperation() { reloadData(); }
+    bool impl_shouldFetchAutomatically() { return true; }
+    void impl_viewWillAppear(bool animated);
     uint64_t impl_supportedInterfaceOrientations();
     Ref<VSURLRequestProperties> requestPropertiesForLoad() const;
     Ref<VUViewControllerContext> impl_copyArchivableContext();
@@ -69,4 +83,6 @@ private:
     Ref<VIStoreURLOperation> _operation;
     Ref<VUViewController> _activeChild;
     Ref<VUStorePageProtocol> _protocol = VUStorePageProtocol::make();
+    bool _externalRequest = false;
+    bool _fetched = false;
 };

@@ -339,7 +339,8 @@ void VKUIApplicationController::impl_resolverDidFinish(OBObject* resolver, const
     _resolvers.erase(found);
     const OBValue& document = result["document"];
     if (!document.isDictionary()) return;
-    if (VKUINavigationDocumentController* stack = selectedDocumentController()) stack->pushDocument_options(document.dictionary(), {});
+    if (VKUINavigationDocumentController* stack = selectedDocumentController())
+        stack->pushDocument_options(document.dictionary(), {{"external", OBValue(true)}});
 }
 
 void VKUIApplicationController::navigationDocumentStackDidChange(VKUINavigationDocumentController* stack) {

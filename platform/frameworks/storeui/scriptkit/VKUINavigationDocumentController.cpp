@@ -30,6 +30,7 @@ bool VKUINavigationDocumentController::pushDocument_options(const OBDictionary& 
     Ref<VKUIClientContext> context = _clientContext.lock();
     Ref<VKUIViewController> page = VKUIViewController::initWithDocument(context ? context->documentWithAppBagKeys(document) : document);
     if (!page || !delegateLetsPush(document, options)) return false;
+    page->setExternalRequest(options["external"].boolValue());
     if (UXNavigationController* nav = navigationController())
         nav->pushViewController_animated(page.get(), options["animated"].boolValue());
     _documents.push_back({page->documentTitle(), page->documentSource(), page});

@@ -36,7 +36,8 @@ public:
     bool isModal() const noexcept { return _modal; }
     void setModal(bool modal) { _modal = modal; }
 
-    // False (nothing pushed) for a document that names no page.
+    // False (nothing pushed) for a document that names no page. Options: "animated", and "external" for a
+    // page a link from outside asked for.
     bool pushDocument_options(const OBDictionary& document, const OBDictionary& options);
     bool popDocument();
     void popAllDocuments();
