@@ -9,6 +9,7 @@
 #include "platform/frameworks/vxcommoncore/VXDevice.h"
 #include "platform/frameworks/vxcommoncore/VXSystemRelease.h"
 #include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 #include "platform/core/OBRuntime.h"
 
@@ -44,9 +45,15 @@ bool FLStorePageViewController::isRootOfStandardSection() {
     return section() && section()->type() == 1 && !stack.empty() && stack.front().get() == this;
 }
 
+bool FLStorePageViewController::waitsForAnOutsideLink() { return !isQuillrunOrLater() && isRootOfStandardSection() && !isExternalRequest(); }
+
 bool FLStorePageViewController::impl_shouldFetchAutomatically() {
-    const bool base = obSendSuper<bool>(this, obClassOf<VUStorePageViewController>(), OB_SEL("_shouldFetchAutomatically"));
-    return !isQuillrunOrLater() && isRootOfStandardSection() ? base && isExternalRequest() : base;
+    return !waitsForAnOutsideLink() && obSendSuper<bool>(this, obClassOf<VUStorePageViewController>(), OB_SEL("_shouldFetchAutomatically"));
+}
+
+void FLStorePageViewController::impl_didReselectTab(UXTabBarController* tabBar) {
+    if (!waitsForAnOutsideLink())
+        obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("tabBarControllerDidReselectTabBarItem:"), tabBar);
 }
 
 void FLStorePageViewController::impl_failedWithError(VIStoreURLOperation* operation, OBError* error) {
@@ -84,5 +91,6 @@ void FLStorePageViewController::obRegister(OBRegistry& r) {
         .dispatched("storePage:finishedWithSuccess:", &FLStorePageViewController::impl_storePageFinished)
         .dispatched("newPlaceholderViewController", &FLStorePageViewController::impl_newPlaceholderViewController)
         .dispatched("storePageProtocolDidChange", &FLStorePageViewController::impl_storePageProtocolDidChange)
-        .dispatched("_shouldFetchAutomatically", &FLStorePageViewController::impl_shouldFetchAutomatically);
+        .dispatched("_shouldFetchAutomatically", &FLStorePageViewController::impl_shouldFetchAutomatically)
+        .dispatched("tabBarControllerDidReselectTabBarItem:", &FLStorePageViewController::impl_didReselectTab);
 }

@@ -5,7 +5,8 @@
 // An upsell page's placeholder does not scroll and takes the page's background;
 // on a phone an upsell page allows portrait and both landscape orientations.
 // Before the release the common core calls Quillrun, the root page of a
-// standard section fetches by itself only for a link from outside.
+// standard section fetches by itself, and takes a tap on its shown tab, only
+// for a link from outside.
 
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 
@@ -35,6 +36,9 @@ private:
     void impl_storePageProtocolDidChange();
     bool impl_shouldFetchAutomatically();
     bool isRootOfStandardSection();
+    // Before Quillrun, a standard section's root page that no outside link asked for.
+    bool waitsForAnOutsideLink();
+    void impl_didReselectTab(UXTabBarController* tabBar);
 
     bool _upsellPage = false;
 };

@@ -23,6 +23,7 @@
 #include "platform/frameworks/storeui/VUStructuredPageViewController.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTabBar.h"
 #include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 #include "platform/web/view/UXWebView.h"
@@ -224,8 +225,37 @@ TEST_F(StorePagesTest, APageFetchesWhenItFirstAppearsButBeforeQuillrunAStandardR
         EXPECT_EQ(page->hasFetched(), c.fetches) << c.release << " root " << c.root << " standard " << c.standard << " external " << c.external;
         page->viewWillAppear(false);
         EXPECT_TRUE(OBTestPump::runUntil([&] { return !page->isLoading(); }, 30)) << "the load ends before the page goes";
+        // A tap on the shown tab: the same rule, and above the root the tab goes back to it.
+        page->tabBarControllerDidReselectTabBarItem(nullptr);
+        if (c.root) {
+            EXPECT_EQ(page->isLoading(), c.fetches) << c.release << " standard " << c.standard << " external " << c.external;
+        } else {
+            EXPECT_NE(navigation->topViewController(), page.get());
+        }
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return !page->isLoading(); }, 30));
     }
     PSDevice::currentDevice()->setModel(saved);
+
+    // Through the store's own tab bar: a tap on the shown tab reaches its page, a tap on another does not.
+    controller->setSections({productSection("1001"), productSection("1002")});
+    UXTabBarController* tabs = controller->tabBarController();
+    ASSERT_EQ(tabs->viewControllers().size(), 2u);
+    auto pageOf = [&](size_t i) {
+        return dynamic_cast<FLStorePageViewController*>(dynamic_cast<UXNavigationController*>(tabs->viewControllers()[i].get())->topViewController());
+    };
+    load(pageOf(0));
+    auto tap = [&](size_t i) {
+        OBTestPump::runUntilIdle();
+        tabs->tabBar_didSelectItem(tabs->tabBar(), tabs->tabBar()->items()[i].get());
+        EXPECT_EQ(tabs->selectedIndex(), int64_t(i));
+    };
+    tap(1);
+    EXPECT_FALSE(pageOf(0)->isLoading());
+    tap(0);
+    EXPECT_FALSE(pageOf(0)->isLoading()) << "a change of tab is no reselect";
+    tap(0);
+    EXPECT_TRUE(pageOf(0)->isLoading()) << "the shown tab tapped again loads its root page again";
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return !pageOf(0)->isLoading(); }, 30));
 }
 
 TEST_F(StorePagesTest, AFailedLoadShowsNoErrorWhileTheStoreIsOffScreen) {

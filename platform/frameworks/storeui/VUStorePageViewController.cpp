@@ -12,6 +12,8 @@
 #include "platform/frameworks/storeui/VUViewControllerFactory.h"
 #include "platform/frameworks/storeui/VUWebViewController.h"
 #include "platform/net/OBURLError.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 
 OB_REGISTERS(VUStorePageViewController);
@@ -167,6 +169,19 @@ void VUStorePageViewController::impl_viewWillAppear(bool animated) {
     if (!_fetched && !_operation && _shouldFetchAutomatically()) enqueueFetchOperation();
 }
 
+void VUStorePageViewController::tabBarControllerDidReselectTabBarItem(UXTabBarController* tabBar) {
+    obSend<void>(this, OB_SEL("tabBarControllerDidReselectTabBarItem:"), tabBar);
+}
+
+void VUStorePageViewController::impl_didReselectTab(UXTabBarController*) {
+    UXNavigationController* navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() > 1 && navigation->viewControllers().front().get() != this) {
+        navigation->popToRootViewControllerAnimated(true);
+        return;
+    }
+    reloadData();
+}
+
 void VUStorePageViewController::setStorePageProtocol(VUStorePageProtocol* protocol) {
     _protocol = protocol ? Ref<VUStorePageProtocol>(protocol) : VUStorePageProtocol::make();
     storePageProtocolDidChange();
@@ -208,6 +223,7 @@ void VUStorePageViewController::obRegister(OBRegistry& r) {
         .dispatched("enqueueFetchOperation", &VUStorePageViewController::impl_enqueueFetchOperation)
         .dispatched("_shouldFetchAutomatically", &VUStorePageViewController::impl_shouldFetchAutomatically)
         .dispatched("viewWillAppear:", &VUStorePageViewController::impl_viewWillAppear)
+        .dispatched("tabBarControllerDidReselectTabBarItem:", &VUStorePageViewController::impl_didReselectTab)
         .exposed("isExternalRequest", &VUStorePageViewController::isExternalRequest)
         .dispatched("supportedInterfaceOrientations", &VUStorePageViewController::impl_supportedInterfaceOrientations)
         .exposed("storePageProtocol", &VUStorePageViewController::storePageProtocol)

@@ -16,6 +16,7 @@
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 
 class OBRegistry;
+class UXTabBarController;
 class VIStoreURLOperation;
 
 class VUStorePageViewController : public VUViewController, public VIStoreURLOperationDelegate {
@@ -36,6 +37,9 @@ public:
     bool isExternalRequest() const noexcept { return _externalRequest; }
     void setExternalRequest(bool external) { _externalRequest = external; }
     bool hasFetched() const noexcept { return _fetched; }
+    // Dispatched: the user tapped the tab that shows the page: above its tab's root the tab goes back to the
+    // root, at the root the page loads again.
+    void tabBarControllerDidReselectTabBarItem(UXTabBarController* tabBar);
     bool isLoading() const noexcept { return bool(_operation); }
     // The child shown now (placeholder, page or lockout); null before the first load.
     VUViewController* activeChildViewController() const noexcept { return _activeChild.get(); }
@@ -69,6 +73,7 @@ private:
     void impl_enqueueFetchOperation() { reloadData(); }
     bool impl_shouldFetchAutomatically() { return true; }
     void impl_viewWillAppear(bool animated);
+    void impl_didReselectTab(UXTabBarController* tabBar);
     uint64_t impl_supportedInterfaceOrientations();
     Ref<VSURLRequestProperties> requestPropertiesForLoad() const;
     Ref<VUViewControllerContext> impl_copyArchivableContext();
