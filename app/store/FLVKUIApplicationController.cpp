@@ -64,55 +64,50 @@ bool FLVKUIApplicationController::impl_willPushModalDocument(VKUINavigationDocum
     return true;
 }
 
-Ref<OBObject> FLVKUIApplicationController::tabBarController_animationControllerForTransitionFromViewController_toViewController(
-    UXTabBarController*, UXViewController*, UXViewController*) {
+Ref<OBObject> FLVKUIApplicationController::mainViewControllerAnswer(const char* selector) const {
     Ref<OBObject> main(mainViewController());
-    return answers(main, this, "tabBarTransitionAnimation") ? obSendBoxed(main.get(), obSel("tabBarTransitionAnimation")).object() : nullptr;
+    return answers(main, this, selector) ? obSendBoxed(main.get(), obSel(selector)).object() : nullptr;
 }
 
-Ref<OBObject> FLVKUIApplicationController::navigationDelegate() const {
-    Ref<OBObject> main(mainViewController());
-    return answers(main, this, "navigationControllerDelegate") ? obSendBoxed(main.get(), obSel("navigationControllerDelegate")).object() : nullptr;
+Ref<OBObject> FLVKUIApplicationController::tabBarController_animationControllerForTransitionFromViewController_toViewController(
+    UXTabBarController*, UXViewController*, UXViewController*) {
+    return mainViewControllerAnswer("tabBarTransitionAnimation");
+}
+
+FLVKUIApplicationController::Forward FLVKUIApplicationController::navigationDelegateAnswering(const char* selector) const {
+    Ref<OBObject> target = mainViewControllerAnswer("navigationControllerDelegate");
+    auto* view = dynamic_cast<UXNavigationControllerDelegate*>(target.get());
+    return view && answers(target, this, selector) ? Forward{target, view} : Forward{};
 }
 
 void FLVKUIApplicationController::navigationController_willShowViewController_animated(UXNavigationController* nav,
                                                                                       UXViewController* shown, bool animated) {
-    Ref<OBObject> target = navigationDelegate();
-    if (auto* forward = dynamic_cast<UXNavigationControllerDelegate*>(target.get());
-        forward && answers(target, this, "navigationController:willShowViewController:animated:"))
-        forward->navigationController_willShowViewController_animated(nav, shown, animated);
+    if (Forward f = navigationDelegateAnswering("navigationController:willShowViewController:animated:"))
+        f.view->navigationController_willShowViewController_animated(nav, shown, animated);
 }
 
 void FLVKUIApplicationController::navigationController_didShowViewController_animated(UXNavigationController* nav,
                                                                                      UXViewController* shown, bool animated) {
-    Ref<OBObject> target = navigationDelegate();
-    if (auto* forward = dynamic_cast<UXNavigationControllerDelegate*>(target.get());
-        forward && answers(target, this, "navigationController:didShowViewController:animated:"))
-        forward->navigationController_didShowViewController_animated(nav, shown, animated);
+    if (Forward f = navigationDelegateAnswering("navigationController:didShowViewController:animated:"))
+        f.view->navigationController_didShowViewController_animated(nav, shown, animated);
 }
 
 Ref<OBObject> FLVKUIApplicationController::navigationController_animationControllerForOperation_fromViewController_toViewController(
     UXNavigationController* nav, UXNavigationControllerOperation operation, UXViewController* from, UXViewController* to) {
-    Ref<OBObject> target = navigationDelegate();
-    auto* forward = dynamic_cast<UXNavigationControllerDelegate*>(target.get());
-    return forward && answers(target, this, "navigationController:animationControllerForOperation:fromViewController:toViewController:")
-               ? forward->navigationController_animationControllerForOperation_fromViewController_toViewController(nav, operation, from, to)
-               : nullptr;
+    Forward f = navigationDelegateAnswering("navigationController:animationControllerForOperation:fromViewController:toViewController:");
+    return f ? f.view->navigationController_animationControllerForOperation_fromViewController_toViewController(nav, operation, from, to) : nullptr;
 }
 
 Ref<OBObject> FLVKUIApplicationController::navigationController_interactionControllerForAnimationController(UXNavigationController* nav,
                                                                                                            OBObject* animator) {
-    Ref<OBObject> target = navigationDelegate();
-    auto* forward = dynamic_cast<UXNavigationControllerDelegate*>(target.get());
-    return forward && answers(target, this, "navigationController:interactionControllerForAnimationController:")
-               ? forward->navigationController_interactionControllerForAnimationController(nav, animator)
-               : nullptr;
+    Forward f = navigationDelegateAnswering("navigationController:interactionControllerForAnimationController:");
+    return f ? f.view->navigationController_interactionControllerForAnimationController(nav, animator) : nullptr;
 }
 
 void FLVKUIApplicationController::vx_navigationController_dismissChildViewController_animated(UXNavigationController* nav,
                                                                                              UXViewController* child, bool animated) {
     static constexpr const char* selector = "vx_navigationController:dismissChildViewController:animated:";
-    Ref<OBObject> target = navigationDelegate();
+    Ref<OBObject> target = mainViewControllerAnswer("navigationControllerDelegate");
     if (answers(target, this, selector))
         obSendBoxed(target.get(), obSel(selector), OBArray{OBValue(Ref<OBObject>(nav)), OBValue(Ref<OBObject>(child)), OBValue(animated)});
 }

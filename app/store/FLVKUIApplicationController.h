@@ -73,8 +73,15 @@ private:
     OBClass* impl_tabBarControllerClass();
     // The presenter gets ready for the overlay; the document goes on.
     bool impl_willPushModalDocument(VKUINavigationDocumentController* stack, const OBDictionary& document, const OBDictionary& options);
-    // The root tab controller's navigation controller delegate, while it has one.
-    Ref<OBObject> navigationDelegate() const;
+    // The root tab controller's answer to the selector, when it answers.
+    Ref<OBObject> mainViewControllerAnswer(const char* selector) const;
+    // Its navigation controller delegate when that answers the selector (held for the call).
+    struct Forward {
+        Ref<OBObject> object;
+        UXNavigationControllerDelegate* view = nullptr;
+        explicit operator bool() const noexcept { return view != nullptr; }
+    };
+    Forward navigationDelegateAnswering(const char* selector) const;
     void impl_loadApplicationWithOptions(const OBDictionary& options);
     UXViewController* impl_selectTab(const std::string& identifier);
     void impl_stackDidChange(VKUINavigationDocumentController* stack);
