@@ -10,6 +10,9 @@
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetProvider.h"
+#include "platform/frameworks/fllibrary/FLSeriesItem.h"
+#include "platform/frameworks/fllibrary/FLSeriesManager.h"
+#include "platform/core/OBError.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/frameworks/tradewell/VSPurchaseRequest.h"
 #include "platform/frameworks/vxcommoncore/VXDevice.h"
@@ -37,6 +40,12 @@ std::string purchaseHistoryParameters(const std::string& storeID) {
     return parameters;
 }
 
+// The parameters a store service answered, wherever it answered; none buys nothing.
+void purchaseOnMainQueue(const std::string& parameters) {
+    if (parameters.empty()) return;
+    obDispatchAsync(obDispatchGetMainQueue(), [parameters] { FLBookPurchaseAction::_executePurchaseOfBookWithParameters(parameters); });
+}
+
 }  // namespace
 
 void FLBookPurchaseAction::tryToPurchaseBook_libraryAssetProvider_buyParameters(FLLibraryAsset* asset, FLLibraryAssetProvider* provider,
@@ -47,18 +56,19 @@ void FLBookPurchaseAction::tryToPurchaseBook_libraryAssetProvider_buyParameters(
         if (!parameters.empty()) _executePurchaseOfBookWithParameters(parameters);
         return;
     }
-    // Series items get their parameters from the store's series service, which comes with the series lookup.
-    if (asset->isSeriesItem()) return;
+    if (asset->isSeriesItem()) {
+        FLSeriesManager::sharedManager()->fetchBuyParametersForSeriesItemWithDavuId_completionHandler(
+            asset->storeID(), [](const std::string& parameters, Ref<OBError>) { purchaseOnMainQueue(parameters); });
+        return;
+    }
     if (!buyParameters.empty() && !asset->storeID().empty() && asset->isSample()) _executePurchaseOfBookWithParameters(buyParameters);
 }
 
 void FLBookPurchaseAction::tryToUpdateBook_libraryAssetProvider(FLLibraryAsset* asset, FLLibraryAssetProvider*) {
     if (!asset) return;
     FLUpdatesParameterProvider::fetchUpdateParametersForDavuId_version_completion(
-        asset->storeID(), FLLibraryAssetProvider::publicationVersionString(asset->versionNumber()), [](const std::string& parameters, OBError*) {
-            if (parameters.empty()) return;
-            obDispatchAsync(obDispatchGetMainQueue(), [parameters] { _executePurchaseOfBookWithParameters(parameters); });
-        });
+        asset->storeID(), FLLibraryAssetProvider::publicationVersionString(asset->versionNumber()),
+        [](const std::string& parameters, OBError*) { purchaseOnMainQueue(parameters); });
 }
 
 void FLBookPurchaseAction::_executePurchaseOfBookWithParameters(const std::string& buyParameters) {

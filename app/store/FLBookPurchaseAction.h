@@ -1,7 +1,8 @@
 #pragma once
 // Buys a book, or its newer version, from the state it has in the library: a
 // cloud or thinned book with its purchase-history download parameters, a
-// sample with the parameters its product page gave, an update with the
+// series book with its offer's (the series manager looks it up), a sample
+// with the parameters its product page gave, an update with the
 // parameters the store gives for it. The purchase goes to the store daemon in
 // the foreground; FLPurchaseCompletedNotification follows on the main queue
 // whatever the outcome. A book whose parameters cannot be found buys nothing.

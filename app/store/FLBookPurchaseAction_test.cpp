@@ -10,7 +10,10 @@
 
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBError.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/fllibrary/FLSeriesItem.h"
+#include "platform/frameworks/fllibrary/FLSeriesManager.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/frameworks/tradewell/VSPurchaseRequest.h"
@@ -100,6 +103,26 @@ TEST_F(PurchaseActionTest, ASampleBuysWithItsPageParametersAndAnUpdateWithTheSto
     ASSERT_TRUE(OBTestPump::runUntil([&] { return completed == 2; }));
     OBTestPump::runUntilIdle();
     EXPECT_EQ(daemon->requestCount(101), 2u);
+}
+
+TEST_F(PurchaseActionTest, ASeriesBookBuysWithItsOffersParametersFromTheSeriesLookup) {
+    StoreLibrary library(root, {{"301", 0, FLAssetStateLocal, false, {}, "S"}, {"302", 0, FLAssetStateLocal, false, {}, "S"}});
+    std::vector<std::string> asked;
+    FLSeriesManager::sharedManager()->setLookup([&](const std::vector<std::string>& ids, auto done) {
+        asked.insert(asked.end(), ids.begin(), ids.end());
+        if (ids == std::vector<std::string>{"302"}) return done({}, OBError::make("T", 1, "the store did not answer"));
+        done(OBArray{OBValue(OBDictionary{{"davuId", OBValue("301")}, {"seriesId", OBValue("S")}, {"buyParams", OBValue("id=301&series=S")}})},
+             nullptr);
+    });
+    Ref<FLLibraryAsset> first = asset(library, "301");
+    ASSERT_TRUE(first && first->isSeriesItem());
+    FLBookPurchaseAction::tryToPurchaseBook_libraryAssetProvider(asset(library, "302").get(), library.provider.get());
+    FLBookPurchaseAction::tryToPurchaseBook_libraryAssetProvider(first.get(), library.provider.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->requestCount(101) == 1; }));
+    EXPECT_EQ(bought(), std::vector<std::string>{"id=301&series=S"}) << "a lookup that failed buys nothing";
+    EXPECT_EQ(asked, (std::vector<std::string>{"302", "301"}));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return completed == 1; }));
+    FLSeriesManager::sharedManager()->setLookup([](const std::vector<std::string>&, auto done) { done({}, OBError::make("T", 1, "none")); });
 }
 
 TEST_F(PurchaseActionTest, TheSampleMonitorTellsOnceWhenTheBoughtBookReplacesTheSample) {

@@ -66,5 +66,6 @@ void FLBookScriptObject::obRegister(OBRegistry& r) {
         .exposed("versionID", &FLBookScriptObject::versionID)
         .exposed("digest", &FLBookScriptObject::digest)
         .dispatched("attributeKeys", &FLBookScriptObject::impl_attributeKeys)
-        .classMethod("webScriptNameForKey:", &FLBookScriptObject::webScriptNameForKey);
+        .classMethod("webScriptNameForKey:", &FLBookScriptObject::webScriptNameForKey)
+        .classMethod("webScriptClassName", &FLBookScriptObject::webScriptClassName);
 }

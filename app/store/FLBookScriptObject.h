@@ -30,7 +30,9 @@ public:
 
     // The script name of a field; none for any other key.
     static OBValue webScriptNameForKey(const std::string& key);
+    // What script's toString calls the record ("[object MelodexBook]").
     static constexpr std::string_view scriptClassName() { return "MelodexBook"; }
+    static std::string webScriptClassName() { return std::string(scriptClassName()); }
 
     static void obRegister(OBRegistry&);
 

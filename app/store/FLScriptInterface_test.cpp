@@ -58,7 +58,7 @@ var none = melodex.containsDavuIDs(['no', 1001]);
 var seen = [b.davuID, b.publicationVersion, b.humanReadablePublicationVersion, b.dsID, b.isSample, b.storeFrontID, b.versionID,
             typeof b.digest, melodex.bookWithDavuId('1003') === null, Object.keys(some).sort().join('+'), some['1002'].isSample,
             Object.keys(none).length, melodex.clientVersion(), typeof melodex.buyAction, typeof melodex.foClientVersion,
-            typeof melodex.performPurchaseAnimation];
+            typeof melodex.performPurchaseAnimation, String(b), Object.keys(b).indexOf('toString')];
 var seenText = seen.join(' ');
 var heard = [];
 document.addEventListener('bookschanged', function (e) { heard.push(e.type); });
@@ -171,7 +171,7 @@ TEST_F(FLScriptInterfaceTest, APageReadsItsBooksAndHearsTheLibraryAndTheReadingM
     auto* interface = dynamic_cast<FLScriptInterface*>(web->scriptInterface());
     ASSERT_TRUE(interface) << "the store controller makes the page's interface";
     auto eval = [&](const std::string& script) { return web->webView()->stringByEvaluatingJavaScriptFromString(script); };
-    EXPECT_EQ(eval("seenText"), "1001 3 1.3 42 false 143441-1,29 7.1 undefined true 1001+1002 true 0 7.1 function undefined function");
+    EXPECT_EQ(eval("seenText"), "1001 3 1.3 42 false 143441-1,29 7.1 undefined true 1001+1002 true 0 7.1 function undefined function [object MelodexBook] -1");
 
     EXPECT_EQ(interface->readingMode(), OBValue("night"));
     OBNotificationCenter::defaultCenter()->postNotificationName_object(FLLibraryDidChangeNotification, nullptr);

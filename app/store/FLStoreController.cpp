@@ -112,8 +112,8 @@ Ref<FLStoreController> FLStoreController::initWithClientIdentifier_library_downl
 
     controller->_downloadQueueManager = Weak<OBObject>(downloadQueueManager);
     controller->_downloadController = Weak<OBObject>(downloadController);
-    controller->setURLBagKey_forIdentifier("p2-book-searchHints", std::string(VUURLBagKeySearchHints));
-    controller->setURLBagKey_forIdentifier("p2-book-search", std::string(VUURLBagKeySearch));
+    controller->setURLBagKey_forIdentifier(std::string(FLStoreSearchHintsBagKey), std::string(VUURLBagKeySearchHints));
+    controller->setURLBagKey_forIdentifier(std::string(FLStoreSearchBagKey), std::string(VUURLBagKeySearch));
     controller->setOfferedAssetTypes(OBArray{OBValue(int64_t(2))});
     controller->setViewControllerFactory(FLViewControllerFactory::make().get());
     VUNetworkObserver::sharedInstance()->checkPartnerAvailability();

@@ -34,6 +34,9 @@ inline constexpr std::string_view FLStoreEnabledChangedNotification = "FLStoreEn
 inline constexpr std::string_view FLStoreNumberOfUpdatesAvailableChangedNotification =
     "FLStoreNumberOfUpdatesAvailableChangedNotification";
 inline constexpr std::string_view FLStoreControllerClientIdentifier = "dEdora";
+// The book store's search page and its hints in the bag, for both stores.
+inline constexpr std::string_view FLStoreSearchBagKey = "p2-book-search";
+inline constexpr std::string_view FLStoreSearchHintsBagKey = "p2-book-searchHints";
 inline constexpr std::string_view FLStoreFirstLaunchDefaultsKey = "Folianstore.FirstLaunch";
 inline constexpr std::string_view FLForcePictureBookUpsellDefaultsKey = "ForcePictureBookUpsell";
 inline constexpr std::string_view FLStoreMetadataFileName = "MelodexMetadata.plist";

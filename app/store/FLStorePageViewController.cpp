@@ -5,6 +5,12 @@
 
 #include "platform/core/OBError.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/frameworks/storeui/VUPlaceholderViewController.h"
+#include "platform/frameworks/vxcommoncore/VXDevice.h"
+#include "platform/frameworks/vxcommoncore/VXSystemRelease.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXTabBarController.h"
+#include "platform/ui/UXView.h"
 #include "platform/core/OBRuntime.h"
 
 OB_REGISTERS(FLStorePageViewController);
@@ -12,6 +18,42 @@ OB_REGISTERS(FLStorePageViewController);
 void FLStorePageViewController::_installUpsellOnFLWebViews() {
     if (!_upsellPage) return;
     if (auto* web = dynamic_cast<FLWebViewController*>(activeChildViewController())) web->setUpsellPage(true);
+}
+
+Ref<VUViewController> FLStorePageViewController::impl_newPlaceholderViewController() {
+    Ref<VUViewController> placeholder =
+        obSendSuper<Ref<VUViewController>>(this, obClassOf<VUStorePageViewController>(), OB_SEL("newPlaceholderViewController"));
+    auto* shown = dynamic_cast<VUPlaceholderViewController*>(placeholder.get());
+    if (!_upsellPage || !shown) return placeholder;
+    Ref<VUScriptProperties> properties = shown->copyScriptProperties();
+    properties->setScrollingDisabled(true);
+    properties->setBackgroundColor(view()->backgroundColor().get());
+    shown->setScriptProperties(properties.get());
+    return placeholder;
+}
+
+void FLStorePageViewController::impl_storePageProtocolDidChange() {
+    if (_upsellPage && !isPad())
+        storePageProtocol()->setAllowedOrientations({std::string(kVUOrientationStringPortrait), std::string(kVUOrientationStringLandscapeLeft),
+                                                     std::string(kVUOrientationStringLandscapeRight)});
+    obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("storePageProtocolDidChange"));
+}
+
+bool FLStorePageViewController::isRootOfStandardSection() {
+    UXNavigationController* navigation = navigationController();
+    const std::vector<Ref<UXViewController>> stack = navigation ? navigation->viewControllers() : std::vector<Ref<UXViewController>>{};
+    return section() && section()->type() == 1 && !stack.empty() && stack.front().get() == this;
+}
+
+bool FLStorePageViewController::waitsForAnOutsideLink() { return !isQuillrunOrLater() && isRootOfStandardSection() && !isExternalRequest(); }
+
+bool FLStorePageViewController::impl_shouldFetchAutomatically() {
+    return !waitsForAnOutsideLink() && obSendSuper<bool>(this, obClassOf<VUStorePageViewController>(), OB_SEL("_shouldFetchAutomatically"));
+}
+
+void FLStorePageViewController::impl_didReselectTab(UXTabBarController* tabBar) {
+    if (!waitsForAnOutsideLink())
+        obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("tabBarControllerDidReselectTabBarItem:"), tabBar);
 }
 
 void FLStorePageViewController::impl_failedWithError(VIStoreURLOperation* operation, OBError* error) {
@@ -46,5 +88,9 @@ void FLStorePageViewController::obRegister(OBRegistry& r) {
         .exposed("_installUpsellOnFLWebViews", &FLStorePageViewController::_installUpsellOnFLWebViews)
         .dispatched("operation:failedWithError:", &FLStorePageViewController::impl_failedWithError)
         .dispatched("operation:finishedWithOutput:", &FLStorePageViewController::impl_finishedWithOutput)
-        .dispatched("storePage:finishedWithSuccess:", &FLStorePageViewController::impl_storePageFinished);
+        .dispatched("storePage:finishedWithSuccess:", &FLStorePageViewController::impl_storePageFinished)
+        .dispatched("newPlaceholderViewController", &FLStorePageViewController::impl_newPlaceholderViewController)
+        .dispatched("storePageProtocolDidChange", &FLStorePageViewController::impl_storePageProtocolDidChange)
+        .dispatched("_shouldFetchAutomatically", &FLStorePageViewController::impl_shouldFetchAutomatically)
+        .dispatched("tabBarControllerDidReselectTabBarItem:", &FLStorePageViewController::impl_didReselectTab);
 }

@@ -21,6 +21,9 @@
 #include "platform/frameworks/storeui/VUStoreTesting.h"
 #include "platform/frameworks/storeui/VUStructuredPage.h"
 #include "platform/frameworks/storeui/VUStructuredPageViewController.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTabBar.h"
 #include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 #include "platform/web/view/UXWebView.h"
@@ -140,7 +143,21 @@ TEST_F(StorePagesTest, ALoadedUpsellPageMarksItsWebPageAndTheSelectedOnePauses) 
     ASSERT_TRUE(navigation);
     Ref<FLStorePageViewController> page(dynamic_cast<FLStorePageViewController*>(navigation->topViewController()));
     ASSERT_TRUE(page);
+    Ref<FLStorePageViewController> plain = FLStorePageViewController::initWithSection(productSection("1001").get());
+    plain->reloadData();
+    auto* plainPlaceholder = dynamic_cast<FLPlaceholderViewController*>(plain->activeChildViewController());
+    ASSERT_TRUE(plainPlaceholder);
+    EXPECT_FALSE(plainPlaceholder->copyScriptProperties()->isScrollingDisabled());
+
     page->setUpsellPage(true);
+    Ref<UXColor> pageColor = UXColor::colorWithRed_green_blue_alpha(0.96, 0.93, 0.85, 1);
+    page->view()->setBackgroundColor(pageColor);
+    page->reloadData();
+    auto* placeholder = dynamic_cast<FLPlaceholderViewController*>(page->activeChildViewController());
+    ASSERT_TRUE(placeholder) << "a placeholder while the upsell page loads";
+    EXPECT_TRUE(placeholder->copyScriptProperties()->isScrollingDisabled());
+    EXPECT_EQ(placeholder->copyScriptProperties()->backgroundColor(), pageColor.get());
+    EXPECT_EQ(placeholder->view()->backgroundColor(), pageColor) << "it takes the page's background";
     load(page.get());
     auto* web = dynamic_cast<FLWebViewController*>(page->activeChildViewController());
     ASSERT_TRUE(web);
@@ -150,6 +167,95 @@ TEST_F(StorePagesTest, ALoadedUpsellPageMarksItsWebPageAndTheSelectedOnePauses) 
     EXPECT_TRUE(web->isPaused());
     controller->postTransitionToLibraryActions();
     EXPECT_FALSE(web->isPaused()) << "back from the library";
+}
+
+TEST_F(StorePagesTest, APagesOrientationsHoldAndAnUpsellPageOnAPhoneAlsoTurnsToPortrait) {
+    PSDeviceModel saved = PSDevice::currentDevice()->model();
+    const uint64_t portraitAndLandscape = UXInterfaceOrientationMaskPortrait | UXInterfaceOrientationMaskLandscape;
+    const struct {
+        PSDeviceModel model;
+        bool upsell;
+        uint64_t expected;
+    } cases[] = {
+        {PSDeviceModel::phone(), false, UXInterfaceOrientationMaskLandscape},
+        {PSDeviceModel::phone(), true, portraitAndLandscape},
+        {PSDeviceModel::tablet(), true, UXInterfaceOrientationMaskLandscape},
+    };
+    for (const auto& c : cases) {
+        PSDevice::currentDevice()->setModel(c.model);
+        Ref<VUSection> section = VUSection::make("featured");
+        section->setURLString(store.URLString("/app/page/structured"));
+        Ref<FLStorePageViewController> page = FLStorePageViewController::initWithSection(section.get());
+        page->setUpsellPage(c.upsell);
+        load(page.get());
+        ASSERT_TRUE(dynamic_cast<VUStructuredPageViewController*>(page->activeChildViewController())) << c.model.idiom;
+        EXPECT_EQ(page->supportedInterfaceOrientations(), c.expected) << c.model.idiom << " upsell " << c.upsell;
+    }
+    PSDevice::currentDevice()->setModel(saved);
+    Ref<FLStorePageViewController> web = FLStorePageViewController::initWithSection(productSection("1001").get());
+    load(web.get());
+    EXPECT_EQ(web->storePageProtocol()->interfaceOrientationMask(), 0u) << "a web page names no orientations";
+    EXPECT_EQ(web->supportedInterfaceOrientations(), UXViewController::make()->supportedInterfaceOrientations());
+}
+
+TEST_F(StorePagesTest, APageFetchesWhenItFirstAppearsButBeforeQuillrunAStandardRootWaitsForAnOutsideLink) {
+    PSDeviceModel saved = PSDevice::currentDevice()->model();
+    const struct {
+        const char* release;
+        bool root, standard, external, fetches;
+    } cases[] = {
+        {"15.2", true, true, false, true},
+        {"8.4", true, true, false, false},
+        {"8.4", true, true, true, true},
+        {"8.4", false, true, false, true},   // pushed above the root
+        {"8.4", true, false, false, true},   // a section of another type
+    };
+    for (const auto& c : cases) {
+        PSDeviceModel model = saved;
+        model.systemVersion = c.release;
+        PSDevice::currentDevice()->setModel(model);
+        Ref<VUSection> section = VUSection::make("featured", c.standard ? 1 : 3);
+        section->setURLString(store.URLString("/app/page/structured"));
+        Ref<FLStorePageViewController> page = FLStorePageViewController::initWithSection(section.get());
+        page->setExternalRequest(c.external);
+        Ref<UXNavigationController> navigation = UXNavigationController::makeWithRootViewController(
+            c.root ? static_cast<UXViewController*>(page.get()) : UXViewController::make().get());
+        if (!c.root) navigation->pushViewController_animated(page.get(), false);
+        page->viewWillAppear(false);
+        EXPECT_EQ(page->hasFetched(), c.fetches) << c.release << " root " << c.root << " standard " << c.standard << " external " << c.external;
+        page->viewWillAppear(false);
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return !page->isLoading(); }, 30)) << "the load ends before the page goes";
+        // A tap on the shown tab: the same rule, and above the root the tab goes back to it.
+        page->tabBarControllerDidReselectTabBarItem(nullptr);
+        if (c.root) {
+            EXPECT_EQ(page->isLoading(), c.fetches) << c.release << " standard " << c.standard << " external " << c.external;
+        } else {
+            EXPECT_NE(navigation->topViewController(), page.get());
+        }
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return !page->isLoading(); }, 30));
+    }
+    PSDevice::currentDevice()->setModel(saved);
+
+    // Through the store's own tab bar: a tap on the shown tab reaches its page, a tap on another does not.
+    controller->setSections({productSection("1001"), productSection("1002")});
+    UXTabBarController* tabs = controller->tabBarController();
+    ASSERT_EQ(tabs->viewControllers().size(), 2u);
+    auto pageOf = [&](size_t i) {
+        return dynamic_cast<FLStorePageViewController*>(dynamic_cast<UXNavigationController*>(tabs->viewControllers()[i].get())->topViewController());
+    };
+    load(pageOf(0));
+    auto tap = [&](size_t i) {
+        OBTestPump::runUntilIdle();
+        tabs->tabBar_didSelectItem(tabs->tabBar(), tabs->tabBar()->items()[i].get());
+        EXPECT_EQ(tabs->selectedIndex(), int64_t(i));
+    };
+    tap(1);
+    EXPECT_FALSE(pageOf(0)->isLoading());
+    tap(0);
+    EXPECT_FALSE(pageOf(0)->isLoading()) << "a change of tab is no reselect";
+    tap(0);
+    EXPECT_TRUE(pageOf(0)->isLoading()) << "the shown tab tapped again loads its root page again";
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return !pageOf(0)->isLoading(); }, 30));
 }
 
 TEST_F(StorePagesTest, AFailedLoadShowsNoErrorWhileTheStoreIsOffScreen) {

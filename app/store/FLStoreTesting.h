@@ -15,13 +15,14 @@
 namespace fltest {
 
 struct StoreBook {
-    StoreBook(std::string id, int64_t v = 0, int16_t st = FLAssetStateLocal, bool s = false, std::string p = {})
-        : storeID(std::move(id)), version(v), state(st), sample(s), path(std::move(p)) {}
+    StoreBook(std::string id, int64_t v = 0, int16_t st = FLAssetStateLocal, bool s = false, std::string p = {}, std::string series = {})
+        : storeID(std::move(id)), version(v), state(st), sample(s), path(std::move(p)), seriesID(std::move(series)) {}
     std::string storeID;
     int64_t version = 0;  // 0: none
     int16_t state = FLAssetStateLocal;
     bool sample = false;
     std::string path;  // the book's folder, when it has one
+    std::string seriesID;  // the series it belongs to, when it does
 };
 
 class StoreLibrary {
@@ -32,6 +33,7 @@ public:
             OBDictionary extra{{"storeID", OBValue(b.storeID)}, {"state", OBValue(b.state)}, {"sample", OBValue(b.sample)}};
             if (b.version) extra.set("versionNumber", OBValue(b.version));
             if (!b.path.empty()) extra.set("url", OBValue(OBURL::fileURLWithPath(b.path)->absoluteString()));
+            if (!b.seriesID.empty()) extra.set("seriesID", OBValue(b.seriesID));
             _source->add({_source->record("asset-" + std::to_string(i), "Book " + b.storeID, extra)});
         }
         library = FLLibrary::makeWithPersistentStorePath(root.path() + "/library/FLLibrary.sqlite");

@@ -186,7 +186,7 @@ bool FLUpdatesStorePageViewController::_shouldDisplaySegmentedControlInNavigatio
 void FLUpdatesStorePageViewController::obRegister(OBRegistry& r) {
     r.def<FLUpdatesStorePageViewController, VUStorePageViewController>("FLUpdatesStorePageViewController")
         .classMethod("isUpdatesSection:", +[](VUSection* section) { return isUpdatesSection(section); })
-        .exposed("enqueueFetchOperation", &FLUpdatesStorePageViewController::enqueueFetchOperation)
+        .dispatched("enqueueFetchOperation", &FLUpdatesStorePageViewController::enqueueFetchOperation)
         .exposed("shouldExcludeFromNavigationHistory", &FLUpdatesStorePageViewController::shouldExcludeFromNavigationHistory)
         .exposed("_reloadBadgeFromStoreController", &FLUpdatesStorePageViewController::_reloadBadgeFromStoreController)
         .exposed("_shouldDisplaySegmentedControlInNavigationBar", &FLUpdatesStorePageViewController::_shouldDisplaySegmentedControlInNavigationBar)

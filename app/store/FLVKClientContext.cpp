@@ -7,6 +7,8 @@
 #include "platform/core/OBBundle.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetProvider.h"
+#include "platform/frameworks/shopface/SPUIPreviewViewController.h"
+#include "platform/frameworks/storeui/VUClientApplicationController.h"
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/net/OBURLResponse.h"
 
@@ -20,6 +22,8 @@ bool FLVKClientContext::impl_configure(const OBDictionary& configuration) {
     _bundle = OBBundle::mainBundle();
     setMetricsConfigurationIdentifier(std::string(FLStoreControllerClientIdentifier));
     setClientIdentifier(std::string(FLStoreControllerClientIdentifier));
+    setURLBagKey_forIdentifier(std::string(FLStoreSearchHintsBagKey), std::string(VUURLBagKeySearchHints));
+    setURLBagKey_forIdentifier(std::string(FLStoreSearchBagKey), std::string(VUURLBagKeySearch));
     _tabBarQuery = FLVKTabBarQuery::initWithBag(URLBag().get());
     _tabBarQuery->fetchTabBarItems(nullptr);
     return true;
@@ -31,6 +35,12 @@ void FLVKClientContext::impl_getDefaultMetricsController(std::function<void(VKUI
                           if (metrics) metrics->setApplicationIdentifier(std::string(kMetricsApplicationIdentifier));
                           if (completion) completion(metrics);
                       }));
+}
+
+Ref<UXViewController> FLVKClientContext::impl_previewViewControllerForViewElement(const OBDictionary& element) {
+    Ref<UXViewController> content =
+        obSendSuper<Ref<UXViewController>>(this, obClassOf<VKUIClientContext>(), OB_SEL("previewViewControllerForViewElement:"), element);
+    return content ? SPUIPreviewViewController::previewViewControllerWithContentViewController(content.get()) : nullptr;
 }
 
 Ref<FLUpdatesStorePageViewController> FLVKClientContext::newLegacyStorePageViewControllerForURLResponse(OBURLResponse* response) {
@@ -51,5 +61,6 @@ void FLVKClientContext::obRegister(OBRegistry& r) {
         .ivar("tabBarQuery", &FLVKClientContext::_tabBarQuery)
         .exposed("newLegacyStorePageViewControllerForURLResponse:", &FLVKClientContext::newLegacyStorePageViewControllerForURLResponse)
         .dispatched("initWithConfigurationDictionary:", &FLVKClientContext::impl_configure)
-        .dispatched("getDefaultMetricsControllerWithCompletionBlock:", &FLVKClientContext::impl_getDefaultMetricsController);
+        .dispatched("getDefaultMetricsControllerWithCompletionBlock:", &FLVKClientContext::impl_getDefaultMetricsController)
+        .dispatched("previewViewControllerForViewElement:", &FLVKClientContext::impl_previewViewControllerForViewElement);
 }

@@ -2,7 +2,9 @@
 // The script-driven store's client configuration for the book app: client and
 // metrics identifier "dEdora", and its own store tab query over the context's
 // bag, refreshed from the bag at set-up (the query keeps its cache file itself);
-// its metrics name the app ("com.orivane.Folians").
+// its metrics name the app ("com.orivane.Folians"). The search page and its
+// hints are the bag's "p2-book-search" and "p2-book-searchHints"; a preview is
+// the framework's page inside Shopface's preview controller.
 
 #include "FLVKTabBarQuery.h"
 
@@ -13,6 +15,7 @@ class FLUpdatesStorePageViewController;
 class OBBundle;
 class OBRegistry;
 class OBURLResponse;
+class UXViewController;
 
 class FLVKClientContext : public VKUIClientContext {
 public:
@@ -32,6 +35,7 @@ protected:
 
 private:
     bool impl_configure(const OBDictionary& configuration);
+    Ref<UXViewController> impl_previewViewControllerForViewElement(const OBDictionary& element);
     void impl_getDefaultMetricsController(std::function<void(VKUIMetricsController*)> completion);
 
     Ref<FLVKTabBarQuery> _tabBarQuery;

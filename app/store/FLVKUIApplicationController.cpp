@@ -1,9 +1,11 @@
 #include "FLVKUIApplicationController.h"
 
+#include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/shell/launch/FLCriticalAlertCoordinating.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBClass.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
@@ -19,6 +21,17 @@ OB_REGISTERS(FLVKUIApplicationController);
 namespace {
 const OBClass* base() { return obClassOf<VKUIApplicationController>(); }
 
+// The shell's root tab controller class, once registered (a kind of the store's tab bar controller).
+OBClass* mainViewControllerClass() {
+    OBClass* cls = obClassNamed(FLMainViewControllerClassName);
+    return cls && cls->isSubclassOf(obClassOf<VKUITabBarController>()) ? cls : nullptr;
+}
+
+// The object answers the selector and is not the asker (no loop back into the asker).
+bool answers(const Ref<OBObject>& object, const OBObject* asker, const char* selector) {
+    return object && object.get() != asker && obRespondsToSelector(object.get(), obSel(selector));
+}
+
 bool sameURL(VKUIURL* a, VKUIURL* b) {
     return a && b && a->underlyingURL() && b->underlyingURL() && a->underlyingURL()->absoluteString() == b->underlyingURL()->absoluteString();
 }
@@ -28,6 +41,75 @@ Ref<FLVKUIApplicationController> FLVKUIApplicationController::initWithClientCont
     Ref<FLVKUIApplicationController> controller = makeWithClientContextClass<FLVKUIApplicationController>(contextClass);
     if (controller && controller->tabBarController()) controller->tabBarController()->setDelegate(controller.get());
     return controller;
+}
+
+OBClass* FLVKUIApplicationController::impl_tabBarControllerClass() {
+    OBClass* main = mainViewControllerClass();
+    return main && main->hasFactory() ? main : obSendSuper<OBClass*>(this, base(), OB_SEL("_tabBarControllerClass"));
+}
+
+UXViewController* FLVKUIApplicationController::mainViewController() const {
+    OBClass* main = mainViewControllerClass();
+    UXViewController* root = rootViewController();
+    return main && root && obIsKindOfClass(root, main) ? root : nullptr;
+}
+
+UXViewController* FLVKUIApplicationController::_presenter() const {
+    return flAncestorFlowControllerConformingToProtocol(mainViewController(), "FLPresenting");
+}
+
+bool FLVKUIApplicationController::impl_willPushModalDocument(VKUINavigationDocumentController*, const OBDictionary&, const OBDictionary&) {
+    static const OBSel prepare = obSel("presenterPrepareForOverlayPresentation");
+    if (UXViewController* presenter = _presenter(); presenter && obRespondsToSelector(presenter, prepare)) obSendBoxed(presenter, prepare);
+    return true;
+}
+
+Ref<OBObject> FLVKUIApplicationController::mainViewControllerAnswer(const char* selector) const {
+    Ref<OBObject> main(mainViewController());
+    return answers(main, this, selector) ? obSendBoxed(main.get(), obSel(selector)).object() : nullptr;
+}
+
+Ref<OBObject> FLVKUIApplicationController::tabBarController_animationControllerForTransitionFromViewController_toViewController(
+    UXTabBarController*, UXViewController*, UXViewController*) {
+    return mainViewControllerAnswer("tabBarTransitionAnimation");
+}
+
+FLVKUIApplicationController::Forward FLVKUIApplicationController::navigationDelegateAnswering(const char* selector) const {
+    Ref<OBObject> target = mainViewControllerAnswer("navigationControllerDelegate");
+    auto* view = dynamic_cast<UXNavigationControllerDelegate*>(target.get());
+    return view && answers(target, this, selector) ? Forward{target, view} : Forward{};
+}
+
+void FLVKUIApplicationController::navigationController_willShowViewController_animated(UXNavigationController* nav,
+                                                                                      UXViewController* shown, bool animated) {
+    if (Forward f = navigationDelegateAnswering("navigationController:willShowViewController:animated:"))
+        f.view->navigationController_willShowViewController_animated(nav, shown, animated);
+}
+
+void FLVKUIApplicationController::navigationController_didShowViewController_animated(UXNavigationController* nav,
+                                                                                     UXViewController* shown, bool animated) {
+    if (Forward f = navigationDelegateAnswering("navigationController:didShowViewController:animated:"))
+        f.view->navigationController_didShowViewController_animated(nav, shown, animated);
+}
+
+Ref<OBObject> FLVKUIApplicationController::navigationController_animationControllerForOperation_fromViewController_toViewController(
+    UXNavigationController* nav, UXNavigationControllerOperation operation, UXViewController* from, UXViewController* to) {
+    Forward f = navigationDelegateAnswering("navigationController:animationControllerForOperation:fromViewController:toViewController:");
+    return f ? f.view->navigationController_animationControllerForOperation_fromViewController_toViewController(nav, operation, from, to) : nullptr;
+}
+
+Ref<OBObject> FLVKUIApplicationController::navigationController_interactionControllerForAnimationController(UXNavigationController* nav,
+                                                                                                           OBObject* animator) {
+    Forward f = navigationDelegateAnswering("navigationController:interactionControllerForAnimationController:");
+    return f ? f.view->navigationController_interactionControllerForAnimationController(nav, animator) : nullptr;
+}
+
+void FLVKUIApplicationController::vx_navigationController_dismissChildViewController_animated(UXNavigationController* nav,
+                                                                                             UXViewController* child, bool animated) {
+    static constexpr const char* selector = "vx_navigationController:dismissChildViewController:animated:";
+    Ref<OBObject> target = mainViewControllerAnswer("navigationControllerDelegate");
+    if (answers(target, this, selector))
+        obSendBoxed(target.get(), obSel(selector), OBArray{OBValue(Ref<OBObject>(nav)), OBValue(Ref<OBObject>(child)), OBValue(animated)});
 }
 
 void FLVKUIApplicationController::tellDelegate(const char* selector) {
@@ -90,6 +172,8 @@ void FLVKUIApplicationController::impl_showExternalURL(VKUIURL* url) {
     UXTabBarController* tabs = tabBarController();
     if (tabs && tabs->isViewLoaded() && vx_isPartialScreen(tabs->view())) return showStoreRequiresFullScreenAlert();
     if (!url || sameURL(url, _launchURL.get())) return;  // the application is loading with it
+    static const OBSel adjust = obSel("adjustStoreAndTabBarVisibility:");
+    if (UXViewController* main = mainViewController(); main && obRespondsToSelector(main, adjust)) obSendBoxed(main, adjust, OBArray{OBValue(true)});
     if (!_loaded) return fl_loadApplicationWithURL(url);
     _loadingURL = true;
     obSendSuper<void>(this, base(), OB_SEL("showExternalURL:"), url);
@@ -143,6 +227,23 @@ void FLVKUIApplicationController::obRegister(OBRegistry& r) {
         .dispatched("showExternalURL:", &FLVKUIApplicationController::impl_showExternalURL)
         .dispatched("URLResolver:didFinishWithResult:", &FLVKUIApplicationController::impl_resolverDidFinish)
         .dispatched("_reloadRootViewControllers", &FLVKUIApplicationController::impl_reloadRootViewControllers)
+        .dispatched("_tabBarControllerClass", &FLVKUIApplicationController::impl_tabBarControllerClass)
+        .dispatched("modalDocumentController:willPushDocument:options:", &FLVKUIApplicationController::impl_willPushModalDocument)
+        .exposed("mainViewController", &FLVKUIApplicationController::mainViewController)
+        .exposed("_presenter", &FLVKUIApplicationController::_presenter)
         .adopts("UXTabBarControllerDelegate")
-        .exposed("tabBarController:didSelectViewController:", &FLVKUIApplicationController::tabBarController_didSelectViewController);
+        .exposed("tabBarController:didSelectViewController:", &FLVKUIApplicationController::tabBarController_didSelectViewController)
+        .exposed("tabBarController:animationControllerForTransitionFromViewController:toViewController:",
+                 &FLVKUIApplicationController::tabBarController_animationControllerForTransitionFromViewController_toViewController)
+        .adopts("UXNavigationControllerDelegate")
+        .exposed("navigationController:willShowViewController:animated:",
+                 &FLVKUIApplicationController::navigationController_willShowViewController_animated)
+        .exposed("navigationController:didShowViewController:animated:",
+                 &FLVKUIApplicationController::navigationController_didShowViewController_animated)
+        .exposed("navigationController:animationControllerForOperation:fromViewController:toViewController:",
+                 &FLVKUIApplicationController::navigationController_animationControllerForOperation_fromViewController_toViewController)
+        .exposed("navigationController:interactionControllerForAnimationController:",
+                 &FLVKUIApplicationController::navigationController_interactionControllerForAnimationController)
+        .exposed("vx_navigationController:dismissChildViewController:animated:",
+                 &FLVKUIApplicationController::vx_navigationController_dismissChildViewController_animated);
 }

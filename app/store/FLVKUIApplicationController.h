@@ -3,15 +3,27 @@
 // first thing asked of it is to show one), and while an external URL is being
 // opened a tab change asked at the same moment is ignored, so it does not
 // replace the page being opened. It is its tab bar controller's delegate.
+//
+// Its tab bar controller is the app's root tab controller (the class
+// "FLMainViewController", by name, once the shell registers it): the tab
+// switch animation is that controller's "tabBarTransitionAnimation", the
+// store's navigation controllers' delegate calls go on to its
+// "navigationControllerDelegate", and the presenter above it ("FLPresenting")
+// is told "presenterPrepareForOverlayPresentation" before a modal document.
 
 #include "platform/frameworks/storeui/scriptkit/VKUIApplicationController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIURL.h"
+#include "platform/ui/UXNavigationControllerDelegate.h"
 #include "platform/ui/UXTabBarControllerDelegate.h"
+
+inline constexpr std::string_view FLMainViewControllerClassName = "FLMainViewController";
 
 class OBRegistry;
 class UXAlertController;
 
-class FLVKUIApplicationController : public VKUIApplicationController, public UXTabBarControllerDelegate {
+class FLVKUIApplicationController : public VKUIApplicationController,
+                                    public UXTabBarControllerDelegate,
+                                    public UXNavigationControllerDelegate {
 public:
     static Ref<FLVKUIApplicationController> initWithClientContextClass(OBClass* contextClass);
 
@@ -30,6 +42,24 @@ public:
     // The store's tab bar controller tells it of a tab the user picked: the page fills the tab bar controller
     // and the delegate hears "applicationDidChangeSelectedViewController:".
     void tabBarController_didSelectViewController(UXTabBarController* tabBar, UXViewController* selected) override;
+    // The root tab controller's tab switch animation, whatever the two controllers.
+    Ref<OBObject> tabBarController_animationControllerForTransitionFromViewController_toViewController(
+        UXTabBarController* tabBar, UXViewController* from, UXViewController* to) override;
+
+    // The root controller when it is the app's root tab controller, else null.
+    UXViewController* mainViewController() const;
+    // The nearest flow controller above the root tab controller adopting "FLPresenting".
+    UXViewController* _presenter() const;
+
+    // The store's navigation controllers' delegate calls, passed unchanged to the root tab controller's
+    // navigation controller delegate.
+    void navigationController_willShowViewController_animated(UXNavigationController* nav, UXViewController* shown, bool animated) override;
+    void navigationController_didShowViewController_animated(UXNavigationController* nav, UXViewController* shown, bool animated) override;
+    Ref<OBObject> navigationController_animationControllerForOperation_fromViewController_toViewController(
+        UXNavigationController* nav, UXNavigationControllerOperation operation, UXViewController* from, UXViewController* to) override;
+    Ref<OBObject> navigationController_interactionControllerForAnimationController(UXNavigationController* nav,
+                                                                                 OBObject* animator) override;
+    void vx_navigationController_dismissChildViewController_animated(UXNavigationController* nav, UXViewController* child, bool animated);
     // How long the launch URL is remembered after the load starts, on the dispatch clock.
     static constexpr double kLaunchURLLifetime = 5;
 
@@ -40,6 +70,18 @@ protected:
     friend class VKUIApplicationController;
 
 private:
+    OBClass* impl_tabBarControllerClass();
+    // The presenter gets ready for the overlay; the document goes on.
+    bool impl_willPushModalDocument(VKUINavigationDocumentController* stack, const OBDictionary& document, const OBDictionary& options);
+    // The root tab controller's answer to the selector, when it answers.
+    Ref<OBObject> mainViewControllerAnswer(const char* selector) const;
+    // Its navigation controller delegate when that answers the selector (held for the call).
+    struct Forward {
+        Ref<OBObject> object;
+        UXNavigationControllerDelegate* view = nullptr;
+        explicit operator bool() const noexcept { return view != nullptr; }
+    };
+    Forward navigationDelegateAnswering(const char* selector) const;
     void impl_loadApplicationWithOptions(const OBDictionary& options);
     UXViewController* impl_selectTab(const std::string& identifier);
     void impl_stackDidChange(VKUINavigationDocumentController* stack);

@@ -483,7 +483,13 @@ UXView* UXTableView::footerViewForSection(int64_t section) {
 
 Ref<UXTableViewCell> UXTableView::askCell(Row r) {
     auto held = _dataSource.lock();
-    Ref<UXTableViewCell> cell = held ? held->tableView_cellForRowAtIndexPath(this, pathOf(r).get()) : nullptr;
+    if (!held) {
+        // The data source has gone (it is held weakly): the rows read from it go at the next layout.
+        _loaded = false;
+        setNeedsLayout();
+        return UXTableViewCell::makeWithStyle_reuseIdentifier(UXTableViewCellStyleDefault, {});
+    }
+    Ref<UXTableViewCell> cell = held->tableView_cellForRowAtIndexPath(this, pathOf(r).get());
     if (!cell)
         inconsistent("UXTableView failed to obtain a cell from its data source for the row at section %lld, row %lld",
                      (long long)r.section, (long long)r.row);

@@ -285,6 +285,18 @@ TEST_F(UXTableViewTest, DataSourceAnswersAreOutsideInput) {
     }
 }
 
+TEST_F(UXTableViewTest, ATableWhoseDataSourceWentShowsNoRowsAndRaisesNothing) {
+    rows(20);
+    Ref<UXTableView> t = makeTable();
+    ASSERT_EQ(t->numberOfRowsInSection(0), 20);
+    t->setContentOffset({0, 440});  // rows not made yet are asked at the next layout
+    source = nullptr;               // the table holds its data source weakly
+    EXPECT_NO_THROW(t->layoutIfNeeded());
+    EXPECT_NO_THROW(t->layoutIfNeeded());
+    EXPECT_EQ(t->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(t->indexPathsForVisibleRows().empty());
+}
+
 TEST_F(UXTableViewTest, DeleteThroughControlAndConfirmationCommitsOnce) {
     rows(5);
     Ref<UXTableView> t = makeTable();

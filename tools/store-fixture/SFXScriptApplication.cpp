@@ -45,11 +45,13 @@ OBTestHTTPResponse page(std::string_view title) {
     return r;
 }
 
-// Structured pages, as property lists: a list with a tall link row and a page of reviews.
+// Structured pages, as property lists: a list with a tall link row (shown in landscape only) and a page of reviews.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kStructuredPages{{
     {"structured", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>pageType</key><integer>0</integer><key>title</key><string>Staff Picks</string>
+<key>protocol</key><dict><key>allowed-orientations</key><array><string>landscape-left</string><string>sideways</string>
+<string>landscape-right</string></array></dict>
 <key>sections</key><array><dict><key>title</key><string>This Week</string><key>items</key><array>
 <dict><key>itemType</key><integer>3000</integer><key>title</key><string>The Reflowable Fixture</string>
 <key>subtitle</key><string>A. Author</string><key>url</key><string>https://127.0.0.1/store/product-page?id=1001</string></dict>

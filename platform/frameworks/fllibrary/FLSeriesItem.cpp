@@ -26,6 +26,7 @@ Ref<FLSeriesItem> FLSeriesItem::makeWithDictionary(const OBValue& d) {
     if (d["sequenceNumber"].isNumber()) item->_sequenceNumber = d["sequenceNumber"];
     // Kept as given: a reader of the price decides what a value that is not a string means.
     if (d["price"].isString() || d["price"].isNumber()) item->_price = d["price"];
+    if (std::string buy = text(d, "buyParams"); buy.size() <= kMaximumBuyParametersLength) item->_buyParameters = std::move(buy);
     return item;
 }
 
@@ -54,5 +55,6 @@ void FLSeriesItem::obRegister(OBRegistry& r) {
         .exposed("sequenceDisplayName", &FLSeriesItem::sequenceDisplayName)
         .exposed("isContainer", &FLSeriesItem::isContainer)
         .exposed("sequenceNumber", &FLSeriesItem::sequenceNumber)
-        .exposed("price", &FLSeriesItem::price);
+        .exposed("price", &FLSeriesItem::price)
+        .exposed("buyParameters", &FLSeriesItem::buyParameters);
 }

@@ -26,6 +26,11 @@ public:
     const OBValue& sequenceNumber() const noexcept { return _sequenceNumber; }
     // The store's price text of the book as the lookup gave it ("price"); null when it gave none.
     const OBValue& price() const noexcept { return _price; }
+    // The store's buy parameters of the book's offer as the last lookup gave them ("buyParams", a text of at
+    // most kMaximumBuyParametersLength bytes); empty when it gave none. Offers change, so they are not kept
+    // across launches.
+    const std::string& buyParameters() const noexcept { return _buyParameters; }
+    static constexpr size_t kMaximumBuyParametersLength = 16 * 1024;
     OBDictionary dictionaryRepresentation() const;
 
     static void obRegister(OBRegistry&);
@@ -36,4 +41,5 @@ private:
     bool _isContainer = false;
     OBValue _sequenceNumber;
     OBValue _price;
+    std::string _buyParameters;
 };

@@ -147,6 +147,18 @@ void FLSeriesManager::updateAndRecheckDavuID(const std::string& davuId) {
     if (!davuId.empty()) updateSeriesDavuIds_completion({davuId}, nullptr);
 }
 
+void FLSeriesManager::fetchBuyParametersForSeriesItemWithDavuId_completionHandler(
+    const std::string& davuId, std::function<void(const std::string&, Ref<OBError>)> handler) {
+    if (!handler) return;
+    if (davuId.empty()) return handler({}, OBError::make("FLSeriesManagerErrorDomain", 2, "No store identifier to look up"));
+    Weak<FLSeriesManager> weak(this);
+    updateSeriesDavuIds_completion({davuId}, [weak, davuId, handler](Ref<OBError> error) {
+        Ref<FLSeriesManager> self = weak.lock();
+        Ref<FLSeriesItem> item = self && !error ? self->seriesItemWithDavuId(davuId) : nullptr;
+        handler(item && !item->isContainer() ? item->buyParameters() : std::string(), error);
+    });
+}
+
 void FLSeriesManager::obRegister(OBRegistry& r) {
     r.def<FLSeriesManager, OBObject>("FLSeriesManager")
         .classMethod("sharedManager", &FLSeriesManager::sharedManager)

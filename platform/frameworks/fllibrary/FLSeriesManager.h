@@ -44,6 +44,11 @@ public:
     void updateSeriesDavuIds_completion(const std::vector<std::string>& davuIds, std::function<void(Ref<OBError>)> completion);
     // Looks the series up again, even when it is known.
     void updateAndRecheckDavuID(const std::string& davuId);
+    // The buy parameters of a series book's current offer: the book is looked up again (an offer may have
+    // changed since the last lookup), then the handler has the item's "buyParams" (empty when the store
+    // gave none) or the lookup's error, where the lookup answers.
+    void fetchBuyParametersForSeriesItemWithDavuId_completionHandler(const std::string& davuId,
+                                                                     std::function<void(const std::string& buyParameters, Ref<OBError> error)> handler);
 
     static void obRegister(OBRegistry&);
 

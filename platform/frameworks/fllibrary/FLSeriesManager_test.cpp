@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 TEST(FLSeriesManager, WithoutAStoreLookupNothingIsTakenAndTheCallerHearsWhy) {
     OBTemporaryDeviceRoot root;
     auto manager = FLSeriesManager::makeWithPath(root.path() + "/Series.plist");
@@ -60,4 +62,54 @@ TEST(FLSyncUserDefaults, SwitchesAreOnUntilTurnedOff) {
     EXPECT_FALSE(FLSyncUserDefaults::isCollectionSyncEnabled());
     EXPECT_TRUE(FLSyncUserDefaults::isAnnotationSyncEnabled());
     FLSyncUserDefaults::setCollectionSyncEnabled(true);
+}
+
+TEST(FLSeriesManager, BuyParametersComeFromAFreshLookupOfTheBook) {
+    OBTemporaryDeviceRoot root;
+    const std::string path = root.path() + "/Series.plist";
+    auto manager = FLSeriesManager::makeWithPath(path);
+    std::string offer = "id=10&price=499";
+    int lookups = 0;
+    manager->setLookup([&](const std::vector<std::string>& ids, auto done) {
+        ++lookups;
+        if (ids == std::vector<std::string>{"down"}) return done({}, OBError::make("T", 1, "offline"));
+        done(OBArray({OBValue::dictionary({{"davuId", "10"}, {"seriesId", "S"}, {"buyParams", offer}}),
+                      OBValue::dictionary({{"davuId", "11"}, {"seriesId", "S"}, {"buyParams", 42}}),
+                      OBValue::dictionary({{"davuId", "12"}, {"seriesId", "S"},
+                                           {"buyParams", std::string(FLSeriesItem::kMaximumBuyParametersLength + 1, 'x')}}),
+                      OBValue::dictionary({{"davuId", "S"}, {"isContainer", true}, {"buyParams", "id=S"}})}),
+             nullptr);
+    });
+    struct Case {
+        const char* davuId;
+        std::string expected;
+        bool error;
+    } cases[] = {
+        {"10", "id=10&price=499", false},
+        {"11", "", false},  // not a text
+        {"12", "", false},  // too long to be an offer's
+        {"S", "", false},   // a series is no book to buy
+        {"down", "", true},
+        {"", "", true},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> heard;
+        Ref<OBError> error;
+        manager->fetchBuyParametersForSeriesItemWithDavuId_completionHandler(c.davuId, [&](const std::string& p, Ref<OBError> e) {
+            heard = p;
+            error = e;
+        });
+        ASSERT_TRUE(heard) << c.davuId;
+        EXPECT_EQ(*heard, c.expected) << c.davuId;
+        EXPECT_EQ(bool(error), c.error) << c.davuId;
+    }
+    offer = "id=10&price=299";
+    std::string again;
+    manager->fetchBuyParametersForSeriesItemWithDavuId_completionHandler("10", [&](const std::string& p, Ref<OBError>) { again = p; });
+    EXPECT_EQ(again, "id=10&price=299") << "a known book is looked up again for its current offer";
+    EXPECT_EQ(lookups, 6);
+
+    auto relaunched = FLSeriesManager::makeWithPath(path);
+    ASSERT_TRUE(relaunched->seriesItemWithDavuId("10"));
+    EXPECT_EQ(relaunched->seriesItemWithDavuId("10")->buyParameters(), "") << "offers are not kept across launches";
 }

@@ -86,6 +86,7 @@ void VUClientApplicationController::setSections(std::vector<Ref<VUSection>> sect
 UXTabBarController* VUClientApplicationController::tabBarController() {
     if (_tabBarController) return _tabBarController.get();
     _tabBarController = UXTabBarController::make();
+    _tabBarController->setDelegate(this);
     std::vector<Ref<UXViewController>> tabs;
     for (const auto& section : _sections) {
         if (!tabBarController_shouldShowSection(_tabBarController.get(), section.get())) continue;
@@ -98,6 +99,18 @@ UXTabBarController* VUClientApplicationController::tabBarController() {
     }
     _tabBarController->setViewControllers(std::move(tabs));
     return _tabBarController.get();
+}
+
+bool VUClientApplicationController::tabBarController_shouldSelectViewController(UXTabBarController* tabBar, UXViewController* controller) {
+    _reselecting = tabBar && controller && tabBar->selectedViewController() == controller;
+    return true;
+}
+
+void VUClientApplicationController::tabBarController_didSelectViewController(UXTabBarController* tabBar, UXViewController* controller) {
+    if (!std::exchange(_reselecting, false)) return;
+    auto* navigation = dynamic_cast<UXNavigationController*>(controller);
+    if (auto* page = dynamic_cast<VUStorePageViewController*>(navigation ? navigation->topViewController() : controller))
+        page->tabBarControllerDidReselectTabBarItem(tabBar);
 }
 
 void VUClientApplicationController::tearDownUI() { _tabBarController = nullptr; }
@@ -239,6 +252,9 @@ void VUClientApplicationController::impl_toggleDownloadPaused(OBObject* book, bo
 
 void VUClientApplicationController::obRegister(OBRegistry& r) {
     r.def<VUClientApplicationController, OBObject>("VUClientApplicationController")
+        .adopts("UXTabBarControllerDelegate")
+        .exposed("tabBarController:shouldSelectViewController:", &VUClientApplicationController::tabBarController_shouldSelectViewController)
+        .exposed("tabBarController:didSelectViewController:", &VUClientApplicationController::tabBarController_didSelectViewController)
         .classMethod("sharedController", &VUClientApplicationController::sharedController)
         .classMethod("setSharedController:", &VUClientApplicationController::setSharedController)
         .exposed("clientIdentifier", &VUClientApplicationController::clientIdentifier)

@@ -3,10 +3,13 @@
 // controller that every store page consults. It maps the framework's bag
 // identifiers onto the app's bag keys, holds the view-controller factory,
 // builds the tab bar from its sections through the hooks a subclass
-// overrides, and hears each page's load (pageDidLoad:withSuccess:).
+// overrides, and hears each page's load (pageDidLoad:withSuccess:). It is its
+// tab bar controller's delegate: a tap on the tab already shown tells that tab's
+// top store page tabBarControllerDidReselectTabBarItem:.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
+#include "platform/ui/UXTabBarControllerDelegate.h"
 
 #include <map>
 #include <mutex>
@@ -29,7 +32,7 @@ inline constexpr std::string_view VUURLBagKeySearch = "VUURLBagKeySearch";
 inline constexpr std::string_view VUURLBagKeySearchHints = "VUURLBagKeySearchHints";
 inline constexpr size_t VUMaximumRestoredControllersPerTab = 32;
 
-class VUClientApplicationController : public OBObject {
+class VUClientApplicationController : public OBObject, public UXTabBarControllerDelegate {
 public:
     static Ref<VUClientApplicationController> initWithClientIdentifier(std::string clientIdentifier);
     static Ref<VUClientApplicationController> sharedController();
@@ -75,6 +78,8 @@ public:
     // in the queue when asked). The book is found by its "assetID" (the store item) or "temporaryAssetID".
     // Dispatched for the app's subclass.
     void toggleDownloadPausedForBook_prioritizeOnResume(OBObject* book, bool prioritizeOnResume);
+    bool tabBarController_shouldSelectViewController(UXTabBarController* tabBar, UXViewController* controller) override;
+    void tabBarController_didSelectViewController(UXTabBarController* tabBar, UXViewController* controller) override;
     // The script interface of a new page (a new VUScriptInterface unless the subclass makes its own).
     Ref<VUScriptInterface> newScriptInterface();
 
@@ -108,4 +113,5 @@ private:
     Ref<VSDownloadQueue> _downloadQueue;
     OBDictionary _archivedTabContexts;
     bool _active = false;
+    bool _reselecting = false;  // the tap names the tab already shown
 };

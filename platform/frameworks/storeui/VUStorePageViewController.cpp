@@ -12,6 +12,8 @@
 #include "platform/frameworks/storeui/VUViewControllerFactory.h"
 #include "platform/frameworks/storeui/VUWebViewController.h"
 #include "platform/net/OBURLError.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 
 OB_REGISTERS(VUStorePageViewController);
@@ -76,6 +78,7 @@ Ref<VSURLRequestProperties> VUStorePageViewController::requestPropertiesForLoad(
 }
 
 void VUStorePageViewController::reloadData() {
+    _fetched = true;
     if (_operation) std::exchange(_operation, nullptr)->cancel();
     if (VINetworkObserver::sharedObserver()->networkType() == 0) {
         showLockout();
@@ -87,7 +90,7 @@ void VUStorePageViewController::reloadData() {
         finishLoad(false);
         return;
     }
-    showChild(factory()->newPlaceholderViewController());
+    showChild(newPlaceholderViewController());
     _operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
     _operation->setDataProvider(VIURLOperationDataProvider::make().get());
     _operation->setDelegate(this);
@@ -115,6 +118,7 @@ void VUStorePageViewController::impl_finishedWithOutput(VIStoreURLOperation* ope
         return;
     }
     showChild(page);
+    setStorePageProtocol(nullptr);
     Weak<VUStorePageViewController> weak(this);
     web->setLoadCompletion([weak](bool success) {
         if (Ref<VUStorePageViewController> self = weak.lock()) self->finishLoad(success);
@@ -128,6 +132,7 @@ void VUStorePageViewController::showStructuredPage(const OBValue& output) {
         structured ? factory()->newViewControllerForPage_ofType(OBValue(structured), VUPageTypeStructured) : nullptr;
     if (!page) return finishLoad(false);
     showChild(page);
+    setStorePageProtocol(structured->protocol());
     finishLoad(true);
 }
 
@@ -155,6 +160,46 @@ void VUStorePageViewController::showChild(Ref<VUViewController> child) {
     _activeChild->didMoveToParentViewController(this);
 }
 
+void VUStorePageViewController::enqueueFetchOperation() { obSend<void>(this, OB_SEL("enqueueFetchOperation")); }
+
+bool VUStorePageViewController::_shouldFetchAutomatically() { return obSend<bool>(this, OB_SEL("_shouldFetchAutomatically")); }
+
+void VUStorePageViewController::impl_viewWillAppear(bool animated) {
+    obSendSuper<void>(this, obClassOf<VUViewController>(), OB_SEL("viewWillAppear:"), animated);
+    if (!_fetched && !_operation && _shouldFetchAutomatically()) enqueueFetchOperation();
+}
+
+void VUStorePageViewController::tabBarControllerDidReselectTabBarItem(UXTabBarController* tabBar) {
+    obSend<void>(this, OB_SEL("tabBarControllerDidReselectTabBarItem:"), tabBar);
+}
+
+void VUStorePageViewController::impl_didReselectTab(UXTabBarController*) {
+    UXNavigationController* navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() > 1 && navigation->viewControllers().front().get() != this) {
+        navigation->popToRootViewControllerAnimated(true);
+        return;
+    }
+    reloadData();
+}
+
+void VUStorePageViewController::setStorePageProtocol(VUStorePageProtocol* protocol) {
+    _protocol = protocol ? Ref<VUStorePageProtocol>(protocol) : VUStorePageProtocol::make();
+    storePageProtocolDidChange();
+}
+
+void VUStorePageViewController::storePageProtocolDidChange() { obSend<void>(this, OB_SEL("storePageProtocolDidChange")); }
+
+uint64_t VUStorePageViewController::impl_supportedInterfaceOrientations() {
+    const uint64_t mask = _protocol->interfaceOrientationMask();
+    return mask ? mask : obSendSuper<uint64_t>(this, obClassOf<VUViewController>(), OB_SEL("supportedInterfaceOrientations"));
+}
+
+Ref<VUViewController> VUStorePageViewController::newPlaceholderViewController() {
+    return obSend<Ref<VUViewController>>(this, OB_SEL("newPlaceholderViewController"));
+}
+
+Ref<VUViewController> VUStorePageViewController::impl_newPlaceholderViewController() { return factory()->newPlaceholderViewController(); }
+
 void VUStorePageViewController::showLockout() { showChild(factory()->newNetworkLockoutViewControllerWithSection(section())); }
 
 void VUStorePageViewController::finishLoad(bool success) { storePage_finishedWithSuccess(this, success); }
@@ -173,6 +218,15 @@ void VUStorePageViewController::obRegister(OBRegistry& r) {
         .dispatched("operation:finishedWithOutput:", &VUStorePageViewController::impl_finishedWithOutput)
         .dispatched("operation:failedWithError:", &VUStorePageViewController::impl_failedWithError)
         .dispatched("storePage:finishedWithSuccess:", &VUStorePageViewController::impl_storePageFinished)
+        .dispatched("newPlaceholderViewController", &VUStorePageViewController::impl_newPlaceholderViewController)
+        .dispatched("storePageProtocolDidChange", &VUStorePageViewController::impl_storePageProtocolDidChange)
+        .dispatched("enqueueFetchOperation", &VUStorePageViewController::impl_enqueueFetchOperation)
+        .dispatched("_shouldFetchAutomatically", &VUStorePageViewController::impl_shouldFetchAutomatically)
+        .dispatched("viewWillAppear:", &VUStorePageViewController::impl_viewWillAppear)
+        .dispatched("tabBarControllerDidReselectTabBarItem:", &VUStorePageViewController::impl_didReselectTab)
+        .exposed("isExternalRequest", &VUStorePageViewController::isExternalRequest)
+        .dispatched("supportedInterfaceOrientations", &VUStorePageViewController::impl_supportedInterfaceOrientations)
+        .exposed("storePageProtocol", &VUStorePageViewController::storePageProtocol)
         .dispatched("copyArchivableContext", &VUStorePageViewController::impl_copyArchivableContext)
         .dispatched("restoreArchivableContext:", &VUStorePageViewController::impl_restoreArchivableContext)
         .exposed("reloadData", &VUStorePageViewController::reloadData)

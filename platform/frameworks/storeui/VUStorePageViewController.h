@@ -4,13 +4,19 @@
 // meanwhile, then the child the factory makes for the answer's type (HTML: a
 // web controller). Without a network it shows the factory's lockout controller.
 // Each load ends with storePage:finishedWithSuccess:, which by default tells
-// the shared client controller pageDidLoad:withSuccess:.
+// the shared client controller pageDidLoad:withSuccess:. A page's protocol (a
+// structured page's "protocol"; none for a web page) is taken at each load that
+// shows a page, and its orientations are the controller's while it names any.
+// A page that has not fetched yet fetches when its view first appears, unless
+// _shouldFetchAutomatically (dispatched) says no.
 
 #include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
+#include "platform/frameworks/storeui/VUStorePageProtocol.h"
 #include "platform/frameworks/storeui/VUViewController.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 
 class OBRegistry;
+class UXTabBarController;
 class VIStoreURLOperation;
 
 class VUStorePageViewController : public VUViewController, public VIStoreURLOperationDelegate {
@@ -22,6 +28,18 @@ public:
     void setURLRequestProperties(VSURLRequestProperties* properties) { _properties = Ref<VSURLRequestProperties>(properties); }
     // Starts a load (dropping one under way).
     void reloadData();
+    // Dispatched: how the page fetches its contents (the base: reloadData; a page that builds its request
+    // first does that).
+    void enqueueFetchOperation();
+    // Dispatched: whether the first appearance fetches (the base: yes).
+    bool _shouldFetchAutomatically();
+    // The page was asked for from outside the store (a link another app opened).
+    bool isExternalRequest() const noexcept { return _externalRequest; }
+    void setExternalRequest(bool external) { _externalRequest = external; }
+    bool hasFetched() const noexcept { return _fetched; }
+    // Dispatched: the user tapped the tab that shows the page: above its tab's root the tab goes back to the
+    // root, at the root the page loads again.
+    void tabBarControllerDidReselectTabBarItem(UXTabBarController* tabBar);
     bool isLoading() const noexcept { return bool(_operation); }
     // The child shown now (placeholder, page or lockout); null before the first load.
     VUViewController* activeChildViewController() const noexcept { return _activeChild.get(); }
@@ -31,6 +49,13 @@ public:
     void operation_failedWithError(VIStoreURLOperation* operation, OBError* error) override;
     // Dispatched: the end of each load.
     void storePage_finishedWithSuccess(VUStorePageViewController* page, bool success);
+    VUStorePageProtocol* storePageProtocol() const noexcept { return _protocol.get(); }
+    // Takes the protocol (an empty one for none), then storePageProtocolDidChange (dispatched; the base
+    // has nothing more to do) lets a subclass adjust it.
+    void setStorePageProtocol(VUStorePageProtocol* protocol);
+    void storePageProtocolDidChange();
+    // Dispatched: what shows while a load runs (the factory's placeholder).
+    Ref<VUViewController> newPlaceholderViewController();
 
     static void obRegister(OBRegistry&);
 
@@ -43,6 +68,13 @@ private:
     void impl_finishedWithOutput(VIStoreURLOperation* operation, const OBValue& output);
     void impl_failedWithError(VIStoreURLOperation* operation, OBError* error);
     void impl_storePageFinished(VUStorePageViewController* page, bool success);
+    Ref<VUViewController> impl_newPlaceholderViewController();
+    void impl_storePageProtocolDidChange() {}
+    void impl_enqueueFetchOperation() { reloadData(); }
+    bool impl_shouldFetchAutomatically() { return true; }
+    void impl_viewWillAppear(bool animated);
+    void impl_didReselectTab(UXTabBarController* tabBar);
+    uint64_t impl_supportedInterfaceOrientations();
     Ref<VSURLRequestProperties> requestPropertiesForLoad() const;
     Ref<VUViewControllerContext> impl_copyArchivableContext();
     void impl_restoreArchivableContext(VUViewControllerContext* context);
@@ -55,4 +87,7 @@ private:
     Ref<VSURLRequestProperties> _properties;
     Ref<VIStoreURLOperation> _operation;
     Ref<VUViewController> _activeChild;
+    Ref<VUStorePageProtocol> _protocol = VUStorePageProtocol::make();
+    bool _externalRequest = false;
+    bool _fetched = false;
 };

@@ -48,6 +48,7 @@ Ref<VUStructuredPage> VUStructuredPage::pageWithPropertyList(const OBValue& plis
     Ref<VUStructuredPage> page = adopt(new VUStructuredPage());
     if (!text(plist["title"], &page->_title)) return nullptr;
     page->_pageType = plist["pageType"].isNumber() ? plist["pageType"].longLongValue() : VUStructuredPageTypeList;
+    page->_protocol = VUStorePageProtocol::initWithDictionary(plist["protocol"]);
     const OBValue& sections = plist["sections"];
     // A page has its sections, if only an empty list of them.
     if (!sections.isArray() || sections.array().size() > kMaximumSections) return nullptr;

@@ -8,6 +8,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBValue.h"
+#include "platform/frameworks/storeui/VUStorePageProtocol.h"
 
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ public:
     const std::string& title() const noexcept { return _title; }
     const std::vector<Section>& sections() const noexcept { return _sections; }
     VUStructuredPageItem* itemAt(int64_t section, int64_t row) const;
+    // What the page's "protocol" asks of its screen (empty when it has none).
+    VUStorePageProtocol* protocol() const noexcept { return _protocol.get(); }
 
     static void obRegister(OBRegistry&);
 
@@ -69,4 +72,5 @@ private:
     int64_t _pageType = VUStructuredPageTypeList;
     std::string _title;
     std::vector<Section> _sections;
+    Ref<VUStorePageProtocol> _protocol;
 };

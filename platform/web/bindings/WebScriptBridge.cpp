@@ -21,12 +21,12 @@ OBObject* targetObject(duk_context* duk) {
     return object;
 }
 
-// A class method answering, or none when the class has no such method.
+// A class method answering (with no argument for a null one), or none when the class has no such method.
 std::optional<OBValue> askClass(OBObject* object, const char* selector, const OBValue& argument) {
     OBClass* cls = object->obClass();
     const OBSel sel = obSel(selector);
     if (!obRespondsToSelector(cls, sel)) return std::nullopt;
-    return obSendBoxed(cls, sel, {argument});
+    return argument.isNull() ? obSendBoxed(cls, sel, {}) : obSendBoxed(cls, sel, {argument});
 }
 
 std::string scriptNameForKey(OBObject* object, const std::string& key) {
@@ -95,11 +95,33 @@ duk_ret_t callMethod(duk_context* duk) {
     return 1;
 }
 
+// The class's script name ("webScriptClassName", a class method), or none.
+std::optional<std::string> scriptClassName(OBObject* object) {
+    std::optional<OBValue> name = askClass(object, "webScriptClassName", OBValue());
+    if (name && name->isString() && !name->stringValue().empty()) return name->stringValue();
+    return std::nullopt;
+}
+
+// toString of an object whose class names itself to script: "[object Name]".
+duk_ret_t describeObject(duk_context* duk) {
+    duk_push_this(duk);
+    OBObject* object = WebScriptBindings::of(duk)->bridgedObject(duk_get_heapptr(duk, -1));
+    duk_pop(duk);
+    std::optional<std::string> name = object ? scriptClassName(object) : std::nullopt;
+    const std::string text = "[object " + name.value_or("Object") + "]";
+    duk_push_lstring(duk, text.data(), text.size());
+    return 1;
+}
+
 duk_ret_t trapGet(duk_context* duk) {
     OBObject* object = targetObject(duk);
     const std::string name = duk_safe_to_string(duk, 1);
     if (!object) return 0;
     WebScriptBindings* bindings = WebScriptBindings::of(duk);
+    if (name == "toString" && scriptClassName(object) && !selectorForScriptName(object, name)) {
+        duk_push_c_function(duk, describeObject, 0);
+        return 1;
+    }
     if (std::optional<OBSel> sel = selectorForScriptName(object, name)) {
         duk_push_c_function(duk, callMethod, DUK_VARARGS);
         duk_push_string(duk, sel->name().c_str());

@@ -5,7 +5,8 @@
 // keys come from attributeKeys; the class decides what script sees with
 // isKeyExcludedFromWebScript: (excluded unless it answers no),
 // webScriptNameForKey: and webScriptNameForSelector: (a method is callable
-// only under a name that answers). A native call may raise a script exception
+// only under a name that answers; a class answering webScriptClassName is
+// "[object Name]" to script's toString). A native call may raise a script exception
 // with WebViewScriptObject::throwException.
 #include <string>
 #include <vector>

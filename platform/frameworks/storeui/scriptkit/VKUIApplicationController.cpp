@@ -48,8 +48,15 @@ bool VKUIApplicationController::setUp(OBClass* contextClass) {
     }
     _modalNavigationController = UXNavigationController::make();
     _modalDocuments = VKUINavigationDocumentController::initWithNavigationController(_modalNavigationController.get());
-    _modalDocuments->setDelegate(this);
+    _modalDocuments->setModal(true);
+    attachStack(_modalNavigationController.get(), _modalDocuments.get());
     return true;
+}
+
+void VKUIApplicationController::attachStack(UXNavigationController* navigationController, VKUINavigationDocumentController* stack) {
+    navigationController->setDelegate(this);
+    stack->setDelegate(this);
+    stack->setClientContext(_clientContext.get());
 }
 
 OBClass* VKUIApplicationController::tabBarControllerClass() {
@@ -195,7 +202,7 @@ VKUIApplicationController::Tab VKUIApplicationController::makeTab(std::string id
     Tab tab{identifier, VKUITabBarItem::initWithTabIdentifier(identifier), UXNavigationController::make(), nullptr};
     tab.navigationController->setTabBarItem(tab.item->underlyingTabBarItem());
     tab.documents = VKUINavigationDocumentController::initWithNavigationController(tab.navigationController.get());
-    tab.documents->setDelegate(this);
+    attachStack(tab.navigationController.get(), tab.documents.get());
     return tab;
 }
 
@@ -332,11 +339,18 @@ void VKUIApplicationController::impl_resolverDidFinish(OBObject* resolver, const
     _resolvers.erase(found);
     const OBValue& document = result["document"];
     if (!document.isDictionary()) return;
-    if (VKUINavigationDocumentController* stack = selectedDocumentController()) stack->pushDocument_options(document.dictionary(), {});
+    if (VKUINavigationDocumentController* stack = selectedDocumentController())
+        stack->pushDocument_options(document.dictionary(), {{"external", OBValue(true)}});
 }
 
 void VKUIApplicationController::navigationDocumentStackDidChange(VKUINavigationDocumentController* stack) {
     obSend<void>(this, OB_SEL("navigationDocumentStackDidChange:"), stack);
+}
+
+bool VKUIApplicationController::modalDocumentController_willPushDocument_options(VKUINavigationDocumentController* stack,
+                                                                               const OBDictionary& document,
+                                                                               const OBDictionary& options) {
+    return obSend<bool>(this, OB_SEL("modalDocumentController:willPushDocument:options:"), stack, document, options);
 }
 
 void VKUIApplicationController::impl_stackDidChange(VKUINavigationDocumentController* stack) {
@@ -357,6 +371,7 @@ void VKUIApplicationController::obRegister(OBRegistry& r) {
         .dispatched("URLResolver:didFinishWithResult:", &VKUIApplicationController::impl_resolverDidFinish)
         .dispatched("navigationDocumentStackDidChange:", &VKUIApplicationController::impl_stackDidChange)
         .dispatched("_reloadRootViewControllers", &VKUIApplicationController::impl_reloadRootViewControllers)
+        .dispatched("modalDocumentController:willPushDocument:options:", &VKUIApplicationController::impl_willPushModalDocument)
         .exposed("tintTabBarWithViewController:", &VKUIApplicationController::tintTabBarWithViewController)
         .exposed("clientContext", &VKUIApplicationController::clientContext)
         .exposed("rootViewController", &VKUIApplicationController::rootViewController)

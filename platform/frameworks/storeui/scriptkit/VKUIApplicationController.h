@@ -91,6 +91,9 @@ public:
     void URLResolver_didFinishWithResult(OBObject* resolver, const OBDictionary& result);
     // Dispatched: a tab's (or the overlay's) stack changed.
     void navigationDocumentStackDidChange(VKUINavigationDocumentController* stack);
+    // Dispatched: asked before a document goes on the modal stack; NO keeps it out (the base lets it).
+    bool modalDocumentController_willPushDocument_options(VKUINavigationDocumentController* stack, const OBDictionary& document,
+                                                          const OBDictionary& options);
     void suspendApplicationWithOptions(const OBDictionary& options);
     void resumeApplicationWithOptions(const OBDictionary& options);
 
@@ -135,6 +138,10 @@ private:
     OBDictionary scriptDocumentForURL(VKUIURL* url);
     // The overlay shows while the modal stack holds documents.
     void impl_stackDidChange(VKUINavigationDocumentController* stack);
+    bool impl_willPushModalDocument(VKUINavigationDocumentController*, const OBDictionary&, const OBDictionary&) { return true; }
+    // Each stack's navigation controller has the application controller as its delegate when it
+    // adopts the protocol (the app's subclass does), and its bag keys go through the client context.
+    void attachStack(UXNavigationController* navigationController, VKUINavigationDocumentController* stack);
     void loadScriptFrom(const OBValue& address, const OBValue& trustedDomains);
     void runScript(const std::string& text, const std::string& sourceURL);
     void failLoad(Ref<OBError> error);

@@ -199,6 +199,8 @@ TEST_F(VKUIApplicationTest, DocumentsArePushedAndPoppedWithTheStackTold) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return stack->documentCount() == 2u; }));
     EXPECT_EQ(stack->documents()[1].source, "https://127.0.0.1/store/product-page?id=1001");
     EXPECT_EQ(stack->documents()[1].title, "Product") << "the script's onShowURL named the document";
+    EXPECT_TRUE(stack->documents()[1].viewController->isExternalRequest()) << "a page a link asked for";
+    EXPECT_FALSE(stack->documents()[0].viewController->isExternalRequest());
     app->showExternalURL(VKUIURL::initWithURLString("javascript:alert(1)").get());
     OBTestPump::drain();
     EXPECT_EQ(stack->documentCount(), 2u) << "no web address, nothing shown";

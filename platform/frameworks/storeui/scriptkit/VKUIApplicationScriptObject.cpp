@@ -29,6 +29,19 @@ bool VKUIApplicationScriptObject::popDocument() {
     return stack && stack->popDocument();
 }
 
+bool VKUIApplicationScriptObject::presentDocument(const OBValue& document) {
+    Ref<VKUIApplicationController> c = _controller.lock();
+    return c && document.isDictionary() && c->modalDocumentController()->pushDocument_options(document.dictionary(), {});
+}
+
+bool VKUIApplicationScriptObject::previewDocument(const OBValue& element) {
+    Ref<VKUIApplicationController> c = _controller.lock();
+    Ref<UXViewController> preview = c && element.isDictionary() ? c->clientContext()->previewViewControllerForViewElement(element.dictionary()) : nullptr;
+    if (!preview) return false;
+    c->tabBarController()->presentViewController_animated_completion(preview.get(), true);
+    return preview->presentingViewController() != nullptr;  // refused while something else shows
+}
+
 std::string VKUIApplicationScriptObject::selectedTabIdentifier() const {
     Ref<VKUIApplicationController> c = _controller.lock();
     return c ? c->selectedTabIdentifier() : std::string();
@@ -40,11 +53,15 @@ void VKUIApplicationScriptObject::obRegister(OBRegistry& r) {
         .required<bool(const OBValue&)>("setTabs:")
         .required<bool(const OBValue&)>("pushDocument:")
         .required<bool()>("popDocument")
+        .required<bool(const OBValue&)>("presentDocument:")
+        .required<bool(const OBValue&)>("previewDocument:")
         .required<std::string()>("selectedTabIdentifier");
     r.def<VKUIApplicationScriptObject, QKJSObject>("VKUIApplicationScriptObject")
         .exposed("setTabs:", &VKUIApplicationScriptObject::setTabs)
         .exposed("pushDocument:", &VKUIApplicationScriptObject::pushDocument)
         .exposed("popDocument", &VKUIApplicationScriptObject::popDocument)
+        .exposed("presentDocument:", &VKUIApplicationScriptObject::presentDocument)
+        .exposed("previewDocument:", &VKUIApplicationScriptObject::previewDocument)
         .exposed("selectedTabIdentifier", &VKUIApplicationScriptObject::selectedTabIdentifier)
         .adopts("VKUIApplicationScriptExport");
 }

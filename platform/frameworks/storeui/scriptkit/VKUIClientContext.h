@@ -10,9 +10,11 @@
 #include "platform/frameworks/tradewell/VSURLBag.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 class OBRegistry;
+class UXViewController;
 class VKUIMetricsController;
 
 class VKUIClientContext : public OBObject {
@@ -36,6 +38,18 @@ public:
     const std::string& purchaseReferrerURL() const noexcept { return _purchaseReferrerURL; }
     void setPurchaseReferrerURL(std::string url) { _purchaseReferrerURL = std::move(url); }
 
+    // The framework's bag identifiers (the search page, its hints) under the app's own keys: a
+    // document whose "pageKey" is an identifier loads the key set for it. Main thread.
+    void setURLBagKey_forIdentifier(const std::string& key, const std::string& identifier);
+    // The app's key for the identifier; the identifier itself when none is set.
+    std::string URLBagKeyForIdentifier(const std::string& identifier) const;
+    // The document with its "pageKey" mapped as above.
+    OBDictionary documentWithAppBagKeys(const OBDictionary& document) const;
+
+    // Dispatched: what a firm press on a view element (a document: {"pageKey"} or {"url"}) previews: the
+    // element's page, null for one that names none. The app's subclass may wrap it.
+    Ref<UXViewController> previewViewControllerForViewElement(const OBDictionary& element);
+
     // Dispatched: the context's metrics controller (made once), handed to the completion later on the main
     // queue; a subclass may adjust it (its application identifier) before passing it on.
     void getDefaultMetricsControllerWithCompletionBlock(std::function<void(VKUIMetricsController*)> completion);
@@ -48,8 +62,10 @@ protected:
 private:
     bool impl_configure(const OBDictionary& configuration);
     void impl_getDefaultMetricsController(std::function<void(VKUIMetricsController*)> completion);
+    Ref<UXViewController> impl_previewViewControllerForViewElement(const OBDictionary& element);
 
     OBDictionary _configuration;
+    std::map<std::string, std::string, std::less<>> _bagKeys;
     std::string _clientIdentifier, _metricsIdentifier, _purchaseReferrerURL;
     Ref<VSURLBag> _bag;
     Ref<VKUIMetricsController> _metricsController;

@@ -1,6 +1,7 @@
 #include "platform/frameworks/storeui/scriptkit/VKUINavigationDocumentController.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIClientContext.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIViewController.h"
 
 OB_REGISTERS(VKUINavigationDocumentController);
@@ -19,9 +20,17 @@ UXNavigationController* VKUINavigationDocumentController::navigationController()
     return c.get();  // the tab or the app holds it
 }
 
+bool VKUINavigationDocumentController::delegateLetsPush(const OBDictionary& document, const OBDictionary& options) {
+    static const OBSel sel = obSel("modalDocumentController:willPushDocument:options:");
+    Ref<OBObject> delegate = _delegate.lock();
+    return !_modal || !delegate || !obRespondsToSelector(delegate.get(), sel) || obSend<bool>(delegate.get(), sel, this, document, options);
+}
+
 bool VKUINavigationDocumentController::pushDocument_options(const OBDictionary& document, const OBDictionary& options) {
-    Ref<VKUIViewController> page = VKUIViewController::initWithDocument(document);
-    if (!page) return false;
+    Ref<VKUIClientContext> context = _clientContext.lock();
+    Ref<VKUIViewController> page = VKUIViewController::initWithDocument(context ? context->documentWithAppBagKeys(document) : document);
+    if (!page || !delegateLetsPush(document, options)) return false;
+    page->setExternalRequest(options["external"].boolValue());
     if (UXNavigationController* nav = navigationController())
         nav->pushViewController_animated(page.get(), options["animated"].boolValue());
     _documents.push_back({page->documentTitle(), page->documentSource(), page});
@@ -55,6 +64,7 @@ void VKUINavigationDocumentController::stackDidChange() {
 void VKUINavigationDocumentController::obRegister(OBRegistry& r) {
     r.def<VKUINavigationDocumentController, OBObject>("VKUINavigationDocumentController")
         .exposed("documentCount", &VKUINavigationDocumentController::documentCount)
+        .exposed("isModal", &VKUINavigationDocumentController::isModal)
         .exposed("setOverrideNavigationController:", &VKUINavigationDocumentController::setOverrideNavigationController)
         .exposed("pushDocument:options:", &VKUINavigationDocumentController::pushDocument_options)
         .exposed("popDocument", &VKUINavigationDocumentController::popDocument)

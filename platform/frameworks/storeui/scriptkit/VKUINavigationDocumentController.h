@@ -2,7 +2,9 @@
 // The document stack of one navigation controller (a tab's, or the overlay's):
 // each document a store page pushed on it. The records are plain values in
 // stack order; the delegate (held weakly) hears navigationDocumentStackDidChange:
-// after each change.
+// after each change. Before a push on the modal stack the delegate is asked
+// modalDocumentController:willPushDocument:options:, and a NO keeps the document
+// out. A document's bag key is read through the client context's identifiers.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -12,6 +14,7 @@
 #include <vector>
 
 class OBRegistry;
+class VKUIClientContext;
 class VKUIViewController;
 
 class VKUINavigationDocumentController : public OBObject {
@@ -29,8 +32,12 @@ public:
     UXNavigationController* navigationController() const;
     void setOverrideNavigationController(UXNavigationController* controller) { _override = Weak<UXNavigationController>(controller); }
     void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
+    void setClientContext(VKUIClientContext* context) { _clientContext = Weak<VKUIClientContext>(context); }
+    bool isModal() const noexcept { return _modal; }
+    void setModal(bool modal) { _modal = modal; }
 
-    // False (nothing pushed) for a document that names no page.
+    // False (nothing pushed) for a document that names no page. Options: "animated", and "external" for a
+    // page a link from outside asked for.
     bool pushDocument_options(const OBDictionary& document, const OBDictionary& options);
     bool popDocument();
     void popAllDocuments();
@@ -40,8 +47,11 @@ public:
 private:
     explicit VKUINavigationDocumentController(UXNavigationController* navigationController);
     void stackDidChange();
+    bool delegateLetsPush(const OBDictionary& document, const OBDictionary& options);
 
     Weak<UXNavigationController> _navigationController, _override;
     Weak<OBObject> _delegate;
+    Weak<VKUIClientContext> _clientContext;
+    bool _modal = false;
     std::vector<Document> _documents;
 };
