@@ -32,21 +32,31 @@ bool ownerRuns(const OBValue& alert) {
                                         uint64_t(alert["OwnerStart"].longLongValue()));
 }
 
-// Edits the alerts under the lock, dropping those whose program has ended, and tells every program.
+// An empty list is left out, so a file with nothing waiting reads the same as no file.
+void setOrErase(OBDictionary& all, const std::string& key, OBDictionary value) {
+    if (value.empty()) all.erase(key);
+    else all.set(key, std::move(value));
+}
+
+// Edits the alerts under the lock, dropping those whose program has ended; a change is written and told
+// to every program (a look that changes nothing writes nothing and wakes nobody).
 bool editAlerts(const std::function<bool(OBDictionary& alerts, OBDictionary& all)>& edit) {
     bool answer = false;
+    bool changed = false;
     PSLockedPropertyList::update(alertsPath(), [&](OBDictionary& all) {
+        const OBValue before(all);
         OBDictionary alerts = all["Alerts"].dictionary();
         OBDictionary answers = all["Answers"].dictionary();
         for (auto* kept : {&alerts, &answers})
             for (const auto& key : kept->keys())
                 if (!ownerRuns((*kept)[key])) kept->erase(key);
-        all.set("Answers", std::move(answers));
+        setOrErase(all, "Answers", std::move(answers));
         answer = edit(alerts, all);
-        all.set("Alerts", std::move(alerts));
-        return true;
+        setOrErase(all, "Alerts", std::move(alerts));
+        changed = OBValue(all) != before;
+        return changed;
     });
-    PSNotifyCenter::shared()->post(PSUserAlertsDidChangeNotification);
+    if (changed) PSNotifyCenter::shared()->post(PSUserAlertsDidChangeNotification);
     return answer;
 }
 
@@ -122,7 +132,7 @@ void PSUserAlert::heard() {
     editAlerts([&](OBDictionary&, OBDictionary& all) {
         OBDictionary answers = all["Answers"].dictionary();
         answers.erase(keyOf(_identifier));
-        all.set("Answers", std::move(answers));
+        setOrErase(all, "Answers", std::move(answers));
         return true;
     });
     finish(uint64_t(answered["Response"].longLongValue()), std::move(values));
@@ -192,7 +202,7 @@ bool PSUserAlert::respondToAlert(int64_t identifier, uint64_t responseFlags, con
         answer.set("TextValues", std::move(values));
         OBDictionary answers = all["Answers"].dictionary();
         answers.set(keyOf(identifier), std::move(answer));
-        all.set("Answers", std::move(answers));
+        setOrErase(all, "Answers", std::move(answers));
         return true;
     });
 }

@@ -101,9 +101,8 @@ TEST_F(LookupRequestOperationTest, AStoreThatFailsForAMomentIsAskedAgainOnTheDis
     OBClock::shared().setAdvancesWhenIdle(false);
     start(kScenario);
     Ref<VIOperationQueue> queue = VIOperationQueue::make("lookups");
-    auto waitingFor = [](double seconds) {
-        return std::abs(OBClock::shared().nextDeadline() - OBClock::shared().now() - seconds) < 1e-6;
-    };
+    // Other timers of the process may be due first (a daemon object an earlier case made keeps its own).
+    auto waitingFor = [](double seconds) { return OBClock::shared().hasDeadlineAt(OBClock::shared().now() + seconds); };
     struct Case {
         const char* what;
         std::optional<double> timeout;
