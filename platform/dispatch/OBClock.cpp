@@ -171,12 +171,6 @@ double OBClock::nextDeadline() const {
     return _s->entries.empty() ? std::numeric_limits<double>::infinity() : _s->entries.begin()->first.first;
 }
 
-bool OBClock::hasDeadlineAt(double moment) const {
-    std::lock_guard guard(_s->lock);
-    auto it = _s->entries.lower_bound({moment - kEpsilon, 0});
-    return it != _s->entries.end() && it->first.first <= moment + kEpsilon;
-}
-
 size_t OBClock::fireDue() {
     size_t fired = 0;
     for (;;) {

@@ -44,8 +44,6 @@ public:
     bool cancel(Token token);
     // The earliest scheduled deadline, or +infinity.
     double nextDeadline() const;
-    // Whether an entry is scheduled for the moment (within a microsecond), whatever else is scheduled.
-    bool hasDeadlineAt(double moment) const;
     // Manual time: fires the entries already due; answers how many fired.
     size_t fireDue();
 

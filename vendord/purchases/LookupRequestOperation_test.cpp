@@ -97,12 +97,15 @@ TEST_F(LookupRequestOperationTest, StyleOneKeepsTheFirstAnswerWhenTheSecondAskFa
 // A lookup may be sent three times: a store busy for a moment, or a connection cut, is asked again
 // after 1 and then 2 seconds of the dispatch clock; one given a time-out is asked once.
 TEST_F(LookupRequestOperationTest, AStoreThatFailsForAMomentIsAskedAgainOnTheDispatchClock) {
-    OBManualClockScope clock;
+    // Manual time far from the real clock's: timers the process set on real time before (a daemon object an
+    // earlier case made keeps its own) are not due among the retries'.
+    OBManualClockScope clock(0);
     OBClock::shared().setAdvancesWhenIdle(false);
     start(kScenario);
     Ref<VIOperationQueue> queue = VIOperationQueue::make("lookups");
-    // Other timers of the process may be due first (a daemon object an earlier case made keeps its own).
-    auto waitingFor = [](double seconds) { return OBClock::shared().hasDeadlineAt(OBClock::shared().now() + seconds); };
+    auto waitingFor = [](double seconds) {
+        return std::abs(OBClock::shared().nextDeadline() - OBClock::shared().now() - seconds) < 1e-6;
+    };
     struct Case {
         const char* what;
         std::optional<double> timeout;
