@@ -1,8 +1,7 @@
 #pragma once
 // A device root of its own for one test: a short temporary folder (socket
-// paths under it stay well below the kernel's limit) inside a folder of its
-// own, so nothing beside it is shared; made the current root while the object
-// lives and removed, with what was made beside it, afterwards.
+// paths under it stay well below the kernel's limit), made the current root
+// while the object lives and removed afterwards.
 
 #include <string>
 
@@ -18,7 +17,6 @@ public:
     std::string makeFolder(const std::string& devicePath) const;
 
 private:
-    std::string _folder;  // holds the root and whatever is made beside it
     std::string _path;
     std::string _previous;
 };
