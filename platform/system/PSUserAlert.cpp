@@ -32,31 +32,21 @@ bool ownerRuns(const OBValue& alert) {
                                         uint64_t(alert["OwnerStart"].longLongValue()));
 }
 
-// An empty list is left out, so a file with nothing waiting reads the same as no file.
-void setOrErase(OBDictionary& all, const std::string& key, OBDictionary value) {
-    if (value.empty()) all.erase(key);
-    else all.set(key, std::move(value));
-}
-
-// Edits the alerts under the lock, dropping those whose program has ended; a change is written and told
-// to every program (a look that changes nothing writes nothing and wakes nobody).
+// Edits the alerts under the lock, dropping those whose program has ended, and tells every program.
 bool editAlerts(const std::function<bool(OBDictionary& alerts, OBDictionary& all)>& edit) {
     bool answer = false;
-    bool changed = false;
     PSLockedPropertyList::update(alertsPath(), [&](OBDictionary& all) {
-        const OBValue before(all);
         OBDictionary alerts = all["Alerts"].dictionary();
         OBDictionary answers = all["Answers"].dictionary();
         for (auto* kept : {&alerts, &answers})
             for (const auto& key : kept->keys())
                 if (!ownerRuns((*kept)[key])) kept->erase(key);
-        setOrErase(all, "Answers", std::move(answers));
+        all.set("Answers", std::move(answers));
         answer = edit(alerts, all);
-        setOrErase(all, "Alerts", std::move(alerts));
-        changed = OBValue(all) != before;
-        return changed;
+        all.set("Alerts", std::move(alerts));
+        return true;
     });
-    if (changed) PSNotifyCenter::shared()->post(PSUserAlertsDidChangeNotification);
+    PSNotifyCenter::shared()->post(PSUserAlertsDidChangeNotification);
     return answer;
 }
 
@@ -132,7 +122,7 @@ void PSUserAlert::heard() {
     editAlerts([&](OBDictionary&, OBDictionary& all) {
         OBDictionary answers = all["Answers"].dictionary();
         answers.erase(keyOf(_identifier));
-        setOrErase(all, "Answers", std::move(answers));
+        all.set("Answers", std::move(answers));
         return true;
     });
     finish(uint64_t(answered["Response"].longLongValue()), std::move(values));
@@ -202,7 +192,7 @@ bool PSUserAlert::respondToAlert(int64_t identifier, uint64_t responseFlags, con
         answer.set("TextValues", std::move(values));
         OBDictionary answers = all["Answers"].dictionary();
         answers.set(keyOf(identifier), std::move(answer));
-        setOrErase(all, "Answers", std::move(answers));
+        all.set("Answers", std::move(answers));
         return true;
     });
 }

@@ -1,8 +1,6 @@
 #include "platform/system/PSUserAlert.h"
 
-#include "platform/core/OBDeviceRoot.h"
 #include "platform/dispatch/OBClock.h"
-#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/system/PSNotifyCenter.h"
@@ -14,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -123,31 +120,4 @@ TEST(PSUserAlert, AnEndedProgramsAlertsGo) {
     EXPECT_EQ(pending[0].identifier, mine->identifier());
     EXPECT_NE(std::to_string(mine->identifier()) + "\n", other.output);
     EXPECT_FALSE(PSUserAlert::respondToAlert(std::stoll(other.output), PSUserAlertResponseDefault, {}));
-}
-
-TEST(PSUserAlert, ListingWhatHasNotChangedWritesNothingAndTellsNobody) {
-    OBTemporaryDeviceRoot root;
-    PSNotifyCenter::setUsesInProcessHub(true);
-    std::atomic<int> told{0};
-    int token = 0;
-    Ref<OBDispatchQueue> queue = obDispatchQueueCreate("alerts-told");
-    PSNotifyCenter::shared()->registerDispatch(PSUserAlertsDidChangeNotification, &token, queue.get(), [&](int) { ++told; });
-    auto alert = PSUserAlert::make(0, 0, Question);
-    ASSERT_TRUE(alert);
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return told > 0; }));
-    OBTestPump::drain();
-    const std::string file = OBDeviceRoot::hostPath("/var/mobile/Library/UserAlerts/Alerts.plist");
-    struct stat before {};
-    ASSERT_EQ(::stat(file.c_str(), &before), 0);
-    told = 0;
-    for (int look = 0; look < 3; ++look) EXPECT_EQ(PSUserAlert::pendingAlerts().size(), 1u);
-    EXPECT_FALSE(PSUserAlert::respondToAlert(alert->identifier() + 1, PSUserAlertResponseDefault, {}));
-    OBTestPump::drain();
-    struct stat after {};
-    ASSERT_EQ(::stat(file.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
-    EXPECT_EQ(told, 0);
-    EXPECT_TRUE(alert->cancel());
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return told > 0; })) << "a change is still told";
-    PSNotifyCenter::shared()->cancel(token);
 }
