@@ -32,6 +32,8 @@
 #   vyn_bundle(NAME program DIR folder)
 #       A program's resources folder, copied to ${VYN_BIN_DIR}/<program>.bundle by the
 #       build (where the program's main bundle is found) and installed to share/vyn.
+#       Named after its folder's library, it is that library's resources: every program,
+#       test and helper linking the library depends on it.
 #
 # Every target these helpers make is recorded with its folder; at the end of the
 # configuration each one's folder, sources and links are written to
@@ -99,6 +101,65 @@ function(vyn_tests_build_their_helpers)
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vyn_tests_build_their_helpers)
+
+# The vyn libraries a target links itself (memoised on the target).
+function(vyn_direct_libraries target out)
+  get_target_property(known ${target} VYN_DIRECT_LINKS)
+  if(NOT known STREQUAL "known-NOTFOUND")
+    set(${out} ${known} PARENT_SCOPE)
+    return()
+  endif()
+  get_target_property(links ${target} LINK_LIBRARIES)
+  get_target_property(passed ${target} INTERFACE_LINK_LIBRARIES)
+  set(direct)
+  foreach(item IN LISTS links passed)
+    if(item AND TARGET ${item})
+      get_target_property(is_vyn ${item} VYN_LIBRARY)
+      if(is_vyn)
+        list(APPEND direct ${item})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES direct)
+  set_target_properties(${target} PROPERTIES VYN_DIRECT_LINKS "${direct}")
+  set(${out} ${direct} PARENT_SCOPE)
+endfunction()
+
+# The vyn libraries a target links, directly or through others (the links may form cycles).
+function(vyn_linked_libraries target out)
+  vyn_direct_libraries(${target} pending)
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending item)
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    vyn_direct_libraries(${item} below)
+    list(APPEND pending ${below})
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# A library's resources are the bundle its folder copies (vyn_bundle named after the library): every
+# program, test or helper linking the library, directly or not, finds them at run time, so building
+# it alone copies them too.
+function(vyn_programs_build_their_bundles)
+  get_property(targets GLOBAL PROPERTY VYN_RECORDED_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(kind ${t} VYN_KIND)
+    if(kind STREQUAL "library" OR kind STREQUAL "module")
+      continue()
+    endif()
+    vyn_linked_libraries(${t} libraries)
+    foreach(lib IN LISTS libraries)
+      if(lib AND TARGET ${lib}_bundle)
+        add_dependencies(${t} ${lib}_bundle)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vyn_programs_build_their_bundles)
 
 function(vyn_folder_target out)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,10 +1,16 @@
 #include "platform/core/OBDigest.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <utility>
 
 namespace {
+
+// OpenSSL frees its tables from an exit handler by default, so a worker still hashing as the process
+// ends (a sync engine's step, a download's digest) crashes in it. Like the process's other shared
+// objects they are left to the process's end; this runs before main, ahead of any other use.
+[[maybe_unused]] const bool kOpenSSLKeptToTheEnd = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 
 const EVP_MD* method(OBDigest::Algorithm a) {
     switch (a) {

@@ -2,12 +2,14 @@
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/system/PSHelperProgram.h"
 #include "platform/system/PSUnixSocket.h"
 
 #include <chrono>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,16 +37,26 @@ std::optional<OBData> tokenFromHex(std::string_view hex) {
     return OBData::fromHexadecimalString(hex);
 }
 
-// The root's push service, started when none answers; a service comes up in milliseconds, so a
-// few seconds cover a loaded machine.
+// The root's push service, started when none answers. A service comes up in milliseconds and a few
+// seconds cover a loaded machine; a service program that cannot be run, or a root that has gone (a
+// finished test's), fails at once rather than holding the caller's worker.
+constexpr auto kServiceStartWait = std::chrono::seconds(15);
+
 int connectToService() {
-    std::string path = PSPushServer::socketPath();
+    const std::string path = PSPushServer::socketPath();
+    const std::string root = OBDeviceRoot::path();
     auto start = std::chrono::steady_clock::now();
     auto lastStart = start - std::chrono::hours(1);
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    while (std::chrono::steady_clock::now() - start < kServiceStartWait) {
         if (int fd = PSUnixSocket::connectTo(path); fd >= 0) return fd;
+        if (::access(root.c_str(), F_OK) != 0) return -1;
         if (std::chrono::steady_clock::now() - lastStart > std::chrono::seconds(1)) {
-            PSHelperProgram::startDetached(PSHelperProgram::path("vyn-pushd", "VYN_PUSHD"), OBDeviceRoot::path());
+            const std::string program = PSHelperProgram::path("vyn-pushd", "VYN_PUSHD");
+            if (!PSHelperProgram::startDetached(program, root)) {
+                static const Ref<OBLog> log = OBLog::logWithSubsystem_category("com.orivane.push", "connection");
+                log->error("The push service %@ could not be started", program);
+                return -1;
+            }
             lastStart = std::chrono::steady_clock::now();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

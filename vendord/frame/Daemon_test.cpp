@@ -125,9 +125,9 @@ TEST_F(VendordEndToEnd, LoadsTheBagFromTheServerForAnEntitledClient) {
 
     std::string output = send(good, {"25", "1={\"bagType\":0}"});
     EXPECT_NE(output.find("search.example.invalid"), std::string::npos) << output;
-    // The client's load, then the daemon's own bag, which its push controller loads after a client's (and
-    // the push sounds' sync may load it at the same moment).
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return server.requestsForPath("/bag").size() >= 2; }, 30))
+    // The client's load, then the daemon's own bag, which its push controller loads after a client's (the
+    // push sounds' sync, loading it at the same moment, shares that load).
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return server.requestsForPath("/bag").size() == 2; }, 30))
         << server.requestsForPath("/bag").size();
 }
 

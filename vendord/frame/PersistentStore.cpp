@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <vector>
 
 OB_REGISTERS(PersistentStore);
 
@@ -55,9 +56,19 @@ std::mutex& sharedStoresLock() {
     static std::mutex* lock = new std::mutex;
     return *lock;
 }
-Ref<PersistentStore>* sharedStores() {
-    static Ref<PersistentStore>* slots = new Ref<PersistentStore>[2];
+// Each shared store with the folder it was loaded from.
+struct SharedStore {
+    Ref<PersistentStore> store;
+    std::string folder;
+};
+SharedStore* sharedStores() {
+    static SharedStore* slots = new SharedStore[2];
     return slots;
+}
+// Stores of a device root the process has left, kept alive for the workers that may still hold them.
+std::vector<Ref<PersistentStore>>& retiredStores() {
+    static auto* retired = new std::vector<Ref<PersistentStore>>;
+    return *retired;
 }
 
 }  // namespace
@@ -257,9 +268,16 @@ void PersistentStore::endThreadContextSession() {
 PersistentStore* SharedPersistentStoreForType(int storeType) {
     if (storeType != 0 && storeType != 1) return nullptr;
     std::lock_guard lock(sharedStoresLock());
-    Ref<PersistentStore>& slot = sharedStores()[storeType];
-    if (!slot) slot = PersistentStore::initWithConfiguration_error(PersistentStoreConfiguration::initWithStoreType(storeType).get(), nullptr);
-    return slot.get();
+    SharedStore& slot = sharedStores()[storeType];
+    // The daemon's root never changes, a test program's does: a store loaded under another root is not
+    // this root's (its file may be gone, its records another test's).
+    const std::string folder = PersistentStore::baseDirectoryPath();
+    if (slot.store && slot.folder != folder) retiredStores().push_back(std::move(slot.store));
+    if (!slot.store) {
+        slot.store = PersistentStore::initWithConfiguration_error(PersistentStoreConfiguration::initWithStoreType(storeType).get(), nullptr);
+        slot.folder = folder;
+    }
+    return slot.store.get();
 }
 
 bool SaveManagedObjectContext(OBManagedObjectContext* context) {

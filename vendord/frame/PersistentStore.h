@@ -64,8 +64,9 @@ private:
     std::string _threadCountKey;
 };
 
-// The shared store of a type (0 main, 1 private), made on first use; null for
-// another type or while it cannot be loaded (the next call tries again).
+// The shared store of a type (0 main, 1 private) of the current device root, made
+// on first use; null for another type or while it cannot be loaded (the next call
+// tries again).
 PersistentStore* SharedPersistentStoreForType(int storeType);
 // Saves; a failure is logged with each of its validation errors and answers false.
 bool SaveManagedObjectContext(OBManagedObjectContext* context);

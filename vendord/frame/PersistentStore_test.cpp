@@ -1,5 +1,6 @@
 #include "vendord/frame/PersistentStore.h"
 
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBLog.h"
@@ -236,4 +237,31 @@ TEST_F(PersistentStoreFiles, AFailedSaveLogsEachValidationError) {
     EXPECT_EQ(details, 2u);
     EXPECT_TRUE(ctx->hasChanges());
     store->endThreadContextSession();
+}
+
+// A test program moves from root to root: each root's shared store is its own file with its own records.
+TEST(PersistentStore, TheSharedStoreIsTheCurrentRootsOwn) {
+    Ref<OBBundle> previous = OBBundle::mainBundle();
+    OBBundle::setMainBundle(OBBundle::bundleWithPath(VYN_BINARY_DIR "/bin/vendord.bundle"));
+    // The in-app classes are not part of this program: their records are plain managed objects here.
+    OBAssertionCapture plainRecords;
+    auto countPayments = [] {
+        OBManagedObjectContext* context = OBThread_beginManagedContextSession();
+        size_t count = context->executeFetchRequest_error(OBFetchRequest::fetchRequestWithEntityName("MicroPaymentDownload").get(), nullptr).array().size();
+        OBThread_endManagedContextSession();
+        return count;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        OBTemporaryDeviceRoot root;
+        PersistentStore* store = SharedPersistentStoreForType(0);
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(fs::exists(PersistentStore::baseDirectoryPath() + "/" + store->configuration()->databaseFileName())) << pass;
+        EXPECT_EQ(countPayments(), 0u) << "nothing of the earlier root's store";
+        OBManagedObjectContext* context = OBThread_beginManagedContextSession();
+        OBEntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("MicroPaymentDownload", context);
+        EXPECT_TRUE(context->save(nullptr));
+        OBThread_endManagedContextSession();
+        EXPECT_EQ(countPayments(), 1u);
+    }
+    OBBundle::setMainBundle(previous);
 }

@@ -45,19 +45,32 @@ TilehomeAlertProxy::~TilehomeAlertProxy() {
     if (_inputConnection) _inputConnection->setMessageBlock(nullptr);
 }
 
-void TilehomeAlertProxy::setDelegate(TilehomeAlertProxyDelegate* delegate) {
+void TilehomeAlertProxy::setDelegate(OBObject* delegate) {
+    {
+        std::lock_guard lock(_delegateLock);
+        _delegate.set(delegate);
+    }
+    if (!_delegate.lock()) return;
+    // What came before there was a delegate (the service may answer before the alert's owner listens).
     Ref<TilehomeAlertProxy> self(this);
-    obDispatchAsync(_dispatchQueue.get(), [self, delegate] {
-        self->_delegate = delegate;
-        // What came before there was a delegate (the service may answer before the alert's owner listens).
-        if (delegate) self->_deliverPending();
-    });
+    obDispatchAsync(_dispatchQueue.get(), [self] { self->_deliverPending(); });
 }
 
-TilehomeAlertProxyDelegate* TilehomeAlertProxy::delegate() {
-    TilehomeAlertProxyDelegate* delegate = nullptr;
-    obDispatchSync(_dispatchQueue.get(), [&] { delegate = _delegate; });
-    return delegate;
+Ref<OBObject> TilehomeAlertProxy::delegate() const {
+    std::lock_guard lock(_delegateLock);
+    return _delegate.object();
+}
+
+void TilehomeAlertProxy::_tellDelegate(std::function<void(TilehomeAlertProxyDelegate*)> call) {
+    Ref<TilehomeAlertProxy> self(this);
+    obDispatchAsync(_delegateQueue.get(), [self, call = std::move(call)] {
+        OBWeakDelegate<TilehomeAlertProxyDelegate>::Held held;
+        {
+            std::lock_guard lock(self->_delegateLock);
+            held = self->_delegate.lock();
+        }
+        if (held) call(held.view);
+    });
 }
 
 void TilehomeAlertProxy::sendMessage(const OBValue& message) {
@@ -70,10 +83,8 @@ void TilehomeAlertProxy::_handleMessage_connection(const Ref<VSWyreMessage>& mes
     Ref<VSWyreChannel> channel(connection);
     obDispatchAsync(_dispatchQueue.get(), [self, message, channel] {
         OBValue dictionary = message->dictionary();
-        if (TilehomeAlertProxyDelegate* delegate = self->_delegate)
-            obDispatchAsync(self->_delegateQueue.get(), [self, delegate, dictionary] {
-                delegate->alertProxy_didReceiveMessage(self.get(), dictionary);
-            });
+        if (self->delegate())
+            self->_tellDelegate([self, dictionary](TilehomeAlertProxyDelegate* d) { d->alertProxy_didReceiveMessage(self.get(), dictionary); });
         else if (self->_pendingMessages.size() < kMaximumPendingMessages)
             self->_pendingMessages.push_back(dictionary);
         if (message->wantsReply() && channel)
@@ -84,22 +95,19 @@ void TilehomeAlertProxy::_handleMessage_connection(const Ref<VSWyreMessage>& mes
 void TilehomeAlertProxy::_disconnect() {
     Ref<TilehomeAlertProxy> self(this);
     obDispatchAsync(_dispatchQueue.get(), [self] {
-        if (TilehomeAlertProxyDelegate* delegate = self->_delegate)
-            obDispatchAsync(self->_delegateQueue.get(), [self, delegate] { delegate->alertProxyDidCancel(self.get()); });
-        else
-            self->_cancelPending = true;
+        if (self->delegate()) self->_tellDelegate([self](TilehomeAlertProxyDelegate* d) { d->alertProxyDidCancel(self.get()); });
+        else self->_cancelPending = true;
     });
 }
 
-// On the dispatch queue, with a delegate.
+// On the dispatch queue.
 void TilehomeAlertProxy::_deliverPending() {
-    TilehomeAlertProxyDelegate* delegate = _delegate;
+    if (!delegate()) return;
     Ref<TilehomeAlertProxy> self(this);
     for (OBValue& dictionary : _pendingMessages)
-        obDispatchAsync(_delegateQueue.get(), [self, delegate, dictionary] { delegate->alertProxy_didReceiveMessage(self.get(), dictionary); });
+        _tellDelegate([self, dictionary](TilehomeAlertProxyDelegate* d) { d->alertProxy_didReceiveMessage(self.get(), dictionary); });
     _pendingMessages.clear();
-    if (std::exchange(_cancelPending, false))
-        obDispatchAsync(_delegateQueue.get(), [self, delegate] { delegate->alertProxyDidCancel(self.get()); });
+    if (std::exchange(_cancelPending, false)) _tellDelegate([self](TilehomeAlertProxyDelegate* d) { d->alertProxyDidCancel(self.get()); });
 }
 
 void TilehomeAlertProxy::obRegister(OBRegistry& r) {

@@ -8,10 +8,12 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
+#include "platform/core/OBWeakDelegate.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSWyreConnection.h"
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -34,9 +36,11 @@ public:
     static Ref<TilehomeAlertProxy> initWithMessage(const OBValue& message);
     ~TilehomeAlertProxy() override;
 
-    // The delegate is not retained; it must outlive the proxy or be cleared first.
-    void setDelegate(TilehomeAlertProxyDelegate* delegate);
-    TilehomeAlertProxyDelegate* delegate();
+    // The delegate is held weakly and read as each message is delivered: once cleared (or gone) it hears
+    // nothing more, a delivery under way when it is cleared keeping it alive to the end of the call.
+    // An object that does not adopt the protocol is not taken.
+    void setDelegate(OBObject* delegate);
+    Ref<OBObject> delegate() const;
     void sendMessage(const OBValue& message);
     // The endpoint the service talks to the proxy by (once).
     Ref<VSWyreEndpoint> WyreEndpoint() const { return _inputEndpoint; }
@@ -54,8 +58,11 @@ private:
     Ref<VSWyreConnection> _inputConnection;
     Ref<VSWyreEndpoint> _inputEndpoint;
     void _deliverPending();
+    // Calls the delegate of the moment on the delegate queue; nothing when there is none by then.
+    void _tellDelegate(std::function<void(TilehomeAlertProxyDelegate*)> call);
     static constexpr size_t kMaximumPendingMessages = 16;
-    TilehomeAlertProxyDelegate* _delegate = nullptr;  // on the dispatch queue
-    std::vector<OBValue> _pendingMessages;           // came with no delegate; on the dispatch queue
+    mutable std::mutex _delegateLock;
+    OBWeakDelegate<TilehomeAlertProxyDelegate> _delegate;  // under the lock
+    std::vector<OBValue> _pendingMessages;                 // came with no delegate; on the dispatch queue
     bool _cancelPending = false;
 };

@@ -87,7 +87,7 @@ struct Completions {
     }
 };
 
-struct RecordingDelegate : TilehomeAlertProxyDelegate {
+struct RecordingDelegate : OBObject, TilehomeAlertProxyDelegate {
     std::mutex lock;
     std::vector<OBValue> messages;
     std::atomic<int> cancels{0};
@@ -147,9 +147,10 @@ TEST(TilehomeUtility, AlertsOfOneNameGoOldestFirstAndTheProxyCarriesTheServicesM
     Ref<TilehomeAlertProxy> proxy = first.proxies[0];
     ASSERT_TRUE(proxy);
 
-    RecordingDelegate delegate;
-    proxy->setDelegate(&delegate);
-    EXPECT_EQ(proxy->delegate(), &delegate);
+    Ref<RecordingDelegate> held = adopt(new RecordingDelegate());
+    RecordingDelegate& delegate = *held;
+    proxy->setDelegate(held.get());
+    EXPECT_EQ(proxy->delegate().get(), held.get());
     // The service talks to the proxy's endpoint; a message that wants a reply gets an empty one.
     Ref<VSWyreChannel> toProxy = VSWyreChannel::makeWithEndpoint(OBValue(reply["2"]).objectAs<VSWyreEndpoint>().get());
     toProxy->setMessageHandler([](VSWyreChannel*, const Ref<VSWyreMessage>&) {});
@@ -171,7 +172,20 @@ TEST(TilehomeUtility, AlertsOfOneNameGoOldestFirstAndTheProxyCarriesTheServicesM
 
     Peer next;
     EXPECT_EQ(OBValue(dequeue("ServiceTermsPageViewController", next)["1"])["n"].longLongValue(), 2);
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return second.count() == 1; }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return second.count() == 1; }));
+    // The delegate is held weakly: one that went is never called, and what came meanwhile waits for the next.
+    Ref<TilehomeAlertProxy> later = second.proxies[0];
+    ASSERT_TRUE(later);
+    Ref<RecordingDelegate> gone = adopt(new RecordingDelegate());
+    later->setDelegate(gone.get());
+    gone = nullptr;
+    EXPECT_FALSE(later->delegate());
+    next.reading->cancel();
+    OBTestPump::drain();
+    Ref<RecordingDelegate> replacement = adopt(new RecordingDelegate());
+    later->setDelegate(replacement.get());
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return replacement->cancels == 1; }));
+    later->setDelegate(nullptr);
 }
 
 TEST(TilehomeUtility, AnAlertNoServiceAsksForEndsAfterTenSecondsWithNoProxy) {

@@ -95,7 +95,6 @@ protected:
     Ref<OBBundle> previous = OBBundle::mainBundle();
 };
 
-// One case: the in-app store is the process's, made once under the first case's device root.
 TEST_F(InstallMicroPaymentDownloadOperationTest, PackagesInstallUnderNewNamesOnlyWhenEveryChunkMatches) {
     auto first = package(false);
     auto response = run(InstallMicroPaymentDownloadOperation::initWithDownload(first.get()).get());

@@ -97,7 +97,9 @@ TEST_F(LookupRequestOperationTest, StyleOneKeepsTheFirstAnswerWhenTheSecondAskFa
 // A lookup may be sent three times: a store busy for a moment, or a connection cut, is asked again
 // after 1 and then 2 seconds of the dispatch clock; one given a time-out is asked once.
 TEST_F(LookupRequestOperationTest, AStoreThatFailsForAMomentIsAskedAgainOnTheDispatchClock) {
-    OBManualClockScope clock;
+    // Manual time far from the real clock's: timers the process set on real time before (a daemon object an
+    // earlier case made keeps its own) are not due among the retries'.
+    OBManualClockScope clock(0);
     OBClock::shared().setAdvancesWhenIdle(false);
     start(kScenario);
     Ref<VIOperationQueue> queue = VIOperationQueue::make("lookups");

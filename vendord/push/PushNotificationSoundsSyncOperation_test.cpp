@@ -15,11 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -158,3 +161,33 @@ TEST_F(PushNotificationSoundsSyncOperationTest, AFailedFetchKeepsItsFileAndTheOt
 }
 
 }  // namespace
+
+TEST_F(PushNotificationSoundsSyncOperationTest, BagLoadsQueueOneSyncAtATime) {
+    std::atomic<bool> release{false};
+    std::atomic<int> asked{0};
+    store.handle("/sounds/held", [&](const OBTestHTTPRequest&) {
+        ++asked;
+        for (int waited = 0; !release && waited < 30000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return OBTestHTTPResponse::text("held sound");
+    });
+    serveBag(OBArray{sound("held")});
+    auto syncs = [] {
+        std::vector<Ref<OBOperation>> found;
+        for (const auto& op : VIOperationQueue::mainQueue()->operations())
+            if (dynamic_cast<PushNotificationSoundsSyncOperation*>(op.get())) found.push_back(op);
+        return found;
+    };
+    Ref<PushServiceSeams> seams = PushServiceSeams::make();
+    seams->queueSoundsSyncOperation();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return asked > 0; }));
+    // While the first fetches, a bag load adds one sync that waits for it; more loads add nothing.
+    for (int load = 0; load < 3; ++load) seams->queueSoundsSyncOperation();
+    std::vector<Ref<OBOperation>> queued = syncs();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_FALSE(queued[1]->isExecuting());
+    EXPECT_EQ(seams->callsNamed("-[PushNotificationSoundsSyncOperation init]").size(), 4u);
+    release = true;
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return queued[0]->isFinished() && queued[1]->isFinished(); }));
+    EXPECT_EQ(contentsOf(folder + "/held"), "held sound");
+    EXPECT_TRUE(syncs().empty());
+}

@@ -58,7 +58,16 @@ void PushServiceSeams::queueDisplayOperation(OBObject* operation, const OBDictio
 
 void PushServiceSeams::queueSoundsSyncOperation() {
     record("-[PushNotificationSoundsSyncOperation init]");
-    if (Ref<OBOperation> sync = makeByName("PushNotificationSoundsSyncOperation", "new", {})) VIOperationQueue::mainQueue()->addOperation(sync.get());
+    std::lock_guard lock(_soundsSyncLock);
+    Ref<OBOperation> last = _lastSoundsSync.lock();
+    // One sync at a time: one that has not started yet reads the newest bag anyway, and one under way
+    // is followed by the next.
+    if (last && !last->isExecuting() && !last->isFinished()) return;
+    Ref<OBOperation> sync = makeByName("PushNotificationSoundsSyncOperation", "new", {});
+    if (!sync) return;
+    if (last && !last->isFinished()) sync->addDependency(last.get());
+    _lastSoundsSync = sync.get();
+    VIOperationQueue::mainQueue()->addOperation(sync.get());
 }
 
 void PushServiceSeams::obRegister(OBRegistry& r) { r.def<PushServiceSeams, ServiceCallRecord>("PushServiceSeams"); }

@@ -9,6 +9,9 @@
 #include "platform/core/OBValue.h"
 #include "vendord/frame/ServiceCallRecord.h"
 
+#include <mutex>
+
+class OBOperation;
 class OBRegistry;
 class VIOperationQueue;
 
@@ -26,11 +29,16 @@ public:
     virtual bool displayOperationRequiresClientIdentifier(OBObject* operation, const OBDictionary& userInfo);
     // Queues the operation; without one the message is logged and dropped.
     virtual void queueDisplayOperation(OBObject* operation, const OBDictionary& userInfo, VIOperationQueue* queue);
-    // "-[PushNotificationSoundsSyncOperation init]" on the store framework's main queue.
+    // "-[PushNotificationSoundsSyncOperation init]" on the store framework's main queue, one sync at a
+    // time: none is added while one waits to start, and one added while another runs waits for it.
     virtual void queueSoundsSyncOperation();
 
     static void obRegister(OBRegistry&);
 
 protected:
     PushServiceSeams() = default;
+
+private:
+    std::mutex _soundsSyncLock;
+    Weak<OBOperation> _lastSoundsSync;
 };

@@ -23,7 +23,6 @@
 
 #include <atomic>
 #include <memory>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,17 +51,6 @@ struct TBooks : OBObject, FLUbiquityEligibldEdoraProviding {
     void deletePlistEntriesForLocalBooks_completion(const OBArray&, SuccessCompletion c) override { c(true, nullptr); }
     void makdEdoraLocal_completion(const OBArray&, SuccessCompletion c) override { c(true, nullptr); }
 };
-
-// Under load a cloud check still running as the process ends has crashed it after every test passed
-// (about 1 run in 30, not traced yet): the program ends with its result once the tests are done.
-class EndAtOnceWithTheResult : public testing::Environment {
-public:
-    void TearDown() override {
-        std::fflush(nullptr);
-        std::_Exit(testing::UnitTest::GetInstance()->Passed() ? 0 : 1);
-    }
-};
-const testing::Environment* const kEndAtOnce = testing::AddGlobalTestEnvironment(new EndAtOnceWithTheResult);
 
 class WelcomeTest : public UXToolkitTest {
 protected:

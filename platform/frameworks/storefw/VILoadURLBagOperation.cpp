@@ -1,5 +1,6 @@
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/core/OBURL.h"
+#include "platform/dispatch/OBCondition.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/net/OBURLSessionConfiguration.h"
 #include "platform/net/OBHTTPURLResponse.h"
@@ -20,6 +21,10 @@
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSURLBagType.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 OB_REGISTERS(VILoadURLBagOperation);
 
 namespace {
@@ -33,6 +38,20 @@ OBValue parseBag(const OBData& body) {
 
 // Fetches the document at the URL with the header fields; fills *error on failure.
 std::optional<OBData> fetchBagDocument(const std::string& url, const OBDictionary& headers, Ref<OBError>* error);
+
+// A load of one bag context under way: later loads of the context wait for it and share its answer.
+struct LoadInFlight {
+    Ref<OBCondition> done = OBCondition::make();
+    bool finished = false;  // under done's lock
+    Ref<VIURLBag> bag;
+    Ref<OBError> error;
+};
+
+std::mutex gInFlightLock;
+std::map<std::string, std::shared_ptr<LoadInFlight>>& loadsInFlight() {
+    static auto* loads = new std::map<std::string, std::shared_ptr<LoadInFlight>>;
+    return *loads;
+}
 
 }  // namespace
 
@@ -54,40 +73,80 @@ std::string VILoadURLBagOperation::URLBagURLStringForBagType(int64_t bagType) {
 }
 
 void VILoadURLBagOperation::run() {
-    if (Ref<VIURLBag> cached = VIURLBagCache::sharedCache()->URLBagForContext(_context.get())) {
-        std::lock_guard lock(_bagLock);
-        _bag = cached;
-        setSuccess(true);
-        return;
+    const std::string key = _context->cacheKey();
+    std::shared_ptr<LoadInFlight> load;
+    bool first = false;
+    Ref<VIURLBag> cached;
+    {
+        // Under the lock the cache and the loads under way are seen together: a load's bag is cached
+        // before it leaves the map, so a load of the context is never started twice at once.
+        std::lock_guard lock(gInFlightLock);
+        cached = VIURLBagCache::sharedCache()->URLBagForContext(_context.get());
+        if (!cached) {
+            std::shared_ptr<LoadInFlight>& slot = loadsInFlight()[key];
+            first = !slot;
+            if (first) slot = std::make_shared<LoadInFlight>();
+            load = slot;
+        }
     }
+    if (cached) return _finishWithBag_error(cached, nullptr);
+    if (!first) {
+        load->done->lock();
+        while (!load->finished) load->done->wait();
+        load->done->unlock();
+        return _finishWithBag_error(load->bag, load->error);
+    }
+    Ref<OBError> error;
+    Ref<VIURLBag> bag = _loadBag(&error);
+    {
+        std::lock_guard lock(gInFlightLock);
+        loadsInFlight().erase(key);
+    }
+    load->done->lock();
+    load->bag = bag;
+    load->error = error;
+    load->finished = true;
+    load->done->signal();
+    load->done->unlock();
+    if (bag) {
+        // What follows the bag's settings (the explicit-content preference) hears of each load.
+        OBNotificationCenter::defaultCenter()->postNotificationName_object(VIURLBagDidLoadNotification, bag.get());
+    }
+    _finishWithBag_error(bag, error);
+}
+
+void VILoadURLBagOperation::_finishWithBag_error(const Ref<VIURLBag>& bag, const Ref<OBError>& error) {
+    if (!bag) return setError(error ? error : VSError(VSErrorUnknown, "The URL bag could not be loaded."));
+    {
+        std::lock_guard lock(_bagLock);
+        _bag = bag;
+    }
+    setSuccess(true);
+}
+
+Ref<VIURLBag> VILoadURLBagOperation::_loadBag(Ref<OBError>* outError) {
     std::string url = URLBagURLStringForBagType(_context->bagType());
     if (url.empty()) {
-        setError(VSError(VSErrorUnknown, "No URL bag address is set for this bag type."));
-        return;
+        *outError = VSError(VSErrorUnknown, "No URL bag address is set for this bag type.");
+        return nullptr;
     }
     Ref<OBError> error;
     VINetworkObserver::sharedObserver()->beginUsingNetwork();
     std::optional<OBData> body = fetchBagDocument(url, _context->allHTTPHeaderFields(), &error);
     VINetworkObserver::sharedObserver()->endUsingNetwork();
     if (!body) {
-        setError(error ? error : VSError(VSErrorUnknown, "The URL bag could not be loaded."));
-        return;
+        *outError = error ? error : VSError(VSErrorUnknown, "The URL bag could not be loaded.");
+        return nullptr;
     }
     OBValue dictionary = parseBag(*body);
     if (dictionary.isNull()) {
-        setError(VSError(VSErrorUnknown, "The URL bag is not a dictionary."));
-        return;
+        *outError = VSError(VSErrorUnknown, "The URL bag is not a dictionary.");
+        return nullptr;
     }
     Ref<VIURLBag> bag = VIURLBag::makeWithDictionary(dictionary.dictionary());
     VIURLBagCache::sharedCache()->setURLBag_forContext(bag.get(), _context.get());
     if (!bag->availableStorefrontItemKinds().isNull()) VSDevice::currentDevice()->setAvailableItemKinds(bag->availableStorefrontItemKinds());
-    {
-        std::lock_guard lock(_bagLock);
-        _bag = bag;
-    }
-    // What follows the bag's settings (the explicit-content preference) hears of each load.
-    OBNotificationCenter::defaultCenter()->postNotificationName_object(VIURLBagDidLoadNotification, bag.get());
-    setSuccess(true);
+    return bag;
 }
 
 void VILoadURLBagOperation::obRegister(OBRegistry& r) {

@@ -4,10 +4,13 @@
 // ("URLBagURL" for type 0, "URLBagURL-<type>" for others, in the store's
 // shared domain), a property list or JSON dictionary fetched over HTTP with
 // the context's header fields. The loaded bag is cached, and its item kinds
-// are kept on the device.
+// are kept on the device. Loads of one context at the same time make one
+// request: the later ones wait for the first and share its answer (the bag is
+// posted once).
 
 #include "platform/frameworks/storefw/VIOperation.h"
 
+class OBError;
 class OBRegistry;
 class VIURLBag;
 class VSURLBagContext;
@@ -27,6 +30,9 @@ protected:
 
 private:
     VILoadURLBagOperation() = default;
+    // Fetches, reads and caches the bag; null with *outError on failure.
+    Ref<VIURLBag> _loadBag(Ref<OBError>* outError);
+    void _finishWithBag_error(const Ref<VIURLBag>& bag, const Ref<OBError>& error);
     Ref<VSURLBagContext> _context;
     mutable std::mutex _bagLock;
     Ref<VIURLBag> _bag;

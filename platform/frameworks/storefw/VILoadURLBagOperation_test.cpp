@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -81,6 +84,50 @@ TEST_F(VILoadURLBag, LoadsAPropertyListOrJSONBagAndKeepsIt) {
         EXPECT_EQ(posted.size(), 1u) << "a cached bag is not posted again";
         OBNotificationCenter::defaultCenter()->removeObserver(token.get());
     }
+}
+
+TEST_F(VILoadURLBag, LoadsOfOneBagAtOnceMakeOneRequestAndShareItsAnswer) {
+    std::atomic<bool> release{false};
+    std::atomic<int> asked{0};
+    server.handle("/bag", [&](const OBTestHTTPRequest&) {
+        ++asked;
+        // The first request is held until every load has started.
+        for (int waited = 0; !release && waited < 30000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return OBTestHTTPResponse::text(kJSONBag);
+    });
+    setBagAddress("URLBagURL", server.URLString("/bag"));
+    std::atomic<int> posted{0};
+    auto token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        VIURLBagDidLoadNotification, nullptr, nullptr, [&](OBNotification*) { ++posted; });
+    std::vector<Ref<VILoadURLBagOperation>> loads;
+    for (int i = 0; i < 4; ++i) {
+        loads.push_back(VILoadURLBagOperation::initWithBagContext(VSURLBagContext::contextWithBagType(0).get()));
+        queue->addOperation(loads.back().get());
+    }
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        return std::all_of(loads.begin(), loads.end(), [](const auto& l) { return l->isExecuting() || l->isFinished(); });
+    }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return asked > 0; }));
+    OBTestPump::drain();  // every load is waiting: for the server, or for the load before it
+    EXPECT_EQ(asked, 1);
+    release = true;
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return std::all_of(loads.begin(), loads.end(), [](const auto& l) { return l->isFinished(); }); }));
+    for (const auto& l : loads) {
+        ASSERT_TRUE(l->success());
+        EXPECT_EQ(l->URLBag(), loads[0]->URLBag());
+    }
+    EXPECT_EQ(server.requestsForPath("/bag").size(), 1u);
+    OBTestPump::drain();
+    EXPECT_EQ(posted, 1) << "one load, one notice";
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+
+    // A failure is shared the same way, and the next load asks again.
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    server.handle("/bag", OBTestHTTPResponse::text("down", 500));
+    Ref<VILoadURLBagOperation> failed = load(VSURLBagContext::contextWithBagType(0));
+    EXPECT_FALSE(failed->success());
+    EXPECT_FALSE(load(VSURLBagContext::contextWithBagType(0))->success());
+    EXPECT_EQ(server.requestsForPath("/bag").size(), 3u);
 }
 
 TEST_F(VILoadURLBag, SendsTheContextsFieldsToTheAddressOfItsBagTypeWhileUsingTheNetwork) {

@@ -121,9 +121,9 @@ TEST_F(VSStoreDaemonConnectionAgainstVendord, ARegisteredClientLoadsTheBagRegist
     ASSERT_TRUE(answered(dialog));
     EXPECT_EQ(bag.code(), 0);
     EXPECT_EQ(bag.value.string(), "https://store.example/welcome");
-    // The client's load, then the daemon's own bag, which its push controller loads after a client's (and
-    // the push sounds' sync may load it at the same moment).
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return server.requestsForPath("/bag").size() >= 2; }, 30))
+    // The client's load, then the daemon's own bag, which its push controller loads after a client's (the
+    // push sounds' sync, loading it at the same moment, shares that load).
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return server.requestsForPath("/bag").size() == 2; }, 30))
         << server.requestsForPath("/bag").size();
     EXPECT_EQ(dialog.code(), 0);
     EXPECT_EQ(dialog.value, OBValue(false));

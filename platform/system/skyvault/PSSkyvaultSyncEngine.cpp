@@ -8,6 +8,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -139,6 +140,11 @@ void PSSkyvaultSyncEngine::start() {
     scheduleTick();
 }
 
+bool PSSkyvaultSyncEngine::isRunning() const {
+    std::lock_guard guard(_mutex);
+    return _running;
+}
+
 void PSSkyvaultSyncEngine::stop() {
     std::lock_guard guard(_mutex);
     _running = false;
@@ -153,6 +159,13 @@ void PSSkyvaultSyncEngine::scheduleTick() {
         if (!self) return;
         std::lock_guard guard(self->_mutex);
         if (!self->_running || self->_generation != generation) return;
+        // The engines live for the process: one whose device root has gone (a finished test's, a
+        // tool's other root) stops instead of stepping for ever.
+        if (::access(self->_device->root().c_str(), F_OK) != 0) {
+            engineLog()->info("The device root %@ is gone: the sync engine stops", self->_device->root());
+            self->_running = false;
+            return;
+        }
         self->tick();
         self->scheduleTick();
     });

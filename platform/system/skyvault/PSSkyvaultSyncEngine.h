@@ -43,9 +43,10 @@ public:
 
     PSSkyvaultDevice* device() const noexcept { return _device.get(); }
 
-    // Steps on the dispatch clock until stopped; start() again is harmless.
+    // Steps on the dispatch clock until stopped, or until its device root is gone; start() again is harmless.
     void start();
     void stop();
+    bool isRunning() const;
     // One step of every container, and the identity check.
     void tick();
     // Seconds between steps: the account's "Pace", else 1.

@@ -105,6 +105,17 @@ TEST_F(TwoDevices, TheStartedEngineStepsAtTheAccountsPaceOnTheDispatchClock) {
     EXPECT_TRUE(PSSkyvaultFiles::regularFileSize(docs(b.get()) + "/Paced.epub.skyvault"));
 }
 
+TEST_F(TwoDevices, AStartedEngineStopsOnceItsDeviceRootIsGone) {
+    OBManualClockScope clock;
+    a->start();
+    OBTestPump::runFor(1.1);
+    EXPECT_TRUE(a->isRunning());
+    std::filesystem::remove_all(a->device()->root());
+    OBTestPump::runFor(1.1);
+    EXPECT_FALSE(a->isRunning());
+    EXPECT_FALSE(std::filesystem::exists(a->device()->root())) << "nothing is made again in a root that went";
+}
+
 TEST_F(TwoDevices, DownloadBringsContentAttributesAndThumbnail) {
     const std::string file = makeFile("Book.epub", "twelve bytes");
     OBFileManager::defaultManager()->setExtendedAttribute(file, "com.orivane.Folians.title", OBData::fromString("Book"));

@@ -14,7 +14,6 @@
 #include "vendord/frame/DaemonServiceSeams.h"
 #include "vendord/frame/TilehomeUtility.h"
 
-#include <deque>
 #include <memory>
 #include <utility>
 
@@ -29,30 +28,6 @@ constexpr int64_t kDeviceClassWithoutMatch = 4;
 
 std::string localized(std::string_view key) {
     return OBBundle::bundleForClass(obClassOf<VIDialog>())->localizedStringForKey(key, {}, "Plateo");
-}
-
-// The proxy holds its delegate unretained and may still call it after the alert ended, so the operation
-// is reached through a forwarder that lives for the process and holds it weakly.
-class AlertForwarder : public TilehomeAlertProxyDelegate {
-public:
-    explicit AlertForwarder(DaemonBiometricMatchOperation* operation) : _operation(operation) {}
-    void alertProxy_didReceiveMessage(TilehomeAlertProxy* proxy, const OBValue& message) override {
-        if (Ref<DaemonBiometricMatchOperation> op = _operation.lock()) op->alertProxy_didReceiveMessage(proxy, message);
-    }
-    void alertProxyDidCancel(TilehomeAlertProxy* proxy) override {
-        if (Ref<DaemonBiometricMatchOperation> op = _operation.lock()) op->alertProxyDidCancel(proxy);
-    }
-
-private:
-    Weak<DaemonBiometricMatchOperation> _operation;
-};
-
-TilehomeAlertProxyDelegate* forwarderFor(DaemonBiometricMatchOperation* operation) {
-    static std::mutex lock;
-    static auto* forwarders = new std::deque<std::unique_ptr<AlertForwarder>>();
-    std::lock_guard guard(lock);
-    forwarders->push_back(std::make_unique<AlertForwarder>(operation));
-    return forwarders->back().get();
 }
 
 // The daemon's power assertions, given up while the user looks at the alert.
@@ -232,15 +207,14 @@ void DaemonBiometricMatchOperation::_presentDialog() {
         _alertSemaphore = semaphore;
     }
     Weak<DaemonBiometricMatchOperation> weak(this);
-    TilehomeAlertProxyDelegate* forwarder = forwarderFor(this);
     TilehomeUtility::sharedInstance()->activateAlertWithDescription_options_completionBlock(
-        description, dialogDictionary(), [weak, forwarder](TilehomeAlertProxy* proxy) {
+        description, dialogDictionary(), [weak](TilehomeAlertProxy* proxy) {
             Ref<DaemonBiometricMatchOperation> self = weak.lock();
             if (!self) return;
             if (proxy) {
                 std::lock_guard guard(self->_matchLock);
                 self->_alertProxy = proxy;
-                proxy->setDelegate(forwarder);
+                proxy->setDelegate(self.get());
                 if (self->_unsentToAlert) proxy->sendMessage(*std::exchange(self->_unsentToAlert, std::nullopt));
                 return;
             }
