@@ -16,6 +16,7 @@ protected:
     static constexpr const char* Client = "com.orivane.goodclient";
 
     void SetUp() override {
+        wakesOnBackgroundTasks = true;
         // The store first: the daemon reads the bag's address it writes.
         const std::string scenario = root.path() + "/scenario.json";
         std::ofstream(scenario) << R"({"services": {"updatableAssets": {"clients": {"com.orivane.goodclient": {"manifests": [
@@ -78,4 +79,20 @@ TEST_F(UpdatableAssetControllerEndToEnd, ARefreshFollowsTheManifestABadDigestKee
 
     EXPECT_EQ(assets(good, {"clear"}), "clear error none\n");
     EXPECT_EQ(show(), "manifest none\n");
+}
+
+TEST_F(UpdatableAssetControllerEndToEnd, TheClientsJobRefreshesItAtTheManifestsPollIntervalOnTheLaunchersClock) {
+    EXPECT_EQ(assets(good, {"refresh", Client}), "refresh error none\n");
+    ASSERT_TRUE(waitFor([&] { return state()["manifestRequests"].count() == 2; }, 60));
+    publish("2");
+    // The manifest asks for 600 seconds: the job's window opens an hour on, when the launcher wakes the daemon.
+    ASSERT_EQ(control({"advance", "3700"}).output, "OK\n");
+    ASSERT_TRUE(waitFor([&] { return show() == "manifest 2\nasset a.css 2 4\nasset b.bin 1 1000\n"; }, 90))
+        << show() << control({"jobs", "com.orivane.vyn.vendord.background-task"}).output;
+    // The job's refresh carries the client's user agent; the bag's own refresh at a start carries none.
+    OBValue requests = state()["manifestRequests"];
+    bool byTheJob = false;
+    for (size_t i = 2; i < requests.count(); ++i)
+        byTheJob = byTheJob || (requests[i]["status"].longLongValue() == 200 && requests[i]["userAgent"].string().find("goodclient") != std::string::npos);
+    EXPECT_TRUE(byTheJob) << requests.description();
 }
