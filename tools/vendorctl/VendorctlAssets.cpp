@@ -43,18 +43,8 @@ std::optional<std::string> bagManifestURL(const std::string& client, double time
 
 // Sends the message and prints "WHAT error …" from its answer.
 int exchange(const std::string& service, double timeout, VSWyreMessage* message, const char* what) {
-    Ref<VSWyreChannel> channel = vendorctlConnect(service);
-    if (!channel) return 1;
-    VendorctlInbox replies;
-    channel->sendMessageWithReply(message, nullptr, [&replies](const Ref<VSWyreMessage>& reply, const Ref<OBError>&) {
-        replies.put(reply ? reply->dictionary() : OBValue());
-    });
-    std::optional<OBValue> reply = replies.takeDecodedWithin(timeout);
-    channel->cancel();
-    if (!reply) {
-        std::fprintf(stderr, "vendorctl: no answer from %s\n", service.c_str());
-        return 1;
-    }
+    std::optional<OBValue> reply = vendorctlRequest(service, message, timeout);
+    if (!reply) return 1;
     const OBValue& error = (*reply)["1"].isNull() ? (*reply)["0"] : (*reply)["1"];
     std::printf("%s error %s\n", what, vendorctlErrorText(error).c_str());
     return error.isNull() ? 0 : 1;

@@ -214,16 +214,16 @@ void UpdatableAssetController::_runWithValues(Ref<UpdatableAssetControllerDeferr
         UpdateAssetsOperation::initWithManifestURL_bundledManifestURL_clientIdentifier_userAgent_scheduledInBackground_previousLastModified_completion(
             Ref<OBURL>(values->manifestURL()), Ref<OBURL>(values->bundledManifestURL()), client, values->userAgent(), values->scheduledInBackground(),
             previous, [weak, values](OBError* error, const std::optional<std::string>& lastModified) {
-                if (values->completion()) values->completion()(error);
                 Ref<UpdatableAssetController> self = weak.lock();
-                if (!self) return;
                 // Kept only for an update that went through: a failed one asked again with this value would hear
-                // "not modified" and never mend the cache.
-                if (lastModified && !error) {
+                // "not modified" and never mend the cache. Queued before the requester hears the end, so what it
+                // asks next sees it.
+                if (self && lastModified && !error) {
                     std::string client = values->clientIdentifier(), value = *lastModified;
                     obDispatchAsync(self->_dispatchQueue.get(), [self, client, value] { self->_lastModifiedHeaderValueByClientID[client] = value; });
                 }
-                self->_scheduleNextRefreshWithValues(values.get());
+                if (values->completion()) values->completion()(error);
+                if (self) self->_scheduleNextRefreshWithValues(values.get());
             });
     _operationQueue()->addOperation(update.get());
     Ref<GarbageCollectAssetsOperation> collect = GarbageCollectAssetsOperation::initWithClientIdentifier_completion(client, [client](OBError* error) {
