@@ -84,10 +84,13 @@ TEST_F(UpdatableAssetControllerEndToEnd, TheClientsJobRefreshesItAtTheManifestsP
     ASSERT_EQ(control({"advance", "3700"}).output, "OK\n");
     ASSERT_TRUE(waitFor([&] { return show() == "manifest 2\nasset a.css 2 4\nasset b.bin 1 1000\n"; }, 90))
         << show() << control({"jobs", "com.orivane.vyn.vendord.background-task"}).output;
-    // The job's refresh carries the client's user agent; the bag's own refresh at a start carries none.
-    OBValue requests = state()["manifestRequests"];
-    bool byTheJob = false;
-    for (size_t i = 2; i < requests.count(); ++i)
-        byTheJob = byTheJob || (requests[i]["status"].longLongValue() == 200 && requests[i]["userAgent"].string().find("goodclient") != std::string::npos);
-    EXPECT_TRUE(byTheJob) << requests.description();
+    // The job's refresh carries the client's user agent; the bag's own refresh at the daemon's start carries none,
+    // and when it came first the job's hears "not modified".
+    auto byTheJob = [&] {
+        OBValue requests = state()["manifestRequests"];
+        for (size_t i = 2; i < requests.count(); ++i)
+            if (requests[i]["userAgent"].string().find("goodclient") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor(byTheJob, 60)) << OBValue(state()).description();
 }
