@@ -1,6 +1,7 @@
 // Updatable assets end to end: the daemon under the launcher, the store fixture's versioned manifests,
 // and the test clients' `assets` commands.
-#include "tools/store-fixture/SFXStoreProcess.h"
+#include "platform/core/OBData.h"
+#include "platform/core/OBJSONSerialization.h"
 #include "vendord/frame/VendordEndToEndFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,10 @@ protected:
             {"version": "2", "assets": [{"name": "a.css", "version": "2", "text": "two!", "absolute": true},
                                         {"name": "b.bin", "version": "1", "bytes": 1000}]},
             {"version": "3", "assets": [{"name": "a.css", "version": "3", "text": "three", "md5": "00000000000000000000000000000000"}]}]}}}}})";
-        store = std::make_unique<SFXStoreProcess>(std::vector<std::string>{"--set-bag-url", "--scenario", scenario});
-        ASSERT_TRUE(store->isRunning()) << store->firstLine();
-        port = store->port();
+        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
+        std::string line = store->readLine();
+        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+        port = std::atoi(line.c_str() + line.rfind(':') + 1);
         VendordEndToEndFixture::SetUp();
         ASSERT_EQ(control({"condition", "network", "wifi"}).output, "OK\n");
     }
@@ -40,9 +42,12 @@ protected:
                                                          "application/json");
         ASSERT_TRUE(r && r->status == 200);
     }
-    OBValue state() { return store->state()["updatableAssets"]; }
+    OBValue state() {
+        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
+        return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr)["updatableAssets"] : OBValue();
+    }
 
-    std::unique_ptr<SFXStoreProcess> store;
+    std::unique_ptr<OBTestProcess> store;
     int port = 0;
 };
 
@@ -67,7 +72,7 @@ TEST_F(UpdatableAssetControllerEndToEnd, ARefreshFollowsTheManifestABadDigestKee
     EXPECT_EQ(show(), "manifest 2\nasset a.css 2 4\nasset b.bin 1 1000\n") << "a failed update leaves the cache";
 
     // An unentitled client has no bag of the daemon: it names the manifest itself.
-    std::string manifest = store->URLString("/assets/" + std::string(Client) + "/manifest.json");
+    std::string manifest = "http://127.0.0.1:" + std::to_string(port) + "/assets/" + Client + "/manifest.json";
     EXPECT_EQ(assets(evil, {"refresh", Client, "--manifest", manifest}), "refresh error VSErrorDomain 107\n");
     EXPECT_EQ(assets(evil, {"clear"}), "clear error VSErrorDomain 107\n");
     EXPECT_EQ(show(), "manifest 2\nasset a.css 2 4\nasset b.bin 1 1000\n");
