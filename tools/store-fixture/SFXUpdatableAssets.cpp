@@ -122,7 +122,8 @@ OBTestHTTPResponse SFXUpdatableAssets::fileAnswer(const std::string& client, con
 void SFXUpdatableAssets::addBagValues(OBDictionary& bag, const std::string& base) const {
     OBDictionary clients;
     for (const auto& [client, setup] : _configuration["clients"].dictionary())
-        clients.set(client, OBValue(base + std::string(SFXUpdatableAssetsPrefix) + client + "/manifest.json"));
+        if (!setup["inBag"].isBool() || setup["inBag"].boolValue())
+            clients.set(client, OBValue(base + std::string(SFXUpdatableAssetsPrefix) + client + "/manifest.json"));
     if (!clients.empty()) bag.set(std::string(SFXUpdatableAssetsBagKey), OBValue(clients));
 }
 

@@ -7,7 +7,7 @@
 // version}}}. "/assets/<client>/manifest.json" answers the published manifest
 // with its Last-Modified (304 to an If-Modified-Since at or after it);
 // "/assets/<client>/files/<name>-<version>" each asset's body. The bag's
-// "itml-app-urls" names every client's manifest.
+// "itml-app-urls" names every client's manifest but those with "inBag": false.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"

@@ -19,7 +19,8 @@ protected:
         wakesOnBackgroundTasks = true;
         // The store first: the daemon reads the bag's address it writes.
         const std::string scenario = root.path() + "/scenario.json";
-        std::ofstream(scenario) << R"({"services": {"updatableAssets": {"clients": {"com.orivane.goodclient": {"manifests": [
+        std::ofstream(scenario) << R"({"services": {"updatableAssets": {"clients": {"com.orivane.goodclient": {"inBag": )" << (clientInBag() ? "true" : "false")
+                                << R"(, "manifests": [
             {"version": "1", "pollInterval": 600, "assets": [{"name": "a.css", "version": "1", "text": "one"},
                                                               {"name": "b.bin", "version": "1", "bytes": 1000}]},
             {"version": "2", "assets": [{"name": "a.css", "version": "2", "text": "two!", "absolute": true},
@@ -47,8 +48,16 @@ protected:
         return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr)["updatableAssets"] : OBValue();
     }
 
+    virtual bool clientInBag() const { return true; }
+
     std::unique_ptr<OBTestProcess> store;
     int port = 0;
+};
+
+// A client the bag does not name: only its job refreshes it again (a bag naming it would at every start).
+class UpdatableAssetControllerJobEndToEnd : public UpdatableAssetControllerEndToEnd {
+protected:
+    bool clientInBag() const override { return false; }
 };
 
 }  // namespace
@@ -81,21 +90,18 @@ TEST_F(UpdatableAssetControllerEndToEnd, ARefreshFollowsTheManifestABadDigestKee
     EXPECT_EQ(show(), "manifest none\n");
 }
 
-TEST_F(UpdatableAssetControllerEndToEnd, TheClientsJobRefreshesItAtTheManifestsPollIntervalOnTheLaunchersClock) {
-    EXPECT_EQ(assets(good, {"refresh", Client}), "refresh error none\n");
-    ASSERT_TRUE(waitFor([&] { return state()["manifestRequests"].count() == 2; }, 60));
+TEST_F(UpdatableAssetControllerJobEndToEnd, TheClientsJobRefreshesItAtTheManifestsPollIntervalOnTheLaunchersClock) {
+    std::string manifest = "http://127.0.0.1:" + std::to_string(port) + "/assets/com.orivane.goodclient/manifest.json";
+    EXPECT_EQ(assets(good, {"refresh", Client, "--manifest", manifest}), "refresh error none\n");
+    EXPECT_EQ(show(), "manifest 1\nasset a.css 1 3\nasset b.bin 1 1000\n");
     publish("2");
     // The manifest asks for 600 seconds: the job's window opens an hour on, when the launcher wakes the daemon.
-    ASSERT_EQ(control({"advance", "3700"}).output, "OK\n");
+    ASSERT_EQ(control({"advance", "1800"}).output, "OK\n");
+    EXPECT_EQ(show(), "manifest 1\nasset a.css 1 3\nasset b.bin 1 1000\n") << "not before the window";
+    ASSERT_EQ(control({"advance", "1900"}).output, "OK\n");
     ASSERT_TRUE(waitFor([&] { return show() == "manifest 2\nasset a.css 2 4\nasset b.bin 1 1000\n"; }, 90))
         << show() << control({"jobs", "com.orivane.vyn.vendord.background-task"}).output;
-    // The job's refresh carries the client's user agent; the bag's own refresh at the daemon's start carries none,
-    // and when it came first the job's hears "not modified".
-    auto byTheJob = [&] {
-        OBValue requests = state()["manifestRequests"];
-        for (size_t i = 2; i < requests.count(); ++i)
-            if (requests[i]["userAgent"].string().find("goodclient") != std::string::npos) return true;
-        return false;
-    };
-    EXPECT_TRUE(waitFor(byTheJob, 60)) << OBValue(state()).description();
+    OBValue requests = state()["manifestRequests"];
+    ASSERT_EQ(requests.count(), 2u) << requests.description();
+    EXPECT_NE(requests[1]["userAgent"].string().find("goodclient"), std::string::npos) << "the job refreshes with the client's user agent";
 }
