@@ -111,6 +111,11 @@ struct SFXServer::Impl {
             return json(OBValue(OBDictionary{{"reset", OBValue(true)}}));
         }
         if (name == "fault" && req.method == "POST") return addFault(req.body);
+        if (name == "publish-assets" && req.method == "POST") {
+            OBValue request = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(req.body), 0, nullptr);
+            bool published = store->publishUpdatableAssets(request);
+            return json(OBValue(OBDictionary{{"published", OBValue(published)}}), published ? 200 : 404);
+        }
         return OBTestHTTPResponse::text("not found", 404);
     }
 

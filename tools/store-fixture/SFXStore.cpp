@@ -181,6 +181,10 @@ OBTestHTTPResponse SFXStore::answer(const OBTestHTTPRequest& request) {
     if (request.path.rfind(SFXApplicationThumbnail::prefix, 0) == 0) return SFXApplicationThumbnail::answer(request);
     if (request.path.rfind(SFXScriptApplication::prefix, 0) == 0) return SFXScriptApplication::answer(request);
     if (request.path.rfind(SFXPurchaseHistoryPrefix, 0) == 0) return purchaseHistoryAnswer(request);
+    if (SFXUpdatableAssets::servesPath(request.path)) {
+        std::lock_guard g(_lock);
+        return _updatableAssets->answer(request, _base);
+    }
     if (request.path == SFXCarrierPagePath) {
         std::lock_guard g(_lock);
         return _subscriptions->carrierPage(request);
@@ -272,6 +276,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     _mediaSocial->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     _extras->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     _playActivity->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
+    _updatableAssets->addBagValues(bag, _base);
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
     addStoreFrontBagValues(bag);
@@ -819,6 +824,7 @@ void SFXStore::startOver() {
     _mediaSocial = SFXMediaSocial::make(_scenario->services["mediaSocial"].dictionary());
     _extras = SFXStoreExtras::make(_scenario->services);
     _playActivity = SFXPlayActivity::make(_scenario->services["playActivity"].dictionary());
+    _updatableAssets = SFXUpdatableAssets::make(_scenario->services["updatableAssets"].dictionary());
     _knownTokens.clear();
     _queue.clear();
     _buyAnswersUsed.clear();
@@ -842,6 +848,11 @@ void SFXStore::startOver() {
     _preorders = _scenario->preorders;
     for (const auto& q : _scenario->queued)
         if (const SFXItem* item = _scenario->itemWithId(q.itemId)) queueItem(q.dsid, *item);
+}
+
+bool SFXStore::publishUpdatableAssets(const OBValue& request) {
+    std::lock_guard g(_lock);
+    return _updatableAssets->publish(request);
 }
 
 void SFXStore::reset() {
@@ -869,7 +880,8 @@ OBDictionary SFXStore::state() const {
                         {"inApp", OBValue(_inApp->state())},
                         {"mediaSocial", OBValue(_mediaSocial->state())},
                         {"extras", OBValue(_extras->state())},
-                        {"playActivity", OBValue(_playActivity->state())}};
+                        {"playActivity", OBValue(_playActivity->state())},
+                        {"updatableAssets", OBValue(_updatableAssets->state())}};
 }
 
 OBTestHTTPResponse SFXStore::keyValueSync(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {

@@ -15,6 +15,7 @@
 #include "tools/store-fixture/SFXMediaSocial.h"
 #include "tools/store-fixture/SFXStoreExtras.h"
 #include "tools/store-fixture/SFXPlayActivity.h"
+#include "tools/store-fixture/SFXUpdatableAssets.h"
 #include "tools/store-fixture/SFXSubscriptions.h"
 
 #include <cstdint>
@@ -60,6 +61,8 @@ public:
     OBDictionary state() const;
     // Back to the scenario as it started.
     void reset();
+    // Publishes a client's updatable-asset manifest ({"client", "version"}); false when it has none of that version.
+    bool publishUpdatableAssets(const OBValue& request);
 
     // A request's parameters: its query, then its body (a form, a property list or JSON object).
     static OBDictionary parameters(const OBTestHTTPRequest& request);
@@ -183,5 +186,6 @@ private:
     Ref<SFXMediaSocial> _mediaSocial;
     Ref<SFXStoreExtras> _extras;
     Ref<SFXPlayActivity> _playActivity;
+    Ref<SFXUpdatableAssets> _updatableAssets;
     Ref<SFXPurchaseHistory> _purchaseHistory;
 };

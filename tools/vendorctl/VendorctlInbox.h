@@ -5,6 +5,8 @@
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/frameworks/tradewell/VSWyreMessage.h"
+#include "tools/vendorctl/VendorctlConnection.h"
 
 #include <chrono>
 #include <deque>
@@ -41,6 +43,21 @@ struct VendorctlInbox {
         return VSWyreCreateCFObjectFromWyreObject(*value);
     }
 };
+
+// The message's decoded reply on a connection of its own, within the seconds; none (said on standard error)
+// when the daemon cannot be reached or did not answer.
+inline std::optional<OBValue> vendorctlRequest(const std::string& service, VSWyreMessage* message, double timeout) {
+    Ref<VSWyreChannel> channel = vendorctlConnect(service);
+    if (!channel) return std::nullopt;
+    VendorctlInbox replies;
+    channel->sendMessageWithReply(message, nullptr, [&replies](const Ref<VSWyreMessage>& reply, const Ref<OBError>&) {
+        replies.put(reply ? reply->dictionary() : OBValue());
+    });
+    std::optional<OBValue> reply = replies.takeDecodedWithin(timeout);
+    channel->cancel();
+    if (!reply) std::fprintf(stderr, "vendorctl: no answer from %s\n", service.c_str());
+    return reply;
+}
 
 // An error of an answer as "DOMAIN CODE" (a bare number is a store error), "none" without one.
 inline std::string vendorctlErrorText(const OBValue& value) {

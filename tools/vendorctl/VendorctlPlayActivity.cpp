@@ -23,21 +23,7 @@ const std::string Chimro(VSVPlayActivityControllerEndpointIdentifierChimro);
 
 // Sends the message and waits for its reply (decoded); none when it did not come in time.
 std::optional<OBValue> exchange(const std::string& service, double timeout, VSWyreMessage* message) {
-    Ref<VSWyreChannel> channel = VSWyreChannel::connectToService(service, nullptr);
-    if (!channel) {
-        std::fprintf(stderr, "vendorctl: cannot connect to %s\n", service.c_str());
-        return std::nullopt;
-    }
-    channel->setMessageHandler([](VSWyreChannel*, const Ref<VSWyreMessage>&) {});
-    channel->resume();
-    VendorctlInbox replies;
-    channel->sendMessageWithReply(message, nullptr, [&replies](const Ref<VSWyreMessage>& reply, const Ref<OBError>&) {
-        replies.put(reply ? reply->dictionary() : OBValue());
-    });
-    std::optional<OBValue> reply = replies.takeDecodedWithin(timeout);
-    channel->cancel();
-    if (!reply) std::fprintf(stderr, "vendorctl: no answer from %s\n", service.c_str());
-    return reply;
+    return vendorctlRequest(service, message, timeout);
 }
 
 Ref<VSWyreMessage> request(int64_t number) { return VSWyreMessage::make(VSWyreCreateMessageDictionary(number)); }

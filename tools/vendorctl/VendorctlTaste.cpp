@@ -38,20 +38,10 @@ int vendorctlTaste(const std::string& service, double timeout, ToolArguments& ar
         else ToolArguments::fail("taste: unknown argument (--like ID, --dislike ID, --invalidate)");
     }
     request->setContentTasteItemUpdates(std::move(updates));
-    Ref<VSWyreChannel> channel = vendorctlConnect(service);
-    if (!channel) return 1;
     Ref<VSWyreMessage> message = VSWyreMessage::make(VSWyreCreateMessageDictionary(170));
     VSWyreDictionarySetObject(message.get(), "1", OBValue(request->wyreDictionary()));
-    VendorctlInbox replies;
-    channel->sendMessageWithReply(message.get(), nullptr, [&replies](const Ref<VSWyreMessage>& reply, const Ref<OBError>&) {
-        replies.put(reply ? reply->dictionary() : OBValue());
-    });
-    std::optional<OBValue> reply = replies.takeDecodedWithin(timeout);
-    channel->cancel();
-    if (!reply) {
-        std::fprintf(stderr, "vendorctl: no answer from %s\n", service.c_str());
-        return 1;
-    }
+    std::optional<OBValue> reply = vendorctlRequest(service, message.get(), timeout);
+    if (!reply) return 1;
     Ref<VSVMediaContentTasteUpdateResponse> response = VSVMediaContentTasteUpdateResponse::initWithWyreDictionary((*reply)["1"]);
     const OBValue& error = (*reply)["2"];
     std::printf("taste revision %" PRIu64 " cached %d items %zu error %s\n", response ? response->revisionID : 0,

@@ -94,6 +94,8 @@
 //       The play-activity messages 149, 185, 147 and 148 (see VendorctlPlayActivity.cpp).
 //   vendorctl taste [--like ID | --dislike ID]… [--invalidate]
 //       The content taste's message 170 (see VendorctlTaste.cpp).
+//   vendorctl assets refresh CLIENT [--manifest URL] [--bundled URL] | clear | show CLIENT
+//       The updatable assets' messages 159 and 160, and a client's cache (see VendorctlAssets.cpp).
 //   vendorctl uploads list | pause [ID…] | resume [ID…] | cancel [ID…] | watch [--count N]
 //   vendorctl share [--text T] [--image FILE | --video FILE | --song ID]…
 //       The direct uploads' messages 162, 163, 165, 161 and 164 (1013–1015) and the post of 166
@@ -152,6 +154,7 @@
 #include "tools/vendorctl/VendorctlSubscription.h"
 #include "tools/vendorctl/VendorctlPlayActivity.h"
 #include "tools/vendorctl/VendorctlTaste.h"
+#include "tools/vendorctl/VendorctlAssets.h"
 #include "tools/vendorctl/VendorctlUploads.h"
 #include "tools/vendorctl/VendorctlKeyValueStore.h"
 
@@ -1085,7 +1088,7 @@ int main(int argc, char** argv) {
             else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, redeem, uploads, share, kvs, play-activity, taste or a purchases command)");
+        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, redeem, uploads, share, kvs, play-activity, taste, assets or a purchases command)");
         if (command == "send") return send(service, timeout, args);
         if (command == "register") return registerExecutable(args);
         // The store's download manager speaks to the store daemon of the device.
@@ -1114,6 +1117,7 @@ int main(int argc, char** argv) {
         if (command == "share") return vendorctlShare(service, timeout, args);
         if (command == "play-activity") return vendorctlPlayActivity(service, timeout, args);
         if (command == "taste") return vendorctlTaste(service, timeout, args);
+        if (command == "assets") return vendorctlAssets(service, timeout, args);
         if (command == "queue") return queueMessage(service, timeout, args);
         if (command == "auto-kinds") return autoKinds(service, timeout, args);
         if (command == "preorders") return preorders(service, timeout, args);
@@ -1125,6 +1129,6 @@ int main(int argc, char** argv) {
             {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
         if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
             return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, redeem, uploads, share, kvs, play-activity, taste or a purchases command)");
+        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, redeem, uploads, share, kvs, play-activity, taste, assets or a purchases command)");
     });
 }

@@ -28,6 +28,11 @@ void VIHashedDownloadProvider::setExpectedSHA256(std::string hex) {
     _expectedSHA256 = std::move(hex);
 }
 
+void VIHashedDownloadProvider::setExpectedMD5(std::string hex) {
+    std::lock_guard guard(_lock);
+    _expectedMD5 = std::move(hex);
+}
+
 std::string VIHashedDownloadProvider::SHA256() const {
     std::lock_guard guard(_lock);
     return _SHA256;
@@ -50,6 +55,10 @@ bool VIHashedDownloadProvider::beginStream(Ref<OBError>* outError) {
     _partialPath = pattern;
     _written = 0;
     _digest = std::make_unique<OBDigest>(OBDigest::Algorithm::SHA256);
+    {
+        std::lock_guard guard(_lock);
+        _md5 = _expectedMD5.empty() ? nullptr : std::make_unique<OBDigest>(OBDigest::Algorithm::MD5);
+    }
     return true;
 }
 
@@ -76,6 +85,7 @@ bool VIHashedDownloadProvider::appendStreamData(const OBData& data, Ref<OBError>
         return false;
     }
     _digest->update(data);
+    if (_md5) _md5->update(data);
     return true;
 }
 
@@ -85,13 +95,15 @@ OBValue VIHashedDownloadProvider::finishStreamOutput(Ref<OBError>* outError) {
         return {};
     }
     std::string digest = _digest->finish().hexadecimalString();
-    std::string expected;
+    std::string md5 = _md5 ? _md5->finish().hexadecimalString() : std::string();
+    std::string expected, expectedMD5;
     {
         std::lock_guard guard(_lock);
         _SHA256 = digest;
         expected = _expectedSHA256;
+        expectedMD5 = _expectedMD5;
     }
-    if (!expected.empty() && expected != digest) {
+    if ((!expected.empty() && expected != digest) || (!expectedMD5.empty() && expectedMD5 != md5)) {
         abandonStream();
         if (outError) *outError = providerError(VIErrorHashMismatch, "The download does not match its digest");
         return {};
@@ -105,6 +117,7 @@ OBValue VIHashedDownloadProvider::finishStreamOutput(Ref<OBError>* outError) {
     }
     _partialPath.clear();
     _digest.reset();
+    _md5.reset();
     return OBValue(_localFilePath);
 }
 
@@ -112,6 +125,7 @@ void VIHashedDownloadProvider::abandonStream() {
     if (_partial) std::fclose(std::exchange(_partial, nullptr));
     if (!_partialPath.empty()) ::unlink(std::exchange(_partialPath, std::string()).c_str());
     _digest.reset();
+    _md5.reset();
 }
 
 // A body given whole goes the same way as one streamed.

@@ -1,6 +1,7 @@
 #pragma once
 // A data provider that writes the body to a file instead of keeping it, as it
-// arrives, and checks it against an expected SHA-256 digest when it has one.
+// arrives, and checks it against an expected SHA-256 digest (or MD5, or both)
+// when it has one.
 // The body goes to a file beside the target that is renamed into place only
 // when whole and matching, so a reader never sees a part. Its output is the
 // file's path; its digest is the body's.
@@ -27,6 +28,8 @@ public:
     const std::string& localFilePath() const noexcept { return _localFilePath; }
     // Lower-case hexadecimal; empty: not checked.
     void setExpectedSHA256(std::string hex);
+    // Lower-case hexadecimal; empty: not checked.
+    void setExpectedMD5(std::string hex);
     // Of the last body written.
     std::string SHA256() const;
     // A body longer than this is abandoned (VIErrorDownloadTooLarge); 0: no bound.
@@ -56,4 +59,6 @@ private:
     uint64_t _written = 0;
     std::string _partialPath;
     std::unique_ptr<OBDigest> _digest;
+    std::string _expectedMD5;
+    std::unique_ptr<OBDigest> _md5;  // while an MD5 is expected
 };

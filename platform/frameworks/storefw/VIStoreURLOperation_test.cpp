@@ -187,19 +187,22 @@ TEST_F(VIStoreURLOperationTest, AnotherServerGetsNoStoreHeaderFields) {
 TEST_F(VIStoreURLOperationTest, TheHashedDownloadProviderWritesTheBodyAndChecksItsDigest) {
     server.handle("/file", OBTestHTTPResponse::text("hello"));
     const std::string sha = "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824";
+    const std::string md5 = "5d41402abc4b2a76b9719d911017c592";
     struct Case {
         const char* expected;
+        const char* expectedMD5;
         bool succeeds;
-    } cases[] = {{"", true}, {sha.c_str(), true}, {"00", false}};
+    } cases[] = {{"", "", true}, {sha.c_str(), "", true}, {"00", "", false}, {"", md5.c_str(), true}, {"", "00", false}, {sha.c_str(), "00", false}};
     for (const auto& c : cases) {
         std::string path = root.path() + "/download-" + std::to_string(&c - cases);
         auto provider = VIHashedDownloadProvider::initWithLocalFilePath(path);
         provider->setExpectedSHA256(c.expected);
+        provider->setExpectedMD5(c.expectedMD5);
         auto operation = VIStoreURLOperation::initWithRequestProperties(VSURLRequestProperties::initWithURL(server.URLString("/file")).get());
         operation->setDataProvider(provider.get());
         queue->addOperation(operation.get());
         ASSERT_TRUE(OBTestPump::runUntil([&] { return operation->isFinished(); }));
-        EXPECT_EQ(operation->success(), c.succeeds) << c.expected;
+        EXPECT_EQ(operation->success(), c.succeeds) << c.expected << " " << c.expectedMD5;
         EXPECT_EQ(provider->SHA256(), sha);
         EXPECT_EQ(std::filesystem::exists(path), c.succeeds) << "a body that does not match is not kept";
         if (c.succeeds) {
