@@ -143,6 +143,9 @@ TEST_F(UserNotificationCenterTest, AShownDialogUpdatesAndAnAlertThatCannotBeMade
 
     ASSERT_TRUE(PSUserAlert::respondToAlert(shown->userNotification()->identifier(), PSUserAlertResponseDefault, {}));
     ASSERT_TRUE(settlesTo(0, 0, 0));
+    // The answer reaches the block on a global queue: wait for it, or it would lock a gone mutex.
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return heard.get().size() == 1; }));
+    EXPECT_EQ(heard.get()[0], PSUserAlertResponseDefault);
 }
 
 }  // namespace
