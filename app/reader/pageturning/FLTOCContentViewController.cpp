@@ -61,6 +61,7 @@ std::vector<FLTOCContentViewController::Entry> FLTOCContentViewController::conte
         Ref<FLAnchorPathLocation> place = FLAnchorPathLocation::makeWithPath(info->href());
         if (Ref<FLDocument> document = book->documentAtPath(info->baseHref())) place->setOrdinal(document->documentOrdinal());
         entry.location = place;
+        entry.chapter = Ref<OBObject>(info);
         out.push_back(std::move(entry));
     }
     return out;

@@ -22,6 +22,7 @@ public:
         Ref<FLLocation> location;
         int64_t indentation = 0;
         int64_t pageNumber = NotFoundPage;
+        Ref<OBObject> chapter;  // contents: the book's navigation entry, for previews
     };
     static constexpr int64_t NotFoundPage = INT64_MAX;
 

@@ -12,6 +12,8 @@
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/view/UXWebViewDelegate.h"
 
+class UXPreviewingContext;
+
 class FLTOCWebViewController : public FLTOCContentViewController, public UXWebViewDelegate {
 public:
     FLTOCWebViewController() = default;
@@ -46,12 +48,16 @@ public:
     bool webView_shouldStartLoadWithRequest_navigationType(UXWebView* webView, OBURLRequest* request,
                                                            int32_t navigationType) override;
     void webViewDidFinishLoad(UXWebView* webView) override;
+    // A firm press on an entry's link: the reader's preview of the entry, the entry kept with it; pressing
+    // through takes the reader there.
+    Ref<UXViewController> uiWebView_previewViewControllerForURL(UXWebView* webView, OBURL* url) override;
+    void uiWebView_commitPreview(UXWebView* webView, UXViewController* preview) override;
 
     static void obRegister(OBRegistry&);
 
 private:
     void impl_loadView();
-    void impl_viewDidLoad() {}
+    void impl_viewDidLoad();
     void impl_viewDidLayoutSubviews();
     void impl_reload();
     void layoutRows() override {}
@@ -61,6 +67,7 @@ private:
     std::string run(const std::string& script);
 
     Ref<UXWebView> _webView;
+    Ref<UXPreviewingContext> _linkPreviewingContext;
     OBDictionary _tocData;
     GFSize _contentSize{};
     bool _htmlLoaded = false;
