@@ -128,11 +128,7 @@ TEST_F(FoliansBookRead, TheDirectoryAndASpreadAcrossDocumentsShow) {
     // The right-hand page is painted with its text.
     Ref<GFImage> both = GFImage::makeWithContentsOfFile(spreadPng);
     ASSERT_TRUE(both);
-    size_t ink = 0;
-    for (size_t y = 80; y < 680; ++y)
-        for (size_t x = 530; x < 980; ++x)
-            if (const GFPixel p = both->pixelAt(x, y); p.red + p.green + p.blue < 3 * 128) ++ink;
-    EXPECT_GT(ink, 200u);
+    EXPECT_GT(foliansbooktest::inkIn(*both, 530, 980, 80, 680), 200u);
     OBFileManager::defaultManager()->removeItemAtPath(spreadPng);
 }
 
@@ -170,11 +166,7 @@ TEST_F(FoliansBookRead, RightToLeftPagesAfterTheFirstArePainted) {
         EXPECT_EQ(json(flipped.out)["text"].string(), json(own.out)["text"].string());
         Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
         ASSERT_TRUE(image);
-        size_t ink = 0;
-        for (size_t y = 90; y < 940; ++y)
-            for (size_t x = 70; x < 700; ++x)
-                if (const GFPixel p = image->pixelAt(x, y); p.red + p.green + p.blue < 3 * 128) ++ink;
-        EXPECT_GT(ink, 2000u) << "page " << page;
+        EXPECT_GT(foliansbooktest::inkIn(*image, 70, 700, 90, 940), 2000u) << "page " << page;
         OBFileManager::defaultManager()->removeItemAtPath(png);
     }
 }

@@ -144,12 +144,11 @@ const char kPreviewRowKey = 0;
 Ref<UXViewController> FLTOCWebViewController::uiWebView_previewViewControllerForURL(UXWebView*, OBURL* url) {
     static const OBSel previewSel = obSel("tocViewController:previewViewControllerForChapter:");
     const int64_t row = rowForURL(url);
+    OBObject* chapter = chapterAtRow(row);
     Ref<OBObject> reader(directoryDelegate());
-    if (row < 0 || size_t(row) >= entries().size() || !entries()[size_t(row)].chapter || !reader ||
-        !obRespondsToSelector(reader.get(), previewSel))
-        return nullptr;
+    if (!chapter || !reader || !obRespondsToSelector(reader.get(), previewSel)) return nullptr;
     Ref<UXViewController> preview = obCast<UXViewController>(
-        obSendBoxed(reader.get(), previewSel, {OBValue(static_cast<OBObject*>(this)), OBValue(entries()[size_t(row)].chapter)}).object());
+        obSendBoxed(reader.get(), previewSel, {OBValue(static_cast<OBObject*>(this)), OBValue(chapter)}).object());
     if (preview) obSetAssociatedObject(preview.get(), &kPreviewRowKey, OBValue(row), OBAssociationPolicy::Retain);
     return preview;
 }
@@ -159,13 +158,14 @@ void FLTOCWebViewController::uiWebView_commitPreview(UXWebView*, UXViewControlle
     if (!preview) return;
     const OBValue kept = obGetAssociatedObject(preview, &kPreviewRowKey);
     obSetAssociatedObject(preview, &kPreviewRowKey, OBValue(), OBAssociationPolicy::Retain);
-    const int64_t row = kept.isNull() ? -1 : kept.longLongValue();
+    OBObject* chapter = chapterAtRow(kept.isNull() ? -1 : kept.longLongValue());
     Ref<OBObject> reader(directoryDelegate());
-    if (row < 0 || size_t(row) >= entries().size() || !entries()[size_t(row)].chapter || !reader ||
-        !obRespondsToSelector(reader.get(), commitSel))
-        return;
-    obSendBoxed(reader.get(), commitSel,
-                {OBValue(static_cast<OBObject*>(this)), OBValue(static_cast<OBObject*>(preview)), OBValue(entries()[size_t(row)].chapter)});
+    if (!chapter || !reader || !obRespondsToSelector(reader.get(), commitSel)) return;
+    obSendBoxed(reader.get(), commitSel, {OBValue(static_cast<OBObject*>(this)), OBValue(static_cast<OBObject*>(preview)), OBValue(chapter)});
+}
+
+OBObject* FLTOCWebViewController::chapterAtRow(int64_t row) const {
+    return row >= 0 && size_t(row) < entries().size() ? entries()[size_t(row)].chapter.get() : nullptr;
 }
 
 void FLTOCWebViewController::impl_viewDidLayoutSubviews() {

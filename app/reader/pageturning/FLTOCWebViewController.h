@@ -63,6 +63,8 @@ private:
     void layoutRows() override {}
     // The page holds the entries read last.
     bool showsEntries() const;
+    // The navigation entry of a row of the contents; none past them.
+    OBObject* chapterAtRow(int64_t row) const;
     // A script call's answer; empty when the page gave none.
     std::string run(const std::string& script);
 
