@@ -2,6 +2,10 @@
 
 #include "app/reader/search/FLTextIndexQueryResult.h"
 
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/FLBookDatabaseTesting.h"
+#include "app/reader/shell/book/FLBookViewController.h"
+
 #include "platform/core/OBData.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
@@ -154,3 +158,21 @@ TEST_F(FLTextIndexTest, PaginationReachesItByName) {
 }
 
 }  // namespace
+
+// Closing the book lets its index go from the registry; the saved file brings it back.
+TEST(FLTextIndexBook, ClosingTheBookLetsItsIndexGo) {
+    bookdbtest::BookDatabase db;
+    Ref<DXBookInfo> book = db.openFixture("F1-reflowable");
+    ASSERT_TRUE(book);
+    Ref<FLTextIndex> index = FLTextIndex::bookIndexWithName(book->databaseKey());
+    ASSERT_TRUE(index);
+    index->indexTextUnit_withOrdinal_indexSynchronously("The harbour lay quiet", 0, true);
+    ASSERT_TRUE(index->save());
+    Ref<FLBookViewController> reader = FLBookViewController::makeWithBook(book.get());
+    reader->close(false);
+    bool loaded = true;
+    EXPECT_TRUE(FLTextIndex::doesBookIndexWithNameExist_isLoaded(book->databaseKey(), &loaded));
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(FLTextIndex::bookIndexWithName(book->databaseKey())->containsTextUnitWithOrdinal(0));
+    VXTextIndex::removeTextIndexWithName(book->databaseKey());
+}
