@@ -4,6 +4,7 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,15 @@ inline ToolRun runTool(const std::string& tool, const std::string& args, const s
     OBFileManager::defaultManager()->removeItemAtPath(out);
     OBFileManager::defaultManager()->removeItemAtPath(err);
     return r;
+}
+
+// The dark pixels of an image in a rect (x from x0 to x1, y from y0 to y1, ends left out): ink.
+inline size_t inkIn(const GFImage& image, size_t x0, size_t x1, size_t y0, size_t y1) {
+    size_t ink = 0;
+    for (size_t y = y0; y < y1; ++y)
+        for (size_t x = x0; x < x1; ++x)
+            if (const GFPixel p = image.pixelAt(x, y); p.red + p.green + p.blue < 3 * 128) ++ink;
+    return ink;
 }
 
 inline OBValue json(const std::string& text) {

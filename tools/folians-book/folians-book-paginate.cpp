@@ -71,44 +71,64 @@ OBValue resultOf(FLPaginationController* controller, bool fromCache) {
 }
 
 int paginateBook(const PaginateOptions& o) {
-    if (!OBFileManager::defaultManager()->fileExistsAtPath(o.book, nullptr))
-        return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + o.book));
-    // The device and the reader's defaults the geometry and the style come from, as "open" takes them.
-    foliansBookTakeDevice(o.reader);
-    foliansBookTakeDefaults(o.reader);
-    // The device's own book database: the records stay for the next run.
-    DXEpubInfoSource* database = DXEpubInfoSource::sharedInstance();
-    Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, o.reader.width, o.reader.height));
-    window->makeKeyAndVisible();
     Ref<OBError> error;
-    Ref<FLFlowingBookViewController> reader = foliansBookOpenReader(o.book, database, &error);
-    if (!reader) return foliansBookFailed(error ? error : OBError::make("folians-book", 2, "The book did not open"));
-    // The reader's own controller: a second one would count the same book into the same records at once.
-    // Paused, the batch the reader starts as it appears lays out nothing before ours replaces it.
-    Ref<FLPaginationController> controller(dynamic_cast<FLPaginationController*>(reader->paginationController()));
-    if (!controller) return foliansBookFailed(OBError::make("folians-book", 2, "The book has no pagination"));
-    controller->pause();
-    window->setRootViewController(reader.get());
-    window->layoutIfNeeded();
-    FLFlowingBookPlistConfiguration* configuration = reader->configuration();
-    controller->repaginateWithStyle_geometry(configuration->style().get(), configuration);
-    controller->resume();
-    // Everything stored answers at once; a batch then only lays out what is missing.
-    const bool fromCache = controller->pageTotal() != FLPaginationController::kNotFound;
-    const bool ended = foliansBookRunUntil(
-        [&] {
-            return (fromCache || controller->hasCurrentBatchEnded()) && controller->resultsQueue()->operationCount() == 0 &&
-                   controller->layoutQueue()->operationCount() == 0;
-        },
-        kBookBound);
-    foliansBookRunUntil([] { return true; }, 0);
-    if (!ended) return foliansBookFailed(OBError::make("folians-book", 3, "The book did not paginate in time"));
-    const OBValue result = resultOf(controller.get(), fromCache);
-    controller->quit();
+    std::optional<FoliansBookPagination> run = foliansBookPaginateBook(o.book, o.reader, &error);
+    if (!run) return foliansBookFailed(error);
+    const OBValue result = resultOf(run->controller.get(), run->fromCache);
+    run->controller->quit();
     return foliansBookPrintJSON(result);
 }
 
 }  // namespace
+
+std::optional<FoliansBookPagination> foliansBookPaginateBook(const std::string& book, const FoliansBookReaderOptions& o,
+                                                             Ref<OBError>* error) {
+    if (!OBFileManager::defaultManager()->fileExistsAtPath(book, nullptr)) {
+        *error = OBError::make("folians-book", 1, "No such file or folder: " + book);
+        return std::nullopt;
+    }
+    // The device and the reader's defaults the geometry and the style come from, as "open" takes them.
+    foliansBookTakeDevice(o);
+    foliansBookTakeDefaults(o);
+    // The device's own book database: the records stay for the next run.
+    DXEpubInfoSource* database = DXEpubInfoSource::sharedInstance();
+    FoliansBookPagination run;
+    run.window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
+    run.window->makeKeyAndVisible();
+    run.reader = foliansBookOpenReader(book, database, error);
+    if (!run.reader) {
+        if (!*error) *error = OBError::make("folians-book", 2, "The book did not open");
+        return std::nullopt;
+    }
+    // The reader's own controller: a second one would count the same book into the same records at once.
+    // Paused, the batch the reader starts as it appears lays out nothing before ours replaces it.
+    run.controller = Ref<FLPaginationController>(dynamic_cast<FLPaginationController*>(run.reader->paginationController()));
+    if (!run.controller) {
+        *error = OBError::make("folians-book", 2, "The book has no pagination");
+        return std::nullopt;
+    }
+    FLPaginationController* controller = run.controller.get();
+    controller->pause();
+    run.window->setRootViewController(run.reader.get());
+    run.window->layoutIfNeeded();
+    FLFlowingBookPlistConfiguration* configuration = run.reader->configuration();
+    controller->repaginateWithStyle_geometry(configuration->style().get(), configuration);
+    controller->resume();
+    // Everything stored answers at once; a batch then only lays out what is missing.
+    run.fromCache = controller->pageTotal() != FLPaginationController::kNotFound;
+    const bool ended = foliansBookRunUntil(
+        [&] {
+            return (run.fromCache || controller->hasCurrentBatchEnded()) && controller->resultsQueue()->operationCount() == 0 &&
+                   controller->layoutQueue()->operationCount() == 0;
+        },
+        kBookBound);
+    foliansBookRunUntil([] { return true; }, 0);
+    if (!ended) {
+        *error = OBError::make("folians-book", 3, "The book did not paginate in time");
+        return std::nullopt;
+    }
+    return run;
+}
 
 int foliansBookPaginate(const std::vector<std::string>& args) {
     PaginateOptions options;

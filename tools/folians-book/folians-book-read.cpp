@@ -122,14 +122,7 @@ public:
     }
 
     // Goes to the location and waits for its chapter; false (with the error) when it does not lay out.
-    bool go(FLLocation* location, Ref<OBError>* error) {
-        _run.reader->jumpToLocation_animated(location, false);
-        FLEPubContentViewController* c = nullptr;
-        foliansBookRunUntil([&] { return (c = chapter()) && (c->isContentLoaded() || c->loadError()); }, kFoliansBookLoadBound);
-        if (c && c->isContentLoaded()) return true;
-        *error = c && c->loadError() ? Ref(c->loadError()) : OBError::make("folians-book", 3, "The chapter did not lay out");
-        return false;
-    }
+    bool go(FLLocation* location, Ref<OBError>* error) { return foliansBookGoTo(_run.reader.get(), location, error); }
 
     // The page count of each linear document before the ordinal (all of them with NotFound).
     std::optional<int64_t> pagesBefore(int64_t ordinal, Ref<OBError>* error) {

@@ -1,6 +1,8 @@
 #include "tools/folians-book/FoliansBookTesting.h"
 
+#include "platform/core/OBError.h"
 #include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -126,11 +128,7 @@ TEST_F(FoliansBookRead, TheDirectoryAndASpreadAcrossDocumentsShow) {
     // The right-hand page is painted with its text.
     Ref<GFImage> both = GFImage::makeWithContentsOfFile(spreadPng);
     ASSERT_TRUE(both);
-    size_t ink = 0;
-    for (size_t y = 80; y < 680; ++y)
-        for (size_t x = 530; x < 980; ++x)
-            if (const GFPixel p = both->pixelAt(x, y); p.red + p.green + p.blue < 3 * 128) ++ink;
-    EXPECT_GT(ink, 200u);
+    EXPECT_GT(foliansbooktest::inkIn(*both, 530, 980, 80, 680), 200u);
     OBFileManager::defaultManager()->removeItemAtPath(spreadPng);
 }
 
@@ -139,5 +137,36 @@ TEST_F(FoliansBookRead, ContentsEntriesOfRealBooksLandOnTheirDocuments) {
                                    "/usr/share/doc/live-manual/epub/live-manual.ja.epub"}) {
         if (!installed(book)) continue;
         checkContents(book, {1, 4, 5, 9, 30});
+    }
+}
+
+// A right-to-left copy of the live manual (its spine's direction flipped): the pages after a chapter's
+// first are painted with their text, the same text as the book's own pages.
+TEST_F(FoliansBookRead, RightToLeftPagesAfterTheFirstArePainted) {
+    const std::string book = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
+    if (!installed(book)) return;
+    const std::string copy = tmp + "/rtl";
+    Ref<OBError> error;
+    Ref<SFUZipArchive> zip = SFUZipArchive::makeWithPath_collapseCommonRootDirectory(book, false, &error);
+    ASSERT_TRUE(zip && zip->extractToPath_error(copy, &error)) << (error ? error->localizedDescription() : "");
+    const std::string opf = copy + "/OEBPS/content.opf";
+    std::string package = foliansbooktest::read(opf);
+    const size_t spine = package.find("<spine ");
+    ASSERT_NE(spine, std::string::npos);
+    package.insert(spine + 7, "page-progression-direction=\"rtl\" ");
+    ASSERT_TRUE(OBData::fromString(package).writeToFile_atomically(opf, true));
+
+    for (int64_t page : {12, 13}) {
+        const std::string png = tmp + "/rtl-" + std::to_string(page) + ".png";
+        ToolRun flipped = tool("read", copy, "--page " + std::to_string(page) + " --png '" + png + "'");
+        ASSERT_EQ(flipped.status, 0) << flipped.err;
+        ToolRun own = tool("read", book, "--page " + std::to_string(page));
+        ASSERT_EQ(own.status, 0) << own.err;
+        EXPECT_GT(json(flipped.out)["pageOffset"].longLongValue(), 0) << flipped.out;
+        EXPECT_EQ(json(flipped.out)["text"].string(), json(own.out)["text"].string());
+        Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
+        ASSERT_TRUE(image);
+        EXPECT_GT(foliansbooktest::inkIn(*image, 70, 700, 90, 940), 2000u) << "page " << page;
+        OBFileManager::defaultManager()->removeItemAtPath(png);
     }
 }

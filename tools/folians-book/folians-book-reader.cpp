@@ -114,6 +114,20 @@ std::optional<FoliansBookReaderRun> foliansBookStartReader(const std::string& bo
     return run;
 }
 
+FLEPubContentViewController* foliansBookGoTo(FLFlowingBookViewController* reader, FLLocation* location, Ref<OBError>* error) {
+    reader->jumpToLocation_animated(location, false);
+    FLEPubContentViewController* c = nullptr;
+    foliansBookRunUntil(
+        [&] {
+            c = dynamic_cast<FLEPubContentViewController*>(reader->firstContent());
+            return c && (c->isContentLoaded() || c->loadError());
+        },
+        kFoliansBookLoadBound);
+    if (c && c->isContentLoaded()) return c;
+    *error = c && c->loadError() ? Ref(c->loadError()) : OBError::make("folians-book", 3, "The chapter did not lay out");
+    return nullptr;
+}
+
 int foliansBookPrintJSON(const OBValue& out) {
     Ref<OBError> error;
     auto json = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(out), OBJSONWritingWithoutEscapingSlashes, &error);

@@ -19,6 +19,7 @@
 #include "tools/folians-book/folians-book-scratch.h"
 
 class FLEPubContentViewController;
+class FLLocation;
 
 struct FoliansBookReaderOptions {
     double width = 768, height = 1024;
@@ -61,6 +62,8 @@ int foliansBookRunCommand(const std::vector<std::string>& args, const char* usag
     }
     return run(options);
 }
+// Jumps the reader to the location and waits for its chapter to lay out; none (with the error) when it does not.
+FLEPubContentViewController* foliansBookGoTo(FLFlowingBookViewController* reader, FLLocation* location, Ref<OBError>* error);
 // The result on one line of standard output; 0, or 1 with the error when it cannot be written.
 int foliansBookPrintJSON(const OBValue& out);
 // The window as it is drawn now, to a PNG file.

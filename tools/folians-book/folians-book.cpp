@@ -44,6 +44,19 @@
 // stored records: {"lookupKey", "pageCount", "fromCache", "documents":
 // [{"ordinal", "pageCount", "startPage"}], "toc": [{"title", "page"}]}.
 //
+//   folians-book search BOOK WORDS [--limit N] [the layout options of open]
+//
+// Numbers the book as paginate does (which puts every document it lays out
+// into the book's text index, kept in the device's caches folder), asks the
+// index which documents can hold the words (at least 3 characters), lays only
+// those out in the reader and finds the words in them, case-insensitively. A
+// document the index lacks is added to it from the page loaded. It prints
+// {"query", "pageCount", "fromCache", "documents", "searched", "skipped",
+// "indexed", "matches", "results": [{"ordinal", "pageOffset", "page", "text"}]}:
+// the documents laid out and those the index ruled out, the documents added to
+// the index, the number of matches and the first N of them (100 unless given)
+// on their whole-book pages, with the text around each.
+//
 // "resource" serves one file of the book as a book page's loads get it (HREF is
 // a path from the book's root, as the manifest's paths are after resolving):
 // it prints "url", "mimeType" and "length" as JSON and writes the bytes to FILE.
@@ -82,6 +95,7 @@
 #include "platform/persist/OBManagedObjectContext.h"
 #include "tools/folians-book/folians-book-open.h"
 #include "tools/folians-book/folians-book-paginate.h"
+#include "tools/folians-book/folians-book-search.h"
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/folians-book/folians-book-read.h"
 
@@ -106,7 +120,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: folians-book info [--max-unpacked-size SIZE] PATH | folians-book open BOOK [options] --chapter N | "
-    "folians-book read BOOK (--page P | --toc N | --cfi C) [options] | "
+    "folians-book read BOOK (--page P | --toc N | --cfi C) [options] | folians-book search BOOK WORDS [options] | "
     "folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE]";
 // What a zipped book's entries may expand to unless the command says otherwise.
 constexpr uint64_t kDefaultMaxUnpackedSize = uint64_t(1) << 30;
@@ -329,6 +343,7 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "read") return foliansBookRead(args);
     if (!args.empty() && args[0] == "open") return foliansBookOpen(args);
     if (!args.empty() && args[0] == "paginate") return foliansBookPaginate(args);
+    if (!args.empty() && args[0] == "search") return foliansBookSearch(args);
     std::string problem;
     if (!args.empty() && args[0] == "resource") {
         auto options = parseResourceArguments(args, problem);

@@ -43,10 +43,10 @@ extern std::atomic<int32_t> SuspendLayerDidDrawNotifications;
 std::optional<std::string> rewritePrimitiveValueInCSSValue(const DOMCSSValue* value,
                                                            const std::function<std::optional<std::string>(const DOMCSSValue*)>& rewriter);
 
+// (Previewing through the base's delegate, with previews of its own.)
 class FLWebView : public UXWebView,
                   public UXGestureRecognizerDelegate,
-                  public WebTextInputDelegate,
-                  public UXViewControllerPreviewingDelegate {
+                  public WebTextInputDelegate {
 public:
     struct PendingTemplate {
         Ref<DXMinimalTemplate> templ;

@@ -3,7 +3,6 @@
 #include "FLEPubContentViewController.h"
 #include "FLEpubReaderTesting.h"
 
-#include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/pageturning/FLPageBookCurlView.h"
 #include "app/reader/pageturning/FLContinuousWebScrollView.h"
@@ -20,7 +19,15 @@
 #include "platform/net/OBURLRequest.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMGeometry.h"
+#include "platform/web/dom/DOMHTMLAnchorElement.h"
+#include "platform/web/view/WebDocumentView.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebFrameView.h"
+#include "platform/web/view/WebView.h"
 
 #include <gtest/gtest.h>
 
@@ -480,4 +487,28 @@ TEST_F(PageTurningReaderTest, AVerticalTableOfContentsIsAWebPageWhoseEntryLinksT
     Ref<OBURLRequest> entry = OBURLRequest::requestWithURL(OBURL::URLWithString("about:blank#row-1"));
     EXPECT_FALSE(contents->webView_shouldStartLoadWithRequest_navigationType(contents->webView(), entry.get(), 0));
     ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->section() == 0 && reader->firstContent() && reader->firstContent()->ordinal() == 1; }));
+
+    // A firm press on the third entry's link previews its place; pressing through takes the reader there.
+    reader->setSection_animated(1, false);
+    contents->view()->layoutIfNeeded();
+    ASSERT_EQ(contents->previewingContexts().size(), 1u);
+    UXPreviewingContext* previewing = contents->previewingContexts().front().get();
+    WebFrame* frame = contents->webView()->browserView()->mainFrame();
+    DOMElement* item = frame->DOMDocument()->getElementById("li2");
+    ASSERT_NE(item, nullptr);
+    DOMNode* link = item;
+    while (link && !dynamic_cast<DOMHTMLAnchorElement*>(link)) link = link->traverseNext(item);
+    ASSERT_NE(link, nullptr);
+    const auto box = frame->DOMDocument()->geometry()->boundingBox(link, false);
+    ASSERT_TRUE(box);
+    const GFPoint centre = frame->frameView()->documentView()->convertPoint_toView(
+        {GFRectGetMidX(*box), GFRectGetMidY(*box)}, contents->webView());
+    EXPECT_FALSE(previewing->peekAtLocation({1, 1})) << "no link there: no preview";
+    ASSERT_TRUE(previewing->peekAtLocation(centre));
+    ASSERT_NE(previewing->previewedViewController(), nullptr);
+    previewing->commit();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->firstContent() && reader->firstContent()->ordinal() == 2; }));
+    // Without the web view's link previews allowed, nothing is previewed.
+    contents->webView()->setAllowsLinkPreview(false);
+    EXPECT_FALSE(previewing->peekAtLocation(centre));
 }

@@ -1560,6 +1560,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("setBook:", &C::impl_setBook)
         .dispatched("vx_themeDidChange", &C::impl_themeDidChange)
         .dispatched("setSection:animated:", &C::impl_setSection_animated)
+        .dispatched("contentViewControllerForLocation:isPreview:", &C::contentViewControllerForLocation_isPreview)
         .adopts("FLPageTurningViewControllerDelegate")
         .adopts("UXPageViewControllerDataSource")
         .adopts("UXPageViewControllerDelegate")

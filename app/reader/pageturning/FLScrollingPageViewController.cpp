@@ -9,9 +9,13 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXControl.h"
 #include "platform/ui/UXPageViewControllerDataSource.h"
 #include "platform/ui/UXPageViewControllerDelegate.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTableView.h"
+#include "platform/ui/UXTouch.h"
+#include "platform/ui/UXTraitCollection.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/web/view/UXWebView.h"
 
@@ -44,8 +48,36 @@ void scrollToEnd(UXViewController* page) {
 }
 }  // namespace
 
-FLScrollingPageViewController::~FLScrollingPageViewController() {
+FLScrollingPageViewController::~FLScrollingPageViewController() { releaseViews(); }
+
+void FLScrollingPageViewController::releaseViews() {
     if (_scrollView) _scrollView->setDelegate(nullptr);
+    _scrollView = nullptr;
+    if (_pageChangeTapRecognizer) {
+        _pageChangeTapRecognizer->setDelegate(nullptr);
+        _pageChangeTapRecognizer->removeTarget_action(this, obSel("handlePageChangeTap:"));
+    }
+    _pageChangeTapRecognizer = nullptr;
+}
+
+bool FLScrollingPageViewController::gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) {
+    if (!recognizer || recognizer != _pageChangeTapRecognizer.get()) return true;
+    UXView* view = recognizer->view();
+    if (!view) return false;
+    const GFRect b = view->bounds();
+    const bool phone = view->traitCollection()->userInterfaceIdiom() != UXUserInterfaceIdiomPad;
+    const double margin = phone ? 80 : b.size.width > b.size.height ? 82 : 110;
+    const double x = recognizer->locationInView(view).x;
+    return x >= GFRectGetMaxX(b) - margin || x <= GFRectGetMinX(b) + margin;
+}
+
+bool FLScrollingPageViewController::gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) {
+    if (!recognizer || recognizer != _pageChangeTapRecognizer.get()) return true;
+    UXView* touched = touch ? touch->view() : nullptr;
+    if (!touched) return true;
+    if (dynamic_cast<UXControl*>(touched)) return false;
+    UXView* above = touched->superview() ? touched->superview()->superview() : nullptr;
+    return !dynamic_cast<UXTableView*>(above);
 }
 
 Ref<FLScrollingPageViewController> FLScrollingPageViewController::makeWithTransitionStyle_navigationOrientation_options(
@@ -89,6 +121,9 @@ void FLScrollingPageViewController::impl_loadView() {
     _scrollView->setDelegate(this);
     _scrollView->setPagingEnabled(false);
     _scrollView->setClipsToBounds(false);
+    _pageChangeTapRecognizer = UXTapGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, obSel("handlePageChangeTap:"));
+    _pageChangeTapRecognizer->setDelegate(this);
+    _scrollView->addGestureRecognizer(_pageChangeTapRecognizer.get());
     root->addSubview(_scrollView.get());
     setView(root.get());
 }
@@ -424,6 +459,11 @@ void FLScrollingPageViewController::obRegister(OBRegistry& r) {
     r.def<C, UXPageViewController>("FLScrollingPageViewController")
         .adopts("FLPageViewController")
         .adopts("FLContinuousWebScrollViewDelegate")
+        .adopts("UXGestureRecognizerDelegate")
+        .exposed("pageChangeTapRecognizer", &C::pageChangeTapRecognizer)
+        .exposed("handlePageChangeTap:", &C::handlePageChangeTap)
+        .exposed("gestureRecognizerShouldBegin:", &C::gestureRecognizerShouldBegin)
+        .exposed("gestureRecognizer:shouldReceiveTouch:", &C::gestureRecognizer_shouldReceiveTouch)
         .exposed("initWithTransitionStyle:navigationOrientation:options:", &C::initWithTransitionStyle_navigationOrientation_options)
         .exposed("setViewControllers:direction:animated:completion:", &C::impl_setViewControllers)
         .exposed("viewControllers", &C::viewControllers)

@@ -9,17 +9,23 @@
 // The delegate hears when a drag begins and when it comes to rest, and
 // "pageViewController:didFinishAnimating:previousViewControllers:transitionCompleted:"
 // (finished, not completed) when the documents installed or a page offset change.
+// A tap near a side edge is taken by the page-change tap, which turns nothing
+// (a scrolling book has no pages to turn), so it neither reaches the page below
+// nor toggles the reader's controls.
 
 #include "FLContinuousWebScrollView.h"
 #include "FLPageViewController.h"
 
+#include "platform/ui/UXGestureRecognizerDelegate.h"
 #include "platform/ui/UXPageViewController.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
 
 #include <vector>
 
 class FLScrollingPageViewController : public UXPageViewController,
                                       public FLPageViewController,
-                                      public FLContinuousWebScrollViewDelegate {
+                                      public FLContinuousWebScrollViewDelegate,
+                                      public UXGestureRecognizerDelegate {
 public:
     using Completion = FLPageViewController::Completion;
     FLScrollingPageViewController() = default;
@@ -56,6 +62,15 @@ public:
     bool isInteracting() const noexcept { return _interacting; }
 
     void continuousWebScrollViewDidLayout(FLContinuousWebScrollView* scrollView) override;
+
+    UXTapGestureRecognizer* pageChangeTapRecognizer() const noexcept { return _pageChangeTapRecognizer.get(); }
+    void handlePageChangeTap(UXGestureRecognizer*) {}
+    // The page-change tap begins within the edge margin of either side (80 points on a phone, 110 on a
+    // tablet in portrait, 82 in landscape); any other recogniser begins.
+    bool gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) override;
+    // Not for a tap on a control or on a table's row.
+    bool gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) override;
+    void releaseViews();
 
     OBArray pageViewControllers() const override { return const_cast<FLScrollingPageViewController*>(this)->viewControllers(); }
     void showViewControllers(const std::vector<Ref<UXViewController>>& controllers, int64_t direction, bool animated,
@@ -106,6 +121,7 @@ private:
     void setInteracting(bool interacting);
 
     Ref<FLContinuousWebScrollView> _scrollView;
+    Ref<UXTapGestureRecognizer> _pageChangeTapRecognizer;
     std::vector<Ref<UXViewController>> _pages;
     double _preRotationFirstPagePercent = 0;
     bool _interacting = false;

@@ -1,7 +1,10 @@
 #include "FLScrollingPageViewController.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXControl.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
 
@@ -136,3 +139,83 @@ TEST_F(ScrollingPageViewControllerTest, ADragIsHeardFromItsStartUntilTheStripCom
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the page-change taps recognised.
+class TTapCounter : public OBObject {
+public:
+    int taps = 0;
+    void tapped(UXGestureRecognizer*) { ++taps; }
+    static Ref<TTapCounter> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TTapCounter, OBObject>("TScrollingTapCounter").exposed("tapped:", &TTapCounter::tapped);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TTapCounter());
+    }
+};
+
+}  // namespace
+
+// A tap within the edge margin of either side is the page-change tap's (which turns nothing); the middle
+// band, a control and a table's row are left to others.
+TEST_F(ScrollingPageViewControllerTest, TapsNearTheSideEdgesAreThePageChangeTaps) {
+    const PSDeviceModel saved = PSDevice::currentDevice()->model();
+    struct Case {
+        const char* name;
+        PSDeviceIdiom idiom;
+        GFSize size;
+        double x;
+        bool begins;
+    };
+    const Case cases[] = {
+        {"phone, 79 from the right", PSDeviceIdiomPhone, {375, 667}, 375 - 79, true},
+        {"phone, 81 from the right", PSDeviceIdiomPhone, {375, 667}, 375 - 81, false},
+        {"phone, middle", PSDeviceIdiomPhone, {375, 667}, 187, false},
+        {"phone, 79 from the left", PSDeviceIdiomPhone, {375, 667}, 79, true},
+        {"tablet portrait, 109 from the right", PSDeviceIdiomPad, {768, 1024}, 768 - 109, true},
+        {"tablet portrait, 112 from the left", PSDeviceIdiomPad, {768, 1024}, 112, false},
+        {"tablet landscape, 81 from the right", PSDeviceIdiomPad, {1024, 768}, 1024 - 81, true},
+        {"tablet landscape, 90 from the left", PSDeviceIdiomPad, {1024, 768}, 90, false},
+    };
+    Ref<TTapCounter> counter = TTapCounter::make();
+    for (const Case& c : cases) {
+        PSDeviceModel m = saved;
+        m.idiom = c.idiom;
+        m.screenWidth = std::min(c.size.width, c.size.height);
+        m.screenHeight = std::max(c.size.width, c.size.height);
+        PSDevice::currentDevice()->setModel(m);
+        if (window) window->setRootViewController(nullptr);
+        window = makeVisibleWindow(c.size);
+        scroller = FLScrollingPageViewController::makeWithTransitionStyle_navigationOrientation_options(1, 1, {});
+        scroller->setDataSource(source.get());
+        window->setRootViewController(scroller.get());
+        window->layoutIfNeeded();
+        scroller->setViewControllers_direction_animated_completion({source->pages[0]}, 0, false, nullptr);
+        window->layoutIfNeeded();
+        ASSERT_NE(scroller->pageChangeTapRecognizer(), nullptr);
+        scroller->pageChangeTapRecognizer()->addTarget_action(counter.get(), obSel("tapped:"));
+        counter->taps = 0;
+        UXTouchDriver::driverForWindow(window.get())->tap({c.x, c.size.height / 2});
+        OBTestPump::drain();
+        EXPECT_EQ(counter->taps, c.begins ? 1 : 0) << c.name;
+    }
+    // A control at the edge keeps its tap, and so does a row of a table.
+    Ref<UXControl> control = UXControl::makeWithFrame<UXControl>({{1024 - 60, 100}, {60, 60}});
+    source->pages[0]->view()->addSubview(control.get());
+    Ref<UXTableView> table = UXTableView::makeWithFrame<UXTableView>({{0, 300}, {200, 200}});
+    Ref<UXView> cell = UXView::make({{0, 0}, {200, 44}}), label = UXView::make({{0, 0}, {60, 44}});
+    cell->addSubview(label.get());
+    table->addSubview(cell.get());
+    source->pages[0]->view()->addSubview(table.get());
+    window->layoutIfNeeded();
+    for (GFPoint p : {GFPoint{1024 - 40, 130}, GFPoint{20, 320}}) {
+        counter->taps = 0;
+        UXTouchDriver::driverForWindow(window.get())->tap(p);
+        OBTestPump::drain();
+        EXPECT_EQ(counter->taps, 0) << p.x << "," << p.y;
+    }
+    PSDevice::currentDevice()->setModel(saved);
+}

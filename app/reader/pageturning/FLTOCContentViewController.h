@@ -30,7 +30,7 @@ public:
         int64_t indentation = 0;
         int64_t pageNumber = NotFoundPage;
         // A contents entry's record, a bookmark's or note's own, and the page title the reader gives
-        // them (the printed page, say).
+        // them (the printed page, say); a contents entry's record also serves previews.
         Ref<FLNavigationInfo> chapter;
         Ref<DXAnnotation> annotation;
         std::string pageTitle;

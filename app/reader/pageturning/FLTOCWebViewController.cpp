@@ -4,6 +4,7 @@
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/DXMinimalTemplate.h"
 #include "app/reader/bookmodel/FLLocation.h"
+#include "platform/core/OBAssociation.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
@@ -12,6 +13,7 @@
 #include "platform/draw/GFColor.h"
 #include "platform/net/OBURLRequest.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/web/view/UXWebView.h"
 
 #include <cmath>
@@ -113,6 +115,7 @@ std::string idCssRules(DXBookInfo* book) {
 }  // namespace
 
 FLTOCWebViewController::~FLTOCWebViewController() {
+    if (_linkPreviewingContext) _linkPreviewingContext->invalidate();
     if (_webView) _webView->setDelegate(nullptr);
 }
 
@@ -123,8 +126,46 @@ void FLTOCWebViewController::impl_loadView() {
     _webView->setBackgroundColor(UXColor::clearColor());
     _webView->setOpaque(false);
     _webView->setDelegate(this);
+    _webView->setAllowsLinkPreview(true);
     root->addSubview(_webView.get());
     setView(root.get());
+}
+
+void FLTOCWebViewController::impl_viewDidLoad() {
+    if (_webView && !_linkPreviewingContext)
+        _linkPreviewingContext = registerForPreviewingWithDelegate_sourceView(_webView.get(), _webView.get());
+}
+
+namespace {
+// The row of the entry a preview shows, kept on the preview.
+const char kPreviewRowKey = 0;
+}  // namespace
+
+Ref<UXViewController> FLTOCWebViewController::uiWebView_previewViewControllerForURL(UXWebView*, OBURL* url) {
+    static const OBSel previewSel = obSel("tocViewController:previewViewControllerForChapter:");
+    const int64_t row = rowForURL(url);
+    OBObject* chapter = chapterAtRow(row);
+    Ref<OBObject> reader(directoryDelegate());
+    if (!chapter || !reader || !obRespondsToSelector(reader.get(), previewSel)) return nullptr;
+    Ref<UXViewController> preview = obCast<UXViewController>(
+        obSendBoxed(reader.get(), previewSel, {OBValue(static_cast<OBObject*>(this)), OBValue(chapter)}).object());
+    if (preview) obSetAssociatedObject(preview.get(), &kPreviewRowKey, OBValue(row), OBAssociationPolicy::Retain);
+    return preview;
+}
+
+void FLTOCWebViewController::uiWebView_commitPreview(UXWebView*, UXViewController* preview) {
+    static const OBSel commitSel = obSel("tocViewController:commitPreviewViewController:forChapter:");
+    if (!preview) return;
+    const OBValue kept = obGetAssociatedObject(preview, &kPreviewRowKey);
+    obSetAssociatedObject(preview, &kPreviewRowKey, OBValue(), OBAssociationPolicy::Retain);
+    OBObject* chapter = chapterAtRow(kept.isNull() ? -1 : kept.longLongValue());
+    Ref<OBObject> reader(directoryDelegate());
+    if (!chapter || !reader || !obRespondsToSelector(reader.get(), commitSel)) return;
+    obSendBoxed(reader.get(), commitSel, {OBValue(static_cast<OBObject*>(this)), OBValue(static_cast<OBObject*>(preview)), OBValue(chapter)});
+}
+
+OBObject* FLTOCWebViewController::chapterAtRow(int64_t row) const {
+    return row >= 0 && size_t(row) < entries().size() ? entries()[size_t(row)].chapter.get() : nullptr;
 }
 
 void FLTOCWebViewController::impl_viewDidLayoutSubviews() {
@@ -349,5 +390,7 @@ void FLTOCWebViewController::obRegister(OBRegistry& r) {
         .exposed("updatePageStylesheet", &C::updatePageStylesheet)
         .exposed("paginationDidLoad", &C::updatePageNumberStrings)
         .exposed("webView:shouldStartLoadWithRequest:navigationType:", &C::webView_shouldStartLoadWithRequest_navigationType)
-        .exposed("webViewDidFinishLoad:", &C::webViewDidFinishLoad);
+        .exposed("webViewDidFinishLoad:", &C::webViewDidFinishLoad)
+        .exposed("uiWebView:previewViewControllerForURL:", &C::uiWebView_previewViewControllerForURL)
+        .exposed("uiWebView:commitPreview:", &C::uiWebView_commitPreview);
 }

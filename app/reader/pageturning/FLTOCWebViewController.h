@@ -12,6 +12,8 @@
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/view/UXWebViewDelegate.h"
 
+class UXPreviewingContext;
+
 class FLTOCWebViewController : public FLTOCContentViewController, public UXWebViewDelegate {
 public:
     FLTOCWebViewController() = default;
@@ -46,21 +48,28 @@ public:
     bool webView_shouldStartLoadWithRequest_navigationType(UXWebView* webView, OBURLRequest* request,
                                                            int32_t navigationType) override;
     void webViewDidFinishLoad(UXWebView* webView) override;
+    // A firm press on an entry's link: the reader's preview of the entry, the entry kept with it; pressing
+    // through takes the reader there.
+    Ref<UXViewController> uiWebView_previewViewControllerForURL(UXWebView* webView, OBURL* url) override;
+    void uiWebView_commitPreview(UXWebView* webView, UXViewController* preview) override;
 
     static void obRegister(OBRegistry&);
 
 private:
     void impl_loadView();
-    void impl_viewDidLoad() {}
+    void impl_viewDidLoad();
     void impl_viewDidLayoutSubviews();
     void impl_reload();
     void layoutRows() override {}
     // The page holds the entries read last.
     bool showsEntries() const;
+    // The navigation entry of a row of the contents; none past them.
+    OBObject* chapterAtRow(int64_t row) const;
     // A script call's answer; empty when the page gave none.
     std::string run(const std::string& script);
 
     Ref<UXWebView> _webView;
+    Ref<UXPreviewingContext> _linkPreviewingContext;
     OBDictionary _tocData;
     GFSize _contentSize{};
     bool _htmlLoaded = false;

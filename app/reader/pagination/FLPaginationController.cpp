@@ -385,11 +385,20 @@ void FLPaginationController::batchEnded(bool current) {
     obDispatchAsync(obDispatchGetMainQueue(), [self, generation] {
         self->_endedGeneration = generation;
         self->postDataLoaded();
-        // The book's text index is saved and let go once the whole book is in it (by name: the search row's).
-        static const OBSel save = obSel("saveAndRemoveTextIndexWithName:");
-        if (OBClass* index = obClassNamed("FLTextIndex"); index && !self->_bookDatabaseKey.empty() && obRespondsToSelector(index, save))
-            obSendBoxed(index, save, {OBValue(self->_bookDatabaseKey)});
+        self->saveTextIndex();
     });
+}
+
+// The book's loaded text index is saved and let go at each batch's end (by name: search's class).
+void FLPaginationController::saveTextIndex() {
+    static const OBSel loaded = obSel("textIndexWithName:"), save = obSel("save"), remove = obSel("removeTextIndexWithName:");
+    OBClass* index = obClassNamed("FLTextIndex");
+    if (!index || _bookDatabaseKey.empty() || !obRespondsToSelector(index, loaded)) return;
+    const OBValue name(_bookDatabaseKey);
+    Ref<OBObject> book = obSendBoxed(index, loaded, {name}).object();
+    if (!book) return;
+    if (obRespondsToSelector(book.get(), save)) obSendBoxed(book.get(), save);
+    if (obRespondsToSelector(index, remove)) obSendBoxed(index, remove, {name});
 }
 
 int64_t FLPaginationController::incrementBatchProgress() {

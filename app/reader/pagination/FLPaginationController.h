@@ -154,6 +154,7 @@ private:
     std::string _lookupKey_();
     void updateProgress();
     void postDataLoaded();
+    void saveTextIndex();
     void clearLoaded();
     bool onMainThread(const char* method) const;
     int64_t lastIndexNotAfter(const std::vector<int64_t>& starts, int64_t page) const;

@@ -12,6 +12,8 @@
 #include "app/reader/bookmodel/FLPhysicalPageCount.h"
 #include "app/reader/bookmodel/FLStoreQuery.h"
 #include "app/reader/bookweb/PaginatingWebView.h"
+#include "app/reader/search/FLTextIndex.h"
+#include "app/reader/search/FLTextIndexQueryResult.h"
 
 #include "platform/core/OBKeyValueCoding.h"
 #include "platform/core/OBKeyValueObservation.h"
@@ -114,6 +116,19 @@ TEST_F(PaginationControllerTest, ABookIsLaidOutOffScreenNumberedInDocumentOrderA
     // The table-of-contents page was parsed once: horizontal, no rules.
     EXPECT_EQ(b.book->tocIsVertical().boolValue(), false);
     EXPECT_EQ(b.book->tocIdCssRules().string(), "");
+
+    // Every document went into the book's text index, saved at the batch's end and let go.
+    bool isLoaded = true;
+    EXPECT_TRUE(FLTextIndex::doesBookIndexWithNameExist_isLoaded(b.book->databaseKey(), &isLoaded));
+    EXPECT_FALSE(isLoaded);
+    Ref<FLTextIndex> index = FLTextIndex::bookIndexWithName(b.book->databaseKey());
+    ASSERT_TRUE(index);
+    for (uint64_t ordinal = 0; ordinal < 4; ++ordinal) EXPECT_TRUE(index->containsTextUnitWithOrdinal(ordinal)) << ordinal;
+    Ref<FLTextIndexQueryResult> found = index->queryForString_maxOrdinal("paragraph 45 holds", 4);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->isCandidateOrdinal(2));
+    EXPECT_FALSE(found->allOrdinals());
+    VXTextIndex::removeTextIndexWithName(b.book->databaseKey());
 
     // A second controller finds the records at once, and its batch lays nothing out.
     Ref<FLPaginationController> again = FLPaginationController::newPaginationControllerForBook(b.book.get());

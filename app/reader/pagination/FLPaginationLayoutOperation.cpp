@@ -9,6 +9,7 @@
 
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
@@ -113,8 +114,10 @@ void FLPaginationLayoutOperation::feedTextIndex() {
     FLPaginationLayoutJob* j = layoutJob();
     if (!index || !j->url) return;
     Ref<OBURL> base = j->url->baseURL() ? Ref<OBURL>(j->url->baseURL()) : j->url;
-    const std::string name = base->lastPathComponent();
-    static const OBSel named = obSel("textIndexWithName:"), has = obSel("hasTextUnitForOrdinal:"), add = obSel("indexText:forOrdinal:");
+    // The book's database key: the base is "scheme://KEY/", whose path component is "/".
+    const std::string name = obLastPathComponent(base->absoluteString());
+    static const OBSel named = obSel("bookIndexWithName:"), has = obSel("containsTextUnitWithOrdinal:"),
+                       add = obSel("indexTextUnit:withOrdinal:");
     if (!obRespondsToSelector(index, named)) return;
     Ref<OBObject> book = obSendBoxed(index, named, {OBValue(name)}).object();
     if (!book || !obRespondsToSelector(book.get(), add) ||

@@ -375,6 +375,14 @@ std::optional<GFRect> LayoutGeometry::pageRect(uint64_t n) {
     return across ? GFRect{{at, 0}, _viewSize} : GFRect{{0, at}, _viewSize};
 }
 
+GFPoint LayoutGeometry::scrollOrigin() {
+    const bool backwards = _pagination.mode == 3 || _pagination.mode == 4;
+    if (!ensureLayout() || !isPaginated() || !backwards || fragmentLength() <= 0) return {0, 0};
+    const uint64_t count = pageCount();
+    const double first = count ? std::min(0.0, pageOrigin(double(count - 1))) : 0;
+    return pagesRunAcross() ? GFPoint{first, 0} : GFPoint{0, first};
+}
+
 std::vector<LayoutGeometry::PageMap> LayoutGeometry::pagesInRect(GFRect viewRect) {
     std::vector<PageMap> out;
     if (!ensureLayout()) return out;

@@ -80,6 +80,9 @@ public:
     // Page n's rect in the view: paginated, none past the last page; unpaginated, the view's
     // size n views down (across, for a vertical document) the scroll size.
     std::optional<GFRect> pageRect(uint64_t n);
+    // Where the scroll size starts in the view: pages that run backwards (right to left, bottom to top)
+    // lie before the origin, the last one at the view's length less the document's; else the origin.
+    GFPoint scrollOrigin();
     bool isVerticalDocument() { return ensureLayout(), isVertical(); }
     bool mirrorsFlow() { return ensureLayout(), _writingMode == WritingMode::VerticalLR; }
 

@@ -14,6 +14,12 @@
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
 #include "platform/web/view/WebView.h"
+#include "platform/ui/UXPreviewingContext.h"
+#include "platform/ui/UXViewController.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMGeometry.h"
+#include "platform/web/dom/DOMHTMLAnchorElement.h"
+#include "platform/web/view/WebDocumentView.h"
 
 OB_REGISTERS(UXWebView);
 
@@ -133,12 +139,44 @@ Ref<OBURLRequest> UXWebView::webThreadWebView_resource_willSendRequest_redirectR
     return answer;
 }
 
+Ref<OBURL> UXWebView::linkURLAtPoint(GFPoint point) const {
+    WebFrame* frame = browserView()->mainFrame();
+    ::DOMDocument* document = frame ? frame->DOMDocument() : nullptr;
+    WebDocumentView* documentView = frame && frame->frameView() ? frame->frameView()->documentView() : nullptr;
+    if (!document || !documentView || !document->geometry()) return nullptr;
+    const GFPoint at = documentView->convertPoint_fromView(point, const_cast<UXWebView*>(this));
+    for (DOMNode* node = document->geometry()->elementAtPoint(at); node; node = node->parentNode())
+        if (auto* link = dynamic_cast<DOMHTMLAnchorElement*>(node); link && !link->href().empty())
+            return OBURL::URLWithString(link->href());
+    return nullptr;
+}
+
+Ref<UXViewController> UXWebView::previewingContext_viewControllerForLocation(UXPreviewingContext* context, GFPoint location) {
+    if (!_allowsLinkPreview) return nullptr;
+    UXView* source = context ? context->sourceView() : nullptr;
+    const GFPoint point = source && source != this ? source->convertPoint_toView(location, this) : location;
+    Ref<OBURL> url = linkURLAtPoint(point);
+    Ref<UXViewController> preview;
+    if (url)
+        tellDelegate(_delegate, "uiWebView:previewViewControllerForURL:",
+                     [&](UXWebViewDelegate* d) { preview = d->uiWebView_previewViewControllerForURL(this, url.get()); });
+    return preview;
+}
+
+void UXWebView::previewingContext_commitViewController(UXPreviewingContext*, UXViewController* controller) {
+    tellDelegate(_delegate, "uiWebView:commitPreview:", [&](UXWebViewDelegate* d) { d->uiWebView_commitPreview(this, controller); });
+}
+
 void UXWebView::obRegister(OBRegistry& r) {
     r.def<UXWebView, UXView>("UXWebView")
         .ivar("_internal", &UXWebView::_internal)
         .adopts("WebFrameLoadDelegate")
         .adopts("WebPolicyDelegate")
         .adopts("WebResourceLoadDelegate")
+        .adopts("UXViewControllerPreviewingDelegate")
+        .property("allowsLinkPreview", &UXWebView::allowsLinkPreview, &UXWebView::setAllowsLinkPreview)
+        .exposed("previewingContext:viewControllerForLocation:", &UXWebView::previewingContext_viewControllerForLocation)
+        .exposed("previewingContext:commitViewController:", &UXWebView::previewingContext_commitViewController)
         .exposed("browserView", &UXWebView::browserView)
         .exposed("scroller", &UXWebView::scroller)
         .exposed("stringByEvaluatingJavaScriptFromString:", &UXWebView::stringByEvaluatingJavaScriptFromString)

@@ -2,8 +2,11 @@
 // The toolkit's web view: a UXView around a WebView (its "browserView") and
 // the view that scrolls it (its "scroller"), with a delegate for navigation,
 // load and resource decisions, string-result evaluation and a user style sheet.
+// With link previews allowed, a firm press on a link (the view registered as
+// its own previewing delegate) asks the delegate for a preview of its address.
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXViewControllerPreviewingDelegate.h"
 #include "platform/web/view/UXWebViewDelegate.h"
 #include "platform/web/view/UXWebViewInternal.h"
 #include "platform/web/view/WebFrameLoadDelegate.h"
@@ -16,7 +19,11 @@ class OBURLRequest;
 class UXScrollView;
 class WebView;
 
-class UXWebView : public UXView, public WebFrameLoadDelegate, public WebPolicyDelegate, public WebResourceLoadDelegate {
+class UXWebView : public UXView,
+                  public WebFrameLoadDelegate,
+                  public WebPolicyDelegate,
+                  public WebResourceLoadDelegate,
+                  public UXViewControllerPreviewingDelegate {
 public:
     using Internal = UXWebViewInternal;
     static Ref<UXWebView> makeWithFrame(GFRect frame);
@@ -41,6 +48,14 @@ public:
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
     const std::string& userStyleSheet() const;
     void setUserStyleSheet(std::string css);
+    bool allowsLinkPreview() const noexcept { return _allowsLinkPreview; }
+    void setAllowsLinkPreview(bool allows) { _allowsLinkPreview = allows; }
+    // The link at a point of the view (in its space): its resolved address, none off a link.
+    Ref<OBURL> linkURLAtPoint(GFPoint point) const;
+
+    // Previewing (the view as its own delegate): the link under the press, the delegate's preview of it.
+    Ref<UXViewController> previewingContext_viewControllerForLocation(UXPreviewingContext* context, GFPoint location) override;
+    void previewingContext_commitViewController(UXPreviewingContext* context, UXViewController* controller) override;
 
     // The inner view's delegate messages, passed on to the delegate.
     void webView_didStartProvisionalLoadForFrame(WebView*, WebFrame*) override;
@@ -66,4 +81,5 @@ private:
 
     Ref<Internal> _internal = UXWebViewInternal::make();
     OBWeakDelegate<UXWebViewDelegate> _delegate;
+    bool _allowsLinkPreview = false;
 };

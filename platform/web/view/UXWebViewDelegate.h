@@ -3,11 +3,13 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/net/OBURLRequest.h"
+#include "platform/ui/UXViewController.h"
 
 class OBError;
 class OBURLRequest;
 class OBURLResponse;
 class UXWebView;
+class OBURL;
 class WebDataSource;
 class WebFrame;
 class WebView;
@@ -26,6 +28,10 @@ public:
     // A frame's new document has a fresh window object, before any of its scripts run: the
     // place to give the page the app's own script objects.
     virtual void webView_didClearWindowObject_forFrame(UXWebView*, WebViewScriptObject*, WebFrame*) {}
+    // Link previews, with the view's link previews allowed: a controller showing the address, or none
+    // for no preview; then the preview pressed through.
+    virtual Ref<UXViewController> uiWebView_previewViewControllerForURL(UXWebView*, OBURL*) { return nullptr; }
+    virtual void uiWebView_commitPreview(UXWebView*, UXViewController*) {}
     // On the web thread, for every resource: the request to send, or none to drop it.
     virtual Ref<OBURLRequest> webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(
         WebView*, const OBValue&, OBURLRequest* request, OBURLResponse*, WebDataSource*) {

@@ -62,7 +62,12 @@ void WebDocumentView::updateContentsScale() {
 void WebDocumentView::documentDidChange() {
     WebFrame* webFrame = this->webFrame();
     WebView* view = webFrame ? webFrame->webView() : nullptr;
-    if (view && webFrame == view->mainFrame()) setFrame({frame().origin, view->scrollSize()});
+    // Its space is the document's, pages that run backwards at negative offsets included.
+    if (view && webFrame == view->mainFrame()) {
+        const GFRect document{view->scrollOrigin(), view->scrollSize()};
+        setFrame(document);
+        setBounds(document);
+    }
     updateContentsScale();
 }
 

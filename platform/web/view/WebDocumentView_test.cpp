@@ -69,6 +69,30 @@ TEST(WebDocumentView, ScrollingShowsTheNextPageAndEachDrawingIsReported) {
     EXPECT_EQ(recorder->tiles.back(), (GFRect{{0, 0}, {210, 80}}));  // the whole document, as its view is
 }
 
+// Right-to-left pages run towards negative x: page 1 sits left of the view's origin, the last page at
+// the view's width less the document's.
+TEST(WebDocumentView, RightToLeftPagesPaintAtNegativeOffsets) {
+    Ref<UXWebView> view = loadedTestWebView({100, 80}, "<style>body { margin: 0 } div { height: 80px } .b { background: blue }"
+                                                ".g { background: lime }</style><div></div><div class='b'></div><div class='g'></div>");
+    view->browserView()->setPagination({4, 100, 10, false, 0});
+    view->updateScrollerContentSize();
+    Ref<TestTileRecorder> recorder = TestTileRecorder::make();
+    view->browserView()->setFrameLoadDelegate(recorder.get());
+    for (const auto& [offset, colour] : std::vector<std::pair<double, uint32_t>>{{-110, 0xFF0000FFu}, {-220, 0xFF00FF00u}, {0, 0xFFFFFFFFu}}) {
+        view->scroller()->setContentOffset({offset, 0});
+        Ref<UXImage> shot = view->snapshotImage(1);
+        EXPECT_EQ(pixel(shot, 50, 40), colour) << offset;
+    }
+    ASSERT_FALSE(recorder->tiles.empty());
+    EXPECT_EQ(recorder->tiles.back(), (GFRect{{-220, 0}, {320, 80}}));  // the whole document, as its view is
+    // Left to right again: the document starts at the origin.
+    view->browserView()->setPagination({1, 100, 10, false, 0});
+    view->updateScrollerContentSize();
+    view->scroller()->setContentOffset({110, 0});
+    EXPECT_EQ(pixel(view->snapshotImage(1), 50, 40), 0xFF0000FFu);
+    EXPECT_EQ(recorder->tiles.back(), (GFRect{{0, 0}, {320, 80}}));
+}
+
 TEST(WebDocumentView, ZoomPaintsAtItsScaleWithinThePixelBound) {
     Ref<UXWebView> view = loadedTestWebView({100, 80}, kPage);
     WebDocumentView* document = view->browserView()->mainFrame()->frameView()->documentView();

@@ -1,6 +1,7 @@
 #include "platform/web/view/WebFrameView.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebView.h"
 
 OB_REGISTERS(WebFrameView);
 
@@ -16,7 +17,15 @@ WebFrame* WebFrameView::webFrame() const { return _webFrame.lock().get(); }
 
 void WebFrameView::documentDidChange() {
     _documentView->documentDidChange();
-    setFrame({frame().origin, _documentView->frame().size});
+    WebFrame* frame = webFrame();
+    WebView* view = frame ? frame->webView() : nullptr;
+    if (view && frame == view->mainFrame()) {
+        // The main frame's view shares the document's space, so the scroll view's offsets are its points.
+        setFrame(_documentView->frame());
+        setBounds(_documentView->frame());
+        return;
+    }
+    setFrame({this->frame().origin, _documentView->frame().size});
 }
 
 void WebFrameView::obRegister(OBRegistry& r) {

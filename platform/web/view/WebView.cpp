@@ -193,6 +193,12 @@ uint64_t WebView::pageCount() const {
     return doc ? doc->geometry()->pageCount() : 0;
 }
 
+GFPoint WebView::scrollOrigin() const {
+    ::DOMDocument* doc = _mainFrame->DOMDocument();
+    auto* layout = doc ? dynamic_cast<LayoutGeometry*>(doc->geometry()) : nullptr;
+    return layout ? layout->scrollOrigin() : GFPoint{0, 0};
+}
+
 GFSize WebView::scrollSize() const {
     ::DOMDocument* doc = _mainFrame->DOMDocument();
     DOMElement* root = doc ? doc->documentElement() : nullptr;

@@ -74,6 +74,8 @@ public:
     uint64_t pageCount() const;
     // The main frame's document's scroll size (its root's), the view's size without one.
     GFSize scrollSize() const;
+    // Where that size starts: before the origin when pages run backwards.
+    GFPoint scrollOrigin() const;
     // The user style sheet of the preferences, applied to the shown document at once.
     void setUserStyleSheet(std::string css);
     // Line tops snap to multiples of the root's line height.

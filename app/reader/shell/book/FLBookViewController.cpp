@@ -79,6 +79,13 @@ static FLBookViewController::TextIndexRemover& textIndexRemover() {
     return remover;
 }
 
+// A closed book's text index leaves the registry (search's class, by name); what was saved stays on disk.
+static void removeTextIndexOfBook(DXBookInfo* book) {
+    static const OBSel remove = obSel("removeTextIndexWithName:");
+    OBClass* index = obClassNamed("FLTextIndex");
+    if (index && obRespondsToSelector(index, remove)) obSendBoxed(index, remove, {OBValue(book->databaseKey())});
+}
+
 static const OBLog& bookLog() {
     static const Ref<OBLog> log = OBLog::logWithSubsystem_category("reader", "book");
     return *log;
@@ -329,7 +336,9 @@ void FLBookViewController::close(bool) {
     _soundtrack.stop();
     dismissCurrentPopover();
     saveState();
-    if (_book && textIndexRemover()) textIndexRemover()(_book.get());
+    if (!_book) return;
+    if (textIndexRemover()) textIndexRemover()(_book.get());
+    else removeTextIndexOfBook(_book.get());
 }
 
 void FLBookViewController::saveState() { storeReadingLocation(savableLocation().get()); }

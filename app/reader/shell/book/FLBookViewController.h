@@ -102,7 +102,7 @@ public:
     // "bookViewWillDisappear:".
     using TestDriverHook = std::function<void(std::string_view message, FLBookViewController* reader)>;
     static void setTestDriverHook(TestDriverHook hook);
-    // What removes a closed book's text index from its registry.
+    // What removes a closed book's text index from its registry (by default the text index class, by name).
     using TextIndexRemover = std::function<void(DXBookInfo*)>;
     static void setTextIndexRemover(TextIndexRemover remover);
 
