@@ -15,6 +15,7 @@
 #include "tools/store-fixture/SFXMediaSocial.h"
 #include "tools/store-fixture/SFXStoreExtras.h"
 #include "tools/store-fixture/SFXPlayActivity.h"
+#include "tools/store-fixture/SFXPreferenceService.h"
 #include "tools/store-fixture/SFXSubscriptions.h"
 
 #include <cstdint>
@@ -149,6 +150,7 @@ private:
 
     // The answer of a route that wants a sign-in, to a request without a known token.
     static OBTestHTTPResponse signInNeeded(const std::string& key);
+    OBTestHTTPResponse preferenceServiceAnswer(const OBTestHTTPRequest& request);
     // The account of the request's token; else the scenario's first (for routes that want none).
     const SFXAccount* accountOfRequest(const OBTestHTTPRequest& request) const;
     std::string queueOfItem(const SFXItem& item) const;
@@ -183,5 +185,6 @@ private:
     Ref<SFXMediaSocial> _mediaSocial;
     Ref<SFXStoreExtras> _extras;
     Ref<SFXPlayActivity> _playActivity;
+    Ref<SFXPreferenceService> _preferenceService;
     Ref<SFXPurchaseHistory> _purchaseHistory;
 };
