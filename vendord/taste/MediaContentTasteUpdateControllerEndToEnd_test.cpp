@@ -2,19 +2,15 @@
 // vendorctl's `taste`, the media library as `vyn-media` lists it, and a taste push through the real
 // push service.
 #include "platform/core/OBData.h"
-#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBJSONSerialization.h"
-#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
-#include "platform/frameworks/vm3/OBMediaLibrary+VM3Catalogue.h"
+#include "platform/testing/OBTestProtoc.h"
 #include "vendord/push/PushEndToEndFixture.h"
 #include "vendord/taste/MediaContentTasteTestFixture.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <cstdio>
-#include <filesystem>
 
 namespace {
 
@@ -22,13 +18,7 @@ class MediaContentTasteUpdateControllerEndToEnd : public PushEndToEndFixture {
 protected:
     void SetUp() override {
         // The store's items the library imports when a taste names them.
-        OBDictionary items;
-        for (const char* id : {"1001", "1002", "1003"})
-            items.set(id, OBValue::dictionary({{"title", std::string("Song ") + id}, {"albumTitle", std::string("Album ") + id}}));
-        const std::string catalogue = OBDeviceRoot::hostPath(VM3StoreCatalogueDevicePath);
-        std::filesystem::create_directories(std::filesystem::path(catalogue).parent_path());
-        ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue::dictionary({{"items", OBValue(items)}}), catalogue,
-                                                                                      OBPropertyListXMLFormat_v1_0, nullptr));
+        ASSERT_TRUE(writeTasteStoreCatalogue({{"1001", "Song 1001"}, {"1002", "Song 1002"}, {"1003", "Song 1003"}}));
         startWithScenario(R"("services": {"preferenceService": {"etag": 7, "syncPeriodMinutes": 60,
                                                                "items": [{"veskId": 1002, "preference": 2, "type": 1}]}})");
     }
@@ -50,12 +40,6 @@ protected:
             for (const OBValue& item : album["items"].array()) states[item["storeItemID"].longLongValue()] = item["likedState"].longLongValue();
         return states;
     }
-    // What `protoc --decode_raw` reads of the bytes.
-    std::string decodedRaw(const OBData& bytes) {
-        const std::string file = root.path() + "/body.bin";
-        EXPECT_TRUE(bytes.writeToFile_atomically(file, true));
-        return OBTestProcess::run({"/bin/sh", "-c", "protoc --decode_raw < " + file}).output;
-    }
     // The account signed in and its first exchange (the account change fetches the list) done.
     void signInAndWaitForTheFirstFetch() {
         signIn();
@@ -73,7 +57,7 @@ TEST_F(MediaContentTasteUpdateControllerEndToEnd, ALikeIsPostedAndReachesTheTrac
     EXPECT_EQ(posted["ifMatch"].string(), "7");
     std::optional<OBData> body = OBData::fromHexadecimalString(posted["body"].string());
     ASSERT_TRUE(body);
-    const std::string raw = decodedRaw(*body);
+    const std::string raw = OBTestProtoc("").decodeRaw(*body);
     EXPECT_NE(raw.find("1 {\n  1: 1\n  2: 1001\n"), std::string::npos) << raw;
     EXPECT_NE(raw.find("2: 1003"), std::string::npos) << raw;
     const std::map<int64_t, int64_t> states = likedStates();

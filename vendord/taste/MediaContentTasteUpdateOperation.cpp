@@ -344,6 +344,14 @@ std::string joined(const std::vector<Key>& keys, const char* separator) {
     return text;
 }
 
+// At most the first 64 keys, for the log: a list from the service may hold very many.
+template <class Key>
+std::string loggedKeys(const std::vector<Key>& keys) {
+    constexpr size_t kLogged = 64;
+    if (keys.size() <= kLogged) return joined(keys, ", ");
+    return joined(std::vector<Key>(keys.begin(), keys.begin() + kLogged), ", ") + ", …";
+}
+
 // The pending list without the removed keys, in its order.
 template <class Key>
 std::vector<Key> without(const std::vector<Key>& pending, const std::unordered_set<Key>& removed) {
@@ -578,9 +586,9 @@ void importMissingStoreItems(VM3MediaLibrary* library, const std::vector<int64_t
     left.insert(left.end(), nonMedia.begin(), nonMedia.end());
     const std::string marked = joined(left, "$");
     if (library->setValue_forDatabaseProperty(OBValue(marked), MediaContentTasteNonMediaItemsDatabaseProperty))
-        VSDebugLog(2, "%@ StoreVeskIds (%@) are marked as non-importable and will not be retried", std::string(kLog), marked);
+        VSDebugLog(2, "%@ StoreVeskIds (%@) are marked as non-importable and will not be retried", std::string(kLog), loggedKeys(left));
     else
-        VSDebugLog(2, "%@ Error updating StoreVeskIds (%@) as non-importable", std::string(kLog), marked);
+        VSDebugLog(2, "%@ Error updating StoreVeskIds (%@) as non-importable", std::string(kLog), loggedKeys(left));
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -604,7 +612,7 @@ void MediaContentTasteUpdateOperation::_saveVeskIdLikedStatesToLibrary(const std
     if (!nonMedia.empty()) {
         pending = without(pending, std::unordered_set<int64_t>(nonMedia.begin(), nonMedia.end()));
         VSDebugLog(2, "%@ Removing [Count:(%lu), items:(%@)] non media items from import list", std::string(kLog), nonMedia.size(),
-                   joined(nonMedia, ", "));
+                   loggedKeys(nonMedia));
     }
     StoreItemPass pass{states, {}, {}};
     pending = queryAlbums(reader.get(), pass, queryTracks(reader.get(), pass, pending));
@@ -615,7 +623,7 @@ void MediaContentTasteUpdateOperation::_saveVeskIdLikedStatesToLibrary(const std
                                                "%@ Updated liked_state to:%lld for album with albumPid:%lld",
                                                "%@ Error updating liked_state to:%lld for album with albumPid:%lld");
     VSDebugLog(2, "%@ updated tracks:(%lu), updated albums:(%lu), new items to import[Count:(%lu), items:(%@)]", std::string(kLog), tracks,
-               albums, pending.size(), joined(pending, ", "));
+               albums, pending.size(), loggedKeys(pending));
     if (!pending.empty()) importMissingStoreItems(library.get(), pending, nonMedia, states);
     library->checkInDatabaseConnection(reader.get());
     VSDebugLog(2, "%@ Finished updating media taste for tracks/albums in %f seconds", std::string(kLog), secondsSince(start));
@@ -656,7 +664,7 @@ void MediaContentTasteUpdateOperation::_savePlaylistGlobalIdLikedStatesToLibrary
     writeLikedStates<VM3Container>(library.get(), updates, VM3ContainerPropertyLikedState,
                                    "%@ Updated liked_state to:%lld for playlist with playlistID:%lld",
                                    "%@ Error updating liked_state to:%lld for playlist with playlistID:%lld");
-    VSDebugLog(2, "%@ Playlist Import [Count:(%lu) - Ids:(%@)]", std::string(kLog), pending.size(), joined(pending, ", "));
+    VSDebugLog(2, "%@ Playlist Import [Count:(%lu) - Ids:(%@)]", std::string(kLog), pending.size(), loggedKeys(pending));
     const OBSel add = obSel("addNonLibraryOwnedPlaylistWithGlobalID:completion:");
     if (!pending.empty() && platform && obRespondsToSelector(platform.get(), add)) {
         auto count = std::make_shared<CompletionCount>(pending.size());

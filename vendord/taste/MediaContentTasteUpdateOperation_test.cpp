@@ -1,10 +1,7 @@
 #include "vendord/taste/MediaContentTasteUpdateOperation.h"
 
-#include "platform/core/OBDeviceRoot.h"
-#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSVMediaContentTasteItemUpdate.h"
-#include "platform/frameworks/vm3/OBMediaLibrary+VM3Catalogue.h"
 #include "platform/frameworks/vm3/VM3Album.h"
 #include "platform/frameworks/vm3/VM3ComparisonPredicate.h"
 #include "platform/frameworks/vm3/VM3Container.h"
@@ -151,20 +148,8 @@ class MediaContentTasteUpdateOperationLikedStates : public VM3TestLibrary {
 protected:
     void SetUp() override {
         VM3TestLibrary::SetUp();
-        writeCatalogue({{"1003", "Owned"}, {"1004", "New"}, {"1005", "Album Song"}}, {"pl.777"});
-    }
-    // The store's items the library may import (1005 on album 5001) and its playlists.
-    static void writeCatalogue(const std::vector<std::pair<std::string, std::string>>& items, const std::vector<std::string>& playlists) {
-        OBDictionary known, lists;
-        for (const auto& [id, title] : items) {
-            OBDictionary entry{{"title", title}, {"albumTitle", title + " Album"}};
-            if (id == "1005") entry.set("albumStoreID", int64_t(5001));
-            known.set(id, OBValue(entry));
-        }
-        for (const auto& id : playlists) lists.set(id, OBValue::dictionary({{"name", "List " + id}}));
-        ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(
-            OBValue::dictionary({{"items", OBValue(known)}, {"playlists", OBValue(lists)}}),
-            OBDeviceRoot::hostPath(VM3StoreCatalogueDevicePath), OBPropertyListXMLFormat_v1_0, nullptr));
+        // The store's items the library may import (1005 on album 5001) and its playlists.
+        ASSERT_TRUE(writeTasteStoreCatalogue({{"1003", "Owned"}, {"1004", "New"}, {"1005", "Album Song", 5001}}, {"pl.777"}));
     }
     Ref<VM3Track> track(int64_t pid) { return VM3Track::newWithPersistentID_inLibrary(pid, library); }
     Ref<VM3Track> trackWithStoreID(int64_t id) {
@@ -226,7 +211,7 @@ TEST_F(MediaContentTasteUpdateOperationLikedStates, TracksAlbumsAndImportsTakeTh
         return track(albumSong)->setValue_forProperty(OBValue(int64_t(5001)), VM3TrackPropertyStorePlaylistID);
     }));
     // 9999 becomes importable, but the list drops it before any query or import.
-    writeCatalogue({{"9999", "Late"}}, {});
+    ASSERT_TRUE(writeTasteStoreCatalogue({{"9999", "Late"}}, {}));
     MediaContentTasteUpdateOperation::_saveVeskIdLikedStatesToLibrary({{5001, kDisliked}, {9999, kLiked}});
     Ref<VM3Album> album = VM3Album::newWithPersistentID_inLibrary(track(albumSong)->valueForProperty(VM3TrackPropertyAlbumPersistentID).longLongValue(), library);
     EXPECT_EQ(likedState(album.get(), VM3AlbumPropertyLikedState), kDisliked);
@@ -269,7 +254,7 @@ TEST_F(MediaContentTasteUpdateOperationLikedStates, PlaylistsInTheLibraryAreUpda
 }
 
 TEST_F(MediaContentTasteUpdateOperationLikedStates, AnExchangeWritesTheAnswersStatesAndTheChangesSentWithIt) {
-    writeCatalogue({{"1001", "One"}, {"1002", "Two"}, {"1003", "Three"}}, {});
+    ASSERT_TRUE(writeTasteStoreCatalogue({{"1001", "One"}, {"1002", "Two"}, {"1003", "Three"}}, {}));
     PreferenceService service{77};
     Ref<MediaContentTasteUpdateOperation> fetch = MediaContentTasteUpdateOperation::make();
     fetch->start();
