@@ -72,21 +72,21 @@ TEST_F(DaemonPlayActivityControllerEndToEnd, PendingEventsAreFlushedOnceTheClock
     auto batches = [&] { return state()["batches"].count(); };
     // The first events flush at once (the timer never fired) and set the timer's time.
     EXPECT_EQ(playActivity({"record", "--account", reader, "100"}), "recorded 1 error none\n");
-    ASSERT_TRUE(waitFor([&] { return batches() == 1; }, 60)) << OBValue(state()).description();
+    ASSERT_TRUE(waitFor([&] { return batches() == 1; })) << OBValue(state()).description();
 
     // The next ones wait for the bag's interval.
     EXPECT_EQ(playActivity({"record", "--account", reader, "101"}), "recorded 1 error none\n");
     ASSERT_EQ(control({"advance", "300"}).output, "OK\n");
     EXPECT_EQ(playActivity({"pending"}), "pending 1 error none\n");
     ASSERT_EQ(control({"advance", "310"}).output, "OK\n");
-    ASSERT_TRUE(waitFor([&] { return batches() == 2; }, 60)) << OBValue(state()).description();
+    ASSERT_TRUE(waitFor([&] { return batches() == 2; })) << OBValue(state()).description();
     EXPECT_EQ(state()["batches"][1]["events"][0]["store-id"].string(), "101");
 
     // A daemon that went idle with events pending is woken for them once the interval has passed.
     EXPECT_EQ(playActivity({"record", "--account", reader, "102"}), "recorded 1 error none\n");
     letTheDaemonExit();
     ASSERT_EQ(control({"advance", "600"}).output, "OK\n");
-    ASSERT_TRUE(waitFor([&] { return batches() == 3; }, 60)) << OBValue(state()).description() << control({"status", Label}).output;
+    ASSERT_TRUE(waitFor([&] { return batches() == 3; })) << OBValue(state()).description() << control({"status", Label}).output;
     EXPECT_EQ(state()["batches"][2]["events"][0]["store-id"].string(), "102");
     EXPECT_EQ(playActivity({"pending"}), "pending 0 error none\n");
 }
