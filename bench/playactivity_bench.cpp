@@ -1,7 +1,8 @@
 // Recording 10,000 play events (the daemon's store, one record call) and flushing them to a loopback
 // feed (the flush operation: acquisition, one gzip'd binary property list per account, completion and
 // removal), beside the same rows inserted, read back and deleted by raw SQLite and a body of the same
-// size posted by curl.
+// size posted by curl. And 100,000 recorded as the daemon's record message takes them (10,000 a call,
+// the message's bound) and flushed (10,000 a flush), beside raw SQLite inserting the same rows.
 #include "bench/VynBenchmarkRuns.h"
 #include "bench/VynPeerTimer.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -27,10 +28,11 @@
 namespace {
 
 constexpr int kEvents = 10000;
+constexpr int kStoredEvents = 100000;
 
-VSVPlayActivityController::Events events() {
+VSVPlayActivityController::Events events(int count = kEvents) {
     VSVPlayActivityController::Events made;
-    for (int i = 0; i < kEvents; ++i) {
+    for (int i = 0; i < count; ++i) {
         Ref<VSVPlayActivityEvent> e = VSVPlayActivityEvent::make();
         e->storeAccountID = 1000 + i % 4;
         e->storeID = 500000 + i;
@@ -64,41 +66,61 @@ struct Feed {
     ~Feed() { scripted->stop(); }
 };
 
-void recordAndFlush(VSVPlayActivityController* store, const VSVPlayActivityController::Events& made) {
+void record(VSVPlayActivityController* store, const VSVPlayActivityController::Events& made) {
     std::promise<void> recorded;
     store->recordPlayActivityEvents_withCompletionHandler(made, [&](const Ref<OBError>& e) {
         if (e) std::abort();
         recorded.set_value();
     });
     recorded.get_future().get();
-    Ref<PlayActivityFeedFlushOperation> flush = PlayActivityFeedFlushOperation::initWithPlayActivityController(store);
-    Ref<VIOperationQueue> queue = VIOperationQueue::make("com.orivane.vendord.bench.flush");
-    queue->addOperation(flush.get());
-    flush->waitUntilFinished();
-    if (flush->responseError() || store->eventCount() != 0) std::abort();
 }
 
-void rawRowsAndCurl(const std::string& path, const VSVPlayActivityController::Events& made, const std::string& command) {
+// Flushes until the store is empty (a flush takes at most 10,000 events).
+void flushAll(VSVPlayActivityController* store) {
+    Ref<VIOperationQueue> queue = VIOperationQueue::make("com.orivane.vendord.bench.flush");
+    for (int flushes = 0; store->eventCount() != 0; ++flushes) {
+        Ref<PlayActivityFeedFlushOperation> flush = PlayActivityFeedFlushOperation::initWithPlayActivityController(store);
+        queue->addOperation(flush.get());
+        flush->waitUntilFinished();
+        if (flush->responseError() || flushes > kStoredEvents / kEvents) std::abort();
+    }
+}
+
+void recordAndFlush(VSVPlayActivityController* store, const VSVPlayActivityController::Events& made) {
+    record(store, made);
+    flushAll(store);
+}
+
+void rawInserts(SQLite::Database& db, const VSVPlayActivityController::Events& made) {
+    db.exec("CREATE TABLE IF NOT EXISTS raw_event (pid INTEGER PRIMARY KEY, account INTEGER, store_id INTEGER, type INTEGER, date REAL,"
+            " start REAL, end REAL, container TEXT, feature TEXT)");
+    SQLite::Transaction transaction(db);
+    SQLite::Statement insert(db, "INSERT INTO raw_event (account, store_id, type, date, start, end, container, feature) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const auto& e : made) {
+        insert.bind(1, int64_t(e->storeAccountID));
+        insert.bind(2, int64_t(e->storeID));
+        insert.bind(3, e->eventType);
+        insert.bind(4, e->eventDate);
+        insert.bind(5, e->itemStartTime);
+        insert.bind(6, e->itemEndTime);
+        insert.bind(7, e->containerID);
+        insert.bind(8, e->featureName);
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+SQLite::Database rawDatabase(const std::string& path) {
     SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db.exec("CREATE TABLE IF NOT EXISTS raw_event (pid INTEGER PRIMARY KEY, account INTEGER, store_id INTEGER, type INTEGER, date REAL,"
             " start REAL, end REAL, container TEXT, feature TEXT)");
-    {
-        SQLite::Transaction transaction(db);
-        SQLite::Statement insert(db, "INSERT INTO raw_event (account, store_id, type, date, start, end, container, feature) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        for (const auto& e : made) {
-            insert.bind(1, int64_t(e->storeAccountID));
-            insert.bind(2, int64_t(e->storeID));
-            insert.bind(3, e->eventType);
-            insert.bind(4, e->eventDate);
-            insert.bind(5, e->itemStartTime);
-            insert.bind(6, e->itemEndTime);
-            insert.bind(7, e->containerID);
-            insert.bind(8, e->featureName);
-            insert.exec();
-            insert.reset();
-        }
-        transaction.commit();
-    }
+    return db;
+}
+
+void rawRowsAndCurl(const std::string& path, const VSVPlayActivityController::Events& made, const std::string& command) {
+    SQLite::Database db = rawDatabase(path);
+    rawInserts(db, made);
     SQLite::Statement select(db, "SELECT * FROM raw_event ORDER BY pid");
     int rows = 0;
     while (select.executeStep()) ++rows;
@@ -125,6 +147,29 @@ void BM_RecordAndFlushBesideRawSQLiteAndCurl(benchmark::State& state) {
     timer.report(state, 1, 1e3);
 }
 
+void BM_Record100000AndFlushBesideRawSQLiteInserts(benchmark::State& state) {
+    Feed feed;
+    const auto made = events(kStoredEvents);
+    std::vector<VSVPlayActivityController::Events> messages;
+    for (int start = 0; start < kStoredEvents; start += kEvents)
+        messages.emplace_back(made.begin() + start, made.begin() + start + kEvents);
+    std::string path = vynBenchFile("vyn-playactivity-bench", "play_activity_100k.sqlitedb");
+    Ref<VSVPlayActivityController> store = VSVPlayActivityController::initWithWritingStyle_databasePath(1, path);
+    SQLite::Database raw = rawDatabase(vynBenchFile("vyn-playactivity-bench", "raw_100k.sqlitedb"));
+    VynPeerTimer timer(VynPeerTimer::Clock::Wall);
+    for (auto _ : state) {
+        timer.ours([&] {
+            for (const auto& message : messages) record(store.get(), message);
+            if (store->eventCount() != kStoredEvents) std::abort();
+            flushAll(store.get());
+        });
+        timer.peer([&] { rawInserts(raw, made); });
+        raw.exec("DELETE FROM raw_event");
+    }
+    timer.report(state, 1, 1e3);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RecordAndFlushBesideRawSQLiteAndCurl)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Record100000AndFlushBesideRawSQLiteInserts)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -700,8 +700,9 @@ std::string OBMediaLibraryStore::itemsSQL(const std::vector<Filter>& filters, ui
         "SELECT item.persistent_id, item.media_type, item.title, item.artist, item.album_pid, album.title, album.artist, "
         "item.track_number, item.track_count, item.duration, item.location, COALESCE(base_location.path, ''), "
         "item.bookmark_time, item.has_been_played, item.play_count, item.last_played_date, item.artwork_token, "
-        "item_store.store_item_id FROM item JOIN album ON album.persistent_id = item.album_pid "
-        "JOIN item_store ON item_store.item_pid = item.persistent_id LEFT JOIN base_location ON base_location.id = item.base_location_id WHERE 1";
+        "item_store.store_item_id, COALESCE(item_stats.liked_state, 0) FROM item JOIN album ON album.persistent_id = item.album_pid "
+        "JOIN item_store ON item_store.item_pid = item.persistent_id LEFT JOIN item_stats ON item_stats.item_pid = item.persistent_id "
+        "LEFT JOIN base_location ON base_location.id = item.base_location_id WHERE 1";
     for (const auto& f : filters) {
         sql += " AND " + *columnFor(f.property) + " IN (";
         for (size_t i = 0; i < f.values.size(); ++i) sql += i ? ", ?" : "?";
@@ -753,6 +754,7 @@ std::vector<OBMediaLibraryStore::Item> OBMediaLibraryStore::items(const std::vec
         i.lastPlayedDate = s.real(15);
         i.artworkToken = s.text(16);
         i.storeItemID = s.integer(17);
+        i.likedState = s.integer(18);
         found.push_back(std::move(i));
     }
     return found;

@@ -93,6 +93,7 @@ public:
         double lastPlayedDate = 0;  // seconds since 2001, 0 never
         std::string artworkToken;
         int64_t storeItemID = 0;
+        int64_t likedState = 0;  // on reads; the writer sets it
         // The descriptive values to write, by property name (see detailProperties()); absent ones are
         // stored as "" or 0. Reads leave it empty: itemDetails() has them.
         OBDictionary details;

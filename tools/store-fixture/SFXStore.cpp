@@ -12,6 +12,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 
 #include <libxml/entities.h>
 #include <algorithm>
@@ -217,12 +218,21 @@ OBTestHTTPResponse SFXStore::storeAnswer(const std::string& key, const OBTestHTT
         return _extras->answer(key, request, parameters(request), account ? account->dsid : 0);
     }
     if (SFXPlayActivity::servesKey(key)) return _playActivity->answer(request);
+    if (SFXPreferenceService::servesKey(key)) return preferenceServiceAnswer(request);
     auto route = routes().find(key);
     if (route == routes().end()) return OBTestHTTPResponse::text("not found", 404);
     const SFXAccount* account = accountOfRequest(request);
     bool signedIn = request.header(SFXTokenHeader) && _knownTokens.count(*request.header(SFXTokenHeader));
     if (_scenario->signInRequired.count(key) && !signedIn) return signInNeeded(key);
     return (this->*route->second)(request, parameters(request), account);
+}
+
+// The account the daemon names in its DSID field, else the request's token's.
+OBTestHTTPResponse SFXStore::preferenceServiceAnswer(const OBTestHTTPRequest& request) {
+    uint64_t dsid = std::strtoull(request.header(VSHTTPHeaderXOrivaneDSID).value_or("").c_str(), nullptr, 10);
+    if (dsid == 0)
+        if (const SFXAccount* account = accountOfRequest(request)) dsid = account->dsid;
+    return _preferenceService->answer(request, dsid);
 }
 
 // A buy hears the need in its answer, as the store tells a buyer (the buy signs in and buys again);
@@ -277,6 +287,7 @@ OBTestHTTPResponse SFXStore::bag() const {
     _extras->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     _playActivity->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     _updatableAssets->addBagValues(bag, _base);
+    _preferenceService->addBagValues(bag, [this](std::string_view key) { return storeURL(key); });
     for (const auto& [key, answer] : _scenario->scripted) bag.set(key, OBValue(storeURL(key)));
     SFXScriptApplication::addBagValues(bag, _base);
     addStoreFrontBagValues(bag);
@@ -825,6 +836,7 @@ void SFXStore::startOver() {
     _extras = SFXStoreExtras::make(_scenario->services);
     _playActivity = SFXPlayActivity::make(_scenario->services["playActivity"].dictionary());
     _updatableAssets = SFXUpdatableAssets::make(_scenario->services["updatableAssets"].dictionary());
+    _preferenceService = SFXPreferenceService::make(_scenario->services["preferenceService"].dictionary());
     _knownTokens.clear();
     _queue.clear();
     _buyAnswersUsed.clear();
@@ -881,7 +893,8 @@ OBDictionary SFXStore::state() const {
                         {"mediaSocial", OBValue(_mediaSocial->state())},
                         {"extras", OBValue(_extras->state())},
                         {"playActivity", OBValue(_playActivity->state())},
-                        {"updatableAssets", OBValue(_updatableAssets->state())}};
+                        {"updatableAssets", OBValue(_updatableAssets->state())},
+                        {"preferenceService", OBValue(_preferenceService->state())}};
 }
 
 OBTestHTTPResponse SFXStore::keyValueSync(const OBTestHTTPRequest& request, const OBDictionary& p, const SFXAccount* account) {

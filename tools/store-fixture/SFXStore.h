@@ -16,6 +16,7 @@
 #include "tools/store-fixture/SFXStoreExtras.h"
 #include "tools/store-fixture/SFXPlayActivity.h"
 #include "tools/store-fixture/SFXUpdatableAssets.h"
+#include "tools/store-fixture/SFXPreferenceService.h"
 #include "tools/store-fixture/SFXSubscriptions.h"
 
 #include <cstdint>
@@ -152,6 +153,7 @@ private:
 
     // The answer of a route that wants a sign-in, to a request without a known token.
     static OBTestHTTPResponse signInNeeded(const std::string& key);
+    OBTestHTTPResponse preferenceServiceAnswer(const OBTestHTTPRequest& request);
     // The account of the request's token; else the scenario's first (for routes that want none).
     const SFXAccount* accountOfRequest(const OBTestHTTPRequest& request) const;
     std::string queueOfItem(const SFXItem& item) const;
@@ -187,5 +189,6 @@ private:
     Ref<SFXStoreExtras> _extras;
     Ref<SFXPlayActivity> _playActivity;
     Ref<SFXUpdatableAssets> _updatableAssets;
+    Ref<SFXPreferenceService> _preferenceService;
     Ref<SFXPurchaseHistory> _purchaseHistory;
 };

@@ -2,7 +2,8 @@
 //   vyn-media info FILE                         duration, tracks and chapters as JSON
 //   vyn-media play FILE [--rate R]              plays to the end: status and time lines; 0 at the end, 1 on failure
 //   vyn-media library add --album TITLE FILE... copies the parts into Media/Purchases and adds them as one album
-//   vyn-media library list [--json]             the albums with their items and chapters
+//   vyn-media library list [--json]             the albums with their items and chapters; an item's
+//                                               store identifier and liked state ("liked", "disliked")
 //   vyn-media library remove (--album TITLE | PERSISTENT-ID...)
 // While playing it listens on its control socket (vyn-mediactl talks to it).
 #include "platform/core/OBDeviceRoot.h"
@@ -177,6 +178,13 @@ int libraryAdd(ToolArguments& args) {
     return 0;
 }
 
+// The writer's liked states (2 liked, 3 disliked), shown after an item that has one.
+const char* likedStateText(int64_t state) {
+    if (state == 2) return "\tliked";
+    if (state == 3) return "\tdisliked";
+    return "";
+}
+
 int libraryList(ToolArguments& args) {
     const bool json = args.take("--json");
     if (!args.atEnd()) args.failUnexpected();
@@ -190,7 +198,8 @@ int libraryList(ToolArguments& args) {
         std::vector<OBMediaChapterInfo> chapters;
         for (const auto& c : store->chapters(item.persistentID, OBMediaChapterKindTitle)) chapters.push_back({c.title, c.start, c.duration});
         albums[it->second].mutableDictionary().findMutable("items")->mutableArray().push_back(OBValue::dictionary(
-            {{"persistentID", item.persistentID}, {"title", item.title}, {"duration", item.duration}, {"chapters", chaptersJSON(chapters)}}));
+            {{"persistentID", item.persistentID}, {"title", item.title}, {"duration", item.duration}, {"chapters", chaptersJSON(chapters)},
+             {"storeItemID", item.storeItemID}, {"likedState", item.likedState}}));
     }
     if (json) {
         printJSON(albums);
@@ -199,8 +208,9 @@ int libraryList(ToolArguments& args) {
     for (const auto& a : albums) {
         std::printf("%s\n", a.dictionary()["albumTitle"].string().c_str());
         for (const auto& i : a.dictionary()["items"].array())
-            std::printf("  %lld\t%s\t%.3f\n", (long long)i.dictionary()["persistentID"].longLongValue(),
-                        i.dictionary()["title"].string().c_str(), i.dictionary()["duration"].doubleValue());
+            std::printf("  %lld\t%s\t%.3f%s\n", (long long)i.dictionary()["persistentID"].longLongValue(),
+                        i.dictionary()["title"].string().c_str(), i.dictionary()["duration"].doubleValue(),
+                        likedStateText(i.dictionary()["likedState"].longLongValue()));
     }
     return 0;
 }

@@ -143,7 +143,7 @@ void URLBagTimer::_addJobWithDate_window_allowsCellular(OBDate date, double wind
                      {std::string(PSBackgroundTaskAgentJobWindowStart), OBValue(start)},
                      {std::string(PSBackgroundTaskAgentJobWindowEnd), OBValue(start + window)},
                      {std::string(PSBackgroundTaskAgentJobNetworkRequired), OBValue(true)}});
-    request->setRequestIdentifier(_identifier + (allowsCellular ? ".cell" : ".wifi"));
+    request->setRequestIdentifier(_jobName(allowsCellular));
     VSDebugLog(2, "%@: Schedule timer: %@ to fire at: %@", kClassName, request->requestIdentifier(), OBValue(date));
     Daemon::daemon()->addBackgroundTaskWithRequest(request.get());
 }
@@ -165,7 +165,12 @@ void URLBagTimer::_resetBackgroundTaskJob(bool allowsCellular) {
 }
 
 void URLBagTimer::start() {
-    if (_started.exchange(true)) return;
+    std::map<std::string, OBValue> early;
+    {
+        std::lock_guard lock(_lock);
+        if (_started.exchange(true)) return;
+        early.swap(_wakesBeforeStart);
+    }
     OBValue last = lastCheckTime();
     double interval = _timerInterval();
     bool overdue = !last.isDate() ||
@@ -173,13 +178,23 @@ void URLBagTimer::start() {
     if (overdue && preconditionsHold()) {
         VSDebugLog(2, "%@: Firing timer for start: %@", kClassName, _identifier);
         _fireTimer();
-    } else {
-        _resetBackgroundTaskJobs();
+        return;
     }
+    for (const auto& [name, job] : early) _attemptFireForJob_withName(job, name);
+    // A job an earlier run left was set by its bag's interval, which this run may not have loaded yet.
+    for (bool cellular : {false, true})
+        if (!early.count(_jobName(cellular)) && !Daemon::daemon()->hasBackgroundTaskWithIdentifier(_jobName(cellular)))
+            _resetBackgroundTaskJob(cellular);
 }
 
 void URLBagTimer::_attemptFireForJob_withName(const OBValue& job, const std::string& name) {
-    if (!_started) return;
+    {
+        std::lock_guard lock(_lock);
+        if (!_started) {
+            if (name == _jobName(false) || name == _jobName(true)) _wakesBeforeStart[name] = job;
+            return;
+        }
+    }
     int64_t type = VINetworkObserver::sharedObserver()->networkType();
     bool networkFits = endsWith(name, "cell") ? isCellular(type) : endsWith(name, "wifi") && type == VSNetworkTypeWiFi;
     if (job[PSBackgroundTaskAgentJobStatusKey].longLongValue() == PSBackgroundTaskAgentJobSatisfied && networkFits &&
@@ -211,13 +226,17 @@ void URLBagTimer::reset() {
 void URLBagTimer::invalidate() {
     if (_taskObserver) Daemon::daemon()->removeBackgroundTaskObserver(_taskObserver.get());
     _taskObserver = nullptr;
+    {
+        std::lock_guard lock(_lock);
+        _wakesBeforeStart.clear();
+    }
     if (!_started.exchange(false)) return;
     if (_identifier.empty()) {
         VSDebugLog(2, "%@: Unable to invalidate due to lack of identifier: %@", kClassName, description());
         return;
     }
-    Daemon::daemon()->cancelBackgroundTaskWithIdentifier(_identifier + ".cell");
-    Daemon::daemon()->cancelBackgroundTaskWithIdentifier(_identifier + ".wifi");
+    Daemon::daemon()->cancelBackgroundTaskWithIdentifier(_jobName(true));
+    Daemon::daemon()->cancelBackgroundTaskWithIdentifier(_jobName(false));
 }
 
 void URLBagTimer::obRegister(OBRegistry& r) {

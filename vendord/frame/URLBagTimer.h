@@ -7,7 +7,9 @@
 // runs the event block, stores the time and schedules the next jobs.
 //
 // The last check time is read and written in the daemon's preference domain
-// only, so a start after a run does not run again.
+// only, so a start after a run does not run again. A daemon started fresh
+// keeps the jobs an earlier run scheduled (it may not have the bag that set
+// their interval yet), and a wake that came before the start is handled by it.
 
 #include "platform/core/OBDate.h"
 #include "platform/core/OBObject.h"
@@ -15,6 +17,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,6 +54,7 @@ public:
     void _fireTimer();
     void _resetBackgroundTaskJobs();
     void _resetBackgroundTaskJob(bool allowsCellular);
+    std::string _jobName(bool allowsCellular) const { return _identifier + (allowsCellular ? ".cell" : ".wifi"); }
     void _addJobWithDate_window_allowsCellular(OBDate date, double window, bool allowsCellular);
     OBDate _nextFireDateWithInterval(double interval);
     double _readTimeIntervalFromUserDefaultsKey(const std::string& key) const;
@@ -80,5 +84,7 @@ private:
     std::function<void()> _eventBlock;
     std::function<bool()> _preconditionsBlock;
     std::atomic<bool> _started{false};
+    // Wakes of its jobs before the start, by job name (a fresh daemon hears its due job at once).
+    std::map<std::string, OBValue> _wakesBeforeStart;
     Ref<OBObject> _taskObserver;
 };

@@ -144,3 +144,36 @@ TEST_F(URLBagTimerFixture, ALastCheckInTheFutureIsReplacedByNow) {
     EXPECT_EQ(fired.load(), 0);
     timer->invalidate();
 }
+
+TEST_F(URLBagTimerFixture, AFreshStartKeepsTheJobsAnEarlierRunLeftAndTakesTheWakeThatCameBeforeIt) {
+    Ref<URLBagTimer> first = poll();
+    first->start();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return fired.load() == 1; }));
+    // The earlier run's bag set a shorter interval than the default a fresh daemon without the bag knows.
+    OBValue scheduled = job(kPoll + ".wifi");
+    const double due = OBClock::shared().now() + 600;
+    OBDictionary earlier = scheduled.dictionary();
+    earlier.set(std::string(PSBackgroundTaskAgentJobWindowStart), due);
+    ASSERT_TRUE(PSBackgroundTaskAgent::shared()->addJob(DaemonBackgroundTaskServiceName, kPoll + ".wifi", OBValue(earlier)));
+    first = nullptr;  // the daemon ended without invalidating
+
+    Ref<URLBagTimer> fresh = poll();
+    fresh->start();
+    OBTestPump::settle();
+    EXPECT_EQ(fired.load(), 1);
+    EXPECT_EQ(windowStart(job(kPoll + ".wifi")), due) << "the earlier run's job was pushed on";
+    fresh = nullptr;
+
+    // Woken for the due job, a daemon hears the wake before its controller starts the timer.
+    OBClock::shared().advance(601);
+    Ref<URLBagTimer> woken = poll();
+    OBValue satisfied(OBDictionary{{std::string(PSBackgroundTaskAgentJobStatusKey), OBValue(PSBackgroundTaskAgentJobSatisfied)}});
+    woken->_attemptFireForJob_withName(satisfied, kPoll + ".wifi");
+    OBTestPump::settle();
+    EXPECT_EQ(fired.load(), 1) << "not before the start";
+    woken->start();
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return fired.load() == 2; }));
+    const double next = OBClock::shared().now() + 86400;
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return windowStart(job(kPoll + ".wifi")) == next; })) << "the next one a whole interval on";
+    woken->invalidate();
+}

@@ -19,7 +19,7 @@ protected:
         // The store first: the daemon reads the bag's address it writes.
         const std::string scenario = root.path() + "/scenario.json";
         std::ofstream(scenario) << R"({"signInRequired": [], "accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
-                                      "services": {"playActivity": {"failingAccounts": [42]}}})";
+                                      "services": {"playActivity": {"failingAccounts": [42], "postFrequency": 600}}})";
         store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
         std::string line = store->readLine();
         ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
@@ -62,7 +62,31 @@ TEST_F(DaemonPlayActivityControllerEndToEnd, AFlushSendsEachAccountsBatchAndTheR
     EXPECT_EQ(playActivity({"pending"}), "pending 1 error none\n");
     size_t refused = state()["refused"].count();
     EXPECT_EQ(refused, 2u) << "the flush asked for sent the refused account's event again";
-    // That flush reset the timer: it waits a whole interval (900 s, the bag naming none) before the next.
+    // That flush reset the timer: it waits a whole interval (the bag's 600 s) before the next.
     ASSERT_EQ(control({"advance", "450"}).output, "OK\n");
     EXPECT_EQ(state()["refused"].count(), refused);
+}
+
+TEST_F(DaemonPlayActivityControllerEndToEnd, PendingEventsAreFlushedOnceTheClockPassesTheBagsIntervalAlsoByADaemonWokenForThem) {
+    const std::string reader = "1234567890";
+    auto batches = [&] { return state()["batches"].count(); };
+    // The first events flush at once (the timer never fired) and set the timer's time.
+    EXPECT_EQ(playActivity({"record", "--account", reader, "100"}), "recorded 1 error none\n");
+    ASSERT_TRUE(waitFor([&] { return batches() == 1; })) << OBValue(state()).description();
+
+    // The next ones wait for the bag's interval.
+    EXPECT_EQ(playActivity({"record", "--account", reader, "101"}), "recorded 1 error none\n");
+    ASSERT_EQ(control({"advance", "300"}).output, "OK\n");
+    EXPECT_EQ(playActivity({"pending"}), "pending 1 error none\n");
+    ASSERT_EQ(control({"advance", "310"}).output, "OK\n");
+    ASSERT_TRUE(waitFor([&] { return batches() == 2; })) << OBValue(state()).description();
+    EXPECT_EQ(state()["batches"][1]["events"][0]["store-id"].string(), "101");
+
+    // A daemon that went idle with events pending is woken for them once the interval has passed.
+    EXPECT_EQ(playActivity({"record", "--account", reader, "102"}), "recorded 1 error none\n");
+    letTheDaemonExit();
+    ASSERT_EQ(control({"advance", "600"}).output, "OK\n");
+    ASSERT_TRUE(waitFor([&] { return batches() == 3; })) << OBValue(state()).description() << control({"status", Label}).output;
+    EXPECT_EQ(state()["batches"][2]["events"][0]["store-id"].string(), "102");
+    EXPECT_EQ(playActivity({"pending"}), "pending 0 error none\n");
 }

@@ -3,16 +3,20 @@
 // keeps one list with its ETag, answering 304 to a fetch holding that tag,
 // and one signed-in account.
 
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/vm3/OBMediaLibrary+VM3Catalogue.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "vendord/taste/DaemonPBZorbiPreferences.h"
 #include "vendord/taste/MediaContentTasteUpdateOperation.h"
 
+#include <filesystem>
 #include <mutex>
 
 class TasteTestAccountStore : public VSAccountStore {
@@ -33,6 +37,26 @@ inline std::string encodedTasteList(const std::vector<std::pair<int64_t, int32_t
         list->addPreferences(item);
     }
     return list->data().toString();
+}
+
+// The store's catalogue the media library imports from: songs by store identifier (titles "<title> Album"
+// for their albums; an album store identifier when not 0), and playlists by global identifier.
+struct TasteCatalogueSong {
+    std::string id, title;
+    int64_t albumStoreID = 0;
+};
+inline bool writeTasteStoreCatalogue(const std::vector<TasteCatalogueSong>& songs, const std::vector<std::string>& playlists = {}) {
+    OBDictionary known, lists;
+    for (const auto& song : songs) {
+        OBDictionary entry{{"title", song.title}, {"albumTitle", song.title + " Album"}};
+        if (song.albumStoreID != 0) entry.set("albumStoreID", song.albumStoreID);
+        known.set(song.id, OBValue(entry));
+    }
+    for (const auto& id : playlists) lists.set(id, OBValue::dictionary({{"name", "List " + id}}));
+    const std::string path = OBDeviceRoot::hostPath(VM3StoreCatalogueDevicePath);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue::dictionary({{"items", OBValue(known)}, {"playlists", OBValue(lists)}}),
+                                                                      path, OBPropertyListXMLFormat_v1_0, nullptr);
 }
 
 class PreferenceService {

@@ -13,14 +13,26 @@
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
+#include "platform/frameworks/vm3/VM3Album.h"
+#include "platform/frameworks/vm3/VM3Container.h"
+#include "platform/frameworks/vm3/VM3DatabaseConnection.h"
+#include "platform/frameworks/vm3/VM3DatabaseResult.h"
+#include "platform/frameworks/vm3/VM3MediaLibrary.h"
+#include "platform/frameworks/vm3/VM3StatementRenderer.h"
+#include "platform/frameworks/vm3/VM3Track.h"
 #include "vendord/taste/DaemonPBZorbiPreferences.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <strings.h>
+#include <type_traits>
+#include <unordered_set>
 
 OB_REGISTERS(MediaContentTasteUpdateOperation);
 
@@ -278,6 +290,7 @@ void MediaContentTasteUpdateOperation::run() {
         _storeCachedMediaContentSyncURLResponse_forAccount(CachedResponse{status, headerDictionary(answer), data, now}, account);
     }
     if (!result) result = _responseWithResponseData_expirationDate_revisionID_isCachedResponse(data, now + interval, revision, false);
+    saveLikedStates(*result, updates);
     finish(result, nullptr);
 }
 
@@ -290,6 +303,424 @@ void MediaContentTasteUpdateOperation::finish(Ref<VSVMediaContentTasteUpdateResp
     }
     setError(error);
     setSuccess(!error);
+}
+
+// --- Liked states in the media library ----------------------------------------------
+
+namespace {
+
+constexpr const char* kTracksQueryPrefix =
+    "SELECT item_pid, liked_state, store_item_id, subscription_store_item_id, store_talevo_id, is_subscription FROM item_store "
+    "JOIN item_stats USING (item_pid) WHERE ";
+constexpr const char* kAlbumsQueryPrefix =
+    "SELECT album_pid, liked_state, store_playlist_id, item_store.item_pid, item_store.store_talevo_id, item_store.is_subscription "
+    "FROM album JOIN item_store ON (album.representative_item_pid == item_store.ROWID) WHERE item_store.store_playlist_id";
+constexpr const char* kPlaylistsQueryPrefix = "SELECT container_pid, liked_state, cloud_global_id FROM container WHERE cloud_global_id";
+// The platform library's completions come before its calls return; this only keeps a lost one from holding the queue.
+constexpr auto kPlatformLibraryWait = std::chrono::minutes(10);
+
+template <class Key>
+std::vector<Key> keysOf(const std::map<Key, int64_t>& states) {
+    std::vector<Key> keys;
+    keys.reserve(states.size());
+    for (const auto& [key, state] : states) keys.push_back(key);
+    return keys;
+}
+
+template <class Key>
+std::optional<int64_t> wantedState(const std::map<Key, int64_t>& states, const Key& key) {
+    auto found = states.find(key);
+    return found == states.end() ? std::nullopt : std::optional<int64_t>(found->second);
+}
+
+template <class Key>
+std::string joined(const std::vector<Key>& keys, const char* separator) {
+    std::string text;
+    for (const Key& key : keys) {
+        if (!text.empty()) text += separator;
+        if constexpr (std::is_same_v<Key, std::string>) text += key;
+        else text += std::to_string(key);
+    }
+    return text;
+}
+
+// At most the first 64 keys, for the log: a list from the service may hold very many.
+template <class Key>
+std::string loggedKeys(const std::vector<Key>& keys) {
+    constexpr size_t kLogged = 64;
+    if (keys.size() <= kLogged) return joined(keys, ", ");
+    return joined(std::vector<Key>(keys.begin(), keys.begin() + kLogged), ", ") + ", …";
+}
+
+// The pending list without the removed keys, in its order.
+template <class Key>
+std::vector<Key> without(const std::vector<Key>& pending, const std::unordered_set<Key>& removed) {
+    std::vector<Key> left;
+    for (const Key& key : pending)
+        if (!removed.count(key)) left.push_back(key);
+    return left;
+}
+
+// Runs the query over the pending keys, at most 250 bound parameters a batch; a row's answer is the key
+// it matched, which leaves the list. The keys not yet queried are always the list's tail, so batches
+// go through it in order whatever the rows remove; the list that is left is answered.
+template <class Key>
+std::vector<Key> queryInBatches(VM3DatabaseConnection* reader, const std::string& prefix, const std::vector<Key>& pending,
+                                const std::function<void(size_t pendingCount, size_t batchCount)>& batchLog,
+                                const std::function<std::optional<Key>(VM3DatabaseResult*)>& row) {
+    std::unordered_set<Key> removed;
+    for (size_t start = 0; start < pending.size();) {
+        const size_t count = std::min(pending.size() - start, MediaContentTasteLikedStateBatchSize);
+        batchLog(pending.size() - start, count);
+        OBArray parameters;
+        for (size_t i = start; i < start + count; ++i) parameters.push_back(OBValue(pending[i]));
+        std::string statement = VM3StatementRenderer::defaultRenderer()->statementWithPrefix_inParameterCount(prefix, count);
+        if (Ref<VM3DatabaseResult> result = reader->executeQuery_withParameters(statement, parameters))
+            result->enumerateRowsWithBlock([&](VM3DatabaseResult* r, bool*) {
+                if (std::optional<Key> matched = row(r)) removed.insert(*matched);
+            });
+        else VSDebugLog(2, "%@ The liked-state query failed: %@", std::string(kLog), statement);
+        start += count;
+    }
+    return without(pending, removed);
+}
+
+// The platform's media library, found by its class's name.
+Ref<OBObject> platformMediaLibrary() {
+    OBClass* cls = obClassNamed("OBMediaLibrary");
+    if (!cls || !obRespondsToSelector(cls, obSel("defaultMediaLibrary"))) return nullptr;
+    return obSendBoxed(cls, obSel("defaultMediaLibrary")).object();
+}
+
+// Waits for a number of completions.
+class CompletionCount {
+public:
+    explicit CompletionCount(size_t expected) : _left(expected) {}
+    void done() {
+        std::lock_guard guard(_lock);
+        if (_left > 0) --_left;
+        _changed.notify_all();
+    }
+    bool wait() {
+        std::unique_lock guard(_lock);
+        return _changed.wait_for(guard, kPlatformLibraryWait, [&] { return _left == 0; });
+    }
+
+private:
+    std::mutex _lock;
+    std::condition_variable _changed;
+    size_t _left;
+};
+
+// The store items through the platform library: the entities made, or none with the error.
+bool importStoreItems(OBObject* platform, const std::vector<int64_t>& storeIDs, OBArray* entities, Ref<OBError>* error) {
+    const OBSel add = obSel("addStoreItemIDs:andAddTracksToCloudLibrary:withCompletion:");
+    if (!platform || !obRespondsToSelector(platform, add)) {
+        *error = tasteError(100);
+        return false;
+    }
+    OBArray identifiers;
+    for (int64_t id : storeIDs) identifiers.push_back(OBValue(id));
+    auto count = std::make_shared<CompletionCount>(1);
+    auto answer = std::make_shared<std::pair<OBArray, Ref<OBError>>>();
+    obSend<void>(platform, add, identifiers, false, std::function<void(OBArray, Ref<OBError>)>([count, answer](OBArray made, Ref<OBError> e) {
+                     *answer = {std::move(made), std::move(e)};
+                     count->done();
+                 }));
+    if (!count->wait()) answer->second = tasteError(100);
+    *entities = answer->first;
+    *error = answer->second;
+    return !*error;
+}
+
+int64_t int64Property(VM3Entity* entity, std::string_view property) { return entity->valueForProperty(property).longLongValue(); }
+
+// The store identifiers marked as not importable by an earlier exchange.
+std::vector<int64_t> nonMediaItemStoreIDs(VM3MediaLibrary* library) {
+    OBValue value = library->valueForDatabaseProperty(MediaContentTasteNonMediaItemsDatabaseProperty);
+    std::vector<int64_t> ids;
+    if (!value.isString()) return ids;
+    const std::string& text = value.string();
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = std::min(text.find('$', start), text.size());
+        std::string part = text.substr(start, end - start);
+        char* stop = nullptr;
+        errno = 0;
+        long long id = std::strtoll(part.c_str(), &stop, 10);
+        if (!part.empty() && stop && *stop == '\0' && errno == 0) ids.push_back(id);
+        start = end + 1;
+    }
+    return ids;
+}
+
+struct StoreItemPass {
+    const std::map<int64_t, int64_t>& states;
+    std::map<int64_t, int64_t> trackUpdates, albumUpdates;
+};
+
+std::vector<int64_t> queryTracks(VM3DatabaseConnection* reader, StoreItemPass& pass, std::vector<int64_t> pending) {
+    for (const char* column : {"store_item_id", "subscription_store_item_id"}) {
+        const bool subscription = std::string_view(column) == "subscription_store_item_id";
+        pending = queryInBatches<int64_t>(
+            reader, std::string(kTracksQueryPrefix) + column, pending,
+            [&](size_t left, size_t batch) {
+                VSDebugLog(2, "%@ processing tracks with pendingItemCount: %lu, currentBatchCount: %lu for property: %@", std::string(kLog),
+                           left, batch, std::string(column));
+            },
+            [&](VM3DatabaseResult* row) -> std::optional<int64_t> {
+                const int64_t pid = row->int64ForColumnIndex(0), liked = row->int64ForColumnIndex(1), storeID = row->int64ForColumnIndex(2),
+                              subscriptionID = row->int64ForColumnIndex(3), talevo = row->int64ForColumnIndex(4);
+                if (pid == 0) {
+                    VSDebugLog(2, "%@ Track with storeItemID: %lld will be imported", std::string(kLog), storeID);
+                    return std::nullopt;
+                }
+                if (row->int64ForColumnIndex(5) == 0) {
+                    VSDebugLog(2, "%@ Track with storeItemID: %lld, subscriptionStoreItemID: %lld, persistenID: %lld for property: %@ will be imported to include subscription data source",
+                               std::string(kLog), storeID, subscriptionID, pid, std::string(column));
+                    return std::nullopt;
+                }
+                const int64_t id = subscription ? subscriptionID : storeID;
+                std::optional<int64_t> wanted = wantedState(pass.states, id);
+                if (talevo >= 1)
+                    VSDebugLog(2, "%@ Track with storeItemID: %lld, subscriptionStoreItemID: %lld, persistenID: %lld for property: %@ has a storeTalevoID: %lld and will not be updated",
+                               std::string(kLog), storeID, subscriptionID, pid, std::string(column), talevo);
+                else if (wanted && liked == *wanted)
+                    VSDebugLog(2, "%@ Track with storeItemID: %lld, subscriptionStoreItemID: %lld, persistenID: %lld, liked_state: %lld for property: %@ is imported and has the correct liked state",
+                               std::string(kLog), storeID, subscriptionID, pid, liked, std::string(column));
+                else if (wanted) pass.trackUpdates[pid] = *wanted;
+                return id;
+            });
+    }
+    return pending;
+}
+
+std::vector<int64_t> queryAlbums(VM3DatabaseConnection* reader, StoreItemPass& pass, const std::vector<int64_t>& pending) {
+    return queryInBatches<int64_t>(
+        reader, kAlbumsQueryPrefix, pending,
+        [](size_t left, size_t batch) {
+            VSDebugLog(2, "%@ processing albums with pendingItemCount: %lu, currentBatchCount: %lu", std::string(kLog), left, batch);
+        },
+        [&](VM3DatabaseResult* row) -> std::optional<int64_t> {
+            const int64_t album = row->int64ForColumnIndex(0), liked = row->int64ForColumnIndex(1), storeID = row->int64ForColumnIndex(2),
+                          talevo = row->int64ForColumnIndex(4);
+            if (row->int64ForColumnIndex(3) == 0) {
+                VSDebugLog(2, "%@ Album with storeItemID: %lld will be imported", std::string(kLog), storeID);
+                return std::nullopt;
+            }
+            if (row->int64ForColumnIndex(5) == 0) {
+                VSDebugLog(2, "%@ Album with albumStoreID: %lld, persistenID: %lld will be imported to include subscription data source",
+                           std::string(kLog), storeID, album);
+                return std::nullopt;
+            }
+            std::optional<int64_t> wanted = wantedState(pass.states, storeID);
+            if (talevo > 0)
+                VSDebugLog(2, "%@ Album with storeItemId: %lld, albumPid: %lld, has storeTalevoID: %lld and will not be updated", std::string(kLog),
+                           storeID, album, talevo);
+            else if (wanted && liked == *wanted)
+                VSDebugLog(2, "%@ Album with storeItemId: %lld, albumPid: %lld, liked_state: %lld is imported and has the correct liked state",
+                           std::string(kLog), storeID, album, liked);
+            else if (wanted) pass.albumUpdates[album] = *wanted;
+            return storeID;
+        });
+}
+
+// Writes each entity's liked state in one transaction (a failed write undoes only itself); the count written.
+template <class Entity>
+size_t writeLikedStates(VM3MediaLibrary* library, const std::map<int64_t, int64_t>& updates, std::string_view property, const char* written,
+                        const char* failed) {
+    size_t count = 0;
+    if (updates.empty()) return 0;
+    library->performDatabaseTransactionWithBlock([&](VM3DatabaseConnection*) {
+        for (const auto& [pid, state] : updates) {
+            bool ok = Entity::newWithPersistentID_inLibrary(pid, Ref<VM3MediaLibrary>(library))->setValue_forProperty(OBValue(state), property);
+            VSDebugLog(2, ok ? written : failed, std::string(kLog), state, pid);
+            count += ok;
+        }
+        return true;
+    });
+    return count;
+}
+
+// The imported tracks' states (or their albums'); the store identifiers they settled.
+std::unordered_set<int64_t> applyToImportedTracks(const OBArray& entities, const std::map<int64_t, int64_t>& states) {
+    std::unordered_set<int64_t> settled, albums;
+    for (const OBValue& entity : entities) {
+        Ref<VM3Track> track = entity.objectAs<VM3Track>();
+        if (!track) continue;
+        int64_t storeID = int64Property(track.get(), VM3TrackPropertyStoreItemID);
+        if (storeID == 0) storeID = int64Property(track.get(), VM3TrackPropertySubscriptionStoreItemID);
+        if (std::optional<int64_t> wanted = wantedState(states, storeID)) {
+            int64_t talevo = int64Property(track.get(), VM3TrackPropertyStoreTalevoID);
+            if (talevo < 1) MediaContentTasteUpdateOperation::_setLikedState_forEntity(*wanted, track.get());
+            else
+                VSDebugLog(2, "%@ Not updating liked_state for track with persistentID: %lld, storeVeskID: %lld as it has a valid storeTalevoID: %lld",
+                           std::string(kLog), track->persistentID(), storeID, talevo);
+            settled.insert(storeID);
+            continue;
+        }
+        const int64_t albumPid = int64Property(track.get(), VM3TrackPropertyAlbumPersistentID);
+        if (albumPid == 0) continue;
+        Ref<VM3Album> album = VM3Album::newWithPersistentID_inLibrary(albumPid, Ref<VM3MediaLibrary>(track->library()));
+        int64_t albumStoreID = int64Property(album.get(), VM3AlbumPropertyStoreAlbumID);
+        if (albumStoreID == 0) albumStoreID = int64Property(track.get(), VM3TrackPropertyStorePlaylistID);
+        std::optional<int64_t> wanted = wantedState(states, albumStoreID);
+        if (!wanted || !albums.insert(albumPid).second) continue;
+        MediaContentTasteUpdateOperation::_setLikedState_forEntity(*wanted, album.get());
+        settled.insert(albumStoreID);
+    }
+    return settled;
+}
+
+// Imports what the library does not hold; what the import cannot make is remembered as not importable.
+void importMissingStoreItems(VM3MediaLibrary* library, const std::vector<int64_t>& pending, const std::vector<int64_t>& nonMedia,
+                             const std::map<int64_t, int64_t>& states) {
+    OBArray entities;
+    Ref<OBError> error;
+    if (!importStoreItems(platformMediaLibrary().get(), pending, &entities, &error)) {
+        VSDebugLog(2, "%@ Error importing %lu tracks to the library. %@", std::string(kLog), pending.size(), error ? error->description() : std::string());
+        return;
+    }
+    VSDebugLog(2, "%@ Imported %lu mediaItems for %lu storeVeskIds", std::string(kLog), entities.size(), pending.size());
+    std::vector<int64_t> left = without(pending, applyToImportedTracks(entities, states));
+    if (left.empty()) return;
+    left.insert(left.end(), nonMedia.begin(), nonMedia.end());
+    const std::string marked = joined(left, "$");
+    if (library->setValue_forDatabaseProperty(OBValue(marked), MediaContentTasteNonMediaItemsDatabaseProperty))
+        VSDebugLog(2, "%@ StoreVeskIds (%@) are marked as non-importable and will not be retried", std::string(kLog), loggedKeys(left));
+    else
+        VSDebugLog(2, "%@ Error updating StoreVeskIds (%@) as non-importable", std::string(kLog), loggedKeys(left));
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+void MediaContentTasteUpdateOperation::_saveVeskIdLikedStatesToLibrary(const std::map<int64_t, int64_t>& states) {
+    if (states.empty()) return;
+    Ref<VM3MediaLibrary> library = VM3MediaLibrary::sharedLibrary();
+    Ref<VM3DatabaseConnection> reader = library ? library->checkoutReaderConnection() : nullptr;
+    if (!reader) {
+        VSDebugLog(2, "%@ No media library to write %lu liked states to", std::string(kLog), states.size());
+        return;
+    }
+    VSDebugLog(2, "%@ processing %lu storeVeskId updates", std::string(kLog), states.size());
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<int64_t> pending = keysOf(states);
+    const std::vector<int64_t> nonMedia = nonMediaItemStoreIDs(library.get());
+    if (!nonMedia.empty()) {
+        pending = without(pending, std::unordered_set<int64_t>(nonMedia.begin(), nonMedia.end()));
+        VSDebugLog(2, "%@ Removing [Count:(%lu), items:(%@)] non media items from import list", std::string(kLog), nonMedia.size(),
+                   loggedKeys(nonMedia));
+    }
+    StoreItemPass pass{states, {}, {}};
+    pending = queryAlbums(reader.get(), pass, queryTracks(reader.get(), pass, pending));
+    size_t tracks = writeLikedStates<VM3Track>(library.get(), pass.trackUpdates, VM3TrackPropertyLikedState,
+                                               "%@ Updated liked state to: %lld for track with persistenID:%lld",
+                                               "%@ Error updating liked state to: %lld for track with persistenID:%lld");
+    size_t albums = writeLikedStates<VM3Album>(library.get(), pass.albumUpdates, VM3AlbumPropertyLikedState,
+                                               "%@ Updated liked_state to:%lld for album with albumPid:%lld",
+                                               "%@ Error updating liked_state to:%lld for album with albumPid:%lld");
+    VSDebugLog(2, "%@ updated tracks:(%lu), updated albums:(%lu), new items to import[Count:(%lu), items:(%@)]", std::string(kLog), tracks,
+               albums, pending.size(), loggedKeys(pending));
+    if (!pending.empty()) importMissingStoreItems(library.get(), pending, nonMedia, states);
+    library->checkInDatabaseConnection(reader.get());
+    VSDebugLog(2, "%@ Finished updating media taste for tracks/albums in %f seconds", std::string(kLog), secondsSince(start));
+}
+
+void MediaContentTasteUpdateOperation::_savePlaylistGlobalIdLikedStatesToLibrary(const std::map<std::string, int64_t>& states) {
+    if (states.empty()) return;
+    Ref<VM3MediaLibrary> library = VM3MediaLibrary::sharedLibrary();
+    Ref<VM3DatabaseConnection> reader = library ? library->checkoutReaderConnection() : nullptr;
+    if (!reader) {
+        VSDebugLog(2, "%@ No media library to write %lu playlist liked states to", std::string(kLog), states.size());
+        return;
+    }
+    Ref<OBObject> platform = platformMediaLibrary();
+    VSDebugLog(2, "%@ processing %lu playlist updates", std::string(kLog), states.size());
+    const auto start = std::chrono::steady_clock::now();
+    std::map<int64_t, int64_t> updates;
+    size_t queried = 0;
+    std::vector<std::string> pending = queryInBatches<std::string>(
+        reader.get(), kPlaylistsQueryPrefix, keysOf(states),
+        [&](size_t left, size_t batch) {
+            if (queried++) VSDebugLog(2, "%@ Ending loop with pendingplayListCount: %lu", std::string(kLog), left);
+            VSDebugLog(2, "%@ processing playlists with pendingplayListCount: %lu, currentBatchCount: %lu", std::string(kLog), left, batch);
+        },
+        [&](VM3DatabaseResult* row) -> std::optional<std::string> {
+            const int64_t pid = row->int64ForColumnIndex(0), liked = row->int64ForColumnIndex(1);
+            if (pid == 0) return std::nullopt;
+            std::string globalID = row->stringForColumnIndex(2);
+            std::optional<int64_t> wanted = wantedState(states, globalID);
+            if (wanted && liked == *wanted)
+                VSDebugLog(2, "%@ Container with PlaylistGlobalId: %@, persistentID: %lld, liked_state: %lld is imported and has the correct liked state",
+                           std::string(kLog), globalID, pid, liked);
+            else if (wanted) updates[pid] = *wanted;
+            return globalID;
+        });
+    VSDebugLog(2, "%@ Ending loop with pendingplayListCount: %lu", std::string(kLog), size_t(0));
+    library->checkInDatabaseConnection(reader.get());
+    writeLikedStates<VM3Container>(library.get(), updates, VM3ContainerPropertyLikedState,
+                                   "%@ Updated liked_state to:%lld for playlist with playlistID:%lld",
+                                   "%@ Error updating liked_state to:%lld for playlist with playlistID:%lld");
+    VSDebugLog(2, "%@ Playlist Import [Count:(%lu) - Ids:(%@)]", std::string(kLog), pending.size(), loggedKeys(pending));
+    const OBSel add = obSel("addNonLibraryOwnedPlaylistWithGlobalID:completion:");
+    if (!pending.empty() && platform && obRespondsToSelector(platform.get(), add)) {
+        auto count = std::make_shared<CompletionCount>(pending.size());
+        for (const std::string& globalID : pending) {
+            const int64_t wanted = states.at(globalID);
+            obSend<void>(platform.get(), add, globalID,
+                         std::function<void(Ref<VM3Container>, Ref<OBError>)>([count, globalID, wanted](Ref<VM3Container> playlist, Ref<OBError> error) {
+                             if (playlist) _setLikedState_forEntity(wanted, playlist.get());
+                             else
+                                 VSDebugLog(2, "%@ Error adding tasty playlist %@ to the library. %@", std::string(kLog), globalID,
+                                            error ? error->description() : std::string());
+                             count->done();
+                         }));
+        }
+        if (!count->wait()) VSDebugLog(2, "%@ The media library did not answer every playlist", std::string(kLog));
+    }
+    VSDebugLog(2, "%@ Finished updating media taste for global playlists in %f seconds", std::string(kLog), secondsSince(start));
+}
+
+void MediaContentTasteUpdateOperation::_setLikedState_forEntity(int64_t state, OBObject* entity) {
+    std::string_view property;
+    if (dynamic_cast<VM3Track*>(entity)) property = VM3TrackPropertyLikedState;
+    else if (dynamic_cast<VM3Album*>(entity)) property = VM3AlbumPropertyLikedState;
+    else if (dynamic_cast<VM3Container*>(entity)) property = VM3ContainerPropertyLikedState;
+    auto* libraryEntity = dynamic_cast<VM3Entity*>(entity);
+    if (property.empty() || !libraryEntity) {
+        VSDebugLog(2, "%@ Updating liked state for entity with persistenID: %lld of type %@ is not supported", std::string(kLog),
+                   libraryEntity ? libraryEntity->persistentID() : int64_t(0), entity ? obClassNameOf(entity) : std::string("(null)"));
+        return;
+    }
+    const int64_t current = int64Property(libraryEntity, property);
+    const int64_t pid = libraryEntity->persistentID();
+    if (current == state) {
+        VSDebugLog(2, "%@ Entity with persistenID: %lld, liked_state: %lld for property: %@ is imported and has the correct liked state",
+                   std::string(kLog), pid, current, std::string(property));
+    } else if (libraryEntity->setValue_forProperty(OBValue(state), property)) {
+        VSDebugLog(2, "%@ Entity with persistenID: %lld is imported and liked state updated from: %lld to: %lld for property: %@", std::string(kLog),
+                   pid, current, state, std::string(property));
+    } else {
+        VSDebugLog(2, "%@ Entity with persistenID: %lld is imported and liked state could not be updated from: %lld to: %lld for property: %@",
+                   std::string(kLog), pid, current, state, std::string(property));
+    }
+}
+
+void MediaContentTasteUpdateOperation::saveLikedStates(const VSVMediaContentTasteUpdateResponse& response, const Updates& included) {
+    std::map<int64_t, int64_t> storeItems;
+    std::map<std::string, int64_t> playlists;
+    auto add = [&](const VSVMediaContentTasteItem& item) {
+        const int64_t state = VSVMediaLibraryLikedStateForTasteType(item.tasteType);
+        if (item.storeVeskID != 0) storeItems[item.storeVeskID] = state;
+        else if (!item.playlistGlobalID.empty()) playlists[item.playlistGlobalID] = state;
+    };
+    for (const auto& item : response.items) add(item);
+    for (const auto& update : included) add(update.item);
+    _saveVeskIdLikedStatesToLibrary(storeItems);
+    _savePlaylistGlobalIdLikedStatesToLibrary(playlists);
 }
 
 void MediaContentTasteUpdateOperation::obRegister(OBRegistry& r) {

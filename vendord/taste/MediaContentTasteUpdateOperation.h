@@ -11,16 +11,21 @@
 #include "platform/frameworks/tradewell/VSVMediaContentTasteItemUpdate.h"
 #include "platform/frameworks/tradewell/VSVMediaContentTasteUpdateResponse.h"
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+class OBObject;
 class OBRegistry;
 
 inline constexpr std::string_view MediaContentTasteSyncURLBagKey = "preference-service-sync-url";
 inline constexpr std::string_view MediaContentTasteSyncPeriodBagKey = "preference-service-scheduled-sync-period-in-minutes";
 inline constexpr std::string_view MediaContentTasteResponseTimeKey = "_MediaContentTasteUpdateResponseTimeIntervalSinceReferenceDate";
+inline constexpr std::string_view MediaContentTasteNonMediaItemsDatabaseProperty = "NonMediaItemStoreVeskIds";
+// Parameters of one liked-state query.
+inline constexpr size_t MediaContentTasteLikedStateBatchSize = 250;
 // Answers past this are refused rather than cached.
 inline constexpr size_t MediaContentTasteMaximumResponseLength = 16 * 1024 * 1024;
 
@@ -55,6 +60,13 @@ public:
     static Ref<VSVMediaContentTasteUpdateResponse> _responseWithResponseData_expirationDate_revisionID_isCachedResponse(
         const std::optional<OBData>& data, double expirationDate, uint64_t revisionID, bool cached);
 
+    // The liked states into the media library: store items (tracks, albums through their representative
+    // track; those missing imported, those the import cannot make remembered and never tried again),
+    // playlists (those missing added), and one library entity.
+    static void _saveVeskIdLikedStatesToLibrary(const std::map<int64_t, int64_t>& states);
+    static void _savePlaylistGlobalIdLikedStatesToLibrary(const std::map<std::string, int64_t>& states);
+    static void _setLikedState_forEntity(int64_t state, OBObject* entity);
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -66,6 +78,8 @@ private:
     Ref<VSVMediaContentTasteUpdateResponse> mergedResponse(const Updates& included, const std::optional<CachedResponse>& cached,
                                                            double expiration, uint64_t revision, OBData* data) const;
     void finish(Ref<VSVMediaContentTasteUpdateResponse> response, Ref<OBError> error);
+    // The answer's items, then the included changes, as liked states of the media library.
+    static void saveLikedStates(const VSVMediaContentTasteUpdateResponse& response, const Updates& included);
 
     mutable std::mutex _lock;
     Updates _contentTasteItemUpdates;

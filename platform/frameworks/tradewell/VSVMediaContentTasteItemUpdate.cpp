@@ -16,6 +16,12 @@ VSVMediaContentTasteItem VSVMediaContentTasteItem::initWithWyreDictionary(const 
     return item;
 }
 
+int64_t VSVMediaLibraryLikedStateForTasteType(int64_t tasteType) {
+    if (tasteType == 1) return VSVMediaLibraryLikedStateLiked;
+    if (tasteType == 2) return VSVMediaLibraryLikedStateDisliked;
+    return VSVMediaLibraryLikedStateNone;
+}
+
 OBDictionary VSVMediaContentTasteItemUpdate::wyreDictionary() const {
     OBDictionary encoded{{"item", OBValue(item.wyreDictionary())}};
     if (updateDate) encoded.set("updateDate", *updateDate);

@@ -21,6 +21,15 @@ struct VSVMediaContentTasteItem {
     static VSVMediaContentTasteItem initWithWyreDictionary(const OBValue& dictionary);
 };
 
+// The media library's liked states: what a taste type becomes on a track, an album or a playlist.
+enum : int64_t {
+    VSVMediaLibraryLikedStateNone = 0,
+    VSVMediaLibraryLikedStateLiked = 2,
+    VSVMediaLibraryLikedStateDisliked = 3,
+};
+// A taste type outside 0–2 is no state.
+int64_t VSVMediaLibraryLikedStateForTasteType(int64_t tasteType);
+
 struct VSVMediaContentTasteItemUpdate {
     VSVMediaContentTasteItem item;
     // Seconds since the reference date; none for a merged item.
