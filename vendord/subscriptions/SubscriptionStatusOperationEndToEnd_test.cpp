@@ -1,7 +1,7 @@
-// The subscription status (156) and the subscription poll end to end: the daemon under the launcher, the
-// store fixture, a signed-in account and the device's radio as vyn-devicectl plays it. The carrier's page
-// identifies the line only for requests that come by the cellular stand-in (the loopback interface, from
-// the line's own address 127.0.0.2).
+// The subscription status (156), the subscription poll, the entitlements (157) and the match status (133)
+// end to end: the daemon under the launcher, the store fixture, a signed-in account and the device's radio
+// as vyn-devicectl plays it. The carrier's page identifies the line only for requests that come by the
+// cellular stand-in (the loopback interface, from the line's own address 127.0.0.2).
 #include "vendord/downloads/queue/StoreQueueEndToEndFixture.h"
 #include "vendord/frame/Daemon.h"
 
@@ -96,6 +96,61 @@ TEST_F(SubscriptionStatusOperationEndToEnd, ThePollRefreshesTheStatusOnceTheAcco
     ASSERT_TRUE(waitFor([&] { return polls() == 1; })) << subscriptions().description();
     firePoll();
     ASSERT_TRUE(waitFor([&] { return polls() == 2; })) << subscriptions().description();
+}
+
+// The store's subscription services as the scenario gives them ("services": {"subscription": …}).
+class SubscriptionStoreEndToEnd : public StoreQueueEndToEndFixture {
+protected:
+    void startWith(const std::string& subscription) {
+        // With the push service there the daemon's push connection does not hold up its bag loads.
+        ::setenv("VYN_PUSHD", (Bin + "vyn-pushd").c_str(), 1);
+        start(R"({"signInRequired": [],
+ "accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+ "services": {"subscription": )" + subscription + "}}");
+        signIn();
+    }
+    std::string subscription(std::vector<std::string> words) {
+        words.insert(words.begin(), "subscription");
+        return run(good, words);
+    }
+    OBValue entitlementRequests() { return fixture("/_fixture/state")["subscriptions"]["entitlementRequests"]; }
+};
+
+TEST_F(SubscriptionStoreEndToEnd, EntitlementsComeFromTheCacheWithinTheIntervalAndAre304AfterIt) {
+    startWith(R"({"entitlements": {"music": true}, "entitlementsModified": 1000000000, "refreshInterval": 8, "cloudWelcome": "welcome",
+                  "matchSubscriber": false})");
+    const std::string cached = "entitlements {\"music\":true} error none\n";
+    EXPECT_EQ(subscription({"entitlements"}), cached);
+    EXPECT_EQ(subscription({"entitlements"}), cached);
+    ASSERT_EQ(entitlementRequests().count(), 1u) << "the second answered from the cache";
+    EXPECT_EQ(entitlementRequests()[0]["If-Modified-Since"].stringValue(), "");
+
+    // Past the bag's interval (the cache's time is the wall clock's): asked again since the cache's time, the
+    // store says 304, and the client gets the expired cache with the failed fetch's error.
+    std::string expired;
+    ASSERT_TRUE(waitFor([&] {
+        expired = subscription({"entitlements"});
+        return entitlementRequests().count() > 1;
+    })) << expired;
+    EXPECT_EQ(expired.rfind("entitlements {\"music\":true} error ", 0), 0u) << expired;
+    EXPECT_EQ(expired.find("error none"), std::string::npos) << expired;
+    ASSERT_EQ(entitlementRequests().count(), 2u);
+    EXPECT_NE(entitlementRequests()[1]["If-Modified-Since"].stringValue(), "");
+    // Ignoring the cache asks without a date, and the store's answer is the cache again.
+    EXPECT_EQ(subscription({"entitlements", "--ignore-caches"}), cached);
+    ASSERT_EQ(entitlementRequests().count(), 3u);
+    EXPECT_EQ(entitlementRequests()[2]["If-Modified-Since"].stringValue(), "");
+    EXPECT_EQ(subscription({"entitlements"}), cached);
+    EXPECT_EQ(entitlementRequests().count(), 3u);
+
+    // The service on and a cloud welcome, no subscriber: 1 + 2.
+    EXPECT_EQ(subscription({"match", "1234567890"}), "match 3 error none\n");
+    EXPECT_EQ(run(evil, {"subscription", "entitlements"}), "entitlements none error VSErrorDomain 107\n");
+}
+
+TEST_F(SubscriptionStoreEndToEnd, ASubscriberWhoseBagHasTheServiceOffIs4) {
+    startWith(R"({"matchServiceEnabled": false, "matchSubscriber": true})");
+    EXPECT_EQ(subscription({"match", "1234567890"}), "match 4 error none\n");
 }
 
 }  // namespace
