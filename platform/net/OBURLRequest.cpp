@@ -36,16 +36,16 @@ void OBURLRequest::assignFrom(const OBURLRequest& other) {
 
 namespace {
 std::mutex gCellularLock;
-OBURLRequest::CellularInterfaceProvider gCellularProvider;
+OBURLRequest::CellularRouteProvider gCellularProvider;
 }  // namespace
 
-void OBURLRequest::setCellularInterfaceProvider(CellularInterfaceProvider provider) {
+void OBURLRequest::setCellularRouteProvider(CellularRouteProvider provider) {
     std::lock_guard hold(gCellularLock);
     gCellularProvider = std::move(provider);
 }
 
-std::optional<std::string> OBURLRequest::cellularInterface() {
-    CellularInterfaceProvider provider;
+std::optional<OBURLCellularRoute> OBURLRequest::cellularRoute() {
+    CellularRouteProvider provider;
     {
         std::lock_guard hold(gCellularLock);
         provider = gCellularProvider;

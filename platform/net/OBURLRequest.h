@@ -18,6 +18,13 @@
 class OBMutableURLRequest;
 class OBRegistry;
 
+// The way out of the cellular data network: its interface and, where the line's traffic has an
+// address of its own on that interface, that address ("" the interface's own).
+struct OBURLCellularRoute {
+    std::string interface;
+    std::string sourceAddress;
+};
+
 enum OBURLRequestCachePolicy : uint64_t {
     OBURLRequestUseProtocolCachePolicy = 0,
     OBURLRequestReloadIgnoringLocalCacheData = 1,
@@ -61,11 +68,11 @@ public:
     // Sent only over the cellular data network (bound to its interface); without cellular data the
     // load fails with OBURLErrorNotConnectedToInternet.
     bool requiresCellularNetwork() const noexcept { return _requiresCellularNetwork; }
-    // The interface cellular data leaves by, none while there is no cellular data: the device's
-    // radio (a layer above this one) provides it. Without a provider there is no cellular network.
-    using CellularInterfaceProvider = std::function<std::optional<std::string>()>;
-    static void setCellularInterfaceProvider(CellularInterfaceProvider provider);
-    static std::optional<std::string> cellularInterface();
+    // How cellular data leaves, none while there is no cellular data: the device's radio (a layer
+    // above this one) provides it. Without a provider there is no cellular network.
+    using CellularRouteProvider = std::function<std::optional<OBURLCellularRoute>()>;
+    static void setCellularRouteProvider(CellularRouteProvider provider);
+    static std::optional<OBURLCellularRoute> cellularRoute();
 
     // Dispatched, so a request class of the system's own can decide what its copies are.
     Ref<OBURLRequest> copy() const;                // "copy": an immutable request answers itself

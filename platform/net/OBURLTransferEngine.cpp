@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <mutex>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unordered_map>
 
@@ -61,7 +62,9 @@ struct Transfer {
     int64_t lastSent = -1;
     int64_t streamed = 0;  // body bytes a stream has given
     char error[CURL_ERROR_SIZE] = {};
-    std::string interface;  // "if!<name>" for a cellular-only transfer, "" any
+    std::optional<OBURLCellularRoute> cellular;  // a cellular-only transfer's way out
+    std::string interface;                       // libcurl's form of it, "" any
+    bool cellularLost = false;                   // the cellular interface could not be bound
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -186,7 +189,9 @@ int64_t urlErrorFor(CURLcode code, const Transfer& t) {
     case CURLE_SSL_ENGINE_SETFAILED:
     case CURLE_SSL_ENGINE_INITFAILED: return OBURLErrorSecureConnectionFailed;
     case CURLE_READ_ERROR: return OBURLErrorRequestBodyStreamExhausted;
+    case CURLE_INTERFACE_FAILED: return t.cellular ? OBURLErrorNotConnectedToInternet : OBURLErrorUnknown;
     case CURLE_ABORTED_BY_CALLBACK:
+        if (t.cellularLost) return OBURLErrorNotConnectedToInternet;
         return t.bodyStreamFailed ? OBURLErrorRequestBodyStreamExhausted : OBURLErrorCancelled;
     case CURLE_WRITE_ERROR: return OBURLErrorCannotWriteToFile;
     case CURLE_FILESIZE_EXCEEDED: return OBURLErrorDataLengthExceedsMaximum;
@@ -257,6 +262,35 @@ std::string withoutCredentials(const std::string& url) {
     return bare;
 }
 
+// A cellular route with an address of its own: the socket is bound to the interface here and to
+// the address by libcurl. Where binding to a device needs a privilege this process lacks, the
+// address alone keeps the route (as libcurl's own interface binding does).
+int bindToCellularInterface(void* user, curl_socket_t socket, curlsocktype purpose) {
+    auto* t = static_cast<Transfer*>(user);
+    if (purpose != CURLSOCKTYPE_IPCXN || !t->cellular) return CURL_SOCKOPT_OK;
+    const std::string& name = t->cellular->interface;
+    if (setsockopt(socket, SOL_SOCKET, SO_BINDTODEVICE, name.c_str(), socklen_t(name.size() + 1)) == 0 || errno == EPERM)
+        return CURL_SOCKOPT_OK;
+    t->cellularLost = true;
+    return CURL_SOCKOPT_ERROR;
+}
+
+void setCellularRoute(Transfer& t) {
+    if (!t.cellular) return;
+    CURL* e = t.easy;
+    const OBURLCellularRoute& route = *t.cellular;
+    if (route.sourceAddress.empty()) {
+        t.interface = "if!" + route.interface;
+    } else {
+        t.interface = "host!" + route.sourceAddress;
+        bool v6 = route.sourceAddress.find(':') != std::string::npos;
+        curl_easy_setopt(e, CURLOPT_IPRESOLVE, v6 ? CURL_IPRESOLVE_V6 : CURL_IPRESOLVE_V4);
+        curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, bindToCellularInterface);
+        curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, &t);
+    }
+    curl_easy_setopt(e, CURLOPT_INTERFACE, t.interface.c_str());
+}
+
 bool configure(Transfer& t) {
     t.easy = curl_easy_init();
     if (!t.easy) return false;
@@ -272,7 +306,7 @@ bool configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, addTrustedCertificates);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-    if (!t.interface.empty()) curl_easy_setopt(e, CURLOPT_INTERFACE, t.interface.c_str());
+    setCellularRoute(t);
     if (t.request.maxBytesPerSecond > 0) curl_easy_setopt(e, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(t.request.maxBytesPerSecond));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -341,12 +375,11 @@ struct OBURLTransferEngine::Impl {
         if (c.kind == CommandKind::Start) {
             Transfer& t = *c.transfer;
             if (t.request.requiresCellularNetwork) {
-                std::optional<std::string> cellular = OBURLRequest::cellularInterface();
-                if (!cellular || cellular->empty()) {
+                t.cellular = OBURLRequest::cellularRoute();
+                if (!t.cellular || t.cellular->interface.empty()) {
                     t.client->transferDidComplete({OBURLErrorNotConnectedToInternet, "no cellular data network"});
                     return;
                 }
-                t.interface = "if!" + *cellular;
             }
             if (!configure(t) || curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
                 t.client->transferDidComplete({OBURLErrorUnknown, "the transfer could not be set up"});

@@ -5,6 +5,7 @@
 #include "platform/system/PSDeviceConditions.h"
 #include "platform/system/PSDeviceServiceState.h"
 
+#include <arpa/inet.h>
 #include <cctype>
 
 namespace {
@@ -83,17 +84,30 @@ bool PSCellularRadio::setCellularInterfaceName(std::string_view name) {
     return isValidInterfaceName(name) && set({{"CellularInterface", name}});
 }
 
-std::optional<std::string> PSCellularRadio::cellularDataInterface() const {
+std::string PSCellularRadio::cellularSourceAddress() const { return text("CellularAddress"); }
+
+bool PSCellularRadio::setCellularSourceAddress(std::string_view address) {
+    if (!address.empty()) {
+        std::string text(address);
+        unsigned char bytes[sizeof(in6_addr)];
+        if (address.size() > INET6_ADDRSTRLEN || (inet_pton(AF_INET, text.c_str(), bytes) != 1 && inet_pton(AF_INET6, text.c_str(), bytes) != 1))
+            return false;
+    }
+    return set({{"CellularAddress", address}});
+}
+
+std::optional<OBURLCellularRoute> PSCellularRadio::cellularDataRoute() const {
     if (!isCellularDataEnabled()) return std::nullopt;
     std::string name = cellularInterfaceName();
-    return name.empty() ? std::nullopt : std::optional<std::string>(name);
+    if (name.empty()) return std::nullopt;
+    return OBURLCellularRoute{name, cellularSourceAddress()};
 }
 
 OB_REGISTERS(PSCellularRadio);
 
 void PSCellularRadio::obRegister(OBRegistry& r) {
     // The URL layer binds a cellular-only request to the radio's interface, read at each request.
-    OBURLRequest::setCellularInterfaceProvider([] { return sharedRadio()->cellularDataInterface(); });
+    OBURLRequest::setCellularRouteProvider([] { return sharedRadio()->cellularDataRoute(); });
     r.def<PSCellularRadio, OBObject>("PSCellularRadio")
         .classMethod("sharedRadio", &PSCellularRadio::sharedRadio)
         .exposed("isCellularDataEnabled", &PSCellularRadio::isCellularDataEnabled)

@@ -61,6 +61,10 @@ OBTestHTTPResponse SFXSubscriptions::answer(std::string_view key, const OBTestHT
     }
     if (key == "zorbiHeaderEnrichmentResponse") {
         _reports.push_back(OBValue(parameters));
+        // As the store judges it: the line is known only when the carrier's page answered.
+        if (parameters["responseCode"].stringValue() != "200")
+            return SFXStore::propertyListAnswer(
+                configured(_configuration, "failedReportAnswer", OBValue::dictionary({{"zorbiCarrierBundleStatus", int64_t(2)}})));
         return SFXStore::propertyListAnswer(
             configured(_configuration, "reportAnswer", OBValue::dictionary({{"zorbiCarrierBundleStatus", int64_t(1)}})));
     }
@@ -80,9 +84,14 @@ OBTestHTTPResponse SFXSubscriptions::carrierAnswer(const OBDictionary&, const st
     return SFXStore::propertyListAnswer(withBase(next, base));
 }
 
+// The carrier identifies the line only for traffic from its own network: here, requests that came by
+// the cellular stand-in, told by the address they left from.
 OBTestHTTPResponse SFXSubscriptions::carrierPage(const OBTestHTTPRequest& request) {
+    const bool cellular = request.remoteAddress == configured(_configuration, "cellularAddress", "127.0.0.2").stringValue();
     _carrierCalls.push_back(OBValue::dictionary({{"method", request.method}, {"SOAPAction", request.header("SOAPAction").value_or("")},
-                                                 {"bodyLength", int64_t(request.body.size())}}));
+                                                 {"bodyLength", int64_t(request.body.size())}, {"from", request.remoteAddress},
+                                                 {"cellular", cellular}}));
+    if (!cellular) return OBTestHTTPResponse::text(configured(_configuration, "offNetworkPage", "not on this network").stringValue(), 403);
     return OBTestHTTPResponse::text(configured(_configuration, "carrierPage", "line identified").stringValue());
 }
 

@@ -109,9 +109,15 @@ int entitlements(const std::string& service, double timeout, ToolArguments& args
     Exchange exchange;
     // A refusal comes on the output connection, so there is one.
     if (!start(exchange, service, message.get(), true)) return 1;
-    std::optional<OBValue> reply = exchange.replies.take(timeout);
+    // The reply, or the refusal that comes in its place: whichever arrives first.
+    std::optional<OBValue> reply, refusal;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+         !reply && !refusal && std::chrono::steady_clock::now() < end;) {
+        reply = exchange.replies.take(0.05);
+        if (!reply) refusal = exchange.responses.take(0.05);
+    }
     if (!reply || reply->isNull()) {
-        std::optional<OBValue> refusal = exchange.responses.take(0.5);
+        if (!refusal) refusal = exchange.responses.take(0.5);
         std::printf("entitlements none error %s\n", refusal ? errorText((*refusal)["2"]).c_str() : "none");
         return 1;
     }

@@ -1,7 +1,8 @@
 // Plays the user and the network at the device services of the root in $VYN_ROOT:
 //   get KEY | set KEY JSON | unset KEY           device properties (a value set here wins over the model's)
-//   radio                                         the radio: data, carrier, MCC, MNC, number, interface
+//   radio                                         the radio: data, carrier, MCC, MNC, number, interface, address
 //   radio data on|off | carrier NAME MCC MNC | carrier none | number NUMBER | interface NAME
+//   radio address ADDRESS|none                    the address the line's traffic leaves from on its interface
 //   sms list | sms fail-next                      the outbox (to, text), or make the next send fail
 //   setup-assistant pending|done                  whether the setup assistant still has to run
 //   tones                                         installed tones: identifier, file, current alert types
@@ -69,9 +70,10 @@ int radio(ToolArguments& args) {
         line({"carrier", r->hasCellularService() ? r->carrierName() : "none", r->mobileCountryCode(), r->mobileNetworkCode()});
         line({"number", r->phoneNumber()});
         line({"interface", r->cellularInterfaceName()});
+        line({"address", r->cellularSourceAddress().empty() ? "none" : r->cellularSourceAddress()});
         return 0;
     }
-    std::string what = args.takeWord("data|carrier|number|interface");
+    std::string what = args.takeWord("data|carrier|number|interface|address");
     bool ok = false;
     if (what == "data") ok = r->setCellularDataEnabled(onOff(args));
     else if (what == "carrier" && args.take("none")) ok = r->setCarrier("", "", "");
@@ -80,9 +82,11 @@ int radio(ToolArguments& args) {
         ok = r->setCarrier(name, mcc, mnc);
     } else if (what == "number") ok = r->setPhoneNumber(args.takeWord("NUMBER"));
     else if (what == "interface") ok = r->setCellularInterfaceName(args.takeWord("NAME"));
+    else if (what == "address" && args.take("none")) ok = r->setCellularSourceAddress("");
+    else if (what == "address") ok = r->setCellularSourceAddress(args.takeWord("ADDRESS"));
     else ToolArguments::fail("unknown radio setting \"" + what + "\"");
     atEnd(args);
-    return done(ok, "the radio setting was refused (MCC three digits, MNC two or three, plain interface names)");
+    return done(ok, "the radio setting was refused (MCC three digits, MNC two or three, plain interface names, numeric addresses)");
 }
 
 int sms(ToolArguments& args) {
@@ -157,7 +161,7 @@ int identity(ToolArguments& args) {
 
 constexpr const char* Usage =
     "usage: vyn-devicectl get KEY | set KEY JSON | unset KEY | radio [data on|off | carrier NAME MCC MNC | carrier none\n"
-    "       | number NUMBER | interface NAME] | sms list|fail-next | setup-assistant pending|done | tones\n"
+    "       | number NUMBER | interface NAME | address ADDRESS|none] | sms list|fail-next | setup-assistant pending|done | tones\n"
     "       | contacts add GIVEN FAMILY | contacts list | sounds | quiet on|off | identity [new]\n";
 
 int command(ToolArguments& args) {

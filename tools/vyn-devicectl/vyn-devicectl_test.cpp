@@ -89,9 +89,14 @@ TEST_F(DeviceCtl, RadioSetByTheToolSharesTheConditionsFile) {
     EXPECT_EQ(radio->cellularInterfaceName(), "lo");
     EXPECT_EQ(PSDevice::currentDevice()->propertyForKey("cellular-data"), OBValue(true));
     EXPECT_EQ(PSDeviceConditions::current().network, PSDeviceNetworkCellular);
-    EXPECT_EQ(tool({"radio"}).output, "data\ton\ncarrier\tOrivane Mobile\t310\t410\nnumber\t+14155550100\ninterface\tlo\n");
+    EXPECT_EQ(tool({"radio"}).output, "data\ton\ncarrier\tOrivane Mobile\t310\t410\nnumber\t+14155550100\ninterface\tlo\naddress\tnone\n");
+    ASSERT_EQ(tool({"radio", "address", "127.0.0.2"}).status, 0);
+    EXPECT_EQ(radio->cellularSourceAddress(), "127.0.0.2");
+    ASSERT_EQ(tool({"radio", "address", "::1"}).status, 0);
+    EXPECT_EQ(tool({"radio"}).output.substr(tool({"radio"}).output.find("address")), "address\t::1\n");
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"radio", "carrier", "X", "31", "410"}, {"radio", "carrier", "X", "310", "4"}, {"radio", "interface", "../eth0"}})
+             {"radio", "carrier", "X", "31", "410"}, {"radio", "carrier", "X", "310", "4"}, {"radio", "interface", "../eth0"},
+             {"radio", "address", "lo"}, {"radio", "address", "127.0.0.2; rm"}, {"radio", "address", "127.0.0.256"}})
         EXPECT_EQ(tool(bad).status, 1) << bad[2] << " " << bad.back();
     ASSERT_EQ(tool({"radio", "carrier", "none"}).status, 0);
     EXPECT_FALSE(radio->hasCellularService());
@@ -120,9 +125,20 @@ TEST_F(DeviceCtl, ACellularOnlyRequestGoesOverTheRadiosInterfaceAndFailsWithoutC
     EXPECT_EQ(fetch().second, OBURLErrorNotConnectedToInternet);  // cellular data is off
     ASSERT_EQ(tool({"radio", "data", "on"}).status, 0);
     EXPECT_EQ(fetch(), (std::pair<std::string, int64_t>{"enriched", 0}));
-    ASSERT_EQ(tool({"radio", "interface", "vyn-none0"}).status, 0);
-    EXPECT_NE(fetch().second, 0);  // bound to an interface that is not there: nothing goes out another way
-    EXPECT_EQ(server.requestsForPath("/validate").size(), 1u);
+    // With an address of the line's own the request leaves from it, so the server can tell it.
+    ASSERT_EQ(tool({"radio", "address", "127.0.0.2"}).status, 0);
+    EXPECT_EQ(fetch(), (std::pair<std::string, int64_t>{"enriched", 0}));
+    // Neither an interface that is not there nor an address that is not the machine's lets it out another way.
+    for (const std::pair<std::string, std::string>& route : std::vector<std::pair<std::string, std::string>>{
+             {"vyn-none0", "127.0.0.2"}, {"vyn-none0", "none"}, {"lo", "192.0.2.1"}}) {
+        ASSERT_EQ(tool({"radio", "interface", route.first}).status, 0);
+        ASSERT_EQ(tool({"radio", "address", route.second}).status, 0);
+        EXPECT_EQ(fetch().second, OBURLErrorNotConnectedToInternet) << route.first << " " << route.second;
+    }
+    std::vector<OBTestHTTPRequest> arrived = server.requestsForPath("/validate");
+    ASSERT_EQ(arrived.size(), 2u);
+    EXPECT_EQ(arrived[0].remoteAddress, "127.0.0.1");
+    EXPECT_EQ(arrived[1].remoteAddress, "127.0.0.2");
 }
 
 TEST_F(DeviceCtl, TextsLandInTheOutboxUnlessThereIsNoServiceOrTheToolFailsTheNext) {

@@ -4,9 +4,11 @@
 // entitled client is a copy of the test client registered with the private
 // entitlement; another copy carrying the same Info.plist is not registered.
 
+#include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+#include "platform/system/PSDevice.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 #include "platform/testing/OBTestServiceLauncher.h"
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -102,6 +105,20 @@ protected:
         std::string listed = OBTestProcess::run({Bin + "vyn-homescreen", "apps"}).output;
         std::replace(listed.begin(), listed.end(), '\t', ' ');
         return listed;
+    }
+
+    // The daemon's log as it writes it on this device root, and how many of its lines hold the text.
+    static std::string daemonLog() {
+        bool internal = PSDevice::currentDevice()->propertyForKey("InternalBuild").boolValue();
+        auto log = OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/Library/Logs/") + (internal ? "" : "CrashReporter/") +
+                                                  "com.orivane.vendord/vendord.log");
+        return log ? log->toString() : std::string();
+    }
+    static size_t daemonLogCount(std::string_view text) {
+        std::string log = daemonLog();
+        size_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++count;
+        return count;
     }
 
     // Polls the condition every 100 ms until it holds or the bound (in seconds) passes.

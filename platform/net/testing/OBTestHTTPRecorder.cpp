@@ -17,6 +17,7 @@ OBTestHTTPRequest OBTestHTTPRecorder::record(const httplib::Request& req) {
     if (size_t q = req.target.find('?'); q != std::string::npos) r.query = req.target.substr(q + 1);
     for (const auto& [name, value] : req.headers) r.headers.emplace_back(name, value);
     r.body = req.body;
+    r.remoteAddress = req.remote_addr;
     std::lock_guard g(_lock);
     _requests.push_back(r);
     return r;

@@ -22,6 +22,9 @@ struct OBTestHTTPRequest {
     OBTestHTTPHeaders headers;
     // The body as sent, after undoing a "Content-Encoding: gzip".
     std::string body;
+    // The address the connection came from: on loopback, the local address the client bound
+    // (127.0.0.1 unless it chose another, as a request bound to a stand-in interface does).
+    std::string remoteAddress;
 
     // Names compared without regard to case.
     std::optional<std::string> header(std::string_view name) const;
