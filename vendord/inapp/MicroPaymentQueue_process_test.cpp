@@ -61,9 +61,27 @@ struct FixtureStore {
         auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
         return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
     }
+    bool fault(const std::string& json) const {
+        auto r = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", json, "application/json");
+        return r && r->status == 200;
+    }
     std::unique_ptr<OBTestProcess> process;
     int port = 0;
 };
+
+// The daemon's process id as the launcher reports it; 0 when it is not running.
+int daemonPID(OBTestServiceLauncher& launcher) {
+    std::istringstream words(launcher.control({"status", "com.orivane.vendord"}).output);
+    std::string ok, running;
+    int pid = 0;
+    words >> ok >> running >> pid;
+    return pid;
+}
+
+void killAndWait(int pid) {
+    ::kill(pid, SIGKILL);
+    for (int i = 0; i < 300 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
 
 size_t countLines(const std::string& text, const std::string& prefix) {
     std::istringstream in(text);
@@ -191,18 +209,63 @@ TEST(MicroPaymentQueueUnderTheLauncher, PaymentsAreBoughtFinishedAndSurviveADaem
     EXPECT_EQ(inAppState()["finishes"][0]["transactionId"].stringValue(), gems);
 
     // Killed and launched again on the next connection, the daemon reads the other application's payment back.
-    auto status = launcher->control({"status", "com.orivane.vendord"}).output;
-    std::istringstream words(status);
-    std::string ok, running;
-    int pid = 0;
-    words >> ok >> running >> pid;
-    ASSERT_GT(pid, 0) << status;
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    for (int i = 0; i < 300 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int pid = daemonPID(*launcher);
+    ASSERT_GT(pid, 0);
+    killAndWait(pid);
     auto after = vendorctl({"in-app", "list", "--bundle", "com.example.other"});
     ASSERT_EQ(after.status, 0) << after.output;
     EXPECT_FALSE(transactionOf(after.output, "coins", 1).empty()) << after.output;
     auto gameAfter = vendorctl({"in-app", "list", "--bundle", "com.example.game"});
     EXPECT_EQ(transactionOf(gameAfter.output, "gems", 1), "") << "a finished payment stays gone: " << gameAfter.output;
     EXPECT_EQ(inAppState()["buys"].count(), 2u) << "nothing is bought again after the restart";
+}
+
+// Killed while the store still answers its buy, the daemon never hears that the store bought the payment. After
+// its restart it finds the payment among the account's pending transactions and reports it bought: the store
+// sees one buy.
+TEST(MicroPaymentQueueUnderTheLauncher, ADaemonKilledMidBuyReportsThePaymentAfterItsRestartAndNeverBuysItTwice) {
+    OBTemporaryDeviceRoot root;
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    FixtureStore store(root, kPaymentsScenario);
+    ASSERT_GT(store.port, 0);
+    auto inAppState = [&store] { return store.state()["inApp"]; };
+    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}}));
+    ASSERT_EQ(registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status, 0);
+    auto launcher = PurchasesTestLaunchDaemon();
+    ASSERT_TRUE(launcher->isReady());
+    auto vendorctl = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {bin + "vendorctl", "--timeout", "30"});
+        return OBTestProcess::run(words);
+    };
+    auto signedIn = vendorctl({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"});
+    ASSERT_EQ(signedIn.status, 0) << signedIn.output;
+
+    // The store buys at once but holds its answer back; the daemon is killed while it waits.
+    ASSERT_TRUE(store.fault(R"({"path": "/store/p2-in-app-buy", "delay": 120})"));
+    auto adding = std::make_unique<OBTestProcess>(
+        std::vector<std::string>{bin + "vendorctl", "--timeout", "150", "in-app", "add", "--bundle", "com.example.game", "gems"},
+        root.path() + "/add.out");
+    for (int i = 0; i < 300 && inAppState()["buys"].count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(inAppState()["buys"].count(), 1u);
+    const int pid = daemonPID(*launcher);
+    ASSERT_GT(pid, 0);
+    killAndWait(pid);
+    adding.reset();
+
+    // Launched again on the next connection, the daemon resumes the payment: read from the store's queue, not bought.
+    std::string bought, output;
+    for (int i = 0; i < 60 && bought.empty(); ++i) {
+        auto listed = vendorctl({"in-app", "list", "--bundle", "com.example.game"});
+        output = listed.output;
+        bought = transactionOf(listed.output, "gems", 1);
+        if (bought.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_FALSE(bought.empty()) << output;
+    EXPECT_EQ(bought, "900001") << "the store's transaction of the first buy";
+    EXPECT_EQ(inAppState()["buys"].count(), 1u) << "the payment is never bought twice";
+    bool checked = false;
+    const OBValue state = inAppState();
+    for (const auto& request : state["queueRequests"].array())
+        checked = checked || request["key"].stringValue() == "p2-in-app-pending-transactions";
+    EXPECT_TRUE(checked) << "the restart reads the pending transactions";
 }

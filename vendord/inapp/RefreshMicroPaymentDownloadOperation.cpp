@@ -108,7 +108,7 @@ bool RefreshMicroPaymentDownloadOperation::_refreshDownload(Ref<OBError>* outErr
     }
     auto load = LoadMicroPaymentQueuePaymentsOperation::make();
     load->setRequest(_newRequestWithIdentity_transactionID(identity.get(), transactionID).get());
-    load->setURLBagKey(std::string(RefreshMicroPaymentDownloadBagKey));
+    load->setURLBagKey(std::string(LoadMicroPaymentQueuePaymentsBagKey));
     VSDebugLog(2, "%@: Refreshing download: %lld / %@", kClassName, (long long)_downloadID, transactionID);
     if (!runSubOperation(load.get(), outError)) {
         VSDebugLog(1, "%@: Could not refresh download: %lld, error: %@", kClassName, (long long)_downloadID, *outError);

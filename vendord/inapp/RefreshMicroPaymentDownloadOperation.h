@@ -5,6 +5,7 @@
 // address and key over the download's row. Download keys are never logged.
 
 #include "platform/frameworks/storefw/VIOperation.h"
+#include "vendord/inapp/LoadMicroPaymentQueuesOperation.h"
 
 #include <string>
 
@@ -13,7 +14,6 @@ class MicroPaymentQueueRequest;
 class OBRegistry;
 class PaywickClientIdentity;
 
-inline constexpr std::string_view RefreshMicroPaymentDownloadBagKey = "p2-in-app-pending-transactions";
 
 class RefreshMicroPaymentDownloadOperation : public VIOperation {
 public:

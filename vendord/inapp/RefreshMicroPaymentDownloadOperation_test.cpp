@@ -76,7 +76,7 @@ protected:
         size_t count = 0;
         const OBValue state = store->state();
         for (const auto& request : state["inApp"]["queueRequests"].array())
-            if (request["key"].stringValue() == RefreshMicroPaymentDownloadBagKey) ++count;
+            if (request["key"].stringValue() == LoadMicroPaymentQueuePaymentsBagKey) ++count;
         return count;
     }
     Ref<RefreshMicroPaymentDownloadOperation> refresh(int64_t downloadID) {
@@ -98,7 +98,7 @@ TEST_F(RefreshMicroPaymentDownloadOperationTest, ThePaymentsPendingTransactionGi
     ASSERT_TRUE(operation->success()) << (operation->error() ? operation->error()->description() : "");
     EXPECT_EQ(assetURL(id), "http://content.example/levels-fresh.pkg");
     auto request = store->state()["inApp"]["queueRequests"][0];
-    EXPECT_EQ(request["key"].stringValue(), RefreshMicroPaymentDownloadBagKey);
+    EXPECT_EQ(request["key"].stringValue(), LoadMicroPaymentQueuePaymentsBagKey);
     EXPECT_EQ(request["startId"].stringValue(), kTransaction);
     EXPECT_EQ(request["endId"].stringValue(), kTransaction);
     EXPECT_EQ(request["bid"].stringValue(), kBundle);
