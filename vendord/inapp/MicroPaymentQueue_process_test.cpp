@@ -269,3 +269,39 @@ TEST(MicroPaymentQueueUnderTheLauncher, ADaemonKilledMidBuyReportsThePaymentAfte
         checked = checked || request["key"].stringValue() == "p2-in-app-pending-transactions";
     EXPECT_TRUE(checked) << "the restart reads the pending transactions";
 }
+
+// A restore under the launcher: the daemon reads the completed payments of the first answer and of both ranges
+// it names, and the application hears each restored transaction before the restore's end.
+TEST(MicroPaymentQueueUnderTheLauncher, ARestoreReadsTheCompletedPaymentsAcrossBothRangesTheStoreNames) {
+    OBTemporaryDeviceRoot root;
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    std::string payments;
+    for (int n = 1; n <= 5; ++n)
+        payments += std::string(n > 1 ? "," : "") + R"({"offer-name": "level-)" + std::to_string(n) + R"(", "quantity": 1, "transaction-id": ")" +
+                    std::to_string(700 + n) + R"("})";
+    FixtureStore store(root, R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+      "services": {"inApp": {"completed": {"com.example.game": {"pageSize": 2, "payments": [)" + payments + "]}}}}}");
+    ASSERT_GT(store.port, 0);
+    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}}));
+    ASSERT_EQ(registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status, 0);
+    auto launcher = PurchasesTestLaunchDaemon();
+    ASSERT_TRUE(launcher->isReady());
+    auto vendorctl = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {bin + "vendorctl", "--timeout", "30"});
+        return OBTestProcess::run(words);
+    };
+    ASSERT_EQ(vendorctl({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"}).status, 0);
+
+    auto restored = vendorctl({"in-app", "restore", "--bundle", "com.example.game"});
+    ASSERT_EQ(restored.status, 0) << restored.output;
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_NE(restored.output.find(std::to_string(700 + n)), std::string::npos) << "payment " << n << ": " << restored.output;
+    const size_t end = restored.output.find("message 20005");
+    ASSERT_NE(end, std::string::npos) << restored.output;
+    EXPECT_GT(end, restored.output.find("705")) << "the restore ends after its last range";
+    const OBValue state = store.state();
+    std::vector<std::string> ranges;
+    for (const auto& request : state["inApp"]["restoreRequests"].array())
+        ranges.push_back(request["startId"].stringValue() + "-" + request["endId"].stringValue());
+    EXPECT_EQ(ranges, (std::vector<std::string>{"-", "703-704", "705-705"}));
+}
