@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <archive.h>
+#include <archive_entry.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -49,11 +53,13 @@ OBTestProcess::Result registerVendorctl(const std::string& entitlements) {
 
 // The store fixture with the scenario, its bag the device's; `port` 0 when it did not start.
 struct FixtureStore {
-    FixtureStore(const OBTemporaryDeviceRoot& root, const std::string& scenario) {
+    // `files` are served files ("NAME=PATH").
+    FixtureStore(const OBTemporaryDeviceRoot& root, const std::string& scenario, const std::vector<std::string>& files = {}) {
         std::string path = root.path() + "/scenario.json";
         std::ofstream(path) << scenario;
-        process = std::make_unique<OBTestProcess>(
-            std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--set-bag-url", "--scenario", path});
+        std::vector<std::string> words{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--set-bag-url", "--scenario", path};
+        for (const auto& file : files) words.insert(words.end(), {"--file", file});
+        process = std::make_unique<OBTestProcess>(words);
         std::string line = process->readLine();
         if (line.rfind("store-fixture: http://127.0.0.1:", 0) == 0) port = std::atoi(line.c_str() + line.rfind(':') + 1);
     }
@@ -304,4 +310,72 @@ TEST(MicroPaymentQueueUnderTheLauncher, ARestoreReadsTheCompletedPaymentsAcrossB
     for (const auto& request : state["inApp"]["restoreRequests"].array())
         ranges.push_back(request["startId"].stringValue() + "-" + request["endId"].stringValue());
     EXPECT_EQ(ranges, (std::vector<std::string>{"-", "703-704", "705-705"}));
+}
+
+namespace {
+
+// A zip of one file, as the store serves hosted content.
+void writeContentZip(const std::string& path, const std::string& name, const std::string& bytes) {
+    struct archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    archive_write_open_filename(a, path.c_str());
+    struct archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, name.c_str());
+    archive_entry_set_mode(e, AE_IFREG | 0644);
+    archive_entry_set_size(e, int64_t(bytes.size()));
+    archive_write_header(a, e);
+    archive_write_data(a, bytes.data(), bytes.size());
+    archive_entry_free(e);
+    archive_write_close(a);
+    archive_write_free(a);
+}
+
+}  // namespace
+
+// Hosted content through the real pipeline: the bought payment's package downloads as in-app content and is
+// installed, its progress and end reach the application, and the finish then takes the payment out of the
+// store's queue.
+TEST(MicroPaymentQueueUnderTheLauncher, HostedContentDownloadsWithItsProgressAndThePaymentIsFinishedAfterIt) {
+    OBTemporaryDeviceRoot root;
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    const std::string package = root.path() + "/levels.zip";
+    writeContentZip(package, "levels/map.txt", std::string(256 * 1024, 'm'));
+    const auto size = std::filesystem::file_size(package);
+    FixtureStore store(root, R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+      "services": {"inApp": {"applications": {"com.example.game": {"products": [{"offerName": "levels", "title": "Levels", "price": 1.99,
+        "locale": "en_GB", "hosted": true, "contentFile": "levels.zip", "size": )" + std::to_string(size) + R"(, "version": "1.0"}]}}}}})",
+                       {"levels.zip=" + package});
+    ASSERT_GT(store.port, 0);
+    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}}));
+    ASSERT_EQ(registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status, 0);
+    auto launcher = PurchasesTestLaunchDaemon();
+    ASSERT_TRUE(launcher->isReady());
+    auto vendorctl = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {bin + "vendorctl", "--timeout", "60"});
+        return OBTestProcess::run(words);
+    };
+    ASSERT_EQ(vendorctl({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"}).status, 0);
+
+    auto bought = vendorctl({"in-app", "add", "--bundle", "com.example.game", "levels", "--download"});
+    ASSERT_EQ(bought.status, 0) << bought.output;
+    const OBValue state = store.state();
+    EXPECT_EQ(state["inApp"]["buys"].count(), 1u);
+    // In the background the tool hears that its queue changed and reads its transactions: the download's end,
+    // its whole progress and the installed content reach it there.
+    EXPECT_NE(bought.output.find(" state 3 progress 1.00 content"), std::string::npos) << bought.output;
+    EXPECT_EQ(bought.output.find(" state 4 "), std::string::npos) << "no failed download: " << bought.output;
+
+    const std::string transaction = transactionOf(bought.output, "levels", 1);
+    ASSERT_FALSE(transaction.empty()) << bought.output;
+    auto finished = vendorctl({"in-app", "finish", "--bundle", "com.example.game", transaction});
+    ASSERT_EQ(finished.status, 0) << finished.output;
+    OBValue finishes;
+    for (int i = 0; i < 300 && finishes.count() == 0; ++i) {
+        finishes = store.state()["inApp"]["finishes"];
+        if (finishes.count() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(finishes.count(), 1u);
+    EXPECT_EQ(finishes[0]["transactionId"].stringValue(), transaction);
+    auto listed = vendorctl({"in-app", "list", "--bundle", "com.example.game"});
+    EXPECT_EQ(transactionOf(listed.output, "levels", 1), "") << "the finished payment is gone: " << listed.output;
 }
