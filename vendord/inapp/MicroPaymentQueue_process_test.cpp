@@ -379,3 +379,40 @@ TEST(MicroPaymentQueueUnderTheLauncher, HostedContentDownloadsWithItsProgressAnd
     auto listed = vendorctl({"in-app", "list", "--bundle", "com.example.game"});
     EXPECT_EQ(transactionOf(listed.output, "levels", 1), "") << "the finished payment is gone: " << listed.output;
 }
+
+// A package the content server refuses once (403, its key expired) is refreshed from the payment's pending
+// transaction at the store and then downloads and installs.
+TEST(MicroPaymentQueueUnderTheLauncher, HostedContentRefusedOnceIsRefreshedFromThePendingTransactionAndInstalled) {
+    OBTemporaryDeviceRoot root;
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    const std::string package = root.path() + "/levels.zip";
+    writeContentZip(package, "levels/map.txt", std::string(64 * 1024, 'm'));
+    // With its size known, the package's first request is its transfer.
+    const auto size = std::filesystem::file_size(package);
+    FixtureStore store(root, R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+      "services": {"inApp": {"applications": {"com.example.game": {"products": [{"offerName": "levels", "title": "Levels", "price": 1.99,
+        "locale": "en_GB", "hosted": true, "contentFile": "levels.zip", "size": )" + std::to_string(size) + R"(, "version": "1.0"}]}}}}})",
+                       {"levels.zip=" + package});
+    ASSERT_GT(store.port, 0);
+    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}}));
+    ASSERT_EQ(registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status, 0);
+    auto launcher = PurchasesTestLaunchDaemon();
+    ASSERT_TRUE(launcher->isReady());
+    auto vendorctl = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {bin + "vendorctl", "--timeout", "60"});
+        return OBTestProcess::run(words);
+    };
+    ASSERT_EQ(vendorctl({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"}).status, 0);
+    ASSERT_TRUE(store.fault(R"({"path": "/files/levels.zip", "status": 403, "count": 1})"));
+
+    auto bought = vendorctl({"in-app", "add", "--bundle", "com.example.game", "levels", "--download"});
+    ASSERT_EQ(bought.status, 0) << bought.output;
+    EXPECT_NE(bought.output.find(" state 3 progress 1.00 content"), std::string::npos) << bought.output;
+    const OBValue state = store.state();
+    size_t refreshes = 0;
+    for (const auto& request : state["inApp"]["queueRequests"].array())
+        refreshes += request["key"].stringValue() == "p2-in-app-pending-transactions" && request["startId"].stringValue() == "900001" &&
+                     request["endId"].stringValue() == "900001";
+    EXPECT_EQ(refreshes, 1u) << "the refused package's transaction alone, once: " << state["inApp"]["queueRequests"].description();
+    EXPECT_EQ(state["inApp"]["buys"].count(), 1u);
+}
