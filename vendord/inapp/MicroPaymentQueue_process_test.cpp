@@ -4,13 +4,11 @@
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
+#include "vendord/inapp/InAppContentTestZip.h"
 #include "vendord/purchases/PurchasesTestProcess.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <algorithm>
 #include <chrono>
@@ -87,6 +85,30 @@ int daemonPID(OBTestServiceLauncher& launcher) {
 void killAndWait(int pid) {
     ::kill(pid, SIGKILL);
     for (int i = 0; i < 300 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// vendorctl, waiting at most `timeout` seconds for its answers.
+OBTestProcess::Result vendorctlRun(std::vector<std::string> words, int timeout = 30) {
+    words.insert(words.begin(), {std::string(VYN_BINARY_DIR) + "/bin/vendorctl", "--timeout", std::to_string(timeout)});
+    return OBTestProcess::run(words);
+}
+
+// The daemon under the launcher, vendorctl entitled to name applications by their payment-queue records and the
+// fixture's account signed in; none when a step failed.
+std::unique_ptr<OBTestServiceLauncher> launchSignedInDaemon() {
+    if (!PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}})) return nullptr;
+    if (registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status != 0) return nullptr;
+    auto launcher = PurchasesTestLaunchDaemon();
+    if (!launcher->isReady()) return nullptr;
+    auto signedIn = vendorctlRun({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"});
+    return signedIn.status == 0 ? std::move(launcher) : nullptr;
+}
+
+// A store selling "levels" for the game: hosted content served as "levels.zip" of that size.
+std::string hostedContentScenario(uintmax_t size) {
+    return R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+      "services": {"inApp": {"applications": {"com.example.game": {"products": [{"offerName": "levels", "title": "Levels", "price": 1.99,
+        "locale": "en_GB", "hosted": true, "contentFile": "levels.zip", "size": )" + std::to_string(size) + R"(, "version": "1.0"}]}}}}})";
 }
 
 size_t countLines(const std::string& text, const std::string& prefix) {
@@ -180,20 +202,12 @@ std::string transactionOf(const std::string& output, const std::string& product,
 
 TEST(MicroPaymentQueueUnderTheLauncher, PaymentsAreBoughtFinishedAndSurviveADaemonRestart) {
     OBTemporaryDeviceRoot root;
-    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
     FixtureStore store(root, kPaymentsScenario);
     ASSERT_GT(store.port, 0);
     auto inAppState = [&store] { return store.state()["inApp"]; };
-    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}}));
-    ASSERT_EQ(registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status, 0);
-    auto launcher = PurchasesTestLaunchDaemon();
-    ASSERT_TRUE(launcher->isReady());
-    auto vendorctl = [&](std::vector<std::string> words) {
-        words.insert(words.begin(), {bin + "vendorctl", "--timeout", "30"});
-        return OBTestProcess::run(words);
-    };
-    auto signedIn = vendorctl({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"});
-    ASSERT_EQ(signedIn.status, 0) << signedIn.output;
+    auto launcher = launchSignedInDaemon();
+    ASSERT_TRUE(launcher);
+    auto vendorctl = [](std::vector<std::string> words) { return vendorctlRun(std::move(words), 30); };
 
     auto game = vendorctl({"in-app", "add", "--bundle", "com.example.game", "gems"});
     ASSERT_EQ(game.status, 0) << game.output;
@@ -226,61 +240,85 @@ TEST(MicroPaymentQueueUnderTheLauncher, PaymentsAreBoughtFinishedAndSurviveADaem
     EXPECT_EQ(inAppState()["buys"].count(), 2u) << "nothing is bought again after the restart";
 }
 
+namespace {
+
+// Adds "gems" for the game while the store holds the buy's answer back (it has bought already), and kills the
+// daemon while it waits; false when a step failed.
+bool buyAndKillTheDaemonMidway(const OBTemporaryDeviceRoot& root, const FixtureStore& store, OBTestServiceLauncher& launcher) {
+    if (!store.fault(R"({"path": "/store/p2-in-app-buy", "delay": 120})")) return false;
+    OBTestProcess adding({std::string(VYN_BINARY_DIR) + "/bin/vendorctl", "--timeout", "150", "in-app", "add", "--bundle", "com.example.game", "gems"},
+                         root.path() + "/add.out");
+    for (int i = 0; i < 300 && store.state()["inApp"]["buys"].count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int pid = daemonPID(launcher);
+    if (store.state()["inApp"]["buys"].count() != 1 || pid <= 0) return false;
+    killAndWait(pid);
+    return true;
+}
+
+// The game's "gems" transaction as the tool lists it once the state is reached (a relaunched daemon resumes its
+// payment after its start); the last line seen when it is not.
+std::string listedGems(int state, std::string* output) {
+    for (int i = 0; i < 60; ++i) {
+        auto listed = vendorctlRun({"in-app", "list", "--bundle", "com.example.game"});
+        *output = listed.output;
+        if (std::string found = transactionOf(listed.output, "gems", state); !found.empty()) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return {};
+}
+
+size_t requestsTo(const FixtureStore& store, const std::string& path) {
+    auto r = httplib::Client("127.0.0.1", store.port).Get("/_fixture/requests");
+    const OBValue requests = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+    size_t count = 0;
+    for (const auto& request : requests.array()) count += request["path"].stringValue() == path;
+    return count;
+}
+
+}  // namespace
+
 // Killed while the store still answers its buy, the daemon never hears that the store bought the payment. After
 // its restart it finds the payment among the account's pending transactions and reports it bought: the store
 // sees one buy.
 TEST(MicroPaymentQueueUnderTheLauncher, ADaemonKilledMidBuyReportsThePaymentAfterItsRestartAndNeverBuysItTwice) {
     OBTemporaryDeviceRoot root;
-    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
     FixtureStore store(root, kPaymentsScenario);
     ASSERT_GT(store.port, 0);
-    auto inAppState = [&store] { return store.state()["inApp"]; };
-    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}}));
-    ASSERT_EQ(registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status, 0);
-    auto launcher = PurchasesTestLaunchDaemon();
-    ASSERT_TRUE(launcher->isReady());
-    auto vendorctl = [&](std::vector<std::string> words) {
-        words.insert(words.begin(), {bin + "vendorctl", "--timeout", "30"});
-        return OBTestProcess::run(words);
-    };
-    auto signedIn = vendorctl({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"});
-    ASSERT_EQ(signedIn.status, 0) << signedIn.output;
+    auto launcher = launchSignedInDaemon();
+    ASSERT_TRUE(launcher);
+    ASSERT_TRUE(buyAndKillTheDaemonMidway(root, store, *launcher));
 
-    // The store buys at once but holds its answer back; the daemon is killed while it waits.
-    ASSERT_TRUE(store.fault(R"({"path": "/store/p2-in-app-buy", "delay": 120})"));
-    auto adding = std::make_unique<OBTestProcess>(
-        std::vector<std::string>{bin + "vendorctl", "--timeout", "150", "in-app", "add", "--bundle", "com.example.game", "gems"},
-        root.path() + "/add.out");
-    for (int i = 0; i < 300 && inAppState()["buys"].count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(inAppState()["buys"].count(), 1u);
-    const int pid = daemonPID(*launcher);
-    ASSERT_GT(pid, 0);
-    killAndWait(pid);
-    adding.reset();
+    std::string output;
+    EXPECT_EQ(listedGems(1, &output), "900001") << "the store's transaction of the first buy: " << output;
+    EXPECT_EQ(store.state()["inApp"]["buys"].count(), 1u) << "the payment is never bought twice";
+    EXPECT_GE(requestsTo(store, "/store/p2-in-app-pending-transactions"), 1u) << "the restart reads the pending transactions";
+}
 
-    // Launched again on the next connection, the daemon resumes the payment: read from the store's queue, not bought.
-    std::string bought, output;
-    for (int i = 0; i < 60 && bought.empty(); ++i) {
-        auto listed = vendorctl({"in-app", "list", "--bundle", "com.example.game"});
-        output = listed.output;
-        bought = transactionOf(listed.output, "gems", 1);
-        if (bought.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    ASSERT_FALSE(bought.empty()) << output;
-    EXPECT_EQ(bought, "900001") << "the store's transaction of the first buy";
-    EXPECT_EQ(inAppState()["buys"].count(), 1u) << "the payment is never bought twice";
-    bool checked = false;
-    const OBValue state = inAppState();
-    for (const auto& request : state["queueRequests"].array())
-        checked = checked || request["key"].stringValue() == "p2-in-app-pending-transactions";
-    EXPECT_TRUE(checked) << "the restart reads the pending transactions";
+// When the pending transactions cannot be read after the restart, the payment is not bought blind: it stays
+// purchasing until the queue can be read.
+TEST(MicroPaymentQueueUnderTheLauncher, APaymentLeftMidBuyIsNotBoughtBlindWhenTheQueueCannotBeRead) {
+    OBTemporaryDeviceRoot root;
+    FixtureStore store(root, kPaymentsScenario);
+    ASSERT_GT(store.port, 0);
+    auto launcher = launchSignedInDaemon();
+    ASSERT_TRUE(launcher);
+    ASSERT_TRUE(buyAndKillTheDaemonMidway(root, store, *launcher));
+    ASSERT_TRUE(store.fault(R"({"path": "/store/p2-in-app-pending-transactions", "status": 500, "count": 1000})"));
+
+    std::string output;
+    EXPECT_FALSE(listedGems(0, &output).empty()) << "still purchasing: " << output;
+    for (int i = 0; i < 300 && requestsTo(store, "/store/p2-in-app-pending-transactions") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(requestsTo(store, "/store/p2-in-app-pending-transactions"), 1u);
+    auto listed = vendorctlRun({"in-app", "list", "--bundle", "com.example.game"});
+    EXPECT_NE(transactionOf(listed.output, "gems", 0), "") << listed.output;
+    EXPECT_EQ(store.state()["inApp"]["buys"].count(), 1u) << "nothing bought while the queue cannot be read";
 }
 
 // A restore under the launcher: the daemon reads the completed payments of the first answer and of both ranges
 // it names, and the application hears each restored transaction before the restore's end.
 TEST(MicroPaymentQueueUnderTheLauncher, ARestoreReadsTheCompletedPaymentsAcrossBothRangesTheStoreNames) {
     OBTemporaryDeviceRoot root;
-    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
     std::string payments;
     for (int n = 1; n <= 5; ++n)
         payments += std::string(n > 1 ? "," : "") + R"({"offer-name": "level-)" + std::to_string(n) + R"(", "quantity": 1, "transaction-id": ")" +
@@ -288,15 +326,9 @@ TEST(MicroPaymentQueueUnderTheLauncher, ARestoreReadsTheCompletedPaymentsAcrossB
     FixtureStore store(root, R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
       "services": {"inApp": {"completed": {"com.example.game": {"pageSize": 2, "payments": [)" + payments + "]}}}}}");
     ASSERT_GT(store.port, 0);
-    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}}));
-    ASSERT_EQ(registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status, 0);
-    auto launcher = PurchasesTestLaunchDaemon();
-    ASSERT_TRUE(launcher->isReady());
-    auto vendorctl = [&](std::vector<std::string> words) {
-        words.insert(words.begin(), {bin + "vendorctl", "--timeout", "30"});
-        return OBTestProcess::run(words);
-    };
-    ASSERT_EQ(vendorctl({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"}).status, 0);
+    auto launcher = launchSignedInDaemon();
+    ASSERT_TRUE(launcher);
+    auto vendorctl = [](std::vector<std::string> words) { return vendorctlRun(std::move(words), 30); };
 
     auto restored = vendorctl({"in-app", "restore", "--bundle", "com.example.game"});
     ASSERT_EQ(restored.status, 0) << restored.output;
@@ -312,49 +344,19 @@ TEST(MicroPaymentQueueUnderTheLauncher, ARestoreReadsTheCompletedPaymentsAcrossB
     EXPECT_EQ(ranges, (std::vector<std::string>{"-", "703-704", "705-705"}));
 }
 
-namespace {
-
-// A zip of one file, as the store serves hosted content.
-void writeContentZip(const std::string& path, const std::string& name, const std::string& bytes) {
-    struct archive* a = archive_write_new();
-    archive_write_set_format_zip(a);
-    archive_write_open_filename(a, path.c_str());
-    struct archive_entry* e = archive_entry_new();
-    archive_entry_set_pathname(e, name.c_str());
-    archive_entry_set_mode(e, AE_IFREG | 0644);
-    archive_entry_set_size(e, int64_t(bytes.size()));
-    archive_write_header(a, e);
-    archive_write_data(a, bytes.data(), bytes.size());
-    archive_entry_free(e);
-    archive_write_close(a);
-    archive_write_free(a);
-}
-
-}  // namespace
-
 // Hosted content through the real pipeline: the bought payment's package downloads as in-app content and is
 // installed, its progress and end reach the application, and the finish then takes the payment out of the
 // store's queue.
 TEST(MicroPaymentQueueUnderTheLauncher, HostedContentDownloadsWithItsProgressAndThePaymentIsFinishedAfterIt) {
     OBTemporaryDeviceRoot root;
-    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
     const std::string package = root.path() + "/levels.zip";
-    writeContentZip(package, "levels/map.txt", std::string(256 * 1024, 'm'));
+    WriteInAppContentZip(package, "levels/map.txt", std::string(256 * 1024, 'm'));
     const auto size = std::filesystem::file_size(package);
-    FixtureStore store(root, R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
-      "services": {"inApp": {"applications": {"com.example.game": {"products": [{"offerName": "levels", "title": "Levels", "price": 1.99,
-        "locale": "en_GB", "hosted": true, "contentFile": "levels.zip", "size": )" + std::to_string(size) + R"(, "version": "1.0"}]}}}}})",
-                       {"levels.zip=" + package});
+    FixtureStore store(root, hostedContentScenario(size), {"levels.zip=" + package});
     ASSERT_GT(store.port, 0);
-    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}}));
-    ASSERT_EQ(registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status, 0);
-    auto launcher = PurchasesTestLaunchDaemon();
-    ASSERT_TRUE(launcher->isReady());
-    auto vendorctl = [&](std::vector<std::string> words) {
-        words.insert(words.begin(), {bin + "vendorctl", "--timeout", "60"});
-        return OBTestProcess::run(words);
-    };
-    ASSERT_EQ(vendorctl({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"}).status, 0);
+    auto launcher = launchSignedInDaemon();
+    ASSERT_TRUE(launcher);
+    auto vendorctl = [](std::vector<std::string> words) { return vendorctlRun(std::move(words), 60); };
 
     auto bought = vendorctl({"in-app", "add", "--bundle", "com.example.game", "levels", "--download"});
     ASSERT_EQ(bought.status, 0) << bought.output;
@@ -384,25 +386,15 @@ TEST(MicroPaymentQueueUnderTheLauncher, HostedContentDownloadsWithItsProgressAnd
 // transaction at the store and then downloads and installs.
 TEST(MicroPaymentQueueUnderTheLauncher, HostedContentRefusedOnceIsRefreshedFromThePendingTransactionAndInstalled) {
     OBTemporaryDeviceRoot root;
-    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
     const std::string package = root.path() + "/levels.zip";
-    writeContentZip(package, "levels/map.txt", std::string(64 * 1024, 'm'));
+    WriteInAppContentZip(package, "levels/map.txt", std::string(64 * 1024, 'm'));
     // With its size known, the package's first request is its transfer.
     const auto size = std::filesystem::file_size(package);
-    FixtureStore store(root, R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
-      "services": {"inApp": {"applications": {"com.example.game": {"products": [{"offerName": "levels", "title": "Levels", "price": 1.99,
-        "locale": "en_GB", "hosted": true, "contentFile": "levels.zip", "size": )" + std::to_string(size) + R"(, "version": "1.0"}]}}}}})",
-                       {"levels.zip=" + package});
+    FixtureStore store(root, hostedContentScenario(size), {"levels.zip=" + package});
     ASSERT_GT(store.port, 0);
-    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}}));
-    ASSERT_EQ(registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status, 0);
-    auto launcher = PurchasesTestLaunchDaemon();
-    ASSERT_TRUE(launcher->isReady());
-    auto vendorctl = [&](std::vector<std::string> words) {
-        words.insert(words.begin(), {bin + "vendorctl", "--timeout", "60"});
-        return OBTestProcess::run(words);
-    };
-    ASSERT_EQ(vendorctl({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"}).status, 0);
+    auto launcher = launchSignedInDaemon();
+    ASSERT_TRUE(launcher);
+    auto vendorctl = [](std::vector<std::string> words) { return vendorctlRun(std::move(words), 60); };
     ASSERT_TRUE(store.fault(R"({"path": "/files/levels.zip", "status": 403, "count": 1})"));
 
     auto bought = vendorctl({"in-app", "add", "--bundle", "com.example.game", "levels", "--download"});
