@@ -246,11 +246,15 @@ namespace {
 // daemon while it waits; false when a step failed.
 bool buyAndKillTheDaemonMidway(const OBTemporaryDeviceRoot& root, const FixtureStore& store, OBTestServiceLauncher& launcher) {
     if (!store.fault(R"({"path": "/store/p2-in-app-buy", "delay": 120})")) return false;
-    OBTestProcess adding({std::string(VYN_BINARY_DIR) + "/bin/vendorctl", "--timeout", "150", "in-app", "add", "--bundle", "com.example.game", "gems"},
-                         root.path() + "/add.out");
+    auto adding = std::make_unique<OBTestProcess>(
+        std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/vendorctl", "--timeout", "150", "in-app", "add", "--bundle",
+                                 "com.example.game", "gems"},
+        root.path() + "/add.out");
     for (int i = 0; i < 300 && store.state()["inApp"]["buys"].count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const int pid = daemonPID(launcher);
     if (store.state()["inApp"]["buys"].count() != 1 || pid <= 0) return false;
+    // The tool goes first: connecting again to the relaunched daemon, it would add a second payment of its own.
+    adding.reset();
     killAndWait(pid);
     return true;
 }

@@ -11,7 +11,7 @@
 #include "platform/frameworks/tradewell/VSError.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/install/Download.h"
-#include "vendord/installs/GallimartdTestClient.h"
+#include "vendord/downloads/queue/GallimartdTestClient.h"
 #include "vendord/installs/InstallsTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "vendord/downloads/queue/StoreDownload.h"
-#include "vendord/installs/GallimartdTestClient.h"
+#include "vendord/downloads/queue/GallimartdTestClient.h"
 
 #include <gtest/gtest.h>
 

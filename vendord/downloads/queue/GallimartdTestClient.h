@@ -1,6 +1,7 @@
 #pragma once
 // A small stand-in for the application-store daemon's client framework, for
-// tests: the classes the hand-off finds by name. Requests are recorded
+// the tests of the job records made here and of the hand-off (vendord/installs):
+// the classes found by name. Requests are recorded
 // (`requests()`) and install manifests are answered with the job results the
 // test queued (`answerNextManifestWith`), at once on the sender's thread.
 
