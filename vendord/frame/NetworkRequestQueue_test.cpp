@@ -2,6 +2,7 @@
 #include "vendord/frame/NetworkRequestQueue.h"
 
 #include "platform/frameworks/tradewell/VSActionURL.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "vendord/frame/FrameServiceSeams.h"
 
 #include <gtest/gtest.h>
@@ -30,5 +31,7 @@ TEST(NetworkRequestQueue, ADownloadManifestActionLoadsEachManifestOnTheWebAndNot
     ASSERT_EQ(redeems.size(), 1u);
     EXPECT_EQ(redeems[0].arguments[0].count(), 2u);
     EXPECT_TRUE(seams->callsNamed(kManifestLoad).empty());
+    // The queued stand-ins end before the seams they answer from go.
+    NetworkRequestQueue::sharedNetworkRequestQueue()->operationQueue()->waitUntilAllOperationsAreFinished();
     FrameServiceSeams::setShared(FrameServiceSeams::make());
 }
