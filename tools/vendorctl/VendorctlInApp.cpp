@@ -164,7 +164,8 @@ public:
                             (long long)transaction->transactionState(),
                             transaction->payment() ? transaction->payment()->productIdentifier().value_or("").c_str() : "");
                 for (const auto& download : transaction->downloads())
-                    std::printf(" download %lld", (long long)download->_downloadID().value_or(OBValue()).longLongValue());
+                    std::printf(" download %lld state %lld progress %.2f%s", (long long)download->_downloadID().value_or(OBValue()).longLongValue(),
+                                (long long)download->downloadState(), double(download->progress()), download->contentURL() ? " content" : "");
                 std::printf("\n");
             }
     }

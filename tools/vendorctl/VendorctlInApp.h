@@ -16,7 +16,7 @@ int vendorctlInApp(const std::string& service, double timeout, ToolArguments& ar
 //     Status 1 when the request failed or was not answered.
 // vendorctl in-app register|add|finish|list|restore|downloads --bundle ID [--sandbox] [--wait SECONDS] ...
 //     Plays that application's payment queue: registers it first (10005, printing "open TXID STATE PRODUCT
-//     [download ID]..." per open transaction), then
+//     [download ID state STATE progress P [content]]..." per open transaction), then
 //       add PRODUCT [--quantity N] [--deferred] [--download]   10000; waits for the payment's end (a state
 //           other than purchasing); with --download starts its hosted content (10010) and waits for it
 //       finish TXID                                          10001; waits for its removal (20004)

@@ -15,6 +15,7 @@
 #include "platform/frameworks/tradewell/VSWyreServer.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/system/PSApplicationRecord.h"
 #include "vendord/frame/FrameServiceOperation.h"
 #include "vendord/frame/FrameServiceSeams.h"
@@ -254,12 +255,27 @@ void NetworkRequestQueue::_enqueueOperationsForTradewellURL(const std::string& u
     Ref<OBURL> parsed = OBURL::URLWithString(url);
     std::optional<std::string> action;
     OBArray codes;
+    std::vector<std::string> manifests;
     for (const auto& item : parsed ? parsed->queryItems() : std::vector<OBURLQueryItem>{}) {
         if (item.name == "action" && !action) action = item.value.value_or("");
         else if (item.name == "code" && item.value) codes.push_back(OBValue(*item.value));
+        else if (item.name == "url" && item.value && OBURL::URLWithString(*item.value)) manifests.push_back(*item.value);
     }
     NetworkRequestQueue* queue = sharedNetworkRequestQueue();
-    if (action == VSActionRedeemCodes) {
+    if (action == VSActionDownloadManifest) {
+        VSDebugLog(2, "%@: Loading %lu download manifests from URL", std::string("NetworkRequestQueue"), manifests.size());
+        for (const std::string& manifest : manifests) {
+            // The daemon fetches these itself: from the web only, never a file or another scheme.
+            if (!VSWebURLWithValue(OBValue(manifest))) {
+                VSDebugLog(1, "%@: Ignoring a download manifest that is not on the web", std::string("NetworkRequestQueue"));
+                continue;
+            }
+            queue->addOperation(FrameServiceSeams::shared()
+                                    ->makeOperation("LoadExternalDownloadManifestOperation", "initWithRequest:",
+                                                    {OBValue(OBDictionary{{"URLRequest", OBValue(manifest)}})})
+                                    .get());
+        }
+    } else if (action == VSActionRedeemCodes) {
         VSDebugLog(2, "%@: Redeeming %lu codes from URL", std::string("NetworkRequestQueue"), codes.size());
         queue->addOperation(FrameServiceSeams::shared()->makeOperation("RedeemCodesOperation", "initWithRedeemCodes:", {OBValue(codes)}).get());
     } else {

@@ -24,7 +24,8 @@ public:
     static void lookupWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection);        // 87
 
     // An action URL of Tradewell's scheme: its first "action" item names what to queue ("redeem-codes":
-    // one headless redemption of every "code" item). Nothing is answered.
+    // one headless redemption of every "code" item; "download-manifest": one manifest load for each
+    // "url" item on the web). Nothing is answered.
     static void _enqueueOperationsForTradewellURL(const std::string& url);
     static bool isTradewellActionURL(const std::string& url);
 

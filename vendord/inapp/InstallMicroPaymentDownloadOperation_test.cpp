@@ -11,29 +11,12 @@
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "vendord/downloads/install/InstallStepTestFixture.h"
 #include "vendord/frame/OBThread+GraphstoreAdditions.h"
+#include "vendord/inapp/InAppContentTestZip.h"
 #include "vendord/inapp/MicroPaymentDownload.h"
-
-#include <archive.h>
-#include <archive_entry.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void writeZip(const std::string& path, const std::string& name, const std::string& bytes) {
-    struct archive* a = archive_write_new();
-    archive_write_set_format_zip(a);
-    archive_write_open_filename(a, path.c_str());
-    struct archive_entry* e = archive_entry_new();
-    archive_entry_set_pathname(e, name.c_str());
-    archive_entry_set_mode(e, AE_IFREG | 0644);
-    archive_entry_set_size(e, int64_t(bytes.size()));
-    archive_write_header(a, e);
-    archive_write_data(a, bytes.data(), bytes.size());
-    archive_entry_free(e);
-    archive_write_close(a);
-    archive_write_free(a);
-}
 
 std::vector<std::string> chunkHashes(const std::string& bytes, size_t chunk) {
     std::vector<std::string> hashes;
@@ -62,7 +45,7 @@ protected:
                                  {asset(VSDownloadAssetTypeMedia, {{"destination_url", "file:///a/levels.pkg"}})});
         Ref<FinishDownloadMemoryEntity> d = snapshot(id);
         const std::string zip = transferred(d->mediaAsset(), "");
-        writeZip(zip, "Contents/level.dat", std::string(3000, 'x') + "end of the levels");
+        WriteInAppContentZip(zip, "Contents/level.dat", std::string(3000, 'x') + "end of the levels");
         std::string bytes = readFile(zip);
         const size_t chunk = bytes.size() / 3 + 1;
         std::vector<std::string> hashes = chunkHashes(bytes, chunk);

@@ -41,6 +41,16 @@ struct PaymentIndex {
             if (auto found = byTransaction.find(transaction.string()); found != byTransaction.end()) return found->second;
         for (const auto& payment : untracked)
             if (payment->isEqualToResponse_compareAllFields(response, true)) return payment;
+        // A payment whose buy's answer never came (the daemon was stopped mid-buy) is the store's transaction of
+        // its product: the store bought it. Taken once, so no second transaction lands on it.
+        if (transaction.isString())
+            for (auto it = untracked.begin(); it != untracked.end(); ++it)
+                if ((*it)->state() == MicroPaymentStatePurchasing && (*it)->isEqualToResponse_compareAllFields(response, false)) {
+                    Ref<MicroPayment> bought = *it;
+                    untracked.erase(it);
+                    bought->setState(MicroPaymentStatePurchased);
+                    return bought;
+                }
         const OBValue& item = response["item-id"];
         std::optional<std::string> product = item.isString() ? std::optional<std::string>(item.string())
                                              : item.isNumber() ? std::optional<std::string>(std::to_string(item.longLongValue()))
@@ -148,7 +158,11 @@ Ref<MicroPaymentClientMergeResults> MicroPaymentClient::mergeResponse_withOption
     for (const auto& payment : stored) {
         if (!unmatched.count(payment.get())) continue;
         const int64_t state = payment->state();
-        if (state == MicroPaymentStateFailed || state == MicroPaymentStateDeferred || !payment->transactionIdentifier()) continue;
+        // A restored payment is a completed one, which the pending queue never lists: removed, a restore that ran
+        // beside a queue read would be lost to an application that reads its transactions later.
+        if (state == MicroPaymentStateFailed || state == MicroPaymentStateDeferred || state == MicroPaymentStateRestored ||
+            !payment->transactionIdentifier())
+            continue;
         for (const auto& download : payment->objectsForKey("downloads"))
             removedDownloads.push_back(download->valueForKey("downloadID").longLongValue());
         removed.push_back(payment);

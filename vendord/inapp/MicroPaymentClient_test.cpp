@@ -59,10 +59,12 @@ TEST_F(MicroPaymentClientTest, AQueueAnswerMergesDuplicatesOnceAndListsNewPaymen
     }
 }
 
-TEST_F(MicroPaymentClientTest, RemovingUnmentionedPaymentsSparesFailedDeferredAndUntracked) {
+// A restored payment is a completed one the pending queue never lists: it stays until the application finishes it.
+TEST_F(MicroPaymentClientTest, RemovingUnmentionedPaymentsSparesFailedDeferredRestoredAndUntracked) {
     auto owner = client();
     storedPayment(owner.get(), MicroPaymentStateFailed, "F");
     storedPayment(owner.get(), MicroPaymentStateDeferred, "D");
+    storedPayment(owner.get(), MicroPaymentStateRestored, "R");
     storedPayment(owner.get(), MicroPaymentStateNew, nullptr, "untracked");
     auto gone = storedPayment(owner.get(), MicroPaymentStatePurchased, "G");
     gone->mergeValuesFromResponse(serverPayment("G", "gems", {{"assetList", OBArray{OBDictionary{{"URL", "http://x/g"}}}}}));
@@ -76,7 +78,20 @@ TEST_F(MicroPaymentClientTest, RemovingUnmentionedPaymentsSparesFailedDeferredAn
     std::vector<std::string> left;
     for (const auto& payment : owner->payments()) left.push_back(payment->transactionIdentifier().value_or("none"));
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"D", "F", "K", "none"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"D", "F", "K", "R", "none"}));
+}
+
+// A payment left purchasing without an answer is the store's transaction of its product, once: the queue read
+// then never adds it beside the payment (which the queue would buy again).
+TEST_F(MicroPaymentClientTest, APaymentLeftPurchasingTakesTheStoresTransactionOfItsProductOnce) {
+    auto owner = client();
+    auto waiting = storedPayment(owner.get(), MicroPaymentStatePurchasing, nullptr);
+    auto results = owner->mergeResponse_withOptions(OBArray{serverPayment("T9"), serverPayment("T10")}, 0, MicroPaymentMergeCollectsChanges);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(waiting->transactionIdentifier().value_or(""), "T9");
+    EXPECT_EQ(waiting->state(), MicroPaymentStatePurchased);
+    ASSERT_EQ(results->addedPayments()->size(), 1u) << "the second transaction is a payment of its own";
+    EXPECT_EQ((*results->addedPayments())[0]->transactionIdentifier().value_or(""), "T10");
 }
 
 TEST_F(MicroPaymentClientTest, ADeferredCapablePaymentIsFoundByItsItem) {

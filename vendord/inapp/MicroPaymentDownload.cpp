@@ -89,6 +89,8 @@ Ref<VKDownload> MicroPaymentDownload::copyVKDownload() {
     auto download = VKDownload::make();
     download->_setDownloadID(valueForKey("downloadID"));
     download->_setDownloadState(VKDownloadStateForPhaseIndex(valueForKey("state").longLongValue()));
+    // The record keeps no running progress (changesets carry it); a finished download is whole.
+    if (download->downloadState() == VKDownloadStateFinished) download->_setProgress(1);
     OBValue version = valueForKey("version");
     if (version.isString()) download->_setVersion(version.string());
     download->_setContentLength(valueForKey("contentLength").longLongValue());

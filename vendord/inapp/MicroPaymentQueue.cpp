@@ -282,6 +282,8 @@ void MicroPaymentQueue::_networkTypeChanged() {
         if (_networkObserver) OBNotificationCenter::defaultCenter()->removeObserver(_networkObserver.get());
         _networkObserver = nullptr;
         _observingNetworkChanges = false;
+        if (_clientList)
+            for (const auto& client : *_clientList) client->retryUncheckedPayments();
         _startFirstReadyPayment();
     });
 }

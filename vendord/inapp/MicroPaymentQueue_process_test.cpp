@@ -4,6 +4,7 @@
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
+#include "vendord/inapp/InAppContentTestZip.h"
 #include "vendord/purchases/PurchasesTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <thread>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -49,11 +51,13 @@ OBTestProcess::Result registerVendorctl(const std::string& entitlements) {
 
 // The store fixture with the scenario, its bag the device's; `port` 0 when it did not start.
 struct FixtureStore {
-    FixtureStore(const OBTemporaryDeviceRoot& root, const std::string& scenario) {
+    // `files` are served files ("NAME=PATH").
+    FixtureStore(const OBTemporaryDeviceRoot& root, const std::string& scenario, const std::vector<std::string>& files = {}) {
         std::string path = root.path() + "/scenario.json";
         std::ofstream(path) << scenario;
-        process = std::make_unique<OBTestProcess>(
-            std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--set-bag-url", "--scenario", path});
+        std::vector<std::string> words{std::string(VYN_BINARY_DIR) + "/bin/store-fixture", "--set-bag-url", "--scenario", path};
+        for (const auto& file : files) words.insert(words.end(), {"--file", file});
+        process = std::make_unique<OBTestProcess>(words);
         std::string line = process->readLine();
         if (line.rfind("store-fixture: http://127.0.0.1:", 0) == 0) port = std::atoi(line.c_str() + line.rfind(':') + 1);
     }
@@ -61,9 +65,51 @@ struct FixtureStore {
         auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
         return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
     }
+    bool fault(const std::string& json) const {
+        auto r = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", json, "application/json");
+        return r && r->status == 200;
+    }
     std::unique_ptr<OBTestProcess> process;
     int port = 0;
 };
+
+// The daemon's process id as the launcher reports it; 0 when it is not running.
+int daemonPID(OBTestServiceLauncher& launcher) {
+    std::istringstream words(launcher.control({"status", "com.orivane.vendord"}).output);
+    std::string ok, running;
+    int pid = 0;
+    words >> ok >> running >> pid;
+    return pid;
+}
+
+void killAndWait(int pid) {
+    ::kill(pid, SIGKILL);
+    for (int i = 0; i < 300 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// vendorctl, waiting at most `timeout` seconds for its answers.
+OBTestProcess::Result vendorctlRun(std::vector<std::string> words, int timeout = 30) {
+    words.insert(words.begin(), {std::string(VYN_BINARY_DIR) + "/bin/vendorctl", "--timeout", std::to_string(timeout)});
+    return OBTestProcess::run(words);
+}
+
+// The daemon under the launcher, vendorctl entitled to name applications by their payment-queue records and the
+// fixture's account signed in; none when a step failed.
+std::unique_ptr<OBTestServiceLauncher> launchSignedInDaemon() {
+    if (!PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}})) return nullptr;
+    if (registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status != 0) return nullptr;
+    auto launcher = PurchasesTestLaunchDaemon();
+    if (!launcher->isReady()) return nullptr;
+    auto signedIn = vendorctlRun({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"});
+    return signedIn.status == 0 ? std::move(launcher) : nullptr;
+}
+
+// A store selling "levels" for the game: hosted content served as "levels.zip" of that size.
+std::string hostedContentScenario(uintmax_t size) {
+    return R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+      "services": {"inApp": {"applications": {"com.example.game": {"products": [{"offerName": "levels", "title": "Levels", "price": 1.99,
+        "locale": "en_GB", "hosted": true, "contentFile": "levels.zip", "size": )" + std::to_string(size) + R"(, "version": "1.0"}]}}}}})";
+}
 
 size_t countLines(const std::string& text, const std::string& prefix) {
     std::istringstream in(text);
@@ -156,20 +202,12 @@ std::string transactionOf(const std::string& output, const std::string& product,
 
 TEST(MicroPaymentQueueUnderTheLauncher, PaymentsAreBoughtFinishedAndSurviveADaemonRestart) {
     OBTemporaryDeviceRoot root;
-    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
     FixtureStore store(root, kPaymentsScenario);
     ASSERT_GT(store.port, 0);
     auto inAppState = [&store] { return store.state()["inApp"]; };
-    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.example.inapp-tool"}, {"ApplicationType", "User"}}));
-    ASSERT_EQ(registerVendorctl(R"({"com.orivane.paywick.client-override": true, "com.orivane.vendord.private": true})").status, 0);
-    auto launcher = PurchasesTestLaunchDaemon();
-    ASSERT_TRUE(launcher->isReady());
-    auto vendorctl = [&](std::vector<std::string> words) {
-        words.insert(words.begin(), {bin + "vendorctl", "--timeout", "30"});
-        return OBTestProcess::run(words);
-    };
-    auto signedIn = vendorctl({"sign-in", "--user", "reader@example.com", "--password", "fixture-password", "--suppress-dialogs"});
-    ASSERT_EQ(signedIn.status, 0) << signedIn.output;
+    auto launcher = launchSignedInDaemon();
+    ASSERT_TRUE(launcher);
+    auto vendorctl = [](std::vector<std::string> words) { return vendorctlRun(std::move(words), 30); };
 
     auto game = vendorctl({"in-app", "add", "--bundle", "com.example.game", "gems"});
     ASSERT_EQ(game.status, 0) << game.output;
@@ -191,18 +229,186 @@ TEST(MicroPaymentQueueUnderTheLauncher, PaymentsAreBoughtFinishedAndSurviveADaem
     EXPECT_EQ(inAppState()["finishes"][0]["transactionId"].stringValue(), gems);
 
     // Killed and launched again on the next connection, the daemon reads the other application's payment back.
-    auto status = launcher->control({"status", "com.orivane.vendord"}).output;
-    std::istringstream words(status);
-    std::string ok, running;
-    int pid = 0;
-    words >> ok >> running >> pid;
-    ASSERT_GT(pid, 0) << status;
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    for (int i = 0; i < 300 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int pid = daemonPID(*launcher);
+    ASSERT_GT(pid, 0);
+    killAndWait(pid);
     auto after = vendorctl({"in-app", "list", "--bundle", "com.example.other"});
     ASSERT_EQ(after.status, 0) << after.output;
     EXPECT_FALSE(transactionOf(after.output, "coins", 1).empty()) << after.output;
     auto gameAfter = vendorctl({"in-app", "list", "--bundle", "com.example.game"});
     EXPECT_EQ(transactionOf(gameAfter.output, "gems", 1), "") << "a finished payment stays gone: " << gameAfter.output;
     EXPECT_EQ(inAppState()["buys"].count(), 2u) << "nothing is bought again after the restart";
+}
+
+namespace {
+
+// Adds "gems" for the game while the store holds the buy's answer back (it has bought already), and kills the
+// daemon while it waits; false when a step failed.
+bool buyAndKillTheDaemonMidway(const OBTemporaryDeviceRoot& root, const FixtureStore& store, OBTestServiceLauncher& launcher) {
+    if (!store.fault(R"({"path": "/store/p2-in-app-buy", "delay": 120})")) return false;
+    auto adding = std::make_unique<OBTestProcess>(
+        std::vector<std::string>{std::string(VYN_BINARY_DIR) + "/bin/vendorctl", "--timeout", "150", "in-app", "add", "--bundle",
+                                 "com.example.game", "gems"},
+        root.path() + "/add.out");
+    for (int i = 0; i < 300 && store.state()["inApp"]["buys"].count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int pid = daemonPID(launcher);
+    if (store.state()["inApp"]["buys"].count() != 1 || pid <= 0) return false;
+    // The tool goes first: connecting again to the relaunched daemon, it would add a second payment of its own.
+    adding.reset();
+    killAndWait(pid);
+    return true;
+}
+
+// The game's "gems" transaction as the tool lists it once the state is reached (a relaunched daemon resumes its
+// payment after its start); the last line seen when it is not.
+std::string listedGems(int state, std::string* output) {
+    for (int i = 0; i < 60; ++i) {
+        auto listed = vendorctlRun({"in-app", "list", "--bundle", "com.example.game"});
+        *output = listed.output;
+        if (std::string found = transactionOf(listed.output, "gems", state); !found.empty()) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return {};
+}
+
+size_t requestsTo(const FixtureStore& store, const std::string& path) {
+    auto r = httplib::Client("127.0.0.1", store.port).Get("/_fixture/requests");
+    const OBValue requests = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+    size_t count = 0;
+    for (const auto& request : requests.array()) count += request["path"].stringValue() == path;
+    return count;
+}
+
+}  // namespace
+
+// Killed while the store still answers its buy, the daemon never hears that the store bought the payment. After
+// its restart it finds the payment among the account's pending transactions and reports it bought: the store
+// sees one buy.
+TEST(MicroPaymentQueueUnderTheLauncher, ADaemonKilledMidBuyReportsThePaymentAfterItsRestartAndNeverBuysItTwice) {
+    OBTemporaryDeviceRoot root;
+    FixtureStore store(root, kPaymentsScenario);
+    ASSERT_GT(store.port, 0);
+    auto launcher = launchSignedInDaemon();
+    ASSERT_TRUE(launcher);
+    ASSERT_TRUE(buyAndKillTheDaemonMidway(root, store, *launcher));
+
+    std::string output;
+    EXPECT_EQ(listedGems(1, &output), "900001") << "the store's transaction of the first buy: " << output;
+    EXPECT_EQ(store.state()["inApp"]["buys"].count(), 1u) << "the payment is never bought twice";
+    EXPECT_GE(requestsTo(store, "/store/p2-in-app-pending-transactions"), 1u) << "the restart reads the pending transactions";
+}
+
+// When the pending transactions cannot be read after the restart, the payment is not bought blind: it stays
+// purchasing until the queue can be read.
+TEST(MicroPaymentQueueUnderTheLauncher, APaymentLeftMidBuyIsNotBoughtBlindWhenTheQueueCannotBeRead) {
+    OBTemporaryDeviceRoot root;
+    FixtureStore store(root, kPaymentsScenario);
+    ASSERT_GT(store.port, 0);
+    auto launcher = launchSignedInDaemon();
+    ASSERT_TRUE(launcher);
+    ASSERT_TRUE(buyAndKillTheDaemonMidway(root, store, *launcher));
+    ASSERT_TRUE(store.fault(R"({"path": "/store/p2-in-app-pending-transactions", "status": 500, "count": 1000})"));
+
+    std::string output;
+    EXPECT_FALSE(listedGems(0, &output).empty()) << "still purchasing: " << output;
+    for (int i = 0; i < 300 && requestsTo(store, "/store/p2-in-app-pending-transactions") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(requestsTo(store, "/store/p2-in-app-pending-transactions"), 1u);
+    auto listed = vendorctlRun({"in-app", "list", "--bundle", "com.example.game"});
+    EXPECT_NE(transactionOf(listed.output, "gems", 0), "") << listed.output;
+    EXPECT_EQ(store.state()["inApp"]["buys"].count(), 1u) << "nothing bought while the queue cannot be read";
+}
+
+// A restore under the launcher: the daemon reads the completed payments of the first answer and of both ranges
+// it names, and the application hears each restored transaction before the restore's end.
+TEST(MicroPaymentQueueUnderTheLauncher, ARestoreReadsTheCompletedPaymentsAcrossBothRangesTheStoreNames) {
+    OBTemporaryDeviceRoot root;
+    std::string payments;
+    for (int n = 1; n <= 5; ++n)
+        payments += std::string(n > 1 ? "," : "") + R"({"offer-name": "level-)" + std::to_string(n) + R"(", "quantity": 1, "transaction-id": ")" +
+                    std::to_string(700 + n) + R"("})";
+    FixtureStore store(root, R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+      "services": {"inApp": {"completed": {"com.example.game": {"pageSize": 2, "payments": [)" + payments + "]}}}}}");
+    ASSERT_GT(store.port, 0);
+    auto launcher = launchSignedInDaemon();
+    ASSERT_TRUE(launcher);
+    auto vendorctl = [](std::vector<std::string> words) { return vendorctlRun(std::move(words), 30); };
+
+    auto restored = vendorctl({"in-app", "restore", "--bundle", "com.example.game"});
+    ASSERT_EQ(restored.status, 0) << restored.output;
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_NE(restored.output.find(std::to_string(700 + n)), std::string::npos) << "payment " << n << ": " << restored.output;
+    const size_t end = restored.output.find("message 20005");
+    ASSERT_NE(end, std::string::npos) << restored.output;
+    EXPECT_GT(end, restored.output.find("705")) << "the restore ends after its last range";
+    const OBValue state = store.state();
+    std::vector<std::string> ranges;
+    for (const auto& request : state["inApp"]["restoreRequests"].array())
+        ranges.push_back(request["startId"].stringValue() + "-" + request["endId"].stringValue());
+    EXPECT_EQ(ranges, (std::vector<std::string>{"-", "703-704", "705-705"}));
+}
+
+// Hosted content through the real pipeline: the bought payment's package downloads as in-app content and is
+// installed, its progress and end reach the application, and the finish then takes the payment out of the
+// store's queue.
+TEST(MicroPaymentQueueUnderTheLauncher, HostedContentDownloadsWithItsProgressAndThePaymentIsFinishedAfterIt) {
+    OBTemporaryDeviceRoot root;
+    const std::string package = root.path() + "/levels.zip";
+    WriteInAppContentZip(package, "levels/map.txt", std::string(256 * 1024, 'm'));
+    const auto size = std::filesystem::file_size(package);
+    FixtureStore store(root, hostedContentScenario(size), {"levels.zip=" + package});
+    ASSERT_GT(store.port, 0);
+    auto launcher = launchSignedInDaemon();
+    ASSERT_TRUE(launcher);
+    auto vendorctl = [](std::vector<std::string> words) { return vendorctlRun(std::move(words), 60); };
+
+    auto bought = vendorctl({"in-app", "add", "--bundle", "com.example.game", "levels", "--download"});
+    ASSERT_EQ(bought.status, 0) << bought.output;
+    const OBValue state = store.state();
+    EXPECT_EQ(state["inApp"]["buys"].count(), 1u);
+    // In the background the tool hears that its queue changed and reads its transactions: the download's end,
+    // its whole progress and the installed content reach it there.
+    EXPECT_NE(bought.output.find(" state 3 progress 1.00 content"), std::string::npos) << bought.output;
+    EXPECT_EQ(bought.output.find(" state 4 "), std::string::npos) << "no failed download: " << bought.output;
+
+    const std::string transaction = transactionOf(bought.output, "levels", 1);
+    ASSERT_FALSE(transaction.empty()) << bought.output;
+    auto finished = vendorctl({"in-app", "finish", "--bundle", "com.example.game", transaction});
+    ASSERT_EQ(finished.status, 0) << finished.output;
+    OBValue finishes;
+    for (int i = 0; i < 300 && finishes.count() == 0; ++i) {
+        finishes = store.state()["inApp"]["finishes"];
+        if (finishes.count() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(finishes.count(), 1u);
+    EXPECT_EQ(finishes[0]["transactionId"].stringValue(), transaction);
+    auto listed = vendorctl({"in-app", "list", "--bundle", "com.example.game"});
+    EXPECT_EQ(transactionOf(listed.output, "levels", 1), "") << "the finished payment is gone: " << listed.output;
+}
+
+// A package the content server refuses once (403, its key expired) is refreshed from the payment's pending
+// transaction at the store and then downloads and installs.
+TEST(MicroPaymentQueueUnderTheLauncher, HostedContentRefusedOnceIsRefreshedFromThePendingTransactionAndInstalled) {
+    OBTemporaryDeviceRoot root;
+    const std::string package = root.path() + "/levels.zip";
+    WriteInAppContentZip(package, "levels/map.txt", std::string(64 * 1024, 'm'));
+    // With its size known, the package's first request is its transfer.
+    const auto size = std::filesystem::file_size(package);
+    FixtureStore store(root, hostedContentScenario(size), {"levels.zip=" + package});
+    ASSERT_GT(store.port, 0);
+    auto launcher = launchSignedInDaemon();
+    ASSERT_TRUE(launcher);
+    auto vendorctl = [](std::vector<std::string> words) { return vendorctlRun(std::move(words), 60); };
+    ASSERT_TRUE(store.fault(R"({"path": "/files/levels.zip", "status": 403, "count": 1})"));
+
+    auto bought = vendorctl({"in-app", "add", "--bundle", "com.example.game", "levels", "--download"});
+    ASSERT_EQ(bought.status, 0) << bought.output;
+    EXPECT_NE(bought.output.find(" state 3 progress 1.00 content"), std::string::npos) << bought.output;
+    const OBValue state = store.state();
+    size_t refreshes = 0;
+    for (const auto& request : state["inApp"]["queueRequests"].array())
+        refreshes += request["key"].stringValue() == "p2-in-app-pending-transactions" && request["startId"].stringValue() == "900001" &&
+                     request["endId"].stringValue() == "900001";
+    EXPECT_EQ(refreshes, 1u) << "the refused package's transaction alone, once: " << state["inApp"]["queueRequests"].description();
+    EXPECT_EQ(state["inApp"]["buys"].count(), 1u);
 }

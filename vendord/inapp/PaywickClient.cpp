@@ -40,17 +40,20 @@
 #include "vendord/inapp/Download+MicroPayment.h"
 #include "vendord/inapp/FinishMicroPaymentOperation.h"
 #include "vendord/inapp/LoadCompletedMicroPaymentsOperation.h"
+#include "vendord/inapp/LoadMicroPaymentQueuePaymentsOperation.h"
 #include "vendord/inapp/LoadMicroPaymentQueuesOperation.h"
 #include "vendord/inapp/MicroPayment.h"
 #include "vendord/inapp/MicroPaymentClient.h"
 #include "vendord/inapp/MicroPaymentClientMergeResults.h"
 #include "vendord/inapp/MicroPaymentDownload.h"
+#include "vendord/inapp/MicroPaymentQueueRequest.h"
 #include "vendord/inapp/MicroPaymentQueueResponse.h"
 #include "vendord/inapp/PaywickClientIdentity.h"
 #include "vendord/inapp/PaywickRequestOperationQueue.h"
 #include "vendord/inapp/VKClientErrorFromStoreError.h"
 
 #include <algorithm>
+#include <set>
 #include <cstdio>
 
 OB_REGISTERS(PaywickClient);
@@ -419,9 +422,10 @@ Ref<OBManagedObjectID> PaywickClient::firstReadyPaymentID() {
         Session session;
         for (const auto& payment : _sortedPayments(session.context)) {
             OBManagedObjectID* identifier = payment->objectID();
-            const bool transientFailed = std::any_of(_transientFailedIDs.begin(), _transientFailedIDs.end(),
-                                                     [&](const Ref<OBManagedObjectID>& failed) { return sameObject(failed.get(), identifier); });
-            if (!transientFailed && payment->isReady()) return identifier;
+            auto among = [identifier](const std::vector<Ref<OBManagedObjectID>>& list) {
+                return std::any_of(list.begin(), list.end(), [&](const Ref<OBManagedObjectID>& other) { return sameObject(other.get(), identifier); });
+            };
+            if (!among(_transientFailedIDs) && !among(_uncheckedPaymentIDs) && payment->isReady()) return identifier;
         }
         return nullptr;
     });
@@ -434,9 +438,13 @@ void PaywickClient::startPaymentWithObjectID_withCompletionBlock(OBManagedObject
         Ref<MicroPayment> payment = _payment(session.context, held.get());
         if (!payment) return;
         const int64_t state = payment->state();
-        if (state == MicroPaymentStateNew || state == MicroPaymentStatePurchasing) {
+        if (state == MicroPaymentStateNew) {
             VSDebugLog(2, "%@: Buying payment: %@", kClassName, payment->matchingIdentifier().value_or(""));
             _sendBuyRequestForPayment(payment.get(), block);
+        } else if (state == MicroPaymentStatePurchasing) {
+            VSDebugLog(2, "%@: Checking the store's queue before buying payment again: %@", kClassName,
+                       payment->matchingIdentifier().value_or(""));
+            _checkQueueBeforeBuyingPayment(payment.get(), block);
         } else if (state == MicroPaymentStateFinishing) {
             VSDebugLog(2, "%@: Finishing payment: %@", kClassName, payment->matchingIdentifier().value_or(""));
             _sendFinishRequestForPayment(payment.get(), block);
@@ -474,6 +482,65 @@ void PaywickClient::_sendBuyRequestForPayment(MicroPayment* payment, CompletionB
         if (done) done->setCompletionBlock(nullptr);
     });
     PaywickRequestOperationQueue()->addOperation(operation.get());
+}
+
+void PaywickClient::retryUncheckedPayments() {
+    _dispatchAsync([this] { _uncheckedPaymentIDs.clear(); });
+}
+
+void PaywickClient::_checkQueueBeforeBuyingPayment(MicroPayment* payment, CompletionBlock block) {
+    OBValue account = payment->userDSID();
+    if (account.isNull())
+        if (Ref<VSAccount> active = DaemonAccountStore::defaultStore()->activeAccount()) account = OBValue(active->uniqueIdentifier());
+    auto request = MicroPaymentQueueRequest::make();
+    request->setClientIdentity(_clientIdentity()->copy());
+    request->setUserIdentifier(account);
+    auto operation = LoadMicroPaymentQueuePaymentsOperation::make();
+    operation->setRequest(request.get());
+    operation->setURLBagKey(std::string(LoadMicroPaymentQueuePaymentsBagKey));
+    Weak<PaywickClient> weakSelf(Ref<PaywickClient>(this));
+    Weak<LoadMicroPaymentQueuePaymentsOperation> weakOperation(operation);
+    Ref<OBManagedObjectID> paymentID(payment->objectID());
+    operation->setCompletionBlock([weakSelf, weakOperation, paymentID, block] {
+        Ref<LoadMicroPaymentQueuePaymentsOperation> done = weakOperation.lock();
+        Ref<PaywickClient> self = weakSelf.lock();
+        if (self && done) self->_completeQueueCheck_forPaymentID_withBlock(done.get(), paymentID, block);
+        if (done) done->setCompletionBlock(nullptr);
+    });
+    PaywickRequestOperationQueue()->addOperation(operation.get());
+}
+
+void PaywickClient::_completeQueueCheck_forPaymentID_withBlock(LoadMicroPaymentQueuePaymentsOperation* operation,
+                                                               Ref<OBManagedObjectID> paymentID, CompletionBlock block) {
+    Ref<LoadMicroPaymentQueuePaymentsOperation> held(operation);
+    _dispatchAsync([this, held, paymentID, block] {
+        Session session;
+        Ref<MicroPayment> payment = _payment(session.context, paymentID.get());
+        Ref<MicroPaymentClient> record = _storedClient(session.context);
+        if (!payment || !record || payment->state() != MicroPaymentStatePurchasing) return PaywickClientCallCompletion(block, true, nullptr);
+        if (!held->success()) {
+            // Bought blind, the payment could be bought twice: it waits until the queue can be read.
+            VSDebugLog(1, "%@: Could not check the queue before buying payment again: %@", kClassName,
+                       payment->matchingIdentifier().value_or(""));
+            _uncheckedPaymentIDs.push_back(paymentID);
+            return PaywickClientCallCompletion(block, false, held->error());
+        }
+        // The store's transaction of this payment is one no stored payment of the client tracks yet.
+        std::set<std::string> tracked;
+        for (const auto& stored : record->payments())
+            if (auto transaction = stored->transactionIdentifier()) tracked.insert(*transaction);
+        const OBArray pending = held->response() && held->response()->payments() ? *held->response()->payments() : OBArray{};
+        auto bought = std::find_if(pending.begin(), pending.end(), [&](const OBValue& server) {
+            return server["transaction-id"].isString() && !tracked.count(server["transaction-id"].string()) &&
+                   payment->isEqualToResponse_compareAllFields(server, false);
+        });
+        if (bought == pending.end()) return _sendBuyRequestForPayment(payment.get(), block);
+        VSDebugLog(2, "%@: The store bought payment before its answer was lost: %@", kClassName, payment->matchingIdentifier().value_or(""));
+        ++_paymentChanges;
+        _handleMergeResults(record->replacePayment_withPurchaseResponse(payment.get(), OBArray{*bought}).get());
+        save(session.context);
+        PaywickClientCallCompletion(block, true, nullptr);
+    });
 }
 
 void PaywickClient::_completeBuyRequest_forPaymentID_withBlock(BuyMicroPaymentOperation* operation, Ref<OBManagedObjectID> paymentID,

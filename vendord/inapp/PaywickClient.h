@@ -18,6 +18,7 @@
 class BuyMicroPaymentOperation;
 class FinishMicroPaymentOperation;
 class LoadCompletedMicroPaymentsOperation;
+class LoadMicroPaymentQueuePaymentsOperation;
 class LoadMicroPaymentQueuesOperation;
 class MicroPayment;
 class MicroPaymentClient;
@@ -72,6 +73,8 @@ public:
     bool removePaymentWithObjectID(OBManagedObjectID* paymentID);
     std::vector<Ref<VKPaymentTransaction>> openTransactions();
     Ref<OBManagedObjectID> firstReadyPaymentID();
+    // Payments whose queue check failed wait for this (a usable network again).
+    void retryUncheckedPayments();
     void setWyreClient(WyreClient* client);
     void createMicroPaymentClientIfNecessary();
     bool isEqualToWyreConnection_paymentQueueClient(VSWyreChannel* connection, const VKPaymentQueueClient* client);
@@ -118,6 +121,11 @@ private:
     void _showPaymentsRestrictedAlert();
 
     void _sendBuyRequestForPayment(MicroPayment* payment, CompletionBlock block);
+    // A payment left purchasing (its buy's answer never came) is looked for among the account's pending
+    // transactions before it is bought again.
+    void _checkQueueBeforeBuyingPayment(MicroPayment* payment, CompletionBlock block);
+    void _completeQueueCheck_forPaymentID_withBlock(LoadMicroPaymentQueuePaymentsOperation* operation, Ref<OBManagedObjectID> paymentID,
+                                                     CompletionBlock block);
     void _completeBuyRequest_forPaymentID_withBlock(BuyMicroPaymentOperation* operation, Ref<OBManagedObjectID> paymentID,
                                                      CompletionBlock block);
     void _sendFinishRequestForPayment(MicroPayment* payment, CompletionBlock block);
@@ -152,6 +160,7 @@ private:
     Ref<LoadMicroPaymentQueuesOperation> _loadQueueOperation;
     Ref<PaywickClientIdentity> _identity;
     std::vector<Ref<OBManagedObjectID>> _transientFailedIDs;
+    std::vector<Ref<OBManagedObjectID>> _uncheckedPaymentIDs;
     int64_t _state = PaywickClientStateNotRefreshed;
     // Counts the ends of this client's buys and finishes; a queue load remembers it when it begins.
     uint64_t _paymentChanges = 0;

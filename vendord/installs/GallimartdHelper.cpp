@@ -73,13 +73,6 @@ Ref<OBObject> activityOfDownload(const Download* d) {
                            {"setDivertedTrackingID:", OBValue(d->databaseID())}});
 }
 
-Ref<OBObject> activityOfStoreDownload(const StoreDownload* d) {
-    return newJobActivity({{"setBundleID:", OBValue(d->bundleIdentifier())},
-                           {"setItemID:", OBValue(int64_t(d->itemIdentifier()))},
-                           {"setKind:", OBValue(d->kind())},
-                           {"setTitle:", d->valueForMetadataKey(VSDownloadMetadataKeyTitle)}});
-}
-
 std::string bundleIDOf(OBObject* activity) { return answerOf(activity, "bundleID").stringValue(); }
 
 // The job activity of each in-memory download whose activity names a bundle identifier; the others are
@@ -198,19 +191,15 @@ void GallimartdHelper::divertSoftwarePurchase_withDownloadQueueResponse_withClie
     sendIfAnswered(manifest.get(), "setClientID:", {clientIdentifier});
     if (purchase) sendIfAnswered(manifest.get(), "setPurchaseID:", {purchase->uniqueIdentifier()});
     sendIfAnswered(manifest.get(), "setStoreCorrelationID:", {response->storeCorrelationID});
-    for (const Ref<StoreDownload>& download : downloads) {
-        if (!VSDownloadKindIsSoftwareKind(download->kind()) || download->bundleIdentifier().empty()) continue;
-        Ref<OBObject> activity = activityOfStoreDownload(download.get());
-        if (!activity) continue;
+    response->enumerateActivitiesWithAccountID_accountName_usingBlock(response->userIdentifier(), OBValue(), [&](const Ref<OBObject>& activity) {
         sendIfAnswered(activity.get(), "setClientID:", {clientIdentifier});
-        sendIfAnswered(activity.get(), "setStoreAccountID:", {response->userIdentifier()});
         if (purchase) {
             OBValue extensions = purchase->valueForDownloadProperty("VSDownloadPropertyEnableExtensions");
             if (extensions.isNumber()) sendIfAnswered(activity.get(), "setEnableExtensions:", {extensions});
         }
         if (divertedDownloadID) sendIfAnswered(manifest.get(), "addActivity:withIdentifier:", {OBValue(activity), divertedDownloadID});
         else sendIfAnswered(manifest.get(), "addActivity:", {OBValue(activity)});
-    }
+    });
     if (countOf(manifest.get()) == 0) {
         VSDebugLog(0, "[%@]: Could not divert purchases - There were no job activites in the store purchase response", kClassName);
         return;
@@ -232,7 +221,7 @@ void GallimartdHelper::divertStoreQueueRequestWithItems(const std::vector<Ref<St
     Ref<OBObject> manifest = newManifest(ManifestTypePurchase);
     if (!manifest) return;
     for (const Ref<StoreDownload>& item : items)
-        if (Ref<OBObject> activity = activityOfStoreDownload(item.get())) {
+        if (Ref<OBObject> activity = item->copyJobActivity()) {
             sendIfAnswered(activity.get(), "setClientID:", {std::string("com.orivane.Gallimart")});
             sendIfAnswered(manifest.get(), "addActivity:", {OBValue(activity)});
         }

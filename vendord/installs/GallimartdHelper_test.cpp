@@ -11,7 +11,7 @@
 #include "platform/frameworks/tradewell/VSError.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/install/Download.h"
-#include "vendord/installs/GallimartdTestClient.h"
+#include "vendord/downloads/queue/GallimartdTestClient.h"
 #include "vendord/installs/InstallsTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +180,10 @@ TEST_F(GallimartdHelperClientTest, PurchasesQueueItemsClaimsAndQueueChecksAreSen
     EXPECT_EQ(sent[0]["manifest"]["clientID"].stringValue(), "com.example.store");
     EXPECT_EQ(sent[0]["manifest"]["activities"][0]["identifier"].longLongValue(), 41);
     EXPECT_EQ(sent[0]["manifest"]["activities"][0]["storeAccountID"].longLongValue(), 55);
+    // The store download's own job activity: its transaction and the store's flag, the helper's client.
+    EXPECT_EQ(sent[0]["manifest"]["activities"][0]["storeTransactionID"].stringValue(), "410");
+    EXPECT_TRUE(sent[0]["manifest"]["activities"][0]["isFromStore"].boolValue());
+    EXPECT_EQ(sent[0]["manifest"]["activities"][0]["clientID"].stringValue(), "com.example.store");
     EXPECT_TRUE(sent[1]["manifest"]["activities"][0]["identifier"].isNull()) << "added without an identifier";
     EXPECT_EQ(sent[2]["manifest"]["activities"].array().size(), 0u);
     EXPECT_EQ(sent[3]["request"].stringValue(), "XMDCheckQueueRequest");

@@ -6,3 +6,4 @@
 
 inline constexpr std::string_view VSActionURLScheme = "VSActionURLScheme";
 inline constexpr std::string_view VSActionRedeemCodes = "redeem-codes";
+inline constexpr std::string_view VSActionDownloadManifest = "download-manifest";

@@ -1,10 +1,12 @@
 #include "vendord/downloads/queue/StoreDownload.h"
 
 #include "platform/core/OBData.h"
+#include "platform/core/OBDateFormatter.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/core/OBTimeZone.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/storefw/VISoftwareMap.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
@@ -12,6 +14,8 @@
 #include "platform/frameworks/tradewell/VSItemImageCollection.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "vendord/downloads/database/DownloadEntity.h"
+
+#include <algorithm>
 
 OB_REGISTERS(StoreDownload);
 
@@ -32,7 +36,118 @@ Ref<DownloadAsset> storeAssetForURL(const std::string& url, std::string_view typ
     return asset;
 }
 
+// Values the store sends with application downloads for the application-install service only.
+constexpr std::string_view kBanrixAttribution = "VSDownloadMetadataKeyBanrixAttribution";
+constexpr std::string_view kBanrixConversionDate = "VSDownloadMetadataKeyBanrixConversionDate";
+constexpr std::string_view kBanrixImpressionDate = "VSDownloadMetadataKeyBanrixImpressionDate";
+constexpr std::string_view kHasMessagesExtension = "VSDownloadMetadataKeyHasMessagesExtension";
+constexpr std::string_view kLaunchProhibited = "VSDownloadMetadataKeyLaunchProhibited";
+constexpr std::string_view kMessagesArtworkURL = "VSDownloadMetadataKeyMessagesArtworkURL";
+constexpr std::string_view kRating = "VSDownloadMetadataKeyRating";
+
+// How a job activity takes a value: as the store gave it, as a number, as a flag, as an address's text, as a date.
+enum class JobForm { Plain, Number, Flag, String, Text, Date };
+
+// A date the store wrote as text, read by a formatter of its own (lenient, GMT); none when unreadable.
+OBValue _newDateFromString(const std::string& text) {
+    Ref<OBDateFormatter> formatter = OBDateFormatter::make();
+    formatter->setDateFormat("yyyy-MM-dd'T'HH:mm:ss'Z'");
+    formatter->setLenient(true);
+    formatter->setTimeZone(OBTimeZone::timeZoneForSecondsFromGMT(0));
+    std::optional<OBDate> date = formatter->dateFromString(text);
+    return date ? OBValue(*date) : OBValue();
+}
+
+bool isDigits(const std::string& text) {
+    return !text.empty() && text.size() <= 19 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The value in the form the activity takes, or none when the stored value has another form.
+OBValue jobValue(const OBValue& value, JobForm form) {
+    switch (form) {
+    case JobForm::Plain: return value;
+    case JobForm::Number:
+        if (value.isNumber()) return value;
+        return value.isString() && isDigits(value.string()) ? OBValue(int64_t(std::stoll(value.string()))) : OBValue();
+    case JobForm::Flag:
+        if (value.isNumber()) return OBValue(value.boolValue());
+        return value.isString() ? OBValue(value.boolValue()) : OBValue();
+    case JobForm::String: return value.isString() ? value : OBValue();
+    case JobForm::Text:
+        if (value.isString()) return value;
+        return value.isInteger() ? OBValue(std::to_string(value.longLongValue())) : OBValue();
+    case JobForm::Date:
+        if (value.isDate()) return value;
+        return value.isString() ? _newDateFromString(value.string()) : OBValue();
+    }
+    return OBValue();
+}
+
+struct JobField {
+    std::string_view setter;
+    std::string_view key;
+    JobForm form;
+};
+
 }  // namespace
+
+void StoreDownload::sendToJobRecord(OBObject* record, std::string_view setter, const OBValue& value) {
+    if (record && !value.isNull() && obRespondsToSelector(record, obSel(setter))) obSendBoxed(record, obSel(setter), {value});
+}
+
+Ref<OBObject> StoreDownload::copyJobActivity() const {
+    OBClass* activityClass = obClassNamed("XMDJobActivity");
+    Ref<OBObject> activity = activityClass ? activityClass->makeInstance() : nullptr;
+    if (!activity) return nullptr;
+    if (obRespondsToSelector(activity.get(), obSel("init"))) obSendBoxed(activity.get(), obSel("init"));
+    static const JobField fields[] = {
+        {"setArtistID:", VSDownloadMetadataKeyArtistIdentifier, JobForm::Number},
+        {"setArtistName:", VSDownloadMetadataKeyArtistName, JobForm::Plain},
+        {"setBundleID:", VSDownloadMetadataKeyBundleIdentifier, JobForm::Plain},
+        {"setBuyParams:", VSDownloadMetadataKeyRedownloadActionParameters, JobForm::Plain},
+        {"setCancelDownloadURL:", VSDownloadMetadataKeyCancelDownloadURL, JobForm::String},
+        {"setCollectionName:", VSDownloadMetadataKeyCollectionName, JobForm::Plain},
+        {"setExplicitContent:", VSDownloadMetadataKeyExplicitContent, JobForm::Flag},
+        {"setGenre:", VSDownloadMetadataKeyGenre, JobForm::Plain},
+        {"setGenreID:", VSDownloadMetadataKeyGenreIdentifier, JobForm::Number},
+        {"setItemID:", VSDownloadMetadataKeyItemIdentifier, JobForm::Number},
+        {"setKind:", VSDownloadMetadataKeyKind, JobForm::Plain},
+        {"setHasMessagesExtension:", kHasMessagesExtension, JobForm::Flag},
+        {"setLaunchProhibited:", kLaunchProhibited, JobForm::Flag},
+        {"setMessagesArtworkURL:", kMessagesArtworkURL, JobForm::String},
+        {"setPurchaseDate:", VSDownloadMetadataKeyPurchaseDate, JobForm::Date},
+        {"setReleaseDate:", VSDownloadMetadataKeyReleaseDate, JobForm::Date},
+        {"setStoreDownloadKey:", VSDownloadMetadataKeyDownloadKey, JobForm::Plain},
+        {"setStoreTransactionID:", VSDownloadMetadataKeyTransactionIdentifier, JobForm::Plain},
+        {"setSoftwareIconNeedsShine:", VSDownloadMetadataKeyArtworkIsPrerendered, JobForm::Flag},
+        {"setThumbnailURL:", VSDownloadMetadataKeyThumbnailImageURL, JobForm::String},
+        {"setTitle:", VSDownloadMetadataKeyTitle, JobForm::Plain},
+        // Set only when the stored value has the form the service reads.
+        {"setBetaExternalVersionIdentifier:", VSDownloadMetadataKeyBetaExternalVersionIdentifier, JobForm::Number},
+        {"setBundleVersion:", VSDownloadMetadataKeyBundleVersion, JobForm::String},
+        {"setCancelIfDuplicate:", VSDownloadMetadataKeyCancelIfDuplicate, JobForm::Flag},
+        {"setIsPurchasedRedownload:", VSDownloadMetadataKeyIsPurchaseRedownload, JobForm::Flag},
+        {"setBanrixAttribution:", kBanrixAttribution, JobForm::Number},
+        {"setBanrixConversionDate:", kBanrixConversionDate, JobForm::Date},
+        {"setBanrixImpressionDate:", kBanrixImpressionDate, JobForm::Date},
+        {"setIsInQueue:", VSDownloadPropertyIsInStoreQueue, JobForm::Flag},
+        {"setStorefront:", VSDownloadMetadataKeyStoreFrontID, JobForm::Text},
+        {"setSoftwareVersionExternalIdentifier:", VSDownloadMetadataKeySoftwareExternalVersionID, JobForm::Number},
+        {"setStoreCohort:", VSDownloadMetadataKeyStoreCohort, JobForm::String},
+        {"setVariantID:", VSDownloadMetadataKeyVariantIdentifier, JobForm::String},
+    };
+    for (const JobField& field : fields) sendToJobRecord(activity.get(), field.setter, jobValue(valueForMetadataKey(field.key), field.form));
+    const OBValue rating = valueForMetadataKey(kRating);
+    if (rating.isDictionary()) {
+        sendToJobRecord(activity.get(), "setRatingLabel:", jobValue(rating["label"], JobForm::String));
+        sendToJobRecord(activity.get(), "setRatingRank:", rating["rank"].isNumber() ? rating["rank"] : OBValue());
+    }
+    OBArray jobAssets;
+    for (const Ref<DownloadAsset>& asset : assets())
+        if (Ref<OBObject> jobAsset = asset->copyJobAsset()) jobAssets.push_back(OBValue(jobAsset));
+    sendToJobRecord(activity.get(), "setAssets:", OBValue(std::move(jobAssets)));
+    return activity;
+}
 
 Ref<StoreDownload> StoreDownload::initWithDictionary(OBDictionary dictionary) {
     Ref<StoreDownload> record = adopt(new StoreDownload());
@@ -220,4 +335,6 @@ bool StoreDownload::isEqual(const OBObject* other) const {
     return record && record->itemIdentifier() == itemIdentifier() && record->transactionIdentifier() == transactionIdentifier();
 }
 
-void StoreDownload::obRegister(OBRegistry& r) { r.def<StoreDownload, VSDownloadMetadata>("StoreDownload"); }
+void StoreDownload::obRegister(OBRegistry& r) {
+    r.def<StoreDownload, VSDownloadMetadata>("StoreDownload").exposed("copyJobActivity", &StoreDownload::copyJobActivity);
+}

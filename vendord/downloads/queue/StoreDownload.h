@@ -30,12 +30,17 @@ public:
     OBValue downloaderAccountIdentifier() const;
     OBValue familyAccountIdentifier() const;
     OBDictionary newDownloadProperties() const override;
+    // This download as a job activity of the application-install service (its framework's
+    // "XMDJobActivity", found by name); none when that framework is not part of the program.
+    Ref<OBObject> copyJobActivity() const;
 
     std::string description() const override;
     size_t hash() const override { return size_t(itemIdentifier()); }
     bool isEqual(const OBObject* other) const override;
 
     static void obRegister(OBRegistry&);
+    // A record of the install service's framework told a value, when it answers the setter.
+    static void sendToJobRecord(OBObject* record, std::string_view setter, const OBValue& value);
 
 private:
     StoreDownload() = default;

@@ -3,6 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VILoadMoreRanges.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDictionaryResponse.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
@@ -13,6 +14,8 @@
 OB_REGISTERS(StoreDownloadQueueResponse);
 
 namespace {
+constexpr std::string_view kClassName = "StoreDownloadQueueResponse";
+
 std::string itemKey(const OBValue& value) {
     if (value.isString()) return value.string();
     return value.isNumber() ? std::to_string(value.longLongValue()) : std::string();
@@ -111,8 +114,54 @@ void StoreDownloadQueueResponse::setTriggeredQueueCheck(bool triggered) {
     _triggeredQueueCheck = triggered;
 }
 
+void StoreDownloadQueueResponse::forEachJobActivity(const OBValue& accountID, const OBValue& accountName, bool enumerating,
+                                                    const std::function<void(const Ref<OBObject>&)>& add) const {
+    for (const Ref<StoreDownload>& download : _downloads.value_or(std::vector<Ref<StoreDownload>>{})) {
+        if (!VSDownloadKindIsSoftwareKind(download->kind())) {
+            if (enumerating) VSDebugLog(1, "[%@]: Skipped over unexpected download kind %@", kClassName, download->kind());
+            continue;
+        }
+        Ref<OBObject> activity = download->copyJobActivity();
+        if (!activity) return;
+        if (download->bundleIdentifier().empty()) {
+            VSDebugLog(enumerating ? 1 : 2, "[%@]: Skipping store download %@ due to lack of bundleID", kClassName, download->description());
+            continue;
+        }
+        VSDebugLog(enumerating ? 3 : 2, "[%@]: Adding download with bundleID: %@", kClassName, download->bundleIdentifier());
+        StoreDownload::sendToJobRecord(activity.get(), "setClientID:", OBValue(clientIdentifier));
+        StoreDownload::sendToJobRecord(activity.get(), "setStoreAccountID:", accountID);
+        StoreDownload::sendToJobRecord(activity.get(), "setStoreAccountName:", accountName);
+        StoreDownload::sendToJobRecord(activity.get(), "setIsFromStore:", OBValue(true));
+        add(activity);
+    }
+}
+
+Ref<OBObject> StoreDownloadQueueResponse::_newManifestWithStoreDownloadQueueResponse_accountID_accountName(
+    const StoreDownloadQueueResponse* response, const OBValue& accountID, const OBValue& accountName) const {
+    OBClass* manifestClass = obClassNamed("XMDJobManifest");
+    Ref<OBObject> manifest = manifestClass && response ? manifestClass->makeInstance() : nullptr;
+    if (!manifest || !obRespondsToSelector(manifest.get(), obSel("initWithManifestType:"))) return nullptr;
+    obSendBoxed(manifest.get(), obSel("initWithManifestType:"), {OBValue(int64_t(0))});
+    response->forEachJobActivity(accountID, accountName, false, [&](const Ref<OBObject>& activity) {
+        StoreDownload::sendToJobRecord(manifest.get(), "addActivity:", OBValue(activity));
+    });
+    return manifest;
+}
+
+Ref<OBObject> StoreDownloadQueueResponse::copyJobManifestWithAccountID_accountName(const OBValue& accountID, const OBValue& accountName) const {
+    Ref<OBObject> manifest = _newManifestWithStoreDownloadQueueResponse_accountID_accountName(this, accountID, accountName);
+    if (manifest && !storeCorrelationID.empty()) StoreDownload::sendToJobRecord(manifest.get(), "setStoreCorrelationID:", OBValue(storeCorrelationID));
+    return manifest;
+}
+
+void StoreDownloadQueueResponse::enumerateActivitiesWithAccountID_accountName_usingBlock(
+    const OBValue& accountID, const OBValue& accountName, const std::function<void(const Ref<OBObject>&)>& block) const {
+    if (block) forEachJobActivity(accountID, accountName, true, block);
+}
+
 void StoreDownloadQueueResponse::obRegister(OBRegistry& r) {
     r.def<StoreDownloadQueueResponse, OBObject>("StoreDownloadQueueResponse")
+        .exposed("copyJobManifestWithAccountID:accountName:", &StoreDownloadQueueResponse::copyJobManifestWithAccountID_accountName)
         .exposed("shouldCancelPurchaseBatch", &StoreDownloadQueueResponse::shouldCancelPurchaseBatch)
         .exposed("triggeredQueueCheck", &StoreDownloadQueueResponse::triggeredQueueCheck);
 }

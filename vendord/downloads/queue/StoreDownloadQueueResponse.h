@@ -10,6 +10,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -44,6 +45,19 @@ public:
     std::string storeCorrelationID;
     std::string clientIdentifier;
 
+    // The application-install service's records of this response's application downloads (its
+    // framework's classes, found by name): a manifest of type 0 with one activity each, carrying
+    // the response's client identifier and correlation identifier and the account when given;
+    // none when that framework is not part of the program. Downloads without a bundle identifier
+    // are left out (the service could not install them).
+    Ref<OBObject> copyJobManifestWithAccountID_accountName(const OBValue& accountID, const OBValue& accountName) const;
+    Ref<OBObject> _newManifestWithStoreDownloadQueueResponse_accountID_accountName(const StoreDownloadQueueResponse* response,
+                                                                                    const OBValue& accountID,
+                                                                                    const OBValue& accountName) const;
+    // The same activities, one by one, to the block (nothing without the framework).
+    void enumerateActivitiesWithAccountID_accountName_usingBlock(const OBValue& accountID, const OBValue& accountName,
+                                                                 const std::function<void(const Ref<OBObject>& activity)>& block) const;
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -51,6 +65,10 @@ private:
     static Ref<OBError> errorForFailure(const OBValue& failureType, const OBValue& customerMessage);
     void readItemErrors(const OBValue& failedItems);
     void readDownloads(const OBValue& items, const OBValue& flavor);
+    // The activity of each application download with a bundle identifier, given the response's
+    // fields; enumerating logs the skips louder and the adds quieter than a manifest does.
+    void forEachJobActivity(const OBValue& accountID, const OBValue& accountName, bool enumerating,
+                            const std::function<void(const Ref<OBObject>&)>& add) const;
 
     std::optional<std::vector<Ref<StoreDownload>>> _downloads;
     std::map<std::string, Ref<OBError>> _itemErrors;

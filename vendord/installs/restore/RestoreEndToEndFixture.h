@@ -26,13 +26,15 @@ protected:
         int64_t restoreState = 0;  // 3: cancelled before, so the daemon's start leaves it alone
     };
 
-    // More top-level keys of the scenario, each after a comma.
+    // More top-level keys of the scenario, each after a comma; more items and services, each before a comma.
     virtual std::string moreScenario() const { return {}; }
+    virtual std::string moreItems() const { return {}; }
+    virtual std::string moreServices() const { return {}; }
 
     void SetUp() override {
         start(R"({"signInRequired": [],
  "accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
- "items": [{"itemId": 3001, "title": "Notes", "application": {"name": "Notes", "bundleId": "com.example.notes", "version": "2"}},
+ "items": [)" + moreItems() + R"({"itemId": 3001, "title": "Notes", "application": {"name": "Notes", "bundleId": "com.example.notes", "version": "2"}},
            {"itemId": 3002, "title": "Calendar", "application": {"name": "Calendar", "bundleId": "com.example.calendar", "version": "1"}},
            {"itemId": 1001, "title": "Restored One", "artist": "Vyn Fixtures", "file": "book.epub"},
            {"itemId": 1002, "title": "Restored Two", "artist": "Vyn Fixtures", "file": "book.epub"},
@@ -40,7 +42,7 @@ protected:
            {"itemId": 1004, "title": "New Terms", "artist": "Vyn Fixtures", "file": "book.epub"},
            {"itemId": 1005, "title": "Busy Store", "artist": "Vyn Fixtures", "file": "book.epub"},
            {"itemId": 1006, "title": "Gone For Good", "artist": "Vyn Fixtures", "file": "book.epub"}],
- "services": {"restore": {"maxItemCount": 1, "failures": {"1004": "3038", "1005": "soft", "1006": "hard"}}})" +
+ "services": {)" + moreServices() + R"("restore": {"maxItemCount": 1, "failures": {"1004": "3038", "1005": "soft", "1006": "hard"}}})" +
               moreScenario() + "}");
         // The daemon's job as the device has it: due background-task jobs (the restore's retries) wake it.
         launcher.reset();

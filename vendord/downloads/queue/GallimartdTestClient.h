@@ -1,6 +1,7 @@
 #pragma once
 // A small stand-in for the application-store daemon's client framework, for
-// tests: the classes the hand-off finds by name. Requests are recorded
+// the tests of the job records made here and of the hand-off (vendord/installs):
+// the classes found by name. Requests are recorded
 // (`requests()`) and install manifests are answered with the job results the
 // test queued (`answerNextManifestWith`), at once on the sender's thread.
 
@@ -154,7 +155,13 @@ inline void registerClientFramework() {
         auto activity = r.def<JobActivity, Fields>("XMDJobActivity").factory([] { return Ref<OBObject>(adopt(new JobActivity())); });
         activity.exposed("init", &JobActivity::init).exposed("bundleID", &JobActivity::bundleID).exposed("isRestore", &JobActivity::isRestore);
         for (const char* key : {"bundleID", "bundleVersion", "isRestore", "itemID", "kind", "storeAccountID", "clientID", "title",
-                                "divertedTrackingID", "enableExtensions"}) {
+                                "divertedTrackingID", "enableExtensions", "artistID", "artistName", "buyParams", "cancelDownloadURL",
+                                "collectionName", "explicitContent", "genre", "genreID", "hasMessagesExtension", "launchProhibited",
+                                "messagesArtworkURL", "purchaseDate", "releaseDate", "storeDownloadKey", "storeTransactionID",
+                                "softwareIconNeedsShine", "thumbnailURL", "assets", "betaExternalVersionIdentifier", "cancelIfDuplicate",
+                                "isPurchasedRedownload", "banrixAttribution", "banrixConversionDate", "banrixImpressionDate", "isInQueue",
+                                "storefront", "ratingLabel", "ratingRank", "softwareVersionExternalIdentifier", "storeCohort", "variantID",
+                                "isFromStore", "storeAccountName"}) {
             std::string setter = std::string("set") + char(std::toupper(key[0])) + (key + 1) + ":";
             std::string k = key;
             activity.method(setter, std::function<void(OBObject*, const OBValue&)>([k](OBObject* self, const OBValue& v) { static_cast<Fields*>(self)->set(k, v); }));
