@@ -72,9 +72,12 @@ TEST(PSUserAlert, AnAnswerGivenTheMomentTheAlertShowsIsHeard) {
             // Listing rewrites the alerts and tells every watcher: a pause between looks keeps the
             // owner's queue from filling with changes on a loaded machine.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (answered == asked) continue;
+            // The round is read before the answer: read after it, it may already be the next round,
+            // whose alert would then never be answered.
+            const int round = asked.load();
+            if (answered == round) continue;
             for (const auto& pending : PSUserAlert::pendingAlerts())
-                if (PSUserAlert::respondToAlert(pending.identifier, PSUserAlertResponseAlternate, {})) answered = asked.load();
+                if (PSUserAlert::respondToAlert(pending.identifier, PSUserAlertResponseAlternate, {})) answered = round;
         }
     });
     for (int round = 0; round < 40; ++round) {
