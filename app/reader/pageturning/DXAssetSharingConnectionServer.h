@@ -4,6 +4,7 @@
 // (select all, select none, delete the picked ones), and the picked notes.
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBRegistry.h"
 
 #include <cstdint>
 
@@ -38,3 +39,17 @@ public:
     virtual int64_t bookSharingRequestNumberOfAnnotations(OBObject* client) = 0;
     virtual Ref<DXAnnotation> bookSharingRequestClient_annotationAtIndex(OBObject* client, int64_t index) = 0;
 };
+
+// Registers the adoption and the members found by name on a class that shares.
+template <class C> OBClassBuilder<C>& DXAdoptAssetSharingConnectionServer(OBClassBuilder<C>& b) {
+    return b
+        .adopts("DXAssetSharingConnectionServer")
+        .exposed("assetSharingConnectionTypeForClient:", &C::assetSharingConnectionTypeForClient)
+        .exposed("beginAssetSharingConnectionWithClient:", &C::beginAssetSharingConnectionWithClient)
+        .exposed("endAssetSharingConnectionWithClient:", &C::endAssetSharingConnectionWithClient)
+        .exposed("assetSharingConnectionClient:performRequest:", &C::assetSharingConnectionClient_performRequest)
+        .exposed("bookSharingRequestNumberOfSelectedAnnotations:", &C::bookSharingRequestNumberOfSelectedAnnotations)
+        .exposed("bookSharingRequestClient:selectedAnnotationAtIndex:", &C::bookSharingRequestClient_selectedAnnotationAtIndex)
+        .exposed("bookSharingRequestNumberOfAnnotations:", &C::bookSharingRequestNumberOfAnnotations)
+        .exposed("bookSharingRequestClient:annotationAtIndex:", &C::bookSharingRequestClient_annotationAtIndex);
+}

@@ -222,7 +222,7 @@ GFEdgeInsets FLSwitcherContent::separatorInsetsForContentViewController(FLConten
 
 void FLSwitcherContent::obRegister(OBRegistry& r) {
     using C = FLSwitcherContent;
-    r.def<C, FLContentViewController>("FLSwitcherContent")
+    DXAdoptAssetSharingConnectionServer(r.def<C, FLContentViewController>("FLSwitcherContent")
         .adopts("FLContentViewControllerLayoutDelegate")
         .ivar("_contentView", &C::_contentView)
         .ivar("_switcherToolbar", &C::_switcherToolbar)
@@ -242,16 +242,7 @@ void FLSwitcherContent::obRegister(OBRegistry& r) {
         .exposed("tableSwitchPressed:", &C::tableSwitchPressed)
         .exposed("_tableSwitch", &C::tableSwitch)
         .exposed("edgeInsetsForContentViewController:", &C::edgeInsetsForContentViewController)
-        .exposed("separatorInsetsForContentViewController:", &C::separatorInsetsForContentViewController)
-        .adopts("DXAssetSharingConnectionServer")
-        .exposed("assetSharingConnectionTypeForClient:", &C::assetSharingConnectionTypeForClient)
-        .exposed("beginAssetSharingConnectionWithClient:", &C::beginAssetSharingConnectionWithClient)
-        .exposed("endAssetSharingConnectionWithClient:", &C::endAssetSharingConnectionWithClient)
-        .exposed("assetSharingConnectionClient:performRequest:", &C::assetSharingConnectionClient_performRequest)
-        .exposed("bookSharingRequestNumberOfSelectedAnnotations:", &C::bookSharingRequestNumberOfSelectedAnnotations)
-        .exposed("bookSharingRequestClient:selectedAnnotationAtIndex:", &C::bookSharingRequestClient_selectedAnnotationAtIndex)
-        .exposed("bookSharingRequestNumberOfAnnotations:", &C::bookSharingRequestNumberOfAnnotations)
-        .exposed("bookSharingRequestClient:annotationAtIndex:", &C::bookSharingRequestClient_annotationAtIndex);
+        .exposed("separatorInsetsForContentViewController:", &C::separatorInsetsForContentViewController));
     r.protocol("DXAssetSharingConnectionServer")
         .required<int32_t(OBObject*)>("assetSharingConnectionTypeForClient:")
         .required<void(OBObject*)>("beginAssetSharingConnectionWithClient:")

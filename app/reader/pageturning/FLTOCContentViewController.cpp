@@ -298,7 +298,7 @@ Ref<FLLocation> FLTOCContentViewController::impl_currentLocation() { return FLLo
 
 void FLTOCContentViewController::obRegister(OBRegistry& r) {
     using C = FLTOCContentViewController;
-    r.def<C, FLContentViewController>("FLTOCContentViewController")
+    DXAdoptAssetSharingConnectionServer(r.def<C, FLContentViewController>("FLTOCContentViewController")
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
         .dispatched("reload", &C::impl_reload)
@@ -310,16 +310,7 @@ void FLTOCContentViewController::obRegister(OBRegistry& r) {
         .property("vertical", &C::isVertical, &C::setVertical)
         .exposed("title", &C::title)
         .exposed("setCenteringInsets:", &C::setCenteringInsets)
-        .exposed("tapGesture:", &C::tapGesture)
-        .adopts("DXAssetSharingConnectionServer")
-        .exposed("assetSharingConnectionTypeForClient:", &C::assetSharingConnectionTypeForClient)
-        .exposed("beginAssetSharingConnectionWithClient:", &C::beginAssetSharingConnectionWithClient)
-        .exposed("endAssetSharingConnectionWithClient:", &C::endAssetSharingConnectionWithClient)
-        .exposed("assetSharingConnectionClient:performRequest:", &C::assetSharingConnectionClient_performRequest)
-        .exposed("bookSharingRequestNumberOfSelectedAnnotations:", &C::bookSharingRequestNumberOfSelectedAnnotations)
-        .exposed("bookSharingRequestClient:selectedAnnotationAtIndex:", &C::bookSharingRequestClient_selectedAnnotationAtIndex)
-        .exposed("bookSharingRequestNumberOfAnnotations:", &C::bookSharingRequestNumberOfAnnotations)
-        .exposed("bookSharingRequestClient:annotationAtIndex:", &C::bookSharingRequestClient_annotationAtIndex)
+        .exposed("tapGesture:", &C::tapGesture))
         .exposed("selectAll:", &C::selectAll)
         .exposed("selectNone:", &C::selectNone)
         .exposed("deleteSelected:", &C::deleteSelected)
