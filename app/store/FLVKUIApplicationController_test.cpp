@@ -262,3 +262,32 @@ TEST(FLVKUIApplicationController, TheRootTabControllerAndItsPresenterHearTheStor
 }
 
 }  // namespace
+
+// The tab bar's display and size calls reach the script store's own through the app's controller.
+TEST(FLVKUIApplicationController, TheTabBarsDisplayAndSizeCallsReachTheBase) {
+    OBTemporaryDeviceRoot root;
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", storeBag());
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    Ref<FLVKUIApplicationController> app = FLVKUIApplicationController::initWithClientContextClass(obClassOf<FLVKClientContext>());
+    app->loadApplicationIfNeeded();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return app->isLoaded(); })) << (app->loadError() ? app->loadError()->description() : "");
+    VKUITabBarController* tabs = app->tabBarController();
+    EXPECT_EQ(tabs->delegate(), static_cast<UXTabBarControllerDelegate*>(app.get()));
+    const std::vector<Ref<VKUITabBarItem>> items = app->tabBarItems();
+    ASSERT_GE(items.size(), 2u);
+    items[1]->setBarTintStyle(VKUIApplicationController::kBarTintStyleDark);
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {320, 480}});
+    window->makeKeyAndVisible();
+    window->setRootViewController(tabs);
+    window->layoutIfNeeded();
+    UXViewController* first = tabs->selectedViewController();
+    ASSERT_TRUE(first);
+    tabs->setSelectedIndex(1);
+    EXPECT_TRUE(tabs->tabBar()->barTintColor()) << "the dark tab tinted the bar as it showed";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !first->view()->window(); })) << "the change ends a turn later";
+    tabs->viewWillTransitionToSize_withTransitionCoordinator({480, 320}, nullptr);
+    EXPECT_EQ(first->view()->frame().size.width, 480) << "the tab off screen took the new size";
+    tabs->setSelectedIndex(0);
+    EXPECT_FALSE(tabs->tabBar()->barTintColor());
+    window->setHidden(true);
+}

@@ -402,14 +402,18 @@ TEST_F(VKUIApplicationTest, ATabAboutToShowTintsTheBarAndTabsOffScreenTakeTheNew
     window->layoutIfNeeded();
     UXViewController* first = tabs->selectedViewController();
     ASSERT_TRUE(first);
-    app->selectTabWithIdentifier(items[1]->tabIdentifier());
+    // Each change ends once the tab left the window.
+    auto select = [&](size_t i, UXViewController* leaving) {
+        app->selectTabWithIdentifier(items[i]->tabIdentifier());
+        return OBTestPump::runUntil([&] { return !leaving->view()->window(); });
+    };
+    ASSERT_TRUE(select(1, first));
     EXPECT_TRUE(tabs->tabBar()->barTintColor()) << "the dark tab darkened the bar as it showed";
-    app->selectTabWithIdentifier(items[0]->tabIdentifier());
+    ASSERT_TRUE(select(0, tabs->viewControllers()[1].get()));
     EXPECT_FALSE(tabs->tabBar()->barTintColor());
 
     // The first tab, now off screen, is laid out at the size the tab bar turns to; the shown one follows the window.
-    app->selectTabWithIdentifier(items[1]->tabIdentifier());
-    ASSERT_FALSE(first->view()->window());
+    ASSERT_TRUE(select(1, first));
     tabs->viewWillTransitionToSize_withTransitionCoordinator({480, 320}, nullptr);
     EXPECT_EQ(first->view()->frame().size.width, 480);
     EXPECT_EQ(first->view()->frame().size.height, 320);
