@@ -99,14 +99,28 @@ TEST(FLUpdatesStorePageViewController, TheRequestFollowsTheBagsSwitches) {
     VIURLBagCache::sharedCache()->invalidateAllURLBags();
 }
 
-TEST(FLUpdatesStorePageViewController, TheBadgeFollowsTheCountAndALoadBuildsItsRequestFirst) {
+// The shared store controller over a one-book library, and an updates page for the updates section.
+struct StoreWithUpdatesPage {
     OBTemporaryDeviceRoot root;
-    StoreLibrary library(root, {{"101", 1}});
+    StoreLibrary library{root, {{"101", 1}}};
     Ref<FLStoreController> controller = FLStoreController::initWithClientIdentifier_library_downloadQueueManager_downloadController(
         "dEdora", library.provider.get(), nullptr, nullptr);
-    VUClientApplicationController::setSharedController(controller.get());
-    auto section = VUSection::make("updates", 3);
-    auto page = FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(section.get(), library.provider.get());
+    Ref<FLUpdatesStorePageViewController> page;
+    StoreWithUpdatesPage() {
+        VUClientApplicationController::setSharedController(controller.get());
+        page = FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(VUSection::make("updates", 3).get(),
+                                                                                     library.provider.get());
+    }
+    ~StoreWithUpdatesPage() {
+        page = nullptr;
+        VUClientApplicationController::setSharedController(nullptr);
+    }
+};
+
+TEST(FLUpdatesStorePageViewController, TheBadgeFollowsTheCountAndALoadBuildsItsRequestFirst) {
+    StoreWithUpdatesPage store;
+    Ref<FLStoreController> controller = store.controller;
+    Ref<FLUpdatesStorePageViewController> page = store.page;
     EXPECT_EQ(page->tabBarItem()->badgeValue(), "");
     EXPECT_TRUE(page->shouldExcludeFromNavigationHistory());
     controller->setStoreIDsWithAvailableUpdates(FLStoreIDSet{"101", "102"});
@@ -120,6 +134,7 @@ TEST(FLUpdatesStorePageViewController, TheBadgeFollowsTheCountAndALoadBuildsItsR
     EXPECT_EQ(page->URLRequestProperties()->URLBagKey(), "available-book-updates");
     OBTestPump::runUntil([&] { return !page->isLoading(); });
     page = nullptr;
+    store.page = nullptr;
     VUClientApplicationController::setSharedController(nullptr);
     VUDialogManager::setSharedInstance(nullptr);
     VIURLBagCache::sharedCache()->invalidateAllURLBags();
@@ -191,14 +206,10 @@ TEST(FLUpdatesStorePageViewController, AViewMadeWithoutAWidthTakesItsSurrounding
 
 // The page's badge on the More item of a real tab bar with more tabs than fit, its tab among the extras or on the bar.
 TEST(FLUpdatesStorePageViewController, InTheMoreListTheMoreItemCarriesItsBadge) {
-    OBTemporaryDeviceRoot root;
-    StoreLibrary library(root, {{"101", 1}});
-    Ref<FLStoreController> controller = FLStoreController::initWithClientIdentifier_library_downloadQueueManager_downloadController(
-        "dEdora", library.provider.get(), nullptr, nullptr);
-    VUClientApplicationController::setSharedController(controller.get());
-    auto section = VUSection::make("updates", 3);
-    auto page = FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(section.get(), library.provider.get());
-    Ref<UXNavigationController> updatesTab = UXNavigationController::makeWithRootViewController(page.get());
+    StoreWithUpdatesPage store;
+    FLStoreController* controller = store.controller.get();
+    FLUpdatesStorePageViewController* page = store.page.get();
+    Ref<UXNavigationController> updatesTab = UXNavigationController::makeWithRootViewController(page);
     std::vector<Ref<UXViewController>> others;
     for (int i = 0; i < 5; ++i) others.push_back(UXViewController::make());
     Ref<UXTabBarController> tabs = UXTabBarController::make();
@@ -211,7 +222,7 @@ TEST(FLUpdatesStorePageViewController, InTheMoreListTheMoreItemCarriesItsBadge) 
     listed.push_back(updatesTab);
     tabs->setViewControllers(listed);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return moreItem->badgeValue() == "2"; })) << "the page sits in the More list";
-    EXPECT_TRUE(obSendBoxed(page.get(), obSel("isInMoreList")).boolValue());
+    EXPECT_TRUE(obSendBoxed(page, obSel("isInMoreList")).boolValue());
     controller->setStoreIDsWithAvailableUpdates(FLStoreIDSet{"101"});
     ASSERT_TRUE(OBTestPump::runUntil([&] { return moreItem->badgeValue() == "1"; })) << "and follows the count there";
     controller->setStoreIDsWithAvailableUpdates(FLStoreIDSet{});
@@ -223,12 +234,10 @@ TEST(FLUpdatesStorePageViewController, InTheMoreListTheMoreItemCarriesItsBadge) 
     shown.insert(shown.end(), others.begin(), others.end());
     tabs->setViewControllers(shown);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return moreItem->badgeValue().empty(); })) << "on the bar, the More item has none";
-    EXPECT_FALSE(UXTabBarController::isInMoreList(page.get()));
+    EXPECT_FALSE(UXTabBarController::isInMoreList(page));
     EXPECT_EQ(page->tabBarItem()->badgeValue(), "2");
 
     OBNotificationCenter::defaultCenter()->removeObserver(relay.get());
-    page = nullptr;
-    VUClientApplicationController::setSharedController(nullptr);
 }
 
 // A page that reflows as it turns: hidden while the window turns, and its list keeps its place.
