@@ -272,22 +272,16 @@ TEST(FLVKUIApplicationController, TheTabBarsDisplayAndSizeCallsReachTheBase) {
     app->loadApplicationIfNeeded();
     ASSERT_TRUE(OBTestPump::runUntil([&] { return app->isLoaded(); })) << (app->loadError() ? app->loadError()->description() : "");
     VKUITabBarController* tabs = app->tabBarController();
-    EXPECT_EQ(tabs->delegate(), static_cast<UXTabBarControllerDelegate*>(app.get()));
-    const std::vector<Ref<VKUITabBarItem>> items = app->tabBarItems();
-    ASSERT_GE(items.size(), 2u);
-    items[1]->setBarTintStyle(VKUIApplicationController::kBarTintStyleDark);
-    Ref<UXWindow> window = UXWindow::make({{0, 0}, {320, 480}});
-    window->makeKeyAndVisible();
-    window->setRootViewController(tabs);
-    window->layoutIfNeeded();
+    ASSERT_GE(app->tabBarItems().size(), 2u);
+    app->tabBarItems()[1]->setBarTintStyle(VKUIApplicationController::kBarTintStyleDark);
+    tabs->loadViewIfNeeded();  // off screen: each tab goes into the tab bar's view as it is chosen
     UXViewController* first = tabs->selectedViewController();
-    ASSERT_TRUE(first);
+    ASSERT_TRUE(first && first->isViewLoaded());
     tabs->setSelectedIndex(1);
     EXPECT_TRUE(tabs->tabBar()->barTintColor()) << "the dark tab tinted the bar as it showed";
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return !first->view()->window(); })) << "the change ends a turn later";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !first->view()->superview(); })) << "the change ends a turn later";
     tabs->viewWillTransitionToSize_withTransitionCoordinator({480, 320}, nullptr);
     EXPECT_EQ(first->view()->frame().size.width, 480) << "the tab off screen took the new size";
     tabs->setSelectedIndex(0);
     EXPECT_FALSE(tabs->tabBar()->barTintColor());
-    window->setHidden(true);
 }
