@@ -11,11 +11,14 @@
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetProvider.h"
+#include "platform/frameworks/storeui/VUNotifications.h"
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/frameworks/vxcommoncore/VXDevice.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXNavigationItem.h"
+#include "platform/ui/UXRotationContentSettings.h"
+#include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 
@@ -34,14 +37,18 @@ FLUpdatesStorePageViewController::~FLUpdatesStorePageViewController() {
 }
 
 // Every notice is handled on the main queue, whichever thread posted it.
-void FLUpdatesStorePageViewController::observe(std::string_view name, void (FLUpdatesStorePageViewController::*handler)()) {
+void FLUpdatesStorePageViewController::observe(std::string_view name, std::function<void(FLUpdatesStorePageViewController*, OBObject*)> handler) {
     Weak<FLUpdatesStorePageViewController> weak(this);
     _observations.push_back(OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-        name, nullptr, nullptr, [weak, handler](OBNotification*) {
-            obDispatchAsync(obDispatchGetMainQueue(), [weak, handler] {
-                if (Ref<FLUpdatesStorePageViewController> self = weak.lock()) (self.get()->*handler)();
+        name, nullptr, nullptr, [weak, handler](OBNotification* notification) {
+            obDispatchAsync(obDispatchGetMainQueue(), [weak, handler, object = Ref<OBObject>(notification->object())] {
+                if (Ref<FLUpdatesStorePageViewController> self = weak.lock()) handler(self.get(), object.get());
             });
         }));
+}
+
+void FLUpdatesStorePageViewController::observe(std::string_view name, void (FLUpdatesStorePageViewController::*handler)()) {
+    observe(name, [handler](FLUpdatesStorePageViewController* self, OBObject*) { (self->*handler)(); });
 }
 
 Ref<FLUpdatesStorePageViewController> FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(VUSection* section,
@@ -53,6 +60,9 @@ Ref<FLUpdatesStorePageViewController> FLUpdatesStorePageViewController::initWith
     page->observe(FLLibraryDidChangeNotification, &FLUpdatesStorePageViewController::_shelveryDidChange);
     page->observe(UXApplicationWillEnterForegroundNotification, &FLUpdatesStorePageViewController::applicationWillEnterForeground);
     page->observe(UXApplicationDidEnterBackgroundNotification, &FLUpdatesStorePageViewController::applicationDidEnterBackground);
+    page->observe(VUTabBarConfigurationChangedNotification, [](FLUpdatesStorePageViewController* self, OBObject* object) {
+        self->_tabConfigurationChanged(dynamic_cast<UXTabBarController*>(object));
+    });
     page->_reloadBadgeFromStoreController();
     return page;
 }
@@ -149,6 +159,21 @@ void FLUpdatesStorePageViewController::_reloadBadgeFromStoreController() {
     auto* store = dynamic_cast<FLStoreController*>(shared.get());
     const size_t count = store ? store->storeIDsWithAvailableUpdates().value_or(FLStoreIDSet{}).size() : 0;
     tabBarItem()->setBadgeValue(count ? std::to_string(count) : std::string());
+    if (UXTabBarController::isInMoreList(this)) _tabConfigurationChanged(tabBarController());
+}
+
+// The bar does not show the badges of the More list's tabs: the More item carries this page's.
+void FLUpdatesStorePageViewController::_tabConfigurationChanged(UXTabBarController* tabBar) {
+    if (!tabBar || tabBar->moreListViewControllers().empty()) return;
+    const bool listed = UXTabBarController::moreListOwnerOf(this) == tabBar;
+    tabBar->moreNavigationController()->tabBarItem()->setBadgeValue(listed ? tabBarItem()->badgeValue() : std::string());
+}
+
+// A page that reflows as it turns is hidden meanwhile, and the reader keeps their place in the list.
+void FLUpdatesStorePageViewController::_getRotationContentSettings(UXRotationContentSettings* settings) {
+    if (!settings) return;
+    settings->setHidesContentDuringRotation(true);
+    settings->setKeepsScrollPosition(true);
 }
 
 void FLUpdatesStorePageViewController::impl_loadView() {
@@ -190,5 +215,7 @@ void FLUpdatesStorePageViewController::obRegister(OBRegistry& r) {
         .exposed("shouldExcludeFromNavigationHistory", &FLUpdatesStorePageViewController::shouldExcludeFromNavigationHistory)
         .exposed("_reloadBadgeFromStoreController", &FLUpdatesStorePageViewController::_reloadBadgeFromStoreController)
         .exposed("_shouldDisplaySegmentedControlInNavigationBar", &FLUpdatesStorePageViewController::_shouldDisplaySegmentedControlInNavigationBar)
-        .dispatched("loadView", &FLUpdatesStorePageViewController::impl_loadView);
+        .dispatched("loadView", &FLUpdatesStorePageViewController::impl_loadView)
+        .exposed("_tabConfigurationChanged:", &FLUpdatesStorePageViewController::_tabConfigurationChanged)
+        .dispatched("_getRotationContentSettings:", &FLUpdatesStorePageViewController::_getRotationContentSettings);
 }

@@ -11,8 +11,11 @@ class FLConstructUpdatesRequestOperation;
 class FLLibraryAssetProvider;
 class OBOperationQueue;
 class OBRegistry;
+class UXRotationContentSettings;
+class UXTabBarController;
 class VUSection;
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +34,13 @@ public:
 
     // Builds the request (at most one builder at a time), then loads the page.
     void enqueueFetchOperation();
+    // Also onto the More item while the page sits in the More list.
     void _reloadBadgeFromStoreController();
+    // The store's tab bar changed: its More item carries this page's badge while the page is in its
+    // More list, and none otherwise.
+    void _tabConfigurationChanged(UXTabBarController* tabBar);
+    // Hidden while it turns (it reflows), and the list keeps its place.
+    void _getRotationContentSettings(UXRotationContentSettings* settings);
     bool shouldExcludeFromNavigationHistory() const { return true; }
 
     // Coming back to the foreground opens a window of kForegroundWindow seconds (dispatch clock) in which a
@@ -63,6 +72,7 @@ private:
     // A view made before it has a place gets the width of the first thing around it that has one.
     void impl_loadView();
     void observe(std::string_view name, void (FLUpdatesStorePageViewController::*handler)());
+    void observe(std::string_view name, std::function<void(FLUpdatesStorePageViewController*, OBObject*)> handler);
 
     Ref<VUSection> _flSection;
     Weak<FLLibraryAssetProvider> _libraryAssetProvider;

@@ -24,7 +24,12 @@
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXNavigationItem.h"
 #include "platform/ui/UXTabBarItem.h"
+#include "platform/ui/UXRotationContentSettings.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/frameworks/storeui/VUClientApplicationController.h"
 
 #include <gtest/gtest.h>
 
@@ -94,14 +99,28 @@ TEST(FLUpdatesStorePageViewController, TheRequestFollowsTheBagsSwitches) {
     VIURLBagCache::sharedCache()->invalidateAllURLBags();
 }
 
-TEST(FLUpdatesStorePageViewController, TheBadgeFollowsTheCountAndALoadBuildsItsRequestFirst) {
+// The shared store controller over a one-book library, and an updates page for the updates section.
+struct StoreWithUpdatesPage {
     OBTemporaryDeviceRoot root;
-    StoreLibrary library(root, {{"101", 1}});
+    StoreLibrary library{root, {{"101", 1}}};
     Ref<FLStoreController> controller = FLStoreController::initWithClientIdentifier_library_downloadQueueManager_downloadController(
         "dEdora", library.provider.get(), nullptr, nullptr);
-    VUClientApplicationController::setSharedController(controller.get());
-    auto section = VUSection::make("updates", 3);
-    auto page = FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(section.get(), library.provider.get());
+    Ref<FLUpdatesStorePageViewController> page;
+    StoreWithUpdatesPage() {
+        VUClientApplicationController::setSharedController(controller.get());
+        page = FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(VUSection::make("updates", 3).get(),
+                                                                                     library.provider.get());
+    }
+    ~StoreWithUpdatesPage() {
+        page = nullptr;
+        VUClientApplicationController::setSharedController(nullptr);
+    }
+};
+
+TEST(FLUpdatesStorePageViewController, TheBadgeFollowsTheCountAndALoadBuildsItsRequestFirst) {
+    StoreWithUpdatesPage store;
+    Ref<FLStoreController> controller = store.controller;
+    Ref<FLUpdatesStorePageViewController> page = store.page;
     EXPECT_EQ(page->tabBarItem()->badgeValue(), "");
     EXPECT_TRUE(page->shouldExcludeFromNavigationHistory());
     controller->setStoreIDsWithAvailableUpdates(FLStoreIDSet{"101", "102"});
@@ -115,6 +134,7 @@ TEST(FLUpdatesStorePageViewController, TheBadgeFollowsTheCountAndALoadBuildsItsR
     EXPECT_EQ(page->URLRequestProperties()->URLBagKey(), "available-book-updates");
     OBTestPump::runUntil([&] { return !page->isLoading(); });
     page = nullptr;
+    store.page = nullptr;
     VUClientApplicationController::setSharedController(nullptr);
     VUDialogManager::setSharedInstance(nullptr);
     VIURLBagCache::sharedCache()->invalidateAllURLBags();
@@ -182,4 +202,66 @@ TEST(FLUpdatesStorePageViewController, AViewMadeWithoutAWidthTakesItsSurrounding
     EXPECT_TRUE(first->_shouldDisplaySegmentedControlInNavigationBar()) << "one button leaves room";
     item->setRightBarButtonItem_animated(UXBarButtonItem::makeWithTitle_style_target_action("Done", UXBarButtonItemStylePlain, nullptr, obSel("done")), false);
     EXPECT_EQ(first->_shouldDisplaySegmentedControlInNavigationBar(), isPad()) << "both buttons leave none";
+}
+
+// The page's badge on the More item of a real tab bar with more tabs than fit, its tab among the extras or on the bar.
+TEST(FLUpdatesStorePageViewController, InTheMoreListTheMoreItemCarriesItsBadge) {
+    StoreWithUpdatesPage store;
+    FLStoreController* controller = store.controller.get();
+    FLUpdatesStorePageViewController* page = store.page.get();
+    Ref<UXNavigationController> updatesTab = UXNavigationController::makeWithRootViewController(page);
+    std::vector<Ref<UXViewController>> others;
+    for (int i = 0; i < 5; ++i) others.push_back(UXViewController::make());
+    Ref<UXTabBarController> tabs = UXTabBarController::make();
+    Ref<OBObject> relay = VUClientApplicationController::relayTabBarConfigurationChanges(tabs.get());
+    UXTabBarItem* moreItem = tabs->moreNavigationController()->tabBarItem();
+    controller->setStoreIDsWithAvailableUpdates(FLStoreIDSet{"101", "102"});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return page->tabBarItem()->badgeValue() == "2"; }));
+
+    std::vector<Ref<UXViewController>> listed = others;
+    listed.push_back(updatesTab);
+    tabs->setViewControllers(listed);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return moreItem->badgeValue() == "2"; })) << "the page sits in the More list";
+    EXPECT_TRUE(obSendBoxed(page, obSel("isInMoreList")).boolValue());
+    controller->setStoreIDsWithAvailableUpdates(FLStoreIDSet{"101"});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return moreItem->badgeValue() == "1"; })) << "and follows the count there";
+    controller->setStoreIDsWithAvailableUpdates(FLStoreIDSet{});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return moreItem->badgeValue().empty(); }));
+
+    controller->setStoreIDsWithAvailableUpdates(FLStoreIDSet{"101", "102"});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return moreItem->badgeValue() == "2"; }));
+    std::vector<Ref<UXViewController>> shown{updatesTab};
+    shown.insert(shown.end(), others.begin(), others.end());
+    tabs->setViewControllers(shown);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return moreItem->badgeValue().empty(); })) << "on the bar, the More item has none";
+    EXPECT_FALSE(UXTabBarController::isInMoreList(page));
+    EXPECT_EQ(page->tabBarItem()->badgeValue(), "2");
+
+    OBNotificationCenter::defaultCenter()->removeObserver(relay.get());
+}
+
+// A page that reflows as it turns: hidden while the window turns, and its list keeps its place.
+TEST(FLUpdatesStorePageViewController, ItIsHiddenWhileItTurnsAndAsksToKeepItsPlace) {
+    OBTemporaryDeviceRoot root;
+    StoreLibrary books(root, {});
+    auto page = FLUpdatesStorePageViewController::initWithSection_libraryAssetProvider(VUSection::make("updates", 3).get(), books.provider.get());
+    Ref<UXRotationContentSettings> settings = UXRotationContentSettings::make();
+    UXRotationContentSettings::getRotationContentSettings(page.get(), settings.get());
+    EXPECT_TRUE(settings->hidesContentDuringRotation());
+    EXPECT_TRUE(settings->clipsContentToBounds());
+    EXPECT_TRUE(settings->keepsScrollPosition());
+    Ref<UXWindow> window = UXWindow::make();
+    window->makeKeyAndVisible();
+    Ref<UXNavigationController> navigation = UXNavigationController::makeWithRootViewController(page.get());
+    window->setRootViewController(navigation.get());
+    window->layoutIfNeeded();
+    ASSERT_TRUE(window->rotateToInterfaceOrientation(UXInterfaceOrientationLandscapeLeft));
+    EXPECT_TRUE(page->view()->isHidden()) << "not seen while it lays itself out again";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !page->view()->isHidden(); }));
+    window->rotateToInterfaceOrientation(UXInterfaceOrientationPortrait);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !page->view()->isHidden(); }));
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+    window->setHidden(true);
+    OBTestPump::runUntil([&] { return !page->isLoading(); });
+    VUDialogManager::setSharedInstance(nullptr);
 }

@@ -32,6 +32,9 @@ bool answers(const Ref<OBObject>& object, const OBObject* asker, const char* sel
     return object && object.get() != asker && obRespondsToSelector(object.get(), obSel(selector));
 }
 
+// The base class answers the selector (its optional calls are passed on only then).
+bool baseAnswers(const char* selector) { return base()->instancesRespondToSelector(obSel(selector)); }
+
 bool sameURL(VKUIURL* a, VKUIURL* b) {
     return a && b && a->underlyingURL() && b->underlyingURL() && a->underlyingURL()->absoluteString() == b->underlyingURL()->absoluteString();
 }
@@ -121,6 +124,17 @@ void FLVKUIApplicationController::tellDelegate(const char* selector) {
 void FLVKUIApplicationController::tabBarController_didSelectViewController(UXTabBarController* tabBar, UXViewController* selected) {
     if (tabBar && selected && selected->isViewLoaded()) selected->view()->setFrame(tabBar->view()->bounds());
     tellDelegate("applicationDidChangeSelectedViewController:");
+}
+
+void FLVKUIApplicationController::tabBarController_willDisplayViewController(UXTabBarController* tabBar, UXViewController* controller) {
+    if (baseAnswers("tabBarController:willDisplayViewController:"))
+        VKUIApplicationController::tabBarController_willDisplayViewController(tabBar, controller);
+}
+
+void FLVKUIApplicationController::tabBarController_willTransitionToSize_withTransitionCoordinator(UXTabBarController* tabBar, GFSize size,
+                                                                                                 OBObject* coordinator) {
+    if (baseAnswers("tabBarController:willTransitionToSize:withTransitionCoordinator:"))
+        VKUIApplicationController::tabBarController_willTransitionToSize_withTransitionCoordinator(tabBar, size, coordinator);
 }
 
 void FLVKUIApplicationController::impl_reloadRootViewControllers() {
@@ -233,6 +247,9 @@ void FLVKUIApplicationController::obRegister(OBRegistry& r) {
         .exposed("_presenter", &FLVKUIApplicationController::_presenter)
         .adopts("UXTabBarControllerDelegate")
         .exposed("tabBarController:didSelectViewController:", &FLVKUIApplicationController::tabBarController_didSelectViewController)
+        .exposed("tabBarController:willDisplayViewController:", &FLVKUIApplicationController::tabBarController_willDisplayViewController)
+        .exposed("tabBarController:willTransitionToSize:withTransitionCoordinator:",
+                 &FLVKUIApplicationController::tabBarController_willTransitionToSize_withTransitionCoordinator)
         .exposed("tabBarController:animationControllerForTransitionFromViewController:toViewController:",
                  &FLVKUIApplicationController::tabBarController_animationControllerForTransitionFromViewController_toViewController)
         .adopts("UXNavigationControllerDelegate")

@@ -21,9 +21,7 @@ inline constexpr std::string_view FLMainViewControllerClassName = "FLMainViewCon
 class OBRegistry;
 class UXAlertController;
 
-class FLVKUIApplicationController : public VKUIApplicationController,
-                                    public UXTabBarControllerDelegate,
-                                    public UXNavigationControllerDelegate {
+class FLVKUIApplicationController : public VKUIApplicationController, public UXNavigationControllerDelegate {
 public:
     static Ref<FLVKUIApplicationController> initWithClientContextClass(OBClass* contextClass);
 
@@ -42,6 +40,10 @@ public:
     // The store's tab bar controller tells it of a tab the user picked: the page fills the tab bar controller
     // and the delegate hears "applicationDidChangeSelectedViewController:".
     void tabBarController_didSelectViewController(UXTabBarController* tabBar, UXViewController* selected) override;
+    // Passed to the base's, when it has them.
+    void tabBarController_willDisplayViewController(UXTabBarController* tabBar, UXViewController* controller) override;
+    void tabBarController_willTransitionToSize_withTransitionCoordinator(UXTabBarController* tabBar, GFSize size,
+                                                                        OBObject* coordinator) override;
     // The root tab controller's tab switch animation, whatever the two controllers.
     Ref<OBObject> tabBarController_animationControllerForTransitionFromViewController_toViewController(
         UXTabBarController* tabBar, UXViewController* from, UXViewController* to) override;

@@ -262,3 +262,26 @@ TEST(FLVKUIApplicationController, TheRootTabControllerAndItsPresenterHearTheStor
 }
 
 }  // namespace
+
+// The tab bar's display and size calls reach the script store's own through the app's controller.
+TEST(FLVKUIApplicationController, TheTabBarsDisplayAndSizeCallsReachTheBase) {
+    OBTemporaryDeviceRoot root;
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", storeBag());
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    Ref<FLVKUIApplicationController> app = FLVKUIApplicationController::initWithClientContextClass(obClassOf<FLVKClientContext>());
+    app->loadApplicationIfNeeded();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return app->isLoaded(); })) << (app->loadError() ? app->loadError()->description() : "");
+    VKUITabBarController* tabs = app->tabBarController();
+    ASSERT_GE(app->tabBarItems().size(), 2u);
+    app->tabBarItems()[1]->setBarTintStyle(VKUIApplicationController::kBarTintStyleDark);
+    tabs->loadViewIfNeeded();  // off screen: each tab goes into the tab bar's view as it is chosen
+    UXViewController* first = tabs->selectedViewController();
+    ASSERT_TRUE(first && first->isViewLoaded());
+    tabs->setSelectedIndex(1);
+    EXPECT_TRUE(tabs->tabBar()->barTintColor()) << "the dark tab tinted the bar as it showed";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !first->view()->superview(); })) << "the change ends a turn later";
+    tabs->viewWillTransitionToSize_withTransitionCoordinator({480, 320}, nullptr);
+    EXPECT_EQ(first->view()->frame().size.width, 480) << "the tab off screen took the new size";
+    tabs->setSelectedIndex(0);
+    EXPECT_FALSE(tabs->tabBar()->barTintColor());
+}

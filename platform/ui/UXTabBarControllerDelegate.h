@@ -3,6 +3,7 @@
 // optional and sent only when the delegate answers it.
 
 #include "platform/core/OBObject.h"
+#include "platform/draw/geometry/GFGeometry.h"
 
 class UXTabBarController;
 class UXViewController;
@@ -20,4 +21,10 @@ public:
         UXTabBarController*, UXViewController*, UXViewController*) {
         return nullptr;
     }
+    // "tabBarController:willDisplayViewController:": just before the controller goes on screen as the
+    // selected tab (an extra pushed in the More list too, and the More navigation controller for its list).
+    virtual void tabBarController_willDisplayViewController(UXTabBarController*, UXViewController*) {}
+    // "tabBarController:willTransitionToSize:withTransitionCoordinator:": from the tab bar controller's own
+    // viewWillTransitionToSize:withTransitionCoordinator:, before its children hear it. The coordinator may be null.
+    virtual void tabBarController_willTransitionToSize_withTransitionCoordinator(UXTabBarController*, GFSize, OBObject*) {}
 };

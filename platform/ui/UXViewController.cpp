@@ -21,6 +21,7 @@
 #include "platform/core/OBLog.h"
 #include "platform/ui/UXLayoutGuide.h"
 #include "platform/ui/UXStoryboard.h"
+#include "platform/ui/UXRotationContentSettings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -507,7 +508,11 @@ C* nearestAbove(const UXViewController* vc) {
 
 UXNavigationController* UXViewController::navigationController() const { return nearestAbove<UXNavigationController>(this); }
 
-UXTabBarController* UXViewController::tabBarController() const { return nearestAbove<UXTabBarController>(this); }
+// An extra of a More list that is not showing has no parent, and still answers its tab bar controller.
+UXTabBarController* UXViewController::tabBarController() const {
+    if (UXTabBarController* tabs = nearestAbove<UXTabBarController>(this)) return tabs;
+    return UXTabBarController::moreListOwnerOf(this);
+}
 
 void UXViewController::setEditing_animated(bool on, bool animated) {
     static const OBSel sel = obSel("setEditing:animated:");
@@ -603,6 +608,10 @@ void UXViewController::obRegister(OBRegistry& r) {
                   &UXViewController::setHidesBottomBarWhenPushed)
         .exposed("navigationController", &UXViewController::navigationController)
         .exposed("tabBarController", &UXViewController::tabBarController)
+        .function("isInMoreList", +[](OBObject* self, OBSel) {
+            return UXTabBarController::isInMoreList(dynamic_cast<UXViewController*>(self));
+        })
+        .function("_getRotationContentSettings:", &uxViewControllerImplGetRotationContentSettings)
         .exposed("isEditing", &UXViewController::isEditing)
         .exposed("setEditing:", &UXViewController::setEditing)
         .dispatched("setEditing:animated:", &UXViewController::impl_setEditing)

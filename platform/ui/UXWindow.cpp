@@ -1,5 +1,7 @@
 #include "platform/ui/UXWindow.h"
 
+#include "platform/ui/UXRotationContentSettings.h"
+
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUndoManager.h"
@@ -226,6 +228,7 @@ bool UXWindow::rotateToInterfaceOrientation(UXInterfaceOrientation orientation) 
         if (!traits->isEqual(w->traitCollection().get()))
             vc->willTransitionToTraitCollection_withTransitionCoordinator(traits.get(), coordinator.get());
         vc->viewWillTransitionToSize_withTransitionCoordinator(size, coordinator.get());
+        UXRotationContentSettings::applyToRotation(vc, coordinator.get());
     }
     s->setInterfaceOrientation(orientation);
     coordinator->runAnimationsAndCompleteAfterDuration();

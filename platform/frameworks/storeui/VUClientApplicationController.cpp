@@ -2,6 +2,7 @@
 
 #include "platform/frameworks/storeui/VUScriptInterface.h"
 
+#include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storeui/VUNotifications.h"
@@ -26,7 +27,15 @@ Ref<VUClientApplicationController>& sharedSlot() {
 
 VUClientApplicationController::VUClientApplicationController(std::string clientIdentifier)
     : _clientIdentifier(std::move(clientIdentifier)), _factory(VUViewControllerFactory::make()) {}
-VUClientApplicationController::~VUClientApplicationController() = default;
+VUClientApplicationController::~VUClientApplicationController() { tearDownUI(); }
+
+Ref<OBObject> VUClientApplicationController::relayTabBarConfigurationChanges(UXTabBarController* tabBar) {
+    if (!tabBar) return nullptr;
+    return OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        UXTabBarControllerConfigurationDidChangeNotification, tabBar, nullptr, [](OBNotification* changed) {
+            OBNotificationCenter::defaultCenter()->postNotificationName_object(VUTabBarConfigurationChangedNotification, changed->object());
+        });
+}
 
 Ref<VUClientApplicationController> VUClientApplicationController::initWithClientIdentifier(std::string clientIdentifier) {
     if (clientIdentifier.empty()) return nullptr;
@@ -79,14 +88,14 @@ void VUClientApplicationController::setOfferedAssetTypes(OBArray types) {
 
 void VUClientApplicationController::setSections(std::vector<Ref<VUSection>> sections) {
     _sections = std::move(sections);
-    _tabBarController = nullptr;
-    OBNotificationCenter::defaultCenter()->postNotificationName_object(VUTabBarConfigurationChangedNotification, this);
+    tearDownUI();
 }
 
 UXTabBarController* VUClientApplicationController::tabBarController() {
     if (_tabBarController) return _tabBarController.get();
     _tabBarController = UXTabBarController::make();
     _tabBarController->setDelegate(this);
+    _configurationRelay = relayTabBarConfigurationChanges(_tabBarController.get());
     std::vector<Ref<UXViewController>> tabs;
     for (const auto& section : _sections) {
         if (!tabBarController_shouldShowSection(_tabBarController.get(), section.get())) continue;
@@ -113,7 +122,10 @@ void VUClientApplicationController::tabBarController_didSelectViewController(UXT
         page->tabBarControllerDidReselectTabBarItem(tabBar);
 }
 
-void VUClientApplicationController::tearDownUI() { _tabBarController = nullptr; }
+void VUClientApplicationController::tearDownUI() {
+    if (Ref<OBObject> relay = std::exchange(_configurationRelay, nullptr)) OBNotificationCenter::defaultCenter()->removeObserver(relay.get());
+    _tabBarController = nullptr;
+}
 
 OBDictionary VUClientApplicationController::copyArchivedTabContexts() const {
     OBDictionary contexts;

@@ -48,7 +48,7 @@ public:
     void setOfferedAssetTypes(OBArray types);
 
     // The store's tabs: one navigation controller per section shown, its root from the hook. A change
-    // posts VUTabBarConfigurationChangedNotification and drops the tab bar built from the old ones.
+    // drops the tab bar built from the old ones; the next one built posts VUTabBarConfigurationChangedNotification.
     void setSections(std::vector<Ref<VUSection>> sections);
     UXTabBarController* tabBarController();
     UXTabBarController* existingTabBarController() const noexcept { return _tabBarController.get(); }
@@ -59,6 +59,10 @@ public:
     void setArchivedTabContexts(OBDictionary contexts);
     // Drops the tab bar controller (a memory warning with the store off screen).
     void tearDownUI();
+    // Posts VUTabBarConfigurationChangedNotification (object: the tab bar controller) whenever the tab bar
+    // controller's tabs are set or its More list changes, until the token answered is removed from the
+    // default centre. The store's tab bar controllers (the script store's too) go through this.
+    static Ref<OBObject> relayTabBarConfigurationChanges(UXTabBarController* tabBar);
 
     // Hooks, each dispatched for the app's subclass.
     Ref<UXViewController> tabBarController_rootViewControllerForSection(UXTabBarController* tabBar, VUSection* section);
@@ -110,6 +114,7 @@ private:
     OBArray _offeredAssetTypes;
     std::vector<Ref<VUSection>> _sections;
     Ref<UXTabBarController> _tabBarController;
+    Ref<OBObject> _configurationRelay;
     Ref<VSDownloadQueue> _downloadQueue;
     OBDictionary _archivedTabContexts;
     bool _active = false;

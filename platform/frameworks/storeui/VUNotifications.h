@@ -11,5 +11,5 @@ inline constexpr std::string_view VUPurchaseFailedNotification = "VUPurchaseFail
 // User info of a failed purchase: the error; of a finished one: the downloads it made.
 inline constexpr std::string_view VUPurchaseErrorKey = "VUPurchaseErrorKey";
 inline constexpr std::string_view VUPurchaseDownloadIdentifiersKey = "VUPurchaseDownloadIdentifiersKey";
-// Object: the client controller, when its tab sections change.
+// Object: the store's tab bar controller, when its tabs are set or its More list changes.
 inline constexpr std::string_view VUTabBarConfigurationChangedNotification = "VUTabBarConfigurationChangedNotification";

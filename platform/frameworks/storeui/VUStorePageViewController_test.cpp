@@ -94,12 +94,17 @@ TEST_F(VUStorePageTest, ASectionsPageLoadsThroughTheAppsBagKeyAndReportsSuccess)
     auto section = VUSection::make("featured");
     section->setURLBagKey("VUStoreFeatured");
     int changes = 0;
+    OBObject* changed = nullptr;
     auto token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-        VUTabBarConfigurationChangedNotification, client.get(), nullptr, [&](OBNotification*) { ++changes; });
+        VUTabBarConfigurationChangedNotification, nullptr, nullptr, [&](OBNotification* n) {
+            ++changes;
+            changed = n->object();
+        });
     client->setSections({section, VUSection::make("hidden")});
+    UXTabBarController* tabs = client->tabBarController();
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
     EXPECT_EQ(changes, 1);
-    UXTabBarController* tabs = client->tabBarController();
+    EXPECT_EQ(changed, tabs) << "the new tab bar, as its object";
     ASSERT_EQ(tabs->viewControllers().size(), 1u) << "the hook hid one section";
     auto* nav = dynamic_cast<VUNavigationController*>(tabs->viewControllers()[0].get());
     ASSERT_TRUE(nav);

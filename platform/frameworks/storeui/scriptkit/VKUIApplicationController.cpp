@@ -2,15 +2,18 @@
 
 #include "platform/core/OBClass.h"
 #include "platform/core/OBLog.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
+#include "platform/frameworks/storeui/VUClientApplicationController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIApplicationScriptObject.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIOverlayContainerViewController.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXTabBar.h"
+#include "platform/ui/UXView.h"
 
 OB_REGISTERS(VKUIApplicationController);
 
@@ -27,6 +30,7 @@ Ref<OBError> makeLoadError(VKUIErrorCode code, std::string_view description, OBE
 }  // namespace
 
 VKUIApplicationController::~VKUIApplicationController() {
+    if (_configurationRelay) OBNotificationCenter::defaultCenter()->removeObserver(_configurationRelay.get());
     if (_operation) _operation->cancel();
     if (_appContext) _appContext->invalidate();
     for (const Ref<VKUIURLResolver>& resolver : _resolvers) resolver->cancel();
@@ -46,6 +50,8 @@ bool VKUIApplicationController::setUp(OBClass* contextClass) {
         appLog()->error("The tab bar controller class %@ is no VKUITabBarController", tabClass ? tabClass->name() : "(none)");
         _tabBarController = VKUITabBarController::make();
     }
+    _tabBarController->setDelegate(this);
+    _configurationRelay = VUClientApplicationController::relayTabBarConfigurationChanges(_tabBarController.get());
     _modalNavigationController = UXNavigationController::make();
     _modalDocuments = VKUINavigationDocumentController::initWithNavigationController(_modalNavigationController.get());
     _modalDocuments->setModal(true);
@@ -245,6 +251,23 @@ void VKUIApplicationController::tintTabBarWithViewController(UXViewController* c
     bar->setUnselectedItemTintColor(dark ? UXColor::colorWithWhite_alpha(0.6, 1) : nullptr);
 }
 
+void VKUIApplicationController::tabBarController_willDisplayViewController(UXTabBarController* tabBar, UXViewController* controller) {
+    if (tabBar == _tabBarController.get()) tintTabBarWithViewController(controller);
+}
+
+// The shown tab and the overlay resize with the window; a tab off screen would show its old layout
+// for a moment when next chosen, so it is laid out at the new size now.
+void VKUIApplicationController::tabBarController_willTransitionToSize_withTransitionCoordinator(UXTabBarController* tabBar, GFSize size,
+                                                                                               OBObject*) {
+    if (tabBar != _tabBarController.get()) return;
+    for (const Tab& t : _tabs) {
+        UXView* view = t.navigationController->viewIfLoaded();
+        if (!view || view->window()) continue;
+        view->setFrame({view->frame().origin, size});
+        view->layoutIfNeeded();
+    }
+}
+
 std::vector<Ref<VKUITabBarItem>> VKUIApplicationController::tabBarItems() const {
     std::vector<Ref<VKUITabBarItem>> items;
     for (const Tab& t : _tabs) items.push_back(t.item);
@@ -373,6 +396,10 @@ void VKUIApplicationController::obRegister(OBRegistry& r) {
         .dispatched("_reloadRootViewControllers", &VKUIApplicationController::impl_reloadRootViewControllers)
         .dispatched("modalDocumentController:willPushDocument:options:", &VKUIApplicationController::impl_willPushModalDocument)
         .exposed("tintTabBarWithViewController:", &VKUIApplicationController::tintTabBarWithViewController)
+        .adopts("UXTabBarControllerDelegate")
+        .exposed("tabBarController:willDisplayViewController:", &VKUIApplicationController::tabBarController_willDisplayViewController)
+        .exposed("tabBarController:willTransitionToSize:withTransitionCoordinator:",
+                 &VKUIApplicationController::tabBarController_willTransitionToSize_withTransitionCoordinator)
         .exposed("clientContext", &VKUIApplicationController::clientContext)
         .exposed("rootViewController", &VKUIApplicationController::rootViewController)
         .exposed("tabBarController", &VKUIApplicationController::tabBarController)

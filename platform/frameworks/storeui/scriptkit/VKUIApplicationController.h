@@ -11,6 +11,11 @@
 // Delegate messages, each optional: application:evaluateAppJavaScriptInContext:ScriptContext:
 // (before the script runs; the app puts its objects in), applicationDidLoad:,
 // application:didFailToLoadWithError:.
+//
+// It is its tab bar controller's delegate: a tab about to show tints the bar by its
+// style, and a size change lays out again, at the new size, the tabs that are off
+// screen (the shown one and the overlay follow the window). The tab bar's changes of
+// tabs and More list are posted as VUTabBarConfigurationChangedNotification.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
@@ -25,6 +30,7 @@
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarItem.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIURL.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIURLResolver.h"
+#include "platform/ui/UXTabBarControllerDelegate.h"
 #include "platform/web/script/ScriptContext.h"
 
 #include <functional>
@@ -43,7 +49,7 @@ enum VKUIErrorCode : int64_t {
     VKUIErrorScriptFailed = 5,     // it threw or ran past its time while starting
 };
 
-class VKUIApplicationController : public OBObject, public VIStoreURLOperationDelegate {
+class VKUIApplicationController : public OBObject, public VIStoreURLOperationDelegate, public UXTabBarControllerDelegate {
 public:
     using Block = std::function<void(QKAppContext*)>;
 
@@ -102,6 +108,10 @@ public:
     // The bar takes the tint style of the tab that shows the controller (the toolkit's look for none).
     void tintTabBarWithViewController(UXViewController* controller);
     static constexpr int64_t kBarTintStyleDark = 1;
+    // The tab bar controller's delegate calls.
+    void tabBarController_willDisplayViewController(UXTabBarController* tabBar, UXViewController* controller) override;
+    void tabBarController_willTransitionToSize_withTransitionCoordinator(UXTabBarController* tabBar, GFSize size,
+                                                                        OBObject* coordinator) override;
 
     QKAppContext* appContext() const noexcept { return _appContext.get(); }
     // Called by the script's "App" object.
@@ -168,4 +178,5 @@ private:
     double _scriptTimeLimit = kScriptDefaultTimeLimit;
     std::vector<Tab> _tabs;
     std::vector<Ref<VKUIURLResolver>> _resolvers;
+    Ref<OBObject> _configurationRelay;
 };

@@ -5,6 +5,10 @@
 #include "platform/frameworks/storeui/scriptkit/VKUIApplicationController.h"
 
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/frameworks/storeui/VUNotifications.h"
+#include "platform/ui/UXWindow.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
@@ -379,4 +383,58 @@ TEST(VKUIURL, ActionsAndWebForms) {
         Ref<OBURL> web = url->httpURL();
         EXPECT_EQ(web ? web->absoluteString() : std::string(), c.web) << c.url;
     }
+}
+
+TEST_F(VKUIApplicationTest, ATabAboutToShowTintsTheBarAndTabsOffScreenTakeTheNewSize) {
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", bagValues("/app/store.js"));
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    auto delegate = make<TDelegate>();
+    Ref<TApp> app = loadedApp(delegate.get());
+    ASSERT_TRUE(app->isLoaded());
+    VKUITabBarController* tabs = app->tabBarController();
+    EXPECT_EQ(tabs->delegate(), static_cast<UXTabBarControllerDelegate*>(app.get()));
+    const std::vector<Ref<VKUITabBarItem>> items = app->tabBarItems();
+    ASSERT_GE(items.size(), 2u);
+    items[1]->setBarTintStyle(VKUIApplicationController::kBarTintStyleDark);
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {320, 480}});
+    window->makeKeyAndVisible();
+    window->setRootViewController(tabs);
+    window->layoutIfNeeded();
+    UXViewController* first = tabs->selectedViewController();
+    ASSERT_TRUE(first);
+    // Each change ends once the tab left the window.
+    auto select = [&](size_t i, UXViewController* leaving) {
+        app->selectTabWithIdentifier(items[i]->tabIdentifier());
+        return OBTestPump::runUntil([&] { return !leaving->view()->window(); });
+    };
+    ASSERT_TRUE(select(1, first));
+    EXPECT_TRUE(tabs->tabBar()->barTintColor()) << "the dark tab darkened the bar as it showed";
+    ASSERT_TRUE(select(0, tabs->viewControllers()[1].get()));
+    EXPECT_FALSE(tabs->tabBar()->barTintColor());
+
+    // The first tab, now off screen, is laid out at the size the tab bar turns to; the shown one follows the window.
+    ASSERT_TRUE(select(1, first));
+    tabs->viewWillTransitionToSize_withTransitionCoordinator({480, 320}, nullptr);
+    EXPECT_EQ(first->view()->frame().size.width, 480);
+    EXPECT_EQ(first->view()->frame().size.height, 320);
+    window->setHidden(true);
+}
+
+TEST_F(VKUIApplicationTest, TheTabBarsChangesArePostedAsTheStoresWithTheTabBarController) {
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", bagValues("/app/store.js"));
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    auto delegate = make<TDelegate>();
+    Ref<TApp> app = TApp::make();
+    std::vector<OBObject*> objects;
+    auto token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        VUTabBarConfigurationChangedNotification, nullptr, nullptr, [&](OBNotification* n) { objects.push_back(n->object()); });
+    app->setDelegate(delegate.get());
+    app->loadApplication();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return delegate->loads + delegate->failures > 0; }));
+    ASSERT_FALSE(objects.empty()) << "the script's tabs were set";
+    const std::vector<Ref<VKUITabBarItem>> items = app->tabBarItems();
+    objects.clear();
+    app->updateTabBarWithItems_animated({items.rbegin(), items.rend()}, false);
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+    EXPECT_EQ(objects, (std::vector<OBObject*>{app->tabBarController()}));
 }
