@@ -63,6 +63,8 @@ Ref<FLUpdatesStorePageViewController> FLUpdatesStorePageViewController::initWith
     page->observe(VUTabBarConfigurationChangedNotification, [](FLUpdatesStorePageViewController* self, OBObject* object) {
         self->_tabConfigurationChanged(dynamic_cast<UXTabBarController*>(object));
     });
+    page->observe(VUTabBarControllerDidLoadNotification,
+                  [](FLUpdatesStorePageViewController* self, OBObject* object) { self->_tabBarControllerDidLoad(object); });
     page->_reloadBadgeFromStoreController();
     return page;
 }
@@ -162,6 +164,10 @@ void FLUpdatesStorePageViewController::_reloadBadgeFromStoreController() {
     if (UXTabBarController::isInMoreList(this)) _tabConfigurationChanged(tabBarController());
 }
 
+void FLUpdatesStorePageViewController::_tabBarControllerDidLoad(OBObject*) {
+    if (isUpdatesSection(_flSection.get())) _reloadBadgeFromStoreController();
+}
+
 // The bar does not show the badges of the More list's tabs: the More item carries this page's.
 void FLUpdatesStorePageViewController::_tabConfigurationChanged(UXTabBarController* tabBar) {
     if (!tabBar || tabBar->moreListViewControllers().empty()) return;
@@ -217,5 +223,6 @@ void FLUpdatesStorePageViewController::obRegister(OBRegistry& r) {
         .exposed("_shouldDisplaySegmentedControlInNavigationBar", &FLUpdatesStorePageViewController::_shouldDisplaySegmentedControlInNavigationBar)
         .dispatched("loadView", &FLUpdatesStorePageViewController::impl_loadView)
         .exposed("_tabConfigurationChanged:", &FLUpdatesStorePageViewController::_tabConfigurationChanged)
+        .exposed("_tabBarControllerDidLoad:", &FLUpdatesStorePageViewController::_tabBarControllerDidLoad)
         .dispatched("_getRotationContentSettings:", &FLUpdatesStorePageViewController::_getRotationContentSettings);
 }

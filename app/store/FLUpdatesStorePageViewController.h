@@ -39,6 +39,8 @@ public:
     // The store's tab bar changed: its More item carries this page's badge while the page is in its
     // More list, and none otherwise.
     void _tabConfigurationChanged(UXTabBarController* tabBar);
+    // The store's tab bar got its first tabs: the updates page shows its count there.
+    void _tabBarControllerDidLoad(OBObject* notification);
     // Hidden while it turns (it reflows), and the list keeps its place.
     void _getRotationContentSettings(UXRotationContentSettings* settings);
     bool shouldExcludeFromNavigationHistory() const { return true; }

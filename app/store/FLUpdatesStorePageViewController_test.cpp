@@ -30,8 +30,11 @@
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/frameworks/storeui/VUClientApplicationController.h"
+#include "platform/frameworks/storeui/VUNotifications.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using fltest::StoreBook;
 using fltest::StoreLibrary;
@@ -237,6 +240,30 @@ TEST(FLUpdatesStorePageViewController, InTheMoreListTheMoreItemCarriesItsBadge) 
     EXPECT_FALSE(UXTabBarController::isInMoreList(page));
     EXPECT_EQ(page->tabBarItem()->badgeValue(), "2");
 
+    OBNotificationCenter::defaultCenter()->removeObserver(relay.get());
+}
+
+// A tab bar getting its first tabs tells the pages once; the updates page then shows the count it has missed.
+TEST(FLUpdatesStorePageViewController, TheTabBarsFirstTabsReloadTheBadgeOnce) {
+    StoreWithUpdatesPage store;
+    FLUpdatesStorePageViewController* page = store.page.get();
+    Ref<UXTabBarController> tabs = UXTabBarController::make();
+    Ref<OBObject> relay = VUClientApplicationController::relayTabBarConfigurationChanges(tabs.get());
+    std::atomic<int> loads{0};
+    Ref<OBObject> counter = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        VUTabBarControllerDidLoadNotification, tabs.get(), nullptr, [&](OBNotification*) { ++loads; });
+    page->tabBarItem()->setBadgeValue("9");
+
+    tabs->setViewControllers({});
+    EXPECT_EQ(loads, 0) << "no tabs yet";
+    tabs->setViewControllers({UXNavigationController::makeWithRootViewController(page)});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return page->tabBarItem()->badgeValue().empty(); })) << "the stale count is gone";
+    store.controller->setStoreIDsWithAvailableUpdates(FLStoreIDSet{"101"});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return page->tabBarItem()->badgeValue() == "1"; }));
+    tabs->setViewControllers({UXNavigationController::makeWithRootViewController(page), UXViewController::make()});
+    EXPECT_EQ(loads, 1);
+
+    OBNotificationCenter::defaultCenter()->removeObserver(counter.get());
     OBNotificationCenter::defaultCenter()->removeObserver(relay.get());
 }
 

@@ -10,6 +10,9 @@
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 #include "platform/frameworks/storeui/VUViewControllerContext.h"
+
+#include <atomic>
+#include <memory>
 #include "platform/frameworks/storeui/VUViewControllerFactory.h"
 #include "platform/frameworks/tradewell/VSDownloadQueue.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
@@ -31,9 +34,15 @@ VUClientApplicationController::~VUClientApplicationController() { tearDownUI(); 
 
 Ref<OBObject> VUClientApplicationController::relayTabBarConfigurationChanges(UXTabBarController* tabBar) {
     if (!tabBar) return nullptr;
+    // Pages made before the tabs were set (a tab's root) hear once that the bar holds them.
+    auto loaded = std::make_shared<std::atomic<bool>>(false);
     return OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-        UXTabBarControllerConfigurationDidChangeNotification, tabBar, nullptr, [](OBNotification* changed) {
-            OBNotificationCenter::defaultCenter()->postNotificationName_object(VUTabBarConfigurationChangedNotification, changed->object());
+        UXTabBarControllerConfigurationDidChangeNotification, tabBar, nullptr, [loaded](OBNotification* changed) {
+            OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+            center->postNotificationName_object(VUTabBarConfigurationChangedNotification, changed->object());
+            auto* bar = dynamic_cast<UXTabBarController*>(changed->object());
+            if (bar && !bar->viewControllers().empty() && !loaded->exchange(true))
+                center->postNotificationName_object(VUTabBarControllerDidLoadNotification, bar);
         });
 }
 

@@ -61,7 +61,8 @@ public:
     void tearDownUI();
     // Posts VUTabBarConfigurationChangedNotification (object: the tab bar controller) whenever the tab bar
     // controller's tabs are set or its More list changes, until the token answered is removed from the
-    // default centre. The store's tab bar controllers (the script store's too) go through this.
+    // default centre, and VUTabBarControllerDidLoadNotification once, when the tabs are first set (not
+    // empty). The store's tab bar controllers (the script store's too) go through this.
     static Ref<OBObject> relayTabBarConfigurationChanges(UXTabBarController* tabBar);
 
     // Hooks, each dispatched for the app's subclass.

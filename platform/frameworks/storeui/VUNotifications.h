@@ -13,3 +13,5 @@ inline constexpr std::string_view VUPurchaseErrorKey = "VUPurchaseErrorKey";
 inline constexpr std::string_view VUPurchaseDownloadIdentifiersKey = "VUPurchaseDownloadIdentifiersKey";
 // Object: the store's tab bar controller, when its tabs are set or its More list changes.
 inline constexpr std::string_view VUTabBarConfigurationChangedNotification = "VUTabBarConfigurationChangedNotification";
+// Object: the store's tab bar controller, once, when its first tabs are set.
+inline constexpr std::string_view VUTabBarControllerDidLoadNotification = "VUTabBarControllerDidLoadNotification";
