@@ -1,6 +1,5 @@
 #include "FLStoreSeriesLookup.h"
 
-#include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/fllibrary/FLSeriesItem.h"
@@ -19,11 +18,6 @@ OB_REGISTERS(FLStoreSeriesLookup);
 namespace {
 
 constexpr std::string_view kSeriesKind = "bookSeries";
-
-const Ref<OBLog>& seriesLog() {
-    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("app.store", "series");
-    return log;
-}
 
 Ref<OBError> lookupError(FLStoreSeriesLookupError code, std::string_view what) {
     return OBError::make(std::string(FLStoreSeriesLookupErrorDomain), code, {{"OBLocalizedDescription", OBValue(std::string(what))}});
@@ -141,9 +135,7 @@ void FLStoreSeriesLookup::lookUp(const std::vector<std::string>& davuIds, std::f
     std::vector<std::string> wanted;
     std::set<std::string> asked;
     for (const std::string& davuId : davuIds)
-        if (DXUserPublishing::isStoreIdentifier(davuId) && asked.size() < kMaximumIdentifiers && asked.insert(davuId).second)
-            wanted.push_back(davuId);
-    if (wanted.size() < davuIds.size()) seriesLog()->info("Asked %d identifiers, looking up %d", int(davuIds.size()), int(wanted.size()));
+        if (DXUserPublishing::isStoreIdentifier(davuId) && asked.insert(davuId).second) wanted.push_back(davuId);
     if (wanted.empty()) return obDispatchAsync(obDispatchGetGlobalQueue(), [done] { done({}, nullptr); });
     Ref<FLStoreSeriesLookup> keep(this);
     _bag->loadValueForKey_completionBlock(std::string(kDXUserPublishingLookupURLKey), [keep, wanted, asked, done](const OBValue& value,
@@ -163,7 +155,7 @@ void FLStoreSeriesLookup::lookUp(const std::vector<std::string>& davuIds, std::f
             }
             wanted.clear();
             for (std::string& davuId : related)
-                if (wanted.size() < kMaximumIdentifiers && asked.insert(davuId).second) wanted.push_back(std::move(davuId));
+                if (wanted.size() < kMaximumRelated && asked.insert(davuId).second) wanted.push_back(std::move(davuId));
         }
         OBArray items;
         for (const auto& [davuId, result] : results)

@@ -29,8 +29,8 @@ enum FLStoreSeriesLookupError : int64_t {
 
 class FLStoreSeriesLookup : public OBObject {
 public:
-    // Identifiers asked in one call (more are left for a later call), and at most as many named by each answer.
-    static constexpr size_t kMaximumIdentifiers = 1000;
+    // Every identifier given is asked, 100 a request; of those an answer names, at most this many a round.
+    static constexpr size_t kMaximumRelated = 1000;
     static constexpr size_t kMaximumRounds = 3;
     // A series answers at most this many books.
     static constexpr size_t kMaximumSeriesBooks = 1000;
