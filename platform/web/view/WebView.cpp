@@ -242,6 +242,8 @@ void WebView::frameDidMakeScriptWorld(WebFrame* frame) {
 
 bool WebView::shouldAutoplayMedia(DOMHTMLMediaElement* media) {
     if (!_paused) return true;
+    // Pages replaced while paused leave gone elements behind: they are dropped as the next ones come.
+    std::erase_if(_deferredAutoplay, [](const Weak<DOMHTMLMediaElement>& weak) { return !weak.lock(); });
     _deferredAutoplay.emplace_back(media);
     return false;
 }
