@@ -1,5 +1,5 @@
 // The store's web page pauses through its web view: while paused the page's
-// timers wait, and resumed they go on.
+// timers wait, and resumed they go on; a page loaded while paused waits too.
 #include "FLWebViewController.h"
 
 #include "platform/core/OBURL.h"
@@ -40,6 +40,20 @@ TEST_F(StoreWebPageTest, APausedPagesTimersWaitUntilItResumes) {
     EXPECT_EQ(ticks(), "3") << "50 ms were left at the pause";
     OBTestPump::runFor(0.1);
     EXPECT_EQ(ticks(), "4");
+
+    // A page that loads while paused (its web view made anew) waits from its first script on.
+    page->setPaused(true);
+    page->invalidateWebView();
+    loaded = false;
+    page->setLoadCompletion([&](bool success) { loaded = success; });
+    page->loadPageData_MIMEType_baseURL(OBData::fromString("<script>var ticks = 0; setInterval(function () { ticks++; }, 100);</script>"),
+                                        "text/html", OBURL::URLWithString("http://127.0.0.1/next"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return loaded; }));
+    OBTestPump::runFor(1);
+    EXPECT_EQ(ticks(), "0");
+    page->setPaused(false);
+    OBTestPump::runFor(0.15);
+    EXPECT_EQ(ticks(), "1");
 }
 
 }  // namespace
