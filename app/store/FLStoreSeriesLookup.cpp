@@ -104,7 +104,7 @@ OBValue FLStoreSeriesLookup::itemForResult(const std::string& davuId, const OBVa
     return seriesId.empty() || seriesId == davuId ? OBValue() : bookItem(davuId, result, seriesId, related);
 }
 
-bool FLStoreSeriesLookup::fetch(const std::vector<std::string>& davuIds, const std::string& lookupURL, OBDictionary& results,
+bool FLStoreSeriesLookup::fetch(const std::vector<std::string>& davuIds, const std::string& lookupURL, const ResultHandler& take,
                                 Ref<OBError>& error) const {
     for (size_t at = 0; at < davuIds.size(); at += kDXUserPublishingLookupBatch) {
         const std::vector<std::string> batch(davuIds.begin() + ptrdiff_t(at),
@@ -123,7 +123,7 @@ bool FLStoreSeriesLookup::fetch(const std::vector<std::string>& davuIds, const s
             answered = true;
             // Only what was asked is read.
             for (const std::string& davuId : batch)
-                if (const OBValue& result = found[davuId]; !result.isNull()) results.set(davuId, result);
+                if (const OBValue& result = found[davuId]; !result.isNull()) take(davuId, result);
         });
         op->runHere();
         if (!answered) return false;
@@ -142,24 +142,20 @@ void FLStoreSeriesLookup::lookUp(const std::vector<std::string>& davuIds, std::f
                                                                                                                   const Ref<OBError>& bagError) mutable {
         Ref<OBURL> url = VSWebURLWithValue(value);
         if (!url) return done({}, bagError ? bagError : lookupError(FLStoreSeriesLookupErrorNoLookupURL, "The bag names no lookup address."));
-        OBDictionary results;
+        // Results become items as they come: only series and their books are kept.
+        OBArray items;
         Ref<OBError> error;
         // A book names its series, which names its books: each round asks what the last one named and nobody asked yet.
         for (size_t round = 0; round < kMaximumRounds && !wanted.empty(); ++round) {
-            OBDictionary found;
-            if (!keep->fetch(wanted, url->absoluteString(), found, error)) return done({}, error);
             std::vector<std::string> related;
-            for (const auto& [davuId, result] : found) {
-                itemForResult(davuId, result, &related);
-                results.set(davuId, result);
-            }
+            auto take = [&](const std::string& davuId, const OBValue& result) {
+                if (OBValue item = itemForResult(davuId, result, &related); !item.isNull()) items.push_back(std::move(item));
+            };
+            if (!keep->fetch(wanted, url->absoluteString(), take, error)) return done({}, error);
             wanted.clear();
             for (std::string& davuId : related)
                 if (wanted.size() < kMaximumRelated && asked.insert(davuId).second) wanted.push_back(std::move(davuId));
         }
-        OBArray items;
-        for (const auto& [davuId, result] : results)
-            if (OBValue item = itemForResult(davuId, result, nullptr); !item.isNull()) items.push_back(std::move(item));
         done(items, nullptr);
     });
 }

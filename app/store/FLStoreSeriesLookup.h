@@ -14,6 +14,7 @@
 #include "platform/frameworks/fllibrary/FLSeriesItem.h"
 #include "platform/frameworks/fllibrary/FLSeriesManager.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +55,9 @@ public:
 
 private:
     explicit FLStoreSeriesLookup(Ref<VSURLBag> bag) : _bag(std::move(bag)) {}
-    // The results of the identifiers, asked in batches; false with the error when one failed.
-    bool fetch(const std::vector<std::string>& davuIds, const std::string& lookupURL, OBDictionary& results, Ref<OBError>& error) const;
+    // Hands over each result of the identifiers, asked in batches; false with the error when one failed.
+    using ResultHandler = std::function<void(const std::string& davuId, const OBValue& result)>;
+    bool fetch(const std::vector<std::string>& davuIds, const std::string& lookupURL, const ResultHandler& take, Ref<OBError>& error) const;
 
     Ref<VSURLBag> _bag;
 };
