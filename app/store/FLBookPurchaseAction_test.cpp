@@ -1,11 +1,13 @@
 // Buying from the library through the scripted store daemon: a sample with the
 // parameters its page gave, nothing for a book that is not a sample, an update
-// with the loopback store's update parameters and none for a current book; and
+// with the loopback store's update parameters and none for a current book, a
+// series book with the offer the store's series lookup gives; and
 // the sample monitor telling once when the bought book replaces the sample.
 #include "FLBookPurchaseAction.h"
 #include "FLSampleToPurchaseMonitor.h"
 
 #include "FLStoreFixtureProcess.h"
+#include "FLStoreSeriesLookup.h"
 #include "FLStoreTesting.h"
 
 #include "platform/core/OBNotification.h"
@@ -35,13 +37,20 @@ class PurchaseActionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string scenario = root.path() + "/scenario.json";
-        std::ofstream(scenario) << R"({"services": {"bookUpdates": {"101": {"version": 5, "buyParams": "id=101&update=5"}}}})";
+        // Updates for book 101; a series (900) of two books, each with its offer, for the store's series lookup.
+        std::ofstream(scenario) << R"({"services": {"bookUpdates": {"101": {"version": 5, "buyParams": "id=101&update=5"}},
+                                                   "series": {"900": {"title": "The Voyages"}}},
+                                      "items": [{"itemId": 301, "title": "One", "series": {"seriesId": "900", "sequenceNumber": 1,
+                                                 "price": "$4.99", "buyParams": "productType=C&salableAdamId=301&price=4990"}},
+                                                {"itemId": 302, "title": "Two", "series": {"seriesId": "900", "sequenceNumber": 2,
+                                                 "price": "$5.99", "buyParams": "productType=C&salableAdamId=302&price=5990"}}]})";
         store = std::make_unique<fltest::StoreFixtureProcess>(std::vector<std::string>{"--scenario", scenario});
         ASSERT_TRUE(store->isRunning());
         // The daemon answers the bag (pointing at the loopback store) and takes purchases.
         daemon = VSScriptedDaemon::makeServingMessages({25, 49, 101, 107});
         ASSERT_TRUE(daemon);
         daemon->answer(25, {{"0", OBValue(OBDictionary{{"view-book-update-params", OBValue(store->URLString("/store/view-book-update-params"))},
+                                                       {"storeplatform-lookup-url", OBValue(store->URLString("/store/storeplatform-lookup-url"))},
                                                        {"trustedDomains", OBValue(OBArray{OBValue("127.0.0.1")})}})}});
         daemon->answer(101, {{"0", true}});
         daemon->ignore(107);
@@ -122,6 +131,23 @@ TEST_F(PurchaseActionTest, ASeriesBookBuysWithItsOffersParametersFromTheSeriesLo
     EXPECT_EQ(bought(), std::vector<std::string>{"id=301&series=S"}) << "a lookup that failed buys nothing";
     EXPECT_EQ(asked, (std::vector<std::string>{"302", "301"}));
     ASSERT_TRUE(OBTestPump::runUntil([&] { return completed == 1; }));
+    FLSeriesManager::sharedManager()->setLookup([](const std::vector<std::string>&, auto done) { done({}, OBError::make("T", 1, "none")); });
+}
+
+TEST_F(PurchaseActionTest, ASeriesBookBuysWithTheOfferTheStoresSeriesLookupGives) {
+    StoreLibrary library(root, {{"302", 0, FLAssetStateLocal, false, {}, "900"}, {"303", 0, FLAssetStateLocal, false, {}, "900"}});
+    FLStoreSeriesLookup::installInSeriesManager(FLSeriesManager::sharedManager().get());
+    // 303 is in the library's series but the store knows no such book: nothing to buy.
+    FLBookPurchaseAction::tryToPurchaseBook_libraryAssetProvider(asset(library, "303").get(), library.provider.get());
+    FLBookPurchaseAction::tryToPurchaseBook_libraryAssetProvider(asset(library, "302").get(), library.provider.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->requestCount(101) == 1; }));
+    EXPECT_EQ(bought(), std::vector<std::string>{"productType=C&salableAdamId=302&price=5990"});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return completed == 1; }));
+    Ref<FLSeriesItem> known = FLSeriesManager::sharedManager()->seriesItemWithDavuId("301");
+    ASSERT_TRUE(known) << "the lookup brought the rest of the series";
+    EXPECT_EQ(known->price().string(), "$4.99");
+    OBTestPump::runUntilIdle();
+    EXPECT_EQ(daemon->requestCount(101), 1u);
     FLSeriesManager::sharedManager()->setLookup([](const std::vector<std::string>&, auto done) { done({}, OBError::make("T", 1, "none")); });
 }
 

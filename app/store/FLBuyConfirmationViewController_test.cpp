@@ -10,6 +10,7 @@
 #include "FLStoreTesting.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/ui/UXButton.h"
@@ -103,41 +104,31 @@ TEST(FLBuyConfirmationViewController, OneHandlerASheetAndItsGeometry) {
     }
 }
 
-// The application's layout direction, which the app shell will answer: here a category a test sets.
-int64_t& layoutDirection() {
-    static int64_t direction = 0;
-    return direction;
-}
-
-void registerLayoutDirection() {
-    static bool once = [] {
-        OBRegistry::shared().extend<UXApplication>().method(
-            "userInterfaceLayoutDirection", std::function<OBValue(OBObject*)>([](OBObject*) { return OBValue(layoutDirection()); }));
-        return true;
-    }();
-    (void)once;
-}
-
 TEST(FLBuyConfirmationViewController, ARightToLeftInterfaceSwapsTheButtons) {
+    OBTemporaryDeviceRoot root;
     registerProfile();
-    registerLayoutDirection();
     Ref<UXApplication> application = UXApplication::make();
     if (!UXApplication::sharedApplication()) application->launchWithOptions({});
     auto profile = make<TProfile>();
     profile->price = "$2.99";
-    for (int64_t direction : {0, 1}) {
-        layoutDirection() = direction;
+    Ref<OBUserDefaults> device = OBUserDefaults::makeWithSuiteName(std::string(OBGlobalDomain));
+    for (const char* direction : {"leftToRight", "rightToLeft"}) {
+        device->setObject(OBValue(direction), "UXUserInterfaceLayoutDirection");
+        const bool rightToLeft = std::string_view(direction) == "rightToLeft";
+        ASSERT_EQ(UXApplication::sharedApplication()->userInterfaceLayoutDirection(), rightToLeft ? 1 : 0);
         auto sheet = FLBuyConfirmationViewController::buyConfirmControllerWithAsset_profile(nullptr, profile.get());
         sheet->loadViewIfNeeded();
-        UXButton* confirm = direction == 1 ? sheet->leftButton() : sheet->rightButton();
-        UXButton* cancel = direction == 1 ? sheet->rightButton() : sheet->leftButton();
+        UXButton* confirm = rightToLeft ? sheet->leftButton() : sheet->rightButton();
+        UXButton* cancel = rightToLeft ? sheet->rightButton() : sheet->leftButton();
         EXPECT_EQ(confirm->titleForState(UXControlStateNormal), "Buy $2.99") << direction;
-        int cancelled = 0;
+        int cancelled = 0, confirmed = 0;
         sheet->setCancelHandler([&] { ++cancelled; });
+        sheet->setConfirmationHandler([&] { ++confirmed; });
         cancel->sendActionsForControlEvents(UXControlEventTouchUpInside);
         EXPECT_EQ(cancelled, 1) << direction;
+        EXPECT_EQ(confirmed, 0) << direction;
     }
-    layoutDirection() = 0;
+    device->removeObjectForKey("UXUserInterfaceLayoutDirection");
 }
 
 class BuySheetPresentationTest : public UXToolkitTest {};

@@ -3,6 +3,7 @@
 #include "FLBookScriptObject.h"
 #include "FLDialogManager.h"
 #include "FLScriptInterface.h"
+#include "FLStoreSeriesLookup.h"
 #include "FLStorePageViewController.h"
 #include "FLViewControllerFactory.h"
 #include "FLWebViewController.h"
@@ -10,6 +11,7 @@
 #include "FLUpdatesStorePageViewController.h"
 
 #include "platform/core/OBLog.h"
+#include "platform/frameworks/fllibrary/FLSeriesManager.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -123,6 +125,8 @@ Ref<FLStoreController> FLStoreController::initWithClientIdentifier_library_downl
 void FLStoreController::installSharedController(FLStoreController* controller) {
     VUClientApplicationController::setSharedController(controller);
     SPUITradewell::sharedInstance()->setBagValueProvider(controller);
+    // The app's store side starts here (a controller made alone is not the app's): the library learns series from the store.
+    if (controller) FLStoreSeriesLookup::installInSeriesManager(FLSeriesManager::sharedManager().get());
 }
 
 Ref<FLStoreController> FLStoreController::sharedStoreController() {

@@ -9,12 +9,21 @@
 
 OB_REGISTERS(FLWebViewController);
 
+void FLWebViewController::pauseBrowserView(UXWebView* view) const {
+    static const OBSel sel = obSel("setPaused:withEvents:");
+    OBObject* browser = view ? view->browserView() : nullptr;
+    if (browser && obRespondsToSelector(browser, sel)) obSendBoxed(browser, sel, OBArray{OBValue(_paused), OBValue(true)});
+}
+
 void FLWebViewController::setPaused(bool paused) {
     if (paused == _paused) return;
     _paused = paused;
-    static const OBSel sel = obSel("setPaused:withEvents:");
-    OBObject* browser = webView() ? webView()->browserView() : nullptr;
-    if (browser && obRespondsToSelector(browser, sel)) obSendBoxed(browser, sel, OBArray{OBValue(paused), OBValue(true)});
+    pauseBrowserView(webView());
+}
+
+void FLWebViewController::webView_didClearWindowObject(UXWebView* view, WebViewScriptObject* window) {
+    VUWebViewController::webView_didClearWindowObject(view, window);
+    if (_paused) pauseBrowserView(view);
 }
 
 Ref<VUScriptProperties> FLWebViewController::impl_copyScriptProperties() {

@@ -2,7 +2,8 @@
 // The store's web page controller. An upsell page (the store page after a
 // book's last page) does not scroll and takes the background of the store page
 // that holds it. The page pauses while the library is on screen: the web
-// view's browser view is asked "setPaused:withEvents:" by name.
+// view's browser view is asked "setPaused:withEvents:" by name, and a web view
+// made meanwhile is paused before its page's script runs.
 
 #include "platform/frameworks/storeui/VUWebViewController.h"
 
@@ -17,6 +18,7 @@ public:
     bool isPaused() const noexcept { return _paused; }
     // Only a change reaches the browser view.
     void setPaused(bool paused);
+    void webView_didClearWindowObject(UXWebView* view, WebViewScriptObject* window) override;
 
     static void obRegister(OBRegistry&);
 
@@ -26,6 +28,7 @@ protected:
 
 private:
     Ref<VUScriptProperties> impl_copyScriptProperties();
+    void pauseBrowserView(UXWebView* view) const;
 
     bool _upsellPage = false;
     bool _paused = false;

@@ -9,6 +9,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBURL.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/dispatch/OBTimer.h"
@@ -27,8 +28,14 @@
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 
+#include <sys/stat.h>
+#include <unicode/uloc.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <mutex>
+#include <optional>
 
 #include <atomic>
 
@@ -618,6 +625,64 @@ uint64_t UXApplication::supportedInterfaceOrientationsForWindow(UXWindow* window
 
 bool UXApplication::isRunningInStoreDemoMode() { return PSDevice::currentDevice()->model().storeDemo; }
 
+// --- Layout direction ----------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kLayoutDirectionKey = "UXUserInterfaceLayoutDirection";
+
+std::optional<UXUserInterfaceLayoutDirection> deviceLayoutDirection() {
+    const OBValue setting = OBUserDefaults::makeWithSuiteName(std::string(OBGlobalDomain))->objectForKey(kLayoutDirectionKey);
+    if (setting.isString() && setting.string() == "rightToLeft") return UXUserInterfaceLayoutDirectionRightToLeft;
+    if (setting.isString() && setting.string() == "leftToRight") return UXUserInterfaceLayoutDirectionLeftToRight;
+    if (setting.isNumber() && (setting.longLongValue() == 0 || setting.longLongValue() == 1))
+        return UXUserInterfaceLayoutDirection(setting.longLongValue());
+    return std::nullopt;
+}
+
+// The localisation the app shows: the first preferred one the bundle has a folder for.
+std::string preferredLocalization() {
+    OBBundle* bundle = OBBundle::mainBundle();
+    if (!bundle) return "en";
+    const std::vector<std::string> preferred = bundle->preferredLocalizations();
+    for (const std::string& language : preferred)
+        if (OBFileManager::defaultManager()->fileExistsAtPath(bundle->bundlePath() + "/" + language + ".lproj")) return language;
+    return preferred.empty() ? "en" : preferred.front();
+}
+
+UXUserInterfaceLayoutDirection decideLayoutDirection() {
+    if (std::optional<UXUserInterfaceLayoutDirection> device = deviceLayoutDirection()) return *device;
+    return uloc_isRightToLeft(preferredLocalization().c_str()) ? UXUserInterfaceLayoutDirectionRightToLeft
+                                                               : UXUserInterfaceLayoutDirectionLeftToRight;
+}
+
+}  // namespace
+
+// Every trait collection asks, so the answer is kept until the device's settings file or the main bundle changes.
+UXUserInterfaceLayoutDirection UXApplication::preferredLayoutDirection() {
+    struct Decision {
+        std::string settings;
+        std::array<int64_t, 3> modified{-1, -1, -1};
+        const OBBundle* bundle = nullptr;
+        UXUserInterfaceLayoutDirection direction = UXUserInterfaceLayoutDirectionLeftToRight;
+        bool made = false;
+    };
+    static std::mutex lock;
+    static Decision kept;
+    std::string settings = OBUserDefaults::pathForDomain(OBGlobalDomain);
+    struct stat info {};
+    // The file is replaced on each write: its inode and size tell writes apart within the clock's grain.
+    const bool exists = ::stat(settings.c_str(), &info) == 0;
+    const std::array<int64_t, 3> modified = exists ? std::array<int64_t, 3>{int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                                                                             int64_t(info.st_ino), int64_t(info.st_size)}
+                                                   : std::array<int64_t, 3>{-1, -1, -1};
+    const OBBundle* bundle = OBBundle::mainBundle();
+    std::lock_guard hold(lock);
+    if (!kept.made || kept.settings != settings || kept.modified != modified || kept.bundle != bundle)
+        kept = {std::move(settings), modified, bundle, decideLayoutDirection(), true};
+    return kept.direction;
+}
+
 // --- The application main ---------------------------------------------------------------------------------------
 
 int UXApplicationMain(int argc, char** argv, std::string_view principalClassName, std::string_view delegateClassName) {
@@ -669,6 +734,7 @@ void UXApplication::obRegister(OBRegistry& r) {
     r.def<UXApplication, UXResponder>("UXApplication")
         .classMethod("sharedApplication", &UXApplication::sharedApplication)
         .classMethod("isRunningInStoreDemoMode", &UXApplication::isRunningInStoreDemoMode)
+        .exposed("userInterfaceLayoutDirection", &UXApplication::userInterfaceLayoutDirection)
         .exposed("delegate", &UXApplication::delegateObject)
         .exposed("setDelegate:", &UXApplication::setDelegate)
         .exposed("applicationState", &UXApplication::applicationState)

@@ -16,6 +16,7 @@
 #include "platform/ui/UXApplicationDelegate.h"
 #include "platform/ui/UXResponder.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTraitCollection.h"
 #include "platform/ui/UXViewController.h"
 
 #include <functional>
@@ -194,6 +195,15 @@ public:
     uint64_t supportedInterfaceOrientationsForWindow(UXWindow* window);
     // Whether the device runs the retail store demo.
     static bool isRunningInStoreDemoMode();
+
+    // --- Layout direction -----------------------------------------------------------------------
+    // Left to right (0) or right to left (1): the device's setting, the global domain's
+    // "UXUserInterfaceLayoutDirection" ("leftToRight" or "rightToLeft", or 0 or 1), when it gives one;
+    // else the writing direction of the app's preferred localisation (the first of the main bundle's
+    // preferred localisations it has a folder for, else the first of them). Windows' trait collections
+    // take the same direction.
+    UXUserInterfaceLayoutDirection userInterfaceLayoutDirection() const { return preferredLayoutDirection(); }
+    static UXUserInterfaceLayoutDirection preferredLayoutDirection();
 
     // --- The system's side ----------------------------------------------------------------------
     // The launch: will/did finish launching, the launch URL, then active. The application launched

@@ -9,6 +9,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/core/OBError.h"
 #include "platform/system/PSDevice.h"
@@ -463,3 +464,41 @@ TEST_F(UXApplicationShellTest, OutsideRequestsAndNamesAreCheckedBeforeUse) {
 }
 
 }  // namespace
+
+TEST_F(UXApplicationTest, TheLayoutDirectionFollowsTheDeviceSettingElseTheAppsLanguage) {
+    Ref<OBUserDefaults> global = OBUserDefaults::makeWithSuiteName(std::string(OBGlobalDomain));
+    OBFileManager* files = OBFileManager::defaultManager();
+    const std::string bundle = OBBundle::mainBundle()->bundlePath();
+    constexpr auto LTR = UXUserInterfaceLayoutDirectionLeftToRight;
+    constexpr auto RTL = UXUserInterfaceLayoutDirectionRightToLeft;
+    struct Case {
+        OBValue setting;
+        OBArray languages;
+        std::vector<std::string> folders;  // the app's localisations
+        UXUserInterfaceLayoutDirection expected;
+    } cases[] = {
+        {OBValue(), {OBValue("en")}, {"en"}, LTR},
+        {OBValue(), {OBValue("ar"), OBValue("en")}, {"en", "ar"}, RTL},
+        {OBValue(), {OBValue("ar"), OBValue("en")}, {"en"}, LTR},  // the app shows English
+        {OBValue(), {OBValue("he")}, {}, RTL},                      // no folders at all: the first preferred
+        {OBValue("rightToLeft"), {OBValue("en")}, {"en"}, RTL},
+        {OBValue("leftToRight"), {OBValue("ar")}, {"ar"}, LTR},
+        {OBValue(int64_t(1)), {OBValue("en")}, {"en"}, RTL},
+        {OBValue("sideways"), {OBValue("ar")}, {"ar"}, RTL},  // no direction: the language decides
+        {OBValue(int64_t(7)), {OBValue("en")}, {"en"}, LTR},
+    };
+    Ref<UXApplication> app = UXApplication::make();
+    Ref<UXWindow> window = UXWindow::make();
+    for (const Case& c : cases) {
+        for (const char* language : {"en", "ar"}) files->removeItemAtPath(bundle + "/" + language + ".lproj");
+        for (const std::string& language : c.folders) files->createDirectoryAtPath(bundle + "/" + language + ".lproj", true);
+        global->setObject(OBValue(c.languages), OBLanguagesKey);
+        global->setObject(c.setting, "UXUserInterfaceLayoutDirection");
+        const std::string what = c.setting.stringValue() + " " + c.languages[0].string();
+        EXPECT_EQ(app->userInterfaceLayoutDirection(), c.expected) << what;
+        EXPECT_EQ(obSendBoxed(app.get(), obSel("userInterfaceLayoutDirection")).longLongValue(), int64_t(c.expected)) << what;
+        EXPECT_EQ(window->traitCollection()->layoutDirection(), c.expected) << "the window's traits agree: " << what;
+    }
+    global->removeObjectForKey("UXUserInterfaceLayoutDirection");
+    global->removeObjectForKey(OBLanguagesKey);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXWindow.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ Ref<UXTraitCollection> UXTraitCollection::traitCollectionForWindowSize(GFSize si
     Ref<UXTraitCollection> t = make();
     t->_idiom = idiom;
     t->_scale = scale;
-    t->_direction = UXUserInterfaceLayoutDirectionLeftToRight;
+    t->_direction = UXApplication::preferredLayoutDirection();
     t->_forceTouch = idiom == UXUserInterfaceIdiomPhone ? UXForceTouchCapabilityAvailable : UXForceTouchCapabilityUnavailable;
     t->_category = systemContentSizeCategory();
     bool landscape = size.width > size.height;

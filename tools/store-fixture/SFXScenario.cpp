@@ -54,6 +54,7 @@ SFXItem item(const OBValue& i) {
     out.chunkSize = i["chunkSize"].isNumber() && i["chunkSize"].longLongValue() > 0 ? i["chunkSize"].longLongValue() : kDefaultChunkSize;
     if (i["metadata"].isDictionary()) out.metadata = i["metadata"].dictionary();
     if (i["buyAnswers"].isArray()) out.buyAnswers = i["buyAnswers"].array();
+    if (i["series"].isDictionary()) out.series = i["series"].dictionary();
     return out;
 }
 

@@ -34,6 +34,7 @@ struct SFXItem {
     int64_t chunkSize = 0;  // bytes per MD5 chunk digest
     OBDictionary metadata;  // more keys of its item dictionary, as given
     OBArray buyAnswers;     // scripted answers to its next buys, in order
+    OBDictionary series;    // its place in a series and its offer there ("series"; SFXSeries.cpp)
 };
 
 struct SFXPreorder {

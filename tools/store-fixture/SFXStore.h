@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -148,6 +149,9 @@ private:
     // "available-book-updates" and "view-book-update-params" (SFXBookUpdates.cpp).
     OBTestHTTPResponse availableBookUpdates(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     OBTestHTTPResponse bookUpdateParameters(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    // Book series in the lookup: an item's place in its series and its offer; a series itself (SFXSeries.cpp).
+    void addSeriesFields(OBDictionary& result, const SFXItem& item) const;
+    std::optional<OBDictionary> seriesResult(const std::string& seriesId) const;
     // "kvs-getall" and "kvs-putall", for the request's account.
     OBTestHTTPResponse keyValueSync(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
 

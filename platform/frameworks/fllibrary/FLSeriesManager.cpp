@@ -130,16 +130,29 @@ void FLSeriesManager::updateSeriesDavuIds_completion(const std::vector<std::stri
         lookup = _lookup;
     }
     Weak<FLSeriesManager> weak(this);
-    lookup(davuIds, [weak, completion](const OBArray& items, Ref<OBError> error) {
-        if (Ref<FLSeriesManager> self = weak.lock(); self && !error) self->take(items);
+    lookup(davuIds, [weak, davuIds, completion](const OBArray& items, Ref<OBError> error) {
+        if (Ref<FLSeriesManager> self = weak.lock(); self && !error) {
+            self->take(items);
+            self->noteOutsideSeries(davuIds);
+        }
         if (completion) completion(error);
     });
 }
 
+void FLSeriesManager::noteOutsideSeries(const std::vector<std::string>& asked) {
+    std::lock_guard<std::mutex> hold(_mutex);
+    for (const auto& id : asked)
+        if (!_items.count(id) && _outsideSeries.size() < kMaximumItems) _outsideSeries.insert(id);
+}
+
 void FLSeriesManager::updateSeriesWithDavuIds(const std::vector<std::string>& davuIds) {
     std::vector<std::string> unknown;
-    for (const auto& id : davuIds)
-        if (!seriesItemWithDavuId(id)) unknown.push_back(id);
+    {
+        std::lock_guard<std::mutex> hold(_mutex);
+        load();
+        for (const auto& id : davuIds)
+            if (!_items.count(id) && !_outsideSeries.count(id)) unknown.push_back(id);
+    }
     if (!unknown.empty()) updateSeriesDavuIds_completion(unknown, nullptr);
 }
 

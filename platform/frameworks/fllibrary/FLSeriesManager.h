@@ -1,9 +1,11 @@
 #pragma once
 // The book series the library knows: for store ids ("davu ids") of books and
 // series, the series items and containers, kept across launches in a binary
-// plist. What a series holds comes from a lookup; until the store's lookup
-// plugs in, the default lookup answers an error, so nothing is ever reported
-// as looked up when it was not.
+// plist. What a series holds comes from a lookup, which the app's store side
+// plugs in (the store's series lookup); until then the default lookup answers
+// an error, so nothing is ever reported as looked up when it was not. Books a
+// lookup found in no series are not asked again by `updateSeriesWithDavuIds`
+// for the rest of the process.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -11,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,10 +60,12 @@ private:
     void load();
     void save();
     void take(const OBArray& items);
+    void noteOutsideSeries(const std::vector<std::string>& asked);
 
     std::string _path;
     std::mutex _mutex;
     bool _loaded = false;
     std::map<std::string, Ref<FLSeriesItem>> _items;  // by davu id (containers by their series id)
+    std::set<std::string> _outsideSeries;  // asked and answered as in no series, this process
     Lookup _lookup;
 };

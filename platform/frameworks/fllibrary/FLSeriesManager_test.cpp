@@ -113,3 +113,25 @@ TEST(FLSeriesManager, BuyParametersComeFromAFreshLookupOfTheBook) {
     ASSERT_TRUE(relaunched->seriesItemWithDavuId("10"));
     EXPECT_EQ(relaunched->seriesItemWithDavuId("10")->buyParameters(), "") << "offers are not kept across launches";
 }
+
+TEST(FLSeriesManager, BooksInNoSeriesAreNotAskedAgainButARecheckAsks) {
+    OBTemporaryDeviceRoot root;
+    auto manager = FLSeriesManager::makeWithPath(root.path() + "/Series.plist");
+    std::vector<std::vector<std::string>> asked;
+    bool failing = true;
+    manager->setLookup([&](const std::vector<std::string>& ids, auto done) {
+        asked.push_back(ids);
+        if (failing) return done({}, OBError::make("T", 1, "offline"));
+        done(OBArray({OBValue::dictionary({{"davuId", "10"}, {"seriesId", "S"}})}), nullptr);
+    });
+    manager->updateSeriesWithDavuIds({"10", "20"});
+    manager->updateSeriesWithDavuIds({"10", "20"});
+    EXPECT_EQ(asked.size(), 2u) << "a failed lookup learned nothing: asked again";
+    failing = false;
+    manager->updateSeriesWithDavuIds({"10", "20"});
+    manager->updateSeriesWithDavuIds({"10", "20", "30"});
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked.back(), std::vector<std::string>{"30"}) << "10 is known, 20 is in no series";
+    manager->updateAndRecheckDavuID("20");
+    EXPECT_EQ(asked.back(), std::vector<std::string>{"20"});
+}

@@ -152,7 +152,8 @@ Ref<OBURL> UXWebView::linkURLAtPoint(GFPoint point) const {
 }
 
 Ref<UXViewController> UXWebView::previewingContext_viewControllerForLocation(UXPreviewingContext* context, GFPoint location) {
-    if (!_allowsLinkPreview) return nullptr;
+    // A paused page takes no input.
+    if (!_allowsLinkPreview || _internal->browserView->isPausingEvents()) return nullptr;
     UXView* source = context ? context->sourceView() : nullptr;
     const GFPoint point = source && source != this ? source->convertPoint_toView(location, this) : location;
     Ref<OBURL> url = linkURLAtPoint(point);

@@ -358,6 +358,7 @@ void WebFrame::makeScriptWorld() {
     };
     _bindings = WebScriptBindings::install(_ctx, _window.get(), environment);
     if (!_bindings) return;
+    view->frameDidMakeScriptWorld(this);
     _windowObject = WebViewScriptObject::makeWithValue(_bindings.get(), ScriptContextGetGlobalObject(_ctx));
     tell(view->frameLoad(), "webView:didClearWindowObject:forFrame:",
          [&](WebFrameLoadDelegate* d) { d->webView_didClearWindowObject_forFrame(view, _windowObject.get(), this); });
@@ -463,7 +464,7 @@ void WebFrame::finishLoad() {
     // Media that asks for autoplay starts once its page has loaded.
     if (_document)
         for (DOMNode* n = _document.get(); n; n = n->traverseNext())
-            if (auto* media = dynamic_cast<DOMHTMLMediaElement*>(n)) media->autoplayIfAsked();
+            if (auto* media = dynamic_cast<DOMHTMLMediaElement*>(n); media && view->shouldAutoplayMedia(media)) media->autoplayIfAsked();
     tell(view->frameLoad(), "webView:didFinishLoadForFrame:", [&](WebFrameLoadDelegate* d) { d->webView_didFinishLoadForFrame(view, this); });
 }
 

@@ -7,7 +7,10 @@
 #include "platform/core/OBError.h"
 #include "platform/net/OBURLRequest.h"
 #include "platform/net/OBURLResponse.h"
+#include "platform/web/bindings/WebScriptBindings.h"
+#include "platform/web/bindings/WebScriptTimers.h"
 #include "platform/web/bindings/WebViewScriptObject.h"
+#include "platform/media/OBPlayer.h"
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/view/WebDataSource.h"
 #include "platform/web/view/WebFrame.h"
@@ -205,6 +208,46 @@ GFSize WebView::scrollSize() const {
     return root ? doc->geometry()->scrollSize(root).value_or(_viewSize) : _viewSize;
 }
 
+// --- Pausing ------------------------------------------------------------------------------------------
+
+void WebView::pauseFrame(WebFrame* frame, bool stopMedia) {
+    if (WebScriptBindings* bindings = frame->scriptBindings()) bindings->timers()->setPaused(_paused);
+    frame->frameView()->setUserInteractionEnabled(!_pausingEvents);
+    if (stopMedia && frame->DOMDocument())
+        for (DOMNode* n = frame->DOMDocument(); n; n = n->traverseNext())
+            if (auto* media = dynamic_cast<DOMHTMLMediaElement*>(n); media && !media->paused() && media->player()) {
+                media->player()->pause();
+                _stoppedMedia.emplace_back(media);
+            }
+    for (const Ref<WebFrame>& child : frame->childFrames()) pauseFrame(child.get(), stopMedia);
+}
+
+void WebView::setPaused_withEvents(bool paused, bool events) {
+    if (paused == _paused && (paused && events) == _pausingEvents) return;
+    const bool pausing = paused && !_paused, resuming = _paused && !paused;
+    _paused = paused;
+    _pausingEvents = paused && events;
+    pauseFrame(_mainFrame.get(), pausing);
+    if (!resuming) return;
+    // What the page left playing plays on; what it paused meanwhile, or let go, stays as it is.
+    for (const Weak<DOMHTMLMediaElement>& weak : std::exchange(_stoppedMedia, {}))
+        if (Ref<DOMHTMLMediaElement> media = weak.lock(); media && !media->paused() && media->player()) media->player()->play();
+    for (const Weak<DOMHTMLMediaElement>& weak : std::exchange(_deferredAutoplay, {}))
+        if (Ref<DOMHTMLMediaElement> media = weak.lock()) media->autoplayIfAsked();
+}
+
+void WebView::frameDidMakeScriptWorld(WebFrame* frame) {
+    if (WebScriptBindings* bindings = frame->scriptBindings(); bindings && _paused) bindings->timers()->setPaused(true);
+}
+
+bool WebView::shouldAutoplayMedia(DOMHTMLMediaElement* media) {
+    if (!_paused) return true;
+    // Pages replaced while paused leave gone elements behind: they are dropped as the next ones come.
+    std::erase_if(_deferredAutoplay, [](const Weak<DOMHTMLMediaElement>& weak) { return !weak.lock(); });
+    _deferredAutoplay.emplace_back(media);
+    return false;
+}
+
 void WebView::obRegister(OBRegistry& r) {
     r.def<WebView, OBObject>("WebView")
         .exposed("mainFrame", &WebView::mainFrame)
@@ -231,7 +274,9 @@ void WebView::obRegister(OBRegistry& r) {
         .exposed("select:", &WebView::select)
         .exposed("findString:fromSelection:options:", &WebView::findString_fromSelection_options)
         .exposed("searchFor:direction:caseSensitive:wrap:", &WebView::searchFor_direction_caseSensitive_wrap)
-        .exposed("markAllMatchesForText:", &WebView::markAllMatchesForText);
+        .exposed("markAllMatchesForText:", &WebView::markAllMatchesForText)
+        .exposed("setPaused:withEvents:", &WebView::setPaused_withEvents)
+        .exposed("isPaused", &WebView::isPaused);
 }
 
 void obRegisterWebViewProtocols(OBRegistry& r) {

@@ -16,7 +16,9 @@
 #include "platform/web/view/WebUIDelegate.h"
 #include <optional>
 #include <string>
+#include <vector>
 
+class DOMHTMLMediaElement;
 class DOMRange;
 class GFColor;
 class OBRegistry;
@@ -121,6 +123,18 @@ public:
     // The main frame's selection changed: the text-input delegate hears of it.
     void selectionDidChange();
 
+    // Paused, the documents' timers and animation frames wait (each for what it had left at the pause,
+    // counted from the resume), their playing media stop where they are and media loaded meanwhile does not
+    // start by itself: all go on at the resume. With events, input is not delivered while paused: the
+    // frames' views take no touches and links give no previews. It is dropped, not held: input meant for a
+    // page that does not show would act later on a page the user no longer looks at.
+    void setPaused_withEvents(bool paused, bool events);
+    bool isPaused() const noexcept { return _paused; }
+    bool isPausingEvents() const noexcept { return _pausingEvents; }
+    // A frame's new script world and its loaded media join the pause.
+    void frameDidMakeScriptWorld(WebFrame* frame);
+    bool shouldAutoplayMedia(DOMHTMLMediaElement* media);
+
     // Frames made so far for this view (iframes count), bounded by kMaximumFrames.
     bool mayMakeFrame() const noexcept { return _framesMade < kMaximumFrames; }
     void noteFrameMade() { ++_framesMade; }
@@ -149,4 +163,8 @@ private:
     Ref<GFColor> _backgroundColor;
     bool _drawsBackground = true;
     uint64_t _resourceCount = 0;
+    bool _paused = false, _pausingEvents = false;
+    // Media the pause stopped, and media that would have started by itself meanwhile.
+    std::vector<Weak<DOMHTMLMediaElement>> _stoppedMedia, _deferredAutoplay;
+    void pauseFrame(WebFrame* frame, bool stopMedia);
 };

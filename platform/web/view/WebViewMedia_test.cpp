@@ -86,3 +86,60 @@ TEST_F(WebViewMedia, VideoFramesShowInTheElementsBox) {
     EXPECT_TRUE(shot->gfImage()->pixelAt(50, 18).isNear({255, 0, 0, 255}, 2));   // inside the video's box
     EXPECT_TRUE(shot->gfImage()->pixelAt(10, 18).isNear({255, 255, 255, 255}, 2));  // the page beside it
 }
+
+// Paused, a page's timers, animation frames and media wait, each going on at the resume with what it had left;
+// with events the page takes no touches. A page loaded while paused waits too, its autoplay with it.
+TEST_F(WebViewMedia, APausedPageWaitsAndGoesOnWhereItWas) {
+    OBFakeMediaDescription film;
+    film.duration = 10;
+    film.tracks.push_back({2, std::string(OBMediaTypeVideo), "", ""});
+    OBFakePlaybackEngine::describe("xtbook://b/OPS/film.ogv", film);
+    Ref<UXWebView> ux = loadedTestWebView({200, 100}, "<video id='v' src='film.ogv' autoplay='autoplay'></video><script>"
+                                                      "var ticks = 0, frames = 0, once = 0, stamp = -1;"
+                                                      "setInterval(function () { ticks++; }, 100);"
+                                                      "setTimeout(function () { once++; }, 250);"
+                                                      "function frame(t) { frames++; stamp = t; requestAnimationFrame(frame); }"
+                                                      "requestAnimationFrame(frame);</script>");
+    WebView* view = ux->browserView();
+    auto eval = [&](const std::string& script) { return ux->stringByEvaluatingJavaScriptFromString(script); };
+    auto number = [&](const std::string& script) { return std::stod(eval(script)); };
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(eval("ticks"), "2");
+    EXPECT_GE(number("frames"), 10);
+    EXPECT_GT(number("stamp"), 0) << "a frame is told its time";
+    const double played = number("document.getElementById('v').currentTime");
+    EXPECT_GT(played, 0.1);
+
+    obSendBoxed(view, obSel("setPaused:withEvents:"), OBArray{OBValue(true), OBValue(true)});  // as the store asks it
+    ASSERT_TRUE(view->isPaused());
+    const std::string frames = eval("frames");
+    OBTestPump::runFor(2);
+    EXPECT_EQ(eval("ticks + ' ' + once + ' ' + frames"), "2 0 " + frames);
+    EXPECT_NEAR(number("document.getElementById('v').currentTime"), played, 1e-6);
+    EXPECT_EQ(eval("document.getElementById('v').paused"), "false") << "the page's own state is kept";
+    EXPECT_FALSE(view->mainFrame()->frameView()->isUserInteractionEnabled()) << "no touches reach a paused page";
+
+    view->setPaused_withEvents(false, true);
+    EXPECT_TRUE(view->mainFrame()->frameView()->isUserInteractionEnabled());
+    OBTestPump::runFor(0.04);
+    EXPECT_EQ(eval("once"), "0") << "it had 50 ms left at the pause";
+    OBTestPump::runFor(0.02);
+    EXPECT_EQ(eval("ticks + ' ' + once"), "2 1");
+    OBTestPump::runFor(0.05);
+    EXPECT_EQ(eval("ticks"), "3");
+    EXPECT_GT(number("frames"), std::stod(frames));
+    EXPECT_GT(number("document.getElementById('v').currentTime"), played + 0.05);
+
+    // Paused without events: touches still arrive. A page loaded meanwhile waits, its autoplay too.
+    view->setPaused_withEvents(true, false);
+    EXPECT_TRUE(view->mainFrame()->frameView()->isUserInteractionEnabled());
+    ux->loadHTMLString_baseURL("<video id='w' src='film.ogv' autoplay='autoplay'></video><script>var later = 0;"
+                               "setTimeout(function () { later++; }, 10);</script>",
+                               OBURL::URLWithString("xtbook://b/OPS/w.html"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !ux->isLoading() && eval("typeof later") == "number"; }));
+    OBTestPump::runFor(1);
+    EXPECT_EQ(eval("later + ' ' + document.getElementById('w').paused"), "0 true");
+    view->setPaused_withEvents(false, false);
+    OBTestPump::runFor(0.02);
+    EXPECT_EQ(eval("later + ' ' + document.getElementById('w').paused"), "1 false");
+}
