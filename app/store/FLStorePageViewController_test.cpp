@@ -66,14 +66,6 @@ void registerShellDoubles() {
     }();
     (void)once;
 }
-
-UXButton* menuRow(VUStorePageViewController* page, const std::string& title) {
-    UXPopoverController* popover = page->navigationMenuPopover();
-    UXView* content = popover && popover->contentViewController() ? popover->contentViewController()->view() : nullptr;
-    for (const Ref<UXView>& row : content ? content->subviews() : std::vector<Ref<UXView>>{})
-        if (auto* button = dynamic_cast<UXButton*>(row.get()); button && button->titleForState(UXControlStateNormal) == title) return button;
-    return nullptr;
-}
 }  // namespace
 
 TEST_F(StorePagesTest, TheFactoryMakesTheAppsControllers) {
@@ -280,9 +272,9 @@ TEST_F(StorePagesTest, ThePagesMenuFollowsAWebPlaceAndGoesDownWhenThePageGoesOff
     Ref<VUNavigationController> navigation = show(page.get());
     ASSERT_EQ(page->navigationMenuItems().size(), 3u);
     ASSERT_TRUE(page->showNavigationMenu());
-    EXPECT_FALSE(menuRow(page.get(), "Notes")) << "a script address is no place";
-    EXPECT_FALSE(menuRow(page.get(), "Passwords")) << "nor a file";
-    UXButton* charts = menuRow(page.get(), "Top Charts");
+    EXPECT_FALSE(VUNavigationMenuRow(page.get(), "Notes")) << "a script address is no place";
+    EXPECT_FALSE(VUNavigationMenuRow(page.get(), "Passwords")) << "nor a file";
+    UXButton* charts = VUNavigationMenuRow(page.get(), "Top Charts");
     ASSERT_TRUE(charts);
     charts->sendActionsForControlEvents(UXControlEventTouchUpInside);
     ASSERT_TRUE(OBTestPump::runUntil([&] {

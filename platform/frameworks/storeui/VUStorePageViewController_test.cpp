@@ -192,14 +192,6 @@ struct MenuPage {
     Ref<VUNavigationController> navigation;
     Ref<UXWindow> window;
 };
-
-UXButton* menuRow(VUStorePageViewController* page, const std::string& title) {
-    UXPopoverController* popover = page->navigationMenuPopover();
-    UXView* content = popover && popover->contentViewController() ? popover->contentViewController()->view() : nullptr;
-    for (const Ref<UXView>& row : content ? content->subviews() : std::vector<Ref<UXView>>{})
-        if (auto* button = dynamic_cast<UXButton*>(row.get()); button && button->titleForState(UXControlStateNormal) == title) return button;
-    return nullptr;
-}
 }  // namespace
 
 TEST_F(VUStorePageTest, ANavigationMenuOffersThePagesWebPlacesAndLoadsTheOneChosen) {
@@ -228,8 +220,8 @@ TEST_F(VUStorePageTest, ANavigationMenuOffersThePagesWebPlacesAndLoadsTheOneChos
     page->navigationMenuButton()->sendAction();
     ASSERT_TRUE(page->navigationMenuPopover());
     EXPECT_TRUE(page->navigationMenuPopover()->isPopoverVisible());
-    EXPECT_FALSE(menuRow(page, "Notes"));
-    UXButton* charts = menuRow(page, "Top Charts");
+    EXPECT_FALSE(VUNavigationMenuRow(page, "Notes"));
+    UXButton* charts = VUNavigationMenuRow(page, "Top Charts");
     ASSERT_TRUE(charts);
     charts->sendActionsForControlEvents(UXControlEventTouchUpInside);
     ASSERT_TRUE(OBTestPump::runUntil([&] {
