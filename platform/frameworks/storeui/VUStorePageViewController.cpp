@@ -1,5 +1,6 @@
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 
+#include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
@@ -9,18 +10,17 @@
 #include "platform/frameworks/storeui/VUDialogManager.h"
 #include "platform/frameworks/storeui/VUNavigationController.h"
 #include "platform/frameworks/storeui/VUOverlayViewController.h"
-#include "platform/frameworks/tradewell/VSWebURL.h"
-#include "platform/core/OBLog.h"
-#include "platform/ui/UXBarButtonItem.h"
-#include "platform/ui/UXButton.h"
-#include "platform/ui/UXPopoverBackgroundView.h"
-#include "platform/ui/UXPopoverController.h"
-#include "platform/frameworks/storeui/VUViewControllerContext.h"
 #include "platform/frameworks/storeui/VUStructuredPage.h"
+#include "platform/frameworks/storeui/VUViewControllerContext.h"
 #include "platform/frameworks/storeui/VUViewControllerFactory.h"
 #include "platform/frameworks/storeui/VUWebViewController.h"
+#include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/net/OBURLError.h"
+#include "platform/ui/UXBarButtonItem.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXPopoverBackgroundView.h"
+#include "platform/ui/UXPopoverController.h"
 #include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 
@@ -301,7 +301,8 @@ bool VUStorePageViewController::chooseNavigationMenuItemAtIndex(size_t index) {
     }
     Ref<VUStorePageViewController> page = newPageForURLString(place.URLString);
     if (!page) return false;
-    if (place.presentation == VUNavigationMenuPresentationOverlay) return presentOverlayViewController(VUOverlayViewController::initWithContentViewController(page.get()).get());
+    if (place.presentation == VUNavigationMenuPresentationOverlay)
+        return presentOverlayViewController(VUOverlayViewController::initWithContentViewController(page.get()).get());
     page->navigationItem()->setLeftBarButtonItem_animated(
         UXBarButtonItem::makeWithBarButtonSystemItem_target_action(UXBarButtonSystemItemDone, page.get(), OB_SEL("_dismissModalPage:")), false);
     Ref<VUNavigationController> modal = VUNavigationController::initWithSection_rootViewController(section(), page.get());
