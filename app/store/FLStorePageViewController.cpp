@@ -12,6 +12,10 @@
 #include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBClass.h"
+#include "platform/core/OBIvar.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXPopoverController.h"
 
 OB_REGISTERS(FLStorePageViewController);
 
@@ -77,6 +81,33 @@ void FLStorePageViewController::impl_storePageFinished(VUStorePageViewController
     store->pageDidLoad_withSuccess(this, success);
 }
 
+void FLStorePageViewController::impl_viewWillDisappear(bool animated) {
+    static const OBIvar* popoverIvar = obClassOf<VUStorePageViewController>()->ivarNamed("_navigationMenuPopover");
+    if (auto* popover = dynamic_cast<UXPopoverController*>(popoverIvar ? popoverIvar->read(this).objectPointer() : nullptr))
+        popover->dismissPopoverAnimated(animated);
+    obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("viewWillDisappear:"), animated);
+}
+
+namespace {
+// The app's main controller, through the application's delegate, by name (the app shell makes both).
+Ref<OBObject> mainViewController() {
+    static const OBSel main = obSel("mainViewController");
+    UXApplication* application = UXApplication::sharedApplication();
+    auto* delegate = application ? dynamic_cast<OBObject*>(application->delegate()) : nullptr;
+    return delegate && obRespondsToSelector(delegate, main) ? obSendBoxed(delegate, main).object() : nullptr;
+}
+}  // namespace
+
+void FLStorePageViewController::impl_presentModal(UXViewController* controller, int64_t transition) {
+    static const OBSel present = obSel("presentModalViewController:withTransition:");
+    Ref<OBObject> main = _upsellPage ? mainViewController() : nullptr;
+    if (main && main.get() != this && obRespondsToSelector(main.get(), present)) {
+        obSendBoxed(main.get(), present, OBArray{OBValue(Ref<OBObject>(controller)), OBValue(transition)});
+        return;
+    }
+    obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), present, controller, transition);
+}
+
 void FLStorePageViewController::obRegister(OBRegistry& r) {
     r.def<FLStorePageViewController, VUStorePageViewController>("FLStorePageViewController")
         .adopts("VIURLOperationDelegate")
@@ -92,5 +123,7 @@ void FLStorePageViewController::obRegister(OBRegistry& r) {
         .dispatched("newPlaceholderViewController", &FLStorePageViewController::impl_newPlaceholderViewController)
         .dispatched("storePageProtocolDidChange", &FLStorePageViewController::impl_storePageProtocolDidChange)
         .dispatched("_shouldFetchAutomatically", &FLStorePageViewController::impl_shouldFetchAutomatically)
-        .dispatched("tabBarControllerDidReselectTabBarItem:", &FLStorePageViewController::impl_didReselectTab);
+        .dispatched("tabBarControllerDidReselectTabBarItem:", &FLStorePageViewController::impl_didReselectTab)
+        .dispatched("viewWillDisappear:", &FLStorePageViewController::impl_viewWillDisappear)
+        .dispatched("presentModalViewController:withTransition:", &FLStorePageViewController::impl_presentModal);
 }

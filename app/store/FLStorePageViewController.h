@@ -6,7 +6,8 @@
 // on a phone an upsell page allows portrait and both landscape orientations.
 // Before the release the common core calls Quillrun, the root page of a
 // standard section fetches by itself, and takes a tap on its shown tab, only
-// for a link from outside.
+// for a link from outside. Going off screen takes the page's navigation menu
+// down; an upsell page's modal pages are shown by the app's main controller.
 
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 
@@ -39,6 +40,8 @@ private:
     // Before Quillrun, a standard section's root page that no outside link asked for.
     bool waitsForAnOutsideLink();
     void impl_didReselectTab(UXTabBarController* tabBar);
+    void impl_viewWillDisappear(bool animated);
+    void impl_presentModal(UXViewController* controller, int64_t transition);
 
     bool _upsellPage = false;
 };

@@ -7,8 +7,7 @@
 #include "FLNetworkLockoutViewController.h"
 #include "FLPlaceholderViewController.h"
 #include "FLStoreController.h"
-#include "FLStoreFixtureProcess.h"
-#include "FLStoreTesting.h"
+#include "FLStorePagesTesting.h"
 #include "FLStructuredPageGroupedTableDataSource.h"
 #include "FLViewControllerFactory.h"
 #include "FLWebViewController.h"
@@ -28,48 +27,45 @@
 #include "platform/ui/UXView.h"
 #include "platform/web/view/UXWebView.h"
 
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXApplicationDelegate.h"
+#include "platform/ui/UXButton.h"
+#include "platform/ui/UXPopoverController.h"
+
 #include <gtest/gtest.h>
 
-using fltest::StoreLibrary;
+using fltest::StorePagesTest;
 
 namespace {
+// The app shell's delegate and main controller stand-ins: the main controller hears the modal pages
+// handed to it.
+class TMainController : public UXViewController {
+public:
+    std::vector<std::pair<Ref<UXViewController>, int64_t>> modals;
+    void presentModal(UXViewController* controller, int64_t transition) { modals.emplace_back(controller, transition); }
 
-class StorePagesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(store.isRunning());
-        controller = FLStoreController::initWithClientIdentifier_library_downloadQueueManager_downloadController(
-            std::string(FLStoreControllerClientIdentifier), books.provider.get(), nullptr, nullptr);
-        shared = std::make_unique<VUSharedStoreScope>(controller.get());
-        OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBReachableViaWiFi);
-        ASSERT_TRUE(OBTestPump::runUntil([] { return VINetworkObserver::sharedObserver()->networkType() != 0; }));
-    }
-    void TearDown() override {
-        shared.reset();
-        controller = nullptr;
-    }
-    Ref<VUSection> productSection(const std::string& id) {
-        Ref<VUSection> section = VUSection::make("featured");
-        section->setURLString(store.URLString("/store/product-page?id=" + id));
-        return section;
-    }
-    // Loads the page and waits for its load to end.
-    void load(VUStorePageViewController* page) {
-        page->view()->setFrame({{0, 0}, {320, 480}});
-        page->reloadData();
-        EXPECT_TRUE(OBTestPump::runUntil([&] {
-            auto* web = dynamic_cast<FLWebViewController*>(page->activeChildViewController());
-            return !page->isLoading() && (!web || !web->webView()->isLoading());
-        }, 30));
-    }
-
-    OBTemporaryDeviceRoot root;
-    fltest::StoreFixtureProcess store;
-    StoreLibrary books{root, {}};
-    Ref<FLStoreController> controller;
-    std::unique_ptr<VUSharedStoreScope> shared;
+    TMainController() = default;
+    friend class UXViewController;
 };
 
+class TShellDelegate : public OBObject, public UXApplicationDelegate {
+public:
+    static Ref<TShellDelegate> make() { return adopt(new TShellDelegate()); }
+    Ref<TMainController> main = UXViewController::makeController<TMainController>();
+    UXViewController* mainViewController() const { return main.get(); }
+};
+
+void registerShellDoubles() {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TMainController, UXViewController>("TPagesMainController")
+            .exposed("presentModalViewController:withTransition:", &TMainController::presentModal);
+        OBRegistry::shared().def<TShellDelegate, OBObject>("TPagesShellDelegate").adopts("UXApplicationDelegate").exposed("mainViewController", &TShellDelegate::mainViewController);
+        return true;
+    }();
+    (void)once;
+}
 }  // namespace
 
 TEST_F(StorePagesTest, TheFactoryMakesTheAppsControllers) {
@@ -269,4 +265,66 @@ TEST_F(StorePagesTest, AFailedLoadShowsNoErrorWhileTheStoreIsOffScreen) {
     ASSERT_TRUE(OBTestPump::runUntil([] { return !VUDialogManager::sharedInstance()->presentedDialogs().empty(); }));
     OBTestPump::drain();
     EXPECT_EQ(VUDialogManager::sharedInstance()->presentedDialogs().size(), 1u) << "only the store UI's page showed one";
+}
+
+TEST_F(StorePagesTest, ThePagesMenuFollowsAWebPlaceAndGoesDownWhenThePageGoesOffScreen) {
+    Ref<FLStorePageViewController> page = FLStorePageViewController::initWithSection(sectionAt("/app/page/menu").get());
+    Ref<VUNavigationController> navigation = show(page.get());
+    ASSERT_EQ(page->navigationMenuItems().size(), 3u);
+    ASSERT_TRUE(page->showNavigationMenu());
+    EXPECT_FALSE(VUNavigationMenuRow(page.get(), "Notes")) << "a script address is no place";
+    EXPECT_FALSE(VUNavigationMenuRow(page.get(), "Passwords")) << "nor a file";
+    UXButton* charts = VUNavigationMenuRow(page.get(), "Top Charts");
+    ASSERT_TRUE(charts);
+    charts->sendActionsForControlEvents(UXControlEventTouchUpInside);
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        auto* web = dynamic_cast<FLWebViewController*>(page->activeChildViewController());
+        return web && loaded(page.get()) && page->URLRequestProperties()->URL() == store.URLString("/app/page/charts");
+    }, 30)) << "the place loads in the page";
+
+    // Back on the menu page, shown; another page pushed over it takes the popover down.
+    page->setURLRequestProperties(nullptr);
+    page->reloadData();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return loaded(page.get()) && !page->navigationMenuItems().empty(); }, 30));
+    ASSERT_TRUE(page->showNavigationMenu());
+    EXPECT_TRUE(page->navigationMenuPopover()->isPopoverVisible());
+    navigation->pushViewController_animated(UXViewController::make().get(), false);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return !page->navigationMenuPopover()->isPopoverVisible(); }, 30));
+}
+
+TEST_F(StorePagesTest, AnUpsellPagesModalGoesToTheAppsMainControllerAndAnyOtherPagesToTheirOwn) {
+    registerShellDoubles();
+    Ref<UXApplication> application = UXApplication::make();
+    if (!UXApplication::sharedApplication()) application->launchWithOptions({});
+    Ref<TShellDelegate> shell = TShellDelegate::make();
+    UXApplication::sharedApplication()->setDelegate(shell.get());
+
+    // The menu's modal place of an upsell page.
+    Ref<FLStorePageViewController> upsell = FLStorePageViewController::initWithSection(sectionAt("/app/page/menu").get());
+    upsell->setUpsellPage(true);
+    Ref<VUNavigationController> navigation = show(upsell.get());
+    ASSERT_TRUE(upsell->chooseNavigationMenuItemAtIndex(1));
+    ASSERT_EQ(shell->main->modals.size(), 1u);
+    auto* modal = dynamic_cast<VUNavigationController*>(shell->main->modals[0].first.get());
+    ASSERT_TRUE(modal);
+    EXPECT_TRUE(dynamic_cast<FLStorePageViewController*>(modal->topViewController())) << "a page of the app's factory";
+    EXPECT_EQ(shell->main->modals[0].second, VUModalTransitionCoverVertical);
+    EXPECT_FALSE(navigation->presentedViewController());
+
+    // Another page presents it itself.
+    upsell->setUpsellPage(false);
+    Ref<UXViewController> own = UXViewController::make();
+    upsell->presentModalViewController_withTransition(own.get(), VUModalTransitionNone);
+    EXPECT_EQ(shell->main->modals.size(), 1u);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return navigation->presentedViewController() == own.get(); }, 30));
+    own->dismissViewControllerAnimated_completion(false);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return !navigation->presentedViewController(); }, 30));
+
+    // Without a main controller an upsell page's modal is not lost.
+    UXApplication::sharedApplication()->setDelegate(nullptr);
+    upsell->setUpsellPage(true);
+    upsell->presentModalViewController_withTransition(own.get(), VUModalTransitionNone);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return navigation->presentedViewController() == own.get(); }, 30));
+    own->dismissViewControllerAnimated_completion(false);
+    OBTestPump::runUntil([&] { return !navigation->presentedViewController(); }, 30);
 }

@@ -484,6 +484,11 @@ UXTransitionCoordinator* UXViewController::transitionCoordinator() const {
 void UXViewController::setTransitionCoordinator(UXTransitionCoordinator* coordinator) { _transitionCoordinator = coordinator; }
 
 UXNavigationItem* UXViewController::navigationItem() {
+    static const OBSel sel = obSel("navigationItem");
+    return obSend<UXNavigationItem*>(this, sel);
+}
+
+UXNavigationItem* UXViewController::impl_navigationItem() {
     if (!_navigationItem) _navigationItem = UXNavigationItem::makeWithTitle(_title);
     return _navigationItem.get();
 }
@@ -600,7 +605,7 @@ void UXViewController::obRegister(OBRegistry& r) {
         .exposed("presentationController", &UXViewController::presentationController)
         .exposed("popoverPresentationController", &UXViewController::popoverPresentationController)
         .exposed("transitionCoordinator", &UXViewController::transitionCoordinator)
-        .exposed("navigationItem", &UXViewController::navigationItem)
+        .dispatched("navigationItem", &UXViewController::impl_navigationItem)
         .exposed("tabBarItem", &UXViewController::tabBarItem)
         .exposed("setTabBarItem:", &UXViewController::setTabBarItem)
         .property("toolbarItems", &UXViewController::toolbarItems, &UXViewController::setToolbarItems)

@@ -193,7 +193,8 @@ public:
     void setTransitionCoordinator(UXTransitionCoordinator* coordinator);
 
     // --- What containers show for it ---------------------------------------------------------
-    // Made on first use, with the controller's title.
+    // Dispatched (a store's controllers show an item of their own): made on first use, with the
+    // controller's title.
     UXNavigationItem* navigationItem();
     const OBArray& toolbarItems() const noexcept { return _toolbarItems; }
     void setToolbarItems(OBArray items) { _toolbarItems = std::move(items); }
@@ -258,6 +259,7 @@ private:
     UXViewController* impl_childForStatusBar() { return nullptr; }
     void impl_didReceiveMemoryWarning() {}
     UXResponder* impl_nextResponder();
+    UXNavigationItem* impl_navigationItem();
 
     void impl_setEditing(bool on, bool) { _editing = on; }
     void impl_childContentSize(UXViewController*) {}

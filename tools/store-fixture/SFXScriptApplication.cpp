@@ -45,8 +45,9 @@ OBTestHTTPResponse page(std::string_view title) {
     return r;
 }
 
-// Structured pages, as property lists: a list with a tall link row (shown in landscape only) and a page of reviews.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kStructuredPages{{
+// Structured pages, as property lists: a list with a tall link row (shown in landscape only), a page of reviews,
+// and a page with a navigation menu (places by addresses relative to it, two of them no web address).
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kStructuredPages{{
     {"structured", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>pageType</key><integer>0</integer><key>title</key><string>Staff Picks</string>
@@ -65,6 +66,17 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kStructur
 <dict><key>rating</key><integer>4</integer><key>title</key><string>Kept me up</string><key>body</key><string>Read it twice.</string></dict>
 <dict><key>rating</key><integer>9</integer><key>title</key><string>Too many stars</string></dict>
 </array></dict></array></dict></plist>)"},
+    {"menu", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>pageType</key><integer>0</integer><key>title</key><string>Browse</string>
+<key>navigationMenu</key><array>
+<dict><key>title</key><string>Top Charts</string><key>url</key><string>charts</string></dict>
+<dict><key>title</key><string>Notes</string><key>url</key><string>javascript:alert(1)</string></dict>
+<dict><key>title</key><string>Staff Picks</string><key>url</key><string>structured</string><key>presentation</key><string>modal</string></dict>
+<dict><key>title</key><string>Passwords</string><key>url</key><string>file:///etc/passwd</string></dict>
+<dict><key>title</key><string>Featured</string><key>url</key><string>featured</string><key>presentation</key><string>overlay</string></dict>
+</array>
+<key>sections</key><array></array></dict></plist>)"},
 }};
 
 std::optional<OBTestHTTPResponse> structuredPage(std::string_view rest) {

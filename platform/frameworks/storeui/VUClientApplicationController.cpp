@@ -16,6 +16,7 @@
 #include "platform/frameworks/storeui/VUViewControllerFactory.h"
 #include "platform/frameworks/tradewell/VSDownloadQueue.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXTabBarController.h"
 
 OB_REGISTERS(VUClientApplicationController);
@@ -271,6 +272,14 @@ void VUClientApplicationController::impl_toggleDownloadPaused(OBObject* book, bo
         manager->prioritizeDownload_aboveDownload_completionBlock(download.get(), listed.front()->persistentIdentifier(), nullptr);
 }
 
+UXNavigationController* VUClientApplicationController::topNavigationController() const {
+    if (!_tabBarController) return nullptr;
+    UXNavigationController* top = nullptr;
+    for (UXViewController* shown = _tabBarController->presentedViewController(); shown; shown = shown->presentedViewController())
+        if (auto* navigation = dynamic_cast<UXNavigationController*>(shown)) top = navigation;
+    return top ? top : dynamic_cast<UXNavigationController*>(_tabBarController->selectedViewController());
+}
+
 void VUClientApplicationController::obRegister(OBRegistry& r) {
     r.def<VUClientApplicationController, OBObject>("VUClientApplicationController")
         .adopts("UXTabBarControllerDelegate")
@@ -284,6 +293,7 @@ void VUClientApplicationController::obRegister(OBRegistry& r) {
         .exposed("setViewControllerFactory:", &VUClientApplicationController::setViewControllerFactory)
         .exposed("tabBarController", &VUClientApplicationController::tabBarController)
         .exposed("existingTabBarController", &VUClientApplicationController::existingTabBarController)
+        .exposed("topNavigationController", &VUClientApplicationController::topNavigationController)
         .exposed("tearDownUI", &VUClientApplicationController::tearDownUI)
         .exposed("isActive", &VUClientApplicationController::isActive)
         .dispatched("tabBarController:rootViewControllerForSection:", &VUClientApplicationController::impl_rootForSection)

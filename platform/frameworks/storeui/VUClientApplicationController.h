@@ -18,6 +18,7 @@
 #include <vector>
 
 class OBRegistry;
+class UXNavigationController;
 class UXTabBarController;
 class UXViewController;
 class VUScriptInterface;
@@ -52,6 +53,9 @@ public:
     void setSections(std::vector<Ref<VUSection>> sections);
     UXTabBarController* tabBarController();
     UXTabBarController* existingTabBarController() const noexcept { return _tabBarController.get(); }
+    // The store's navigation controller on top: one presented over the tab bar (the topmost), else the
+    // selected tab's; null without a tab bar.
+    UXNavigationController* topNavigationController() const;
     // What each tab shows above its root, by section identifier: arrays of the controllers' contexts as
     // property lists. Set before the tab bar is built, each tab gets those controllers back
     // (tabBarController:viewControllerForContext:, at most VUMaximumRestoredControllersPerTab a tab).

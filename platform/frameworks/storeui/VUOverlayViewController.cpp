@@ -3,6 +3,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storeui/VUNotifications.h"
+#include "platform/frameworks/storeui/VUOverlayBackgroundViewController.h"
 #include "platform/ui/UXView.h"
 
 OB_REGISTERS(VUOverlayViewController);
@@ -16,15 +17,8 @@ Ref<VUOverlayViewController> VUOverlayViewController::initWithContentViewControl
 
 bool VUOverlayViewController::showInViewController(UXViewController* host) {
     if (_showing || !host) return false;
-    host->addChildViewController(this);
-    view()->setFrame(host->view()->bounds());
-    view()->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
-    host->view()->addSubview(view());
-    didMoveToParentViewController(host);
-    addChildViewController(_content.get());
-    _content->view()->setFrame(view()->bounds());
-    view()->addSubview(_content->view());
-    _content->didMoveToParentViewController(this);
+    addContentChildViewController(host, this);
+    addContentChildViewController(this, _content.get());
     _showing = true;
     return true;
 }
@@ -37,14 +31,23 @@ void VUOverlayViewController::impl_dismissOverlayAnimated(bool) {
     if (!_showing) return;
     _showing = false;
     Ref<VUOverlayViewController> keep(this);
-    willMoveToParentViewController(nullptr);
-    view()->removeFromSuperview();
-    removeFromParentViewController();
+    Ref<VUOverlayBackgroundViewController> background(dynamic_cast<VUOverlayBackgroundViewController*>(parentViewController()));
+    removeContentChildViewController(this);
+    if (background) background->overlayDidDismiss(this);
     OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(VUOverlayDidDismissNotification, this, {});
+}
+
+void VUOverlayViewController::dismissOverlay_animated(UXViewController* overlay, bool animated) {
+    obSend<void>(this, OB_SEL("dismissOverlay:animated:"), overlay, animated);
+}
+
+void VUOverlayViewController::impl_dismissOverlay(UXViewController* overlay, bool animated) {
+    if (!overlay || overlay == this || overlay == _content.get()) dismissOverlayAnimated(animated);
 }
 
 void VUOverlayViewController::obRegister(OBRegistry& r) {
     r.def<VUOverlayViewController, VUViewController>("VUOverlayViewController")
         .dispatched("dismissOverlayAnimated:", &VUOverlayViewController::impl_dismissOverlayAnimated)
+        .dispatched("dismissOverlay:animated:", &VUOverlayViewController::impl_dismissOverlay)
         .exposed("contentViewController", &VUOverlayViewController::contentViewController);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A store page shown over the store (a product in an overlay): its content
 // controller as a child covering the host controller's view. Dismissing it
-// takes it down and posts "VUOverlayDidDismissNotification" once, the overlay
-// as object, so the app can let go of the page's web views.
+// takes it down (telling the background it was shown over, if any) and posts
+// "VUOverlayDidDismissNotification" once, the overlay as object, so the app can
+// let go of the page's web views.
 
 #include "platform/frameworks/storeui/VUViewController.h"
 
@@ -18,6 +19,8 @@ public:
     bool isShowing() const noexcept { return _showing; }
     // Dispatched: takes it down; nothing when it is not shown.
     void dismissOverlayAnimated(bool animated);
+    // Dispatched: takes it down when the overlay named is this one or its content (null: this one).
+    void dismissOverlay_animated(UXViewController* overlay, bool animated);
 
     static void obRegister(OBRegistry&);
 
@@ -28,6 +31,7 @@ protected:
 
 private:
     void impl_dismissOverlayAnimated(bool animated);
+    void impl_dismissOverlay(UXViewController* overlay, bool animated);
     Ref<UXViewController> _content;
     bool _showing = false;
 };

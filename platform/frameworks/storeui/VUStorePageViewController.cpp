@@ -1,5 +1,6 @@
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 
+#include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
@@ -7,12 +8,19 @@
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
 #include "platform/frameworks/storeui/VUClientApplicationController.h"
 #include "platform/frameworks/storeui/VUDialogManager.h"
-#include "platform/frameworks/storeui/VUViewControllerContext.h"
+#include "platform/frameworks/storeui/VUNavigationController.h"
+#include "platform/frameworks/storeui/VUOverlayViewController.h"
 #include "platform/frameworks/storeui/VUStructuredPage.h"
+#include "platform/frameworks/storeui/VUViewControllerContext.h"
 #include "platform/frameworks/storeui/VUViewControllerFactory.h"
 #include "platform/frameworks/storeui/VUWebViewController.h"
+#include "platform/frameworks/tradewell/VSWebURL.h"
 #include "platform/net/OBURLError.h"
+#include "platform/ui/UXBarButtonItem.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXPopoverBackgroundView.h"
+#include "platform/ui/UXPopoverController.h"
 #include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 
@@ -26,6 +34,12 @@ bool isOffline(const OBError* error) {
     return error && error->domain() == OBURLErrorDomain &&
            (error->code() == OBURLErrorNotConnectedToInternet || error->code() == OBURLErrorCannotConnectToHost);
 }
+const Ref<OBLog>& pagesLog() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("storeui", "pages");
+    return log;
+}
+constexpr GFFloat kMenuRowHeight = 44;
+constexpr GFFloat kMenuWidth = 280;
 Ref<VUViewControllerFactory> factory() {
     Ref<VUClientApplicationController> client = VUClientApplicationController::sharedController();
     return client ? client->viewControllerFactory() : VUViewControllerFactory::make();
@@ -110,7 +124,7 @@ void VUStorePageViewController::impl_finishedWithOutput(VIStoreURLOperation* ope
     _operation = nullptr;
     Ref<OBHTTPURLResponse> response = operation->response();
     std::optional<std::string> MIMEType = response ? response->MIMEType() : std::nullopt;
-    if (!isHTML(MIMEType)) return showStructuredPage(output);
+    if (!isHTML(MIMEType)) return showStructuredPage(output, response ? response->URL() : nullptr);
     Ref<VUViewController> page = factory()->newViewControllerForPage_ofType(output, VUPageTypeWeb);
     auto* web = dynamic_cast<VUWebViewController*>(page.get());
     if (!web || !output.isData()) {
@@ -118,6 +132,7 @@ void VUStorePageViewController::impl_finishedWithOutput(VIStoreURLOperation* ope
         return;
     }
     showChild(page);
+    setNavigationMenu({}, nullptr);
     setStorePageProtocol(nullptr);
     Weak<VUStorePageViewController> weak(this);
     web->setLoadCompletion([weak](bool success) {
@@ -126,12 +141,13 @@ void VUStorePageViewController::impl_finishedWithOutput(VIStoreURLOperation* ope
     web->loadPageData_MIMEType_baseURL(output.data(), *MIMEType, response->URL());
 }
 
-void VUStorePageViewController::showStructuredPage(const OBValue& output) {
+void VUStorePageViewController::showStructuredPage(const OBValue& output, const Ref<OBURL>& pageURL) {
     Ref<VUStructuredPage> structured = output.isData() ? VUStructuredPage::pageWithData(output.data()) : VUStructuredPage::pageWithPropertyList(output);
     Ref<VUViewController> page =
         structured ? factory()->newViewControllerForPage_ofType(OBValue(structured), VUPageTypeStructured) : nullptr;
     if (!page) return finishLoad(false);
     showChild(page);
+    setNavigationMenu(structured->navigationMenu(), pageURL);
     setStorePageProtocol(structured->protocol());
     finishLoad(true);
 }
@@ -148,16 +164,9 @@ void VUStorePageViewController::impl_failedWithError(VIStoreURLOperation* operat
 }
 
 void VUStorePageViewController::showChild(Ref<VUViewController> child) {
-    if (_activeChild) {
-        if (_activeChild->isViewLoaded()) _activeChild->view()->removeFromSuperview();
-        _activeChild->removeFromParentViewController();
-    }
+    if (_activeChild) removeContentChildViewController(_activeChild.get());
     _activeChild = std::move(child);
-    if (!_activeChild) return;
-    addChildViewController(_activeChild.get());
-    _activeChild->view()->setFrame(view()->bounds());
-    view()->addSubview(_activeChild->view());
-    _activeChild->didMoveToParentViewController(this);
+    if (_activeChild) addContentChildViewController(this, _activeChild.get());
 }
 
 void VUStorePageViewController::enqueueFetchOperation() { obSend<void>(this, OB_SEL("enqueueFetchOperation")); }
@@ -213,6 +222,94 @@ void VUStorePageViewController::impl_storePageFinished(VUStorePageViewController
         client->pageDidLoad_withSuccess(page, success);
 }
 
+void VUStorePageViewController::setNavigationMenu(const std::vector<VUNavigationMenuItem>& items, const Ref<OBURL>& pageURL) {
+    _navigationMenu.clear();
+    for (const VUNavigationMenuItem& item : items) {
+        Ref<OBURL> resolved = pageURL ? OBURL::URLWithString_relativeToURL(item.URLString, pageURL) : OBURL::URLWithString(item.URLString);
+        Ref<OBURL> web = resolved ? VSWebURLWithString(resolved->absoluteString()) : nullptr;
+        if (!web) {
+            pagesLog()->error("Left a menu place out that is no web address: %s", item.URLString);
+            continue;
+        }
+        _navigationMenu.push_back({item.title, web->absoluteString(), item.presentation});
+    }
+    UXNavigationItem* item = navigationItem();
+    const bool shown = _navigationMenuButton && item->rightBarButtonItem() == _navigationMenuButton.get();
+    if (_navigationMenu.empty()) {
+        if (_navigationMenuPopover) _navigationMenuPopover->dismissPopoverAnimated(false);
+        if (shown) item->setRightBarButtonItem_animated(nullptr, false);
+        return;
+    }
+    if (!_navigationMenuButton)
+        _navigationMenuButton = UXBarButtonItem::makeWithBarButtonSystemItem_target_action(UXBarButtonSystemItemBookmarks, this,
+                                                                                           OB_SEL("_showNavigationMenu:"));
+    // The page's own right button stays.
+    if (!item->rightBarButtonItem()) item->setRightBarButtonItem_animated(_navigationMenuButton, false);
+}
+
+Ref<UXViewController> VUStorePageViewController::newNavigationMenuContent() {
+    Ref<UXViewController> content = UXViewController::make();
+    content->view()->setFrame({{0, 0}, {kMenuWidth, kMenuRowHeight * GFFloat(_navigationMenu.size())}});
+    for (size_t i = 0; i < _navigationMenu.size(); ++i) {
+        Ref<UXButton> row = UXButton::buttonWithType(UXButtonTypeSystem);
+        row->setFrame({{0, kMenuRowHeight * GFFloat(i)}, {kMenuWidth, kMenuRowHeight}});
+        row->setTitle_forState(_navigationMenu[i].title, UXControlStateNormal);
+        row->setTag(int64_t(i));
+        row->addTarget_action_forControlEvents(this, OB_SEL("_navigationMenuItemChosen:"), UXControlEventTouchUpInside);
+        content->view()->addSubview(row.get());
+    }
+    content->setPreferredContentSize(content->view()->bounds().size);
+    return content;
+}
+
+bool VUStorePageViewController::showNavigationMenu() {
+    if (_navigationMenu.empty() || !isViewLoaded() || !view()->window()) return false;
+    if (_navigationMenuPopover && _navigationMenuPopover->isPopoverVisible()) return true;
+    _navigationMenuPopover = UXPopoverController::makeWithContentViewController(newNavigationMenuContent().get());
+    UXView* anchor = _navigationMenuButton ? _navigationMenuButton->view() : nullptr;
+    if (anchor && anchor->window()) {
+        _navigationMenuPopover->presentPopoverFromBarButtonItem_permittedArrowDirections_animated(_navigationMenuButton.get(),
+                                                                                                  UXPopoverArrowDirectionAny, true);
+    } else {
+        const GFRect bounds = view()->bounds();
+        _navigationMenuPopover->presentPopoverFromRect_inView_permittedArrowDirections_animated(
+            {{bounds.size.width - 1, 0}, {1, 1}}, view(), UXPopoverArrowDirectionAny, true);
+    }
+    return _navigationMenuPopover->isPopoverVisible();
+}
+
+void VUStorePageViewController::navigationMenuItemChosen(OBObject* sender) {
+    if (auto* row = dynamic_cast<UXView*>(sender); row && row->tag() >= 0) chooseNavigationMenuItemAtIndex(size_t(row->tag()));
+}
+
+Ref<VUStorePageViewController> VUStorePageViewController::newPageForURLString(const std::string& URLString) {
+    Ref<VUStorePageViewController> page = factory()->newStorePageViewControllerWithSection(section());
+    if (!page) return nullptr;
+    page->setURLRequestProperties(VSURLRequestProperties::initWithURL(URLString).get());
+    page->enqueueFetchOperation();
+    return page;
+}
+
+bool VUStorePageViewController::chooseNavigationMenuItemAtIndex(size_t index) {
+    if (index >= _navigationMenu.size()) return false;
+    const VUNavigationMenuItem place = _navigationMenu[index];
+    if (_navigationMenuPopover) _navigationMenuPopover->dismissPopoverAnimated(true);
+    if (place.presentation == VUNavigationMenuPresentationPage) {
+        setURLRequestProperties(VSURLRequestProperties::initWithURL(place.URLString).get());
+        reloadData();
+        return true;
+    }
+    Ref<VUStorePageViewController> page = newPageForURLString(place.URLString);
+    if (!page) return false;
+    if (place.presentation == VUNavigationMenuPresentationOverlay)
+        return presentOverlayViewController(VUOverlayViewController::initWithContentViewController(page.get()).get());
+    page->navigationItem()->setLeftBarButtonItem_animated(
+        UXBarButtonItem::makeWithBarButtonSystemItem_target_action(UXBarButtonSystemItemDone, page.get(), OB_SEL("_dismissModalPage:")), false);
+    Ref<VUNavigationController> modal = VUNavigationController::initWithSection_rootViewController(section(), page.get());
+    presentModalViewController_withTransition(modal.get(), VUModalTransitionCoverVertical);
+    return true;
+}
+
 void VUStorePageViewController::obRegister(OBRegistry& r) {
     r.def<VUStorePageViewController, VUViewController>("VUStorePageViewController")
         .dispatched("operation:finishedWithOutput:", &VUStorePageViewController::impl_finishedWithOutput)
@@ -230,5 +327,9 @@ void VUStorePageViewController::obRegister(OBRegistry& r) {
         .dispatched("copyArchivableContext", &VUStorePageViewController::impl_copyArchivableContext)
         .dispatched("restoreArchivableContext:", &VUStorePageViewController::impl_restoreArchivableContext)
         .exposed("reloadData", &VUStorePageViewController::reloadData)
+        .ivar("_navigationMenuPopover", &VUStorePageViewController::_navigationMenuPopover)
+        .exposed("_showNavigationMenu:", &VUStorePageViewController::navigationMenuButtonTapped)
+        .exposed("_navigationMenuItemChosen:", &VUStorePageViewController::navigationMenuItemChosen)
+        .exposed("_dismissModalPage:", &VUStorePageViewController::dismissModalPage)
         .exposed("activeChildViewController", &VUStorePageViewController::activeChildViewController);
 }

@@ -8,14 +8,19 @@
 // structured page's "protocol"; none for a web page) is taken at each load that
 // shows a page, and its orientations are the controller's while it names any.
 // A page that has not fetched yet fetches when its view first appears, unless
-// _shouldFetchAutomatically (dispatched) says no.
+// _shouldFetchAutomatically (dispatched) says no. A structured page may offer
+// a navigation menu of places: a bar button shows it in a popover, and a place
+// chosen loads in the page, or shows as a modal page or in an overlay.
 
 #include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
 #include "platform/frameworks/storeui/VUStorePageProtocol.h"
+#include "platform/frameworks/storeui/VUStructuredPage.h"
 #include "platform/frameworks/storeui/VUViewController.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 
 class OBRegistry;
+class UXBarButtonItem;
+class UXPopoverController;
 class UXTabBarController;
 class VIStoreURLOperation;
 
@@ -57,6 +62,17 @@ public:
     // Dispatched: what shows while a load runs (the factory's placeholder).
     Ref<VUViewController> newPlaceholderViewController();
 
+    // The page's menu: its places with their addresses resolved against the page's, web addresses only.
+    const std::vector<VUNavigationMenuItem>& navigationMenuItems() const noexcept { return _navigationMenu; }
+    // The bar button that shows the menu (on the right of the page's item while the page has a menu).
+    UXBarButtonItem* navigationMenuButton() const noexcept { return _navigationMenuButton.get(); }
+    // Shows the menu in a popover from its button (or the page's top when the button is not on screen);
+    // false without a menu or a window to show it in.
+    bool showNavigationMenu();
+    UXPopoverController* navigationMenuPopover() const noexcept { return _navigationMenuPopover.get(); }
+    // Takes the menu down and shows the place as it asks; false for an index the menu lacks.
+    bool chooseNavigationMenuItemAtIndex(size_t index);
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -81,13 +97,23 @@ private:
     void showChild(Ref<VUViewController> child);
     void showLockout();
     // A property-list (or JSON) page: the factory's structured controller, or NO when it is no page.
-    void showStructuredPage(const OBValue& output);
+    void showStructuredPage(const OBValue& output, const Ref<OBURL>& pageURL);
     void finishLoad(bool success);
+    void setNavigationMenu(const std::vector<VUNavigationMenuItem>& items, const Ref<OBURL>& pageURL);
+    Ref<UXViewController> newNavigationMenuContent();
+    void navigationMenuItemChosen(OBObject* sender);
+    void navigationMenuButtonTapped(OBObject*) { showNavigationMenu(); }
+    // A new store page of the section's kind for the address, already fetching.
+    Ref<VUStorePageViewController> newPageForURLString(const std::string& URLString);
+    void dismissModalPage(OBObject*) { dismissModalViewControllerWithTransition(VUModalTransitionCoverVertical); }
 
     Ref<VSURLRequestProperties> _properties;
     Ref<VIStoreURLOperation> _operation;
     Ref<VUViewController> _activeChild;
     Ref<VUStorePageProtocol> _protocol = VUStorePageProtocol::make();
+    std::vector<VUNavigationMenuItem> _navigationMenu;
+    Ref<UXBarButtonItem> _navigationMenuButton;
+    Ref<UXPopoverController> _navigationMenuPopover;
     bool _externalRequest = false;
     bool _fetched = false;
 };

@@ -20,7 +20,13 @@
 #include "platform/net/OBReachability.h"
 #include "platform/net/OBURLRequest.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/frameworks/storeui/VUOverlayBackgroundViewController.h"
+#include "platform/frameworks/storeui/VUOverlayViewController.h"
+#include "platform/frameworks/storeui/VUStructuredPageViewController.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXPopoverController.h"
+#include "platform/ui/UXWindow.h"
 #include "platform/ui/UXTabBarController.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
@@ -82,7 +88,8 @@ protected:
     OBTemporaryDeviceRoot root;
     VSTestStoreBag store{std::string(VYN_BINARY_DIR) + "/bin/store-fixture",
                          OBDictionary{{"folians-featured", OBValue("/store/product-page?id=1001")},
-                                      {"folians-missing", OBValue("/store/product-page?id=404404")}}};
+                                      {"folians-missing", OBValue("/store/product-page?id=404404")},
+                                      {"folians-menu", OBValue("/app/page/menu")}}};
     Ref<TClient> client = TClient::make();
     std::unique_ptr<VUSharedStoreScope> shared;
 };
@@ -169,4 +176,123 @@ TEST(VUWebViewController, FollowsOnlyWebAddresses) {
         EXPECT_EQ(web->webView_shouldStartLoadWithRequest_navigationType(nullptr, OBURLRequest::requestWithURL(OBURL::URLWithString(url)).get(), 0),
                   followed)
             << url;
+}
+
+namespace {
+// The menu page in a store tab on screen, loaded.
+struct MenuPage {
+    MenuPage() {
+        auto section = VUSection::make("browse");
+        section->setURLBagKey("folians-menu");
+        page = VUStorePageViewController::initWithSection(section.get());
+        navigation = VUNavigationController::initWithSection_rootViewController(section.get(), page.get());
+        window = UXWindow::make({{0, 0}, {768, 1024}});
+        window->setRootViewController(navigation.get());
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+    }
+    ~MenuPage() { window->setHidden(true); }
+    bool loaded() const { return !page->isLoading() && dynamic_cast<VUStructuredPageViewController*>(page->activeChildViewController()); }
+    Ref<VUStorePageViewController> page;
+    Ref<VUNavigationController> navigation;
+    Ref<UXWindow> window;
+};
+}  // namespace
+
+TEST_F(VUStorePageTest, ANavigationMenuOffersThePagesWebPlacesAndLoadsTheOneChosen) {
+    OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBReachableViaWiFi);
+    MenuPage shown;
+    VUStorePageViewController* page = shown.page.get();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return shown.loaded(); }, 30)) << "the page fetches when it appears";
+    const std::vector<VUNavigationMenuItem>& menu = page->navigationMenuItems();
+    ASSERT_EQ(menu.size(), 3u) << "the script and file places are left out";
+    const std::string base = store.base() + "/app/page/";
+    const std::tuple<const char*, std::string, int64_t> expected[] = {
+        {"Top Charts", base + "charts", VUNavigationMenuPresentationPage},
+        {"Staff Picks", base + "structured", VUNavigationMenuPresentationModal},
+        {"Featured", base + "featured", VUNavigationMenuPresentationOverlay},
+    };
+    for (size_t i = 0; i < menu.size(); ++i) {
+        EXPECT_EQ(menu[i].title, std::get<0>(expected[i]));
+        EXPECT_EQ(menu[i].URLString, std::get<1>(expected[i])) << "resolved against the page's address";
+        EXPECT_EQ(menu[i].presentation, std::get<2>(expected[i]));
+    }
+    ASSERT_TRUE(page->navigationMenuButton());
+    EXPECT_EQ(page->navigationItem()->rightBarButtonItem(), page->navigationMenuButton());
+    EXPECT_FALSE(page->chooseNavigationMenuItemAtIndex(3));
+
+    // The bar button shows the menu; a row chosen takes it down and loads its place in the page.
+    page->navigationMenuButton()->sendAction();
+    ASSERT_TRUE(page->navigationMenuPopover());
+    EXPECT_TRUE(page->navigationMenuPopover()->isPopoverVisible());
+    EXPECT_FALSE(VUNavigationMenuRow(page, "Notes"));
+    UXButton* charts = VUNavigationMenuRow(page, "Top Charts");
+    ASSERT_TRUE(charts);
+    charts->sendActionsForControlEvents(UXControlEventTouchUpInside);
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        return !page->navigationMenuPopover()->isPopoverVisible() &&
+               pageTitle(dynamic_cast<VUWebViewController*>(page->activeChildViewController())) == "Top Charts";
+    }, 30));
+    EXPECT_TRUE(page->navigationMenuItems().empty()) << "a web page has no menu";
+    EXPECT_FALSE(page->navigationItem()->rightBarButtonItem());
+    EXPECT_FALSE(page->showNavigationMenu());
+}
+
+TEST_F(VUStorePageTest, AMenuPlaceShowsAsAModalPageOrInAnOverlay) {
+    OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBReachableViaWiFi);
+    MenuPage shown;
+    VUStorePageViewController* page = shown.page.get();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return shown.loaded(); }, 30));
+
+    // A modal page: in a store navigation controller of its own, with a button that takes it down.
+    ASSERT_TRUE(page->chooseNavigationMenuItemAtIndex(1));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return shown.navigation->presentedViewController() != nullptr; }, 30)) << "from the outermost controller";
+    auto* modal = dynamic_cast<VUNavigationController*>(shown.navigation->presentedViewController());
+    ASSERT_TRUE(modal);
+    Ref<VUStorePageViewController> modalPage(dynamic_cast<VUStorePageViewController*>(modal->topViewController()));
+    ASSERT_TRUE(modalPage);
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        auto* list = dynamic_cast<VUStructuredPageViewController*>(modalPage->activeChildViewController());
+        return !modalPage->isLoading() && list && list->title() == "Staff Picks";
+    }, 30));
+    UXBarButtonItem* done = modalPage->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(done);
+    done->sendAction();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return shown.navigation->presentedViewController() == nullptr; }, 30));
+
+    // An overlay: over the page, behind it the page's overlay background, and its dismissal told once.
+    ASSERT_TRUE(page->chooseNavigationMenuItemAtIndex(2));
+    VUOverlayBackgroundViewController* background = page->overlayBackgroundViewController();
+    ASSERT_TRUE(background);
+    ASSERT_EQ(background->viewControllers().size(), 1u);
+    Ref<VUOverlayViewController> overlay(background->selectedViewController());
+    ASSERT_TRUE(overlay);
+    auto* overlayPage = dynamic_cast<VUStorePageViewController*>(overlay->contentViewController());
+    ASSERT_TRUE(overlayPage);
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        return pageTitle(dynamic_cast<VUWebViewController*>(overlayPage->activeChildViewController())) == "Featured Books";
+    }, 30));
+    int dismissals = 0;
+    auto token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        VUOverlayDidDismissNotification, overlay.get(), nullptr, [&](OBNotification*) { ++dismissals; });
+    overlay->dismissOverlay_animated(overlay.get(), false);
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_FALSE(page->overlayBackgroundViewController());
+}
+
+TEST_F(VUStorePageTest, AMenuIsBoundedAndTakesOnlyPlacesWithATitleAndAnAddress) {
+    OBArray entries;
+    for (int i = 0; i < 40; ++i) entries.push_back(OBValue(OBDictionary{{"title", OBValue("Place " + std::to_string(i))}, {"url", OBValue("p" + std::to_string(i))}}));
+    entries.insert(entries.begin(), OBValue(OBDictionary{{"title", OBValue(std::string(300, 't'))}, {"url", OBValue("long-title")}}));
+    entries.insert(entries.begin(), OBValue(OBDictionary{{"title", OBValue("No address")}}));
+    entries.insert(entries.begin(), OBValue(OBDictionary{{"title", OBValue("Long address")}, {"url", OBValue(std::string(3000, 'u'))}}));
+    entries.insert(entries.begin(), OBValue("not a place"));
+    Ref<VUStructuredPage> page = VUStructuredPage::pageWithPropertyList(OBValue(OBDictionary{{"sections", OBArray{}}, {"navigationMenu", OBValue(entries)}}));
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->navigationMenu().size(), VUStructuredPage::kMaximumNavigationMenuItems);
+    EXPECT_EQ(page->navigationMenu().front().title, "Place 0");
+    EXPECT_TRUE(VUStructuredPage::pageWithPropertyList(OBValue(OBDictionary{{"sections", OBArray{}}, {"navigationMenu", OBValue("menu")}}))
+                    ->navigationMenu()
+                    .empty());
 }

@@ -21,6 +21,26 @@ bool text(const OBValue& value, std::string* out) {
     *out = value.isString() ? value.string() : std::string();
     return out->size() <= VUStructuredPage::kMaximumTextBytes;
 }
+std::vector<VUNavigationMenuItem> menuItems(const OBValue& menu) {
+    std::vector<VUNavigationMenuItem> items;
+    if (!menu.isArray()) return items;
+    for (const OBValue& entry : menu.array()) {
+        if (items.size() == VUStructuredPage::kMaximumNavigationMenuItems) break;
+        const OBValue& title = entry["title"];
+        const OBValue& url = entry["url"];
+        if (!title.isString() || !url.isString() || title.string().empty() || url.string().empty() ||
+            title.string().size() > VUStructuredPage::kMaximumNavigationMenuTitleBytes ||
+            url.string().size() > VUStructuredPage::kMaximumNavigationMenuURLBytes)
+            continue;
+        const OBValue& how = entry["presentation"];
+        const int64_t presentation = !how.isString()          ? VUNavigationMenuPresentationPage
+                                     : how.string() == "modal"   ? VUNavigationMenuPresentationModal
+                                     : how.string() == "overlay" ? VUNavigationMenuPresentationOverlay
+                                                                 : VUNavigationMenuPresentationPage;
+        items.push_back({title.string(), url.string(), presentation});
+    }
+    return items;
+}
 }  // namespace
 
 Ref<VUStructuredPageItem> VUStructuredPageItem::makeWithDictionary(const OBDictionary& item) {
@@ -49,6 +69,7 @@ Ref<VUStructuredPage> VUStructuredPage::pageWithPropertyList(const OBValue& plis
     if (!text(plist["title"], &page->_title)) return nullptr;
     page->_pageType = plist["pageType"].isNumber() ? plist["pageType"].longLongValue() : VUStructuredPageTypeList;
     page->_protocol = VUStorePageProtocol::initWithDictionary(plist["protocol"]);
+    page->_navigationMenu = menuItems(plist["navigationMenu"]);
     const OBValue& sections = plist["sections"];
     // A page has its sections, if only an empty list of them.
     if (!sections.isArray() || sections.array().size() > kMaximumSections) return nullptr;

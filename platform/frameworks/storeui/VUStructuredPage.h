@@ -42,11 +42,31 @@ private:
     Ref<OBURL> _url, _artworkURL;
 };
 
+// How a place of a page's navigation menu is shown: in the page, as a modal page, or in an overlay.
+enum VUNavigationMenuPresentation : int64_t {
+    VUNavigationMenuPresentationPage = 0,
+    VUNavigationMenuPresentationModal = 1,
+    VUNavigationMenuPresentationOverlay = 2,
+};
+
+// One place of a page's navigation menu ("navigationMenu": [{"title", "url", "presentation": "modal" or
+// "overlay"}]). The address is kept as the page gave it: the page resolves it against its own and
+// follows only web addresses.
+struct VUNavigationMenuItem {
+    std::string title;
+    std::string URLString;
+    int64_t presentation = VUNavigationMenuPresentationPage;
+};
+
 class VUStructuredPage : public OBObject {
 public:
     static constexpr size_t kMaximumSections = 64;
     static constexpr size_t kMaximumItems = 2000;  // over the whole page
     static constexpr size_t kMaximumTextBytes = 16 * 1024;
+    // The menu's first places are taken; one without a title or an address, or past these, is left out.
+    static constexpr size_t kMaximumNavigationMenuItems = 16;
+    static constexpr size_t kMaximumNavigationMenuTitleBytes = 256;
+    static constexpr size_t kMaximumNavigationMenuURLBytes = 2048;
 
     struct Section {
         std::string title;
@@ -64,6 +84,7 @@ public:
     VUStructuredPageItem* itemAt(int64_t section, int64_t row) const;
     // What the page's "protocol" asks of its screen (empty when it has none).
     VUStorePageProtocol* protocol() const noexcept { return _protocol.get(); }
+    const std::vector<VUNavigationMenuItem>& navigationMenu() const noexcept { return _navigationMenu; }
 
     static void obRegister(OBRegistry&);
 
@@ -73,4 +94,5 @@ private:
     std::string _title;
     std::vector<Section> _sections;
     Ref<VUStorePageProtocol> _protocol;
+    std::vector<VUNavigationMenuItem> _navigationMenu;
 };
