@@ -6,6 +6,8 @@
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <memory>
 
@@ -16,13 +18,29 @@ VSStoreDaemonConnection* VSStoreDaemonConnection::sharedConnection() {
     return connection;
 }
 
+namespace {
+
+// All zero when there is no socket file.
+std::array<uint64_t, 3> socketIdentity(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    return {uint64_t(status.st_dev), uint64_t(status.st_ino),
+            uint64_t(status.st_ctim.tv_sec) * 1000000000u + uint64_t(status.st_ctim.tv_nsec)};
+}
+
+}  // namespace
+
 Ref<VSWyreChannel> VSStoreDaemonConnection::channel(Ref<OBError>* outError) {
     std::string path = VSWyreChannel::socketPathForService(VSWyreMainServiceName);
+    // A connection to a daemon that has just stopped may not have heard its end yet: sent there, a
+    // request would wait its whole time-out. A daemon started since listens on a new socket file.
+    const std::array<uint64_t, 3> identity = socketIdentity(path);
     std::lock_guard guard(_lock);
-    if (_channel && _channel->isValid() && path == _socketPath) return _channel;
+    if (_channel && _channel->isValid() && path == _socketPath && identity == _socketIdentity) return _channel;
     if (_channel) _channel->cancel();
     _channel = VSWyreChannel::connectToPath(path, outError);
     _socketPath = path;
+    _socketIdentity = identity;
     if (!_channel) return nullptr;
     Weak<VSStoreDaemonConnection> weak(this);
     VSWyreChannel* made = _channel.get();

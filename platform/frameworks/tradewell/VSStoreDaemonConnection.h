@@ -11,6 +11,8 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -60,4 +62,7 @@ private:
     std::mutex _lock;
     Ref<VSWyreChannel> _channel;
     std::string _socketPath;
+    // The socket file connected to (device, inode, change time in ns): a daemon started again binds a
+    // new one, which may reuse the old one's inode.
+    std::array<uint64_t, 3> _socketIdentity{};
 };

@@ -15,6 +15,8 @@
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/frameworks/tradewell/testing/VSScriptedDaemon.h"
 #include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestServiceLauncher.h"
@@ -208,4 +210,30 @@ TEST_F(VSStoreDaemonConnectionAgainstVendord, AnUnregisteredClientGetsErrorsSave
     ASSERT_TRUE(answered(bag));
     EXPECT_EQ(bag.code(), VSErrorConnectionInvalid);
     EXPECT_TRUE(server.requestsForPath("/bag").empty());
+}
+
+// A daemon stopped and another started at once (a restart): the client's connection to the old one
+// may not have heard its end yet, and a request sent there would wait its whole time-out.
+TEST(VSStoreDaemonConnection, ARequestRightAfterADaemonRestartReachesTheNewDaemon) {
+    OBTemporaryDeviceRoot root;
+    Ref<VSURLBagContext> context = VSURLBagContext::contextWithBagType(0);
+    for (int64_t round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        Ref<VSScriptedDaemon> daemon = VSScriptedDaemon::makeServingMessages({25, 49});
+        ASSERT_TRUE(daemon);
+        daemon->answer(25, {{"0", OBValue(OBDictionary{{"round", OBValue(round)}})}});
+        Ref<VSURLBag> bag = VSURLBag::URLBagForContext(context.get());
+        bag->invalidate();
+        bag->setTimeoutInterval(120);
+        Outcome outcome;
+        bag->loadValueForKey_completionBlock("round", [&](const OBValue& value, const Ref<OBError>& error) {
+            outcome.value = value;
+            outcome.error = error;
+            ++outcome.calls;
+        });
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return outcome.calls == 1; }, 60));
+        EXPECT_EQ(outcome.code(), 0);
+        EXPECT_EQ(outcome.value.longLongValue(), round);
+        daemon->stop();
+    }
 }
