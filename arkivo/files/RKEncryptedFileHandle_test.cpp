@@ -150,7 +150,9 @@ TEST_F(RKEncryptedFileHandleTest, CutOrDamagedStreamFailsTheClose) {
     OBData key;
     OBData stream = backup(put("in", pattern(40)), &key);  // 64 bytes
     OBData damaged = stream;
-    damaged.mutableBytes()[63] ^= 0x11;
+    // The last byte of the block before the last: the padding byte takes the same change (8 ^ 0x11 is
+    // no padding), while a change in the last block gives random bytes, a valid padding 1 time in 256.
+    damaged.mutableBytes()[47] ^= 0x11;
     struct Case { const char* name; OBData data; };
     const Case cases[] = {{"inside a block", stream.subdata(0, 57)},
                           {"a block short", stream.subdata(0, 48)},
