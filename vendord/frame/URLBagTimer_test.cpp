@@ -191,6 +191,8 @@ TEST_F(URLBagTimerFixture, AFreshStartKeepsTheJobsAnEarlierRunLeftAndTakesTheWak
 // A fresh daemon has no bag when its timer first schedules: the job set by the default
 // interval moves to the bag's interval once the daemon loads its bag.
 TEST_F(URLBagTimerFixture, AJobScheduledByDefaultTakesTheIntervalOfTheFirstBagLoaded) {
+    // The clock moves only when the test says: waiting for a bag load must not jump it past the job.
+    OBClock::shared().setAdvancesWhenIdle(false);
     const std::string flush = "com.orivane.vendord.play-activity-feed-flush";
     Ref<URLBagTimer> timer = URLBagTimer::playActivityFeedFlushTimer();
     timer->setEventBlock([this] { ++fired; });
