@@ -32,10 +32,13 @@ bool ownerRuns(const OBValue& alert) {
                                         uint64_t(alert["OwnerStart"].longLongValue()));
 }
 
-// Edits the alerts under the lock, dropping those whose program has ended, and tells every program.
+// Edits the alerts under the lock, dropping those whose program has ended; only a change is
+// written and told to every program (each program's listing would otherwise wake all owners).
 bool editAlerts(const std::function<bool(OBDictionary& alerts, OBDictionary& all)>& edit) {
     bool answer = false;
+    bool changed = false;
     PSLockedPropertyList::update(alertsPath(), [&](OBDictionary& all) {
+        const OBDictionary before = all;
         OBDictionary alerts = all["Alerts"].dictionary();
         OBDictionary answers = all["Answers"].dictionary();
         for (auto* kept : {&alerts, &answers})
@@ -44,9 +47,10 @@ bool editAlerts(const std::function<bool(OBDictionary& alerts, OBDictionary& all
         all.set("Answers", std::move(answers));
         answer = edit(alerts, all);
         all.set("Alerts", std::move(alerts));
-        return true;
+        changed = !(all == before);
+        return changed;
     });
-    PSNotifyCenter::shared()->post(PSUserAlertsDidChangeNotification);
+    if (changed) PSNotifyCenter::shared()->post(PSUserAlertsDidChangeNotification);
     return answer;
 }
 

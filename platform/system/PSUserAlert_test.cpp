@@ -1,6 +1,8 @@
 #include "platform/system/PSUserAlert.h"
 
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/system/PSNotifyCenter.h"
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -69,8 +72,7 @@ TEST(PSUserAlert, AnAnswerGivenTheMomentTheAlertShowsIsHeard) {
     std::atomic<bool> stop{false};
     std::thread answerer([&] {
         while (!stop) {
-            // Listing rewrites the alerts and tells every watcher: a pause between looks keeps the
-            // owner's queue from filling with changes on a loaded machine.
+            // A pause between looks keeps this thread from holding the alerts' lock on a loaded machine.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             // The round is read before the answer: read after it, it may already be the next round,
             // whose alert would then never be answered.
@@ -123,4 +125,47 @@ TEST(PSUserAlert, AnEndedProgramsAlertsGo) {
     EXPECT_EQ(pending[0].identifier, mine->identifier());
     EXPECT_NE(std::to_string(mine->identifier()) + "\n", other.output);
     EXPECT_FALSE(PSUserAlert::respondToAlert(std::stoll(other.output), PSUserAlertResponseDefault, {}));
+}
+
+// Listing the alerts, or answering one that has gone, changes nothing: the file is not
+// rewritten and no program is told of a change.
+TEST(PSUserAlert, ListingWithoutAChangeNeitherWritesNorTells) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(true);
+    auto serial = obDispatchQueueCreate("test.useralerts.changes");
+    std::atomic<int> changes{0}, marks{0};
+    int changeToken = 0, markToken = 0;
+    PSNotifyCenter::shared()->registerDispatch(PSUserAlertsDidChangeNotification, &changeToken, serial.get(),
+                                               [&](int) { ++changes; });
+    PSNotifyCenter::shared()->registerDispatch("test.useralerts.mark", &markToken, serial.get(), [&](int) { ++marks; });
+    // Posts reach this program in order: once the mark is heard, every earlier change has been.
+    auto settled = [&] {
+        const int before = marks;
+        PSNotifyCenter::shared()->post("test.useralerts.mark");
+        return OBTestPump::runUntil([&] { return marks > before; });
+    };
+    auto alert = PSUserAlert::make(0, PSUserAlertLevelPlain, Question);
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(settled());
+    ASSERT_GE(changes.load(), 1);
+    struct stat made {};
+    const std::string path = OBDeviceRoot::hostPath("/var/mobile/Library/UserAlerts/Alerts.plist");
+    ASSERT_EQ(::stat(path.c_str(), &made), 0);
+
+    changes = 0;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(PSUserAlert::pendingAlerts().size(), 1u);
+    EXPECT_FALSE(PSUserAlert::respondToAlert(alert->identifier() + 1, PSUserAlertResponseDefault, {}));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(changes.load(), 0);
+    struct stat listed {};
+    ASSERT_EQ(::stat(path.c_str(), &listed), 0);
+    EXPECT_EQ(listed.st_ino, made.st_ino);
+
+    // A real change is still told.
+    EXPECT_TRUE(alert->cancel());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(changes.load(), 1);
+    EXPECT_TRUE(PSUserAlert::pendingAlerts().empty());
+    PSNotifyCenter::shared()->cancel(changeToken);
+    PSNotifyCenter::shared()->cancel(markToken);
 }

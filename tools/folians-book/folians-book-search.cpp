@@ -25,8 +25,8 @@ namespace {
 constexpr const char* kSearchUsage =
     "usage: folians-book search BOOK WORDS [--limit N] [--width W --height H] [--size-step N] "
     "[--layout paged|vertical|horizontal]";
-// The search starts from three characters, as the reader's search does; a query is at most a line.
-constexpr size_t kShortestQuery = 3, kLongestQuery = 256;
+// A query is at most a line; the index says how short one may be.
+constexpr size_t kLongestQuery = 256;
 // Characters of the text around a match printed on each side.
 constexpr uint64_t kContext = 30;
 
@@ -46,9 +46,8 @@ SearchOptions parseSearch(ToolArguments& args) {
         else args.failUnexpected();
     }
     if (o.book.empty() || o.query.empty()) ToolArguments::fail("search needs a BOOK and WORDS");
-    const uint64_t characters = obUTF16Length(o.query);
-    if (characters < kShortestQuery || o.query.size() > kLongestQuery)
-        ToolArguments::fail("search takes from 3 characters to 256 bytes of words");
+    if (!FLTextIndex::isSearchableQuery(o.query) || o.query.size() > kLongestQuery)
+        ToolArguments::fail("search takes from 3 characters (1 of Chinese, Japanese or Korean) to 256 bytes of words");
     return o;
 }
 

@@ -162,7 +162,8 @@ TEST_F(FoliansBookSearch, TheIndexRulesOutDocumentsWithoutTheWordAndTheRestAreFo
 TEST_F(FoliansBookSearch, TheLiveManualsWordsAreFoundOnTheirPages) {
     const std::vector<std::pair<std::string, std::string>> books = {
         {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "persistence"},
-        {"/usr/share/doc/live-manual/epub/live-manual.ja.epub", "イメージ"}};
+        {"/usr/share/doc/live-manual/epub/live-manual.ja.epub", "イメージ"},
+        {"/usr/share/doc/live-manual/epub/live-manual.ja.epub", "起動"}};  // a common word of two characters
     for (const auto& [book, word] : books) {
         if (!OBFileManager::defaultManager()->fileExistsAtPath(book)) {
             std::printf("skipped %s: not installed\n", book.c_str());

@@ -48,8 +48,9 @@
 //
 // Numbers the book as paginate does (which puts every document it lays out
 // into the book's text index, kept in the device's caches folder), asks the
-// index which documents can hold the words (at least 3 characters), lays only
-// those out in the reader and finds the words in them, case-insensitively. A
+// index which documents can hold the words (at least 3 characters, or 1 of
+// Chinese, Japanese or Korean), lays only those out in the reader and finds
+// the words in them, case-insensitively. A
 // document the index lacks is added to it from the page loaded. It prints
 // {"query", "pageCount", "fromCache", "documents", "searched", "skipped",
 // "indexed", "matches", "results": [{"ordinal", "pageOffset", "page", "text"}]}:

@@ -1,5 +1,6 @@
 #include "vendord/frame/URLBagTimer.h"
 
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
@@ -10,6 +11,7 @@
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
+#include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/system/PSBackgroundTaskAgent.h"
 #include "vendord/frame/BackgroundTaskRequest.h"
@@ -47,6 +49,7 @@ Ref<URLBagTimer> URLBagTimer::initWithIdentifier(std::string identifier) {
 
 URLBagTimer::~URLBagTimer() {
     if (_taskObserver) Daemon::daemon()->removeBackgroundTaskObserver(_taskObserver.get());
+    stopObservingBagLoads();
 }
 
 Ref<URLBagTimer> URLBagTimer::subscriptionRenewTimer() {
@@ -153,15 +156,56 @@ void URLBagTimer::_resetBackgroundTaskJobs() {
     _resetBackgroundTaskJob(true);
 }
 
+double URLBagTimer::jobInterval(bool allowsCellular, bool* byDefault) const {
+    double wifi = _timerIntervalWithBagKey_userDefaultsKey(_bagKey, _userDefaultsKeyWiFiOverride());
+    const bool wifiByDefault = !isSet(wifi);
+    if (wifiByDefault) wifi = _defaultInterval;
+    if (!allowsCellular) {
+        *byDefault = wifiByDefault;
+        return wifi;
+    }
+    double cell = _timerIntervalWithBagKey_userDefaultsKey(_cellularBagKey, _userDefaultsKeyCellularOverride());
+    *byDefault = !isSet(cell) && (_cellularBagKey || wifiByDefault);
+    return isSet(cell) || _cellularBagKey ? cell : wifi;
+}
+
 void URLBagTimer::_resetBackgroundTaskJob(bool allowsCellular) {
     if (!_started) return;
     double window = _windowWithUserDefaultsKey(_userDefaultsKeyWindowOverride());
-    double wifi = _timerIntervalWithBagKey_userDefaultsKey(_bagKey, _userDefaultsKeyWiFiOverride());
-    if (!isSet(wifi)) wifi = _defaultInterval;
-    double cell = _timerIntervalWithBagKey_userDefaultsKey(_cellularBagKey, _userDefaultsKeyCellularOverride());
-    if (!isSet(cell) && !_cellularBagKey) cell = wifi;
-    double interval = allowsCellular ? cell : wifi;
+    bool byDefault = false;
+    double interval = jobInterval(allowsCellular, &byDefault);
+    _awaitingBag[allowsCellular] = byDefault && !_bagKey.empty();
     if (isSet(interval)) _addJobWithDate_window_allowsCellular(_nextFireDateWithInterval(interval), window, allowsCellular);
+}
+
+void URLBagTimer::_bagDidLoad() {
+    if (!_started) return;
+    for (bool cellular : {false, true}) {
+        if (!_awaitingBag[cellular]) continue;
+        bool byDefault = false;
+        jobInterval(cellular, &byDefault);
+        // Still no interval from the bag: the job keeps its date (moving it could push a due job on).
+        if (!byDefault) _resetBackgroundTaskJob(cellular);
+    }
+}
+
+void URLBagTimer::observeBagLoads() {
+    Weak<URLBagTimer> weak(this);
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        VIURLBagDidLoadNotification, nullptr, nullptr, [weak](OBNotification*) {
+            if (auto self = weak.lock()) self->_bagDidLoad();
+        });
+    std::lock_guard lock(_bagObserverLock);
+    _bagObserver = std::move(observer);
+}
+
+void URLBagTimer::stopObservingBagLoads() {
+    Ref<OBObject> observer;
+    {
+        std::lock_guard lock(_bagObserverLock);
+        observer = std::exchange(_bagObserver, nullptr);
+    }
+    if (observer) OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
 }
 
 void URLBagTimer::start() {
@@ -171,6 +215,7 @@ void URLBagTimer::start() {
         if (_started.exchange(true)) return;
         early.swap(_wakesBeforeStart);
     }
+    observeBagLoads();
     OBValue last = lastCheckTime();
     double interval = _timerInterval();
     bool overdue = !last.isDate() ||
@@ -226,6 +271,7 @@ void URLBagTimer::reset() {
 void URLBagTimer::invalidate() {
     if (_taskObserver) Daemon::daemon()->removeBackgroundTaskObserver(_taskObserver.get());
     _taskObserver = nullptr;
+    stopObservingBagLoads();
     {
         std::lock_guard lock(_lock);
         _wakesBeforeStart.clear();

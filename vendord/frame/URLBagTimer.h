@@ -10,6 +10,8 @@
 // only, so a start after a run does not run again. A daemon started fresh
 // keeps the jobs an earlier run scheduled (it may not have the bag that set
 // their interval yet), and a wake that came before the start is handled by it.
+// A job it schedules by the default interval because no bag is loaded yet is
+// moved to the bag's interval when the daemon's first bag arrives.
 
 #include "platform/core/OBDate.h"
 #include "platform/core/OBObject.h"
@@ -63,6 +65,8 @@ public:
     double _timerIntervalWithBagKey_userDefaultsKey(const std::optional<std::string>& bagKey,
                                                     const std::optional<std::string>& userDefaultsKey) const;
     double _windowWithUserDefaultsKey(const std::string& key) const;
+    // A bag has loaded: a job scheduled by the default interval takes the bag's.
+    void _bagDidLoad();
     std::string _userDefaultsKeyCellularOverride() const { return _identifier + ":CellularOverride"; }
     std::string _userDefaultsKeyLastTimeCheck() const { return _identifier + ":LastCheckTime"; }
     std::string _userDefaultsKeyWiFiOverride() const { return _identifier + ":WiFiOverride"; }
@@ -74,6 +78,10 @@ private:
     explicit URLBagTimer(std::string identifier) : _identifier(std::move(identifier)) {}
     OBValue lastCheckTime() const;
     bool preconditionsHold() const;
+    // The interval of one network's job; *byDefault when neither an override nor the bag set it.
+    double jobInterval(bool allowsCellular, bool* byDefault) const;
+    void observeBagLoads();
+    void stopObservingBagLoads();
 
     const std::string _identifier;
     std::string _bagKey;
@@ -87,4 +95,8 @@ private:
     // Wakes of its jobs before the start, by job name (a fresh daemon hears its due job at once).
     std::map<std::string, OBValue> _wakesBeforeStart;
     Ref<OBObject> _taskObserver;
+    // Per network (Wi-Fi, cellular): the job this run scheduled waits for the bag's interval.
+    std::atomic<bool> _awaitingBag[2] = {false, false};
+    std::mutex _bagObserverLock;
+    Ref<OBObject> _bagObserver;
 };

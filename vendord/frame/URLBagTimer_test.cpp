@@ -3,7 +3,13 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIOperationQueue.h"
+#include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/net/OBReachability.h"
@@ -14,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 
 namespace {
 
@@ -26,7 +33,10 @@ struct URLBagTimerFixture : ::testing::Test {
     std::atomic<int> fired{0};
 
     URLBagTimerFixture() { onNetwork(OBReachableViaWiFi); }
-    ~URLBagTimerFixture() override { OBReachability::reachabilityForInternetConnection()->setTestingStatus(std::nullopt); }
+    ~URLBagTimerFixture() override {
+        OBReachability::reachabilityForInternetConnection()->setTestingStatus(std::nullopt);
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    }
 
     static void onNetwork(OBReachabilityStatus status) {
         OBReachability::reachabilityForInternetConnection()->setTestingStatus(status);
@@ -176,4 +186,46 @@ TEST_F(URLBagTimerFixture, AFreshStartKeepsTheJobsAnEarlierRunLeftAndTakesTheWak
     const double next = OBClock::shared().now() + 86400;
     EXPECT_TRUE(OBTestPump::runUntil([&] { return windowStart(job(kPoll + ".wifi")) == next; })) << "the next one a whole interval on";
     woken->invalidate();
+}
+
+// A fresh daemon has no bag when its timer first schedules: the job set by the default
+// interval moves to the bag's interval once the daemon loads its bag.
+TEST_F(URLBagTimerFixture, AJobScheduledByDefaultTakesTheIntervalOfTheFirstBagLoaded) {
+    // The clock moves only when the test says: waiting for a bag load must not jump it past the job.
+    OBClock::shared().setAdvancesWhenIdle(false);
+    const std::string flush = "com.orivane.vendord.play-activity-feed-flush";
+    Ref<URLBagTimer> timer = URLBagTimer::playActivityFeedFlushTimer();
+    timer->setEventBlock([this] { ++fired; });
+    timer->start();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return fired.load() == 1; }));
+    const double firedAt = OBClock::shared().now();
+    ASSERT_EQ(windowStart(job(flush + ".wifi")), firedAt + 900);
+
+    const std::string bagPath = OBDeviceRoot::path() + "/bag.json";
+    auto loadBag = [&](const char* body) {
+        std::ofstream(bagPath) << body;
+        VIURLBagCache::sharedCache()->invalidateAllURLBags();
+        Ref<VILoadURLBagOperation> load = VILoadURLBagOperation::initWithBagContext(VSURLBagContext::contextWithBagType(0).get());
+        Ref<VIOperationQueue> queue = VIOperationQueue::make("bag");
+        queue->addOperation(load.get());
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return load->isFinished(); }));
+        EXPECT_TRUE(load->URLBag());
+    };
+    OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue("file://" + bagPath), "URLBagURL");
+    // A bag without the interval leaves the default job where it is.
+    OBClock::shared().advance(100);
+    loadBag(R"({"bag-expiry": 86400})");
+    OBTestPump::settle();
+    EXPECT_EQ(windowStart(job(flush + ".wifi")), firedAt + 900);
+
+    loadBag(R"({"bag-expiry": 86400, "play-activity-feed-post-frequency": 300})");
+    for (const char* suffix : {".wifi", ".cell"})
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return windowStart(job(flush + suffix)) == firedAt + 300; })) << suffix;
+    // Once moved, a later bag does not move it again: the next fire schedules by the bag.
+    OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue("60"), flush + ":WiFiOverride");
+    loadBag(R"({"bag-expiry": 86400, "play-activity-feed-post-frequency": 300})");
+    OBTestPump::settle();
+    EXPECT_EQ(windowStart(job(flush + ".wifi")), firedAt + 300);
+    timer->invalidate();
+    EXPECT_EQ(fired.load(), 1);
 }

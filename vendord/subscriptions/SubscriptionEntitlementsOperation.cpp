@@ -2,6 +2,7 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
 #include "platform/frameworks/tradewell/VSError.h"
@@ -82,7 +83,7 @@ std::optional<VSVSubscriptionEntitlements> SubscriptionEntitlementsOperation::_f
         const OBValue& entitlements = answer.output["entitlements"];
         VSVSubscriptionEntitlementsCoordinator::setCachedSubscriptionEntitlements(entitlements);
         if (!entitlements.isDictionary()) return std::nullopt;
-        return VSVSubscriptionEntitlements{entitlements.dictionary(), OBDate::now()};
+        return VSVSubscriptionEntitlements{entitlements.dictionary(), OBClock::shared().date()};
     }
     if (error) {
         *error = answer.error;

@@ -2,9 +2,15 @@
 #include "vendord/subscriptions/SubscriptionEntitlementsOperation.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "vendord/subscriptions/SubscriptionTestFixture.h"
 #include "vendord/subscriptions/VSVSubscriptionEntitlementsCoordinator.h"
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
 
 namespace {
 
@@ -14,10 +20,6 @@ struct Answer {
 };
 
 struct SubscriptionEntitlementsOperationTest : SubscriptionTest {
-    void TearDown() override {
-        OBDate::setNowForTesting(std::nullopt);
-        SubscriptionTest::TearDown();
-    }
     Answer fetch(bool ignoreCaches = false) {
         auto answer = std::make_shared<Answer>();
         Ref<SubscriptionEntitlementsOperation> operation = SubscriptionEntitlementsOperation::make();
@@ -28,12 +30,24 @@ struct SubscriptionEntitlementsOperationTest : SubscriptionTest {
         EXPECT_TRUE(operation->success());
         return *answer;
     }
+    // The cache as the daemon left it that long ago on its clock (whole seconds, as HTTP dates have).
     void cacheWritten(double secondsAgo) {
-        OBDate::setNowForTesting(OBDate::withTimeIntervalSinceReferenceDate(now - secondsAgo));
-        VSVSubscriptionEntitlementsCoordinator::setCachedSubscriptionEntitlements(OBValue(OBDictionary{{"plan", "cached"}}));
-        OBDate::setNowForTesting(OBDate::withTimeIntervalSinceReferenceDate(now));
+        written = std::floor(OBClock::shared().now()) - secondsAgo;
+        const std::string path = VSVSubscriptionEntitlementsCoordinator::_cachedSubscriptionEntitlementsPath();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        OBDictionary cached{{"plan", "cached"}, {std::string(kCacheTimestampKey), OBDate::withTimeIntervalSinceReferenceDate(written)}};
+        ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(cached), path,
+                                                                                       OBPropertyListBinaryFormat_v1_0, nullptr));
     }
-    const double now = 800000000;
+    std::string writtenAsHTTPDate() const {
+        const std::time_t t = std::time_t(OBDate::withTimeIntervalSinceReferenceDate(written).timeIntervalSince1970());
+        std::tm parts{};
+        gmtime_r(&t, &parts);
+        char text[64];
+        std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+        return text;
+    }
+    double written = 0;
 };
 
 TEST_F(SubscriptionEntitlementsOperationTest, AFreshCacheAnswersAndAnExpiredOneIsFetchedSinceItsTimestamp) {
@@ -52,7 +66,7 @@ TEST_F(SubscriptionEntitlementsOperationTest, AFreshCacheAnswersAndAnExpiredOneI
     EXPECT_EQ(fetched.entitlements->entitlements["plan"].string(), "fetched");
     auto requests = server.requestsForPath("/zbEntitlementsSrv");
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].header("If-Modified-Since"), "Sat, 09 May 2026 04:13:20 GMT");
+    EXPECT_EQ(requests[0].header("If-Modified-Since"), writtenAsHTTPDate());
     // What the store sent is the cache now.
     bool expired = true;
     EXPECT_EQ(VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlementsExpired(&expired)->entitlements["plan"].string(), "fetched");

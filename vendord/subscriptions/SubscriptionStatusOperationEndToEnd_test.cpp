@@ -125,16 +125,13 @@ TEST_F(SubscriptionStoreEndToEnd, EntitlementsComeFromTheCacheWithinTheIntervalA
     ASSERT_EQ(entitlementRequests().count(), 1u) << "the second answered from the cache";
     EXPECT_EQ(entitlementRequests()[0]["If-Modified-Since"].stringValue(), "");
 
-    // Past the bag's interval (the cache's time is the wall clock's): asked again since the cache's time, the
-    // store says 304, and the client gets the expired cache with the failed fetch's error.
-    std::string expired;
-    ASSERT_TRUE(waitFor([&] {
-        expired = subscription({"entitlements"});
-        return entitlementRequests().count() > 1;
-    })) << expired;
+    // Past the bag's interval on the daemon's clock (the launcher's): asked again since the cache's time, the store says
+    // 304, and the client gets the expired cache with the failed fetch's error.
+    ASSERT_EQ(control({"advance", "9"}).output, "OK\n");
+    const std::string expired = subscription({"entitlements"});
+    ASSERT_EQ(entitlementRequests().count(), 2u) << expired;
     EXPECT_EQ(expired.rfind("entitlements {\"music\":true} error ", 0), 0u) << expired;
     EXPECT_EQ(expired.find("error none"), std::string::npos) << expired;
-    ASSERT_EQ(entitlementRequests().count(), 2u);
     EXPECT_NE(entitlementRequests()[1]["If-Modified-Since"].stringValue(), "");
     // Ignoring the cache asks without a date, and the store's answer is the cache again.
     EXPECT_EQ(subscription({"entitlements", "--ignore-caches"}), cached);

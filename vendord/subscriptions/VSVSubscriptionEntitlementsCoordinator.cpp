@@ -4,6 +4,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
@@ -79,7 +80,7 @@ std::optional<VSVSubscriptionEntitlements> VSVSubscriptionEntitlementsCoordinato
     if (cached.empty()) return std::nullopt;
     VSVSubscriptionEntitlements entitlements = entitlementsOfDictionary(std::move(cached));
     const bool fresh = entitlements.cachedTimestamp &&
-                       entitlements.cachedTimestamp->timeIntervalSinceReferenceDate() + refreshInterval() > OBDate::now().timeIntervalSinceReferenceDate();
+                       entitlements.cachedTimestamp->timeIntervalSinceReferenceDate() + refreshInterval() > OBClock::shared().date().timeIntervalSinceReferenceDate();
     if (!fresh) VSDebugLog(1, "%@: Cached subscription entitlements have expired.", kClassName);
     if (expired) *expired = !fresh;
     VSDebugLog(1, "%@: Returning cached subscription entitlements.", kClassName);
@@ -103,7 +104,7 @@ void VSVSubscriptionEntitlementsCoordinator::setCachedSubscriptionEntitlements(c
     if (entitlements.isDictionary()) {
         VSDebugLog(1, "%@: Caching subscription entitlements.", kClassName);
         OBDictionary stamped = entitlements.dictionary();
-        stamped.set(std::string(kCacheTimestampKey), OBDate::now());
+        stamped.set(std::string(kCacheTimestampKey), OBClock::shared().date());
         std::lock_guard guard(classLock());
         _setCachedSubscriptionEntitlementsDictionary(&stamped);
     } else {

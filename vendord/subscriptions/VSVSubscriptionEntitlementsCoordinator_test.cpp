@@ -1,6 +1,7 @@
 #include "vendord/subscriptions/VSVSubscriptionEntitlementsCoordinator.h"
 
 #include "platform/core/OBLog.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
@@ -46,10 +47,12 @@ TEST(VSVSubscriptionEntitlementsCoordinator, WritersOnManyThreadsLeaveOneWholeFi
     EXPECT_EQ(VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlements()["entitlements"]["writer"].longLongValue(), 99);
 }
 
+// The cache follows the daemon's clock, as its timers do: under a manual clock only advancing it ages the cache.
 TEST(VSVSubscriptionEntitlementsCoordinator, ACacheExpiresAtItsTimestampPlusTheBagsIntervalOrWhenMarked) {
     OBTemporaryDeviceRoot root;
     OBLogCapture quiet;
-    const OBDate written = OBDate::withTimeIntervalSinceReferenceDate(800000000);
+    const double written = 800000000;
+    OBManualClockScope clock(written);
     struct Case {
         OBValue interval;
         double secondsLater;
@@ -63,13 +66,13 @@ TEST(VSVSubscriptionEntitlementsCoordinator, ACacheExpiresAtItsTimestampPlusTheB
     auto context = VSURLBagContext::contextWithBagType(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.secondsLater);
-        OBDictionary bag;
+        OBDictionary bag{{"bag-expiry", int64_t(86400)}};  // the bag outlives every case
         if (!c.interval.isNull()) bag.set("zbEntitlementsRefreshIntervalInSeconds", c.interval);
         VIURLBagCache::sharedCache()->setURLBag_forContext(VIURLBag::makeWithDictionary(bag).get(), context.get());
-        OBDate::setNowForTesting(written);
+        OBClock::shared().useManualTime(written);
         VSVSubscriptionEntitlementsCoordinator::setCachedSubscriptionEntitlements(OBValue(OBDictionary{{"music", true}}));
         if (c.mark) VSVSubscriptionEntitlementsCoordinator::markCachedSubscriptionEntitlementsAsExpired();
-        OBDate::setNowForTesting(OBDate::withTimeIntervalSinceReferenceDate(written.timeIntervalSinceReferenceDate() + c.secondsLater));
+        OBClock::shared().advance(c.secondsLater);
         bool expired = false;
         auto cached = VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlementsExpired(&expired);
         ASSERT_TRUE(cached);
@@ -77,7 +80,6 @@ TEST(VSVSubscriptionEntitlementsCoordinator, ACacheExpiresAtItsTimestampPlusTheB
         EXPECT_TRUE(cached->entitlements["music"].boolValue());
         EXPECT_FALSE(cached->entitlements.contains(std::string(kCacheTimestampKey)));
     }
-    OBDate::setNowForTesting(std::nullopt);
     VIURLBagCache::sharedCache()->invalidateAllURLBags();
     VSVSubscriptionEntitlementsCoordinator::setCachedSubscriptionEntitlements(OBValue());
     bool expired = false;

@@ -140,7 +140,7 @@ TEST_F(SharingReaderTest, NotesArePickedByTapSharedAndDeletedFromTheDirectoryOnA
     ASSERT_FALSE(sheet->activityItems().empty());
     std::string shared;
     for (const OBValue& item : sheet->activityItems()) shared += item.stringValue() + "|";
-    for (const char* passage : {"passage 0", "passage 1", "passage 2"}) EXPECT_NE(shared.find(passage), std::string::npos) << shared;
+    EXPECT_EQ(shared, "\u201Cpassage 0\u201D\nnote 0|\u201Cpassage 1\u201D\nnote 1|\u201Cpassage 2\u201D\nnote 2|") << "each quote with its note";
     // A share given up keeps the user picking.
     // The clock moves the sheet's animations on.
     OBTestPump::runFor(1);

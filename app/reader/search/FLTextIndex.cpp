@@ -2,6 +2,7 @@
 
 #include "app/reader/search/FLTextIndexQueryResult.h"
 
+#include "platform/core/OBCharacterSet.h"
 #include "platform/core/OBCoder.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
@@ -10,6 +11,7 @@
 #include "platform/core/OBKeyedArchiver.h"
 #include "platform/core/OBKeyedUnarchiver.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
 #include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 
 #include <sys/stat.h>
@@ -33,7 +35,48 @@ bool isUsableName(const std::string& name) {
            name.find('\0') == std::string::npos && name.size() <= 255 - 6;
 }
 
+// Shorter queries name most documents and match everywhere: the search starts from three characters.
+constexpr uint64_t kShortestQuery = 3;
+
+// Chinese, Japanese and Korean writing, whose common words are one or two characters long.
+bool isIdeographKanaOrHangul(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) ||    // hangul jamo
+           (c >= 0x3005 && c <= 0x3007) ||    // the iteration mark, closing mark and ideographic zero
+           (c >= 0x3040 && c <= 0x30FF) ||    // hiragana, katakana
+           (c >= 0x3130 && c <= 0x318F) ||    // hangul compatibility jamo
+           (c >= 0x31F0 && c <= 0x31FF) ||    // katakana phonetic extensions
+           (c >= 0x3400 && c <= 0x4DBF) ||    // ideographs, extension A
+           (c >= 0x4E00 && c <= 0x9FFF) ||    // unified ideographs
+           (c >= 0xA960 && c <= 0xA97F) ||    // hangul jamo extended A
+           (c >= 0xAC00 && c <= 0xD7FF) ||    // hangul syllables, jamo extended B
+           (c >= 0xF900 && c <= 0xFAFF) ||    // compatibility ideographs
+           (c >= 0xFF66 && c <= 0xFFDC) ||    // halfwidth katakana and hangul
+           (c >= 0x20000 && c <= 0x3FFFF);    // the supplementary ideographs
+}
+
+bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x3000 || c == 0xA0; }
+
+// Every character that is not a blank is an ideograph, kana or hangul, and there is one.
+bool isAllIdeographsKanaOrHangul(std::string_view query) {
+    const std::u16string units = obUTF16String(query);
+    bool any = false;
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        if (isBlank(c)) continue;
+        if (!isIdeographKanaOrHangul(c)) return false;
+        any = true;
+    }
+    return any;
+}
+
 }  // namespace
+
+bool FLTextIndex::isSearchableQuery(std::string_view query) {
+    return isAllIdeographsKanaOrHangul(query) ||
+           obUTF16Length(obStringByTrimmingCharactersInSet(std::string(query), *OBCharacterSet::whitespaceAndNewlineCharacterSet())) >= kShortestQuery;
+}
 
 FLTextIndex::FLTextIndex(std::string name) : VXTextIndex(1), _name(std::move(name)) {}
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 class FLTextIndexQueryResult;
 
@@ -27,6 +28,10 @@ public:
     static bool doesBookIndexWithNameExist_isLoaded(const std::string& name, bool* isLoaded);
     // The file of the name, its folder made when missing; raises "BTTextIndexException" when it cannot be.
     static std::string _cachedIndexFileNameForName(const std::string& name);
+
+    // Whether search takes the query: three characters at least, but a query all of ideographs, kana
+    // or hangul from one (common words there are one or two characters long). Blanks around it do not count.
+    static bool isSearchableQuery(std::string_view query);
 
     const std::string& name() const noexcept { return _name; }
     uint64_t version() const noexcept { return _version; }

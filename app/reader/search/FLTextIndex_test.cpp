@@ -15,6 +15,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -64,6 +66,51 @@ TEST_F(FLTextIndexTest, QueriesNameTheDocumentsThatMayHoldTheWordInAnyCase) {
     EXPECT_TRUE(missing);
     EXPECT_FALSE(wider->isCandidateOrdinal_isMissing(0, &missing));
     EXPECT_FALSE(missing);
+}
+
+// Common Chinese, Japanese and Korean words are one or two characters long: such queries search;
+// other scripts keep the three-character minimum, and blanks do not count.
+TEST(FLTextIndexQuery, IdeographsKanaAndHangulSearchFromOneCharacter) {
+    const struct {
+        const char* query;
+        bool searchable;
+    } cases[] = {
+        {"\u6771\u4eac", true},                 // 東京
+        {"\u672c", true},                        // 本
+        {"\u3072\u3068", true},                 // ひと
+        {"\u30ab\u30fc", true},                 // カー, with the prolonged-sound mark
+        {"\u4eba\u3005", true},                 // 人々
+        {"\ud55c\uad6d", true},                 // 한국
+        {"\uff76\uff9e", true},                 // ｶﾞ, halfwidth
+        {"\U00020bb7", true},                    // 𠮷, beyond the basic plane
+        {" \u6771\u3000\u4eac ", true},        // blanks, the ideographic one too, around and between
+        {"ab", false},
+        {"\u00e9t", false},                      // ét
+        {"\u0627\u0628", false},                // two Arabic letters
+        {"12", false},
+        {"\u6771a", false},                      // mixed with Latin: the minimum holds
+        {"\u6771\u4eaca", true},                // three characters in all
+        {"abc", true},
+        {"", false},
+        {"   ", false},
+        {"\u3000", false},
+        {"\u3001\u3002", false},                // 、。 punctuation only
+    };
+    for (const auto& c : cases) EXPECT_EQ(FLTextIndex::isSearchableQuery(c.query), c.searchable) << c.query;
+}
+
+TEST_F(FLTextIndexTest, ATwoCharacterWordOfJapaneseOrKoreanNamesItsDocuments) {
+    Ref<FLTextIndex> index = FLTextIndex::bookIndexWithName(kName);
+    index->indexTextUnit_withOrdinal("\u6771\u4eac\u306e\u6e2f\u306f\u9759\u304b\u3060\u3063\u305f\u3002", 0);  // 東京の港は静かだった。
+    index->indexTextUnit_withOrdinal("\uc11c\uc6b8\uc758 \uc544\uce68", 1);                                     // 서울의 아침
+    index->indexTextUnit_withOrdinal("The harbour lay quiet.", 2);
+    index->closeIndex();
+    for (const auto& [query, ordinal] : {std::pair{"\u6771\u4eac", 0}, std::pair{"\u6e2f", 0}, std::pair{"\uc544\uce68", 1}}) {
+        ASSERT_TRUE(FLTextIndex::isSearchableQuery(query)) << query;
+        Ref<FLTextIndexQueryResult> result = index->queryForString_maxOrdinal(query, 3);
+        ASSERT_TRUE(result) << query;
+        EXPECT_EQ(result->ordinals(), std::set<std::string>{std::to_string(ordinal)}) << query;
+    }
 }
 
 TEST_F(FLTextIndexTest, AnEmptyIndexMakesEveryDocumentACandidate) {

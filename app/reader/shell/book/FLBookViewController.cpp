@@ -3,6 +3,7 @@
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
 #include "app/reader/shell/base/FLSendIfAnswered.h"
 #include "app/reader/bookmodel/FLDocument.h"
+#include "app/reader/bookmodel/FLEpubCFI.h"
 #include "app/reader/bookmodel/FLHistoryEntity.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotification.h"
@@ -50,6 +51,8 @@
 #include "app/reader/annotations/views/DXNotePopoverEditorController.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 OB_REGISTERS(FLBookViewController);
 
@@ -1027,15 +1030,43 @@ void FLBookViewController::showFootnoteInContentViewController_title_andElement_
 
 // --- Sharing --------------------------------------------------------------------------------
 
+// Where an annotation starts in the book: its document, then the steps and offset of its CFI (none
+// when it has no CFI that reads).
+static std::vector<int64_t> bookOrderKey(DXAnnotation* annotation) {
+    std::vector<int64_t> key{annotation->plLocationRangeStart()};
+    if (std::optional<FLEpubCFI> cfi = FLEpubCFI::parse(annotation->annotationLocation())) {
+        const FLEpubCFIPath start = cfi->startPath();
+        for (const FLEpubCFIStep& step : start.steps) key.push_back(step.index);
+        if (start.offset) key.push_back(start.offset->character);
+    }
+    return key;
+}
+
+// The annotations as the book has them, those at one place in the order they were made.
+static std::vector<Ref<DXAnnotation>> inBookOrder(std::vector<Ref<DXAnnotation>> annotations) {
+    std::vector<std::pair<std::vector<int64_t>, Ref<DXAnnotation>>> keyed;
+    for (Ref<DXAnnotation>& annotation : annotations) keyed.emplace_back(bookOrderKey(annotation.get()), std::move(annotation));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return a.second->annotationCreationDate().timeIntervalSinceReferenceDate() <
+               b.second->annotationCreationDate().timeIntervalSinceReferenceDate();
+    });
+    std::vector<Ref<DXAnnotation>> ordered;
+    for (auto& [key, annotation] : keyed) ordered.push_back(std::move(annotation));
+    return ordered;
+}
+
+// One item per annotation: its quote, the note written on it, and for an excerpt the book's title.
 static OBArray shareItems(DXBookInfo* book, const std::vector<Ref<DXAnnotation>>& annotations, bool excerpt) {
     OBArray items;
     if (annotations.empty()) {
         if (book) items.push_back(OBValue(FLActionController::shareLineForBook(book)));
         return items;
     }
-    for (const Ref<DXAnnotation>& annotation : annotations) {
-        std::string text = annotation->annotationSelectedText();
-        if (excerpt && book) text = "\u201C" + text + "\u201D\n" + book->bookTitle();
+    for (const Ref<DXAnnotation>& annotation : inBookOrder(annotations)) {
+        std::string text = "\u201C" + annotation->annotationSelectedText() + "\u201D";
+        if (const std::string note = annotation->annotationNote(); !note.empty()) text += "\n" + note;
+        if (excerpt && book) text += "\n" + book->bookTitle();
         items.push_back(OBValue(text));
     }
     return items;

@@ -1,6 +1,7 @@
 #include "app/reader/shell/book/FLBookViewController.h"
 
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
+#include "app/reader/bookmodel/FLEpubCFILocation.h"
 #include "app/reader/shell/appearance/FLAudioController.h"
 #include "app/reader/shell/appearance/FLBrightnessController.h"
 #include "app/reader/shell/book/FLBookViewControllerTesting.h"
@@ -816,6 +817,33 @@ TEST_F(F1Window, SharingGoesThroughTheShareSheetAndTellsTheCompletion) {
         EXPECT_FALSE(told[0].second);
         EXPECT_EQ(reader->presentedViewController(), nullptr);
     }
+}
+
+// Several notes shared: each item is a note's quote with the note's own text, in the book's order
+// whatever order they were picked in (steps compared as numbers: /10 comes after /2).
+TEST_F(F1Window, SharedNotesCarryTheirOwnTextInTheBooksOrder) {
+    auto add = [&](const std::string& cfi, const std::string& quote, const std::string& note) {
+        Ref<FLEpubCFILocation> where = FLEpubCFILocation::makeWithCFI_error(cfi, nullptr);
+        EXPECT_TRUE(where) << cfi;
+        Ref<DXAnnotation> a = reader->addAnnotation_location_selectedText_representativeText(2, where.get(), quote, quote);
+        EXPECT_TRUE(a) << cfi;
+        if (a && !note.empty()) a->setAnnotationNote(note);
+        return a;
+    };
+    Ref<DXAnnotation> third = add("epubcfi(/6/4!/4/2/1:0)", "third", "");
+    Ref<DXAnnotation> second = add("epubcfi(/6/2!/4/10/1:5)", "second", "my second");
+    Ref<DXAnnotation> first = add("epubcfi(/6/2!/4/2/1:0)", "first", "my first\nover two lines");
+    ASSERT_TRUE(first && second && third);
+    reader->shareAnnotations_fromRect_inView_excerpt_completion({third, second, first}, {{10, 10}, {5, 5}}, reader->view(), false, {});
+    OBTestPump::runFor(1);
+    auto* sheet = dynamic_cast<UXActivityViewController*>(reader->shareSheet());
+    ASSERT_NE(sheet, nullptr);
+    std::vector<std::string> items;
+    for (const OBValue& item : sheet->activityItems()) items.push_back(item.stringValue());
+    EXPECT_EQ(items, (std::vector<std::string>{"\u201C" "first" "\u201D\nmy first\nover two lines", "\u201C" "second" "\u201D\nmy second",
+                                                "\u201C" "third" "\u201D"}));
+    sheet->cancel();
+    OBTestPump::runFor(1);
 }
 
 // A reader with the chrome later readers build: a toolbar button that toggles the controls and a

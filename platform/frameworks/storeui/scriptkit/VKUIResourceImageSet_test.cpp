@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 
 TEST(VKUIResourceImageSet, KitNamesResolveToTheAppsImages) {
     OBTemporaryDeviceRoot root;
@@ -22,16 +23,19 @@ TEST(VKUIResourceImageSet, KitNamesResolveToTheAppsImages) {
     Ref<OBBundle> bundle = OBBundle::bundleWithPath(bundlePath);
     ASSERT_TRUE(bundle);
 
-    EXPECT_FALSE(VKUIResourceImageNamed("placeholderBooks")) << "nothing registered yet";
+    // Registrations last for the process: each run of this test takes kit names no earlier run registered.
+    static int runs = 0;
+    const std::string suffix = "-" + std::to_string(++runs);
+    const std::string books = "placeholderBooks" + suffix, apps = "placeholderApps" + suffix, bad = "bad" + suffix;
+    EXPECT_FALSE(VKUIResourceImageNamed(books)) << "nothing registered yet";
     VKUIResourceImageSetRegisterWithBundleAlwaysTemplate(
-        {{"placeholderBooks", OBValue("RelatedProxyGraphicBook")}, {"placeholderApps", OBValue("Missing")}, {"bad", OBValue(int64_t(3))}},
-        bundle.get(), true);
-    Ref<UXImage> image = VKUIResourceImageNamed("placeholderBooks");
+        {{books, OBValue("RelatedProxyGraphicBook")}, {apps, OBValue("Missing")}, {bad, OBValue(int64_t(3))}}, bundle.get(), true);
+    Ref<UXImage> image = VKUIResourceImageNamed(books);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->renderingMode(), UXImageRenderingMode::AlwaysTemplate);
     EXPECT_EQ(image->size().width, 4);
-    EXPECT_FALSE(VKUIResourceImageNamed("placeholderApps")) << "the bundle has no such image";
-    EXPECT_FALSE(VKUIResourceImageNamed("bad"));
-    VKUIResourceImageSetRegisterWithBundleAlwaysTemplate({{"placeholderBooks", OBValue("RelatedProxyGraphicBook")}}, bundle.get(), false);
-    EXPECT_EQ(VKUIResourceImageNamed("placeholderBooks")->renderingMode(), UXImageRenderingMode::Automatic);
+    EXPECT_FALSE(VKUIResourceImageNamed(apps)) << "the bundle has no such image";
+    EXPECT_FALSE(VKUIResourceImageNamed(bad));
+    VKUIResourceImageSetRegisterWithBundleAlwaysTemplate({{books, OBValue("RelatedProxyGraphicBook")}}, bundle.get(), false);
+    EXPECT_EQ(VKUIResourceImageNamed(books)->renderingMode(), UXImageRenderingMode::Automatic);
 }
