@@ -58,19 +58,38 @@ FLLibraryDataSourceSeries::FLLibraryDataSourceSeries()
 
 FLLibraryDataSourceSeries::~FLLibraryDataSourceSeries() { OBNotificationCenter::defaultCenter()->removeObserver(this); }
 
-void FLLibraryDataSourceSeries::setSeriesManager(Ref<FLSeriesManager> manager) { _seriesManager = std::move(manager); }
-void FLLibraryDataSourceSeries::setSeriesArtworkImageCache(Ref<OBObject> cache) { _imageCache = std::move(cache); }
-void FLLibraryDataSourceSeries::setCloudSyncManager(Ref<FLCloudSyncManager> manager) { _cloudSyncManager = std::move(manager); }
+void FLLibraryDataSourceSeries::setSeriesManager(Ref<FLSeriesManager> manager) {
+    std::lock_guard hold(_collaboratorsLock);
+    _seriesManager = std::move(manager);
+}
 
-FLSeriesManager* FLLibraryDataSourceSeries::seriesManager() {
+void FLLibraryDataSourceSeries::setSeriesArtworkImageCache(Ref<OBObject> cache) {
+    std::lock_guard hold(_collaboratorsLock);
+    _imageCache = std::move(cache);
+}
+
+void FLLibraryDataSourceSeries::setCloudSyncManager(Ref<FLCloudSyncManager> manager) {
+    std::lock_guard hold(_collaboratorsLock);
+    _cloudSyncManager = std::move(manager);
+}
+
+Ref<FLSeriesManager> FLLibraryDataSourceSeries::seriesManager() {
+    std::lock_guard hold(_collaboratorsLock);
     if (!_seriesManager) _seriesManager = FLSeriesManager::sharedManager();
-    return _seriesManager.get();
+    return _seriesManager;
+}
+
+Ref<FLCloudSyncManager> FLLibraryDataSourceSeries::cloudSyncManager() {
+    std::lock_guard hold(_collaboratorsLock);
+    if (!_cloudSyncManager) _cloudSyncManager = Ref<FLCloudSyncManager>(FLCloudSyncManager::sharedInstance());
+    return _cloudSyncManager;
 }
 
 Ref<OBObject> FLLibraryDataSourceSeries::imageCache() {
-    if (_imageCache) return _imageCache;
-    OBClass* cache = obClassNamed("FLSeriesArtworkImageCache");
-    return cache ? obSendBoxed(cache, OB_SEL("sharedImageCache")).object() : nullptr;
+    std::lock_guard hold(_collaboratorsLock);
+    if (!_imageCache)
+        if (OBClass* cache = obClassNamed("FLSeriesArtworkImageCache")) _imageCache = obSendBoxed(cache, OB_SEL("sharedImageCache")).object();
+    return _imageCache;
 }
 
 namespace {
@@ -88,8 +107,9 @@ FLAssetArray FLLibraryDataSourceSeries::_arrayOfSeriesAssetsFromDavuIDs_insertNu
     FLAssetArray records;
     records.reserve(davuIDs.size());
     const std::string source = identifier();
+    const Ref<FLSeriesManager> manager = seriesManager();
     for (const std::string& id : davuIDs) {
-        Ref<FLSeriesItem> item = id.empty() ? nullptr : seriesManager()->seriesItemWithDavuId(id);
+        Ref<FLSeriesItem> item = id.empty() ? nullptr : manager->seriesItemWithDavuId(id);
         if (Ref<FLSeriesAsset> record = FLSeriesAsset::initWithSeriesInfo_dataSourceIdentifier(item.get(), source))
             records.push_back(std::move(record));
         else if (insertNulls)
@@ -100,8 +120,9 @@ FLAssetArray FLLibraryDataSourceSeries::_arrayOfSeriesAssetsFromDavuIDs_insertNu
 
 std::vector<std::string> FLLibraryDataSourceSeries::_arrayOfAllSeriesContainerAssetIDs() {
     std::vector<std::string> ids;
-    for (const std::string& seriesID : seriesManager()->allSeriesContainerIds())
-        if (Ref<FLSeriesItem> container = seriesManager()->seriesContainerWithSeriesId(seriesID); container && !container->davuId().empty())
+    const Ref<FLSeriesManager> manager = seriesManager();
+    for (const std::string& seriesID : manager->allSeriesContainerIds())
+        if (Ref<FLSeriesItem> container = manager->seriesContainerWithSeriesId(seriesID); container && !container->davuId().empty())
             ids.push_back(container->davuId());
     return ids;
 }
@@ -176,7 +197,7 @@ void FLLibraryDataSourceSeries::_updateSeriesManager() {
         std::lock_guard hold(_observeLock);
         if (!_listeningForSeriesUpdates.exchange(true))
             OBNotificationCenter::defaultCenter()->addObserver_selector_name_object(
-                this, OB_SEL("_seriesUpdated:"), FLSeriesManagerUpdatesSeriesNotificationName, seriesManager());
+                this, OB_SEL("_seriesUpdated:"), FLSeriesManagerUpdatesSeriesNotificationName, seriesManager().get());
     }
     if (Ref<FLLibrary> library = this->library()) seriesManager()->updateSeriesWithDavuIds(library->assetIDsOfStoreAssets());
 }
@@ -206,7 +227,7 @@ void FLLibraryDataSourceSeries::_seriesUpdated(OBNotification* notification) {
         if (!fresh.empty()) library->libraryDataSource_addedAssets(this, fresh);
         if (!updated.empty()) {
             library->libraryDataSource_updatedAssets(this, updated);
-            (_cloudSyncManager ? _cloudSyncManager.get() : FLCloudSyncManager::sharedInstance())->getGlobalAnnotationsForBooks(updatedIDs);
+            cloudSyncManager()->getGlobalAnnotationsForBooks(updatedIDs);
         }
     }
     if (const std::vector<std::string> removed = idsAt(info, FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsRemovedKey); !removed.empty())

@@ -64,12 +64,14 @@ public:
 
 private:
     FLLibraryDataSourceSeries();
-    FLSeriesManager* seriesManager();
+    Ref<FLSeriesManager> seriesManager();
+    Ref<FLCloudSyncManager> cloudSyncManager();
     Ref<OBObject> imageCache();
     // Of the ids, those the library holds a book for.
     std::vector<std::string> existingAssetIDsFromAssetIDs(FLLibrary* library, const std::vector<std::string>& assetIDs);
 
     Ref<OBDispatchQueue> _dispatchQueue;
+    std::mutex _collaboratorsLock;  // the three below, made on first use from any queue
     Ref<FLSeriesManager> _seriesManager;
     Ref<OBObject> _imageCache;
     Ref<FLCloudSyncManager> _cloudSyncManager;
