@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -83,8 +84,8 @@ struct SeriesLibrary {
         manager->setLookup([this](const Ids& ids, auto done) {
             ++lookups;
             if (!answering) return done({}, OBError::make("T", 1, "offline"));
-            const bool asksSeries = std::find_first_of(ids.begin(), ids.end(), std::begin({std::string("7"), std::string("5000"), std::string("5001")}),
-                                                       std::end({std::string("7"), std::string("5000"), std::string("5001")})) != ids.end();
+            const bool asksSeries =
+                std::any_of(ids.begin(), ids.end(), [](const std::string& id) { return id == "7" || id == "5000" || id == "5001"; });
             done(asksSeries ? storeSeries(with5001) : OBArray(), nullptr);
         });
         source->setSeriesManager(manager);
