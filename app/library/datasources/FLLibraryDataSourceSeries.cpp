@@ -143,7 +143,10 @@ void FLLibraryDataSourceSeries::fetchAssetIDsWithCompletion(FLAssetIDsCompletion
         completion(ids, nullptr);
     }
     static std::once_flag artwork;
-    std::call_once(artwork, [this] { sendIfAnswered(imageCache(), OB_SEL("fetchAllImageAssetsIgnoringLocalCache:"), {OBValue(false)}); });
+    std::call_once(artwork, [this] {
+        const OBArray ignoringLocalCache(1, OBValue(false));
+        sendIfAnswered(imageCache(), OB_SEL("fetchAllImageAssetsIgnoringLocalCache:"), ignoringLocalCache);
+    });
 }
 
 void FLLibraryDataSourceSeries::fetchAssetsWithIDs_completion(const std::vector<std::string>& assetIDs, FLAssetsCompletion completion) {
@@ -163,7 +166,9 @@ void FLLibraryDataSourceSeries::bookCoverForLibraryAssetProperties_size_completi
     const std::string storeID = stringAt(OBValue(properties), "storeID");
     Ref<FLLibraryDataSourceSeries> self(this);
     obDispatchAsync(_dispatchQueue.get(), [self, storeID, completion] {
-        if (completion) completion(sendIfAnswered(self->imageCache(), OB_SEL("imageForStoreID:"), {OBValue(storeID)}).object(), nullptr, nullptr);
+        if (!completion) return;
+        const OBArray arguments(1, OBValue(storeID));
+        completion(sendIfAnswered(self->imageCache(), OB_SEL("imageForStoreID:"), arguments).object(), nullptr, nullptr);
     });
 }
 
