@@ -255,7 +255,18 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "--series" && args[1] == "list") {
         Ref<FLLibraryDataSourceSeries> series = FLLibraryDataSourceSeries::make();
         series->setRank(kFLLibraryDataSourceSeriesRank);
-        return withSettledLibrary(list, {series});
+        // The series source answers ownership changes on its own queue: the list waits for those reports too,
+        // so no merge is left running when the program ends.
+        return withSettledLibrary(
+            [&](FLLibrary* library) {
+                auto quiet = [&] {
+                    obDispatchSync(series->dispatchQueue(), [] {});
+                    return !library->isProcessing();
+                };
+                if (!OBTestPump::runUntil(quiet, 60) || !OBTestPump::runUntil(quiet, 60)) return failure(nullptr);
+                return list(library);
+            },
+            {series});
     }
     if (args.size() == 2 && args[0] == "import")
         return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryImport(library, args[1]); });
