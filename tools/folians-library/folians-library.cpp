@@ -21,6 +21,7 @@
 //   folians-library [--root DIR] import FILE   (FoliansLibraryImport.h)
 //   folians-library [--root DIR] audiobooks    (FoliansLibraryAudiobooks.h)
 //   folians-library [--root DIR] --template list   the library with the template source's 1,000 placeholder books too
+//   folians-library [--root DIR] --series list     the library with the series the device's series manager knows too
 //
 // Feeds the device search index once from that library (see FoliansLibraryIndex.h).
 //
@@ -38,6 +39,7 @@
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/library/services/FLLibraryServicesHost.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
+#include "app/library/datasources/FLLibraryDataSourceSeries.h"
 #include "app/library/datasources/FLLibraryDataSourceTemplate.h"
 #include "FoliansLibraryAudiobooks.h"
 #include "FoliansLibraryImport.h"
@@ -250,6 +252,22 @@ int main(int argc, char** argv) {
     if (args.size() == 1 && args[0] == "audiobooks") return foliansLibraryAudiobooks();
     if (args.size() == 2 && args[0] == "--template" && args[1] == "list")
         return withSettledLibrary(list, {FLLibraryDataSourceTemplate::make()});
+    if (args.size() == 2 && args[0] == "--series" && args[1] == "list") {
+        Ref<FLLibraryDataSourceSeries> series = FLLibraryDataSourceSeries::make();
+        series->setRank(kFLLibraryDataSourceSeriesRank);
+        // The series source answers ownership changes on its own queue: the list waits for those reports too,
+        // so no merge is left running when the program ends.
+        return withSettledLibrary(
+            [&](FLLibrary* library) {
+                auto quiet = [&] {
+                    obDispatchSync(series->dispatchQueue(), [] {});
+                    return !library->isProcessing();
+                };
+                if (!OBTestPump::runUntil(quiet, 60) || !OBTestPump::runUntil(quiet, 60)) return failure(nullptr);
+                return list(library);
+            },
+            {series});
+    }
     if (args.size() == 2 && args[0] == "import")
         return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryImport(library, args[1]); });
     if (args.size() == 1 && args[0] == "collections") return runCollections();

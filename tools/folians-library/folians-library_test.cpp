@@ -1,6 +1,9 @@
 #include "app/library/cloudsync/VXCloudSyncTestAnnotations.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBError.h"
+#include "platform/frameworks/fllibrary/FLSeriesItem.h"
+#include "platform/frameworks/fllibrary/FLSeriesManager.h"
 #include "tools/store-fixture/SFXStoreProcess.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
@@ -278,4 +281,28 @@ TEST(FoliansLibrary, ListShowsTheAccountsPurchasesAndARemovedDownloadComesBackFr
     EXPECT_TRUE(listed("list").empty());
     EXPECT_EQ(store.store->requests().count(), served) << "listing asks the service nothing";
     EXPECT_EQ(store.run("list --account none"), 2);
+}
+
+// The series the device's series manager knows come in beside the books: the container, the book of the
+// series the library does not have, and the series fields on the one it has.
+TEST(FoliansLibrary, SeriesListShowsTheKnownSeriesBesideTheBooks) {
+    OBTemporaryDeviceRoot root;
+    writePurchases(root, {OBValue::dictionary({{"s", 1234567}, {"Path", "Here.epub"}, {"Name", "Here"}})});
+    auto manager = FLSeriesManager::makeWithPath(root.path() + "/var/mobile/Library/FLLibrary/Series.plist");
+    manager->setLookup([](const std::vector<std::string>&, auto done) {
+        done(OBArray({OBValue::dictionary({{"davuId", "5000"}, {"seriesId", "5000"}, {"isContainer", true}, {"title", "The Saga"}}),
+                      OBValue::dictionary({{"davuId", "1234567"}, {"seriesId", "5000"}, {"title", "Saga One"}, {"sequenceNumber", 1}}),
+                      OBValue::dictionary({{"davuId", "1234568"}, {"seriesId", "5000"}, {"title", "Saga Two"}, {"sequenceNumber", 2}})}),
+             nullptr);
+    });
+    manager->updateSeriesWithDavuIds({"1234567"});
+
+    auto [status, out] = runIn(root, std::string(FOLIANS_LIBRARY_TOOL) + " --series list");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("\"assetID\":\"5000\",\"temporaryAssetID\":\"\",\"title\":\"The Saga\",\"author\":\"\","
+                       "\"dataSourceIdentifier\":\"com.orivane.folians.FLLibraryDataSourceSeries\",\"contentType\":5,\"state\":5"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("\"assetID\":\"1234568\""), std::string::npos) << out;
+    EXPECT_NE(out.find("\"title\":\"Here\""), std::string::npos) << "the book's own source wins: " << out;
+    EXPECT_EQ(out.find("Saga One"), std::string::npos) << out;
 }

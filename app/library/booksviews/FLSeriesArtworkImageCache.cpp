@@ -130,6 +130,7 @@ void FLSeriesArtworkImageCache::obRegister(OBRegistry& r) {
         .classMethod("sharedImageCache", &C::sharedImageCache)
         .exposed("imageDirectoryPath", &C::imageDirectoryPath)
         .exposed("downloadQueue", &C::downloadQueue)
+        .exposed("imageForStoreID:", &C::imageForStoreID)
         .exposed("fetchAllImageAssetsIgnoringLocalCache:", &C::fetchAllImageAssetsIgnoringLocalCache)
         .exposed("reachabilityChanged:", &C::reachabilityChanged)
         .exposed("seriesItemsChanged:", &C::seriesItemsChanged);

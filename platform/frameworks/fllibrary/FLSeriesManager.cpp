@@ -55,22 +55,40 @@ void FLSeriesManager::save() {
                                                                       OBPropertyListBinaryFormat_v1_0, nullptr);
 }
 
-void FLSeriesManager::take(const OBArray& items) {
-    OBArray changed;
+void FLSeriesManager::take(const OBArray& items, const std::vector<std::string>& asked) {
+    OBArray changed, added, removed, updated;
     {
         std::lock_guard<std::mutex> hold(_mutex);
         load();
+        std::set<std::string> answered;
         for (const OBValue& d : items) {
             Ref<FLSeriesItem> item = FLSeriesItem::makeWithDictionary(d);
             if (!item || (_items.size() >= kMaximumItems && !_items.count(item->davuId()))) continue;
+            auto known = _items.find(item->davuId());
+            if (known == _items.end()) added.push_back(OBValue(item->davuId()));
+            else if (known->second->dictionaryRepresentation() != item->dictionaryRepresentation()) updated.push_back(OBValue(item->davuId()));
+            answered.insert(item->davuId());
             _items[item->davuId()] = item;
             changed.push_back(OBValue(item->davuId()));
         }
-        if (!changed.empty()) save();
+        // What the store was asked for and no longer answers has left its series.
+        for (const std::string& id : asked)
+            if (!answered.count(id) && _items.erase(id)) removed.push_back(OBValue(id));
+        if (!changed.empty() || !removed.empty()) save();
     }
     if (!changed.empty())
         OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(FLSeriesManagerDidChangeNotification, this,
                                                                                    {{"davuIds", OBValue(changed)}});
+    postUpdates(std::move(added), std::move(removed), std::move(updated));
+}
+
+void FLSeriesManager::postUpdates(OBArray added, OBArray removed, OBArray updated) {
+    if (added.empty() && removed.empty() && updated.empty()) return;
+    OBDictionary info;
+    if (!added.empty()) info.set(std::string(FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsAddedKey), OBValue(std::move(added)));
+    if (!removed.empty()) info.set(std::string(FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsRemovedKey), OBValue(std::move(removed)));
+    if (!updated.empty()) info.set(std::string(FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsUpdatedKey), OBValue(std::move(updated)));
+    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(FLSeriesManagerUpdatesSeriesNotificationName, this, info);
 }
 
 std::vector<std::string> FLSeriesManager::allSeriesItemDavuIds() {
@@ -108,8 +126,15 @@ Ref<FLSeriesItem> FLSeriesManager::seriesItemWithDavuId(const std::string& davuI
 
 std::vector<Ref<FLSeriesItem>> FLSeriesManager::allSeriesItemsForDavuIDs(const std::vector<std::string>& davuIds) {
     std::vector<Ref<FLSeriesItem>> items;
-    for (const auto& id : davuIds)
-        if (Ref<FLSeriesItem> item = seriesItemWithDavuId(id)) items.push_back(item);
+    std::set<std::string> seen;
+    auto add = [&](Ref<FLSeriesItem> item) {
+        if (item && seen.insert(item->davuId()).second) items.push_back(std::move(item));
+    };
+    for (const auto& id : davuIds) {
+        Ref<FLSeriesItem> item = seriesItemWithDavuId(id);
+        add(item);
+        if (item && !item->isContainer() && !item->seriesId().empty()) add(seriesContainerWithSeriesId(item->seriesId()));
+    }
     return items;
 }
 
@@ -132,7 +157,7 @@ void FLSeriesManager::updateSeriesDavuIds_completion(const std::vector<std::stri
     Weak<FLSeriesManager> weak(this);
     lookup(davuIds, [weak, davuIds, completion](const OBArray& items, Ref<OBError> error) {
         if (Ref<FLSeriesManager> self = weak.lock(); self && !error) {
-            self->take(items);
+            self->take(items, davuIds);
             self->noteOutsideSeries(davuIds);
         }
         if (completion) completion(error);

@@ -23,6 +23,15 @@ class OBRegistry;
 
 // Posted (any thread) after the known series changed; user info "davuIds".
 inline constexpr std::string_view FLSeriesManagerDidChangeNotification = "FLSeriesManagerDidChangeNotification";
+// Posted (the lookup's thread) when a lookup added, removed or changed items: under each key an array of
+// davu ids, present only when not empty. A removed id is one a lookup was asked for and no longer answers.
+inline constexpr std::string_view FLSeriesManagerUpdatesSeriesNotificationName = "FLSeriesManagerUpdatesSeriesNotificationName";
+inline constexpr std::string_view FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsAddedKey =
+    "FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsAddedKey";
+inline constexpr std::string_view FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsRemovedKey =
+    "FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsRemovedKey";
+inline constexpr std::string_view FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsUpdatedKey =
+    "FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsUpdatedKey";
 
 class FLSeriesManager : public OBObject {
 public:
@@ -40,6 +49,7 @@ public:
     std::vector<std::string> allSeriesContainerIds();
     Ref<FLSeriesItem> seriesContainerWithSeriesId(const std::string& seriesId);
     Ref<FLSeriesItem> seriesItemWithDavuId(const std::string& davuId);
+    // The items of the ids and the containers of their series, each once, in the order of the ids.
     std::vector<Ref<FLSeriesItem>> allSeriesItemsForDavuIDs(const std::vector<std::string>& davuIds);
     std::vector<Ref<FLSeriesItem>> itemsOfSeriesId(const std::string& seriesId);
 
@@ -59,7 +69,8 @@ private:
     explicit FLSeriesManager(std::string path) : _path(std::move(path)) {}
     void load();
     void save();
-    void take(const OBArray& items);
+    void take(const OBArray& items, const std::vector<std::string>& asked);
+    void postUpdates(OBArray added, OBArray removed, OBArray updated);
     void noteOutsideSeries(const std::vector<std::string>& asked);
 
     std::string _path;

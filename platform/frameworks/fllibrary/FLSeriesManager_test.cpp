@@ -4,6 +4,8 @@
 #include "FLSyncUserDefaults.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +53,7 @@ TEST(FLSeriesManager, ALookupFillsItemsAndContainersThatSurviveALaunch) {
     EXPECT_EQ(again->seriesItemWithDavuId("10")->price().string(), "$4.99") << "the price survives too";
     EXPECT_TRUE(again->seriesContainerWithSeriesId("S")->price().isNull());
     EXPECT_EQ(again->itemsOfSeriesId("S").size(), 1u);
-    EXPECT_EQ(again->allSeriesItemsForDavuIDs({"10", "99"}).size(), 1u);
+    EXPECT_EQ(again->allSeriesItemsForDavuIDs({"10", "99", "S"}).size(), 2u) << "the book and its series, each once";
 }
 
 TEST(FLSyncUserDefaults, SwitchesAreOnUntilTurnedOff) {
@@ -134,4 +136,42 @@ TEST(FLSeriesManager, BooksInNoSeriesAreNotAskedAgainButARecheckAsks) {
     EXPECT_EQ(asked.back(), std::vector<std::string>{"30"}) << "10 is known, 20 is in no series";
     manager->updateAndRecheckDavuID("20");
     EXPECT_EQ(asked.back(), std::vector<std::string>{"20"});
+}
+
+TEST(FLSeriesManager, ALookupReportsWhatItAddedChangedAndRemoved) {
+    OBTemporaryDeviceRoot root;
+    auto manager = FLSeriesManager::makeWithPath(root.path() + "/Series.plist");
+    OBArray answer;
+    manager->setLookup([&](const std::vector<std::string>&, auto done) { done(answer, nullptr); });
+    std::vector<OBDictionary> heard;
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        FLSeriesManagerUpdatesSeriesNotificationName, manager.get(), nullptr, [&](OBNotification* n) { heard.push_back(n->userInfo()); });
+    auto ids = [](const OBDictionary& info, std::string_view key) {
+        std::vector<std::string> out;
+        if (info[key].isArray())
+            for (const OBValue& v : info[key].array()) out.push_back(v.string());
+        return out;
+    };
+    using V = std::vector<std::string>;
+    const auto book = [](const char* id, const char* title) { return OBValue::dictionary({{"davuId", id}, {"seriesId", "S"}, {"title", title}}); };
+    const OBValue series = OBValue::dictionary({{"davuId", "S"}, {"isContainer", true}});
+
+    answer = OBArray({book("10", "One"), book("11", "Two"), series});
+    manager->updateSeriesWithDavuIds({"10"});
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(ids(heard[0], FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsAddedKey), (V{"10", "11", "S"}));
+    EXPECT_FALSE(heard[0].contains(std::string(FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsUpdatedKey)));
+
+    manager->updateAndRecheckDavuID("10");
+    EXPECT_EQ(heard.size(), 1u) << "the same answer changes nothing";
+
+    answer = OBArray({book("10", "One, revised"), series});
+    manager->updateAndRecheckDavuID("10");
+    manager->updateAndRecheckDavuID("11");
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(ids(heard[1], FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsUpdatedKey), (V{"10"}));
+    EXPECT_EQ(ids(heard[2], FLSeriesManagerUpdatesSeriesNotificationUserInfoDavuIDsRemovedKey), (V{"11"}));
+    EXPECT_FALSE(manager->seriesItemWithDavuId("11"));
+    EXPECT_EQ(FLSeriesManager::makeWithPath(root.path() + "/Series.plist")->allSeriesItemDavuIds(), (V{"10"})) << "the removal is kept";
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
 }
