@@ -24,10 +24,6 @@ OB_REGISTERS(FLLibraryDataSourceSeries);
 
 namespace {
 
-// The library names a book's new source under this key once it tells it; until then every change counts as
-// one to another source.
-constexpr std::string_view kOwnershipNewDatasourceKey = "FLLibraryOwnershipNewDatasourceKey";
-
 std::string stringAt(const OBValue& dictionary, std::string_view key) {
     const OBValue& v = dictionary[key];
     return v.isString() ? v.string() : std::string();
@@ -183,7 +179,7 @@ void FLLibraryDataSourceSeries::_ownershipDidChange(OBNotification* notification
         bool entered = false;
         if (entries.isArray())
             for (const OBValue& entry : entries.array()) {
-                if (stringAt(entry, kOwnershipNewDatasourceKey) != mine)
+                if (stringAt(entry, FLLibraryOwnershipNewDatasourceKey) != mine)
                     if (std::string id = stringAt(entry, FLLibraryOwnershipAssetIDKey); !id.empty()) moved.push_back(std::move(id));
                 if (stringAt(entry, FLLibraryOwnershipOldDatasourceKey).empty()) entered = true;
             }

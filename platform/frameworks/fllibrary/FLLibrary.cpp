@@ -781,19 +781,20 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
     const std::string knownID = asset->assetID();
     const int64_t knownState = asset->valueForKey("state").longLongValue();
     const std::string knownSource = asset->dataSourceIdentifier();
-    auto noteOwnership = [&](const std::string& id, int64_t state) {
+    auto noteOwnership = [&](const std::string& id, int64_t state, const std::string& newSource) {
         if (id.empty() || state == knownState) return;
         OBDictionary change{{std::string(FLLibraryOwnershipAssetIDKey), id}, {std::string(FLLibraryOwnershipNewStateKey), state}};
         if (!knownSource.empty()) change.set(std::string(FLLibraryOwnershipOldDatasourceKey), knownSource);
+        if (!newSource.empty()) change.set(std::string(FLLibraryOwnershipNewDatasourceKey), newSource);
         _ownershipChanges.push_back(std::move(change));
     };
     if (records.empty()) {
-        noteOwnership(knownID, FLAssetStateUnknown);
+        noteOwnership(knownID, FLAssetStateUnknown, {});
         asset->managedObjectContext()->deleteObject(asset);
         return;
     }
     OBDictionary merged = FLLibraryMerge::mergedFieldsOfRecords(records, traits);
-    noteOwnership(stringOf(merged, "assetID"), merged["state"].longLongValue());
+    noteOwnership(stringOf(merged, "assetID"), merged["state"].longLongValue(), FLLibraryMerge::winnerOfRecords(records));
     // A temporary copy is redundant once another source has the book for real.
     const bool lasting = std::any_of(records.begin(), records.end(),
                                      [](const auto& r) { return !r.second["fields"]["ephemeral"].boolValue(); });

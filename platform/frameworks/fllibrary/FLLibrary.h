@@ -48,12 +48,14 @@ inline constexpr std::string_view FLLibraryDidChangeNotification = "FLLibraryDid
 // Posted (main queue, the library as object) when books' merged states change: under
 // FLLibraryOwnershipAssetsKey an array of {FLLibraryOwnershipAssetIDKey, FLLibraryOwnershipNewStateKey};
 // a book that left the library has state 0. A book that was in the library before names the source it came
-// from under FLLibraryOwnershipOldDatasourceKey.
+// from under FLLibraryOwnershipOldDatasourceKey; a book still in the library names the source it now comes
+// from under FLLibraryOwnershipNewDatasourceKey.
 inline constexpr std::string_view FLLibraryOwnershipDidChangeNotification = "FLLibraryOwnershipDidChangeNotification";
 inline constexpr std::string_view FLLibraryOwnershipAssetsKey = "FLLibraryOwnershipAssetsKey";
 inline constexpr std::string_view FLLibraryOwnershipAssetIDKey = "FLLibraryOwnershipAssetIDKey";
 inline constexpr std::string_view FLLibraryOwnershipNewStateKey = "FLLibraryOwnershipNewStateKey";
 inline constexpr std::string_view FLLibraryOwnershipOldDatasourceKey = "FLLibraryOwnershipOldDatasourceKey";
+inline constexpr std::string_view FLLibraryOwnershipNewDatasourceKey = "FLLibraryOwnershipNewDatasourceKey";
 
 // The library asset's cloud sync bookkeeping: the service's version and latest change of its records.
 inline constexpr const char* kFLLibraryAssetBookmarksServerVersionKey = "bookmarksServerVersion";

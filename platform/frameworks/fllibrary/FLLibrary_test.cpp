@@ -334,6 +334,8 @@ TEST(FLLibrary, OneStepSourcesOwnershipChangesAndRedundantTemporaryCopies) {
     ASSERT_EQ(last.count(), 1u);
     EXPECT_EQ(last[0][FLLibraryOwnershipAssetIDKey], OBValue("e1"));
     EXPECT_EQ(last[0][FLLibraryOwnershipNewStateKey].longLongValue(), FLAssetStateLocal);
+    EXPECT_EQ(last[0][FLLibraryOwnershipOldDatasourceKey], OBValue("ephemeral"));
+    EXPECT_EQ(last[0][FLLibraryOwnershipNewDatasourceKey], OBValue("plist"));
 }
 
 TEST(FLLibrary, HiddenBooksStayHiddenOverTheirSourcesAndReadOnlyBlocksSeeTheStore) {
