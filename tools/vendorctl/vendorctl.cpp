@@ -159,7 +159,9 @@
 #include "tools/vendorctl/VendorctlKeyValueStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -176,7 +178,8 @@ namespace {
 
 std::string show(const OBValue& wyre) { return VSWyreCreateCFObjectFromWyreObject(wyre).description(); }
 
-// Waits for a message on the real clock, at most the time-out.
+// Waits for a message on the real clock, at most the time-out. Held shared by the blocks that fill it: an
+// answer may come after the tool stopped waiting.
 struct Waiter {
     Ref<OBDispatchSemaphore> done = OBDispatchSemaphore::make(0);
     std::mutex lock;
@@ -264,12 +267,12 @@ int send(const std::string& service, double timeout, ToolArguments& args) {
         else if (args.nextIsOption()) args.failUnexpected();
         else takeValues(args, then ? then.get() : request.get());
     }
-    Waiter response;
+    auto response = std::make_shared<Waiter>();
     Ref<VSWyreConnection> callback;
     if (endpoint) {
         callback = VSWyreConnection::make();
         request->setValue("2", OBValue(callback->createWyreEndpoint()));
-        callback->setMessageBlock([&response](const Ref<VSWyreMessage>& message) { response.put(message->dictionary()); });
+        callback->setMessageBlock([response](const Ref<VSWyreMessage>& message) { response->put(message->dictionary()); });
     }
     if (!canTravel(request.get()) || (then && !canTravel(then.get()))) return 1;
     auto channel = connect(service);
@@ -277,26 +280,26 @@ int send(const std::string& service, double timeout, ToolArguments& args) {
     channel->resume();
     // Both answers are handled on one serial queue, in the order they arrived.
     auto answers = obDispatchQueueCreate("com.orivane.vendorctl.answers", OBDispatchQueueSerial);
-    auto recorder = [](Waiter& into) {
-        return [&into](const Ref<VSWyreMessage>& r, const Ref<OBError>& e) {
-            into.put(r ? r->dictionary() : OBValue(OBDictionary{{"error", e ? e->localizedDescription() : std::string()}}));
+    auto recorder = [](std::shared_ptr<Waiter> into) {
+        return [into](const Ref<VSWyreMessage>& r, const Ref<OBError>& e) {
+            into->put(r ? r->dictionary() : OBValue(OBDictionary{{"error", e ? e->localizedDescription() : std::string()}}));
         };
     };
-    Waiter reply;
+    auto reply = std::make_shared<Waiter>();
     channel->sendMessageWithReply(request.get(), answers.get(), recorder(reply));
     if (then) {
-        Waiter second;
+        auto second = std::make_shared<Waiter>();
         channel->sendMessageWithReply(then.get(), answers.get(), recorder(second));
-        auto secondAnswer = second.take(timeout);
-        auto first = reply.peek();
+        auto secondAnswer = second->take(timeout);
+        auto first = reply->peek();
         std::printf("reply: %s\n", first ? show(*first).c_str() : "none");
         std::printf("then: %s\n", secondAnswer ? show(*secondAnswer).c_str() : "none");
         return secondAnswer ? 0 : 1;
     }
-    auto answer = reply.take(timeout);
+    auto answer = reply->take(timeout);
     std::printf("reply: %s\n", answer ? show(*answer).c_str() : "none");
     if (endpoint) {
-        auto callbackAnswer = response.take(timeout);
+        auto callbackAnswer = response->take(timeout);
         std::printf("response: %s\n", callbackAnswer ? show(*callbackAnswer).c_str() : "none");
     }
     return answer ? 0 : 1;
@@ -339,15 +342,15 @@ int addDownload(double timeout, ToolArguments& args) {
     VSWyreDictionarySetObject(request.get(), "3", OBValue(downloads));
     if (!canTravel(request.get())) return 1;
     auto manager = downloadManager({kind}, timeout);
-    Waiter reply;
-    bool succeeded = false;
-    manager->addDownloads_beforeDownload_afterDownload_replyBlock(downloads, before, after, [&](const OBValue& answer, const Ref<OBError>& error) {
-        succeeded = !error;
-        reply.put(answer.isNull() ? OBValue(OBDictionary{{"error", error ? error->localizedDescription() : std::string()}}) : answer);
+    auto reply = std::make_shared<Waiter>();
+    auto succeeded = std::make_shared<std::atomic<bool>>(false);
+    manager->addDownloads_beforeDownload_afterDownload_replyBlock(downloads, before, after, [reply, succeeded](const OBValue& answer, const Ref<OBError>& error) {
+        *succeeded = !error;
+        reply->put(answer.isNull() ? OBValue(OBDictionary{{"error", error ? error->localizedDescription() : std::string()}}) : answer);
     });
-    auto answer = reply.take(timeout + 1);
+    auto answer = reply->take(timeout + 1);
     std::printf("reply: %s\n", answer ? answer->description().c_str() : "none");
-    return answer && succeeded ? 0 : 1;
+    return answer && *succeeded ? 0 : 1;
 }
 
 // What to send on the connection for a message that came after the first (null: nothing).
@@ -665,21 +668,21 @@ int queueMessage(const std::string& service, double timeout, ToolArguments& args
     channel->resume();
     auto answers = obDispatchQueueCreate("com.orivane.vendorctl.answers", OBDispatchQueueSerial);
     auto request = VSWyreMessage::make(VSWyreCreateMessageDictionary(check ? 5 : 41));
-    Waiter refusal;
+    auto refusal = std::make_shared<Waiter>();
     if (check)
         channel->sendMessageWithReply(request.get(), answers.get(),
-                                      [&refusal](const Ref<VSWyreMessage>& r, const Ref<OBError>&) { if (r) refusal.put(r->dictionary()); });
+                                      [refusal](const Ref<VSWyreMessage>& r, const Ref<OBError>&) { if (r) refusal->put(r->dictionary()); });
     else
         channel->sendMessage(request.get());
     auto barrier = VSWyreMessage::make(OBValue(OBDictionary{}));
-    Waiter handled;
+    auto handled = std::make_shared<Waiter>();
     channel->sendMessageWithReply(barrier.get(), answers.get(),
-                                  [&handled](const Ref<VSWyreMessage>& r, const Ref<OBError>&) { handled.put(r ? r->dictionary() : OBValue()); });
-    if (!handled.take(timeout)) {
+                                  [handled](const Ref<VSWyreMessage>& r, const Ref<OBError>&) { handled->put(r ? r->dictionary() : OBValue()); });
+    if (!handled->take(timeout)) {
         std::fprintf(stderr, "vendorctl: the daemon did not answer in time\n");
         return 1;
     }
-    if (refusal.peek()) {
+    if (refusal->peek()) {
         std::printf("refused\n");
         return 1;
     }
@@ -751,15 +754,15 @@ std::string errorText(const OBError* error);
 // Sends the request with a callback endpoint under "2" and waits for the one answer that comes on it, decoded;
 // none ("response: none" said) when it did not come in time.
 std::optional<OBValue> askOnEndpoint(const std::string& service, VSWyreMessage* request, double timeout) {
-    Waiter response;
+    auto response = std::make_shared<Waiter>();
     auto callback = VSWyreConnection::make();
     request->setValue("2", OBValue(callback->createWyreEndpoint()));
-    callback->setMessageBlock([&response](const Ref<VSWyreMessage>& message) { response.put(message->dictionary()); });
+    callback->setMessageBlock([response](const Ref<VSWyreMessage>& message) { response->put(message->dictionary()); });
     auto channel = connect(service);
     if (!channel) return std::nullopt;
     channel->resume();
     channel->sendMessage(request);
-    std::optional<OBValue> answer = response.take(timeout);
+    std::optional<OBValue> answer = response->take(timeout);
     callback->cancel();
     if (!answer) {
         std::printf("response: none\n");
