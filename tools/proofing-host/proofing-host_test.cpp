@@ -82,6 +82,8 @@ struct ProofingHostTest : ::testing::Test {
             return said.find("stopped") != std::string::npos || said.find("refused") != std::string::npos;
         }, 60));
         const int status = host.wait();
+        // The host is gone once it has posted its stop; this side may not have heard it yet.
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return source->proofingSession()->clientAssetIDs() == nullptr; }, 30));
         OBTestPump::runUntil([&] { return !library->isProcessing() && plist->pendingWrites() == 0; }, 30);
         OBTestPump::drain();
         return {status, readAll(out)};
@@ -99,6 +101,8 @@ TEST_F(ProofingHostTest, APushedBookAppearsIsUpdatedByASecondPushAndACancelLeave
     auto [status, said] = push();
     ASSERT_EQ(status, 0) << said;
     EXPECT_NE(said.find("stopped SUCCESS"), std::string::npos) << said;
+    // The books list is written, then read back by the library, after the stop.
+    OBTestPump::runUntil([&] { return proofingBooks() == std::vector<std::string>{device}; }, 30);
     EXPECT_EQ(proofingBooks(), (std::vector<std::string>{device})) << said;
     EXPECT_TRUE(fs::exists(device + "/OEBPS/content.opf"));
 
