@@ -26,10 +26,7 @@ protected:
             {"version": "2", "assets": [{"name": "a.css", "version": "2", "text": "two!", "absolute": true},
                                         {"name": "b.bin", "version": "1", "bytes": 1000}]},
             {"version": "3", "assets": [{"name": "a.css", "version": "3", "text": "three", "md5": "00000000000000000000000000000000"}]}]}}}}})";
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-        port = std::atoi(line.c_str() + line.rfind(':') + 1);
+        ASSERT_GT(startStore(scenario), 0) << storeFirstLine;
         VendordEndToEndFixture::SetUp();
         ASSERT_EQ(control({"condition", "network", "wifi"}).output, "OK\n");
     }
@@ -39,19 +36,16 @@ protected:
     }
     std::string show() { return assets(good, {"show", Client}); }
     void publish(const std::string& version) {
-        auto r = httplib::Client("127.0.0.1", port).Post("/_fixture/publish-assets", R"({"client": ")" + std::string(Client) + R"(", "version": ")" + version + "\"}",
+        auto r = httplib::Client("127.0.0.1", storePort).Post("/_fixture/publish-assets", R"({"client": ")" + std::string(Client) + R"(", "version": ")" + version + "\"}",
                                                          "application/json");
         ASSERT_TRUE(r && r->status == 200);
     }
     OBValue state() {
-        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
+        auto r = httplib::Client("127.0.0.1", storePort).Get("/_fixture/state");
         return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr)["updatableAssets"] : OBValue();
     }
 
     virtual bool clientInBag() const { return true; }
-
-    std::unique_ptr<OBTestProcess> store;
-    int port = 0;
 };
 
 // A client the bag does not name: only its job refreshes it again (a bag naming it would at every start).
@@ -81,7 +75,7 @@ TEST_F(UpdatableAssetControllerEndToEnd, ARefreshFollowsTheManifestABadDigestKee
     EXPECT_EQ(show(), "manifest 2\nasset a.css 2 4\nasset b.bin 1 1000\n") << "a failed update leaves the cache";
 
     // An unentitled client has no bag of the daemon: it names the manifest itself.
-    std::string manifest = "http://127.0.0.1:" + std::to_string(port) + "/assets/" + Client + "/manifest.json";
+    std::string manifest = "http://127.0.0.1:" + std::to_string(storePort) + "/assets/" + Client + "/manifest.json";
     EXPECT_EQ(assets(evil, {"refresh", Client, "--manifest", manifest}), "refresh error VSErrorDomain 107\n");
     EXPECT_EQ(assets(evil, {"clear"}), "clear error VSErrorDomain 107\n");
     EXPECT_EQ(show(), "manifest 2\nasset a.css 2 4\nasset b.bin 1 1000\n");
@@ -91,7 +85,7 @@ TEST_F(UpdatableAssetControllerEndToEnd, ARefreshFollowsTheManifestABadDigestKee
 }
 
 TEST_F(UpdatableAssetControllerJobEndToEnd, TheClientsJobRefreshesItAtTheManifestsPollIntervalOnTheLaunchersClock) {
-    std::string manifest = "http://127.0.0.1:" + std::to_string(port) + "/assets/com.orivane.goodclient/manifest.json";
+    std::string manifest = "http://127.0.0.1:" + std::to_string(storePort) + "/assets/com.orivane.goodclient/manifest.json";
     EXPECT_EQ(assets(good, {"refresh", Client, "--manifest", manifest}), "refresh error none\n");
     EXPECT_EQ(show(), "manifest 1\nasset a.css 1 3\nasset b.bin 1 1000\n");
     publish("2");

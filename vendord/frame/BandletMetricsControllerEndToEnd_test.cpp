@@ -16,20 +16,14 @@ protected:
         std::string scenario = root.path() + "/scenario.json";
         std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "pw"}],
                                        "signInRequired": [], "items": []})";
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: ", 0), 0u) << line;
-        base = line.substr(std::string("store-fixture: ").size());
+        ASSERT_GT(startStore(scenario), 0) << storeFirstLine;
         wakesOnBackgroundTasks = true;
         VendordEndToEndFixture::SetUp();
     }
     OBArray reported() {
-        auto fetched = OBTestProcess::run({"/usr/bin/curl", "-s", base + "/_fixture/state"});
+        auto fetched = OBTestProcess::run({"/usr/bin/curl", "-s", storeURL() + "/_fixture/state"});
         return OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(fetched.output), 0, nullptr)["bandletMetrics"].array();
     }
-
-    std::unique_ptr<OBTestProcess> store;
-    std::string base;
 };
 
 TEST_F(BandletMetricsControllerEndToEnd, AnEventIsReportedWhenTheJobsWindowOpensTwelveHoursOn) {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -59,6 +60,17 @@ protected:
             OBPropertyListBinaryFormat_v1_0, nullptr);
         return folder + "/client";
     }
+
+    // The loopback store on a scenario file, writing the bag's address the daemon reads: start it before
+    // the daemon. Its port, or 0 when it printed no address (storeFirstLine says what it printed).
+    int startStore(const std::string& scenario) {
+        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
+        storeFirstLine = store->readLine();
+        constexpr std::string_view address = "store-fixture: http://127.0.0.1:";
+        storePort = storeFirstLine.rfind(address, 0) == 0 ? std::atoi(storeFirstLine.c_str() + address.size()) : 0;
+        return storePort;
+    }
+    std::string storeURL() const { return "http://127.0.0.1:" + std::to_string(storePort); }
 
     static OBTestProcess::Result control(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), Bin + "vyn-launcherctl");
@@ -134,4 +146,8 @@ protected:
     bool wakesOnBackgroundTasks = false;
     std::string good, evil;
     std::unique_ptr<OBTestServiceLauncher> launcher;
+    // After the launcher: the store ends before the daemon.
+    std::unique_ptr<OBTestProcess> store;
+    int storePort = 0;
+    std::string storeFirstLine;
 };

@@ -33,10 +33,7 @@ protected:
            {"itemId": 2004, "title": "Slow Two", "application": {"name": "SlowTwo", "bundleId": "com.example.slowtwo"}},
            {"itemId": 2005, "title": "With Resources", "application": {"name": "WithResources", "bundleId": "com.example.resources"},
             "metadata": {"VSDownloadMetadataKeySoftwareExternalVersionID": 9001}}]})";
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-        base = line.substr(std::string("store-fixture: ").size());
+        ASSERT_GT(startStore(scenario), 0) << storeFirstLine;
         // The device is shared from the start: the daemon's workspace takes part in user switches.
         PSMultiUserManager::sharedManager()->setSharedDevice(true);
         VendordEndToEndFixture::SetUp();
@@ -58,13 +55,10 @@ protected:
     // The slow packages take their time, so their downloads are still running when the test acts.
     void slowDown(const std::string& file, int seconds = 30) {
         ASSERT_EQ(OBTestProcess::run({"/usr/bin/curl", "-s", "-X", "POST", "-d",
-                                      R"({"path": "/files/)" + file + R"(", "delay": )" + std::to_string(seconds) + "}", base + "/_fixture/fault"})
+                                      R"({"path": "/files/)" + file + R"(", "delay": )" + std::to_string(seconds) + "}", storeURL() + "/_fixture/fault"})
                       .status,
                   0);
     }
-
-    std::unique_ptr<OBTestProcess> store;
-    std::string base;
 };
 
 TEST_F(ApplicationWorkspaceEndToEnd, ABoughtApplicationShowsItsPlaceholderThenInstallsAndAWrongPackageFailsIt) {
@@ -144,7 +138,7 @@ TEST_F(ApplicationWorkspaceEndToEnd, OnDemandResourcesMoveThePlaceholderAndHoldT
 
     ASSERT_EQ(OBTestProcess::run({Bin + "vyn-homescreen", "odr", "com.example.resources", "done"}).status, 0);
     EXPECT_TRUE(waitFor([] { return apps().find("com.example.resources installed type 1") != std::string::npos; }, 60)) << apps();
-    std::string requests = OBTestProcess::run({"/usr/bin/curl", "-s", base + "/_fixture/requests"}).output;
+    std::string requests = OBTestProcess::run({"/usr/bin/curl", "-s", storeURL() + "/_fixture/requests"}).output;
     size_t fetches = 0;
     for (size_t at = requests.find("thumbnails\\/2005.png"); at != std::string::npos; at = requests.find("thumbnails\\/2005.png", at + 1)) ++fetches;
     EXPECT_EQ(fetches, 1u) << requests;

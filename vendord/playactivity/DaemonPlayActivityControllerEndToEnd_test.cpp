@@ -20,26 +20,20 @@ protected:
         const std::string scenario = root.path() + "/scenario.json";
         std::ofstream(scenario) << R"({"signInRequired": [], "accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
                                       "services": {"playActivity": {"failingAccounts": [42], "postFrequency": 600}}})";
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-        port = std::atoi(line.c_str() + line.rfind(':') + 1);
+        ASSERT_GT(startStore(scenario), 0) << storeFirstLine;
         VendordEndToEndFixture::SetUp();
         ASSERT_EQ(control({"condition", "network", "wifi"}).output, "OK\n");
         auto signedIn = OBTestProcess::run({good, "--timeout", "20", "sign-in", "--user", "reader@example.com", "--password", "fixture-password"});
         ASSERT_NE(signedIn.output.find("type 3"), std::string::npos) << signedIn.output;
     }
     OBValue state() {
-        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
+        auto r = httplib::Client("127.0.0.1", storePort).Get("/_fixture/state");
         return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr)["playActivity"] : OBValue();
     }
     std::string playActivity(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {good, "--timeout", "30", "play-activity"});
         return OBTestProcess::run(arguments).output;
     }
-
-    std::unique_ptr<OBTestProcess> store;
-    int port = 0;
 };
 
 }  // namespace

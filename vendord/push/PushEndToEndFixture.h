@@ -22,10 +22,7 @@ protected:
         std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "pw", "token": "tok-push"}],
                                        "signInRequired": [], "items": [])"
                                 << (moreKeys.empty() ? "" : ", " + moreKeys) << "}";
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-        storePort = std::atoi(line.c_str() + line.rfind(':') + 1);
+        ASSERT_GT(startStore(scenario), 0) << storeFirstLine;
         VendordEndToEndFixture::SetUp();
     }
     // The account signed in before (the store knows its token) and held by the daemon; then a bag load:
@@ -47,7 +44,4 @@ protected:
         return OBTestProcess::run(words);
     }
     static std::string toolOutput(const std::string& name, std::vector<std::string> words) { return tool(name, std::move(words)).output; }
-
-    std::unique_ptr<OBTestProcess> store;
-    int storePort = 0;
 };

@@ -19,13 +19,7 @@ protected:
                                        "items": [{"itemId": 2001, "title": "Bells", "kind": "VSDownloadKindRingtone", "file": "bells.m4r"}],
                                        "files": {"bells.m4r": ")"
                                 << file << R"("}, "signInRequired": []})";
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-        storePort = std::atoi(line.c_str() + line.rfind(':') + 1);
+        ASSERT_GT(startStore(scenario), 0) << storeFirstLine;
         VendordEndToEndFixture::SetUp();
     }
-
-    std::unique_ptr<OBTestProcess> store;
-    int storePort = 0;
 };

@@ -19,14 +19,12 @@ protected:
             "enableSubscription": {"statusCode": 3004},
             "zbEntitlementsSrv": {"entitlements": {"music": true}},
             "getMatchStatusSrv": {"isMatchSubscriber": true}}})";
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
-        ASSERT_EQ(store->readLine().rfind("store-fixture: http://127.0.0.1:", 0), 0u);
+        ASSERT_GT(startStore(scenario), 0) << storeFirstLine;
     }
     OBTestProcess::Result subscription(const std::string& client, std::vector<std::string> words) {
         words.insert(words.begin(), {client, "--timeout", "20", "subscription"});
         return OBTestProcess::run(words);
     }
-    std::unique_ptr<OBTestProcess> store;
 };
 
 TEST_F(VendorctlSubscription, StatusChangesEntitlementsAndMatchStatusGoThroughTheDaemon) {

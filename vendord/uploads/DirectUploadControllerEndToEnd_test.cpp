@@ -27,10 +27,7 @@ protected:
         // The store first: the daemon reads the bag's address it writes.
         const std::string scenario = root.path() + "/scenario.json";
         std::ofstream(scenario) << R"({"signInRequired": [], "accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}], "services": {"mediaSocial": )" + mediaSocial + "}}";
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-        port = std::atoi(line.c_str() + line.rfind(':') + 1);
+        ASSERT_GT(startStore(scenario), 0) << storeFirstLine;
         VendordEndToEndFixture::SetUp();
         std::filesystem::create_directories(OBDeviceRoot::hostPath(std::string(kContainer) + "/Documents"));
         ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", OBValue("com.orivane.goodclient")},
@@ -42,7 +39,7 @@ protected:
         ASSERT_NE(signedIn.output.find("type 3"), std::string::npos) << signedIn.output;
     }
     OBValue state() {
-        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/state");
+        auto r = httplib::Client("127.0.0.1", storePort).Get("/_fixture/state");
         return r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr)["mediaSocial"] : OBValue();
     }
     std::string list() { return OBTestProcess::run({good, "--timeout", "20", "uploads", "list"}).output; }
@@ -96,8 +93,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<OBTestProcess> store;
-    int port = 0;
     std::string image;
     const std::string photo = std::string(kContainer) + "/Documents/photo.jpg";
 };

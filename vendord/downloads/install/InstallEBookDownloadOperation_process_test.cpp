@@ -51,11 +51,7 @@ protected:
         std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
  "items": [{"itemId": 1001, "title": "The Reflowable Fixture", "artist": "Vyn Fixtures", "file": "book.epub", "chunkSize": 1024}],
  "signInRequired": []})";
-        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
-        std::string line = store->readLine();
-        ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
-        port = std::atoi(line.c_str() + line.rfind(':') + 1);
-        base = line.substr(std::string("store-fixture: ").size());
+        ASSERT_GT(startStore(scenario), 0) << storeFirstLine;
         VendordEndToEndFixture::SetUp();
         reader = installClient("/Applications/Reader.app");
         auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
@@ -67,8 +63,8 @@ protected:
         store.reset();
     }
 
-    void fault(const std::string& json) { ASSERT_TRUE(DownloadPipelineTestSetFault(port, json)) << json; }
-    std::vector<std::string> ranges() { return DownloadPipelineTestRangesRequested(port, "/files/book.epub"); }
+    void fault(const std::string& json) { ASSERT_TRUE(DownloadPipelineTestSetFault(storePort, json)) << json; }
+    std::vector<std::string> ranges() { return DownloadPipelineTestRangesRequested(storePort, "/files/book.epub"); }
     bool waitFor(const std::function<bool()>& condition, double bound = 60) {
         for (double end = seconds() + bound; seconds() < end; std::this_thread::sleep_for(std::chrono::milliseconds(50)))
             if (condition()) return true;
@@ -134,9 +130,7 @@ protected:
         EXPECT_FALSE(fs::exists(folder / ".FPExtractorState")) << "the extractor's record stays out of the book";
     }
 
-    std::unique_ptr<OBTestProcess> store;
-    int port = 0;
-    std::string base, reader;
+    std::string reader;
 };
 
 }  // namespace
@@ -156,7 +150,7 @@ TEST_F(BookInstallEndToEnd, ABoughtBookEndsInThePurchasedBooksWithItsMetadataAnd
     EXPECT_EQ(ranges(), std::vector<std::string>{""});
 
     // The download is finished and the store hears of it: its report row goes once the store took it.
-    ASSERT_TRUE(waitFor([&] { return DownloadPipelineTestFinishReports(port) == std::vector<int64_t>{1001}; }));
+    ASSERT_TRUE(waitFor([&] { return DownloadPipelineTestFinishReports(storePort) == std::vector<int64_t>{1001}; }));
     EXPECT_TRUE(waitFor([&] { return rows("SELECT pid FROM finished_download").empty(); }));
     // No client follows books here, so the finished row goes (a shelf that followed them would keep it finished).
     EXPECT_TRUE(rows("SELECT pid FROM download WHERE pid = " + download).empty());
@@ -199,7 +193,7 @@ TEST_F(BookInstallEndToEnd, ADaemonKilledMidTransferGoesOnByRangeAndStillInstall
 }
 
 TEST_F(BookInstallEndToEnd, ABookAddedByItsAddressIsInstalledWithoutTheStoresMetadata) {
-    auto added = OBTestProcess::run({reader, "--timeout", "10", "add-download", "--url", base + "/files/book.epub", "--title", "Book"});
+    auto added = OBTestProcess::run({reader, "--timeout", "10", "add-download", "--url", storeURL() + "/files/book.epub", "--title", "Book"});
     ASSERT_NE(added.output.find("reply:"), std::string::npos) << added.output;
     ASSERT_TRUE(waitFor([&] { return !manifestBooks().empty() && bookFolders().size() == 1; })) << "the book was installed";
     fs::path folder = purchases() / bookFolders()[0];
@@ -260,7 +254,7 @@ TEST_F(BookInstallEndToEnd, ADaemonKilledWhileInstallingFinishesTheBookWhenItSta
 
     OBTestProcess watcher({reader, "--timeout", "60", "watch", "--count", "1000", "VSDownloadKindEBook"});
     EXPECT_EQ(watcher.readLine(), "registered");
-    ASSERT_TRUE(waitFor([&] { return manifestBooks().size() == 1 && DownloadPipelineTestFinishReports(port).size() == 1; }, 60))
+    ASSERT_TRUE(waitFor([&] { return manifestBooks().size() == 1 && DownloadPipelineTestFinishReports(storePort).size() == 1; }, 60))
         << "the book was installed and its download finished";
     ::kill(watcher.pid(), SIGTERM);
     ASSERT_EQ(bookFolders().size(), 1u);
