@@ -479,7 +479,9 @@ void FLPaginationController::updatePaginationCache() {
     auto chapters = FLPageCountQuery::chapterPageCounts(_primaryMOC.get(), key);
     auto pages = FLPageCountQuery::physicalPageCounts(_primaryMOC.get(), key);
     auto documents = FLPageCountQuery::documentPageCounts(_primaryMOC.get(), key);
-    if (key == _lookupKey && documents == _paginationInfo) return;
+    // The reads above are not one snapshot: a save may land between them, so anchors can come in a
+    // later read than their documents. Nothing read is dropped as unchanged unless all three agree.
+    if (key == _lookupKey && documents == _paginationInfo && chapters == _chapterInfo && pages == _physicalPagesInfo) return;
     if (!recordsAreSound(documents, chapters, pages)) {
         // Stored records are outside data: a set that reads back wrong is dropped, and the batch counts again.
         paginationLog().error("The page counts stored under %@ do not hold together; counting again", key);

@@ -231,6 +231,44 @@ TEST_F(PaginationControllerTest, RecordsThatReadBackWrongAreDroppedAndCountedAga
     OBTestPump::drain();
 }
 
+// The cache reads anchors, printed pages and documents one after another; a save landing between
+// those reads leaves the documents read complete and their anchors not. The anchors' own save must
+// still reach the cache, though the documents it then reads are the ones it has.
+TEST_F(PaginationControllerTest, AnchorsSavedAfterTheirDocumentsWereReadStillReachTheCache) {
+    PaginatedBook b(threeChapterBook());
+    ASSERT_TRUE(b.book);
+    Ref<ContentStyle> s = style(16);
+    Ref<FLFlowingBookPlistConfiguration> c = configuration(1, s.get());
+    Ref<FLPaginationController> controller = FLPaginationController::newPaginationControllerForBook(b.book.get());
+    const std::string key = controller->factory()->lookupKeyForStyle_geometry(s.get(), c.get());
+    OBManagedObjectContext* context = b.db.context.get();
+    for (int32_t ordinal = 0; ordinal < 4; ++ordinal) {
+        Ref<FLDocumentPageCount> row = FLDocumentPageCount::newEmptyDocumentPageCount(context);
+        row->setValue_forKey(ordinal, "documentOrdinal");
+        row->setValue_forKey(int32_t(1), "pageCount");
+        row->setPageNumber(ordinal + 1);
+        row->setLookupKey(key);
+        row->setValue_forKey(b.book->databaseKey(), "bookDatabaseKey");
+    }
+    ASSERT_TRUE(context->save(nullptr));
+    controller->pause();
+    controller->repaginateWithStyle_geometry(s.get(), c.get());
+    ASSERT_EQ(controller->paginationInfo().size(), 4u);
+    ASSERT_TRUE(controller->chapterInfo().empty());
+
+    Ref<FLChapterPageCount> chapter = FLChapterPageCount::newEmptyChapterPageNumber(context);
+    chapter->setValue_forKey(b.book->databaseKey(), "bookDatabaseKey");
+    chapter->setValue_forKey("One", "name");
+    chapter->setPageNumber(2);
+    chapter->setLookupKey(key);
+    ASSERT_TRUE(context->save(nullptr));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return controller->chapterInfo().size() == 1; }, 30));
+    EXPECT_EQ(controller->paginationInfo().size(), 4u);
+    controller->resume();
+    controller->quit();
+    OBTestPump::drain();
+}
+
 TEST_F(PaginationControllerTest, ADocumentThatDoesNotLayOutInTimeIsAbandonedAndTheBatchGoesOn) {
     PaginatedBook b(threeChapterBook());
     ASSERT_TRUE(b.book);
