@@ -11,6 +11,7 @@
 #include "vendord/downloads/pipeline/DownloadPipeline.h"
 #include "vendord/downloads/database/DownloadsSessionDescriptor.h"
 #include "vendord/downloads/database/ExternalDownloadState.h"
+#include "vendord/downloads/database/FinishedDownloadEntity.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 
 OB_REGISTERS(DownloadsSession);
@@ -115,6 +116,15 @@ Ref<DownloadEntity> DownloadsSession::downloadForStoreDownload(const StoreDownlo
         database(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
                         {VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("store_item_id", int64_t(storeDownload->itemIdentifier())),
                          VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("store_transaction_id", transaction.stringValue())}));
+}
+
+bool DownloadsSession::hasFinishReportForStoreDownload(const StoreDownload* storeDownload) const {
+    OBValue transaction = storeDownload->transactionIdentifier();
+    if (transaction.isNull()) return false;
+    return bool(FinishedDownloadEntity::anyInDatabase_predicate(
+        database(), VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(
+                        {VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("store_item_id", int64_t(storeDownload->itemIdentifier())),
+                         VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("store_transaction_id", transaction.stringValue())})));
 }
 
 void DownloadsSession::obRegister(OBRegistry& r) { r.def<DownloadsSession, OBObject>("DownloadsSession"); }

@@ -50,6 +50,9 @@ public:
     bool placeholderDownloadCanceledForPurchaseIdentifier(int64_t purchaseID) const;
     // The row of the same store item and transaction; none without a transaction identifier.
     Ref<DownloadEntity> downloadForStoreDownload(const StoreDownload* storeDownload) const;
+    // Whether this device finished the store download and still owes the store its report: until the
+    // report lands, the store's queue lists it still.
+    bool hasFinishReportForStoreDownload(const StoreDownload* storeDownload) const;
 
     static void obRegister(OBRegistry&);
 

@@ -400,6 +400,11 @@ bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_di
                        (unsigned long long)downloadID, phase, restarted);
             if (!restarted) return false;
         }
+    } else if (hasFinishReportForStoreDownload(storeDownload)) {
+        // A queue counted while the finish report was on its way lists the download still: it is here already.
+        VSDebugLog(2, "%@: Skipping store queue download finished here, its report not yet sent: %llu", kClassName,
+                   (unsigned long long)storeDownload->itemIdentifier());
+        return true;
     } else {
         VSDebugLog(2, "%@: Insert new store queue download: %llu", kClassName, (unsigned long long)storeDownload->itemIdentifier());
         if (storeDownload->preOrderIdentifier()) download->setValue_forProperty(std::string(VSDownloadPhasePaused), DownloadEntityPropertyPhase);

@@ -9,6 +9,7 @@
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsTestFixture.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
+#include "vendord/downloads/database/FinishedDownloadEntity.h"
 #include "vendord/downloads/database/PurchaseEntity.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 #include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
@@ -412,4 +413,33 @@ TEST_F(PurchaseReplaceTest, TheStoreQueuesListIsMergedLeavingDownloadsInFlightAl
     Ref<DownloadEntity> incompatible = row(36);
     EXPECT_TRUE(!incompatible || ended(incompatible->persistentID())) << "an application the device cannot run is pruned";
     EXPECT_TRUE(std::filesystem::is_regular_file(DownloadDirectoryPathForDownloadID(added->persistentID(), false) + "/MelodexMetadata.plist"));
+}
+
+// A queue counted while a finished download's report was still on its way lists that download again;
+// the device has it, so the list makes no second download of it. Another purchase of the item does.
+TEST_F(PurchaseReplaceTest, AFinishedDownloadWhoseReportIsOwedIsNotDownloadedAgain) {
+    ASSERT_TRUE(write([&](auto* t) {
+        return bool(FinishedDownloadEntity::initWithPropertyValues_inDatabase(
+            {{"store_account_id", 4242}, {"store_item_id", 41}, {"store_transaction_id", "410"}}, t->database()));
+    }));
+    auto item = [](int64_t itemID, const std::string& transactionID) {
+        return StoreDownload::initWithDictionary(OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), itemID},
+                                                              {std::string(VSDownloadMetadataKeyTransactionIdentifier), transactionID},
+                                                              {std::string(VSDownloadMetadataKeyKind), "VSDownloadKindEBook"},
+                                                              {std::string(VSDownloadMetadataKeyTitle), "Finished"}});
+    };
+    auto rowsOf = [&](const std::string& transactionID) {
+        return DownloadEntity::queryWithDatabase_predicate(
+                   sql(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToValue("store_transaction_id", transactionID))
+            ->copyEntityIdentifiers()
+            .size();
+    };
+    std::vector<Ref<StoreDownload>> listed{item(41, "410"), item(41, "411")};
+    ASSERT_TRUE(write([&](auto* t) {
+        auto query = DownloadEntity::queryWithDatabase_predicate(
+            t->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("is_store_queued", 1));
+        return t->replaceDownloadsInQuery_withStoreDownloads_accountID(query.get(), listed, OBValue(int64_t(4242)));
+    }));
+    EXPECT_EQ(rowsOf("410"), 0u) << "finished here, its report owed";
+    EXPECT_EQ(rowsOf("411"), 1u) << "another purchase of the same item";
 }

@@ -34,10 +34,10 @@ TEST_F(ExpiredDownloadRecoveryOperationEndToEnd, ARefusedFileIsRefreshedFromTheQ
     fault(R"({"path": "/files/book.epub", "status": 403, "count": 1})");
     check();
     ASSERT_TRUE(waitFor([&] { return library().find("Expiring Book") != std::string::npos; })) << library();
-    // Under load the refreshed download has been seen to install and report twice (left to look at):
-    // the finish must come, once dequeued.
+    // The finish comes once, dequeued: a queue counted while its report was on its way makes no second download.
     ASSERT_TRUE(waitFor([&] { return !fixture("/_fixture/state")["finished"].array().empty(); }))
         << fixture("/_fixture/state")["finished"].description();
+    EXPECT_EQ(fixture("/_fixture/state")["finished"].array().size(), 1u);
     EXPECT_EQ(fixture("/_fixture/state")["finished"][0]["dequeued"].longLongValue(), 1);
     EXPECT_EQ(refreshes(), 1u);
     EXPECT_EQ(requestsTo("/files/book.epub"), 2u) << "refused once, then fetched again";
