@@ -111,8 +111,16 @@ Ref<OBRunLoopSource> OBRunLoopSource::make(std::function<void()> perform) {
 }
 
 void OBRunLoopSource::signal() {
-    Ref<OBRunLoop> rl = _runLoop.lock();
-    if (!rl) return;
+    Ref<OBRunLoop> rl;
+    {
+        std::lock_guard owner(_ownerLock);
+        rl = _runLoop.lock();
+        // Kept for the loop it is added to: a signal from another thread may come first.
+        if (!rl) {
+            if (_valid) _signalled = true;
+            return;
+        }
+    }
     {
         std::lock_guard g(rl->_impl->lock);
         if (!_valid) return;
@@ -199,7 +207,10 @@ void OBRunLoop::removeTimer(OBTimer* timer) {
 
 void OBRunLoop::addSource_forMode(OBRunLoopSource* source, std::string_view mode) {
     if (!source || !source->isValid()) return;
-    source->_runLoop = Weak<OBRunLoop>(this);
+    {
+        std::lock_guard owner(source->_ownerLock);
+        source->_runLoop = Weak<OBRunLoop>(this);
+    }
     bool signalled;
     {
         std::lock_guard g(_impl->lock);

@@ -7,6 +7,7 @@
 #include "platform/core/OBObject.h"
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,9 @@ private:
     friend class OBRunLoop;
     explicit OBRunLoopSource(std::function<void()> perform) : _perform(std::move(perform)) {}
     std::function<void()> _perform;
-    bool _signalled = false;  // guarded by the run loop's lock
+    bool _signalled = false;  // guarded by the run loop's lock, or by _ownerLock before it has one
     bool _valid = true;
+    std::mutex _ownerLock;  // the loop it was added to, against a signal from another thread
     Weak<OBRunLoop> _runLoop;
 };
 

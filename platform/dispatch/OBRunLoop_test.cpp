@@ -13,6 +13,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -224,4 +225,16 @@ TEST_F(RunLoopTest, RunResultsSayWhyTheRunEnded) {
     EXPECT_EQ(main->runInMode("TPrivateMode", 30, true), OBRunLoopRunTimedOut);
     source->invalidate();
     EXPECT_EQ(main->runInMode("TPrivateMode", 30, true), OBRunLoopRunFinished);
+}
+
+TEST_F(RunLoopTest, ASourceSignalledBeforeItIsAddedRunsOnceItsLoopRuns) {
+    // Another thread may answer before the waiting one has added its source: the signal is kept.
+    int performed = 0;
+    auto source = OBRunLoopSource::make([&] { performed++; });
+    std::thread([&] { source->signal(); }).join();
+    main->addSource_forMode(source.get(), "TPrivateMode");
+    EXPECT_EQ(main->runInMode("TPrivateMode", 30, true), OBRunLoopRunHandledSource);
+    EXPECT_EQ(performed, 1);
+    EXPECT_EQ(main->runInMode("TPrivateMode", 30, true), OBRunLoopRunTimedOut) << "once";
+    source->invalidate();
 }
