@@ -346,9 +346,11 @@ void WebDisplayListBuilder::paintPiece(const LayoutLine& line, const LayoutTextP
         }
         if (piece.hyphen > 0) item.boxes.push_back(GFRect{{hyphenX, piece.rect.origin.y}, {piece.hyphen, piece.rect.size.height}});
     } else {
+        // Controls shape as spaces; soft hyphens are the engine's to hide (zero width, no ink), so
+        // they take no room past their edge.
         std::u16string text = all.substr(start, units);
         for (char16_t& c : text)
-            if (c < 0x20 || c == 0xAD) c = u' ';
+            if (c < 0x20) c = u' ';
         if (piece.hyphen > 0) addHyphen(*font, hyphenX - item.left, item);
         for (auto& run : font->engine().shape(*font, text, 0, int64_t(text.size()), rtl)) {
             std::vector<GFPoint> positions(run.glyphs.size());
