@@ -297,7 +297,8 @@ private:
         const Run* run = runOf(from);
         if (!run) return out;
         for (const auto& shaped : run->font->engine().shape(*run->font, _p.text, int64_t(from), int64_t(to - from), false))
-            for (size_t g = 0; g < shaped.advances.size(); ++g) out[size_t(shaped.clusters[g]) - from] += shaped.advances[g];
+            for (size_t g = 0; g < shaped.advances.size(); ++g)
+                if (size_t(shaped.clusters[g]) - from < out.size()) out[size_t(shaped.clusters[g]) - from] += shaped.advances[g];
         const double letterSpacing = run->style->text().letterSpacing.resolve(0);
         for (size_t i = from; i < to; ++i) out[i - from] = _p.text[i] == kSoftHyphen ? 0 : out[i - from] + letterSpacing;
         return out;
@@ -338,7 +339,7 @@ void appendText(Paragraph& p, DOMText* node, const ComputedStyle* style, Ref<GFF
     for (const auto& shaped : run.font->engine().shape(*run.font, p.text, int64_t(run.from), int64_t(run.to - run.from), false))
         for (size_t g = 0; g < shaped.advances.size(); ++g) {
             p.advance[size_t(shaped.clusters[g])] += shaped.advances[g];
-            starts[size_t(shaped.clusters[g]) - run.from] = true;
+            if (size_t(shaped.clusters[g]) - run.from < starts.size()) starts[size_t(shaped.clusters[g]) - run.from] = true;
         }
     for (size_t i = run.from; i < run.to; ++i) p.advance[i] = p.text[i] == kSoftHyphen ? 0 : p.advance[i] + letterSpacing;
     const bool upright = vertical && (CSSTextOrientation(style->text().orientation) == CSSTextOrientation::Upright ||
