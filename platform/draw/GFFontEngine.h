@@ -40,6 +40,9 @@ struct GFShapedGlyphs {
     std::shared_ptr<void> drawing;  // the engine's handle for drawing these glyphs
 };
 
+// The bit a glyph carries when no installed font has its character (the engine draws none).
+inline constexpr uint32_t GFMissingGlyphFlag = 0x10000000;
+
 class GFFontEngine {
 public:
     virtual ~GFFontEngine() = default;

@@ -327,6 +327,8 @@ std::vector<GFShapedGlyphs> GFPangoFontEngine::shape(const GFFont& font, const s
     return out;
 }
 
+static_assert(GFMissingGlyphFlag == PANGO_GLYPH_UNKNOWN_FLAG);
+
 void GFPangoFontEngine::drawGlyphs(const GFShapedGlyphs& glyphs, const std::vector<GFPoint>& positions, _cairo* cr) {
     auto* scaled = static_cast<cairo_scaled_font_t*>(glyphs.drawing.get());
     if (!scaled) return;

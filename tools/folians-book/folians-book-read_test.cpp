@@ -170,3 +170,76 @@ TEST_F(FoliansBookRead, RightToLeftPagesAfterTheFirstArePainted) {
         OBFileManager::defaultManager()->removeItemAtPath(png);
     }
 }
+
+namespace {
+
+// A line of ink in a page's picture: its rows and its rightmost column.
+struct InkLine {
+    size_t top, bottom, right;
+};
+
+bool isInk(const GFImage& image, size_t x, size_t y) {
+    const GFPixel p = image.pixelAt(x, y);
+    return p.red + p.green + p.blue < 3 * 128;
+}
+
+// The lines of ink in a rect of the picture, top to bottom: runs of rows with ink, parted by blank rows.
+std::vector<InkLine> inkLines(const GFImage& image, size_t x0, size_t x1, size_t y0, size_t y1) {
+    std::vector<InkLine> lines;
+    bool open = false;
+    for (size_t y = y0; y < y1; ++y) {
+        size_t right = 0;
+        for (size_t x = x0; x < x1; ++x)
+            if (isInk(image, x, y)) right = x;
+        if (!right) {
+            open = false;
+            continue;
+        }
+        if (!open) lines.push_back({y, y, right});
+        lines.back().bottom = y, lines.back().right = std::max(lines.back().right, right);
+        open = true;
+    }
+    return lines;
+}
+
+// Whether the line ends in a dash: at its last two columns ink in two rows at most, one of them
+// running on leftwards for three columns or more.
+bool endsInDash(const GFImage& image, const InkLine& line) {
+    size_t rows = 0, run = 0;
+    for (size_t y = line.top; y <= line.bottom; ++y) {
+        if (!isInk(image, line.right, y) && !isInk(image, line.right - 1, y)) continue;
+        ++rows;
+        size_t x = line.right;
+        while (x > 0 && isInk(image, x, y)) --x;
+        run = std::max(run, line.right - x);
+    }
+    return rows <= 2 && run >= 3;
+}
+
+}  // namespace
+
+// The packaging guide's page 6 is justified and hyphenated: every line but a paragraph's last reaches
+// the column's right edge, the words broken there ending in their hyphen ("Develop-", "dif-", "pack-").
+TEST_F(FoliansBookRead, ThePackagingGuidesBrokenWordsEndInTheirHyphens) {
+    const std::string book = "/usr/share/doc/ubuntu-packaging-guide-epub/ubuntu-packaging-guide.epub";
+    if (!installed(book)) return;
+    const std::string png = tmp + "/guide-6.png";
+    ToolRun r = tool("read", book, "--page 6 --png '" + png + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
+    ASSERT_TRUE(image);
+    // The page's text, below the toolbar and above its corner and number.
+    const std::vector<InkLine> lines = inkLines(*image, 80, 690, 90, 915);
+    ASSERT_GT(lines.size(), 20u);
+    size_t edge = 0, dashes = 0;
+    for (const InkLine& line : lines) edge = std::max(edge, line.right);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // A paragraph's last line has more blank below it than its own height.
+        const bool last = i + 1 == lines.size() || lines[i + 1].top - lines[i].bottom > lines[i].bottom - lines[i].top + 1;
+        if (last) continue;
+        EXPECT_GE(lines[i].right + 1, edge) << "the line at y " << lines[i].top << " stops short of the column's edge";
+        dashes += lines[i].right + 1 >= edge && endsInDash(*image, lines[i]);
+    }
+    EXPECT_GE(dashes, 6u);
+    OBFileManager::defaultManager()->removeItemAtPath(png);
+}

@@ -18,6 +18,7 @@ struct LayoutTextPiece {
     uint64_t start = 0, end = 0;  // UTF-16 offsets in the node's data
     GFRect rect;                  // ascent to descent
     std::vector<double> edges;    // x of each unit boundary from start to end
+    double hyphen = 0;            // the width of the hyphen shown after its last unit (a line broken inside a word)
 };
 
 struct LayoutLine {

@@ -17,6 +17,8 @@
 #include <unicode/utf16.h>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -152,6 +154,9 @@ struct LayoutAtomic {
 struct LayoutParagraph {
     std::u16string text;
     std::vector<double> advance;  // per unit
+    // Units the shaping joined to the unit before them (a ligature's later letters, marks), in
+    // order: their cluster's advance is all on its first unit.
+    std::vector<size_t> joined;
     std::vector<Run> runs;
     std::vector<LayoutAtomic> atomics;
     std::vector<Anchor> anchors;
@@ -214,6 +219,98 @@ private:
     std::unique_ptr<UBiDi, Closer> _paragraph, _line;
 };
 
+double advanceOf(GFFont* font, const std::u16string& text) {
+    double w = 0;
+    for (const auto& shaped : font->engine().shape(*font, text, 0, int64_t(text.size()), false))
+        for (double a : shaped.advances) w += a;
+    return w;
+}
+
+// The widths of a paragraph's stretches, in constant time from running sums of its advances.
+// Where a line's end parts a cluster the shaping joined (a break inside a ligature), each part
+// is shaped again on its own, as it is drawn on its line; a line ends with the hyphen of the
+// font of the text it breaks.
+class ParagraphWidths {
+public:
+    ParagraphWidths(const Paragraph& p, Ref<GFFont> fallback) : _p(p), _sums(p.text.size() + 1, 0), _fallback(std::move(fallback)) {
+        for (size_t i = 0; i < p.text.size(); ++i) _sums[i + 1] = _sums[i] + p.advance[i];
+    }
+
+    const std::vector<double>& sums() const noexcept { return _sums; }
+
+    // The width of [from, to) as one line shows it: its trailing spaces hang.
+    double line(size_t from, size_t to) {
+        while (to > from && isSpace(to - 1)) --to;
+        if (from >= to) return 0;
+        const size_t head = clusterEnd(from), tail = clusterStart(to);
+        if (tail <= from) return part(from, to);  // the line holds part of one cluster only
+        return part(from, head) + _sums[tail] - _sums[head] + part(tail, to);
+    }
+
+    // Unit i's advance on the line [from, to).
+    double advance(size_t i, size_t from, size_t to) {
+        const size_t first = clusterStart(i), last = clusterEnd(i + 1);
+        if (first >= from && last <= to) return _p.advance[i];
+        const size_t a = std::max(first, from), b = std::min(last, to);
+        return partAdvances(a, b)[i - a];
+    }
+
+    // The hyphen's width after the unit before `end`, in that unit's font.
+    double hyphenBefore(size_t end) {
+        const Run* run = end > 0 ? runOf(end - 1) : nullptr;
+        GFFont* font = run ? run->font.get() : _fallback.get();
+        for (const auto& [known, width] : _hyphens)
+            if (known == font) return width;
+        const double width = advanceOf(font, LayoutHyphenation::hyphenIn(*font));
+        _hyphens.emplace_back(font, width);
+        return width;
+    }
+
+private:
+    bool isSpace(size_t i) const { return _p.text[i] == u' ' || _p.text[i] == u'\n'; }
+    bool joined(size_t i) const { return std::binary_search(_p.joined.begin(), _p.joined.end(), i); }
+    // The start of the cluster that offset i falls in (i itself at a cluster's start).
+    size_t clusterStart(size_t i) const {
+        while (i > 0 && i < _p.text.size() && joined(i)) --i;
+        return i;
+    }
+    // The first cluster start at or after offset i.
+    size_t clusterEnd(size_t i) const {
+        while (i < _p.text.size() && joined(i)) ++i;
+        return i;
+    }
+    const Run* runOf(size_t i) const {
+        auto it = std::upper_bound(_p.runs.begin(), _p.runs.end(), i, [](size_t at, const Run& r) { return at < r.from; });
+        return it != _p.runs.begin() && i < std::prev(it)->to ? &*std::prev(it) : nullptr;
+    }
+    double part(size_t from, size_t to) {
+        if (from >= to) return 0;
+        const auto& advances = partAdvances(from, to);
+        return std::accumulate(advances.begin(), advances.end(), 0.0);
+    }
+    // The advances of [from, to), shaped on their own: a part of one run's cluster.
+    const std::vector<double>& partAdvances(size_t from, size_t to) {
+        auto [it, fresh] = _parts.try_emplace({from, to});
+        if (!fresh) return it->second;
+        std::vector<double>& out = it->second;
+        out.assign(to - from, 0);
+        const Run* run = runOf(from);
+        if (!run) return out;
+        for (const auto& shaped : run->font->engine().shape(*run->font, _p.text, int64_t(from), int64_t(to - from), false))
+            for (size_t g = 0; g < shaped.advances.size(); ++g)
+                if (size_t(shaped.clusters[g]) - from < out.size()) out[size_t(shaped.clusters[g]) - from] += shaped.advances[g];
+        const double letterSpacing = run->style->text().letterSpacing.resolve(0);
+        for (size_t i = from; i < to; ++i) out[i - from] = _p.text[i] == kSoftHyphen ? 0 : out[i - from] + letterSpacing;
+        return out;
+    }
+
+    const Paragraph& _p;
+    std::vector<double> _sums;  // of the advances before each unit
+    Ref<GFFont> _fallback;      // the block's font, for a break outside any text
+    std::map<std::pair<size_t, size_t>, std::vector<double>> _parts;
+    std::vector<std::pair<GFFont*, double>> _hyphens;
+};
+
 void appendText(Paragraph& p, DOMText* node, const ComputedStyle* style, Ref<GFFont> font, bool vertical) {
     const std::u16string data = obUTF16String(node->data());
     Run run{node, style, std::move(font), p.text.size(), 0, {}};
@@ -238,9 +335,17 @@ void appendText(Paragraph& p, DOMText* node, const ComputedStyle* style, Ref<GFF
     if (run.to == run.from) return;
     const double letterSpacing = style->text().letterSpacing.resolve(0);
     p.advance.resize(p.text.size(), 0);
+    std::vector<bool> starts(run.to - run.from, false);
     for (const auto& shaped : run.font->engine().shape(*run.font, p.text, int64_t(run.from), int64_t(run.to - run.from), false))
-        for (size_t g = 0; g < shaped.advances.size(); ++g) p.advance[size_t(shaped.clusters[g])] += shaped.advances[g];
+        for (size_t g = 0; g < shaped.advances.size(); ++g) {
+            p.advance[size_t(shaped.clusters[g])] += shaped.advances[g];
+            if (size_t(shaped.clusters[g]) - run.from < starts.size()) starts[size_t(shaped.clusters[g]) - run.from] = true;
+        }
     for (size_t i = run.from; i < run.to; ++i) p.advance[i] = p.text[i] == kSoftHyphen ? 0 : p.advance[i] + letterSpacing;
+    const bool upright = vertical && (CSSTextOrientation(style->text().orientation) == CSSTextOrientation::Upright ||
+                                      CSSTextCombine(style->text().combine) != CSSTextCombine::None);
+    for (size_t i = run.from + 1; i < run.to && !upright; ++i)
+        if (!starts[i - run.from]) p.joined.push_back(i);
     // Upright text in a vertical line advances one em a character (marks and the second
     // half of a surrogate pair nothing), as its glyphs stand; mixed and sideways text lies
     // on its side and keeps its horizontal advances.
@@ -260,13 +365,6 @@ void appendText(Paragraph& p, DOMText* node, const ComputedStyle* style, Ref<GFF
         p.advance[run.from] = style->fontSize();
     }
     p.runs.push_back(std::move(run));
-}
-
-double advanceOf(GFFont* font, const std::u16string& text) {
-    double w = 0;
-    for (const auto& shaped : font->engine().shape(*font, text, 0, int64_t(text.size()), false))
-        for (double a : shaped.advances) w += a;
-    return w;
 }
 
 // The language an element's text is in: the nearest lang (or xml:lang) up the tree.
@@ -1232,15 +1330,11 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
     };
 
     auto isSpace = [&](size_t i) { return p.text[i] == u' ' || p.text[i] == u'\n'; };
-    std::vector<double> sums(p.text.size() + 1, 0);  // of the advances before each unit: any span in constant time
-    for (size_t i = 0; i < p.text.size(); ++i) sums[i + 1] = sums[i] + p.advance[i];
-    auto measure = [&](size_t from, size_t to) {
-        while (to > from && isSpace(to - 1)) --to;
-        return sums[to] - sums[from];
-    };
+    ParagraphWidths widths(p, strutFont);
+    const std::vector<double>& sums = widths.sums();
+    auto measure = [&](size_t from, size_t to) { return widths.line(from, to); };
     const auto opportunities = breakOpportunities(p);
     const ParagraphBidi bidi(p.text, s->isRightToLeft());
-    const double hyphenWidth = advanceOf(strutFont.get(), u"-");
     const auto wrap = CSSOverflowWrap(s->text().overflowWrap);
     const bool wrapsAnywhere = wrap == CSSOverflowWrap::BreakWord || wrap == CSSOverflowWrap::Anywhere || CSSWordBreak(s->text().wordBreak) == CSSWordBreak::BreakWord;
     size_t nextOpportunity = 0;
@@ -1255,7 +1349,7 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         Break fit{start, false};
         for (size_t k = nextOpportunity; k < opportunities.size(); ++k) {
             const BreakOpportunity& o = opportunities[k];
-            const bool over = measure(start, o.offset) + (o.hyphen ? hyphenWidth : 0) > avail;
+            const bool over = measure(start, o.offset) + (o.hyphen ? widths.hyphenBefore(o.offset) : 0) > avail;
             if (over && fit.end > start) return fit;
             if (over && wrapsAnywhere) {
                 // The most units that fit, at least one.
@@ -1325,7 +1419,8 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
         const double lineHeight = above + below;
         top = placeOnFragment(top, lineHeight);
         const double baseline = top + above;
-        const double lineWidth = measure(from, to) + (hyphenated ? hyphenWidth : 0);
+        const double hyphenWidth = hyphenated ? widths.hyphenBefore(to) : 0;
+        const double lineWidth = measure(from, to) + hyphenWidth;
         const bool last = to == p.text.size() || (to > 0 && p.text[to - 1] == u'\n');
         double offset = firstLine && !rtl ? indent : 0, extraPerSpace = 0;
         const bool toEnd = align == CSSTextAlign::Right || (align == CSSTextAlign::End && !rtl) ||
@@ -1337,16 +1432,19 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
             for (size_t i = from; i < visibleEnd; ++i) spaces += p.text[i] == u' ';
             if (spaces) extraPerSpace = (avail - lineWidth) / double(spaces);
         }
-        // Each unit's left edge, in visual order (runs of right-to-left text reversed).
-        auto unitWidth = [&](size_t i) { return p.advance[i] + (p.text[i] == u' ' ? extraPerSpace : 0); };
+        // Each unit's left edge, in visual order (runs of right-to-left text reversed); a hyphen
+        // takes its room beside the last unit, on the side that unit's text runs to.
+        auto unitWidth = [&](size_t i) { return widths.advance(i, from, to) + (p.text[i] == u' ' ? extraPerSpace : 0); };
         std::vector<uint8_t> levels(visibleEnd - from, rtl ? 1 : 0);
         std::vector<double> unitLeft(visibleEnd - from);
         double pen = left + offset;
         for (const auto& [a, b, level] : bidi.visualRuns(from, visibleEnd, levels)) {
             for (size_t k = 0; k < b - a; ++k) {
                 const size_t i = level & 1 ? b - 1 - k : a + k;
+                const double hyphen = i + 1 == visibleEnd ? hyphenWidth : 0;
+                if (level & 1) pen += hyphen;
                 unitLeft[i - from] = pen;
-                pen += unitWidth(i);
+                pen += unitWidth(i) + (level & 1 ? 0 : hyphen);
             }
         }
         auto boundary = [&](size_t i, bool before) {  // the x between unit i and its neighbour, in reading order
@@ -1377,11 +1475,12 @@ double LayoutEngine::layoutLines(LayoutBox* box, double x, double y, double widt
                 line.pieces.push_back(std::move(piece));
             }
         }
-        // A hyphenated line shows its hyphen after its last unit.
-        if (hyphenated && !line.pieces.empty()) {
-            GFRect& last = line.pieces.back().rect;
-            if (rtl) last.origin.x -= hyphenWidth;
-            last.size.width += hyphenWidth;
+        // A hyphenated line shows its hyphen after its last unit, on the side its text runs to.
+        if (hyphenated && !line.pieces.empty() && visibleEnd > from) {
+            LayoutTextPiece& last = line.pieces.back();
+            if (levels[visibleEnd - 1 - from] & 1) last.rect.origin.x -= hyphenWidth;
+            last.rect.size.width += hyphenWidth;
+            last.hyphen = hyphenWidth;
         }
         lineAtomics.emplace_back();
         for (size_t k = firstAtomic; k < p.atomics.size() && p.atomics[k].at < visibleEnd; ++k) {

@@ -1,4 +1,5 @@
 #include "platform/web/layout/LayoutEngine.h"
+#include "platform/web/layout/LayoutBox.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/layout/LayoutGeometry.h"
@@ -320,9 +321,11 @@ TEST(LayoutEngine, BidiReordersEachLineVisually) {
 }
 
 TEST(LayoutEngine, WordsBreakWhereTheirStyleLets) {
-    auto laid = layOut("p { width: 40px } .all { word-break: break-all } .wrap { overflow-wrap: break-word } .auto { hyphens: auto; width: 64px }",
+    auto laid = layOut("p { width: 40px } .all { word-break: break-all } .wrap { overflow-wrap: break-word } .auto { hyphens: auto; width: 64px }"
+                       " .rtl { direction: rtl }",
                        "<p class='all'>aaaaaaaaaaaa</p><p class='wrap'>aaaaaaaaaaaa bb</p><p id='shy'>aaa\u00ADbbb</p>"
-                       "<p class='auto' lang='en-US'>hyphenation</p><p id='long'>aaaaaaaaaaaa</p>");
+                       "<p class='auto' lang='en-US'>hyphenation</p><p id='long'>aaaaaaaaaaaa</p>"
+                       "<p class='rtl'>\u0628\u062A\u062B\u00AD\u062C\u062D\u062E</p>");
     struct Case { const char* selector; std::vector<double> widths; };
     const Case cases[] = {
         {".all", {40, 40, 16}},
@@ -336,6 +339,15 @@ TEST(LayoutEngine, WordsBreakWhereTheirStyleLets) {
         for (const auto& r : laid.lines(c.selector)) widths.push_back(r.size.width);
         EXPECT_EQ(widths, c.widths) << c.selector;
     }
+    // Right to left the hyphen stands left of the broken word, and the line still starts at the right edge.
+    auto rtl = laid.lines(".rtl");
+    ASSERT_EQ(rtl.size(), 2u);
+    EXPECT_EQ(rtl[0].origin.x, 8);  // the hyphen from 8, the letters from 16 to 40
+    EXPECT_EQ(rtl[0].size.width, 32);
+    EXPECT_EQ(rtl[1].origin.x, 16);
+    const LayoutTextPiece& broken = laid.doc->querySelector(".rtl")->layoutBox()->lines[0].pieces[0];
+    EXPECT_EQ(broken.hyphen, 8);
+    EXPECT_EQ(broken.edges.front(), 40);
 }
 
 TEST(LayoutEngine, OrphansAndWidowsMoveLinesToTheNextPage) {

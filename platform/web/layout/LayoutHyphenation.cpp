@@ -1,5 +1,6 @@
 #include "platform/web/layout/LayoutHyphenation.h"
 #include "platform/core/OBString.h"
+#include "platform/draw/GFFont.h"
 #include <hyphen.h>
 #include <unicode/uchar.h>
 #include <map>
@@ -84,3 +85,11 @@ std::vector<size_t> LayoutHyphenation::pointsInWord(std::u16string_view word, co
     return points;
 }
 
+
+std::u16string LayoutHyphenation::hyphenIn(const GFFont& font) {
+    const std::u16string hyphen = u"\u2010";
+    const auto shaped = font.engine().shape(font, hyphen, 0, int64_t(hyphen.size()), false);
+    const bool own = shaped.size() == 1 && shaped[0].glyphs.size() == 1 && !(shaped[0].glyphs[0] & GFMissingGlyphFlag) &&
+                     shaped[0].font && shaped[0].font->isEqual(&font);
+    return own ? hyphen : u"-";
+}

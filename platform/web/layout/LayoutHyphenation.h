@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+class GFFont;
 
 class LayoutHyphenation {
 public:
@@ -16,7 +17,9 @@ public:
 
     // The UTF-16 offsets inside the word where it may break with a hyphen.
     static std::vector<size_t> pointsInWord(std::u16string_view word, const std::string& language);
-
+    // What a line broken inside a word ends with in the font: its hyphen (U+2010) when the
+    // font has one, else the hyphen-minus. Layout measures it and painting draws it.
+    static std::u16string hyphenIn(const GFFont& font);
 
 private:
     LayoutHyphenation() = delete;

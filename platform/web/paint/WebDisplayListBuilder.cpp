@@ -11,6 +11,7 @@
 #include "platform/web/dom/DOMText.h"
 #include "platform/web/layout/LayoutBox.h"
 #include "platform/web/layout/LayoutGeometry.h"
+#include "platform/web/layout/LayoutHyphenation.h"
 #include "platform/web/layout/LayoutTransform.h"
 #include "platform/web/paint/WebSVGImage.h"
 #include <algorithm>
@@ -24,11 +25,20 @@ const Ref<OBLog>& paintLog() {
 }
 
 constexpr double kCanvasExtent = 1e9;
-// The font engine's mark on a glyph standing for a character no font has.
-constexpr uint32_t kMissingGlyphFlag = 0x10000000;
 
 bool showsInk(char16_t c) {
     return !(c == u' ' || c == u'\n' || c == u'\t' || c == u'\r' || c == u'\f' || c == 0xA0 || c == 0xAD || c == 0x200B);
+}
+
+// The font's hyphen, shaped as a run of its own from x (counted from the item's left).
+void addHyphen(GFFont& font, double x, WebTextItem& item) {
+    const std::u16string hyphen = LayoutHyphenation::hyphenIn(font);
+    for (auto& run : font.engine().shape(font, hyphen, 0, int64_t(hyphen.size()), false)) {
+        std::vector<GFPoint> positions;
+        for (size_t g = 0; g < run.glyphs.size(); x += run.advances[g++]) positions.push_back({x + run.offsets[g].x, run.offsets[g].y});
+        item.positions.push_back(std::move(positions));
+        item.glyphs.push_back(std::move(run));
+    }
 }
 
 bool isVisible(const ComputedStyle* style) { return CSSVisibility(style->text().visibility) == CSSVisibility::Visible; }
@@ -325,21 +335,23 @@ void WebDisplayListBuilder::paintPiece(const LayoutLine& line, const LayoutTextP
     const auto [minEdge, maxEdge] = std::minmax_element(piece.edges.begin(), piece.edges.end());
     item.left = *minEdge;
     const size_t units = std::min(end - start, piece.edges.size() - 1);
+    const bool rtl = piece.edges.front() > piece.edges.back();
+    // A hyphen the line broke at stands past the piece's last unit, on the side its text runs to.
+    const double hyphenX = rtl ? *minEdge - piece.hyphen : *maxEdge;
     if (font->isTestFont()) {
         for (size_t i = 0; i < units; ++i) {
             const double a = piece.edges[i], b = piece.edges[i + 1];
             if (std::abs(b - a) > 0 && showsInk(all[start + i]))
                 item.boxes.push_back(GFRect{{std::min(a, b), piece.rect.origin.y}, {std::abs(b - a), piece.rect.size.height}});
         }
-        // A hyphen the line broke at: the room the piece has past its last unit.
-        const double right = piece.rect.origin.x + piece.rect.size.width;
-        if (right - *maxEdge > 0.5)
-            item.boxes.push_back(GFRect{{*maxEdge, piece.rect.origin.y}, {right - *maxEdge, piece.rect.size.height}});
+        if (piece.hyphen > 0) item.boxes.push_back(GFRect{{hyphenX, piece.rect.origin.y}, {piece.hyphen, piece.rect.size.height}});
     } else {
+        // Controls shape as spaces; soft hyphens are the engine's to hide (zero width, no ink), so
+        // they take no room past their edge.
         std::u16string text = all.substr(start, units);
         for (char16_t& c : text)
-            if (c < 0x20 || c == 0xAD) c = u' ';
-        const bool rtl = piece.edges.front() > piece.edges.back();
+            if (c < 0x20) c = u' ';
+        if (piece.hyphen > 0) addHyphen(*font, hyphenX - item.left, item);
         for (auto& run : font->engine().shape(*font, text, 0, int64_t(text.size()), rtl)) {
             std::vector<GFPoint> positions(run.glyphs.size());
             for (size_t g = 0; g < run.glyphs.size();) {
@@ -351,7 +363,7 @@ void WebDisplayListBuilder::paintPiece(const LayoutLine& line, const LayoutTextP
                 double x = (rtl ? piece.edges[unit] - width : piece.edges[unit]) - item.left;
                 for (; g < e; ++g) {
                     positions[g] = {x + run.offsets[g].x, run.offsets[g].y};
-                    if (run.glyphs[g] & kMissingGlyphFlag)
+                    if (run.glyphs[g] & GFMissingGlyphFlag)
                         item.missing.push_back(GFRect{{item.left + x + run.advances[g] / 10, line.baseline - item.ascent * 0.8},
                                                       {run.advances[g] * 0.8, item.ascent * 0.8}});
                     x += run.advances[g];
@@ -385,7 +397,9 @@ void WebDisplayListBuilder::paintDecorations(const LayoutTextPiece& piece, const
     const double thickness = font->metrics().underlineThickness > 0 ? font->metrics().underlineThickness : std::max(1.0, size / 16);
     const double underline = font->metrics().underlinePosition < 0 ? -font->metrics().underlinePosition : size / 16;
     const auto [minEdge, maxEdge] = std::minmax_element(piece.edges.begin(), piece.edges.end());
-    const double x = *minEdge, w = *maxEdge - *minEdge;
+    // A hyphen the line broke at is decorated with its word.
+    const double x = piece.edges.front() > piece.edges.back() ? *minEdge - piece.hyphen : *minEdge;
+    const double w = *maxEdge - *minEdge + piece.hyphen;
     if (w <= 0) return;
     const double ys[3] = {line.baseline + underline, piece.rect.origin.y, line.baseline - font->xHeight() / 2 - thickness / 2};
     for (int i = 0; i < 3; ++i)

@@ -6,6 +6,8 @@
 #include "platform/web/layout/LayoutTestBooks.h"
 #include "platform/web/layout/LayoutTestSupport.h"
 #include "platform/web/layout/LayoutBox.h"
+#include "platform/web/layout/LayoutHyphenation.h"
+#include "platform/draw/GFFont.h"
 #include "platform/core/OBString.h"
 #include <algorithm>
 #include "platform/web/paint/WebSVGImage.h"
@@ -214,6 +216,103 @@ TEST(WebDocumentPainter, RealFontsInkInsideTheirLineBoxes) {
             EXPECT_TRUE(inside) << x << "," << y;
             if (!inside) return;
         }
+}
+
+namespace {
+
+double shapedWidth(const GFFont& font, const std::u16string& text) {
+    double w = 0;
+    for (const auto& run : font.engine().shape(font, text, 0, int64_t(text.size()), false))
+        for (double a : run.advances) w += a;
+    return w;
+}
+
+// The rightmost column with ink in the rows of the rect, -1 for none.
+double lastInkColumn(const Painted& p, GFRect rows) {
+    double last = -1;
+    for (size_t y = size_t(rows.origin.y); y < size_t(rows.origin.y + rows.size.height); ++y)
+        for (size_t x = 0; x < p.context->width(); ++x)
+            if (p.context->pixelAt(x, y).alpha > 64) last = std::max(last, double(x));
+    return last;
+}
+
+}  // namespace
+
+// Real fonts: justified lines broken inside words (at hyphenation points, at soft hyphens) end with
+// the font's hyphen at their right edge, and a word broken inside its "ff" ligature is set as its two
+// parts, each glyph beside the next.
+TEST(WebDocumentPainter, BrokenWordsEndWithTheirHyphenAndSplitLigaturesShowBothParts) {
+    Ref<GFFont> font = GFFont::makeWithFamily("DejaVu Serif", 16);
+    ASSERT_TRUE(font);
+    const auto ff = font->engine().shape(*font, u"ff", 0, 2, false);
+    ASSERT_TRUE(ff.size() == 1 && ff[0].glyphs.size() == 1) << "the face joins ff into one glyph";
+    const std::u16string hyphen = LayoutHyphenation::hyphenIn(*font);
+    EXPECT_EQ(hyphen, u"\u2010");
+    // Wide enough for "dif‐", too narrow for "differ‐".
+    const double narrow = (shapedWidth(*font, u"dif" + hyphen) + shapedWidth(*font, u"differ" + hyphen)) / 2;
+    Painted p;
+    p.doc = layoutTestPage("body { margin: 4px; font-family: 'DejaVu Serif'; font-size: 16px; line-height: 24px }"
+                           " p { margin: 0 0 24px; width: 150px; text-align: justify; hyphens: auto }"
+                           " #shy { hyphens: manual } .lig { text-align: left; width: " + std::to_string(narrow) + "px }",
+                           "<p id='auto' lang='en'>Internationalization considerations notwithstanding, extraordinarily"
+                           " comprehensive documentation necessitates hyphenation.</p>"
+                           "<p id='shy'>Super\u00ADcali\u00ADfragil\u00ADistic expi\u00ADali\u00ADdocious words need soft\u00ADhyphens.</p>"
+                           "<p class='lig' lang='en'>different</p>");
+    const GFSize view{200, 600};
+    p.geometry = LayoutGeometry::make(p.doc.get(), {}, view);
+    p.geometry->setUsesPangoMetrics(true);
+    p.context = GFContext::makeBitmap(view, 1, GFBitmapFormat::RGBA, true);
+    WebDocumentPainter painter(p.geometry.get());
+    painter.paint(*p.context, {{0, 0}, view});
+    for (const char* selector : {"#auto", "#shy"}) {
+        SCOPED_TRACE(selector);
+        const auto& lines = p.doc->querySelector(selector)->layoutBox()->lines;
+        size_t broken = 0;
+        for (size_t l = 0; l + 1 < lines.size(); ++l) {
+            SCOPED_TRACE(l);
+            const LayoutLine& line = lines[l];
+            const LayoutTextPiece& end = line.pieces.back();
+            // Justified: a line of more than one word reaches its right edge (a glyph's side bearing aside).
+            const std::u16string text = obUTF16String(end.node->data()).substr(line.pieces.front().start, end.end - line.pieces.front().start);
+            if (text.find(u' ') < text.size() - 1) {
+                EXPECT_GE(lastInkColumn(p, line.rect) + 1, line.rect.origin.x + line.rect.size.width - 2);
+            }
+            if (end.hyphen <= 0) continue;
+            ++broken;
+            EXPECT_NEAR(end.hyphen, shapedWidth(*font, hyphen), 1e-6);
+            // The hyphen's middle columns hold a dash, between the baseline and the x-height.
+            const double from = end.rect.origin.x + end.rect.size.width - end.hyphen;
+            size_t dash = 0;
+            for (size_t x = size_t(from + end.hyphen * 0.3); x < size_t(from + end.hyphen * 0.7); ++x)
+                for (size_t y = size_t(line.rect.origin.y); y < size_t(line.rect.origin.y + line.rect.size.height); ++y) {
+                    if (p.context->pixelAt(x, y).alpha <= 64) continue;
+                    ++dash;
+                    EXPECT_GT(double(y), line.baseline - font->xHeight());
+                    EXPECT_LT(double(y), line.baseline - 1);
+                }
+            EXPECT_GT(dash, 0u) << "no hyphen drawn";
+        }
+        EXPECT_GE(broken, 1u);
+    }
+    // "dif‐" then "ferent": each part of the ligature measured as it is shaped alone.
+    const auto& lig = p.doc->querySelector(".lig")->layoutBox()->lines;
+    ASSERT_GE(lig.size(), 2u);
+    EXPECT_NEAR(lig[0].pieces[0].rect.size.width, shapedWidth(*font, u"dif" + hyphen), 1e-6);
+    EXPECT_NEAR(lig[1].pieces[0].edges[1] - lig[1].pieces[0].edges[0], shapedWidth(*font, u"f"), 1e-6);
+    // Each piece's glyphs (its hyphen's too) stand side by side: no advance overlaps the next glyph's.
+    size_t items = 0;
+    for (const auto& item : painter.displayList().items) {
+        const auto* text = std::get_if<WebTextItem>(&item);
+        if (!text) continue;
+        ++items;
+        std::vector<std::pair<double, double>> boxes;
+        for (size_t r = 0; r < text->glyphs.size(); ++r)
+            for (size_t g = 0; g < text->positions[r].size(); ++g)
+                boxes.emplace_back(text->positions[r][g].x, text->positions[r][g].x + text->glyphs[r].advances[g]);
+        std::sort(boxes.begin(), boxes.end());
+        for (size_t b = 0; b + 1 < boxes.size(); ++b) EXPECT_LE(boxes[b].second, boxes[b + 1].first + 1e-6) << "item " << items << " glyph " << b;
+    }
+    EXPECT_GT(items, 6u);
 }
 
 TEST(WebDocumentPainter, SVGImagesAndInlineRootsDrawFromMemoryOnly) {
