@@ -4,6 +4,13 @@
 // tried again on the launcher's manual clock up to five times, a hard one cancels the row and tells the user once.
 #include "vendord/installs/restore/RestoreEndToEndFixture.h"
 
+#include "platform/system/PSApplicationRecord.h"
+#include "platform/system/PSContainerManager.h"
+#include "platform/system/PSSetterling.h"
+#include "vendord/installs/ApplicationWorkspaceTestDrain.h"
+
+#include <fstream>
+
 #include <thread>
 
 namespace {
@@ -84,6 +91,32 @@ TEST_F(RestoreDownloadsOperationEndToEnd, EachFailureClassTakesItsPath) {
     EXPECT_TRUE(waitFor([] { return alertsShowing("Some Items Not Restored").size() == 1; }, 30))
         << OBTestProcess::run({Bin + "vyn-homescreen", "alerts"}).output;
     EXPECT_EQ(purchasedBooks(), 0u);
+}
+
+// A device restore left the application's data in a harbour (the device did not have the application): the
+// restored application comes back from the store with it, through the backup framework's manager.
+TEST_F(RestoreDownloadsOperationEndToEnd, ARestoredApplicationComesBackWithItsData) {
+    killDaemon();
+    // The row first: its placeholder (made as the row goes in) has a data container of its own.
+    std::vector<int64_t> ids = addRestoreRows({{3001, VSDownloadKindSoftwareApplication, "com.example.notes", 3}});
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_TRUE(drainApplicationWorkspace());
+    const std::string backedUp = "/var/mobile/Containers/Data/Application/BACKED-UP";
+    std::ofstream(root.makeFolder(backedUp + "/Documents") + "/note") << "from the backup";
+    ASSERT_TRUE(PSSetterling::SetterlingRegisterSafeHarborForContainerType(backedUp, "com.example.notes", PSContainerClassApplicationData, {}));
+    send(good, {"176"});
+    ASSERT_EQ(restore(good, {std::to_string(ids[0])}).status, 0);
+    auto dataContainer = [] {
+        auto record = PSApplicationRecord::recordForBundleIdentifier("com.example.notes");
+        return record && !record->dictionary()[PSApplicationRecordPlaceholderKey].boolValue()
+                   ? record->dictionary()[PSApplicationRecordDataContainerKey].stringValue()
+                   : std::string();
+    };
+    ASSERT_TRUE(waitFor([&] { return !dataContainer().empty(); }, 60)) << apps();
+    std::ifstream note(OBDeviceRoot::hostPath(dataContainer() + "/Documents/note"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(note), {}), "from the backup");
+    EXPECT_TRUE(PSSetterling::SetterlingCopySafeHarbors({}).empty()) << "the kept data went to the application";
+    EXPECT_GT(daemonLogCount("Data restore finished: com.example.notes"), 0u) << daemonLog();
 }
 
 }  // namespace
