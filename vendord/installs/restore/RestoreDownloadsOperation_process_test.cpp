@@ -33,6 +33,17 @@ protected:
         }
         return ids;
     }
+    // The data container of the installed Notes application (none while it is missing or a placeholder).
+    static std::string installedNotesContainer() {
+        auto record = PSApplicationRecord::recordForBundleIdentifier("com.example.notes");
+        return record && !record->dictionary()[PSApplicationRecordPlaceholderKey].boolValue()
+                   ? record->dictionary()[PSApplicationRecordDataContainerKey].stringValue()
+                   : std::string();
+    }
+    static std::string noteOfInstalledNotes() {
+        std::ifstream note(OBDeviceRoot::hostPath(installedNotesContainer() + "/Documents/note"));
+        return std::string(std::istreambuf_iterator<char>(note), {});
+    }
     // Cancelled for good: the row is gone or finished cancelled.
     bool cancelled(int64_t id) {
         auto found = rows("SELECT phase FROM download_state WHERE download_id = " + std::to_string(id));
@@ -107,15 +118,8 @@ TEST_F(RestoreDownloadsOperationEndToEnd, ARestoredApplicationComesBackWithItsDa
     ASSERT_TRUE(PSSetterling::SetterlingRegisterSafeHarborForContainerType(backedUp, "com.example.notes", PSContainerClassApplicationData, {}));
     send(good, {"176"});
     ASSERT_EQ(restore(good, {std::to_string(ids[0])}).status, 0);
-    auto dataContainer = [] {
-        auto record = PSApplicationRecord::recordForBundleIdentifier("com.example.notes");
-        return record && !record->dictionary()[PSApplicationRecordPlaceholderKey].boolValue()
-                   ? record->dictionary()[PSApplicationRecordDataContainerKey].stringValue()
-                   : std::string();
-    };
-    ASSERT_TRUE(waitFor([&] { return !dataContainer().empty(); }, 60)) << apps();
-    std::ifstream note(OBDeviceRoot::hostPath(dataContainer() + "/Documents/note"));
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(note), {}), "from the backup");
+    ASSERT_TRUE(waitFor([] { return !installedNotesContainer().empty(); }, 60)) << apps();
+    EXPECT_EQ(noteOfInstalledNotes(), "from the backup");
     EXPECT_TRUE(PSSetterling::SetterlingCopySafeHarbors({}).empty()) << "the kept data went to the application";
     EXPECT_GT(daemonLogCount("Data restore finished: com.example.notes"), 0u) << daemonLog();
 }
@@ -169,15 +173,8 @@ TEST_F(ApplicationDataFromADriveBackupEndToEnd, ARestoreAppliesAnApplicationsDat
     ASSERT_EQ(ids.size(), 1u);
     send(good, {"176"});
     ASSERT_EQ(restore(good, {std::to_string(ids[0])}).status, 0);
-    auto installedContainer = [] {
-        auto record = PSApplicationRecord::recordForBundleIdentifier("com.example.notes");
-        return record && !record->dictionary()[PSApplicationRecordPlaceholderKey].boolValue()
-                   ? record->dictionary()[PSApplicationRecordDataContainerKey].stringValue()
-                   : std::string();
-    };
-    ASSERT_TRUE(waitFor([&] { return !installedContainer().empty(); }, 60)) << apps();
-    std::ifstream note(OBDeviceRoot::hostPath(installedContainer() + "/Documents/note"));
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(note), {}), "written before the backup");
+    ASSERT_TRUE(waitFor([] { return !installedNotesContainer().empty(); }, 60)) << apps();
+    EXPECT_EQ(noteOfInstalledNotes(), "written before the backup");
     EXPECT_TRUE(PSSetterling::SetterlingCopySafeHarbors({}).empty());
 }
 
