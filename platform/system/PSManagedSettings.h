@@ -22,6 +22,10 @@ inline constexpr std::string_view PSFeatureMediaStoreAllowed = "allowMediaStore"
 inline constexpr std::string_view PSFeatureBookStoreAllowed = "allowBookStore";
 // Whether explicit content may be shown and bought.
 inline constexpr std::string_view PSFeatureExplicitContentAllowed = "allowExplicitContent";
+// The user's consent to share usage with application makers (none without an explicit yes).
+inline constexpr std::string_view PSFeatureAppAnalyticsAllowed = "allowAppAnalytics";
+// Every store purchase asks for the password, with no grace period after the last one (an explicit yes).
+inline constexpr std::string_view PSSettingRequireStorePasswordImmediately = "requireStorePasswordImmediately";
 // The list setting of the applications whose data stays out of every backup.
 inline constexpr std::string_view PSSettingAppsRestrictedFromBackup = "appsRestrictedFromBackup";
 

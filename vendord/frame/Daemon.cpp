@@ -12,6 +12,7 @@
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
 #include "platform/net/OBURLCache.h"
@@ -225,7 +226,7 @@ void Daemon::_observeNotifications() {
                                                });
     OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
     _observations.push_back(center->addObserverForName_object_queue_usingBlock(
-        "VSDeviceStoreFrontChangedNotification", nullptr, nullptr, [](OBNotification*) {
+        VSDeviceStoreFrontChangedNotification, nullptr, nullptr, [](OBNotification*) {
             VSDebugLog(2, "Removing default png snapshots after storefront change");
             TilehomeUtility::sharedInstance()->removeDefaultPNGSnapshotsForIdentifier("com.orivane.Gallimart");
             TilehomeUtility::sharedInstance()->removeDefaultPNGSnapshotsForIdentifier("com.orivane.Pocketmart");

@@ -12,7 +12,9 @@
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationWorkspace.h"
+#include "platform/system/PSContainerManager.h"
 #include "platform/system/PSOnDemandResourcesService.h"
+#include "platform/system/PSSetterling.h"
 #include "vendord/downloads/database/ApplicationWorkspaceChange.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadsDatabase.h"
@@ -305,6 +307,15 @@ bool ApplicationWorkspace::isRemovedSystemApp(const std::string& bundleIdentifie
 
 bool ApplicationWorkspace::restoreRemovedSystemApp(const std::string& bundleIdentifier) const {
     return !bundleIdentifier.empty() && PSApplicationWorkspace::defaultWorkspace()->restoreSystemApplication(bundleIdentifier);
+}
+
+bool ApplicationWorkspace::keepSafeHarborDataForBundleID(const std::string& bundleIdentifier) {
+    if (bundleIdentifier.empty()) return false;
+    for (const OBValue& harbor : PSSetterling::SetterlingCopySafeHarbors({}))
+        if (harbor["Identifier"].isString() && harbor["Identifier"].string() == bundleIdentifier &&
+            harbor["ContentClass"].isNumber() && harbor["ContentClass"].longLongValue() == PSContainerClassApplicationData)
+            return true;
+    return false;
 }
 
 bool ApplicationWorkspace::isDownloadingOrInstallingForItemIdentifier(const OBValue& itemIdentifier) {
@@ -602,6 +613,7 @@ void ApplicationWorkspace::willSwitchUser() {
 void ApplicationWorkspace::obRegister(OBRegistry& r) {
     r.def<ApplicationWorkspace, OBObject>("ApplicationWorkspace")
         .classMethod("defaultWorkspace", &ApplicationWorkspace::defaultWorkspace)
+        .classMethod("keepSafeHarborDataForBundleID:", &ApplicationWorkspace::keepSafeHarborDataForBundleID)
         .exposed("installPlaceholderForApplicationHandle:", &ApplicationWorkspace::installPlaceholderForApplicationHandle)
         .exposed("isInstalledApp:", &ApplicationWorkspace::isInstalledApp)
         .exposed("isRemovedSystemApp:", &ApplicationWorkspace::isRemovedSystemApp)

@@ -86,6 +86,9 @@ public:
     bool isInstalledApp(const std::string& bundleIdentifier) const;
     bool isRemovedSystemApp(const std::string& bundleIdentifier) const;
     bool restoreRemovedSystemApp(const std::string& bundleIdentifier) const;
+    // Whether the installer keeps the application's data aside (an application-data safe harbour): its
+    // install takes that data back, so its download is neither reset nor rescued.
+    static bool keepSafeHarborDataForBundleID(const std::string& bundleIdentifier);
     bool isDownloadingOrInstallingForItemIdentifier(const OBValue& itemIdentifier);
 
     // Waiting and installs made by others. The block runs once, on the callback queue, never inside the call.

@@ -6,6 +6,10 @@
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/system/PSInstallProgress.h"
 #include "platform/system/PSMultiUserManager.h"
+#include "platform/system/PSContainerManager.h"
+#include "platform/system/PSSetterling.h"
+#include "vendord/downloads/controller/DownloadController.h"
+#include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/database/ApplicationWorkspaceChange.h"
 #include "vendord/installs/ApplicationWorkspaceInstallPlaceholderOperation.h"
 #include "vendord/installs/ApplicationWorkspaceState.h"
@@ -223,4 +227,30 @@ TEST_F(ApplicationWorkspaceTest, AUserSwitchCancelsDownloadingAppsAndWaitsForPen
     EXPECT_TRUE(log.contains("Successfully canceled downloadID: 70 bundleID: com.example.switch phase: VSDownloadPhaseDownloading"));
     EXPECT_TRUE(log.contains("Switch complete with 1 install(s) successful"));
     PSMultiUserManager::sharedManager()->setSharedDevice(false);
+}
+
+TEST_F(ApplicationWorkspaceTest, AnApplicationWhoseDataTheInstallerKeepsAsideIsNotRescuedWhenPrioritised) {
+    DownloadsServiceSeams::setShared(DownloadsServiceSeams::make());
+    const std::string old = "/var/mobile/Containers/Data/Application/OLD";
+    root.makeFolder(old + "/Documents");
+    ASSERT_TRUE(PSSetterling::SetterlingRegisterSafeHarborForContainerType(old, "com.example.kept", PSContainerClassApplicationData, {}));
+    EXPECT_TRUE(ApplicationWorkspace::keepSafeHarborDataForBundleID("com.example.kept"));
+    EXPECT_FALSE(ApplicationWorkspace::keepSafeHarborDataForBundleID("com.example.other"));
+    EXPECT_FALSE(ApplicationWorkspace::keepSafeHarborDataForBundleID(""));
+
+    // The download controller asks by name, as it stands below the workspace.
+    auto prioritise = [](const char* bundle) {
+        DownloadController* controller = DownloadController::controller();
+        OBDictionary record;
+        record.set("BundleIdentifier", OBValue(std::string(bundle)));
+        OBArray proxies;
+        proxies.push_back(OBValue(PSApplicationProxy::makeWithRecord(std::move(record))));
+        controller->applicationInstallsDidPrioritize(proxies);
+        controller->rescuingBundleIdentifiersForTesting();  // the controller's queue took it
+        return DownloadsServiceSeams::shared()->callsNamed("-[RescueAbandonedPlaceholderOperation initWithBundleIdentifier:]").size();
+    };
+    EXPECT_EQ(prioritise("com.example.kept"), 0u) << "its install takes the kept data back: nothing to rescue";
+    EXPECT_TRUE(log.contains("Cannot rescue application with bundle identifier: com.example.kept"));
+    EXPECT_EQ(prioritise("com.example.other"), 1u) << "a lone placeholder without data aside is rescued";
+    ASSERT_TRUE(OBTestPump::runUntil([] { return DownloadController::controller()->rescuingBundleIdentifiersForTesting().empty(); }));
 }

@@ -9,7 +9,7 @@
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
-#include "vendord/purchases/PurchaseOperationSeams.h"
+#include "platform/system/PSManagedSettings.h"
 #include "vendord/purchases/SideStoreTestFixture.h"
 
 namespace {
@@ -31,12 +31,8 @@ protected:
 };
 
 TEST_F(GratisClaimOperationTest, FollowsTheSignInRedirectsUntilAnAnswerComesWithoutOne) {
-    // A device that allows app analytics, so the answer's pings go out.
-    class Analytics : public PurchaseOperationSeams {
-    public:
-        bool isAppAnalyticsAllowed() override { return true; }
-    };
-    PurchaseOperationSeams::setShared(adopt(new Analytics()));
+    // A device whose profile allows app analytics, so the answer's pings go out.
+    ASSERT_TRUE(PSManagedSettings::setEffectiveBoolValue(PSFeatureAppAnalyticsAllowed, PSManagedBoolExplicitYes));
     start(scenarioWithRedirects("3"));
     signIn();
     auto operation = claim({OBValue(int64_t(1001)), OBValue(int64_t(1002))});
@@ -66,7 +62,6 @@ TEST_F(GratisClaimOperationTest, FollowsTheSignInRedirectsUntilAnAnswerComesWith
         return count;
     };
     EXPECT_TRUE(OBTestPump::runUntil([&] { return pings() == 1; }));
-    PurchaseOperationSeams::setShared(PurchaseOperationSeams::make());
 }
 
 TEST_F(GratisClaimOperationTest, TheClaimIsMadeForTheClientItsAuditTokenNames) {

@@ -26,6 +26,7 @@
 #include "platform/system/PSIdleTimer.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/system/PSManagedSettings.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 #include "platform/testing/OBTestServiceLauncher.h"
@@ -554,13 +555,6 @@ TEST_F(PurchaseControllerTest, ABuyThatCancelsItsBatchEndsEveryPurchaseOfIt) {
 
 namespace {
 
-// A device whose restrictions ask for the password on every purchase.
-class PasswordEveryTime : public PurchaseOperationSeams {
-public:
-    static Ref<PasswordEveryTime> make() { return adopt(new PasswordEveryTime()); }
-    bool shouldRequirePasswordImmediately() override { return true; }
-};
-
 // The error each response heard carries, by purchase id (0: none).
 std::map<int64_t, int64_t> errorCodes(const std::vector<OBArray>& heard) {
     std::map<int64_t, int64_t> codes;
@@ -623,7 +617,8 @@ TEST_F(PurchaseControllerTest, ABatchOverTheFreeSpaceFailsThePurchasesThatDoNotF
 }
 
 TEST_F(PurchaseControllerTest, ABatchSignsInOnceWhenEveryPurchaseWouldAskForThePassword) {
-    PurchaseOperationSeams::setShared(PasswordEveryTime::make());
+    // The device's profile asks for the password on every purchase.
+    ASSERT_TRUE(PSManagedSettings::setEffectiveBoolValue(PSSettingRequireStorePasswordImmediately, PSManagedBoolExplicitYes));
     Ref<DaemonAccountStore> accounts = DaemonAccountStore::make();
     VSAccountStore::setDefaultStore(accounts.get());
     store.answerEveryBuyWith({{"items", OBArray{}}});

@@ -1,10 +1,10 @@
 #include "vendord/purchases/PurchaseOperationSeams.h"
 
-#include "vendord/installs/ApplicationWorkspace.h"
-
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSError.h"
-#include "vendord/accounts/DaemonBiometricStore.h"
+#include "platform/system/PSAccount.h"
+#include "platform/system/PSAccountStore.h"
+#include "platform/system/drivers/PSProfileConnection.h"
 #include "vendord/installs/ApplicationWorkspace.h"
 
 #include <mutex>
@@ -29,7 +29,7 @@ void PurchaseOperationSeams::setShared(Ref<PurchaseOperationSeams> seams) {
 
 bool PurchaseOperationSeams::shouldRequirePasswordImmediately() {
     record("VSRestrictionsShouldRequirePasswordImmediately");
-    return false;
+    return PSProfileConnection::sharedConnection()->shouldRequireStorePasswordImmediately();
 }
 
 bool PurchaseOperationSeams::isMultiUser() {
@@ -39,17 +39,18 @@ bool PurchaseOperationSeams::isMultiUser() {
 
 bool PurchaseOperationSeams::isPasscodeSet() {
     record("-[DeviceManagementProfileConnection isPasscodeSet]");
-    return DaemonBiometricStore::isPasscodeSet();
+    return PSProfileConnection::sharedConnection()->isPasscodeSet();
 }
 
 bool PurchaseOperationSeams::isAppAnalyticsAllowed() {
     record("-[DeviceManagementProfileConnection isAppAnalyticsAllowed]");
-    return false;
+    return PSProfileConnection::sharedConnection()->isAppAnalyticsAllowed();
 }
 
 bool PurchaseOperationSeams::isBackupEnabledForPrimaryAccount() {
     record("-[AccountStore primaryAccountIsBackupEnabled]");
-    return false;
+    Ref<PSAccount> account = PSAccountStore::defaultStore()->primaryOrivaneAccount();
+    return account && account->isEnabledForDataclass(PSAccountDataclassBackup);
 }
 
 void PurchaseOperationSeams::obRegister(OBRegistry& r) { r.def<PurchaseOperationSeams, ServiceCallRecord>("PurchaseOperationSeams"); }

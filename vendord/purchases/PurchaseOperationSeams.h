@@ -1,10 +1,9 @@
 #pragma once
-// What the buy reaches that is not built yet: the device's restrictions and
-// management profile (password at once, passcode, analytics), the workspace's
-// multi-user flag and the primary account's backup setting. Each call is
-// recorded by the system's receiver and selector and gets the answer of a
-// device with none of these set up; an issue that builds a service replaces
-// its method (subclass and `setShared`).
+// What the buy asks of the device: the management profile's restrictions and
+// passcode (password at once, passcode, analytics), the workspace's multi-user
+// flag and the primary account's cloud-backup setting. Each call is recorded
+// by the system's receiver and selector; tests that need another device's
+// answers replace a method (subclass and `setShared`).
 
 #include "vendord/frame/ServiceCallRecord.h"
 
@@ -16,10 +15,9 @@ public:
     static PurchaseOperationSeams* shared();
     static void setShared(Ref<PurchaseOperationSeams> seams);
 
-    // No restriction asks for the password at once.
     virtual bool shouldRequirePasswordImmediately();
     virtual bool isMultiUser();
-    // No passcode, and app analytics not allowed: no anonymous ping goes out.
+    // Without the user's consent to app analytics no anonymous ping goes out.
     virtual bool isPasscodeSet();
     virtual bool isAppAnalyticsAllowed();
     virtual bool isBackupEnabledForPrimaryAccount();

@@ -20,6 +20,7 @@
 #include "platform/net/testing/OBTestTLSIdentity.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUserAlert.h"
+#include "platform/system/PSManagedSettings.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 #include "vendord/accounts/DaemonAccountStore.h"
@@ -58,13 +59,6 @@ OBDictionary failureWithDialog(std::string failureType, OBArray buttons) {
 
 const OBDictionary kBought{{"items", OBValue(OBArray{})}, {"dsPersonId", OBValue(int64_t(42))}};
 
-// Every call recorded as the seams do; analytics allowed so pings go out.
-class AnalyticsAllowedSeams : public PurchaseOperationSeams {
-public:
-    static Ref<AnalyticsAllowedSeams> make() { return adopt(new AnalyticsAllowedSeams()); }
-    bool isAppAnalyticsAllowed() override { return true; }
-};
-
 class PurchaseOperationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,6 +73,8 @@ protected:
             return OBTestHTTPResponse::text(plist(OBValue(answer))).header("x-orivane-chimro-correlation-key", "corr-" + std::to_string(served));
         });
         PurchaseOperationSeams::setShared(seams);
+        // The device's profile has the user's consent to app analytics, so pings go out.
+        ASSERT_TRUE(PSManagedSettings::setEffectiveBoolValue(PSFeatureAppAnalyticsAllowed, PSManagedBoolExplicitYes));
     }
     void TearDown() override {
         for (const auto& alert : PSUserAlert::pendingAlerts()) PSUserAlert::respondToAlert(alert.identifier, PSUserAlertResponseCancel, {});
@@ -132,7 +128,7 @@ protected:
 
     OBTemporaryDeviceRoot root;
     OBTestHTTPServer server;
-    Ref<AnalyticsAllowedSeams> seams = AnalyticsAllowedSeams::make();
+    Ref<PurchaseOperationSeams> seams = PurchaseOperationSeams::make();
     std::mutex lock;
     std::vector<OBDictionary> answers;
     size_t served = 0;

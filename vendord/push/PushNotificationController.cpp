@@ -16,6 +16,7 @@
 #include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSAuthenticationContext.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSRemoteNotification.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
@@ -136,6 +137,13 @@ void PushNotificationController::init() {
         SaveManagedObjectContext(context);
     };
     on(VSAccountStoreChangedNotification, reset);
+    // A storefront change is mostly no account change, which alone would post nothing: the tokens go again,
+    // even for the account they were last posted for, so the store hears of the device in its new storefront.
+    on(VSDeviceStoreFrontChangedNotification, [reset](PushNotificationController& self, OBManagedObjectContext* context) {
+        VSDebugLog(2, "%@: The device's storefront changed: %@", kClassName, VSDevice::currentDevice()->storeFrontIdentifier());
+        self._forgetPostedAccountsInContext(context);
+        reset(self, context);
+    });
     on(VIURLBagDidLoadNotification, [](PushNotificationController& self, OBManagedObjectContext* context) {
         // A client's bag is cached under its own header fields: the daemon's own follows it, and its load
         // comes back here.
@@ -335,6 +343,10 @@ void PushNotificationController::_reloadPushStateInContext(OBManagedObjectContex
     for (const auto& [name, connection] : _connections) connection->setEnabledTopics(_enabledTopics());
     if (_isPushEnabled()) return _postTokensInContext_force(context, false);
     // Every token is posted again once push comes back.
+    _forgetPostedAccountsInContext(context);
+}
+
+void PushNotificationController::_forgetPostedAccountsInContext(OBManagedObjectContext* context) {
     for (const auto& environment : fetch(context, kEnvironmentEntity, nullptr, nullptr))
         environment->setValue_forKey(OBValue(int64_t(0)), "lastAccountIdentifier");
 }

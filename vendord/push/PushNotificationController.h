@@ -98,6 +98,8 @@ private:
     void _reloadDaemonClientInContext(OBManagedObjectContext* context);
     void _reloadActiveEnvironmentInContext(OBManagedObjectContext* context);
     void _reloadPushStateInContext(OBManagedObjectContext* context);
+    // Every stored environment's token counts as posted for no account, so the next post sends it again.
+    void _forgetPostedAccountsInContext(OBManagedObjectContext* context);
     void _postTokensInContext_force(OBManagedObjectContext* context, bool force);
     void _postTokenForEnvironment(OBManagedObject* environment);
     void _tokenPostDidEnd(PostPushNotificationTokenOperation* operation);

@@ -3,6 +3,8 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "vendord/push/PushEndToEndFixture.h"
 
+#include <filesystem>
+
 namespace {
 
 constexpr char kPort[] = "com.orivane.vendord.zpc";
@@ -49,6 +51,15 @@ TEST_F(PushNotificationControllerEndToEnd, TheDaemonPostsItsTokenForTheAccountAn
     ASSERT_EQ(tool("vyn-pushctl", {"rotate-token", "--env", "production", "--port", kPort}).status, 0);
     ASSERT_TRUE(waitFor([&] { return tokenPosts().size() == 3; })) << "a new token posts again";
     EXPECT_NE(tokenPosts()[2]["tokenDigest"].stringValue(), first["tokenDigest"].stringValue());
+
+    // A client moves the device to another storefront (no account change): the token goes again, and the
+    // store applications' launch snapshots of the old storefront go.
+    const std::string snapshots = "/var/mobile/Library/Caches/Snapshots/com.orivane.Pocketmart";
+    std::ofstream(root.makeFolder(snapshots) + "/Default.png") << "png";
+    send(good, {"97", R"(1="143441-1,29")", "2=false"});
+    ASSERT_TRUE(waitFor([&] { return tokenPosts().size() == 4; })) << "a storefront change posts again";
+    EXPECT_EQ(tokenPosts()[3]["dsid"].longLongValue(), kReader);
+    EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(OBDeviceRoot::hostPath(snapshots)); }));
 
     // A message sent while the daemon does not run is held for its port; the launcher starts it for the
     // waiting post and the message reaches it.

@@ -197,6 +197,23 @@ TEST_F(PushNotificationControllerTest, TheFirstClientOpensTheEnvironmentAndItsTo
     EXPECT_TRUE(controller()->openEnvironmentsForTesting().empty()) << "the last client's going closes it";
 }
 
+TEST_F(PushNotificationControllerTest, ANewStorefrontPostsTheTokenAgainForTheSameAccount) {
+    Ref<VSWyreChannel> reader = connect(true);
+    ask(reader.get(), 82);
+    ASSERT_TRUE(OBTestPump::runUntil([] { return tokenPosts().size() == 1; }));
+    // Another storefront than the device's (a test run again in this process finds the last one set).
+    const std::string other = VSDevice::currentDevice()->storeFrontIdentifier() == "143441-1,29" ? "143444-2,29" : "143441-1,29";
+    VSDevice::currentDevice()->setStoreFrontIdentifier_isTransient(other, false);
+    ASSERT_TRUE(OBTestPump::runUntil([] { return tokenPosts().size() == 2; })) << "a storefront change posts again";
+    EXPECT_EQ(bodyOf(tokenPosts()[1])["environment"].string(), "production");
+    // The same storefront again is no change.
+    VSDevice::currentDevice()->setStoreFrontIdentifier_isTransient(other, false);
+    controller()->pushEnabledStateForTesting();
+    VIOperationQueue::mainQueue()->waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(tokenPosts().size(), 2u);
+    ask(reader.get(), 83);
+}
+
 TEST_F(PushNotificationControllerTest, KeptMessagesComeBackOnceBoundedPerClientAndOnlyToTheirOwnClient) {
     Ref<VSWyreChannel> reader = connect(true);
     ask(reader.get(), 82);

@@ -244,14 +244,16 @@ void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry(FLPlistAsset*
     const std::string permlink = VXLibraryPlist::permlinkFromPlistEntry(entry);
     const int16_t contentType = contentTypeFromPlistEntry_logFailure(entry, true);
     const std::string identifier = _identifier;
+    FLLibrarySharedContainerManager* shared = FLLibrarySharedContainerManager::sharedInstance();
+    Ref<OBURL> sharedURL = shared ? shared->sharedURLForEntry(entry) : nullptr;
 
     asset->update([&](FLPlistAssetFields& f) {
         f.assetID = assetID;
         f.temporaryAssetID = temporaryID;
         f.isRestoring = restoring;
         f.state = restoring ? FLAssetStateDownloading : FLAssetStateLocal;
-        // The shared-container location comes with the shared container manager; until then the local path.
-        f.url = fullPath.empty() ? nullptr : fileURL(fullPath, pathKind);
+        // On a shared device the shared container's copy is the book's place, even beside a local copy.
+        f.url = sharedURL ? sharedURL : fullPath.empty() ? nullptr : fileURL(fullPath, pathKind);
         f.storeID = VXLibraryPlist::storeIdFromPlistEntry(entry);
         f.author = VXLibraryPlist::authorFromPlistEntry(entry);
         f.title = VXLibraryPlist::titleFromPlistEntry(entry);

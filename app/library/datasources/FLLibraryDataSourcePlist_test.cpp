@@ -441,19 +441,29 @@ TEST_F(PlistSourceTest, OnASharedDeviceStoreBooksLiveInTheSharedContainer) {
     ASSERT_TRUE(manager);
     const fs::path container = fs::path(manager->plist()->path()).parent_path();
     fs::create_directories(container / "InShared.epub");
+    fs::create_directories(container / "BothShared.epub");
     writePlain(manager->plist()->path(),
-               OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 2}, {"Path", "InShared.epub"}})})}}));
+               OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 2}, {"Path", "InShared.epub"}}),
+                                                             OBValue::dictionary({{"s", 4}, {"Path", "BothShared.epub"}})})}}));
     // 1: a local store book without a shared copy (its local folder goes); 2: only in the shared container;
-    // 3: a local book of no store, which stays local.
+    // 3: a local book of no store, which stays local; 4: a store book with both a local and a shared copy.
     makeBook("LocalOnly.epub");
     makeBook("Mine.epub");
+    makeBook("Both.epub");
     writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 1}, {"Path", "LocalOnly.epub"}}),
                                                                    OBValue::dictionary({{"s", 2}, {"Path", "Elsewhere.epub"}}),
-                                                                   OBValue::dictionary({{"Path", "Mine.epub"}})})}}));
+                                                                   OBValue::dictionary({{"Path", "Mine.epub"}}),
+                                                                   OBValue::dictionary({{"s", 4}, {"Path", "Both.epub"}})})}}));
     auto s = source();
     std::vector<std::string> ids = fetchIDs(s.get());
+    FLAssetArray both = fetch(s.get(), {"4"});
     PSDevice::currentDevice()->setModel(before);
-    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_EQ(ids.size(), 3u);
+    ASSERT_TRUE(both.size() == 1 && obCast<FLPlistAsset>(both[0]) && obCast<FLPlistAsset>(both[0])->url());
+    std::string bothPath = obCast<FLPlistAsset>(both[0])->url()->filePath().value_or("");
+    while (bothPath.size() > 1 && bothPath.back() == '/') bothPath.pop_back();
+    EXPECT_EQ(bothPath, (container / "BothShared.epub").string())
+        << "with both copies the record is the shared container's";
     EXPECT_NE(std::find(ids.begin(), ids.end(), "2"), ids.end()) << "found in the shared container";
     EXPECT_EQ(std::find(ids.begin(), ids.end(), "1"), ids.end()) << "no shared copy: not there";
     EXPECT_FALSE(fs::exists(fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "LocalOnly.epub"));

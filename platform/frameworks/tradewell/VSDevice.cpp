@@ -1,6 +1,7 @@
 #include "platform/frameworks/tradewell/VSDevice.h"
 
 #include "platform/core/OBDate.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/system/PSDevice.h"
@@ -26,8 +27,11 @@ std::string VSDevice::storeFrontIdentifier() const { return storeDefaults()->obj
 bool VSDevice::storeFrontIsTransient() const { return storeDefaults()->objectForKey("StorefrontIsTransient").boolValue(); }
 
 void VSDevice::setStoreFrontIdentifier_isTransient(std::string identifier, bool transient) {
+    bool changed = identifier != storeFrontIdentifier() || transient != storeFrontIsTransient();
     storeDefaults()->setObject(identifier.empty() ? OBValue() : OBValue(identifier), "StorefrontIdentifier");
     storeDefaults()->setBool(transient, "StorefrontIsTransient");
+    // The same storefront set again (every sign-in's answer carries one) is no change.
+    if (changed) OBNotificationCenter::defaultCenter()->postNotificationName_object(VSDeviceStoreFrontChangedNotification, this);
 }
 
 OBValue VSDevice::availableItemKinds() const {

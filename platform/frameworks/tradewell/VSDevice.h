@@ -15,6 +15,9 @@ class OBRegistry;
 
 inline constexpr std::string_view VSStorePreferenceDomain = "com.orivane.melodexstore";
 
+// Posted in process (object: the device) when the storefront or its transient flag changes.
+inline constexpr std::string_view VSDeviceStoreFrontChangedNotification = "VSDeviceStoreFrontChangedNotification";
+
 inline constexpr int64_t VSDeviceCapabilityWiFi = 0;
 // The automatic-downloads discovery prompt.
 inline constexpr std::string_view VSDevicePromptIdentifierAutomaticDownloadsAvailable = "VSDevicePromptIdentifierAutomaticDownloadsAvailable";
@@ -27,6 +30,7 @@ public:
 
     std::string storeFrontIdentifier() const;
     bool storeFrontIsTransient() const;
+    // Posts VSDeviceStoreFrontChangedNotification when either value changes.
     void setStoreFrontIdentifier_isTransient(std::string identifier, bool transient);
 
     // Null when none are cached.

@@ -7,11 +7,14 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
 
-constexpr std::string_view kDeviceSalt = "DeviceSalt", kPasscodeSalt = "PasscodeSalt", kPasscodeHash = "PasscodeHash";
+constexpr std::string_view kDeviceSalt = "DeviceSalt", kPasscodeSalt = "PasscodeSalt", kPasscodeHash = "PasscodeHash",
+                           kPasscodeType = "PasscodeType";
 constexpr uint32_t kIterations = 100000;
 constexpr size_t kSaltLength = 16;
 
@@ -32,6 +35,23 @@ std::shared_ptr<HWDriver> HWKeyStoreService::make() { return std::make_shared<HW
 
 bool HWKeyStoreService::isPasscodeSet() { return loadState()[kPasscodeHash].data().length() == kTokenLength; }
 
+HWKeyStorePasscodeType HWKeyStoreService::passcodeType() {
+    OBValue state = loadState();
+    if (state[kPasscodeHash].data().length() != kTokenLength || !state[kPasscodeType].isNumber()) return HWKeyStorePasscodeTypeSimple;
+    int64_t type = state[kPasscodeType].longLongValue();
+    return type == HWKeyStorePasscodeTypeNumeric || type == HWKeyStorePasscodeTypeAlphanumeric ? HWKeyStorePasscodeType(type)
+                                                                                               : HWKeyStorePasscodeTypeSimple;
+}
+
+namespace {
+HWKeyStorePasscodeType typeOfPasscode(const OBData& passcode) {
+    const auto* bytes = static_cast<const unsigned char*>(passcode.bytes());
+    bool digits = passcode.length() > 0 && std::all_of(bytes, bytes + passcode.length(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return HWKeyStorePasscodeTypeAlphanumeric;
+    return passcode.length() == 4 ? HWKeyStorePasscodeTypeSimple : HWKeyStorePasscodeTypeNumeric;
+}
+}  // namespace
+
 bool HWKeyStoreService::setPasscode(const OBData& passcode) {
     OBValue state = loadState();
     auto passcodeSalt = OBData::randomDataWithLength(kSaltLength);
@@ -42,6 +62,7 @@ bool HWKeyStoreService::setPasscode(const OBData& passcode) {
     state.set(std::string(kDeviceSalt), OBValue(*deviceSalt));
     state.set(std::string(kPasscodeSalt), OBValue(*passcodeSalt));
     state.set(std::string(kPasscodeHash), OBValue(OBData(hash.bytes().data(), hash.bytes().size())));
+    state.set(std::string(kPasscodeType), OBValue(int64_t(typeOfPasscode(passcode))));
     std::string path = statePath();
     std::string folder = path.substr(0, path.rfind('/'));
     if (!OBFileManager::defaultManager()->createDirectoryAtPath(folder, true) || ::chmod(folder.c_str(), 0700) != 0)

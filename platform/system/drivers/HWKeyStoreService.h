@@ -19,6 +19,13 @@ inline constexpr HWReturn kHWKeyStoreErrorBadPasscode = 0xE0008001;
 inline constexpr HWReturn kHWKeyStoreErrorOutputTooSmall = 0xE0008002;
 inline constexpr HWReturn kHWKeyStoreErrorNoPasscode = 0xE0008003;
 
+// The kind of the device passcode, kept beside its hash: what the unlock screen asks for.
+enum HWKeyStorePasscodeType : int64_t {
+    HWKeyStorePasscodeTypeSimple = 0,        // four digits (also: none set, or kept before its kind was)
+    HWKeyStorePasscodeTypeNumeric = 1,       // digits only, of another length
+    HWKeyStorePasscodeTypeAlphanumeric = 2,  // anything else
+};
+
 class HWKeyStoreService : public HWDriver {
 public:
     static constexpr std::string_view kStatePath = "/var/keybags/OrivaneKeyStore.plist";
@@ -33,6 +40,7 @@ public:
     static bool setPasscode(const OBData& passcode);
     // Whether the device has a passcode: device management's answer to "passcode set".
     static bool isPasscodeSet();
+    static HWKeyStorePasscodeType passcodeType();
 
     HWReturn callMethod(uint32_t selector, const uint64_t* scalarsIn, uint32_t scalarInCount, const void* structIn,
                         size_t structInSize, uint64_t* scalarsOut, uint32_t* scalarOutCount, void* structOut,

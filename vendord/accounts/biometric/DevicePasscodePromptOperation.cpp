@@ -56,9 +56,11 @@ void DevicePasscodePromptOperation::setTokenBlock(TokenBlock block) {
 
 // Device management's unlock-screen type: 0 and 1 are numeric passcodes, 2 an alphanumeric one.
 int64_t DevicePasscodePromptOperation::_keyboardType() {
+    static const OBSel shared = obSel("sharedConnection"), unlockScreenType = obSel("unlockScreenType");
     OBClass* cls = obClassNamed("PSProfileConnection");
-    if (!cls || !obRespondsToSelector(cls, obSel("unlockScreenType"))) return kKeyboardNumberPad;
-    int64_t type = obSendBoxed(cls, obSel("unlockScreenType")).longLongValue();
+    Ref<OBObject> connection = cls && obRespondsToSelector(cls, shared) ? obSendBoxed(cls, shared).object() : nullptr;
+    if (!connection || !obRespondsToSelector(connection.get(), unlockScreenType)) return kKeyboardNumberPad;
+    int64_t type = obSendBoxed(connection.get(), unlockScreenType).longLongValue();
     if (type == 0 || type == 1) return kKeyboardNumberPad;
     if (type == 2) return kKeyboardDefault;
     return type;

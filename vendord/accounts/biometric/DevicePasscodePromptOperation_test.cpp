@@ -56,4 +56,19 @@ TEST_F(DevicePasscodePromptOperationTest, TheAnswerBecomesATokenOnlyWhenTheKeySt
     }
 }
 
+TEST_F(DevicePasscodePromptOperationTest, AnAlphanumericPasscodeIsAskedForOnTheFullKeyboard) {
+    struct Case {
+        const char* passcode;
+        int64_t keyboard;
+    } cases[] = {{nullptr, 4}, {"1234", 4}, {"123456", 4}, {"open sesame", 0}};
+    for (const Case& c : cases) {
+        if (c.passcode) {
+            ASSERT_TRUE(HWKeyStoreService::setPasscode(OBData::fromString(c.passcode)));
+        }
+        Ref<DevicePasscodePromptOperation> op = DevicePasscodePromptOperation::initWithTitle_message("Passcode", "");
+        EXPECT_EQ(op->dialog()->valueForUserInfoKey("keyboardType").longLongValue(), c.keyboard)
+            << (c.passcode ? c.passcode : "no passcode") << ": 4 is the number pad, 0 the full keyboard";
+    }
+}
+
 }  // namespace

@@ -417,7 +417,10 @@ void DownloadsServiceSeams::storeDownloadQueueRestoreDownloadsWithIdentifiers(co
 
 bool DownloadsServiceSeams::workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID) {
     record("+[ApplicationWorkspace keepSafeHarborDataForBundleID:]", {bundleID});
-    return false;
+    // The workspace (vendord/installs, above this library) when it is part of the program.
+    static const OBSel keep = obSel("keepSafeHarborDataForBundleID:");
+    OBClass* workspaceClass = obClassNamed("ApplicationWorkspace");
+    return workspaceClass && obRespondsToSelector(workspaceClass, keep) && obSendBoxed(workspaceClass, keep, {OBValue(bundleID)}).boolValue();
 }
 
 void DownloadsServiceSeams::rescueAbandonedPlaceholderWithBundleID(const std::string& bundleID, RescueCompletion completion) {

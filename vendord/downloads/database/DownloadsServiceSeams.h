@@ -1,12 +1,12 @@
 #pragma once
-// The services a committed download write reaches that are not built yet:
-// the download pipeline, the handler manager, the application workspace and
-// its state, the media library, purchases and in-app
-// payments, the home-screen utility, the finish-downloads operation, the store
-// download queue's restores, the application-store daemon and the download
-// error controller. Each call is recorded (tests read the record) and answers
-// what the database needs to go on; the issues that build a service replace
-// its method (subclass and `setShared`). Clients are told of a changeset for
+// The services a committed download write reaches in the subsystems above
+// this library (by class name, when they are part of the program) and the
+// platform: the download pipeline, the handler manager, the application
+// workspace and its state, the media library, purchases and in-app payments,
+// the home-screen utility, the finish-downloads operation, the store download
+// queue's restores, the application-store daemon and the download error
+// controller. Each call is recorded (tests read the record); tests that need
+// other answers replace a method (subclass and `setShared`). Clients are told of a changeset for
 // real: `downloadControllerNotifyClientsOfChangeset` reaches the download
 // controller by name when it is part of the program.
 
@@ -71,10 +71,11 @@ public:
     // An application's placeholder icon load (`LoadSoftwareThumbnailOperation`, made by name): the
     // workspace runs it, one per download; false when the workspace is not part of the program.
     virtual bool workspaceAddPlaceholderThumbnailOperation(OBObject* operation);
-    // Whether an application's data is kept when it goes (its bundle container's metadata says so): not here.
+    // Whether the installer keeps the application's data aside (the workspace's answer, by name); false
+    // when the workspace is not part of the program.
     virtual bool workspaceKeepSafeHarborDataForBundleID(const std::string& bundleID);
     // The rescue of an application placeholder that has no download: the completion gets the success
-    // flag and an error, later or at once (here: at once, unsuccessful, as there is nothing to restore from).
+    // flag and an error, later or at once (at once, unsuccessful, when the rescue is not part of the program).
     using RescueCompletion = std::function<void(bool success, Ref<OBError> error)>;
     virtual void rescueAbandonedPlaceholderWithBundleID(const std::string& bundleID, RescueCompletion completion);
     virtual bool workspaceStateIncompleteNotification(std::string_view phase, int64_t downloadID, const std::string& bundleID);
