@@ -134,4 +134,13 @@ TEST_F(VynCloudSync, ARefusedTokenEndsTheSetWithOneLine) {
     // The first try, the one the tool agrees to, and the engine's signed-in re-sends: a handful, not thousands.
     EXPECT_LE(requestCount("/store/kvs-putall"), 4u) << requestCount("/store/kvs-putall");
     EXPECT_GE(requestCount("/store/kvs-putall"), 1u);
+
+    // Refused once, then taken: the set succeeded, and says so.
+    store.reset();
+    start({"--set-bag-url"});
+    ASSERT_TRUE(fault(R"({"path": "/store/kvs-putall", "answer": {"status": -4}})"));
+    ToolRun once = run("set --domain d --key k --data " + at("value.bin"));
+    EXPECT_EQ(once.status, 0) << once.err;
+    EXPECT_EQ(once.out, "k\t1\t1\n");
+    EXPECT_EQ(requestCount("/store/kvs-putall"), 2u);
 }
