@@ -65,6 +65,7 @@ size_t VXCloudSyncDeserializer::skippedCount() const {
 }
 
 void VXCloudSyncDeserializer::setSentVersions(VXCloudSyncSentVersions sent) {
+    _sentEntries = sent.size();
     _sent.clear();
     for (auto& [key, version] : sent) _sent.emplace(std::move(key), std::move(version));
 }
@@ -104,9 +105,9 @@ std::optional<VXCloudSyncDeserializer::Entry> VXCloudSyncDeserializer::takeEntry
 bool VXCloudSyncDeserializer::readValues() {
     if (_readable) return *_readable;
     const OBArray& values = _serverResponse["values"].array();
-    // At most one entry a key asked: a longer answer is refused before any of it is looked at.
-    if (values.size() > _sent.size()) {
-        VX_LOG("CloudSync refused an answer of %lu values to %lu keys", (unsigned long)values.size(), (unsigned long)_sent.size());
+    // At most one entry an entry sent: a longer answer is refused before any of it is looked at.
+    if (values.size() > _sentEntries) {
+        VX_LOG("CloudSync refused an answer of %lu values to %lu keys", (unsigned long)values.size(), (unsigned long)_sentEntries);
         _readable = false;
         return false;
     }

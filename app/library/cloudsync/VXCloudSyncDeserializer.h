@@ -98,6 +98,7 @@ private:
     uint64_t _retrySeconds = 0;
     Weak<OBObject> _delegate;
     std::unordered_map<std::string, std::string> _sent;  // key → the since-version it went with
+    size_t _sentEntries = 0;
     std::optional<bool> _readable;
     std::vector<Entry> _entries;
 
