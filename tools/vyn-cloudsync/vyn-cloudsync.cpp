@@ -60,14 +60,17 @@ public:
         // A stale set takes the service's version and goes again: the tool's value is the one wanted.
         finished(mismatch);
     }
+    // The engine resolves a failure itself (an expired session is tried again signed in, a bounded number
+    // of times); the last failure is the one that ended the exchange, unless it then finished after all.
     bool cloudSyncController_transactionDidFailWithError(VXCloudSyncController*, VXCloudSyncError* e) override {
         std::lock_guard g(lock);
-        if (!error) error = e;
+        error = e;
         done = true;
         return false;
     }
     void cloudSyncController_transactionDidFinish(VXCloudSyncController*, VXCloudSyncTransaction*) override {
         std::lock_guard g(lock);
+        error = nullptr;
         done = true;
     }
 

@@ -1,6 +1,7 @@
 // The tool against the loopback store program: a file's bytes set and got back
 // through the key-value service; failures as one line and status 1.
 #include "platform/core/OBData.h"
+#include "platform/core/OBJSONSerialization.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 
@@ -34,10 +35,19 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     ToolRun run(const std::string& words) {
-        std::string command = "VYN_ROOT=" + root.path() + " " + std::string(VYN_CLOUDSYNC_TOOL) + " " + words + " --dsid 1234567890 --token-file " + at("token") + " > " +
+        // A tool that never ends fails its test (status 124) rather than hanging it.
+        std::string command = "VYN_ROOT=" + root.path() + " timeout 60 " + std::string(VYN_CLOUDSYNC_TOOL) + " " + words + " --dsid 1234567890 --token-file " + at("token") + " > " +
                               at("stdout") + " 2> " + at("stderr");
         int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(at("stdout")), read(at("stderr"))};
+    }
+    // The store requests it served to a path.
+    size_t requestCount(const std::string& path) {
+        auto r = httplib::Client("127.0.0.1", port).Get("/_fixture/requests");
+        OBValue all = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+        size_t n = 0;
+        for (const OBValue& request : all.array()) n += request["path"].stringValue() == path;
+        return n;
     }
     bool fault(const std::string& json) {
         auto r = httplib::Client("127.0.0.1", port).Post("/_fixture/fault", json, "application/json");
@@ -85,4 +95,52 @@ TEST_F(VynCloudSync, FailuresAreOneLineAndStatusOne) {
     EXPECT_EQ(unsupported.status, 1);
     EXPECT_EQ(unsupported.err, "VXCloudSyncErrorDomain -2005: VXCloudSyncErrorKillSwitch\n");
     EXPECT_EQ(run("set --domain d --key k").status, 2);
+}
+
+TEST_F(VynCloudSync, AServiceThatNeverTakesTheSetEndsItWithOneLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> versions;  // of the stale answers, in turn
+        size_t requests;
+        const char* err;
+    };
+    const Case cases[] = {
+        // Each answer newer than the last: a few re-sends, then a conflict.
+        {"always stale", {"7", "8", "9", "10", "11", "12"}, 4, "VXCloudSyncErrorDomain -5001: VXCloudSyncErrorConflict\n"},
+        // Stale at the very version just sent: no answer to this request.
+        {"stale at the version sent", {"7", "7", "7"}, 2, "VXCloudSyncErrorDomain -5002: VXCloudSyncErrorProtocol\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.reset();
+        start({"--set-bag-url"});
+        std::ofstream(at("value.bin")) << "mine";
+        for (const std::string& v : c.versions)
+            ASSERT_TRUE(fault(R"({"path": "/store/kvs-putall", "answer": {"status": 1198, "values": [{"key": "k", "version": ")" + v + R"("}]}})"));
+        ToolRun set = run("set --domain d --key k --data " + at("value.bin"));
+        EXPECT_EQ(set.status, 1);
+        EXPECT_EQ(set.err, c.err);
+        EXPECT_EQ(requestCount("/store/kvs-putall"), c.requests);
+    }
+}
+
+TEST_F(VynCloudSync, ARefusedTokenEndsTheSetWithOneLine) {
+    std::ofstream(at("scenario.json")) << R"({"signInRequired": ["kvs-putall"]})";
+    start({"--set-bag-url", "--scenario", at("scenario.json")});
+    std::ofstream(at("value.bin")) << "v";
+    ToolRun set = run("set --domain d --key k --data " + at("value.bin"));
+    EXPECT_EQ(set.status, 1);
+    EXPECT_EQ(set.err, "VXCloudSyncErrorDomain -1004: VXCloudSyncErrorStoreAccountSessionExpired\n");
+    // The first try, the one the tool agrees to, and the engine's signed-in re-sends: a handful, not thousands.
+    EXPECT_LE(requestCount("/store/kvs-putall"), 4u) << requestCount("/store/kvs-putall");
+    EXPECT_GE(requestCount("/store/kvs-putall"), 1u);
+
+    // Refused once, then taken: the set succeeded, and says so.
+    store.reset();
+    start({"--set-bag-url"});
+    ASSERT_TRUE(fault(R"({"path": "/store/kvs-putall", "answer": {"status": -4}})"));
+    ToolRun once = run("set --domain d --key k --data " + at("value.bin"));
+    EXPECT_EQ(once.status, 0) << once.err;
+    EXPECT_EQ(once.out, "k\t1\t1\n");
+    EXPECT_EQ(requestCount("/store/kvs-putall"), 2u);
 }

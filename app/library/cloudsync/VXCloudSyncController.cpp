@@ -240,6 +240,7 @@ bool VXCloudSyncController::checkAccount(VXCloudSyncTransaction* t, Ref<VXCloudS
 void VXCloudSyncController::processCurrentTransaction() {
     Ref<VXCloudSyncTransaction> t = _currentTransaction;
     if (!t) return;
+    ++_sendGeneration;
     Ref<VXCloudSyncError> error;
     if (!checkAccount(t.get(), &error)) {
         // Nothing new goes out until the account question is answered.
@@ -327,6 +328,8 @@ void VXCloudSyncController::handleOutput(VXCloudSyncTransaction* t, const OBValu
     if (d->success() || d->versionMismatch()) {
         _authenticationController->resetAcceptedCredentials();
         _authenticationController->setShouldAuthenticate(false);
+        if (_currentRequest) d->setSentVersions(_currentRequest->serializer()->sentVersions());
+        if (!d->readValues()) return failTransaction(t, VXCloudSyncError::protocolErrorWithTransaction(t));
         _currentDeserializer = d;
         return d->deserialize();
     }
@@ -343,13 +346,7 @@ void VXCloudSyncController::handleOutput(VXCloudSyncTransaction* t, const OBValu
         _clampsController->backOffForTimeInterval(kValidationBackOff);
         return cancelTransaction(t, VXCloudSyncError::serverClampErrorWithTransaction_retrySeconds(t, kValidationBackOff));
     }
-    if (d->authenticationError()) {
-        if (!_clampsController->hasUserRecentlyAcceptedSync())
-            return failTransaction(t, VXCloudSyncError::storeAccountSessionExpiredWithTransaction(t));
-        _clampsController->clearAuthenticationRequest();
-        _authenticationController->setShouldAuthenticate(true);
-        return processCurrentTransaction();
-    }
+    if (d->authenticationError()) return handleAuthenticationError(t);
     if (d->genericError()) {
         VX_LOG("CloudSync generic error {%@}", output.description());
         _clampsController->backOffForTimeInterval(kGenericErrorBackOff);
@@ -360,6 +357,43 @@ void VXCloudSyncController::handleOutput(VXCloudSyncTransaction* t, const OBValu
     failTransaction(t, VXCloudSyncError::unknownErrorWithTransaction_status(t, d->status()));
 }
 
+// Right after the user agreed to sync, a refused account goes again signed in, a few times, backing off;
+// then (or at once otherwise) the transaction ends as an expired session.
+void VXCloudSyncController::handleAuthenticationError(VXCloudSyncTransaction* t) {
+    int32_t refusals = t->countAuthenticationRefusal();
+    if (!_clampsController->hasUserRecentlyAcceptedSync() || refusals > kMaximumAuthenticationResends)
+        return failTransaction(t, VXCloudSyncError::storeAccountSessionExpiredWithTransaction(t));
+    _clampsController->clearAuthenticationRequest();
+    _authenticationController->setShouldAuthenticate(true);
+    resendCurrentTransactionAfter(resendBackOff(refusals));
+}
+
+// A set the service calls stale goes again with what the merge learnt; a service that always does ends it.
+void VXCloudSyncController::resendAfterMismatch(VXCloudSyncTransaction* t) {
+    int32_t resends = t->countMismatchResend();
+    if (resends > kMaximumMismatchResends) {
+        VX_LOG("CloudSync gave up a set the service keeps calling stale {%@}", t->description());
+        return failTransaction(t, VXCloudSyncError::conflictErrorWithTransaction(t));
+    }
+    resendCurrentTransactionAfter(resendBackOff(resends));
+}
+
+double VXCloudSyncController::resendBackOff(int32_t resend) {
+    return resend <= 1 ? 0 : kResendBackOff * double(int64_t(1) << std::min(resend - 2, 10));
+}
+
+void VXCloudSyncController::resendCurrentTransactionAfter(double seconds) {
+    if (seconds <= 0) return processCurrentTransaction();
+    Weak<VXCloudSyncController> weak(this);
+    Ref<VXCloudSyncTransaction> t = _currentTransaction;
+    uint64_t generation = _sendGeneration;
+    obDispatchAfterSeconds(seconds, _queue.get(), [weak, t, generation] {
+        Ref<VXCloudSyncController> self = weak.lock();
+        if (!self || t != self->_currentTransaction || generation != self->_sendGeneration) return;
+        self->processCurrentTransaction();
+    });
+}
+
 void VXCloudSyncController::deserializeOperationDidFinish_shouldReschedule(VXCloudSyncDeserializer* deserializer, bool reschedule) {
     Ref<VXCloudSyncController> self(this);
     Ref<VXCloudSyncDeserializer> d(deserializer);
@@ -367,7 +401,7 @@ void VXCloudSyncController::deserializeOperationDidFinish_shouldReschedule(VXClo
         if (d != self->_currentDeserializer) return;
         d->setDelegate(nullptr);
         self->_currentDeserializer = nullptr;
-        if (reschedule) return self->processCurrentTransaction();
+        if (reschedule) return self->resendAfterMismatch(d->transaction());
         self->finishCurrentTransaction();
     };
     isOnQueue() ? finished() : performBlock(finished);
@@ -420,7 +454,9 @@ void VXCloudSyncController::resolve(VXCloudSyncError* e, int64_t resolution) {
     if (e->isTransactionCancelledError()) return;
     if (!_currentTransaction || e->transaction() == _currentTransaction.get()) _clampsController->clearDSIDCheckTimestamp();
     bool current = e->transaction() && e->transaction() == _currentTransaction.get();
-    if (resolution == VXCloudSyncResolutionRetry || (resolution == VXCloudSyncResolutionDefault && e->isAuthenticationError() && current))
+    // An account the service went on refusing after its re-sends signed in is not asked again: the transaction ends.
+    bool refused = e->isAuthenticationError() && e->transaction() && e->transaction()->authenticationRefusals() > kMaximumAuthenticationResends;
+    if (!refused && (resolution == VXCloudSyncResolutionRetry || (resolution == VXCloudSyncResolutionDefault && e->isAuthenticationError() && current)))
         return retry(e);
     cancel(e);
 }
@@ -448,6 +484,7 @@ void VXCloudSyncController::cancel(VXCloudSyncError* e) {
 
 void VXCloudSyncController::removeTransaction(VXCloudSyncTransaction* t) {
     if (t == _currentTransaction.get()) {
+        ++_sendGeneration;
         _operationQueue->cancelAllOperations();
         endBackgroundTask();
         _currentTransaction = nullptr;

@@ -78,6 +78,14 @@ public:
     // For tests and the clamps' description.
     VXCloudSyncClampsController* clampsController() const noexcept { return _clampsController.get(); }
 
+    // A transaction goes again at most this often after the service called its set stale, and after
+    // the service refused its account; past that it ends with its error (conflict, expired session).
+    static constexpr int32_t kMaximumMismatchResends = 3;
+    static constexpr int32_t kMaximumAuthenticationResends = 2;
+    // The wait before re-send n (from 1): the first goes at once, later ones back off from this, doubling.
+    static constexpr double kResendBackOff = 0.5;
+    static double resendBackOff(int32_t resend);
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -91,6 +99,10 @@ private:
     bool checkAccount(VXCloudSyncTransaction* transaction, Ref<VXCloudSyncError>* outError);
     void finishCurrentTransaction();
     void handleOutput(VXCloudSyncTransaction* transaction, const OBValue& output);
+    void handleAuthenticationError(VXCloudSyncTransaction* transaction);
+    void resendAfterMismatch(VXCloudSyncTransaction* transaction);
+    // Processes the current transaction again after the wait, unless it ended or went again meanwhile.
+    void resendCurrentTransactionAfter(double seconds);
     void resolve(VXCloudSyncError* error, int64_t resolution);
     void retry(VXCloudSyncError* error);
     void cancel(VXCloudSyncError* error);
@@ -121,5 +133,7 @@ private:
     Ref<VXCloudSyncDeserializer> _currentDeserializer;
     bool _resolvingError = false;
     bool _cancellingAll = false;
+    // Counts the current transaction's sends, so a re-send waiting out its back-off knows it is still due.
+    uint64_t _sendGeneration = 0;
     uint64_t _backgroundTaskIdentifier = 0;
 };

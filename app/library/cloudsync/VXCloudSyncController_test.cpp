@@ -5,10 +5,13 @@
 #include "app/library/cloudsync/VXCloudSyncTestStore.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -100,14 +103,19 @@ public:
 class ControllerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        OBRegistry::shared()
-            .def<TProcessor, OBObject>("TCloudSyncProcessor")
-            .exposed("transactionDidFinish:success:error:", &TProcessor::transactionDidFinish_success_error);
-        OBRegistry::shared()
-            .def<TDelegate, OBObject>("TCloudSyncDelegate")
-            .exposed("cloudSyncController:transactionDidFailWithError:", &TDelegate::cloudSyncController_transactionDidFailWithError)
-            .exposed("cloudSyncController:transactionDidFinish:", &TDelegate::cloudSyncController_transactionDidFinish)
-            .exposed("cloudSyncController:shouldScheduleTransaction:", &TDelegate::cloudSyncController_shouldScheduleTransaction);
+        // Once a process: the suites made from this fixture share the classes.
+        static const bool registered = [] {
+            OBRegistry::shared()
+                .def<TProcessor, OBObject>("TCloudSyncProcessor")
+                .exposed("transactionDidFinish:success:error:", &TProcessor::transactionDidFinish_success_error);
+            OBRegistry::shared()
+                .def<TDelegate, OBObject>("TCloudSyncDelegate")
+                .exposed("cloudSyncController:transactionDidFailWithError:", &TDelegate::cloudSyncController_transactionDidFailWithError)
+                .exposed("cloudSyncController:transactionDidFinish:", &TDelegate::cloudSyncController_transactionDidFinish)
+                .exposed("cloudSyncController:shouldScheduleTransaction:", &TDelegate::cloudSyncController_shouldScheduleTransaction);
+            return true;
+        }();
+        (void)registered;
     }
     void SetUp() override {
         ASSERT_TRUE(store.isRunning());
@@ -383,10 +391,166 @@ TEST_F(ControllerTest, HostileValuesAreSkippedAndTheRestMerged) {
 
     // Entries of the wrong shape are counted off too: the transaction still ends.
     ASSERT_TRUE(store.fault(R"({"path": "/store/kvs-getall", "answer": {"status": 0, "values": [{"version": "1"}, 7, {"key": "x", "value": "text"}]}})"));
-    get({"x"});
+    get({"x", "y", "z"});
     ASSERT_TRUE(settle());
     EXPECT_EQ(delegate->finished.size(), 2u);
     EXPECT_EQ(processor->merged().size(), 1u);
+}
+
+namespace {
+
+// A service of the test's own on the loopback interface, answering what a hostile one would:
+// the status and the entries as property-list text, exactly as given.
+class HostileServiceTest : public ControllerTest {
+protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        controller->setDefaultGetURL(service.URL("/kvs-getall"));
+        controller->setDefaultSetURL(service.URL("/kvs-putall"));
+    }
+    static std::string entry(const std::string& key, const std::string& version) {
+        return "<dict><key>key</key><string>" + key + "</string><key>version</key><string>" + version + "</string></dict>";
+    }
+    static OBTestHTTPResponse answer(const std::string& status, const std::string& entries) {
+        OBTestHTTPResponse r = OBTestHTTPResponse::text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>status</key>" +
+                                                        status + "<key>values</key><array>" + entries + "</array></dict></plist>");
+        r.contentType = "text/xml";
+        return r;
+    }
+    size_t requests(const char* path) { return service.requestsForPath(path).size(); }
+
+    OBTestHTTPServer service;
+};
+
+}  // namespace
+
+TEST_F(HostileServiceTest, AnAnswerGivesOnlyTheKeysAskedEachOnce) {
+    // One small entry repeated 100,000 times to a get of one key: refused whole, nothing merged.
+    std::string repeated;
+    for (int i = 0; i < 100000; ++i) repeated += entry("A", "2");
+    service.handle("/kvs-getall", answer("<integer>0</integer>", repeated));
+    get({"A"});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate->codes(), std::vector<int64_t>{VXCloudSyncErrorProtocol});
+    EXPECT_TRUE(processor->merged().empty());
+    EXPECT_EQ(requests("/kvs-getall"), 1u);
+
+    // Within the keys asked: a repeat and a key not asked are skipped, the rest merged once each.
+    delegate->failures.clear();
+    service.handle("/kvs-getall", answer("<integer>0</integer>", entry("A", "2") + entry("A", "3") + entry("Z", "1") + entry("B", "4")));
+    get({"A", "B", "C", "D"});
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(delegate->failures.empty());
+    ASSERT_EQ(processor->merged().size(), 2u);
+    EXPECT_EQ(processor->merged()[0].key, "A");
+    EXPECT_EQ(processor->merged()[0].version, std::optional<std::string>("2"));
+    EXPECT_EQ(processor->merged()[1].key, "B");
+    EXPECT_EQ(delegate->finished.size(), 1u);
+}
+
+TEST_F(HostileServiceTest, AStatusIsAnIntegerAndAVersionDecimalDigitsWithin64Bits) {
+    for (const char* status : {"<real>nan</real>", "<real>0</real>", "<true/>", "<string>0</string>"}) {
+        delegate->failures.clear();
+        controller->reset();
+        service.handle("/kvs-getall", answer(status, ""));
+        get({"A"});
+        ASSERT_TRUE(settle()) << status;
+        EXPECT_EQ(delegate->codes(), std::vector<int64_t>{VXCloudSyncErrorUnknown}) << status;
+    }
+    delegate->failures.clear();
+    controller->reset();
+    const std::vector<std::pair<std::string, bool>> versions = {
+        {"12", true},  {"18446744073709551615", true}, {"007", true},   {"-1", false},  {"", false}, {"nan", false},
+        {"\u202E21", false}, {"18446744073709551616", false}, {" 7", false}, {"+7", false}, {"7 ", false}, {"0x7", false},
+    };
+    std::string entries;
+    std::vector<std::string> keys, readable;
+    for (size_t i = 0; i < versions.size(); ++i) {
+        keys.push_back("K" + std::to_string(i));
+        entries += entry(keys.back(), versions[i].first);
+        if (versions[i].second) readable.push_back(keys.back());
+    }
+    service.handle("/kvs-getall", answer("<integer>0</integer>", entries));
+    get(keys);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(delegate->failures.empty());
+    std::vector<std::string> merged;
+    for (const auto& m : processor->merged()) merged.push_back(m.key);
+    EXPECT_EQ(merged, readable);
+    // What was merged goes back as it came.
+    get({"K1"});
+    ASSERT_TRUE(settle());
+    ASSERT_GE(service.requestsForPath("/kvs-getall").size(), 2u);
+    EXPECT_NE(service.requestsForPath("/kvs-getall").back().body.find("<string>18446744073709551615</string>"), std::string::npos);
+}
+
+TEST_F(HostileServiceTest, ASetTheServiceAlwaysCallsStaleGoesAgainAFewTimesBackingOffThenConflicts) {
+    OBManualClockScope clock;
+    OBClock::shared().setAdvancesWhenIdle(false);
+    // Each answer a newer version than the last: the set is never current.
+    std::atomic<int> answered{0};
+    service.handle("/kvs-putall", [&](const OBTestHTTPRequest&) {
+        return answer("<integer>1198</integer>", entry("K", std::to_string(10 + ++answered)));
+    });
+    processor->set("K", "mine", "1");
+    processor->changeOnMismatch = 1000;
+    set({"K"});
+    auto heard = [&](size_t merges) {
+        bool ok = OBTestPump::runUntil([&] { return processor->merged().size() == merges; });
+        OBTestPump::drain();
+        return ok;
+    };
+    // The first re-send goes at once; the next ones wait half a second, then a second.
+    ASSERT_TRUE(heard(2));
+    EXPECT_EQ(requests("/kvs-putall"), 2u);
+    OBClock::shared().advance(0.5);
+    ASSERT_TRUE(heard(3));
+    OBClock::shared().advance(0.5);
+    OBTestPump::drain();
+    EXPECT_EQ(requests("/kvs-putall"), 3u);
+    OBClock::shared().advance(0.5);
+    ASSERT_TRUE(heard(4));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(requests("/kvs-putall"), 1u + VXCloudSyncController::kMaximumMismatchResends);
+    EXPECT_EQ(delegate->codes(), std::vector<int64_t>{VXCloudSyncErrorConflict});
+    EXPECT_EQ(processor->outcomes, std::vector<int64_t>{VXCloudSyncErrorConflict});
+    OBClock::shared().setAdvancesWhenIdle(true);
+}
+
+TEST_F(HostileServiceTest, AStaleAnswerAtTheVersionJustSentIsAProtocolError) {
+    service.handle("/kvs-putall", answer("<integer>1198</integer>", entry("K", "5")));
+    processor->set("K", "mine", "5");
+    processor->changeOnMismatch = 1000;
+    set({"K"});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate->codes(), std::vector<int64_t>{VXCloudSyncErrorProtocol});
+    EXPECT_TRUE(processor->merged().empty());
+    EXPECT_EQ(requests("/kvs-putall"), 1u);
+}
+
+TEST_F(ControllerTest, ARefusedAccountGoesAgainSignedInAFewTimesThenTheTransactionEnds) {
+    const size_t bound = 1 + VXCloudSyncController::kMaximumAuthenticationResends;
+    ASSERT_TRUE(store.fault(R"({"path": "/store/kvs-putall", "count": 1000, "answer": {"status": -4}})"));
+    for (bool ownerRetries : {false, true}) {
+        SCOPED_TRACE(ownerRetries);
+        controller->reset();
+        controller->clampsController()->clearUserAcceptedSyncTimestamp();
+        delegate->failures.clear();
+        delegate->takesCharge = ownerRetries;
+        const size_t before = store.requestCount("/store/kvs-putall");
+        processor->set("K", "v");
+        set({"K"});
+        // An owner that answers every failure with a retry cannot keep it going either.
+        for (size_t answered = 0; ownerRetries && answered < 2 * bound; ++answered) {
+            if (!OBTestPump::runUntil([&] { return delegate->failures.size() > answered || controller->isIdle(); })) break;
+            if (delegate->failures.size() > answered)
+                controller->resolveError_resolution(delegate->failures[answered].get(), VXCloudSyncResolutionRetry);
+        }
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(store.requestCount("/store/kvs-putall") - before, bound);
+        ASSERT_FALSE(delegate->failures.empty());
+        EXPECT_EQ(delegate->failures.back()->code(), VXCloudSyncErrorStoreAccountSessionExpired);
+    }
 }
 
 TEST(VXCloudSyncDeserializer, InflatesWithinTheBounds) {

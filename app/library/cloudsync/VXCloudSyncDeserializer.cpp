@@ -6,17 +6,29 @@
 #include "platform/frameworks/vxcommoncore/base/VXLogger.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 OB_REGISTERS(VXCloudSyncDeserializer);
 
+namespace {
+
+// Retry seconds as a number of whole seconds: a real one must be finite (the engine clamps the rest).
+uint64_t readRetrySeconds(const OBValue& retry) {
+    if (retry.isInteger()) return retry.doubleValue() > 0 ? retry.unsignedLongLongValue() : 0;
+    double seconds = retry.isReal() ? retry.doubleValue() : 0;
+    if (!std::isfinite(seconds) || seconds <= 0) return 0;
+    return uint64_t(std::ceil(std::min(seconds, 1e15)));
+}
+
+}  // namespace
+
 VXCloudSyncDeserializer::VXCloudSyncDeserializer(VXCloudSyncTransaction* transaction, OBValue response)
     : _transaction(transaction), _serverResponse(std::move(response)) {
+    // Only an integer is a status: a real one (not a number, say) reads as none.
     const OBValue& status = _serverResponse["status"];
-    if (_serverResponse.isDictionary() && status.isNumber()) _status = status.longLongValue();
-    if (_status == kStatusBackOff) {
-        const OBValue& retry = _serverResponse["retry-seconds"];
-        if (retry.isNumber() && retry.doubleValue() > 0) _retrySeconds = retry.unsignedLongLongValue();
-    }
+    if (_serverResponse.isDictionary() && status.isInteger()) _status = status.longLongValue();
+    if (_status == kStatusBackOff) _retrySeconds = readRetrySeconds(_serverResponse["retry-seconds"]);
 }
 
 Ref<VXCloudSyncDeserializer> VXCloudSyncDeserializer::initWithTransaction_response(VXCloudSyncTransaction* transaction, const OBValue& response) {
@@ -30,6 +42,13 @@ std::optional<OBData> VXCloudSyncDeserializer::boundedInflate(const OBData& comp
     return compressed.inflated(limit);
 }
 
+bool VXCloudSyncDeserializer::isReadableVersion(const std::string& version) {
+    uint64_t value = 0;
+    const char* end = version.data() + version.size();
+    auto [at, error] = std::from_chars(version.data(), end, value);
+    return !version.empty() && error == std::errc() && at == end;
+}
+
 bool VXCloudSyncDeserializer::isDirty() const {
     std::lock_guard g(_lock);
     return _isDirty;
@@ -37,7 +56,7 @@ bool VXCloudSyncDeserializer::isDirty() const {
 
 std::vector<std::string> VXCloudSyncDeserializer::pendingDeserializations() const {
     std::lock_guard g(_lock);
-    return _pendingDeserializations;
+    return std::vector<std::string>(_pendingDeserializations.begin(), _pendingDeserializations.end());
 }
 
 size_t VXCloudSyncDeserializer::skippedCount() const {
@@ -45,37 +64,77 @@ size_t VXCloudSyncDeserializer::skippedCount() const {
     return _skipped;
 }
 
+void VXCloudSyncDeserializer::setSentVersions(VXCloudSyncSentVersions sent) {
+    _sentEntries = sent.size();
+    _sent.clear();
+    for (auto& [key, version] : sent) _sent.emplace(std::move(key), std::move(version));
+}
+
+void VXCloudSyncDeserializer::skip(const std::string& key, const char* why) {
+    // A key the request did not send is not echoed into the log: it is the service's text.
+    if (key.empty()) VX_LOG("CloudSync skipped a value %@", std::string(why));
+    else VX_LOG("CloudSync skipped a value %@ {%@}", std::string(why), key);
+    std::lock_guard g(_lock);
+    ++_skipped;
+}
+
+std::optional<VXCloudSyncDeserializer::Entry> VXCloudSyncDeserializer::takeEntry(const OBValue& v, std::unordered_set<std::string>& taken,
+                                                                                  bool* broken) {
+    const OBValue& key = v["key"];
+    auto sent = key.isString() ? _sent.find(key.string()) : _sent.end();
+    if (!v.isDictionary() || sent == _sent.end()) {
+        skip("", "of a key it did not ask for");
+        return std::nullopt;
+    }
+    if (!taken.insert(sent->first).second) {
+        skip(sent->first, "it already had");
+        return std::nullopt;
+    }
+    const OBValue& version = v["version"];
+    const OBValue& value = v["value"];
+    bool shaped = (version.isNull() || (version.isString() && isReadableVersion(version.string()))) && (value.isNull() || value.isData());
+    if (!shaped) {
+        skip(sent->first, "it cannot read");
+        return std::nullopt;
+    }
+    // Stale, says the service, at the version the device just sent: no version of this exchange can ever match.
+    if (versionMismatch() && version.isString() && version.string() == sent->second) *broken = true;
+    return Entry{sent->first, version.isString() ? std::optional(version.string()) : std::nullopt, &value};
+}
+
+bool VXCloudSyncDeserializer::readValues() {
+    if (_readable) return *_readable;
+    const OBArray& values = _serverResponse["values"].array();
+    // At most one entry an entry sent: a longer answer is refused before any of it is looked at.
+    if (values.size() > _sentEntries) {
+        VX_LOG("CloudSync refused an answer of %lu values to %lu keys", (unsigned long)values.size(), (unsigned long)_sentEntries);
+        _readable = false;
+        return false;
+    }
+    std::unordered_set<std::string> taken;
+    bool broken = false;
+    for (const OBValue& v : values) {
+        std::optional<Entry> entry = takeEntry(v, taken, &broken);
+        if (entry) _entries.push_back(std::move(*entry));
+    }
+    if (broken) {
+        VX_LOG("CloudSync refused a stale answer at the version it sent");
+        _entries.clear();
+    }
+    _readable = !broken;
+    return *_readable;
+}
+
 void VXCloudSyncDeserializer::deserialize() {
     Ref<VXCloudSyncDeserializer> keep(this);
-    struct Entry {
-        std::string key;
-        std::optional<std::string> version;
-        std::optional<OBData> data;
-    };
-    std::vector<Entry> entries;
-    const OBValue& values = _serverResponse["values"];
-    size_t skipped = 0;
-    for (const OBValue& v : values.array()) {
-        const OBValue& key = v["key"];
-        const OBValue& version = v["version"];
-        const OBValue& value = v["value"];
-        std::optional<OBData> data;
-        if (value.isData()) data = boundedInflate(value.data());
-        bool shaped = v.isDictionary() && key.isString() && !key.string().empty() && (version.isNull() || version.isString()) &&
-                      (value.isNull() || value.isData());
-        if (!shaped || (value.isData() && !data)) {
-            VX_LOG("CloudSync skipped a value it cannot read {%@}", key.isString() ? key.string() : std::string("(no key)"));
-            ++skipped;
-            continue;
-        }
-        entries.push_back(Entry{key.string(), version.isString() ? std::optional(version.string()) : std::nullopt, std::move(data)});
-    }
+    readValues();  // an answer that breaks the exchange leaves nothing to merge
+    std::vector<Entry> entries = std::move(_entries);
     {
         std::lock_guard g(_lock);
         _isDirty = false;
-        _skipped = skipped;
+        _told = false;
         _pendingDeserializations.clear();
-        for (const Entry& e : entries) _pendingDeserializations.push_back(e.key);
+        for (const Entry& e : entries) _pendingDeserializations.insert(e.key);
     }
     if (entries.empty()) return tellDelegate();
     VXCloudSyncTransactionProcessing* processor = _transaction->processing();
@@ -90,25 +149,29 @@ void VXCloudSyncDeserializer::deserialize() {
             }
             keep->finishedDeserializationForKey(key);
         };
+        // Inflated one at a time, as its merge comes: the answer's values are never all open at once.
+        std::optional<OBData> data;
+        if (e.value->isData() && !(data = boundedInflate(e.value->data()))) {
+            skip(e.key, "it cannot read");
+            finished(false);
+            continue;
+        }
         if (!processor) {
             finished(false);
             continue;
         }
-        processor->transaction_mergeData_forKey_version_mismatch_finishedBlock(_transaction.get(), e.data, e.key, e.version, mismatch,
+        processor->transaction_mergeData_forKey_version_mismatch_finishedBlock(_transaction.get(), data, e.key, e.version, mismatch,
                                                                                std::move(finished));
     }
 }
 
 void VXCloudSyncDeserializer::finishedDeserializationForKey(const std::string& key) {
-    bool done = false;
     {
         std::lock_guard g(_lock);
-        auto it = std::find(_pendingDeserializations.begin(), _pendingDeserializations.end(), key);
-        if (it == _pendingDeserializations.end()) return;
-        _pendingDeserializations.erase(it);
-        done = _pendingDeserializations.empty();
+        if (!_pendingDeserializations.erase(key) || !_pendingDeserializations.empty() || _told) return;
+        _told = true;
     }
-    if (done) tellDelegate();
+    tellDelegate();
 }
 
 void VXCloudSyncDeserializer::tellDelegate() {

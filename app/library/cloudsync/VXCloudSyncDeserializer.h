@@ -2,10 +2,14 @@
 // Reads a sync response's status and hands each returned value, inflated, to
 // the transaction's processor; once every merge has finished it tells its
 // delegate whether a SET must be sent again (a version mismatch that changed
-// local data). Values are outside input: an entry of the wrong shape, or a
-// value that does not inflate within the bounds, is skipped, logged and still
-// counted off, so the transaction always ends.
+// local data). Values are outside input, read against what the request sent:
+// only keys it asked, each once; an entry of the wrong shape, of a key not
+// asked or asked before, or a value that does not inflate within the bounds,
+// is skipped, logged and still counted off, so the transaction always ends.
+// An answer of more entries than keys sent, or a mismatch naming the very
+// version just sent, is no answer to this request at all.
 
+#include "app/library/cloudsync/VXCloudSyncTransactionProcessing.h"
 #include "app/library/cloudsync/VXCloudsyncDeserializeOperationDelegate.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -14,6 +18,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class OBRegistry;
@@ -38,6 +44,13 @@ public:
 
     // Inflates a stored value within the bounds; none when it is damaged or would pass them.
     static std::optional<OBData> boundedInflate(const OBData& compressed);
+
+    // What the request sent; a deserializer told nothing takes no value.
+    void setSentVersions(VXCloudSyncSentVersions sent);
+    // Reads "values" against what was sent (once); false when the answer breaks the exchange.
+    bool readValues();
+    // A version as the service writes it: decimal digits within 64 bits.
+    static bool isReadableVersion(const std::string& version);
 
     void deserialize();
     void finishedDeserializationForKey(const std::string& key);
@@ -65,7 +78,18 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    // One value taken from the answer; its compressed bytes stay in the response until its merge.
+    struct Entry {
+        std::string key;
+        VXCloudSyncVersion version;
+        const OBValue* value;
+    };
+
     VXCloudSyncDeserializer(VXCloudSyncTransaction* transaction, OBValue response);
+    // The entry, or none when it is skipped (logged); *broken when it breaks the exchange.
+    std::optional<Entry> takeEntry(const OBValue& v, std::unordered_set<std::string>& taken, bool* broken);
+    // Logs and counts a value left out; a key the request did not send ("") is not named.
+    void skip(const std::string& key, const char* why);
     void tellDelegate();
 
     Ref<VXCloudSyncTransaction> _transaction;
@@ -73,9 +97,14 @@ private:
     int64_t _status = -1;
     uint64_t _retrySeconds = 0;
     Weak<OBObject> _delegate;
+    std::unordered_map<std::string, std::string> _sent;  // key → the since-version it went with
+    size_t _sentEntries = 0;
+    std::optional<bool> _readable;
+    std::vector<Entry> _entries;
 
     mutable std::mutex _lock;
-    std::vector<std::string> _pendingDeserializations;
+    std::unordered_set<std::string> _pendingDeserializations;
     bool _isDirty = false;
+    bool _told = false;
     size_t _skipped = 0;
 };

@@ -37,6 +37,8 @@ VX_PLAIN_ERROR(transactionMissingURLErrorWithTransaction, VXCloudSyncErrorMissin
 VX_PLAIN_ERROR(transactionMissingDomainErrorWithTransaction, VXCloudSyncErrorMissingDomain, "VXCloudSyncErrorMissingDomain")
 VX_PLAIN_ERROR(transactionCancelledErrorWithTransaction, VXCloudSyncErrorCancelled, "VXCloudSyncErrorCancelled")
 VX_PLAIN_ERROR(delegateCancelledErrorWithTransaction, VXCloudSyncErrorDelegateCancelled, "VXCloudSyncErrorDelegateCancelled")
+VX_PLAIN_ERROR(conflictErrorWithTransaction, VXCloudSyncErrorConflict, "VXCloudSyncErrorConflict")
+VX_PLAIN_ERROR(protocolErrorWithTransaction, VXCloudSyncErrorProtocol, "VXCloudSyncErrorProtocol")
 
 #undef VX_PLAIN_ERROR
 

@@ -35,6 +35,10 @@ enum VXCloudSyncErrorCode : int64_t {
     VXCloudSyncErrorMissingDomain = -3002,
     VXCloudSyncErrorCancelled = -4001,
     VXCloudSyncErrorDelegateCancelled = -4002,
+    // The service kept calling a set stale past the engine's re-sends.
+    VXCloudSyncErrorConflict = -5001,
+    // The service's answer breaks the exchange (more values than keys asked, a stale answer naming the version sent).
+    VXCloudSyncErrorProtocol = -5002,
 };
 
 class VXCloudSyncError : public OBError {
@@ -61,6 +65,8 @@ public:
     static Ref<VXCloudSyncError> transactionMissingDomainErrorWithTransaction(VXCloudSyncTransaction* t);
     static Ref<VXCloudSyncError> transactionCancelledErrorWithTransaction(VXCloudSyncTransaction* t);
     static Ref<VXCloudSyncError> delegateCancelledErrorWithTransaction(VXCloudSyncTransaction* t);
+    static Ref<VXCloudSyncError> conflictErrorWithTransaction(VXCloudSyncTransaction* t);
+    static Ref<VXCloudSyncError> protocolErrorWithTransaction(VXCloudSyncTransaction* t);
 
     VXCloudSyncTransaction* transaction() const noexcept { return _transaction.get(); }
     void setTransaction(VXCloudSyncTransaction* transaction);

@@ -22,7 +22,8 @@ TEST(VXCloudSyncError, GroupsOfCodes) {
         {-2002, false, false, true, true, false, false},   {-2004, false, false, true, true, false, false},
         {-2005, false, false, false, false, false, false}, {-2006, false, false, true, false, false, false},
         {-3001, false, false, true, false, true, false},   {-4001, false, false, false, false, false, true},
-        {-4002, false, false, false, false, false, true},
+        {-4002, false, false, false, false, false, true},  {-5001, false, false, true, false, false, false},
+        {-5002, false, false, true, false, false, false},
     };
     for (const Case& c : cases) {
         auto e = VXCloudSyncError::cloudSyncErrorWithCode_localizedDescription_transaction(c.code, "x", nullptr);

@@ -45,6 +45,7 @@ std::optional<OBData> VXCloudSyncSerializer::dataWithNodes(const OBArray& nodes)
 std::optional<OBData> VXCloudSyncSerializer::payload() {
     bool isSet = _transaction->type() == VXCloudSyncTransactionTypeSet;
     OBArray entries;
+    _sent.clear();
     for (const std::string& key : keys()) {
         // Each key's value lives only as long as its own entry is made.
         Ref<VXCloudSyncDataVersionPair> pair = objectVersionPairForKey(key);
@@ -55,6 +56,7 @@ std::optional<OBData> VXCloudSyncSerializer::payload() {
             if (!compressed.empty()) entry.set("value", OBValue(std::move(compressed)));
         }
         entries.emplace_back(std::move(entry));
+        _sent.emplace_back(key, pair->version());
     }
     if (entries.empty()) return std::nullopt;
     return dataWithNodes(entries);

@@ -22,6 +22,8 @@ public:
 
     VXCloudSyncTransaction* transaction() const noexcept { return _transaction.get(); }
     std::optional<OBData> payload();
+    // The entries the last payload carried: an answer is read against them.
+    const VXCloudSyncSentVersions& sentVersions() const noexcept { return _sent; }
     // The processor's keys when it answers "keysForTransaction:", else the transaction's.
     std::vector<std::string> keys();
     Ref<VXCloudSyncDataVersionPair> objectVersionPairForKey(const std::string& key);
@@ -33,4 +35,5 @@ public:
 private:
     explicit VXCloudSyncSerializer(VXCloudSyncTransaction* transaction);
     Ref<VXCloudSyncTransaction> _transaction;
+    VXCloudSyncSentVersions _sent;
 };

@@ -60,6 +60,21 @@ bool VXCloudSyncTransaction::processorRespondsTo(std::string_view selector) cons
     return p && processing() && obRespondsToSelector(p.get(), obSel(selector));
 }
 
+int32_t VXCloudSyncTransaction::countAuthenticationRefusal() {
+    std::lock_guard g(_lock);
+    return ++_authenticationRefusals;
+}
+
+int32_t VXCloudSyncTransaction::authenticationRefusals() const {
+    std::lock_guard g(_lock);
+    return _authenticationRefusals;
+}
+
+int32_t VXCloudSyncTransaction::countMismatchResend() {
+    std::lock_guard g(_lock);
+    return ++_mismatchResends;
+}
+
 OBDictionary VXCloudSyncTransaction::userInfo() const {
     std::lock_guard g(_lock);
     return _userInfo;

@@ -34,6 +34,12 @@ public:
     // Whether the processor registers the optional message.
     bool processorRespondsTo(std::string_view selector) const;
 
+    // The service's refusals of the account in this transaction, and its re-sends after a version
+    // mismatch: each counts one more and answers the count, so the engine bounds both.
+    int32_t countAuthenticationRefusal();
+    int32_t authenticationRefusals() const;
+    int32_t countMismatchResend();
+
     OBDictionary userInfo() const;
     void setUserInfoValue_forKey(OBValue value, const std::string& key);
     OBValue userInfoValueForKey(const std::string& key) const;
@@ -54,4 +60,6 @@ private:
     const VXCloudSyncKeys _keys;
     Ref<OBObject> _processor;
     OBDictionary _userInfo;
+    int32_t _authenticationRefusals = 0;
+    int32_t _mismatchResends = 0;
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VXCloudSyncError;
@@ -17,6 +18,8 @@ class VXCloudSyncTransaction;
 
 using VXCloudSyncKeys = std::optional<std::vector<std::string>>;
 using VXCloudSyncVersion = std::optional<std::string>;
+// What one request sent: each entry's key with the "since-version" it went with, in order.
+using VXCloudSyncSentVersions = std::vector<std::pair<std::string, std::string>>;
 
 class VXCloudSyncTransactionProcessing {
 public:

@@ -1,10 +1,10 @@
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBCondition.h"
-#include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/net/OBURLSessionConfiguration.h"
 #include "platform/net/OBHTTPURLResponse.h"
 #include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLError.h"
 #include "platform/net/OBURLSession.h"
 
 #include "platform/core/OBJSONSerialization.h"
@@ -13,6 +13,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storefw/VIStoreURLLoad.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
@@ -21,6 +22,7 @@
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSURLBagType.h"
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -155,11 +157,16 @@ void VILoadURLBagOperation::obRegister(OBRegistry& r) {
 
 namespace {
 
+Ref<OBError> bagTooLargeError() {
+    return VSError(VSErrorUnknown, "The URL bag is larger than " + std::to_string(VILoadURLBagOperation::kMaximumBagBytes >> 20) + " MiB.");
+}
+
 std::optional<OBData> fetchBagDocument(const std::string& url, const OBDictionary& headers, Ref<OBError>* error) {
     if (url.starts_with("file://")) {
         Ref<OBError> readError;
-        auto data = OBData::dataWithContentsOfFile_options_error(url.substr(7), 0, &readError);
-        if (!data && error) *error = readError;
+        auto data = OBData::dataWithContentsOfRegularFile(url.substr(7), VILoadURLBagOperation::kMaximumBagBytes, &readError);
+        Ref<OBError> cause = readError ? readError->underlyingError() : nullptr;
+        if (!data && error) *error = cause && cause->code() == EFBIG ? bagTooLargeError() : readError;
         return data;
     }
     Ref<OBURL> address = OBURL::URLWithString(url);
@@ -169,27 +176,24 @@ std::optional<OBData> fetchBagDocument(const std::string& url, const OBDictionar
     }
     Ref<OBMutableURLRequest> request = OBMutableURLRequest::requestWithURL(address);
     request->setAllHTTPHeaderFields(headers);
-    Ref<OBURLSession> session =
-        OBURLSession::sessionWithConfiguration(OBURLSessionConfiguration::ephemeralSessionConfiguration());
+    // The body is taken as it arrives, up to the bound: a longer one ends the load there.
+    Ref<VIStoreURLLoad> load = VIStoreURLLoad::make(nullptr, VILoadURLBagOperation::kMaximumBagBytes);
+    Ref<OBURLSession> session = OBURLSession::sessionWithConfiguration_delegate_delegateQueue(
+        OBURLSessionConfiguration::ephemeralSessionConfiguration(), load.get(), nullptr);
+    session->dataTaskWithRequest(request)->resume();
     // The operation runs on a worker of its queue, so waiting here holds no other work up.
-    Ref<OBDispatchSemaphore> done = OBDispatchSemaphore::make(0);
-    std::optional<OBData> body;
-    Ref<OBError> failure;
-    session
-        ->dataTaskWithRequest_completionHandler(request, [&](const OBData& data, OBURLResponse* response, OBError* e) {
-            auto* http = dynamic_cast<OBHTTPURLResponse*>(response);
-            if (e) failure = e;
-            else if (!http || http->statusCode() < 200 || http->statusCode() >= 300)
-                failure = VSError(VSErrorUnknown, "The URL bag server answered " +
-                                                      std::to_string(http ? http->statusCode() : 0) + ".");
-            else body = data;
-            done->signal();
-        })
-        ->resume();
-    done->wait(OBDispatchTimeForever);
+    load->waitUntilDone();
     session->finishTasksAndInvalidate();
-    if (!body && error) *error = failure;
-    return body;
+    VIStoreURLLoad::Result result = load->result();
+    int64_t status = result.response ? result.response->statusCode() : 0;
+    Ref<OBError> failure = result.error;
+    if (failure && failure->domain() == OBURLErrorDomain && failure->code() == OBURLErrorDataLengthExceedsMaximum) failure = bagTooLargeError();
+    else if (!failure && (status < 200 || status >= 300)) failure = VSError(VSErrorUnknown, "The URL bag server answered " + std::to_string(status) + ".");
+    if (failure) {
+        if (error) *error = failure;
+        return std::nullopt;
+    }
+    return std::move(result.body);
 }
 
 }  // namespace

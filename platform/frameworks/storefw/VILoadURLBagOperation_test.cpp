@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -195,6 +196,47 @@ TEST_F(VILoadURLBag, WhatCannotBeLoadedIsAnErrorAndNotKept) {
         EXPECT_FALSE(op->URLBag());
         EXPECT_FALSE(VIURLBagCache::sharedCache()->URLBagForContext(VSURLBagContext::contextWithBagType(0).get()));
     }
+}
+
+TEST_F(VILoadURLBag, ABagPastTheBoundIsRefusedAndTheCachedBagKept) {
+    server.handle("/bag", OBTestHTTPResponse::text(kJSONBag));
+    setBagAddress("URLBagURL", server.URLString("/bag"));
+    Ref<VILoadURLBagOperation> production = load(VSURLBagContext::contextWithBagType(0));
+    ASSERT_TRUE(production->success());
+
+    // A real dictionary, only padded: just within the bound it loads, one byte past it is refused as it arrives.
+    auto padded = [](size_t total) {
+        std::string head = R"({"storefront": "143441-1,29", "padding": ")", tail = "\"}";
+        return head + std::string(total - head.size() - tail.size(), 'x') + tail;
+    };
+    const std::string refused = "The URL bag is larger than 4 MiB.";
+    struct Case {
+        size_t bytes;
+        bool loads;
+    };
+    for (const Case& c : {Case{VILoadURLBagOperation::kMaximumBagBytes, true}, Case{VILoadURLBagOperation::kMaximumBagBytes + 1, false},
+                          Case{16u << 20, false}}) {
+        SCOPED_TRACE(c.bytes);
+        VIURLBagCache::sharedCache()->invalidateURLBagForContext(VSURLBagContext::contextWithBagType(1).get());
+        std::string body = padded(c.bytes);
+        server.handle("/sandbox-bag", OBTestHTTPResponse::text(body));
+        std::ofstream(root.path() + "/bag.json", std::ios::binary) << body;
+        for (const std::string& address : {server.URLString("/sandbox-bag"), "file://" + root.path() + "/bag.json"}) {
+            SCOPED_TRACE(address);
+            setBagAddress("URLBagURL-1", address);
+            Ref<VILoadURLBagOperation> op = load(VSURLBagContext::contextWithBagType(1));
+            EXPECT_EQ(op->success(), c.loads);
+            if (!c.loads) {
+                ASSERT_TRUE(op->error());
+                EXPECT_EQ(op->error()->localizedDescription(), refused);
+                EXPECT_FALSE(VIURLBagCache::sharedCache()->URLBagForContext(VSURLBagContext::contextWithBagType(1).get()));
+            }
+            VIURLBagCache::sharedCache()->invalidateURLBagForContext(VSURLBagContext::contextWithBagType(1).get());
+        }
+    }
+    // The bag already loaded is still the one served.
+    EXPECT_EQ(VIURLBagCache::sharedCache()->URLBagForContext(VSURLBagContext::contextWithBagType(0).get()), production->URLBag());
+    EXPECT_EQ(server.requestsForPath("/bag").size(), 1u);
 }
 
 namespace {
