@@ -24,18 +24,10 @@ protected:
         launcher.reset();
         store.reset();
     }
-    // The first alert on the home screen whose header is the text, as "vyn-homescreen alerts" lists it.
+    // The first alert on the home screen whose header is the text.
     static std::vector<std::string> alertHeaded(const std::string& header) {
-        std::string listed = OBTestProcess::run({Bin + "vyn-homescreen", "alerts"}).output;
-        for (size_t start = 0, end; start < listed.size(); start = end + 1) {
-            end = std::min(listed.find('\n', start), listed.size());
-            std::vector<std::string> fields;
-            for (size_t from = start, tab; from <= end; from = tab + 1) {
-                tab = std::min(listed.find('\t', from), end);
-                fields.push_back(listed.substr(from, tab - from));
-            }
+        for (auto& fields : homeScreenAlerts())
             if (fields.size() > 1 && fields[1] == header) return fields;
-        }
         return {};
     }
 };
