@@ -163,6 +163,7 @@ const std::map<std::string, SFXStore::Route, std::less<>>& SFXStore::routes() {
         {"p2-podcast-restore", &SFXStore::podcastRestore},
         {"available-book-updates", &SFXStore::availableBookUpdates},
         {"view-book-update-params", &SFXStore::bookUpdateParameters},
+        {"VIURLBagKeyPersonalizeOffers", &SFXStore::personalizeOffers},
     };
     return table;
 }

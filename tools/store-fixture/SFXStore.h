@@ -152,6 +152,9 @@ private:
     // Book series in the lookup: an item's place in its series and its offer; a series itself (SFXSeries.cpp).
     void addSeriesFields(OBDictionary& result, const SFXItem& item) const;
     std::optional<OBDictionary> seriesResult(const std::string& seriesId) const;
+    // "VIURLBagKeyPersonalizeOffers": the offers of items for the request's account (SFXPersonalizeOffers.cpp).
+    OBTestHTTPResponse personalizeOffers(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
+    bool hasBought(uint64_t dsid, uint64_t itemId) const;
     // "kvs-getall" and "kvs-putall", for the request's account.
     OBTestHTTPResponse keyValueSync(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
 

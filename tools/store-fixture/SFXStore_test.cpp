@@ -580,3 +580,27 @@ TEST_F(SFXStoreTest, ContentRestoreAnswersTheAccountsItemsWithTheScriptedFailure
     EXPECT_EQ(terms["failureType"].stringValue(), "3038");
     EXPECT_TRUE(terms["dialog"].isDictionary());
 }
+
+TEST_F(SFXStoreTest, OffersAreABuyUntilTheAccountBoughtTheItemAndThenADownloadAgain) {
+    start();
+    auto offers = [&](const std::string& token) {
+        OBDictionary body{{"items", OBValue(OBArray{OBValue(1001), OBValue("1001"), OBValue(OBDictionary{{"id", OBValue(4242)}})})}};
+        auto data = OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(body), OBPropertyListXMLFormat_v1_0, 0, nullptr);
+        auto r = client->Post("/store/VIURLBagKeyPersonalizeOffers", signedIn(token), data->toString(), "application/x-orivane-plist");
+        return r ? plistOf(r->body) : OBValue();
+    };
+    EXPECT_EQ(plistOf(get("/bag")->body)["VIURLBagKeyPersonalizeOffers"].stringValue(), store->URLString("/store/VIURLBagKeyPersonalizeOffers"));
+    std::string token = signIn();
+    OBValue before = offers(token);
+    ASSERT_EQ(before["items"].count(), 2u) << "a number and its text name one item, each asked";
+    EXPECT_EQ(before["items"][0]["offers"][0]["offerType"].stringValue(), "buy");
+    EXPECT_EQ(before["items"][0]["offers"][0]["priceFormatted"].stringValue(), "Free");
+    EXPECT_EQ(before["failed-items"].count(), 1u) << "the unknown item";
+    EXPECT_EQ(before["dsPersonId"].unsignedLongLongValue(), 1234567890u);
+
+    storePost("/store/buyProduct", "product=1001", signedIn(token));
+    OBValue after = offers(token);
+    EXPECT_EQ(after["items"][0]["offers"][0]["offerType"].stringValue(), "redownload");
+    EXPECT_NE(after["items"][0]["offers"][0]["buyParams"].stringValue().find("salableAdamId=1001"), std::string::npos);
+    EXPECT_EQ(client->Post("/store/VIURLBagKeyPersonalizeOffers", "items=none", "application/x-www-form-urlencoded")->status, 400);
+}

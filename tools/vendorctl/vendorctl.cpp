@@ -71,7 +71,7 @@
 //       --dsid requires that account, --prompt-style sets the context's (0 skips a signed-in account).
 //       Prints "type T account DSID NAME|none error DOMAIN CODE: DESCRIPTION|none";
 //       status 0 only for type 3 (signed in). The password never appears in the output.
-//   vendorctl buy --item N [--kind KIND] [--bundle ID] [--count N] [--size BYTES]... [--manager ID]
+//   vendorctl buy --item N [--kind KIND] [--bundle ID] [--count N] [--size BYTES]... [--manager ID] [--cancel-if-duplicate]
 //                 [--tone [--text-tone] [--default] [--contact ID] [--person N]]
 //       Connects its output connection to the purchase queue (message 107), then queues N (at least
 //       1) purchases of the store item (message 101: buy parameters "salableAdamId=N", a placeholder
@@ -79,7 +79,8 @@
 //       space check reads, and makes the count at least the number of sizes) and prints a line per response, "purchase ID downloads
 //       IDS|none error DOMAIN CODE: DESCRIPTION|none", until each purchase has its own (or the
 //       time-out). Status 1 when one failed, none came in time, or the daemon refused ("error DOMAIN
-//       CODE: DESCRIPTION"). --tone buys a tone with the wishes carried out once it is installed: a text
+//       CODE: DESCRIPTION"). --cancel-if-duplicate lets the daemon drop a download of what the device's
+//       media library already holds with its file. --tone buys a tone with the wishes carried out once it is installed: a text
 //       tone (else a ringtone), made the default, assigned to the contact of the identifier or legacy number.
 //   vendorctl subscription status [--style N] [--deep-link] | enable | disable | entitlements [--ignore-caches] | match DSID
 //       The music subscription's messages 156, 153, 152, 157 and 133 (see VendorctlSubscription.cpp).
@@ -878,7 +879,7 @@ int buy(const std::string& service, double timeout, ToolArguments& args) {
     OBValue manager;
     std::vector<int64_t> sizes;
     // A tone purchase and the buyer's wishes for it.
-    bool tone = false, textTone = false, makeDefault = false;
+    bool tone = false, textTone = false, makeDefault = false, cancelIfDuplicate = false;
     std::string contact;
     int64_t person = 0;
     while (!args.atEnd()) {
@@ -893,6 +894,7 @@ int buy(const std::string& service, double timeout, ToolArguments& args) {
         else if (args.take("--manager")) manager = OBValue(args.takeWord("--manager"));
         else if (args.take("--size")) sizes.push_back(args.takeInteger("--size"));
         else if (args.take("--bundle")) bundle = args.takeWord("--bundle");
+        else if (args.take("--cancel-if-duplicate")) cancelIfDuplicate = true;
         else args.failUnexpected();
     }
     if (!item) ToolArguments::fail("buy needs --item N");
@@ -905,6 +907,7 @@ int buy(const std::string& service, double timeout, ToolArguments& args) {
         purchase->setValue_forDownloadProperty(OBValue(kind), VSDownloadPropertyKind);
         purchase->setValue_forDownloadProperty(OBValue(item), VSDownloadPropertyStoreItemIdentifier);
         if (!bundle.empty()) purchase->setValue_forDownloadProperty(OBValue(bundle), VSDownloadPropertyBundleIdentifier);
+        if (cancelIfDuplicate) purchase->setValue_forDownloadProperty(OBValue(true), VSDownloadPropertyShouldCancelIfDuplicate);
         responses->waitingFor.insert(purchase->uniqueIdentifier());
         OBValue wire = purchase->copyWyreEncoding();
         // As the client sends it: a negative size travels as it is.

@@ -3,7 +3,10 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/storefw/VIDialog.h"
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
+#include "platform/frameworks/storefw/VIPersonalizeOffersOperation.h"
+#include "platform/frameworks/storefw/VIPersonalizeOffersRequest.h"
 #include "platform/frameworks/storefw/VISoftwareMap.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
@@ -11,10 +14,12 @@
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/frameworks/tradewell/VSVDialogResponse.h"
 #include "platform/frameworks/tradewell/VSVMediaSocialAdminPermissionsCoordinator.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "platform/frameworks/tradewell/VSWyreServer.h"
+#include "vendord/frame/DaemonDialogOperation.h"
 #include "vendord/frame/FrameServiceOperation.h"
 #include "vendord/frame/FrameServiceSeams.h"
 #include "vendord/frame/WyreClient.h"
@@ -72,6 +77,12 @@ void fillResults(VSWyreMessage* answer, const Weak<FrameServiceOperation>& weak,
     auto done = weak.lock();
     if (!done) return;
     for (const auto& [key, result] : keys) VSWyreDictionarySetObject(answer, key, done->result(result));
+}
+
+// A built operation's answer: its result under "1" and its error under "2", each when there is one.
+void fillAnswer(VSWyreMessage* answer, const OBValue& result, OBError* error) {
+    if (!result.isNull()) VSWyreDictionarySetObject(answer, "1", result);
+    if (error) VSWyreDictionarySetObject(answer, "2", OBValue(Ref<OBError>(error)));
 }
 
 }  // namespace
@@ -211,10 +222,17 @@ void TradewellRequestQueue::personalizeOffersWithMessage_connection(VSWyreMessag
     Ref<WyreClient> client = _newClientWithMessage_connection(message, connection);
     if (!admits(Right::Entitlements, Refusal::Response, "Personalize offers", message, connection, client.get())) return;
     OBValue request = requestFrom(message, "VSPersonalizeOffersRequest");
-    OBDictionary offers{{"items", request["items"]},
-                        {"accountIdentifier", FrameServiceSeams::shared()->activeAccountIdentifier("VSAccountStore")}};
-    auto operation = makeOperation("VIPersonalizeOffersOperation", "initWithPersonalizeOffersRequest:", {OBValue(offers)});
-    respondWhenDone(operation.get(), client.get(), {{"1", "response"}, {"2", "error"}});
+    Ref<VIPersonalizeOffersRequest> offers = VIPersonalizeOffersRequest::make();
+    if (request["items"].isArray()) offers->setItems(request["items"].array());
+    offers->setAccountIdentifier(FrameServiceSeams::shared()->activeAccountIdentifier("VSAccountStore"));
+    auto operation = VIPersonalizeOffersOperation::initWithPersonalizeOffersRequest(offers.get());
+    operation->setUserAgent(client->userAgent().value_or(""));
+    Weak<VIPersonalizeOffersOperation> weak(operation);
+    addOperation_forClient_withMessageBlock(operation.get(), client.get(), [weak](VSWyreMessage* response) {
+        auto done = weak.lock();
+        if (!done) return;
+        fillAnswer(response, done->response(), done->error().get());
+    });
 }
 
 void TradewellRequestQueue::addDownloadsUsingManifestWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
@@ -335,11 +353,22 @@ void TradewellRequestQueue::pushNotificationRequestWithMessage_connection(VSWyre
 void TradewellRequestQueue::showDialogRequestWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     Ref<WyreClient> client = _newClientWithMessage_connection(message, connection);
     if (!admits(Right::Entitlements, Refusal::Response, "Show dialog", message, connection, client.get())) return;
-    OBValue request = requestFrom(message, "VSVShowDialogRequest");
-    OBValue dialog = FrameServiceSeams::shared()->decodeRequest("VIDialog", request["dialog"]);
-    auto operation = makeOperation("DaemonDialogOperation", "initWithDialog:", {dialog});
-    operation->setSetting("displaysOnLockscreen", dialog["authenticationContext"]["allowsLockscreen"].boolValue());
-    respondWhenDone(operation.get(), client.get(), {{"1", "dialogResponse"}, {"2", "error"}});
+    OBValue encoded = requestFrom(message, "VSVShowDialogRequest")["dialog"];
+    Ref<VIDialog> dialog = VIDialog::initWithDialogDictionary(encoded);
+    if (!dialog) return _sendMessageWithError_toClient(VSError(VSErrorInvalidArgument, "The request has no dialog."), client.get());
+    OBValue context = encoded["authenticationContext"];
+    if (context.isDictionary()) dialog->setAuthenticationContext(context);
+    auto operation = DaemonDialogOperation::initWithDialog(dialog.get());
+    operation->setDisplaysOnLockscreen(context["displaysOnLockScreen"].boolValue());
+    // The client acts on the chosen button itself: the daemon performs none of its actions.
+    operation->setOutputBlock([](VSVDialogResponse*, OBError*) {});
+    Weak<DaemonDialogOperation> weak(operation);
+    addOperation_forClient_withMessageBlock(operation.get(), client.get(), [weak](VSWyreMessage* response) {
+        auto done = weak.lock();
+        if (!done) return;
+        Ref<VSVDialogResponse> answer = done->dialogResponse();
+        fillAnswer(response, answer ? answer->copyWyreEncoding() : OBValue(), done->error().get());
+    });
 }
 
 void TradewellRequestQueue::softwareLibraryRequest(VSWyreMessage* message, VSWyreChannel* connection, const char* what,

@@ -4,7 +4,17 @@
 // handler's own refusal and reaches no service.
 #include "vendord/frame/RequestQueueTestFixture.h"
 
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/storefw/VIPersonalizeOffersOperation.h"
+#include "platform/frameworks/storefw/VIURLBagCache.h"
+#include "platform/frameworks/tradewell/VSDevice.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/net/testing/OBTestHTTPServer.h"
 #include "platform/frameworks/tradewell/VSError.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSUserAlert.h"
 
 namespace {
 
@@ -21,12 +31,8 @@ struct Case {
     Answer refusal;        // for an unentitled client: 107 as a reply or a response, or nothing
 };
 
-const OBDictionary kOffers{{"items", OBArray{"offer-1"}}};
-
 const std::vector<Case>& cases() {
     static const std::vector<Case> table = {
-        {"personalize offers", 55, {{"1", kOffers}}, true, Answer::Response, {{"0", 1011}, {"1", "offers"}},
-         "-[VIPersonalizeOffersOperation initWithPersonalizeOffersRequest:]", Answer::Response},
         {"manifest", 56, {{"1", OBDictionary{{"URLRequest", "https://store.example.invalid/manifest.plist"}}}}, true,
          Answer::Response, {{"0", 1011}, {"1", "manifest"}}, "-[LoadExternalDownloadManifestOperation initWithRequest:]",
          Answer::Response},
@@ -52,8 +58,8 @@ const std::vector<Case>& cases() {
         {"push request", 130, {{"1", OBDictionary{{"parameters", OBDictionary{}}}}}, true, Answer::Response,
          {{"0", 1011}, {"1", "url-response"}}, "-[PushNotificationRequestOperation initWithPushNotificationParameters:]",
          Answer::Response},
-        {"dialog", 136, {{"1", OBDictionary{{"dialog", OBDictionary{{"title", "Hello"}}}}}}, true, Answer::Response,
-         {{"0", 1011}, {"1", "dialog-response"}}, "-[DaemonDialogOperation initWithDialog:]", Answer::Response},
+        {"dialog without title or message", 136, {{"1", OBDictionary{{"dialog", OBDictionary{}}}}}, true, Answer::Response,
+         {{"0", 1011}, {"2", VSErrorInvalidArgument}}, "", Answer::Response},
         {"ask to buy", 142, {{"1", OBDictionary{{"URL", "https://store.example.invalid/ask"}}}}, true, Answer::Response,
          {{"0", 1011}}, "-[AskPermissionActionOperation initWithURL:]", Answer::None},
         {"ask to buy elsewhere", 142, {{"1", OBDictionary{{"URL", "file:///etc/passwd"}}}}, true, Answer::Response,
@@ -89,7 +95,6 @@ protected:
     void SetUp() override {
         RequestQueueTest::SetUp();
         seams->outcomes = {
-            {"VIPersonalizeOffersOperation", {{"response", "offers"}}},
             {"LoadExternalDownloadManifestOperation", {{"manifestResponse", "manifest"}}},
             {"PurchaseHistoryOperation", {{"purchasedItems", OBArray{"purchased"}}}},
             {"ShowServerPromptOperation", {}},
@@ -97,7 +102,6 @@ protected:
             {"SoftwareLibraryUpdateOperation", {{"success", true}}},
             {"RedeemCodesOperation", {{"redeemResponse", "redeemed"}}},
             {"PushNotificationRequestOperation", {{"URLResponse", "url-response"}}},
-            {"DaemonDialogOperation", {{"dialogResponse", "dialog-response"}}},
             {"AskPermissionActionOperation", {}},
             {"KinringOperation", {{"kinring", "family"}}},
             {"DemoteApplicationOperation", {{"success", true}}},
@@ -233,3 +237,64 @@ TEST_F(TradewellRequestQueueTest, TheResponseFormOfTheDemotedCheckAnswersEntitle
 }
 
 }  // namespace
+
+// 136 shows the client's dialog on the device through the daemon's dialog operation and answers the button
+// the user chose; the button's own action is the client's to take.
+TEST_F(TradewellRequestQueueTest, ADialogIsShownOnTheDeviceAndAnsweredByTheChosenButton) {
+    PSNotifyCenter::setUsesInProcessHub(true);
+    const OBDictionary dialog{{"title", "Rate the Book"},
+                              {"message", "Tell others what you think."},
+                              {"buttons", OBArray{OBDictionary{{"title", "Not Now"}, {"actionType", 1}},
+                                                  OBDictionary{{"title", "Rate"}, {"actionType", 3}, {"url", "https://store.example.invalid/rate"}}}},
+                              {"authenticationContext", OBDictionary{{"displaysOnLockScreen", true}}}};
+    for (uint64_t answered : {PSUserAlertResponseAlternate, PSUserAlertResponseDefault}) {
+        auto channel = connectWith(entitled());
+        auto exchange = send(channel.get(), 136, {{"1", OBDictionary{{"dialog", dialog}}}});
+        ASSERT_TRUE(OBTestPump::runUntil([] { return PSUserAlert::pendingAlerts().size() == 1; })) << "the dialog is not on screen";
+        auto alert = PSUserAlert::pendingAlerts()[0];
+        EXPECT_EQ(alert.dictionary[PSUserAlertHeaderKey].string(), "Rate the Book");
+        EXPECT_EQ(alert.dictionary[PSUserAlertAlternateButtonTitleKey].string(), "Rate");
+        EXPECT_TRUE(exchange->received().empty()) << "answered before the user chose";
+        ASSERT_TRUE(PSUserAlert::respondToAlert(alert.identifier, answered, {}));
+        finish(channel.get(), *exchange, false);
+        ASSERT_EQ(exchange->received().size(), 1u);
+        OBValue response = exchange->received()[0];
+        EXPECT_EQ(value(response, "0"), OBValue(1011));
+        EXPECT_EQ(value(response, "1")["selectedButtonIndex"], OBValue(int64_t(answered == PSUserAlertResponseAlternate ? 1 : 0)));
+        EXPECT_TRUE(value(response, "2").isNull());
+        EXPECT_TRUE(PSUserAlert::pendingAlerts().empty());
+    }
+    EXPECT_FALSE(madeAnyOperation()) << "no stand-in: the daemon's own dialog operation shows it";
+    PSNotifyCenter::setUsesInProcessHub(false);
+}
+
+// 55 asks the store the bag names for the offers of the client's items and answers what the store said.
+TEST_F(TradewellRequestQueueTest, OffersAreAskedOfTheStoreAndItsAnswerGoesToTheClient) {
+    OBTestHTTPServer store;
+    auto plist = [](const OBValue& value) {
+        OBTestHTTPResponse answer = OBTestHTTPResponse::text(
+            OBPropertyListSerialization::dataWithPropertyList_format_options_error(value, OBPropertyListXMLFormat_v1_0, 0, nullptr)->toString());
+        answer.contentType = "application/x-orivane-plist";
+        return answer;
+    };
+    const OBDictionary offers{{"items", OBArray{OBDictionary{{"id", 1001}, {"offers", OBArray{OBDictionary{{"offerType", "buy"}}}}}}}};
+    store.handle("/bag", plist(OBValue(OBDictionary{{std::string(VIURLBagKeyPersonalizeOffers), store.URLString("/offers")}})));
+    store.handle("/offers", plist(OBValue(offers)));
+    OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue(store.URLString("/bag")), "URLBagURL");
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+
+    const Case asked{"personalize offers", 55, {{"1", OBDictionary{{"items", OBArray{1001}}}}}, true, Answer::Response, {}, "", Answer::Response};
+    OBValue answer = run(asked, entitled(), Answer::Response);
+    EXPECT_EQ(value(answer, "0"), OBValue(1011));
+    EXPECT_EQ(value(answer, "1"), OBValue(offers));
+    EXPECT_TRUE(value(answer, "2").isNull());
+    auto sent = store.requestsForPath("/offers");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(OBPropertyListSerialization::propertyListWithData_options_format_error(OBData::fromString(sent[0].body), 0, nullptr, nullptr)["items"],
+              OBValue(OBArray{1001}));
+
+    OBValue refused = run(asked, std::nullopt, Answer::Response);
+    EXPECT_EQ(errorCode(refused, "2"), VSErrorNotEntitled);
+    EXPECT_EQ(store.requestsForPath("/offers").size(), 1u) << "an unentitled client reaches no store";
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+}

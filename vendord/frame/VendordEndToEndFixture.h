@@ -119,6 +119,23 @@ protected:
         return listed;
     }
 
+    // The alerts waiting on the home screen ("vyn-homescreen alerts"), each as its fields: id, header, message,
+    // then its buttons.
+    static std::vector<std::vector<std::string>> homeScreenAlerts() {
+        std::vector<std::vector<std::string>> found;
+        std::string listed = OBTestProcess::run({Bin + "vyn-homescreen", "alerts"}).output;
+        for (size_t start = 0, end; start < listed.size(); start = end + 1) {
+            end = std::min(listed.find('\n', start), listed.size());
+            std::vector<std::string> fields;
+            for (size_t from = start, tab; from <= end; from = tab + 1) {
+                tab = std::min(listed.find('\t', from), end);
+                fields.push_back(listed.substr(from, tab - from));
+            }
+            found.push_back(std::move(fields));
+        }
+        return found;
+    }
+
     // The daemon's log as it writes it on this device root, and how many of its lines hold the text.
     static std::string daemonLog() {
         bool internal = PSDevice::currentDevice()->propertyForKey("InternalBuild").boolValue();

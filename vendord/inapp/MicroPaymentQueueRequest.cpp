@@ -117,6 +117,7 @@ std::optional<OBDictionary> MicroPaymentQueueRequest::queryParameters(VIOperatio
     if (!identity->storeVersion().isNull()) add("appExtVrsId", decimal(identity->storeVersion()));
     add("vid", identity->vendorIdentifier().value_or(""));
     add("guid", VIDevice::currentDevice()->guid());
+    add("serialNumber", VIDevice::currentDevice()->serialNumber());
     const uint64_t start = rangeStartIdentifier().unsignedLongLongValue();
     const uint64_t end = rangeEndIdentifier().unsignedLongLongValue();
     if (start >= 1 && start <= end) {
@@ -129,12 +130,14 @@ std::optional<OBDictionary> MicroPaymentQueueRequest::queryParameters(VIOperatio
 Ref<VIStoreURLOperation> MicroPaymentQueueRequest::newStoreURLOperation(VIOperation* owner, Ref<OBError>* outError) const {
     auto parameters = queryParameters(owner, outError);
     if (!parameters) return nullptr;
-    return newFormPostOperation(*parameters, userIdentifier(), URLBagType());
+    Ref<PaywickClientIdentity> identity = clientIdentity();
+    return newFormPostOperation(*parameters, userIdentifier(), URLBagType(), identity && identity->allowsBootstrapCellularData());
 }
 
 Ref<VIStoreURLOperation> MicroPaymentQueueRequest::newFormPostOperation(const OBDictionary& parameters, const OBValue& account,
-                                                                        int64_t bagType) {
+                                                                        int64_t bagType, bool allowsBootstrapCellularData) {
     auto properties = VSURLRequestProperties::make();
+    properties->setAllowsBootstrapCellularData(allowsBootstrapCellularData);
     properties->setCachePolicy(1);
     properties->setHTTPMethod("POST");
     properties->setValue_forHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
@@ -149,7 +152,8 @@ Ref<VIStoreURLOperation> MicroPaymentQueueRequest::newFormPostOperation(const OB
             properties->setValue_forHTTPHeaderField(signedIn->secureToken(), std::string(VSHTTPHeaderXToken));
     }
     auto operation = VIStoreURLOperation::initWithRequestProperties(properties.get());
-    operation->setAuthenticationContext(OBValue(OBDictionary{{"requiredUniqueIdentifier", account}, {"tokenType", 1}}));
+    operation->setAuthenticationContext(OBValue(OBDictionary{
+        {"requiredUniqueIdentifier", account}, {"tokenType", 1}, {"allowsBootstrapCellularData", allowsBootstrapCellularData}}));
     return operation;
 }
 

@@ -38,8 +38,10 @@ public:
     std::optional<OBDictionary> queryParameters(VIOperation* owner, Ref<OBError>* outError) const;
     // A POST of the parameters for the account, the bag key left to the caller; none with the error.
     Ref<VIStoreURLOperation> newStoreURLOperation(VIOperation* owner, Ref<OBError>* outError) const;
-    // A form POST of the parameters as the account (its DSID and token headers), the bag key left to the caller.
-    static Ref<VIStoreURLOperation> newFormPostOperation(const OBDictionary& parameters, const OBValue& account, int64_t bagType);
+    // A form POST of the parameters as the account (its DSID and token headers), the bag key left to the caller;
+    // its context and properties say whether it may use mobile data not yet set up.
+    static Ref<VIStoreURLOperation> newFormPostOperation(const OBDictionary& parameters, const OBValue& account, int64_t bagType,
+                                                         bool allowsBootstrapCellularData = false);
 
     static void obRegister(OBRegistry&);
 

@@ -1,7 +1,9 @@
 #include "vendord/inapp/MicroPaymentQueueRequest.h"
 
 #include "platform/core/OBError.h"
+#include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/tradewell/VKPaymentQueueClient.h"
 #include "platform/frameworks/tradewell/VKWyre.h"
 #include "vendord/inapp/InAppStoreTestFixture.h"
@@ -49,6 +51,26 @@ TEST(MicroPaymentQueueRequest, RangesGoOutOnlyWhenTheyNameTransactions) {
         EXPECT_EQ((*parameters)["bid"].string().size(), 256u);
         EXPECT_EQ((*parameters)["appDavuId"].string(), "4001");
         EXPECT_EQ((*parameters)["vid"].string(), "6F1A3C52-0D4B-4E8A-9B7C-2D5E8F1A3C52");
+    }
+}
+
+// The store learns the device's store identifier and serial number, and the request may use mobile data not
+// yet set up exactly when the application's identity allows it.
+TEST(MicroPaymentQueueRequest, TheDeviceAndTheIdentitysCellularSettingGoWithTheRequest) {
+    OBTemporaryDeviceRoot root;
+    for (bool allows : {true, false}) {
+        auto request = requestFor(true);
+        request->clientIdentity()->setAllowsBootstrapCellularData(allows);
+        Ref<OBError> error;
+        auto operation = request->newStoreURLOperation(nullptr, &error);
+        ASSERT_TRUE(operation) << (error ? error->description() : "");
+        OBValue parameters = operation->requestProperties()->requestParameters();
+        EXPECT_EQ(parameters["guid"].string(), VIDevice::currentDevice()->guid());
+        EXPECT_FALSE(parameters["serialNumber"].string().empty());
+        EXPECT_EQ(parameters["serialNumber"].string(), VIDevice::currentDevice()->serialNumber());
+        EXPECT_EQ(operation->requestProperties()->allowsBootstrapCellularData(), allows);
+        EXPECT_EQ(operation->authenticationContext()["allowsBootstrapCellularData"], OBValue(allows));
+        EXPECT_EQ(operation->authenticationContext()["tokenType"], OBValue(1));
     }
 }
 

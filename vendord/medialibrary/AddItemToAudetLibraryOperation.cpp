@@ -33,6 +33,7 @@ void AddItemToAudetLibraryOperation::run() {
     VSDebugLog(2, "%@: Adding media item to Audet library: %@", std::string("AddItemToAudetLibraryOperation"), item->itemMediaPath());
     AudetLibrary* library = AudetLibrary::deviceAudetLibrary();
     Ref<OBError> error;
+    if (library) library->unscheduleLibraryItemsWithDownloadIdentifier(item->itemDownloadIdentifier());
     const int64_t pid = library ? library->addLibraryItem_error(item.get(), &error) : 0;
     {
         std::lock_guard guard(_lock);

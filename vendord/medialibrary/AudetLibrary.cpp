@@ -94,6 +94,15 @@ void AudetLibrary::commitScheduledLibraryItems() {
     _dispatchAsync([](AudetLibrary& library) { library._commitScheduledLibraryItems(); });
 }
 
+void AudetLibrary::unscheduleLibraryItemsWithDownloadIdentifier(const std::string& downloadIdentifier) {
+    if (downloadIdentifier.empty()) return;
+    obDispatchSync(_dispatchQueue.get(), [&] {
+        std::erase_if(_scheduledItems, [&](const Ref<AudetLibraryItem>& item) {
+            return item->isDownloading() && item->itemDownloadIdentifier() == downloadIdentifier;
+        });
+    });
+}
+
 void AudetLibrary::_commitScheduledLibraryItems() {
     if (!_scheduledItems.empty()) {
         VSDebugLog(2, "%@: Adding %lu scheduled Audet library items", std::string(kClassName), (unsigned long)_scheduledItems.size());
@@ -167,6 +176,7 @@ bool AudetLibrary::_addLibraryItems_toLibrary_persistentIDs(const std::vector<Re
             if (persistentIDs) persistentIDs->push_back(pid);
             VSDebugLog(3, "%@: post process item %d. pid=%lld", std::string(kClassName), int(i), (long long)pid);
             Ref<VM3Track> track = VM3Track::initWithPersistentID_inLibrary(pid, Ref<VM3MediaLibrary>(library));
+            _setAdditionalEntityPropertiesForTrack_usingLibraryItem(track.get(), item);
             _postProcessItem_track(item, track.get(), deferred);
             if (!item->itemMediaPath().empty() && (deferred.empty() || deferred.back().first != item))
                 refusedFiles.insert(item->itemMediaPath());
@@ -213,6 +223,15 @@ void AudetLibrary::_postProcessItem_track(AudetLibraryItem* item, VM3Track* trac
             track->populateArtworkCacheWithArtworkData(item->itemArtworkData());
     }
     VSDebugLog(3, "%@: inserted track id %lld", std::string(kClassName), (long long)track->persistentID());
+}
+
+// What the item adds of its own (the buying account): track properties only, each as the library types it.
+void AudetLibrary::_setAdditionalEntityPropertiesForTrack_usingLibraryItem(VM3Track* track, AudetLibraryItem* item) {
+    for (const auto& [property, value] : item->additionalEntityProperties()) {
+        if (!VM3Track::isTrackProperty(property) || value.isNull()) continue;
+        if (!track->setValue_forProperty(value, property))
+            VSDebugLog(1, "%@: Could not set %@ of track %lld", std::string(kClassName), property, (long long)track->persistentID());
+    }
 }
 
 void AudetLibrary::_setDownloadPropertiesForTrack_usingLibraryItem(VM3Track* track, AudetLibraryItem* item) {

@@ -37,6 +37,9 @@ public:
     void scheduleLibraryItems(const std::vector<Ref<AudetLibraryItem>>& items);
     void scheduleLibraryItem(AudetLibraryItem* item);
     void commitScheduledLibraryItems();
+    // Takes the download's placeholders out of the open batch: its finished file is imported at once, and a
+    // placeholder imported after it would stand in the library as a second track that never gets a file.
+    void unscheduleLibraryItemsWithDownloadIdentifier(const std::string& downloadIdentifier);
     // Import at once on the calling thread. The error, when asked for, is always set to none.
     bool addLibraryItems_error(const std::vector<Ref<AudetLibraryItem>>& items, Ref<OBError>* error);
     int64_t addLibraryItem_error(AudetLibraryItem* item, Ref<OBError>* error);
@@ -61,6 +64,7 @@ private:
                                                   std::vector<int64_t>* persistentIDs);
     void _postProcessItem_track(AudetLibraryItem* item, VM3Track* track, std::vector<std::pair<AudetLibraryItem*, Ref<VM3Track>>>& deferred);
     static void _setDownloadPropertiesForTrack_usingLibraryItem(VM3Track* track, AudetLibraryItem* item);
+    static void _setAdditionalEntityPropertiesForTrack_usingLibraryItem(VM3Track* track, AudetLibraryItem* item);
     static bool _removeDownloadWithIdentifier_canceled_inLibrary(int64_t identifier, bool canceled, VM3MediaLibrary* library);
     // By-name entries of the downloads: items as dictionaries or objects, identifiers as numbers.
     void scheduleLibraryItemValues(const OBArray& items);

@@ -47,6 +47,8 @@ Ref<AudetLibraryItem> AudetLibraryItem::initWithDictionary(const OBValue& dictio
     item->_updateType = dictionary["updateType"].longLongValue();
     item->_downloadType = dictionary["downloadType"].longLongValue();
     if (dictionary["artworkData"].isData()) item->_itemArtworkData = dictionary["artworkData"].data();
+    if (dictionary["additionalEntityProperties"].isDictionary())
+        item->_additionalEntityProperties = dictionary["additionalEntityProperties"].dictionary();
     return item;
 }
 
@@ -197,6 +199,7 @@ void AudetLibraryItem::obRegister(OBRegistry& r) {
         .property("protectionType", &AudetLibraryItem::protectionType, &AudetLibraryItem::setProtectionType)
         .property("updateType", &AudetLibraryItem::updateType, &AudetLibraryItem::setUpdateType)
         .property("downloadType", &AudetLibraryItem::downloadType, &AudetLibraryItem::setDownloadType)
+        .exposed("itemMetadata", &AudetLibraryItem::itemMetadata)
         .exposed("isDownloading", &AudetLibraryItem::isDownloading)
         .exposed("hasItemArtwork", &AudetLibraryItem::hasItemArtwork)
         .exposed("loadPropertiesFromMediaPath:", &AudetLibraryItem::loadPropertiesFromMediaPath)

@@ -31,7 +31,8 @@ public:
     static Ref<AudetLibraryItem> make() { return adopt(new AudetLibraryItem()); }
     // The form the downloads hand over: "itemDownloadIdentifier", "mediaPath", "itemMetadata" (a store
     // download or its dictionary), "libraryPersistentIdentifier", "protectionType", "updateType",
-    // "downloadType", "artworkData". Null unless it is a dictionary.
+    // "downloadType", "artworkData", "additionalEntityProperties" (track properties by name). Null unless it
+    // is a dictionary.
     static Ref<AudetLibraryItem> initWithDictionary(const OBValue& dictionary);
     Ref<AudetLibraryItem> copy() const;
 

@@ -174,6 +174,28 @@ TEST_F(AudetLibraryTest, TheAddOperationAnswersTheTrackOrFailsWithoutAnError) {
     EXPECT_EQ(trackCount(), before);
 }
 
+// A download that finishes while its placeholder still waits in the open batch: its file is the one track.
+TEST_F(AudetLibraryTest, AFileAddedWhileItsPlaceholderWaitsInTheBatchLeavesOneTrack) {
+    OBManualClockScope clock(100);
+    const size_t before = trackCount();
+    audet->scheduleLibraryItems({placeholder("Song", "80")});
+    audet->waitForQueuedWork();
+    ASSERT_TRUE(audet->hasOpenBatch());
+    Ref<AudetLibraryItem> done = finished("Song", "Purchases/80.m4a");
+    done->setItemDownloadIdentifier("80");
+    Ref<AddItemToAudetLibraryOperation> operation = AddItemToAudetLibraryOperation::initWithAudetLibraryItem(done.get());
+    operation->start();
+    ASSERT_TRUE(operation->success());
+    OBClock::shared().advance(5);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !audet->hasOpenBatch(); }));
+    audet->waitForQueuedWork();
+    EXPECT_EQ(trackCount(), before + 1) << "no placeholder came after the file";
+    EXPECT_FALSE(trackOfDownload("80")) << "the track is no longer downloading";
+    Ref<VM3Track> track = VM3Track::newWithPersistentID_inLibrary(operation->insertedItemPersistentIdentifier().longLongValue(), library);
+    EXPECT_EQ(track->valueForProperty(VM3TrackPropertyLocationFileName).stringValue(), "80.m4a");
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return Daemon::daemon()->keepAliveAssertionCountForTesting(AudetLibraryKeepAliveAssertion) == 0; }));
+}
+
 // Message 38 over the daemon's real messaging.
 using AudetLibraryMessageTest = AudetLibraryServerTest;
 

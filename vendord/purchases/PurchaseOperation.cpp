@@ -352,6 +352,7 @@ Ref<VSURLRequestProperties> PurchaseOperation::newRequestProperties(const OBDict
     Ref<VSURLRequestProperties> given = requestProperties();
     Ref<VSURLRequestProperties> properties = given ? given->copy() : VSURLRequestProperties::make();
     properties->setAllowedRetryCount(0);
+    properties->setAllowsBootstrapCellularData(allowsBootstrapCellularData);
     properties->setCachePolicy(1);
     properties->setClientAuditTokenData(clientAuditTokenData());
     properties->setHTTPMethod("POST");
@@ -400,6 +401,8 @@ OBDictionary PurchaseOperation::_newRequestParameters() {
     OBDictionary parameters = dictionaryForQueryString(buyParameters());
     parameters.erase("isUpdateAll");
     if (std::string guid = VIDevice::currentDevice()->guid(); !guid.empty()) parameters.set("guid", OBValue(guid));
+    if (std::string serial = VIDevice::currentDevice()->serialNumber(); requiresSerialNumber && !serial.empty())
+        parameters.set("serialNumber", OBValue(serial));
     if (isBackgroundPurchase()) parameters.set("is-background", OBValue("1"));
     if (std::string caller = affiliateIdentifier(); !caller.empty()) parameters.set("caller", OBValue(caller));
     if (const OBValue* generate = parameters.find("generateBuyParams")) parameters.set("generateBuyParams", OBValue(generate->boolValue()));

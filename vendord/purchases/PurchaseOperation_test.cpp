@@ -7,6 +7,7 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/dispatch/OBThread.h"
+#include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/storefw/VIJSONDataProvider.h"
 #include "platform/frameworks/storefw/VIURLBagCache.h"
@@ -172,6 +173,21 @@ TEST_F(PurchaseOperationTest, SendsTheBuyRequestAndKeepsWhatTheStoreAnswered) {
     EXPECT_GT(operation->requestPerformanceMetrics().startTime, 0);
     // The answer's entitlements are the daemon's cached ones now.
     EXPECT_EQ(VSVSubscriptionEntitlementsCoordinator::cachedSubscriptionEntitlements()["entitlements"]["plan"].stringValue(), "family");
+}
+
+// A buy that needs the device's serial number sends it beside the store identifier; others do not.
+TEST_F(PurchaseOperationTest, TheSerialNumberGoesOnlyWithABuyThatRequiresIt) {
+    for (bool required : {true, false}) {
+        script({kBought});
+        Ref<PurchaseOperation> operation = operationFor("product=1001");
+        operation->requiresSerialNumber = required;
+        run(operation);
+        ASSERT_TRUE(operation->success());
+        OBValue body = bodies().back();
+        EXPECT_EQ(body["serialNumber"].stringValue(), required ? VIDevice::currentDevice()->serialNumber() : std::string());
+        EXPECT_FALSE(body["guid"].stringValue().empty());
+    }
+    EXPECT_FALSE(VIDevice::currentDevice()->serialNumber().empty());
 }
 
 TEST_F(PurchaseOperationTest, RetriesAsTheStoreAsksAndStopsWhereItMust) {

@@ -45,21 +45,7 @@ protected:
     std::string list() { return OBTestProcess::run({good, "--timeout", "20", "uploads", "list"}).output; }
     std::string uploads(const std::string& verb) { return OBTestProcess::run({good, "--timeout", "20", "uploads", verb}).output; }
     OBTestProcess::Result share() { return OBTestProcess::run({good, "--timeout", "20", "share", "--text", "Listen", "--image", photo}); }
-    // The alerts waiting on the home screen, each as its fields: id, header, message, then its buttons.
-    static std::vector<std::vector<std::string>> alerts() {
-        std::vector<std::vector<std::string>> found;
-        std::string listed = OBTestProcess::run({Bin + "vyn-homescreen", "alerts"}).output;
-        for (size_t start = 0, end; start < listed.size(); start = end + 1) {
-            end = std::min(listed.find('\n', start), listed.size());
-            std::vector<std::string> fields;
-            for (size_t from = start, tab; from <= end; from = tab + 1) {
-                tab = std::min(listed.find('\t', from), end);
-                fields.push_back(listed.substr(from, tab - from));
-            }
-            found.push_back(std::move(fields));
-        }
-        return found;
-    }
+    static std::vector<std::vector<std::string>> alerts() { return homeScreenAlerts(); }
     static std::vector<std::vector<std::string>> alertsHeaded(const std::string& header) {
         std::vector<std::vector<std::string>> found = alerts();
         std::erase_if(found, [&](const auto& fields) { return fields.size() < 2 || fields[1] != header; });

@@ -8,6 +8,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "platform/frameworks/storefw/VIError.h"
+#include "platform/system/PSDevice.h"
 #include "platform/system/PSFreeSpace.h"
 #include "platform/system/PSInstallerCapabilities.h"
 
@@ -81,6 +82,14 @@ bool VIDevice::checkCapabilities_withMismatches(const OBValue& capabilities, OBA
     return checked[PSInstallerCapabilitiesMatchKey].boolValue();
 }
 
+std::string VIDevice::serialNumber() const {
+    OBValue serial = PSDevice::currentDevice()->propertyForKey("SerialNumber");
+    return serial.isString() ? serial.string() : std::string();
+}
+
 void VIDevice::obRegister(OBRegistry& r) {
-    r.def<VIDevice, OBObject>("VIDevice").classMethod("currentDevice", &VIDevice::currentDevice).exposed("guid", &VIDevice::guid);
+    r.def<VIDevice, OBObject>("VIDevice")
+        .classMethod("currentDevice", &VIDevice::currentDevice)
+        .exposed("guid", &VIDevice::guid)
+        .exposed("serialNumber", &VIDevice::serialNumber);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The store framework's facts of the device its requests send: the device's
 // store identifier ("X-Guid"), made once per device root and kept in the
-// root, so every program of the device sends the same one. Also whether the
+// root, so every program of the device sends the same one, and its serial
+// number. Also whether the
 // device has room for what is to be downloaded, and whether it has what an
 // application requires of it.
 
@@ -32,6 +33,8 @@ public:
 
     // 40 upper-case hexadecimal digits; "" when the root has none and none can be kept there.
     std::string guid();
+    // The device's serial number ("SerialNumber" of the device's properties); "" when it has none.
+    std::string serialNumber() const;
 
     // Answers, on a queue of its own, whether `bytes` are free on the file system of the path (a file
     // URL of a host path; its nearest existing folder is measured).

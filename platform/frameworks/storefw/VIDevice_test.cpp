@@ -3,6 +3,7 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBURL.h"
+#include "platform/system/PSDevice.h"
 #include "platform/system/PSFreeSpace.h"
 #include "platform/system/PSInstallerCapabilities.h"
 #include "platform/system/PSNotifyCenter.h"
@@ -27,6 +28,13 @@ TEST(VIDevice, TheGuidIsStablePerDeviceRoot) {
     }
     OBTemporaryDeviceRoot other;
     EXPECT_NE(VIDevice::currentDevice()->guid(), first) << "another device";
+}
+
+TEST(VIDevice, TheSerialNumberIsTheDevicesOwn) {
+    OBTemporaryDeviceRoot root;
+    std::string serial = VIDevice::currentDevice()->serialNumber();
+    EXPECT_FALSE(serial.empty());
+    EXPECT_EQ(serial, PSDevice::currentDevice()->propertyForKey("SerialNumber").stringValue());
 }
 
 TEST(VIDevice, AKeptValueThatIsNoGuidIsMadeAnew) {

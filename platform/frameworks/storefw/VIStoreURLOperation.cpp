@@ -129,6 +129,11 @@ void VIStoreURLOperation::setAuthenticationContext(OBValue context) {
     _authenticationContext = std::move(context);
 }
 
+OBValue VIStoreURLOperation::authenticationContext() const {
+    std::lock_guard guard(_lock);
+    return _authenticationContext;
+}
+
 void VIStoreURLOperation::setDelegate(OBObject* delegate) {
     std::lock_guard guard(_lock);
     _delegate = delegate;

@@ -50,6 +50,7 @@ public:
     void setDataProvider(VIURLOperationDataProvider* provider);
     VIURLOperationDataProvider* dataProvider() const;
     void setAuthenticationContext(OBValue context);
+    OBValue authenticationContext() const;
     // Held weakly; the delegate derives from VIStoreURLOperationDelegate.
     void setDelegate(OBObject* delegate);
     OBValue output() const;

@@ -37,6 +37,7 @@ OBValue VSURLRequestProperties::copyWyreEncoding() const {
     encoding.set("requiresExtendedValidationCertificates", _requiresEV);
     encoding.set("shouldProcessProtocol", _shouldProcessProtocol);
     encoding.set("HTTPShouldHandleCookies", _HTTPShouldHandleCookies);
+    encoding.set("allowsBootstrapCellularData", _allowsBootstrapCellularData);
     return encoding;
 }
 
@@ -71,6 +72,7 @@ Ref<VSURLRequestProperties> VSURLRequestProperties::initWithWyreEncoding(const O
     flag("requiresExtendedValidationCertificates", p->_requiresEV);
     flag("shouldProcessProtocol", p->_shouldProcessProtocol);
     flag("HTTPShouldHandleCookies", p->_HTTPShouldHandleCookies);
+    flag("allowsBootstrapCellularData", p->_allowsBootstrapCellularData);
     return p;
 }
 

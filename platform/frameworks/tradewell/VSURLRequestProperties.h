@@ -100,6 +100,10 @@ public:
     void setHTTPShouldHandleCookies(bool handle) { _HTTPShouldHandleCookies = handle; }
     bool requiresExtendedValidationCertificates() const noexcept { return _requiresEV; }
     void setRequiresExtendedValidationCertificates(bool required) { _requiresEV = required; }
+    // Whether the request may use mobile data the device has not been set up for yet (the identity of
+    // an application that asked for it).
+    bool allowsBootstrapCellularData() const noexcept { return _allowsBootstrapCellularData; }
+    void setAllowsBootstrapCellularData(bool allows) { _allowsBootstrapCellularData = allows; }
 
     static void obRegister(OBRegistry&);
 
@@ -124,6 +128,7 @@ private:
     int64_t _URLBagType = 0;
     int64_t _expectedContentLength = 0;
     bool _requiresEV = false;
+    bool _allowsBootstrapCellularData = false;
     bool _shouldProcessProtocol = true;
     bool _HTTPShouldHandleCookies = true;
 };

@@ -29,11 +29,14 @@ TEST(VSURLRequestProperties, FlagsTravelAndABodyStreamStaysInProcess) {
     auto properties = VSURLRequestProperties::initWithURL("https://store.example/upload");
     properties->setShouldProcessProtocol(false);
     properties->setHTTPShouldHandleCookies(false);
+    properties->setAllowsBootstrapCellularData(true);
     properties->setHTTPBodyStream([](uint8_t*, size_t) -> int64_t { return 0; }, 12);
     auto travelled = VSURLRequestProperties::initWithWyreEncoding(properties->copyWyreEncoding());
     ASSERT_TRUE(travelled);
     EXPECT_FALSE(travelled->shouldProcessProtocol());
     EXPECT_FALSE(travelled->HTTPShouldHandleCookies());
+    EXPECT_TRUE(travelled->allowsBootstrapCellularData());
+    EXPECT_FALSE(VSURLRequestProperties::make()->allowsBootstrapCellularData());
     EXPECT_FALSE(travelled->HTTPBodyStream()) << "a stream is this process's";
     EXPECT_EQ(travelled->HTTPBodyStreamLength(), -1);
     auto copied = properties->copy();

@@ -11,7 +11,14 @@ Ref<VSVDialogResponse> VSVDialogResponse::make(int64_t selectedButtonIndex, std:
     return response;
 }
 
+OBValue VSVDialogResponse::copyWyreEncoding() const {
+    OBArray values;
+    for (const std::string& value : _textFieldValues) values.push_back(OBValue(value));
+    return OBValue(OBDictionary{{"selectedButtonIndex", OBValue(_selectedButtonIndex)}, {"textFieldValues", OBValue(std::move(values))}});
+}
+
 void VSVDialogResponse::obRegister(OBRegistry& r) {
     r.def<VSVDialogResponse, OBObject>("VSVDialogResponse")
+        .exposed("copyWyreEncoding", &VSVDialogResponse::copyWyreEncoding)
         .exposed("selectedButtonIndex", &VSVDialogResponse::selectedButtonIndex);
 }

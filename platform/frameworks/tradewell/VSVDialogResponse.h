@@ -3,6 +3,7 @@
 // dialog's buttons and the values typed into its text fields.
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,8 @@ public:
 
     int64_t selectedButtonIndex() const noexcept { return _selectedButtonIndex; }
     const std::vector<std::string>& textFieldValues() const noexcept { return _textFieldValues; }
+    // How it travels to a client: {"selectedButtonIndex", "textFieldValues"}.
+    OBValue copyWyreEncoding() const;
 
     static void obRegister(OBRegistry&);
 

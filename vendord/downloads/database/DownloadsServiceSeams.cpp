@@ -25,7 +25,6 @@
 #include "vendord/frame/UserNotificationCenter.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -167,33 +166,6 @@ bool DownloadsServiceSeams::workspaceAddPlaceholderThumbnailOperation(OBObject* 
 void DownloadsServiceSeams::workspacePlaceholder(std::string_view selector, const ApplicationHandle* handle) {
     record("-[ApplicationWorkspace " + std::string(selector) + "]", {handle ? handle->description() : std::string()});
     sendToWorkspace(selector, {objectValue(handle)});
-}
-
-bool DownloadsServiceSeams::audetLibraryHasTrackWithFileForStoreItemID(int64_t storeItemID) {
-    record("-[AudetLibrary hasTrackWithFileForStoreItemID:]", {storeItemID});
-    return false;
-}
-
-DownloadsServiceSeams::AudetLibraryImport DownloadsServiceSeams::audetLibraryAddItem(const OBDictionary& item) {
-    OBDictionary recorded = item;
-    recorded.erase("artworkData");  // the record keeps the call, not the image
-    record("-[AddItemToAudetLibraryOperation initWithItem:]", {OBValue(recorded)});
-    AudetLibraryImport answer;
-    std::error_code ignored;
-    OBValue mediaPath = item["mediaPath"];
-    if (!mediaPath.isString() || !std::filesystem::is_regular_file(mediaPath.string(), ignored)) {
-        answer.error = OBError::make(std::string(VSErrorDomain), 100, "The item has no media file.");
-        return answer;
-    }
-    OBValue existing = item["libraryPersistentIdentifier"];
-    if (item["updateType"].longLongValue() == 1 || !existing.isNull()) {
-        answer.persistentIdentifier = existing;
-    } else {
-        std::lock_guard guard(_alertsLock);
-        answer.persistentIdentifier = ++_lastLibraryPersistentIdentifier;
-    }
-    if (item["itemMetadata"].isDictionary()) answer.itemMetadata = item["itemMetadata"].dictionary();
-    return answer;
 }
 
 std::string DownloadsServiceSeams::eBookManifestBookPathForStoreItemID_publicationVersion(int64_t storeItemID, const OBValue& version) {

@@ -93,23 +93,11 @@ public:
     virtual void cookieStoreDeleteCookie(const OBValue& cookie);
     virtual void cookieStoreSetCookie(const OBValue& cookie);
     virtual void cookieStoreSave();
-    // The media library.
-    // Whether it holds a track of the store item, bought by no family member, that has a file (here: none).
-    virtual bool audetLibraryHasTrackWithFileForStoreItemID(int64_t storeItemID);
+    // The media library (vendord/medialibrary, reached by name when it is part of the program).
     // The shared purchased-book manifest of a multi-user device: a book's path, "" when it has none.
     virtual std::string eBookManifestBookPathForStoreItemID_publicationVersion(int64_t storeItemID, const OBValue& version);
     virtual std::string eBookManifestBookPathForPermalink(const std::string& permalink);
     virtual void audetLibraryScheduleLibraryItems(const OBArray& items);
-    // Imports an item into the media library (`AddItemToAudetLibraryOperation`): the item's fields as a
-    // dictionary ("mediaPath", "libraryPersistentIdentifier", "updateType", "itemMetadata", ...). Answers
-    // the track's persistent identifier and the imported item's metadata, or none with the error. Here
-    // an item whose media file exists is taken: a new item gets the next identifier, an update keeps its own.
-    struct AudetLibraryImport {
-        OBValue persistentIdentifier;
-        OBDictionary itemMetadata;
-        Ref<OBError> error;
-    };
-    virtual AudetLibraryImport audetLibraryAddItem(const OBDictionary& item);
     virtual void audetLibraryRemoveDownloadsWithIdentifiers(const std::set<int64_t>& ids, bool canceled);
     // Purchases and in-app payments. The purchases of cancelled downloads end in the purchase queue, and
     // hosted content's ends in the in-app payment queue, each reached by name.
@@ -151,8 +139,6 @@ protected:
 
 private:
     static void sendToRestoreClass(std::string_view className, std::string_view selector, const OBArray& arguments);
-    std::mutex _alertsLock;
-    int64_t _lastLibraryPersistentIdentifier = 0;
 };
 
 // Ids as a value, for records and messages.

@@ -3,12 +3,13 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storefw/VIOperation.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "vendord/downloads/database/DownloadHandle.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
-#include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/database/FinishDownloadMemoryEntity.h"
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/downloads/queue/StoreDownload.h"
@@ -27,6 +28,11 @@ namespace {
 constexpr const char* kClassName = "InstallMediaDownloadOperation";
 // Artwork read into an item: a store image, never a whole file of any size.
 constexpr uintmax_t kMaximumArtworkBytes = 16u << 20;
+// The media library's track property the buying account goes under.
+constexpr std::string_view kStoreAccountIDProperty = "VM3TrackPropertyStoreAccountID";
+
+// A library item identifier as the library takes it: a number, whether the row kept it as one or as text.
+OBValue libraryIdentifier(const OBValue& value) { return OBValue(int64_t(VSGetItemIdentifierFromValue(value))); }
 
 using Entity = FinishDownloadMemoryEntity;
 
@@ -70,9 +76,9 @@ std::string InstallMediaDownloadOperation::_installedMediaPath() const {
 
 OBDictionary InstallMediaDownloadOperation::_newAudetLibraryItem() const {
     FinishDownloadMemoryEntity* d = download();
-    OBDictionary item{{"downloadIdentifier", std::to_string(d->databaseID())},
-                      {"VM3TrackPropertyStoreAccountID", d->storeAccountIdentifier()}};
-    if (!d->libraryItemIdentifier().isNull()) item.set("libraryPersistentIdentifier", d->libraryItemIdentifier());
+    OBDictionary item{{"itemDownloadIdentifier", std::to_string(d->databaseID())},
+                      {"additionalEntityProperties", OBDictionary{{std::string(kStoreAccountIDProperty), d->storeAccountIdentifier()}}}};
+    if (!d->libraryItemIdentifier().isNull()) item.set("libraryPersistentIdentifier", libraryIdentifier(d->libraryItemIdentifier()));
     if (d->isRestoreDownload()) item.set("downloadType", 1);
     item.set("protectionType", Entity::mediaLibraryProtectionTypeForAsset(d->mediaAsset()));
     std::string media = _installedMediaPath();
@@ -84,18 +90,48 @@ OBDictionary InstallMediaDownloadOperation::_newAudetLibraryItem() const {
     return item;
 }
 
+// Imports the item (its fields as the library item's dictionary form) with the media library's add operation,
+// run as a sub-operation. The library lives above the downloads, so both are reached by name.
+InstallMediaDownloadOperation::LibraryImport InstallMediaDownloadOperation::_addItemToAudetLibrary(const OBDictionary& fields) {
+    LibraryImport imported;
+    OBClass* itemClass = obClassNamed("AudetLibraryItem");
+    OBClass* operationClass = obClassNamed("AddItemToAudetLibraryOperation");
+    if (!itemClass || !operationClass) {
+        imported.error = VSError(VSErrorUnknown, "The media library is not part of this program.");
+        return imported;
+    }
+    Ref<OBObject> item = obSendBoxed(itemClass, obSel("initWithDictionary:"), {OBValue(fields)}).object();
+    if (item && fields["mediaPath"].isString()) obSendBoxed(item.get(), obSel("loadPropertiesFromMediaPath:"), {fields["mediaPath"]});
+    Ref<OBObject> made = obSendBoxed(operationClass, obSel("initWithAudetLibraryItem:"), {OBValue(item)}).object();
+    Ref<VIOperation> operation(dynamic_cast<VIOperation*>(made.get()));
+    if (!operation) {
+        imported.error = VSError(VSErrorUnknown, "The media library's add operation could not be made.");
+        return imported;
+    }
+    Ref<OBError> error;
+    if (!runSubOperation(operation.get(), &error) || !operation->success()) {
+        imported.error = error ? error : operation->error();
+        if (!imported.error) imported.error = VSError(VSErrorUnknown, "The media library did not take the item.");
+        return imported;
+    }
+    imported.persistentIdentifier = obSendBoxed(operation.get(), obSel("insertedItemPersistentIdentifier"));
+    if (Ref<OBObject> added = obSendBoxed(operation.get(), obSel("AudetLibraryItem")).object())
+        imported.itemMetadata = obSendBoxed(added.get(), obSel("itemMetadata")).objectAs<StoreDownload>();
+    return imported;
+}
+
 OBValue InstallMediaDownloadOperation::_installDaemonOwnedDownload(Ref<OBError>* error) {
     FinishDownloadMemoryEntity* d = download();
     OBDictionary item = _newAudetLibraryItem();
     if (d->storeMetadata()) item.set("itemMetadata", OBValue(d->storeMetadata()->copyWritableMetadata()));
-    DownloadsServiceSeams::AudetLibraryImport imported = DownloadsServiceSeams::shared()->audetLibraryAddItem(item);
+    LibraryImport imported = _addItemToAudetLibrary(item);
     if (imported.persistentIdentifier.isNull()) {
         VSDebugLog(1, "%@: Could not install media download: %lld, error: %@", kClassName, (long long)d->databaseID(),
                    OBValue(Ref<OBObject>(imported.error)));
         if (error) *error = imported.error;
         return {};
     }
-    if (!imported.itemMetadata.empty()) d->setStoreMetadata(StoreDownload::initWithDictionary(imported.itemMetadata));
+    if (imported.itemMetadata) d->setStoreMetadata(imported.itemMetadata);
     OBDictionary metadata = d->newMelodexMetadataDictionary();
     OBDictionary info = metadata[VSDownloadMetadataKeyAdditionalInfo].isDictionary() ? metadata[VSDownloadMetadataKeyAdditionalInfo].dictionary()
                                                                                        : OBDictionary();
@@ -120,7 +156,7 @@ bool InstallMediaDownloadOperation::_installExternalDownload(Ref<OBError>* error
         return false;
     }
     FinishDownloadAssetMemoryEntity* media = d->mediaAsset();
-    OBDictionary item{{"libraryPersistentIdentifier", d->libraryItemIdentifier()},
+    OBDictionary item{{"libraryPersistentIdentifier", libraryIdentifier(d->libraryItemIdentifier())},
                       {"updateType", 1},
                       // The file has moved to its destination by now: the item names where it is.
                       {"mediaPath", _installedMediaPath()},
@@ -130,9 +166,8 @@ bool InstallMediaDownloadOperation::_installExternalDownload(Ref<OBError>* error
         OBValue data = fileContents((fs::path(d->destinationDirectoryPathForAsset(artwork)) / Entity::destinationFileNameForAsset(artwork)).string());
         if (!data.isNull()) item.set("artworkData", data);
     }
-    DownloadsServiceSeams::AudetLibraryImport imported = DownloadsServiceSeams::shared()->audetLibraryAddItem(item);
-    if (imported.persistentIdentifier.isNull() && error)
-        *error = imported.error ? imported.error : VSError(10, "The media library did not take the item.");
+    LibraryImport imported = _addItemToAudetLibrary(item);
+    if (imported.persistentIdentifier.isNull() && error) *error = imported.error;
     return !imported.persistentIdentifier.isNull();
 }
 

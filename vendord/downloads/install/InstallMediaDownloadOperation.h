@@ -8,7 +8,9 @@
 
 #include "vendord/downloads/install/FinishDownloadStepOperation.h"
 
+class OBError;
 class OBRegistry;
+class StoreDownload;
 
 inline constexpr std::string_view InstallMediaRentalAddedNotification = "com.orivane.vendord.RentalAdded";
 
@@ -26,9 +28,18 @@ protected:
     void run() override;
 
 private:
+    // What the media library answered an import: the track's persistent identifier and the imported item's
+    // metadata, or none with the error.
+    struct LibraryImport {
+        OBValue persistentIdentifier;
+        Ref<StoreDownload> itemMetadata;
+        Ref<OBError> error;
+    };
+
     InstallMediaDownloadOperation() = default;
     bool _isDaemonOwned() const;
     OBDictionary _newAudetLibraryItem() const;
+    LibraryImport _addItemToAudetLibrary(const OBDictionary& fields);
     OBValue _installDaemonOwnedDownload(Ref<OBError>* error);
     bool _installExternalDownload(Ref<OBError>* error);
     void _updateRentalsPlist();

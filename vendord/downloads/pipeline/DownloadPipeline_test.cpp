@@ -47,6 +47,9 @@
 
 namespace fs = std::filesystem;
 
+// The media library's registration (vendord/medialibrary).
+void obRegisterLibrary_vendord_medialibrary(OBRegistry&);
+
 namespace {
 
 // Printable, so a fault's JSON body can carry the whole file.
@@ -75,6 +78,12 @@ protected:
 
     void SetUp() override {
         DownloadsTestFixture::SetUp();
+        // A finished song goes into the media library, whose folder comes after this one: registered by hand.
+        static bool registered = [] {
+            obRegisterLibrary_vendord_medialibrary(OBRegistry::shared());
+            return true;
+        }();
+        (void)registered;
         // Without a recovery of their own, refused transfers take the failure path.
         DownloadPipeline::setExpiredDownloadRecoveryOperationFactory(nullptr);
         // A shelf that follows these kinds keeps their ended rows, which the tests read.

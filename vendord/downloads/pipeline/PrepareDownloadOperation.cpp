@@ -15,6 +15,9 @@
 #include "platform/frameworks/tradewell/VSAuditToken.h"
 #include "platform/frameworks/storefw/VIError.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/vm3/VM3ComparisonPredicate.h"
+#include "platform/frameworks/vm3/VM3MediaLibrary.h"
+#include "platform/frameworks/vm3/VM3Track.h"
 #include "platform/frameworks/tradewell/VSDevice.h"
 #include "platform/frameworks/tradewell/VSDownloadPolicy.h"
 #include "platform/frameworks/tradewell/VSDownloadPolicyRule.h"
@@ -366,9 +369,21 @@ bool PrepareDownloadOperation::isSharedBookInManifest() const {
     return permalink.isString() && !permalink.string().empty() && !seams->eBookManifestBookPathForPermalink(permalink.string()).empty();
 }
 
+// The device's media library already holds the item with its file, bought by this account's own (no family
+// member's): the download would only fetch it again.
 bool PrepareDownloadOperation::shouldCancelDuplicate() const {
     if (!isSet(value("cancel_if_duplicate")) || !VSDownloadKindIsMediaKind(kind())) return false;
-    return DownloadsServiceSeams::shared()->audetLibraryHasTrackWithFileForStoreItemID(value("store_item_id").longLongValue());
+    const int64_t storeItemID = int64_t(VSGetItemIdentifierFromValue(value("store_item_id")));
+    Ref<VM3MediaLibrary> library = storeItemID ? VM3MediaLibrary::sharedLibrary() : nullptr;
+    if (!library) return false;
+    auto predicate = VM3ComparisonPredicate::predicateWithProperty_equalToValue(VM3TrackPropertyStoreItemID, OBValue(storeItemID));
+    const std::string_view properties[] = {VM3TrackPropertyStoreFamilyAccountID, VM3TrackPropertyLocationFileName};
+    for (const Ref<VM3Track>& track : VM3Track::allInLibrary_predicate(library, predicate.get())) {
+        OBValue values[2];
+        track->getValues_forProperties_count(values, properties, 2);
+        if (values[0].longLongValue() == 0 && values[1].isString() && !values[1].string().empty()) return true;
+    }
+    return false;
 }
 
 bool PrepareDownloadOperation::shouldCancelAutomaticDownload() const {

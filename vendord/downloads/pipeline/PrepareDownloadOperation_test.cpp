@@ -22,6 +22,11 @@
 #include "platform/frameworks/tradewell/VSSQLitePredicate.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
+#include "platform/core/OBKeyedArchiver.h"
+#include "platform/frameworks/vm3/VM3DatabaseImport.h"
+#include "platform/frameworks/vm3/VM3ImportService.h"
+#include "platform/frameworks/vm3/VM3MediaLibrary.h"
+#include "platform/frameworks/vm3/VM3Track.h"
 #include "platform/net/OBMutableURLRequest.h"
 #include "platform/net/OBURLSession.h"
 #include "platform/net/OBURLSessionAssetDownloadTask.h"
@@ -73,6 +78,32 @@ Ref<VSDownloadPolicyRule> rule(int64_t limit, int64_t power = 0, std::set<int64_
     r->setNetworkTypes(std::move(networks));
     r->setCellularDataStates(cellularStates);
     return r;
+}
+
+// A store track of the item in the device's media library: with its file under the Media folders when one is
+// named, bought by a family member when one is given. Its persistent identifier.
+int64_t libraryTrack(int64_t storeItem, const std::string& file, int64_t familyAccount = 0) {
+    OBDictionary track{{VM3ImportTrackKey(VM3ImportPropertyCode(0x01, 1)), OBValue(int64_t(8))},
+                       {VM3ImportTrackKey(VM3ImportPropertyCode(0x02, 1)), OBValue("Song")},
+                       {VM3ImportTrackKey(VM3ImportPropertyCode(0x06, 1)), OBValue(storeItem)}};
+    OBData tracks = OBKeyedArchiver::archivedDataWithRootObject(OBValue::dictionary({{"track_items", OBArray{OBValue(track)}}}));
+    auto description = VM3DatabaseImport::initWithLibraryPath_trackData_playlistData(VM3MediaLibrary::sharedLibraryDatabasePath(), tracks, OBData());
+    int64_t pid = 0;
+    VM3ImportService::sharedService()->performImport_fromSource_withProgressBlock_completionHandler(
+        description.get(), VM3ImportSourceStore, nullptr, [&](bool ok, Ref<OBError>, const OBData& reply) {
+            if (ok) pid = VM3ImportService::persistentIDsOfReply(reply).value_or(std::vector<int64_t>{0})[0];
+        });
+    Ref<VM3Track> made = VM3Track::newWithPersistentID_inLibrary(pid, VM3MediaLibrary::sharedLibrary());
+    if (!file.empty()) {
+        std::string path = OBDeviceRoot::hostPath("/var/mobile/Media/Purchases/" + file);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << "audio";
+        EXPECT_TRUE(made->populateLocationPropertiesWithPath_protectionType(path, 0));
+    }
+    if (familyAccount) {
+        EXPECT_TRUE(made->setValue_forProperty(OBValue(familyAccount), VM3TrackPropertyStoreFamilyAccountID));
+    }
+    return pid;
 }
 
 class PrepareDownloadOperationTest : public DownloadsTestFixture {
@@ -193,6 +224,36 @@ TEST_F(PrepareDownloadOperationTest, EveryVerdictInItsOrder) {
     EXPECT_TRUE(dynamic_cast<FilesystemDownloadDataConsumer*>(book->dataConsumer())) << "a book not from the store, not streamable";
     EXPECT_EQ(book->URLSessionIdentifier(), "com.orivane.vendord.default");
     ASSERT_TRUE(PSManagedSettings::setEffectiveBoolValue(PSFeatureMediaStoreAllowed, PSManagedBoolNoData));
+}
+
+// A song or film bought again while the library holds it with its file is cancelled before it fetches anything;
+// a track without its file, a family member's, another item or a kind the library does not hold goes on.
+TEST_F(PrepareDownloadOperationTest, ADuplicateOfATrackTheLibraryHoldsWithItsFileIsCancelled) {
+    ASSERT_NE(libraryTrack(5001, "5001.m4a"), 0);
+    ASSERT_NE(libraryTrack(5002, ""), 0);
+    ASSERT_NE(libraryTrack(5003, "5003.m4a", 77), 0);
+    ASSERT_NE(libraryTrack(5004, "5004.m4v"), 0);
+    struct Case {
+        const char* what;
+        std::string_view kind;
+        Values download;
+        int64_t verdict;
+    } cases[] = {
+        {"a song the library has with its file", VSDownloadKindMusic, {{"store_item_id", 5001}, {"cancel_if_duplicate", 1}}, PrepareDownloadResultCancel},
+        {"a film the library has with its file", VSDownloadKindMovie, {{"store_item_id", 5004}, {"cancel_if_duplicate", 1}}, PrepareDownloadResultCancel},
+        {"a download that may be a duplicate", VSDownloadKindMusic, {{"store_item_id", 5001}}, PrepareDownloadResultPrepared},
+        {"a track still without its file", VSDownloadKindMusic, {{"store_item_id", 5002}, {"cancel_if_duplicate", 1}}, PrepareDownloadResultPrepared},
+        {"a family member's track", VSDownloadKindMusic, {{"store_item_id", 5003}, {"cancel_if_duplicate", 1}}, PrepareDownloadResultPrepared},
+        {"an item the library does not hold", VSDownloadKindMusic, {{"store_item_id", 5009}, {"cancel_if_duplicate", 1}}, PrepareDownloadResultPrepared},
+        {"a book of the same item", VSDownloadKindEBook, {{"store_item_id", 5001}, {"cancel_if_duplicate", 1}}, PrepareDownloadResultPrepared},
+    };
+    std::vector<int64_t> ids;
+    for (const Case& c : cases) ids.push_back(addDownload(c.kind, c.download, {media({{"url", "https://dl.example/m"}, {"bytes_total", 10}})}));
+    auto responses = prepareAll();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_TRUE(responses.contains(ids[i])) << cases[i].what;
+        EXPECT_EQ(responses[ids[i]]->result(), cases[i].verdict) << cases[i].what;
+    }
 }
 
 TEST_F(PrepareDownloadOperationTest, TheAssetIsTheFirstDeltaOrMediaAssetWithAnAddress) {

@@ -248,6 +248,8 @@ Ref<StoreDownloadQueueResponse> RestoreDownloadItemsOperation::_runWithBodyData_
     if (!encoding.empty()) properties->setValue_forHTTPHeaderField(encoding, "Content-Encoding");
     if (std::optional<std::string> variant = VSDevice::currentDevice()->thinnedApplicationVariantIdentifier())
         properties->setValue_forHTTPHeaderField(*variant, std::string(VSHTTPHeaderXOrivaneTADevice));
+    if (std::string serial = VIDevice::currentDevice()->serialNumber(); !serial.empty())
+        properties->setRequestParameters(OBValue(OBDictionary{{"serial-number", OBValue(serial)}}));
     properties->setCachePolicy(1);
     properties->setMelodexStoreRequest(true);
     // The address is the bag's own: the store is trusted with the account's token there.
@@ -276,6 +278,7 @@ std::optional<OBData> RestoreDownloadItemsOperation::_plistDataWithItems(const s
                                                                          Ref<OBError>* outError) const {
     OBDictionary body;
     if (std::string guid = VIDevice::currentDevice()->guid(); !guid.empty()) body.set("guid", OBValue(guid));
+    if (std::string serial = VIDevice::currentDevice()->serialNumber(); !serial.empty()) body.set("serial-number", OBValue(serial));
     OBArray dictionaries;
     for (const Ref<RestoreDownloadItem>& item : items)
         if (OBValue dictionary = item->copyRestoreDictionary(); dictionary.isDictionary()) dictionaries.push_back(std::move(dictionary));

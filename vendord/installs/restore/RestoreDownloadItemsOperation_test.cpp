@@ -1,6 +1,7 @@
 #include "vendord/installs/restore/RestoreDownloadItemsOperation.h"
 
 #include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/tradewell/VSError.h"
 #include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
 #include "vendord/downloads/queue/StoreDownload.h"
@@ -151,6 +152,10 @@ TEST_F(RestoreDownloadItemsOperationTest, AGzipBodyGoesWithItsEncodingAndApplica
     ASSERT_EQ(storeRequests().size(), 1u);
     auto request = storeRequests()[0];
     EXPECT_EQ(request.header("Content-Encoding").value_or(""), "gzip");
+    OBValue body = parsed(request.body);
+    EXPECT_EQ(body["guid"].stringValue(), VIDevice::currentDevice()->guid());
+    EXPECT_FALSE(body["serial-number"].stringValue().empty());
+    EXPECT_EQ(body["serial-number"].stringValue(), VIDevice::currentDevice()->serialNumber()) << "the store knows the device by it";
     OBArray asked = requestedItems()[0];
     ASSERT_EQ(asked.size(), 40u) << "the recorded body is the unpacked property list";
     EXPECT_EQ(asked[0]["vid"].stringValue(), "4A0B6C7D-0000-4000-8000-000000000001");
