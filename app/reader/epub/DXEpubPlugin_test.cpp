@@ -216,8 +216,9 @@ TEST_F(EpubShelf, MetadataAndCoversAnswerOnlyForEpubFileURLs) {
         }
     }
     Ref<OBURL> f1 = OBURL::fileURLWithPath(db.copy("F1-reflowable", "F1.epub"));
-    EXPECT_EQ(epub->helper_metadataForKey_forURL(nullptr, std::string(DXHelperStringMetadataTitleKey), f1.get()).isNull(),
-              true) << "no record yet";
+    // A book no library lists and never opened (one being imported) is read for its package's metadata.
+    EXPECT_EQ(epub->helper_metadataForKey_forURL(nullptr, std::string(DXHelperStringMetadataAuthorKey), f1.get()).stringValue(),
+              "Mira Solano, Teo Varga");
     ASSERT_NE(db.open(f1->filePath().value()).get(), nullptr);
     EXPECT_EQ(epub->helper_metadataForKey_forURL(nullptr, std::string(DXHelperStringMetadataTitleKey), f1.get())
                   .stringValue(),
