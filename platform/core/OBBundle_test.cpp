@@ -133,7 +133,7 @@ TEST(OBBundle, ALibrarysTextsComeFromItsOwnBundleUnlessTheMainBundleReplacesThem
     ASSERT_EQ(OBBundle::bundleForClass(owner)->bundlePath(), bundles + "/" + library + ".bundle");
     saved ? ::setenv("VYN_BUNDLES_DIR", previous.c_str(), 1) : ::unsetenv("VYN_BUNDLES_DIR");
 
-    OBBundle* main = OBBundle::mainBundle();
+    Ref<OBBundle> main(OBBundle::mainBundle());  // held: replacing it drops the slot's hold
     OBBundle::setMainBundle(OBBundle::bundleWithPath(app));
     setLanguages({"en"});
     EXPECT_EQ(OBBundle::localizedStringForClass(owner, "Library_Edit"), "Edit");
@@ -143,7 +143,7 @@ TEST(OBBundle, ALibrarysTextsComeFromItsOwnBundleUnlessTheMainBundleReplacesThem
     EXPECT_EQ(OBBundle::localizedStringForClass(owner, "Missing", "Fallback"), "Fallback");
     EXPECT_EQ(OBBundle::bundleForClass(owner)->localizedStringIfPresent("Missing"), std::nullopt);
     EXPECT_EQ(OBBundle::bundleForClass(owner)->localizedStringIfPresent("Library_Edit"), "Edit");
-    OBBundle::setMainBundle(Ref<OBBundle>(main));
+    OBBundle::setMainBundle(main);
     std::error_code ec;
     std::filesystem::remove_all(bundles, ec);
 }
