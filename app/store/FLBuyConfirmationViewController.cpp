@@ -25,7 +25,7 @@ OB_REGISTERS(FLBuyConfirmationViewController);
 
 namespace {
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+std::string localized(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<FLBuyConfirmationViewController>(), key); }
 
 // The format's one "%@" filled with the text; a format without one gets the text after it.
 std::string filled(const std::string& format, const std::string& text) {

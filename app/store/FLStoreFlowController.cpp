@@ -210,7 +210,7 @@ bool presenterAnswers(const Ref<OBObject>& presenter, const char* selector) {
     return presenter && obRespondsToSelector(presenter.get(), sel) && obSendBoxed(presenter.get(), sel).boolValue();
 }
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+std::string localized(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<FLStoreFlowController>(), key); }
 
 Ref<UXAlertController> okAlert(const std::string& title, bool storeItem) {
     Ref<UXAlertController> alert = UXAlertController::alertControllerWithTitle_message_preferredStyle(

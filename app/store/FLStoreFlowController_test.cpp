@@ -173,9 +173,9 @@ TEST(FLStoreFlowController, AlertsAndIncomingURLsGoThroughThePresenter) {
     flow->storeShowBookWithStoreID_transaction("1001", nullptr);  // no app online here: the no-internet alert
     flow->storeShowBookWithStoreID_transaction("", nullptr);
     ASSERT_EQ(presenter->alerts.size(), 3u);
-    EXPECT_EQ(presenter->alerts[0]->message(), "NO_INTERNET_PRODUCT_SUB_SKYVAULT") << "a cloud document";
-    EXPECT_EQ(presenter->alerts[1]->message(), "NO_INTERNET_PRODUCT_SUB");
-    EXPECT_EQ(presenter->alerts[1]->title(), "STORE_CONNECTION_ERROR_PRODUCT");
+    EXPECT_EQ(presenter->alerts[0]->message(), "Connect to the internet to see your books in Skyvault.") << "a cloud document";
+    EXPECT_EQ(presenter->alerts[1]->message(), "Connect to the internet to use the Store.");
+    EXPECT_EQ(presenter->alerts[1]->title(), "Cannot Connect to the Store");
     ASSERT_EQ(presenter->alerts[2]->actions().size(), 1u);
     bool offMain = false;
     std::thread([&] {
@@ -356,7 +356,7 @@ TEST_F(StoreShowTest, APartialScreenGetsTheFullScreenAlertOnceLaunched) {
     EXPECT_TRUE(TAppDelegate::presented().empty()) << "not before the app has launched";
     launchThrough(FLAppLaunchConditionLaunched);
     ASSERT_TRUE(OBTestPump::runUntil([] { return !TAppDelegate::presented().empty(); }));
-    EXPECT_EQ(TAppDelegate::presented().front(), "Store_Only_Available_Full_Screen_Title");
+    EXPECT_EQ(TAppDelegate::presented().front(), "Store Unavailable");
 
     EXPECT_TRUE(flow->storePresentingPreflightRequestToBuy(nullptr)) << "a purchase waits for the full screen";
     EXPECT_EQ(TAppDelegate::presented().size(), 2u);

@@ -52,7 +52,7 @@ Ref<FLVKTabBarInfo> FLVKTabBarInfo::tabInfoWithIdentifier_url(std::string_view i
     if (!row || (identifier == kFLVKTabBarInfoIdentifierLibrary) != !url) return nullptr;
     Ref<FLVKTabBarInfo> info = make();
     info->_identifier = std::string(row->identifier);
-    info->_title = OBBundle::mainBundle()->localizedStringForKey(row->titleKey, row->titleKey);
+    info->_title = OBBundle::localizedStringForClass(obClassOf<FLVKTabBarInfo>(), row->titleKey, row->titleKey);
     info->_imageName = std::string(row->image);
     info->_selectedImageName = std::string(row->selectedImage);
     info->_url = url;

@@ -199,7 +199,7 @@ void FLVKUIApplicationController::impl_resolverDidFinish(OBObject* resolver, con
 }
 
 Ref<UXAlertController> FLVKUIApplicationController::storeRequiresFullScreenAlert() {
-    auto localized = [](std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); };
+    auto localized = [](std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<FLVKUIApplicationController>(), key); };
     Ref<UXAlertController> alert = UXAlertController::alertControllerWithTitle_message_preferredStyle(
         localized("Store_Only_Available_Full_Screen_Title"), localized("Store_Only_Available_Full_Screen_Message"),
         UXAlertControllerStyleAlert);

@@ -219,13 +219,25 @@ const OBDictionary& OBBundle::table(const std::string& language, const std::stri
     return _tables[key].dictionary();
 }
 
-std::string OBBundle::localizedStringForKey(std::string_view key, std::string_view value, std::string_view tableName) const {
+std::optional<std::string> OBBundle::localizedStringIfPresent(std::string_view key, std::string_view tableName) const {
     std::string name = tableName.empty() ? std::string("Localizable") : std::string(tableName);
     std::vector<std::string> languages = preferredLocalizations();
     languages.push_back("Base");
     std::lock_guard lock(_lock);
     for (const auto& l : languages)
         if (const OBValue* s = table(l, name).find(key); s && s->isString()) return s->string();
+    return std::nullopt;
+}
+
+std::string OBBundle::localizedStringForKey(std::string_view key, std::string_view value, std::string_view tableName) const {
+    if (std::optional<std::string> found = localizedStringIfPresent(key, tableName)) return *found;
+    return std::string(value.empty() ? key : value);
+}
+
+std::string OBBundle::localizedStringForClass(const OBClass* cls, std::string_view key, std::string_view value,
+                                              std::string_view tableName) {
+    for (OBBundle* bundle : {mainBundle(), bundleForClass(cls)})
+        if (std::optional<std::string> found = bundle->localizedStringIfPresent(key, tableName)) return *found;
     return std::string(value.empty() ? key : value);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/OBValue.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,12 @@ public:
     // is not empty, else the key itself.
     std::string localizedStringForKey(std::string_view key, std::string_view value = {},
                                       std::string_view table = {}) const;
+    // The string for key in table, or none when no table of the preferred languages has it.
+    std::optional<std::string> localizedStringIfPresent(std::string_view key, std::string_view table = {}) const;
+    // A library's text: the main bundle's (the app may replace any), else that of the bundle of
+    // the library that registered cls; when neither has it, value when it is not empty, else the key.
+    static std::string localizedStringForClass(const OBClass* cls, std::string_view key, std::string_view value = {},
+                                               std::string_view table = {});
 
     // The languages looked in, most preferred first: the global domain's "OBLanguages",
     // else the environment's locale, then the development region, then "en".

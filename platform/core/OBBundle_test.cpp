@@ -3,10 +3,15 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -98,4 +103,47 @@ TEST(OBBundle, FoundByIdentifierWhileAliveAndRefusingToLoadWithoutAModule) {
     EXPECT_FALSE(OBBundle::bundleWithPath(broken)->loadAndReturnError(&error));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), OBExecutableLoadError);
+}
+
+namespace {
+// A class of a library of its own, whose bundle only the test below makes.
+class OBBundleTextsOwner : public OBObject {};
+}  // namespace
+
+TEST(OBBundle, ALibrarysTextsComeFromItsOwnBundleUnlessTheMainBundleReplacesThem) {
+    OBTemporaryDeviceRoot root;
+    const std::string library = "obbundle_test_texts";
+    OBRegistry& registry = OBRegistry::shared();
+    if (registry.beginLibrary(library)) {
+        registry.def<OBBundleTextsOwner, OBObject>("OBBundleTextsOwner");
+        registry.endLibrary(library);
+    }
+    // A library's bundle is found once a process: its folder is the process's own, made again each run.
+    const std::string bundles = (std::filesystem::temp_directory_path() / ("obbundle-texts-" + std::to_string(::getpid()))).string();
+    writePlist(bundles + "/" + library + ".bundle/en.lproj/Localizable.strings",
+               OBValue::dictionary({{"Library_Edit", "Edit"}, {"Shared", "The library's"}}));
+    writePlist(bundles + "/" + library + ".bundle/en.lproj/Screen.strings", OBValue::dictionary({{"Title", "All Books"}}));
+    const std::string app = root.makeFolder("/Applications/App.app");
+    writePlist(app + "/en.lproj/Localizable.strings", OBValue::dictionary({{"Shared", "The app's"}}));
+
+    const char* saved = std::getenv("VYN_BUNDLES_DIR");
+    const std::string previous = saved ? saved : "";
+    ::setenv("VYN_BUNDLES_DIR", bundles.c_str(), 1);
+    OBClass* owner = obClassOf<OBBundleTextsOwner>();
+    ASSERT_EQ(OBBundle::bundleForClass(owner)->bundlePath(), bundles + "/" + library + ".bundle");
+    saved ? ::setenv("VYN_BUNDLES_DIR", previous.c_str(), 1) : ::unsetenv("VYN_BUNDLES_DIR");
+
+    Ref<OBBundle> main(OBBundle::mainBundle());  // held: replacing it drops the slot's hold
+    OBBundle::setMainBundle(OBBundle::bundleWithPath(app));
+    setLanguages({"en"});
+    EXPECT_EQ(OBBundle::localizedStringForClass(owner, "Library_Edit"), "Edit");
+    EXPECT_EQ(OBBundle::localizedStringForClass(owner, "Shared"), "The app's") << "the main bundle replaces any text";
+    EXPECT_EQ(OBBundle::localizedStringForClass(owner, "Title", {}, "Screen"), "All Books");
+    EXPECT_EQ(OBBundle::localizedStringForClass(owner, "Missing"), "Missing");
+    EXPECT_EQ(OBBundle::localizedStringForClass(owner, "Missing", "Fallback"), "Fallback");
+    EXPECT_EQ(OBBundle::bundleForClass(owner)->localizedStringIfPresent("Missing"), std::nullopt);
+    EXPECT_EQ(OBBundle::bundleForClass(owner)->localizedStringIfPresent("Library_Edit"), "Edit");
+    OBBundle::setMainBundle(main);
+    std::error_code ec;
+    std::filesystem::remove_all(bundles, ec);
 }

@@ -2,6 +2,7 @@
 
 #include "FoliansLibraryPdfReader.h"
 
+#include "app/library/datasources/FLAssetMetadataCache.h"
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "app/library/datasources/FLLibraryDataSourcePlistImporting.h"
@@ -37,8 +38,10 @@ int foliansLibraryImport(FLLibrary* library, const std::string& file) {
     Ref<FLLibraryDataSourcePlist> untethered =
         obCast<FLLibraryDataSourcePlist>(library->dataSourceWithIdentifier(std::string(kFLLibraryDataSourcePlistUntetheredBooksIdentifier)));
     if (!untethered) return 1;
+    // The book database keeps what the book's reader says of it, as the app's launch sets it up.
+    Ref<FLAssetMetadataCache> metadata = FLAssetMetadataCache::make();
     Ref<FLLibraryDataSourcePlistImporting> importing =
-        FLLibraryDataSourcePlistImporting::initWithMetadataCache_importingDelegate(nullptr, untethered.get());
+        FLLibraryDataSourcePlistImporting::initWithMetadataCache_importingDelegate(metadata.get(), untethered.get());
     importing->setRank(kFLLibraryDataSourcePlistImportingRank);
     importing->setPlistWriter(untethered.get());
     Weak<FLLibraryDataSourcePlist> weak(untethered.get());
@@ -68,7 +71,7 @@ int foliansLibraryImport(FLLibrary* library, const std::string& file) {
                   << "\n";
         return 1;
     }
-    OBValue row = OBValue::dictionary({{"assetID", record->assetID()}, {"title", record->title()}});
+    OBValue row = OBValue::dictionary({{"assetID", record->assetID()}, {"title", record->title()}, {"author", record->author()}});
     auto data = OBJSONSerialization::dataWithJSONObject_options_error(row, 0, nullptr);
     if (data) std::cout << std::string(reinterpret_cast<const char*>(data->bytes()), data->length()) << "\n";
     return 0;

@@ -42,15 +42,20 @@ OBTestProcess::Result library(const std::string& root, std::vector<std::string> 
     return OBTestProcess::run(words);
 }
 
+// The fixture's package names its book and authors; the file's name is not its title.
+constexpr const char* kPackageTitleAndAuthor = "\"title\":\"The Lantern Keeper\",\"author\":\"Mira Solano, Teo Varga\"";
+
 TEST(FoliansLibraryImport, AnEpubIsAddedAndListedWhileOtherFilesAreDeclinedWithNothingAdded) {
     OBTemporaryDeviceRoot root;
     const std::string epub = zippedBook(root.path() + "/Shared Book.epub");
     OBTestProcess::Result imported = library(root.path(), {"import", epub});
     ASSERT_EQ(imported.status, 0) << imported.output;
     EXPECT_NE(imported.output.find("\"assetID\""), std::string::npos) << imported.output;
+    EXPECT_NE(imported.output.find(kPackageTitleAndAuthor), std::string::npos) << imported.output;
     OBTestProcess::Result listed = library(root.path(), {"list"});
     EXPECT_NE(listed.output.find("com.orivane.folians.plist.untethered"), std::string::npos) << listed.output;
     EXPECT_NE(listed.output.find("Shared Book.epub"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find(kPackageTitleAndAuthor), std::string::npos) << listed.output;
     EXPECT_FALSE(fs::exists(epub));
 
     // A small PDF (without a cross-reference table: the PDF layer rebuilds it).
@@ -71,6 +76,19 @@ TEST(FoliansLibraryImport, AnEpubIsAddedAndListedWhileOtherFilesAreDeclinedWithN
     }
     EXPECT_EQ(library(root.path(), {"list"}).output, listed.output) << "nothing added";
     EXPECT_TRUE(fs::exists(root.path() + "/notes.txt")) << "a declined file stays";
+}
+
+TEST(FoliansLibraryImport, ARootGivenFromTheWorkingFolderListsWhatWasImportedIntoIt) {
+    OBTemporaryDeviceRoot root;
+    zippedBook(root.path() + "/Bar Import Book.epub");
+    const std::string tool = FOLIANS_LIBRARY_TOOL;
+    OBTestProcess::Result imported = OBTestProcess::run(
+        {"/bin/sh", "-c", "cd \"$1\" && \"$2\" --root . import 'Bar Import Book.epub' && \"$2\" --root . list", "sh",
+         root.path(), tool});
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    const std::string listed = imported.output.substr(imported.output.find('\n') + 1);
+    EXPECT_NE(listed.find(kPackageTitleAndAuthor), std::string::npos) << imported.output;
+    EXPECT_NE(listed.find("\"path\":\"\\/"), std::string::npos) << "the book's path is absolute: " << listed;
 }
 
 TEST(FoliansLibraryImport, AnAudiobookAddedToTheMediaLibraryIsListed) {

@@ -235,7 +235,9 @@ int main(int argc, char** argv) {
     OBLog::setSystemLogEnabled(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() >= 2 && args[0] == "--root") {
-        OBDeviceRoot::setPath(args[1]);
+        // Books are listed by their absolute paths: a root given from here is made absolute first.
+        std::error_code ec;
+        OBDeviceRoot::setPath(std::filesystem::absolute(args[1], ec).lexically_normal().string());
         args.erase(args.begin(), args.begin() + 2);
     }
     if (!args.empty() && args[0] == "purchases") return runPurchases({args.begin() + 1, args.end()});

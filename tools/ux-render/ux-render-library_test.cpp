@@ -46,30 +46,30 @@ TEST_F(UXRenderLibrary, ShowsTheScreenWithTheGridAndTheListOnPhoneAndTablet) {
         const char* device;
         const char* toolbar;
     };
-    for (const Mode& m : {Mode{"library-grid.json", "phone", "library toolbar (browse): [list-view] [title:All Books] [Library_Edit]"},
-                          Mode{"library-list.json", "phone", "library toolbar (browse): [grid-view] [title:All Books] [Library_Edit]"},
-                          Mode{"library-edit.json", "phone", "library toolbar (edit): [Library_Move] [Library_Delete] [done]"},
+    for (const Mode& m : {Mode{"library-grid.json", "phone", "library toolbar (browse): [list-view] [title:All Books] [Edit]"},
+                          Mode{"library-list.json", "phone", "library toolbar (browse): [grid-view] [title:All Books] [Edit]"},
+                          Mode{"library-edit.json", "phone", "library toolbar (edit): [Move] [Delete] [done]"},
                           Mode{"library-edit.json", "tablet",
-                               "library toolbar (edit): [Library_Move] [Library_Delete] [title:Library_Multiple_Selected_Item_Count] "
-                               "[Library_SelectAll] [done]"},
-                          Mode{"library-series.json", "phone", "library toolbar (series): [back] [title:The Harbour Cycle] [Library_Edit]"},
-                          Mode{"library-night.json", "phone", "library toolbar (browse): [list-view] [title:All Books] [Library_Edit]"},
+                               "library toolbar (edit): [Move] [Delete] [title:3 Books Selected] "
+                               "[Select All] [done]"},
+                          Mode{"library-series.json", "phone", "library toolbar (series): [back] [title:The Harbour Cycle] [Edit]"},
+                          Mode{"library-night.json", "phone", "library toolbar (browse): [list-view] [title:All Books] [Edit]"},
                           Mode{"library-search.json", "phone", "library header (search): lifted \"Har\""},
                           Mode{"library-search.json", "tablet", "library header (search): in place \"Har\""},
                           Mode{"library-upload-uploading.json", "phone",
-                               "library toolbar (browse): [list-view] [title:All Books] [Library_Edit] [upload]\n"},
+                               "library toolbar (browse): [list-view] [title:All Books] [Edit] [upload]\n"},
                           Mode{"library-upload-waiting.json", "phone",
-                               "library toolbar (browse): [list-view] [title:All Books] [Library_Edit] [upload:waiting]"},
-                          Mode{"library-collections.json", "phone", "library popover: FLCollectionsListViewController \"Library_Collections\"\n"},
+                               "library toolbar (browse): [list-view] [title:All Books] [Edit] [upload:waiting]"},
+                          Mode{"library-collections.json", "phone", "library popover: FLCollectionsListViewController \"Collections\"\n"},
                           Mode{"library-collections-edit.json", "tablet", "library popover: FLCollectionsListViewController"},
-                          Mode{"library-collections-move.json", "tablet", "library toolbar (edit): [Library_Move]"},
+                          Mode{"library-collections-move.json", "tablet", "library toolbar (edit): [Move]"},
                           Mode{"library-collections-move.json", "phone", "library popover: FLCollectionsListViewController"},
                           Mode{"library-upload-network.json", "phone",
-                               "library popover: FLLibraryUploadStatusViewController \"NO_INTERNET_PRODUCT_PALMET\" [network header]"},
+                               "library popover: FLLibraryUploadStatusViewController \"Your phone is not connected to the internet\" [network header]"},
                           Mode{"library-upload-network.json", "tablet",
-                               "library popover: FLLibraryUploadStatusViewController \"NO_INTERNET_PRODUCT_SLABET\" [network header]"},
+                               "library popover: FLLibraryUploadStatusViewController \"Your tablet is not connected to the internet\" [network header]"},
                           Mode{"library-upload-storage.json", "phone",
-                               "library popover: FLLibraryUploadStatusViewController \"Skyvault_Storage_Full_Title\" [storage header]"}}) {
+                               "library popover: FLLibraryUploadStatusViewController \"Skyvault Storage Full\" [storage header]"}}) {
         ASSERT_EQ(run(std::string("--scale 1 --describe --device ") + m.device + " " + at("mode.png") + " " + fixtures + m.tree), 0)
             << read("stderr");
         EXPECT_NE(read("stdout").find(m.toolbar), std::string::npos) << m.tree << " " << m.device;

@@ -100,7 +100,7 @@ void defaultBagLoader(bool fresh, const FLPurchaseVLAPServer::ValueCompletion& c
                                          [completion](const OBValue& value, const Ref<OBError>&) { completion(value); });
 }
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, "", {}); }
+std::string localized(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<FLPurchaseVLAPServer>(), key); }
 
 }  // namespace
 

@@ -135,7 +135,7 @@ Ref<UXImage> FLBookshelfCell::createBannerImageWithType_bannerText_isCloudBook_i
         if (!text) return plainSash(kind->image, traits);
         label = *text;
     } else {
-        label = OBBundle::mainBundle() ? OBBundle::mainBundle()->localizedStringForKey(kind->textKey) : kind->textKey;
+        label = OBBundle::localizedStringForClass(obClassOf<FLBookshelfCell>(), kind->textKey);
     }
     // An empty text makes no sash.
     return bannerCache().generator->bannerWithBackgroundName_text_positioning_traitCollection(
@@ -235,7 +235,7 @@ void FLBookshelfCell::updateProgressFromStatus() {
 void FLBookshelfCell::updateDimmedText() {
     Ref<FLLibraryDownloadStatus> download = obCast<FLLibraryDownloadStatus>(_progressStatus);
     const bool paused = download && download->state() == 6;
-    setDimmedText(paused && OBBundle::mainBundle() ? OBBundle::mainBundle()->localizedStringForKey("THIS_DOWNLOAD_IS_PAUSED") : "");
+    setDimmedText(paused ? OBBundle::localizedStringForClass(obClassOf<FLBookshelfCell>(), "THIS_DOWNLOAD_IS_PAUSED") : "");
 }
 
 void FLBookshelfCell::setVisibleProgress(bool on) {

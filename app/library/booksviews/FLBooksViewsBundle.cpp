@@ -14,8 +14,5 @@ Ref<UXImage> flBooksViewsImage(std::string_view name, UXTraitCollection* traits)
 }
 
 std::string flBooksViewsString(std::string_view key) {
-    if (OBBundle* main = OBBundle::mainBundle())
-        if (std::string text = main->localizedStringForKey(key); text != key) return text;
-    OBBundle* own = flBooksViewsBundle();
-    return own ? own->localizedStringForKey(key) : std::string(key);
+    return OBBundle::localizedStringForClass(obClassOf<FLHXShadowView>(), key);
 }

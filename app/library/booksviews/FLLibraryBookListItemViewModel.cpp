@@ -1,5 +1,6 @@
 #include "app/library/booksviews/FLLibraryBookListItemViewModel.h"
 
+#include "app/library/booksviews/FLBooksViewsBundle.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
@@ -40,7 +41,7 @@ std::optional<std::string> FLLibraryBookListItemViewModel::priceString() const {
     }
     if (!_bookInfo->isSeriesItem()) return std::nullopt;
     // The buy label, empty when the string table has none.
-    std::string buy = OBBundle::mainBundle()->localizedStringForKey("Book_BUY_Button", "");
+    std::string buy = flBooksViewsString("Book_BUY_Button");
     if (buy == "Book_BUY_Button") buy.clear();
     return buy;
 }

@@ -66,7 +66,7 @@ TEST_F(FLLibraryBookListViewModelTest, ASeriesGetsItsPricesFromTheLookupAndReloa
     const Case cases[] = {
         {"10", true, "$4.99"},
         {"11", true, std::nullopt},  // a price that is no string: no text, not the buy label
-        {"12", true, ""},            // a series item the store did not price: the buy label (empty here)
+        {"12", true, "Buy"},         // a series item the store did not price: the buy label
         {"12", false, std::nullopt},
         {"", true, std::nullopt},    // no store identifier
     };
@@ -81,7 +81,7 @@ TEST_F(FLLibraryBookListViewModelTest, NoSeriesNoFailureAndNoViewTypeGiveNoPrice
     });
     Ref<FLLibraryBookListViewModel> plain = FLLibraryBookListViewModel::initWithCollection_type(collection(false).get(), 1, series.get());
     EXPECT_TRUE(asked.empty()) << "not a series: nothing asked";
-    EXPECT_EQ(price(plain.get(), book("10", true).get()), "");
+    EXPECT_EQ(price(plain.get(), book("10", true).get()), "Buy");
     EXPECT_EQ(price(plain.get(), book("10", false).get()), std::nullopt);
     EXPECT_NE(dynamic_cast<FLLibraryBookListItemViewModelList*>(plain->bookListItemForBook(book("1", false).get()).get()), nullptr);
 

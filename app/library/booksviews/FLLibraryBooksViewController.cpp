@@ -40,7 +40,7 @@ constexpr std::string_view kSeriesThemeIdentifier = "VXThemeSeries";
 constexpr std::string_view kMinifiedPresentersUpdated = "FLMnifiedPresentersUpdatedNotification";
 
 std::string localized(std::string_view key, std::string_view english) {
-    return OBBundle::mainBundle()->localizedStringForKey(key, english);
+    return OBBundle::localizedStringForClass(obClassOf<FLLibraryBooksViewController>(), key, english);
 }
 
 std::string decimal(uint64_t n) {

@@ -43,7 +43,7 @@ const OBLog& log() {
     return *l;
 }
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, "", ""); }
+std::string localized(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<FLUbiquityWelcomeViewController>(), key); }
 
 void requireMainThread(std::string_view function) {
     if (!OBThread::isMainThread()) VX_ASSERT_FAILURE(function, "this operation must only be performed on the main thread");
@@ -233,7 +233,7 @@ void FLUbiquityWelcomeViewController::_configure() {
 }
 
 void FLUbiquityWelcomeViewController::learnMore(OBObject*) {
-    const std::string address = OBBundle::mainBundle()->localizedStringForKey(
+    const std::string address = OBBundle::localizedStringForClass(obClassOf<FLUbiquityWelcomeViewController>(), 
         "Skyvault_Welcome_LearnMore_URL", "https://support.orivane.com/folians/skyvault-books", "");
     // The in-app browser is the system's: the address goes to the URL opener.
     if (Ref<OBURL> url = OBURL::URLWithString(address)) UXURLOpener::shared()->openURL(url.get());

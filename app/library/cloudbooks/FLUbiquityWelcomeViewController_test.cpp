@@ -160,9 +160,9 @@ TEST_F(WelcomeTest, AnEligibleUserIsOptedInAndTheScreenFinishesOnce) {
 TEST_F(WelcomeTest, AUserShortOfStorageIsLedToTheUpgradeAndReturnsEligible) {
     UXAlertController* alert = storageAlert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "Skyvault_Need_More_Storage_Title");
+    EXPECT_EQ(alert->title(), "Not Enough Skyvault Storage");
     ASSERT_EQ(alert->actions().size(), 2u);
-    EXPECT_EQ(alert->actions()[0]->title(), "Skyvault_Need_Upgrade_Storage");
+    EXPECT_EQ(alert->actions()[0]->title(), "Upgrade Storage");
     EXPECT_EQ(alert->actions()[1]->style(), UXAlertActionStyleCancel);
     EXPECT_FALSE(screen->useCloudButton()->isHidden());
     EXPECT_TRUE(delegate->heard.empty());
@@ -183,8 +183,8 @@ TEST_F(WelcomeTest, ReturningFromTheOfferOfflineShowsTheNoInternetAlert) {
     screen->viewWillAppear(false);
     UXAlertController* offline = waitForAlert();
     ASSERT_TRUE(offline);
-    EXPECT_EQ(offline->title(), "NO_INTERNET_PRODUCT_PALMET");
-    EXPECT_EQ(offline->message(), "Skyvault_Internet_Unreachable_Description");
+    EXPECT_EQ(offline->title(), "Your phone is not connected to the internet");
+    EXPECT_EQ(offline->message(), "Connect to the internet to keep your books and documents in Skyvault.");
     EXPECT_EQ(*completions, 0);
     tap(offline, 0);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return *completions == 1; }));

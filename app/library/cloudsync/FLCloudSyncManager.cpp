@@ -46,7 +46,7 @@ const Ref<OBLog>& log() {
     return l;
 }
 
-std::string localized(const char* key) { return OBBundle::mainBundle()->localizedStringForKey(key); }
+std::string localized(const char* key) { return OBBundle::localizedStringForClass(obClassOf<FLCloudSyncManager>(), key); }
 
 // The store controller's bag addresses: an object that answers them by name.
 Ref<OBURL> storeURL(OBObject* storeController, const char* selector) {

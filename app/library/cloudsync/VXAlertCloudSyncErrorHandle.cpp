@@ -21,7 +21,7 @@ Ref<VXAlertCloudSyncErrorHandle> VXAlertCloudSyncErrorHandle::make() {
 
 std::string VXAlertCloudSyncErrorHandle::text(std::string_view key) const {
     const OBValue& k = const_cast<VXAlertCloudSyncErrorHandle*>(this)->userInfo()[key];
-    return k.isString() ? OBBundle::mainBundle()->localizedStringForKey(k.string()) : std::string();
+    return k.isString() ? OBBundle::localizedStringForClass(obClassOf<VXAlertCloudSyncErrorHandle>(), k.string()) : std::string();
 }
 
 std::string VXAlertCloudSyncErrorHandle::_message() {

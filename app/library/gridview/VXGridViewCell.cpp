@@ -322,7 +322,7 @@ void VXGridViewCell::setWorking(bool on) {
 void VXGridViewCell::setBadgeLabelNumber(std::optional<int64_t> number) {
     std::optional<std::string> text;
     if (number && *number != 0) {
-        const std::string format = OBBundle::mainBundle()->localizedStringForKey("UnwatchedNumber", "%@");
+        const std::string format = OBBundle::localizedStringForClass(obClassOf<VXGridViewCell>(), "UnwatchedNumber", "%@");
         text = obStringWithFormat(format, OBValue(*number));
     }
     setBadgeText(std::move(text));

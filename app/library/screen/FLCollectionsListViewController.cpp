@@ -59,7 +59,7 @@ constexpr uint64_t kPhoneOrientations = 26;  // all but upside down
 constexpr uint64_t kAllOrientations = 30;
 constexpr const char* kMethod = "-[FLCollectionsListViewController collections]";
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+std::string localized(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<FLCollectionsListViewController>(), key); }
 
 bool isPhone() { return PSDevice::currentDevice()->userInterfaceIdiom() == PSDeviceIdiomPhone; }
 bool isTablet() { return PSDevice::currentDevice()->userInterfaceIdiom() == PSDeviceIdiomPad; }

@@ -173,7 +173,7 @@ TEST_F(FLCollectionsListTest, TheAddRowNamesANewCollectionAndAnEmptyNameMakesNon
     EXPECT_GT(library->collectionsClientGeneration(), generation);
     EXPECT_EQ(rows(), 7);
     EXPECT_EQ(text(5), "  Sea stories");
-    EXPECT_EQ(text(6), "New_Collection");
+    EXPECT_EQ(text(6), "New Collection");
 
     // An empty name makes nothing and leaves edit mode with the add row back.
     list->addCollection(nullptr);

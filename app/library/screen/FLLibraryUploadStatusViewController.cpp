@@ -39,7 +39,7 @@ constexpr int64_t kUploading = 9;
 constexpr int64_t kStorageFull = 2;
 constexpr uint64_t kPhoneOrientations = 26, kAllOrientations = 30;
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+std::string localized(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<FLLibraryUploadStatusViewController>(), key); }
 
 bool isUploadState(FLLibraryAssetStatus* status) { return status && status->state() >= 9 && status->state() <= 11; }
 

@@ -69,17 +69,17 @@ TEST_F(FLUploadStatusTest, RowsFollowTheirStatesAndTheTitleSaysWhetherAnyStillUp
     set("b", kUploading);
     open();
     EXPECT_EQ(status->numAssetsAdded(), 2);
-    EXPECT_EQ(title(), "Skyvault_Uploading");
+    EXPECT_EQ(title(), "Uploading");
     ASSERT_TRUE(cell(0));
     EXPECT_EQ(cell(0)->titleLabel()->text(), "Book a");
-    EXPECT_EQ(cell(0)->statusLabel()->text(), "Skyvault_Cell_Uploading_Format") << "the main bundle's texts are absent here";
+    EXPECT_EQ(cell(0)->statusLabel()->text(), "Uploading 3.4 MB") << "the size fills the format while the book uploads";
     set("a", kUploaded);
     settle();
     EXPECT_EQ(cell(0)->statusLabel()->text(), "3.4 MB");
-    EXPECT_EQ(title(), "Skyvault_Uploading");
+    EXPECT_EQ(title(), "Uploading");
     set("b", kUploaded);
     settle();
-    EXPECT_EQ(title(), "Skyvault_Uploaded");
+    EXPECT_EQ(title(), "Uploaded");
     // A row stays while the screen lives.
     statuses->removeStatusForAssetID("b");
     settle();
@@ -109,7 +109,7 @@ TEST_F(FLUploadStatusTest, TheHeadersSayWhyUploadsStallAndPushTheRowsDown) {
     reachable(false);
     ASSERT_TRUE(status->errorHeaderView());
     EXPECT_EQ(status->errorHeaderView()->upgradeButton(), nullptr);
-    EXPECT_EQ(title(), "NO_INTERNET_PRODUCT_PALMET");
+    EXPECT_EQ(title(), "Your phone is not connected to the internet");
     const GFFloat height = status->errorHeaderView()->frame().size.height;
     EXPECT_GT(height, 0);
     EXPECT_EQ(status->tableView()->contentInset().top, inset + height);
@@ -117,7 +117,7 @@ TEST_F(FLUploadStatusTest, TheHeadersSayWhyUploadsStallAndPushTheRowsDown) {
     reachable(true);
     EXPECT_EQ(status->errorHeaderView(), nullptr);
     EXPECT_EQ(status->tableView()->contentInset().top, inset);
-    EXPECT_EQ(title(), "Skyvault_Uploading");
+    EXPECT_EQ(title(), "Uploading");
 
     // Storage full: some wait and none uploads. Two quick changes leave one header.
     set("a", kNotUploaded);
@@ -126,8 +126,8 @@ TEST_F(FLUploadStatusTest, TheHeadersSayWhyUploadsStallAndPushTheRowsDown) {
     EXPECT_EQ(headers(), 1u);
     ASSERT_TRUE(status->errorHeaderView());
     ASSERT_TRUE(status->errorHeaderView()->upgradeButton());
-    EXPECT_EQ(status->errorHeaderView()->upgradeButton()->titleForState(UXControlStateNormal), "Skyvault_Upload_Storage_Error_Upgrade_Button");
-    EXPECT_EQ(title(), "Skyvault_Storage_Full_Title");
+    EXPECT_EQ(status->errorHeaderView()->upgradeButton()->titleForState(UXControlStateNormal), "Upgrade Storage");
+    EXPECT_EQ(title(), "Skyvault Storage Full");
 }
 
 TEST_F(FLUploadStatusTest, TheLibraryScreenOpensItOnceAndForgetsItWhenItCloses) {

@@ -105,7 +105,7 @@ TEST_F(FLLibraryBooksViewAnswersTest, ASeriesShowsItsWayBackAndLeavesThroughTheH
     show(series);
     Ref<THost> host = THost::make();
     screen->setScreenHost(host.get());
-    EXPECT_EQ(screen->toolbarItemNames(), (Names{"back", "title:Series", "Library_Edit"}));
+    EXPECT_EQ(screen->toolbarItemNames(), (Names{"back", "title:Series", "Edit"}));
     EXPECT_FALSE(screen->wantsTabBar());
     screen->backButtonPressed(nullptr);
     screen->setHidingSeriesItems(false);

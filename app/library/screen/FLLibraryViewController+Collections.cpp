@@ -32,7 +32,7 @@
 #include <algorithm>
 
 namespace {
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+std::string localized(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<FLLibraryViewController>(), key); }
 
 bool sameCollection(FLCollection* a, FLCollection* b) { return a && b && a->isEqualToCollection(b); }
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/library/screen/FLLibraryAsset+FLLibraryScreen.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBBundle.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
@@ -39,7 +40,7 @@ constexpr int64_t kNotUploaded = 10;
 constexpr int16_t kContentTypePDF = 3;
 
 std::string localized(std::string_view key, std::string_view fallback = {}) {
-    return OBBundle::mainBundle()->localizedStringForKey(key, fallback);
+    return OBBundle::localizedStringForClass(obClassOf<FLLibraryViewController>(), key, fallback);
 }
 
 // What kinds of books the selection holds.

@@ -144,7 +144,7 @@ TEST_F(FLLibraryDeleteTest, EachSelectionGetsTheActionsThatMakeSense) {
         // A store book the cache does not hold cannot come back: a plain delete.
         {false, {"store-1", "store-unknown"}, {"Cancel", "Delete"}, ""},
         // A downloaded cloud document in a collection that removes on delete: "Delete…" and the download.
-        {true, {"doc-local"}, {"Cancel", "Delete\\U2026", removeDownload},
+        {true, {"doc-local"}, {"Cancel", "Delete…", removeDownload},
          "This book was downloaded to this Palmet. Do you want to delete it from Skyvault, or remove the download from this Palmet?"},
         // Three PDFs among the cloud documents: the items' text.
         {false, {"pdf-1", "pdf-2", "pdf-3", "doc-remote"}, {"Cancel", everywhere},
@@ -170,7 +170,7 @@ TEST_F(FLLibraryDeleteTest, EachSelectionGetsTheActionsThatMakeSense) {
 
     // "Delete…" leads to the second sheet.
     show(custom);
-    choose(decide({"doc-local"}), "Delete\\U2026");
+    choose(decide({"doc-local"}), "Delete…");
     UXAlertController* more = dynamic_cast<UXAlertController*>(screen->presentedViewController());
     EXPECT_EQ(titles(more), (Names{"Cancel", everywhere, "Delete from Collection"}));
     PSDeviceProperties::setValue_forKey(OBValue(), "DeviceClass");
@@ -184,9 +184,9 @@ TEST_F(FLLibraryDeleteTest, TheSkyvaultWarningComesOnceAndProceedingDeletesEvery
     choose(decide({"doc-1"}, [&](bool done) { heard.push_back(done); }), "Delete Everywhere");
     auto* warning = dynamic_cast<UXAlertController*>(screen->presentedViewController());
     ASSERT_TRUE(warning);
-    EXPECT_EQ(warning->title(), "Delete_from_Skyvault_Alert_Title");
+    EXPECT_EQ(warning->title(), "Delete from Skyvault?");
     EXPECT_TRUE(cloud->takeDeleted().empty()) << "nothing goes before the user proceeds";
-    choose(warning, "Delete_from_Skyvault_Alert_Proceed");
+    choose(warning, "Delete");
     EXPECT_TRUE(screen->ubiquityDeleteWarningShown());
     EXPECT_EQ(cloud->takeDeleted(), (Names{"doc-1"}));
     EXPECT_TRUE(cloud->lastExhaustive);

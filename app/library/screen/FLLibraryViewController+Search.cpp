@@ -13,6 +13,7 @@
 #include "app/mediacore/views/VXToolbar.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBBundle.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
@@ -352,7 +353,7 @@ void FLLibraryViewController::_theme_updateEmbeddedHeaderSearchFieldForSeries(bo
     text->layer()->setCornerRadius(kBackgroundRadius);
     text->setTextColor(themed->searchTextColor());
     text->setTintColor(themed->tintColor());
-    field->setPlaceholder(OBBundle::mainBundle()->localizedStringForKey("Search", ""));
+    field->setPlaceholder(OBBundle::localizedStringForClass(obClassOf<FLLibraryViewController>(), "Search"));
     themed->stylizeKeyboard(text);
 }
 

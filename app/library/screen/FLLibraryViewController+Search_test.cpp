@@ -62,7 +62,7 @@ TEST_F(FLLibrarySearchTest, TheSearchTextRepopulatesOnceAndClearingItRebuildsThe
         EXPECT_GE(once, 1u);
         screen->setEmbeddedHeaderSearchText("Book a");
         EXPECT_EQ(screen->toolbarRefreshes() - before, once) << "the same text changes nothing";
-        EXPECT_EQ(screen->appTitleText(), "Library_Search_Results");
+        EXPECT_EQ(screen->appTitleText(), "Search Results");
         before = screen->toolbarRefreshes();
         screen->setEmbeddedHeaderSearchText("");
         const uint64_t cleared = screen->toolbarRefreshes() - before;

@@ -78,16 +78,16 @@ TEST_F(FLLibraryScreenTest, SelectAllRebuildsTheSelectionAndTheToolbarOffersDese
     EXPECT_TRUE(screen->isEditing());
     EXPECT_TRUE(screen->shouldShowEditingControls());
     Names names = screen->toolbarItemNames();
-    EXPECT_EQ(names, (Names{"Library_Move", "Library_Delete", "title:Library_Select_Items", "Library_SelectAll", "done"}));
+    EXPECT_EQ(names, (Names{"Move", "Delete", "title:Select Items", "Select All", "done"}));
 
     screen->selectAllButtonPressed(nullptr);
     screen->selectAllButtonPressed(nullptr);  // everything already selected: cleared and rebuilt
     EXPECT_EQ(screen->countOfBooksSelected(), 3u);
     EXPECT_TRUE(screen->isEveryBookSelected());
-    EXPECT_TRUE(has(screen->toolbarItemNames(), "Library_SelectNone"));
+    EXPECT_TRUE(has(screen->toolbarItemNames(), "Select None"));
     screen->toggleBookEditing(asset("a").get());
     EXPECT_FALSE(screen->isEveryBookSelected());
-    EXPECT_TRUE(has(screen->toolbarItemNames(), "Library_SelectAll"));
+    EXPECT_TRUE(has(screen->toolbarItemNames(), "Select All"));
 
     screen->deselectAllButtonPressed(nullptr);
     EXPECT_TRUE(screen->bookEditingSet().empty());
@@ -101,7 +101,7 @@ TEST_F(FLLibraryScreenTest, ACompactWidthInEditModeShowsMoveDeleteAndDoneOnly) {
     show();
     screen->editButtonPressed(nullptr);
     settle();
-    EXPECT_EQ(screen->toolbarItemNames(), (Names{"Library_Move", "Library_Delete", "done"}));
+    EXPECT_EQ(screen->toolbarItemNames(), (Names{"Move", "Delete", "done"}));
     EXPECT_FALSE(screen->moveBarButtonItem()->isEnabled()) << "nothing selected to move";
     screen->toggleBookEditing(asset("a").get());
     EXPECT_TRUE(screen->moveBarButtonItem()->isEnabled());

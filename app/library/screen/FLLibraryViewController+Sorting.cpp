@@ -9,6 +9,7 @@
 #include "app/reader/shell/controls/FLSegmentedControl.h"
 #include "app/shell/flow/FLTransitioningViewController.h"
 #include "platform/core/OBBundle.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/draw/GFAttributedString.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
@@ -30,7 +31,7 @@ constexpr GFFloat kSortControlMargin = 13;
 constexpr GFFloat kSegmentHeightCompact = 24;
 constexpr GFFloat kSegmentHeightRegular = 29;
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+std::string localized(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<FLLibraryViewController>(), key); }
 
 void setHeight(UXSegmentedControl* control, GFFloat height) {
     if (!control) return;

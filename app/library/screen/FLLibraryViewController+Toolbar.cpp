@@ -46,7 +46,7 @@ constexpr GFFloat kUploadItemInset = 18;
 constexpr GFFloat kUploadItemExtraWidth = 14;
 constexpr int64_t kUploadStatusWaiting = 2;
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+std::string localized(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<FLLibraryViewController>(), key); }
 
 std::string withCount(std::string_view formatKey, uint64_t n) {
     return obStringWithFormat(localized(formatKey), OBValue(std::to_string(n)));

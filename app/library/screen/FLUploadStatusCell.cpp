@@ -25,7 +25,7 @@ constexpr int64_t kUploading = 9;
 constexpr GFSize kCoverBox{41, 53};
 constexpr GFFloat kMargin = 15;
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+std::string localized(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<FLUploadStatusCell>(), key); }
 
 // The file's own bytes (a folder's regular files summed, links not followed), else the record's size.
 int64_t sizeOf(FLLibraryAsset* asset) {

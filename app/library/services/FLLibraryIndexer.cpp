@@ -78,8 +78,7 @@ std::optional<OBDate> dateValue(const OBValue& v) {
 }
 
 std::string localized(std::string_view key, std::string_view fallback) {
-    OBBundle* bundle = OBBundle::mainBundle();
-    return bundle ? bundle->localizedStringForKey(key, fallback) : std::string(fallback);
+    return OBBundle::localizedStringForClass(obClassOf<FLLibraryIndexer>(), key, fallback);
 }
 
 // The book's progress from what the library keeps: new, sample, finished or how far it was read.

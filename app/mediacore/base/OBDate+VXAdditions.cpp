@@ -1,6 +1,8 @@
 #include "app/mediacore/base/OBDate+VXAdditions.h"
 
+#include "app/mediacore/base/VXApplication.h"
 #include "platform/core/OBBundle.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBCalendar.h"
 #include "platform/core/OBDateFormatter.h"
 #include "platform/core/OBLocale.h"
@@ -38,7 +40,7 @@ OBDate dayAt(OBDate date, int64_t hour, int64_t minute, int64_t second) {
 int64_t weekOfYear(OBDate date) { return OBCalendar::currentCalendar()->component_fromDate(OBCalendarUnitWeekOfYear, date); }
 
 // The main string table's text for the English key.
-std::string text(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+std::string text(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<VXApplication>(), key); }
 
 std::string formatted(OBDate date, std::string_view tmpl) {
     OBDateFormatter* f = dateFormatter();

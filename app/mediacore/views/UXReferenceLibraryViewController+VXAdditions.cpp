@@ -1,5 +1,6 @@
 #include "app/mediacore/views/UXReferenceLibraryViewController+VXAdditions.h"
 
+#include "app/mediacore/views/FLShapeView.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/vxcommoncore/VXSystemRelease.h"
@@ -13,8 +14,7 @@ OB_REGISTERS_FN(vxRegisterReferenceLibraryAdditions);
 
 namespace {
 std::string localized(const char* key) {
-    OBBundle* bundle = OBBundle::mainBundle();
-    return bundle ? bundle->localizedStringForKey(key, "") : std::string(key);
+    return OBBundle::localizedStringForClass(obClassOf<FLShapeView>(), key);
 }
 
 // The controller itself once it shows; before that, the key window's root, so the offer is not refused.

@@ -54,11 +54,11 @@ TEST_F(VXDictionaryCheckTest, OlderReleaseOffersTheCataloguesDictionariesUntilOn
     auto* alert = dynamic_cast<UXAlertController*>(root->presentedViewController());
     ASSERT_TRUE(alert);
     // The keys stand for themselves when the bundle has no strings.
-    EXPECT_EQ(alert->title(), "No_Dictionaries_Title");
-    EXPECT_EQ(alert->message(), "No_Dictionaries_Body");
+    EXPECT_EQ(alert->title(), "No Dictionary");
+    EXPECT_EQ(alert->message(), "No dictionaries are installed. Choose the dictionaries to download.");
     ASSERT_EQ(alert->actions().size(), 2u);
-    EXPECT_EQ(alert->actions()[0]->title(), "No_Dictionaries_Cancel");
-    EXPECT_EQ(alert->actions()[1]->title(), "No_Dictionaries_OK");
+    EXPECT_EQ(alert->actions()[0]->title(), "Cancel");
+    EXPECT_EQ(alert->actions()[1]->title(), "Manage");
 
     // Taking the offer fetches the catalogue and downloads what it lists.
     alert->chooseAction(alert->actions()[1].get());

@@ -387,6 +387,9 @@ OBValue DXEpubInfoSource::metadataForKey_forURL(const std::string& key, OBURL* u
         OBDictionary entry = libraryEntryForURL(url);
         Ref<OBManagedObjectContext> context = newManagedObjectContext();
         Ref<DXBookInfo> book = existingBookInfoForURL_fromManagedObjectContext(url, context.get());
+        // A book neither the library nor the database knows yet (one being imported) is read now:
+        // its own package names it. A book it cannot read answers from nothing, as before.
+        if (!book && entry.empty()) book = bookInfoForURL_fromManagedObjectContext_error(url, context.get(), nullptr);
         auto fromBook = [&](std::string_view attribute) {
             return book ? book->valueForKey(attribute).stringValue() : std::string();
         };

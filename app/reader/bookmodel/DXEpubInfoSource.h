@@ -75,7 +75,8 @@ public:
     void writableBookInfoForDatabaseKey_sync_block(const std::string& key, const std::function<void(DXBookInfo*)>& block);
 
     // "metadataForKey:forURL:": one of the plug-in helper's metadata keys, from
-    // the library entry, else the record; null when neither has it.
+    // the library entry, else the record; null when neither has it. A book with
+    // neither is read first, so a book being imported answers from its package.
     OBValue metadataForKey_forURL(const std::string& key, OBURL* url);
     // "setMetadata:forKey:forURL:": writes one value into the record at the URL.
     void setMetadata_forKey_forURL(const OBValue& value, const std::string& key, OBURL* url);

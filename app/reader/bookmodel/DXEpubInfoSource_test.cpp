@@ -353,7 +353,12 @@ TEST(DXEpubInfoSource, MetadataComesFromTheLibraryEntryElseTheRecord) {
     BookDatabase db;
     const std::string path = fixture("F5-japanese-rtl");
     auto url = OBURL::fileURLWithPath(path);
-    EXPECT_TRUE(db.source->metadataForKey_forURL(std::string(DXHelperStringMetadataTitleKey), url.get()).isNull());
+    // Neither listed nor read yet (a book being imported): read now, its package names it.
+    EXPECT_EQ(db.source->metadataForKey_forURL(std::string(DXHelperStringMetadataTitleKey), url.get()), OBValue("港の灯り"));
+    EXPECT_TRUE(db.source->metadataForKey_forURL(std::string(DXHelperStringMetadataTitleKey),
+                                                 OBURL::fileURLWithPath(path + "-missing").get())
+                    .isNull())
+        << "a book that cannot be read answers nothing";
     db.library->entries[path] = OBDictionary{{"Album", "Harbours"}, {"CAEK", "Cr"}};
     ASSERT_TRUE(db.open(path));
     struct Case {

@@ -49,7 +49,7 @@ bool isDecline(OBError* error) {
     return error && error->domain() == AssetEngineErrorDomain && error->code() == kAssetEngineErrorNotThisPlugin;
 }
 
-std::string localized(std::string_view key) { return OBBundle::mainBundle()->localizedStringForKey(key, ""); }
+std::string localized(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<DXBookInfoAssetPlugin>(), key); }
 
 // A path inside the book folder from a relative href; "" for one that is absolute or climbs out.
 std::string insideFolder(const std::string& folder, const std::string& relative) {

@@ -171,8 +171,8 @@ TEST_F(EpubShelf, EveryErrorButTheDeclineShowsItsAlertBeforeTheCompletion) {
         std::string title;  // of the alert; empty: none shown
     };
     const Case cases[] = {
-        {db.copy("F7-no-spine", "broken.epub"), saved.systemVersion, 1001, "Book_Open_Error_Title"},
-        {interactive, "8.4", 1003, "Vyn_Warning_Title"},
+        {db.copy("F7-no-spine", "broken.epub"), saved.systemVersion, 1001, "This Book Cannot Be Opened"},
+        {interactive, "8.4", 1003, "Update Required"},
         {db.copy("F3-fixed-layout", "fixed.epub"), saved.systemVersion, 0, ""},  // declined, then opened by the next
     };
     for (const Case& c : cases) {
@@ -184,7 +184,7 @@ TEST_F(EpubShelf, EveryErrorButTheDeclineShowsItsAlertBeforeTheCompletion) {
         auto* alert = dynamic_cast<UXAlertController*>(app->root->presentedViewController());
         EXPECT_EQ(alert ? alert->title() : std::string(), c.title) << c.path;
         if (alert) {
-            EXPECT_EQ(alert->message(), c.code == 1003 ? "Vyn_Warning_Msg" : "Illegal_Book_Reason_Parse_Message");
+            EXPECT_EQ(alert->message(), c.code == 1003 ? "This book needs a newer version of Folians." : "The book is damaged or not in a format Folians can read.");
             EXPECT_NE(alert->buttonForActionWithTitle("OK"), nullptr);
             app->root->dismissViewControllerAnimated_completion(false, {});
             OBTestPump::drain();
@@ -216,8 +216,9 @@ TEST_F(EpubShelf, MetadataAndCoversAnswerOnlyForEpubFileURLs) {
         }
     }
     Ref<OBURL> f1 = OBURL::fileURLWithPath(db.copy("F1-reflowable", "F1.epub"));
-    EXPECT_EQ(epub->helper_metadataForKey_forURL(nullptr, std::string(DXHelperStringMetadataTitleKey), f1.get()).isNull(),
-              true) << "no record yet";
+    // A book no library lists and never opened (one being imported) is read for its package's metadata.
+    EXPECT_EQ(epub->helper_metadataForKey_forURL(nullptr, std::string(DXHelperStringMetadataAuthorKey), f1.get()).stringValue(),
+              "Mira Solano, Teo Varga");
     ASSERT_NE(db.open(f1->filePath().value()).get(), nullptr);
     EXPECT_EQ(epub->helper_metadataForKey_forURL(nullptr, std::string(DXHelperStringMetadataTitleKey), f1.get())
                   .stringValue(),

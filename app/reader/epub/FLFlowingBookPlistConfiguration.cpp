@@ -235,7 +235,7 @@ GFRect FLFlowingBookPlistConfiguration::insetTOCorCoverViewFromContentContainerF
 // --- Texts ------------------------------------------------------------------------------------------
 
 std::string FLFlowingBookPlistConfiguration::localized(std::string_view compactKey, std::string_view regularKey) const {
-    return OBBundle::mainBundle()->localizedStringForKey(isCompactWidth() ? compactKey : regularKey, "");
+    return OBBundle::localizedStringForClass(obClassOf<FLFlowingBookPlistConfiguration>(), isCompactWidth() ? compactKey : regularKey);
 }
 
 std::string FLFlowingBookPlistConfiguration::lastPageInChapterString() {

@@ -29,12 +29,7 @@ bool isTablet(const UXTraitCollection* traits) { return traits && traits->userIn
 }  // namespace
 
 std::string FLFlowingBookViewController::localizedString(std::string_view key) {
-    constexpr std::string_view kMissing = "\x1F" "missing";
-    const std::string app = OBBundle::mainBundle()->localizedStringForKey(key, kMissing);
-    if (app != kMissing) return app;
-    OBBundle* ours = OBBundle::bundleForClass(obClassOf<FLFlowingBookViewController>());
-    const std::string text = ours ? ours->localizedStringForKey(key, kMissing) : std::string(kMissing);
-    return text != kMissing ? text : std::string(key);
+    return OBBundle::localizedStringForClass(obClassOf<FLFlowingBookViewController>(), key);
 }
 
 // --- Servers and the share button ------------------------------------------------------------------

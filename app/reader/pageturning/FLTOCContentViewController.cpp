@@ -34,7 +34,7 @@ const OBLog& directoryLog() {
 }
 
 std::string localizedOr(std::string_view key, std::string_view fallback) {
-    const std::string text = OBBundle::mainBundle()->localizedStringForKey(key, "");
+    const std::string text = OBBundle::localizedStringForClass(obClassOf<FLTOCContentViewController>(), key);
     return text.empty() || text == key ? std::string(fallback) : text;
 }
 }  // namespace

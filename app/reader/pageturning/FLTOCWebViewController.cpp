@@ -192,7 +192,7 @@ void FLTOCWebViewController::impl_reload() {
 
 std::string FLTOCWebViewController::pageLabel(int64_t pageNumber) {
     if (pageNumber == NotFoundPage || pageNumber < 1) {
-        return OBBundle::mainBundle()->localizedStringForKey("TOCUnpaginatedEllipsis", "…");
+        return OBBundle::localizedStringForClass(obClassOf<FLTOCWebViewController>(), "TOCUnpaginatedEllipsis", "…");
     }
     static const OBSel titleSel = obSel("directoryContent:pageTitleForPageNumber:");
     OBObject* reader = directoryDelegateHeld();

@@ -55,12 +55,7 @@ bool endsInPunctuation(const std::string& s) {
 }  // namespace
 
 std::string DXShareLocalizedString(std::string_view key, std::string_view english) {
-    constexpr std::string_view kMissing = "\x1F" "missing";
-    std::string app = OBBundle::mainBundle()->localizedStringForKey(key, kMissing);
-    if (app != kMissing) return app;
-    OBBundle* ours = OBBundle::bundleForClass(obClassOf<DXAssetActivityItemProviderSource>());
-    std::string text = ours ? ours->localizedStringForKey(key, kMissing) : std::string(kMissing);
-    return text != kMissing ? text : std::string(english.empty() ? key : english);
+    return OBBundle::localizedStringForClass(obClassOf<DXAssetActivityItemProviderSource>(), key, english);
 }
 
 std::string DXStringByCuttingAtLength(std::string_view text, uint64_t length, std::string_view mark) {

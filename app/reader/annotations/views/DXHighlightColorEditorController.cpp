@@ -383,16 +383,18 @@ void DXHighlightColorEditorController::p_removeAnnotation(DXAnnotation* a) {
 }
 
 void DXHighlightColorEditorController::p_postDeleteConfirmation() {
-    OBBundle* bundle = OBBundle::mainBundle();
+    auto localized = [](std::string_view key) {
+        return OBBundle::localizedStringForClass(obClassOf<DXHighlightColorEditorController>(), key);
+    };
     _alertController = UXAlertController::alertControllerWithTitle_message_preferredStyle(
-        bundle->localizedStringForKey("Delete_Highlight_Title", ""), bundle->localizedStringForKey("Delete_Highlight_Message", ""),
+        localized("Delete_Highlight_Title"), localized("Delete_Highlight_Message"),
         UXAlertControllerStyleAlert);
     Weak<DXHighlightColorEditorController> weak(this);
-    _alertController->addAction(UXAlertAction::actionWithTitle_style_handler(bundle->localizedStringForKey("Cancel", "Cancel"),
+    _alertController->addAction(UXAlertAction::actionWithTitle_style_handler(localized("Cancel"),
                                                                              UXAlertActionStyleCancel)
                                     .get());
     _alertController->addAction(UXAlertAction::actionWithTitle_style_handler(
-                                    bundle->localizedStringForKey("Delete", "Delete"), UXAlertActionStyleDestructive,
+                                    localized("Delete"), UXAlertActionStyleDestructive,
                                     [weak](UXAlertAction*) {
                                         if (auto self = weak.lock()) self->p_removeAnnotation(self->annotation());
                                     })

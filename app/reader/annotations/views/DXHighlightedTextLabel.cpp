@@ -90,7 +90,7 @@ bool isAnnotated(const GFRun& run) { return run.attributes().contains(kDXAnnotat
 Ref<GFLine> ellipsisToken(const GFAttributedString& text) {
     OBDictionary attributes = text.length() ? text.attributesAtIndex(0) : OBDictionary();
     attributes.erase(kDXAnnotationStyleAttributeName);
-    const std::string ellipsis = OBBundle::mainBundle()->localizedStringForKey("Email_Ellipsis", "");
+    const std::string ellipsis = OBBundle::localizedStringForClass(obClassOf<DXHighlightedTextLabel>(), "Email_Ellipsis");
     return GFLine::makeWithAttributedString(*GFAttributedString::make(ellipsis, attributes));
 }
 

@@ -7,14 +7,7 @@
 OB_REGISTERS(BESearchViewController);
 
 std::string BEShellLocalizedString(std::string_view key) {
-    // A marker no table holds tells "missing" from a translation equal to the key.
-    constexpr std::string_view kMissing = "\x01missing";
-    for (OBBundle* bundle : {OBBundle::mainBundle(), OBBundle::bundleForClass(obClassOf<BESearchViewController>())}) {
-        if (!bundle) continue;
-        std::string text = bundle->localizedStringForKey(key, kMissing, "ReaderShell");
-        if (text != kMissing) return text;
-    }
-    return std::string(key);
+    return OBBundle::localizedStringForClass(obClassOf<BESearchViewController>(), key, {}, "ReaderShell");
 }
 
 Ref<UXSearchBar> BESearchViewController::p_standardSearchBar() {
