@@ -271,21 +271,16 @@ int runCloudCommand(const Words& args) {
     });
 }
 
-// A command's body with the words after it.
-ToolVerbs::Run words(std::function<int(const Words&)> body) {
-    return [body = std::move(body)](ToolArguments& args, const std::string&) { return body(args.takeRest()); };
-}
-
 // A command taking exactly `count` more words.
 ToolVerbs::Run exactly(size_t count, const char* what, std::function<int(const Words&)> body) {
-    return words([count, what, body = std::move(body)](const Words& args) {
+    return ToolVerbs::rest([count, what, body = std::move(body)](const Words& args) {
         return args.size() == count ? body(args) : usageError(std::string(what));
     });
 }
 
 const ToolVerbs& verbs() {
     static const ToolVerbs table("folians-library", {
-        {"list", "[--account DSID]", words(runList)},
+        {"list", "[--account DSID]", ToolVerbs::rest(runList)},
         {"index", "", exactly(0, "index takes no words", [](const Words&) { return withSettledLibrary(foliansLibraryIndex); })},
         {"import", "FILE", exactly(1, "import takes FILE", [](const Words& args) {
              return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryImport(library, args[0]); });
@@ -298,9 +293,9 @@ const ToolVerbs& verbs() {
         {"--series", "list", exactly(1, "--series takes list", [](const Words& args) {
              return args[0] == "list" ? runSeriesList() : usageError("--series takes list");
          })},
-        {"purchases", "[--refresh] [--account DSID]", words(runPurchases)},
-        {"sync", "get|set [--dsid N --token-file FILE]", words(sync)},
-        {"cloud", "status|opt-in|opt-out", words(runCloudCommand)},
+        {"purchases", "[--refresh] [--account DSID]", ToolVerbs::rest(runPurchases)},
+        {"sync", "get|set [--dsid N --token-file FILE]", ToolVerbs::rest(sync)},
+        {"cloud", "status|opt-in|opt-out", ToolVerbs::rest(runCloudCommand)},
         {"collections", "", exactly(0, "collections takes no words", [](const Words&) { return runCollections(); })},
     }, "[--root DIR]");
     return table;

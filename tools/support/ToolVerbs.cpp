@@ -26,6 +26,18 @@ ToolVerbs::Run ToolVerbs::bare(std::function<int()> body) {
     };
 }
 
+ToolVerbs::Run ToolVerbs::rest(std::function<int(const Words&)> body) {
+    return [body = std::move(body)](ToolArguments& args, const std::string&) { return body(args.takeRest()); };
+}
+
+ToolVerbs::Run ToolVerbs::commandAndRest(std::function<int(const Words&)> body) {
+    return [body = std::move(body)](ToolArguments& args, const std::string& verb) {
+        Words all = args.takeRest();
+        all.insert(all.begin(), verb);
+        return body(all);
+    };
+}
+
 std::string ToolVerbs::usage() const {
     std::string text = "usage: " + _tool + (_options.empty() ? "" : " " + _options) + " COMMAND\n";
     for (const Verb& verb : _verbs) text += "  " + verb.names + (verb.arguments.empty() ? "" : " " + verb.arguments) + "\n";

@@ -35,6 +35,10 @@ public:
 
     // The body of a command that takes no words: any word after it is a usage error.
     static Run bare(std::function<int()> body);
+    // Bodies that read their words themselves: the words after the command, or the command and the words after it.
+    using Words = std::vector<std::string>;
+    static Run rest(std::function<int(const Words&)> body);
+    static Run commandAndRest(std::function<int(const Words&)> body);
 
     // `options`: what the usage shows before the command ("[--timeout SECONDS]").
     ToolVerbs(std::string tool, std::vector<Verb> verbs, std::string options = {});

@@ -71,6 +71,12 @@ TEST(ToolVerbs, TheUsageIsWrittenFromTheTableTheParserDispatchesFrom) {
     } catch (const ToolUsageError& error) {
         EXPECT_STREQ(error.what(), "unknown command \"three\" (one of: one, uno, two)");
     }
+    // Bodies that read their own words get those after the command, or the command too.
+    ToolVerbs words("tool", {{"r", "", ToolVerbs::rest([](const ToolVerbs::Words& w) { return int(w.size()); })},
+                             {"c", "", ToolVerbs::commandAndRest([](const ToolVerbs::Words& w) { return w[0] == "c" ? int(w.size()) : -1; })}});
+    ToolArguments r({"r", "a", "b"}), c({"c", "a"});
+    EXPECT_EQ(words.dispatch(r), 2);
+    EXPECT_EQ(words.dispatch(c), 2);
 }
 
 // Every tool that takes commands: run bare it prints its usage, and the usage names exactly the commands

@@ -23,11 +23,7 @@ int run(const std::vector<std::string>& args);
 
 // The table the words are checked against; each command's words are then read by `run`.
 const ToolVerbs& verbs() {
-    ToolVerbs::Run words = [](ToolArguments& args, const std::string& verb) {
-        std::vector<std::string> all = args.takeRest();
-        all.insert(all.begin(), verb);
-        return run(all);
-    };
+    ToolVerbs::Run words = ToolVerbs::commandAndRest(run);
     static const ToolVerbs table("vyn-activityctl", {
         {"current", "APP", words},
         {"shortcuts", "APP", words},

@@ -41,11 +41,7 @@ int run(const std::vector<std::string>& args);
 
 // The table the words are checked against; each command's words are then read by `run`.
 const ToolVerbs& verbs() {
-    ToolVerbs::Run words = [](ToolArguments& args, const std::string& verb) {
-        std::vector<std::string> all = args.takeRest();
-        all.insert(all.begin(), verb);
-        return run(all);
-    };
+    ToolVerbs::Run words = ToolVerbs::commandAndRest(run);
     static const ToolVerbs table("vyn-keychain", {
         {"add|find|delete", "[--class genp|keys] [--service S] [--account A] [--group G] [--label L] [--application-label L] "
                             "[--accessible when-unlocked|after-first-unlock[-this-device-only]] [--data TEXT | --data-hex HEX] [--print-data]",
