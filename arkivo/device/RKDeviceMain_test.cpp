@@ -6,6 +6,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBTestValues.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/rekeep/RKDevicePaths.h"
 #include "platform/frameworks/tetherix/TXFrameChannel.h"
 #include "platform/frameworks/tetherix/TXHostConnection.h"
 #include "platform/frameworks/tetherix/TXSocket.h"
@@ -64,7 +65,9 @@ TEST_F(AgentTest, ExchangesMessagesWithTheHostOverTheLaunchersSocket) {
     std::string out;
     EXPECT_EQ(host(agent, {"hello", "erase"}, &out), 0) << out;
     EXPECT_EQ(agent.wait(), 0) << "the host left without a reason";
-    EXPECT_NE(out.find("<- Response ErrorCode=0 ProtocolVersion=2.1"), std::string::npos) << out;
+    EXPECT_NE(out.find("<- Response ErrorCode=0 ProtocolVersion=2.1 UniqueDeviceID=" + RKDeviceUDID_Legacy() + "\n"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("-> EraseDevice\n<- Response ErrorCode=0"), std::string::npos) << out;
     std::string log = agentLog();
     EXPECT_NE(log.find("Checking in with procmind"), std::string::npos);

@@ -15,6 +15,7 @@
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/frameworks/rekeep/RKDebugContext.h"
 #include "platform/frameworks/rekeep/RKDefaults.h"
+#include "platform/frameworks/rekeep/RKDevicePaths.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKExit.h"
 #include "platform/frameworks/rekeep/RKLog.h"
@@ -254,7 +255,9 @@ void RKDeviceManager::_handleHelloMessage(const OBDictionary& message) {
     }
     if (_protocolVersion > 0) {
         RK_LOG_INFO(kFile, "-[RKDeviceManager _handleHelloMessage:]", "Using protocol version %0.1f", _protocolVersion);
-        _sendSuccessResponseMessageWithProperties({{"ProtocolVersion", OBValue(_protocolVersion)}});
+        // The device's identifier too: the host names the device's backups by it (--target, --source).
+        _sendSuccessResponseMessageWithProperties(
+            {{"ProtocolVersion", OBValue(_protocolVersion)}, {"UniqueDeviceID", OBValue(RKDeviceUDID_Legacy())}});
     } else {
         RK_LOG_ERROR(kFile, "-[RKDeviceManager _handleHelloMessage:]", "No common supported protocol version");
         _sendResponseMessageWithCode_description(RKErrorCodeGeneral, "No common supported protocol version");

@@ -113,6 +113,7 @@ TEST(RKDeviceManager, HelloFindsTheHighestCommonVersionAndNeverLowersIt) {
         EXPECT_EQ(s.response(i)["ErrorCode"].intValue(), 0) << i;
         EXPECT_TRUE(s.response(i)["ProtocolVersion"].isReal()) << i;
         EXPECT_EQ(s.response(i)["ProtocolVersion"].doubleValue(), expected[i]) << i;
+        EXPECT_EQ(s.response(i)["UniqueDeviceID"], OBValue(RKDeviceUDID_Legacy())) << i;
         EXPECT_FALSE(s.response(i).contains("ErrorDescription"));
     }
     EXPECT_EQ(manager->protocolVersion(), 2.1);

@@ -1,12 +1,40 @@
 #include "tools/arkivo-host/AHCommand.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
 namespace {
 
-const char* const kCommands[] = {"hello", "backup", "restore", "change-password", "extract", "remove", "info",
-                                 "list", "unback", "enable-cloud-backup", "erase", "send", "serve"};
+// Every command the parser takes, and what follows it: the usage is written from this table too.
+struct Synopsis {
+    const char* names;
+    const char* arguments;
+};
+
+const Synopsis kCommands[] = {
+    {"hello", "[VERSION...]"},
+    {"backup", "--target ID [--password P] [--option KEY=VALUE]..."},
+    {"restore", "--source ID [--target ID] [--app ID]... [--password P] [--option KEY=VALUE]..."},
+    {"change-password", "--target ID [--old P] [--new P]"},
+    {"extract|remove", "--source ID [--target ID] --domain NAME --path PATH [--password P]"},
+    {"info|list|unback", "--source ID [--target ID] [--password P]"},
+    {"enable-cloud-backup", "on|off"},
+    {"erase", ""},
+    {"send", "NAME [KEY=VALUE]... (any message; must come last)"},
+    {"serve", "(serves the drive until the agent disconnects)"},
+};
+
+std::vector<std::string> namesOf(const Synopsis& synopsis) {
+    std::vector<std::string> names;
+    std::string all = synopsis.names;
+    for (size_t start = 0, bar; start <= all.size(); start = bar + 1) {
+        bar = all.find('|', start);
+        if (bar == std::string::npos) bar = all.size();
+        names.push_back(all.substr(start, bar - start));
+    }
+    return names;
+}
 
 OBValue typed(const std::string& text) {
     if (text == "true") return OBValue(true);
@@ -111,15 +139,29 @@ bool build(const std::string& name, const std::vector<std::string>& args, AHComm
 }  // namespace
 
 bool AHCommand::isCommandWord(const std::string& word) {
-    for (const char* c : kCommands)
-        if (word == c) return true;
-    return false;
+    std::vector<std::string> all = words();
+    return std::find(all.begin(), all.end(), word) != all.end();
+}
+
+std::vector<std::string> AHCommand::words() {
+    std::vector<std::string> all;
+    for (const Synopsis& c : kCommands)
+        for (std::string& name : namesOf(c)) all.push_back(std::move(name));
+    return all;
+}
+
+std::string AHCommand::usage() {
+    std::string text;
+    for (const Synopsis& c : kCommands) text += std::string("  ") + c.names + (*c.arguments ? " " : "") + c.arguments + "\n";
+    return text;
 }
 
 bool AHCommand::parse(const std::vector<std::string>& words, std::vector<AHCommand>* commands, std::string* error) {
     for (size_t i = 0; i < words.size();) {
         if (!isCommandWord(words[i])) {
-            *error = "Unknown command: " + words[i];
+            std::string list;
+            for (const std::string& name : AHCommand::words()) list += (list.empty() ? "" : ", ") + name;
+            *error = "unknown command \"" + words[i] + "\" (one of: " + list + ")";
             return false;
         }
         // A command's arguments run to the next command word that is not a flag's value;

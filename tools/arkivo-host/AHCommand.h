@@ -24,4 +24,7 @@ struct AHCommand {
     // Several commands may follow one another; false with the text when the words make none.
     static bool parse(const std::vector<std::string>& words, std::vector<AHCommand>* commands, std::string* error);
     static bool isCommandWord(const std::string& word);
+    // Every command word, and a line per command for the usage ("  NAMES ARGUMENTS").
+    static std::vector<std::string> words();
+    static std::string usage();
 };

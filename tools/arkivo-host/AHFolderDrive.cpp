@@ -9,6 +9,7 @@
 #include "platform/frameworks/tetherix/Tetherix.h"
 #include "tools/arkivo-host/AHFaultPlan.h"
 #include "tools/arkivo-host/AHFileWriters.h"
+#include "tools/support/ToolOutput.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -117,11 +119,8 @@ Ref<AHFolderDrive> AHFolderDrive::make(std::string folder, Ref<AHFaultPlan> faul
     return adopt(new AHFolderDrive(std::move(folder), std::move(faults), out));
 }
 
-void AHFolderDrive::print(const std::string& line) {
-    if (!_out) return;
-    std::fprintf(_out, "%s\n", line.c_str());
-    std::fflush(_out);
-}
+// Drive paths and texts come from the agent: printed escaped, like every line of the session.
+void AHFolderDrive::print(const std::string& line) { ToolOutput::printLine(_out, line); }
 
 AHFolderDrive::Outcome AHFolderDrive::failure(const std::string& doing, const std::string& drivePath, int err) {
     // A link anywhere on the way, or at the end where the item itself is used, leads out of the drive.
@@ -160,7 +159,10 @@ AHFolderDrive::Outcome AHFolderDrive::locate(const std::string& drivePath, bool 
 }
 
 void AHFolderDrive::progressUpdated(double percentage, uint64_t size) {
-    print("progress: " + obStringWithFormat("%.1f%% of %llu bytes", percentage, (unsigned long long)size));
+    // An operation of no known size has -1 for it, which arrives as a size past any signed one.
+    std::string total = size > uint64_t(std::numeric_limits<int64_t>::max()) ? std::string("an unknown size")
+                                                                       : std::to_string(size) + " bytes";
+    print("progress: " + obStringWithFormat("%.1f%% of ", percentage) + total);
 }
 
 OBDictionary AHFolderDrive::handleDriveRequest(const OBDictionary& request, TXHostDeviceIO& io) {

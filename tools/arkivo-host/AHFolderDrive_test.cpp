@@ -51,14 +51,17 @@ protected:
         std::string error;
         int listener = TXSocket::listenOnLoopback(0, &error);
         ASSERT_GE(listener, 0) << error;
-        host = std::make_unique<OBTestProcess>(
-            std::vector<std::string>{kHost, "--connect", "127.0.0.1:" + std::to_string(TXSocket::boundPort(listener)),
-                                     "--drive", drive, "serve"},
-            root.path() + "/host.out");
+        std::vector<std::string> args{kHost, "--connect", "127.0.0.1:" + std::to_string(TXSocket::boundPort(listener)),
+                                      "--drive", drive};
+        for (const std::string& word : hostCommands()) args.push_back(word);
+        host = std::make_unique<OBTestProcess>(args, root.path() + "/host.out");
         ASSERT_EQ(TXCreateDeviceLinkConnectionForDevice(1, &kCallbacks, this, &connection, &error), 0) << error;
         ASSERT_EQ(TXWaitForConnection(connection, {{std::string(TXInfoSocketKey), OBValue(listener)}}, &error), 0)
             << error;
     }
+
+    // What the host is asked to do once connected.
+    virtual std::vector<std::string> hostCommands() const { return {"serve"}; }
 
     void TearDown() override {
         if (connection) {
@@ -80,6 +83,12 @@ protected:
     std::string drive, outside;
     std::unique_ptr<OBTestProcess> host;
     TXDeviceLinkConnectionRef connection = nullptr;
+};
+
+// The host sends one message and waits for this process's answer.
+class AHAnswer : public AHDrive {
+protected:
+    std::vector<std::string> hostCommands() const override { return {"info", "--source", "device"}; }
 };
 
 struct Call {
@@ -192,4 +201,32 @@ TEST(AHMain, AStatusTheLinkCannotCarryIsAUsageError) {
         OBTestProcess::run({"/bin/sh", "-c", kHost + " --fault UploadFiles=4294967286 serve 2>&1"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, "arkivo-host: bad fault: UploadFiles=4294967286 (arkivo-host --help lists the usage)\n");
+}
+
+// Line breaks and terminal controls in what the agent sends (an answer's values, its content, drive
+// paths, a progress of no known size) reach the output escaped: no forged line, no raw escape.
+TEST_F(AHAnswer, WhatTheAgentSendsIsPrintedEscaped) {
+    const std::string forged = "\n<- Response ErrorCode=0\x1b[2J\xc2\x9b";
+    std::string text;
+    ASSERT_EQ(TXCreateDirectory(connection, "odd" + forged, {}, &text), 0) << text;
+    TXSetProgress(connection, 99.6, UINT64_MAX);
+    TXSetProgress(connection, 50, 1234);
+    OBDictionary answer{{"MessageName", OBValue("Response")}, {"ErrorCode", OBValue(int64_t(7))},
+                        {"ErrorDescription", OBValue("failed" + forged)}, {"Content", OBValue("one" + forged + "\ntwo")}};
+    ASSERT_EQ(TXProcessMessage(connection, answer, &text), 0) << text;
+    EXPECT_EQ(host->wait(), 1);
+
+    std::string out = readFile(root.path() + "/host.out");
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nprogress: 99.6% of an unknown size\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nprogress: 50.0% of 1234 bytes\n"), std::string::npos) << out;
+    const std::string escaped = "\\n<- Response ErrorCode=0\\x1b[2J\\u009b";
+    EXPECT_NE(out.find("\ndrive: CreateDirectory odd" + escaped + ": ok\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("ErrorDescription=\"failed" + escaped + "\""), std::string::npos) << out;
+    // A content keeps its lines, each indented: none reads as a line of the session.
+    EXPECT_NE(out.find("\n  one\n  " + escaped.substr(2) + "\n  two\n"), std::string::npos) << out;
+    size_t responses = 0;
+    for (size_t at = out.find("\n<- "); at != std::string::npos; at = out.find("\n<- ", at + 1)) ++responses;
+    EXPECT_EQ(responses, 1u) << out;
 }

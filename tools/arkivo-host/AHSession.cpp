@@ -3,6 +3,9 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tetherix/TXHostConnection.h"
 #include "tools/arkivo-host/AHFolderDrive.h"
+#include "tools/support/ToolOutput.h"
+
+#include <sstream>
 
 namespace {
 
@@ -42,10 +45,13 @@ Ref<AHSession> AHSession::make(Ref<TXHostConnection> connection, Ref<AHFolderDri
     return adopt(new AHSession(std::move(connection), std::move(drive), out));
 }
 
-void AHSession::print(const std::string& line) {
-    if (!_out) return;
-    std::fprintf(_out, "%s\n", line.c_str());
-    std::fflush(_out);
+// Everything the agent sends is printed escaped: no value can forge a line or reach the terminal raw.
+void AHSession::print(const std::string& line) { ToolOutput::printLine(_out, line); }
+
+// A content's lines each on a line of their own, indented, so none reads as a line of the session.
+void AHSession::printContent(const std::string& content) {
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);) print("  " + line);
 }
 
 std::string AHSession::describeMessage(const OBDictionary& message) {
@@ -92,7 +98,7 @@ std::optional<OBDictionary> AHSession::sendMessage(const OBDictionary& message) 
         return std::nullopt;
     }
     print("<- " + describeMessage(*answer));
-    if (const OBValue* content = answer->find("Content")) print(content->stringValue());
+    if (const OBValue* content = answer->find("Content")) printContent(content->stringValue());
     if ((*answer)["ErrorCode"].longLongValue() != 0 || (*answer)["MessageName"].string() != "Response")
         _allSucceeded = false;
     return answer;

@@ -37,6 +37,7 @@ private:
     AHSession(Ref<TXHostConnection> connection, Ref<AHFolderDrive> drive, std::FILE* out);
     std::optional<OBDictionary> awaitMessage();
     void print(const std::string& line);
+    void printContent(const std::string& content);
 
     Ref<TXHostConnection> _connection;
     Ref<AHFolderDrive> _drive;

@@ -10,44 +10,56 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-const char kUsage[] =
-    "Usage: arkivo-host [options] command [arguments] [command [arguments]]...\n"
-    "\n"
-    "Options:\n"
-    "  --connect HOST:PORT        the agent to connect to (default 127.0.0.1:6599)\n"
-    "  --fd N                     use this connected socket instead\n"
-    "  --drive FOLDER             the folder that is the drive (default: the current folder)\n"
-    "  --fault CALL=STATUS[:TEXT] answer every request CALL (or *) with STATUS\n"
-    "  --fault-path PATH=STATUS[:TEXT]\n"
-    "                             fail the item PATH with STATUS (many-items requests answer -13)\n"
-    "  --probe-open PATH[:r|w]    during each transfer, try to open PATH on the device first\n"
-    "  --disconnect-reason TEXT   the reason given when the session ends (default: none)\n"
-    "  --hold CALL=N              leave the Nth request CALL unanswered until the agent goes\n"
-    "  --cut CALL=N               drop the link at the Nth request CALL\n"
-    "  --free-space BYTES         the free space the drive reports\n"
-    "\n"
-    "Commands:\n"
-    "  hello [VERSION...]\n"
-    "  backup --target ID [--password P] [--option KEY=VALUE]...\n"
-    "  restore --source ID [--target ID] [--app ID]... [--password P] [--option KEY=VALUE]...\n"
-    "  change-password --target ID [--old P] [--new P]\n"
-    "  extract|remove --source ID [--target ID] --domain NAME --path PATH [--password P]\n"
-    "  info|list|unback --source ID [--target ID] [--password P]\n"
-    "  enable-cloud-backup on|off\n"
-    "  erase\n"
-    "  send NAME [KEY=VALUE]...   any message; must come last\n"
-    "  serve                      serve the drive until the agent disconnects\n"
-    "\n"
-    "The exit status is 0 when every answer succeeded, 1 otherwise, 2 for a usage error.\n";
+// The commands first (from the parser's own table), then the options.
+std::string usageText() {
+    return "usage: arkivo-host [options] COMMAND [ARGUMENTS] [COMMAND [ARGUMENTS]]...\n" + AHCommand::usage() +
+           "\n"
+           "Options:\n"
+           "  --connect HOST:PORT        the agent to connect to (default 127.0.0.1:6599)\n"
+           "  --socket PATH              connect to the agent's local socket instead (under a device root's\n"
+           "                             launcher: $VYN_ROOT/var/run/com.orivane.arkivo.sock)\n"
+           "  --fd N                     use this connected socket instead\n"
+           "  --drive FOLDER             the folder that is the drive (default: the current folder)\n"
+           "  --fault CALL=STATUS[:TEXT] answer every request CALL (or *) with STATUS\n"
+           "  --fault-path PATH=STATUS[:TEXT]\n"
+           "                             fail the item PATH with STATUS (many-items requests answer -13)\n"
+           "  --probe-open PATH[:r|w]    during each transfer, try to open PATH on the device first\n"
+           "  --disconnect-reason TEXT   the reason given when the session ends (default: none)\n"
+           "  --hold CALL=N              leave the Nth request CALL unanswered until the agent goes\n"
+           "  --cut CALL=N               drop the link at the Nth request CALL\n"
+           "  --free-space BYTES         the free space the drive reports\n"
+           "\n"
+           "The exit status is 0 when every answer succeeded, 1 otherwise, 2 for a usage error.\n";
+}
+
+// The agent's local socket (the launcher listens on it and starts an agent per connection); -1 with the error.
+int connectToLocalSocket(const std::string& path, std::string* error) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        *error = "the socket path is too long: " + path;
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    *error = "cannot connect to " + path + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
 
 // A usage error is one line; the whole usage comes with --help, or when nothing is asked.
 int usage(const std::string& problem) {
@@ -63,6 +75,7 @@ int main(int argc, char** argv) {
     std::string host = "127.0.0.1";
     int port = TXDefaultDevicePort;
     int fd = -1;
+    std::string socketPath;
     std::string folder = ".";
     std::optional<std::string> reason;
     Ref<AHFaultPlan> faults = AHFaultPlan::make();
@@ -71,7 +84,7 @@ int main(int argc, char** argv) {
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
         std::string flag = argv[i];
         if (flag == "--help") {
-            std::printf("%s", kUsage);
+            std::printf("%s", usageText().c_str());
             return 0;
         }
         if (i + 1 >= argc) return usage(flag + " needs a value");
@@ -81,6 +94,8 @@ int main(int argc, char** argv) {
             if (colon == std::string::npos) return usage("--connect takes HOST:PORT");
             host = value.substr(0, colon);
             port = std::atoi(value.c_str() + colon + 1);
+        } else if (flag == "--socket") {
+            socketPath = value;
         } else if (flag == "--fd") {
             fd = std::atoi(value.c_str());
         } else if (flag == "--drive") {
@@ -107,13 +122,17 @@ int main(int argc, char** argv) {
         }
     }
     if (argc == 1) {
-        std::fprintf(stderr, "%s", kUsage);
+        std::fprintf(stderr, "%s", usageText().c_str());
         return 2;
     }
     std::vector<AHCommand> commands;
     std::string error;
     if (!AHCommand::parse(std::vector<std::string>(argv + i, argv + argc), &commands, &error)) return usage(error);
 
+    if (!socketPath.empty() && (fd = connectToLocalSocket(socketPath, &error)) < 0) {
+        std::fprintf(stderr, "arkivo-host: %s\n", error.c_str());
+        return 1;
+    }
     Ref<TXHostConnection> connection =
         fd >= 0 ? TXHostConnection::makeWithSocket(fd, &error) : TXHostConnection::connectToDevice(host, port, &error);
     if (!connection) {

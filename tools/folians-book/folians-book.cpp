@@ -121,7 +121,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: folians-book info [--max-unpacked-size SIZE] PATH | folians-book open BOOK [options] --chapter N | "
-    "folians-book read BOOK (--page P | --toc N | --cfi C) [options] | folians-book search BOOK WORDS [options] | "
+    "folians-book read BOOK (--page P | --toc N | --cfi C) [options] | folians-book paginate BOOK [options] | "
+    "folians-book search BOOK WORDS [options] | "
     "folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE]";
 // What a zipped book's entries may expand to unless the command says otherwise.
 constexpr uint64_t kDefaultMaxUnpackedSize = uint64_t(1) << 30;

@@ -60,6 +60,8 @@
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/ui/UXAlertController.h"
+#include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 #include "tools/support/account/ToolAccountStore.h"
 
 #include <cstdio>
@@ -76,11 +78,10 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: folians-library [--root DIR] list [--account DSID] | index | import FILE | audiobooks | --template list | purchases [--refresh] [--account DSID] | sync get|set [--dsid N --token-file FILE] | cloud status|opt-in|opt-out | collections";
+const ToolVerbs& verbs();
 
 int usageError(const std::string& problem) {
-    std::cerr << problem << " (" << kUsage << ")\n";
+    std::cerr << "folians-library: " << problem << "\n" << verbs().usage();
     return 2;
 }
 
@@ -228,60 +229,91 @@ int sync(const std::vector<std::string>& args) {
 
 }  // namespace
 
+namespace {
+
+using Words = std::vector<std::string>;
+
+int runList(const Words& args) {
+    if (args.empty()) return withSettledLibrary(list);
+    if (args.size() != 2 || args[0] != "--account") return usageError("list takes only --account DSID");
+    const uint64_t account = std::strtoull(args[1].c_str(), nullptr, 10);
+    if (account == 0 || args[1].find_first_not_of("0123456789") != std::string::npos)
+        return usageError("--account takes a store account number");
+    FoliansLibraryTolano purchases(account);
+    return withSettledLibrary(list, purchases.sources());
+}
+
+int runSeriesList() {
+    Ref<FLLibraryDataSourceSeries> series = FLLibraryDataSourceSeries::make();
+    series->setRank(kFLLibraryDataSourceSeriesRank);
+    // The series source answers ownership changes on its own queue: the list waits for those reports too,
+    // so no merge is left running when the program ends.
+    return withSettledLibrary(
+        [&](FLLibrary* library) {
+            auto quiet = [&] {
+                obDispatchSync(series->dispatchQueue(), [] {});
+                return !library->isProcessing();
+            };
+            if (!OBTestPump::runUntil(quiet, 60) || !OBTestPump::runUntil(quiet, 60)) return failure(nullptr);
+            return list(library);
+        },
+        {series});
+}
+
+int runCloudCommand(const Words& args) {
+    if (args.size() != 1 || (args[0] != "status" && args[0] != "opt-in" && args[0] != "opt-out"))
+        return usageError("cloud needs status, opt-in or opt-out");
+    return withSettledLibrary([&](FLLibrary* library) {
+        FLLibrary::setDefaultLibrary(library);
+        const int status = runCloud(args, library);
+        FLLibrary::setDefaultLibrary(nullptr);
+        return status;
+    });
+}
+
+// A command taking exactly `count` more words.
+ToolVerbs::Run exactly(size_t count, const char* what, std::function<int(const Words&)> body) {
+    return ToolVerbs::rest([count, what, body = std::move(body)](const Words& args) {
+        return args.size() == count ? body(args) : usageError(std::string(what));
+    });
+}
+
+const ToolVerbs& verbs() {
+    static const ToolVerbs table("folians-library", {
+        {"list", "[--account DSID]", ToolVerbs::rest(runList)},
+        {"index", "", exactly(0, "index takes no words", [](const Words&) { return withSettledLibrary(foliansLibraryIndex); })},
+        {"import", "FILE", exactly(1, "import takes FILE", [](const Words& args) {
+             return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryImport(library, args[0]); });
+         })},
+        {"audiobooks", "", exactly(0, "audiobooks takes no words", [](const Words&) { return foliansLibraryAudiobooks(); })},
+        {"--template", "list", exactly(1, "--template takes list", [](const Words& args) {
+             return args[0] == "list" ? withSettledLibrary(list, {FLLibraryDataSourceTemplate::make()})
+                                      : usageError("--template takes list");
+         })},
+        {"--series", "list", exactly(1, "--series takes list", [](const Words& args) {
+             return args[0] == "list" ? runSeriesList() : usageError("--series takes list");
+         })},
+        {"purchases", "[--refresh] [--account DSID]", ToolVerbs::rest(runPurchases)},
+        {"sync", "get|set [--dsid N --token-file FILE]", ToolVerbs::rest(sync)},
+        {"cloud", "status|opt-in|opt-out", ToolVerbs::rest(runCloudCommand)},
+        {"collections", "", exactly(0, "collections takes no words", [](const Words&) { return runCollections(); })},
+    }, "[--root DIR]");
+    return table;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     OBRegistry::shared().def<SyncHost, OBObject>("FoliansLibrarySyncHost");
     OBLog::setStandardErrorLevel(std::nullopt);
     OBLog::setSystemLogEnabled(false);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 2 && args[0] == "--root") {
+    return ToolArguments::run("folians-library", argc, argv, [](ToolArguments& args) {
         // Books are listed by their absolute paths: a root given from here is made absolute first.
-        std::error_code ec;
-        OBDeviceRoot::setPath(std::filesystem::absolute(args[1], ec).lexically_normal().string());
-        args.erase(args.begin(), args.begin() + 2);
-    }
-    if (!args.empty() && args[0] == "purchases") return runPurchases({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "sync") return sync(std::vector<std::string>(args.begin() + 1, args.end()));
-    if (args.size() == 1 && args[0] == "list") return withSettledLibrary(list);
-    if (args.size() == 3 && args[0] == "list" && args[1] == "--account") {
-        const uint64_t account = std::strtoull(args[2].c_str(), nullptr, 10);
-        if (account == 0 || args[2].find_first_not_of("0123456789") != std::string::npos)
-            return usageError("--account takes a store account number");
-        FoliansLibraryTolano purchases(account);
-        return withSettledLibrary(list, purchases.sources());
-    }
-    if (args.size() == 1 && args[0] == "index") return withSettledLibrary(foliansLibraryIndex);
-    if (args.size() == 1 && args[0] == "audiobooks") return foliansLibraryAudiobooks();
-    if (args.size() == 2 && args[0] == "--template" && args[1] == "list")
-        return withSettledLibrary(list, {FLLibraryDataSourceTemplate::make()});
-    if (args.size() == 2 && args[0] == "--series" && args[1] == "list") {
-        Ref<FLLibraryDataSourceSeries> series = FLLibraryDataSourceSeries::make();
-        series->setRank(kFLLibraryDataSourceSeriesRank);
-        // The series source answers ownership changes on its own queue: the list waits for those reports too,
-        // so no merge is left running when the program ends.
-        return withSettledLibrary(
-            [&](FLLibrary* library) {
-                auto quiet = [&] {
-                    obDispatchSync(series->dispatchQueue(), [] {});
-                    return !library->isProcessing();
-                };
-                if (!OBTestPump::runUntil(quiet, 60) || !OBTestPump::runUntil(quiet, 60)) return failure(nullptr);
-                return list(library);
-            },
-            {series});
-    }
-    if (args.size() == 2 && args[0] == "import")
-        return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryImport(library, args[1]); });
-    if (args.size() == 1 && args[0] == "collections") return runCollections();
-    if (!args.empty() && args[0] == "cloud") {
-        if (args.size() != 2 || (args[1] != "status" && args[1] != "opt-in" && args[1] != "opt-out"))
-            return usageError("cloud needs status, opt-in or opt-out");
-        return withSettledLibrary([&](FLLibrary* library) {
-            FLLibrary::setDefaultLibrary(library);
-            const int status = runCloud({args.begin() + 1, args.end()}, library);
-            FLLibrary::setDefaultLibrary(nullptr);
-            return status;
-        });
-    }
-    return usageError(args.empty() ? "no command" : "unknown command " + args[0]);
+        if (args.take("--root")) {
+            std::error_code ec;
+            OBDeviceRoot::setPath(std::filesystem::absolute(args.takeWord("--root"), ec).lexically_normal().string());
+        }
+        return verbs().dispatch(args);
+    });
 }

@@ -146,6 +146,7 @@
 #include "platform/frameworks/tradewell/VSWyreURL.h"
 #include "platform/system/PSUnixSocket.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 #include "tools/vendorctl/VendorctlBioAlert.h"
 #include "tools/vendorctl/VendorctlPushClient.h"
 #include "tools/vendorctl/VendorctlSoftwareLibrary.h"
@@ -1082,59 +1083,82 @@ int registerExecutable(ToolArguments& args) {
     return 0;
 }
 
+// Where the messages go and how long an answer is awaited (the options before the command).
+struct Target {
+    std::string service{VSWyreMainServiceName};
+    double timeout = 30;
+};
+
+using TargetCommand = int (*)(const std::string& service, double timeout, ToolArguments& args);
+
+ToolVerbs::Run to(const Target& t, TargetCommand command) {
+    return [&t, command](ToolArguments& args, const std::string&) { return command(t.service, t.timeout, args); };
+}
+
+// A command of one message number.
+ToolVerbs::Run numbered(const Target& t, int (*command)(const std::string&, double, int64_t, ToolArguments&), int64_t number) {
+    return [&t, command, number](ToolArguments& args, const std::string&) { return command(t.service, t.timeout, number, args); };
+}
+
+ToolVerbs verbs(const Target& t) {
+    return ToolVerbs("vendorctl", {
+        {"send", "NUMBER [KEY=JSON ...] [--endpoint] [--then NUMBER [KEY=JSON ...]]", to(t, send)},
+        {"register", "EXECUTABLE BUNDLE-IDENTIFIER [ENTITLEMENTS-JSON]", registerExecutable},
+        // The store's download manager speaks to the store daemon of the device.
+        {"add-download", "[--kind KIND] [--title TITLE] [--url URL] [--store-id ID] [--handler ID] [--count N] [--before ID] [--after ID]",
+         [&t](ToolArguments& args) { return addDownload(t.timeout, args); }},
+        {"watch", "[--count N] KIND...", [&t](ToolArguments& args) { return watch(t.timeout, args); }},
+        {"handle", "[--count N] [--decline] HANDLER-ID [--send|--ask NUMBER [KEY=JSON ...]]...", to(t, handle)},
+        {"monitor", "[--count N]", [&t](ToolArguments& args) { return listenAs(t.service, t.timeout, args, 50, "monitoring"); }},
+        {"plugin", "[--count N]", [&t](ToolArguments& args) { return listenAs(t.service, t.timeout, args, 2000, "registered"); }},
+        {"error-handler", "[--count N] TYPE... --answer TYPE[=URL]", to(t, errorHandler)},
+        {"listen", "[--count N] NAME", [&t](ToolArguments& args) { return servePort(t.timeout, args); }},
+        {"metrics", "[--url URL BODY-JSON...] [--report]", to(t, metrics)},
+        {"buy", "--item N [--kind KIND] [--bundle ID] [--count N] [--size BYTES]... [--manager ID] "
+                "[--tone [--text-tone] [--default] [--contact ID] [--person N]]", to(t, buy)},
+        {"purchases", "[--manager ID]", numbered(t, purchaseMessage, 103)},
+        {"cancel-purchases", "[--manager ID] PURCHASE-ID...", numbered(t, purchaseMessage, 102)},
+        {"finish-purchases", "[--manager ID] PURCHASE-ID...", numbered(t, purchaseMessage, 104)},
+        {"move-purchases", "[--manager ID] [--after PURCHASE-ID] PURCHASE-ID...", numbered(t, purchaseMessage, 106)},
+        {"accounts", "", numbered(t, accountsMessage, 72)},
+        {"sign-in", "[--user U] [--password P] [--suppress-dialogs] [--fingerprint] [--dsid N] [--prompt-style N]", to(t, signIn)},
+        {"sign-out", "[DSID...]", numbered(t, accountsMessage, 75)},
+        {"bio-alert", "[--button N] [--wrong-finger]", to(t, vendorctlBioAlert)},
+        {"push-client", "register|pop|unregister", to(t, vendorctlPushClient)},
+        {"library", "[--bundle ID]... [--item N]...", to(t, vendorctlSoftwareLibrary)},
+        {"removable", "", to(t, vendorctlRemovableApplications)},
+        {"library-set", "BUNDLE KEYPATH=JSON...", to(t, vendorctlSoftwareLibrarySet)},
+        {"queue", "check|trigger", to(t, queueMessage)},
+        {"auto-kinds", "get | set KIND... | union KIND... | minus KIND... | all | sync", to(t, autoKinds)},
+        {"preorders", "list [--kind KIND]... | watch [--kind KIND]... [--count N] | check | cancel ID...", to(t, preorders)},
+        {"manifest", "URL [--format N] [--hide-prompts]", to(t, manifest)},
+        {"offload", "BUNDLE", to(t, vendorctlOffload)},
+        {"restore-offloaded", "[BUNDLE...]", to(t, vendorctlRestoreOffloaded)},
+        {"restore", "[--reason TEXT] ID...", to(t, vendorctlRestore)},
+        {"subscription", "status [--style N] [--deep-link] | enable | disable | entitlements [--ignore-caches] | match DSID",
+         to(t, vendorctlSubscription)},
+        {"in-app", "products|register|add|finish|list|restore|downloads --bundle ID [--sandbox] ...", to(t, vendorctlInApp)},
+        {"redeem", "[--dialogs] [--camera] CODE...", to(t, vendorctlRedeem)},
+        {"uploads", "list | pause [ID...] | resume [ID...] | cancel [ID...] | watch [--count N]", to(t, vendorctlUploads)},
+        {"share", "[--text T] [--image FILE | --video FILE | --song ID]...", to(t, vendorctlShare)},
+        {"kvs", "get DOMAIN KEY... | set DOMAIN KEY TEXT | clear DOMAIN", to(t, vendorctlKeyValueStore)},
+        {"play-activity", "record [--account DSID] [--count N] ITEM... | flush | pending [--account DSID]", to(t, vendorctlPlayActivity)},
+        {"taste", "[--like ID | --dislike ID]... [--invalidate]", to(t, vendorctlTaste)},
+        {"assets", "refresh CLIENT [--manifest URL] [--bundled URL] | clear | show CLIENT", to(t, vendorctlAssets)},
+    }, "[--service NAME] [--timeout SECONDS]");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("vendorctl", argc, argv, [](ToolArguments& args) {
-        std::string service(VSWyreMainServiceName);
-        double timeout = 30;
+        Target target;
         while (args.nextIsOption()) {
-            if (args.take("--service")) service = args.takeWord("--service");
-            else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, 86400);
+            if (args.take("--service")) target.service = args.takeWord("--service");
+            else if (args.take("--timeout")) target.timeout = args.takeNumber("--timeout", 0, 86400);
             else args.failUnexpected();
         }
-        std::string command = args.takeWord("the command (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, redeem, uploads, share, kvs, play-activity, taste, assets or a purchases command)");
-        if (command == "send") return send(service, timeout, args);
-        if (command == "register") return registerExecutable(args);
-        // The store's download manager speaks to the store daemon of the device.
-        if (command == "add-download") return addDownload(timeout, args);
-        if (command == "watch") return watch(timeout, args);
-        if (command == "handle") return handle(service, timeout, args);
-        if (command == "monitor") return listenAs(service, timeout, args, 50, "monitoring");
-        if (command == "plugin") return listenAs(service, timeout, args, 2000, "registered");
-        if (command == "error-handler") return errorHandler(service, timeout, args);
-        if (command == "listen") return servePort(timeout, args);
-        if (command == "metrics") return metrics(service, timeout, args);
-        if (command == "buy") return buy(service, timeout, args);
-        if (command == "accounts") return accountsMessage(service, timeout, 72, args);
-        if (command == "sign-out") return accountsMessage(service, timeout, 75, args);
-        if (command == "sign-in") return signIn(service, timeout, args);
-        if (command == "bio-alert") return vendorctlBioAlert(service, timeout, args);
-        if (command == "push-client") return vendorctlPushClient(service, timeout, args);
-        if (command == "library") return vendorctlSoftwareLibrary(service, timeout, args);
-        if (command == "removable") return vendorctlRemovableApplications(service, timeout, args);
-        if (command == "library-set") return vendorctlSoftwareLibrarySet(service, timeout, args);
-        if (command == "subscription") return vendorctlSubscription(service, timeout, args);
-        if (command == "in-app") return vendorctlInApp(service, timeout, args);
-        if (command == "redeem") return vendorctlRedeem(service, timeout, args);
-        if (command == "uploads") return vendorctlUploads(service, timeout, args);
-        if (command == "kvs") return vendorctlKeyValueStore(service, timeout, args);
-        if (command == "share") return vendorctlShare(service, timeout, args);
-        if (command == "play-activity") return vendorctlPlayActivity(service, timeout, args);
-        if (command == "taste") return vendorctlTaste(service, timeout, args);
-        if (command == "assets") return vendorctlAssets(service, timeout, args);
-        if (command == "queue") return queueMessage(service, timeout, args);
-        if (command == "auto-kinds") return autoKinds(service, timeout, args);
-        if (command == "preorders") return preorders(service, timeout, args);
-        if (command == "manifest") return manifest(service, timeout, args);
-        if (command == "offload") return vendorctlOffload(service, timeout, args);
-        if (command == "restore-offloaded") return vendorctlRestoreOffloaded(service, timeout, args);
-        if (command == "restore") return vendorctlRestore(service, timeout, args);
-        static const std::map<std::string, int64_t> purchaseCommands{
-            {"purchases", 103}, {"cancel-purchases", 102}, {"finish-purchases", 104}, {"move-purchases", 106}};
-        if (auto found = purchaseCommands.find(command); found != purchaseCommands.end())
-            return purchaseMessage(service, timeout, found->second, args);
-        ToolArguments::fail("unknown command '" + command + "' (send, register, add-download, watch, handle, monitor, plugin, error-handler, listen, metrics, buy, accounts, sign-in, sign-out, push-client, library, removable, library-set, queue, auto-kinds, preorders, manifest, offload, restore-offloaded, restore, subscription, in-app, redeem, uploads, share, kvs, play-activity, taste, assets or a purchases command)");
+        return verbs(target).dispatch(args);
     });
 }

@@ -8,6 +8,8 @@
 // Status 1 when there is nothing to show or the request could not be made; 2 for bad usage.
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXShellStore.h"
+#include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 
 #include <cstdio>
 #include <string>
@@ -17,9 +19,24 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
+int run(const std::vector<std::string>& args);
+
+// The table the words are checked against; each command's words are then read by `run`.
+const ToolVerbs& verbs() {
+    ToolVerbs::Run words = ToolVerbs::commandAndRest(run);
+    static const ToolVerbs table("vyn-activityctl", {
+        {"current", "APP", words},
+        {"shortcuts", "APP", words},
+        {"continue", "APP", words},
+        {"shortcut", "APP TYPE", words},
+        {"token", "APP", words},
+        {"push", "on|off", words},
+    });
+    return table;
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: vyn-activityctl current APP | shortcuts APP | continue APP | shortcut APP TYPE | "
-                         "token APP | push on|off\n");
+    std::fputs(verbs().usage().c_str(), stderr);
     return 2;
 }
 
@@ -89,5 +106,5 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    return run(std::vector<std::string>(argv + 1, argv + argc));
+    return ToolArguments::run("vyn-activityctl", argc, argv, [](ToolArguments& args) { return verbs().dispatch(args); });
 }

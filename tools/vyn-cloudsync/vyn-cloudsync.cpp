@@ -14,12 +14,16 @@
 #include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VIOperationQueue.h"
 #include "platform/frameworks/storefw/VIURLBag.h"
+#include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
+#include "platform/frameworks/tradewell/VSWyreEntitlements.h"
 #include "tools/support/account/ToolAccountStore.h"
 #include "tools/support/ToolArguments.h"
 #include "tools/support/ToolOutput.h"
+#include "tools/support/ToolVerbs.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -83,11 +87,10 @@ public:
     bool done = false;
 };
 
-Options parse(ToolArguments& args) {
+// The words after the command.
+Options parse(ToolArguments& args, bool set) {
     Options o;
-    std::string command = args.takeWord("a command (set or get)");
-    if (command != "set" && command != "get") ToolArguments::fail("unknown command \"" + command + "\"");
-    o.set = command == "set";
+    o.set = set;
     while (!args.atEnd()) {
         if (args.take("--domain")) o.domain = args.takeName("--domain");
         else if (args.take("--key")) o.key = args.takeName("--key");
@@ -122,15 +125,47 @@ Ref<VIURLBag> loadBag(Ref<OBError>* error) {
     return load->URLBag();
 }
 
-int runTool(ToolArguments& args) {
-    Options o = parse(args);
+// The device's accounts as the store daemon lists them (message 72), loaded before the tool chooses whom
+// it speaks for: until the list has come back the store knows no account at all.
+bool loadDeviceAccounts(Ref<OBError>* error) {
+    Ref<VSAccountStore> store = VSAccountStore::make();
+    VSAccountStore::setDefaultStore(store.get());
+    struct Answer {
+        std::mutex lock;
+        bool came = false;
+        Ref<OBError> error;
+    };
+    auto answer = std::make_shared<Answer>();
+    store->reloadAccountsWithCompletionBlock([answer](const Ref<OBError>& failure) {
+        std::lock_guard g(answer->lock);
+        answer->error = failure;
+        answer->came = true;
+    });
+    for (;;) {
+        {
+            std::lock_guard g(answer->lock);
+            if (answer->came) break;
+        }
+        OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 0.05, true);
+    }
+    std::lock_guard g(answer->lock);
+    if (!answer->error) return true;
+    *error = OBError::make(answer->error->domain(), answer->error->code(),
+                           answer->error->localizedDescription() + " (the account list needs the \"" +
+                               std::string(kVSMelodexStoreEntitlementAccounts) + "\" entitlement)");
+    return false;
+}
+
+int runTool(ToolArguments& args, const std::string& command) {
+    Options o = parse(args, command == "set");
     Ref<OBError> error;
     Ref<OneShot> shot = OneShot::make();
     if (o.set) {
         shot->data = readBounded(o.dataPath, kMaximumValueBytes, &error);
         if (!shot->data) return failWith(error.get());
     }
-    if (o.dsid && !ToolAccountStore::installFromTokenFile(o.dsid, o.tokenPath, &error)) return failWith(error.get());
+    if (o.dsid ? !ToolAccountStore::installFromTokenFile(o.dsid, o.tokenPath, &error) : !loadDeviceAccounts(&error))
+        return failWith(error.get());
     Ref<VIURLBag> bag = loadBag(&error);
     if (!bag) return failWith(error.get());
 
@@ -177,5 +212,9 @@ int main(int argc, char** argv) {
         .def<OneShot, OBObject>("VynCloudSyncOneShot")
         .exposed("cloudSyncController:transactionDidFailWithError:", &OneShot::cloudSyncController_transactionDidFailWithError)
         .exposed("cloudSyncController:transactionDidFinish:", &OneShot::cloudSyncController_transactionDidFinish);
-    return ToolArguments::run(kTool, argc, argv, runTool);
+    static const ToolVerbs verbs(std::string(kTool), {
+        {"set", "--domain D --key K --data FILE [--dsid N --token-file FILE]", runTool},
+        {"get", "--domain D --key K [--out FILE] [--dsid N --token-file FILE]", runTool},
+    });
+    return ToolArguments::run(kTool, argc, argv, [](ToolArguments& args) { return verbs.dispatch(args); });
 }

@@ -4,6 +4,7 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
+#include "vendord/frame/VendordEndToEndFixture.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -143,4 +144,54 @@ TEST_F(VynCloudSync, ARefusedTokenEndsTheSetWithOneLine) {
     EXPECT_EQ(once.status, 0) << once.err;
     EXPECT_EQ(once.out, "k\t1\t1\n");
     EXPECT_EQ(requestCount("/store/kvs-putall"), 2u);
+}
+
+namespace {
+
+// The tool as the device's signed-in account: the store daemon under the launcher lists the accounts.
+class VynCloudSyncDeviceAccount : public VendordEndToEndFixture {
+protected:
+    void SetUp() override {
+        // The store first: the daemon's bag names it from the start.
+        store = std::make_unique<OBTestProcess>(std::vector<std::string>{Bin + "store-fixture", "--set-bag-url"});
+        ASSERT_EQ(store->readLine().rfind("store-fixture: http://127.0.0.1:", 0), 0u);
+        VendordEndToEndFixture::SetUp();
+    }
+    ToolRun run(const std::string& words) {
+        std::string out = root.path() + "/stdout", err = root.path() + "/stderr";
+        std::string command = "VYN_ROOT=" + root.path() + " " + std::string(VYN_CLOUDSYNC_TOOL) + " " + words + " > " + out + " 2> " + err;
+        int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+}  // namespace
+
+TEST_F(VynCloudSyncDeviceAccount, GoesAsTheSignedInAccountOnceTheAccountListHasCome) {
+    ASSERT_EQ(OBTestProcess::run({good, "--timeout", "30", "sign-in", "--user", "reader@example.com", "--password", "fixture-password"}).output,
+              "type 3 account 1234567890 reader@example.com error none\n");
+    std::ofstream(root.path() + "/value.txt") << "a note";
+    const std::string set = "set --domain com.orivane.folians --key K1 --data " + root.path() + "/value.txt";
+
+    // Without the accounts entitlement the daemon gives no list: one line saying what is needed.
+    ToolRun refused = run(set);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_NE(refused.err.find("\"com.orivane.vendord.accounts\" entitlement"), std::string::npos) << refused.err;
+
+    auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+    ASSERT_TRUE(registry->registerExecutable(VYN_CLOUDSYNC_TOOL, "com.orivane.vyn-cloudsync", "1.0",
+                                             OBDictionary{{"com.orivane.vendord.accounts", true}}, nullptr));
+    for (int pass = 0; pass < 3; ++pass) {
+        ToolRun stored = run(set);
+        ASSERT_EQ(stored.status, 0) << pass << " " << stored.err;
+        EXPECT_EQ(stored.out, "K1\t" + std::to_string(pass + 1) + "\t6\n");
+    }
+    ToolRun got = run("get --domain com.orivane.folians --key K1 --out " + root.path() + "/back.txt");
+    ASSERT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(read(root.path() + "/back.txt"), "a note");
 }

@@ -11,9 +11,12 @@
 //   quiet on|off                                  the quiet override
 //   identity new | identity                       makes the root's own device identifier once (prints it), or
 //                                                 prints the identifier the device answers
+//   identity backup                               the identifier the backup agent gives the device (its
+//                                                 backups' folder on a drive, arkivo-host's --target)
 // Texts are printed as given. Exits 1 when what was asked cannot be done.
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rekeep/RKDevicePaths.h"
 #include "platform/system/PSCellularRadio.h"
 #include "platform/system/PSContactStore.h"
 #include "platform/system/PSDevice.h"
@@ -25,6 +28,7 @@
 #include "platform/system/PSSystemSound.h"
 #include "platform/system/PSToneManager.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 #include "tools/support/ToolOutput.h"
 
 #include <cstdio>
@@ -54,7 +58,7 @@ void atEnd(ToolArguments& args) {
     if (!args.atEnd()) args.failUnexpected();
 }
 
-int property(const std::string& verb, ToolArguments& args) {
+int property(ToolArguments& args, const std::string& verb) {
     std::string key = args.takeWord("KEY");
     if (!PSDeviceProperties::isValidKey(key)) ToolArguments::fail("a key is letters, digits, \"-\", \"_\" and \".\"");
     if (verb == "get") return atEnd(args), line({json(PSDevice::currentDevice()->propertyForKey(key))}), 0;
@@ -151,37 +155,34 @@ int quiet(ToolArguments& args) {
 }
 
 int identity(ToolArguments& args) {
-    bool make = !args.atEnd();
-    if (make && args.takeWord("new") != "new") ToolArguments::fail("expected \"new\"");
+    std::string what = args.atEnd() ? "" : args.takeWord("new|backup");
+    if (!what.empty() && what != "new" && what != "backup") ToolArguments::fail("expected \"new\" or \"backup\"");
     atEnd(args);
-    if (make && !PSDeviceIdentity::makeRootIdentifier()) return done(false, "the device identifier cannot be written");
-    line({PSDevice::currentDevice()->uniqueIdentifier()});
+    if (what == "new" && !PSDeviceIdentity::makeRootIdentifier()) return done(false, "the device identifier cannot be written");
+    line({what == "backup" ? RKDeviceUDID_Legacy() : PSDevice::currentDevice()->uniqueIdentifier()});
     return 0;
 }
 
-constexpr const char* Usage =
-    "usage: vyn-devicectl get KEY | set KEY JSON | unset KEY | radio [data on|off | carrier NAME MCC MNC | carrier none\n"
-    "       | number NUMBER | interface NAME | address ADDRESS|none] | sms list|fail-next | setup-assistant pending|done | tones\n"
-    "       | contacts add GIVEN FAMILY | contacts list | sounds | quiet on|off | identity [new]\n";
-
-int command(ToolArguments& args) {
-    if (args.atEnd()) return std::fputs(Usage, stderr), 2;
-    std::string word = args.takeWord("command");
-    if (word == "get" || word == "set" || word == "unset") return property(word, args);
-    static const std::map<std::string, std::function<int(ToolArguments&)>> withArguments{
-        {"radio", radio}, {"sms", sms}, {"setup-assistant", setupAssistant}, {"contacts", contacts}, {"quiet", quiet},
-        {"identity", identity}};
-    if (auto found = withArguments.find(word); found != withArguments.end()) return found->second(args);
-    static const std::map<std::string, std::function<int()>> bare{{"tones", tones}, {"sounds", sounds}};
-    auto found = bare.find(word);
-    if (found == bare.end()) ToolArguments::fail("unknown command \"" + word + "\"");
-    atEnd(args);
-    return found->second();
+const ToolVerbs& verbs() {
+    static const ToolVerbs table("vyn-devicectl", {
+        {"get", "KEY", property},
+        {"set", "KEY JSON", property},
+        {"unset", "KEY", property},
+        {"radio", "[data on|off | carrier NAME MCC MNC | carrier none | number NUMBER | interface NAME | address ADDRESS|none]", radio},
+        {"sms", "list|fail-next", sms},
+        {"setup-assistant", "pending|done", setupAssistant},
+        {"tones", "", ToolVerbs::bare(tones)},
+        {"contacts", "add GIVEN FAMILY | list", contacts},
+        {"sounds", "", ToolVerbs::bare(sounds)},
+        {"quiet", "on|off", quiet},
+        {"identity", "[new|backup]", identity},
+    });
+    return table;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    return ToolArguments::run("vyn-devicectl", argc, argv, command);
+    return ToolArguments::run("vyn-devicectl", argc, argv, [](ToolArguments& args) { return verbs().dispatch(args); });
 }

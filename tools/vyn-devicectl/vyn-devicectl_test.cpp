@@ -244,6 +244,7 @@ TEST_F(DeviceCtl, ARootMakesItsOwnIdentifierOnceAndAPinnedOneWins) {
     EXPECT_EQ(PSDevice::currentDevice()->uniqueIdentifier(), made);
     EXPECT_EQ(PSDevice::currentDevice()->propertyForKey("UniqueDeviceID"), OBValue(made));
     EXPECT_NE(RKDeviceUDID_Legacy(), legacy) << "the backup agent's identifier follows";
+    EXPECT_EQ(tool({"identity", "backup"}).output, RKDeviceUDID_Legacy() + "\n") << "the name of the device's backups";
     {
         OBTemporaryDeviceRoot other;
         EXPECT_EQ(PSDevice::currentDevice()->uniqueIdentifier(), model) << "a root without one is the model's";

@@ -28,6 +28,7 @@
 #include "platform/system/PSOnDemandResourcesService.h"
 #include "platform/system/PSUserAlert.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 #include "tools/support/ToolOutput.h"
 
 #include <cstdio>
@@ -140,11 +141,6 @@ int answer(ToolArguments& args) {
                 "no alert " + std::to_string(identifier) + " waits");
 }
 
-constexpr const char* Usage =
-    "usage: vyn-homescreen install PACKAGE [--placeholder] [--type N] | apps | pause|resume|cancel|prioritize BUNDLE\n"
-    "       | state BUNDLE N | switch-user | odr BUNDLE FRACTION|done | bulletins | clear-bulletin SECTION RECORD\n"
-    "       | alerts | answer ID default|alternate|other [TEXT...]\n";
-
 // The home screen's answer to a restore that asks whether it may go on: every one, on the main queue.
 int restoreResponder() {
     Ref<PSHomeScreenRestoreResponder> responder = PSHomeScreenRestoreResponder::startOnQueue(obDispatchGetMainQueue());
@@ -161,31 +157,33 @@ int syncActivity() {
     return 0;
 }
 
-int command(ToolArguments& args) {
-    if (args.atEnd()) return std::fputs(Usage, stderr), 2;
-    std::string word = args.takeWord("command");
-    if (word == "install") return install(args);
-    if (word == "pause" || word == "resume" || word == "cancel" || word == "prioritize") return tap(word, args);
-    if (word == "state") return state(args);
-    if (word == "odr") return odr(args);
-    if (word == "answer") return answer(args);
-    if (word == "clear-bulletin") {
-        std::string section = args.takeWord("SECTION");
-        std::string record = args.takeWord("RECORD");
-        return done(PSBulletinService::clearBulletin(section, record), "no bulletin " + record + " in " + section);
-    }
-    static const std::map<std::string, std::function<int()>> bare{
-        {"apps", apps}, {"switch-user", switchUser}, {"bulletins", bulletins}, {"alerts", alerts},
-        {"restore-responder", restoreResponder}, {"sync-activity", syncActivity}};
-    auto found = bare.find(word);
-    if (found == bare.end()) ToolArguments::fail("unknown command \"" + word + "\"");
-    if (!args.atEnd()) args.failUnexpected();
-    return found->second();
+int clearBulletin(ToolArguments& args) {
+    std::string section = args.takeWord("SECTION");
+    std::string record = args.takeWord("RECORD");
+    return done(PSBulletinService::clearBulletin(section, record), "no bulletin " + record + " in " + section);
+}
+
+const ToolVerbs& verbs() {
+    static const ToolVerbs table("vyn-homescreen", {
+        {"install", "PACKAGE [--placeholder] [--type N]", install},
+        {"apps", "", ToolVerbs::bare(apps)},
+        {"pause|resume|cancel|prioritize", "BUNDLE", [](ToolArguments& a, const std::string& verb) { return tap(verb, a); }},
+        {"state", "BUNDLE N", state},
+        {"switch-user", "", ToolVerbs::bare(switchUser)},
+        {"odr", "BUNDLE FRACTION|done", odr},
+        {"bulletins", "", ToolVerbs::bare(bulletins)},
+        {"clear-bulletin", "SECTION RECORD", clearBulletin},
+        {"alerts", "", ToolVerbs::bare(alerts)},
+        {"answer", "ID default|alternate|other [TEXT...]", answer},
+        {"restore-responder", "", ToolVerbs::bare(restoreResponder)},
+        {"sync-activity", "", ToolVerbs::bare(syncActivity)},
+    });
+    return table;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    return ToolArguments::run("vyn-homescreen", argc, argv, command);
+    return ToolArguments::run("vyn-homescreen", argc, argv, [](ToolArguments& args) { return verbs().dispatch(args); });
 }

@@ -21,6 +21,8 @@
 #include "platform/system/keychain/PSBiometricManager.h"
 #include "platform/system/keychain/PSBiometricSensor.h"
 #include "platform/system/keychain/Vaultry.h"
+#include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,19 +37,25 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: vyn-keychain add|find|delete [--class genp|keys] [--service S] [--account A] [--group G]\n"
-    "                    [--label L] [--application-label L]\n"
-    "                    [--accessible when-unlocked|after-first-unlock[-this-device-only]]\n"
-    "                    [--data TEXT | --data-hex HEX] [--print-data]\n"
-    "       vyn-keychain export|import FILE [--password P] [--keybag FILE]\n"
-    "       vyn-keychain set-passcode   (reads the passcode from standard input)\n"
-    "       vyn-keychain lock | unlock | restart\n"
-    "       vyn-keychain biometrics enroll|match|nomatch|cancel|clear|token\n"
-    "       vyn-keychain biometrics status N|none\n";
+int run(const std::vector<std::string>& args);
+
+// The table the words are checked against; each command's words are then read by `run`.
+const ToolVerbs& verbs() {
+    ToolVerbs::Run words = ToolVerbs::commandAndRest(run);
+    static const ToolVerbs table("vyn-keychain", {
+        {"add|find|delete", "[--class genp|keys] [--service S] [--account A] [--group G] [--label L] [--application-label L] "
+                            "[--accessible when-unlocked|after-first-unlock[-this-device-only]] [--data TEXT | --data-hex HEX] [--print-data]",
+         words},
+        {"export|import", "FILE [--password P] [--keybag FILE]", words},
+        {"set-passcode", "(reads the passcode from standard input)", words},
+        {"lock|unlock|restart", "", words},
+        {"biometrics", "enroll|match|nomatch|cancel|clear|token | status N|none", words},
+    });
+    return table;
+}
 
 int usage() {
-    std::cerr << kUsage;
+    std::cerr << verbs().usage();
     return 2;
 }
 
@@ -222,5 +230,5 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    return run(std::vector<std::string>(argv + 1, argv + argc));
+    return ToolArguments::run("vyn-keychain", argc, argv, [](ToolArguments& args) { return verbs().dispatch(args); });
 }

@@ -24,6 +24,7 @@
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSUnixSocket.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 
 #include <cstdio>
 #include <optional>
@@ -131,60 +132,73 @@ int setCondition(const std::vector<std::string>& words) {
     return PSDeviceConditions::applySetting(what, value) ? 0 : 1;
 }
 
-int control(ToolArguments& args) {
-    const std::string verb = args.takeWord("the verb (status, waiting, event, activity, activities, jobs, fire-job, condition, advance, wait-exit, memory-pressure, post or stop)");
-    if (verb == "status") return ask("STATUS " + takeWords(args, verb, {"LABEL"})[0]);
-    if (verb == "event") {
-        auto a = takeWords(args, verb, {"LABEL", "STREAM", "NAME"}, {"JSON"});
-        OBValue payload = a.size() == 4 ? ToolArguments::json(a[3], "the event's payload") : OBValue();
-        return ask("EVENT " + a[0] + " " + a[1] + " " + a[2] + " " + PSLaunchProtocol::encodePayload(payload));
-    }
-    if (verb == "activity") {
-        auto a = takeWords(args, verb, {"LABEL", "NAME"});
-        return ask("ACTIVITY " + a[0] + " " + a[1]);
-    }
-    if (verb == "waiting") return askForList("WAITING " + takeWords(args, verb, {"LABEL"})[0]);
-    if (verb == "activities") return askForList("ACTIVITIES " + takeWords(args, verb, {"LABEL"})[0]);
-    if (verb == "jobs") return askForList("JOBS " + takeWords(args, verb, {"SERVICE"})[0]);
-    if (verb == "fire-job") {
-        auto a = takeWords(args, verb, {"LABEL", "SERVICE", "JOB"}, {"STATUS"});
-        int64_t status = a.size() == 4 ? ToolArguments::integer(a[3], "the job's STATUS") : PSBackgroundTaskAgentJobSatisfied;
-        OBValue payload = PSBackgroundTaskAgent::wakePayload(a[1], status);
-        return ask("EVENT " + a[0] + " " + std::string(PSBackgroundTaskAgentEventStream) + " " + a[2] + " " +
-                   PSLaunchProtocol::encodePayload(payload));
-    }
-    if (verb == "condition") return setCondition(takeWords(args, verb, {"network, roaming or power", "its value"}));
-    if (verb == "advance") {
-        auto a = takeWords(args, verb, {"SECONDS"});
-        ToolArguments::number(a[0], "advance", 0, std::numeric_limits<double>::max());
-        return ask("ADVANCE " + a[0]);
-    }
-    if (verb == "wait-exit") return ask("WAIT-EXIT " + takeWords(args, verb, {"LABEL"})[0]);
-    if (verb == "stop") {
-        takeWords(args, verb, {});
-        return ask("STOP");
-    }
-    if (verb == "reboot") {
-        takeWords(args, verb, {});
-        return reboot();
-    }
-    if (verb == "memory-pressure") {
-        const std::string level = takeWords(args, verb, {"a level"})[0];
-        if (level != "normal" && level != "warning" && level != "critical")
-            ToolArguments::fail("memory-pressure needs normal, warning or critical, not '" + level + "'");
-        return PSMemoryPressureSource::post(level == "critical" ? PSMemoryPressureCritical
-                                            : level == "warning" ? PSMemoryPressureWarning
-                                                                 : PSMemoryPressureNormal)
-                   ? 0
-                   : 1;
-    }
-    if (verb == "post") return PSNotifyCenter::shared()->post(takeWords(args, verb, {"NAME"})[0]) == PSNotifyStatusOK ? 0 : 1;
-    ToolArguments::fail("unknown verb '" + verb + "'");
+// A verb of one launcher request naming one word.
+ToolVerbs::Verb asking(const char* verb, const char* request, const char* what, int (*send)(const std::string&)) {
+    return {verb, what, [=](ToolArguments& args) { return send(std::string(request) + " " + takeWords(args, verb, {what})[0]); }};
+}
+
+int event(ToolArguments& args) {
+    auto a = takeWords(args, "event", {"LABEL", "STREAM", "NAME"}, {"JSON"});
+    OBValue payload = a.size() == 4 ? ToolArguments::json(a[3], "the event's payload") : OBValue();
+    return ask("EVENT " + a[0] + " " + a[1] + " " + a[2] + " " + PSLaunchProtocol::encodePayload(payload));
+}
+
+int activity(ToolArguments& args) {
+    auto a = takeWords(args, "activity", {"LABEL", "NAME"});
+    return ask("ACTIVITY " + a[0] + " " + a[1]);
+}
+
+int fireJob(ToolArguments& args) {
+    auto a = takeWords(args, "fire-job", {"LABEL", "SERVICE", "JOB"}, {"STATUS"});
+    int64_t status = a.size() == 4 ? ToolArguments::integer(a[3], "the job's STATUS") : PSBackgroundTaskAgentJobSatisfied;
+    OBValue payload = PSBackgroundTaskAgent::wakePayload(a[1], status);
+    return ask("EVENT " + a[0] + " " + std::string(PSBackgroundTaskAgentEventStream) + " " + a[2] + " " +
+               PSLaunchProtocol::encodePayload(payload));
+}
+
+int advance(ToolArguments& args) {
+    auto a = takeWords(args, "advance", {"SECONDS"});
+    ToolArguments::number(a[0], "advance", 0, std::numeric_limits<double>::max());
+    return ask("ADVANCE " + a[0]);
+}
+
+int memoryPressure(ToolArguments& args) {
+    const std::string level = takeWords(args, "memory-pressure", {"a level"})[0];
+    if (level != "normal" && level != "warning" && level != "critical")
+        ToolArguments::fail("memory-pressure needs normal, warning or critical, not '" + level + "'");
+    return PSMemoryPressureSource::post(level == "critical" ? PSMemoryPressureCritical
+                                        : level == "warning" ? PSMemoryPressureWarning
+                                                             : PSMemoryPressureNormal)
+               ? 0
+               : 1;
+}
+
+const ToolVerbs& verbs() {
+    static const ToolVerbs table("vyn-launcherctl", {
+        asking("status", "STATUS", "LABEL", ask),
+        asking("waiting", "WAITING", "LABEL", askForList),
+        {"event", "LABEL STREAM NAME [JSON]", event},
+        {"activity", "LABEL NAME", activity},
+        asking("activities", "ACTIVITIES", "LABEL", askForList),
+        asking("jobs", "JOBS", "SERVICE", askForList),
+        {"fire-job", "LABEL SERVICE JOB [STATUS]", fireJob},
+        {"condition", "network none|wifi|cellular | roaming on|off | power on|off | freespace BYTES|off",
+         [](ToolArguments& args) { return setCondition(takeWords(args, "condition", {"network, roaming or power", "its value"})); }},
+        {"advance", "SECONDS", advance},
+        asking("wait-exit", "WAIT-EXIT", "LABEL", ask),
+        {"memory-pressure", "normal|warning|critical", memoryPressure},
+        {"post", "NAME", [](ToolArguments& args) {
+             return PSNotifyCenter::shared()->post(takeWords(args, "post", {"NAME"})[0]) == PSNotifyStatusOK ? 0 : 1;
+         }},
+        {"stop", "", [](ToolArguments& args) { return takeWords(args, "stop", {}), ask("STOP"); }},
+        {"reboot", "", [](ToolArguments& args) { return takeWords(args, "reboot", {}), reboot(); }},
+    });
+    return table;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    return ToolArguments::run("vyn-launcherctl", argc, argv, control);
+    return ToolArguments::run("vyn-launcherctl", argc, argv, [](ToolArguments& args) { return verbs().dispatch(args); });
 }

@@ -23,6 +23,7 @@
 #include "platform/media/OBPlayer.h"
 #include "platform/media/OBPlayerItem.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -243,18 +244,20 @@ int library(ToolArguments& args) {
     ToolArguments::fail("unknown library command " + verb);
 }
 
+const ToolVerbs& verbs() {
+    static const ToolVerbs table("vyn-media", {
+        {"info", "FILE", info},
+        {"play", "FILE [--rate R]", play},
+        {"library", "add --album TITLE FILE... | list [--json] | remove (--album TITLE | PERSISTENT-ID...)", library},
+    });
+    return table;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     OBProcessInfo::processInfo()->setArguments(argc, argv);
     OBProcessInfo::processInfo()->setProgram("com.orivane.vyn-media", OBProgramKind::Daemon);
-    return ToolArguments::run("vyn-media", argc, argv, [](ToolArguments& args) {
-        if (args.atEnd()) ToolArguments::fail("usage: vyn-media info FILE | play FILE [--rate R] | library add|list|remove ...");
-        const std::string command = args.takeWord("command");
-        if (command == "info") return info(args);
-        if (command == "play") return play(args);
-        if (command == "library") return library(args);
-        ToolArguments::fail("unknown command " + command);
-    });
+    return ToolArguments::run("vyn-media", argc, argv, [](ToolArguments& args) { return verbs().dispatch(args); });
 }

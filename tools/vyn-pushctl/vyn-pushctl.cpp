@@ -11,6 +11,7 @@
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/system/PSPushConnection.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 
 #include <cstdio>
 
@@ -104,31 +105,45 @@ int listen(ToolArguments& args) {
     return 0;
 }
 
+int ports() {
+    auto lines = PSPushConnection::askService("PORTS");
+    for (const auto& line : lines)
+        if (line.rfind("PORT ", 0) == 0) say(line.substr(5));
+    return lines.empty() ? 1 : 0;
+}
+
+int send(ToolArguments& args) {
+    std::string json;
+    Options o = options(args, true, &json);
+    if (!PSPushServer::isValidName(o.topic)) ToolArguments::fail("--topic names a plain topic");
+    if (!ToolArguments::json(json, "JSON").isDictionary()) ToolArguments::fail("the message is a JSON object");
+    auto compact = OBJSONSerialization::dataWithJSONObject_options_error(ToolArguments::json(json, "JSON"), 0, nullptr);
+    return answer(PSPushConnection::askService("SEND " + o.environment + " " + o.topic + " " + std::string(compact->view())),
+                  "RESULT ");
+}
+
+// The port's token, or a new one.
+int token(ToolArguments& args, const std::string& verb) {
+    std::string json;
+    Options o = options(args, false, &json);
+    needPort(o);
+    return answer(PSPushConnection::askService((verb == "token" ? "TOKEN " : "ROTATE ") + o.environment + " " + o.port), "OK ");
+}
+
+const ToolVerbs& verbs() {
+    static const ToolVerbs table("vyn-pushctl", {
+        {"listen", "--env E --port P [--topics T,...] [--count N]", listen},
+        {"send", "--env E --topic T JSON", send},
+        {"token|rotate-token", "--env E --port P", token},
+        {"ports", "", ToolVerbs::bare(ports)},
+    });
+    return table;
+}
+
 int command(ToolArguments& args) {
     static bool registered = (Listener::obRegister(OBRegistry::shared()), true);
     (void)registered;
-    std::string word = args.takeWord("listen|send|token|rotate-token|ports");
-    if (word == "listen") return listen(args);
-    if (word == "ports") {
-        if (!args.atEnd()) args.failUnexpected();
-        auto lines = PSPushConnection::askService("PORTS");
-        for (const auto& line : lines)
-            if (line.rfind("PORT ", 0) == 0) say(line.substr(5));
-        return lines.empty() ? 1 : 0;
-    }
-    std::string json;
-    Options o = options(args, word == "send", &json);
-    if (word == "send") {
-        if (!PSPushServer::isValidName(o.topic)) ToolArguments::fail("--topic names a plain topic");
-        if (!ToolArguments::json(json, "JSON").isDictionary()) ToolArguments::fail("the message is a JSON object");
-        auto compact = OBJSONSerialization::dataWithJSONObject_options_error(ToolArguments::json(json, "JSON"), 0, nullptr);
-        return answer(PSPushConnection::askService("SEND " + o.environment + " " + o.topic + " " + std::string(compact->view())),
-                      "RESULT ");
-    }
-    needPort(o);
-    if (word == "token") return answer(PSPushConnection::askService("TOKEN " + o.environment + " " + o.port), "OK ");
-    if (word == "rotate-token") return answer(PSPushConnection::askService("ROTATE " + o.environment + " " + o.port), "OK ");
-    ToolArguments::fail("unknown command \"" + word + "\"");
+    return verbs().dispatch(args);
 }
 
 }  // namespace

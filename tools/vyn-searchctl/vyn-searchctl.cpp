@@ -12,12 +12,14 @@
 #include "platform/system/searchindex/PSSearchIndex.h"
 #include "platform/system/searchindex/PSSearchIndexStore.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,38 +61,51 @@ int reindex(PSSearchIndexStore* store, const std::string& app, const std::vector
     return acknowledged ? 0 : 1;
 }
 
-int run(ToolArguments& args) {
+struct Options {
     std::string name = "Library";
     double timeout = kDefaultTimeout;
+};
+
+Ref<PSSearchIndexStore> openStore() {
+    Ref<OBError> error;
+    auto store = PSSearchIndexStore::open(PSSearchIndexStore::defaultPath(), &error);
+    if (!store) throw std::runtime_error(error ? error->localizedDescription() : "no index");
+    return store;
+}
+
+ToolVerbs verbs(const Options& o) {
+    return ToolVerbs("vyn-searchctl", {
+        {"list", "APP", [&o](ToolArguments& args) {
+             std::string app = args.takeWord("APP");
+             if (!args.atEnd()) ToolArguments::fail("list takes only APP");
+             print(openStore()->items(app, o.name));
+             return 0;
+         }},
+        {"query", "APP TEXT...", [](ToolArguments& args) {
+             std::string app = args.takeWord("APP");
+             std::string text;
+             for (const auto& word : args.takeRest()) text += (text.empty() ? "" : " ") + word;
+             if (text.empty()) ToolArguments::fail("query needs TEXT");
+             print(openStore()->query(app, text));
+             return 0;
+         }},
+        {"reindex", "APP [IDENTIFIER...]", [&o](ToolArguments& args) {
+             std::string app = args.takeWord("APP");
+             std::vector<std::string> ids = args.takeRest();
+             return reindex(openStore().get(), app, ids, o.timeout);
+         }},
+    }, "[--name INDEX] [--timeout SECONDS]");
+}
+
+int run(ToolArguments& args) {
+    Options o;
     for (;;) {
-        if (args.take("--name")) name = args.takeWord("--name");
-        else if (args.take("--timeout")) timeout = args.takeNumber("--timeout", 0, kLongestTimeout);
+        if (args.take("--name")) o.name = args.takeWord("--name");
+        else if (args.take("--timeout")) o.timeout = args.takeNumber("--timeout", 0, kLongestTimeout);
         else if (args.nextIsOption()) args.failUnexpected();
         else break;
     }
-    const std::string command = args.takeWord("a command");
-    const std::string app = args.takeWord("APP");
-    const std::vector<std::string> rest = args.takeRest();
-    if (command == "list" && !rest.empty()) ToolArguments::fail("list takes only APP");
-    if (command == "query" && rest.empty()) ToolArguments::fail("query needs TEXT");
-    if (command != "list" && command != "query" && command != "reindex") ToolArguments::fail("unknown command '" + command + "'");
-    Ref<OBError> error;
-    auto store = PSSearchIndexStore::open(PSSearchIndexStore::defaultPath(), &error);
-    if (!store) {
-        std::fprintf(stderr, "vyn-searchctl: %s\n", error ? error->localizedDescription().c_str() : "no index");
-        return 1;
-    }
-    if (command == "list") {
-        print(store->items(app, name));
-        return 0;
-    }
-    if (command == "query") {
-        std::string text;
-        for (const auto& word : rest) text += (text.empty() ? "" : " ") + word;
-        print(store->query(app, text));
-        return 0;
-    }
-    return reindex(store.get(), app, rest, timeout);
+    return verbs(o).dispatch(args);
 }
 
 }  // namespace

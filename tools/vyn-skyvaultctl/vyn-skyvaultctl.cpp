@@ -13,6 +13,7 @@
 #include "platform/system/skyvault/PSSkyvaultFiles.h"
 #include "platform/system/skyvault/PSSkyvaultSyncEngine.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,17 +31,6 @@ namespace {
 
 // The engine steps at least this often and at most this rarely.
 constexpr double kFastestPace = 0.001, kSlowestPace = 3600;
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: vyn-skyvaultctl account NAME|--signed-out | quota FREE [--largest-plan] |\n"
-                 "       put CONTAINER FILE | remove CONTAINER NAME | list CONTAINER | fail-next-upload |\n"
-                 "       pace SECONDS | offer NAME|none | sheet buy|cancel | opt-out allow|refuse\n"
-                 "  list: the items the account's CONTAINER holds in the cloud, each with its state on this\n"
-                 "        device (not downloaded, downloading N%%, downloaded), and this device's files on\n"
-                 "        their way up (waiting to upload, uploading N%%, upload failed (error N))\n");
-    return 2;
-}
 
 int failed(const std::string& why) {
     std::fprintf(stderr, "vyn-skyvaultctl: %s\n", why.c_str());
@@ -170,38 +160,46 @@ int choice(PSSkyvaultDevice* device, ToolArguments& args, std::string_view what,
     return setting(device, key, word);
 }
 
-int run(ToolArguments& args) {
-    if (args.atEnd()) return usage();
-    const std::string command = args.takeWord("a command");
-    Ref<PSSkyvaultSyncEngine> engine = PSSkyvaultSyncEngine::make(PSSkyvaultDevice::defaultDevice());
-    PSSkyvaultDevice* device = engine->device();
-    if (command == "account") return account(device, args);
-    if (command == "quota") return quota(device, args);
-    if (command == "put") return put(device, args);
-    if (command == "remove") return remove(device, args);
-    if (command == "list") return list(engine.get(), args);
-    if (command == "fail-next-upload") {
-        noMore(args);
-        return setting(device, PSSkyvaultFailNextUploadKey, true);
-    }
-    if (command == "pace") {
-        const double pace = args.takeNumber("pace", kFastestPace, kSlowestPace);
-        noMore(args);
-        return setting(device, PSSkyvaultPaceKey, pace);
-    }
-    if (command == "offer") {
-        const std::string offer = args.takeName("offer");
-        noMore(args);
-        return setting(device, PSSkyvaultOfferKey, offer == "none" ? OBValue() : OBValue(offer));
-    }
-    if (command == "sheet") return choice(device, args, "sheet", PSSkyvaultSheetKey, {"buy", "cancel"});
-    if (command == "opt-out") return choice(device, args, "opt-out", PSSkyvaultOptOutKey, {"allow", "refuse"});
-    ToolArguments::fail("unknown command '" + command + "'");
+// Made on first use: a usage error touches nothing.
+PSSkyvaultSyncEngine* engine() {
+    static Ref<PSSkyvaultSyncEngine> made = PSSkyvaultSyncEngine::make(PSSkyvaultDevice::defaultDevice());
+    return made.get();
+}
+
+PSSkyvaultDevice* device() { return engine()->device(); }
+
+int pace(ToolArguments& args) {
+    const double pace = args.takeNumber("pace", kFastestPace, kSlowestPace);
+    noMore(args);
+    return setting(device(), PSSkyvaultPaceKey, pace);
+}
+
+int offer(ToolArguments& args) {
+    const std::string offer = args.takeName("offer");
+    noMore(args);
+    return setting(device(), PSSkyvaultOfferKey, offer == "none" ? OBValue() : OBValue(offer));
+}
+
+const ToolVerbs& verbs() {
+    static const ToolVerbs table("vyn-skyvaultctl", {
+        {"account", "NAME|--signed-out", [](ToolArguments& a) { return account(device(), a); }},
+        {"quota", "FREE [--largest-plan]", [](ToolArguments& a) { return quota(device(), a); }},
+        {"put", "CONTAINER FILE", [](ToolArguments& a) { return put(device(), a); }},
+        {"remove", "CONTAINER NAME", [](ToolArguments& a) { return remove(device(), a); }},
+        {"list", "CONTAINER", [](ToolArguments& a) { return list(engine(), a); }},
+        {"fail-next-upload", "", ToolVerbs::bare([] { return setting(device(), PSSkyvaultFailNextUploadKey, true); })},
+        {"pace", "SECONDS", pace},
+        {"offer", "NAME|none", offer},
+        {"sheet", "buy|cancel", [](ToolArguments& a) { return choice(device(), a, "sheet", PSSkyvaultSheetKey, {"buy", "cancel"}); }},
+        {"opt-out", "allow|refuse",
+         [](ToolArguments& a) { return choice(device(), a, "opt-out", PSSkyvaultOptOutKey, {"allow", "refuse"}); }},
+    });
+    return table;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
-    return ToolArguments::run("vyn-skyvaultctl", argc, argv, run);
+    return ToolArguments::run("vyn-skyvaultctl", argc, argv, [](ToolArguments& args) { return verbs().dispatch(args); });
 }

@@ -55,6 +55,7 @@
 #include "platform/web/view/WebPreferences.h"
 #include "platform/web/view/WebView.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -372,24 +373,22 @@ int runPaint(ToolArguments& args) {
     return paint(file, o, p);
 }
 
-int run(ToolArguments& args) {
-    const std::string command = args.takeWord("a command (query, eval, layout, paint or find)");
-    if (command == "layout") return runLayout(args);
-    if (command == "paint") return runPaint(args);
-    if (command == "find") {
-        const std::string file = args.takeWord("FILE");
-        const std::string text = args.takeWord("TEXT");
-        const bool caseInsensitive = args.take("--case-insensitive");
-        if (!args.atEnd()) args.failUnexpected();
-        return find(file, text, caseInsensitive);
-    }
-    if (command == "query") {
-        const std::string file = args.takeWord("FILE");
-        const std::string selector = args.takeWord("SELECTOR");
-        if (!args.atEnd()) args.failUnexpected();
-        return query(file, selector);
-    }
-    if (command != "eval") ToolArguments::fail("unknown command '" + command + "'");
+int runFind(ToolArguments& args) {
+    const std::string file = args.takeWord("FILE");
+    const std::string text = args.takeWord("TEXT");
+    const bool caseInsensitive = args.take("--case-insensitive");
+    if (!args.atEnd()) args.failUnexpected();
+    return find(file, text, caseInsensitive);
+}
+
+int runQuery(ToolArguments& args) {
+    const std::string file = args.takeWord("FILE");
+    const std::string selector = args.takeWord("SELECTOR");
+    if (!args.atEnd()) args.failUnexpected();
+    return query(file, selector);
+}
+
+int runEval(ToolArguments& args) {
     double timeLimit = 0;
     if (args.take("--time-limit")) timeLimit = args.takeNumber("--time-limit", 0.001, 86400);
     const std::string file = args.takeWord("FILE");
@@ -398,10 +397,21 @@ int run(ToolArguments& args) {
     return evaluate(timeLimit, file, script);
 }
 
+const ToolVerbs& verbs() {
+    static const ToolVerbs table("vyn-web", {
+        {"query", "FILE SELECTOR", runQuery},
+        {"eval", "[--time-limit S] FILE SCRIPT", runEval},
+        {"layout", "FILE --width W --height H --mode M ...", runLayout},
+        {"paint", "FILE --width W --height H [--page N | --all] ... --out PNG", runPaint},
+        {"find", "FILE TEXT [--case-insensitive]", runFind},
+    });
+    return table;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     VynWebLoadWatcher::obRegister(OBRegistry::shared());
-    return ToolArguments::run("vyn-web", argc, argv, run);
+    return ToolArguments::run("vyn-web", argc, argv, [](ToolArguments& args) { return verbs().dispatch(args); });
 }

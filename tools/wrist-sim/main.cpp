@@ -26,6 +26,7 @@
 #include "platform/system/PSServiceLauncher.h"
 #include "platform/system/PSUnixSocket.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolVerbs.h"
 
 #include <unistd.h>
 
@@ -132,28 +133,32 @@ int beginSync(ToolArguments& args) {
     return 0;
 }
 
-int run(ToolArguments& args) {
-    const std::string verb = args.takeWord("the verb (serve, status, devices, log, fail-next-send, begin-sync or stop)");
-    if (verb == "devices") return devices(args);
-    if (verb == "begin-sync") return beginSync(args);
-    if (verb == "fail-next-send") {
-        OBDictionary fields;
-        fields.set("3", args.takeInteger("N, which send from now fails", 0, 1 << 30));
-        if (!args.atEnd()) args.failUnexpected();
-        return order(WristSimulatorControlFailNextSend, fields) ? 0 : 1;
-    }
+int failNextSend(ToolArguments& args) {
+    OBDictionary fields;
+    fields.set("3", args.takeInteger("N, which send from now fails", 0, 1 << 30));
     if (!args.atEnd()) args.failUnexpected();
-    if (verb == "serve") return serve();
-    if (verb == "log") return printLines(order(WristSimulatorControlLog));
-    if (verb == "stop") return order(WristSimulatorControlStop) ? 0 : 1;
-    if (verb == "status") {
-        auto answer = order(WristSimulatorControlStatus);
-        if (!answer) return 1;
-        auto json = OBJSONSerialization::dataWithJSONObject_options_error(*answer, 2, nullptr);
-        std::printf("%s\n", json ? json->toString().c_str() : "{}");
-        return 0;
-    }
-    ToolArguments::fail("unknown verb " + verb);
+    return order(WristSimulatorControlFailNextSend, fields) ? 0 : 1;
+}
+
+int status() {
+    auto answer = order(WristSimulatorControlStatus);
+    if (!answer) return 1;
+    auto json = OBJSONSerialization::dataWithJSONObject_options_error(*answer, 2, nullptr);
+    std::printf("%s\n", json ? json->toString().c_str() : "{}");
+    return 0;
+}
+
+const ToolVerbs& verbs() {
+    static const ToolVerbs table("wrist-sim", {
+        {"serve", "", ToolVerbs::bare(serve)},
+        {"status", "", ToolVerbs::bare(status)},
+        {"devices", "[add NAME [--inactive] | clear]", devices},
+        {"log", "", ToolVerbs::bare([] { return printLines(order(WristSimulatorControlLog)); })},
+        {"fail-next-send", "N", failNextSend},
+        {"begin-sync", "[SERVICE]", beginSync},
+        {"stop", "", ToolVerbs::bare([] { return order(WristSimulatorControlStop) ? 0 : 1; })},
+    });
+    return table;
 }
 
 }  // namespace
@@ -162,5 +167,5 @@ int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     OBProcessInfo::processInfo()->setArguments(argc, argv);
     OBProcessInfo::processInfo()->setProgram("com.orivane.wrist-sim", OBProgramKind::Daemon);
-    return ToolArguments::run("wrist-sim", argc, argv, run);
+    return ToolArguments::run("wrist-sim", argc, argv, [](ToolArguments& args) { return verbs().dispatch(args); });
 }
