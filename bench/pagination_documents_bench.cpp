@@ -5,6 +5,7 @@
 // document grows with the book (each saved record re-reading all the others did).
 
 #include "bench/VynRatioReport.h"
+#include "bench/VynBenchPagination.h"
 #include "bench/VynWebLayoutPeer.h"
 
 #include "app/reader/bookmodel/DXBookInfo.h"
@@ -16,7 +17,6 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBURL.h"
-#include "platform/dispatch/OBOperationQueue.h"
 #include "platform/draw/GFFont.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -82,17 +82,7 @@ struct Library {
     }
     ~Library() { FLBookProtocolCache::sharedInstance()->setInfoSource(nullptr); }
     // One batch through a fresh controller, to its end; answers the page total.
-    int64_t paginate() {
-        Ref<FLPaginationController> controller = FLPaginationController::newPaginationControllerForBook(book.get());
-        controller->repaginateWithStyle_geometry(style.get(), configuration.get());
-        vynPumpUntil([&] {
-            return controller->resultsQueue()->operationCount() == 0 && controller->layoutQueue()->operationCount() == 0;
-        });
-        vynPumpUntil([] { return true; });
-        const int64_t total = controller->pageTotal();
-        controller->quit();
-        return total;
-    }
+    int64_t paginate() { return vynPaginateBook(book.get(), style.get(), configuration.get()); }
 };
 
 template <int Count>
