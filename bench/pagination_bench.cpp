@@ -4,6 +4,7 @@
 // the same size in a plain loop: the cost of the text layout alone, without documents or records.
 
 #include "bench/VynRatioReport.h"
+#include "bench/VynBenchPagination.h"
 #include "bench/VynWebLayoutPeer.h"
 
 #include "app/reader/bookmodel/DXBookInfo.h"
@@ -105,17 +106,7 @@ struct Bench {
         }
     }
     // One batch through a fresh controller, to its end; answers the page total.
-    int64_t paginate() {
-        Ref<FLPaginationController> controller = FLPaginationController::newPaginationControllerForBook(book.get());
-        controller->repaginateWithStyle_geometry(style.get(), configuration.get());
-        vynPumpUntil([&] {
-            return controller->resultsQueue()->operationCount() == 0 && controller->layoutQueue()->operationCount() == 0;
-        });
-        vynPumpUntil([] { return true; });
-        const int64_t total = controller->pageTotal();
-        controller->quit();
-        return total;
-    }
+    int64_t paginate() { return vynPaginateBook(book.get(), style.get(), configuration.get()); }
 };
 
 Bench& bench() {

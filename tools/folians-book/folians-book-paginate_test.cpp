@@ -123,6 +123,29 @@ void FoliansBookPaginate::checkRealBook(const std::string& book, bool fontSizeMa
 #endif
 }
 
+// A contents entry leading out of the book is dropped: the book's facts and pages are the same
+// as without it, and nothing outside is read.
+TEST_F(FoliansBookPaginate, AContentsEntryLeavingTheBookIsDroppedAndTheBookPaginates) {
+    const std::string f1 = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable";
+    const std::string book = tmp + "/escaping";
+    auto* files = OBFileManager::defaultManager();
+    ASSERT_TRUE(files->copyItemAtPath(f1, book));
+    std::string nav = foliansbooktest::read(book + "/OEBPS/nav.xhtml");
+    const std::string first = "<li><a href=\"text/ch1.xhtml\">";
+    ASSERT_NE(nav.find(first), std::string::npos);
+    nav.insert(nav.find(first), "<li><a href=\"../../../../etc/passwd\">Out</a></li>");
+    ASSERT_TRUE(OBData::fromString(nav).writeToFile_atomically(book + "/OEBPS/nav.xhtml", false));
+    PaginateRun info = run(newDevice(), "info '" + book + "'", "info");
+    ASSERT_EQ(info.status, 0) << info.err;
+    PaginateRun plain = run(newDevice(), "info '" + f1 + "'", "plain-info");
+    EXPECT_EQ(OBValue(info.json()["toc"]), OBValue(plain.json()["toc"]));
+    PaginateRun paginated = run(newDevice(), "paginate '" + book + "' --width 600 --height 800", "escaping");
+    ASSERT_EQ(paginated.status, 0) << paginated.err;
+    PaginateRun reference = run(newDevice(), "paginate '" + f1 + "' --width 600 --height 800", "reference");
+    EXPECT_EQ(documentsOf(paginated.json()), documentsOf(reference.json()));
+    EXPECT_EQ(OBValue(paginated.json()["toc"]), OBValue(reference.json()["toc"]));
+}
+
 TEST_F(FoliansBookPaginate, TheEnglishLiveManualPaginatesAlikeInFreshRunsAndAsItsChaptersShow) {
     checkRealBook("/usr/share/doc/live-manual/epub/live-manual.en.epub", true);
 }

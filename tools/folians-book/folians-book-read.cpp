@@ -182,6 +182,11 @@ Ref<FLLocation> targetOf(const ReadOptions& o, Reading& reading, DXBookInfo* boo
     if (!o.cfi.empty()) {
         Ref<FLEpubCFILocation> cfi = FLEpubCFILocation::makeWithCFI_error(o.cfi, error);
         if (!cfi && problem->empty()) *problem = "--cfi takes a CFI: " + (*error ? (*error)->localizedDescription() : "");
+        // A CFI past the spine names no page, as a page past the last does not.
+        if (cfi && !book->documentWithOrdinal(cfi->ordinal())) {
+            *problem = "the CFI names no document: the book has " + std::to_string(book->documents().size()) + " documents, from 0";
+            return nullptr;
+        }
         return cfi;
     }
     if (o.toc) {

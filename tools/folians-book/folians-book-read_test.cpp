@@ -73,7 +73,8 @@ bool installed(const std::string& book) {
 
 TEST_F(FoliansBookRead, WrongWordsExitTwo) {
     const std::string f1 = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable";
-    for (const char* args : {"", "--page 1 --toc 0", "--page 0", "--toc 99", "--toc 4", "--cfi nonsense", "--page 9999"}) {
+    for (const char* args : {"", "--page 1 --toc 0", "--page 0", "--toc 99", "--toc 4", "--cfi nonsense", "--page 9999",
+                             "--cfi 'epubcfi(/6/200!/4/2/1:0)'"}) {
         ToolRun r = tool("read", f1, args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.out;
         EXPECT_NE(r.err.find("usage: folians-book read"), std::string::npos) << args;

@@ -78,6 +78,10 @@ TEST_F(VynWeb, EvalRunsScriptInTheLoadedPage) {
     r = run("eval --time-limit 0.05 " + at("loop.xhtml") + " " + quote("while (true) {}"));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("timeout"), std::string::npos);
+    // One builtin call over a sparse array of 10^9 elements is within the budget too.
+    r = run("eval --time-limit 0.2 " + at("loop.xhtml") + " " + quote("var a = []; a.length = 1e9; a.indexOf(1)"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("timeout"), std::string::npos) << r.err;
 }
 
 TEST_F(VynWeb, EvalReportsAFailedLoad) {

@@ -365,6 +365,45 @@ TEST(FLEpubBook, EntitiesExpandOnlyWithinTheirBounds) {
     EXPECT_EQ(book->navigation.toc[0].title, "The Lantern");
 }
 
+// One contents entry leading out of the book is dropped; the book and its other entries open.
+TEST(FLEpubBook, AContentsEntryLeavingTheBookIsDroppedAndTheBookOpens) {
+    OBTemporaryDeviceRoot root;
+    const std::string escape = "../../../../etc/passwd";
+    const std::string nav =
+        "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\">"
+        "<head><title>Contents</title></head><body><nav epub:type=\"toc\"><ol>"
+        "<li><a href=\"" + escape + "\">Out</a><ol><li><a href=\"ch1.xhtml#in\">Under it</a></li></ol></li>"
+        "<li><a href=\"ch1.xhtml\">One</a></li></ol></nav>"
+        "<nav epub:type=\"landmarks\"><ol><li><a epub:type=\"bodymatter\" href=\"" + escape + "\">Out</a></li></ol></nav>"
+        "<nav epub:type=\"page-list\"><ol><li><a href=\"" + escape + "\">1</a></li><li><a href=\"ch1.xhtml#p2\">2</a></li>"
+        "</ol></nav></body></html>\n";
+    const std::string ncx =
+        "<?xml version=\"1.0\"?>\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"><navMap>"
+        "<navPoint id=\"p0\"><navLabel><text>Out</text></navLabel><content src=\"" + escape + "\"/></navPoint>"
+        "<navPoint id=\"p1\"><navLabel><text>One</text></navLabel><content src=\"ch1.xhtml\"/></navPoint></navMap>"
+        "<pageList><pageTarget id=\"t1\" value=\"1\"><navLabel><text>1</text></navLabel><content src=\"" + escape + "\"/>"
+        "</pageTarget></pageList></ncx>\n";
+    using bookdbtest::packageDocument;
+    const std::string identifier = "<dc:identifier id=\"uid\">escaping-contents</dc:identifier>";
+    Ref<OBError> error;
+    auto navBook = FLEpubBook::read(
+        bookdbtest::writeBook(root.path() + "/nav", {{"OEBPS/content.opf", packageDocument(identifier, kNavManifest)},
+                                                     {"OEBPS/nav.xhtml", nav}}),
+        &error, nullptr);
+    ASSERT_TRUE(navBook) << error->localizedDescription();
+    EXPECT_EQ(tocOf(*navBook), (std::vector<TocRow>{{"Under it", "OEBPS/ch1.xhtml#in", 1}, {"One", "OEBPS/ch1.xhtml", 0}}));
+    EXPECT_TRUE(navBook->navigation.landmarks.empty());
+    ASSERT_EQ(navBook->navigation.pageList.size(), 1u);
+    EXPECT_EQ(navBook->navigation.pageList[0].href, "OEBPS/ch1.xhtml#p2");
+    auto ncxBook = FLEpubBook::read(
+        bookdbtest::writeBook(root.path() + "/ncx", {{"OEBPS/content.opf", packageDocument(identifier, kNcxManifest)},
+                                                     {"OEBPS/toc.ncx", ncx}}),
+        &error, nullptr);
+    ASSERT_TRUE(ncxBook) << error->localizedDescription();
+    EXPECT_EQ(tocOf(*ncxBook), (std::vector<TocRow>{{"One", "OEBPS/ch1.xhtml", 0}}));
+    EXPECT_TRUE(ncxBook->navigation.pageList.empty());
+}
+
 TEST(FLEpubBook, ItemsNamingOneFileAreOneDocumentWithOnePlaceInTheSpine) {
     // One manifest item per fragment of a file, each in the spine, as some makers write them.
     OBTemporaryDeviceRoot root;

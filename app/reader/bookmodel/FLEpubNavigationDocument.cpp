@@ -4,6 +4,7 @@
 #include "app/reader/bookmodel/FLEpubBookFolder.h"
 #include "app/reader/bookmodel/FLEpubXMLDocument.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBLog.h"
 
 #include <algorithm>
 #include <functional>
@@ -13,14 +14,23 @@ namespace {
 using X = FLEpubXMLDocument;
 namespace NS = FLEpubNamespace;
 
-// Resolves a link of the document; a remote link or one of no path is kept out.
-bool resolveLink(const std::string& raw, const std::string& documentPath, std::string& href, Ref<OBError>* outError) {
-    href.clear();
-    if (raw.empty()) return true;
-    auto resolved = FLEpubBookFolder::resolveHref(raw, documentPath, outError);
-    if (!resolved) return false;
-    if (!resolved->remote && !resolved->path.empty()) href = resolved->full();
-    return true;
+const Ref<OBLog>& navigationLog() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("Folians", "FLEpubNavigationDocument");
+    return log;
+}
+
+// Resolves a link of the document; a remote link or one of no path keeps no href. A link that
+// leaves the book is nothing (logged): its entry is dropped, as a chapter's such link is, and the
+// rest of the book opens.
+std::optional<std::string> resolveLink(const std::string& raw, const std::string& documentPath) {
+    if (raw.empty()) return std::string();
+    Ref<OBError> error;
+    auto resolved = FLEpubBookFolder::resolveHref(raw, documentPath, &error);
+    if (!resolved) {
+        navigationLog()->error("Dropping a contents entry: %@", error);
+        return std::nullopt;
+    }
+    return !resolved->remote && !resolved->path.empty() ? resolved->full() : std::string();
 }
 
 void findNavs(const X::Node* node, std::vector<const X::Node*>& navs) {
@@ -38,7 +48,6 @@ std::string epubType(const X::Node* node) {
 
 struct NavReader {
     const std::string& path;
-    Ref<OBError>* outError;
 
     // Calls `take` for each entry of a list and its sublists, in reading order.
     bool walkList(const X::Node* list, int64_t level,
@@ -51,11 +60,9 @@ struct NavReader {
                 if (!label && (X::isElement(c, "a") || X::isElement(c, "span"))) label = c;
                 if (!sublist && X::isElement(c, "ol")) sublist = c;
             }
-            if (label) {
-                std::string href;
-                if (!resolveLink(X::attribute(label, "href"), path, href, outError)) return false;
-                if (!take(label, href, level)) return false;
-            }
+            if (label)
+                if (std::optional<std::string> href = resolveLink(X::attribute(label, "href"), path))
+                    if (!take(label, *href, level)) return false;
             if (sublist && !walkList(sublist, std::min(level + 1, FLEpubNavigationDocument::kMaxLevel), take))
                 return false;
         }
@@ -73,7 +80,7 @@ std::optional<FLEpubNavigationDocument> FLEpubNavigationDocument::parseNavigatio
     findNavs(document->root(), navs);
 
     FLEpubNavigationDocument result;
-    NavReader reader{path, outError};
+    NavReader reader{path};
     bool sawToc = false, sawLandmarks = false, sawPages = false;
     for (const X::Node* nav : navs) {
         const std::string type = epubType(nav);
@@ -115,16 +122,16 @@ std::optional<FLEpubNavigationDocument> FLEpubNavigationDocument::parseNCX(const
     auto label = [](const X::Node* point) {
         return X::collapsedText(X::firstChild(X::firstChild(point, "navLabel"), "text"));
     };
-    auto source = [&](const X::Node* point, std::string& href) {
-        return resolveLink(X::attribute(X::firstChild(point, "content"), "src"), path, href, outError);
+    auto source = [&](const X::Node* point) {
+        return resolveLink(X::attribute(X::firstChild(point, "content"), "src"), path);
     };
     std::function<bool(const X::Node*, int64_t)> walk = [&](const X::Node* parent, int64_t level) {
         for (const X::Node* point : X::childElements(parent)) {
             if (!X::isElement(point, "navPoint")) continue;
-            std::string href;
-            if (!source(point, href)) return false;
-            std::string title = label(point);
-            result.toc.push_back({title, dxEscapeForHTML(title), href, level});
+            if (std::optional<std::string> href = source(point)) {
+                std::string title = label(point);
+                result.toc.push_back({title, dxEscapeForHTML(title), *href, level});
+            }
             if (!walk(point, std::min(level + 1, kMaxLevel))) return false;
         }
         return true;
@@ -133,11 +140,11 @@ std::optional<FLEpubNavigationDocument> FLEpubNavigationDocument::parseNCX(const
     if (!walk(X::firstChild(root, "navMap"), 0)) return std::nullopt;
     for (const X::Node* target : X::childElements(X::firstChild(root, "pageList"))) {
         if (!X::isElement(target, "pageTarget")) continue;
-        std::string href;
-        if (!source(target, href)) return std::nullopt;
+        std::optional<std::string> href = source(target);
+        if (!href || href->empty()) continue;
         std::string name = label(target);
         if (name.empty()) name = X::attribute(target, "value");
-        if (!href.empty()) result.pageList.push_back({name, href});
+        result.pageList.push_back({name, *href});
     }
     if (!document->checkTextReads(outError)) return std::nullopt;
     return result;

@@ -30,10 +30,14 @@ std::vector<Ref<FLPhysicalPageCount>> FLPageCountQuery::physicalPageCounts(OBMan
     auto pages = FLStoreQuery::objectsAs<FLPhysicalPageCount>(context, "FLPhysicalPageCount", ofKey(key), "pageNumber");
     // The store sorts by one key; names break ties here, stably so equal names keep the store's order.
     std::stable_sort(pages.begin(), pages.end(), [](const Ref<FLPhysicalPageCount>& a, const Ref<FLPhysicalPageCount>& b) {
-        const int32_t pa = a->pageNumber(), pb = b->pageNumber();
-        return pa != pb ? pa < pb : a->valueForKey("name").string() < b->valueForKey("name").string();
+        return physicalPageComesBefore(a.get(), b.get());
     });
     return pages;
+}
+
+bool FLPageCountQuery::physicalPageComesBefore(FLPhysicalPageCount* a, FLPhysicalPageCount* b) {
+    const int32_t pa = a->pageNumber(), pb = b->pageNumber();
+    return pa != pb ? pa < pb : a->valueForKey("name").string() < b->valueForKey("name").string();
 }
 
 std::vector<Ref<FLBookmarkPageCount>> FLPageCountQuery::bookmarkPageCounts(OBManagedObjectContext* context,
@@ -53,14 +57,15 @@ std::vector<std::string> FLPageCountQuery::pagedAnnotationUuids(OBManagedObjectC
     return paged;
 }
 
-std::vector<Ref<FLDocumentPageCount>> FLPageCountQuery::documentPageCountsBefore(OBManagedObjectContext* context,
-                                                                                 const std::string& key, int32_t ordinal) {
-    if (ordinal <= 0) return {};
-    return FLStoreQuery::objectsAs<FLDocumentPageCount>(
+Ref<FLDocumentPageCount> FLPageCountQuery::documentPageCountBefore(OBManagedObjectContext* context, const std::string& key,
+                                                                   int32_t ordinal) {
+    if (ordinal <= 0) return nullptr;
+    // Only the last: each document of a batch asks, so reading all before it would cost the square of the book.
+    return FLStoreQuery::first<FLDocumentPageCount>(
         context, "FLDocumentPageCount",
         OBPredicate::predicateWithFormat("lookupKey ==[n] %@ AND documentOrdinal >= 0 AND documentOrdinal < %d", key,
                                          int64_t(ordinal)),
-        "documentOrdinal", true, uint64_t(ordinal));
+        "documentOrdinal", false);
 }
 
 Ref<FLDocumentPageCount> FLPageCountQuery::documentPageCount(OBManagedObjectContext* context, const std::string& databaseKey,

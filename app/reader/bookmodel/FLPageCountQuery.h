@@ -22,14 +22,16 @@ struct FLPageCountQuery {
     static std::vector<Ref<FLChapterPageCount>> chapterPageCounts(OBManagedObjectContext* context, const std::string& key);
     // Ascending pageNumber, then name.
     static std::vector<Ref<FLPhysicalPageCount>> physicalPageCounts(OBManagedObjectContext* context, const std::string& key);
+    // The order of physicalPageCounts.
+    static bool physicalPageComesBefore(FLPhysicalPageCount* a, FLPhysicalPageCount* b);
     // Ascending pageNumber.
     static std::vector<Ref<FLBookmarkPageCount>> bookmarkPageCounts(OBManagedObjectContext* context, const std::string& key);
     // The annotationUuid values among these that have a record under the key.
     static std::vector<std::string> pagedAnnotationUuids(OBManagedObjectContext* context, const std::string& key,
                                                          const std::vector<std::string>& uuids);
-    // The records of the documents before the ordinal (at most as many as it), ascending.
-    static std::vector<Ref<FLDocumentPageCount>> documentPageCountsBefore(OBManagedObjectContext* context,
-                                                                         const std::string& key, int32_t ordinal);
+    // The record of the last document before the ordinal, or null.
+    static Ref<FLDocumentPageCount> documentPageCountBefore(OBManagedObjectContext* context, const std::string& key,
+                                                            int32_t ordinal);
     // The record of one document of the book under the key, or null.
     static Ref<FLDocumentPageCount> documentPageCount(OBManagedObjectContext* context, const std::string& databaseKey,
                                                       int32_t ordinal, const std::string& key);

@@ -74,25 +74,48 @@ std::string osBuildVersion() {
     return name.release;
 }
 
+// An anchor stands on a page of the book (before `pageAfterDocuments`), at an offset in its document.
+bool anchorIsSound(FLPageCountRecord* r, int64_t pageAfterDocuments) {
+    const int64_t page = r->pageNumber(), offset = r->valueForKeyAs<int32_t>("documentPageOffset");
+    return page >= 1 && page < pageAfterDocuments && offset >= 0;
+}
+
+int64_t pageAfter(const std::vector<Ref<FLDocumentPageCount>>& documents) {
+    if (documents.empty()) return 1;
+    const Ref<FLDocumentPageCount>& last = documents.back();
+    return int64_t(last->pageNumber()) + last->pageCount();
+}
+
+// Whether the document at `at` of an ascending list holds together with its neighbours: at least one and at
+// most the maximum pages, after the one before it, and ending before the one after starts.
+bool documentFitsAt(const std::vector<Ref<FLDocumentPageCount>>& documents, size_t at) {
+    FLDocumentPageCount* d = documents[at].get();
+    const int64_t ordinal = d->documentOrdinal(), first = d->pageNumber(), count = d->pageCount();
+    if (count < 1 || count > 100000) return false;
+    if (at > 0) {
+        FLDocumentPageCount* before = documents[at - 1].get();
+        if (before->documentOrdinal() >= ordinal || int64_t(before->pageNumber()) + before->pageCount() > first) return false;
+    } else if (first < 1 || ordinal < 0) {
+        return false;
+    }
+    if (at + 1 < documents.size()) {
+        FLDocumentPageCount* after = documents[at + 1].get();
+        if (after->documentOrdinal() <= ordinal || first + count > int64_t(after->pageNumber())) return false;
+    }
+    return true;
+}
+
 // Whether records read back from the store can be believed: ascending documents, each at least one and at
 // most the maximum pages, none overlapping the one before; anchors on pages of the book.
 bool recordsAreSound(const std::vector<Ref<FLDocumentPageCount>>& documents, const std::vector<Ref<FLChapterPageCount>>& chapters,
                      const std::vector<Ref<FLPhysicalPageCount>>& pages) {
-    int64_t nextFree = 1, lastOrdinal = -1;
-    for (const auto& d : documents) {
-        const int64_t ordinal = d->documentOrdinal(), first = d->pageNumber(), count = d->pageCount();
-        if (ordinal <= lastOrdinal || first < nextFree || count < 1 || count > 100000) return false;
-        lastOrdinal = ordinal;
-        nextFree = first + count;
-    }
-    const auto anchorSound = [nextFree](FLPageCountRecord* r) {
-        const int64_t page = r->pageNumber(), offset = r->valueForKeyAs<int32_t>("documentPageOffset");
-        return page >= 1 && page < nextFree && offset >= 0;
-    };
+    for (size_t at = 0; at < documents.size(); ++at)
+        if (!documentFitsAt(documents, at)) return false;
+    const int64_t next = pageAfter(documents);
     for (const auto& c : chapters)
-        if (!anchorSound(c.get())) return false;
+        if (!anchorIsSound(c.get(), next)) return false;
     for (const auto& p : pages)
-        if (!anchorSound(p.get())) return false;
+        if (!anchorIsSound(p.get(), next)) return false;
     return true;
 }
 
@@ -384,6 +407,8 @@ void FLPaginationController::batchEnded(bool current) {
     const uint64_t generation = _jobGeneration.load();
     obDispatchAsync(obDispatchGetMainQueue(), [self, generation] {
         self->_endedGeneration = generation;
+        // The batch's records joined the lists as they were saved; read whole, they are checked as one set.
+        self->updatePaginationCache();
         self->postDataLoaded();
         self->saveTextIndex();
     });
@@ -449,20 +474,88 @@ void FLPaginationController::managedObjectContextDidSave(OBNotification* notific
                                                                                  object->objectID() &&
                                                                                  object->objectID()->isEqual(_bookObjectID.get()))
                 return;
+    // The records the loaded lists may take, by identifier: the saving context's objects stay on its thread.
+    std::vector<Ref<OBManagedObjectID>> counts;
     if (const OBValue* inserted = info.find(OBInsertedObjectsKey))
         for (const OBValue& each : inserted->array()) {
             insertedAny = true;
-            if (each.objectAs<FLBookmarkPageCount>()) insertedBookmark = true;
+            Ref<OBManagedObject> object = each.objectAs<OBManagedObject>();
+            if (dynamic_cast<FLBookmarkPageCount*>(object.get())) insertedBookmark = true;
+            else if (object && object->objectID() &&
+                     (dynamic_cast<FLDocumentPageCount*>(object.get()) || dynamic_cast<FLChapterPageCount*>(object.get()) ||
+                      dynamic_cast<FLPhysicalPageCount*>(object.get())))
+                counts.push_back(Ref<OBManagedObjectID>(object->objectID()));
         }
     if (!insertedAny) return;
     Ref<FLPaginationController> self(this);
-    obDispatchAsync(obDispatchGetMainQueue(), [self, insertedBookmark] {
+    obDispatchAsync(obDispatchGetMainQueue(), [self, insertedBookmark, counts = std::move(counts)] {
         if (insertedBookmark) {
             std::lock_guard guard(self->_lock);
             self->_bookmarkPageCounts.reset();
         }
-        self->updatePaginationCache();
+        self->mergeSavedPageCounts(counts);
     });
+}
+
+// A batch saves each document's records as it goes: they join the loaded lists where they belong, so a
+// book of n documents costs n small reads, not n reads of the whole book. The lists are read whole again
+// when what was saved does not fit them, when they hold another key's records, and at each batch's end.
+void FLPaginationController::mergeSavedPageCounts(const std::vector<Ref<OBManagedObjectID>>& saved) {
+    if (!OB_CHECK(OBThread::isMainThread(), "-[FLPaginationController mergeSavedPageCounts:]", "Pagination not using main thread"))
+        return;
+    if (!factory() || !_bookObject || !_primaryMOC || _lookupKey.empty() || _lookupKey != _lookupKey_())
+        return updatePaginationCache();
+    std::vector<FLPageCountRecord*> anchors;
+    bool merged = false;
+    for (const Ref<OBManagedObjectID>& id : saved) {
+        Ref<OBManagedObject> object = _primaryMOC->existingObjectWithID_error(id.get(), nullptr);
+        auto* record = dynamic_cast<FLPageCountRecord*>(object.get());
+        if (!record || record->lookupKey() != _lookupKey) continue;
+        merged = true;
+        if (auto* d = dynamic_cast<FLDocumentPageCount*>(record)) {
+            const int64_t ordinal = d->documentOrdinal();
+            auto at = std::lower_bound(_paginationInfo.begin(), _paginationInfo.end(), ordinal,
+                                       [](const Ref<FLDocumentPageCount>& e, int64_t o) { return e->documentOrdinal() < o; });
+            if (at != _paginationInfo.end() && (*at)->documentOrdinal() == ordinal) return reloadPaginationCache();
+            at = _paginationInfo.insert(at, Ref<FLDocumentPageCount>(d));
+            if (!documentFitsAt(_paginationInfo, size_t(at - _paginationInfo.begin()))) return reloadPaginationCache();
+        } else if (auto* c = dynamic_cast<FLChapterPageCount*>(record)) {
+            auto at = std::upper_bound(_chapterInfo.begin(), _chapterInfo.end(), c->pageNumber(),
+                                       [](int32_t page, const Ref<FLChapterPageCount>& e) { return page < e->pageNumber(); });
+            _chapterInfo.insert(at, Ref<FLChapterPageCount>(c));
+            anchors.push_back(c);
+        } else if (auto* p = dynamic_cast<FLPhysicalPageCount*>(record)) {
+            auto at = std::upper_bound(_physicalPagesInfo.begin(), _physicalPagesInfo.end(), p,
+                                       [](FLPhysicalPageCount* a, const Ref<FLPhysicalPageCount>& b) {
+                                           return FLPageCountQuery::physicalPageComesBefore(a, b.get());
+                                       });
+            _physicalPagesInfo.insert(at, Ref<FLPhysicalPageCount>(p));
+            anchors.push_back(p);
+        }
+    }
+    if (!merged) return;
+    const int64_t next = pageAfter(_paginationInfo);
+    for (FLPageCountRecord* anchor : anchors)
+        if (!anchorIsSound(anchor, next)) return reloadPaginationCache();
+    _pageTotal = kNotFound;
+    noteLoadedDocuments();
+    postDataLoaded();
+}
+
+void FLPaginationController::reloadPaginationCache() {
+    _lookupKey.clear();  // what is loaded is not to be believed: the store's records are read and checked
+    updatePaginationCache();
+}
+
+void FLPaginationController::noteLoadedDocuments() {
+    const int64_t linear = _bookObject->linearDocumentCount();
+    if (linear <= 0) return;
+    {
+        std::lock_guard guard(_lock);
+        _paginationBatchSize = linear;
+        _paginationBatchProgress = int64_t(_paginationInfo.size());
+    }
+    updateProgress();
 }
 
 void FLPaginationController::updatePaginationCache() {
@@ -479,9 +572,6 @@ void FLPaginationController::updatePaginationCache() {
     auto chapters = FLPageCountQuery::chapterPageCounts(_primaryMOC.get(), key);
     auto pages = FLPageCountQuery::physicalPageCounts(_primaryMOC.get(), key);
     auto documents = FLPageCountQuery::documentPageCounts(_primaryMOC.get(), key);
-    // The reads above are not one snapshot: a save may land between them, so anchors can come in a
-    // later read than their documents. Nothing read is dropped as unchanged unless all three agree.
-    if (key == _lookupKey && documents == _paginationInfo && chapters == _chapterInfo && pages == _physicalPagesInfo) return;
     if (!recordsAreSound(documents, chapters, pages)) {
         // Stored records are outside data: a set that reads back wrong is dropped, and the batch counts again.
         paginationLog().error("The page counts stored under %@ do not hold together; counting again", key);
@@ -489,21 +579,19 @@ void FLPaginationController::updatePaginationCache() {
         documents.clear();
         chapters.clear();
         pages.clear();
+    } else if (key == _lookupKey && documents == _paginationInfo) {
+        // The same documents: the anchors as the store orders them, and nothing to tell.
+        _chapterInfo = std::move(chapters);
+        _physicalPagesInfo = std::move(pages);
+        return;
     }
     _lookupKey = key;
     clearLoaded();
     _pageTotal = kNotFound;
-    if (const int64_t linear = _bookObject->linearDocumentCount(); linear > 0) {
-        {
-            std::lock_guard guard(_lock);
-            _paginationBatchSize = linear;
-            _paginationBatchProgress = int64_t(documents.size());
-        }
-        updateProgress();
-    }
     _chapterInfo = std::move(chapters);
     _paginationInfo = std::move(documents);
     _physicalPagesInfo = std::move(pages);
+    noteLoadedDocuments();
     postDataLoaded();
 }
 

@@ -144,6 +144,7 @@ public:
     // The store's did-save notification, from whichever thread saved.
     void managedObjectContextDidSave(OBNotification* notification);
     void updatePaginationCache();
+    void mergeSavedPageCounts(const std::vector<Ref<OBManagedObjectID>>& saved);
 
     static void obRegister(OBRegistry&);
 
@@ -154,6 +155,8 @@ private:
     std::string _lookupKey_();
     void updateProgress();
     void postDataLoaded();
+    void reloadPaginationCache();
+    void noteLoadedDocuments();
     void saveTextIndex();
     void clearLoaded();
     bool onMainThread(const char* method) const;

@@ -22,6 +22,10 @@
 #include "platform/persist/OBPredicate.h"
 #include "platform/ui/UXTesting.h"
 
+#include "platform/persist/OBEntityDescription.h"
+
+#include <ctime>
+
 using namespace paginationtest;
 
 namespace {
@@ -265,6 +269,77 @@ TEST_F(PaginationControllerTest, AnchorsSavedAfterTheirDocumentsWereReadStillRea
     EXPECT_TRUE(OBTestPump::runUntil([&] { return controller->chapterInfo().size() == 1; }, 30));
     EXPECT_EQ(controller->paginationInfo().size(), 4u);
     controller->resume();
+    controller->quit();
+    OBTestPump::drain();
+}
+
+// A batch saves each document's records as it goes, and the loaded lists take them as they come:
+// the cost of a save does not grow with the records before it (a book of 2,000 documents re-read
+// whole after each of its saves took minutes), and a record that does not fit has the set counted again.
+TEST_F(PaginationControllerTest, SavedRecordsJoinTheLoadedListsAtACostThatDoesNotGrowWithTheBook) {
+    constexpr int kDocuments = 2000, kAnchors = 4;
+    std::map<std::string, std::string> files;
+    std::string manifest, spine;
+    for (int i = 0; i < kDocuments; ++i) {
+        const std::string n = std::to_string(i);
+        manifest += "<item id=\"d" + n + "\" href=\"d" + n + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+        spine += "<itemref idref=\"d" + n + "\"/>";
+        files["OEBPS/d" + n + ".xhtml"] = xhtml("<p>Paragraph " + n + ".</p>");
+    }
+    files["OEBPS/content.opf"] =
+        "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
+        "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">many-documents</dc:identifier>"
+        "<dc:title>Many</dc:title><dc:language>en</dc:language></metadata><manifest>" + manifest + "</manifest><spine>" + spine +
+        "</spine></package>\n";
+    files["OEBPS/ch1.xhtml"] = xhtml("<p>Not in the spine.</p>");
+    PaginatedBook b(files);
+    ASSERT_TRUE(b.book);
+    Ref<ContentStyle> s = style(16);
+    Ref<FLPaginationController> controller = FLPaginationController::newPaginationControllerForBook(b.book.get());
+    controller->setStyle(s.get());
+    controller->setConfiguration(configuration(1, s.get()).get());
+    controller->updatePaginationCache();
+    const std::string key = controller->currentLookupKey();
+    ASSERT_EQ(controller->lookupKey(), key);
+    // As the results queue does: a context of its own per document, its records saved together.
+    auto save = [&](int ordinal, int first, int count) {
+        Ref<OBManagedObjectContext> context = b.db.source->newManagedObjectContext();
+        Ref<FLDocumentPageCount> row = FLDocumentPageCount::newEmptyDocumentPageCount(context.get());
+        row->setValue_forKey(int32_t(ordinal), "documentOrdinal");
+        row->setValue_forKey(int32_t(count), "pageCount");
+        row->setPageNumber(first);
+        row->setLookupKey(key);
+        row->setValue_forKey(b.book->databaseKey(), "bookDatabaseKey");
+        for (int a = 0; a < kAnchors; ++a) {
+            Ref<OBManagedObject> anchor = OBEntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("FLChapterPageCount", context.get());
+            anchor->setValue_forKey(int32_t(0), "documentPageOffset");
+            anchor->setValue_forKey(int32_t(first), "pageNumber");
+            anchor->setValue_forKey(key, "lookupKey");
+        }
+        EXPECT_TRUE(context->save(nullptr));
+        OBTestPump::drain();
+    };
+    // The work is this thread's (the saves and the merges): its own processor time, not the disk's waits.
+    auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double start = cpuSeconds();
+    for (int i = 0; i < kDocuments; ++i) {
+        save(i, i + 1, 1);
+        ASSERT_EQ(controller->paginationInfo().size(), size_t(i + 1));
+    }
+    // A guard, not a measure: about two seconds, where re-reading every record after each save took twenty.
+    EXPECT_LT(cpuSeconds() - start, 10.0);
+    EXPECT_EQ(controller->paginationInfo(), FLPageCountQuery::documentPageCounts(b.db.context.get(), key));
+    EXPECT_EQ(controller->chapterInfo().size(), size_t(kDocuments * kAnchors));
+    EXPECT_EQ(controller->pageTotal(), kDocuments);
+    EXPECT_EQ(controller->pageNumberForDocumentOrdinal(kDocuments - 1), kDocuments);
+    // A record overlapping the one before it is not believed: the stored set is dropped, to be counted again.
+    save(kDocuments, 3, 1);
+    EXPECT_TRUE(controller->paginationInfo().empty());
+    EXPECT_TRUE(FLPageCountQuery::documentPageCounts(b.db.context.get(), key).empty());
     controller->quit();
     OBTestPump::drain();
 }

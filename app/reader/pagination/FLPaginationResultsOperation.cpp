@@ -52,9 +52,8 @@ void FLPaginationResultsOperation::execute() {
 int64_t FLPaginationResultsOperation::_calculateFirstPageNumber() {
     FLPaginationRecordJob* j = recordJob();
     if (j->documentOrdinal <= 0) return 1;
-    auto before = FLPageCountQuery::documentPageCountsBefore(operationMoc(), j->lookupKey, j->documentOrdinal);
-    if (before.empty()) return 1;
-    return int64_t(before.back()->pageNumber()) + before.back()->pageCount();
+    Ref<FLDocumentPageCount> before = FLPageCountQuery::documentPageCountBefore(operationMoc(), j->lookupKey, j->documentOrdinal);
+    return before ? int64_t(before->pageNumber()) + before->pageCount() : 1;
 }
 
 void FLPaginationResultsOperation::processAnchors_forEntity_startingPageNumber(const std::vector<FLPaginationAnchorResult>& anchors,

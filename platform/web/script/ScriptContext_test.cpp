@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <string>
+#include <utility>
 
 TEST(ScriptContext, EvaluatesAndReportsErrorsWithTheirSourceAndLine) {
     ScriptTestContext c;
@@ -80,4 +81,56 @@ TEST(ScriptContext, SyntaxIsCheckedWithoutRunning) {
     EXPECT_EQ(scriptText(c, scriptEval(c, "typeof ran")), "undefined");
     ScriptStringRelease(good);
     ScriptStringRelease(bad);
+}
+
+namespace {
+
+// Runs the script under a budget of `limit` seconds; answers its error's text and the seconds it took.
+std::pair<std::string, double> runUnderBudget(ScriptContextRef c, const std::string& source, double limit) {
+    ScriptContextSetTimeLimit(c, limit);
+    const auto start = std::chrono::steady_clock::now();
+    ScriptValueRef exception = nullptr;
+    ScriptValueRef value = scriptEval(c, source, &exception);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return {value ? "no error: " + scriptText(c, value) : scriptText(c, exception), took.count()};
+}
+
+}  // namespace
+
+// One builtin call may walk a length of 2^32 over a sparse array, or a regular expression
+// backtrack for hours, without a single instruction between: the budget holds inside them.
+TEST(ScriptContext, TheBudgetHoldsInsideOneBuiltinCall) {
+    ScriptTestContext c;
+    const char* walks[] = {
+        "var a = []; a.length = 1e9; a.indexOf(1)",
+        "var a = []; a.length = 1e9; a.lastIndexOf(1)",
+        "new Array(1 << 24).join('x')",
+        "var a = []; a.length = 4e9; a.join()",
+        "var a = []; a.length = 1e9; a.reverse()",
+        "var a = [3, 1, 2]; a.length = 1e9; a.sort()",
+        "var a = []; a.length = 1e9; a.forEach(function () {})",
+        "var a = []; a.length = 1e9; a.reduce(function (x) { return x; }, 0)",
+        "var a = []; a.length = 1e9; [].concat(a).length",
+        "var a = []; a.length = 1e9; a.slice(0).length",
+        "var a = []; a.length = 1e9; a.splice(0, 1e9 - 1).length",
+        "var a = []; a.length = 1e9; a.unshift(0)",
+        "var a = []; a.length = 1e9; JSON.stringify(a).length",
+        "var o = {length: 1e9}; Array.prototype.indexOf.call(o, 1)",
+        "/(a+)+$/.test(new Array(62).join('a') + '!')",
+        "(new Array(40).join('a') + '!').replace(/^(a|aa)+$/, 'x')",
+    };
+    for (const char* walk : walks) {
+        const auto [error, took] = runUnderBudget(c, walk, 0.3);
+        EXPECT_NE(error.find("timeout"), std::string::npos) << walk << ": " << error;
+        EXPECT_LT(took, 10.0) << walk;  // a guard against a hang, not a measure: it stops near 0.3 s
+    }
+    // What these builtins do on ordinary arrays and patterns is untouched.
+    const auto [ordinary, took] = runUnderBudget(c,
+        "var a = []; for (var i = 0; i < 20000; ++i) a.push(i % 1000);"
+        "var s = a.slice().sort(function (x, y) { return x - y; });"
+        "[a.indexOf(999), a.lastIndexOf(0), a.join('').length, s[19999], JSON.stringify(a).length,"
+        " /(a+)+$/.test('aaaa'), 'x-y-z'.replace(/-/g, '+'), a.reverse()[0]].join(' ')",
+        60.0);
+    EXPECT_EQ(ordinary, "no error: 999 19000 57800 999 77801 true x+y+z 999");
+    EXPECT_EQ(scriptText(c, scriptEval(c, "1 + 1")), "2");
 }

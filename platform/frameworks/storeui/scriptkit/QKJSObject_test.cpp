@@ -141,6 +141,13 @@ TEST_F(QKJSObjectTest, ValuesAreBoundedAndScriptTimeIsBudgeted) {
     std::string error;
     EXPECT_FALSE(context->evaluateScript("for (;;) {}", "spin.js", &error));
     EXPECT_NE(error.find("timeout"), std::string::npos) << error;
+    // One builtin call walking a sparse array of 10^9 is budgeted too, and so is a regexp backtracking.
+    for (const char* walk : {"var a = []; a.length = 1e9; a.indexOf(1)", "/(a+)+$/.test(new Array(62).join('a') + '!')"}) {
+        error.clear();
+        EXPECT_FALSE(context->evaluateScript(walk, "walk.js", &error)) << walk;
+        EXPECT_NE(error.find("timeout"), std::string::npos) << error;
+    }
+    EXPECT_EQ(run("[1, 2, 3].indexOf(3)"), OBValue(int64_t(2)));
 }
 
 TEST_F(QKJSObjectTest, ANativeCallCallsBackIntoScript) {
