@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <utility>
 
 OB_REGISTERS(SNSceneSource);
 
@@ -128,6 +129,36 @@ bool keepEncodedImage(tinygltf::Image* image, const int, std::string*, std::stri
     image->image.assign(bytes, bytes + size);
     image->width = image->height = 0;
     return true;
+}
+
+// Whether the JSON's arrays and objects nest deeper than the limit, brackets inside strings aside. The
+// parser converts values recursively, so a file nested thousands deep would overflow its stack.
+bool nestsDeeperThan(const unsigned char* p, size_t n, size_t limit) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = p[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// The JSON of a scene file: all of a ".gltf", the first chunk of a ".glb" (as far as the file holds it).
+std::pair<const unsigned char*, size_t> sceneJSON(const std::vector<unsigned char>& bytes, bool binary) {
+    if (!binary) return {bytes.data(), bytes.size()};
+    if (bytes.size() < 20) return {bytes.data(), 0};
+    uint32_t length;
+    std::memcpy(&length, bytes.data() + 12, 4);
+    return {bytes.data() + 20, std::min<size_t>(length, bytes.size() - 20)};
 }
 
 float toFloat(double v) {
@@ -604,7 +635,10 @@ const SNSceneSource::Parsed* SNSceneSource::parsed(Ref<OBError>* error) {
             loader.SetImageLoader(&keepEncodedImage, nullptr);
             std::string err, warn;
             bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-            if (bytes.size() > UINT32_MAX) p.ok = false;
+            auto [json, jsonSize] = sceneJSON(bytes, binary);
+            if (nestsDeeperThan(json, jsonSize, maximumNesting))
+                err = "its JSON nests deeper than " + std::to_string(maximumNesting) + " levels";
+            else if (bytes.size() > UINT32_MAX) p.ok = false;
             else if (binary)
                 p.ok = loader.LoadBinaryFromMemory(&p.model, &err, &warn, bytes.data(), unsigned(bytes.size()), c.base);
             else
