@@ -9,6 +9,7 @@
 #include "platform/scene/SNLight.h"
 #include "platform/scene/SNNode.h"
 #include "platform/scene/SNScene.h"
+#include "platform/scene/SNTextureCache.h"
 
 #include <tiny_gltf.h>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <unordered_map>
 #include <utility>
 
 OB_REGISTERS(SNSceneSource);
@@ -122,7 +124,7 @@ bool confinedRead(std::vector<unsigned char>* out, std::string* err, const std::
 
 bool neverWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
 
-// Images stay encoded until the warm-up decodes them through the drawing layer.
+// Images stay encoded until a geometry is asked for its textures (the scene's cache decodes them).
 bool keepEncodedImage(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
                       const unsigned char* bytes, int size, void*) {
     if (size < 0) return false;
@@ -456,7 +458,7 @@ private:
         if (tex >= 0 && size_t(tex) < _m.textures.size()) {
             int source = _m.textures[size_t(tex)].source;
             if (source >= 0 && size_t(source) < _m.images.size() && !_m.images[size_t(source)].image.empty())
-                g.textureData().push_back(_m.images[size_t(source)].image);
+                g.addTexture(_textures, textureImage(size_t(source)));
         }
     }
 
@@ -522,7 +524,16 @@ private:
     const SNSceneSource::StatusHandler& _handler;
     bool _consistency;
     bool _createNormals;
+    // The file's images in one cache for the scene, each copied in once however many textures name it.
+    size_t textureImage(size_t source) {
+        auto [at, added] = _imageSlots.try_emplace(source, 0);
+        if (added) at->second = _textures->addEncodedImage(OBData(_m.images[source].image));
+        return at->second;
+    }
+
     Ref<SNScene> _scene;
+    Ref<SNTextureCache> _textures = SNTextureCache::make();
+    std::unordered_map<size_t, size_t> _imageSlots;
     std::vector<SNNode*> _nodes;
 };
 
