@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <sstream>
 
 namespace {
@@ -248,64 +250,53 @@ std::string onePageFile(const std::string& content, const std::string& resources
     return b.bytes(catalog, 0);
 }
 
-// A page tree whose root claims 2^31 − 1 pages over one.
-std::string claimedPagesFile() {
-    Builder b;
-    int pagesNode = b.reserve();
-    int catalog = b.reserve();
-    int font = addFont(b);
-    auto pages = addPages(b, pagesNode, font, {{textContent({"The only page"}), ""}});
-    b.set(pagesNode, "<< /Type /Pages /Kids [" + Builder::ref(pages[0]) + "] /Count 2147483647 /MediaBox [0 0 612 792] >>");
-    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
-    return b.bytes(catalog, 0);
-}
+// Pages of one line of text each, under a root node whose Kids and Count the shape writes (it may add
+// nodes of its own between the root and the pages).
+using TreeShape = std::function<std::pair<std::string, int64_t>(Builder&, const std::vector<int>& pages)>;
 
-// Each level's Kids name the level below twice, 20 levels: 2^20 pages of one page object, counted honestly.
-std::string sharedKidsFile() {
+std::string treeFile(const std::vector<std::string>& lines, const TreeShape& shape) {
     Builder b;
     int pagesNode = b.reserve();
     int catalog = b.reserve();
     int font = addFont(b);
-    auto leaf = addPages(b, pagesNode, font, {{textContent({"A shared page"}), ""}});
-    int below = leaf[0];
-    int64_t count = 1;
-    for (int level = 0; level < 20; ++level) {
-        count *= 2;
-        below = b.add("<< /Type /Pages /Kids [" + Builder::ref(below) + " " + Builder::ref(below) + "] /Count " +
-                      std::to_string(count) + " >>");
-    }
-    b.set(pagesNode, "<< /Type /Pages /Kids [" + Builder::ref(below) + "] /Count " + std::to_string(count) +
+    std::vector<PageSpec> specs;
+    for (const auto& line : lines) specs.push_back({textContent({line}), ""});
+    auto [kids, count] = shape(b, addPages(b, pagesNode, font, specs));
+    b.set(pagesNode, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) +
                          " /MediaBox [0 0 612 792] >>");
     b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
     return b.bytes(catalog, 0);
 }
 
-// One page under 100 nodes of one kid each.
-std::string deepTreeFile() {
-    Builder b;
-    int pagesNode = b.reserve();
-    int catalog = b.reserve();
-    int font = addFont(b);
-    auto leaf = addPages(b, pagesNode, font, {{textContent({"A deep page"}), ""}});
-    int below = leaf[0];
-    for (int level = 0; level < 100; ++level) below = b.add("<< /Type /Pages /Kids [" + Builder::ref(below) + "] /Count 1 >>");
-    b.set(pagesNode, "<< /Type /Pages /Kids [" + Builder::ref(below) + "] /Count 1 /MediaBox [0 0 612 792] >>");
-    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
-    return b.bytes(catalog, 0);
+// Nodes over the page, each naming the one below `fanOut` times: fanOut^levels paths to one page.
+std::string chainFile(const std::string& line, int levels, int fanOut) {
+    return treeFile({line}, [&](Builder& b, const std::vector<int>& pages) {
+        int below = pages[0];
+        int64_t count = 1;
+        for (int level = 0; level < levels; ++level) {
+            std::string kids;
+            for (int k = 0; k < fanOut; ++k) kids += Builder::ref(below) + " ";
+            count *= fanOut;
+            below = b.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+        }
+        return std::pair{Builder::ref(below), count};
+    });
 }
 
-// One flat Kids array of 100,000 references to the one page, and a second page after them.
+// A root claiming 2^31 − 1 pages over one.
+std::string claimedPagesFile() {
+    return treeFile({"The only page"}, [](Builder&, const std::vector<int>& pages) {
+        return std::pair{Builder::ref(pages[0]), int64_t(2147483647)};
+    });
+}
+
+// One flat Kids array of 100,000 references to the first page, and the second page after them.
 std::string repeatedKidsFile() {
-    Builder b;
-    int pagesNode = b.reserve();
-    int catalog = b.reserve();
-    int font = addFont(b);
-    auto pages = addPages(b, pagesNode, font, {{textContent({"Page one"}), ""}, {textContent({"Page two"}), ""}});
-    std::string kids;
-    for (int i = 0; i < 100000; ++i) kids += Builder::ref(pages[0]) + " ";
-    b.set(pagesNode, "<< /Type /Pages /Kids [" + kids + Builder::ref(pages[1]) + "] /Count 100001 /MediaBox [0 0 612 792] >>");
-    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
-    return b.bytes(catalog, 0);
+    return treeFile({"Page one", "Page two"}, [](Builder&, const std::vector<int>& pages) {
+        std::string kids;
+        for (int i = 0; i < 100000; ++i) kids += Builder::ref(pages[0]) + " ";
+        return std::pair{kids + Builder::ref(pages[1]), int64_t(100001)};
+    });
 }
 
 // Forms that each draw the one below twice, 40 levels: 2^40 draws of a small square.
@@ -379,9 +370,10 @@ bool GFPDFFixtureWriter::writeFixture(std::string_view name, const std::string& 
     if (name == "hostile-boxes") return writeBytes(path, hostileBoxesFile(), error);
     if (name == "huge-page") return writeBytes(path, hugePageFile(), error);
     if (name == "claimed-pages") return writeBytes(path, claimedPagesFile(), error);
-    if (name == "shared-kids") return writeBytes(path, sharedKidsFile(), error);
+    // Each level names the level below twice, 20 levels: 2^20 pages of one page object, counted honestly.
+    if (name == "shared-kids") return writeBytes(path, chainFile("A shared page", 20, 2), error);
     if (name == "repeated-kids") return writeBytes(path, repeatedKidsFile(), error);
-    if (name == "deep-tree") return writeBytes(path, deepTreeFile(), error);
+    if (name == "deep-tree") return writeBytes(path, chainFile("A deep page", 100, 1), error);
     if (name == "nested-forms") return writeBytes(path, nestedFormsFile(), error);
     // 28 MB of text operators in a file of about 125 KB.
     if (name == "content-flood") return writeBytes(path, textFloodFile(28'000'000, 4), error);
