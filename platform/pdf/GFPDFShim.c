@@ -262,7 +262,6 @@ int gfpdf_page_count(gfpdf_doc* doc, gfpdf_status* st) {
         ok(st);
         return 0;
     }
-    if (doc->pages == TREE_UNWALKED) open_page_tree(doc, NULL);
     if (doc->pages < 0) {
         if (st) {
             st->failed = st->too_large = 1;
@@ -298,8 +297,12 @@ int gfpdf_authenticate(gfpdf_doc* doc, const char* password, gfpdf_status* st) {
         fail(doc->ctx, st);
         return 0;
     }
-    if (done) doc->locked = 0;
     ok(st);
+    // The page tree is walked once the objects can be read as they are; a refusal shows in page_count.
+    if (done && doc->locked) {
+        doc->locked = 0;
+        open_page_tree(doc, NULL);
+    }
     return done;
 }
 
