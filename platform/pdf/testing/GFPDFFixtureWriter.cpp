@@ -319,12 +319,12 @@ std::string nestedFormsFile() {
     return b.bytes(catalog, 0);
 }
 
-// Text operators repeated: `bytes` of content, compressed to a small file.
+// Text objects repeated, each showing `glyphsAShow` glyphs: `bytes` of content, compressed to a small file.
 std::string textFloodFile(size_t bytes, size_t glyphsAShow) {
-    std::string show = "(" + std::string(glyphsAShow, 'A') + ") Tj\n";
-    std::string content = "BT /F1 1 Tf 10 10 Td\n";
-    while (content.size() + show.size() + 3 < bytes) content += show;
-    return onePageFile(content + "ET");
+    std::string show = "BT /F1 1 Tf 10 10 Td (" + std::string(glyphsAShow, 'A') + ") Tj ET\n";
+    std::string content;
+    while (content.size() + show.size() < bytes) content += show;
+    return onePageFile(content);
 }
 
 std::string hugePageFile() {
