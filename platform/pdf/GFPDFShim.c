@@ -12,12 +12,20 @@
 
 enum { TREE_UNWALKED = -1, TREE_REFUSED = -2 };
 
+struct leaf_number {
+    int num;
+    int index;
+};
+
 struct gfpdf_doc {
     fz_context* ctx;
     pdf_document* pdf;
     int locked;            /* a password is needed and none was given yet */
     int pages;             /* the leaves found, or TREE_UNWALKED / TREE_REFUSED */
-    int tree_loaded;       /* the library's page maps are built (lookups by index and object are direct) */
+    pdf_obj** leaves;      /* the pages found, in order, kept as the tree names them */
+    int kept, leaves_cap;
+    struct leaf_number* by_number;  /* the pages' object numbers, sorted, for lookups by object */
+    int numbered;
     int refusing;          /* the error being thrown is a bound's refusal */
     char refusal[200];     /* why the page tree was refused */
     unsigned char* checked;  /* a bit a page: its content streams were found within the bound */
@@ -114,6 +122,42 @@ static void settle_node(fz_context* ctx, tree_frame* f) {
         pdf_dict_put_int(ctx, f->node, PDF_NAME(Count), f->leaves);
 }
 
+/* The page at the index, kept in the document's own list (the library's page maps are not used: its
+   lookups by index walk the repaired tree, and by object go through this list). */
+static void keep_leaf(gfpdf_doc* doc, pdf_obj* ref, int index) {
+    if (index == doc->leaves_cap) {
+        int cap = doc->leaves_cap ? doc->leaves_cap * 2 : 64;
+        doc->leaves = fz_realloc_array(doc->ctx, doc->leaves, cap, pdf_obj*);
+        doc->leaves_cap = cap;
+    }
+    doc->leaves[index] = pdf_keep_obj(doc->ctx, ref);
+    doc->kept = index + 1;
+}
+
+static void drop_leaves(gfpdf_doc* doc) {
+    for (int i = 0; i < doc->kept; ++i) pdf_drop_obj(doc->ctx, doc->leaves[i]);
+    fz_free(doc->ctx, doc->leaves);
+    fz_free(doc->ctx, doc->by_number);
+    doc->leaves = NULL;
+    doc->by_number = NULL;
+    doc->kept = doc->leaves_cap = doc->numbered = 0;
+}
+
+static int by_num(const void* a, const void* b) {
+    int x = ((const struct leaf_number*)a)->num, y = ((const struct leaf_number*)b)->num;
+    return (x > y) - (x < y);
+}
+
+/* The pages reached through references, sorted by object number. */
+static void number_leaves(gfpdf_doc* doc) {
+    fz_context* ctx = doc->ctx;
+    doc->by_number = fz_malloc_array(ctx, doc->kept + 1, struct leaf_number);
+    for (int i = 0; i < doc->kept; ++i)
+        if (pdf_is_indirect(ctx, doc->leaves[i]))
+            doc->by_number[doc->numbered++] = (struct leaf_number){pdf_to_num(ctx, doc->leaves[i]), i};
+    qsort(doc->by_number, (size_t)doc->numbered, sizeof *doc->by_number, by_num);
+}
+
 /* One entry of the top frame's kids: believed (and descended into) or dropped. */
 static void walk_entry(gfpdf_doc* doc, tree_frame* frames, int* depth, unsigned char* seen, int xref_len,
                        int* leaves) {
@@ -132,6 +176,7 @@ static void walk_entry(gfpdf_doc* doc, tree_frame* frames, int* depth, unsigned 
         } else if (is_leaf(ctx, ref)) {
             if (*leaves == GFPDF_MAXIMUM_PAGES) refuse(doc, "the document has too many pages");
             name_type(ctx, ref, PDF_NAME(Page));
+            keep_leaf(doc, ref, *leaves);
             ++*leaves;
             ++f->leaves;
             keep = 1;
@@ -185,26 +230,23 @@ static int walk_page_tree(gfpdf_doc* doc) {
     return leaves;
 }
 
-/* Walks the tree and builds the library's page maps over it; a refusal is kept for page_count. */
+/* Walks the tree and lists its pages; a refusal is kept for page_count. */
 static int open_page_tree(gfpdf_doc* doc, gfpdf_status* st) {
     fz_context* ctx = doc->ctx;
     fz_try(ctx) {
-        doc->pages = walk_page_tree(doc);
-        doc->checked = fz_calloc(ctx, (size_t)doc->pages / 8 + 1, 1);
+        int leaves = walk_page_tree(doc);
+        number_leaves(doc);
+        doc->checked = fz_calloc(ctx, (size_t)leaves / 8 + 1, 1);
+        doc->pages = leaves;
     }
     fz_catch(ctx) {
+        drop_leaves(doc);
         doc->pages = TREE_REFUSED;
         snprintf(doc->refusal, sizeof doc->refusal, "%s", fz_caught_message(ctx));
         fail_doc(doc, st);
         if (st) st->too_large = 1;
         return 0;
     }
-    // Maps make every lookup by index or by object direct; without them the library walks the tree.
-    fz_try(ctx) {
-        pdf_load_page_tree(ctx, doc->pdf);
-        doc->tree_loaded = 1;
-    }
-    fz_catch(ctx) doc->tree_loaded = 0;
     ok(st);
     return 1;
 }
@@ -248,7 +290,7 @@ gfpdf_doc* gfpdf_open(const char* path, size_t store_limit, gfpdf_status* st) {
 void gfpdf_close(gfpdf_doc* doc) {
     if (!doc) return;
     fz_try(doc->ctx) {
-        if (doc->tree_loaded) pdf_drop_page_tree(doc->ctx, doc->pdf);
+        drop_leaves(doc);
         pdf_drop_document(doc->ctx, doc->pdf);
     }
     fz_catch(doc->ctx) {}
@@ -337,7 +379,7 @@ pdf_obj* gfpdf_page_object(gfpdf_doc* doc, int index, gfpdf_status* st) {
     fz_var(obj);
     fz_try(doc->ctx) {
         if (doc->locked || index < 0 || index >= doc->pages) fz_throw(doc->ctx, FZ_ERROR_GENERIC, "no page %d", index + 1);
-        obj = pdf_keep_obj(doc->ctx, pdf_lookup_page_obj(doc->ctx, doc->pdf, index));
+        obj = pdf_keep_obj(doc->ctx, pdf_resolve_indirect(doc->ctx, doc->leaves[index]));
     }
     fz_catch(doc->ctx) {
         fail(doc->ctx, st);
@@ -506,18 +548,17 @@ pdf_obj* gfpdf_lookup_dest(gfpdf_doc* doc, pdf_obj* needle, gfpdf_status* st) {
 
 int gfpdf_page_number_of(gfpdf_doc* doc, pdf_obj* page, gfpdf_status* st) {
     fz_context* ctx = doc->ctx;
-    pdf_obj* ref = NULL;
     int n = -1;
-    fz_var(ref);
     fz_var(n);
     fz_try(ctx) {
-        // Pages are found by their object number, so a resolved dictionary goes back to its reference.
-        if (pdf_is_indirect(ctx, page)) ref = pdf_keep_obj(ctx, page);
-        else if (pdf_obj_parent_num(ctx, page) > 0) ref = pdf_new_indirect(ctx, doc->pdf, pdf_obj_parent_num(ctx, page), 0);
-        if (ref && pdf_resolve_indirect(ctx, ref) == pdf_resolve_indirect(ctx, page))
-            n = pdf_lookup_page_number(ctx, doc->pdf, ref);
+        // Pages are found by their object number: a resolved dictionary knows the number it was loaded as.
+        int num = pdf_is_indirect(ctx, page) ? pdf_to_num(ctx, page) : pdf_obj_parent_num(ctx, page);
+        struct leaf_number key = {num, 0};
+        struct leaf_number* found =
+            num > 0 && doc->by_number ? bsearch(&key, doc->by_number, (size_t)doc->numbered, sizeof key, by_num) : NULL;
+        if (found && pdf_resolve_indirect(ctx, doc->leaves[found->index]) == pdf_resolve_indirect(ctx, page))
+            n = found->index;
     }
-    fz_always(ctx) pdf_drop_obj(ctx, ref);
     fz_catch(ctx) {
         fail(ctx, st);
         return -1;
