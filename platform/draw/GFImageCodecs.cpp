@@ -67,16 +67,107 @@ Ref<GFImage> decodePNG(const OBData& data, Ref<OBError>* error) {
         return fail(error, GFImageErrorTooLarge, "The PNG image is too large.");
     }
     png.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> straight(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, straight.data(), 0, nullptr))
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr))
         return fail(error, GFImageErrorCorruptData, std::string("The PNG data could not be decoded: ") + png.message);
-    std::vector<uint32_t> words(size_t(png.width) * png.height);
-    for (size_t i = 0; i < words.size(); ++i) {
-        const uint8_t* p = &straight[4 * i];
-        words[i] = packPremultiplied(p[0], p[1], p[2], alpha ? p[3] : 255);
+    // Straight RGBA into the layer's premultiplied words in place: one buffer of the image's size, not three.
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        uint32_t word = packPremultiplied(pixels[i], pixels[i + 1], pixels[i + 2], alpha ? pixels[i + 3] : 255);
+        std::memcpy(&pixels[i], &word, 4);
     }
-    return GFImage::makeWithPixels(png.width, png.height, alpha ? GFBitmapFormat::RGBA : GFBitmapFormat::RGB,
-                                   reinterpret_cast<const uint8_t*>(words.data()), size_t(png.width) * 4);
+    return GFImage::makeWithPixelBuffer(png.width, png.height, alpha ? GFBitmapFormat::RGBA : GFBitmapFormat::RGB,
+                                        std::move(pixels), size_t(png.width) * 4);
+}
+
+// A PNG read row by row into a smaller image, each output pixel the mean of the premultiplied pixels it
+// covers: what a thumbnail costs is its own size and one row, not the whole image. Everything a longjmp
+// may leave behind lives here.
+struct PNGReduction {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    const OBData* data = nullptr;
+    size_t at = 0;
+    std::vector<uint8_t> row;
+    std::vector<uint32_t> column;  // the output column of each input column
+    std::vector<uint64_t> sums;    // four a pixel of the output row being gathered
+    std::vector<uint32_t> perColumn;
+    std::vector<uint8_t> out;
+    ~PNGReduction() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+void pngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+void pngReadMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* r = static_cast<PNGReduction*>(png_get_io_ptr(png));
+    if (length > r->data->size() - r->at) png_error(png, "truncated");
+    std::memcpy(out, r->data->bytes() + r->at, length);
+    r->at += length;
+}
+
+// The gathered sums of `rows` input rows as output row y.
+void flushReducedRow(PNGReduction& r, size_t width, size_t y, uint32_t rows) {
+    for (size_t x = 0; x < width; ++x) {
+        uint64_t n = uint64_t(r.perColumn[x]) * rows;
+        uint64_t* s = &r.sums[4 * x];
+        uint32_t word = n ? (uint32_t(s[3] / n) << 24) | (uint32_t(s[0] / n) << 16) | (uint32_t(s[1] / n) << 8) |
+                                uint32_t(s[2] / n)
+                          : 0;
+        std::memcpy(&r.out[(y * width + x) * 4], &word, 4);
+        s[0] = s[1] = s[2] = s[3] = 0;
+    }
+}
+
+// Null when the data is not a plain (non-interlaced) PNG within the image limits, or is damaged: the
+// whole-image path then decides.
+Ref<GFImage> decodePNGReduced(const OBData& data, size_t maxPixelSize) {
+    auto r = std::make_unique<PNGReduction>();
+    r->data = &data;
+    r->at = 8;
+    r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarning);
+    if (!r->png || !(r->info = png_create_info_struct(r->png))) return nullptr;
+    if (setjmp(png_jmpbuf(r->png))) return nullptr;
+    png_set_read_fn(r->png, r.get(), pngReadMemory);
+    png_set_sig_bytes(r->png, 8);
+    png_read_info(r->png, r->info);
+    size_t w = png_get_image_width(r->png, r->info), h = png_get_image_height(r->png, r->info);
+    int colour = png_get_color_type(r->png, r->info);
+    bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(r->png, r->info, PNG_INFO_tRNS);
+    if (!fitsBitmap(w, h) || png_get_interlace_type(r->png, r->info) != PNG_INTERLACE_NONE) return nullptr;
+    png_set_expand(r->png);
+    png_set_strip_16(r->png);
+    png_set_gray_to_rgb(r->png);
+    png_set_add_alpha(r->png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(r->png, r->info);
+    if (png_get_rowbytes(r->png, r->info) != w * 4) return nullptr;
+    double factor = double(maxPixelSize) / double(std::max(w, h));
+    size_t W = std::max<size_t>(1, size_t(std::lround(double(w) * factor)));
+    size_t H = std::max<size_t>(1, size_t(std::lround(double(h) * factor)));
+    r->row.resize(w * 4);
+    r->column.resize(w);
+    r->sums.assign(W * 4, 0);
+    r->perColumn.assign(W, 0);
+    r->out.resize(W * H * 4);
+    for (size_t x = 0; x < w; ++x) ++r->perColumn[r->column[x] = uint32_t(uint64_t(x) * W / w)];
+    size_t outY = 0;
+    uint32_t rows = 0;
+    for (size_t y = 0; y < h; ++y) {
+        png_read_row(r->png, r->row.data(), nullptr);
+        size_t target = size_t(uint64_t(y) * H / h);
+        if (target != outY) {
+            flushReducedRow(*r, W, outY, rows);
+            outY = target, rows = 0;
+        }
+        ++rows;
+        for (size_t x = 0; x < w; ++x) {
+            const uint8_t* p = &r->row[4 * x];
+            uint32_t a = alpha ? p[3] : 255;
+            uint64_t* s = &r->sums[4 * r->column[x]];
+            s[0] += (p[0] * a + 127) / 255, s[1] += (p[1] * a + 127) / 255, s[2] += (p[2] * a + 127) / 255, s[3] += a;
+        }
+    }
+    flushReducedRow(*r, W, outY, rows);
+    return GFImage::makeWithPixelBuffer(W, H, alpha ? GFBitmapFormat::RGBA : GFBitmapFormat::RGB, std::move(r->out), W * 4);
 }
 
 // JPEG.
@@ -211,7 +302,12 @@ struct JPEGEncoding {
 }  // namespace
 
 Ref<GFImage> GFImage::decode(const OBData& data, size_t maxPixelSize, Ref<OBError>* error) {
-    if (isPNG(data)) return decodePNG(data, error);
+    if (isPNG(data)) {
+        size_t w = 0, h = 0;
+        if (maxPixelSize && pixelSizeOfData(data, &w, &h) && std::max(w, h) > maxPixelSize)
+            if (Ref<GFImage> reduced = decodePNGReduced(data, maxPixelSize)) return reduced;
+        return decodePNG(data, error);
+    }
     if (isJPEG(data)) return decodeJPEG(data, maxPixelSize, error);
     if (GFGIFDecoder::isGIF(data)) return GFGIFDecoder::decode(data, error);
     return fail(error, GFImageErrorUnknownFormat, "The data is neither a PNG, a JPEG nor a GIF image.");

@@ -4,6 +4,8 @@
 #include "GFContext.h"
 #include "GFTesting.h"
 #include "platform/core/OBError.h"
+#include "platform/testing/OBTestPNG.h"
+#include "platform/testing/OBTestPeakMemory.h"
 
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -102,6 +104,27 @@ TEST(GFImage, JPEGOrientationAndThumbnails) {
     EXPECT_EQ(pngThumb->height(), 50u);
     EXPECT_TRUE(gfPixelNear(*pngThumb, 50, 25, kGreen, 1));
     EXPECT_EQ(GFImage::makeThumbnail(big->pngData(), 1000)->width(), 400u);
+}
+
+// A PNG thumbnail is read row by row into its own size: a 12,000² image costs its thumbnail, not 576 MB.
+TEST(GFImage, PNGThumbnailsCostTheirOwnSize) {
+    OBData png = OBTestPNG::twoHalves(12000, 6000, 0xFF0000, 0x0000FF);
+    OBTestPeakMemory cost;
+    Ref<GFImage> thumb = GFImage::makeThumbnail(png, 1000);
+    ASSERT_TRUE(thumb);
+    EXPECT_LT(cost.growth(), uint64_t(64) << 20);
+    EXPECT_EQ(thumb->width(), 1000u);
+    EXPECT_EQ(thumb->height(), 500u);
+    EXPECT_TRUE(gfPixelNear(*thumb, 10, 250, kRed, 1));
+    EXPECT_TRUE(gfPixelNear(*thumb, 990, 250, kBlue, 1));
+    // Transparency is averaged premultiplied; a damaged file is still refused.
+    Ref<GFImage> half = columns({{GFColor::makeRGB(0, 1, 0, 0.5), 300}, {GFColor::makeRGB(0, 0, 0, 0), 300}}, 30);
+    Ref<GFImage> small = GFImage::makeThumbnail(half->pngData(), 60);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 60u);
+    EXPECT_TRUE(gfPixelNear(*small, 10, 1, GFPixel{0, 128, 0, 128}, 2));
+    EXPECT_EQ(small->pixelAt(50, 1).alpha, 0);
+    EXPECT_FALSE(GFImage::makeThumbnail(png.subdata(0, png.size() / 2), 100));
 }
 
 TEST(GFImage, UnreadableDataAnswersAnError) {

@@ -18,6 +18,7 @@ namespace {
 constexpr size_t kStoreLimit = size_t(64) << 20;
 // Named destinations may point at names again; a chain this long is a loop.
 constexpr int kMaximumDestinationDepth = 8;
+static_assert(GFPDFDocument::maximumPages == GFPDF_MAXIMUM_PAGES);
 
 bool contains(const std::vector<Ref<GFPDFObject>>& list, const GFPDFObject& obj) {
     return std::any_of(list.begin(), list.end(), [&](const Ref<GFPDFObject>& o) { return o->isEqual(&obj); });
@@ -39,7 +40,9 @@ Ref<GFPDFDocument> GFPDFDocument::makeWithPath(const std::string& path, Ref<OBEr
     if (!doc) {
         OBDictionary info{{std::string(OBLocalizedDescriptionKey), "The PDF file cannot be opened: " + std::string(st.message)},
                           {std::string(OBFilePathErrorKey), path}};
-        obSetError(error, OBError::make(std::string(GFPDFErrorDomain), GFPDFErrorOpen, std::move(info)));
+        // A page tree past the layer's bounds is refused as too large, not as damaged.
+        obSetError(error, OBError::make(std::string(GFPDFErrorDomain), st.too_large ? GFPDFErrorTooLarge : GFPDFErrorOpen,
+                                        std::move(info)));
         return nullptr;
     }
     return adopt(new GFPDFDocument(doc));

@@ -21,7 +21,7 @@ inline constexpr std::string_view GFPDFErrorDomain = "GFPDFErrorDomain";
 enum GFPDFError : int64_t {
     GFPDFErrorOpen = 1,      // not a PDF file, or damaged past repair
     GFPDFErrorPage = 2,      // a page that cannot be read
-    GFPDFErrorTooLarge = 3,  // past the drawing layer's image limits
+    GFPDFErrorTooLarge = 3,  // past the layer's bounds: image limits, pages, content, work a page
     GFPDFErrorLocked = 4,    // needs a password first
 };
 
@@ -41,6 +41,10 @@ public:
     static Ref<GFPDFDocument> makeWithPath(const std::string& path, Ref<OBError>* error = nullptr);
     ~GFPDFDocument() override;
 
+    // A page tree with more leaves than this is refused (as too large) when the file opens.
+    static constexpr int64_t maximumPages = int64_t(1) << 20;
+
+    // The pages found in the file's page tree, each node believed once; 0 while locked.
     int64_t pageCount();
     Ref<GFPDFPage> pageAtIndex(int64_t index);
 

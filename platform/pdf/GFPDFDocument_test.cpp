@@ -131,6 +131,16 @@ TEST(GFPDFDocument, HostileFilesFailClearly) {
     }
 }
 
+TEST(GFPDFDocument, APageTreeNestedPastTheBoundIsRefusedAsTooLarge) {
+    GFPDFFixtureFolder files;
+    Ref<OBError> error;
+    EXPECT_FALSE(GFPDFDocument::makeWithPath(files.path("deep-tree"), &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), GFPDFErrorDomain);
+    EXPECT_EQ(error->code(), GFPDFErrorTooLarge);
+    EXPECT_NE(error->localizedDescription().find("nested too deep"), std::string::npos) << error->localizedDescription();
+}
+
 TEST(GFPDFDocument, ALongOutlineIsReadInOrder) {
     GFPDFFixtureFolder files;
     auto doc = files.open("pages-2000");

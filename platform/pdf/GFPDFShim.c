@@ -4,26 +4,59 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
+
+enum { TREE_UNWALKED = -1, TREE_REFUSED = -2 };
+
+struct leaf_number {
+    int num;
+    int index;
+};
 
 struct gfpdf_doc {
     fz_context* ctx;
     pdf_document* pdf;
+    int locked;            /* a password is needed and none was given yet */
+    int pages;             /* the leaves found, or TREE_UNWALKED / TREE_REFUSED */
+    pdf_obj** leaves;      /* the pages found, in order, kept as the tree names them */
+    int kept, leaves_cap;
+    struct leaf_number* by_number;  /* the pages' object numbers, sorted, for lookups by object */
+    int numbered;
+    int refusing;          /* the error being thrown is a bound's refusal */
+    char refusal[200];     /* why the page tree was refused */
+    unsigned char* checked;  /* a bit a page: its content streams were found within the bound */
 };
 
 static void fail(fz_context* ctx, gfpdf_status* st) {
     if (!st) return;
     st->failed = 1;
+    st->too_large = 0;
     snprintf(st->message, sizeof st->message, "%s", ctx ? fz_caught_message(ctx) : "no PDF context");
+}
+
+/* A failure of the document's context, marked as a bound's refusal when it was one. */
+static void fail_doc(gfpdf_doc* doc, gfpdf_status* st) {
+    fail(doc->ctx, st);
+    if (st) st->too_large = doc->refusing;
+    doc->refusing = 0;
 }
 
 static void ok(gfpdf_status* st) {
     if (st) {
         st->failed = 0;
+        st->too_large = 0;
         st->message[0] = 0;
     }
+}
+
+/* Throws the refusal of a bound (the caller's trap answers it as too large). */
+static void refuse(gfpdf_doc* doc, const char* message) {
+    doc->refusing = 1;
+    fz_throw(doc->ctx, FZ_ERROR_GENERIC, "%s", message);
 }
 
 static void quiet(void* user, const char* message) {
@@ -46,15 +79,188 @@ static fz_context* new_context(size_t store_limit, gfpdf_status* st) {
     return ctx;
 }
 
+/* The page tree. */
+
+typedef struct {
+    pdf_obj* node;
+    pdf_obj* kids;  /* borrowed from the node */
+    pdf_obj* kept;  /* the kids believed, made when the first one is dropped */
+    int next, len, leaves;
+} tree_frame;
+
+static int is_tree_node(fz_context* ctx, pdf_obj* dict) {
+    pdf_obj* type = pdf_dict_get(ctx, dict, PDF_NAME(Type));
+    if (type) return pdf_name_eq(ctx, type, PDF_NAME(Pages));
+    return pdf_is_array(ctx, pdf_dict_get(ctx, dict, PDF_NAME(Kids)));
+}
+
+static int is_leaf(fz_context* ctx, pdf_obj* dict) {
+    pdf_obj* type = pdf_dict_get(ctx, dict, PDF_NAME(Type));
+    return type ? pdf_name_eq(ctx, type, PDF_NAME(Page)) : !pdf_dict_get(ctx, dict, PDF_NAME(Kids));
+}
+
+/* The library walks the tree by type; a node that does not say what it is is told. */
+static void name_type(fz_context* ctx, pdf_obj* dict, pdf_obj* type) {
+    if (!pdf_dict_get(ctx, dict, PDF_NAME(Type))) pdf_dict_put(ctx, dict, PDF_NAME(Type), type);
+}
+
+/* An indirect kid is believed the first time it is reached: a second time (a shared subtree, a
+   repeated page, a cycle) it is dropped. Direct kids cannot be reached twice. */
+static int first_visit(unsigned char* seen, int xref_len, fz_context* ctx, pdf_obj* ref) {
+    if (!pdf_is_indirect(ctx, ref)) return 1;
+    int num = pdf_to_num(ctx, ref);
+    if (num <= 0 || num >= xref_len || (seen[num >> 3] & (1 << (num & 7)))) return 0;
+    seen[num >> 3] |= (unsigned char)(1 << (num & 7));
+    return 1;
+}
+
+/* The node's kids and count written back as found, where the file said otherwise. */
+static void settle_node(fz_context* ctx, tree_frame* f) {
+    if (f->kept) pdf_dict_put(ctx, f->node, PDF_NAME(Kids), f->kept);
+    pdf_obj* count = pdf_dict_get(ctx, f->node, PDF_NAME(Count));
+    if (!pdf_is_int(ctx, count) || pdf_to_int(ctx, count) != f->leaves)
+        pdf_dict_put_int(ctx, f->node, PDF_NAME(Count), f->leaves);
+}
+
+/* The page at the index, kept in the document's own list (the library's page maps are not used: its
+   lookups by index walk the repaired tree, and by object go through this list). */
+static void keep_leaf(gfpdf_doc* doc, pdf_obj* ref, int index) {
+    if (index == doc->leaves_cap) {
+        int cap = doc->leaves_cap ? doc->leaves_cap * 2 : 64;
+        doc->leaves = fz_realloc_array(doc->ctx, doc->leaves, cap, pdf_obj*);
+        doc->leaves_cap = cap;
+    }
+    doc->leaves[index] = pdf_keep_obj(doc->ctx, ref);
+    doc->kept = index + 1;
+}
+
+static void drop_leaves(gfpdf_doc* doc) {
+    for (int i = 0; i < doc->kept; ++i) pdf_drop_obj(doc->ctx, doc->leaves[i]);
+    fz_free(doc->ctx, doc->leaves);
+    fz_free(doc->ctx, doc->by_number);
+    doc->leaves = NULL;
+    doc->by_number = NULL;
+    doc->kept = doc->leaves_cap = doc->numbered = 0;
+}
+
+static int by_num(const void* a, const void* b) {
+    int x = ((const struct leaf_number*)a)->num, y = ((const struct leaf_number*)b)->num;
+    return (x > y) - (x < y);
+}
+
+/* The pages reached through references, sorted by object number. */
+static void number_leaves(gfpdf_doc* doc) {
+    fz_context* ctx = doc->ctx;
+    doc->by_number = fz_malloc_array(ctx, doc->kept + 1, struct leaf_number);
+    for (int i = 0; i < doc->kept; ++i)
+        if (pdf_is_indirect(ctx, doc->leaves[i]))
+            doc->by_number[doc->numbered++] = (struct leaf_number){pdf_to_num(ctx, doc->leaves[i]), i};
+    qsort(doc->by_number, (size_t)doc->numbered, sizeof *doc->by_number, by_num);
+}
+
+/* One entry of the top frame's kids: believed (and descended into) or dropped. */
+static void walk_entry(gfpdf_doc* doc, tree_frame* frames, int* depth, unsigned char* seen, int xref_len,
+                       int* leaves) {
+    fz_context* ctx = doc->ctx;
+    tree_frame* f = &frames[*depth - 1];
+    int i = f->next++;
+    pdf_obj* ref = pdf_array_get(ctx, f->kids, i);
+    int keep = 0;
+    if (first_visit(seen, xref_len, ctx, ref) && pdf_is_dict(ctx, ref)) {
+        if (is_tree_node(ctx, ref)) {
+            if (*depth > GFPDF_MAXIMUM_TREE_DEPTH) refuse(doc, "the page tree is nested too deep");
+            name_type(ctx, ref, PDF_NAME(Pages));
+            pdf_obj* kids = pdf_dict_get(ctx, ref, PDF_NAME(Kids));
+            frames[(*depth)++] = (tree_frame){ref, kids, NULL, 0, pdf_array_len(ctx, kids), 0};
+            keep = 1;
+        } else if (is_leaf(ctx, ref)) {
+            if (*leaves == GFPDF_MAXIMUM_PAGES) refuse(doc, "the document has too many pages");
+            name_type(ctx, ref, PDF_NAME(Page));
+            keep_leaf(doc, ref, *leaves);
+            ++*leaves;
+            ++f->leaves;
+            keep = 1;
+        }
+    }
+    if (keep) {
+        if (f->kept) pdf_array_push(ctx, f->kept, ref);
+    } else if (!f->kept) {
+        f->kept = pdf_new_array(ctx, doc->pdf, f->len);
+        for (int j = 0; j < i; ++j) pdf_array_push(ctx, f->kept, pdf_array_get(ctx, f->kids, j));
+    }
+}
+
+/* Walks the tree once, iteratively, with a visited set and a budget of entries, and answers the
+   leaves found; the counts the library navigates by are made true on the way. */
+static int walk_page_tree(gfpdf_doc* doc) {
+    fz_context* ctx = doc->ctx;
+    pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc->pdf), "Root/Pages");
+    if (!pdf_is_dict(ctx, root) || !is_tree_node(ctx, root)) return 0;
+    int xref_len = pdf_xref_len(ctx, doc->pdf);
+    tree_frame frames[GFPDF_MAXIMUM_TREE_DEPTH + 2];
+    int depth = 0, leaves = 0;
+    long entries = 0;
+    unsigned char* seen = NULL;
+    fz_var(seen);
+    fz_var(depth);
+    fz_try(ctx) {
+        seen = fz_calloc(ctx, (size_t)xref_len / 8 + 1, 1);
+        (void)first_visit(seen, xref_len, ctx, root);
+        name_type(ctx, root, PDF_NAME(Pages));
+        pdf_obj* kids = pdf_dict_get(ctx, root, PDF_NAME(Kids));
+        frames[depth++] = (tree_frame){root, kids, NULL, 0, pdf_array_len(ctx, kids), 0};
+        while (depth > 0) {
+            tree_frame* f = &frames[depth - 1];
+            if (f->next < f->len) {
+                if (++entries > GFPDF_MAXIMUM_TREE_ENTRIES) refuse(doc, "the page tree is too large");
+                walk_entry(doc, frames, &depth, seen, xref_len, &leaves);
+                continue;
+            }
+            settle_node(ctx, f);
+            pdf_drop_obj(ctx, f->kept);
+            f->kept = NULL;
+            if (--depth > 0) frames[depth - 1].leaves += f->leaves;
+        }
+    }
+    fz_always(ctx) {
+        fz_free(ctx, seen);
+        while (depth > 0) pdf_drop_obj(ctx, frames[--depth].kept);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+    return leaves;
+}
+
+/* Walks the tree and lists its pages; a refusal is kept for page_count. */
+static int open_page_tree(gfpdf_doc* doc, gfpdf_status* st) {
+    fz_context* ctx = doc->ctx;
+    fz_try(ctx) {
+        int leaves = walk_page_tree(doc);
+        number_leaves(doc);
+        doc->checked = fz_calloc(ctx, (size_t)leaves / 8 + 1, 1);
+        doc->pages = leaves;
+    }
+    fz_catch(ctx) {
+        drop_leaves(doc);
+        doc->pages = TREE_REFUSED;
+        snprintf(doc->refusal, sizeof doc->refusal, "%s", fz_caught_message(ctx));
+        fail_doc(doc, st);
+        if (st) st->too_large = 1;
+        return 0;
+    }
+    ok(st);
+    return 1;
+}
+
 gfpdf_doc* gfpdf_open(const char* path, size_t store_limit, gfpdf_status* st) {
     fz_context* ctx = new_context(store_limit, st);
     if (!ctx) return NULL;
     pdf_document* pdf = NULL;
+    int locked = 0;
     fz_var(pdf);
+    fz_var(locked);
     fz_try(ctx) {
         pdf = pdf_open_document(ctx, path);
-        // A file whose pages cannot be counted is not usable; find out now.
-        (void)pdf_count_pages(ctx, pdf);
+        locked = pdf_needs_password(ctx, pdf);
     }
     fz_catch(ctx) {
         fail(ctx, st);
@@ -70,28 +276,43 @@ gfpdf_doc* gfpdf_open(const char* path, size_t store_limit, gfpdf_status* st) {
     }
     doc->ctx = ctx;
     doc->pdf = pdf;
+    doc->locked = locked;
+    doc->pages = TREE_UNWALKED;
+    // A file whose pages cannot be counted is not usable; find out now (a locked one once unlocked).
+    if (!locked && !open_page_tree(doc, st)) {
+        gfpdf_close(doc);
+        return NULL;
+    }
     ok(st);
     return doc;
 }
 
 void gfpdf_close(gfpdf_doc* doc) {
     if (!doc) return;
-    fz_try(doc->ctx) pdf_drop_document(doc->ctx, doc->pdf);
+    fz_try(doc->ctx) {
+        drop_leaves(doc);
+        pdf_drop_document(doc->ctx, doc->pdf);
+    }
     fz_catch(doc->ctx) {}
+    fz_free(doc->ctx, doc->checked);
     fz_drop_context(doc->ctx);
     free(doc);
 }
 
 int gfpdf_page_count(gfpdf_doc* doc, gfpdf_status* st) {
-    int n = -1;
-    fz_var(n);
-    fz_try(doc->ctx) n = pdf_count_pages(doc->ctx, doc->pdf);
-    fz_catch(doc->ctx) {
-        fail(doc->ctx, st);
+    if (doc->locked) {
+        ok(st);
+        return 0;
+    }
+    if (doc->pages < 0) {
+        if (st) {
+            st->failed = st->too_large = 1;
+            snprintf(st->message, sizeof st->message, "%s", doc->refusal);
+        }
         return -1;
     }
     ok(st);
-    return n;
+    return doc->pages;
 }
 
 int gfpdf_is_encrypted(gfpdf_doc* doc) {
@@ -119,6 +340,11 @@ int gfpdf_authenticate(gfpdf_doc* doc, const char* password, gfpdf_status* st) {
         return 0;
     }
     ok(st);
+    // The page tree is walked once the objects can be read as they are; a refusal shows in page_count.
+    if (done && doc->locked) {
+        doc->locked = 0;
+        open_page_tree(doc, NULL);
+    }
     return done;
 }
 
@@ -151,7 +377,10 @@ pdf_obj* gfpdf_info(gfpdf_doc* doc, gfpdf_status* st) { return trailer_entry(doc
 pdf_obj* gfpdf_page_object(gfpdf_doc* doc, int index, gfpdf_status* st) {
     pdf_obj* obj = NULL;
     fz_var(obj);
-    fz_try(doc->ctx) obj = pdf_keep_obj(doc->ctx, pdf_lookup_page_obj(doc->ctx, doc->pdf, index));
+    fz_try(doc->ctx) {
+        if (doc->locked || index < 0 || index >= doc->pages) fz_throw(doc->ctx, FZ_ERROR_GENERIC, "no page %d", index + 1);
+        obj = pdf_keep_obj(doc->ctx, pdf_resolve_indirect(doc->ctx, doc->leaves[index]));
+    }
     fz_catch(doc->ctx) {
         fail(doc->ctx, st);
         return NULL;
@@ -319,18 +548,17 @@ pdf_obj* gfpdf_lookup_dest(gfpdf_doc* doc, pdf_obj* needle, gfpdf_status* st) {
 
 int gfpdf_page_number_of(gfpdf_doc* doc, pdf_obj* page, gfpdf_status* st) {
     fz_context* ctx = doc->ctx;
-    pdf_obj* ref = NULL;
     int n = -1;
-    fz_var(ref);
     fz_var(n);
     fz_try(ctx) {
-        // Pages are found by their object number, so a resolved dictionary goes back to its reference.
-        if (pdf_is_indirect(ctx, page)) ref = pdf_keep_obj(ctx, page);
-        else if (pdf_obj_parent_num(ctx, page) > 0) ref = pdf_new_indirect(ctx, doc->pdf, pdf_obj_parent_num(ctx, page), 0);
-        if (ref && pdf_resolve_indirect(ctx, ref) == pdf_resolve_indirect(ctx, page))
-            n = pdf_lookup_page_number(ctx, doc->pdf, ref);
+        // Pages are found by their object number: a resolved dictionary knows the number it was loaded as.
+        int num = pdf_is_indirect(ctx, page) ? pdf_to_num(ctx, page) : pdf_obj_parent_num(ctx, page);
+        struct leaf_number key = {num, 0};
+        struct leaf_number* found =
+            num > 0 && doc->by_number ? bsearch(&key, doc->by_number, (size_t)doc->numbered, sizeof key, by_num) : NULL;
+        if (found && pdf_resolve_indirect(ctx, doc->leaves[found->index]) == pdf_resolve_indirect(ctx, page))
+            n = found->index;
     }
-    fz_always(ctx) pdf_drop_obj(ctx, ref);
     fz_catch(ctx) {
         fail(ctx, st);
         return -1;
@@ -339,12 +567,287 @@ int gfpdf_page_number_of(gfpdf_doc* doc, pdf_obj* page, gfpdf_status* st) {
     return n;
 }
 
+/* Pages. */
+
+/* The page's own content streams decode within the bound; found once a page. */
+static void check_contents(gfpdf_doc* doc, pdf_page* page, int index) {
+    fz_context* ctx = doc->ctx;
+    unsigned char bit = (unsigned char)(1 << (index & 7));
+    if (doc->checked[index >> 3] & bit) return;
+    fz_stream* stm = NULL;
+    size_t n = 0;
+    fz_var(stm);
+    fz_var(n);
+    fz_try(ctx) {
+        stm = pdf_open_contents_stream(ctx, doc->pdf, pdf_page_contents(ctx, page));
+        n = fz_skip(ctx, stm, (size_t)GFPDF_MAXIMUM_CONTENT_BYTES + 1);
+    }
+    fz_always(ctx) fz_drop_stream(ctx, stm);
+    // Damaged content is the drawing's business: the library draws what it can of it.
+    fz_catch(ctx) n = 0;
+    if (n > GFPDF_MAXIMUM_CONTENT_BYTES) refuse(doc, "the page's content is too large");
+    doc->checked[index >> 3] |= bit;
+}
+
+/* The page at the index (of the leaves found), its content checked when it is to be run. */
+static pdf_page* load_page(gfpdf_doc* doc, int index, int to_run) {
+    fz_context* ctx = doc->ctx;
+    if (doc->locked || index < 0 || index >= doc->pages) fz_throw(ctx, FZ_ERROR_GENERIC, "no page %d", index + 1);
+    pdf_page* page = pdf_load_page(ctx, doc->pdf, index);
+    if (to_run) {
+        fz_try(ctx) check_contents(doc, page, index);
+        fz_catch(ctx) {
+            fz_drop_page(ctx, (fz_page*)page);
+            fz_rethrow(ctx);
+        }
+    }
+    return page;
+}
+
+/* A device in front of another that charges every call (and every glyph) to a budget, with a
+   deadline: once either is spent the interpreter is stopped through the cookie and nothing more is
+   painted. Calls that open or close a clip, mask, group or tile still pass, so the device behind
+   stays balanced while the interpreter unwinds. */
+typedef struct {
+    fz_device super;
+    fz_device* target;
+    fz_cookie* cookie;
+    size_t operations;  /* left */
+    size_t glyphs;      /* left */
+    double deadline;
+    int spent;          /* 1: operations or time, 2: glyphs */
+} budget_device;
+
+#define BUDGET(dev) ((budget_device*)(dev))
+
+static double now_seconds(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+}
+
+static size_t glyphs_of(const fz_text* text) {
+    size_t n = 0;
+    for (const fz_text_span* span = text ? text->head : NULL; span; span = span->next) n += (size_t)span->len;
+    return n;
+}
+
+/* Charges one call of a cost with its glyphs; answers whether it may still paint. */
+static int charge_cost(fz_device* dev, size_t cost, size_t glyphs) {
+    budget_device* d = BUDGET(dev);
+    if (d->spent) return 0;
+    if (glyphs > d->glyphs) d->spent = 2;
+    else if (cost + glyphs > d->operations || now_seconds() > d->deadline) d->spent = 1;
+    if (d->spent) {
+        d->cookie->abort = 1;
+        return 0;
+    }
+    d->operations -= cost + glyphs;
+    d->glyphs -= glyphs;
+    return 1;
+}
+
+static int charge(fz_device* dev, size_t glyphs) { return charge_cost(dev, 1, glyphs); }
+
+/* A clip costs the drawing device a mask, and every form drawn opens one: it is the dearest call. */
+static void charge_clip(fz_device* dev, size_t glyphs) { (void)charge_cost(dev, GFPDF_CLIP_COST, glyphs); }
+
+static void b_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
+                        fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
+    if (charge(dev, 0)) fz_fill_path(ctx, BUDGET(dev)->target, path, even_odd, ctm, cs, color, alpha, cp);
+}
+
+static void b_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                          fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
+    if (charge(dev, 0)) fz_stroke_path(ctx, BUDGET(dev)->target, path, stroke, ctm, cs, color, alpha, cp);
+}
+
+static void b_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
+                        fz_rect scissor) {
+    charge_clip(dev, 0);
+    fz_clip_path(ctx, BUDGET(dev)->target, path, even_odd, ctm, scissor);
+}
+
+static void b_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                               fz_matrix ctm, fz_rect scissor) {
+    charge_clip(dev, 0);
+    fz_clip_stroke_path(ctx, BUDGET(dev)->target, path, stroke, ctm, scissor);
+}
+
+static void b_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
+                        const float* color, float alpha, fz_color_params cp) {
+    if (charge(dev, glyphs_of(text))) fz_fill_text(ctx, BUDGET(dev)->target, text, ctm, cs, color, alpha, cp);
+}
+
+static void b_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                          fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
+    if (charge(dev, glyphs_of(text)))
+        fz_stroke_text(ctx, BUDGET(dev)->target, text, stroke, ctm, cs, color, alpha, cp);
+}
+
+/* A clip by text past the budget still opens a clip, of nothing, to be closed in turn. */
+static void clip_nothing(fz_context* ctx, fz_device* target, fz_rect scissor) {
+    fz_path* empty = fz_new_path(ctx);
+    fz_try(ctx) fz_clip_path(ctx, target, empty, 0, fz_identity, scissor);
+    fz_always(ctx) fz_drop_path(ctx, empty);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+static void b_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor) {
+    if (charge_cost(dev, GFPDF_CLIP_COST, glyphs_of(text))) fz_clip_text(ctx, BUDGET(dev)->target, text, ctm, scissor);
+    else clip_nothing(ctx, BUDGET(dev)->target, scissor);
+}
+
+static void b_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                               fz_matrix ctm, fz_rect scissor) {
+    if (charge_cost(dev, GFPDF_CLIP_COST, glyphs_of(text))) fz_clip_stroke_text(ctx, BUDGET(dev)->target, text, stroke, ctm, scissor);
+    else clip_nothing(ctx, BUDGET(dev)->target, scissor);
+}
+
+static void b_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm) {
+    if (charge(dev, glyphs_of(text))) fz_ignore_text(ctx, BUDGET(dev)->target, text, ctm);
+}
+
+static void b_fill_shade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, float alpha,
+                         fz_color_params cp) {
+    if (charge(dev, 0)) fz_fill_shade(ctx, BUDGET(dev)->target, shade, ctm, alpha, cp);
+}
+
+static void b_fill_image(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha,
+                         fz_color_params cp) {
+    if (charge(dev, 0)) fz_fill_image(ctx, BUDGET(dev)->target, image, ctm, alpha, cp);
+}
+
+static void b_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_colorspace* cs,
+                              const float* color, float alpha, fz_color_params cp) {
+    if (charge(dev, 0)) fz_fill_image_mask(ctx, BUDGET(dev)->target, image, ctm, cs, color, alpha, cp);
+}
+
+static void b_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_rect scissor) {
+    charge_clip(dev, 0);
+    fz_clip_image_mask(ctx, BUDGET(dev)->target, image, ctm, scissor);
+}
+
+static void b_pop_clip(fz_context* ctx, fz_device* dev) {
+    charge(dev, 0);
+    fz_pop_clip(ctx, BUDGET(dev)->target);
+}
+
+static void b_begin_mask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* cs,
+                         const float* bc, fz_color_params cp) {
+    charge(dev, 0);
+    fz_begin_mask(ctx, BUDGET(dev)->target, area, luminosity, cs, bc, cp);
+}
+
+static void b_end_mask(fz_context* ctx, fz_device* dev) {
+    charge(dev, 0);
+    fz_end_mask(ctx, BUDGET(dev)->target);
+}
+
+static void b_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs, int isolated,
+                          int knockout, int blendmode, float alpha) {
+    charge(dev, 0);
+    fz_begin_group(ctx, BUDGET(dev)->target, area, cs, isolated, knockout, blendmode, alpha);
+}
+
+static void b_end_group(fz_context* ctx, fz_device* dev) {
+    charge(dev, 0);
+    fz_end_group(ctx, BUDGET(dev)->target);
+}
+
+static int b_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep,
+                        fz_matrix ctm, int id) {
+    charge(dev, 0);
+    return fz_begin_tile_id(ctx, BUDGET(dev)->target, area, view, xstep, ystep, ctm, id);
+}
+
+static void b_end_tile(fz_context* ctx, fz_device* dev) {
+    charge(dev, 0);
+    fz_end_tile(ctx, BUDGET(dev)->target);
+}
+
+static void b_render_flags(fz_context* ctx, fz_device* dev, int set, int clear) {
+    fz_render_flags(ctx, BUDGET(dev)->target, set, clear);
+}
+
+static void b_set_default_colorspaces(fz_context* ctx, fz_device* dev, fz_default_colorspaces* cs) {
+    fz_set_default_colorspaces(ctx, BUDGET(dev)->target, cs);
+}
+
+static void b_begin_layer(fz_context* ctx, fz_device* dev, const char* name) {
+    charge(dev, 0);
+    fz_begin_layer(ctx, BUDGET(dev)->target, name);
+}
+
+static void b_end_layer(fz_context* ctx, fz_device* dev) {
+    charge(dev, 0);
+    fz_end_layer(ctx, BUDGET(dev)->target);
+}
+
+static budget_device* new_budget_device(fz_context* ctx, fz_device* target, fz_cookie* cookie, size_t glyphs) {
+    budget_device* d = fz_new_derived_device(ctx, budget_device);
+    d->super.hints = target->hints;
+    d->super.flags = target->flags;
+    d->super.fill_path = b_fill_path;
+    d->super.stroke_path = b_stroke_path;
+    d->super.clip_path = b_clip_path;
+    d->super.clip_stroke_path = b_clip_stroke_path;
+    d->super.fill_text = b_fill_text;
+    d->super.stroke_text = b_stroke_text;
+    d->super.clip_text = b_clip_text;
+    d->super.clip_stroke_text = b_clip_stroke_text;
+    d->super.ignore_text = b_ignore_text;
+    d->super.fill_shade = b_fill_shade;
+    d->super.fill_image = b_fill_image;
+    d->super.fill_image_mask = b_fill_image_mask;
+    d->super.clip_image_mask = b_clip_image_mask;
+    d->super.pop_clip = b_pop_clip;
+    d->super.begin_mask = b_begin_mask;
+    d->super.end_mask = b_end_mask;
+    d->super.begin_group = b_begin_group;
+    d->super.end_group = b_end_group;
+    d->super.begin_tile = b_begin_tile;
+    d->super.end_tile = b_end_tile;
+    d->super.render_flags = b_render_flags;
+    d->super.set_default_colorspaces = b_set_default_colorspaces;
+    d->super.begin_layer = b_begin_layer;
+    d->super.end_layer = b_end_layer;
+    d->target = target;
+    d->cookie = cookie;
+    d->operations = GFPDF_MAXIMUM_OPERATIONS;
+    d->glyphs = glyphs;
+    d->deadline = now_seconds() + GFPDF_MAXIMUM_SECONDS;
+    return d;
+}
+
+/* Runs the page (with its annotations, or its contents alone) into the device within the budget;
+   a spent budget refuses the page. */
+static void run_bounded(gfpdf_doc* doc, pdf_page* page, fz_device* target, fz_matrix ctm, int annotations,
+                        size_t max_glyphs) {
+    fz_context* ctx = doc->ctx;
+    fz_cookie cookie;
+    memset(&cookie, 0, sizeof cookie);
+    budget_device* dev = new_budget_device(ctx, target, &cookie, max_glyphs);
+    int spent = 0;
+    fz_var(spent);
+    fz_try(ctx) {
+        if (annotations) fz_run_page(ctx, (fz_page*)page, &dev->super, ctm, &cookie);
+        else fz_run_page_contents(ctx, (fz_page*)page, &dev->super, ctm, &cookie);
+        fz_close_device(ctx, &dev->super);
+        spent = dev->spent;
+    }
+    fz_always(ctx) fz_drop_device(ctx, &dev->super);
+    fz_catch(ctx) fz_rethrow(ctx);
+    if (spent == 2) refuse(doc, "the page has too many characters");
+    if (spent) refuse(doc, "the page takes too long to read");
+}
+
 int gfpdf_page_transform(gfpdf_doc* doc, int index, float ctm[6], gfpdf_status* st) {
     fz_context* ctx = doc->ctx;
     pdf_page* page = NULL;
     fz_var(page);
     fz_try(ctx) {
-        page = pdf_load_page(ctx, doc->pdf, index);
+        page = load_page(doc, index, 0);
         fz_rect media;
         fz_matrix m;
         pdf_page_transform(ctx, page, &media, &m);
@@ -352,7 +855,7 @@ int gfpdf_page_transform(gfpdf_doc* doc, int index, float ctm[6], gfpdf_status* 
     }
     fz_always(ctx) fz_drop_page(ctx, (fz_page*)page);
     fz_catch(ctx) {
-        fail(ctx, st);
+        fail_doc(doc, st);
         return 0;
     }
     ok(st);
@@ -361,28 +864,34 @@ int gfpdf_page_transform(gfpdf_doc* doc, int index, float ctm[6], gfpdf_status* 
 
 gfpdf_char* gfpdf_page_chars(gfpdf_doc* doc, int index, size_t max_chars, size_t* count, gfpdf_status* st) {
     fz_context* ctx = doc->ctx;
-    fz_page* page = NULL;
+    pdf_page* page = NULL;
     fz_stext_page* text = NULL;
+    fz_device* dev = NULL;
     gfpdf_char* chars = NULL;
     size_t n = 0, cap = 0;
     int line = 0;
     fz_var(page);
     fz_var(text);
+    fz_var(dev);
     fz_var(chars);
     fz_var(n);
     fz_var(cap);
     fz_var(line);
     *count = 0;
     fz_try(ctx) {
-        page = (fz_page*)pdf_load_page(ctx, doc->pdf, index);
+        page = load_page(doc, index, 1);
         fz_stext_options options;
         memset(&options, 0, sizeof options);
-        text = fz_new_stext_page_from_page(ctx, page, &options);
+        text = fz_new_stext_page(ctx, fz_bound_page(ctx, (fz_page*)page));
+        dev = fz_new_stext_device(ctx, text, &options);
+        // The device stops the pass at the bound, before the library has built more text than is kept.
+        run_bounded(doc, page, dev, fz_identity, 1, max_chars);
+        fz_close_device(ctx, dev);
         for (fz_stext_block* b = text->first_block; b; b = b->next) {
             if (b->type != FZ_STEXT_BLOCK_TEXT) continue;
             for (fz_stext_line* l = b->u.t.first_line; l; l = l->next, ++line) {
                 for (fz_stext_char* c = l->first_char; c; c = c->next) {
-                    if (n == max_chars) fz_throw(ctx, FZ_ERROR_GENERIC, "page has too many characters");
+                    if (n == max_chars) refuse(doc, "the page has too many characters");
                     if (n == cap) {
                         size_t next = cap ? cap * 2 : 256;
                         if (next > max_chars) next = max_chars;
@@ -401,12 +910,13 @@ gfpdf_char* gfpdf_page_chars(gfpdf_doc* doc, int index, size_t max_chars, size_t
         }
     }
     fz_always(ctx) {
+        fz_drop_device(ctx, dev);
         fz_drop_stext_page(ctx, text);
-        fz_drop_page(ctx, page);
+        fz_drop_page(ctx, (fz_page*)page);
     }
     fz_catch(ctx) {
         free(chars);
-        fail(ctx, st);
+        fail_doc(doc, st);
         return NULL;
     }
     ok(st);
@@ -424,7 +934,7 @@ int gfpdf_render(gfpdf_doc* doc, int index, const float matrix[6], int x, int y,
     fz_var(pix);
     fz_var(dev);
     fz_try(ctx) {
-        page = pdf_load_page(ctx, doc->pdf, index);
+        page = load_page(doc, index, 1);
         fz_rect media;
         fz_matrix page_ctm;
         pdf_page_transform(ctx, page, &media, &page_ctm);
@@ -436,8 +946,7 @@ int gfpdf_render(gfpdf_doc* doc, int index, const float matrix[6], int x, int y,
         // Pages are paper: white under whatever they paint.
         fz_clear_pixmap_with_value(ctx, pix, 0xff);
         dev = fz_new_draw_device(ctx, fz_identity, pix);
-        if (annotations) fz_run_page(ctx, (fz_page*)page, dev, total, NULL);
-        else fz_run_page_contents(ctx, (fz_page*)page, dev, total, NULL);
+        run_bounded(doc, page, dev, total, annotations, SIZE_MAX);
         fz_close_device(ctx, dev);
     }
     fz_always(ctx) {
@@ -446,7 +955,7 @@ int gfpdf_render(gfpdf_doc* doc, int index, const float matrix[6], int x, int y,
         fz_drop_page(ctx, (fz_page*)page);
     }
     fz_catch(ctx) {
-        fail(ctx, st);
+        fail_doc(doc, st);
         return 0;
     }
     ok(st);

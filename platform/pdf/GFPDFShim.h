@@ -16,8 +16,24 @@ typedef struct pdf_obj pdf_obj;
 
 typedef struct gfpdf_status {
     int failed;
+    /* Set with failed when a bound of the layer refused the work (pages, content, operators, time). */
+    int too_large;
     char message[256];
 } gfpdf_status;
+
+/* What one file may cost. Pages: leaves of the page tree believed at most. */
+#define GFPDF_MAXIMUM_PAGES (1 << 20)
+/* Nodes of the page tree deeper than this refuse the file; no writer nests pages so. */
+#define GFPDF_MAXIMUM_TREE_DEPTH 64
+/* Entries of "Kids" arrays examined in all while the page tree is walked. */
+#define GFPDF_MAXIMUM_TREE_ENTRIES (1 << 22)
+/* Decoded bytes of one page's own content streams. */
+#define GFPDF_MAXIMUM_CONTENT_BYTES (16 << 20)
+/* The work one pass over a page (text, drawing) may do: a unit a device call and a glyph, a clip
+   GFPDF_CLIP_COST; and its time. No page of a real book comes near either. */
+#define GFPDF_MAXIMUM_OPERATIONS (1 << 20)
+#define GFPDF_CLIP_COST 8
+#define GFPDF_MAXIMUM_SECONDS 20.0
 
 enum gfpdf_kind {
     GFPDF_NULL = 0,
@@ -37,9 +53,13 @@ typedef struct gfpdf_char {
     int line;
 } gfpdf_char;
 
-/* Documents. The store limit bounds the library's caches of the document. */
+/* Documents. The store limit bounds the library's caches of the document. The page tree is walked
+   once when the document opens (or, for a locked one, when it is unlocked): each node is believed
+   once (a node reached again is dropped where it is reached again), the counts are those of the
+   leaves found, and a tree past the bounds refuses the file. */
 gfpdf_doc* gfpdf_open(const char* path, size_t store_limit, gfpdf_status* st);
 void gfpdf_close(gfpdf_doc* doc);
+/* The leaves found in the page tree; 0 while locked, -1 (with the reason) when the tree was refused. */
 int gfpdf_page_count(gfpdf_doc* doc, gfpdf_status* st);
 int gfpdf_is_encrypted(gfpdf_doc* doc);
 int gfpdf_needs_password(gfpdf_doc* doc);
@@ -71,7 +91,9 @@ int gfpdf_page_number_of(gfpdf_doc* doc, pdf_obj* page, gfpdf_status* st);
 
 /* Pages. The transform maps PDF space to the library's page space. */
 int gfpdf_page_transform(gfpdf_doc* doc, int index, float ctm[6], gfpdf_status* st);
-/* The page's characters, malloc'd (free with gfpdf_free); at most max_chars. */
+/* The page's characters, malloc'd (free with gfpdf_free); past max_chars the pass stops and fails as
+   too large. Every pass over a page runs within GFPDF_MAXIMUM_OPERATIONS and GFPDF_MAXIMUM_SECONDS and
+   refuses a page whose content streams decode past GFPDF_MAXIMUM_CONTENT_BYTES. */
 gfpdf_char* gfpdf_page_chars(gfpdf_doc* doc, int index, size_t max_chars, size_t* count, gfpdf_status* st);
 /* Draws the page and its annotations under the matrix (PDF space to pixels, y
    down from the top-left of the w × h pixel window at (x, y)) into BGRA

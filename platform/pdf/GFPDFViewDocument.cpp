@@ -18,10 +18,10 @@ int64_t GFPDFViewDocument::pageCount() const { return _document->isLocked() ? 0 
 
 Ref<GFPDFViewPage> GFPDFViewDocument::pageAtIndex(int64_t index) {
     if (index < 0 || index >= pageCount()) return nullptr;
-    if (_pages.size() < size_t(pageCount())) _pages.resize(size_t(pageCount()));
-    auto& slot = _pages[size_t(index)];
-    if (!slot) slot = GFPDFViewPage::make(Ref<GFPDFViewDocument>(this), _document->pageAtIndex(index));
-    return slot;
+    if (auto found = _pages.find(index); found != _pages.end()) return found->second;
+    auto page = GFPDFViewPage::make(Ref<GFPDFViewDocument>(this), _document->pageAtIndex(index));
+    if (page) _pages.emplace(index, page);
+    return page;
 }
 
 int64_t GFPDFViewDocument::indexForPage(const GFPDFViewPage* page) const {
@@ -33,20 +33,21 @@ bool GFPDFViewDocument::isLocked() const { return _document->isLocked(); }
 bool GFPDFViewDocument::allowsCopying() const { return _document->allowsCopying(); }
 
 void GFPDFViewDocument::purgePagesBeforeIndex(int64_t index) {
-    for (int64_t i = 0; i < index && size_t(i) < _pages.size(); ++i)
-        if (auto& page = _pages[size_t(i)]) {
-            page->purge();
-            page = nullptr;
-        }
+    auto end = _pages.lower_bound(index);
+    for (auto it = _pages.begin(); it != end; ++it) it->second->purge();
+    _pages.erase(_pages.begin(), end);
     // Only a purge of everything empties the library's caches: fonts and glyphs serve the pages after.
-    if (index >= int64_t(_pages.size())) gfpdf_drop_cached_pages(_document->shim());
+    if (_pages.empty()) gfpdf_drop_cached_pages(_document->shim());
 }
 
-size_t GFPDFViewDocument::numberOfLoadedPages() const {
-    size_t n = 0;
-    for (const auto& p : _pages) n += p ? 1 : 0;
-    return n;
+void GFPDFViewDocument::forgetPage(int64_t index) {
+    auto found = _pages.find(index);
+    if (found == _pages.end()) return;
+    found->second->purge();
+    _pages.erase(found);
 }
+
+size_t GFPDFViewDocument::numberOfLoadedPages() const { return _pages.size(); }
 
 Ref<GFPDFSelection> GFPDFViewDocument::findString_fromSelection(std::string_view string,
                                                                const GFPDFSelection* selection) {
@@ -55,11 +56,14 @@ Ref<GFPDFSelection> GFPDFViewDocument::findString_fromSelection(std::string_view
     int64_t pageIndex = selection ? selection->page()->index() : 0;
     uint64_t from = selection ? selection->range().end() : 0;
     for (; pageIndex < pageCount(); ++pageIndex, from = 0) {
+        bool made = !_pages.contains(pageIndex);
         auto page = pageAtIndex(pageIndex);
         if (!page) continue;
         const auto& hay = page->foldedText();
         size_t at = from <= hay.size() ? hay.find(needle, size_t(from)) : std::u16string::npos;
         if (at != std::u16string::npos) return page->selectionForRange(OBMakeRange(at, needle.size()));
+        // A page made only to be looked through is not kept: a search of a long book holds one page at a time.
+        if (made) forgetPage(pageIndex);
     }
     return nullptr;
 }

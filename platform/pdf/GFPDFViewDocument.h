@@ -5,6 +5,7 @@
 #include "platform/pdf/GFPDFDocument.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +31,11 @@ public:
     // Forgets the pages before the index (their text; all of them: the library's caches too); they load
     // again on use.
     void purgePagesBeforeIndex(int64_t index);
-    void purgeAllPages() { purgePagesBeforeIndex(int64_t(_pages.size())); }
+    void purgeAllPages() { purgePagesBeforeIndex(pageCount()); }
     size_t numberOfLoadedPages() const;
 
     // The next match after the selection (from the start without one), ignoring case; null when none is left.
+    // Pages the search makes only to look through are purged behind it.
     Ref<GFPDFSelection> findString_fromSelection(std::string_view string, const GFPDFSelection* selection);
     std::vector<Ref<GFPDFSelection>> findString(std::string_view string);
 
@@ -41,7 +43,9 @@ public:
 
 private:
     explicit GFPDFViewDocument(Ref<GFPDFDocument> document) : _document(std::move(document)) {}
+    void forgetPage(int64_t index);
 
     Ref<GFPDFDocument> _document;
-    std::vector<Ref<GFPDFViewPage>> _pages;
+    // Made pages by index: only those made, whatever the file claims.
+    std::map<int64_t, Ref<GFPDFViewPage>> _pages;
 };

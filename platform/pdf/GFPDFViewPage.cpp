@@ -31,6 +31,11 @@ Ref<OBError> pdfError(int64_t code, const std::string& message) {
     return OBError::make(std::string(GFPDFErrorDomain), code, std::string_view(message));
 }
 
+// A failure of the library on a page: too large when one of the layer's bounds refused the work.
+Ref<OBError> pageError(const gfpdf_status& st, const std::string& what) {
+    return pdfError(st.too_large ? GFPDFErrorTooLarge : GFPDFErrorPage, what + st.message);
+}
+
 // PDF space into pixels counted down from the top-left, the library's device space.
 void toFloats(GFAffineTransform t, float out[6]) {
     out[0] = float(t.a), out[1] = float(t.b), out[2] = float(t.c), out[3] = float(t.d), out[4] = float(t.tx),
@@ -57,7 +62,7 @@ Ref<GFImage> renderWindow(GFPDFDocument& pdf, int64_t index, GFAffineTransform t
     toFloats(toDevice, m);
     gfpdf_status st{};
     if (!gfpdf_render(pdf.shim(), int(index), m, x, y, w, h, 1, pixels.data(), &st)) {
-        obSetError(error, pdfError(GFPDFErrorPage, std::string("The page cannot be drawn: ") + st.message));
+        obSetError(error, pageError(st, "The page cannot be drawn: "));
         return nullptr;
     }
     // Premultiplied BGRA bytes are the layer's RGBA words on this machine.
@@ -87,12 +92,18 @@ GFRect GFPDFViewPage::boundsForBox(GFPDFBox box) const {
 void GFPDFViewPage::loadText() {
     if (_loaded) return;
     _loaded = true;
+    _textError = nullptr;
     float ctm[6];
-    if (!gfpdf_page_transform(_pdf->shim(), int(index()), ctm, nullptr)) return;
+    gfpdf_status st{};
+    if (!gfpdf_page_transform(_pdf->shim(), int(index()), ctm, &st)) {
+        _textError = pageError(st, "The page's text cannot be read: ");
+        return;
+    }
     GFAffineTransform toPage =
         GFAffineTransformInvert(GFAffineTransformMake(ctm[0], ctm[1], ctm[2], ctm[3], ctm[4], ctm[5]));
     size_t count = 0;
-    gfpdf_char* chars = gfpdf_page_chars(_pdf->shim(), int(index()), maximumCharacters, &count, nullptr);
+    gfpdf_char* chars = gfpdf_page_chars(_pdf->shim(), int(index()), maximumCharacters, &count, &st);
+    if (!chars && st.failed) _textError = pageError(st, "The page's text cannot be read: ");
     int32_t line = -1;
     for (size_t i = 0; i < count; ++i) {
         const gfpdf_char& c = chars[i];
@@ -360,8 +371,14 @@ Ref<GFImage> GFPDFViewPage::maskImageOfSize(GFSize size) {
     return image ? image->imageMask() : nullptr;
 }
 
+const Ref<OBError>& GFPDFViewPage::textError() {
+    loadText();
+    return _textError;
+}
+
 void GFPDFViewPage::purge() {
     _loaded = false;
+    _textError = nullptr;
     _units = {};
     _text = {};
     _folded = {};

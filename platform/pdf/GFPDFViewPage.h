@@ -4,6 +4,7 @@
 // context, fitted into a rectangle. Text is read on first use and dropped
 // when the document purges the page.
 #include "platform/core/OBObject.h"
+#include "platform/core/OBError.h"
 #include "platform/core/OBRange.h"
 #include "platform/draw/GFAffineTransform.h"
 #include "platform/pdf/GFPDFPage.h"
@@ -38,8 +39,11 @@ public:
     GFRect boundsForBox(GFPDFBox box) const;
     int64_t rotation() const { return _page->rotation(); }
 
-    // Characters are counted in UTF-16 code units; lines end with "\n".
+    // Characters are counted in UTF-16 code units; lines end with "\n". A page whose text cannot be read
+    // (damaged, or past the layer's bounds: too many characters, too much content or work) has none.
     std::string string();
+    // Why the page has no text: null when it was read.
+    const Ref<OBError>& textError();
     uint64_t numberOfCharacters();
     // In page space; the null rectangle for a line break or an index past the end.
     GFRect characterBoundsAtIndex(uint64_t index);
@@ -95,6 +99,7 @@ private:
     Ref<GFPDFDocument> _pdf;
     Ref<GFPDFPage> _page;
     bool _loaded = false;
+    Ref<OBError> _textError;
     std::vector<Unit> _units;
     std::u16string _text;
     std::u16string _folded;

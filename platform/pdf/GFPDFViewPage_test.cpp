@@ -6,8 +6,14 @@
 #include "platform/core/OBData.h"
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
+#include "platform/testing/OBTestPeakMemory.h"
+
+#include <zlib.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -15,6 +21,31 @@ namespace {
 Ref<GFPDFViewPage> firstPage(GFPDFFixtureFolder& files, const std::string& name, Ref<GFPDFViewDocument>& keep) {
     keep = GFPDFViewDocument::makeWithDocument(files.open(name));
     return keep->pageAtIndex(0);
+}
+
+// The file a gzipped one holds, written out.
+bool gunzipTo(const std::string& gzipped, const std::string& out) {
+    gzFile in = gzopen(gzipped.c_str(), "rb");
+    if (!in) return false;
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    char buffer[65536];
+    int n;
+    while ((n = gzread(in, buffer, sizeof buffer)) > 0) file.write(buffer, n);
+    gzclose(in);
+    return n == 0 && bool(file);
+}
+
+// The pages the system's own PDF tool counts.
+int64_t pagesCountedByPdfinfo(const std::string& path) {
+    std::string command = "pdfinfo '" + path + "' 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return -1;
+    char line[512];
+    int64_t pages = -1;
+    while (std::fgets(line, sizeof line, out))
+        if (std::strncmp(line, "Pages:", 6) == 0) pages = std::strtoll(line + 6, nullptr, 10);
+    pclose(out);
+    return pages;
 }
 
 }  // namespace
@@ -125,4 +156,74 @@ TEST(GFPDFViewPage, MaskImageHoldsBackWhiteAndLetsDarkThrough) {
     EXPECT_LT(mask->pixelAt(100, 45).alpha, 10);   // white paper
     EXPECT_GT(mask->pixelAt(115, 45).alpha, 150);  // the dark blue bar
     EXPECT_FALSE(page->maskImageOfSize(GFSizeMake(0, 10)));
+}
+
+// Pages of a few KB whose reading would take minutes and gigabytes: every pass stops at the layer's
+// bounds and answers too large; the pages around them are untouched.
+TEST(GFPDFViewPage, PagesPastTheLayersBoundsAreRefusedAsTooLarge) {
+    GFPDFFixtureFolder files;
+    const char* const fixtures[] = {
+        "nested-forms",   // 2^40 form draws: killed at 60 s before
+        "content-flood",  // 28 MB of text operators: 12.9 s and 1.9 GB before
+        "glyph-flood",    // 1.2 million characters within the content bound
+    };
+    for (const char* fixture : fixtures) {
+        Ref<GFPDFViewDocument> doc;
+        auto page = firstPage(files, fixture, doc);
+        ASSERT_TRUE(page) << fixture;
+        OBTestPeakMemory cost;
+        EXPECT_EQ(page->string(), "") << fixture;
+        ASSERT_TRUE(page->textError()) << fixture;
+        EXPECT_EQ(page->textError()->domain(), GFPDFErrorDomain);
+        EXPECT_EQ(page->textError()->code(), GFPDFErrorTooLarge) << page->textError()->localizedDescription();
+        Ref<OBError> error;
+        EXPECT_FALSE(page->imageForBox_scale(GFPDFBox::Media, 0.25, &error)) << fixture;
+        ASSERT_TRUE(error) << fixture;
+        EXPECT_EQ(error->code(), GFPDFErrorTooLarge) << error->localizedDescription();
+        auto context = GFContext::makeBitmap({153, 198}, 1, GFBitmapFormat::RGB);
+        error = nullptr;
+        EXPECT_FALSE(page->drawWithBox_inRect_toContext(GFPDFBox::Media, GFRectMake(0, 0, 153, 198), context.get(), &error));
+        EXPECT_EQ(error ? error->code() : 0, GFPDFErrorTooLarge) << fixture;
+        EXPECT_LT(cost.growth(), uint64_t(512) << 20) << fixture;
+        EXPECT_LT(cost.cpuSeconds(), 30) << fixture;
+    }
+    // The outline file's pages read as ever after a refused one in another document.
+    Ref<GFPDFViewDocument> doc;
+    EXPECT_EQ(firstPage(files, "outline", doc)->string().substr(0, 8), "Page one");
+    EXPECT_FALSE(doc->pageAtIndex(0)->textError());
+}
+
+// Debian's own manuals (scripts/setup installs their packages): every page's text and drawing within the
+// bounds, and as many pages as the system's PDF tool counts.
+TEST(GFPDFViewPage, RealManualsReadWhole) {
+    GFPDFFixtureFolder files;
+    struct Row {
+        const char* gzipped;
+        const char* word;
+    };
+    const Row rows[] = {
+        {"/usr/share/doc/zlib1g-dev/crc-doc.1.0.pdf.gz", "polynomial"},
+        {"/usr/share/doc/libhyphen-dev/tb87nemeth.pdf.gz", "hyphenation"},
+    };
+    for (const auto& row : rows) {
+        std::string path = files.dir() + "/manual.pdf";
+        ASSERT_TRUE(gunzipTo(row.gzipped, path)) << row.gzipped;
+        Ref<OBError> error;
+        auto pdf = GFPDFDocument::makeWithPath(path, &error);
+        ASSERT_TRUE(pdf) << row.gzipped << ": " << (error ? error->localizedDescription() : "");
+        auto doc = GFPDFViewDocument::makeWithDocument(pdf);
+        ASSERT_GT(doc->pageCount(), 0);
+        EXPECT_EQ(doc->pageCount(), pagesCountedByPdfinfo(path)) << row.gzipped;
+        for (int64_t i = 0; i < doc->pageCount(); ++i) {
+            auto page = doc->pageAtIndex(i);
+            ASSERT_TRUE(page) << i;
+            EXPECT_FALSE(page->textError()) << row.gzipped << " page " << i << ": " << page->textError()->localizedDescription();
+            EXPECT_FALSE(page->string().empty()) << row.gzipped << " page " << i;
+            error = nullptr;
+            EXPECT_TRUE(page->imageForBox_scale(GFPDFBox::Crop, 0.5, &error))
+                << row.gzipped << " page " << i << ": " << (error ? error->localizedDescription() : "");
+            doc->purgePagesBeforeIndex(i);
+        }
+        EXPECT_FALSE(doc->findString(row.word).empty()) << row.gzipped;
+    }
 }

@@ -2,7 +2,6 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
-#include "platform/draw/GFImageSource.h"
 
 OB_REGISTERS(SNGeometry);
 
@@ -55,12 +54,21 @@ bool SNGeometry::prepare() {
         SNVector3 p = _positions[i], n = i < _normals.size() ? _normals[i] : SNVector3{0, 0, 1};
         _interleaved.insert(_interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     }
-    for (const auto& t : _textures) {
-        Ref<GFImageSource> source = GFImageSource::makeWithData(OBData(t.data(), t.size()));
-        if (Ref<GFImage> image = source ? source->createImageAtIndex(0) : nullptr) _images.push_back(image);
-    }
     _prepared = true;
     return true;
+}
+
+void SNGeometry::addTexture(Ref<SNTextureCache> cache, size_t image) {
+    if (!cache || image >= cache->count() || (_textureCache && _textureCache != cache)) return;
+    _textureCache = std::move(cache);
+    _textureImages.push_back(image);
+}
+
+std::vector<Ref<GFImage>> SNGeometry::textures() {
+    std::vector<Ref<GFImage>> out;
+    for (size_t image : _textureImages)
+        if (Ref<GFImage> decoded = _textureCache->imageAtIndex(image)) out.push_back(std::move(decoded));
+    return out;
 }
 
 void SNGeometry::obRegister(OBRegistry& r) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/scene/SNMath.h"
+#include "platform/scene/SNTextureCache.h"
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 
 class GFImage;
 class OBRegistry;
+class SNTextureCache;
 
 class SNGeometry : public OBObject {
 public:
@@ -33,20 +35,22 @@ public:
     // The material's base colour, RGBA 0…1.
     SNVector4 diffuseColor() const noexcept { return _diffuse; }
     void setDiffuseColor(SNVector4 c) { _diffuse = c; }
-    // Encoded images the materials name (decoded on warm-up).
-    std::vector<std::vector<unsigned char>>& textureData() { return _textures; }
+    // An image of the scene's cache that the material names.
+    void addTexture(Ref<SNTextureCache> cache, size_t image);
+    size_t textureCount() const noexcept { return _textureImages.size(); }
+    // The textures decoded, each image once for the whole scene and within its budget, on this first
+    // ask: the drawing draws none, so nothing decodes them before someone does. One that cannot be
+    // decoded is left out.
+    std::vector<Ref<GFImage>> textures();
 
     // In the geometry's own space.
     const SNBox& boundingBox() const noexcept { return _box; }
 
-    // Builds what drawing needs (interleaved vertices, decoded textures) once; answers whether it
-    // did the work now.
+    // Builds what drawing needs (interleaved vertices) once; answers whether it did the work now.
     bool prepare();
     bool isPrepared() const noexcept { return _prepared; }
     // Position then normal, six floats a vertex.
     const std::vector<float>& interleaved() const noexcept { return _interleaved; }
-    // The textures decoded by the warm-up; one that cannot be decoded is left out.
-    const std::vector<Ref<GFImage>>& preparedTextures() const noexcept { return _images; }
 
     static void obRegister(OBRegistry&);
 
@@ -58,9 +62,9 @@ private:
     std::vector<uint32_t> _indices;
     std::vector<SNVector3> _normals;
     SNVector4 _diffuse{0.8f, 0.8f, 0.8f, 1};
-    std::vector<std::vector<unsigned char>> _textures;
+    Ref<SNTextureCache> _textureCache;
+    std::vector<size_t> _textureImages;
     SNBox _box;
     bool _prepared = false;
     std::vector<float> _interleaved;
-    std::vector<Ref<GFImage>> _images;
 };

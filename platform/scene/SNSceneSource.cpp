@@ -9,6 +9,7 @@
 #include "platform/scene/SNLight.h"
 #include "platform/scene/SNNode.h"
 #include "platform/scene/SNScene.h"
+#include "platform/scene/SNTextureCache.h"
 
 #include <tiny_gltf.h>
 
@@ -18,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <unordered_map>
+#include <utility>
 
 OB_REGISTERS(SNSceneSource);
 
@@ -121,13 +124,43 @@ bool confinedRead(std::vector<unsigned char>* out, std::string* err, const std::
 
 bool neverWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
 
-// Images stay encoded until the warm-up decodes them through the drawing layer.
+// Images stay encoded until a geometry is asked for its textures (the scene's cache decodes them).
 bool keepEncodedImage(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
                       const unsigned char* bytes, int size, void*) {
     if (size < 0) return false;
     image->image.assign(bytes, bytes + size);
     image->width = image->height = 0;
     return true;
+}
+
+// Whether the JSON's arrays and objects nest deeper than the limit, brackets inside strings aside. The
+// parser converts values recursively, so a file nested thousands deep would overflow its stack.
+bool nestsDeeperThan(const unsigned char* p, size_t n, size_t limit) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = p[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// The JSON of a scene file: all of a ".gltf", the first chunk of a ".glb" (as far as the file holds it).
+std::pair<const unsigned char*, size_t> sceneJSON(const std::vector<unsigned char>& bytes, bool binary) {
+    if (!binary) return {bytes.data(), bytes.size()};
+    if (bytes.size() < 20) return {bytes.data(), 0};
+    uint32_t length;
+    std::memcpy(&length, bytes.data() + 12, 4);
+    return {bytes.data() + 20, std::min<size_t>(length, bytes.size() - 20)};
 }
 
 float toFloat(double v) {
@@ -425,7 +458,7 @@ private:
         if (tex >= 0 && size_t(tex) < _m.textures.size()) {
             int source = _m.textures[size_t(tex)].source;
             if (source >= 0 && size_t(source) < _m.images.size() && !_m.images[size_t(source)].image.empty())
-                g.textureData().push_back(_m.images[size_t(source)].image);
+                g.addTexture(_textures, textureImage(size_t(source)));
         }
     }
 
@@ -491,7 +524,16 @@ private:
     const SNSceneSource::StatusHandler& _handler;
     bool _consistency;
     bool _createNormals;
+    // The file's images in one cache for the scene, each copied in once however many textures name it.
+    size_t textureImage(size_t source) {
+        auto [at, added] = _imageSlots.try_emplace(source, 0);
+        if (added) at->second = _textures->addEncodedImage(OBData(_m.images[source].image));
+        return at->second;
+    }
+
     Ref<SNScene> _scene;
+    Ref<SNTextureCache> _textures = SNTextureCache::make();
+    std::unordered_map<size_t, size_t> _imageSlots;
     std::vector<SNNode*> _nodes;
 };
 
@@ -604,7 +646,10 @@ const SNSceneSource::Parsed* SNSceneSource::parsed(Ref<OBError>* error) {
             loader.SetImageLoader(&keepEncodedImage, nullptr);
             std::string err, warn;
             bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-            if (bytes.size() > UINT32_MAX) p.ok = false;
+            auto [json, jsonSize] = sceneJSON(bytes, binary);
+            if (nestsDeeperThan(json, jsonSize, maximumNesting))
+                err = "its JSON nests deeper than " + std::to_string(maximumNesting) + " levels";
+            else if (bytes.size() > UINT32_MAX) p.ok = false;
             else if (binary)
                 p.ok = loader.LoadBinaryFromMemory(&p.model, &err, &warn, bytes.data(), unsigned(bytes.size()), c.base);
             else

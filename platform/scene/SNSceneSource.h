@@ -60,6 +60,7 @@ public:
     // Bounds on what one scene may cost.
     static constexpr uint64_t maximumFileSize = 256ull << 20;     // the file and its buffers together
     static constexpr uint64_t maximumAccessorCount = 16ull << 20;  // elements in one accessor
+    static constexpr size_t maximumNesting = 64;                   // arrays and objects in one another
 
     // Progress 0…1, the phase, the error when it failed; setting *stop ends the read.
     using StatusHandler = std::function<void(float progress, SNSceneSourceStatus status, OBError* error, bool* stop)>;

@@ -253,3 +253,57 @@ TEST_F(SNSceneSourceTest, CreatedNormalsWeighFacesByArea) {
     EXPECT_NEAR(n.y, expected.y, 1e-6);
     EXPECT_NEAR(n.z, expected.z, 1e-6);
 }
+
+// "extras" nested 20,000 deep overflowed the parser's stack; the nesting is measured before it parses.
+TEST_F(SNSceneSourceTest, JSONNestedPastTheBoundIsRefusedBeforeItIsParsed) {
+    auto withExtras = [](size_t depth, const std::string& inside = "0") {
+        SNTestGLTF g = SNTestBoxScene();
+        g.editJSON = [=](std::string& json) {
+            std::string extras = std::string(depth, '[') + inside + std::string(depth, ']');
+            json.replace(json.find("{\"mesh\":"), 1, "{\"extras\":" + extras + ",");
+        };
+        return g;
+    };
+    struct Case {
+        const char* name;
+        size_t depth;
+        bool loads;
+    };
+    // The node's extras sit three levels in: the document, "nodes", the node.
+    const Case cases[] = {{"deep", 20000, false}, {"past", 62, false}, {"at-bound", 61, true}};
+    for (const auto& c : cases) {
+        for (bool binary : {false, true}) {
+            std::string name = std::string(c.name) + (binary ? ".glb" : ".gltf");
+            SNTestGLTF g = withExtras(c.depth);
+            if (binary) g.writeBinary(folder + "/" + name);
+            else g.write(folder + "/" + name);
+            Ref<OBError> error;
+            Ref<SNScene> scene = load(name, {}, &error);
+            EXPECT_EQ(bool(scene), c.loads) << name;
+            if (c.loads) continue;
+            ASSERT_TRUE(error) << name;
+            EXPECT_EQ(error->domain(), SNSceneSourceErrorDomain);
+            EXPECT_EQ(error->code(), SNSceneSource::ErrorMalformed) << name;
+            EXPECT_NE(error->localizedDescription().find("nests deeper than 64"), std::string::npos)
+                << error->localizedDescription();
+        }
+    }
+    // Brackets inside a string are text, however many.
+    withExtras(1, "\"" + std::string(20000, '[') + "\\\"{\"").write(folder + "/string.gltf");
+    EXPECT_TRUE(load("string.gltf", {}));
+}
+
+// Real scenes of the kind books carry (scripts/setup installs the package): they load, with their textures.
+TEST_F(SNSceneSourceTest, RealScenesLoad) {
+    const std::string models = "/usr/share/assimp/models/glTF2/";
+    const char* const files[] = {"BoxTextured-glTF/BoxTextured.gltf", "BoxTextured-glTF-Binary/BoxTextured.glb",
+                                 "BoxTextured-glTF-Embedded/BoxTextured.gltf", "2CylinderEngine-glTF-Binary/2CylinderEngine.glb",
+                                 "cameras/Cameras.gltf"};
+    for (const char* file : files) {
+        auto s = SNSceneSource::sceneSourceWithURL_options(OBURL::fileURLWithPath(models + file).get(), {});
+        Ref<OBError> error;
+        Ref<SNScene> scene = s->sceneWithOptions_error(SNTestAllLoadOptions(), &error);
+        ASSERT_TRUE(scene) << file << ": " << (error ? error->localizedDescription() : "");
+        EXPECT_TRUE(scene->rootNode()->subtreeBoundingBox().valid) << file;
+    }
+}

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class SNTestGLTF {
 public:
     nlohmann::json doc = {{"asset", {{"version", "2.0"}}}, {"scene", 0}, {"scenes", {{{"nodes", nlohmann::json::array()}}}}};
     std::vector<uint8_t> bin;
+    // Applied to the JSON text as it is written, for shapes the JSON library would not write.
+    std::function<void(std::string&)> editJSON;
 
     int addAccessor(const void* data, size_t bytes, int componentType, const char* type, size_t count) {
         while (bin.size() % 4) bin.push_back(0);
@@ -81,7 +84,9 @@ public:
         std::string folder = path.substr(0, path.find_last_of('/') + 1);
         std::ofstream(folder + binName, std::ios::binary).write(reinterpret_cast<const char*>(bin.data()),
                                                                 std::streamsize(bin.size()));
-        std::ofstream(path) << d.dump();
+        std::string json = d.dump();
+        if (editJSON) editJSON(json);
+        std::ofstream(path) << json;
     }
     // One binary file: header, JSON chunk, buffer chunk.
     void writeBinary(const std::string& path) {
@@ -90,6 +95,7 @@ public:
         while (payload.size() % 4) payload.push_back(0);
         d["buffers"] = {{{"byteLength", payload.size()}}};
         std::string json = d.dump();
+        if (editJSON) editJSON(json);
         while (json.size() % 4) json.push_back(' ');
         std::ofstream out(path, std::ios::binary);
         auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };

@@ -3,8 +3,9 @@
 // Setting a scene without a point of view takes its first camera. The point of
 // view is observable ("pointOfView"); the camera control changes it when it takes
 // the camera. Play and pause run the scene's own animations. The warm-up
-// (prepareObject:shouldAbortBlock:) prepares every geometry and texture once,
-// asking the abort block before each piece of work.
+// (prepareObject:shouldAbortBlock:) prepares every geometry once, asking the
+// abort block before each piece of work; it decodes no texture, since the
+// drawing draws none.
 //
 // Drawing goes through GL where there is a context: flat-shaded meshes lit by
 // the scene's first light, into the layer's contents. Without GL the view shows

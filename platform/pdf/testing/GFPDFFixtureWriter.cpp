@@ -3,9 +3,13 @@
 #include "platform/core/OBError.h"
 #include "platform/pdf/GFPDFShim.h"
 
+#include <zlib.h>
+
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <sstream>
 
 namespace {
@@ -221,6 +225,108 @@ std::string hostileBoxesFile() {
                       {textContent({"Crop box inside"}), "/CropBox [100 100 300 400] /Rotate 45"}});
 }
 
+// Hostile files: each small, each costing a careless reader far more than its size.
+
+// The content stream Flate-compressed, as writers store it.
+std::string deflated(const std::string& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+// One page whose content is the data, stored compressed; extra resources beside the font.
+std::string onePageFile(const std::string& content, const std::string& resources = "") {
+    Builder b;
+    int pagesNode = b.reserve();
+    int catalog = b.reserve();
+    int font = addFont(b);
+    int stream = b.addStream("/Filter /FlateDecode", deflated(content));
+    int page = b.add("<< /Type /Page /Parent " + Builder::ref(pagesNode) + " /Resources << /Font << /F1 " +
+                     Builder::ref(font) + " >> " + resources + " >> /Contents " + Builder::ref(stream) + " >>");
+    b.set(pagesNode, "<< /Type /Pages /Kids [" + Builder::ref(page) + "] /Count 1 /MediaBox [0 0 612 792] >>");
+    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
+    return b.bytes(catalog, 0);
+}
+
+// Pages of one line of text each, under a root node whose Kids and Count the shape writes (it may add
+// nodes of its own between the root and the pages).
+using TreeShape = std::function<std::pair<std::string, int64_t>(Builder&, const std::vector<int>& pages)>;
+
+std::string treeFile(const std::vector<std::string>& lines, const TreeShape& shape) {
+    Builder b;
+    int pagesNode = b.reserve();
+    int catalog = b.reserve();
+    int font = addFont(b);
+    std::vector<PageSpec> specs;
+    for (const auto& line : lines) specs.push_back({textContent({line}), ""});
+    auto [kids, count] = shape(b, addPages(b, pagesNode, font, specs));
+    b.set(pagesNode, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) +
+                         " /MediaBox [0 0 612 792] >>");
+    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
+    return b.bytes(catalog, 0);
+}
+
+// Nodes over the page, each naming the one below `fanOut` times: fanOut^levels paths to one page.
+std::string chainFile(const std::string& line, int levels, int fanOut) {
+    return treeFile({line}, [&](Builder& b, const std::vector<int>& pages) {
+        int below = pages[0];
+        int64_t count = 1;
+        for (int level = 0; level < levels; ++level) {
+            std::string kids;
+            for (int k = 0; k < fanOut; ++k) kids += Builder::ref(below) + " ";
+            count *= fanOut;
+            below = b.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+        }
+        return std::pair{Builder::ref(below), count};
+    });
+}
+
+// A root claiming 2^31 − 1 pages over one.
+std::string claimedPagesFile() {
+    return treeFile({"The only page"}, [](Builder&, const std::vector<int>& pages) {
+        return std::pair{Builder::ref(pages[0]), int64_t(2147483647)};
+    });
+}
+
+// One flat Kids array of 100,000 references to the first page, and the second page after them.
+std::string repeatedKidsFile() {
+    return treeFile({"Page one", "Page two"}, [](Builder&, const std::vector<int>& pages) {
+        std::string kids;
+        for (int i = 0; i < 100000; ++i) kids += Builder::ref(pages[0]) + " ";
+        return std::pair{kids + Builder::ref(pages[1]), int64_t(100001)};
+    });
+}
+
+// Forms that each draw the one below twice, 40 levels: 2^40 draws of a small square.
+std::string nestedFormsFile() {
+    Builder b;
+    int pagesNode = b.reserve();
+    int catalog = b.reserve();
+    int font = addFont(b);
+    int below = b.addStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 1 rg 0 0 10 10 re f BT /F1 8 Tf (x) Tj ET");
+    for (int level = 0; level < 40; ++level)
+        below = b.addStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /Font << /F1 " +
+                                Builder::ref(font) + " >> /XObject << /X " + Builder::ref(below) + " >> >>",
+                            "/X Do /X Do");
+    int content = b.addStream("", "BT /F1 12 Tf 72 720 Td (Forms below) Tj ET /X Do");
+    int page = b.add("<< /Type /Page /Parent " + Builder::ref(pagesNode) + " /Resources << /Font << /F1 " +
+                     Builder::ref(font) + " >> /XObject << /X " + Builder::ref(below) + " >> >> /Contents " +
+                     Builder::ref(content) + " >>");
+    b.set(pagesNode, "<< /Type /Pages /Kids [" + Builder::ref(page) + "] /Count 1 /MediaBox [0 0 612 792] >>");
+    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
+    return b.bytes(catalog, 0);
+}
+
+// Text objects repeated, each showing `glyphsAShow` glyphs: `bytes` of content, compressed to a small file.
+std::string textFloodFile(size_t bytes, size_t glyphsAShow) {
+    std::string show = "BT /F1 1 Tf 10 10 Td (" + std::string(glyphsAShow, 'A') + ") Tj ET\n";
+    std::string content;
+    while (content.size() + show.size() < bytes) content += show;
+    return onePageFile(content);
+}
+
 std::string hugePageFile() {
     return plainFile({{"0 0 1 rg 0 0 14400 14400 re f", "/MediaBox [0 0 14400 14400]"}});
 }
@@ -251,8 +357,10 @@ constexpr int kAllPermissions = 4 | 8 | 16 | 32;
 }  // namespace
 
 std::vector<std::string> GFPDFFixtureWriter::fixtureNames() {
-    return {"outline", "rotated", "password", "empty-password", "annotations", "hostile-boxes",
-            "huge-page", "cut", "pages-N"};
+    return {"outline",        "rotated",      "password",       "empty-password", "annotations",
+            "hostile-boxes",  "huge-page",    "cut",            "pages-N",        "claimed-pages",
+            "shared-kids",    "repeated-kids", "deep-tree",     "nested-forms",   "content-flood",
+            "glyph-flood"};
 }
 
 bool GFPDFFixtureWriter::writeFixture(std::string_view name, const std::string& path, Ref<OBError>* error) {
@@ -261,6 +369,16 @@ bool GFPDFFixtureWriter::writeFixture(std::string_view name, const std::string& 
     if (name == "annotations") return writeBytes(path, annotationsFile(), error);
     if (name == "hostile-boxes") return writeBytes(path, hostileBoxesFile(), error);
     if (name == "huge-page") return writeBytes(path, hugePageFile(), error);
+    if (name == "claimed-pages") return writeBytes(path, claimedPagesFile(), error);
+    // Each level names the level below twice, 20 levels: 2^20 pages of one page object, counted honestly.
+    if (name == "shared-kids") return writeBytes(path, chainFile("A shared page", 20, 2), error);
+    if (name == "repeated-kids") return writeBytes(path, repeatedKidsFile(), error);
+    if (name == "deep-tree") return writeBytes(path, chainFile("A deep page", 100, 1), error);
+    if (name == "nested-forms") return writeBytes(path, nestedFormsFile(), error);
+    // 28 MB of text operators in a file of about 125 KB.
+    if (name == "content-flood") return writeBytes(path, textFloodFile(28'000'000, 4), error);
+    // Within the content bound, but 1.2 million glyphs in long shows.
+    if (name == "glyph-flood") return writeBytes(path, textFloodFile(1'250'000, 4000), error);
     if (name == "cut") {
         std::string whole = outlineFile();
         return writeBytes(path, whole.substr(0, whole.size() / 3), error);

@@ -6,8 +6,15 @@
 // flat colours), "password" (user password "pässwörd"), "empty-password"
 // (encrypted with an empty user password, copying forbidden), "annotations"
 // (highlight, link and popup annotations), "hostile-boxes", "huge-page",
-// "cut" (the outline file cut short) and "pages-N" (N pages of text with an
-// outline entry every ten pages).
+// "cut" (the outline file cut short), "pages-N" (N pages of text with an
+// outline entry every ten pages), and hostile ones that cost a careless reader
+// far more than their size: "claimed-pages" (a root counting 2^31 − 1 pages over
+// one), "shared-kids" (Kids naming the level below twice, 20 levels),
+// "repeated-kids" (100,000 references to one page, then a second page),
+// "deep-tree" (one page under 100 single-kid nodes),
+// "nested-forms" (forms drawing the one below twice, 40 levels),
+// "content-flood" (28 MB of text operators, compressed) and "glyph-flood"
+// (1.2 million glyphs within the content bound).
 #include "platform/core/OBError.h"
 
 #include <string>
