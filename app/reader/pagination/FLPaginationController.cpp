@@ -75,6 +75,15 @@ std::string osBuildVersion() {
 }
 
 // An anchor stands on a page of the book (before `pageAfterDocuments`), at an offset in its document.
+template <class T> T* recordOf(T* r) { return r; }
+template <class T> T* recordOf(const Ref<T>& r) { return r.get(); }
+template <class R> int32_t pageOf(const R& r) { return recordOf(r)->pageNumber(); }
+
+// Whether the loaded list's run holds the record: a whole read made before the save's merge ran has it already.
+template <class It, class T> bool holds(It from, It to, T* record) {
+    return std::any_of(from, to, [record](const auto& e) { return e.get() == record; });
+}
+
 bool anchorIsSound(FLPageCountRecord* r, int64_t pageAfterDocuments) {
     const int64_t page = r->pageNumber(), offset = r->valueForKeyAs<int32_t>("documentPageOffset");
     return page >= 1 && page < pageAfterDocuments && offset >= 0;
@@ -520,16 +529,17 @@ void FLPaginationController::mergeSavedPageCounts(const std::vector<Ref<OBManage
             at = _paginationInfo.insert(at, Ref<FLDocumentPageCount>(d));
             if (!documentFitsAt(_paginationInfo, size_t(at - _paginationInfo.begin()))) return reloadPaginationCache();
         } else if (auto* c = dynamic_cast<FLChapterPageCount*>(record)) {
-            auto at = std::upper_bound(_chapterInfo.begin(), _chapterInfo.end(), c->pageNumber(),
-                                       [](int32_t page, const Ref<FLChapterPageCount>& e) { return page < e->pageNumber(); });
-            _chapterInfo.insert(at, Ref<FLChapterPageCount>(c));
+            auto [from, to] = std::equal_range(_chapterInfo.begin(), _chapterInfo.end(), c,
+                                               [](const auto& a, const auto& b) { return pageOf(a) < pageOf(b); });
+            if (holds(from, to, c)) continue;
+            _chapterInfo.insert(to, Ref<FLChapterPageCount>(c));
             anchors.push_back(c);
         } else if (auto* p = dynamic_cast<FLPhysicalPageCount*>(record)) {
-            auto at = std::upper_bound(_physicalPagesInfo.begin(), _physicalPagesInfo.end(), p,
-                                       [](FLPhysicalPageCount* a, const Ref<FLPhysicalPageCount>& b) {
-                                           return FLPageCountQuery::physicalPageComesBefore(a, b.get());
-                                       });
-            _physicalPagesInfo.insert(at, Ref<FLPhysicalPageCount>(p));
+            auto [from, to] = std::equal_range(_physicalPagesInfo.begin(), _physicalPagesInfo.end(), p, [](const auto& a, const auto& b) {
+                return FLPageCountQuery::physicalPageComesBefore(recordOf(a), recordOf(b));
+            });
+            if (holds(from, to, p)) continue;
+            _physicalPagesInfo.insert(to, Ref<FLPhysicalPageCount>(p));
             anchors.push_back(p);
         }
     }

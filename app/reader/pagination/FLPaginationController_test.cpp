@@ -235,9 +235,9 @@ TEST_F(PaginationControllerTest, RecordsThatReadBackWrongAreDroppedAndCountedAga
     OBTestPump::drain();
 }
 
-// The cache reads anchors, printed pages and documents one after another; a save landing between
-// those reads leaves the documents read complete and their anchors not. The anchors' own save must
-// still reach the cache, though the documents it then reads are the ones it has.
+// An anchor saved after its documents were loaded reaches the loaded lists once: a whole read made
+// before its save's merge ran (here, the one the documents' own save asks for) has it already, and the
+// merge must not list it a second time, which shifted every later contents entry by one.
 TEST_F(PaginationControllerTest, AnchorsSavedAfterTheirDocumentsWereReadStillReachTheCache) {
     PaginatedBook b(threeChapterBook());
     ASSERT_TRUE(b.book);
@@ -260,12 +260,14 @@ TEST_F(PaginationControllerTest, AnchorsSavedAfterTheirDocumentsWereReadStillRea
     ASSERT_EQ(controller->paginationInfo().size(), 4u);
     ASSERT_TRUE(controller->chapterInfo().empty());
 
-    Ref<FLChapterPageCount> chapter = FLChapterPageCount::newEmptyChapterPageNumber(context);
+    // As the results queue saves: a context of its own.
+    Ref<OBManagedObjectContext> results = b.db.source->newManagedObjectContext();
+    Ref<FLChapterPageCount> chapter = FLChapterPageCount::newEmptyChapterPageNumber(results.get());
     chapter->setValue_forKey(b.book->databaseKey(), "bookDatabaseKey");
     chapter->setValue_forKey("One", "name");
     chapter->setPageNumber(2);
     chapter->setLookupKey(key);
-    ASSERT_TRUE(context->save(nullptr));
+    ASSERT_TRUE(results->save(nullptr));
     EXPECT_TRUE(OBTestPump::runUntil([&] { return controller->chapterInfo().size() == 1; }, 30));
     EXPECT_EQ(controller->paginationInfo().size(), 4u);
     controller->resume();
