@@ -6,11 +6,19 @@
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
+#include "vendord/downloads/controller/DownloadController.h"
 #include "vendord/installs/InstallsTestFixture.h"
 
 namespace {
 class ApplicationWorkspaceStateTest : public InstallsTestFixture {
 protected:
+    // The download controller is in this program, and its start replays the owed steps, as at the daemon's
+    // launch. Started otherwise on the first row a test writes, its replay would take that row before the test's.
+    void SetUp() override {
+        InstallsTestFixture::SetUp();
+        DownloadController::controller();
+        settleDatabase();
+    }
     // bundle -> "phase retries time", read back from the table.
     std::map<std::string, std::string> rows() {
         std::map<std::string, std::string> answer;

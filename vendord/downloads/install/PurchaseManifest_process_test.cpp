@@ -1,5 +1,6 @@
 // The purchase manifest's messages end to end: the real daemon under the launcher, a privately entitled
 // client and one that is not, and a media install made in this process on the same device root.
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
@@ -13,6 +14,9 @@
 
 namespace fs = std::filesystem;
 
+// The song's install adds it to the media library, whose folder comes after this one: registered by hand.
+void obRegisterLibrary_vendord_medialibrary(OBRegistry&);
+
 namespace {
 
 class PurchaseManifestProcess : public VendordEndToEndFixture {
@@ -21,6 +25,7 @@ protected:
     static std::string quoted(const std::string& text) { return "\"" + text + "\""; }
     // A store song installed as the pipeline's last step would: its media file's name.
     static std::string installSong(int64_t id) {
+        obRegisterLibrary_vendord_medialibrary(OBRegistry::shared());
         Ref<FinishDownloadMemoryEntity> d = FinishDownloadMemoryEntity::make();
         d->setDatabaseID(id);
         d->setPropertyValues({{"kind", std::string(VSDownloadKindMusic)}, {"is_from_store", 1}, {"title", "Song"}});
