@@ -2,6 +2,7 @@
 // Shared by folians-book's tests: a file's text, and a fixture folder zipped as a book.
 
 #include "platform/core/OBData.h"
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/draw/GFImage.h"
@@ -37,10 +38,13 @@ struct ToolRun {
     std::string out, err;
 };
 
-// One run of a tool with its output in files of their own (runs may go side by side).
+// One run of a tool with its output in files of their own (runs may go side by side). Its device is the
+// test's own root (a tool given one of its own in front keeps that): what a tool keeps there, as paginate
+// keeps its page counts, is this test's alone, never another run's or another build's.
 inline ToolRun runTool(const std::string& tool, const std::string& args, const std::string& tmp, const std::string& tag) {
     const std::string out = tmp + "/" + tag + ".out", err = tmp + "/" + tag + ".err";
-    const std::string command = "TMPDIR=" + tmp + " " + tool + " " + args + " > " + out + " 2> " + err;
+    const std::string command =
+        "TMPDIR=" + tmp + " VYN_ROOT='" + OBDeviceRoot::path() + "' " + tool + " " + args + " > " + out + " 2> " + err;
     const int status = std::system(command.c_str());
     ToolRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
     OBFileManager::defaultManager()->removeItemAtPath(out);

@@ -37,6 +37,8 @@ protected:
         const OBArray& toc = contents.array();
         ToolRun paginated = tool("paginate", book, "");
         ASSERT_EQ(paginated.status, 0) << paginated.err;
+        // Counted now, in this test's device: never records another run or build kept under the same key.
+        EXPECT_FALSE(json(paginated.out)["fromCache"].boolValue());
         // "paginate" places the entries that lead somewhere, in contents order.
         std::vector<int64_t> placed;
         const OBValue placedEntries = json(paginated.out)["toc"];
