@@ -40,6 +40,8 @@ struct PSNotifyCenter::Link {
     virtual void send(const std::string& line) = 0;
     virtual std::optional<uint64_t> state(const std::string& name) = 0;
     virtual void close() {}
+    // Makes the hub know this process's registrations now, before anything is posted to it.
+    virtual void keepRegistrations() {}
     const std::string root;
 };
 
@@ -109,6 +111,10 @@ public:
         if (_reader.joinable()) _reader.join();
         if (_fd >= 0) ::close(_fd);
         _fd = -1;
+    }
+
+    void keepRegistrations() override {
+        if (!_names().empty()) connectOrStart();
     }
 
     // Posts and cancellations need no hub that is not running: without one, no program
@@ -299,6 +305,8 @@ std::shared_ptr<PSNotifyCenter::Link> PSNotifyCenter::link() {
             return names;
         });
     }
+    // Observers registered under the old root go on under the new one: a post made there is theirs too.
+    fresh->keepRegistrations();
     std::lock_guard lock(_lock);
     if (!_link) _link = fresh;
     return _link;
