@@ -40,8 +40,6 @@ struct PSNotifyCenter::Link {
     virtual void send(const std::string& line) = 0;
     virtual std::optional<uint64_t> state(const std::string& name) = 0;
     virtual void close() {}
-    // Makes the hub know this process's registrations now, before anything is posted to it.
-    virtual void keepRegistrations() {}
     const std::string root;
 };
 
@@ -113,15 +111,13 @@ public:
         _fd = -1;
     }
 
-    void keepRegistrations() override {
-        if (!_names().empty()) connectOrStart();
-    }
-
     // Posts and cancellations need no hub that is not running: without one, no program
     // observes anything. What the hub keeps (registrations, states) waits for one.
+    // A post of a name this program observes needs the hub too: registrations made under an earlier
+    // root (a shared object's, from another test) reach this root's hub only once connected.
     void send(const std::string& line) override {
         bool keptByHub = line.rfind("R ", 0) == 0 || line.rfind("S ", 0) == 0;
-        if (keptByHub) connectOrStart();
+        if (keptByHub || (!isConnected() && _names().count(postedName(line)))) connectOrStart();
         else connectIfRunning();
         std::lock_guard lock(_lock);
         writeLine(line);
@@ -142,6 +138,11 @@ public:
     }
 
 private:
+    static std::string postedName(const std::string& line) {
+        if (line.rfind("P ", 0) == 0) return line.substr(2);
+        return line.rfind("PI ", 0) == 0 ? line.substr(3) : std::string();
+    }
+
     void writeLine(const std::string& line) {
         std::string text = line + "\n";
         const char* p = text.data();
@@ -305,8 +306,6 @@ std::shared_ptr<PSNotifyCenter::Link> PSNotifyCenter::link() {
             return names;
         });
     }
-    // Observers registered under the old root go on under the new one: a post made there is theirs too.
-    fresh->keepRegistrations();
     std::lock_guard lock(_lock);
     if (!_link) _link = fresh;
     return _link;
