@@ -4,6 +4,8 @@
 // property list, then a system-wide notification tells every observer to read
 // what it has not seen. The latest `MaximumKept` events are kept, so a slow
 // reader misses the oldest rather than the file growing without bound.
+// The journal is the current device root's: an observation kept across a
+// change of root (a test's own) reads the new root's journal from its start.
 
 #include "platform/core/OBValue.h"
 
@@ -32,7 +34,8 @@ public:
     std::shared_ptr<Observation> observe(OBDispatchQueue* queue, Handler handler) const;
 
 private:
-    std::string _hostPath;
+    std::string hostPath() const;
+    std::string _devicePath;
     std::string _notificationName;
 };
 

@@ -113,9 +113,11 @@ public:
 
     // Posts and cancellations need no hub that is not running: without one, no program
     // observes anything. What the hub keeps (registrations, states) waits for one.
+    // A post of a name this program observes needs the hub too: registrations made under an earlier
+    // root (a shared object's, from another test) reach this root's hub only once connected.
     void send(const std::string& line) override {
         bool keptByHub = line.rfind("R ", 0) == 0 || line.rfind("S ", 0) == 0;
-        if (keptByHub) connectOrStart();
+        if (keptByHub || (!isConnected() && _names().count(postedName(line)))) connectOrStart();
         else connectIfRunning();
         std::lock_guard lock(_lock);
         writeLine(line);
@@ -136,6 +138,11 @@ public:
     }
 
 private:
+    static std::string postedName(const std::string& line) {
+        if (line.rfind("P ", 0) == 0) return line.substr(2);
+        return line.rfind("PI ", 0) == 0 ? line.substr(3) : std::string();
+    }
+
     void writeLine(const std::string& line) {
         std::string text = line + "\n";
         const char* p = text.data();

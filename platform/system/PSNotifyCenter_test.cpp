@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -240,4 +241,26 @@ TEST(PSNotifyCenter, ASuspendedCentreDropsCoalescesOrHoldsAsEachRegistered) {
     OBTestPump::drain();
     EXPECT_EQ(heard, (std::vector<std::string>{"t.sync", "t.coalesce", "t.coalesce", "t.hold.a", "t.hold.b", "t.hold.a"}));
     for (int token : tokens) center->cancel(token);
+}
+
+// A shared object's registration outlives the test's root it was made under: the next root's hub
+// learns it, so posts there (this program's, then another's) reach it.
+TEST(PSNotifyCenter, ARegistrationMadeUnderOneRootHearsPostsUnderTheNext) {
+    PSNotifyCenter::setUsesInProcessHub(false);
+    const char* const name = "com.orivane.test.next-root";
+    std::atomic<int> heard{0};
+    int token = 0;
+    Ref<OBDispatchQueue> queue = obDispatchQueueCreate("next-root");
+    {
+        OBTemporaryDeviceRoot first;
+        ASSERT_EQ(PSNotifyCenter::shared()->registerDispatch(name, &token, queue.get(), [&](int) { ++heard; }), PSNotifyStatusOK);
+        PSNotifyCenter::shared()->post(name);
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return heard.load() == 1; }));
+    }
+    OBTemporaryDeviceRoot second;
+    PSNotifyCenter::shared()->post(name);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return heard.load() == 2; })) << "this program's post";
+    EXPECT_EQ(runHelper(second.path(), name, ""), 0);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return heard.load() == 3; })) << "another program's post";
+    PSNotifyCenter::shared()->cancel(token);
 }

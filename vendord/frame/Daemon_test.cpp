@@ -271,8 +271,10 @@ public:
 
 class DaemonStarted : public ::testing::Test {
 protected:
-    // One daemon per process, started once on the manual clock with the battery saver on.
+    // One daemon per process, started once on the manual clock with the battery saver on. The daemon
+    // is the process's and starts only once: a repeated run (--gtest_repeat) of the program skips these.
     static void SetUpTestSuite() {
+        if (++suiteRuns > 1) return;
         static bool registered = [] {
             OBRegistry::shared().def<DaemonTestSeams, DaemonServiceSeams>("DaemonTestSeams");
             return true;
@@ -290,6 +292,7 @@ protected:
         Daemon::daemon()->start();
     }
     static void TearDownTestSuite() {
+        if (suiteRuns > 1) return;
         VSWyreServer::mainServer()->stop();
         DaemonServiceSeams::setShared(nullptr);
         seams = nullptr;
@@ -297,7 +300,11 @@ protected:
         OBClock::shared().useRealTime();
         delete root;
     }
+    void SetUp() override {
+        if (suiteRuns > 1) GTEST_SKIP() << "the daemon was started by an earlier run of this program";
+    }
     void TearDown() override {
+        if (!seams) return;
         seams->account = OBValue();
         seams->eligibility.reset();
         seams->carrierStatus = OBValue();
@@ -315,6 +322,7 @@ protected:
         ASSERT_EQ(Daemon::daemon()->keepAliveAssertionCountForTesting(DaemonLaunchAssertion), 0);
     }
 
+    static inline int suiteRuns = 0;
     static inline OBTemporaryDeviceRoot* root = nullptr;
     static inline Ref<DaemonTestSeams> seams;
     Daemon* daemon = Daemon::daemon();

@@ -28,7 +28,13 @@ struct ErrorHandlerTestClient {
         reading->setMessageHandler([this](VSWyreChannel*, const Ref<VSWyreMessage>& message) { heard(message->dictionary()); });
         reading->resume();
     }
-    ~ErrorHandlerTestClient() { reading->cancel(); }
+    // The shared manager outlives the test: the client goes as its input connection closing ends it,
+    // so a later test (or run) connecting for the same failure types meets no stale handler.
+    ~ErrorHandlerTestClient() {
+        reading->cancel();
+        ErrorHandlerManager::inputConnectionDidClose(input.get());
+        manager()->clientCountForTesting();  // the manager's queue has ended it
+    }
 
     static ErrorHandlerManager* manager() { return ErrorHandlerManager::errorHandlerManager(); }
 

@@ -38,7 +38,10 @@ struct URLBagTimerFixture : ::testing::Test {
         VIURLBagCache::sharedCache()->invalidateAllURLBags();
     }
 
+    // The shared network observer may still hold a network an earlier test's root pinned, and reachability
+    // posts only a change: passing through "not reachable" makes it post, so the observer reads again.
     static void onNetwork(OBReachabilityStatus status) {
+        OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBNotReachable);
         OBReachability::reachabilityForInternetConnection()->setTestingStatus(status);
         int64_t type = status == OBReachableViaWiFi ? VSNetworkTypeWiFi : VINetworkTypeCellular;
         EXPECT_TRUE(OBTestPump::runUntil([&] { return VINetworkObserver::sharedObserver()->networkType() == type; }));

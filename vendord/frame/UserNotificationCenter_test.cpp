@@ -44,6 +44,8 @@ protected:
         for (const auto& pending : PSUserAlert::pendingAlerts()) PSUserAlert::respondToAlert(pending.identifier, PSUserAlertResponseCancel, {});
         OBTestPump::runUntil([&] { return center->userNotificationCountForTesting() == 0; });
         OBTestPump::drain();
+        // The hub inside the process stays this test's: a later test's daemon and tools talk through the root's.
+        PSNotifyCenter::setUsesInProcessHub(false);
     }
     bool settlesTo(size_t alerts, int64_t holders, int64_t dialogs) {
         return OBTestPump::runUntil([&] {

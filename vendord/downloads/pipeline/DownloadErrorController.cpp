@@ -63,6 +63,13 @@ void DownloadErrorController::_scheduleErrorDisplay(DownloadError* error) {
     _scheduledErrorTimer->resume();
 }
 
+void DownloadErrorController::_stopDisplayTimer() {
+    if (!_scheduledErrorTimer) return;
+    _scheduledErrorTimer->cancel();
+    _scheduledErrorTimer = nullptr;
+    Daemon::daemon()->releaseKeepAliveAssertion(std::string(DownloadErrorControllerKeepAliveAssertion));
+}
+
 void DownloadErrorController::_displayScheduledErrors() {
     for (const auto& error : _scheduledErrors) {
         Ref<VIUserNotification> notification = error->copyUserNotification();
@@ -76,9 +83,7 @@ void DownloadErrorController::_displayScheduledErrors() {
         error->_setNotification(handle);
     }
     _scheduledErrors.clear();
-    if (_scheduledErrorTimer) _scheduledErrorTimer->cancel();
-    _scheduledErrorTimer = nullptr;
-    Daemon::daemon()->releaseKeepAliveAssertion(std::string(DownloadErrorControllerKeepAliveAssertion));
+    _stopDisplayTimer();
 }
 
 void DownloadErrorController::_removeError(DownloadError* error) {
@@ -112,6 +117,13 @@ std::vector<Ref<DownloadError>> DownloadErrorController::errorsForTesting() {
     std::vector<Ref<DownloadError>> errors;
     obDispatchSync(_dispatchQueue.get(), [&] { errors = _errors; });
     return errors;
+}
+
+void DownloadErrorController::cancelAllErrorsForTesting() {
+    obDispatchSync(_dispatchQueue.get(), [this] {
+        _cancelErrorsPassingTest([](const DownloadError*) { return true; });
+        _stopDisplayTimer();
+    });
 }
 
 size_t DownloadErrorController::scheduledErrorCountForTesting() {

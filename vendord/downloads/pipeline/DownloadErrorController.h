@@ -32,11 +32,15 @@ public:
     void _networkTypeChangedNotification(OBNotification* notification);
     void _cancelErrorsPassingTest(const std::function<bool(const DownloadError*)>& test);
     void _displayScheduledErrors();
+    void _stopDisplayTimer();
     void _scheduleErrorDisplay(DownloadError* error);
 
     // For tests: what is pending or shown, and what waits for the timer (waits on the queue).
     std::vector<Ref<DownloadError>> errorsForTesting();
     size_t scheduledErrorCountForTesting();
+    // Every alert goes, shown or waiting for its display, with the display timer: the shared
+    // controller outlives a test, and what one test's downloads left would fold into the next one's.
+    void cancelAllErrorsForTesting();
 
     static void obRegister(OBRegistry&);
 

@@ -28,13 +28,12 @@ const char* const kCancel = "-[UserNotificationCenter cancelUserNotifications:]"
 
 class DownloadErrorControllerTest : public DownloadsTestFixture {
 protected:
-    void TearDown() override {
-        // Answer what is still shown, so no error folds into the next test's.
-        for (const auto& error : controller()->errorsForTesting()) {
-            for (int64_t id : error->downloadIdentifiers()) controller()->cancelDialogsWithDownloadIdentifier(id);
-        }
-        settle();
+    // The controller is the program's: the pipeline's tests leave the alerts of their failed downloads in it.
+    void SetUp() override {
+        DownloadsTestFixture::SetUp();
+        controller()->cancelAllErrorsForTesting();
     }
+    void TearDown() override { controller()->cancelAllErrorsForTesting(); }
     static DownloadErrorController* controller() { return DownloadErrorController::sharedErrorController(); }
     static Ref<DownloadGenericError> generic(int64_t id, const char* title, Ref<OBError> error = VSError(100),
                                              std::string_view kind = VSDownloadKindEBook) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 OBValue item(int64_t itemID, int64_t transactionID) {
     return OBValue(OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), itemID},
@@ -102,8 +104,11 @@ OBDictionary fieldsOf(const Ref<OBObject>& record) {
 }
 }  // namespace
 
-// Runs before the framework stand-in is registered in this process.
+// Runs before the framework stand-in is registered in this process. The runtime keeps a class for
+// good, so a repeated run (--gtest_repeat) of the program has nothing left to show here.
 TEST(StoreDownloadQueueResponseJobManifest, WithoutTheInstallServicesFrameworkThereIsNoManifestNorActivity) {
+    static bool ranBefore = false;
+    if (std::exchange(ranBefore, true)) GTEST_SKIP() << "the framework stand-in is registered by an earlier run";
     ASSERT_EQ(obClassNamed("XMDJobManifest"), nullptr);
     Ref<StoreDownloadQueueResponse> response = mixedReply();
     EXPECT_EQ(response->copyJobManifestWithAccountID_accountName(OBValue(int64_t(55)), OBValue("ann")), nullptr);
