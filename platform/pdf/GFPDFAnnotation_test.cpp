@@ -81,3 +81,32 @@ TEST(GFPDFAnnotation, MadeArchivedUnarchivedAndDrawn) {
     EXPECT_EQ(page->annotations().size(), 3u);
     EXPECT_EQ(page->annotations()[0], made[1]);
 }
+
+// A page holds its highlights and a highlight's selection names its page: the page still goes with its
+// document, whether the highlight came from the file or was added; one taken off holds its page again.
+TEST(GFPDFAnnotation, APageGoesWithItsDocumentWhateverHighlightsItHolds) {
+    GFPDFFixtureFolder files;
+    for (const char* fixture : {"annotations", "outline"}) {
+        SCOPED_TRACE(fixture);
+        auto doc = GFPDFViewDocument::makeWithDocument(files.open(fixture));
+        Weak<GFPDFViewPage> page(doc->pageAtIndex(0).get());
+        page.lock()->annotations();
+        auto found = doc->findString("quick brown");
+        if (!found.empty()) page.lock()->addAnnotation(GFPDFAnnotation::makeHighlight(found[0]));
+        found.clear();
+        doc = nullptr;
+        EXPECT_FALSE(page.lock());
+    }
+    auto doc = GFPDFViewDocument::makeWithDocument(files.open("outline"));
+    auto found = doc->findString("quick brown");
+    ASSERT_EQ(found.size(), 1u);
+    auto highlight = GFPDFAnnotation::makeHighlight(found[0]);
+    found.clear();
+    Ref<GFPDFViewPage> page = highlight->page();
+    ASSERT_TRUE(page);
+    page->addAnnotation(highlight);
+    page->removeAnnotation(highlight.get());
+    page = nullptr;
+    doc = nullptr;
+    EXPECT_EQ(highlight->selectionString(), "quick brown") << "taken off, it holds its page";
+}

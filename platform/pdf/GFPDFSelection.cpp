@@ -14,26 +14,47 @@ Ref<GFPDFSelection> GFPDFSelection::make(Ref<GFPDFViewPage> page, OBRange range)
     return adopt(new GFPDFSelection(std::move(page), range));
 }
 
+std::vector<Ref<GFPDFViewPage>> GFPDFSelection::pages() const {
+    Ref<GFPDFViewPage> page = this->page();
+    if (!page) return {};
+    return {page};
+}
+
+void GFPDFSelection::setHeldByItsPage(bool held) {
+    if (held && _page) {
+        _heldBy = Weak<GFPDFViewPage>(_page.get());
+        _page = nullptr;
+    } else if (!held && !_page) {
+        _page = _heldBy.lock();
+        _heldBy = Weak<GFPDFViewPage>();
+    }
+}
+
 std::string GFPDFSelection::string() const {
-    const auto& text = _page->text();
+    Ref<GFPDFViewPage> page = this->page();
+    if (!page) return {};
+    const auto& text = page->text();
     if (_range.location >= text.size()) return {};
     return obUTF8String(std::u16string_view(text).substr(_range.location, _range.length));
 }
 
 GFRect GFPDFSelection::boundsForPage(const GFPDFViewPage* page) const {
-    if (page != _page.get()) return GFRectNull;
+    Ref<GFPDFViewPage> own = this->page();
+    if (!own || page != own.get()) return GFRectNull;
     GFRect bounds = GFRectNull;
-    for (uint64_t i = _range.location; i < _range.end(); ++i) bounds = GFRectUnion(bounds, _page->characterBoundsAtIndex(i));
+    for (uint64_t i = _range.location; i < _range.end(); ++i) bounds = GFRectUnion(bounds, own->characterBoundsAtIndex(i));
     return bounds;
 }
 
 std::vector<GFRect> GFPDFSelection::selectionsByLine() const {
     std::vector<GFRect> lines;
+    Ref<GFPDFViewPage> page = this->page();
+    if (!page) return lines;
     int64_t current = -1;
     for (uint64_t i = _range.location; i < _range.end(); ++i) {
-        GFRect r = _page->characterBoundsAtIndex(i);
+        GFRect r = page->characterBoundsAtIndex(i);
         if (GFRectIsNull(r)) continue;
-        int64_t line = _page->lineAtIndex(i);
+        int64_t line = page->lineAtIndex(i);
         if (line != current || lines.empty()) {
             lines.push_back(r);
             current = line;
@@ -45,18 +66,22 @@ std::vector<GFRect> GFPDFSelection::selectionsByLine() const {
 }
 
 void GFPDFSelection::extendSelectionToLineBoundaries() {
-    uint64_t n = _page->numberOfCharacters();
+    Ref<GFPDFViewPage> page = this->page();
+    if (!page) return;
+    uint64_t n = page->numberOfCharacters();
     if (n == 0 || _range.length == 0) return;
     uint64_t start = _range.location, end = _range.end();
-    int64_t first = _page->lineAtIndex(start), last = _page->lineAtIndex(end - 1);
-    while (start > 0 && _page->lineAtIndex(start - 1) == first && _page->text()[start - 1] != u'\n') --start;
+    int64_t first = page->lineAtIndex(start), last = page->lineAtIndex(end - 1);
+    while (start > 0 && page->lineAtIndex(start - 1) == first && page->text()[start - 1] != u'\n') --start;
     // The line's break stays outside: it is not part of the line's text.
-    while (end < n && _page->lineAtIndex(end) == last && _page->text()[end] != u'\n') ++end;
+    while (end < n && page->lineAtIndex(end) == last && page->text()[end] != u'\n') ++end;
     _range = OBMakeRange(start, end - start);
 }
 
 std::string GFPDFSelection::archiveText() const {
-    return std::to_string(_page->index()) + ":" + std::to_string(_range.location) + ":" + std::to_string(_range.length);
+    Ref<GFPDFViewPage> page = this->page();
+    if (!page) return {};
+    return std::to_string(page->index()) + ":" + std::to_string(_range.location) + ":" + std::to_string(_range.length);
 }
 
 Ref<GFPDFSelection> GFPDFSelection::selectionFromArchiveText(GFPDFViewDocument* document, std::string_view text) {
@@ -76,7 +101,7 @@ Ref<GFPDFSelection> GFPDFSelection::selectionFromArchiveText(GFPDFViewDocument* 
 
 bool GFPDFSelection::isEqual(const OBObject* other) const {
     auto* o = dynamic_cast<const GFPDFSelection*>(other);
-    return o && o->_page == _page && o->_range == _range;
+    return o && o->page() == page() && o->_range == _range;
 }
 
 std::string GFPDFSelection::description() const { return "<GFPDFSelection " + archiveText() + ">"; }

@@ -18,8 +18,12 @@ class GFPDFSelection : public OBObject {
 public:
     static Ref<GFPDFSelection> make(Ref<GFPDFViewPage> page, OBRange range);
 
-    const Ref<GFPDFViewPage>& page() const noexcept { return _page; }
-    std::vector<Ref<GFPDFViewPage>> pages() const { return {_page}; }
+    // Null once a page that held the selection through its own annotation has gone.
+    Ref<GFPDFViewPage> page() const { return _page ? _page : _heldBy.lock(); }
+    std::vector<Ref<GFPDFViewPage>> pages() const;
+    // The page holds the selection (through a highlight among its annotations): the selection no longer
+    // holds the page, or the two would keep each other alive. Let go again, it holds the page once more.
+    void setHeldByItsPage(bool held);
     OBRange range() const noexcept { return _range; }
 
     std::string string() const;
@@ -43,5 +47,6 @@ private:
     GFPDFSelection(Ref<GFPDFViewPage> page, OBRange range) : _page(std::move(page)), _range(range) {}
 
     Ref<GFPDFViewPage> _page;
+    Weak<GFPDFViewPage> _heldBy;
     OBRange _range;
 };

@@ -333,6 +333,7 @@ void GFPDFViewPage::loadFileAnnotations() {
         if (!dict || !dict->isDictionary()) continue;
         if (auto a = fileAnnotation(*dict)) {
             a->attachToPage(this);
+            holdSelectionOf(a.get(), true);
             found.push_back(a);
         }
     }
@@ -348,11 +349,22 @@ void GFPDFViewPage::addAnnotation(const Ref<GFPDFAnnotation>& annotation) {
     if (!annotation) return;
     loadFileAnnotations();
     annotation->attachToPage(this);
+    holdSelectionOf(annotation.get(), true);
     _annotations.push_back(annotation);
 }
 
 void GFPDFViewPage::removeAnnotation(const GFPDFAnnotation* annotation) {
-    std::erase_if(_annotations, [&](const Ref<GFPDFAnnotation>& a) { return a.get() == annotation; });
+    std::erase_if(_annotations, [&](const Ref<GFPDFAnnotation>& a) {
+        if (a.get() != annotation) return false;
+        holdSelectionOf(a.get(), false);
+        return true;
+    });
+}
+
+// A highlight on this page holds its selection, which would hold this page: the page's list is the owner.
+void GFPDFViewPage::holdSelectionOf(const GFPDFAnnotation* annotation, bool held) {
+    const Ref<GFPDFSelection> selection = annotation->selection();
+    if (selection && selection->page().get() == this) selection->setHeldByItsPage(held);
 }
 
 Ref<GFPDFAnnotation> GFPDFViewPage::annotationAtPoint(GFPoint point) {

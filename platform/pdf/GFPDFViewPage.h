@@ -93,6 +93,7 @@ private:
     GFPDFViewPage(const Ref<GFPDFViewDocument>& document, Ref<GFPDFPage> page);
     void loadText();
     void loadFileAnnotations();
+    void holdSelectionOf(const GFPDFAnnotation* annotation, bool held);
     Ref<GFPDFAnnotation> fileAnnotation(const GFPDFObject& dict);
 
     Weak<GFPDFViewDocument> _document;
