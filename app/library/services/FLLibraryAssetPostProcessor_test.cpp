@@ -7,6 +7,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBStoreKeys.h"
+#include "platform/testing/OBTestProcess.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
 #include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/frameworks/vxcommoncore/DXUserPublishing.h"
@@ -71,8 +72,13 @@ TEST(FLLibraryAssetPostProcessor, StoreBooksTakeTheExplicitFlagOfTheirProfilesOn
 TEST(FLLibraryAssetPostProcessor, AFailedRequestLeavesEveryBookToBeAskedAgain) {
     PostFixture f;
     f.startStore();
+    // Every lookup fails from the start: a pass the book's coming starts fails as the asked one does.
+    ASSERT_EQ(OBTestProcess::run({"/usr/bin/curl", "-s", "-X", "POST", "-d",
+                                  R"({"path": "/store/storeplatform-lookup-url", "status": 500, "count": 100})",
+                                  f.store->base() + "/_fixture/fault"})
+                  .status,
+              0);
     f.addStoreBooks({"1001"});
-    f.store.reset();  // the store goes away: the lookup fails
     f.pass();
     EXPECT_TRUE(f.value("A1001", "isExplicit").isNull());
     EXPECT_TRUE(f.processor->qDownloadingStoreIDs().empty());
