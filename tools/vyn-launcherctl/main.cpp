@@ -26,6 +26,7 @@
 #include "tools/support/ToolArguments.h"
 #include "tools/support/ToolVerbs.h"
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -93,7 +94,9 @@ int reboot() {
     ino_t before = socketInode();
     if (ask("REBOOT") != 0) return 1;
     bool gone = false;
-    for (int i = 0; i < 6000; ++i) {
+    // A reboot first ends every job and applies a waiting restore, which on a loaded machine takes a while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < deadline) {
         ino_t now = socketInode();
         int fd = now != 0 ? PSUnixSocket::connectTo(PSLaunchProtocol::socketPath()) : -1;
         if (fd >= 0) ::close(fd);
