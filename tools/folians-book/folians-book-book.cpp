@@ -1,5 +1,6 @@
 #include "tools/folians-book/folians-book-book.h"
 
+#include "app/reader/bookmodel/FLEpubBookParser.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBURL.h"
 
@@ -19,8 +20,10 @@ std::optional<FoliansBookOpened> foliansBookParse(const std::string& path, uint6
         if (!opened.archive) return std::nullopt;
     }
     // The book database lives in memory: it is thrown away at the end, so it
-    // needs no file and no sync. Annotations, never read here, would go to the
-    // device root's store, in the scratch folder too.
+    // needs no file and no sync, and neither does the parse's cached data.
+    // Annotations, never read here, would go to the device root's store, in
+    // the scratch folder too.
+    FLEpubBookParser::setKeepsCachedDataInMemory(true);
     opened.source = DXEpubInfoSource::makeInMemory(outError);
     if (!opened.source) return std::nullopt;
     opened.context = opened.source->newManagedObjectContext();
