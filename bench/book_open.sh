@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times `folians-book info` against Python's ebooklib reading the same books, whole
-# processes, several runs after a warm-up, and prints the medians and their ratio
-# (the goal is 5x); then how the time grows from 5,000 to 10,000 documents (2 is
-# linear); then each tool's start-up beside /bin/true's and the shared objects it
-# loads.
+# processes run in turns (ours, the peer, ours, …) after a warm-up of each, and prints
+# the medians, their ratio (the goal is 5x) and the shared objects each run loads
+# (what the dynamic loader maps besides the program, those opened on use included);
+# then how the time grows from 5,000 to 10,000 documents (2 is linear); then each
+# tool's start-up beside /bin/true's.
 #
 #   bench/book_open.sh [BUILD_DIR] [RUNS]      (defaults: build, 5)
 #
@@ -108,34 +109,58 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 
 folians_info() { "$tool" info "$1" >/dev/null; }
 
+# The wall time in seconds of one run of the command.
+run_time() {
+    local start end
+    start=$(date +%s.%N)
+    "$@"
+    end=$(date +%s.%N)
+    awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
+}
+
+# The median of the numbers on standard input.
+median() { sort -g | awk '{ t[NR] = $1 } END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.4f", m }'; }
+
 # The median wall time in seconds of RUNS runs of the command after one warm-up
 # (a warm-up that fails stops the benchmark: a failed read is no time).
 median_time() {
     "$@" || { echo "book_open.sh: failed: $*" >&2; kill -TERM $$; }
-    local times=()
+    for ((i = 0; i < runs; i++)); do run_time "$@"; done | median
+}
+
+# "OURS PEER": the medians of RUNS runs of each of two commands taking the same
+# argument, run in turns after a warm-up of each, so a change of the machine's
+# load falls on both alike.
+turn_about() {
+    local ours=$1 peer=$2 arg=$3 ours_times=() peer_times=()
+    "$ours" "$arg" || { echo "book_open.sh: failed: $ours $arg" >&2; kill -TERM $$; }
+    "$peer" "$arg" || { echo "book_open.sh: failed: $peer $arg" >&2; kill -TERM $$; }
     for ((i = 0; i < runs; i++)); do
-        local start end
-        start=$(date +%s.%N)
-        "$@"
-        end=$(date +%s.%N)
-        times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
+        ours_times+=("$(run_time "$ours" "$arg")")
+        peer_times+=("$(run_time "$peer" "$arg")")
     done
-    printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.4f", m }'
+    printf '%s %s\n' "$(printf '%s\n' "${ours_times[@]}" | median)" "$(printf '%s\n' "${peer_times[@]}" | median)"
+}
+
+# The shared objects a run of the command loads, those it opens on use included.
+loaded_objects() {
+    rm -f "$scratch"/loaded.*
+    LD_DEBUG=files LD_DEBUG_OUTPUT="$scratch/loaded" "$@" >/dev/null 2>&1 || true
+    cat "$scratch"/loaded.* | grep -c 'generating link map' || true
 }
 
 # Start-up: a run that stops at its usage error (everything before main, then the
 # registration of the runtime's classes) beside a process that does nothing.
 startup() { "$tool" >/dev/null 2>&1 || true; }
-shared_objects() { LD_TRACE_LOADED_OBJECTS=1 "$1" | grep -c '=>\|ld-linux' || true; }
 
 make_book "$scratch/generated-300.epub" 300
 make_book "$scratch/generated-10000.epub" 10000
 printf 'load average: %s\n\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-32s %12s %12s %10s\n' book folians-book ebooklib "speed-up"
+printf '%-32s %12s %12s %10s %15s\n' book folians-book ebooklib "speed-up" "shared objects"
 for book in "$guide" "$manuals"/*.epub "$scratch/generated-300.epub" "$scratch/generated-10000.epub"; do
-    ours=$(median_time folians_info "$book")
-    peer=$(median_time ebooklib_info "$book")
-    printf '%-32s %11.3fs %11.3fs %9.2fx\n' "$(basename "$book")" "$ours" "$peer" "$(ratio "$peer" "$ours")"
+    read -r ours peer < <(turn_about folians_info ebooklib_info "$book")
+    objects="$(loaded_objects folians_info "$book") / $(loaded_objects ebooklib_info "$book")"
+    printf '%-32s %11.3fs %11.3fs %9.2fx %15s\n' "$(basename "$book")" "$ours" "$peer" "$(ratio "$peer" "$ours")" "$objects"
 done
 
 make_book "$scratch/generated-5000.epub" 5000
@@ -146,6 +171,6 @@ printf '\nfolians-book info, many documents: 5,000 in %.3fs, 10,000 in %.3fs, ra
 
 python_startup() { "$python" -c "import ebooklib.epub"; }
 printf '\n%-36s %10s %15s\n' "start-up" "median" "shared objects"
-printf '%-36s %9.4fs %15s\n' "folians-book (stops at its usage)" "$(median_time startup)" "$(shared_objects "$tool")"
-printf '%-36s %9.4fs %15s\n' "python3 importing ebooklib" "$(median_time python_startup)" "$(shared_objects "$python")"
-printf '%-36s %9.4fs %15s\n' "/bin/true" "$(median_time /bin/true)" "$(shared_objects /bin/true)"
+printf '%-36s %9.4fs %15s\n' "folians-book (stops at its usage)" "$(median_time startup)" "$(loaded_objects startup)"
+printf '%-36s %9.4fs %15s\n' "python3 importing ebooklib" "$(median_time python_startup)" "$(loaded_objects python_startup)"
+printf '%-36s %9.4fs %15s\n' "/bin/true" "$(median_time /bin/true)" "$(loaded_objects /bin/true)"

@@ -2,12 +2,14 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBSharedLibrary.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/draw/GFImage.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/macros.h>
 }
 
 #include <algorithm>
@@ -17,6 +19,43 @@ OB_REGISTERS(OBMediaProbe);
 
 namespace {
 
+// libavformat, and the codecs it loads, only once a file is probed: a program that links the media
+// layer for its types or its player but probes nothing loads none of them.
+struct AVFunctions {
+    decltype(&av_log_set_level) logSetLevel = nullptr;
+    decltype(&avformat_alloc_context) allocContext = nullptr;
+    decltype(&avformat_open_input) openInput = nullptr;
+    decltype(&avformat_find_stream_info) findStreamInfo = nullptr;
+    decltype(&avformat_close_input) closeInput = nullptr;
+    decltype(&av_read_frame) readFrame = nullptr;
+    decltype(&av_dict_set) dictSet = nullptr;
+    decltype(&av_dict_get) dictGet = nullptr;
+    decltype(&av_dict_free) dictFree = nullptr;
+    decltype(&av_packet_alloc) packetAlloc = nullptr;
+    decltype(&av_packet_free) packetFree = nullptr;
+    std::string failure;
+};
+
+const AVFunctions& av() {
+    static const AVFunctions functions = [] {
+        // The major version the headers describe: its structures are the ones read here.
+        static OBSharedLibrary library("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
+        AVFunctions f;
+        std::string* why = &f.failure;
+        if (!library.function("av_log_set_level", f.logSetLevel, why) ||
+            !library.function("avformat_alloc_context", f.allocContext, why) ||
+            !library.function("avformat_open_input", f.openInput, why) ||
+            !library.function("avformat_find_stream_info", f.findStreamInfo, why) ||
+            !library.function("avformat_close_input", f.closeInput, why) || !library.function("av_read_frame", f.readFrame, why) ||
+            !library.function("av_dict_set", f.dictSet, why) || !library.function("av_dict_get", f.dictGet, why) ||
+            !library.function("av_dict_free", f.dictFree, why) || !library.function("av_packet_alloc", f.packetAlloc, why) ||
+            !library.function("av_packet_free", f.packetFree, why))
+            f.logSetLevel = nullptr;
+        return f;
+    }();
+    return functions;
+}
+
 struct Deadline {
     double until;
 };
@@ -24,7 +63,7 @@ struct Deadline {
 int interrupted(void* opaque) { return OBClock::shared().now() > static_cast<Deadline*>(opaque)->until ? 1 : 0; }
 
 std::string tag(AVDictionary* metadata, const char* key) {
-    const AVDictionaryEntry* e = av_dict_get(metadata, key, nullptr, 0);
+    const AVDictionaryEntry* e = av().dictGet(metadata, key, nullptr, 0);
     return e ? OBMediaProbe::cappedString(e->value) : std::string();
 }
 
@@ -94,24 +133,26 @@ std::string OBMediaProbe::cappedString(std::string_view text, size_t limit) {
 }
 
 bool OBMediaProbe::probe(const std::string& location, OBMediaProbeResult* result, Ref<OBError>* error) {
-    av_log_set_level(AV_LOG_QUIET);
+    const AVFunctions& lib = av();
+    if (!lib.logSetLevel) return fail(error, OBMediaErrorUnknown, "cannot probe " + location + ": " + lib.failure);
+    lib.logSetLevel(AV_LOG_QUIET);
     Deadline deadline{OBClock::shared().now() + MaximumProbeSeconds * 3};
-    AVFormatContext* raw = avformat_alloc_context();
+    AVFormatContext* raw = lib.allocContext();
     if (!raw) return fail(error, OBMediaErrorUnknown, "out of memory");
     raw->interrupt_callback = {interrupted, &deadline};
     raw->probesize = MaximumProbeBytes;
     raw->max_analyze_duration = int64_t(MaximumProbeSeconds * AV_TIME_BASE);
     AVDictionary* options = nullptr;
     // Only the protocols a media asset may name: no concat, subfile or pipe tricks from inside a file.
-    av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
-    const int opened = avformat_open_input(&raw, location.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    lib.dictSet(&options, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
+    const int opened = lib.openInput(&raw, location.c_str(), nullptr, &options);
+    lib.dictFree(&options);
     if (opened < 0) {
         return fail(error, opened == AVERROR(ENOENT) ? OBMediaErrorFileNotFound : OBMediaErrorFileFormatNotRecognized,
                     "cannot open " + location);
     }
-    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> f(raw, [](AVFormatContext* c) { avformat_close_input(&c); });
-    if (avformat_find_stream_info(f.get(), nullptr) < 0)
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> f(raw, [](AVFormatContext* c) { av().closeInput(&c); });
+    if (lib.findStreamInfo(f.get(), nullptr) < 0)
         return fail(error, OBMediaErrorFileFormatNotRecognized, "no streams in " + location);
 
     OBMediaProbeResult r;
@@ -133,9 +174,9 @@ bool OBMediaProbe::probe(const std::string& location, OBMediaProbeResult* result
     r.genre = tag(f->metadata, "genre");
     r.comment = tag(f->metadata, "comment");
     // A cut file may still name its streams; one that holds no packet at all, or no time, is no media.
-    AVPacket* packet = av_packet_alloc();
-    const bool hasPacket = packet && av_read_frame(f.get(), packet) >= 0;
-    av_packet_free(&packet);
+    AVPacket* packet = lib.packetAlloc();
+    const bool hasPacket = packet && lib.readFrame(f.get(), packet) >= 0;
+    lib.packetFree(&packet);
     if (r.tracks.empty() || !hasPacket || !(r.duration > 0))
         return fail(error, OBMediaErrorContentIsNotPlayable, "no playable media in " + location);
     *result = std::move(r);

@@ -1,6 +1,7 @@
 #include "tools/folians-book/folians-book-scratch.h"
 
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBJSONSerialization.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,15 @@ std::string foliansBookOneLine(std::string text) {
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
     return text;
+}
+
+int foliansBookPrintIndentedJSON(const OBValue& value) {
+    Ref<OBError> error;
+    auto json = OBJSONSerialization::dataWithJSONObject_options_error(
+        value, OBJSONWritingPrettyPrinted | OBJSONWritingWithoutEscapingSlashes, &error);
+    if (!json) return foliansBookFailed(error);
+    std::cout << json->toString() << "\n";
+    return 0;
 }
 
 int foliansBookUsageError(const std::string& problem, const char* usage) {

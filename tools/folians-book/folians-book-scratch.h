@@ -4,6 +4,7 @@
 // a run that was killed is removed by the next), and how a failure is printed.
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBValue.h"
 
 #include <string>
 
@@ -20,8 +21,17 @@ private:
     std::string _path;
 };
 
+// Every command's words, for a usage error.
+inline constexpr const char* kFoliansBookUsage =
+    "usage: folians-book info [--max-unpacked-size SIZE] PATH | folians-book open BOOK [options] --chapter N | "
+    "folians-book read BOOK (--page P | --toc N | --cfi C) [options] | folians-book paginate BOOK [options] | "
+    "folians-book search BOOK WORDS [options] | "
+    "folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE]";
+
 // The text on one line, for an error line.
 std::string foliansBookOneLine(std::string text);
+// The value as indented JSON on standard output; 0, or 1 with the error when it cannot be written.
+int foliansBookPrintIndentedJSON(const OBValue& value);
 // "folians-book: <problem>; <usage>" on standard error; answers 2.
 int foliansBookUsageError(const std::string& problem, const char* usage);
 // "folians-book: <domain> <code>: <message>" on standard error; answers 1.

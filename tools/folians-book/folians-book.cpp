@@ -74,44 +74,31 @@
 // otherwise each document before is laid out in turn and its own count taken.
 // --png writes the window with that page. An entry or page past the book's
 // end, or a text that is no CFI, exits 2.
+//
+// Every command but info runs in folians-book-reader (beside this program),
+// started in this process's place: info links only the book model, so it
+// loads none of the reader's, the web engine's or the drawing layer's libraries.
 
 #include "app/reader/bookmodel/DXBookInfo.h"
-#include "app/reader/bookmodel/FLBookProtocolCache.h"
-#include "app/reader/bookmodel/web/FLBookURLProtocol.h"
-#include "app/reader/bookmodel/DXEpubInfoSource.h"
-#include "app/reader/bookmodel/FLEpubBookFolder.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLLandmarkInfo.h"
 #include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
-#include "platform/core/OBFileManager.h"
-#include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/core/OBString.h"
-#include "platform/core/OBCharacterSet.h"
-#include "platform/core/OBURL.h"
-#include "platform/net/OBURLRequest.h"
-#include "platform/persist/OBManagedObjectContext.h"
-#include "tools/folians-book/folians-book-open.h"
-#include "tools/folians-book/folians-book-paginate.h"
-#include "tools/folians-book/folians-book-search.h"
+#include "tools/folians-book/folians-book-book.h"
 #include "tools/folians-book/folians-book-scratch.h"
-#include "tools/folians-book/folians-book-read.h"
 
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -119,17 +106,12 @@ void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: folians-book info [--max-unpacked-size SIZE] PATH | folians-book open BOOK [options] --chapter N | "
-    "folians-book read BOOK (--page P | --toc N | --cfi C) [options] | folians-book paginate BOOK [options] | "
-    "folians-book search BOOK WORDS [options] | "
-    "folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE]";
-// What a zipped book's entries may expand to unless the command says otherwise.
-constexpr uint64_t kDefaultMaxUnpackedSize = uint64_t(1) << 30;
+// The program that runs the commands needing the reader, beside this one.
+constexpr const char* kReaderProgram = "folians-book-reader";
 
 struct Options {
     std::string path;
-    uint64_t maxUnpackedSize = kDefaultMaxUnpackedSize;
+    uint64_t maxUnpackedSize = kFoliansBookMaxUnpackedSize;
 };
 
 // "1048576", "512K", "64M", "1G"; none for anything else, zero or past 2^64.
@@ -186,40 +168,6 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, std:
     return options;
 }
 
-struct ResourceOptions {
-    std::string book;
-    std::string href;
-    std::string scheme = "folians";
-    std::string out;
-};
-
-// "resource BOOK HREF [--scheme S] [--out FILE]", or what was wrong with it.
-std::optional<ResourceOptions> parseResourceArguments(const std::vector<std::string>& args, std::string& problem) {
-    auto wrong = [&](std::string what) -> std::optional<ResourceOptions> {
-        problem = std::move(what);
-        return std::nullopt;
-    };
-    ResourceOptions options;
-    std::vector<std::string> positional;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--scheme" || arg == "--out") {
-            if (i + 1 == args.size()) return wrong(arg + " needs a value");
-            (arg == "--scheme" ? options.scheme : options.out) = args[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return wrong("unknown option \"" + arg + "\"");
-        } else {
-            positional.push_back(arg);
-        }
-    }
-    if (options.scheme != "folians" && options.scheme != "foliansimg")
-        return wrong("--scheme takes folians or foliansimg, not \"" + options.scheme + "\"");
-    if (positional.size() != 2 || positional[0].empty() || positional[1].empty()) return wrong("resource needs a BOOK and an HREF");
-    options.book = positional[0];
-    options.href = positional[1];
-    return options;
-}
-
 OBValue textOrNull(const std::string& s) { return s.empty() ? OBValue() : OBValue(s); }
 
 OBDictionary describe(DXBookInfo* book) {
@@ -256,102 +204,43 @@ OBDictionary describe(DXBookInfo* book) {
     return out;
 }
 
-// A book parsed into a database held in memory, with the zip the parse read.
-struct OpenedBook {
-    Ref<FLEpubBookFolder> archive;
-    Ref<DXEpubInfoSource> source;
-    Ref<OBManagedObjectContext> context;
-    Ref<DXBookInfo> book;
-};
-
-// The book at the path, parsed as a first open does (run inside a scratch device root).
-std::optional<OpenedBook> openBook(const std::string& path, uint64_t maxUnpackedSize, Ref<OBError>* outError) {
-    bool isFolder = false;
-    if (!OBFileManager::defaultManager()->fileExistsAtPath(path, &isFolder)) {
-        obSetError(outError, OBError::make("folians-book", 1, "No such file or folder: " + path));
-        return std::nullopt;
-    }
-    OpenedBook opened;
-    // Held open for the whole run, the zip is the one the parse reads: its
-    // central directory is read and checked once, with this run's limits.
-    if (!isFolder) {
-        PSZipLimits limits;
-        limits.maxTotalSize = maxUnpackedSize;
-        opened.archive = FLEpubBookFolder::makeWithArchivePath_limits(path, limits, outError);
-        if (!opened.archive) return std::nullopt;
-    }
-    // The book database lives in memory: it is thrown away at the end, so it
-    // needs no file and no sync. Annotations, never read here, would go to the
-    // device root's store, in the scratch folder too.
-    opened.source = DXEpubInfoSource::makeInMemory(outError);
-    if (!opened.source) return std::nullopt;
-    opened.context = opened.source->newManagedObjectContext();
-    opened.book = opened.source->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(path).get(),
-                                                                               opened.context.get(), outError);
-    if (!opened.book) return std::nullopt;
-    return opened;
-}
-
-int printJSON(const OBValue& value) {
-    Ref<OBError> error;
-    auto json = OBJSONSerialization::dataWithJSONObject_options_error(
-        value, OBJSONWritingPrettyPrinted | OBJSONWritingWithoutEscapingSlashes, &error);
-    if (!json) return foliansBookFailed(error);
-    std::cout << json->toString() << "\n";
-    return 0;
-}
-
 int info(const Options& options) {
     FoliansBookScratch scratch;
     if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
     // Every device path (caches, cached book data) lands in the scratch folder.
     OBDeviceRoot::setPath(scratch.path() + "/device");
     Ref<OBError> error;
-    std::optional<OpenedBook> opened = openBook(options.path, options.maxUnpackedSize, &error);
+    std::optional<FoliansBookOpened> opened = foliansBookParse(options.path, options.maxUnpackedSize, &error);
     if (!opened) return foliansBookFailed(error);
-    return printJSON(OBValue(describe(opened->book.get())));
+    return foliansBookPrintIndentedJSON(OBValue(describe(opened->book.get())));
 }
 
-int resource(const ResourceOptions& options) {
-    FoliansBookScratch scratch;
-    if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
-    OBDeviceRoot::setPath(scratch.path() + "/device");
-    Ref<OBError> error;
-    std::optional<OpenedBook> opened = openBook(options.book, kDefaultMaxUnpackedSize, &error);
-    if (!opened) return foliansBookFailed(error);
-    FLBookProtocolCache::sharedInstance()->setInfoSource(opened->source);
-    const std::string escaped = obStringByAddingPercentEncodingWithAllowedCharacters(
-        options.href, *OBCharacterSet::URLPathAllowedCharacterSet());
-    Ref<OBURL> url = OBURL::URLWithString(options.scheme + "://" + opened->book->databaseKey() + "/" + escaped);
-    if (!url) return foliansBookFailed(OBError::make("folians-book", 1, "Not a path of the book: " + options.href));
-    OBURLSchemeAnswer answer = FLBookURLProtocol::answerForRequest(OBURLRequest::requestWithURL(url).get());
-    FLBookProtocolCache::sharedInstance()->setInfoSource(nullptr);
-    if (answer.error) return foliansBookFailed(answer.error);
-    if (!options.out.empty() && !answer.data.writeToFile_atomically(options.out, true))
-        return foliansBookFailed(OBError::posix(errno, options.out));
-    return printJSON(OBValue::dictionary({{"url", url->absoluteString()},
-                                          {"mimeType", answer.MIMEType.value_or("")},
-                                          {"length", int64_t(answer.data.length())}}));
+// Runs the reader's program in this process's place with the same words; answers only when it cannot.
+int runReaderCommand(char** argv) {
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return foliansBookFailed(OBError::posix(errno, "/proc/self/exe"));
+    std::string program(self, size_t(length));
+    program = program.substr(0, program.find_last_of('/') + 1) + kReaderProgram;
+    ::execv(program.c_str(), argv);
+    const int failed = errno;
+    std::cerr << "folians-book: cannot start " << program << ": " << std::strerror(failed) << "\n";
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string command = args.empty() ? std::string() : args[0];
+    if (command == "read" || command == "open" || command == "paginate" || command == "search" || command == "resource")
+        return runReaderCommand(argv);
     obRegisterAllLibraries(OBRegistry::shared());
     // The error line says what went wrong; the log's copy would only repeat it.
     OBLog::setStandardErrorLevel(std::nullopt);
     OBLog::setSystemLogEnabled(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "read") return foliansBookRead(args);
-    if (!args.empty() && args[0] == "open") return foliansBookOpen(args);
-    if (!args.empty() && args[0] == "paginate") return foliansBookPaginate(args);
-    if (!args.empty() && args[0] == "search") return foliansBookSearch(args);
     std::string problem;
-    if (!args.empty() && args[0] == "resource") {
-        auto options = parseResourceArguments(args, problem);
-        return options ? resource(*options) : foliansBookUsageError(problem, kUsage);
-    }
     auto options = parseArguments(args, problem);
-    if (!options) return foliansBookUsageError(problem, kUsage);
+    if (!options) return foliansBookUsageError(problem, kFoliansBookUsage);
     return info(*options);
 }

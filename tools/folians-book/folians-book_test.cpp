@@ -313,3 +313,36 @@ TEST_F(FoliansBook, ServesOneResourceAsABookPageGetsItAndRefusesPathsOutOfTheBoo
     EXPECT_EQ(run("resource " + zip, tmp, outputs).status, 2);
     EXPECT_TRUE(treeOf(tmp).empty()) << "the scratch folder is removed";
 }
+
+// A book's facts need only the book model: the program that prints them loads no drawing, web,
+// media, SVG, GL or PDF library, and the reader commands' program loads SVG and codecs only on use.
+TEST_F(FoliansBook, InfoLoadsOnlyTheBookModelsLibrariesAndTheReaderCommandsNoCodecs) {
+    auto loaded = [&](const std::string& program) {
+        std::system(("LD_TRACE_LOADED_OBJECTS=1 '" + program + "' > " + outputs + "/loaded").c_str());
+        return read(outputs + "/loaded");
+    };
+    const std::string tool = FOLIANS_BOOK_TOOL;
+    const std::string reader = tool.substr(0, tool.find_last_of('/') + 1) + "folians-book-reader";
+    const std::string info = loaded(tool), commands = loaded(reader);
+    ASSERT_NE(info.find("libc.so"), std::string::npos) << info;
+    ASSERT_NE(commands.find("libcairo"), std::string::npos) << commands;
+    for (const char* name : {"librsvg", "libavcodec", "libavformat", "libEGL", "libGL", "libmupdf", "libgstreamer"}) {
+        EXPECT_EQ(info.find(name), std::string::npos) << name << " in\n" << info;
+        EXPECT_EQ(commands.find(name), std::string::npos) << name << " in\n" << commands;
+    }
+    for (const char* name : {"libcairo", "libpango", "libcurl", "libgumbo", "libarchive"})
+        EXPECT_EQ(info.find(name), std::string::npos) << name << " in\n" << info;
+}
+
+// Without the reader commands' program beside it, a reader command says which program is missing.
+TEST_F(FoliansBook, AReaderCommandWithoutItsProgramSaysWhichIsMissing) {
+    const std::string alone = root.makeFolder("/work/alone");
+    const std::string copy = alone + "/folians-book";
+    ASSERT_EQ(std::system(("cp '" + std::string(FOLIANS_BOOK_TOOL) + "' '" + copy + "'").c_str()), 0);
+    const std::string command = copy + " read '" + fixture("F1-reflowable") + "' --page 1 > " + outputs + "/stdout 2> " +
+                                outputs + "/stderr";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(read(outputs + "/stderr").find("cannot start " + alone + "/folians-book-reader"), std::string::npos)
+        << read(outputs + "/stderr");
+}

@@ -19,6 +19,8 @@
 #include "platform/core/OBString.h"
 
 #include <cctype>
+#include <map>
+#include <mutex>
 #include <unordered_set>
 
 OB_REGISTERS(FLEpubBookParser);
@@ -188,6 +190,28 @@ void FLEpubBookParser::store(const FLEpubBook& contents) {
     record->forgetCachedDocuments();
 }
 
+namespace {
+
+// The cached data of a run that keeps it in memory, by database key.
+struct MemoryCache {
+    std::mutex lock;
+    bool enabled = false;
+    std::map<std::string, OBValue, std::less<>> data;
+};
+
+MemoryCache& memoryCache() {
+    static MemoryCache* cache = new MemoryCache;
+    return *cache;
+}
+
+}  // namespace
+
+void FLEpubBookParser::setKeepsCachedDataInMemory(bool inMemory) {
+    std::lock_guard hold(memoryCache().lock);
+    memoryCache().enabled = inMemory;
+    if (!inMemory) memoryCache().data.clear();
+}
+
 std::string FLEpubBookParser::cachedDataPathForBookDatabaseKey(const std::string& databaseKey) {
     if (!DXBookInfo::isValidDatabaseKey(databaseKey)) return {};
     return OBProcessInfo::processInfo()->cachesDirectory() + "/FLEpubBookParser/" +
@@ -201,6 +225,13 @@ void FLEpubBookParser::writeCachedData(const FLEpubBook& contents) {
     for (const auto& [cfi, id] : contents.tocCfiIdMap) map.set(cfi, id);
     OBDictionary data;
     data.set(std::string(FLEpubBookParserTocCfiIdMapKey), std::move(map));
+    {
+        std::lock_guard hold(memoryCache().lock);
+        if (memoryCache().enabled) {
+            memoryCache().data[book()->databaseKey()] = OBValue(std::move(data));
+            return;
+        }
+    }
     Ref<OBError> error;
     OBFileManager::defaultManager()->createDirectoryAtPath(obStringByDeletingLastPathComponent(path), true);
     if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(OBValue(std::move(data)), path,
@@ -212,12 +243,26 @@ OBValue FLEpubBookParser::cachedDataForBookDatabaseKey_cacheKey(const std::strin
                                                                const std::string& cacheKey) {
     const std::string path = cachedDataPathForBookDatabaseKey(databaseKey);
     if (path.empty() || cacheKey.empty()) return {};
+    {
+        std::lock_guard hold(memoryCache().lock);
+        if (memoryCache().enabled) {
+            auto found = memoryCache().data.find(databaseKey);
+            return found == memoryCache().data.end() ? OBValue() : found->second[cacheKey];
+        }
+    }
     OBValue data = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, nullptr);
     return data[cacheKey];
 }
 
 void FLEpubBookParser::removeCachedDataForBookDatabaseKey(const std::string& databaseKey) {
     const std::string path = cachedDataPathForBookDatabaseKey(databaseKey);
+    {
+        std::lock_guard hold(memoryCache().lock);
+        if (memoryCache().enabled) {
+            memoryCache().data.erase(databaseKey);
+            return;
+        }
+    }
     if (!path.empty() && OBFileManager::defaultManager()->fileExistsAtPath(path))
         OBFileManager::defaultManager()->removeItemAtPath(path);
 }

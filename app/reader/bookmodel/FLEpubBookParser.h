@@ -33,6 +33,10 @@ public:
     // The cached-data file of a key: "<Caches>/FLEpubBookParser/<key as file name>.plist"; empty for an invalid key.
     static std::string cachedDataPathForBookDatabaseKey(const std::string& databaseKey);
     static void removeCachedDataForBookDatabaseKey(const std::string& databaseKey);
+    // Whether the cached data is held in memory for the process instead of in its file: for a run
+    // whose books are parsed into a database held in memory and thrown away at its end, whose
+    // cached data would only be written, synced and removed again. Off unless set.
+    static void setKeepsCachedDataInMemory(bool inMemory);
 
     // "recomputeFixedLayoutDimensionsForBook:": for a fixed-layout book whose
     // width or height is 0, the viewport of the first document, then of each

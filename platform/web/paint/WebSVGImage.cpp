@@ -1,10 +1,39 @@
 #include "platform/web/paint/WebSVGImage.h"
+#include "platform/core/OBSharedLibrary.h"
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string_view>
+
+namespace {
+
+// librsvg and the GLib it brings are loaded when the first SVG is drawn: a page without one, and
+// every program that only lays text out, never loads them.
+struct RsvgFunctions {
+    decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
+    decltype(&rsvg_handle_render_document) renderDocument = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+    decltype(&g_error_free) freeError = nullptr;
+    std::string failure;
+};
+
+const RsvgFunctions& rsvg() {
+    static const RsvgFunctions functions = [] {
+        static OBSharedLibrary library("librsvg-2.so." + std::to_string(LIBRSVG_MAJOR_VERSION));
+        RsvgFunctions f;
+        if (!library.function("rsvg_handle_new_from_data", f.newFromData, &f.failure) ||
+            !library.function("rsvg_handle_render_document", f.renderDocument, &f.failure) ||
+            !library.function("g_object_unref", f.unref, &f.failure) ||
+            !library.function("g_error_free", f.freeError, &f.failure))
+            f.newFromData = nullptr;
+        return f;
+    }();
+    return functions;
+}
+
+}  // namespace
 
 bool WebSVGImage::isSVG(const OBData& bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.bytes()), std::min<size_t>(bytes.size(), 4096));
@@ -23,19 +52,21 @@ Ref<GFImage> WebSVGImage::render(const OBData& bytes, GFSize size, double scale,
     scale = std::min(scale, std::sqrt(double(kMaximumPixels) / (size.width * size.height)));
     const int width = std::max(1, int(std::ceil(size.width * scale))), height = std::max(1, int(std::ceil(size.height * scale)));
     if (width > 32767 || height > 32767) return fail("the SVG image is too large");
+    const RsvgFunctions& svg = rsvg();
+    if (!svg.newFromData) return fail("the SVG image cannot be drawn: " + svg.failure);
     GError* error = nullptr;
     // From memory, without a base file: librsvg then resolves no reference outside the document.
-    std::unique_ptr<RsvgHandle, void (*)(gpointer)> handle(rsvg_handle_new_from_data(bytes.bytes(), gsize(bytes.size()), &error),
-                                                           g_object_unref);
+    std::unique_ptr<RsvgHandle, void (*)(gpointer)> handle(svg.newFromData(bytes.bytes(), gsize(bytes.size()), &error),
+                                                           svg.unref);
     if (!handle) {
         std::string why = error ? error->message : "not an SVG document";
-        if (error) g_error_free(error);
+        if (error) svg.freeError(error);
         return fail("the SVG document does not parse: " + why);
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     const RsvgRectangle viewport{0, 0, double(width), double(height)};
-    const bool drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &error);
+    const bool drawn = svg.renderDocument(handle.get(), cr, &viewport, &error);
     cairo_destroy(cr);
     Ref<GFImage> image;
     if (drawn) {
@@ -46,7 +77,7 @@ Ref<GFImage> WebSVGImage::render(const OBData& bytes, GFSize size, double scale,
     cairo_surface_destroy(surface);
     if (!drawn) {
         std::string why = error ? error->message : "it does not draw";
-        if (error) g_error_free(error);
+        if (error) svg.freeError(error);
         return fail("the SVG document does not draw: " + why);
     }
     return image;

@@ -1,0 +1,40 @@
+#pragma once
+// A system library opened on first use. A layer whose outside library is large
+// (codecs, SVG) reaches it through one of these, so a program that links the
+// layer but never calls that code neither loads the library nor everything the
+// library loads in turn before main. Opened once for the process and never
+// closed; safe to use from any thread.
+
+#include <mutex>
+#include <string>
+
+class OBSharedLibrary {
+public:
+    // The library's file name as the dynamic loader finds it ("librsvg-2.so.2").
+    explicit OBSharedLibrary(std::string fileName);
+    OBSharedLibrary(const OBSharedLibrary&) = delete;
+    OBSharedLibrary& operator=(const OBSharedLibrary&) = delete;
+
+    const std::string& fileName() const { return _fileName; }
+
+    // Opens the library the first time; false, with why (naming the library), when it cannot be.
+    bool load(std::string* failure);
+
+    // The address of one of its functions, opening the library first; false, with why, when the
+    // library cannot be opened or lacks the name. `out` is left untouched then.
+    template <class F>
+    bool function(const char* name, F*& out, std::string* failure) {
+        void* address = symbol(name, failure);
+        if (!address) return false;
+        out = reinterpret_cast<F*>(address);
+        return true;
+    }
+
+private:
+    void* symbol(const char* name, std::string* failure);
+
+    std::string _fileName;
+    std::once_flag _once;
+    void* _handle = nullptr;
+    std::string _failure;
+};
