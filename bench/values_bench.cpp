@@ -261,22 +261,26 @@ int64_t decodeFramePlainly() {
     return touch(list);
 }
 
-// Ours and the plain loop take turns; the best of each turn counts.
-void BM_WyreFrameBesidePlainLoop(benchmark::State& state) {
-    if (decodeFrame() != decodeFramePlainly() || decodeFrame() < 0) {
-        state.SkipWithError("the frame did not decode to the records the plain loop reads");
-        return;
-    }
+// `decode` and the plain loop take turns; the best of each turn counts. False when `decode`
+// does not read the records the plain loop reads.
+bool turnAboutWithPlainLoop(benchmark::State& state, int64_t (*decode)()) {
+    if (decode() != decodeFramePlainly() || decode() < 0) return false;
     double ours = 1e9, peer = 1e9;
     for (auto _ : state) {
         auto start = Clock::now();
-        benchmark::DoNotOptimize(decodeFrame());
+        benchmark::DoNotOptimize(decode());
         ours = std::min(ours, secondsSince(start));
         start = Clock::now();
         benchmark::DoNotOptimize(decodeFramePlainly());
         peer = std::min(peer, secondsSince(start));
     }
-    report(state, ours, peer, allocationsPerRecord(decodeFrame), allocationsPerRecord(decodeFramePlainly));
+    report(state, ours, peer, allocationsPerRecord(decode), allocationsPerRecord(decodeFramePlainly));
+    return true;
+}
+
+void BM_WyreFrameBesidePlainLoop(benchmark::State& state) {
+    if (!turnAboutWithPlainLoop(state, decodeFrame))
+        state.SkipWithError("the frame did not decode to the records the plain loop reads");
     state.counters["frame_bytes"] = double(frameBytes().size());
 }
 
@@ -347,20 +351,7 @@ int64_t decodeJSON() {
 
 // The same records as JSON, beside the plain loop over the frame (what a typed reader costs).
 void BM_JSONBesidePlainLoop(benchmark::State& state) {
-    if (decodeJSON() != decodeFramePlainly()) {
-        state.SkipWithError("the JSON did not decode to the records of the frame");
-        return;
-    }
-    double ours = 1e9, peer = 1e9;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        benchmark::DoNotOptimize(decodeJSON());
-        ours = std::min(ours, secondsSince(start));
-        start = Clock::now();
-        benchmark::DoNotOptimize(decodeFramePlainly());
-        peer = std::min(peer, secondsSince(start));
-    }
-    report(state, ours, peer, allocationsPerRecord(decodeJSON), allocationsPerRecord(decodeFramePlainly));
+    if (!turnAboutWithPlainLoop(state, decodeJSON)) state.SkipWithError("the JSON did not decode to the records of the frame");
 }
 
 }  // namespace
