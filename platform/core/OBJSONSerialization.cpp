@@ -3,6 +3,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBSharedStrings.h"
 #include "platform/core/OBString.h"
 
 #include <nlohmann/json.hpp>
@@ -19,7 +20,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Builds the value straight from the parser's events, without a document tree between.
+// Builds the value straight from the parser's events, without a document tree between. Each open
+// container collects its elements in a buffer kept for its depth, which the next container at that
+// depth reuses, and is made at its end in one allocation of its final size.
 class Builder : public nlohmann::json_sax<Json> {
 public:
     OBValue root;
@@ -32,14 +35,15 @@ public:
         return add(v > uint64_t(INT64_MAX) ? OBValue(uint64_t(v)) : OBValue(int64_t(v)));
     }
     bool number_float(number_float_t v, const string_t&) override { return add(OBValue(double(v))); }
-    bool string(string_t& v) override { return add(OBValue(std::move(v))); }
+    bool string(string_t& v) override { return add(_strings.value(v)); }
     bool binary(binary_t&) override { return fail("JSON text holds binary data"); }
     bool key(string_t& k) override {
-        _keys.back() = std::move(k);
+        // Copied, not taken: the parser's buffer keeps its room for the next token.
+        _levels[_depth - 1].key.assign(k);
         return true;
     }
-    bool start_object(std::size_t) override { return open(OBValue(OBDictionary())); }
-    bool start_array(std::size_t) override { return open(OBValue(OBArray())); }
+    bool start_object(std::size_t) override { return open(false); }
+    bool start_array(std::size_t) override { return open(true); }
     bool end_object() override { return close(); }
     bool end_array() override { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
@@ -49,33 +53,46 @@ public:
     }
 
 private:
-    std::vector<OBValue> _open;
-    std::vector<std::string> _keys;
+    struct Level {
+        bool isArray = false;
+        OBArray items;
+        OBDictionary entries;
+        std::string key;
+    };
+    std::vector<Level> _levels;  // [0, _depth) are open
+    size_t _depth = 0;
+    OBSharedStrings _strings;
 
     bool fail(std::string message) {
         error = std::move(message);
         return false;
     }
     bool add(OBValue v) {
-        if (_open.empty()) {
+        if (_depth == 0) {
             root = std::move(v);
-        } else if (_open.back().isArray()) {
-            _open.back().mutableArray().push_back(std::move(v));
-        } else {
-            _open.back().mutableDictionary().set(std::move(_keys.back()), std::move(v));
+            return true;
         }
+        Level& level = _levels[_depth - 1];
+        if (level.isArray) level.items.push_back(std::move(v));
+        else level.entries.set(level.key, std::move(v));
         return true;
     }
-    bool open(OBValue container) {
-        if (_open.size() >= size_t(OBJSONMaximumDepth)) return fail("JSON text is nested too deeply");
-        _open.push_back(std::move(container));
-        _keys.emplace_back();
+    bool open(bool isArray) {
+        if (_depth >= size_t(OBJSONMaximumDepth)) return fail("JSON text is nested too deeply");
+        if (_levels.size() == _depth) _levels.emplace_back();
+        _levels[_depth++].isArray = isArray;
         return true;
     }
     bool close() {
-        OBValue done = std::move(_open.back());
-        _open.pop_back();
-        _keys.pop_back();
+        Level& level = _levels[--_depth];
+        OBValue done;
+        if (level.isArray) {
+            done = OBValue(OBArray(std::make_move_iterator(level.items.begin()), std::make_move_iterator(level.items.end())));
+            level.items.clear();
+        } else {
+            done = OBValue(OBDictionary(level.entries));  // a copy takes exactly the room it needs
+            level.entries.clear();
+        }
         return add(std::move(done));
     }
 };

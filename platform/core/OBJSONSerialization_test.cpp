@@ -41,6 +41,13 @@ TEST(OBJSONSerialization, ReadsJSONText) {
         {R"("\u00e9\ud83c\udf89 é")", frag, OBValue("é🎉 é"), ""},
         {"42", frag, OBValue(42), "integer"},
         {R"({"a":1,"a":2})", 0, OBValue::dictionary({{"a", 2}}), ""},
+        // Siblings at one depth share nothing of one another; a repeated long string reads the same each time.
+        {R"([{"a":{"x":1},"b":2},{"c":[3,[4]],"a":"a string past the inline length"},{"a":"a string past the inline length"}])",
+         0,
+         OBValue::array({OBValue::dictionary({{"a", OBValue::dictionary({{"x", 1}})}, {"b", 2}}),
+                         OBValue::dictionary({{"c", OBValue::array({3, OBValue::array({4})})}, {"a", "a string past the inline length"}}),
+                         OBValue::dictionary({{"a", "a string past the inline length"}})}),
+         ""},
         {"\xEF\xBB\xBF[]", 0, OBValue(OBArray()), ""},
         {" {} ", OBJSONReadingMutableContainers | OBJSONReadingMutableLeaves, OBValue(OBDictionary()), ""},
     };

@@ -1,12 +1,12 @@
 #include "platform/frameworks/tradewell/VSWyreCoding.h"
 
+#include "platform/core/OBSharedStrings.h"
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
 #include "platform/frameworks/tradewell/VSWyreValueWriter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <unistd.h>
 
 namespace {
@@ -21,11 +21,7 @@ struct Reader {
     const char* p;
     const char* end;
     std::vector<int>& fds;      // this frame's descriptors; taken ones become -1
-    // A short string the frame repeats (a kind, a phase, a genre in every record of a list) is
-    // decoded once and shared: values are immutable, and a list's records cost no allocation each.
-    static constexpr size_t SharedStringLength = 64;
-    static constexpr size_t SharedStringCount = 1024;
-    std::unordered_map<std::string_view, OBValue> strings{};  // views into the frame's bytes
+    OBSharedStrings strings{};  // the strings the frame repeats, made once
     template <class T>
     bool get(T& value) {
         if (size_t(end - p) < sizeof(T)) return false;
@@ -43,16 +39,8 @@ struct Reader {
     bool string(OBValue& out) {
         uint32_t length = 0;
         if (!get(length) || size_t(end - p) < length) return false;
-        std::string_view text(p, length);
+        out = strings.value(std::string_view(p, length));
         p += length;
-        bool shareable = length <= SharedStringLength;
-        if (shareable)
-            if (auto known = strings.find(text); known != strings.end()) {
-                out = known->second;
-                return true;
-            }
-        out = std::string(text);
-        if (shareable && strings.size() < SharedStringCount) strings.emplace(text, out);
         return true;
     }
     bool value(OBValue& out, int depth) {

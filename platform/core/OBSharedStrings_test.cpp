@@ -1,0 +1,31 @@
+#include "platform/core/OBSharedStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(OBSharedStrings, AnEqualLongerStringIsSharedAndEveryStringReadsAsGiven) {
+    OBSharedStrings strings;
+    struct Case {
+        size_t length;
+        bool shared;
+    };
+    // Up to 15 bytes the value holds the string itself; past 64 a string is not looked up.
+    for (Case c : {Case{0, false}, Case{15, false}, Case{16, true}, Case{64, true}, Case{65, false}}) {
+        std::string text(c.length, 'k');
+        OBValue first = strings.value(text), second = strings.value(text);
+        EXPECT_EQ(first.string(), text);
+        EXPECT_EQ(second.string(), text);
+        EXPECT_EQ(&first.string() == &second.string(), c.shared) << c.length;
+    }
+}
+
+TEST(OBSharedStrings, PastItsBoundStringsAreMadeAsTheyCome) {
+    OBSharedStrings strings;
+    for (size_t i = 0; i < OBSharedStrings::MaximumCount; ++i) strings.value("a string numbered " + std::to_string(i));
+    std::string late = "a string that came late";
+    OBValue first = strings.value(late), second = strings.value(late);
+    EXPECT_EQ(second.string(), late);
+    EXPECT_NE(&first.string(), &second.string());
+    EXPECT_EQ(&strings.value("a string numbered 3").string(), &strings.value("a string numbered 3").string());
+}
