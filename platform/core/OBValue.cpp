@@ -218,24 +218,8 @@ double OBValue::doubleValue() const noexcept {
 
 const std::string& OBValue::string() const noexcept {
     static const auto* empty = new std::string();
-    if (auto* inlined = std::get_if<std::string>(&_v)) return *inlined;
     auto* p = std::get_if<std::shared_ptr<const std::string>>(&_v);
     return p ? **p : *empty;
-}
-
-namespace {
-// What std::string holds in its own buffer without allocating.
-const size_t shortStringCapacity = std::string().capacity();
-}
-
-OBValue::Storage OBValue::text(std::string_view s) {
-    if (s.size() <= shortStringCapacity) return Storage(std::in_place_type<std::string>, s);
-    return std::make_shared<const std::string>(s);
-}
-
-OBValue::Storage OBValue::text(std::string&& s) {
-    if (s.size() <= shortStringCapacity) return Storage(std::in_place_type<std::string>, std::move(s));
-    return std::make_shared<const std::string>(std::move(s));
 }
 
 const OBData& OBValue::data() const noexcept {
@@ -439,7 +423,7 @@ public:
             auto found = _sizes.find(shared);
             if (found != _sizes.end()) return found->second;
         }
-        uint64_t size = OBValueExpandedElementSize;
+        uint64_t size = sizeof(OBValue);
         switch (v.kind()) {
             case OBValue::Kind::String:
             case OBValue::Kind::Data: size = add(size, v.count()); break;
@@ -450,7 +434,7 @@ public:
                 break;
             case OBValue::Kind::Dictionary:
                 for (const auto& [k, e] : v.dictionary())
-                    if ((size = add(add(size, OBValueExpandedElementSize + k.size()), of(e))) > _limit) break;
+                    if ((size = add(add(size, sizeof(OBValue) + k.size()), of(e))) > _limit) break;
                 break;
             default: break;
         }

@@ -29,9 +29,6 @@ using OBArray = std::vector<OBValue>;
 // value to (see OBValue::expandedSize): a few hundred bytes of binary property list whose objects
 // share one another level after level stand for more elements than any memory holds.
 inline constexpr uint64_t OBValueMaximumExpandedSize = uint64_t(256) << 20;
-// What expandedSize counts for one element. It is the bound's unit, which peers and stored files were
-// measured by, so it stays put whatever size the value itself takes in memory.
-inline constexpr uint64_t OBValueExpandedElementSize = 24;
 
 class OBValue {
 public:
@@ -53,9 +50,9 @@ public:
     OBValue(unsigned long long v) noexcept : _v(Int{int64_t(v), 'Q'}) {}
     OBValue(float v) noexcept : _v(Real{v, 'f'}) {}
     OBValue(double v) noexcept : _v(Real{v, 'd'}) {}
-    OBValue(const char* s) : _v(text(std::string_view(s ? s : ""))) {}
-    OBValue(std::string_view s) : _v(text(s)) {}
-    OBValue(std::string s) : _v(text(std::move(s))) {}
+    OBValue(const char* s) : _v(std::make_shared<const std::string>(s ? s : "")) {}
+    OBValue(std::string_view s) : _v(std::make_shared<const std::string>(s)) {}
+    OBValue(std::string s) : _v(std::make_shared<const std::string>(std::move(s))) {}
     OBValue(OBData d) : _v(std::make_shared<const OBData>(std::move(d))) {}
     OBValue(OBDate d) noexcept : _v(d) {}
     OBValue(OBArray a);
@@ -74,7 +71,7 @@ public:
     // A structure's bytes under its encoding ("{GFPoint=dd}"); the runtime boxes typed structures.
     static OBValue structure(std::string encoding, const void* bytes, size_t size);
 
-    Kind kind() const noexcept { return _v.index() == ShortStringIndex ? Kind::String : Kind(_v.index()); }
+    Kind kind() const noexcept { return Kind(_v.index()); }
     bool isNull() const noexcept { return kind() == Kind::Null; }
     bool isBool() const noexcept { return kind() == Kind::Bool; }
     bool isInteger() const noexcept { return kind() == Kind::Integer; }
@@ -155,8 +152,8 @@ public:
     // that must stay linear visits it once and reuses what it made of it.
     const void* sharedStorage() const noexcept;
     // The bytes the value takes with every element held apart, counting a shared element as often
-    // as it is reached: OBValueExpandedElementSize an element, plus the bytes of its string, data,
-    // structure or dictionary key. Linear in the distinct elements; past `limit` it stops and answers limit + 1.
+    // as it is reached: sizeof(OBValue) an element, plus the bytes of its string, data, structure or
+    // dictionary key. Linear in the distinct elements; past `limit` it stops and answers limit + 1.
     uint64_t expandedSize(uint64_t limit) const;
     bool expandsPast(uint64_t limit) const { return expandedSize(limit) > limit; }
 
@@ -178,17 +175,10 @@ private:
         std::string encoding;
         std::vector<uint8_t> bytes;
     };
-    // The alternatives up to Struct follow Kind; a short string is held in the value itself, in the
-    // string's own small buffer (no allocation), and a longer one shared between copies.
     using Storage = std::variant<std::monostate, bool, Int, Real, std::shared_ptr<const std::string>,
                                  std::shared_ptr<const OBData>, OBDate, std::shared_ptr<const OBArray>,
-                                 std::shared_ptr<const OBDictionary>, Ref<OBObject>, std::shared_ptr<const Struct>,
-                                 std::string>;
-    static constexpr size_t ShortStringIndex = 11;
+                                 std::shared_ptr<const OBDictionary>, Ref<OBObject>, std::shared_ptr<const Struct>>;
     Storage _v;
-
-    static Storage text(std::string_view s);
-    static Storage text(std::string&& s);
 
     void describe(std::string& out, int indent) const;
     friend class OBDictionary;
