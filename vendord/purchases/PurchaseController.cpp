@@ -641,9 +641,9 @@ void PurchaseController::_finishPurchaseRequestForClientUniqueID_withResponse(in
         VSDebugLog(1, "%@: Canceling purchase batch after purchase failure", kClassName);
         _cancelPurchasesWithBatchIdentifier_client_response(purchase->batchIdentifier(), client.get(), response.get());
     } else if (purchase) {
-        // The result and the next purchase's mark go in one commit: each commit waits for the disk,
-        // and a crash between them leaves what a crash after either one would (the next ends with 121).
-        // A buy that never reached the store cannot be bought twice through its result: that commit need not wait.
+        // The result and the next purchase's mark go in one commit (one wait for the disk), and a crash
+        // between them leaves what a crash after either one would (the next ends with 121). A buy that
+        // never reached the store cannot be bought twice through its result: that commit need not wait.
         const bool waitsForDisk = response->mayHaveReachedStore;
         auto storeResultAndTakeNext = [&](bool makesDownloads) {
             next = {};
