@@ -18,6 +18,9 @@ public:
     StoreDownloadQueueResponse* decodedResponse() const noexcept { return _decodedResponse.get(); }
     void setDecodedResponse(Ref<StoreDownloadQueueResponse> response);
     std::optional<double> requestStartTime, responseStartTime, responseEndTime;
+    // False only when nothing that could buy left the daemon (the buy failed before its request): losing
+    // this result cannot make the purchase bought twice.
+    bool mayHaveReachedStore = true;
 
     static void obRegister(OBRegistry&);
 

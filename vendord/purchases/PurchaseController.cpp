@@ -600,11 +600,24 @@ PurchaseController::NextPurchase PurchaseController::_takeNextPurchaseInTransact
     return next;
 }
 
+Ref<DownloadsChangeset> PurchaseController::_modifyPurchases(bool waitsForDisk,
+                                                            const std::function<bool(PurchaseDownloadsTransaction*)>& block) {
+    return waitsForDisk ? database()->modifyUsingPurchaseTransactionBlock(block)
+                        : database()->modifyWithoutWaitingForDiskUsingPurchaseTransactionBlock(block);
+}
+
 void PurchaseController::_startPurchase(const NextPurchase& next) {
     if (!next.purchase) return;
     Ref<PurchaseManagerOperation> operation = PurchaseManagerOperation::initWithPurchase(next.purchase.get());
     operation->setURLBagType(next.bagType);
     operation->setClientIdentifierHeader(next.header);
+    // Its in-flight mark is on the disk before anything that could buy it leaves: a buy that reached the
+    // store is found in flight after any crash, never waiting to be bought again.
+    auto markOnDisk = std::make_shared<bool>(next.markWaitedForDisk);
+    operation->setBeforeBuyLeavesBlock([markOnDisk, downloads = Ref<DownloadsDatabase>(database())] {
+        if (!*markOnDisk) *markOnDisk = downloads->syncCommittedWork();
+        return *markOnDisk;
+    });
     Weak<PurchaseController> weak(this);
     operation->setPurchaseBlock([weak, clientID = next.clientID](DaemonPurchaseResponse* answer) {
         Ref<DaemonPurchaseResponse> response(answer);
@@ -628,16 +641,19 @@ void PurchaseController::_finishPurchaseRequestForClientUniqueID_withResponse(in
         VSDebugLog(1, "%@: Canceling purchase batch after purchase failure", kClassName);
         _cancelPurchasesWithBatchIdentifier_client_response(purchase->batchIdentifier(), client.get(), response.get());
     } else if (purchase) {
-        // The result and the next purchase's mark go in one commit: each commit waits for the disk,
-        // and a crash between them leaves what a crash after either one would (the next ends with 121).
+        // The result and the next purchase's mark go in one commit (one wait for the disk), and a crash
+        // between them leaves what a crash after either one would (the next ends with 121). A buy that
+        // never reached the store cannot be bought twice through its result: that commit need not wait.
+        const bool waitsForDisk = response->mayHaveReachedStore;
         auto storeResultAndTakeNext = [&](bool makesDownloads) {
             next = {};
-            bool committed = bool(database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+            bool committed = bool(_modifyPurchases(waitsForDisk, [&](PurchaseDownloadsTransaction* transaction) {
                 if (!_storePurchaseResult(transaction, response.get(), client.get(), canceledInFlight, makesDownloads)) return false;
                 next = _takeNextPurchaseInTransaction(transaction);
                 return true;
             }));
             if (!committed) next = {};
+            next.markWaitedForDisk = waitsForDisk;
             return committed;
         };
         // Downloads that cannot all be written leave none behind: the result is stored without them.
@@ -662,6 +678,7 @@ void PurchaseController::_groupPurchaseResultForClientUniqueID_withResponse(int6
     auto canceledInFlight = std::make_shared<bool>(false);
     GroupedWrite write;
     write.finishedPurchase = purchase->uniqueIdentifier();
+    write.needsDisk = response->mayHaveReachedStore;
     write.write = [self, clientID, response, canceledInFlight, identifier = write.finishedPurchase](PurchaseDownloadsTransaction* transaction) {
         Ref<PurchaseManagerClient> client = clientID ? self->_clientForUniqueIdentifier(clientID) : nullptr;
         *canceledInFlight = self->_inflightCanceledIdentifiers.count(identifier) > 0;
@@ -731,8 +748,10 @@ void PurchaseController::_commitGroupedWrites() {
         if (write.finishedPurchase) finishing.insert(write.finishedPurchase);
     // With every purchase in flight among those finishing here, the next one is marked in this commit too.
     bool takesNext = std::includes(finishing.begin(), finishing.end(), _purchasingIdentifiers.begin(), _purchasingIdentifiers.end());
+    // Only a group of results of buys that never reached the store commits without waiting for the disk.
+    const bool waitsForDisk = std::any_of(writes.begin(), writes.end(), [](const GroupedWrite& write) { return write.needsDisk; });
     NextPurchase next;
-    bool committed = bool(database()->modifyUsingPurchaseTransactionBlock([&](PurchaseDownloadsTransaction* transaction) {
+    bool committed = bool(_modifyPurchases(waitsForDisk, [&](PurchaseDownloadsTransaction* transaction) {
         _batchesAddedInGroup.clear();
         for (auto& write : writes)
             if (!write.write(transaction)) return false;
@@ -747,6 +766,7 @@ void PurchaseController::_commitGroupedWrites() {
         for (auto& write : writes) write.alone();
         return;
     }
+    next.markWaitedForDisk = waitsForDisk;
     // Results first, so the bought purchase leaves the driver and the next one starts before an add asks for one.
     for (auto& write : writes)
         if (write.finishedPurchase) write.after();

@@ -19,6 +19,7 @@
 #include <vector>
 
 class DaemonPurchaseResponse;
+class DownloadsChangeset;
 class DownloadsDatabase;
 class OBNotification;
 class OBRegistry;
@@ -119,6 +120,9 @@ private:
         Ref<VSPurchase> purchase;
         int64_t clientID = 0, bagType = 0;
         std::string header;
+        // Whether the commit that marked it in flight waited for the disk; if not, the mark is synced
+        // before its buy can leave, so a crash of the machine cannot make it bought twice.
+        bool markWaitedForDisk = true;
     };
     void _enqueueNextPurchase();
     NextPurchase _takeNextPurchaseInTransaction(PurchaseDownloadsTransaction* transaction);
@@ -137,7 +141,10 @@ private:
         std::function<void()> after;
         std::function<void()> alone;
         int64_t finishedPurchase = 0;  // the purchase whose result it stores, if any
+        bool needsDisk = true;         // false for the result of a buy that never reached the store
     };
+    // A commit of the purchase queue, waiting for the disk or not.
+    static Ref<DownloadsChangeset> _modifyPurchases(bool waitsForDisk, const std::function<bool(PurchaseDownloadsTransaction*)>& block);
     void _groupWrite(GroupedWrite write);
     void _groupAddOfPurchases_forClient(PurchaseList purchases, PurchaseManagerClient* client, std::function<void()> reply);
     void _commitGroupedWrites();

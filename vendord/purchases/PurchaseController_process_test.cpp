@@ -22,10 +22,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -257,4 +259,74 @@ TEST(PurchaseBatchesUnderTheLauncher, APurchaseThatDoesNotFitEndsWith103AndACanc
     EXPECT_EQ(buys("1002"), 2u) << "the third is never bought";
     auto batch = rows("SELECT state, encoded_error IS NOT NULL FROM purchase WHERE batch_id = (SELECT MAX(batch_id) FROM purchase)");
     EXPECT_EQ(batch, (Rows{{"2", "1"}, {"2", "1"}, {"2", "1"}})) << "every row of the batch ends with the failure";
+}
+
+// The daemon killed (SIGKILL) while a buy waits for the store's answer, mid-queue, and started again by the next
+// client: the buy in flight ends with 121 and is not sent again, the rest are bought, each once. Between the real
+// buys are purchases the device cannot run, which fail before any request leaves: their results commit without
+// waiting for the disk, and the buy after each still has its in-flight mark on the disk before its request goes.
+TEST(PurchaseQueueUnderTheLauncher, AQueueKilledWhileABuyWaitsForTheStoreBuysEachPurchaseOnce) {
+    OBTemporaryDeviceRoot root;
+    const std::string bin = std::string(VYN_BINARY_DIR) + "/bin/";
+    std::string scenario = root.path() + "/scenario.json";
+    std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
+ "items": [{"itemId": 1001, "title": "One", "artist": "Vyn Fixtures", "file": "book.epub"},
+           {"itemId": 1002, "title": "Two", "artist": "Vyn Fixtures", "file": "book.epub"},
+           {"itemId": 1003, "title": "Held", "artist": "Vyn Fixtures", "file": "book.epub"},
+           {"itemId": 1004, "title": "Four", "artist": "Vyn Fixtures", "file": "book.epub"},
+           {"itemId": 1005, "title": "Five", "artist": "Vyn Fixtures", "file": "book.epub"}],
+ "signInRequired": []})";
+    OBTestProcess store({bin + "store-fixture", "--set-bag-url", "--scenario", scenario});
+    std::string line = store.readLine();
+    ASSERT_EQ(line.rfind("store-fixture: http://127.0.0.1:", 0), 0u) << line;
+    httplib::Client fixture("127.0.0.1", std::atoi(line.c_str() + line.rfind(':') + 1));
+    // The first two buys are answered at once; the third is recorded and its answer held for a minute.
+    for (const char* fault : {R"({"path": "/store/buyProduct", "count": 2, "delay": 0})", R"({"path": "/store/buyProduct", "delay": 60})"}) {
+        auto set = fixture.Post("/_fixture/fault", fault, "application/json");
+        ASSERT_TRUE(set && set->status == 200) << fault;
+    }
+    auto buysOf = [&] {
+        std::map<int64_t, size_t> buys;
+        auto r = fixture.Get("/_fixture/state");
+        OBValue state = r ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(r->body), 0, nullptr) : OBValue();
+        for (size_t i = 0; i < state["buys"].count(); ++i) ++buys[state["buys"][i]["itemId"].longLongValue()];
+        return buys;
+    };
+    auto registered = registerVendorctlAsReader();
+    ASSERT_EQ(registered.status, 0) << registered.output;
+    auto launcher = PurchasesTestLaunchDaemon();
+    ASSERT_TRUE(launcher->isReady());
+
+    std::string purchases = "2=[";
+    const int64_t items[] = {1001, 0, 1002, 0, 1003, 1004, 0, 1005};
+    for (size_t i = 0; i < std::size(items); ++i) {
+        if (i) purchases += ", ";
+        purchases += R"({"uniqueIdentifier": )" + std::to_string(101 + i) + R"(, "createsDownloads": false, "buyParameters": "salableAdamId=)" +
+                     std::to_string(items[i] ? items[i] : 2000 + int64_t(i)) + "\"";
+        if (!items[i]) purchases += R"(, "requiredDeviceCapabilities": {"vyn-no-such-capability": true})";
+        purchases += "}";
+    }
+    purchases += "]";
+    auto added = OBTestProcess::run({bin + "vendorctl", "--timeout", "20", "send", "101", "1=\"m\"", purchases});
+    ASSERT_EQ(trueReplies(added.output), 1u) << added.output;
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return buysOf()[1003] == 1; }, 30)) << "the third buy reaches the store";
+
+    // The launcher's status line: OK running pid transactions launches lastExit.
+    std::string status = launcher->control({"status", "com.orivane.vendord"}).output;
+    std::smatch running;
+    ASSERT_TRUE(std::regex_search(status, running, std::regex(R"(^OK 1 (\d+) )"))) << status;
+    pid_t daemon = std::atoi(running[1].str().c_str());
+    ASSERT_EQ(::kill(daemon, SIGKILL), 0);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return ::kill(daemon, 0) != 0; }));
+    EXPECT_EQ(rows("SELECT state FROM purchase WHERE pid = 105"), (Rows{{"1"}})) << "the held buy was in flight on the disk";
+
+    // The next client starts it again; it ends the one in flight and buys the rest.
+    EXPECT_EQ(OBTestProcess::run({bin + "vendorctl", "--timeout", "20", "send", "103", "1=\"m\""}).status, 0);
+    ASSERT_TRUE(OBTestPump::runUntil([] { return rows("SELECT COUNT(*) FROM purchase WHERE state != 2")[0][0] == "0"; }, 60))
+        << "every purchase ends";
+    EXPECT_EQ(buysOf(), (std::map<int64_t, size_t>{{1001, 1}, {1002, 1}, {1003, 1}, {1004, 1}, {1005, 1}}))
+        << "each real purchase was bought once, none of those the device cannot run";
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase WHERE encoded_error IS NOT NULL")[0][0], "4")
+        << "the three the device cannot run and the one killed in flight end with errors";
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM purchase")[0][0], "8");
 }

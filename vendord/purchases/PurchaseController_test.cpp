@@ -51,6 +51,7 @@
 #include "vendord/purchases/PurchasesTestProcess.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <optional>
@@ -838,4 +839,44 @@ TEST_F(PurchaseControllerTest, TheUpdateAPurchaseBuysIsFinishedWithItsResult) {
     };
     const std::vector<std::vector<std::string>> expected{{"com.example.game", "4", "0"}, {"com.example.other", "3", "77"}};
     EXPECT_TRUE(OBTestPump::runUntil([&] { return updates() == expected; })) << "only the purchase's own update";
+}
+
+// The result of a buy that never left (the device cannot run the purchase) is the one commit made without
+// waiting for the disk; the real buy after it, whose in-flight mark that commit made, still reaches the store,
+// and its result waits for the disk again.
+TEST_F(PurchaseControllerTest, OnlyTheResultOfABuyThatNeverReachedTheStoreCommitsWithoutWaitingForTheDisk) {
+    struct Statements {
+        std::mutex lock;
+        std::vector<std::string> texts;
+        size_t count(std::string_view text) {
+            std::lock_guard guard(lock);
+            return size_t(std::count(texts.begin(), texts.end(), text));
+        }
+    } statements;
+    auto record = [](unsigned, void* context, void*, void* sql) {
+        auto* s = static_cast<Statements*>(context);
+        std::lock_guard guard(s->lock);
+        s->texts.emplace_back(static_cast<const char*>(sql));
+        return 0;
+    };
+    auto trace = [&statements, record](sqlite3* connection, bool on) {
+        if (on) sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, record, &statements);
+        else sqlite3_trace_v2(connection, 0, nullptr, nullptr);
+    };
+    VSSQLiteDatabase* file = DownloadsDatabase::downloadsDatabase()->database();
+    file->accessDatabaseUsingBlock([&](sqlite3* connection) { trace(connection, true); });
+
+    Ref<VSPurchase> unrunnable = purchase(), real = purchase();
+    unrunnable->setValue_forBuyAttribute(OBValue(OBDictionary{{"vyn-no-such-capability", true}}), "requiredDeviceCapabilities");
+    unrunnable->setValue_forDownloadProperty(true, VSDownloadPropertyShouldSuppressErrorDialogs);
+    Client client;
+    EXPECT_TRUE(client.add({unrunnable, real})["0"].boolValue());
+    ASSERT_TRUE(waitForBuys(1)) << "the real buy reaches the store";
+    EXPECT_EQ(store.boughtIDs(), std::vector<int64_t>{real->uniqueIdentifier()});
+    EXPECT_EQ(statements.count("PRAGMA synchronous = NORMAL;"), 1u) << "the unrunnable purchase's result";
+    store.answer();
+    EXPECT_TRUE(OBTestPump::runUntil([] { return rows("SELECT COUNT(*) FROM purchase")[0][0] == "0"; }));
+    EXPECT_EQ(statements.count("PRAGMA synchronous = NORMAL;"), 1u) << "a real buy's result waits for the disk";
+    EXPECT_EQ(statements.count("PRAGMA synchronous = 2;"), 1u) << "the level is put back";
+    file->accessDatabaseUsingBlock([&](sqlite3* connection) { trace(connection, false); });
 }

@@ -98,6 +98,21 @@ void PurchaseManagerOperation::setURLBagType(int64_t type) {
     _URLBagType = type;
 }
 
+void PurchaseManagerOperation::setBeforeBuyLeavesBlock(std::function<bool()> block) {
+    std::lock_guard guard(_lock);
+    _beforeBuyLeavesBlock = std::move(block);
+}
+
+bool PurchaseManagerOperation::_beforeBuyLeaves() {
+    std::function<bool()> block;
+    {
+        std::lock_guard guard(_lock);
+        _buyMayHaveLeft = true;
+        block = _beforeBuyLeavesBlock;
+    }
+    return !block || block();
+}
+
 int64_t PurchaseManagerOperation::applicationOwnerAccountDSID() const {
     std::lock_guard guard(_lock);
     return _applicationOwnerAccountDSID;
@@ -150,7 +165,7 @@ PurchaseOperationOutcome PurchaseManagerOperation::_runBuyingOperation(bool* can
     Outcome outcome;
     bool claims = !purchase->gratisIdentifiers().empty();
     if (claims && purchase->isGratisSoftwareClaim()) {
-        GallimartdHelper::divertSoftwareClaimPurchase(purchase);
+        if (_beforeBuyLeaves()) GallimartdHelper::divertSoftwareClaimPurchase(purchase);
         outcome.error = VSError(VSErrorUnknown);
         *cancelsBatch = true;
         return outcome;
@@ -171,8 +186,13 @@ PurchaseOperationOutcome PurchaseManagerOperation::_runBuyingOperation(bool* can
 }
 
 PurchaseOperationOutcome PurchaseManagerOperation::_runPurchaseOperation(const PurchaseOperationRequest& request) {
-    if (auto scripted = seams()->purchaseOperationRun(request)) return std::move(*scripted);
+    // A scripted outcome stands for a buy that may have reached the store.
+    if (auto scripted = seams()->purchaseOperationRun(request)) {
+        _beforeBuyLeaves();
+        return std::move(*scripted);
+    }
     Ref<PurchaseOperation> buy = PurchaseOperation::initWithPurchase(request.purchase.get());
+    buy->setBeforeRequestBlock([this] { return _beforeBuyLeaves(); });
     buy->bagType = request.bagType;
     buy->setClientIdentifierHeader(request.clientIdentifierHeader);
     if (request.originalProductOwnerAccountDSID) buy->setOriginalProductOwnerAccountDSID(request.originalProductOwnerAccountDSID);
@@ -196,6 +216,10 @@ PurchaseOperationOutcome PurchaseManagerOperation::_runGratisClaimOperation() {
     Ref<GratisClaimOperation> claim =
         GratisClaimOperation::initWithPurchase(purchase, purchase->gratisIdentifiers(), purchase->requestProperties().get());
     Outcome outcome;
+    if (!_beforeBuyLeaves()) {
+        outcome.error = VSError(VSErrorUnknown, "The purchase queue could not be stored before the claim");
+        return outcome;
+    }
     outcome.result = runSubOperation(claim.get(), &outcome.error);
     outcome.rawOutput = claim->rawOutput();
     outcome.URLResponse = claim->URLResponse();
@@ -241,6 +265,10 @@ void PurchaseManagerOperation::_reportOutcome(const Outcome& outcome, bool cance
     response->setError(error);
     response->setPurchase(_purchase);
     response->setURLResponse(outcome.URLResponse);
+    {
+        std::lock_guard guard(_lock);
+        response->mayHaveReachedStore = _buyMayHaveLeft;
+    }
     if (const auto& metrics = outcome.requestPerformanceMetrics) {
         double start = OBDate::withTimeIntervalSinceReferenceDate(metrics->startTime).timeIntervalSince1970();
         response->requestStartTime = start;

@@ -33,6 +33,9 @@ public:
     int64_t URLBagType() const;
     void setURLBagType(int64_t type);
     int64_t applicationOwnerAccountDSID() const;
+    // Called on the operation's thread before anything that could buy leaves (the buy's request, a claim);
+    // false stops it there. The response says whether it was ever called.
+    void setBeforeBuyLeavesBlock(std::function<bool()> block);
 
     static void obRegister(OBRegistry&);
 
@@ -65,6 +68,7 @@ private:
     Ref<StoreDownloadQueueResponse> _newQueueResponse(const Outcome& outcome, int64_t accountDSID);
     void _reportOutcome(const Outcome& outcome, bool cancelsBatch, Ref<StoreDownloadQueueResponse> queueResponse);
     std::string downloadKind() const;
+    bool _beforeBuyLeaves();
 
     Ref<VSPurchase> _purchase;
     mutable std::mutex _lock;
@@ -72,4 +76,6 @@ private:
     std::string _clientIdentifierHeader;
     int64_t _URLBagType = 0;
     int64_t _applicationOwnerAccountDSID = 0;
+    std::function<bool()> _beforeBuyLeavesBlock;
+    bool _buyMayHaveLeft = false;
 };

@@ -221,6 +221,15 @@ bool PurchaseOperation::prepareNextPass(bool& ownerRetried) {
 // --- One request -------------------------------------------------------------------------------
 
 void PurchaseOperation::_runPurchaseRequest() {
+    std::function<bool()> beforeRequest;
+    {
+        std::lock_guard guard(_lock);
+        beforeRequest = _beforeRequestBlock;
+    }
+    if (beforeRequest && !beforeRequest()) {
+        setError(VSError(VSErrorUnknown, "The purchase queue could not be stored before the buy"));
+        return;
+    }
     Ref<VIStoreURLOperation> request = _newPurchaseRequestOperation();
     Ref<PurchaseProtocolDataProvider> provider(dynamic_cast<PurchaseProtocolDataProvider*>(request->dataProvider()));
     VSDebugLog(2, "%@: Issuing purchase request: %@", kClassName, buyParameters());
@@ -705,6 +714,11 @@ PURCHASE_LOCKED_FIELD(bool, isPlaybackRequest, setPlaybackRequest, _isPlaybackRe
 std::string PurchaseOperation::urlBagKey() const {
     std::lock_guard guard(_lock);
     return _urlBagKey.empty() ? std::string(PurchaseOperationDefaultURLBagKey) : _urlBagKey;
+}
+
+void PurchaseOperation::setBeforeRequestBlock(std::function<bool()> block) {
+    std::lock_guard guard(_lock);
+    _beforeRequestBlock = std::move(block);
 }
 
 void PurchaseOperation::setUrlBagKey(std::string key) {

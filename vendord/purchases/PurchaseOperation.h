@@ -19,6 +19,7 @@
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -75,6 +76,8 @@ public:
     Ref<VSURLConnectionResponse> URLResponse() const;
     std::string storeCorrelationID() const;
     bool displayedErrorDialog() const;
+    // Called before each buy request leaves; false fails the buy there, with nothing sent.
+    void setBeforeRequestBlock(std::function<bool()> block);
     std::string uniqueKey() const { return "com.orivane.vendord.PurchaseOperation"; }
     // The name the device's power assertion is taken under while a buy runs.
     std::string powerAssertionIdentifier() const { return "com.orivane.vendord.purchase"; }
@@ -153,6 +156,7 @@ private:
     bool _didAuthenticate = false;
     std::string mToken;  // never logged
     bool _displayedErrorDialog = false;
+    std::function<bool()> _beforeRequestBlock;
     OBValue _rawOutput;
     VIStoreURLOperation::PerformanceMetrics _requestPerformanceMetrics;
     Ref<VSURLConnectionResponse> _urlResponse;

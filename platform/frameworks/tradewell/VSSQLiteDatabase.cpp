@@ -185,6 +185,48 @@ bool VSSQLiteDatabase::performTransactionWithBlock(const std::function<bool()>& 
     return committed;
 }
 
+int VSSQLiteDatabase::synchronousLevel() {
+    sqlite3_stmt* statement = nullptr;
+    int level = -1;
+    if (sqlite3_prepare_v2(_connection, "PRAGMA synchronous", -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        level = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return level;
+}
+
+bool VSSQLiteDatabase::performTransactionWithoutWaitingForDiskWithBlock(const std::function<bool()>& block) {
+    bool committed = false;
+    runOnQueue([&] {
+        // The level cannot change inside a transaction; only a stricter one than NORMAL is relaxed.
+        const int level = _connection && _transactionDepth == 0 ? synchronousLevel() : -1;
+        const bool relaxes = level > 1 && transactionStatement("PRAGMA synchronous = NORMAL;");
+        struct Restore {
+            VSSQLiteDatabase* database;
+            bool relaxes;
+            int level;
+            ~Restore() {
+                if (relaxes && database->_connection) database->transactionStatement(obStringWithFormat("PRAGMA synchronous = %d;", level));
+            }
+        } restore{this, relaxes, level};
+        committed = performTransactionWithBlock(block);
+    });
+    return committed;
+}
+
+// A commit that waits syncs the log, so syncing the log stands for one: frames of commits that did not
+// wait are in the log (or, once checkpointed, in the synced file).
+bool VSSQLiteDatabase::syncCommittedWork() {
+    bool synced = false;
+    runOnQueue([&] {
+        if (!_connection) return;
+        sqlite3_file* log = nullptr;
+        if (sqlite3_file_control(_connection, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK) return;
+        synced = !log || !log->pMethods || log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+        if (!synced) VSDebugLog(0, "VSSQLiteDatabase: the write-ahead log of %@ could not be synced", _path);
+    });
+    return synced;
+}
+
 bool VSSQLiteDatabase::executeSQL(std::string_view sql) { return executeSQL_bindings(sql, {}); }
 
 bool VSSQLiteDatabase::executeSQL_bindings(std::string_view sql, const OBArray& bindings) {

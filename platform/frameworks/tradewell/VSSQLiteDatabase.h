@@ -46,6 +46,13 @@ public:
     // BEGIN, the block, then COMMIT when it answers true, else ROLLBACK; the caller waits.
     // Answers whether the block's work was committed.
     bool performTransactionWithBlock(const std::function<bool()>& block);
+    // The same, its COMMIT not waiting for the disk (synchronous=NORMAL for that one commit): a crash of
+    // the machine may lose it, a crash of the process does not. Inside another transaction it is the
+    // outer one's work and commits as that one does.
+    bool performTransactionWithoutWaitingForDiskWithBlock(const std::function<bool()>& block);
+    // Waits until what this connection committed is on the disk (the write-ahead log synced); false
+    // when the disk refused. After commits that did not wait, before acting on them outside the file.
+    bool syncCommittedWork();
     void dispatchBlockSync(const std::function<void()>& block);
     void dispatchBlockAsync(std::function<void()> block);
     void dispatchAfter_block(OBDispatchTime when, std::function<void()> block);
@@ -94,6 +101,7 @@ private:
     void afterWork();
     void noteResult(int result);
     bool transactionStatement(const std::string& sql);
+    int synchronousLevel();
     bool prepareStatement(std::string_view sql, bool cache, int failureLogLevel, const StatementBlock& block);
 
     std::string _path;

@@ -196,3 +196,38 @@ TEST_F(VSSQLiteDatabaseTest, CheckpointsRunOffTheQueueKeepTheLogBoundedAndSurviv
     EXPECT_EQ(check, "ok");
     EXPECT_EQ(count(), 1200);
 }
+
+// A commit that need not wait for the disk is made at NORMAL and the connection goes back to FULL; inside
+// another transaction the outer one decides. A sync afterwards answers that the work is on the disk.
+TEST_F(VSSQLiteDatabaseTest, ACommitThatNeedNotWaitRelaxesOnlyItselfAndASyncFollowsIt) {
+    ASSERT_TRUE(database->executeSQL("PRAGMA journal_mode=WAL;"));
+    auto level = [&] {
+        int64_t n = -1;
+        database->prepareStatementForSQL_cache_usingBlock("PRAGMA synchronous", false, [&](VSSQLiteStatement* s) {
+            if (s->statementHasRowAfterStepping()) n = s->int64AtColumn(0);
+        });
+        return n;
+    };
+    ASSERT_EQ(level(), 2);
+    int64_t inside = -1, nested = -1;
+    EXPECT_TRUE(database->performTransactionWithoutWaitingForDiskWithBlock([&] {
+        inside = level();
+        return insert("relaxed");
+    }));
+    EXPECT_EQ(inside, 1);
+    EXPECT_EQ(level(), 2);
+    EXPECT_TRUE(database->performTransactionWithBlock([&] {
+        return database->performTransactionWithoutWaitingForDiskWithBlock([&] {
+            nested = level();
+            return insert("nested");
+        });
+    }));
+    EXPECT_EQ(nested, 2);
+    EXPECT_FALSE(database->performTransactionWithoutWaitingForDiskWithBlock([&] {
+        insert("dropped");
+        return false;
+    }));
+    EXPECT_EQ(level(), 2) << "a rollback restores the level too";
+    EXPECT_EQ(count(), 2);
+    EXPECT_TRUE(database->syncCommittedWork());
+}

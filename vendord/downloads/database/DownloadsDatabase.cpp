@@ -141,11 +141,11 @@ void DownloadsDatabase::readUsingTransactionBlock(const ReadBlock& block) {
 }
 
 Ref<DownloadsChangeset> DownloadsDatabase::_modifyUsingTransaction_block(DownloadsTransaction* transaction,
-                                                                          const std::function<bool()>& block) {
+                                                                          const std::function<bool()>& block, bool waitsForDisk) {
     DownloadPipeline* pipeline = _pipeline.get();
     takeAssertion();
     bool answer = false;
-    bool committed = _database->performTransactionWithBlock([&] {
+    auto work = [&] {
         answer = block();
         if (!answer) return false;
         // Still inside the transaction: the pipeline restarts and takes its downloads.
@@ -163,7 +163,8 @@ Ref<DownloadsChangeset> DownloadsDatabase::_modifyUsingTransaction_block(Downloa
         DownloadIDOrderedSet additions = changeset->pipelineAdditions().minus(restarted);
         if (!additions.empty()) pipeline->addDownloadsWithIdentifiers(additions);
         return true;
-    });
+    };
+    bool committed = waitsForDisk ? _database->performTransactionWithBlock(work) : _database->performTransactionWithoutWaitingForDiskWithBlock(work);
     // A block that said yes but whose COMMIT failed changed nothing: nobody is told of it.
     if (answer && !committed) VSDebugLog(0, "%@: Could not commit a write transaction", kClassName);
     Ref<DownloadsChangeset> changeset;
@@ -181,11 +182,21 @@ Ref<DownloadsChangeset> DownloadsDatabase::modifyUsingTransactionBlock(const Wri
     return _modifyUsingTransaction_block(transaction.get(), [&] { return block(transaction.get()); });
 }
 
-Ref<DownloadsChangeset> DownloadsDatabase::modifyUsingPurchaseTransactionBlock(const PurchaseBlock& block) {
+bool DownloadsDatabase::syncCommittedWork() { return _database && _database->syncCommittedWork(); }
+
+Ref<DownloadsChangeset> DownloadsDatabase::_modifyUsingPurchaseTransaction_block(const PurchaseBlock& block, bool waitsForDisk) {
     if (!_database) return nullptr;
     Ref<PurchaseDownloadsTransaction> transaction =
         PurchaseDownloadsTransaction::initWithSessionDescriptor(_newSessionDescription().get());
-    return _modifyUsingTransaction_block(transaction.get(), [&] { return block(transaction.get()); });
+    return _modifyUsingTransaction_block(transaction.get(), [&] { return block(transaction.get()); }, waitsForDisk);
+}
+
+Ref<DownloadsChangeset> DownloadsDatabase::modifyUsingPurchaseTransactionBlock(const PurchaseBlock& block) {
+    return _modifyUsingPurchaseTransaction_block(block, true);
+}
+
+Ref<DownloadsChangeset> DownloadsDatabase::modifyWithoutWaitingForDiskUsingPurchaseTransactionBlock(const PurchaseBlock& block) {
+    return _modifyUsingPurchaseTransaction_block(block, false);
 }
 
 Ref<DownloadsChangeset> DownloadsDatabase::modifyExternalUsingTransactionBlock(const ExternalBlock& block) {

@@ -56,6 +56,9 @@ public:
     // The committed changeset, or null when the block answered false.
     Ref<DownloadsChangeset> modifyUsingTransactionBlock(const WriteBlock& block);
     Ref<DownloadsChangeset> modifyUsingPurchaseTransactionBlock(const PurchaseBlock& block);
+    // The same, committed without waiting for the disk (a crash of the machine may lose it): only for
+    // work whose loss is harmless, such as the result of a buy that never reached the store.
+    Ref<DownloadsChangeset> modifyWithoutWaitingForDiskUsingPurchaseTransactionBlock(const PurchaseBlock& block);
     // On the queue, outside any SQL transaction; answers the changeset when the block keeps it.
     Ref<DownloadsChangeset> modifyExternalUsingTransactionBlock(const ExternalBlock& block);
     void modifyAsyncUsingTransactionBlock(WriteBlock block);
@@ -66,6 +69,8 @@ public:
 
     void dispatchBlockAsync(std::function<void()> block);
     void dispatchBlockSync(const std::function<void()>& block);
+    // Waits until every commit made so far is on the disk, also those that did not wait; false when the disk refused.
+    bool syncCommittedWork();
     void dispatchAfter_block(OBDispatchTime when, std::function<void()> block);
     Ref<OBDispatchSource> newDispatchSourceWithType(OBDispatchSourceType type);
 
@@ -79,8 +84,9 @@ private:
     DownloadsDatabase();
     void open(const std::string& path);
     static void _setupDatabase(VSSQLiteDatabase* database);
-    Ref<DownloadsChangeset> _modifyUsingTransaction_block(DownloadsTransaction* transaction,
-                                                          const std::function<bool()>& block);
+    Ref<DownloadsChangeset> _modifyUsingTransaction_block(DownloadsTransaction* transaction, const std::function<bool()>& block,
+                                                          bool waitsForDisk = true);
+    Ref<DownloadsChangeset> _modifyUsingPurchaseTransaction_block(const PurchaseBlock& block, bool waitsForDisk);
     void _commitExternalChangesForChangeset(DownloadsChangeset* changeset);
     Ref<class DownloadsSessionDescriptor> _newSessionDescription();
     void takeAssertion() const;
