@@ -223,7 +223,12 @@ void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry(FLPlistAsset*
 
 void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry(FLPlistAsset* asset, const OBValue& entry,
                                                                   int8_t pathKind) {
-    const std::string fullPath = entry[kFullPathKey].isString() ? entry[kFullPathKey].string() : std::string();
+    const OBValue& fullPath = entry[kFullPathKey];
+    setPropertiesOfAsset_withPlistEntry_fullPath(asset, entry, fullPath.isString() ? fullPath.string() : std::string(), pathKind);
+}
+
+void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry_fullPath(FLPlistAsset* asset, const OBValue& entry,
+                                                                           const std::string& fullPath, int8_t pathKind) {
     const std::string uniqueID = VXLibraryPlist::uniqueIdFromPlistEntry(entry);
     std::string assetID = VXLibraryPlist::storeIdFromPlistEntry(entry);
     if (assetID.empty() && contentTypeFromPlistEntry_logFailure(entry, false) == FLAssetContentTypePDF && !uniqueID.empty())
@@ -385,7 +390,34 @@ void FLLibraryDataSourcePlist::showConfigurationErrorAndQuit() {
     });
 }
 
+OBDictionary FLLibraryDataSourcePlist::KeptEntry::workingCopy() const {
+    if (!changed.isNull()) return changed.dictionary();
+    OBDictionary entry = original.dictionary();
+    if (namesFolder) {
+        if (!fullPath.empty()) entry.set(kFullPathKey, fullPath);
+        entry.set(kExistsKey, present);
+    }
+    return entry;
+}
+
+std::string FLLibraryDataSourcePlist::KeptEntry::workingFullPath() const {
+    if (changed.isNull()) return namesFolder ? fullPath : std::string();
+    const OBValue& path = changed[kFullPathKey];
+    return path.isString() ? path.string() : std::string();
+}
+
 OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* outError, PathKinds* kinds) {
+    OBArray entries;
+    PathKinds entryKinds;
+    for (const KeptEntry& kept : q_keptPlistEntriesWithError(outError)) {
+        entries.push_back(OBValue(kept.workingCopy()));
+        entryKinds.push_back(kept.kind);
+    }
+    if (kinds) *kinds = std::move(entryKinds);
+    return entries;
+}
+
+std::vector<FLLibraryDataSourcePlist::KeptEntry> FLLibraryDataSourcePlist::q_keptPlistEntriesWithError(Ref<OBError>* outError) {
     OBDictionary contents;
     try {
         for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
@@ -406,58 +438,59 @@ OBArray FLLibraryDataSourcePlist::q_plistContentsArrayWithError(Ref<OBError>* ou
     const std::string dir = directory();
     const FolderListing listing(dir);
     std::vector<OBDictionary> deleteList;
-    OBArray withoutStoreID;
-    PathKinds withoutStoreIDKinds;
-    std::map<std::string, std::pair<OBDictionary, int8_t>> byStoreID;
+    std::vector<KeptEntry> kept;
+    std::map<std::string, size_t> byStoreID;  // into `winners`
+    std::vector<KeptEntry> winners;
     std::optional<bool> restoring;
     // On a device with one user the local copy is the book; asked once per read.
     const bool multiUser = SYLibrary::defaultLibrary()->isMultiUser();
     for (const OBValue& original : VXLibraryPlist::booksArrayFromContents(contents)) {
         if (!original.isDictionary() || !wantsPlistEntry(original)) continue;
         if (skipsUntypedEntries() && contentTypeFromPlistEntry_logFailure(original, false) == FLAssetContentTypeUnknown) continue;
-        OBDictionary entry = original.dictionary();
-        int8_t kind = -1;
+        KeptEntry entry;
+        entry.original = original;
         const std::string folder = VXLibraryPlist::folderNameFromPlistEntry(original);
         if (!folder.empty()) {
-            std::string fullPath = VXLibraryPlist::fullPathFromPlistEntry_directory(original, dir);
-            bool present = listing.existsNoting(fullPath, kind);
+            entry.namesFolder = true;
+            entry.fullPath = VXLibraryPlist::fullPathFromPlistEntry_directory(original, dir);
+            entry.present = listing.existsNoting(entry.fullPath, entry.kind);
             if (multiUser) {
-                const std::string looked = fullPath;
-                q_applySharedContainerCopy(original, folder, &fullPath, &present);
-                if (fullPath != looked) kind = -1;
+                const std::string looked = entry.fullPath;
+                q_applySharedContainerCopy(original, folder, &entry.fullPath, &entry.present);
+                if (entry.fullPath != looked) entry.kind = -1;
             }
-            if (!fullPath.empty()) entry.set(kFullPathKey, fullPath);
-            entry.set(kExistsKey, present);
-            if (!present) {
+            if (!entry.present) {
                 if (!restoring) restoring = isRestoringFromSkyvault();
-                if (!*restoring) deleteList.push_back(entry);
+                if (!*restoring) deleteList.push_back(entry.workingCopy());
                 continue;
             }
         }
-        const std::string storeID = VXLibraryPlist::storeIdFromPlistEntry(original);
+        std::string storeID = VXLibraryPlist::storeIdFromPlistEntry(original);
         if (storeID.empty()) {
-            q_updateUniqueIDIfNeededInMutableEntry_withOriginalBookEntry(&entry, original);
-            withoutStoreID.push_back(OBValue(std::move(entry)));
-            withoutStoreIDKinds.push_back(kind);
+            OBDictionary copy = entry.workingCopy();
+            q_updateUniqueIDIfNeededInMutableEntry_withOriginalBookEntry(&copy, original);
+            entry.changed = OBValue(std::move(copy));
+            kept.push_back(std::move(entry));
             continue;
         }
-        auto kept = byStoreID.find(storeID);
-        if (kept == byStoreID.end()) {
-            byStoreID.emplace(storeID, std::pair(std::move(entry), kind));
-        } else if (newEntryWinsTie(kept->second.first, entry)) {
-            deleteList.push_back(std::move(kept->second.first));
-            kept->second = {std::move(entry), kind};
+        auto [at, added] = byStoreID.try_emplace(std::move(storeID), winners.size());
+        if (added) {
+            winners.push_back(std::move(entry));
+            continue;
+        }
+        KeptEntry& known = winners[at->second];
+        OBDictionary candidate = entry.workingCopy();
+        if (newEntryWinsTie(known.workingCopy(), candidate)) {
+            deleteList.push_back(known.workingCopy());
+            known = std::move(entry);
         } else {
-            deleteList.push_back(std::move(entry));
+            deleteList.push_back(std::move(candidate));
         }
     }
     if (!deleteList.empty()) q_deletePlistEntries(deleteList);
-    for (auto& [storeID, kept] : byStoreID) {
-        withoutStoreID.push_back(OBValue(std::move(kept.first)));
-        withoutStoreIDKinds.push_back(kept.second);
-    }
-    if (kinds) *kinds = std::move(withoutStoreIDKinds);
-    return withoutStoreID;
+    kept.reserve(kept.size() + winners.size());
+    for (const auto& [storeID, index] : byStoreID) kept.push_back(std::move(winners[index]));
+    return kept;
 }
 
 void FLLibraryDataSourcePlist::q_deletePlistEntries(const std::vector<OBDictionary>& entries) {
@@ -471,15 +504,10 @@ void FLLibraryDataSourcePlist::q_deletePlistEntries(const std::vector<OBDictiona
 
 // --- Vending -------------------------------------------------------------------------------
 
-FLAssetArray FLLibraryDataSourcePlist::q_recordsFromEntries(const OBArray& entries, const PathKinds* kinds) {
-    FLAssetArray records;
-    records.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        Ref<FLPlistAsset> record = FLPlistAsset::newBlankAsset();
-        setPropertiesOfAsset_withPlistEntry(record.get(), entries[i], kinds && i < kinds->size() ? (*kinds)[i] : int8_t(-1));
-        records.push_back(record);
-    }
-    return records;
+Ref<FLPlistAsset> FLLibraryDataSourcePlist::q_recordFromKeptEntry(const KeptEntry& kept) {
+    Ref<FLPlistAsset> record = FLPlistAsset::newBlankAsset();
+    setPropertiesOfAsset_withPlistEntry_fullPath(record.get(), kept.entry(), kept.workingFullPath(), kept.kind);
+    return record;
 }
 
 void FLLibraryDataSourcePlist::q_replaceCaches(const FLAssetArray& records, bool clearFirst) {
@@ -535,15 +563,16 @@ void FLLibraryDataSourcePlist::fetchAssetIDsWithCompletion(FLAssetIDsCompletion 
     obDispatchAsync(_assetsQueue.get(), [self, completion] {
         self->q_willJoinPlistContentsOnFetch();
         Ref<OBError> error;
-        PathKinds kinds;
-        OBArray entries = self->q_plistContentsArrayWithError(&error, &kinds);
+        const std::vector<KeptEntry> entries = self->q_keptPlistEntriesWithError(&error);
         self->q_didJoinPlistContentsOnFetch();
         if (error) {
             self->q_replaceCaches({}, true);
             if (completion) completion({}, error);
             return;
         }
-        FLAssetArray records = self->q_recordsFromEntries(entries, &kinds);
+        FLAssetArray records;
+        records.reserve(entries.size());
+        for (const KeptEntry& entry : entries) records.push_back(self->q_recordFromKeptEntry(entry));
         self->q_processAssetStateChanges(records);
         self->q_replaceCaches(records, true);
         std::vector<std::string> ids;
@@ -563,21 +592,19 @@ void FLLibraryDataSourcePlist::fetchAssetsWithIDs_completion(const std::vector<s
             if (!(result[i] = self->q_cachedRecord(ids[i]))) missing.insert(ids[i]);
         if (!missing.empty()) {
             Ref<OBError> error;
-            PathKinds kinds;
-            OBArray entries = self->q_plistContentsArrayWithError(&error, &kinds);
+            const std::vector<KeptEntry> entries = self->q_keptPlistEntriesWithError(&error);
             if (error) {
                 if (completion) completion({}, error);
                 return;
             }
             std::map<std::string, Ref<FLPlistAsset>> byAssetID, byTemporaryID;
             FLAssetArray built;
-            for (size_t i = 0; i < entries.size(); ++i) {
-                const OBValue& entry = entries[i];
+            for (const KeptEntry& kept : entries) {
+                const OBValue& entry = kept.entry();
                 std::string key = VXLibraryPlist::storeIdFromPlistEntry(entry);
                 if (key.empty()) key = VXLibraryPlist::uniqueIdFromPlistEntry(entry);
                 const std::string entryTemporaryID = VXLibraryPlist::temporaryItemIdentifierFromPlistEntry(entry);
-                Ref<FLPlistAsset> record = FLPlistAsset::newBlankAsset();
-                self->setPropertiesOfAsset_withPlistEntry(record.get(), entry, i < kinds.size() ? kinds[i] : int8_t(-1));
+                Ref<FLPlistAsset> record = self->q_recordFromKeptEntry(kept);
                 const bool named = missing.count(key) || (!entryTemporaryID.empty() && missing.count(entryTemporaryID));
                 const std::string temporaryID = named ? entryTemporaryID : record->temporaryAssetID();
                 if (!named && !missing.count(record->assetID()) && !missing.count(temporaryID)) continue;

@@ -112,6 +112,23 @@ public:
     virtual std::string booksRootPrefix() const;
     // "q_plistContentsArrayWithError:": the kept entries (working copies), on the assets queue.
     OBArray q_plistContentsArrayWithError(Ref<OBError>* outError, PathKinds* kinds = nullptr);
+    // One entry a read keeps, as read: the plist's own entry and what the read found for it. Only an entry
+    // a hook changed (one without a store id) carries its working copy.
+    struct KeptEntry {
+        OBValue original;
+        OBValue changed;          // the working copy the hook changed; null when unchanged
+        std::string fullPath;     // the book's folder, when the entry names one
+        bool namesFolder = false;
+        bool present = false;
+        int8_t kind = -1;         // as PathKinds
+        const OBValue& entry() const { return changed.isNull() ? original : changed; }
+        // The working copy: the entry with the read's full path and presence.
+        OBDictionary workingCopy() const;
+        // What the working copy holds under the full path key.
+        std::string workingFullPath() const;
+    };
+    // The kept entries in the order of q_plistContentsArrayWithError, with no working copy made.
+    std::vector<KeptEntry> q_keptPlistEntriesWithError(Ref<OBError>* outError);
     // "q_deletePlistEntries:"
     void q_deletePlistEntries(const std::vector<OBDictionary>& entries);
 
@@ -203,7 +220,9 @@ private:
     bool newEntryWinsTie(const OBDictionary& kept, const OBDictionary& candidate) const;
     bool isFamilyPurchase(const OBDictionary& entry) const;
     std::string cachedIdentifierForPath(const std::string& path, bool allowHash);
-    FLAssetArray q_recordsFromEntries(const OBArray& entries, const PathKinds* kinds);
+    Ref<FLPlistAsset> q_recordFromKeptEntry(const KeptEntry& kept);
+    void setPropertiesOfAsset_withPlistEntry_fullPath(FLPlistAsset* asset, const OBValue& entry, const std::string& fullPath,
+                                                      int8_t pathKind);
     void q_processAssetStateChanges(const FLAssetArray& records);
     void q_replaceCaches(const FLAssetArray& records, bool clearFirst);
     Ref<FLPlistAsset> q_cachedRecord(const std::string& identifier) const;

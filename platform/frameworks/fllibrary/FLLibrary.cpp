@@ -555,8 +555,8 @@ void FLLibrary::fetchSources(const std::vector<Ref<OBObject>>& sources, OBDispat
             } else {
                 self->onWorker(
                     held.get(),
-                    [weak, answers = std::move(answers)](OBManagedObjectContext* context) {
-                        if (Ref<FLLibrary> library = weak.lock()) library->mergeSnapshots(context, answers, true);
+                    [weak, answers = std::move(answers)](OBManagedObjectContext* context) mutable {
+                        if (Ref<FLLibrary> library = weak.lock()) library->mergeSnapshots(context, std::move(answers), true);
                     },
                     [answered = std::move(answered), completion] {
                         for (const Ref<OBObject>& source : answered)
@@ -629,11 +629,13 @@ void FLLibrary::report(OBObject* source, const FLAssetArray& assets, bool remove
         if (asset) snapshots.push_back(FLAsset::snapshotOfRecord(asset.get()));
     if (snapshots.empty()) return;
     Weak<FLLibrary> weak(this);
-    onWorker(group, [weak, identifier = p->identifier(), removed, snapshots = std::move(snapshots)](OBManagedObjectContext* c) {
+    onWorker(group, [weak, identifier = p->identifier(), removed, snapshots = std::move(snapshots)](OBManagedObjectContext* c) mutable {
         Ref<FLLibrary> self = weak.lock();
         if (!self) return;
-        if (removed) self->removeSnapshots(c, identifier, snapshots);
-        else self->mergeSnapshots(c, {{identifier, snapshots}}, false);
+        if (removed) return self->removeSnapshots(c, identifier, snapshots);
+        std::vector<SourceSnapshots> answers;
+        answers.push_back({identifier, std::move(snapshots)});
+        self->mergeSnapshots(c, std::move(answers), false);
     });
 }
 
@@ -690,7 +692,7 @@ void FLLibrary::libraryDataSource_removeImagesForAsset(OBObject*, OBObject* asse
 
 // --- Merging (on the worker's queue) -------------------------------------------------------------------
 
-void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, const std::vector<SourceSnapshots>& answers,
+void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<SourceSnapshots> answers,
                                bool replaceAll) {
     const auto traits = allTraits();
     AssetIndex index;
@@ -710,10 +712,10 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, const std::vecto
     auto touch = [&](FLLibraryAsset* asset) {
         if (touched.insert(asset).second) order.push_back(asset);
     };
-    for (const auto& [source, snapshots] : answers) {
+    for (auto& [source, snapshots] : answers) {
         const int64_t rank = traits.count(source) ? traits.at(source).rank : 0;
         std::unordered_set<FLLibraryAsset*> listed;
-        for (const OBDictionary& snapshot : snapshots) {
+        for (OBDictionary& snapshot : snapshots) {
             const std::string assetID = stringOf(snapshot, "assetID"), temporaryID = stringOf(snapshot, "temporaryAssetID");
             if (assetID.empty() && temporaryID.empty()) continue;  // nothing to merge it under
             FLLibraryAsset* asset = index.find(assetID, temporaryID);
@@ -734,7 +736,7 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, const std::vecto
                 asset = made.get();
             }
             OBDictionary records = asset->dataSourceRecords();
-            records.set(source, FLLibraryMerge::recordWithRank_fields(rank, snapshot));
+            records.set(source, FLLibraryMerge::recordWithRank_fields(rank, std::move(snapshot)));
             asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
             index.index(asset, assetID, temporaryID);
             listed.insert(asset);
@@ -793,28 +795,32 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
         asset->managedObjectContext()->deleteObject(asset);
         return;
     }
-    OBDictionary merged = FLLibraryMerge::mergedFieldsOfRecords(records, traits);
-    noteOwnership(stringOf(merged, "assetID"), merged["state"].longLongValue(), FLLibraryMerge::winnerOfRecords(records));
+    FLLibraryMerge::Merged merged;
+    FLLibraryMerge::mergeRecords(records, traits, merged);
+    auto text = [&](size_t field) {
+        const OBValue& v = merged.fields.value(field);
+        return v.isString() ? v.string() : std::string();
+    };
+    const std::string assetID = text(FLAssetField_assetID);
+    noteOwnership(assetID, merged.fields.value(FLAssetField_state).longLongValue(), merged.winner);
     // A temporary copy is redundant once another source has the book for real.
     const bool lasting = std::any_of(records.begin(), records.end(),
                                      [](const auto& r) { return !r.second["fields"]["ephemeral"].boolValue(); });
-    if (lasting && !stringOf(merged, "assetID").empty())
+    if (lasting && !assetID.empty())
         for (const auto& [source, record] : records)
-            if (record["fields"]["ephemeral"].boolValue()) _redundantEphemeral[source].push_back(stringOf(merged, "assetID"));
-    if (asset->valueForKey(kHiddenKey).boolValue()) merged.set("assetIsHidden", true);
-    auto setIfChanged = [&](const char* key, const OBValue& value) {
+            if (record["fields"]["ephemeral"].boolValue()) _redundantEphemeral[source].push_back(assetID);
+    static const OBValue kHidden(true);
+    if (asset->valueForKey(kHiddenKey).boolValue()) merged.fields.set(FLAssetField_assetIsHidden, &kHidden);
+    auto setIfChanged = [&](std::string_view key, const OBValue& value) {
         const OBValue current = asset->valueForKey(key);
         if (!(current == value) || current.isNull() != value.isNull()) asset->setValue_forKey(value, key);
     };
-#define FL_STORE_FIELD(kind, getter, key) setIfChanged(key, merged[key]);
-    FL_ASSET_REQUIRED_FIELDS(FL_STORE_FIELD)
-    FL_ASSET_OPTIONAL_FIELDS(FL_STORE_FIELD)
-#undef FL_STORE_FIELD
-    const std::string url = stringOf(merged, "url");
+    for (size_t field = 0; field < FLAssetFieldCount; ++field)
+        setIfChanged(FLAssetRecord::keyOfField(field), merged.fields.value(field));
+    const std::string url = text(FLAssetField_url);
     Ref<OBURL> parsed = url.empty() ? nullptr : OBURL::URLWithString(url);
     setIfChanged("path", parsed && parsed->isFileURL() ? OBValue(parsed->filePath().value_or("")) : OBValue());
-    const std::string winner = FLLibraryMerge::winnerOfRecords(records);
-    setIfChanged("mergeRank", OBValue(records[winner]["rank"].longLongValue()));
+    setIfChanged("mergeRank", OBValue(merged.rank));
 }
 
 // --- Through the sources ------------------------------------------------------------------------------

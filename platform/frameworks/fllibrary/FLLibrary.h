@@ -225,8 +225,9 @@ private:
         std::vector<OBDictionary> snapshots;
     };
     // Merges the sources' records in turn against one index of the assets, recomputing each touched
-    // asset once at the end. `replaceAll`: each is its source's full answer.
-    void mergeSnapshots(OBManagedObjectContext* context, const std::vector<SourceSnapshots>& answers, bool replaceAll);
+    // asset once at the end. `replaceAll`: each is its source's full answer. The snapshots move into
+    // the assets' records.
+    void mergeSnapshots(OBManagedObjectContext* context, std::vector<SourceSnapshots> answers, bool replaceAll);
     void removeSnapshots(OBManagedObjectContext* context, const std::string& source,
                          const std::vector<OBDictionary>& snapshots);
     void recompute(FLLibraryAsset* asset, const std::map<std::string, FLLibrarySourceTraits>& traits);

@@ -4,6 +4,7 @@
 // others fill, for the property groups their source propagates, the fields the
 // winner leaves empty. Pure logic over snapshots, so it is tested alone.
 
+#include "FLAssetRecord.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
@@ -33,8 +34,23 @@ struct FLLibrarySourceTraits {
 
 class FLLibraryMerge : public OBObject {
 public:
+    // The merge of one book's records by field index; its fields point into the
+    // records, which must outlive it.
+    struct Merged {
+        bool found = false;        // no record: nothing merged
+        std::string winner;        // the winning source
+        int64_t rank = 0;          // the winner's rank
+        FLAssetRecord fields;      // "dataSourceIdentifier" points at `identifier`
+        OBValue identifier;
+        Merged() = default;
+        Merged(const Merged&) = delete;
+        Merged& operator=(const Merged&) = delete;
+    };
+    static void mergeRecords(const OBDictionary& records, const std::map<std::string, FLLibrarySourceTraits>& traits,
+                             Merged& merged);
+
     // The record of one source as the library keeps it.
-    static OBDictionary recordWithRank_fields(int64_t rank, const OBDictionary& fields);
+    static OBDictionary recordWithRank_fields(int64_t rank, OBDictionary fields);
     // The winning source of records (identifier → record); "" when there are none.
     static std::string winnerOfRecords(const OBDictionary& records);
     // The merged fields; "dataSourceIdentifier" names the winner, "assetID"
