@@ -1,0 +1,124 @@
+#include "platform/persist/OBManagedObjectSlot.h"
+
+#include "platform/persist/OBManagedObject.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool isIntegerEncoding(char c) { return c && std::strchr("cCsSiIqQ", c); }
+
+}  // namespace
+
+void OBManagedObjectSlot::clear() noexcept {
+    if (_tag == Tag::Object) _u.object->obRelease();
+    else if (_tag == Tag::Value) heldMutable().~OBValue();
+    _tag = Tag::Null;
+}
+
+void OBManagedObjectSlot::hold(OBValue value) {
+    clear();
+    new (_u.value) OBValue(std::move(value));
+    _tag = Tag::Value;
+}
+
+void OBManagedObjectSlot::set(OBValue v) {
+    switch (v.kind()) {
+        case OBValue::Kind::Null: clear(); return;
+        case OBValue::Kind::Bool:
+            clear();
+            _u.integer = v.boolValue() ? 1 : 0;
+            _tag = Tag::Bool;
+            return;
+        case OBValue::Kind::Integer: {
+            const std::string encoding = v.typeEncoding();
+            if (encoding.size() != 1 || !isIntegerEncoding(encoding[0])) break;
+            clear();
+            _u.integer = v.isUnsigned() ? int64_t(v.unsignedLongLongValue()) : v.longLongValue();
+            _encoding = encoding[0];
+            _tag = Tag::Integer;
+            return;
+        }
+        case OBValue::Kind::Real: {
+            const std::string encoding = v.typeEncoding();
+            if (encoding != "f" && encoding != "d") break;
+            clear();
+            _u.real = v.doubleValue();
+            _encoding = encoding[0];
+            _tag = Tag::Real;
+            return;
+        }
+        case OBValue::Kind::Date:
+            clear();
+            _u.real = v.date().timeIntervalSinceReferenceDate();
+            _tag = Tag::Date;
+            return;
+        case OBValue::Kind::String: {
+            const std::string& s = v.string();
+            if (s.size() > kInlineText) break;
+            clear();
+            std::memcpy(_u.text, s.data(), s.size());
+            _length = uint8_t(s.size());
+            _tag = Tag::Text;
+            return;
+        }
+        default: break;
+    }
+    hold(std::move(v));
+}
+
+void OBManagedObjectSlot::setObject(OBManagedObject* object) {
+    if (object) object->obRetain();
+    clear();
+    if (!object) return;
+    _u.object = object;
+    _tag = Tag::Object;
+}
+
+OBValue OBManagedObjectSlot::value() const {
+    switch (_tag) {
+        case Tag::Null: return OBValue();
+        case Tag::Bool: return OBValue(_u.integer != 0);
+        case Tag::Integer:
+            switch (_encoding) {
+                case 'c': return OBValue(char(_u.integer));
+                case 'C': return OBValue(static_cast<unsigned char>(_u.integer));
+                case 's': return OBValue(short(_u.integer));
+                case 'S': return OBValue(static_cast<unsigned short>(_u.integer));
+                case 'i': return OBValue(int(_u.integer));
+                case 'I': return OBValue(unsigned(_u.integer));
+                case 'Q': return OBValue(static_cast<unsigned long long>(_u.integer));
+                default: return OBValue(static_cast<long long>(_u.integer));
+            }
+        case Tag::Real: return _encoding == 'f' ? OBValue(float(_u.real)) : OBValue(_u.real);
+        case Tag::Date: return OBValue(OBDate::withTimeIntervalSinceReferenceDate(_u.real));
+        case Tag::Text: return OBValue(text());
+        case Tag::Object: return OBValue(_u.object);
+        case Tag::Value: return held();
+    }
+    return OBValue();
+}
+
+bool OBManagedObjectSlot::holds(const OBValue& v) const {
+    if (_tag == Tag::Text) return v.isString() && v.string() == text();
+    if (_tag == Tag::Value) return held().kind() == v.kind() && held() == v;
+    const OBValue mine = value();
+    return mine.kind() == v.kind() && mine == v;
+}
+
+bool OBManagedObjectSlot::equals(const OBValue& v) const {
+    if (_tag == Tag::Text && v.isString()) return v.string() == text();
+    if (_tag == Tag::Value) return held() == v;
+    return value() == v;
+}
+
+const OBArray& OBManagedObjectSlot::array() const noexcept {
+    static const OBArray none;
+    return isArray() ? held().array() : none;
+}
+
+OBArray& OBManagedObjectSlot::mutableArray() {
+    if (!isArray()) hold(OBValue(OBArray()));
+    return heldMutable().mutableArray();
+}
