@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -22,7 +24,48 @@ constexpr size_t kLargestPiece = kBlockBytes / 16;
 
 constexpr size_t rounded(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
 
+// Freed blocks kept for the next ones, up to this many: a context reset and filled again (the
+// common way to do a big job) reuses its memory instead of having the system map it anew.
+constexpr size_t kKeptBlocks = 512;
+
 thread_local OBManagedObjectBlocks* tCurrent = nullptr;
+
+struct FreeBlocks {
+    std::mutex lock;
+    std::vector<void*> kept;
+};
+
+FreeBlocks& freeBlocks() {
+    static FreeBlocks* blocks = new FreeBlocks();  // never destroyed: objects may go after static destruction
+    return *blocks;
+}
+
+void* takeBlock() {
+    FreeBlocks& f = freeBlocks();
+    {
+        std::lock_guard guard(f.lock);
+        if (!f.kept.empty()) {
+            void* block = f.kept.back();
+            f.kept.pop_back();
+            return block;
+        }
+    }
+    return ::operator new(kBlockBytes);
+}
+
+void giveBlock(void* block) {
+    FreeBlocks& f = freeBlocks();
+    {
+        std::lock_guard guard(f.lock);
+        if (f.kept.size() < kKeptBlocks) {
+            if (f.kept.capacity() == 0) f.kept.reserve(kKeptBlocks);
+            f.kept.push_back(block);
+            return;
+        }
+    }
+    VYN_UNPOISON(block, kBlockBytes);
+    ::operator delete(block);
+}
 
 }  // namespace
 
@@ -32,9 +75,9 @@ struct OBManagedObjectBlocks::Block {
     size_t used = 0;
     void drop() noexcept {
         if (count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-        VYN_UNPOISON(this, kBlockBytes);
         this->~Block();
-        ::operator delete(static_cast<void*>(this));
+        VYN_POISON(static_cast<void*>(this), kBlockBytes);
+        giveBlock(this);
     }
 };
 
@@ -60,7 +103,8 @@ void* OBManagedObjectBlocks::allocate(OBManagedObjectBlocks* blocks, size_t size
     Block* block = blocks->_block;
     if (!block || kFirstPiece + block->used + need > kBlockBytes) {
         if (block) block->drop();
-        void* raw = ::operator new(kBlockBytes);
+        void* raw = takeBlock();
+        VYN_UNPOISON(raw, kBlockBytes);
         block = blocks->_block = new (raw) Block();
         VYN_POISON(static_cast<char*>(raw) + kFirstPiece, kBlockBytes - kFirstPiece);
     }
