@@ -226,22 +226,28 @@ void OBManagedObject::checkPartner(const OBRelationshipDescription* rel, const O
                            rel->name().c_str());
 }
 
-void OBManagedObject::attributeChanged(size_t index, OBValue value, bool notify) {
+void OBManagedObject::attributeChanged(size_t index, const OBValue& value, bool notify) {
     const OBPropertyDescription* p = _entity->properties()[index].get();
     auto* a = static_cast<const OBAttributeDescription*>(p);
+    // A value already of the attribute's kind is taken as it is, without a coerced copy.
+    const bool asIs = (a->attributeType() == OBStringAttributeType && value.isString()) ||
+                      (a->attributeType() == OBDateAttributeType && value.isDate()) ||
+                      (a->attributeType() == OBBinaryDataAttributeType && value.isData());
     OBValue coerced;
-    if (!a->coerceValue(value, coerced))
+    if (!asIs && !a->coerceValue(value, coerced))
         OBException::raise(OBInvalidArgumentException,
                            "Unacceptable type of value for attribute: property = \"%s\"; desired type = %s; given type = "
                            "%s; value = %s.",
                            p->name().c_str(), std::string(OBAttributeDescription::typeName(a->attributeType())).c_str(),
                            value.kindName(), value.description().c_str());
-    if (_slots[index].holds(coerced)) return;
+    const OBValue& taken = asIs ? value : coerced;
+    if (_slots[index].holds(taken)) return;
     willChange();
     // Asked once: an object nobody observes (most of them) skips both notices.
     notify = notify && obHasObservers(this);
     if (notify) obWillChangeValueForKey(this, p->name());
-    _slots[index].set(std::move(coerced));
+    if (asIs) _slots[index].set(value);
+    else _slots[index].set(std::move(coerced));
     noteChange(index);
     if (notify) obDidChangeValueForKey(this, p->name());
 }

@@ -131,7 +131,7 @@ private:
     int64_t storedKey() const noexcept { return _key > 0 ? _key : -1; }
     void setIdentity(OBPersistentStore* store, int64_t key);
     void checkPartner(const OBRelationshipDescription* rel, const OBManagedObject* partner) const;
-    void attributeChanged(size_t index, OBValue value, bool notify);
+    void attributeChanged(size_t index, const OBValue& value, bool notify);
     void noteChange(size_t index);
     void willChange();
 

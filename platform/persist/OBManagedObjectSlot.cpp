@@ -23,14 +23,14 @@ void OBManagedObjectSlot::hold(OBValue value) {
     _tag = Tag::Value;
 }
 
-void OBManagedObjectSlot::set(OBValue v) {
+bool OBManagedObjectSlot::setTyped(const OBValue& v) {
     switch (v.kind()) {
-        case OBValue::Kind::Null: clear(); return;
+        case OBValue::Kind::Null: clear(); return true;
         case OBValue::Kind::Bool:
             clear();
             _u.integer = v.boolValue() ? 1 : 0;
             _tag = Tag::Bool;
-            return;
+            return true;
         case OBValue::Kind::Integer: {
             const std::string encoding = v.typeEncoding();
             if (encoding.size() != 1 || !isIntegerEncoding(encoding[0])) break;
@@ -38,7 +38,7 @@ void OBManagedObjectSlot::set(OBValue v) {
             _u.integer = v.isUnsigned() ? int64_t(v.unsignedLongLongValue()) : v.longLongValue();
             _encoding = encoding[0];
             _tag = Tag::Integer;
-            return;
+            return true;
         }
         case OBValue::Kind::Real: {
             const std::string encoding = v.typeEncoding();
@@ -47,13 +47,13 @@ void OBManagedObjectSlot::set(OBValue v) {
             _u.real = v.doubleValue();
             _encoding = encoding[0];
             _tag = Tag::Real;
-            return;
+            return true;
         }
         case OBValue::Kind::Date:
             clear();
             _u.real = v.date().timeIntervalSinceReferenceDate();
             _tag = Tag::Date;
-            return;
+            return true;
         case OBValue::Kind::String: {
             const std::string& s = v.string();
             if (s.size() > kInlineText) break;
@@ -61,11 +61,11 @@ void OBManagedObjectSlot::set(OBValue v) {
             std::memcpy(_u.text, s.data(), s.size());
             _length = uint8_t(s.size());
             _tag = Tag::Text;
-            return;
+            return true;
         }
         default: break;
     }
-    hold(std::move(v));
+    return false;
 }
 
 void OBManagedObjectSlot::setObject(OBManagedObject* object) {

@@ -30,7 +30,12 @@ public:
     bool isArray() const noexcept { return _tag == Tag::Value && held().isArray(); }
 
     OBValue value() const;
-    void set(OBValue value);
+    void set(const OBValue& value) {
+        if (!setTyped(value)) hold(value);
+    }
+    void set(OBValue&& value) {
+        if (!setTyped(value)) hold(std::move(value));
+    }
     // Whether setting `value` would change nothing: the same kind and equal.
     bool holds(const OBValue& value) const;
     // Equal as values compare.
@@ -53,6 +58,8 @@ public:
 private:
     OBValue& heldMutable() noexcept { return *std::launder(reinterpret_cast<OBValue*>(_u.value)); }
     void hold(OBValue value);
+    // Takes a value it keeps typed; false for one to hold as it is.
+    bool setTyped(const OBValue& value);
 
     union {
         int64_t integer;
