@@ -247,7 +247,7 @@ void OBManagedObject::attributeChanged(size_t index, const OBValue& value, bool 
     notify = notify && obHasObservers(this);
     if (notify) obWillChangeValueForKey(this, p->name());
     if (asIs) _slots[index].set(value);
-    else _slots[index].set(std::move(coerced));
+    else _slots[index].set(std::move(coerced), OBManagedObjectSlot::encodingOf(a, coerced));
     noteChange(index);
     if (notify) obDidChangeValueForKey(this, p->name());
 }

@@ -370,7 +370,10 @@ void OBManagedObjectContext::fill(OBManagedObject* object, OBPersistentStore* st
         size_t i = p->index();
         OBValue& v = row.values[i];
         auto* rel = asRelationship(p.get());
-        if (!rel) object->_slots[i].set(std::move(v));
+        if (!rel) {
+            const char encoding = OBManagedObjectSlot::encodingOf(static_cast<const OBAttributeDescription*>(p.get()), v);
+            object->_slots[i].set(std::move(v), encoding);
+        }
         else if (rel->isToMany()) object->_slots[i].clear();
         else if (v.isNull()) object->_slots[i].clear();
         else object->_slots[i].setObject(objectForKey(rel->destinationEntity(), store, v.longLongValue()).get());

@@ -1,5 +1,6 @@
 #include "platform/persist/OBManagedObjectSlot.h"
 
+#include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBManagedObject.h"
 
 #include <cstring>
@@ -23,7 +24,18 @@ void OBManagedObjectSlot::hold(OBValue value) {
     _tag = Tag::Value;
 }
 
-bool OBManagedObjectSlot::setTyped(const OBValue& v) {
+char OBManagedObjectSlot::encodingOf(const OBAttributeDescription* a, const OBValue& coerced) noexcept {
+    switch (a->attributeType()) {
+        case OBInteger16AttributeType: return coerced.isInteger() ? 's' : 0;
+        case OBInteger32AttributeType: return coerced.isInteger() ? 'i' : 0;
+        case OBInteger64AttributeType: return coerced.isInteger() ? (coerced.isUnsigned() ? 'Q' : 'q') : 0;
+        case OBDoubleAttributeType: return coerced.isReal() ? 'd' : 0;
+        case OBFloatAttributeType: return coerced.isReal() ? 'f' : 0;
+        default: return 0;
+    }
+}
+
+bool OBManagedObjectSlot::setTyped(const OBValue& v, char known) {
     switch (v.kind()) {
         case OBValue::Kind::Null: clear(); return true;
         case OBValue::Kind::Bool:
@@ -32,20 +44,20 @@ bool OBManagedObjectSlot::setTyped(const OBValue& v) {
             _tag = Tag::Bool;
             return true;
         case OBValue::Kind::Integer: {
-            const std::string encoding = v.typeEncoding();
-            if (encoding.size() != 1 || !isIntegerEncoding(encoding[0])) break;
+            const char encoding = known ? known : v.typeEncoding().size() == 1 ? v.typeEncoding()[0] : 0;
+            if (!isIntegerEncoding(encoding)) break;
             clear();
             _u.integer = v.isUnsigned() ? int64_t(v.unsignedLongLongValue()) : v.longLongValue();
-            _encoding = encoding[0];
+            _encoding = encoding;
             _tag = Tag::Integer;
             return true;
         }
         case OBValue::Kind::Real: {
-            const std::string encoding = v.typeEncoding();
-            if (encoding != "f" && encoding != "d") break;
+            const char encoding = known ? known : v.typeEncoding() == "f" ? 'f' : v.typeEncoding() == "d" ? 'd' : 0;
+            if (encoding != 'f' && encoding != 'd') break;
             clear();
             _u.real = v.doubleValue();
-            _encoding = encoding[0];
+            _encoding = encoding;
             _tag = Tag::Real;
             return true;
         }
@@ -101,10 +113,22 @@ OBValue OBManagedObjectSlot::value() const {
 }
 
 bool OBManagedObjectSlot::holds(const OBValue& v) const {
-    if (_tag == Tag::Text) return v.isString() && v.string() == text();
-    if (_tag == Tag::Value) return held().kind() == v.kind() && held() == v;
-    const OBValue mine = value();
-    return mine.kind() == v.kind() && mine == v;
+    switch (_tag) {
+        case Tag::Null: return v.isNull();
+        case Tag::Bool: return v.isBool() && v.boolValue() == (_u.integer != 0);
+        case Tag::Integer:
+            // Signed against signed (or unsigned against unsigned) compares the bits; a mix compares as values do.
+            if (!v.isInteger()) return false;
+            if (v.isUnsigned() == isUnsignedInteger())
+                return (v.isUnsigned() ? int64_t(v.unsignedLongLongValue()) : v.longLongValue()) == _u.integer;
+            return value() == v;
+        case Tag::Real: return v.isReal() && v.doubleValue() == _u.real;
+        case Tag::Date: return v.isDate() && v.date().timeIntervalSinceReferenceDate() == _u.real;
+        case Tag::Text: return v.isString() && v.string() == text();
+        case Tag::Object: return v.isObject() && v.objectPointer() == static_cast<OBObject*>(_u.object);
+        case Tag::Value: return held().kind() == v.kind() && held() == v;
+    }
+    return false;
 }
 
 bool OBManagedObjectSlot::equals(const OBValue& v) const {

@@ -11,6 +11,7 @@
 #include <new>
 #include <string_view>
 
+class OBAttributeDescription;
 class OBManagedObject;
 
 class OBManagedObjectSlot {
@@ -30,12 +31,15 @@ public:
     bool isArray() const noexcept { return _tag == Tag::Value && held().isArray(); }
 
     OBValue value() const;
-    void set(const OBValue& value) {
-        if (!setTyped(value)) hold(value);
+    // `encoding`, when known (a coerced attribute's, see encodingOf), saves asking the value for it.
+    void set(const OBValue& value, char encoding = 0) {
+        if (!setTyped(value, encoding)) hold(value);
     }
-    void set(OBValue&& value) {
-        if (!setTyped(value)) hold(std::move(value));
+    void set(OBValue&& value, char encoding = 0) {
+        if (!setTyped(value, encoding)) hold(std::move(value));
     }
+    // The encoding a number coerced for the attribute has, or 0 where the attribute does not fix it.
+    static char encodingOf(const OBAttributeDescription* attribute, const OBValue& coerced) noexcept;
     // Whether setting `value` would change nothing: the same kind and equal.
     bool holds(const OBValue& value) const;
     // Equal as values compare.
@@ -59,7 +63,8 @@ private:
     OBValue& heldMutable() noexcept { return *std::launder(reinterpret_cast<OBValue*>(_u.value)); }
     void hold(OBValue value);
     // Takes a value it keeps typed; false for one to hold as it is.
-    bool setTyped(const OBValue& value);
+    bool setTyped(const OBValue& value, char encoding);
+    bool isUnsignedInteger() const noexcept { return _encoding == 'C' || _encoding == 'S' || _encoding == 'I' || _encoding == 'Q'; }
 
     union {
         int64_t integer;
