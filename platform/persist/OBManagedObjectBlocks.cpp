@@ -94,6 +94,7 @@ constexpr size_t kFirstPiece = rounded(sizeof(std::atomic<int64_t>) + sizeof(siz
 }  // namespace
 
 void* OBManagedObjectBlocks::allocate(OBManagedObjectBlocks* blocks, size_t size) {
+    static_assert(sizeof(Block) <= kFirstPiece, "the first piece starts past the block's own fields");
     const size_t need = kHeader + rounded(size ? size : 1);
     if (!blocks || need > kLargestPiece) {
         auto* header = static_cast<PieceHeader*>(::operator new(need));
