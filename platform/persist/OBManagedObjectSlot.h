@@ -19,6 +19,7 @@ public:
     enum class Tag : uint8_t { Null, Bool, Integer, Real, Date, Text, Object, Value };
     // The longest string held inline.
     static constexpr size_t kInlineText = sizeof(OBValue) > 24 ? sizeof(OBValue) : 24;
+    static_assert(kInlineText <= UINT8_MAX, "inline text's length fits its byte");
 
     OBManagedObjectSlot() noexcept {}
     ~OBManagedObjectSlot() { clear(); }
