@@ -1,7 +1,9 @@
 // The object-graph store against raw SQLite doing the same through SQLiteCpp:
 // inserting 100,000 objects in one save, and fetching half of them with a
 // predicate, sorted by a text key. Both use a file in WAL mode. The "Beside"
-// benchmarks run the two in turns and print the store's time over raw SQLite's.
+// benchmarks run the two in turns and print the store's time over raw SQLite's;
+// the insert's also prints the C++ allocations each inserted object costs (a
+// counting operator new; SQLite's own come through malloc and are not counted).
 #include "bench/VynBenchmarkRuns.h"
 #include "bench/VynPeerTimer.h"
 #include "platform/core/OBRuntime.h"
@@ -20,10 +22,28 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+// Out of line, so the compiler does not pair an inlined free with its new.
+[[gnu::noinline]] void* operator new(size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -177,15 +197,28 @@ void BM_RawSQLiteFetchPredicateSort(benchmark::State& state) {
     state.counters["objects"] = double(found);
 }
 
-// "ours" and "peer" in milliseconds per save or fetch, wall time (the save waits on the disk).
+// The allocations `body` makes.
+template <class F>
+uint64_t allocationsOf(F&& body) {
+    uint64_t before = gAllocations.load(std::memory_order_relaxed);
+    body();
+    return gAllocations.load(std::memory_order_relaxed) - before;
+}
+
+// "ours" and "peer" in milliseconds per save or fetch, wall time (the save waits on the disk);
+// "allocs" and "peerAllocs" per inserted object, the context's teardown included.
 void BM_InsertBesideRawSQLite(benchmark::State& state) {
     VynPeerTimer timer(VynPeerTimer::Clock::Wall);
+    uint64_t ourAllocations = 0, peerAllocations = 0;
     for (auto _ : state) {
         std::string ours = benchFile("store-insert.sqlite"), peer = benchFile("raw-insert.sqlite");
-        timer.ours([&] { storeInsert(ours); });
-        timer.peer([&] { rawInsert(peer); });
+        timer.ours([&] { ourAllocations += allocationsOf([&] { storeInsert(ours); }); });
+        timer.peer([&] { peerAllocations += allocationsOf([&] { rawInsert(peer); }); });
     }
     timer.report(state, 1, 1e3);
+    const double inserted = double(state.iterations()) * kObjects;
+    state.counters["allocs"] = double(ourAllocations) / inserted;
+    state.counters["peerAllocs"] = double(peerAllocations) / inserted;
 }
 
 void BM_FetchPredicateSortBesideRawSQLite(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBEntityDescription.h"
+#include "platform/persist/OBManagedObjectBlocks.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBManagedObjectID.h"
 #include "platform/persist/OBManagedObjectModel.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 OB_REGISTERS(OBManagedObject);
 
@@ -42,7 +44,33 @@ struct OBManagedObject::MemberIndexes : std::unordered_map<size_t, MemberIndex> 
 OBManagedObject::OBManagedObject() = default;
 
 OBManagedObject::~OBManagedObject() {
+    destroySlots();
     if (OBManagedObjectID* id = _id.load(std::memory_order_acquire)) id->obRelease();
+}
+
+void* OBManagedObject::operator new(size_t size) {
+    return OBManagedObjectBlocks::allocate(OBManagedObjectBlocks::current(), size);
+}
+
+void OBManagedObject::operator delete(void* object) noexcept { OBManagedObjectBlocks::release(object); }
+
+void OBManagedObject::makeSlots(OBManagedObjectBlocks* blocks) {
+    destroySlots();
+    size_t n = _entity ? _entity->properties().size() : 0;
+    if (!n) return;
+    void* memory = OBManagedObjectBlocks::allocate(blocks, n * sizeof(OBManagedObjectSlot));
+    _slots = static_cast<OBManagedObjectSlot*>(memory);
+    for (size_t i = 0; i < n; ++i) new (&_slots[i]) OBManagedObjectSlot();
+    _slotCount = n;
+}
+
+void OBManagedObject::destroySlots() noexcept {
+    if (!_slots) return;
+    // Cleared first and given back after: a value let go of here may end objects beside it.
+    OBManagedObjectSlot* slots = std::exchange(_slots, nullptr);
+    size_t n = std::exchange(_slotCount, 0);
+    for (size_t i = 0; i < n; ++i) slots[i].~OBManagedObjectSlot();
+    OBManagedObjectBlocks::release(slots);
 }
 
 OBManagedObjectID* OBManagedObject::objectID() const {
@@ -62,6 +90,7 @@ void OBManagedObject::setIdentity(OBPersistentStore* store, int64_t key) {
 }
 
 Ref<OBManagedObject> OBManagedObject::instanceOfEntity(OBEntityDescription* entity) {
+    // Made in the current blocks (the context's, when it makes the object).
     Ref<OBObject> made = entity->instanceClass()->makeInstance();
     auto* object = dynamic_cast<OBManagedObject*>(made.get());
     if (!object) return nullptr;
@@ -73,16 +102,16 @@ Ref<OBManagedObject> OBManagedObject::instanceOfEntity(OBEntityDescription* enti
 Ref<OBManagedObject> OBManagedObject::initWithEntity_insertIntoManagedObjectContext(OBEntityDescription* entity,
                                                                                     OBManagedObjectContext* context) {
     if (!entity) OBException::raise(OBInvalidArgumentException, "An object needs an entity");
+    OBManagedObjectBlocks::Scope scope(context ? &context->_blocks : nullptr);
     Ref<OBManagedObject> object = instanceOfEntity(entity);
     if (!object)
         OBException::raise(OBInvalidArgumentException, "The class of the entity '%s' cannot make objects",
                            entity->name().c_str());
     object->_entity = entity;
-    size_t n = entity->properties().size();
-    object->_values.resize(n);
-    for (auto* a : entity->attributes()) object->_values[a->index()] = a->defaultValue();
+    object->makeSlots(OBManagedObjectBlocks::current());
+    for (auto* a : entity->attributes()) object->_slots[a->index()].set(a->defaultValue());
     for (auto* r : entity->relationships())
-        if (r->isToMany()) object->_values[r->index()] = OBValue(OBArray());
+        if (r->isToMany()) object->_slots[r->index()].set(OBValue(OBArray()));
     if (context) context->insertObject(object.get());
     return object;
 }
@@ -130,7 +159,7 @@ void OBManagedObject::ensureLoaded(const OBRelationshipDescription* toMany) {
     _context->loadToMany(this, toMany);
 }
 
-OBManagedObject* OBManagedObject::toOne(size_t index) const { return heldObject(_values[index]); }
+OBManagedObject* OBManagedObject::toOne(size_t index) const { return _slots[index].object(); }
 
 void OBManagedObject::willChange() {
     if (_context) _context->keepCommittedValues(this);
@@ -150,7 +179,7 @@ OBValue OBManagedObject::valueForKey(std::string_view key) {
     const OBPropertyDescription* p = propertyOrRaise(key);
     fireFault();
     if (auto* rel = asRelationship(p); rel && rel->isToMany()) ensureLoaded(rel);
-    return _values[p->index()];
+    return _slots[p->index()].value();
 }
 
 OBValue OBManagedObject::primitiveValueForKey(std::string_view key) { return valueForKey(key); }
@@ -197,22 +226,28 @@ void OBManagedObject::checkPartner(const OBRelationshipDescription* rel, const O
                            rel->name().c_str());
 }
 
-void OBManagedObject::attributeChanged(size_t index, OBValue value, bool notify) {
+void OBManagedObject::attributeChanged(size_t index, const OBValue& value, bool notify) {
     const OBPropertyDescription* p = _entity->properties()[index].get();
     auto* a = static_cast<const OBAttributeDescription*>(p);
+    // A value already of the attribute's kind is taken as it is, without a coerced copy.
+    const bool asIs = (a->attributeType() == OBStringAttributeType && value.isString()) ||
+                      (a->attributeType() == OBDateAttributeType && value.isDate()) ||
+                      (a->attributeType() == OBBinaryDataAttributeType && value.isData());
     OBValue coerced;
-    if (!a->coerceValue(value, coerced))
+    if (!asIs && !a->coerceValue(value, coerced))
         OBException::raise(OBInvalidArgumentException,
                            "Unacceptable type of value for attribute: property = \"%s\"; desired type = %s; given type = "
                            "%s; value = %s.",
                            p->name().c_str(), std::string(OBAttributeDescription::typeName(a->attributeType())).c_str(),
                            value.kindName(), value.description().c_str());
-    if (_values[index].kind() == coerced.kind() && _values[index] == coerced) return;
+    const OBValue& taken = asIs ? value : coerced;
+    if (_slots[index].holds(taken)) return;
     willChange();
     // Asked once: an object nobody observes (most of them) skips both notices.
     notify = notify && obHasObservers(this);
     if (notify) obWillChangeValueForKey(this, p->name());
-    _values[index] = std::move(coerced);
+    if (asIs) _slots[index].set(value);
+    else _slots[index].set(std::move(coerced), OBManagedObjectSlot::encodingOf(a, coerced));
     noteChange(index);
     if (notify) obDidChangeValueForKey(this, p->name());
 }
@@ -273,7 +308,7 @@ void OBManagedObject::setToOneRaw(const OBRelationshipDescription* rel, OBManage
     if (toOne(i) == target) return;
     willChange();
     if (notify) obWillChangeValueForKey(this, rel->name());
-    _values[i] = target ? OBValue(target) : OBValue();
+    _slots[i].setObject(target);
     noteChange(i);
     if (notify) obDidChangeValueForKey(this, rel->name());
 }
@@ -289,7 +324,7 @@ bool OBManagedObject::changeToManyRaw(const OBRelationshipDescription* rel, OBMa
     if (hasMember(i, member) == add) return false;
     willChange();
     if (notify) obWillChangeValueForKey(this, rel->name());
-    OBArray& list = _values[i].mutableArray();
+    OBArray& list = _slots[i].mutableArray();
     if (add) list.push_back(OBValue(member));
     else list.erase(std::find_if(list.begin(), list.end(), [&](const OBValue& v) { return heldObject(v) == member; }));
     noteMembership(i, member, add);
@@ -299,7 +334,7 @@ bool OBManagedObject::changeToManyRaw(const OBRelationshipDescription* rel, OBMa
 }
 
 OBManagedObject::MemberIndex* OBManagedObject::memberIndex(size_t i) {
-    const OBArray& list = _values[i].array();
+    const OBArray& list = _slots[i].array();
     if (list.size() < kIndexedMembers) {
         if (_memberIndexes) _memberIndexes->erase(i);
         return nullptr;
@@ -317,7 +352,7 @@ OBManagedObject::MemberIndex* OBManagedObject::memberIndex(size_t i) {
 
 bool OBManagedObject::hasMember(size_t i, const OBManagedObject* member) {
     if (MemberIndex* index = memberIndex(i)) return index->members.count(member) != 0;
-    const OBArray& list = _values[i].array();
+    const OBArray& list = _slots[i].array();
     return std::any_of(list.begin(), list.end(), [&](const OBValue& v) { return heldObject(v) == member; });
 }
 
@@ -325,7 +360,7 @@ void OBManagedObject::noteMembership(size_t i, const OBManagedObject* member, bo
     if (!_memberIndexes) return;
     auto it = _memberIndexes->find(i);
     if (it == _memberIndexes->end()) return;
-    const OBArray& list = _values[i].array();
+    const OBArray& list = _slots[i].array();
     MemberIndex& index = it->second;
     if (added) index.members.insert(member);
     else index.members.erase(member);
@@ -337,7 +372,7 @@ void OBManagedObject::forgetMemberIndexes() { _memberIndexes.reset(); }
 
 void OBManagedObject::replaceToMany(size_t i, OBValue list) {
     if (_memberIndexes) _memberIndexes->erase(i);
-    _values[i] = std::move(list);
+    _slots[i].set(std::move(list));
 }
 
 void OBManagedObject::relateToOne(const OBRelationshipDescription* rel, OBManagedObject* target, bool notify) {
@@ -389,8 +424,8 @@ OBDictionary OBManagedObject::changedValues() {
         auto* rel = asRelationship(p.get());
         if (rel && rel->isToMany()) continue;
         size_t i = p->index();
-        bool changed = _inserted ? !_values[i].isNull() : !_snapshot.empty() && _context->storedValue(this, i) != _snapshot[i];
-        if (changed) out.set(p->name(), _values[i]);
+        bool changed = _inserted ? !_slots[i].isNull() : !_snapshot.empty() && _context->storedValue(this, i) != _snapshot[i];
+        if (changed) out.set(p->name(), _slots[i].value());
     }
     return out;
 }
@@ -429,7 +464,7 @@ std::string OBManagedObject::description() const {
     for (const auto& p : _entity ? _entity->properties() : std::vector<Ref<OBPropertyDescription>>()) {
         auto* rel = asRelationship(p.get());
         if (rel && rel->isToMany()) continue;
-        const OBValue& v = _values[p->index()];
+        const OBValue v = _slots[p->index()].value();
         std::string text = rel ? (v.isNull() ? "nil" : heldObject(v)->objectID()->URIRepresentation()) : v.description();
         out += (first ? " " : "; ") + p->name() + " = " + text;
         first = false;

@@ -9,11 +9,17 @@
 // Entity classes of the system derive from OBManagedObject, register with the
 // runtime and have a public default constructor; their own accessors win over
 // the generated ones.
+//
+// Each value lives in a typed slot (OBManagedObjectSlot), one per property of the
+// entity. Objects a context makes, and their slots, come from the context's blocks
+// (OBManagedObjectBlocks); an object outlives its context's reset safely, since
+// every object counts on its block.
 
 #include "platform/core/OBBoxing.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBValue.h"
+#include "platform/persist/OBManagedObjectSlot.h"
 
 #include <atomic>
 #include <memory>
@@ -23,6 +29,7 @@
 
 class OBClass;
 class OBEntityDescription;
+class OBManagedObjectBlocks;
 class OBManagedObjectContext;
 class OBManagedObjectID;
 class OBPersistentStore;
@@ -87,6 +94,10 @@ public:
 
     static void obRegister(OBRegistry&);
 
+    // From the blocks of the context making the object, or the heap (subclasses inherit these).
+    static void* operator new(size_t size);
+    static void operator delete(void* object) noexcept;
+
 private:
     friend class OBManagedObjectContext;
 
@@ -102,7 +113,10 @@ private:
     void relateToOne(const OBRelationshipDescription* rel, OBManagedObject* target, bool notify);
     void linkToMany(const OBRelationshipDescription* rel, OBManagedObject* member, bool add, bool notify);
     OBManagedObject* toOne(size_t index) const;
-    bool isLoaded(size_t index) const noexcept { return _values[index].isArray(); }
+    bool isLoaded(size_t index) const noexcept { return _slots[index].isArray(); }
+    // Its slots, all null, one per property of its entity: from the blocks, or the heap when none.
+    void makeSlots(OBManagedObjectBlocks* blocks);
+    void destroySlots() noexcept;
     // Membership of a loaded to-many list, in constant time for a long one.
     struct MemberIndex;
     struct MemberIndexes;
@@ -117,7 +131,7 @@ private:
     int64_t storedKey() const noexcept { return _key > 0 ? _key : -1; }
     void setIdentity(OBPersistentStore* store, int64_t key);
     void checkPartner(const OBRelationshipDescription* rel, const OBManagedObject* partner) const;
-    void attributeChanged(size_t index, OBValue value, bool notify);
+    void attributeChanged(size_t index, const OBValue& value, bool notify);
     void noteChange(size_t index);
     void willChange();
 
@@ -134,7 +148,8 @@ private:
     mutable std::atomic<OBManagedObjectID*> _id{nullptr};
     OBManagedObjectContext* _context = nullptr;
     // By property index; to-one as the object, to-many as an array of its objects once read (null before).
-    std::vector<OBValue> _values;
+    OBManagedObjectSlot* _slots = nullptr;
+    size_t _slotCount = 0;
     // Indexes of the long to-many lists, by property index; made when first needed.
     std::unique_ptr<MemberIndexes> _memberIndexes;
     // The committed values as stored (to-one as the key, to-many as an array of identifiers),

@@ -320,13 +320,14 @@ OBManagedObjectContext::ObjectKey OBManagedObjectContext::keyOf(const OBManagedO
     return ObjectKey{store, ownEntity(id->entity()), id->primaryKey()};
 }
 
-Ref<OBManagedObject> OBManagedObjectContext::makeObject(OBEntityDescription* entity, bool withSlots) const {
+Ref<OBManagedObject> OBManagedObjectContext::makeObject(OBEntityDescription* entity) {
+    OBManagedObjectBlocks::Scope scope(&_blocks);
     Ref<OBManagedObject> object = OBManagedObject::instanceOfEntity(entity);
     if (!object)
         OBException::raise(OBInternalInconsistencyException, "The class of the entity '%s' cannot make objects",
                            entity->name().c_str());
     object->_entity = entity;
-    if (withSlots) object->_values.resize(entity->properties().size());
+    object->makeSlots(&_blocks);
     return object;
 }
 
@@ -363,12 +364,20 @@ Ref<OBManagedObject> OBManagedObjectContext::objectForKey(OBEntityDescription* e
 
 void OBManagedObjectContext::fill(OBManagedObject* object, OBPersistentStore* store, OBStoreRow row) {
     // The row's values become the object's: keys of to-ones turn into their objects.
-    for (auto* rel : object->_entity->relationships()) {
-        OBValue& key = row.values[rel->index()];
-        if (!rel->isToMany() && !key.isNull()) key = OBValue(objectForKey(rel->destinationEntity(), store, key.longLongValue()));
-    }
-    object->_values = std::move(row.values);
+    if (!object->_slots) object->makeSlots(&_blocks);
     object->forgetMemberIndexes();
+    for (const auto& p : object->_entity->properties()) {
+        size_t i = p->index();
+        OBValue& v = row.values[i];
+        auto* rel = asRelationship(p.get());
+        if (!rel) {
+            const char encoding = OBManagedObjectSlot::encodingOf(static_cast<const OBAttributeDescription*>(p.get()), v);
+            object->_slots[i].set(std::move(v), encoding);
+        }
+        else if (rel->isToMany()) object->_slots[i].clear();
+        else if (v.isNull()) object->_slots[i].clear();
+        else object->_slots[i].setObject(objectForKey(rel->destinationEntity(), store, v.longLongValue()).get());
+    }
     object->_snapshot.clear();
     object->_version = row.version;
     object->_fault = false;
@@ -382,8 +391,8 @@ Ref<OBManagedObject> OBManagedObjectContext::objectForRow(OBEntityDescription* e
         // A registered object keeps its values (and its unsaved changes); a fault takes the row.
         if (!object->_fault) return object;
     } else {
-        // Its slots are the row's values, moved in by fill: none are made for it first.
-        object = makeObject(entity, false);
+        // Its slots take the row's values in fill.
+        object = makeObject(entity);
         object->_fault = true;  // until fill gives it the row's values
         object->setIdentity(store, row.key);
         object->_context = this;
@@ -486,16 +495,16 @@ void OBManagedObjectContext::noteChanged(OBManagedObject* object) {
 
 OBValue OBManagedObjectContext::storedValue(const OBManagedObject* object, size_t index) const {
     const OBPropertyDescription* p = object->_entity->properties()[index].get();
-    const OBValue& v = object->_values[index];
+    const OBManagedObjectSlot& slot = object->_slots[index];
     auto* rel = asRelationship(p);
-    if (!rel) return v;
+    if (!rel) return slot.value();
     if (rel->isToMany()) {
         OBArray ids;
-        for (const auto& m : v.array()) ids.push_back(OBValue(Ref<OBManagedObjectID>(heldObject(m)->objectID())));
+        for (const auto& m : slot.array()) ids.push_back(OBValue(Ref<OBManagedObjectID>(heldObject(m)->objectID())));
         return OBValue(std::move(ids));
     }
-    if (v.isNull()) return OBValue();
-    return OBValue(static_cast<long long>(heldObject(v)->storedKey()));
+    if (!slot.object()) return OBValue();
+    return OBValue(static_cast<long long>(slot.object()->storedKey()));
 }
 
 std::vector<OBValue> OBManagedObjectContext::committedForm(const OBManagedObject* object) const {
@@ -508,7 +517,7 @@ void OBManagedObjectContext::keepCommittedValues(OBManagedObject* object) {
 }
 
 std::vector<OBValue> OBManagedObjectContext::storedForm(const OBManagedObject* object) const {
-    std::vector<OBValue> out(object->_values.size());
+    std::vector<OBValue> out(object->_slotCount);
     for (size_t i = 0; i < out.size(); ++i)
         if (!isToMany(object->_entity->properties()[i].get()) || object->isLoaded(i)) out[i] = storedValue(object, i);
     return out;
@@ -537,7 +546,7 @@ void OBManagedObjectContext::applyStoredValues(OBManagedObject* object, OBPersis
         size_t i = p->index();
         auto* rel = asRelationship(p.get());
         if (!rel) {
-            if (object->_values[i] != values[i]) object->setValue(p.get(), values[i], true);
+            if (!object->_slots[i].equals(values[i])) object->setValue(p.get(), values[i], true);
         } else if (!rel->isToMany()) {
             Ref<OBManagedObject> target = values[i].isNull()
                                               ? nullptr
@@ -705,16 +714,17 @@ bool OBManagedObjectContext::validate(Ref<OBError>* outError) const {
     std::vector<Ref<OBError>> errors;
     auto check = [&](OBManagedObject* o) {
         for (const auto& p : o->_entity->properties()) {
-            const OBValue& v = o->_values[p->index()];
+            const OBManagedObjectSlot& slot = o->_slots[p->index()];
             auto* rel = asRelationship(p.get());
             if (!rel) {
-                if (!p->isOptional() && v.isNull())
+                if (!p->isOptional() && slot.isNull())
                     errors.push_back(validationError(OBValidationMissingMandatoryPropertyError,
-                                                     p->name() + " is a required value.", o, p->name(), v));
+                                                     p->name() + " is a required value.", o, p->name(), OBValue()));
                 continue;
             }
+            const OBValue v = slot.value();
             if (!rel->isToMany()) {
-                OBManagedObject* target = heldObject(v);
+                OBManagedObject* target = slot.object();
                 if (!target && !p->isOptional())
                     errors.push_back(validationError(OBValidationMissingMandatoryPropertyError,
                                                      p->name() + " is a required value.", o, p->name(), v));
@@ -812,19 +822,21 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
         for (const auto& s : state.open)
             if (s->_engine) s->_engine->rollback();
     };
-    auto keyOfObject = [](const OBManagedObject* o) {
+    OBSQLiteStoreEngine::SlotKey keyOfObject = [](const OBManagedObject* o) -> int64_t {
         return o->_savingStore ? o->_savingKey : o->_key;
     };
-    // The object's values as the store keeps them (to-ones as keys), in one row reused from object to object.
-    OBStoreRow row;
-    auto rowOf = [&](const OBManagedObject* o, int64_t key, int64_t version) -> OBStoreRow& {
+    // The object's values as the store keeps them (to-ones as keys), for a row merged with the store's.
+    auto rowOf = [&](const OBManagedObject* o, int64_t key, int64_t version) {
+        OBStoreRow row;
         row.key = key;
         row.version = version;
-        row.values.assign(o->_values.begin(), o->_values.end());
-        for (auto* rel : o->_entity->relationships()) {
-            OBValue& v = row.values[rel->index()];
-            if (rel->isToMany()) v = OBValue();
-            else if (!v.isNull()) v = OBValue(static_cast<long long>(keyOfObject(heldObject(v))));
+        row.values.resize(o->_slotCount);
+        for (const auto& p : o->_entity->properties()) {
+            const OBManagedObjectSlot& slot = o->_slots[p->index()];
+            auto* rel = asRelationship(p.get());
+            if (!rel) row.values[p->index()] = slot.value();
+            else if (!rel->isToMany() && slot.object())
+                row.values[p->index()] = OBValue(static_cast<long long>(keyOfObject(slot.object())));
         }
         return row;
     };
@@ -845,23 +857,21 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
             int64_t first = where.first->_engine->allocateKeys(where.second, int64_t(objects.size()));
             for (size_t i = 0; i < objects.size(); ++i) objects[i]->_savingKey = first + int64_t(i);
         }
+        // Each row bound straight from the object's slots (every new object has its key by now).
         for (const auto& o : state.inserted) {
             open(o->_savingStore);
-            OBSQLiteStoreEngine* engine = o->_savingStore->_engine.get();
-            // Without relationships an object's values are its row as they stand: bound from where they are.
-            if (o->_entity->relationships().empty()) engine->insertRow(o->_entity, o->_savingKey, 1, o->_values);
-            else engine->insertRow(o->_entity, rowOf(o.get(), o->_savingKey, 1));
+            o->_savingStore->_engine->insertRow(o->_entity, o->_savingKey, 1, o->_slots, keyOfObject);
         }
         for (const auto& o : state.updated) {
             Ref<OBPersistentStore> store = storeFor(o.get());
             if (!store) return obSetError(outError, noStore());
             open(store.get());
-            rowOf(o.get(), o->_key, o->_version + 1);
-            if (store->_engine->updateRow(o->_entity, row, o->_version)) {
-                state.written.push_back({o, {}, row.version, false});
+            if (store->_engine->updateRow(o->_entity, o->_key, o->_version + 1, o->_slots, keyOfObject, o->_version)) {
+                state.written.push_back({o, {}, o->_version + 1, false});
                 continue;
             }
             // Someone else saved the object since we read it.
+            OBStoreRow row = rowOf(o.get(), o->_key, o->_version + 1);
             std::optional<OBStoreRow> fresh;
             store->_engine->rowForKey(o->_entity, row.key, fresh, nullptr);
             if (_mergePolicy == OBErrorMergePolicyType) state.conflicts.push_back(o);
@@ -898,7 +908,7 @@ bool OBManagedObjectContext::writeChanges(SaveState& state, Ref<OBError>* outErr
                     Ref<OBPersistentStore> store = o->_savingStore ? Ref<OBPersistentStore>(o->_savingStore) : storeFor(o.get());
                     open(store.get());
                     std::set<int64_t> now, before;
-                    for (const auto& m : o->_values[rel->index()].array()) now.insert(keyOfObject(heldObject(m)));
+                    for (const auto& m : o->_slots[rel->index()].array()) now.insert(keyOfObject(heldObject(m)));
                     if (!o->_snapshot.empty())
                         for (const auto& id : o->_snapshot[rel->index()].array())
                             before.insert(id.objectAs<OBManagedObjectID>()->primaryKey());
@@ -1021,7 +1031,7 @@ bool OBManagedObjectContext::obtainPermanentIDsForObjects_error(const std::vecto
 // --- Refreshing, resetting, merging ---
 
 void OBManagedObjectContext::makeFault(OBManagedObject* object) {
-    std::fill(object->_values.begin(), object->_values.end(), OBValue());
+    for (size_t i = 0; i < object->_slotCount; ++i) object->_slots[i].clear();
     object->_snapshot.clear();
     object->_fault = true;
     object->_touched = false;
@@ -1142,7 +1152,7 @@ void OBManagedObjectContext::reset() {
     takePending();
     auto detach = [](OBManagedObject* o) {
         // Objects hold their relationships' objects: letting go of those breaks the cycles.
-        for (auto* rel : o->_entity->relationships()) o->_values[rel->index()] = OBValue();
+        for (auto* rel : o->_entity->relationships()) o->_slots[rel->index()].clear();
         o->forgetMemberIndexes();
         o->_context = nullptr;
         o->_touched = false;
@@ -1154,6 +1164,8 @@ void OBManagedObjectContext::reset() {
     _inserted.clear();
     _touched.clear();
     _deleted.clear();
+    // The blocks of the objects let go of here go with their last object; new ones start a block.
+    _blocks.letGo();
 }
 
 void OBManagedObjectContext::mergeChangesFromContextDidSaveNotification(OBNotification* notification) {

@@ -9,6 +9,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBRange.h"  // OBNotFound, which counts answer on failure
 #include "platform/core/OBValue.h"
+#include "platform/persist/OBManagedObjectBlocks.h"
 
 #include <cstdint>
 #include <functional>
@@ -195,8 +196,8 @@ private:
     ObjectKey keyOf(const OBManagedObjectID* id) const;
     ObjectKey keyOf(const OBManagedObject* object) const;
     OBEntityDescription* ownEntity(const OBEntityDescription* entity) const;
-    // An object of the entity, its slots (one per property) empty, or none when it takes a row's at once.
-    Ref<OBManagedObject> makeObject(OBEntityDescription* entity, bool withSlots = true) const;
+    // An object of the entity in this context's blocks, its slots (one per property) empty.
+    Ref<OBManagedObject> makeObject(OBEntityDescription* entity);
     void registerObject(OBManagedObject* object);
     // Every object of the context: registered ones and new ones.
     void forEachObject(const std::function<void(OBManagedObject*)>& fn) const;
@@ -249,6 +250,9 @@ private:
     std::string _name;
     Ref<OBDispatchQueue> _queue;
     std::once_flag _queueMade;  // a private context's queue is made once, whichever thread asks first
+    // Where its objects and their slots are made; declared before the objects' holders, so it
+    // lets go of its block after they let go of the objects.
+    OBManagedObjectBlocks _blocks;
     ObjectTable _registered;
     std::vector<Ref<OBManagedObject>> _inserted;
     std::vector<Ref<OBManagedObject>> _deleted;

@@ -1,6 +1,7 @@
 #include "platform/persist/OBManagedObject.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/PersistTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +150,57 @@ TEST(OBManagedObject, ChangedAndCommittedValuesFollowTheLastSave) {
     item->setValue_forKey(OBValue(), "database");
     EXPECT_FALSE(item->isUpdated());  // back to what is stored: nothing to save
     EXPECT_FALSE(g.ctx->hasChanges());
+}
+
+TEST(OBManagedObject, ValuesKeepTheirKindAndEncodingThroughASaveAndOutliveTheirContext) {
+    Graph g;
+    const std::string inlineText(OBManagedObjectSlot::kInlineText, 'a'), longText(OBManagedObjectSlot::kInlineText + 1, 'b');
+    const OBValue extras = OBValue::dictionary({{"list", OBValue::array({OBValue(1), OBValue("two")})}});
+    const std::vector<std::pair<const char*, OBValue>> values = {
+        {"storeID", OBValue("")},          {"title", OBValue(inlineText)},
+        {"artist", OBValue(longText)},     {"isHidden", OBValue(true)},
+        {"price", OBValue(2.5)},           {"count", OBValue(-7)},
+        {"purchasedAt", OBValue(OBDate::withTimeIntervalSinceReferenceDate(600000000.25))},
+        {"cover", OBValue(OBData(reinterpret_cast<const uint8_t*>("\0\1x"), 3))},
+        {"extras", extras},
+    };
+    auto expectValues = [&](OBManagedObject* o, const char* where) {
+        for (const auto& [key, v] : values) {
+            OBValue got = o->valueForKey(key);
+            EXPECT_EQ(got, v) << where << ": " << key;
+            EXPECT_EQ(got.typeEncoding(), v.typeEncoding()) << where << ": " << key;
+            EXPECT_EQ(got.kind(), v.kind()) << where << ": " << key;
+        }
+    };
+    auto item = insert(g.ctx.get(), "Item");
+    for (const auto& [key, v] : values) item->setValue_forKey(v, key);
+    expectValues(item.get(), "inserted");
+    ASSERT_TRUE(g.ctx->save(nullptr));
+
+    // Read back into a context of its own, which is then reset, filled again and let go of.
+    Ref<OBManagedObject> kept;
+    {
+        auto reader = makeContext(g.coordinator.get());
+        OBValue found = reader->executeFetchRequest_error(OBFetchRequest::fetchRequestWithEntityName("Item").get(), nullptr);
+        ASSERT_EQ(found.array().size(), 1u);
+        kept = found.array()[0].objectAs<OBManagedObject>();
+        expectValues(kept.get(), "fetched");
+        reader->reset();
+        for (int i = 0; i < 5000; ++i) insert(reader.get(), "Item", {{"title", OBValue(longText + std::to_string(i))}});
+        reader->reset();
+    }
+    EXPECT_EQ(kept->managedObjectContext(), nullptr);
+    expectValues(kept.get(), "kept past its context");
+    EXPECT_NE(kept->description().find(inlineText), std::string::npos);
+
+    // An object made with no context keeps its values the same way.
+    auto loose = OBManagedObject::initWithEntity_insertIntoManagedObjectContext(
+        g.coordinator->managedObjectModel()->entityNamed("Item"), nullptr);
+    for (const auto& [key, v] : values) loose->setValue_forKey(v, key);
+    expectValues(loose.get(), "made without a context");
+    // Setting back a value equal in another width changes nothing; a new one is taken.
+    loose->setValue_forKey(OBValue(static_cast<long long>(-7)), "count");
+    EXPECT_EQ(loose->valueForKey("count").typeEncoding(), "i");
+    loose->setValue_forKey(OBValue(), "artist");
+    EXPECT_TRUE(loose->valueForKey("artist").isNull());
 }

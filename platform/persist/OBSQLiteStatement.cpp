@@ -1,6 +1,7 @@
 #include "platform/persist/OBSQLiteStatement.h"
 
 #include "platform/persist/OBAttributeDescription.h"
+#include "platform/persist/OBManagedObjectSlot.h"
 #include "platform/persist/OBSQLiteSchema.h"
 #include "platform/persist/OBStoreValueCoding.h"
 
@@ -67,6 +68,38 @@ void OBSQLiteStatement::bindStored(int index, const OBPropertyDescription* p, co
     } else {
         bind(index, v);
         return;
+    }
+    if (rc != SQLITE_OK) throw SQLite::Exception(_db, rc);
+}
+
+void OBSQLiteStatement::bindSlot(int index, const OBPropertyDescription* p, const OBManagedObjectSlot& slot,
+                                 int64_t (*keyOf)(const OBManagedObject*)) {
+    using Tag = OBManagedObjectSlot::Tag;
+    int rc = SQLITE_OK;
+    if (!p->isAttribute()) {
+        const OBManagedObject* target = slot.object();
+        const int64_t key = target ? keyOf(target) : 0;
+        rc = key ? sqlite3_bind_int64(_statement, index, key) : sqlite3_bind_null(_statement, index);
+    } else if (slot.tag() == Tag::Value ||
+               (slot.tag() != Tag::Null &&
+                static_cast<const OBAttributeDescription*>(p)->attributeType() == OBTransformableAttributeType)) {
+        // Held values, and transformable ones (always stored encoded), bind as the value.
+        bindStored(index, p, slot.tag() == Tag::Value ? slot.held() : slot.value());
+        return;
+    } else {
+        switch (slot.tag()) {
+            case Tag::Bool:
+            case Tag::Integer: rc = sqlite3_bind_int64(_statement, index, slot.integer()); break;
+            case Tag::Real:
+            case Tag::Date: rc = sqlite3_bind_double(_statement, index, slot.real()); break;
+            case Tag::Text: {
+                // A view of "" that is not null, so SQLite stores empty text rather than NULL.
+                std::string_view text = slot.text();
+                rc = sqlite3_bind_text(_statement, index, text.empty() ? "" : text.data(), int(text.size()), SQLITE_STATIC);
+                break;
+            }
+            default: rc = sqlite3_bind_null(_statement, index); break;
+        }
     }
     if (rc != SQLITE_OK) throw SQLite::Exception(_db, rc);
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 class OBAttributeDescription;
+class OBManagedObject;
+class OBManagedObjectSlot;
 class OBPropertyDescription;
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,6 +32,10 @@ public:
     // Binds a property's value as the store keeps it (to-ones as the key they hold, transformable
     // values encoded), text and bytes where they are held: run() lets go of them before it returns.
     void bindStored(int index, const OBPropertyDescription* property, const OBValue& value);
+    // The same from a slot, typed values bound as they are held; a to-one's object as the key
+    // `keyOf` answers for it.
+    void bindSlot(int index, const OBPropertyDescription* property, const OBManagedObjectSlot& slot,
+                  int64_t (*keyOf)(const OBManagedObject*));
     // True at a row, false past the last one.
     bool step();
     // Runs a statement that answers no rows; the rows it changed. Back at the start after, every parameter unbound.

@@ -5,6 +5,7 @@
 #include "platform/persist/OBEntityDescription.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectModel.h"
+#include "platform/persist/OBManagedObjectSlot.h"
 #include "platform/persist/OBPersistenceErrors.h"
 #include "platform/persist/OBRelationshipDescription.h"
 #include "platform/persist/OBSQLTranslator.h"
@@ -545,20 +546,32 @@ int64_t OBSQLiteStoreEngine::allocateKeys(const OBEntityDescription* entity, int
     return max + 1;
 }
 
-void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, const OBStoreRow& row) {
-    insertRow(entity, row.key, row.version, row.values);
-}
-
-void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, int64_t key, int64_t version,
-                                    const std::vector<OBValue>& values) {
+OBSQLiteStatement& OBSQLiteStoreEngine::inserting(const OBEntityDescription* entity, int64_t key, int64_t version,
+                                                  const Layout*& out) {
     Layout& l = layout(entity);
     if (!l.insertStatement) l.insertStatement = &reading(l.insert);
-    // Every parameter is bound below, straight on SQLite's handle; run() unbinds them after.
+    // Every parameter is bound, straight on SQLite's handle; run() unbinds them after.
     OBSQLiteStatement& s = *l.insertStatement;
     s.bindInteger(1, key);
     s.bindInteger(2, version);
+    out = &l;
+    return s;
+}
+
+void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, const OBStoreRow& row) {
+    const Layout* l = nullptr;
+    OBSQLiteStatement& s = inserting(entity, row.key, row.version, l);
     int index = 3;
-    for (auto* p : l.stored) s.bindStored(index++, p, values[p->index()]);
+    for (auto* p : l->stored) s.bindStored(index++, p, row.values[p->index()]);
+    s.run();
+}
+
+void OBSQLiteStoreEngine::insertRow(const OBEntityDescription* entity, int64_t key, int64_t version,
+                                    const OBManagedObjectSlot* slots, SlotKey keyOf) {
+    const Layout* l = nullptr;
+    OBSQLiteStatement& s = inserting(entity, key, version, l);
+    int index = 3;
+    for (auto* p : l->stored) s.bindSlot(index++, p, slots[p->index()], keyOf);
     s.run();
 }
 
@@ -569,6 +582,18 @@ bool OBSQLiteStoreEngine::updateRow(const OBEntityDescription* entity, const OBS
     int index = 2;
     for (auto* p : l.stored) s.bindStored(index++, p, row.values[p->index()]);
     s.bindInteger(index++, row.key);
+    if (expectedVersion >= 0) s.bindInteger(index, expectedVersion);
+    return s.run() > 0;
+}
+
+bool OBSQLiteStoreEngine::updateRow(const OBEntityDescription* entity, int64_t key, int64_t version,
+                                    const OBManagedObjectSlot* slots, SlotKey keyOf, int64_t expectedVersion) {
+    const Layout& l = layout(entity);
+    OBSQLiteStatement& s = reading(expectedVersion >= 0 ? l.updateChecked : l.update);
+    s.bindInteger(1, version);
+    int index = 2;
+    for (auto* p : l.stored) s.bindSlot(index++, p, slots[p->index()], keyOf);
+    s.bindInteger(index++, key);
     if (expectedVersion >= 0) s.bindInteger(index, expectedVersion);
     return s.run() > 0;
 }

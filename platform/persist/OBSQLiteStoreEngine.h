@@ -14,7 +14,9 @@
 class OBEntityDescription;
 class OBError;
 class OBFetchRequest;
+class OBManagedObject;
 class OBManagedObjectModel;
+class OBManagedObjectSlot;
 class OBPredicate;
 class OBPropertyDescription;
 class OBRelationshipDescription;
@@ -79,12 +81,17 @@ public:
     void commit();
     void rollback();
     int64_t allocateKeys(const OBEntityDescription* entity, int64_t count);
+    // The key a to-one slot's object is written as.
+    using SlotKey = int64_t (*)(const OBManagedObject*);
     void insertRow(const OBEntityDescription* entity, const OBStoreRow& row);
-    // The same from values held elsewhere (one per property, as a row holds them).
-    void insertRow(const OBEntityDescription* entity, int64_t key, int64_t version, const std::vector<OBValue>& values);
+    // The same straight from an object's slots (one per property), bound where they are held.
+    void insertRow(const OBEntityDescription* entity, int64_t key, int64_t version, const OBManagedObjectSlot* slots,
+                   SlotKey keyOf);
     // Writes the row with its new version when the stored one is still `expectedVersion`
     // (any when negative); false when it was not (a conflict) or the row is gone.
     bool updateRow(const OBEntityDescription* entity, const OBStoreRow& row, int64_t expectedVersion);
+    bool updateRow(const OBEntityDescription* entity, int64_t key, int64_t version, const OBManagedObjectSlot* slots,
+                   SlotKey keyOf, int64_t expectedVersion);
     bool touchRow(const OBEntityDescription* entity, int64_t key, int64_t newVersion, int64_t expectedVersion);
     bool deleteRow(const OBEntityDescription* entity, int64_t key, int64_t expectedVersion);
     void addPair(const OBRelationshipDescription* toMany, int64_t source, int64_t destination);
@@ -132,6 +139,8 @@ private:
     Layout& layout(const OBEntityDescription* entity);
     // The row at the statement's current step, its columns those of the layout from the first.
     OBStoreRow readRow(const OBSQLiteStatement& s, const OBEntityDescription* entity, const Layout& l);
+    // The entity's insert with its key and version bound, and its layout.
+    OBSQLiteStatement& inserting(const OBEntityDescription* entity, int64_t key, int64_t version, const Layout*& out);
 
     std::unique_ptr<SQLite::Database> _db;
     std::unordered_map<const OBEntityDescription*, Layout> _layouts;
