@@ -121,6 +121,7 @@ void RKFileScanner::reset() {
     _modifiedOrder.clear();
     _lastModifiedDateBySQLiteFileID.clear();
     _startTime = 0;
+    _changedAfter.reset();
     _cancelled = false;
 }
 
@@ -318,7 +319,7 @@ Ref<OBError> RKFileScanner::_scanDirectory(RKDomain* domain, RKFile* file, int d
         _markModified(domain, kDeleted);
         return nullptr;
     }
-    _detectModifiedDomain(domain, file->relativePath(), int64_t(status.st_mtim.tv_sec));
+    _detectModifiedDomain(domain, file->relativePath(), int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec));
     return nullptr;
 }
 
@@ -377,8 +378,10 @@ bool RKFileScanner::_isUnreadableProtectedFile(RKFile* file, int parentFD, const
     return false;
 }
 
-void RKFileScanner::_detectModifiedDomain(RKDomain* domain, const std::string& relativePath, int64_t lastModified) {
-    if (lastModified < _startTime || lastModified > _debugContext->time()) return;
+void RKFileScanner::_detectModifiedDomain(RKDomain* domain, const std::string& relativePath, int64_t lastModified,
+                                          int64_t nanoseconds) {
+    std::pair<int64_t, int64_t> after = _changedAfter.value_or(std::pair<int64_t, int64_t>(_startTime - 1, 999999999));
+    if (std::pair(lastModified, nanoseconds) <= after || lastModified > _debugContext->time()) return;
     if (domain->relativePathsNotToCheckIfModifiedDuringBackup().count(relativePath)) return;
     RK_LOG_DEFAULT(kFile, "-[RKFileScanner _detectModifiedDomain:snapshotPath:relativePath:lastModified:]",
                    "Modified while scanning: %@", childPath(domain->rootPath().value_or(""), relativePath));
@@ -386,7 +389,8 @@ void RKFileScanner::_detectModifiedDomain(RKDomain* domain, const std::string& r
 }
 
 Ref<OBError> RKFileScanner::_foundFile(RKFile* file) {
-    _detectModifiedDomain(file->domain().get(), file->relativePath(), file->lastModified());
+    _detectModifiedDomain(file->domain().get(), file->relativePath(), file->lastModified(),
+                          file->lastModifiedNanoseconds());
     for (std::string_view suffix : RKSQLiteJournalSuffixes) {
         if (!endsWith(file->relativePath(), suffix)) continue;
         bool report = true;
@@ -447,7 +451,7 @@ Ref<OBError> RKFileScanner::_foundJournal(RKFile* file, const std::string& suffi
     if (endsWith(suffix, "-wal")) {
         RK_LOG_DEBUG(kFile, kMethod, "Saving last modified date of SQLite file's WAL (%@): %@ (%@)", databaseID,
                      RKStringWithDate(file->lastModifiedDate()), file->absolutePath());
-        _lastModifiedDateBySQLiteFileID[databaseID] = file->lastModified();
+        _lastModifiedDateBySQLiteFileID[databaseID] = {file->lastModified(), file->lastModifiedNanoseconds()};
     }
     *report = false;
     return nullptr;
@@ -460,7 +464,7 @@ Ref<OBError> RKFileScanner::_reportFile(RKFile* file) {
     if (saved != _lastModifiedDateBySQLiteFileID.end()) {
         RK_LOG_DEBUG(kFile, "-[RKFileScanner _foundFile:]", "Overriding last modified date of SQLite file with WAL's (%@): %@",
                      file->fileID()->string(), file->absolutePath());
-        file->setLastModified(saved->second);
+        file->setLastModified_nanoseconds(saved->second.first, saved->second.second);
     }
     Ref<OBError> error = _delegate->fileScanner_didFindFile(this, file);
     if (!error) return nullptr;

@@ -42,6 +42,11 @@ public:
     // In the order they were first marked.
     std::vector<Ref<RKDomain>> modifiedDomains() const;
     int64_t startTime();
+    // A file changed later than this moment (to the nanosecond) was changed while scanning; without
+    // it, one changed in the start's second or later (the debug context's clock).
+    void setChangedAfter_nanoseconds(int64_t seconds, int64_t nanoseconds) noexcept {
+        _changedAfter = {seconds, nanoseconds};
+    }
     const std::optional<std::string>& snapshotPath() const noexcept { return _snapshotPath; }
 
     // The first error ends the scan and is answered; none when all went well.
@@ -72,7 +77,8 @@ private:
     Ref<OBError> _foundFile(RKFile* file);
     Ref<OBError> _foundJournal(RKFile* file, const std::string& suffix, bool* report);
     Ref<OBError> _reportFile(RKFile* file);
-    void _detectModifiedDomain(RKDomain* domain, const std::string& relativePath, int64_t lastModified);
+    void _detectModifiedDomain(RKDomain* domain, const std::string& relativePath, int64_t lastModified,
+                               int64_t nanoseconds);
     void _markModified(RKDomain* domain, const char* flag);
     Ref<OBError> _cancelledError() const;
 
@@ -81,8 +87,9 @@ private:
     Ref<RKDebugContext> _debugContext;
     std::map<std::string, Ref<RKDomain>> _modifiedDomains;
     std::vector<std::string> _modifiedOrder;
-    std::map<std::string, int64_t> _lastModifiedDateBySQLiteFileID;
+    std::map<std::string, std::pair<int64_t, int64_t>> _lastModifiedDateBySQLiteFileID;  // seconds, nanoseconds
     int64_t _startTime = 0;
+    std::optional<std::pair<int64_t, int64_t>> _changedAfter;  // seconds, nanoseconds
     bool _cancelled = false;
     bool _isVistabox = false;  // the device class, asked once per scan
     std::optional<std::string> _snapshotPath;
