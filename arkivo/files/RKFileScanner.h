@@ -65,9 +65,11 @@ private:
     void _recordStartTime();
     Ref<OBError> _scanDomain(RKDomain* domain);
     Node _treeForDomain(RKDomain* domain) const;
-    bool _shouldNotBackupFile(RKFile* file, int parentFD, const std::string& name);
+    struct OpenedFile;
+    // `opened` is a regular file's (none for other types).
+    bool _shouldNotBackupFile(RKFile* file, int parentFD, const std::string& name, const OpenedFile* opened);
     // Files of classes 1 to 3 that the file system compresses, and sparse ones of classes 1 and 2.
-    bool _isUnreadableProtectedFile(RKFile* file, int parentFD, const std::string& name);
+    bool _isUnreadableProtectedFile(RKFile* file, const OpenedFile& opened);
     Ref<OBError> _scanTree(const Node& node, RKDomain* domain, const std::string& relativePath);
     Ref<OBError> _scanFilesForDomain(RKDomain* domain, const std::string& relativePath, int depth);
     Ref<OBError> _scanEntry(RKDomain* domain, const std::string& relativePath, int depth, int parentFD,
