@@ -7,6 +7,7 @@
 #include "platform/frameworks/tetherix/TXWire.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -77,6 +78,10 @@ Ref<TXDeviceIOSession> TXDeviceIOSession::make(const TXDeviceIOCallbacks* callba
 }
 
 struct TXDeviceIOSession::Ahead {
+    OBDictionary request;
+    // Whoever takes the work first does it: a pool thread, or the connection's thread when the
+    // reply's turn comes before any pool thread got to it.
+    std::atomic<bool> taken{false};
     std::mutex lock;
     std::condition_variable done;
     bool finished = false;
@@ -91,17 +96,20 @@ std::shared_ptr<TXDeviceIOSession::Ahead> TXDeviceIOSession::startAhead(const OB
         ++_running;
     }
     auto ahead = std::make_shared<Ahead>();
+    ahead->request = request;
     Ref<TXDeviceIOSession> self(this);
-    obDispatchAsync(obDispatchGetGlobalQueue(), [self, ahead, request] {
-        std::string error;
-        OBData frame = TXFrameChannel::encode(self->open(request), &error);
-        {
-            std::lock_guard guard(ahead->lock);
-            ahead->frame = std::move(frame);
-            ahead->error = std::move(error);
-            ahead->finished = true;
+    obDispatchAsync(obDispatchGetGlobalQueue(), [self, ahead] {
+        if (!ahead->taken.exchange(true)) {
+            std::string error;
+            OBData frame = TXFrameChannel::encode(self->open(ahead->request), &error);
+            {
+                std::lock_guard guard(ahead->lock);
+                ahead->frame = std::move(frame);
+                ahead->error = std::move(error);
+                ahead->finished = true;
+            }
+            ahead->done.notify_all();
         }
-        ahead->done.notify_all();
         std::lock_guard guard(self->_aheadLock);
         --self->_running;
         self->_aheadDone.notify_all();
@@ -110,6 +118,7 @@ std::shared_ptr<TXDeviceIOSession::Ahead> TXDeviceIOSession::startAhead(const OB
 }
 
 OBData TXDeviceIOSession::finishAhead(Ahead& ahead, std::string* error) {
+    if (!ahead.taken.exchange(true)) return TXFrameChannel::encode(open(ahead.request), error);
     std::unique_lock guard(ahead.lock);
     ahead.done.wait(guard, [&] { return ahead.finished; });
     if (error) *error = ahead.error;

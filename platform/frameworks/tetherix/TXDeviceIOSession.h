@@ -42,7 +42,7 @@ public:
     // Starts the open's work now when the session serves opens ahead and a thread is free; null otherwise.
     std::shared_ptr<Ahead> startAhead(const OBDictionary& request);
     // The reply frame of an open started ahead, encoded for the link, once its work is done
-    // (empty, with the error, when it could not be encoded).
+    // (empty, with the error, when it could not be encoded); work no thread took yet is done here.
     OBData finishAhead(Ahead& ahead, std::string* error);
     // Called when the request ends, while the callbacks' context still lives: waits for the
     // work started ahead, then closes what the host left open.
