@@ -74,7 +74,8 @@ Ref<TXDeviceIOSession> TXDeviceIOSession::make(const TXDeviceIOCallbacks* callba
     size_t limit = 0;
     if (access != Access::None && (concurrentOpens || !callbacks))
         limit = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaximumOpensAhead);
-    return adopt(new TXDeviceIOSession(callbacks, access, std::move(devicePaths), limit));
+    // The root is resolved once: the request's opens all lie below the same one.
+    return adopt(new TXDeviceIOSession(callbacks, access, std::move(devicePaths), realPath(OBDeviceRoot::path()), limit));
 }
 
 struct TXDeviceIOSession::Ahead {
@@ -141,7 +142,7 @@ int TXDeviceIOSession::checkOpen(const std::string& path, int flags, int* allowe
 
     // The folder must resolve inside the device root, and the name itself must not be a link.
     std::string host = OBDeviceRoot::hostPath(path);
-    std::string root = realPath(OBDeviceRoot::path());
+    const std::string& root = _root;
     size_t slash = host.find_last_of('/');
     std::string folder = realPath(slash == 0 ? "/" : host.substr(0, slash));
     if (folder.empty()) return ENOENT;

@@ -56,10 +56,11 @@ public:
 
 private:
     TXDeviceIOSession(const TXDeviceIOCallbacks* callbacks, Access access, std::set<std::string> paths,
-                      size_t aheadLimit)
+                      std::string root, size_t aheadLimit)
         : _callbacks(callbacks ? *callbacks : *defaultCallbacks()),
           _access(access),
           _paths(std::move(paths)),
+          _root(std::move(root)),
           _aheadLimit(aheadLimit) {}
 
     OBDictionary open(const OBDictionary& request);
@@ -76,6 +77,7 @@ private:
     TXDeviceIOCallbacks _callbacks;
     Access _access;
     std::set<std::string> _paths;
+    std::string _root;  // the device root, links resolved (empty when it does not resolve)
     // Held while a descriptor is closed and forgotten, so an open on another thread that gets
     // the same number again is never forgotten with it.
     std::mutex _openLock;
