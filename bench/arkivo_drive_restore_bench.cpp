@@ -22,7 +22,9 @@ void check(benchmark::State& state, bool ok, const char* what) {
 
 std::vector<std::string> restoreCommand(bool encrypted) {
     std::vector<std::string> command = {"restore", "--source", RKDeviceUDID_Legacy(), "--target", RKDeviceUDID_Legacy(),
-                                        "--option", "RestoreDontCopyBackup=true"};
+                                        "--option", "RestoreDontCopyBackup=true",
+                                        // No home screen runs here to answer the restore's announcement.
+                                        "--option", "RestoreShouldReboot=false"};
     if (encrypted) command.insert(command.end(), {"--password", kPassword});
     return command;
 }

@@ -51,10 +51,13 @@
 #include "platform/system/PSDeviceSetupState.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -81,6 +84,40 @@ Ref<OBError> driveWriteError(const OBError* error, const char* description) {
 
 Ref<OBError> driveReadError(const OBError* error, const char* description) {
     return RKBackupHelper::driveReadError_description(error, description);
+}
+
+// The file system's own clock: the modification time it gives a scratch file in `folderFSR` now.
+bool fileClockNow(const std::string& folderFSR, struct timespec* now) {
+    int fd = ::open(folderFSR.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::string pattern = folderFSR + "/.clock-XXXXXX";
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd >= 0) ::unlink(pattern.c_str());
+    }
+    if (fd < 0) return false;
+    struct stat status;
+    bool ok = ::futimens(fd, nullptr) == 0 && ::fstat(fd, &status) == 0;
+    ::close(fd);
+    if (ok) *now = status.st_mtim;
+    return ok;
+}
+
+bool isLater(int64_t seconds, int64_t nanoseconds, const struct timespec& moment) {
+    return std::pair(seconds, nanoseconds) > std::pair(int64_t(moment.tv_sec), int64_t(moment.tv_nsec));
+}
+
+// A moment kept as a property-list date comes back at most this much earlier than it was, never later.
+constexpr int64_t kStoredMomentMarginNanoseconds = 2000;
+
+OBDate storedMoment(const struct timespec& moment) {
+    return OBDate::withTimeIntervalSince1970(double(moment.tv_sec) +
+                                             double(moment.tv_nsec - kStoredMomentMarginNanoseconds / 2) / 1e9);
+}
+
+struct timespec momentOfDate(const OBDate& date) {
+    double seconds = date.timeIntervalSince1970();
+    int64_t total = std::max<int64_t>(0, int64_t(std::floor(seconds * 1e6)) * 1000 - kStoredMomentMarginNanoseconds / 2);
+    return {time_t(total / 1000000000), long(total % 1000000000)};
 }
 
 bool isNotFound(const OBError* error) {
@@ -566,7 +603,6 @@ Ref<OBError> RKDriveBackupEngine::_setupEncryption() {
     snapshot->setBuildVersion(RKBuildVersion());
     snapshot->setProductType(RKProductType());
     snapshot->setDeviceName(PSDevice::currentDevice()->propertyForKey("DeviceName").stringValue());
-    snapshot->setDate(OBDate::now());
     Ref<OBError> error;
     std::optional<OBData> data = _keybag->dataWithError(&error);
     if (!data) return rkError(RKErrorCodeGeneral, "Error encoding keybag", error);
@@ -601,27 +637,52 @@ Ref<OBError> RKDriveBackupEngine::_setupKeybag(RKManifestDB* manifest) {
 }
 
 Ref<OBError> RKDriveBackupEngine::_recordCurrentTime() {
-    static constexpr const char* kMethod = "-[RKDriveBackupEngine _recordCurrentTime]";
     RKDebugContext* debug = debugContext();
     OBValue simulated = debug->valueForName("SimulatedSystemDate");
     if (simulated.isDate()) {
         double seconds = simulated.date().timeIntervalSince1970();
-        _maximumModificationTime = int64_t(seconds);
+        _scanStart = {time_t(seconds), 999999999};  // a simulated scan starts in the next whole second
         debug->setValue_forName(OBValue(OBDate::withTimeIntervalSince1970(seconds + 1)), "SimulatedSystemDate");
-        return nullptr;
+    } else {
+        _recordFileClock();
     }
-    // The scan starts in a later second than the one recorded, so a change made after the scan
-    // saw a file always carries a later modification second.
-    _maximumModificationTime = int64_t(std::time(nullptr));
-    for (;;) {
-        struct timeval now;
-        ::gettimeofday(&now, nullptr);
-        if (int64_t(now.tv_sec) > _maximumModificationTime) break;
-        int wait = 1000000 - int(now.tv_usec);
-        RK_LOG_DEFAULT(kFile, kMethod, "Rolling system clock forward %d us\n", wait);
-        ::usleep(useconds_t(wait));
-    }
+    _maximumModificationTime = int64_t(_scanStart.tv_sec) - 1;
+    // The snapshot keeps the earliest start of the scans whose records it holds, so the next run
+    // (or a resumed one) knows which changes came after them.
+    if (!_snapshotScanStart) _snapshotScanStart = _scanStart;
+    _snapshotManifestDB->properties()->setDate(storedMoment(*_snapshotScanStart));
+    _lastBackupScanStart.reset();
+    if (_backupManifestDB && _backupManifestDB->properties()->dictionary()[RKPropertiesDateKey].isDate())
+        _lastBackupScanStart = momentOfDate(_backupManifestDB->properties()->date());
     return nullptr;
+}
+
+// The scan's start is a moment of the file system's own clock, taken once that clock has moved past
+// it: every change made before is at or before it, every change made after the scan saw a file is
+// later (a tick's wait, not the rest of a second).
+void RKDriveBackupEngine::_recordFileClock() {
+    static constexpr const char* kMethod = "-[RKDriveBackupEngine _recordCurrentTime]";
+    std::string folder = RKFileSystemRepresentation(_deviceSnapshotDir());
+    Stopwatch watch;
+    struct timespec later{};
+    if (!fileClockNow(folder, &_scanStart)) {
+        // No scratch file: the wall clock, and the rest of its second waited out.
+        ::clock_gettime(CLOCK_REALTIME, &_scanStart);
+        _scanStart.tv_nsec = 999999999;
+        std::this_thread::sleep_until(std::chrono::system_clock::time_point(std::chrono::seconds(_scanStart.tv_sec + 1)));
+    } else {
+        while (fileClockNow(folder, &later) && !isLater(later.tv_sec, later.tv_nsec, _scanStart) && watch.seconds() < 3)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    RK_LOG_DEFAULT(kFile, kMethod, "Rolling system clock forward %d us\n", int(watch.seconds() * 1e6));
+}
+
+bool RKDriveBackupEngine::_isUnchangedSinceRecord(RKFile* previous, RKFile* file, bool fromSnapshot) const {
+    if (!previous || previous->lastModified() != file->lastModified()) return false;
+    // A record keeps whole seconds: a change within the second its scan started in, made after that
+    // scan saw the file, is told by the moment the scan started.
+    const std::optional<struct timespec>& since = fromSnapshot ? _snapshotScanStart : _lastBackupScanStart;
+    return !since || !isLater(file->lastModified(), file->lastModifiedNanoseconds(), *since);
 }
 
 Ref<OBError> RKDriveBackupEngine::_scanAllDomains() {
@@ -633,6 +694,8 @@ Ref<OBError> RKDriveBackupEngine::_scanAllDomains() {
     // Each file is asked about once, and the scan marks uploaded only files already marked.
     _uploadedToSnapshot = _snapshotManifestDB->fileIDsWithAnyOfFlags_error(FlagAlreadyUploaded, nullptr);
     Ref<RKFileScanner> scanner = RKFileScanner::fileScannerWithDelegate_engine_debugContext(this, this, debug);
+    if (!debug->valueForName("SimulatedSystemDate").isDate())
+        scanner->setChangedAfter_nanoseconds(_scanStart.tv_sec, _scanStart.tv_nsec);
     Ref<OBError> scanError = scanner->scanDomains(_domainsToScanInOrder());
     _uploadedToSnapshot.reset();
     if (scanError) return scanError;
@@ -703,8 +766,9 @@ void RKDriveBackupEngine::_addUnchangedRecord(RKFile* previous, RKFileID* fileID
 }
 
 bool RKDriveBackupEngine::fileScanner_isFileAddedOrModified(RKFileScanner*, RKFile* file) {
-    Ref<RKFile> previous = _previousRecordForFile(file, nullptr);
-    return !previous || previous->lastModified() != file->lastModified();
+    bool fromSnapshot = false;
+    Ref<RKFile> previous = _previousRecordForFile(file, &fromSnapshot);
+    return !_isUnchangedSinceRecord(previous.get(), file, fromSnapshot);
 }
 
 Ref<OBError> RKDriveBackupEngine::fileScanner_didFindFile(RKFileScanner*, RKFile* file) {
@@ -720,7 +784,7 @@ Ref<OBError> RKDriveBackupEngine::fileScanner_didFindFile(RKFileScanner*, RKFile
         return RKError::errorWithCode_format(RKErrorCodeCorrupt, "Encryption key missing: %@ (%@)",
                                              previous->description(), fileID->string());
     std::string type = file->typeString().value_or("file");
-    if (previous && previous->lastModified() == file->lastModified()) {
+    if (_isUnchangedSinceRecord(previous.get(), file, fromSnapshot)) {
         if (fromSnapshot) {
             RK_LOG_DEBUG(kFile, kMethod, "Unmodified and already uploaded to snapshot: %@ (%@)", file->absolutePath(),
                          fileID->string());
@@ -820,9 +884,9 @@ Ref<OBError> RKDriveBackupEngine::_addMetadataToFile(RKFile* file) {
 }
 
 bool RKDriveBackupEngine::isModifiedWithStat_reason(const struct stat& status, std::string* reason) {
-    int64_t modified = int64_t(status.st_mtime);
+    int64_t modified = int64_t(status.st_mtim.tv_sec);
     // The debug context's clock is the scanner's, so both agree on what "now" is.
-    if (modified <= _maximumModificationTime || modified > debugContext()->time()) return false;
+    if (!isLater(modified, status.st_mtim.tv_nsec, _scanStart) || modified > debugContext()->time()) return false;
     if (reason) *reason = "mod time changed";
     return true;
 }
@@ -1495,6 +1559,9 @@ Ref<OBError> RKDriveBackupEngine::_reopenSnapshotManifestForResume(bool* resumed
         RK_LOG_ERROR(kFile, kMethod, "Error reading snapshot properties from device: %@", RKError::descriptionForError(error.get()));
         return error;
     }
+    // Its records are as old as the earliest scan that made them.
+    _snapshotScanStart = properties->dictionary()[RKPropertiesDateKey].isDate() ? momentOfDate(properties->date())
+                                                                                : timespec{0, 0};
     std::string kept = RKTemporaryPath();
     std::string keptFSR = RKFileSystemRepresentation(kept);
     ::unlink(keptFSR.c_str());

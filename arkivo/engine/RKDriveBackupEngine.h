@@ -14,6 +14,7 @@
 #include "platform/frameworks/rekeep/RKEngine.h"
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <unordered_set>
@@ -83,6 +84,8 @@ public:
     RKKeyBag* keybag() const noexcept { return _keybag.get(); }
     uint64_t retryCount() const noexcept { return _retryCount; }
     int64_t maximumModificationTime() const noexcept { return _maximumModificationTime; }
+    // The moment the last scan started at: a file changed later was changed during the run.
+    const struct timespec& scanStart() const noexcept { return _scanStart; }
     RKManifestDB* backupManifestDB() const noexcept { return _backupManifestDB.get(); }
     RKManifestDB* snapshotManifestDB() override { return _snapshotManifestDB.get(); }
     // The run's usage statistics; the aggregate dictionary is the same object.
@@ -138,6 +141,9 @@ private:
     Ref<OBError> _setupEncryption();
     Ref<OBError> _setupKeybag(RKManifestDB* manifest);
     Ref<OBError> _recordCurrentTime();
+    void _recordFileClock();
+    // Whether the file is as its previous record (of the snapshot or of the last backup) holds it.
+    bool _isUnchangedSinceRecord(RKFile* previous, RKFile* file, bool fromSnapshot) const;
     Ref<OBError> _scanAllDomains();
     Ref<OBError> _findPathsRemovedFromBackup();
     Ref<OBError> _scanFinished();
@@ -249,6 +255,10 @@ private:
     Ref<RKKeyBag> _keybag;
     std::map<std::string, Ref<RKDomain>> _domainsToScan;
     int64_t _maximumModificationTime = 0;
+    struct timespec _scanStart{};
+    // The earliest start of the scans whose records the snapshot holds, and the last backup's.
+    std::optional<struct timespec> _snapshotScanStart;
+    std::optional<struct timespec> _lastBackupScanStart;
     Ref<RKBackupOperationJournal> _operationJournal;
     mutable std::mutex _modifiedLock;
     std::map<std::string, Ref<RKDomain>> _modifiedDomains;

@@ -28,10 +28,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -272,6 +275,42 @@ TEST_F(RKDriveBackupEngineTest, LaterRunsSendOnlyWhatChanged) {
     EXPECT_EQ(count(finishHost(), "UploadFiles \\([0-9]+ items\\)"), 6);  // four statuses and the manifest's two files
 }
 
+// On the real clock: a file last changed at its scan's very start, then changed again within that
+// second after the upload (so the record's whole second still matches), is sent by the next run.
+TEST_F(RKDriveBackupEngineTest, AFileChangedWithinItsScansSecondAfterTheScanIsSentByTheNextRun) {
+    debug->setValue_forName(OBValue(), "SimulatedSystemDate");
+    OBDate::setNowForTesting(std::nullopt);
+    writeBooks(2);
+    const std::string f0 = std::string(kBooks) + "/f0";
+    auto setTimesTo = [&](const struct timespec& moment) {
+        struct timespec times[2] = {moment, moment};
+        ASSERT_EQ(::utimensat(AT_FDCWD, RKFileSystemRepresentation(f0).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    struct timespec start{};
+    bool placed = false, changed = false;
+    debug->setHook_forName([&](const OBValue&) {
+        if (std::exchange(placed, true)) return;
+        start = engine->scanStart();
+        setTimesTo(start);  // at the start itself: not a change the scan must wait for
+    }, "Scanning");
+    debug->setHook_forName([&](const OBValue& name) {
+        if (name.string() != "moving" || std::exchange(changed, true)) return;
+        ASSERT_TRUE(OBData::fromString("changed within the second").writeToFile_atomically(RKFileSystemRepresentation(f0), false));
+        setTimesTo({start.tv_sec, start.tv_nsec + 1});
+    }, "WroteStatus");
+    ASSERT_FALSE(run());
+    ASSERT_TRUE(placed && changed);
+    ASSERT_LT(start.tv_nsec, 999999999);  // the change stays within the start's second
+    EXPECT_EQ(backedUp("BooksDomain", "f0"), "book 0");
+    EXPECT_EQ(engine->retryCount(), 0u);  // nothing changed while the run could see it
+
+    startHost();
+    ASSERT_FALSE(run());
+    // f0 alone, beside four statuses and the manifest's two files.
+    EXPECT_EQ(count(finishHost(), "UploadFiles \\([0-9]+ items\\)"), 7);
+    EXPECT_EQ(backedUp("BooksDomain", "f0"), "changed within the second");
+    EXPECT_EQ(backedUp("BooksDomain", "f1"), "book 1");
+}
 
 namespace {
 

@@ -188,6 +188,7 @@ void RKFile::setStat(const struct stat& st) {
     _userID = uint32_t(st.st_uid);
     _groupID = uint32_t(st.st_gid);
     _lastModified = int64_t(st.st_mtim.tv_sec);
+    _lastModifiedNanoseconds = int64_t(st.st_mtim.tv_nsec);
     _lastStatusChange = int64_t(st.st_ctim.tv_sec);
     _size = isRegularFile() ? int64_t(st.st_size) : 0;
 }
@@ -199,6 +200,7 @@ void RKFile::setStatx(const struct statx& st) {
     _userID = st.stx_uid;
     _groupID = st.stx_gid;
     _lastModified = st.stx_mtime.tv_sec;
+    _lastModifiedNanoseconds = st.stx_mtime.tv_nsec;
     _lastStatusChange = st.stx_ctime.tv_sec;
     if (st.stx_mask & STATX_BTIME) _birth = st.stx_btime.tv_sec;
     _size = isRegularFile() ? int64_t(st.stx_size) : 0;

@@ -104,7 +104,14 @@ public:
     uint32_t groupID() const noexcept { return _groupID; }
     void setGroupID(uint32_t v) noexcept { _groupID = v; }
     int64_t lastModified() const noexcept { return _lastModified; }
-    void setLastModified(int64_t v) noexcept { _lastModified = v; }
+    // A time known to the second only counts as the last moment of that second, so a change within
+    // a scan's second is never taken as older than the scan.
+    void setLastModified(int64_t v) noexcept { _lastModified = v, _lastModifiedNanoseconds = 999999999; }
+    // Below the second, as the file's status gave it (the records keep whole seconds).
+    int64_t lastModifiedNanoseconds() const noexcept { return _lastModifiedNanoseconds; }
+    void setLastModified_nanoseconds(int64_t seconds, int64_t nanoseconds) noexcept {
+        _lastModified = seconds, _lastModifiedNanoseconds = nanoseconds;
+    }
     int64_t lastStatusChange() const noexcept { return _lastStatusChange; }
     void setLastStatusChange(int64_t v) noexcept { _lastStatusChange = v; }
     int64_t birth() const noexcept { return _birth; }
@@ -198,6 +205,7 @@ private:
     uint32_t _userID = 0;
     uint32_t _groupID = 0;
     int64_t _lastModified = 0;
+    int64_t _lastModifiedNanoseconds = 0;
     int64_t _lastStatusChange = 0;
     int64_t _birth = 0;
     int64_t _size = 0;

@@ -57,15 +57,6 @@ struct FD {
     }
 };
 
-// The protection class of the file the parent's entry names, opened without following a link.
-int protectionClassAt(int parentFD, const std::string& name, const std::string& path, Ref<OBError>* outError) {
-    FD file{::openat(parentFD, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0) {
-        obSetError(outError, RKPOSIXError(errno, path, "open error"));
-        return -1;
-    }
-    return RKProtectionClass::getWithFD_error(file.fd, outError);
-}
 
 // The file system's compressed flag of an open file (the inode flags' FS_COMPR_FL); false where it keeps none.
 bool isCompressed(int fd) {
@@ -80,6 +71,21 @@ bool isSparse(int fd, off_t size) {
 }
 
 }  // namespace
+
+// A regular file the parent's entry names, opened once without following a link for its protection
+// class and the checks on its contents.
+struct RKFileScanner::OpenedFile {
+    FD file;
+    int openErrno = 0;
+    OpenedFile(int parentFD, const std::string& name)
+        : file{::openat(parentFD, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)},
+          openErrno(file.fd < 0 ? errno : 0) {}
+    int protectionClass(const std::string& path, Ref<OBError>* outError) const {
+        if (file.fd >= 0) return RKProtectionClass::getWithFD_error(file.fd, outError);
+        obSetError(outError, RKPOSIXError(openErrno, path, "open error"));
+        return -1;
+    }
+};
 
 // The relative paths to back up as a tree of components; a leaf is walked whole.
 struct RKFileScanner::Node {
@@ -121,6 +127,7 @@ void RKFileScanner::reset() {
     _modifiedOrder.clear();
     _lastModifiedDateBySQLiteFileID.clear();
     _startTime = 0;
+    _changedAfter.reset();
     _cancelled = false;
 }
 
@@ -187,10 +194,12 @@ Ref<OBError> RKFileScanner::_scanTree(const Node& node, RKDomain* domain, const 
         return nullptr;
     }
     file->setStat(status);
-    if (_shouldNotBackupFile(file.get(), base.fd, name)) return nullptr;
+    std::optional<OpenedFile> opened;
+    if (file->isRegularFile()) opened.emplace(base.fd, name);
+    if (_shouldNotBackupFile(file.get(), base.fd, name, opened ? &*opened : nullptr)) return nullptr;
     if (file->isRegularFile()) {
         Ref<OBError> error;
-        int protectionClass = protectionClassAt(base.fd, name, file->absolutePath(), &error);
+        int protectionClass = opened->protectionClass(file->absolutePath(), &error);
         if (protectionClass < 0) return error;
         file->setProtectionClass(protectionClass);
     }
@@ -250,7 +259,9 @@ Ref<OBError> RKFileScanner::_scanEntry(RKDomain* domain, const std::string& rela
         return nullptr;
     }
     file->setStat(status);
-    if (_shouldNotBackupFile(file.get(), parentFD, name)) return nullptr;
+    std::optional<OpenedFile> opened;
+    if (file->isRegularFile()) opened.emplace(parentFD, name);
+    if (_shouldNotBackupFile(file.get(), parentFD, name, opened ? &*opened : nullptr)) return nullptr;
     if (!file->isSupportedType()) {
         RK_LOG_DEFAULT(kFile, kMethod, "Unsupported file type (0%06o): %@", unsigned(status.st_mode & S_IFMT),
                        file->description());
@@ -258,7 +269,7 @@ Ref<OBError> RKFileScanner::_scanEntry(RKDomain* domain, const std::string& rela
     }
     if (file->isRegularFile()) {
         Ref<OBError> error;
-        int protectionClass = protectionClassAt(parentFD, name, file->absolutePath(), &error);
+        int protectionClass = opened->protectionClass(file->absolutePath(), &error);
         if (protectionClass < 0) {
             if (RKError::isError_withCode(error.get(), RKErrorCodeNotFound))
                 RK_LOG_DEBUG(kFile, kMethod, "Doesn't exist: %@", file->absolutePath());
@@ -318,11 +329,11 @@ Ref<OBError> RKFileScanner::_scanDirectory(RKDomain* domain, RKFile* file, int d
         _markModified(domain, kDeleted);
         return nullptr;
     }
-    _detectModifiedDomain(domain, file->relativePath(), int64_t(status.st_mtim.tv_sec));
+    _detectModifiedDomain(domain, file->relativePath(), int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec));
     return nullptr;
 }
 
-bool RKFileScanner::_shouldNotBackupFile(RKFile* file, int parentFD, const std::string& name) {
+bool RKFileScanner::_shouldNotBackupFile(RKFile* file, int parentFD, const std::string& name, const OpenedFile* opened) {
     static constexpr const char* kMethod = "-[RKFileScanner _shouldNotBackupFile:]";
     if (_delegate->fileScanner_shouldExcludeFile(this, file)) return true;
     RKDomain* domain = file->domain().get();
@@ -352,33 +363,34 @@ bool RKFileScanner::_shouldNotBackupFile(RKFile* file, int parentFD, const std::
             return true;
         }
     }
-    return file->isRegularFile() && _isUnreadableProtectedFile(file, parentFD, name);
+    return opened && _isUnreadableProtectedFile(file, *opened);
 }
 
-bool RKFileScanner::_isUnreadableProtectedFile(RKFile* file, int parentFD, const std::string& name) {
+bool RKFileScanner::_isUnreadableProtectedFile(RKFile* file, const OpenedFile& opened) {
     static constexpr const char* kMethod = "-[RKFileScanner _shouldNotBackupFile:]";
-    int protectionClass = protectionClassAt(parentFD, name, file->absolutePath(), nullptr);
+    int protectionClass = opened.protectionClass(file->absolutePath(), nullptr);
     // A class that cannot be read leaves the rules below nothing to go by.
     if (protectionClass < 1 || protectionClass > 3) return false;
-    FD opened{::openat(parentFD, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     struct stat info{};
-    if (opened.fd < 0 || ::fstat(opened.fd, &info) != 0) {
+    if (::fstat(opened.file.fd, &info) != 0) {
         RK_LOG_ERROR(kFile, kMethod, "stat failed: %{errno}d %@", errno, file->absolutePath());
         return false;
     }
-    if (isCompressed(opened.fd)) {
+    if (isCompressed(opened.file.fd)) {
         RK_LOG_DEBUG(kFile, kMethod, "Not backed up compressed: %@", file->absolutePath());
         return true;
     }
-    if (protectionClass <= 2 && isSparse(opened.fd, info.st_size)) {
+    if (protectionClass <= 2 && isSparse(opened.file.fd, info.st_size)) {
         RK_LOG_DEFAULT(kFile, kMethod, "Skipping class A/B sparse file: %@", file->absolutePath());
         return true;
     }
     return false;
 }
 
-void RKFileScanner::_detectModifiedDomain(RKDomain* domain, const std::string& relativePath, int64_t lastModified) {
-    if (lastModified < _startTime || lastModified > _debugContext->time()) return;
+void RKFileScanner::_detectModifiedDomain(RKDomain* domain, const std::string& relativePath, int64_t lastModified,
+                                          int64_t nanoseconds) {
+    std::pair<int64_t, int64_t> after = _changedAfter.value_or(std::pair<int64_t, int64_t>(_startTime - 1, 999999999));
+    if (std::pair(lastModified, nanoseconds) <= after || lastModified > _debugContext->time()) return;
     if (domain->relativePathsNotToCheckIfModifiedDuringBackup().count(relativePath)) return;
     RK_LOG_DEFAULT(kFile, "-[RKFileScanner _detectModifiedDomain:snapshotPath:relativePath:lastModified:]",
                    "Modified while scanning: %@", childPath(domain->rootPath().value_or(""), relativePath));
@@ -386,7 +398,8 @@ void RKFileScanner::_detectModifiedDomain(RKDomain* domain, const std::string& r
 }
 
 Ref<OBError> RKFileScanner::_foundFile(RKFile* file) {
-    _detectModifiedDomain(file->domain().get(), file->relativePath(), file->lastModified());
+    _detectModifiedDomain(file->domain().get(), file->relativePath(), file->lastModified(),
+                          file->lastModifiedNanoseconds());
     for (std::string_view suffix : RKSQLiteJournalSuffixes) {
         if (!endsWith(file->relativePath(), suffix)) continue;
         bool report = true;
@@ -447,7 +460,7 @@ Ref<OBError> RKFileScanner::_foundJournal(RKFile* file, const std::string& suffi
     if (endsWith(suffix, "-wal")) {
         RK_LOG_DEBUG(kFile, kMethod, "Saving last modified date of SQLite file's WAL (%@): %@ (%@)", databaseID,
                      RKStringWithDate(file->lastModifiedDate()), file->absolutePath());
-        _lastModifiedDateBySQLiteFileID[databaseID] = file->lastModified();
+        _lastModifiedDateBySQLiteFileID[databaseID] = {file->lastModified(), file->lastModifiedNanoseconds()};
     }
     *report = false;
     return nullptr;
@@ -460,7 +473,7 @@ Ref<OBError> RKFileScanner::_reportFile(RKFile* file) {
     if (saved != _lastModifiedDateBySQLiteFileID.end()) {
         RK_LOG_DEBUG(kFile, "-[RKFileScanner _foundFile:]", "Overriding last modified date of SQLite file with WAL's (%@): %@",
                      file->fileID()->string(), file->absolutePath());
-        file->setLastModified(saved->second);
+        file->setLastModified_nanoseconds(saved->second.first, saved->second.second);
     }
     Ref<OBError> error = _delegate->fileScanner_didFindFile(this, file);
     if (!error) return nullptr;

@@ -42,6 +42,11 @@ public:
     // In the order they were first marked.
     std::vector<Ref<RKDomain>> modifiedDomains() const;
     int64_t startTime();
+    // A file changed later than this moment (to the nanosecond) was changed while scanning; without
+    // it, one changed in the start's second or later (the debug context's clock).
+    void setChangedAfter_nanoseconds(int64_t seconds, int64_t nanoseconds) noexcept {
+        _changedAfter = {seconds, nanoseconds};
+    }
     const std::optional<std::string>& snapshotPath() const noexcept { return _snapshotPath; }
 
     // The first error ends the scan and is answered; none when all went well.
@@ -60,9 +65,11 @@ private:
     void _recordStartTime();
     Ref<OBError> _scanDomain(RKDomain* domain);
     Node _treeForDomain(RKDomain* domain) const;
-    bool _shouldNotBackupFile(RKFile* file, int parentFD, const std::string& name);
+    struct OpenedFile;
+    // `opened` is a regular file's (none for other types).
+    bool _shouldNotBackupFile(RKFile* file, int parentFD, const std::string& name, const OpenedFile* opened);
     // Files of classes 1 to 3 that the file system compresses, and sparse ones of classes 1 and 2.
-    bool _isUnreadableProtectedFile(RKFile* file, int parentFD, const std::string& name);
+    bool _isUnreadableProtectedFile(RKFile* file, const OpenedFile& opened);
     Ref<OBError> _scanTree(const Node& node, RKDomain* domain, const std::string& relativePath);
     Ref<OBError> _scanFilesForDomain(RKDomain* domain, const std::string& relativePath, int depth);
     Ref<OBError> _scanEntry(RKDomain* domain, const std::string& relativePath, int depth, int parentFD,
@@ -72,7 +79,8 @@ private:
     Ref<OBError> _foundFile(RKFile* file);
     Ref<OBError> _foundJournal(RKFile* file, const std::string& suffix, bool* report);
     Ref<OBError> _reportFile(RKFile* file);
-    void _detectModifiedDomain(RKDomain* domain, const std::string& relativePath, int64_t lastModified);
+    void _detectModifiedDomain(RKDomain* domain, const std::string& relativePath, int64_t lastModified,
+                               int64_t nanoseconds);
     void _markModified(RKDomain* domain, const char* flag);
     Ref<OBError> _cancelledError() const;
 
@@ -81,8 +89,9 @@ private:
     Ref<RKDebugContext> _debugContext;
     std::map<std::string, Ref<RKDomain>> _modifiedDomains;
     std::vector<std::string> _modifiedOrder;
-    std::map<std::string, int64_t> _lastModifiedDateBySQLiteFileID;
+    std::map<std::string, std::pair<int64_t, int64_t>> _lastModifiedDateBySQLiteFileID;  // seconds, nanoseconds
     int64_t _startTime = 0;
+    std::optional<std::pair<int64_t, int64_t>> _changedAfter;  // seconds, nanoseconds
     bool _cancelled = false;
     bool _isVistabox = false;  // the device class, asked once per scan
     std::optional<std::string> _snapshotPath;

@@ -7,6 +7,7 @@
 #include "platform/frameworks/tetherix/TXWire.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -73,10 +74,15 @@ Ref<TXDeviceIOSession> TXDeviceIOSession::make(const TXDeviceIOCallbacks* callba
     size_t limit = 0;
     if (access != Access::None && (concurrentOpens || !callbacks))
         limit = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaximumOpensAhead);
-    return adopt(new TXDeviceIOSession(callbacks, access, std::move(devicePaths), limit));
+    // The root is resolved once: the request's opens all lie below the same one.
+    return adopt(new TXDeviceIOSession(callbacks, access, std::move(devicePaths), realPath(OBDeviceRoot::path()), limit));
 }
 
 struct TXDeviceIOSession::Ahead {
+    OBDictionary request;
+    // Whoever takes the work first does it: a pool thread, or the connection's thread when the
+    // reply's turn comes before any pool thread got to it.
+    std::atomic<bool> taken{false};
     std::mutex lock;
     std::condition_variable done;
     bool finished = false;
@@ -91,17 +97,20 @@ std::shared_ptr<TXDeviceIOSession::Ahead> TXDeviceIOSession::startAhead(const OB
         ++_running;
     }
     auto ahead = std::make_shared<Ahead>();
+    ahead->request = request;
     Ref<TXDeviceIOSession> self(this);
-    obDispatchAsync(obDispatchGetGlobalQueue(), [self, ahead, request] {
-        std::string error;
-        OBData frame = TXFrameChannel::encode(self->open(request), &error);
-        {
-            std::lock_guard guard(ahead->lock);
-            ahead->frame = std::move(frame);
-            ahead->error = std::move(error);
-            ahead->finished = true;
+    obDispatchAsync(obDispatchGetGlobalQueue(), [self, ahead] {
+        if (!ahead->taken.exchange(true)) {
+            std::string error;
+            OBData frame = TXFrameChannel::encode(self->open(ahead->request), &error);
+            {
+                std::lock_guard guard(ahead->lock);
+                ahead->frame = std::move(frame);
+                ahead->error = std::move(error);
+                ahead->finished = true;
+            }
+            ahead->done.notify_all();
         }
-        ahead->done.notify_all();
         std::lock_guard guard(self->_aheadLock);
         --self->_running;
         self->_aheadDone.notify_all();
@@ -110,6 +119,7 @@ std::shared_ptr<TXDeviceIOSession::Ahead> TXDeviceIOSession::startAhead(const OB
 }
 
 OBData TXDeviceIOSession::finishAhead(Ahead& ahead, std::string* error) {
+    if (!ahead.taken.exchange(true)) return TXFrameChannel::encode(open(ahead.request), error);
     std::unique_lock guard(ahead.lock);
     ahead.done.wait(guard, [&] { return ahead.finished; });
     if (error) *error = ahead.error;
@@ -132,7 +142,7 @@ int TXDeviceIOSession::checkOpen(const std::string& path, int flags, int* allowe
 
     // The folder must resolve inside the device root, and the name itself must not be a link.
     std::string host = OBDeviceRoot::hostPath(path);
-    std::string root = realPath(OBDeviceRoot::path());
+    const std::string& root = _root;
     size_t slash = host.find_last_of('/');
     std::string folder = realPath(slash == 0 ? "/" : host.substr(0, slash));
     if (folder.empty()) return ENOENT;

@@ -42,7 +42,7 @@ public:
     // Starts the open's work now when the session serves opens ahead and a thread is free; null otherwise.
     std::shared_ptr<Ahead> startAhead(const OBDictionary& request);
     // The reply frame of an open started ahead, encoded for the link, once its work is done
-    // (empty, with the error, when it could not be encoded).
+    // (empty, with the error, when it could not be encoded); work no thread took yet is done here.
     OBData finishAhead(Ahead& ahead, std::string* error);
     // Called when the request ends, while the callbacks' context still lives: waits for the
     // work started ahead, then closes what the host left open.
@@ -56,10 +56,11 @@ public:
 
 private:
     TXDeviceIOSession(const TXDeviceIOCallbacks* callbacks, Access access, std::set<std::string> paths,
-                      size_t aheadLimit)
+                      std::string root, size_t aheadLimit)
         : _callbacks(callbacks ? *callbacks : *defaultCallbacks()),
           _access(access),
           _paths(std::move(paths)),
+          _root(std::move(root)),
           _aheadLimit(aheadLimit) {}
 
     OBDictionary open(const OBDictionary& request);
@@ -76,6 +77,7 @@ private:
     TXDeviceIOCallbacks _callbacks;
     Access _access;
     std::set<std::string> _paths;
+    std::string _root;  // the device root, links resolved (empty when it does not resolve)
     // Held while a descriptor is closed and forgotten, so an open on another thread that gets
     // the same number again is never forgotten with it.
     std::mutex _openLock;
