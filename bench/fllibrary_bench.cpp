@@ -6,6 +6,7 @@
 // (Debian's /usr/bin/python3) loading the same file, timed inside Python.
 // Each prints ours, peer and the ratio; on a busy machine only the ratio means something.
 #include "bench/VynPeerTimer.h"
+#include "bench/VynPythonSeconds.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
@@ -129,10 +130,7 @@ double plistlibSeconds(const std::string& path, int runs) {
                              "    e = time.perf_counter() - t\n"
                              "    best = e if best is None else min(best, e)\n"
                              "print(best)\n";
-    FILE* pipe = popen(("/usr/bin/python3 " + script + " " + path).c_str(), "r");
-    double seconds = -1;
-    if (!pipe || std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
-    if (pipe) pclose(pipe);
+    double seconds = vynPythonSeconds(script, path);
     return seconds;
 }
 

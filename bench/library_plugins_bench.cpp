@@ -4,6 +4,7 @@
 // /usr/bin/python3, timed inside Python) loading the same file, in one run.
 // Prints ours, both peers and both ratios; on a busy machine only the ratios mean something.
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
+#include "bench/VynPythonSeconds.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
@@ -63,10 +64,7 @@ double plistlibSeconds(const std::string& path, int runs) {
                              "    e = time.perf_counter() - t\n"
                              "    best = e if best is None else min(best, e)\n"
                              "print(best)\n";
-    FILE* pipe = popen(("/usr/bin/python3 " + script + " '" + path + "'").c_str(), "r");
-    double seconds = -1;
-    if (!pipe || std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
-    if (pipe) pclose(pipe);
+    double seconds = vynPythonSeconds(script, path);
     return seconds;
 }
 

@@ -4,6 +4,7 @@
 // the same body with plistlib and zlib, timed inside Python, in one run. Prints
 // both and the ratio; on a busy machine only the ratio means something.
 #include "app/store/FLStoreController.h"
+#include "bench/VynPythonSeconds.h"
 #include "app/store/FLStoreFixtureProcess.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -44,10 +45,7 @@ double pythonSeconds(const std::string& folder) {
                              "    e = time.perf_counter() - t\n"
                              "    best = e if best is None else min(best, e)\n"
                              "print(best)\n";
-    FILE* pipe = popen(("/usr/bin/python3 " + script).c_str(), "r");
-    double seconds = -1;
-    if (!pipe || std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
-    if (pipe) pclose(pipe);
+    double seconds = vynPythonSeconds(script);
     return seconds;
 }
 

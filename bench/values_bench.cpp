@@ -5,6 +5,7 @@
 // loading the same bytes, timed inside Python. Beside each time, the
 // allocations a record costs (a counting operator new in this program).
 #include "platform/core/OBJSONSerialization.h"
+#include "bench/VynPythonSeconds.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/tradewell/VSWyreCoding.h"
 
@@ -307,10 +308,7 @@ double plistlibSeconds(int runs) {
                              "    e = time.perf_counter() - t\n"
                              "    best = e if best is None else min(best, e)\n"
                              "print(best)\n";
-    FILE* pipe = popen(("/usr/bin/python3 " + script + " " + path).c_str(), "r");
-    double seconds = -1;
-    if (!pipe || std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
-    if (pipe) pclose(pipe);
+    double seconds = vynPythonSeconds(script, path);
     std::filesystem::remove_all(folder);
     return seconds;
 }
