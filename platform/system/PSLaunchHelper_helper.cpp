@@ -17,6 +17,7 @@
 #include "platform/system/PSScheduledActivity.h"
 #include "platform/system/PSUnixSocket.h"
 
+#include <csignal>
 #include <sys/socket.h>
 
 #include <cstdlib>
@@ -75,10 +76,14 @@ void addJob(const OBValue& payload) {
 }
 
 // "set" {"activity", "state"} moves an activity; "add-job" {"service", "name", "job", "opensIn"} adds
-// a background-task job; "exit" {"status"} ends the helper.
+// a background-task job; "exit" {"status"} ends the helper; "ignore-term" makes it deaf to SIGTERM.
 void control(const std::string& name, const OBValue& payload) {
     note("control " + name + " " + json(payload));
     if (name == "exit") std::exit(payload["status"].intValue());
+    if (name == "ignore-term") {
+        ::signal(SIGTERM, SIG_IGN);
+        return note("ignoring SIGTERM");
+    }
     if (name == "add-job") return addJob(payload);
     auto it = activities().find(payload["activity"].stringValue());
     if (it == activities().end()) return;

@@ -100,6 +100,7 @@ struct Job {
     std::vector<ListeningSocket> sockets;
     std::map<std::string, Activity> activities;
     double idleInterval = PSServiceLauncherDefaultIdleExitInterval;
+    double exitTimeOut = PSServiceLauncherDefaultExitTimeOut;
     bool listening = true;
 
     pid_t pid = 0;
@@ -318,11 +319,25 @@ struct PSServiceLauncher::Impl {
         if (job.pid == 0 || !job.checkedIn || job.transactions > 0 || hasBusyActivity(job)) return;
         uint64_t generation = job.idleGeneration;
         Job* target = &job;
-        obDispatchAfterSeconds(job.idleInterval, queue.get(), whileAlive([target, generation] {
+        obDispatchAfterSeconds(job.idleInterval, queue.get(), whileAlive([this, target, generation] {
             if (target->idleGeneration != generation || target->pid == 0) return;
             launcherLog()->notice("%@: idle, ending pid %d", target->label, int(target->pid));
-            target->ending = true;
-            ::kill(target->pid, SIGTERM);
+            end(*target);
+        }));
+    }
+
+    // Asks the daemon to end, and kills it once its exit time-out has passed: a daemon that ignores
+    // the request would otherwise hold a stop (and a reboot waiting on it) for ever.
+    void end(Job& job) {
+        job.ending = true;
+        ::kill(job.pid, SIGTERM);
+        Job* target = &job;
+        int64_t launch = job.launches;
+        obDispatchAfterSeconds(job.exitTimeOut, queue.get(), whileAlive([target, launch] {
+            if (target->pid == 0 || target->launches != launch) return;
+            launcherLog()->error("%@: pid %d did not end within %g s, killing it", target->label, int(target->pid),
+                                 target->exitTimeOut);
+            ::kill(target->pid, SIGKILL);
         }));
     }
 
@@ -722,10 +737,7 @@ struct PSServiceLauncher::Impl {
         if (stopping) return;
         stopping = true;
         for (auto& [label, job] : jobs) {
-            if (job->pid != 0) {
-                job->ending = true;
-                ::kill(job->pid, SIGTERM);
-            }
+            if (job->pid != 0) end(*job);
         }
         finishStopIfDone();
     }
@@ -798,8 +810,9 @@ std::string jobProblem(const OBValue& plist) {
     if (!services.isNull() && !services.isArray()) return "BackgroundTaskServices is an array";
     for (const auto& service : services.array())
         if (!service.isString() || !isWord(service.string())) return "BackgroundTaskServices holds service names";
-    if (!plist["IdleExitInterval"].isNull() && !plist["IdleExitInterval"].isNumber())
-        return "IdleExitInterval is a number of seconds";
+    for (const char* key : {"IdleExitInterval", "ExitTimeOut"})
+        if (!plist[key].isNull() && !(plist[key].isNumber() && plist[key].doubleValue() >= 0))
+            return std::string(key) + " is a number of seconds";
     return {};
 }
 
@@ -828,6 +841,7 @@ bool PSServiceLauncher::addJob(const OBValue& plist, Ref<OBError>* outError) {
             job->matches.push_back({stream, event, match[PSLaunchEventNotificationKey].string()});
     for (const auto& service : plist[PSBackgroundTaskAgentServicesKey].array()) job->backgroundServices.push_back(service.string());
     if (plist["IdleExitInterval"].isNumber()) job->idleInterval = plist["IdleExitInterval"].doubleValue();
+    if (plist["ExitTimeOut"].isNumber()) job->exitTimeOut = plist["ExitTimeOut"].doubleValue();
     _impl->jobs[job->label] = std::move(job);
     return true;
 }

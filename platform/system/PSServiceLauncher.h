@@ -18,6 +18,8 @@
 //   "LaunchEvents"          {stream: {event: {"Notification": name}}}  a post of the name queues the event
 //                           (payload {"Notification": name}) and starts the daemon; see the streams below
 //   "IdleExitInterval"      seconds without transactions before the daemon is ended (default 20)
+//   "ExitTimeOut"           seconds an ended daemon (idle, or at the launcher's stop) has to exit before it
+//                           is killed (default 20)
 //   "Activities"            {"name": criteria}  scheduled activities whose daemon checks in for them
 //                           (PSScheduledActivity.h); each is due from the launcher's start
 
@@ -31,6 +33,7 @@
 class OBRegistry;
 
 inline constexpr double PSServiceLauncherDefaultIdleExitInterval = 20;
+inline constexpr double PSServiceLauncherDefaultExitTimeOut = 20;
 
 // Matching event streams: the first takes any notification, the second the application registry's
 // (PSApplicationRecord.h); the URL-transfer stream is declared alike but only `vyn-launcherctl event`

@@ -271,6 +271,23 @@ TEST_F(LaunchedHelper, APairchatFormJobStartsForItsEventAndChecksInItsActivities
     EXPECT_TRUE(waitFor("activity com.orivane.pairchatd.AnswerlySync 2 " + criteria));
 }
 
+// A daemon deaf to the stop's SIGTERM is killed once its exit time-out has passed on the launcher's
+// clock, so the stop (and a reboot waiting for it) ends.
+TEST_F(LaunchedHelper, ADaemonThatIgnoresTheStopIsKilledAfterItsExitTimeOut) {
+    launch(helperJob({{"ExitTimeOut", 5}}));
+    event("ignore-term");
+    ASSERT_TRUE(waitFor("ignoring SIGTERM"));
+    pid_t pid = 0;
+    for (const auto& line : log())
+        if (line.starts_with("started ")) pid = std::stoi(line.substr(8));
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(ctl({"stop"}), "OK\n");
+    ASSERT_EQ(ctl({"advance", "4"}), "OK\n");
+    EXPECT_EQ(::kill(pid, 0), 0) << "killed before its time-out";
+    ASSERT_EQ(ctl({"advance", "1"}), "OK\n");
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return ::kill(pid, 0) != 0; }, 20)) << "still running after its time-out";
+}
+
 TEST(PSBackgroundTaskAgent, AJobIsDueInsideItsWindowWithItsNetworkAndPower) {
     using C = PSDeviceConditions::Snapshot;
     const C wifi{PSDeviceNetworkWiFi, false, true, 0}, cellular{PSDeviceNetworkCellular, false, true, 0},
