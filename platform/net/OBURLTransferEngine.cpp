@@ -3,6 +3,9 @@
 #include "platform/net/OBTLSTrustStore.h"
 #include "platform/net/OBURLError.h"
 
+#include "platform/core/OBSharedLibrary.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
@@ -13,6 +16,35 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unordered_map>
+
+namespace {
+
+// libcurl is opened on first use: a program that links the network layer but starts no
+// transfer (a tool that only talks to a daemon) loads none of curl's TLS, LDAP and Kerberos
+// libraries. A missing library fails each transfer with the loader's reason.
+#define OB_CURL_FUNCTIONS(F) F(easy_cleanup) F(easy_getinfo) F(easy_init) F(easy_pause) F(easy_setopt) F(easy_strerror) F(free) F(global_init) F(multi_add_handle) F(multi_info_read) F(multi_init) F(multi_perform) F(multi_poll) F(multi_remove_handle) F(multi_wakeup) F(share_cleanup) F(share_init) F(share_setopt) F(slist_append) F(slist_free_all) F(url) F(url_cleanup) F(url_get) F(url_set)
+
+struct Curl {
+#define OB_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
+    OB_CURL_FUNCTIONS(OB_CURL_MEMBER)
+#undef OB_CURL_MEMBER
+    std::string failure;  // why libcurl could not be used; empty when it can
+    bool available() const { return failure.empty(); }
+};
+
+const Curl& curl() {
+    static const Curl functions = [] {
+        static OBSharedLibrary library("libcurl.so.4");
+        Curl c;
+#define OB_CURL_LOAD(name) && library.function("curl_" #name, c.name, &c.failure)
+        (void)(true OB_CURL_FUNCTIONS(OB_CURL_LOAD));
+#undef OB_CURL_LOAD
+        return c;
+    }();
+    return functions;
+}
+
+}  // namespace
 
 // --- Cookie jars --------------------------------------------------------------
 
@@ -30,17 +62,21 @@ void unlockShare(CURL*, curl_lock_data data, void* user) { static_cast<std::mute
 
 }  // namespace
 
-OBURLCookieJar::OBURLCookieJar() : _share(curl_share_init()), _locks(std::make_unique<Locks>()) {
-    curl_share_setopt(_share, CURLSHOPT_LOCKFUNC, lockShare);
-    curl_share_setopt(_share, CURLSHOPT_UNLOCKFUNC, unlockShare);
-    curl_share_setopt(_share, CURLSHOPT_USERDATA, _locks->locks);
-    curl_share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+OBURLCookieJar::OBURLCookieJar() : _share(curl().available() ? curl().share_init() : nullptr), _locks(std::make_unique<Locks>()) {
+    // Without libcurl no transfer starts, so a jar has nothing to share.
+    if (!_share) return;
+    curl().share_setopt(_share, CURLSHOPT_LOCKFUNC, lockShare);
+    curl().share_setopt(_share, CURLSHOPT_UNLOCKFUNC, unlockShare);
+    curl().share_setopt(_share, CURLSHOPT_USERDATA, _locks->locks);
+    curl().share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
 }
 
-OBURLCookieJar::~OBURLCookieJar() { curl_share_cleanup(_share); }
+OBURLCookieJar::~OBURLCookieJar() {
+    if (_share) curl().share_cleanup(_share);
+}
 
 std::shared_ptr<OBURLCookieJar> OBURLCookieJar::make() {
-    curl_global_init(CURL_GLOBAL_ALL);
+    if (curl().available()) curl().global_init(CURL_GLOBAL_ALL);
     return std::shared_ptr<OBURLCookieJar>(new OBURLCookieJar());
 }
 
@@ -67,8 +103,8 @@ struct Transfer {
     bool cellularLost = false;                   // the cellular interface could not be bound
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        curl_slist_free_all(headerList);
+        if (easy) curl().easy_cleanup(easy);
+        curl().slist_free_all(headerList);
     }
 };
 
@@ -96,7 +132,7 @@ size_t onHeader(char* bytes, size_t size, size_t count, void* user) {
         // Trailers and the like: not part of the response.
     } else if (line.empty()) {
         long status = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
         t->inHeaders = false;
         if (status >= 200) {
             t->response.statusCode = status;
@@ -148,7 +184,7 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_
 
 int64_t certificateError(CURL* easy) {
     long verify = 0;
-    curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verify);
+    curl().easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verify);
     switch (verify) {
     case 9: return OBURLErrorServerCertificateNotYetValid;      // not yet valid
     case 10: return OBURLErrorServerCertificateHasBadDate;      // expired
@@ -168,7 +204,7 @@ int64_t urlErrorFor(CURLcode code, const Transfer& t) {
     case CURLE_COULDNT_RESOLVE_HOST: return OBURLErrorCannotFindHost;
     case CURLE_COULDNT_CONNECT: {
         long osError = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osError);
+        curl().easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osError);
         return osError == ENETUNREACH ? OBURLErrorNotConnectedToInternet : OBURLErrorCannotConnectToHost;
     }
     case CURLE_OPERATION_TIMEDOUT: return OBURLErrorTimedOut;
@@ -205,23 +241,23 @@ void setBody(Transfer& t) {
     CURL* e = t.easy;
     const auto& r = t.request;
     if (isMethod(r.method, "GET")) {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl().easy_setopt(e, CURLOPT_HTTPGET, 1L);
         return;
     }
     if (isMethod(r.method, "HEAD")) {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        curl().easy_setopt(e, CURLOPT_NOBODY, 1L);
         return;
     }
-    if (!isMethod(r.method, "POST")) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+    if (!isMethod(r.method, "POST")) curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
     if (r.bodyStream) {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_READFUNCTION, onRead);
-        curl_easy_setopt(e, CURLOPT_READDATA, &t);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.bodyStreamLength));
+        curl().easy_setopt(e, CURLOPT_POST, 1L);
+        curl().easy_setopt(e, CURLOPT_READFUNCTION, onRead);
+        curl().easy_setopt(e, CURLOPT_READDATA, &t);
+        curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.bodyStreamLength));
     } else if (r.body || isMethod(r.method, "POST")) {
         static const uint8_t nothing = 0;
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body && !r.body->empty() ? r.body->bytes() : &nothing);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.body ? r.body->length() : 0));
+        curl().easy_setopt(e, CURLOPT_POSTFIELDS, r.body && !r.body->empty() ? r.body->bytes() : &nothing);
+        curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.body ? r.body->length() : 0));
     }
 }
 
@@ -234,11 +270,11 @@ void setHeaders(Transfer& t) {
         if ((name + value).find_first_of("\r\n") != std::string::npos) continue;
         // libcurl sends a field without a value only in the "Name;" form.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
-        t.headerList = curl_slist_append(t.headerList, line.c_str());
+        t.headerList = curl().slist_append(t.headerList, line.c_str());
     }
     // Bodies go at once, without waiting for a "100 Continue".
-    if (!fields.contains("Expect")) t.headerList = curl_slist_append(t.headerList, "Expect:");
-    curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headerList);
+    if (!fields.contains("Expect")) t.headerList = curl().slist_append(t.headerList, "Expect:");
+    curl().easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headerList);
 }
 
 // Adds the device's own trusted certificates to the system's for each new TLS context.
@@ -249,16 +285,16 @@ CURLcode addTrustedCertificates(CURL*, void* sslContext, void*) {
 
 // The URL without its user and password: those answer a server's challenge, never go unasked.
 std::string withoutCredentials(const std::string& url) {
-    CURLU* parts = curl_url();
+    CURLU* parts = curl().url();
     std::string bare = url;
     char* text = nullptr;
-    if (parts && curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(parts, CURLUPART_USER, nullptr, 0) == CURLUE_OK &&
-        curl_url_set(parts, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
-        curl_url_get(parts, CURLUPART_URL, &text, 0) == CURLUE_OK)
+    if (parts && curl().url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl().url_set(parts, CURLUPART_USER, nullptr, 0) == CURLUE_OK &&
+        curl().url_set(parts, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
+        curl().url_get(parts, CURLUPART_URL, &text, 0) == CURLUE_OK)
         bare = text;
-    curl_free(text);
-    curl_url_cleanup(parts);
+    curl().free(text);
+    curl().url_cleanup(parts);
     return bare;
 }
 
@@ -284,42 +320,42 @@ void setCellularRoute(Transfer& t) {
     } else {
         t.interface = "host!" + route.sourceAddress;
         bool v6 = route.sourceAddress.find(':') != std::string::npos;
-        curl_easy_setopt(e, CURLOPT_IPRESOLVE, v6 ? CURL_IPRESOLVE_V6 : CURL_IPRESOLVE_V4);
-        curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, bindToCellularInterface);
-        curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, &t);
+        curl().easy_setopt(e, CURLOPT_IPRESOLVE, v6 ? CURL_IPRESOLVE_V6 : CURL_IPRESOLVE_V4);
+        curl().easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, bindToCellularInterface);
+        curl().easy_setopt(e, CURLOPT_SOCKOPTDATA, &t);
     }
-    curl_easy_setopt(e, CURLOPT_INTERFACE, t.interface.c_str());
+    curl().easy_setopt(e, CURLOPT_INTERFACE, t.interface.c_str());
 }
 
 bool configure(Transfer& t) {
-    t.easy = curl_easy_init();
+    t.easy = curl().easy_init();
     if (!t.easy) return false;
     CURL* e = t.easy;
-    curl_easy_setopt(e, CURLOPT_URL, withoutCredentials(t.request.URL).c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easy_setopt(e, CURLOPT_URL, withoutCredentials(t.request.URL).c_str());
+    curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     // A shared, cached certificate store would keep a certificate trusted after it left the folder.
-    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, addTrustedCertificates);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl().easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl().easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, addTrustedCertificates);
+    curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl().easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
     setCellularRoute(t);
-    if (t.request.maxBytesPerSecond > 0) curl_easy_setopt(e, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(t.request.maxBytesPerSecond));
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    if (t.request.maxBytesPerSecond > 0) curl().easy_setopt(e, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(t.request.maxBytesPerSecond));
+    curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
+    curl().easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl().easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+    curl().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl().easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     if (t.request.cookies) {
-        curl_easy_setopt(e, CURLOPT_SHARE, t.request.cookies->handle());
-        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+        curl().easy_setopt(e, CURLOPT_SHARE, t.request.cookies->handle());
+        curl().easy_setopt(e, CURLOPT_COOKIEFILE, "");
     }
     setBody(t);
     setHeaders(t);
@@ -348,7 +384,7 @@ struct OBURLTransferEngine::Impl {
             std::lock_guard g(lock);
             commands.push_back(std::move(command));
         }
-        curl_multi_wakeup(multi);
+        if (multi) curl().multi_wakeup(multi);
     }
 
     void run() {
@@ -356,9 +392,9 @@ struct OBURLTransferEngine::Impl {
         for (;;) {
             runCommands();
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl().multi_perform(multi, &running);
             finishDone();
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
     }
 
@@ -381,7 +417,7 @@ struct OBURLTransferEngine::Impl {
                     return;
                 }
             }
-            if (!configure(t) || curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+            if (!configure(t) || curl().multi_add_handle(multi, t.easy) != CURLM_OK) {
                 t.client->transferDidComplete({OBURLErrorUnknown, "the transfer could not be set up"});
                 return;
             }
@@ -393,23 +429,23 @@ struct OBURLTransferEngine::Impl {
         CURL* easy = it->second->easy;
         switch (c.kind) {
         case CommandKind::Cancel:
-            curl_multi_remove_handle(multi, easy);
+            curl().multi_remove_handle(multi, easy);
             transfers.erase(it);
             break;
-        case CommandKind::Suspend: curl_easy_pause(easy, CURLPAUSE_ALL); break;
-        case CommandKind::Resume: curl_easy_pause(easy, CURLPAUSE_CONT); break;
+        case CommandKind::Suspend: curl().easy_pause(easy, CURLPAUSE_ALL); break;
+        case CommandKind::Resume: curl().easy_pause(easy, CURLPAUSE_CONT); break;
         case CommandKind::Start: break;
         }
     }
 
     void finishDone() {
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = curl().multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             Transfer* raw = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+            curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
             CURLcode code = msg->data.result;
-            curl_multi_remove_handle(multi, msg->easy_handle);
+            curl().multi_remove_handle(multi, msg->easy_handle);
             auto it = transfers.find(raw->id);
             if (it == transfers.end()) continue;
             std::unique_ptr<Transfer> t = std::move(it->second);
@@ -418,7 +454,7 @@ struct OBURLTransferEngine::Impl {
             OBURLTransferResult result;
             if (!t->clientStopped) {
                 result.errorCode = urlErrorFor(code, *t);
-                if (code != CURLE_OK) result.detail = t->error[0] ? t->error : curl_easy_strerror(code);
+                if (code != CURLE_OK) result.detail = t->error[0] ? t->error : curl().easy_strerror(code);
             }
             t->client->transferDidComplete(result);
         }
@@ -426,8 +462,9 @@ struct OBURLTransferEngine::Impl {
 };
 
 OBURLTransferEngine::OBURLTransferEngine() : _impl(new Impl) {
-    curl_global_init(CURL_GLOBAL_ALL);
-    _impl->multi = curl_multi_init();
+    if (!curl().available()) return;
+    curl().global_init(CURL_GLOBAL_ALL);
+    _impl->multi = curl().multi_init();
     std::thread([impl = _impl] { impl->run(); }).detach();
 }
 
@@ -441,6 +478,13 @@ OBURLTransferEngine::TransferID OBURLTransferEngine::start(OBURLTransferRequest 
                                                             std::shared_ptr<OBURLTransferClient> client) {
     auto t = std::make_unique<Transfer>();
     t->id = _impl->nextID++;
+    if (!curl().available()) {
+        // As a transfer that could not be set up, told on another thread as the engine's are.
+        obDispatchAsync(obDispatchGetGlobalQueue(), [client = std::move(client)] {
+            client->transferDidComplete({OBURLErrorUnknown, curl().failure});
+        });
+        return t->id;
+    }
     t->request = std::move(request);
     t->client = std::move(client);
     TransferID id = t->id;

@@ -4,7 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSCellularRadio.h"
 #include "platform/system/PSDeviceServiceState.h"
-#include "platform/system/PSPhoneNumber.h"
+#include "platform/system/phone/PSPhoneNumber.h"
 
 namespace {
 const PSDeviceServiceState& state() {

@@ -15,7 +15,7 @@
 #include "platform/system/PSMessageCenter.h"
 #include "platform/system/PSNotificationBehavior.h"
 #include "platform/system/PSNotifyCenter.h"
-#include "platform/system/PSPhoneNumber.h"
+#include "platform/system/phone/PSPhoneNumber.h"
 #include "platform/system/PSSaveRequest.h"
 #include "platform/system/PSSetupAssistant.h"
 #include "platform/system/PSSystemSound.h"

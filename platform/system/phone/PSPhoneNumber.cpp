@@ -1,4 +1,4 @@
-#include "platform/system/PSPhoneNumber.h"
+#include "platform/system/phone/PSPhoneNumber.h"
 
 #include "platform/core/OBRuntime.h"
 
