@@ -269,6 +269,8 @@ std::optional<size_t> DXAnnotation::fieldIndexForKey(std::string_view key) {
     return std::nullopt;
 }
 
+std::string_view DXAnnotation::fieldKeyAtIndex(size_t index) { return kFields[index].key; }
+
 std::optional<DXAnnotation::Record> DXAnnotation::recordWithFieldValues(
     const std::array<const OBValue*, kDXAnnotationFieldCount>& fields) {
     static_assert(std::size(kFields) == kDXAnnotationFieldCount);

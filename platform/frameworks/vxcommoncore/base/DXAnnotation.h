@@ -89,6 +89,8 @@ public:
     using Record = std::array<OBValue, kDXAnnotationFieldCount>;
     // The index of the field a record key names, none for another key.
     static std::optional<size_t> fieldIndexForKey(std::string_view key);
+    // The record key of a field index (below kDXAnnotationFieldCount).
+    static std::string_view fieldKeyAtIndex(size_t index);
     // The record of fields as read (null where absent), when every field has its type and a bounded
     // size and the record names its UUID and book; else none.
     static std::optional<Record> recordWithFieldValues(const std::array<const OBValue*, kDXAnnotationFieldCount>& fields);

@@ -92,6 +92,7 @@ private:
     bool _unsure = false;
     Value _value = Value::String;
     size_t _field = 0;
+    size_t _expected = 0;
     std::string _text;
     std::array<OBValue, kDXAnnotationFieldCount> _fields;
     std::array<bool, kDXAnnotationFieldCount> _seen{};
@@ -112,6 +113,7 @@ private:
                 if (name != "dict") return giveUp();
                 _fields.fill(OBValue());
                 _seen.fill(false);
+                _expected = 0;
                 _state = State::Dict;
                 return;
             case State::Dict:
@@ -151,10 +153,14 @@ private:
     }
 
     void closeKey() {
-        std::optional<size_t> field = DXAnnotation::fieldIndexForKey(_text);
+        // The model writes its keys in the fields' order: the one after the last is tried first.
+        std::optional<size_t> field = _expected < kDXAnnotationFieldCount && _text == DXAnnotation::fieldKeyAtIndex(_expected)
+                                          ? std::optional<size_t>(_expected)
+                                          : DXAnnotation::fieldIndexForKey(_text);
         if (!field || _seen[*field]) return giveUp();
         _seen[*field] = true;
         _field = *field;
+        _expected = _field + 1;
         _state = State::AwaitValue;
     }
 
