@@ -1,6 +1,7 @@
 // The annotation model's one serialised form against raw SQLite: 10,000
 // annotations read from a store, serialised to an XML property list, read back,
-// checked and deserialised into an empty store. Raw SQLite selects the same rows
+// checked and deserialised into an empty store (read as the parser's events come,
+// each record's fields filled in place). Raw SQLite selects the same rows
 // (the same 25 columns) from a table and inserts them into an empty database, in
 // one transaction. Raw SQLite runs first; the model's run reports its time as a
 // ratio to it.
@@ -8,6 +9,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationXMLReader.h"
 #include "platform/persist/OBManagedObjectContext.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -133,13 +135,15 @@ void serialiseAndDeserialise(const std::string& path) {
         nullptr, sourceStore()->newManagedObjectContext().get());
     auto xml = OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(std::move(records)),
                                                                                       OBPropertyListXMLFormat_v1_0, 0, nullptr);
-    OBValue read = OBPropertyListSerialization::propertyListWithData_options_format_error(*xml, 0, nullptr, nullptr);
+    std::optional<DXAnnotationXMLReader::Records> read = DXAnnotationXMLReader::recordsFromData(*xml);
     auto target = DXAnnotationProvider::makeWithStorePath(path, nullptr);
     auto context = target->newManagedObjectContext();
     int inserted = 0;
-    for (const OBValue& record : read.array()) {
+    for (const std::optional<DXAnnotation::Record>& record : read ? *read : DXAnnotationXMLReader::Records()) {
+        if (!record) continue;
         auto a = OBManagedObject::insertNewObjectInContext<DXAnnotation>(context.get());
-        inserted += a->deserializeFromDictionary_trustedSource(record, false);
+        a->deserializeFromRecord_trustedSource(*record, false);
+        ++inserted;
     }
     if (inserted != kAnnotations || !target->saveManagedObjectContext(context.get())) std::abort();
 }

@@ -263,38 +263,56 @@ uint64_t DXAnnotation::lastModificationFromDictionaryRepresentation(const OBValu
     return seconds > 0 ? uint64_t(seconds) : 0;
 }
 
-namespace {
-
-// The record's fields, each found once, when the record is one the model takes; else none.
-std::optional<FieldValues> validFieldsOf(const OBValue& record) {
-    if (!record.isDictionary() || record.dictionary().size() > kMaximumRecordKeys) return std::nullopt;
-    FieldValues values = fieldValuesOf(record.dictionary());
+std::optional<size_t> DXAnnotation::fieldIndexForKey(std::string_view key) {
     for (size_t i = 0; i < std::size(kFields); ++i)
-        if (!isValidField(kFields[i], *values[i])) return std::nullopt;
-    if (DXAnnotation::annotationUuidFromDictionaryRepresentation(record).empty() ||
-        DXAnnotation::annotationAssetIDFromDictionaryRepresentation(record).empty())
-        return std::nullopt;
-    return values;
+        if (key == kFields[i].key) return i;
+    return std::nullopt;
 }
 
-}  // namespace
+std::string_view DXAnnotation::fieldKeyAtIndex(size_t index) { return kFields[index].key; }
 
-bool DXAnnotation::isValidForDeserialization(const OBValue& record) { return validFieldsOf(record).has_value(); }
+std::optional<DXAnnotation::Record> DXAnnotation::recordWithFieldValues(
+    const std::array<const OBValue*, kDXAnnotationFieldCount>& fields) {
+    static_assert(std::size(kFields) == kDXAnnotationFieldCount);
+    for (size_t i = 0; i < std::size(kFields); ++i)
+        if (!isValidField(kFields[i], *fields[i])) return std::nullopt;
+    // Valid identity fields are short strings or absent: the record must name both.
+    for (std::string_view key : {"annotationUuid", "annotationAssetID"}) {
+        const OBValue& v = *fields[*fieldIndexForKey(key)];
+        if (!v.isString() || v.string().empty()) return std::nullopt;
+    }
+    Record record;
+    for (size_t i = 0; i < std::size(kFields); ++i) record[i] = storedForm(kFields[i], *fields[i]);
+    return record;
+}
+
+std::optional<DXAnnotation::Record> DXAnnotation::recordWithDictionaryRepresentation(const OBValue& record) {
+    if (!record.isDictionary() || record.dictionary().size() > kMaximumRecordKeys) return std::nullopt;
+    return recordWithFieldValues(fieldValuesOf(record.dictionary()));
+}
+
+bool DXAnnotation::isValidForDeserialization(const OBValue& record) {
+    return recordWithDictionaryRepresentation(record).has_value();
+}
 
 bool DXAnnotation::deserializeFromDictionary_trustedSource(const OBValue& record, bool trusted) {
     // The sidecar, the backup file and the cloud are outside data: the checks hold whatever the caller trusts.
-    std::optional<FieldValues> values = validFieldsOf(record);
-    if (!values) {
+    std::optional<Record> fields = recordWithDictionaryRepresentation(record);
+    if (!fields) {
         VX_LOG("Refusing an annotation record that is not valid");
         return false;
     }
+    deserializeFromRecord_trustedSource(*fields, trusted);
+    return true;
+}
+
+void DXAnnotation::deserializeFromRecord_trustedSource(const Record& record, bool trusted) {
     bool keepsIdentity = !trusted && !annotationUuid().empty() && !annotationAssetID().empty();
     for (size_t i = 0; i < std::size(kFields); ++i) {
         const Field& field = kFields[i];
         if (keepsIdentity && isIdentityField(field.key)) continue;
-        setValue_forKey(storedForm(field, *(*values)[i]), field.key);
+        setValue_forKey(record[i], field.key);
     }
-    return true;
 }
 
 bool DXAnnotation::usesLegacySerializationMethod() {

@@ -11,6 +11,8 @@
 
 #include "platform/core/OBValue.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +39,8 @@ inline constexpr std::string_view kDXAnnotationAnnotationVersionKey = "annotatio
 inline constexpr std::string_view kDXAnnotationChapterTitleKey = "chapterTitle";
 inline constexpr std::string_view kDXAnnotationReadingProgress = "readingProgress";
 inline constexpr std::string_view kDXAnnotationReadingProgressHighWaterMark = "readingProgressHighWaterMark";
+// The number of fields of a record.
+inline constexpr size_t kDXAnnotationFieldCount = 25;
 // A book read past this share counts as started in earnest.
 inline constexpr float kDXAnnotationReadingLocationSignificantHighwaterMark = 0.05f;
 // The creator of records made by the textbook reader.
@@ -81,6 +85,19 @@ public:
     // Fills this annotation from a record; false (and nothing changed) for a record that is not valid.
     // An untrusted record fills the content only: an annotation that already has a UUID and a book keeps them.
     bool deserializeFromDictionary_trustedSource(const OBValue& record, bool trusted);
+    // A record's fields in the stored form, in the fields' order (null where the record has none).
+    using Record = std::array<OBValue, kDXAnnotationFieldCount>;
+    // The index of the field a record key names, none for another key.
+    static std::optional<size_t> fieldIndexForKey(std::string_view key);
+    // The record key of a field index (below kDXAnnotationFieldCount).
+    static std::string_view fieldKeyAtIndex(size_t index);
+    // The record of fields as read (null where absent), when every field has its type and a bounded
+    // size and the record names its UUID and book; else none.
+    static std::optional<Record> recordWithFieldValues(const std::array<const OBValue*, kDXAnnotationFieldCount>& fields);
+    // The record of a dictionary of the serialised form; none where isValidForDeserialization is false.
+    static std::optional<Record> recordWithDictionaryRepresentation(const OBValue& record);
+    // Fills this annotation from a record made above, as deserializeFromDictionary_trustedSource does.
+    void deserializeFromRecord_trustedSource(const Record& record, bool trusted);
     // Records written before versions were kept, or at version 1.
     bool usesLegacySerializationMethod();
     // Merges the server's records of one book (others are skipped): a new UUID is inserted, a newer record
