@@ -34,6 +34,10 @@ fi
 
 scratch=$(mktemp -d /tmp/vyn-book-open-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
+bench_name=book_open.sh
+bench_scratch=$scratch
+# shellcheck source=bench/vyn-turn-about.sh
+source "$(dirname "$0")/vyn-turn-about.sh"
 
 # A zipped EPUB 3 of N chapters in the shape of bench/bookmodel_bench's.
 make_book() {
@@ -105,49 +109,7 @@ print(json.dumps({"title": book.title,
 PY
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
-
 folians_info() { "$tool" info "$1" >/dev/null; }
-
-# The wall time in seconds of one run of the command.
-run_time() {
-    local start end
-    start=$(date +%s.%N)
-    "$@"
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
-}
-
-# The median of the numbers on standard input.
-median() { sort -g | awk '{ t[NR] = $1 } END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.4f", m }'; }
-
-# The median wall time in seconds of RUNS runs of the command after one warm-up
-# (a warm-up that fails stops the benchmark: a failed read is no time).
-median_time() {
-    "$@" || { echo "book_open.sh: failed: $*" >&2; kill -TERM $$; }
-    for ((i = 0; i < runs; i++)); do run_time "$@"; done | median
-}
-
-# "OURS PEER": the medians of RUNS runs of each of two commands taking the same
-# argument, run in turns after a warm-up of each, so a change of the machine's
-# load falls on both alike.
-turn_about() {
-    local ours=$1 peer=$2 arg=$3 ours_times=() peer_times=()
-    "$ours" "$arg" || { echo "book_open.sh: failed: $ours $arg" >&2; kill -TERM $$; }
-    "$peer" "$arg" || { echo "book_open.sh: failed: $peer $arg" >&2; kill -TERM $$; }
-    for ((i = 0; i < runs; i++)); do
-        ours_times+=("$(run_time "$ours" "$arg")")
-        peer_times+=("$(run_time "$peer" "$arg")")
-    done
-    printf '%s %s\n' "$(printf '%s\n' "${ours_times[@]}" | median)" "$(printf '%s\n' "${peer_times[@]}" | median)"
-}
-
-# The shared objects a run of the command loads, those it opens on use included.
-loaded_objects() {
-    rm -f "$scratch"/loaded.*
-    LD_DEBUG=files LD_DEBUG_OUTPUT="$scratch/loaded" "$@" >/dev/null 2>&1 || true
-    cat "$scratch"/loaded.* | grep -c 'generating link map' || true
-}
 
 # Start-up: a run that stops at its usage error (everything before main, then the
 # registration of the runtime's classes) beside a process that does nothing.

@@ -25,6 +25,10 @@ for program in "$tool" "$daemon" "$peer"; do
 done
 
 root=$(mktemp -d /tmp/vyn-vendorctl-send-XXXXXX)
+bench_name=vendorctl_send.sh
+bench_scratch=$root
+# shellcheck source=bench/vyn-turn-about.sh
+source "$(dirname "$0")/vyn-turn-about.sh"
 daemon_pid=
 stop() {
     if [[ -n "$daemon_pid" ]]; then
@@ -61,44 +65,6 @@ if command -v strace >/dev/null; then
     fi
     printf 'frame: the peer writes the %d bytes vendorctl writes\n' $((${#written} / 2))
 fi
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
-
-# The wall time in seconds of one run of the command.
-run_time() {
-    local start=$EPOCHREALTIME
-    "$@"
-    awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }'
-}
-
-# The median of the numbers on standard input.
-median() { sort -g | awk '{ t[NR] = $1 } END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.5f", m }'; }
-
-# The median wall time in seconds of RUNS runs of the command after one warm-up.
-median_time() {
-    "$@" || true
-    for ((i = 0; i < runs; i++)); do run_time "$@"; done | median
-}
-
-# "OURS PEER": the medians of RUNS runs of each, in turns after a warm-up of each (a
-# warm-up that fails stops the benchmark: a failed send is no time).
-turn_about() {
-    local ours_times=() peer_times=()
-    "$1" || { echo "vendorctl_send.sh: failed: $1" >&2; exit 1; }
-    "$2" || { echo "vendorctl_send.sh: failed: $2" >&2; exit 1; }
-    for ((i = 0; i < runs; i++)); do
-        ours_times+=("$(run_time "$1")")
-        peer_times+=("$(run_time "$2")")
-    done
-    printf '%s %s\n' "$(printf '%s\n' "${ours_times[@]}" | median)" "$(printf '%s\n' "${peer_times[@]}" | median)"
-}
-
-# The shared objects a run of the command loads, those it opens on use included.
-loaded_objects() {
-    rm -f "$root"/loaded.*
-    LD_DEBUG=files LD_DEBUG_OUTPUT="$root/loaded" "$@" >/dev/null 2>&1 || true
-    cat "$root"/loaded.* | grep -c 'generating link map' || true
-}
 
 startup() { "$tool" >/dev/null 2>&1 || true; }
 

@@ -1,4 +1,5 @@
 #include "platform/core/OBXMLPropertyList.h"
+#include "platform/core/OBPropertyListSAX.h"
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -130,7 +131,7 @@ public:
         // The document holds only what the DTD declares.
         std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(ctxt.get(), text.data(), int(text.size()), nullptr,
                                                                utf8 ? "UTF-8" : nullptr,
-                                                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                                                               OBPropertyListXMLParseOptions));
         if (!doc) {
             const xmlError* e = xmlCtxtGetLastError(ctxt.get());
             std::string message = e && e->message ? trimmed(e->message) : "not well-formed";
@@ -181,16 +182,7 @@ private:
     void attachTo(xmlParserCtxt* context) {
         _context = context;
         context->_private = this;
-        xmlSAXHandler& sax = *context->sax;
-        xmlSAXVersion(&sax, 2);  // libxml2's own for the document, the DTD and its entity declarations
-        sax.startElementNs = startElement;
-        sax.endElementNs = endElement;
-        sax.characters = characters;
-        sax.ignorableWhitespace = characters;
-        sax.cdataBlock = characters;
-        sax.reference = reference;
-        sax.comment = nullptr;
-        sax.processingInstruction = nullptr;
+        obSetPropertyListSAXHandler(*context->sax, startElement, endElement, characters, reference);
     }
 
     // An entity's own content is parsed on a context of its own; the document holds only the reference.

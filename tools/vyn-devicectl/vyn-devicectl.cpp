@@ -22,7 +22,7 @@
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSDeviceIdentity.h"
 #include "platform/system/PSDeviceProperties.h"
-#include "platform/system/PSMessageCenter.h"
+#include "platform/system/phone/PSMessageCenter.h"
 #include "platform/system/PSNotificationBehavior.h"
 #include "platform/system/PSSetupAssistant.h"
 #include "platform/system/PSSystemSound.h"

@@ -12,7 +12,7 @@
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSDeviceConditions.h"
 #include "platform/system/PSDevicePropertyObserver.h"
-#include "platform/system/PSMessageCenter.h"
+#include "platform/system/phone/PSMessageCenter.h"
 #include "platform/system/PSNotificationBehavior.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/phone/PSPhoneNumber.h"

@@ -14,7 +14,7 @@
 #include "platform/net/OBURLSession.h"
 #include "platform/net/OBURLSessionDataTask.h"
 #include "platform/system/PSDevice.h"
-#include "platform/system/PSMessageCenter.h"
+#include "platform/system/phone/PSMessageCenter.h"
 #include "platform/system/phone/PSPhoneNumber.h"
 #include "vendord/subscriptions/CarrierBundlingEligibilityResponse.h"
 #include "vendord/subscriptions/SubscriptionStoreRequest.h"

@@ -4,7 +4,7 @@
 
 #include "platform/core/OBError.h"
 #include "platform/frameworks/tradewell/VSError.h"
-#include "platform/system/PSMessageCenter.h"
+#include "platform/system/phone/PSMessageCenter.h"
 #include "vendord/subscriptions/CarrierBundlingEligibilityResponse.h"
 #include "vendord/subscriptions/SubscriptionTestFixture.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBBinaryPropertyList.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBPropertyListSAX.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBXMLParser.h"
@@ -65,20 +66,11 @@ public:
         if (!ctxt) return std::nullopt;
         _context = ctxt.get();
         ctxt->_private = this;
-        xmlSAXHandler& sax = *ctxt->sax;
         // The property-list reader's own settings, so that the same documents are well-formed.
-        xmlSAXVersion(&sax, 2);
-        sax.startElementNs = startElement;
-        sax.endElementNs = endElement;
-        sax.characters = characters;
-        sax.ignorableWhitespace = characters;
-        sax.cdataBlock = characters;
-        sax.reference = reference;
-        sax.comment = nullptr;
-        sax.processingInstruction = nullptr;
+        obSetPropertyListSAXHandler(*ctxt->sax, startElement, endElement, characters, reference);
         std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(ctxt.get(), text.data(), int(text.size()), nullptr,
                                                                nullptr,
-                                                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                                                               OBPropertyListXMLParseOptions));
         if (!doc || _unsure || _state != State::Done) return std::nullopt;
         return std::move(_records);
     }

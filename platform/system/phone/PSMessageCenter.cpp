@@ -1,4 +1,4 @@
-#include "platform/system/PSMessageCenter.h"
+#include "platform/system/phone/PSMessageCenter.h"
 
 #include "platform/core/OBDate.h"
 #include "platform/core/OBRuntime.h"
