@@ -214,6 +214,8 @@ TEST_F(Runtime, AReplacementUndoneToNothingAnswersNoSends) {
 
     cls->replaceMethod(undone, obImpFromClosure(seven));
     EXPECT_EQ(obSend<int>(doubler.get(), undone), 7);
+    // The class is the program's: the next run of this case starts from no method again.
+    cls->replaceMethod(undone, nullptr);
 }
 
 // A member of a second C++ base, virtual and answering an object, is sent like any other.

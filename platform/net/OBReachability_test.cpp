@@ -11,6 +11,8 @@ namespace {
 
 TEST(OBReachability, TheTestingSwitchPostsEachChangeOnce) {
     auto* reachability = OBReachability::reachabilityForInternetConnection();
+    // The shared notifier may have been left started by an earlier case of the program.
+    reachability->stopNotifier();
     std::atomic<int> posts{0};
     auto token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
         OBReachabilityChangedNotification, reachability, nullptr, [&](OBNotification* n) {
