@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -64,8 +65,13 @@ TEST_F(VSURLBagTest, LoadsOnceForEveryoneWaitingAndKeepsOnlyWebAddresses) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return answers.size() == 3; }));
     EXPECT_EQ(daemon->requestCount(25), 1u) << "one load";
     EXPECT_EQ(daemon->requests(25)[0]["1"]["bagType"], OBValue(int64_t(0)));
-    EXPECT_EQ(answers.got[0].first.string(), "https://store.example/welcome");
-    EXPECT_EQ(answers.got[1].first.longLongValue(), 3);
+    // The second ask may find the bag already loaded and be answered before the first: either order.
+    auto answered = [&](const OBValue& value) {
+        return std::any_of(answers.got.begin(), answers.got.begin() + 2,
+                           [&](const auto& got) { return got.first == value && got.second == 0; });
+    };
+    EXPECT_TRUE(answered(OBValue("https://store.example/welcome")));
+    EXPECT_TRUE(answered(OBValue(int64_t(3))));
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(bag->storeFrontIdentifier(), "143441-1,29");
 
