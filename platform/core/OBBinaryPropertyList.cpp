@@ -475,12 +475,13 @@ private:
         for (uint64_t i = 0; i < n; ++i) {
             const OBValue& key = object(ref(pos + i * _refSize), depth + 1);
             if (!key.isString()) fail("binary property list dictionary key is not a string");
-            // Every dictionary holds its own copy of a key, so one long key shared by many
+            // A key shares the object's text, but every form that writes the dictionaries out
+            // (XML, JSON, a description) copies it into each: one long key shared by many
             // dictionaries would cost far more than the file.
             _keyBytes += key.string().size();
             if (_keyBytes > maximumKeyBytes())
                 fail("binary property list dictionary keys expand past " + std::to_string(maximumKeyBytes()) + " bytes");
-            entries.set(key.string(), object(ref(pos + (n + i) * _refSize), depth + 1));
+            entries.set(key.asKey(), object(ref(pos + (n + i) * _refSize), depth + 1));
         }
         return OBValue(std::move(entries));
     }

@@ -74,7 +74,7 @@ private:
         }
         Level& level = _levels[_depth - 1];
         if (level.isArray) level.items.push_back(std::move(v));
-        else level.entries.set(level.key, std::move(v));
+        else level.entries.set(_strings.key(level.key), std::move(v));
         return true;
     }
     bool open(bool isArray) {

@@ -10,8 +10,8 @@ TEST(OBSharedStrings, AnEqualLongerStringIsSharedAndEveryStringReadsAsGiven) {
         size_t length;
         bool shared;
     };
-    // Up to 15 bytes the value holds the string itself; past 64 a string is not looked up.
-    for (Case c : {Case{0, false}, Case{15, false}, Case{16, true}, Case{64, true}, Case{65, false}}) {
+    // Past 64 bytes a string is not looked up.
+    for (Case c : {Case{0, true}, Case{15, true}, Case{16, true}, Case{64, true}, Case{65, false}}) {
         std::string text(c.length, 'k');
         OBValue first = strings.value(text), second = strings.value(text);
         EXPECT_EQ(first.string(), text);
@@ -28,4 +28,14 @@ TEST(OBSharedStrings, PastItsBoundStringsAreMadeAsTheyCome) {
     EXPECT_EQ(second.string(), late);
     EXPECT_NE(&first.string(), &second.string());
     EXPECT_EQ(&strings.value("a string numbered 3").string(), &strings.value("a string numbered 3").string());
+}
+
+TEST(OBSharedStrings, AKeyHeldInPlaceIsNotLookedUpAndALongerOneSharesTheStringsText) {
+    OBSharedStrings strings;
+    std::string longer(40, 'k');
+    OBValue text = strings.value(longer);
+    OBDictionaryKey key = strings.key(longer), shortKey = strings.key("kind");
+    EXPECT_EQ(key.data(), text.string().data());
+    EXPECT_EQ(shortKey.shared(), nullptr);
+    EXPECT_EQ(shortKey, "kind");
 }

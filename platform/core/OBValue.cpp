@@ -116,6 +116,16 @@ std::string formatDate(OBDate date) {
 
 }  // namespace
 
+OBValue::OBValue(const OBDictionaryKey& key)
+    : _v(key.shared() ? *key.shared() : std::make_shared<const std::string>(key.str())) {}
+
+OBDictionaryKey OBValue::asKey() const {
+    auto* p = std::get_if<std::shared_ptr<const std::string>>(&_v);
+    if (!p) return {};
+    if ((*p)->size() <= OBDictionaryKey::inPlaceLength()) return OBDictionaryKey(std::string_view(**p));
+    return OBDictionaryKey(*p);
+}
+
 OBValue::OBValue(OBArray a) : _v(std::make_shared<const OBArray>(std::move(a))) {}
 OBValue::OBValue(OBDictionary d) : _v(std::make_shared<const OBDictionary>(std::move(d))) {}
 
@@ -306,7 +316,7 @@ const OBValue& OBValue::operator[](size_t index) const noexcept {
     return index < a.size() ? a[index] : nullValue();
 }
 
-void OBValue::set(std::string key, OBValue value) { mutableDictionary().set(std::move(key), std::move(value)); }
+void OBValue::set(OBDictionaryKey key, OBValue value) { mutableDictionary().set(std::move(key), std::move(value)); }
 void OBValue::append(OBValue value) { mutableArray().push_back(std::move(value)); }
 
 size_t OBValue::count() const noexcept {
@@ -579,7 +589,7 @@ const OBValue& OBDictionary::operator[](std::string_view key) const noexcept {
     return v ? *v : nullValue();
 }
 
-void OBDictionary::set(std::string key, OBValue value) {
+void OBDictionary::set(OBDictionaryKey key, OBValue value) {
     size_t i = indexOf(key);
     if (i < _entries.size()) {
         _entries[i].second = std::move(value);

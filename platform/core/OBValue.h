@@ -6,6 +6,7 @@
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBDate.h"
+#include "platform/core/OBDictionaryKey.h"
 #include "platform/core/OBObject.h"
 
 #include <cstdint>
@@ -53,6 +54,8 @@ public:
     OBValue(const char* s) : _v(std::make_shared<const std::string>(s ? s : "")) {}
     OBValue(std::string_view s) : _v(std::make_shared<const std::string>(s)) {}
     OBValue(std::string s) : _v(std::make_shared<const std::string>(std::move(s))) {}
+    // A key's text as a string, shared with the key where the key shares it.
+    OBValue(const OBDictionaryKey& key);
     OBValue(OBData d) : _v(std::make_shared<const OBData>(std::move(d))) {}
     OBValue(OBDate d) noexcept : _v(d) {}
     OBValue(OBArray a);
@@ -122,6 +125,9 @@ public:
 
     // A string, or a number's description; other kinds answer "".
     std::string stringValue() const;
+    // A string's text as a dictionary key that shares it (a short text is copied into the key);
+    // other kinds answer "".
+    OBDictionaryKey asKey() const;
 
     // Copy-on-write access; a value of another kind first becomes an empty one.
     OBArray& mutableArray();
@@ -132,7 +138,7 @@ public:
     const OBValue& operator[](size_t index) const noexcept;
     const OBValue& operator[](int index) const noexcept { return (*this)[size_t(index)]; }
     const OBValue& operator[](const char* key) const noexcept { return (*this)[std::string_view(key)]; }
-    void set(std::string key, OBValue value);
+    void set(OBDictionaryKey key, OBValue value);
     void append(OBValue value);
     // Elements of an array or dictionary, bytes of data, UTF-8 bytes of a string.
     size_t count() const noexcept;
@@ -187,7 +193,7 @@ private:
 // A dictionary with string keys that keeps insertion order.
 class OBDictionary {
 public:
-    using Entry = std::pair<std::string, OBValue>;
+    using Entry = std::pair<OBDictionaryKey, OBValue>;
 
     OBDictionary() = default;
     OBDictionary(std::initializer_list<std::pair<const std::string, OBValue>> entries);
@@ -199,7 +205,7 @@ public:
     // Null when absent.
     const OBValue& operator[](std::string_view key) const noexcept;
     // Replaces in place when present, else appends.
-    void set(std::string key, OBValue value);
+    void set(OBDictionaryKey key, OBValue value);
     bool erase(std::string_view key);
     void clear() noexcept;
     void reserve(size_t count) { _entries.reserve(count); }

@@ -1417,13 +1417,18 @@ bool OBManagedObjectContext::fetchDictionaries(OBFetchRequest* request, OBEntity
             if (!store->_engine->fetchProperties(request, entity, translated, properties, rows, outError)) return false;
         }
         if (translated) {
+            // Made once: every row's dictionary holds the same keys.
+            std::vector<OBDictionaryKey> keys;
+            keys.reserve(names.size());
+            for (const auto& name : names) keys.push_back(OBDictionaryKey::makeShared(name));
             for (const auto& row : rows) {
                 OBDictionary d;
+                d.reserve(row.size());
                 for (size_t i = 0; i < row.size(); ++i) {
                     if (row[i].isNull()) continue;
                     auto* rel = properties[i] ? asRelationship(properties[i]) : nullptr;
-                    if (properties[i] && !rel) d.set(names[i], row[i]);
-                    else d.set(names[i], OBValue(OBManagedObjectID::makePermanent(rel ? rel->destinationEntity() : entity,
+                    if (properties[i] && !rel) d.set(keys[i], row[i]);
+                    else d.set(keys[i], OBValue(OBManagedObjectID::makePermanent(rel ? rel->destinationEntity() : entity,
                                                                                    store.get(), row[i].longLongValue())));
                 }
                 out.push_back(OBValue(std::move(d)));

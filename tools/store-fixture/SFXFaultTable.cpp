@@ -45,7 +45,7 @@ std::optional<SFXFault> SFXFaultTable::faultWithJSON(const OBValue& json, std::s
     if (json["status"].isNumber()) f.status = json["status"].intValue();
     if (f.status != 0 && (f.status < 100 || f.status > 599)) return fail("\"status\" must be an HTTP status");
     for (const auto& [name, value] : json["headers"].dictionary()) {
-        if (name.find_first_of("\r\n:") != std::string::npos || value.stringValue().find_first_of("\r\n") != std::string::npos)
+        if (name.view().find_first_of("\r\n:") != std::string::npos || value.stringValue().find_first_of("\r\n") != std::string::npos)
             return fail("a header field may hold no line break");
         f.headers.emplace_back(name, value.stringValue());
     }

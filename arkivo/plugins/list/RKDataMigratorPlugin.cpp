@@ -133,7 +133,7 @@ Ref<OBError> RKDataMigratorPlugin::_restoreDefaultsWithEngine(RKEngine* engine) 
     for (const auto& [name, value] : defaults.dictionary()) {
         size_t colon = name.find(':');
         std::string domain = colon == std::string::npos ? ".GlobalPreferences" : name.substr(0, colon);
-        std::string key = colon == std::string::npos ? name : name.substr(colon + 1, name.find(':', colon + 1) - colon - 1);
+        std::string key = colon == std::string::npos ? name.str() : name.substr(colon + 1, name.find(':', colon + 1) - colon - 1);
         // The domain names a file: a climbing or absolute one would write outside the preferences.
         if (!isPlainDomainName(domain)) {
             RK_LOG_ERROR(kFile, kMethod, "Not restoring default with invalid domain: %@", domain);

@@ -51,7 +51,7 @@ OBDictionary manyItemsFrame(std::string_view call, OBValue items) {
 bool devicePathsOf(const OBDictionary& map, bool keys, std::set<std::string>* paths) {
     for (const auto& [key, value] : map) {
         if (!value.isString()) return false;
-        paths->insert(keys ? key : value.string());
+        paths->insert(keys ? key.str() : value.string());
     }
     return true;
 }

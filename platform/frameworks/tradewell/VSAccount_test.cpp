@@ -36,7 +36,7 @@ TEST(VSAccount, ThePairingRepresentationCarriesTheAccountButNeverItsTokenOrDesig
     EXPECT_EQ(representation["AccountID"], OBValue("reader@example.com"));
     for (const auto& [key, value] : representation) {
         EXPECT_NE(value, OBValue("secret-token")) << key;
-        EXPECT_NE(key.find_first_of("0123456789"), 0u);
+        EXPECT_NE(key.view().find_first_of("0123456789"), 0u);
     }
     auto copy = VSAccount::make();
     copy->setPairgateDictionary(representation);

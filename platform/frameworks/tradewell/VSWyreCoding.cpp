@@ -29,18 +29,24 @@ struct Reader {
         p += sizeof(T);
         return true;
     }
-    bool getBytes(std::string& text) {
+    // A length-prefixed run of bytes, read in place.
+    bool bytes(std::string_view& out) {
         uint32_t length = 0;
         if (!get(length) || size_t(end - p) < length) return false;
-        text.assign(p, length);
+        out = std::string_view(p, length);
         p += length;
         return true;
     }
+    bool key(OBDictionaryKey& out) {
+        std::string_view text;
+        if (!bytes(text)) return false;
+        out = strings.key(text);
+        return true;
+    }
     bool string(OBValue& out) {
-        uint32_t length = 0;
-        if (!get(length) || size_t(end - p) < length) return false;
-        out = strings.value(std::string_view(p, length));
-        p += length;
+        std::string_view text;
+        if (!bytes(text)) return false;
+        out = strings.value(text);
         return true;
     }
     bool value(OBValue& out, int depth) {
@@ -54,9 +60,9 @@ struct Reader {
         case Real: { double v = 0; if (!get(v)) return false; out = v; return true; }
         case String: return string(out);
         case Data: {
-            std::string s;
-            if (!getBytes(s)) return false;
-            out = OBData(s.data(), s.size());
+            std::string_view bytes;
+            if (!this->bytes(bytes)) return false;
+            out = OBData(bytes.data(), bytes.size());
             return true;
         }
         case Array: {
@@ -80,9 +86,9 @@ struct Reader {
             // A key's length and a value's tag take five bytes at the least.
             entries.reserve(std::min<size_t>(count, size_t(end - p) / 5));
             for (uint32_t i = 0; i < count; ++i) {
-                std::string key;
+                OBDictionaryKey key;
                 OBValue element;
-                if (!getBytes(key) || !value(element, depth + 1)) return false;
+                if (!this->key(key) || !value(element, depth + 1)) return false;
                 entries.set(std::move(key), std::move(element));
             }
             out = std::move(entries);
