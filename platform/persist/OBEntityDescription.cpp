@@ -2,13 +2,12 @@
 
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBSHA256.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBManagedObject.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBManagedObjectModel.h"
 #include "platform/persist/OBRelationshipDescription.h"
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -35,11 +34,10 @@ std::string lowered(std::string_view s) {
     return out;
 }
 
+// Our own SHA-256: the crypto library's first digest sets up far more than it hashes here.
 OBData sha256(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    return OBData(digest, length);
+    const OBSHA256::Digest digest = OBSHA256::digest(text);
+    return OBData(digest.data(), digest.size());
 }
 
 std::string capitalized(std::string_view key) {
