@@ -15,15 +15,17 @@
 
 namespace {
 
-// A quoted SQL string literal.
-std::string sqlString(std::string_view text) {
-    std::string out = "'";
+// The text between two `quote`s, each quote inside doubled: SQL's identifiers and string literals.
+std::string quoted(std::string_view text, char quote) {
+    std::string out(1, quote);
     for (char c : text) {
-        if (c == '\'') out += '\'';
+        if (c == quote) out += quote;
         out += c;
     }
-    return out + "'";
+    return out + quote;
 }
+
+std::string sqlString(std::string_view text) { return quoted(text, '\''); }
 
 // The statements making an entity's table and its key counter.
 std::string tableSQL(const OBEntityDescription* e) {
@@ -137,14 +139,7 @@ std::string migrateRelationship(SQLite::Database& db, const OBEntityDescription*
 
 }  // namespace
 
-std::string obSQLIdentifier(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
+std::string obSQLIdentifier(std::string_view name) { return quoted(name, '"'); }
 
 std::string obSQLTable(const OBEntityDescription* entity) { return obSQLIdentifier(entity->name()); }
 
