@@ -56,6 +56,24 @@ void OBAttributeDescription::setDefaultValue(OBValue value) {
     _default = std::move(coerced);
 }
 
+bool OBAttributeDescription::coerceNumber(const OBValue& v, OBManagedObjectSlot::Number& out) const {
+    using Tag = OBManagedObjectSlot::Tag;
+    if (!v.isNumber()) return false;
+    auto integer = [&](int64_t n, char encoding) {
+        out = {Tag::Integer, encoding, n, 0};
+        return true;
+    };
+    switch (_type) {
+        case OBInteger16AttributeType: return integerInRange<int16_t>(v) && integer(short(v.longLongValue()), 's');
+        case OBInteger32AttributeType: return integerInRange<int32_t>(v) && integer(int(v.longLongValue()), 'i');
+        case OBInteger64AttributeType: return !v.isUnsigned() && integer(v.longLongValue(), 'q');
+        case OBDoubleAttributeType: out = {Tag::Real, 'd', 0, v.doubleValue()}; return true;
+        case OBFloatAttributeType: out = {Tag::Real, 'f', 0, double(v.floatValue())}; return true;
+        case OBBooleanAttributeType: out = {Tag::Bool, 0, v.boolValue() ? 1 : 0, 0}; return true;
+        default: return false;
+    }
+}
+
 bool OBAttributeDescription::coerceValue(const OBValue& v, OBValue& out) const {
     if (v.isNull()) {
         out = OBValue();

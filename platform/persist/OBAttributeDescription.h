@@ -2,6 +2,7 @@
 // An attribute: a named value of one kind, optional or not, with a default
 // that new objects start with.
 
+#include "platform/persist/OBManagedObjectSlot.h"
 #include "platform/persist/OBPropertyDescription.h"
 
 #include <string_view>
@@ -39,6 +40,9 @@ public:
     // (booleans as booleans), null as null. False when the value is of a kind
     // the attribute cannot hold.
     bool coerceValue(const OBValue& value, OBValue& out) const;
+    // The same for a number given to a numeric or boolean attribute (bar an unsigned one for a
+    // 64-bit integer), without making the coerced value; false for anything else.
+    bool coerceNumber(const OBValue& value, OBManagedObjectSlot::Number& out) const;
     // The name of the type in the model file ("string", "integer32", …), and back.
     static std::string_view typeName(OBAttributeType type);
     static OBAttributeType typeNamed(std::string_view name);

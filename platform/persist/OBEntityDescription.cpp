@@ -2,13 +2,12 @@
 
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBSHA256.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBManagedObject.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBManagedObjectModel.h"
 #include "platform/persist/OBRelationshipDescription.h"
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -35,11 +34,10 @@ std::string lowered(std::string_view s) {
     return out;
 }
 
+// Our own SHA-256: the crypto library's first digest sets up far more than it hashes here.
 OBData sha256(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    return OBData(digest, length);
+    const OBSHA256::Digest digest = OBSHA256::digest(text);
+    return OBData(digest.data(), digest.size());
 }
 
 std::string capitalized(std::string_view key) {
@@ -160,8 +158,12 @@ OBPropertyDescription* OBEntityDescription::propertyNamed(std::string_view name)
     // Every key-value read and write asks: for a few properties a scan beats hashing the name.
     constexpr size_t kScanned = 12;
     if (_properties.size() <= kScanned) {
-        for (const auto& p : _properties)
-            if (p->name() == name) return p.get();
+        // The length and first letter rule out most names before a compare.
+        for (const auto& p : _properties) {
+            const std::string& candidate = p->name();
+            if (candidate.size() == name.size() && (name.empty() || candidate[0] == name[0]) && candidate == name)
+                return p.get();
+        }
         return nullptr;
     }
     auto it = _byName.find(name);
@@ -188,9 +190,17 @@ OBData OBEntityDescription::versionHash() const {
     return _hash;
 }
 
-OBClass* OBEntityDescription::instanceClass() const {
-    std::call_once(_classOnce, [this] { _class = prepareClass(); });
-    return _class;
+OBClass* OBEntityDescription::instanceClass() const { return instanceMaker().instanceClass; }
+
+const OBEntityDescription::InstanceMaker& OBEntityDescription::instanceMaker() const {
+    std::call_once(_classOnce, [this] {
+        OBClass* cls = prepareClass();
+        // A class made at run time makes what its nearest C++ ancestor makes.
+        const OBClass* maker = cls;
+        while (maker && !maker->hasFactory()) maker = maker->cppType() ? nullptr : maker->superclass();
+        _maker = {cls, maker, maker == obClassOf<OBManagedObject>()};
+    });
+    return _maker;
 }
 
 OBClass* OBEntityDescription::prepareClass() const {

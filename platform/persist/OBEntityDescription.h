@@ -59,6 +59,14 @@ public:
 
     // The class its objects are made as, prepared once (with the property accessors) on first use.
     OBClass* instanceClass() const;
+    // How its objects are made, found with the class: a plain managed object is made
+    // directly; a registered subclass by the factory of its nearest C++ class.
+    struct InstanceMaker {
+        OBClass* instanceClass = nullptr;
+        const OBClass* factoryClass = nullptr;  // null: the class makes no objects
+        bool plain = false;
+    };
+    const InstanceMaker& instanceMaker() const;
 
     std::string description() const override;
     OBDictionary dictionaryRepresentation() const;
@@ -93,7 +101,7 @@ private:
     Weak<OBManagedObjectModel> _model;
     bool _frozen = false;
     mutable std::once_flag _classOnce;
-    mutable OBClass* _class = nullptr;
+    mutable InstanceMaker _maker;
     mutable std::once_flag _hashOnce;
     mutable OBData _hash;
 };

@@ -54,6 +54,14 @@ void* OBManagedObject::operator new(size_t size) {
 
 void OBManagedObject::operator delete(void* object) noexcept { OBManagedObjectBlocks::release(object); }
 
+void* OBManagedObject::operator new(size_t size, OBManagedObjectBlocks* blocks) {
+    return OBManagedObjectBlocks::allocate(blocks, size);
+}
+
+void OBManagedObject::operator delete(void* object, OBManagedObjectBlocks*) noexcept {
+    OBManagedObjectBlocks::release(object);
+}
+
 void OBManagedObject::makeSlots(OBManagedObjectBlocks* blocks) {
     destroySlots();
     size_t n = _entity ? _entity->properties().size() : 0;
@@ -89,27 +97,39 @@ void OBManagedObject::setIdentity(OBPersistentStore* store, int64_t key) {
     if (OBManagedObjectID* old = _id.exchange(nullptr, std::memory_order_acq_rel)) old->obRelease();
 }
 
-Ref<OBManagedObject> OBManagedObject::instanceOfEntity(OBEntityDescription* entity) {
-    // Made in the current blocks (the context's, when it makes the object).
-    Ref<OBObject> made = entity->instanceClass()->makeInstance();
-    auto* object = dynamic_cast<OBManagedObject*>(made.get());
-    if (!object) return nullptr;
-    // The new object's one reference moves over as it is: no retain and release per object.
-    made.leak();
+Ref<OBManagedObject> OBManagedObject::instanceOfEntity(OBEntityDescription* entity, OBManagedObjectBlocks* blocks) {
+    const OBEntityDescription::InstanceMaker& maker = entity->instanceMaker();
+    OBManagedObject* object = nullptr;
+    if (maker.plain) {
+        object = new (blocks) OBManagedObject();
+    } else if (maker.factoryClass) {
+        // The factory's own `new` takes the current blocks.
+        OBManagedObjectBlocks::Scope scope(blocks);
+        Ref<OBObject> made = maker.factoryClass->makeInstance();
+        object = dynamic_cast<OBManagedObject*>(made.get());
+        if (!object) return nullptr;
+        // The new object's one reference moves over as it is: no retain and release per object.
+        made.leak();
+    } else {
+        return nullptr;
+    }
+    if (maker.factoryClass != maker.instanceClass) object->obSetClass(maker.instanceClass);
     return Ref<OBManagedObject>::adopt(object);
 }
 
 Ref<OBManagedObject> OBManagedObject::initWithEntity_insertIntoManagedObjectContext(OBEntityDescription* entity,
                                                                                     OBManagedObjectContext* context) {
     if (!entity) OBException::raise(OBInvalidArgumentException, "An object needs an entity");
-    OBManagedObjectBlocks::Scope scope(context ? &context->_blocks : nullptr);
-    Ref<OBManagedObject> object = instanceOfEntity(entity);
+    OBManagedObjectBlocks* blocks = context ? &context->_blocks : nullptr;
+    Ref<OBManagedObject> object = instanceOfEntity(entity, blocks);
     if (!object)
         OBException::raise(OBInvalidArgumentException, "The class of the entity '%s' cannot make objects",
                            entity->name().c_str());
     object->_entity = entity;
-    object->makeSlots(OBManagedObjectBlocks::current());
-    for (auto* a : entity->attributes()) object->_slots[a->index()].set(a->defaultValue());
+    object->makeSlots(blocks);
+    // Fresh slots are null already.
+    for (auto* a : entity->attributes())
+        if (!a->defaultValue().isNull()) object->_slots[a->index()].set(a->defaultValue());
     for (auto* r : entity->relationships())
         if (r->isToMany()) object->_slots[r->index()].set(OBValue(OBArray()));
     if (context) context->insertObject(object.get());
@@ -161,9 +181,7 @@ void OBManagedObject::ensureLoaded(const OBRelationshipDescription* toMany) {
 
 OBManagedObject* OBManagedObject::toOne(size_t index) const { return _slots[index].object(); }
 
-void OBManagedObject::willChange() {
-    if (_context) _context->keepCommittedValues(this);
-}
+void OBManagedObject::keepCommittedValues() { _context->keepCommittedValues(this); }
 
 void OBManagedObject::noteChange(size_t index) {
     if (!_context) return;
@@ -226,9 +244,28 @@ void OBManagedObject::checkPartner(const OBRelationshipDescription* rel, const O
                            rel->name().c_str());
 }
 
+template <class Store>
+void OBManagedObject::changeAttribute(size_t index, bool notify, Store&& store) {
+    willChange();
+    // Asked once: an object nobody observes (most of them) skips both notices.
+    notify = notify && obHasObservers(this);
+    const std::string& key = _entity->properties()[index]->name();
+    if (notify) obWillChangeValueForKey(this, key);
+    store(_slots[index]);
+    noteChange(index);
+    if (notify) obDidChangeValueForKey(this, key);
+}
+
 void OBManagedObject::attributeChanged(size_t index, const OBValue& value, bool notify) {
     const OBPropertyDescription* p = _entity->properties()[index].get();
     auto* a = static_cast<const OBAttributeDescription*>(p);
+    // A number for a numeric attribute goes straight into its slot, coerced on the way.
+    OBManagedObjectSlot::Number number;
+    if (a->coerceNumber(value, number)) {
+        if (!_slots[index].holds(number))
+            changeAttribute(index, notify, [&](OBManagedObjectSlot& slot) { slot.set(number); });
+        return;
+    }
     // A value already of the attribute's kind is taken as it is, without a coerced copy.
     const bool asIs = (a->attributeType() == OBStringAttributeType && value.isString()) ||
                       (a->attributeType() == OBDateAttributeType && value.isDate()) ||
@@ -242,14 +279,10 @@ void OBManagedObject::attributeChanged(size_t index, const OBValue& value, bool 
                            value.kindName(), value.description().c_str());
     const OBValue& taken = asIs ? value : coerced;
     if (_slots[index].holds(taken)) return;
-    willChange();
-    // Asked once: an object nobody observes (most of them) skips both notices.
-    notify = notify && obHasObservers(this);
-    if (notify) obWillChangeValueForKey(this, p->name());
-    if (asIs) _slots[index].set(value);
-    else _slots[index].set(std::move(coerced), OBManagedObjectSlot::encodingOf(a, coerced));
-    noteChange(index);
-    if (notify) obDidChangeValueForKey(this, p->name());
+    changeAttribute(index, notify, [&](OBManagedObjectSlot& slot) {
+        if (asIs) slot.set(value);
+        else slot.set(std::move(coerced), OBManagedObjectSlot::encodingOf(a, coerced));
+    });
 }
 
 void OBManagedObject::setValue(const OBPropertyDescription* p, const OBValue& value, bool notify) {

@@ -97,12 +97,15 @@ public:
     // From the blocks of the context making the object, or the heap (subclasses inherit these).
     static void* operator new(size_t size);
     static void operator delete(void* object) noexcept;
+    // From the given blocks (null: the heap).
+    static void* operator new(size_t size, OBManagedObjectBlocks* blocks);
+    static void operator delete(void* object, OBManagedObjectBlocks*) noexcept;
 
 private:
     friend class OBManagedObjectContext;
 
-    // A fresh instance of the entity's class, or null when that class makes no managed objects.
-    static Ref<OBManagedObject> instanceOfEntity(OBEntityDescription* entity);
+    // A fresh instance of the entity's class made in `blocks`, or null when that class makes no managed objects.
+    static Ref<OBManagedObject> instanceOfEntity(OBEntityDescription* entity, OBManagedObjectBlocks* blocks);
     const OBPropertyDescription* propertyOrRaise(std::string_view key) const;
     void fireFault();
     void ensureLoaded(const OBRelationshipDescription* toMany);
@@ -132,8 +135,15 @@ private:
     void setIdentity(OBPersistentStore* store, int64_t key);
     void checkPartner(const OBRelationshipDescription* rel, const OBManagedObject* partner) const;
     void attributeChanged(size_t index, const OBValue& value, bool notify);
+    // Stores a changed attribute's value with `store`, with the notices and change tracking around it.
+    template <class Store>
+    void changeAttribute(size_t index, bool notify, Store&& store);
     void noteChange(size_t index);
-    void willChange();
+    // Keeps the committed values before a first change; a new object has none.
+    void willChange() {
+        if (_context && !_inserted) keepCommittedValues();
+    }
+    void keepCommittedValues();
 
     void impl_awakeFromInsert() {}
     void impl_awakeFromFetch() {}

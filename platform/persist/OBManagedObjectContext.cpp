@@ -321,8 +321,7 @@ OBManagedObjectContext::ObjectKey OBManagedObjectContext::keyOf(const OBManagedO
 }
 
 Ref<OBManagedObject> OBManagedObjectContext::makeObject(OBEntityDescription* entity) {
-    OBManagedObjectBlocks::Scope scope(&_blocks);
-    Ref<OBManagedObject> object = OBManagedObject::instanceOfEntity(entity);
+    Ref<OBManagedObject> object = OBManagedObject::instanceOfEntity(entity, &_blocks);
     if (!object)
         OBException::raise(OBInternalInconsistencyException, "The class of the entity '%s' cannot make objects",
                            entity->name().c_str());

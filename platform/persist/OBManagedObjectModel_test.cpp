@@ -91,6 +91,16 @@ TEST(OBManagedObjectModel, VersionHashesChangeWithTheStoredShapeOnly) {
     EXPECT_NE(hashes(modified)["Tag"], base["Tag"]);
 }
 
+// Stores hold these bytes in their metadata: the digest must never change under them.
+TEST(OBManagedObjectModel, VersionHashesKeepTheBytesStoresHold) {
+    Ref<OBEntityDescription> item = OBEntityDescription::make("Item");
+    item->setVersionHashModifier("2");
+    item->addAttribute("storeID", OBStringAttributeType, false);
+    item->addAttribute("price", OBDoubleAttributeType);
+    item->addRelationship("tags", "Tag", true, "items");
+    EXPECT_EQ(item->versionHash().hexadecimalString(), "73058d8df9ff09dfbad8d83e46e33d7f46fe06501d3e7f3402c8b1b174443dc2");
+}
+
 TEST(OBManagedObjectModel, AnInvalidModelIsAnErrorThatSaysWhy) {
     struct Case {
         const char* problem;

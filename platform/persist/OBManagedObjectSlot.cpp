@@ -131,6 +131,27 @@ bool OBManagedObjectSlot::holds(const OBValue& v) const {
     return false;
 }
 
+OBValue OBManagedObjectSlot::Number::value() const {
+    switch (encoding) {
+        case 's': return OBValue(short(integer));
+        case 'i': return OBValue(int(integer));
+        case 'q': return OBValue(static_cast<long long>(integer));
+        case 'f': return OBValue(float(real));
+        case 'd': return OBValue(real);
+        default: return OBValue(integer != 0);
+    }
+}
+
+bool OBManagedObjectSlot::holds(const Number& n) const {
+    // Signed numbers against a slot of their own kind compare as holds(OBValue) does; anything else goes that way.
+    if (_tag == n.tag) {
+        if (n.tag == Tag::Real) return n.real == _u.real;
+        if (n.tag == Tag::Bool) return (n.integer != 0) == (_u.integer != 0);
+        if (!isUnsignedInteger()) return n.integer == _u.integer;
+    }
+    return holds(n.value());
+}
+
 bool OBManagedObjectSlot::equals(const OBValue& v) const {
     if (_tag == Tag::Text && v.isString()) return v.string() == text();
     if (_tag == Tag::Value) return held() == v;

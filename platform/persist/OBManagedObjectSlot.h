@@ -39,6 +39,23 @@ public:
     void set(OBValue&& value, char encoding = 0) {
         if (!setTyped(value, encoding)) hold(std::move(value));
     }
+    // A number as an attribute coerces it (OBAttributeDescription::coerceNumber), kept as the slot
+    // keeps it, so setting one makes no value on the way.
+    struct Number {
+        Tag tag = Tag::Null;  // Bool, Integer or Real
+        char encoding = 0;
+        int64_t integer = 0;
+        double real = 0;
+        OBValue value() const;
+    };
+    bool holds(const Number& number) const;
+    void set(const Number& number) noexcept {
+        clear();
+        _tag = number.tag;
+        _encoding = number.encoding;
+        if (number.tag == Tag::Real) _u.real = number.real;
+        else _u.integer = number.integer;
+    }
     // The encoding a number coerced for the attribute has, or 0 where the attribute does not fix it.
     static char encodingOf(const OBAttributeDescription* attribute, const OBValue& coerced) noexcept;
     // Whether setting `value` would change nothing: the same kind and equal.

@@ -204,3 +204,44 @@ TEST(OBManagedObject, ValuesKeepTheirKindAndEncodingThroughASaveAndOutliveTheirC
     loose->setValue_forKey(OBValue(), "artist");
     EXPECT_TRUE(loose->valueForKey("artist").isNull());
 }
+
+// A number set on a numeric or boolean attribute is stored as the attribute coerces it (kind,
+// encoding and value), and an equal number of another width is no change.
+TEST(OBManagedObject, NumbersTakeTheirAttributesKindAndAnEqualOneIsNoChange) {
+    Ref<OBManagedObjectModel> model = OBManagedObjectModel::make();
+    Ref<OBEntityDescription> entity = OBEntityDescription::make("Numbers");
+    for (auto [name, type] : std::vector<std::pair<const char*, OBAttributeType>>{
+             {"small", OBInteger16AttributeType}, {"medium", OBInteger32AttributeType},
+             {"large", OBInteger64AttributeType}, {"real", OBDoubleAttributeType},
+             {"single", OBFloatAttributeType},    {"flag", OBBooleanAttributeType}})
+        entity->addAttribute(name, type);
+    model->addEntity(entity);
+    TempDir dir;
+    auto coordinator = openStore(model, dir.file("numbers.sqlite"));
+    auto ctx = makeContext(coordinator.get());
+    const std::vector<OBValue> inputs = {OBValue(7),          OBValue(-3),        OBValue(uint64_t(1) << 63),
+                                         OBValue(2.75),       OBValue(1.0f / 3),  OBValue(true),
+                                         OBValue(short(-12)), OBValue(int64_t(1) << 40), OBValue(0.0)};
+    for (auto* a : entity->attributes()) {
+        for (const OBValue& in : inputs) {
+            SCOPED_TRACE(a->name() + " = " + in.description());
+            OBValue expected;
+            auto o = insert(ctx.get(), "Numbers");
+            if (!a->coerceValue(in, expected)) {
+                EXPECT_THROW(o->setValue_forKey(in, a->name()), OBException);
+                continue;
+            }
+            o->setValue_forKey(in, a->name());
+            OBValue got = o->valueForKey(a->name());
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(got.kind(), expected.kind());
+            EXPECT_EQ(got.typeEncoding(), expected.typeEncoding());
+            ASSERT_TRUE(ctx->save(nullptr));
+            // The same number again, in another width where it has one: nothing to save.
+            OBValue same = expected.isInteger() && !expected.isUnsigned() ? OBValue(expected.longLongValue()) : expected;
+            o->setValue_forKey(same, a->name());
+            EXPECT_FALSE(o->hasChanges());
+            EXPECT_FALSE(ctx->hasChanges());
+        }
+    }
+}

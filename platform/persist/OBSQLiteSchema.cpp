@@ -15,36 +15,62 @@
 
 namespace {
 
-void createTable(SQLite::Database& db, const OBEntityDescription* e) {
+// The text between two `quote`s, each quote inside doubled: SQL's identifiers and string literals.
+std::string quoted(std::string_view text, char quote) {
+    std::string out(1, quote);
+    for (char c : text) {
+        if (c == quote) out += quote;
+        out += c;
+    }
+    return out + quote;
+}
+
+std::string sqlString(std::string_view text) { return quoted(text, '\''); }
+
+// The statements making an entity's table and its key counter.
+std::string tableSQL(const OBEntityDescription* e) {
     std::string sql = "CREATE TABLE IF NOT EXISTS " + obSQLTable(e) + " (\"Z_PK\" INTEGER PRIMARY KEY, \"Z_OPT\" INTEGER NOT NULL";
     for (auto* a : e->attributes()) sql += ", " + obSQLIdentifier(a->name()) + " " + std::string(obSQLColumnType(a));
     for (auto* r : e->relationships())
         if (!r->isToMany()) sql += ", " + obSQLIdentifier(r->name()) + " INTEGER";
-    db.exec(sql + ")");
-    SQLite::Statement key(db, "INSERT OR IGNORE INTO \"OB_PRIMARYKEY\" (\"Z_ENTITY\", \"Z_MAX\") VALUES (?, 0)");
-    key.bind(1, e->name());
-    key.exec();
+    return sql + ");\nINSERT OR IGNORE INTO \"OB_PRIMARYKEY\" (\"Z_ENTITY\", \"Z_MAX\") VALUES (" + sqlString(e->name()) +
+           ", 0);\n";
 }
 
-void createJoinTables(SQLite::Database& db, const OBEntityDescription* e) {
+std::string joinTablesSQL(const OBEntityDescription* e) {
+    std::string sql;
     for (auto* r : e->relationships()) {
         if (!r->usesJoinTable()) continue;
         OBSQLJoinTable j = obSQLJoinTable(r);
-        db.exec("CREATE TABLE IF NOT EXISTS " + j.table + " (\"SOURCE\" INTEGER NOT NULL, \"DESTINATION\" INTEGER NOT NULL, "
-                "PRIMARY KEY (\"SOURCE\", \"DESTINATION\")) WITHOUT ROWID");
+        sql += "CREATE TABLE IF NOT EXISTS " + j.table + " (\"SOURCE\" INTEGER NOT NULL, \"DESTINATION\" INTEGER NOT NULL, "
+               "PRIMARY KEY (\"SOURCE\", \"DESTINATION\")) WITHOUT ROWID;\n";
         std::string indexName = j.table.substr(0, j.table.size() - 1) + "_DESTINATION\"";
-        db.exec("CREATE INDEX IF NOT EXISTS " + indexName + " ON " + j.table + " (\"DESTINATION\")");
+        sql += "CREATE INDEX IF NOT EXISTS " + indexName + " ON " + j.table + " (\"DESTINATION\");\n";
     }
+    return sql;
 }
 
-void createIndex(SQLite::Database& db, const OBEntityDescription* e, const std::vector<std::string>& columns) {
+std::string indexSQL(const OBEntityDescription* e, const std::vector<std::string>& columns) {
     std::string name = "OB_" + e->name();
     std::string list;
     for (const auto& c : columns) {
         name += "_" + c;
         list += (list.empty() ? "" : ", ") + obSQLIdentifier(c);
     }
-    db.exec("CREATE INDEX IF NOT EXISTS " + obSQLIdentifier(name + "_INDEX") + " ON " + obSQLTable(e) + " (" + list + ")");
+    return "CREATE INDEX IF NOT EXISTS " + obSQLIdentifier(name + "_INDEX") + " ON " + obSQLTable(e) + " (" + list + ");\n";
+}
+
+std::string indexesSQL(const OBManagedObjectModel* model) {
+    std::string sql;
+    for (const auto& e : model->entities()) {
+        for (auto* a : e->attributes())
+            if (a->isIndexed()) sql += indexSQL(e.get(), {a->name()});
+        // To-one keys are always indexed: to-many fetches and deletes look rows up by them.
+        for (auto* r : e->relationships())
+            if (!r->isToMany()) sql += indexSQL(e.get(), {r->name()});
+        for (const auto& index : e->compoundIndexes()) sql += indexSQL(e.get(), index);
+    }
+    return sql;
 }
 
 bool tableExists(SQLite::Database& db, const std::string& name) {
@@ -113,14 +139,7 @@ std::string migrateRelationship(SQLite::Database& db, const OBEntityDescription*
 
 }  // namespace
 
-std::string obSQLIdentifier(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
+std::string obSQLIdentifier(std::string_view name) { return quoted(name, '"'); }
 
 std::string obSQLTable(const OBEntityDescription* entity) { return obSQLIdentifier(entity->name()); }
 
@@ -209,22 +228,17 @@ OBSQLJoinTable obSQLJoinTable(const OBRelationshipDescription* r) {
 }
 
 void obSQLCreateSchema(SQLite::Database& db, const OBManagedObjectModel* model) {
-    db.exec("CREATE TABLE IF NOT EXISTS \"OB_METADATA\" (\"Z_KEY\" TEXT PRIMARY KEY, \"Z_VALUE\" BLOB)");
-    db.exec("CREATE TABLE IF NOT EXISTS \"OB_PRIMARYKEY\" (\"Z_ENTITY\" TEXT PRIMARY KEY, \"Z_MAX\" INTEGER NOT NULL)");
-    for (const auto& e : model->entities()) createTable(db, e.get());
-    for (const auto& e : model->entities()) createJoinTables(db, e.get());
-    obSQLCreateIndexes(db, model);
+    // One script, run by SQLite in one call: a statement each costs a call, a parse and a schema reload each.
+    std::string script = "CREATE TABLE IF NOT EXISTS \"OB_METADATA\" (\"Z_KEY\" TEXT PRIMARY KEY, \"Z_VALUE\" BLOB);\n"
+                         "CREATE TABLE IF NOT EXISTS \"OB_PRIMARYKEY\" (\"Z_ENTITY\" TEXT PRIMARY KEY, \"Z_MAX\" INTEGER NOT NULL);\n";
+    for (const auto& e : model->entities()) script += tableSQL(e.get());
+    for (const auto& e : model->entities()) script += joinTablesSQL(e.get());
+    db.exec(script + indexesSQL(model));
 }
 
 void obSQLCreateIndexes(SQLite::Database& db, const OBManagedObjectModel* model) {
-    for (const auto& e : model->entities()) {
-        for (auto* a : e->attributes())
-            if (a->isIndexed()) createIndex(db, e.get(), {a->name()});
-        // To-one keys are always indexed: to-many fetches and deletes look rows up by them.
-        for (auto* r : e->relationships())
-            if (!r->isToMany()) createIndex(db, e.get(), {r->name()});
-        for (const auto& index : e->compoundIndexes()) createIndex(db, e.get(), index);
-    }
+    std::string script = indexesSQL(model);
+    if (!script.empty()) db.exec(script);
 }
 
 std::string obSQLMigrateSchema(SQLite::Database& db, const OBValue& oldModelForm, const OBManagedObjectModel* model) {
@@ -233,8 +247,7 @@ std::string obSQLMigrateSchema(SQLite::Database& db, const OBValue& oldModelForm
     for (const auto& e : model->entities()) {
         OBEntityDescription* before = old->entityNamed(e->name());
         if (!before || !tableExists(db, e->name())) {
-            createTable(db, e.get());
-            createJoinTables(db, e.get());
+            db.exec(tableSQL(e.get()) + joinTablesSQL(e.get()));
             continue;
         }
         auto columns = columnsOf(db, e.get());
@@ -246,7 +259,7 @@ std::string obSQLMigrateSchema(SQLite::Database& db, const OBValue& oldModelForm
             std::string problem = migrateRelationship(db, e.get(), r, before->relationshipNamed(r->name()), columns);
             if (!problem.empty()) return problem;
         }
-        createJoinTables(db, e.get());
+        if (std::string joins = joinTablesSQL(e.get()); !joins.empty()) db.exec(joins);
     }
     // Entities the model no longer has go with their rows.
     for (const auto& e : old->entities()) {
