@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUUID.h"
+#include "platform/core/OBXMLPropertyListWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -232,6 +233,29 @@ OBDictionary DXAnnotation::dictionaryRepresentation() {
         if (!stored.isNull()) record.set(field.key, serialised(field, stored));
     }
     return record;
+}
+
+void DXAnnotation::writeDictionaryRepresentationTo(OBXMLPropertyListWriter& writer) {
+    writer.beginDictionary();
+    for (const Field& field : kFields) {
+        OBValue stored = valueForKey(field.key);
+        if (stored.isNull()) continue;
+        writer.key(field.key);
+        writer.value(serialised(field, stored));
+    }
+    writer.endDictionary();
+}
+
+std::optional<OBData> DXAnnotation::xmlPropertyListDataForAnnotations(const std::vector<Ref<DXAnnotation>>& annotations,
+                                                                      Ref<OBError>* outError) {
+    // About what a record with its texts set takes, so the bytes are seldom moved as they grow.
+    constexpr size_t kRecordBytes = 1536;
+    OBXMLPropertyListWriter writer(annotations.size() * kRecordBytes);
+    writer.beginArray();
+    for (const Ref<DXAnnotation>& a : annotations)
+        if (a && !writer.failed()) a->writeDictionaryRepresentationTo(writer);
+    writer.endArray();
+    return writer.finish(outError);
 }
 
 OBArray DXAnnotation::dictionaryRepresentationsForAnnotations(const std::vector<Ref<DXAnnotation>>& annotations) {

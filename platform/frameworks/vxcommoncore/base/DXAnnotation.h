@@ -19,8 +19,10 @@
 #include <vector>
 
 class OBEntityDescription;
+class OBError;
 class OBManagedObjectContext;
 class OBPredicate;
+class OBXMLPropertyListWriter;
 
 enum DXAnnotationType : int32_t {
     DXAnnotationTypeBookmark = 1,
@@ -73,6 +75,13 @@ public:
     // --- The serialised form: one property-list dictionary per record (see the README).
     OBDictionary dictionaryRepresentation();
     static OBArray dictionaryRepresentationsForAnnotations(const std::vector<Ref<DXAnnotation>>& annotations);
+    // Writes the record dictionaryRepresentation makes straight to the writer, with no dictionary.
+    void writeDictionaryRepresentationTo(OBXMLPropertyListWriter& writer);
+    // The XML property list of the annotations' records: the bytes the property-list writer makes of
+    // dictionaryRepresentationsForAnnotations, with no dictionary made; none with *outError when a
+    // record holds what the form cannot carry.
+    static std::optional<OBData> xmlPropertyListDataForAnnotations(const std::vector<Ref<DXAnnotation>>& annotations,
+                                                                   Ref<OBError>* outError);
     // Every record matching the predicate (all without one), deleted ones included.
     static OBArray modernDictionaryRepresentationForAnnotationsMatchingPredicate_inManagedObjectContext(
         OBPredicate* predicate, OBManagedObjectContext* context);

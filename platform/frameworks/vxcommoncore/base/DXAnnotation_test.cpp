@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -102,6 +103,66 @@ TEST(DXAnnotation, EveryFieldSurvivesBothPropertyListFormsIntoASecondStore) {
     auto byUuid = recordsByUuid(written);
     EXPECT_EQ(byUuid[deleted->annotationUuid()]["annotationDeleted"], OBValue(true));
     EXPECT_EQ(byUuid[deleted->annotationUuid()]["annotationNote"].string(), "Grüße, 読書 — «note» & <b>");
+}
+
+// The XML form written straight from the fields is, byte for byte, what the property-list writer makes of the
+// records' dictionaries, in a store and fresh from memory alike.
+TEST(DXAnnotation, TheXMLFormWrittenFromTheFieldsIsThePropertyListWritersBytes) {
+    OBTemporaryDeviceRoot root;
+    Store store = openStore(root.path() + "/a/store.sqlite");
+    OBManagedObjectContext* context = store.context.get();
+    const std::function<void(DXAnnotation*)> records[] = {
+        fillEveryField,
+        [](DXAnnotation*) {},  // identity, dates and version only: every other field absent
+        [](DXAnnotation* a) {
+            a->setAnnotationNote("");
+            a->setAnnotationSelectedText("");
+            a->setChapterTitle("escaped <&>\"'\r\n\ttabbed");
+            a->setAnnotationRepresentativeText("读书 🙂 Ⅳ «»");
+            a->setAnnotationStyle(INT32_MIN);
+            a->setValue_forKey(int64_t(INT64_MIN), "plLocationRangeStart");
+            a->setValue_forKey(int64_t(INT64_MAX), "plLocationRangeEnd");
+            a->setValue_forKey(int64_t(0), "plAbsolutePhysicalLocation");
+            a->setValue_forKey(OBDate::withTimeIntervalSinceReferenceDate(-978307200.5), "annotationCreationDate");
+            a->setValue_forKey(OBDate::withTimeIntervalSinceReferenceDate(0), "annotationModificationDate");
+            a->setValue_forKey(OBDate::withTimeIntervalSinceReferenceDate(4102444800.000001), "userModificationDate");
+            a->updateReadingProgressAndBumpHighWaterMarkToProgress(0.1f);
+        },
+        [](DXAnnotation* a) {
+            a->setAnnotationType(INT32_MAX);
+            a->setAnnotationDeleted(true);
+            a->updateReadingProgressAndBumpHighWaterMarkToProgress(1);
+            a->updateReadingProgressAndBumpHighWaterMarkToProgress(0);
+            a->setPlUserData(OBData::fromString(std::string(3000, '\xfe')));
+        },
+    };
+    std::vector<Ref<DXAnnotation>> annotations;
+    for (const auto& fill : records) {
+        annotations.push_back(annotation(context, "book-" + std::to_string(annotations.size()), DXAnnotationTypeHighlight));
+        fill(annotations.back().get());
+    }
+    auto general = [](const std::vector<Ref<DXAnnotation>>& list) {
+        return OBPropertyListSerialization::dataWithPropertyList_format_options_error(
+            OBValue(DXAnnotation::dictionaryRepresentationsForAnnotations(list)), OBPropertyListXMLFormat_v1_0, 0, nullptr);
+    };
+    for (const auto& list : {annotations, std::vector<Ref<DXAnnotation>>{}, std::vector{annotations[1]}}) {
+        std::optional<OBData> expected = general(list);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(DXAnnotation::xmlPropertyListDataForAnnotations(list, nullptr), expected);
+    }
+    ASSERT_TRUE(store.provider->saveManagedObjectContext(context));
+    auto stored = DXAnnotation::annotationsForPredicate_inManagedObjectContext(
+        nullptr, store.provider->newManagedObjectContext().get());
+    ASSERT_EQ(stored.size(), annotations.size());
+    EXPECT_EQ(DXAnnotation::xmlPropertyListDataForAnnotations(stored, nullptr), general(stored));
+
+    // A text the XML form cannot carry fails both writers alike.
+    annotations[1]->setAnnotationNote("bell \x07");
+    Ref<OBError> error;
+    EXPECT_FALSE(general(annotations));
+    EXPECT_FALSE(DXAnnotation::xmlPropertyListDataForAnnotations(annotations, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), OBPropertyListWriteInvalidError);
 }
 
 TEST(DXAnnotation, RecordsWithAFieldOfTheWrongTypeOrSizeAreRefusedWhateverTheTrust) {
