@@ -69,6 +69,10 @@ public:
     void setValue_forKey(const OBValue& value, std::string_view key);
     template <class T>
     T valueForKeyAs(std::string_view key) { return obUnbox<T>(valueForKey(key)); }
+    // The same by the property's index in its entity (OBPropertyDescription::index), for entity classes that
+    // walk their fields in order: no name is looked up. An index past the properties raises "OBRangeException".
+    OBValue valueForPropertyAtIndex(size_t index);
+    void setValue_forPropertyAtIndex(const OBValue& value, size_t index);
     std::vector<Ref<OBManagedObject>> objectsForKey(std::string_view key);
     void addObject_toRelationship(OBManagedObject* object, std::string_view key);
     void removeObject_fromRelationship(OBManagedObject* object, std::string_view key);
@@ -104,6 +108,8 @@ private:
     // A fresh instance of the entity's class, or null when that class makes no managed objects.
     static Ref<OBManagedObject> instanceOfEntity(OBEntityDescription* entity);
     const OBPropertyDescription* propertyOrRaise(std::string_view key) const;
+    const OBPropertyDescription* propertyAtIndexOrRaise(size_t index) const;
+    OBValue valueOf(const OBPropertyDescription* property);
     void fireFault();
     void ensureLoaded(const OBRelationshipDescription* toMany);
     void setValue(const OBPropertyDescription* property, const OBValue& value, bool notify);

@@ -1,7 +1,9 @@
 #include "platform/persist/OBManagedObject.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/persist/OBEntityDescription.h"
 #include "platform/persist/OBFetchRequest.h"
+#include "platform/persist/OBPropertyDescription.h"
 #include "platform/persist/PersistTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,22 @@ TEST(OBManagedObject, PropertiesAnswerKeyValueCodingThroughTheRuntime) {
         EXPECT_EQ(e.name(), OBInvalidArgumentException);
     }
     EXPECT_THROW(item->setValue_forKey(OBValue(int64_t(1) << 40), "count"), OBException);  // past 32 bits
+
+    // By the property's index, as by its name: the same values, checks and relationships.
+    for (const auto& property : item->entity()->properties())
+        EXPECT_EQ(item->valueForPropertyAtIndex(property->index()), item->valueForKey(property->name())) << property->name();
+    const size_t title = item->entity()->propertyNamed("title")->index();
+    item->setValue_forPropertyAtIndex(OBValue("Other"), title);
+    EXPECT_EQ(obValueForKey(item.get(), "title"), OBValue("Other"));
+    EXPECT_THROW(item->setValue_forPropertyAtIndex(OBValue(12), title), OBException);
+    const size_t count = item->entity()->properties().size();
+    try {
+        item->valueForPropertyAtIndex(count);
+        ADD_FAILURE() << "an index past the properties was read";
+    } catch (const OBException& e) {
+        EXPECT_EQ(e.name(), OBRangeException);
+    }
+    EXPECT_THROW(item->setValue_forPropertyAtIndex(OBValue("x"), count), OBException);
 }
 
 TEST(OBManagedObject, SettingOneSideOfARelationshipKeepsTheInverseInStep) {
