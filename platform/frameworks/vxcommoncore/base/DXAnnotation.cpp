@@ -14,6 +14,7 @@
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBCompoundPredicate.h"
 #include "platform/persist/OBEntityDescription.h"
+#include "platform/persist/OBPropertyDescription.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBPredicate.h"
@@ -228,20 +229,35 @@ void DXAnnotation::touchModificationDate() { setValue_forKey(OBDate::now(), "ann
 OBDictionary DXAnnotation::dictionaryRepresentation() {
     OBDictionary record;
     record.reserve(std::size(kFields));
-    for (const Field& field : kFields) {
-        OBValue stored = valueForKey(field.key);
-        if (!stored.isNull()) record.set(field.key, serialised(field, stored));
+    for (size_t i = 0; i < std::size(kFields); ++i) {
+        OBValue stored = fieldValue(i);
+        if (!stored.isNull()) record.set(kFields[i].key, serialised(kFields[i], stored));
     }
     return record;
 }
 
+bool DXAnnotation::isFieldAtItsOwnIndex(size_t field) const {
+    if (!entity()) return false;
+    const auto& properties = entity()->properties();
+    return field < properties.size() && properties[field]->name() == kFields[field].key;
+}
+
+OBValue DXAnnotation::fieldValue(size_t field) {
+    return isFieldAtItsOwnIndex(field) ? valueForPropertyAtIndex(field) : valueForKey(kFields[field].key);
+}
+
+void DXAnnotation::setFieldValue(const OBValue& value, size_t field) {
+    if (isFieldAtItsOwnIndex(field)) setValue_forPropertyAtIndex(value, field);
+    else setValue_forKey(value, kFields[field].key);
+}
+
 void DXAnnotation::writeDictionaryRepresentationTo(OBXMLPropertyListWriter& writer) {
     writer.beginDictionary();
-    for (const Field& field : kFields) {
-        OBValue stored = valueForKey(field.key);
+    for (size_t i = 0; i < std::size(kFields); ++i) {
+        OBValue stored = fieldValue(i);
         if (stored.isNull()) continue;
-        writer.key(field.key);
-        writer.value(serialised(field, stored));
+        writer.key(kFields[i].key);
+        writer.value(serialised(kFields[i], stored));
     }
     writer.endDictionary();
 }
@@ -295,19 +311,38 @@ std::optional<size_t> DXAnnotation::fieldIndexForKey(std::string_view key) {
 
 std::string_view DXAnnotation::fieldKeyAtIndex(size_t index) { return kFields[index].key; }
 
+namespace {
+// Every field has its type and a bounded size, and the record names its UUID and book.
+bool hasValidFields(const FieldValues& fields) {
+    for (size_t i = 0; i < std::size(kFields); ++i)
+        if (!isValidField(kFields[i], *fields[i])) return false;
+    // Valid identity fields are short strings or absent: the record must name both.
+    for (std::string_view key : {"annotationUuid", "annotationAssetID"}) {
+        const OBValue& v = *fields[*DXAnnotation::fieldIndexForKey(key)];
+        if (!v.isString() || v.string().empty()) return false;
+    }
+    return true;
+}
+}  // namespace
+
 std::optional<DXAnnotation::Record> DXAnnotation::recordWithFieldValues(
     const std::array<const OBValue*, kDXAnnotationFieldCount>& fields) {
     static_assert(std::size(kFields) == kDXAnnotationFieldCount);
-    for (size_t i = 0; i < std::size(kFields); ++i)
-        if (!isValidField(kFields[i], *fields[i])) return std::nullopt;
-    // Valid identity fields are short strings or absent: the record must name both.
-    for (std::string_view key : {"annotationUuid", "annotationAssetID"}) {
-        const OBValue& v = *fields[*fieldIndexForKey(key)];
-        if (!v.isString() || v.string().empty()) return std::nullopt;
-    }
+    if (!hasValidFields(fields)) return std::nullopt;
     Record record;
     for (size_t i = 0; i < std::size(kFields); ++i) record[i] = storedForm(kFields[i], *fields[i]);
     return record;
+}
+
+std::optional<DXAnnotation::Record> DXAnnotation::recordWithFields(Record&& fields) {
+    FieldValues values;
+    for (size_t i = 0; i < std::size(kFields); ++i) values[i] = &fields[i];
+    if (!hasValidFields(values)) return std::nullopt;
+    // Strings and data are kept as they came; numbers take their stored kinds.
+    for (size_t i = 0; i < std::size(kFields); ++i)
+        if (kFields[i].kind != FieldKind::String && kFields[i].kind != FieldKind::Data)
+            fields[i] = storedForm(kFields[i], fields[i]);
+    return std::move(fields);
 }
 
 std::optional<DXAnnotation::Record> DXAnnotation::recordWithDictionaryRepresentation(const OBValue& record) {
@@ -333,9 +368,8 @@ bool DXAnnotation::deserializeFromDictionary_trustedSource(const OBValue& record
 void DXAnnotation::deserializeFromRecord_trustedSource(const Record& record, bool trusted) {
     bool keepsIdentity = !trusted && !annotationUuid().empty() && !annotationAssetID().empty();
     for (size_t i = 0; i < std::size(kFields); ++i) {
-        const Field& field = kFields[i];
-        if (keepsIdentity && isIdentityField(field.key)) continue;
-        setValue_forKey(record[i], field.key);
+        if (keepsIdentity && isIdentityField(kFields[i].key)) continue;
+        setFieldValue(record[i], i);
     }
 }
 

@@ -103,6 +103,8 @@ public:
     // The record of fields as read (null where absent), when every field has its type and a bounded
     // size and the record names its UUID and book; else none.
     static std::optional<Record> recordWithFieldValues(const std::array<const OBValue*, kDXAnnotationFieldCount>& fields);
+    // The same, taking the fields as read: their values move into the record.
+    static std::optional<Record> recordWithFields(Record&& fields);
     // The record of a dictionary of the serialised form; none where isValidForDeserialization is false.
     static std::optional<Record> recordWithDictionaryRepresentation(const OBValue& record);
     // Fills this annotation from a record made above, as deserializeFromDictionary_trustedSource does.
@@ -202,4 +204,9 @@ public:
 
 private:
     std::string string(std::string_view key) { return valueForKey(key).string(); }
+    // A field (by its index among the record's fields) read and set by its property's index where the
+    // entity lays its properties out in the fields' order (the entity this class makes does), else by name.
+    OBValue fieldValue(size_t field);
+    void setFieldValue(const OBValue& value, size_t field);
+    bool isFieldAtItsOwnIndex(size_t field) const;
 };

@@ -60,11 +60,15 @@ std::optional<OBValue> base64Data(std::string_view text) {
 
 class StreamReader {
 public:
+    static constexpr size_t kRecordBytes = 1024;
+
     std::optional<DXAnnotationXMLReader::Records> read(std::string_view text) {
         obEnsureXMLInitialized();
         std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
         if (!ctxt) return std::nullopt;
         _context = ctxt.get();
+        // About the bytes of a record the model writes with its texts set, so the list is seldom moved.
+        _records.reserve(text.size() / kRecordBytes);
         ctxt->_private = this;
         // The property-list reader's own settings, so that the same documents are well-formed.
         obSetPropertyListSAXHandler(*ctxt->sax, startElement, endElement, characters, reference);
@@ -86,7 +90,7 @@ private:
     size_t _field = 0;
     size_t _expected = 0;
     std::string _text;
-    std::array<OBValue, kDXAnnotationFieldCount> _fields;
+    DXAnnotation::Record _fields;
     std::array<bool, kDXAnnotationFieldCount> _seen{};
     DXAnnotationXMLReader::Records _records;
 
@@ -172,9 +176,7 @@ private:
     }
 
     void closeRecord() {
-        std::array<const OBValue*, kDXAnnotationFieldCount> values;
-        for (size_t i = 0; i < values.size(); ++i) values[i] = &_fields[i];
-        _records.push_back(DXAnnotation::recordWithFieldValues(values));
+        _records.push_back(DXAnnotation::recordWithFields(std::move(_fields)));
         _state = State::Array;
     }
 
