@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -40,12 +41,16 @@ bool isPlain(unsigned char c) {
 }  // namespace
 
 OBXMLPropertyListWriter::OBXMLPropertyListWriter(size_t expectedBytes) {
-    _out.reserve(expectedBytes + 256);
+    _out.resize(expectedBytes + 256);
     put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"");
     put(OBPropertyListDTDPublicID);
     put("\" \"");
     put(OBPropertyListDTDSystemID);
     put("\">\n<plist version=\"1.0\">\n");
+}
+
+void OBXMLPropertyListWriter::grow(size_t length) {
+    _out.resize(std::max(_out.size() * 2, _size + length));
 }
 
 template <class F>
@@ -66,7 +71,7 @@ void OBXMLPropertyListWriter::putText(std::string_view s) {
     while (p < end) {
         const auto* run = p;
         while (p < end && isPlain(*p)) ++p;
-        _out.insert(_out.end(), run, p);
+        put(std::string_view(reinterpret_cast<const char*>(run), size_t(p - run)));
         if (p == end) return;
         const unsigned char c = *p;
         if (c >= 0x80) {
@@ -74,7 +79,7 @@ void OBXMLPropertyListWriter::putText(std::string_view s) {
             const int ch = xmlGetUTF8Char(p, &len);
             if (ch < 0) failText("is not valid UTF-8");
             if (!xmlIsCharQ(ch)) failText("holds a character the XML form cannot carry");
-            _out.insert(_out.end(), p, p + len);
+            put(std::string_view(reinterpret_cast<const char*>(p), size_t(len)));
             p += len;
             continue;
         }
@@ -119,17 +124,14 @@ void OBXMLPropertyListWriter::placeKey() {
 }
 
 // libxml2 reads no text longer than its limit, so none is written.
-void OBXMLPropertyListWriter::element(std::string_view name, std::string_view text, bool escaped) {
-    put("<");
-    put(name);
-    put(">");
+void OBXMLPropertyListWriter::element(std::string_view start, std::string_view end, std::string_view text,
+                                      bool escaped) {
+    put(start);
     if (escaped) putText(text);
     else put(text);
     if (text.size() > XML_MAX_TEXT_LENGTH)
-        fail("property list <" + std::string(name) + "> is too long for the XML form");
-    put("</");
-    put(name);
-    put(">\n");
+        fail("property list " + std::string(start) + " is too long for the XML form");
+    put(end);
 }
 
 void OBXMLPropertyListWriter::begin(std::string_view name, Open kind) {
@@ -176,14 +178,14 @@ void OBXMLPropertyListWriter::endDictionary() {
 void OBXMLPropertyListWriter::key(std::string_view key) {
     attempt([&] {
         placeKey();
-        element("key", key, true);
+        element("<key>", "</key>\n", key, true);
     });
 }
 
 void OBXMLPropertyListWriter::string(std::string_view text) {
     attempt([&] {
         placeValue();
-        element("string", text, true);
+        element("<string>", "</string>\n", text, true);
     });
 }
 
@@ -192,7 +194,7 @@ void OBXMLPropertyListWriter::integer(int64_t v) {
         placeValue();
         char buf[24];
         auto r = std::to_chars(buf, buf + sizeof buf, v);
-        element("integer", std::string_view(buf, size_t(r.ptr - buf)), false);
+        element("<integer>", "</integer>\n", std::string_view(buf, size_t(r.ptr - buf)), false);
     });
 }
 
@@ -201,18 +203,18 @@ void OBXMLPropertyListWriter::unsignedInteger(uint64_t v) {
         placeValue();
         char buf[24];
         auto r = std::to_chars(buf, buf + sizeof buf, v);
-        element("integer", std::string_view(buf, size_t(r.ptr - buf)), false);
+        element("<integer>", "</integer>\n", std::string_view(buf, size_t(r.ptr - buf)), false);
     });
 }
 
 void OBXMLPropertyListWriter::real(double v) {
     attempt([&] {
         placeValue();
-        if (std::isnan(v)) return element("real", "nan", false);
-        if (std::isinf(v)) return element("real", v > 0 ? "+infinity" : "-infinity", false);
+        if (std::isnan(v)) return element("<real>", "</real>\n", "nan", false);
+        if (std::isinf(v)) return element("<real>", "</real>\n", v > 0 ? "+infinity" : "-infinity", false);
         char buf[64];
         auto r = std::to_chars(buf, buf + sizeof buf, v);
-        element("real", std::string_view(buf, size_t(r.ptr - buf)), false);
+        element("<real>", "</real>\n", std::string_view(buf, size_t(r.ptr - buf)), false);
     });
 }
 
@@ -226,14 +228,14 @@ void OBXMLPropertyListWriter::boolean(bool v) {
 void OBXMLPropertyListWriter::date(OBDate date) {
     attempt([&] {
         placeValue();
-        element("date", isoDate(date), false);
+        element("<date>", "</date>\n", isoDate(date), false);
     });
 }
 
 void OBXMLPropertyListWriter::data(const OBData& bytes) {
     attempt([&] {
         placeValue();
-        element("data", bytes.base64EncodedString(), false);
+        element("<data>", "</data>\n", bytes.base64EncodedString(), false);
     });
 }
 
@@ -281,5 +283,8 @@ std::optional<OBData> OBXMLPropertyListWriter::finish(Ref<OBError>* outError) {
         return std::nullopt;
     }
     put("</plist>\n");
+    _out.resize(_size);
+    // A guess far above the bytes written is not kept with them.
+    if (_out.capacity() - _size > _size / 4) _out.shrink_to_fit();
     return OBData(std::move(_out));
 }

@@ -16,6 +16,7 @@
 #include "platform/core/OBValue.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +55,9 @@ public:
 private:
     enum class Open : uint8_t { Array, DictionaryAtKey, DictionaryAtValue };
 
+    // The bytes so far are the first _size of _out, which grows ahead of them.
     std::vector<uint8_t> _out;
+    size_t _size = 0;
     std::vector<Open> _open;
     // A container's start tag still waits for its ">" (or "/>" if nothing comes before its end).
     bool _startPending = false;
@@ -67,17 +70,26 @@ private:
 
     template <class F>
     void attempt(F&& body);
+    uint8_t* room(size_t length) {
+        if (_out.size() - _size < length) grow(length);
+        uint8_t* at = _out.data() + _size;
+        _size += length;
+        return at;
+    }
+    void grow(size_t length);
     void put(std::string_view text) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-        _out.insert(_out.end(), bytes, bytes + text.size());
+        if (!text.empty()) std::memcpy(room(text.size()), text.data(), text.size());
     }
     void putText(std::string_view text);
-    void indent() { _out.insert(_out.end(), _open.size(), '\t'); }
+    void indent() {
+        if (!_open.empty()) std::memset(room(_open.size()), '\t', _open.size());
+    }
     // Where the next value goes: checks its place and depth, closes a waiting start tag, indents.
     void placeValue();
     void placeKey();
     void closePendingStart();
-    void element(std::string_view name, std::string_view text, bool escaped);
+    // An element holding text, by its start tag ("<string>") and end tag ("</string>\n").
+    void element(std::string_view start, std::string_view end, std::string_view text, bool escaped);
     void begin(std::string_view name, Open kind);
     void end(std::string_view name, bool dictionary);
     void valueInside(const OBValue& v);
