@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -34,9 +35,12 @@ std::string isoDate(OBDate date) {
 }
 
 // Plain text bytes, written as they are: printable ASCII but the four escaped, tabs and line feeds.
-bool isPlain(unsigned char c) {
-    return (c >= 0x20 && c < 0x80 && c != '<' && c != '>' && c != '&' && c != '"') || c == '\t' || c == '\n';
-}
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[size_t(c)] = c != '<' && c != '>' && c != '&' && c != '"';
+    plain['\t'] = plain['\n'] = true;
+    return plain;
+}();
 
 }  // namespace
 
@@ -70,7 +74,7 @@ void OBXMLPropertyListWriter::putText(std::string_view s) {
     const auto* end = p + s.size();
     while (p < end) {
         const auto* run = p;
-        while (p < end && isPlain(*p)) ++p;
+        while (p < end && kPlain[*p]) ++p;
         put(std::string_view(reinterpret_cast<const char*>(run), size_t(p - run)));
         if (p == end) return;
         const unsigned char c = *p;
