@@ -66,7 +66,10 @@ constexpr Field kFields[] = {
 };
 
 // Fields that say whose record it is; an untrusted record does not move an annotation.
-bool isIdentityField(std::string_view key) { return key == "annotationUuid" || key == "annotationAssetID"; }
+constexpr size_t kAssetIDField = 0, kUuidField = 1;
+static_assert(std::string_view(kFields[kAssetIDField].key) == "annotationAssetID" &&
+              std::string_view(kFields[kUuidField].key) == "annotationUuid");
+bool isIdentityField(size_t field) { return field == kAssetIDField || field == kUuidField; }
 
 OBAttributeType attributeTypeOf(FieldKind kind) {
     switch (kind) {
@@ -236,18 +239,26 @@ OBDictionary DXAnnotation::dictionaryRepresentation() {
     return record;
 }
 
-bool DXAnnotation::isFieldAtItsOwnIndex(size_t field) const {
+bool DXAnnotation::hasFieldsAtTheirOwnIndexes() const {
+    // The entity this class makes is checked once per thread (and held, so its address names it alone).
+    thread_local Ref<OBEntityDescription> checked;
+    thread_local bool inOrder = false;
     if (!entity()) return false;
-    const auto& properties = entity()->properties();
-    return field < properties.size() && properties[field]->name() == kFields[field].key;
+    if (checked.get() != entity()) {
+        const auto& properties = entity()->properties();
+        inOrder = properties.size() >= std::size(kFields);
+        for (size_t i = 0; inOrder && i < std::size(kFields); ++i) inOrder = properties[i]->name() == kFields[i].key;
+        checked = Ref<OBEntityDescription>(entity());
+    }
+    return inOrder;
 }
 
 OBValue DXAnnotation::fieldValue(size_t field) {
-    return isFieldAtItsOwnIndex(field) ? valueForPropertyAtIndex(field) : valueForKey(kFields[field].key);
+    return hasFieldsAtTheirOwnIndexes() ? valueForPropertyAtIndex(field) : valueForKey(kFields[field].key);
 }
 
 void DXAnnotation::setFieldValue(const OBValue& value, size_t field) {
-    if (isFieldAtItsOwnIndex(field)) setValue_forPropertyAtIndex(value, field);
+    if (hasFieldsAtTheirOwnIndexes()) setValue_forPropertyAtIndex(value, field);
     else setValue_forKey(value, kFields[field].key);
 }
 
@@ -317,8 +328,8 @@ bool hasValidFields(const FieldValues& fields) {
     for (size_t i = 0; i < std::size(kFields); ++i)
         if (!isValidField(kFields[i], *fields[i])) return false;
     // Valid identity fields are short strings or absent: the record must name both.
-    for (std::string_view key : {"annotationUuid", "annotationAssetID"}) {
-        const OBValue& v = *fields[*DXAnnotation::fieldIndexForKey(key)];
+    for (size_t field : {kUuidField, kAssetIDField}) {
+        const OBValue& v = *fields[field];
         if (!v.isString() || v.string().empty()) return false;
     }
     return true;
@@ -368,7 +379,7 @@ bool DXAnnotation::deserializeFromDictionary_trustedSource(const OBValue& record
 void DXAnnotation::deserializeFromRecord_trustedSource(const Record& record, bool trusted) {
     bool keepsIdentity = !trusted && !annotationUuid().empty() && !annotationAssetID().empty();
     for (size_t i = 0; i < std::size(kFields); ++i) {
-        if (keepsIdentity && isIdentityField(kFields[i].key)) continue;
+        if (keepsIdentity && isIdentityField(i)) continue;
         setFieldValue(record[i], i);
     }
 }

@@ -208,5 +208,5 @@ private:
     // entity lays its properties out in the fields' order (the entity this class makes does), else by name.
     OBValue fieldValue(size_t field);
     void setFieldValue(const OBValue& value, size_t field);
-    bool isFieldAtItsOwnIndex(size_t field) const;
+    bool hasFieldsAtTheirOwnIndexes() const;
 };

@@ -3,7 +3,13 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/persist/OBAttributeDescription.h"
+#include "platform/persist/OBEntityDescription.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBManagedObjectModel.h"
+#include "platform/persist/OBPersistentStore.h"
+#include "platform/persist/OBPersistentStoreCoordinator.h"
+#include "platform/persist/OBStoreKeys.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
@@ -163,6 +169,38 @@ TEST(DXAnnotation, TheXMLFormWrittenFromTheFieldsIsThePropertyListWritersBytes) 
     EXPECT_FALSE(DXAnnotation::xmlPropertyListDataForAnnotations(annotations, &error));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), OBPropertyListWriteInvalidError);
+}
+
+// An entity that lays its properties out otherwise (a field of another version first) is read and written by
+// the fields' names: the same records, the same bytes.
+TEST(DXAnnotation, AnEntityWithItsFieldsElsewhereIsReadAndWrittenByName) {
+    Ref<OBEntityDescription> shifted = OBEntityDescription::make("DXAnnotation", "DXAnnotation");
+    shifted->addAttribute("aFieldOfAnotherVersion", OBStringAttributeType);
+    Ref<OBEntityDescription> layout = DXAnnotation::entityDescription();
+    for (const auto& p : layout->properties()) {
+        auto* a = dynamic_cast<OBAttributeDescription*>(p.get());
+        shifted->addAttribute(a->name(), a->attributeType(), true, a->defaultValue());
+    }
+    Ref<OBManagedObjectModel> model = OBManagedObjectModel::make();
+    model->addEntity(shifted);
+    Ref<OBPersistentStoreCoordinator> coordinator = OBPersistentStoreCoordinator::makeWithManagedObjectModel(model);
+    ASSERT_TRUE(coordinator->addPersistentStoreWithType_configuration_URL_options_error(OBInMemoryStoreType, "", "", {},
+                                                                                        nullptr));
+    Ref<OBManagedObjectContext> elsewhere = OBManagedObjectContext::makeWithConcurrencyType(OBConfinementConcurrencyType);
+    elsewhere->setPersistentStoreCoordinator(coordinator.get());
+
+    OBTemporaryDeviceRoot root;
+    Store own = openStore(root.path() + "/a/store.sqlite");
+    auto ours = annotation(own.context.get(), "book", DXAnnotationTypeHighlight);
+    fillEveryField(ours.get());
+    auto theirs = OBManagedObject::insertNewObjectInContext<DXAnnotation>(elsewhere.get());
+    theirs->setValue_forKey(OBValue("not a field"), "aFieldOfAnotherVersion");
+    ASSERT_TRUE(theirs->deserializeFromDictionary_trustedSource(OBValue(ours->dictionaryRepresentation()), true));
+    EXPECT_EQ(theirs->dictionaryRepresentation(), ours->dictionaryRepresentation());
+    EXPECT_EQ(theirs->annotationNote(), ours->annotationNote());
+    EXPECT_EQ(DXAnnotation::xmlPropertyListDataForAnnotations({theirs}, nullptr),
+              DXAnnotation::xmlPropertyListDataForAnnotations({ours}, nullptr));
+    EXPECT_EQ(theirs->valueForKey("aFieldOfAnotherVersion"), OBValue("not a field"));
 }
 
 TEST(DXAnnotation, RecordsWithAFieldOfTheWrongTypeOrSizeAreRefusedWhateverTheTrust) {
