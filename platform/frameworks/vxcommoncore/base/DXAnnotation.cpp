@@ -345,15 +345,15 @@ std::optional<DXAnnotation::Record> DXAnnotation::recordWithFieldValues(
     return record;
 }
 
-std::optional<DXAnnotation::Record> DXAnnotation::recordWithFields(Record&& fields) {
+bool DXAnnotation::makeRecordInPlace(Record& fields) {
     FieldValues values;
     for (size_t i = 0; i < std::size(kFields); ++i) values[i] = &fields[i];
-    if (!hasValidFields(values)) return std::nullopt;
+    if (!hasValidFields(values)) return false;
     // Strings and data are kept as they came; numbers take their stored kinds.
     for (size_t i = 0; i < std::size(kFields); ++i)
         if (kFields[i].kind != FieldKind::String && kFields[i].kind != FieldKind::Data)
             fields[i] = storedForm(kFields[i], fields[i]);
-    return std::move(fields);
+    return true;
 }
 
 std::optional<DXAnnotation::Record> DXAnnotation::recordWithDictionaryRepresentation(const OBValue& record) {

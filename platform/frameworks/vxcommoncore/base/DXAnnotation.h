@@ -103,8 +103,9 @@ public:
     // The record of fields as read (null where absent), when every field has its type and a bounded
     // size and the record names its UUID and book; else none.
     static std::optional<Record> recordWithFieldValues(const std::array<const OBValue*, kDXAnnotationFieldCount>& fields);
-    // The same, taking the fields as read: their values move into the record.
-    static std::optional<Record> recordWithFields(Record&& fields);
+    // The same in place, on the fields as read: true with them brought to their stored form, false (and
+    // the fields as they were) where recordWithFieldValues gives none.
+    static bool makeRecordInPlace(Record& fields);
     // The record of a dictionary of the serialised form; none where isValidForDeserialization is false.
     static std::optional<Record> recordWithDictionaryRepresentation(const OBValue& record);
     // Fills this annotation from a record made above, as deserializeFromDictionary_trustedSource does.

@@ -90,7 +90,8 @@ private:
     size_t _field = 0;
     size_t _expected = 0;
     std::string _text;
-    DXAnnotation::Record _fields;
+    // The fields of the record being read, filled in place in the list's last entry.
+    DXAnnotation::Record* _fields = nullptr;
     std::array<bool, kDXAnnotationFieldCount> _seen{};
     DXAnnotationXMLReader::Records _records;
 
@@ -107,7 +108,7 @@ private:
             case State::Plist: return name == "array" ? void(_state = State::Array) : giveUp();
             case State::Array:
                 if (name != "dict") return giveUp();
-                _fields.fill(OBValue());
+                _fields = &_records.emplace_back(std::in_place).value();
                 _seen.fill(false);
                 _expected = 0;
                 _state = State::Dict;
@@ -171,12 +172,12 @@ private:
             case Value::False: v = OBValue(false); break;
         }
         if (!v) return giveUp();
-        _fields[_field] = std::move(*v);
+        (*_fields)[_field] = std::move(*v);
         _state = State::Dict;
     }
 
     void closeRecord() {
-        _records.push_back(DXAnnotation::recordWithFields(std::move(_fields)));
+        if (!DXAnnotation::makeRecordInPlace(*_fields)) _records.back().reset();
         _state = State::Array;
     }
 
