@@ -93,6 +93,13 @@ OBValue serialised(const Field& field, const OBValue& stored) {
     return stored;
 }
 
+// What serialised gives, written without making it.
+void writeSerialised(OBXMLPropertyListWriter& writer, const Field& field, const OBValue& stored) {
+    if (field.kind == FieldKind::Date) writer.real(stored.date().timeIntervalSinceReferenceDate());
+    else if (field.kind == FieldKind::Float) writer.real(double(stored.floatValue()));
+    else writer.value(stored);
+}
+
 bool isValidField(const Field& field, const OBValue& v) {
     if (v.isNull()) return true;
     switch (field.kind) {
@@ -268,7 +275,7 @@ void DXAnnotation::writeDictionaryRepresentationTo(OBXMLPropertyListWriter& writ
         OBValue stored = fieldValue(i);
         if (stored.isNull()) continue;
         writer.key(kFields[i].key);
-        writer.value(serialised(kFields[i], stored));
+        writeSerialised(writer, kFields[i], stored);
     }
     writer.endDictionary();
 }
