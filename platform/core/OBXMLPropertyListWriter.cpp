@@ -42,6 +42,16 @@ constexpr std::array<bool, 256> kPlain = [] {
     return plain;
 }();
 
+// A number's shortest exact text.
+struct Digits {
+    char buf[64];
+    template <class Number>
+    std::string_view of(Number v) {
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        return {buf, size_t(r.ptr - buf)};
+    }
+};
+
 }  // namespace
 
 OBXMLPropertyListWriter::OBXMLPropertyListWriter(size_t expectedBytes) {
@@ -186,40 +196,29 @@ void OBXMLPropertyListWriter::key(std::string_view key) {
     });
 }
 
-void OBXMLPropertyListWriter::string(std::string_view text) {
+void OBXMLPropertyListWriter::leaf(std::string_view start, std::string_view end, std::string_view text, bool escaped) {
     attempt([&] {
         placeValue();
-        element("<string>", "</string>\n", text, true);
+        element(start, end, text, escaped);
     });
 }
 
+void OBXMLPropertyListWriter::string(std::string_view text) { leaf("<string>", "</string>\n", text, true); }
+
 void OBXMLPropertyListWriter::integer(int64_t v) {
-    attempt([&] {
-        placeValue();
-        char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        element("<integer>", "</integer>\n", std::string_view(buf, size_t(r.ptr - buf)), false);
-    });
+    Digits digits;
+    leaf("<integer>", "</integer>\n", digits.of(v), false);
 }
 
 void OBXMLPropertyListWriter::unsignedInteger(uint64_t v) {
-    attempt([&] {
-        placeValue();
-        char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        element("<integer>", "</integer>\n", std::string_view(buf, size_t(r.ptr - buf)), false);
-    });
+    Digits digits;
+    leaf("<integer>", "</integer>\n", digits.of(v), false);
 }
 
 void OBXMLPropertyListWriter::real(double v) {
-    attempt([&] {
-        placeValue();
-        if (std::isnan(v)) return element("<real>", "</real>\n", "nan", false);
-        if (std::isinf(v)) return element("<real>", "</real>\n", v > 0 ? "+infinity" : "-infinity", false);
-        char buf[64];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        element("<real>", "</real>\n", std::string_view(buf, size_t(r.ptr - buf)), false);
-    });
+    Digits digits;
+    leaf("<real>", "</real>\n", std::isnan(v) ? "nan" : std::isinf(v) ? (v > 0 ? "+infinity" : "-infinity") : digits.of(v),
+         false);
 }
 
 void OBXMLPropertyListWriter::boolean(bool v) {

@@ -90,6 +90,8 @@ private:
     void closePendingStart();
     // An element holding text, by its start tag ("<string>") and end tag ("</string>\n").
     void element(std::string_view start, std::string_view end, std::string_view text, bool escaped);
+    // A value that is such an element.
+    void leaf(std::string_view start, std::string_view end, std::string_view text, bool escaped);
     void begin(std::string_view name, Open kind);
     void end(std::string_view name, bool dictionary);
     void valueInside(const OBValue& v);
