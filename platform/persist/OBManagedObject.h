@@ -108,8 +108,6 @@ private:
     // A fresh instance of the entity's class, or null when that class makes no managed objects.
     static Ref<OBManagedObject> instanceOfEntity(OBEntityDescription* entity);
     const OBPropertyDescription* propertyOrRaise(std::string_view key) const;
-    const OBPropertyDescription* propertyAtIndexOrRaise(size_t index) const;
-    OBValue valueOf(const OBPropertyDescription* property);
     void fireFault();
     void ensureLoaded(const OBRelationshipDescription* toMany);
     void setValue(const OBPropertyDescription* property, const OBValue& value, bool notify);
@@ -120,6 +118,8 @@ private:
     void linkToMany(const OBRelationshipDescription* rel, OBManagedObject* member, bool add, bool notify);
     OBManagedObject* toOne(size_t index) const;
     bool isLoaded(size_t index) const noexcept { return _slots[index].isArray(); }
+    const OBPropertyDescription* propertyAtIndexOrRaise(size_t index) const;
+    OBValue valueOf(const OBPropertyDescription* property);
     // Its slots, all null, one per property of its entity: from the blocks, or the heap when none.
     void makeSlots(OBManagedObjectBlocks* blocks);
     void destroySlots() noexcept;
