@@ -140,15 +140,6 @@ const OBPropertyDescription* OBManagedObject::propertyOrRaise(std::string_view k
     return p;
 }
 
-const OBPropertyDescription* OBManagedObject::propertyAtIndexOrRaise(size_t index) const {
-    const size_t count = _entity ? _entity->properties().size() : 0;
-    if (index >= count)
-        OBException::raise(OBRangeException, "[<%s %p> valueForPropertyAtIndex:]: index %zu beyond the %zu properties of %s",
-                           obClassNameOf(this).c_str(), static_cast<const void*>(this), index, count,
-                           _entity ? _entity->name().c_str() : "(none)");
-    return _entity->properties()[index].get();
-}
-
 void OBManagedObject::fireFault() {
     if (!_fault) return;
     if (!_context)
@@ -184,18 +175,12 @@ void OBManagedObject::noteChange(size_t index) {
     }
 }
 
-OBValue OBManagedObject::valueOf(const OBPropertyDescription* p) {
+OBValue OBManagedObject::valueForKey(std::string_view key) { return valueForProperty(propertyOrRaise(key)); }
+
+OBValue OBManagedObject::valueForProperty(const OBPropertyDescription* p) {
     fireFault();
     if (auto* rel = asRelationship(p); rel && rel->isToMany()) ensureLoaded(rel);
     return _slots[p->index()].value();
-}
-
-OBValue OBManagedObject::valueForKey(std::string_view key) { return valueOf(propertyOrRaise(key)); }
-
-OBValue OBManagedObject::valueForPropertyAtIndex(size_t index) { return valueOf(propertyAtIndexOrRaise(index)); }
-
-void OBManagedObject::setValue_forPropertyAtIndex(const OBValue& value, size_t index) {
-    setValue(propertyAtIndexOrRaise(index), value, true);
 }
 
 OBValue OBManagedObject::primitiveValueForKey(std::string_view key) { return valueForKey(key); }
@@ -208,6 +193,10 @@ std::vector<Ref<OBManagedObject>> OBManagedObject::objectsForKey(std::string_vie
 }
 
 void OBManagedObject::setValue_forKey(const OBValue& value, std::string_view key) { setValue(propertyOrRaise(key), value, true); }
+
+void OBManagedObject::setValue_forProperty(const OBValue& value, const OBPropertyDescription* property) {
+    setValue(property, value, true);
+}
 
 void OBManagedObject::setValueWithoutNotifying(const OBValue& value, std::string_view key) {
     setValue(propertyOrRaise(key), value, false);

@@ -67,12 +67,11 @@ public:
     OBValue valueForKey(std::string_view key);
     // A value of a kind the attribute cannot hold raises "OBInvalidArgumentException".
     void setValue_forKey(const OBValue& value, std::string_view key);
+    // The same by a property of the object's entity, for a caller that looked it up once.
+    OBValue valueForProperty(const OBPropertyDescription* property);
+    void setValue_forProperty(const OBValue& value, const OBPropertyDescription* property);
     template <class T>
     T valueForKeyAs(std::string_view key) { return obUnbox<T>(valueForKey(key)); }
-    // The same by the property's index in its entity (OBPropertyDescription::index), for entity classes that
-    // walk their fields in order: no name is looked up. An index past the properties raises "OBRangeException".
-    OBValue valueForPropertyAtIndex(size_t index);
-    void setValue_forPropertyAtIndex(const OBValue& value, size_t index);
     std::vector<Ref<OBManagedObject>> objectsForKey(std::string_view key);
     void addObject_toRelationship(OBManagedObject* object, std::string_view key);
     void removeObject_fromRelationship(OBManagedObject* object, std::string_view key);
@@ -118,8 +117,6 @@ private:
     void linkToMany(const OBRelationshipDescription* rel, OBManagedObject* member, bool add, bool notify);
     OBManagedObject* toOne(size_t index) const;
     bool isLoaded(size_t index) const noexcept { return _slots[index].isArray(); }
-    const OBPropertyDescription* propertyAtIndexOrRaise(size_t index) const;
-    OBValue valueOf(const OBPropertyDescription* property);
     // Its slots, all null, one per property of its entity: from the blocks, or the heap when none.
     void makeSlots(OBManagedObjectBlocks* blocks);
     void destroySlots() noexcept;

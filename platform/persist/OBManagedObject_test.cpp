@@ -50,21 +50,13 @@ TEST(OBManagedObject, PropertiesAnswerKeyValueCodingThroughTheRuntime) {
     }
     EXPECT_THROW(item->setValue_forKey(OBValue(int64_t(1) << 40), "count"), OBException);  // past 32 bits
 
-    // By the property's index, as by its name: the same values, checks and relationships.
+    // By the property looked up once, as by its name: the same values and checks.
     for (const auto& property : item->entity()->properties())
-        EXPECT_EQ(item->valueForPropertyAtIndex(property->index()), item->valueForKey(property->name())) << property->name();
-    const size_t title = item->entity()->propertyNamed("title")->index();
-    item->setValue_forPropertyAtIndex(OBValue("Other"), title);
+        EXPECT_EQ(item->valueForProperty(property.get()), item->valueForKey(property->name())) << property->name();
+    const OBPropertyDescription* title = item->entity()->propertyNamed("title");
+    item->setValue_forProperty(OBValue("Other"), title);
     EXPECT_EQ(obValueForKey(item.get(), "title"), OBValue("Other"));
-    EXPECT_THROW(item->setValue_forPropertyAtIndex(OBValue(12), title), OBException);
-    const size_t count = item->entity()->properties().size();
-    try {
-        item->valueForPropertyAtIndex(count);
-        ADD_FAILURE() << "an index past the properties was read";
-    } catch (const OBException& e) {
-        EXPECT_EQ(e.name(), OBRangeException);
-    }
-    EXPECT_THROW(item->setValue_forPropertyAtIndex(OBValue("x"), count), OBException);
+    EXPECT_THROW(item->setValue_forProperty(OBValue(12), title), OBException);
 }
 
 TEST(OBManagedObject, SettingOneSideOfARelationshipKeepsTheInverseInStep) {

@@ -261,11 +261,12 @@ bool DXAnnotation::hasFieldsAtTheirOwnIndexes() const {
 }
 
 OBValue DXAnnotation::fieldValue(size_t field) {
-    return hasFieldsAtTheirOwnIndexes() ? valueForPropertyAtIndex(field) : valueForKey(kFields[field].key);
+    return hasFieldsAtTheirOwnIndexes() ? valueForProperty(entity()->properties()[field].get())
+                                        : valueForKey(kFields[field].key);
 }
 
 void DXAnnotation::setFieldValue(const OBValue& value, size_t field) {
-    if (hasFieldsAtTheirOwnIndexes()) setValue_forPropertyAtIndex(value, field);
+    if (hasFieldsAtTheirOwnIndexes()) setValue_forProperty(value, entity()->properties()[field].get());
     else setValue_forKey(value, kFields[field].key);
 }
 
