@@ -1,5 +1,6 @@
 // The annotation model's one serialised form against raw SQLite: 10,000
-// annotations read from a store, serialised to an XML property list, read back,
+// annotations read from a store, written to an XML property list (straight from
+// their fields, the bytes the property-list writer makes of their records), read back,
 // checked and deserialised into an empty store (read as the parser's events come,
 // each record's fields filled in place). Raw SQLite selects the same rows
 // (the same 25 columns) from a table and inserts them into an empty database, in
@@ -131,10 +132,10 @@ void rawSelectAndInsert(const std::string& path) {
 }
 
 void serialiseAndDeserialise(const std::string& path) {
-    OBArray records = DXAnnotation::modernDictionaryRepresentationForAnnotationsMatchingPredicate_inManagedObjectContext(
-        nullptr, sourceStore()->newManagedObjectContext().get());
-    auto xml = OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(std::move(records)),
-                                                                                      OBPropertyListXMLFormat_v1_0, 0, nullptr);
+    auto xml = DXAnnotation::xmlPropertyListDataForAnnotations(
+        DXAnnotation::annotationsForPredicate_inManagedObjectContext(nullptr, sourceStore()->newManagedObjectContext().get()),
+        nullptr);
+    if (!xml) std::abort();
     std::optional<DXAnnotationXMLReader::Records> read = DXAnnotationXMLReader::recordsFromData(*xml);
     auto target = DXAnnotationProvider::makeWithStorePath(path, nullptr);
     auto context = target->newManagedObjectContext();

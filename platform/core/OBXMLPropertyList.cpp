@@ -3,11 +3,10 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBXMLParser.h"
+#include "platform/core/OBXMLPropertyListWriter.h"
 
-#include <libxml/chvalid.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
@@ -37,16 +36,6 @@ OBData fromBase64(const std::string& text) {
     std::optional<OBData> data = OBData::fromBase64EncodedString(compact);
     if (!data) fail("property list data is not Base64");
     return std::move(*data);
-}
-
-// Whole seconds: the XML form has no fraction.
-std::string isoDate(OBDate date) {
-    std::optional<OBCivilTime> c = obCivilTime(date);
-    if (!c) fail("property list date is out of range", OBPropertyListWriteInvalidError);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02u:%02u:%02uZ", static_cast<long long>(c->year), c->month, c->day,
-                  c->hour, c->minute, unsigned(c->second));
-    return buf;
 }
 
 // "YYYY-MM-DDTHH:MM:SSZ", with optional fractional seconds; the day must exist.
@@ -97,14 +86,6 @@ OBValue parseReal(const std::string& raw) {
     if (b == t.data() + t.size() || r.ec != std::errc() || r.ptr != t.data() + t.size())
         fail("property list real \"" + t + "\" is not a number");
     return OBValue(d);
-}
-
-std::string formatReal(double d) {
-    if (std::isnan(d)) return "nan";
-    if (std::isinf(d)) return d > 0 ? "+infinity" : "-infinity";
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return std::string(buf, r.ptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -382,127 +363,6 @@ OBValue readDocument(const OBData& data) {
     return Reader().read(text, wide.wide);
 }
 
-// ---------------------------------------------------------------------------
-// Writing, straight into the bytes, laid out as libxml2's text writer lays it out
-// (tab-indented; text escaped as it escapes it).
-
-[[noreturn]] void failText(const char* what) {
-    fail(std::string("property list string ") + what, OBPropertyListWriteInvalidError);
-}
-
-// Only characters XML 1.0 can carry (the binary form holds the others), escaped as they go.
-void appendText(std::string& out, std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c >= 0x80) {
-            int len = int(std::min<ptrdiff_t>(end - p, 4));
-            const int ch = xmlGetUTF8Char(p, &len);
-            if (ch < 0) failText("is not valid UTF-8");
-            if (!xmlIsCharQ(ch)) failText("holds a character the XML form cannot carry");
-            out.append(reinterpret_cast<const char*>(p), size_t(len));
-            p += len;
-            continue;
-        }
-        switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '\r': out += "&#13;"; break;
-            case '\t':
-            case '\n': out += char(c); break;
-            default:
-                if (c < 0x20) failText("holds a character the XML form cannot carry");
-                out += char(c);
-        }
-        ++p;
-    }
-}
-
-class Writer {
-public:
-    OBData write(const OBValue& plist) {
-        // The XML form writes a shared element out wherever it is reached.
-        const uint64_t expanded = plist.expandedSize(OBValueMaximumExpandedSize);
-        if (expanded > OBValueMaximumExpandedSize)
-            fail("property list is too large for the XML form: it expands past " +
-                     std::to_string(OBValueMaximumExpandedSize) + " bytes",
-                 OBPropertyListWriteInvalidError);
-        // About what the tags add to the values' own bytes, so the text is seldom moved as it grows.
-        _out.reserve(size_t(expanded + expanded / 2) + 256);
-        _out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"";
-        _out.append(OBPropertyListDTDPublicID).append("\" \"").append(OBPropertyListDTDSystemID);
-        _out.append("\">\n<plist version=\"1.0\">\n");
-        value(plist, 0);
-        while (!_out.empty() && _out.back() == '\n') _out.pop_back();
-        _out.append("\n</plist>\n");
-        return OBData(_out.data(), _out.size());
-    }
-
-private:
-    std::string _out;
-
-    void indent(int depth) { _out.append(size_t(depth), '\t'); }
-
-    // libxml2 reads no text longer than its limit, so none is written.
-    void element(const char* name, std::string_view text, int depth, bool checked) {
-        indent(depth);
-        _out.append("<").append(name).append(">");
-        if (checked) appendText(_out, text);
-        else _out.append(text);
-        if (text.size() > XML_MAX_TEXT_LENGTH)
-            fail(std::string("property list <") + name + "> is too long for the XML form", OBPropertyListWriteInvalidError);
-        _out.append("</").append(name).append(">\n");
-    }
-
-    void container(const char* name, int depth, bool empty) {
-        indent(depth);
-        _out.append("<").append(name).append(empty ? "/>\n" : ">\n");
-    }
-
-    void end(const char* name, int depth) {
-        indent(depth);
-        _out.append("</").append(name).append(">\n");
-    }
-
-    // libxml2 reads elements 256 deep at most: the plist element and 255 levels of values.
-    static constexpr int kMaximumDepth = 254;
-
-    void value(const OBValue& v, int depth) {
-        if (depth > kMaximumDepth) fail("property list nested too deeply for the XML form", OBPropertyListWriteInvalidError);
-        switch (v.kind()) {
-            case OBValue::Kind::Bool: container(v.boolValue() ? "true" : "false", depth, true); return;
-            case OBValue::Kind::Integer:
-                element("integer", v.isUnsigned() ? std::to_string(v.unsignedLongLongValue()) : std::to_string(v.longLongValue()),
-                        depth, false);
-                return;
-            case OBValue::Kind::Real: element("real", formatReal(v.doubleValue()), depth, false); return;
-            case OBValue::Kind::String: element("string", v.string(), depth, true); return;
-            case OBValue::Kind::Date: element("date", isoDate(v.date()), depth, false); return;
-            case OBValue::Kind::Data: element("data", v.data().base64EncodedString(), depth, false); return;
-            case OBValue::Kind::Array:
-                container("array", depth, v.array().empty());
-                for (const OBValue& e : v.array()) value(e, depth + 1);
-                if (!v.array().empty()) end("array", depth);
-                return;
-            case OBValue::Kind::Dictionary:
-                container("dict", depth, v.dictionary().empty());
-                for (const auto& [k, e] : v.dictionary()) {
-                    element("key", k, depth + 1, true);
-                    value(e, depth + 1);
-                }
-                if (!v.dictionary().empty()) end("dict", depth);
-                return;
-            case OBValue::Kind::Object:
-                if (v.objectAs<OBPropertyListUID>()) fail("property list UIDs need the binary form", OBPropertyListWriteInvalidError);
-                fail("property list holds an object of class " + obClassNameOf(v.object().get()), OBPropertyListWriteInvalidError);
-            default: fail(std::string("property list holds a value of kind ") + v.kindName(), OBPropertyListWriteInvalidError);
-        }
-    }
-};
-
 }  // namespace
 
 OBValue OBXMLPropertyList::read(const OBData& data, Ref<OBError>* outError) {
@@ -510,5 +370,17 @@ OBValue OBXMLPropertyList::read(const OBData& data, Ref<OBError>* outError) {
 }
 
 std::optional<OBData> OBXMLPropertyList::write(const OBValue& plist, Ref<OBError>* outError) {
-    return obPropertyListAttempt<std::optional<OBData>>(outError, [&] { return std::optional<OBData>(Writer().write(plist)); });
+    // The XML form writes a shared element out wherever it is reached.
+    const uint64_t expanded = plist.expandedSize(OBValueMaximumExpandedSize);
+    if (expanded > OBValueMaximumExpandedSize) {
+        obPropertyListReport({OBPropertyListWriteInvalidError,
+                              "property list is too large for the XML form: it expands past " +
+                                  std::to_string(OBValueMaximumExpandedSize) + " bytes"},
+                             outError);
+        return std::nullopt;
+    }
+    // About what the tags add to the values' own bytes.
+    OBXMLPropertyListWriter writer(size_t(expanded + expanded / 2));
+    writer.value(plist);
+    return writer.finish(outError);
 }

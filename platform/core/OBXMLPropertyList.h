@@ -4,7 +4,7 @@
 // integer, real, true, false, date ("2001-01-01T00:00:00Z", whole seconds) and
 // data (Base64). Read from libxml2's parser events (no document tree), which
 // never loads a DTD or an external entity here; written straight into the
-// bytes, tab-indented as libxml2's text writer lays it out, under the DOCTYPE
+// bytes (OBXMLPropertyListWriter), tab-indented as libxml2's text writer lays it out, under the DOCTYPE
 // the platform's tools write.
 
 #include "platform/core/OBObject.h"

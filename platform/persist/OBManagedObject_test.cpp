@@ -1,7 +1,9 @@
 #include "platform/persist/OBManagedObject.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/persist/OBEntityDescription.h"
 #include "platform/persist/OBFetchRequest.h"
+#include "platform/persist/OBPropertyDescription.h"
 #include "platform/persist/PersistTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,14 @@ TEST(OBManagedObject, PropertiesAnswerKeyValueCodingThroughTheRuntime) {
         EXPECT_EQ(e.name(), OBInvalidArgumentException);
     }
     EXPECT_THROW(item->setValue_forKey(OBValue(int64_t(1) << 40), "count"), OBException);  // past 32 bits
+
+    // By the property looked up once, as by its name: the same values and checks.
+    for (const auto& property : item->entity()->properties())
+        EXPECT_EQ(item->valueForProperty(property.get()), item->valueForKey(property->name())) << property->name();
+    const OBPropertyDescription* title = item->entity()->propertyNamed("title");
+    item->setValue_forProperty(OBValue("Other"), title);
+    EXPECT_EQ(obValueForKey(item.get(), "title"), OBValue("Other"));
+    EXPECT_THROW(item->setValue_forProperty(OBValue(12), title), OBException);
 }
 
 TEST(OBManagedObject, SettingOneSideOfARelationshipKeepsTheInverseInStep) {

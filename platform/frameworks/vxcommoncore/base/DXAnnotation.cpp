@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUUID.h"
+#include "platform/core/OBXMLPropertyListWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,7 @@
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBCompoundPredicate.h"
 #include "platform/persist/OBEntityDescription.h"
+#include "platform/persist/OBPropertyDescription.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBPredicate.h"
@@ -64,7 +66,10 @@ constexpr Field kFields[] = {
 };
 
 // Fields that say whose record it is; an untrusted record does not move an annotation.
-bool isIdentityField(std::string_view key) { return key == "annotationUuid" || key == "annotationAssetID"; }
+constexpr size_t kAssetIDField = 0, kUuidField = 1;
+static_assert(std::string_view(kFields[kAssetIDField].key) == "annotationAssetID" &&
+              std::string_view(kFields[kUuidField].key) == "annotationUuid");
+bool isIdentityField(size_t field) { return field == kAssetIDField || field == kUuidField; }
 
 OBAttributeType attributeTypeOf(FieldKind kind) {
     switch (kind) {
@@ -86,6 +91,13 @@ OBValue serialised(const Field& field, const OBValue& stored) {
     if (field.kind == FieldKind::Date) return OBValue(stored.date().timeIntervalSinceReferenceDate());
     if (field.kind == FieldKind::Float) return OBValue(double(stored.floatValue()));
     return stored;
+}
+
+// What serialised gives, written without making it.
+void writeSerialised(OBXMLPropertyListWriter& writer, const Field& field, const OBValue& stored) {
+    if (field.kind == FieldKind::Date) writer.real(stored.date().timeIntervalSinceReferenceDate());
+    else if (field.kind == FieldKind::Float) writer.real(double(stored.floatValue()));
+    else writer.value(stored);
 }
 
 bool isValidField(const Field& field, const OBValue& v) {
@@ -227,11 +239,58 @@ void DXAnnotation::touchModificationDate() { setValue_forKey(OBDate::now(), "ann
 OBDictionary DXAnnotation::dictionaryRepresentation() {
     OBDictionary record;
     record.reserve(std::size(kFields));
-    for (const Field& field : kFields) {
-        OBValue stored = valueForKey(field.key);
-        if (!stored.isNull()) record.set(field.key, serialised(field, stored));
+    for (size_t i = 0; i < std::size(kFields); ++i) {
+        OBValue stored = fieldValue(i);
+        if (!stored.isNull()) record.set(kFields[i].key, serialised(kFields[i], stored));
     }
     return record;
+}
+
+bool DXAnnotation::hasFieldsAtTheirOwnIndexes() const {
+    // The entity this class makes is checked once per thread (and held, so its address names it alone).
+    thread_local Ref<OBEntityDescription> checked;
+    thread_local bool inOrder = false;
+    if (!entity()) return false;
+    if (checked.get() != entity()) {
+        const auto& properties = entity()->properties();
+        inOrder = properties.size() >= std::size(kFields);
+        for (size_t i = 0; inOrder && i < std::size(kFields); ++i) inOrder = properties[i]->name() == kFields[i].key;
+        checked = Ref<OBEntityDescription>(entity());
+    }
+    return inOrder;
+}
+
+OBValue DXAnnotation::fieldValue(size_t field) {
+    return hasFieldsAtTheirOwnIndexes() ? valueForProperty(entity()->properties()[field].get())
+                                        : valueForKey(kFields[field].key);
+}
+
+void DXAnnotation::setFieldValue(const OBValue& value, size_t field) {
+    if (hasFieldsAtTheirOwnIndexes()) setValue_forProperty(value, entity()->properties()[field].get());
+    else setValue_forKey(value, kFields[field].key);
+}
+
+void DXAnnotation::writeDictionaryRepresentationTo(OBXMLPropertyListWriter& writer) {
+    writer.beginDictionary();
+    for (size_t i = 0; i < std::size(kFields); ++i) {
+        OBValue stored = fieldValue(i);
+        if (stored.isNull()) continue;
+        writer.key(kFields[i].key);
+        writeSerialised(writer, kFields[i], stored);
+    }
+    writer.endDictionary();
+}
+
+std::optional<OBData> DXAnnotation::xmlPropertyListDataForAnnotations(const std::vector<Ref<DXAnnotation>>& annotations,
+                                                                      Ref<OBError>* outError) {
+    // About what a record with its texts set takes, so the bytes are seldom moved as they grow.
+    constexpr size_t kRecordBytes = 1536;
+    OBXMLPropertyListWriter writer(annotations.size() * kRecordBytes);
+    writer.beginArray();
+    for (const Ref<DXAnnotation>& a : annotations)
+        if (a && !writer.failed()) a->writeDictionaryRepresentationTo(writer);
+    writer.endArray();
+    return writer.finish(outError);
 }
 
 OBArray DXAnnotation::dictionaryRepresentationsForAnnotations(const std::vector<Ref<DXAnnotation>>& annotations) {
@@ -271,19 +330,38 @@ std::optional<size_t> DXAnnotation::fieldIndexForKey(std::string_view key) {
 
 std::string_view DXAnnotation::fieldKeyAtIndex(size_t index) { return kFields[index].key; }
 
+namespace {
+// Every field has its type and a bounded size, and the record names its UUID and book.
+bool hasValidFields(const FieldValues& fields) {
+    for (size_t i = 0; i < std::size(kFields); ++i)
+        if (!isValidField(kFields[i], *fields[i])) return false;
+    // Valid identity fields are short strings or absent: the record must name both.
+    for (size_t field : {kUuidField, kAssetIDField}) {
+        const OBValue& v = *fields[field];
+        if (!v.isString() || v.string().empty()) return false;
+    }
+    return true;
+}
+}  // namespace
+
 std::optional<DXAnnotation::Record> DXAnnotation::recordWithFieldValues(
     const std::array<const OBValue*, kDXAnnotationFieldCount>& fields) {
     static_assert(std::size(kFields) == kDXAnnotationFieldCount);
-    for (size_t i = 0; i < std::size(kFields); ++i)
-        if (!isValidField(kFields[i], *fields[i])) return std::nullopt;
-    // Valid identity fields are short strings or absent: the record must name both.
-    for (std::string_view key : {"annotationUuid", "annotationAssetID"}) {
-        const OBValue& v = *fields[*fieldIndexForKey(key)];
-        if (!v.isString() || v.string().empty()) return std::nullopt;
-    }
+    if (!hasValidFields(fields)) return std::nullopt;
     Record record;
     for (size_t i = 0; i < std::size(kFields); ++i) record[i] = storedForm(kFields[i], *fields[i]);
     return record;
+}
+
+bool DXAnnotation::makeRecordInPlace(Record& fields) {
+    FieldValues values;
+    for (size_t i = 0; i < std::size(kFields); ++i) values[i] = &fields[i];
+    if (!hasValidFields(values)) return false;
+    // Strings and data are kept as they came; numbers take their stored kinds.
+    for (size_t i = 0; i < std::size(kFields); ++i)
+        if (kFields[i].kind != FieldKind::String && kFields[i].kind != FieldKind::Data)
+            fields[i] = storedForm(kFields[i], fields[i]);
+    return true;
 }
 
 std::optional<DXAnnotation::Record> DXAnnotation::recordWithDictionaryRepresentation(const OBValue& record) {
@@ -309,9 +387,8 @@ bool DXAnnotation::deserializeFromDictionary_trustedSource(const OBValue& record
 void DXAnnotation::deserializeFromRecord_trustedSource(const Record& record, bool trusted) {
     bool keepsIdentity = !trusted && !annotationUuid().empty() && !annotationAssetID().empty();
     for (size_t i = 0; i < std::size(kFields); ++i) {
-        const Field& field = kFields[i];
-        if (keepsIdentity && isIdentityField(field.key)) continue;
-        setValue_forKey(record[i], field.key);
+        if (keepsIdentity && isIdentityField(i)) continue;
+        setFieldValue(record[i], i);
     }
 }
 

@@ -19,8 +19,10 @@
 #include <vector>
 
 class OBEntityDescription;
+class OBError;
 class OBManagedObjectContext;
 class OBPredicate;
+class OBXMLPropertyListWriter;
 
 enum DXAnnotationType : int32_t {
     DXAnnotationTypeBookmark = 1,
@@ -73,6 +75,13 @@ public:
     // --- The serialised form: one property-list dictionary per record (see the README).
     OBDictionary dictionaryRepresentation();
     static OBArray dictionaryRepresentationsForAnnotations(const std::vector<Ref<DXAnnotation>>& annotations);
+    // Writes the record dictionaryRepresentation makes straight to the writer, with no dictionary.
+    void writeDictionaryRepresentationTo(OBXMLPropertyListWriter& writer);
+    // The XML property list of the annotations' records: the bytes the property-list writer makes of
+    // dictionaryRepresentationsForAnnotations, with no dictionary made; none with *outError when a
+    // record holds what the form cannot carry.
+    static std::optional<OBData> xmlPropertyListDataForAnnotations(const std::vector<Ref<DXAnnotation>>& annotations,
+                                                                   Ref<OBError>* outError);
     // Every record matching the predicate (all without one), deleted ones included.
     static OBArray modernDictionaryRepresentationForAnnotationsMatchingPredicate_inManagedObjectContext(
         OBPredicate* predicate, OBManagedObjectContext* context);
@@ -94,6 +103,9 @@ public:
     // The record of fields as read (null where absent), when every field has its type and a bounded
     // size and the record names its UUID and book; else none.
     static std::optional<Record> recordWithFieldValues(const std::array<const OBValue*, kDXAnnotationFieldCount>& fields);
+    // The same in place, on the fields as read: true with them brought to their stored form, false (and
+    // the fields as they were) where recordWithFieldValues gives none.
+    static bool makeRecordInPlace(Record& fields);
     // The record of a dictionary of the serialised form; none where isValidForDeserialization is false.
     static std::optional<Record> recordWithDictionaryRepresentation(const OBValue& record);
     // Fills this annotation from a record made above, as deserializeFromDictionary_trustedSource does.
@@ -193,4 +205,9 @@ public:
 
 private:
     std::string string(std::string_view key) { return valueForKey(key).string(); }
+    // A field (by its index among the record's fields) read and set by its property's index where the
+    // entity lays its properties out in the fields' order (the entity this class makes does), else by name.
+    OBValue fieldValue(size_t field);
+    void setFieldValue(const OBValue& value, size_t field);
+    bool hasFieldsAtTheirOwnIndexes() const;
 };

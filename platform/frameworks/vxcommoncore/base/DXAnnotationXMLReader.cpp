@@ -60,11 +60,15 @@ std::optional<OBValue> base64Data(std::string_view text) {
 
 class StreamReader {
 public:
+    static constexpr size_t kRecordBytes = 1024;
+
     std::optional<DXAnnotationXMLReader::Records> read(std::string_view text) {
         obEnsureXMLInitialized();
         std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
         if (!ctxt) return std::nullopt;
         _context = ctxt.get();
+        // About the bytes of a record the model writes with its texts set, so the list is seldom moved.
+        _records.reserve(text.size() / kRecordBytes);
         ctxt->_private = this;
         // The property-list reader's own settings, so that the same documents are well-formed.
         obSetPropertyListSAXHandler(*ctxt->sax, startElement, endElement, characters, reference);
@@ -86,7 +90,8 @@ private:
     size_t _field = 0;
     size_t _expected = 0;
     std::string _text;
-    std::array<OBValue, kDXAnnotationFieldCount> _fields;
+    // The fields of the record being read, filled in place in the list's last entry.
+    DXAnnotation::Record* _fields = nullptr;
     std::array<bool, kDXAnnotationFieldCount> _seen{};
     DXAnnotationXMLReader::Records _records;
 
@@ -103,7 +108,7 @@ private:
             case State::Plist: return name == "array" ? void(_state = State::Array) : giveUp();
             case State::Array:
                 if (name != "dict") return giveUp();
-                _fields.fill(OBValue());
+                _fields = &_records.emplace_back(std::in_place).value();
                 _seen.fill(false);
                 _expected = 0;
                 _state = State::Dict;
@@ -167,14 +172,12 @@ private:
             case Value::False: v = OBValue(false); break;
         }
         if (!v) return giveUp();
-        _fields[_field] = std::move(*v);
+        (*_fields)[_field] = std::move(*v);
         _state = State::Dict;
     }
 
     void closeRecord() {
-        std::array<const OBValue*, kDXAnnotationFieldCount> values;
-        for (size_t i = 0; i < values.size(); ++i) values[i] = &_fields[i];
-        _records.push_back(DXAnnotation::recordWithFieldValues(values));
+        if (!DXAnnotation::makeRecordInPlace(*_fields)) _records.back().reset();
         _state = State::Array;
     }
 

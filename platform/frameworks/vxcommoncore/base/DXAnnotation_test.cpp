@@ -3,12 +3,19 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/persist/OBAttributeDescription.h"
+#include "platform/persist/OBEntityDescription.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBManagedObjectModel.h"
+#include "platform/persist/OBPersistentStore.h"
+#include "platform/persist/OBPersistentStoreCoordinator.h"
+#include "platform/persist/OBStoreKeys.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -102,6 +109,98 @@ TEST(DXAnnotation, EveryFieldSurvivesBothPropertyListFormsIntoASecondStore) {
     auto byUuid = recordsByUuid(written);
     EXPECT_EQ(byUuid[deleted->annotationUuid()]["annotationDeleted"], OBValue(true));
     EXPECT_EQ(byUuid[deleted->annotationUuid()]["annotationNote"].string(), "Grüße, 読書 — «note» & <b>");
+}
+
+// The XML form written straight from the fields is, byte for byte, what the property-list writer makes of the
+// records' dictionaries, in a store and fresh from memory alike.
+TEST(DXAnnotation, TheXMLFormWrittenFromTheFieldsIsThePropertyListWritersBytes) {
+    OBTemporaryDeviceRoot root;
+    Store store = openStore(root.path() + "/a/store.sqlite");
+    OBManagedObjectContext* context = store.context.get();
+    const std::function<void(DXAnnotation*)> records[] = {
+        fillEveryField,
+        [](DXAnnotation*) {},  // identity, dates and version only: every other field absent
+        [](DXAnnotation* a) {
+            a->setAnnotationNote("");
+            a->setAnnotationSelectedText("");
+            a->setChapterTitle("escaped <&>\"'\r\n\ttabbed");
+            a->setAnnotationRepresentativeText("读书 🙂 Ⅳ «»");
+            a->setAnnotationStyle(INT32_MIN);
+            a->setValue_forKey(int64_t(INT64_MIN), "plLocationRangeStart");
+            a->setValue_forKey(int64_t(INT64_MAX), "plLocationRangeEnd");
+            a->setValue_forKey(int64_t(0), "plAbsolutePhysicalLocation");
+            a->setValue_forKey(OBDate::withTimeIntervalSinceReferenceDate(-978307200.5), "annotationCreationDate");
+            a->setValue_forKey(OBDate::withTimeIntervalSinceReferenceDate(0), "annotationModificationDate");
+            a->setValue_forKey(OBDate::withTimeIntervalSinceReferenceDate(4102444800.000001), "userModificationDate");
+            a->updateReadingProgressAndBumpHighWaterMarkToProgress(0.1f);
+        },
+        [](DXAnnotation* a) {
+            a->setAnnotationType(INT32_MAX);
+            a->setAnnotationDeleted(true);
+            a->updateReadingProgressAndBumpHighWaterMarkToProgress(1);
+            a->updateReadingProgressAndBumpHighWaterMarkToProgress(0);
+            a->setPlUserData(OBData::fromString(std::string(3000, '\xfe')));
+        },
+    };
+    std::vector<Ref<DXAnnotation>> annotations;
+    for (const auto& fill : records) {
+        annotations.push_back(annotation(context, "book-" + std::to_string(annotations.size()), DXAnnotationTypeHighlight));
+        fill(annotations.back().get());
+    }
+    auto general = [](const std::vector<Ref<DXAnnotation>>& list) {
+        return OBPropertyListSerialization::dataWithPropertyList_format_options_error(
+            OBValue(DXAnnotation::dictionaryRepresentationsForAnnotations(list)), OBPropertyListXMLFormat_v1_0, 0, nullptr);
+    };
+    for (const auto& list : {annotations, std::vector<Ref<DXAnnotation>>{}, std::vector{annotations[1]}}) {
+        std::optional<OBData> expected = general(list);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(DXAnnotation::xmlPropertyListDataForAnnotations(list, nullptr), expected);
+    }
+    ASSERT_TRUE(store.provider->saveManagedObjectContext(context));
+    auto stored = DXAnnotation::annotationsForPredicate_inManagedObjectContext(
+        nullptr, store.provider->newManagedObjectContext().get());
+    ASSERT_EQ(stored.size(), annotations.size());
+    EXPECT_EQ(DXAnnotation::xmlPropertyListDataForAnnotations(stored, nullptr), general(stored));
+
+    // A text the XML form cannot carry fails both writers alike.
+    annotations[1]->setAnnotationNote("bell \x07");
+    Ref<OBError> error;
+    EXPECT_FALSE(general(annotations));
+    EXPECT_FALSE(DXAnnotation::xmlPropertyListDataForAnnotations(annotations, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), OBPropertyListWriteInvalidError);
+}
+
+// An entity that lays its properties out otherwise (a field of another version first) is read and written by
+// the fields' names: the same records, the same bytes.
+TEST(DXAnnotation, AnEntityWithItsFieldsElsewhereIsReadAndWrittenByName) {
+    Ref<OBEntityDescription> shifted = OBEntityDescription::make("DXAnnotation", "DXAnnotation");
+    shifted->addAttribute("aFieldOfAnotherVersion", OBStringAttributeType);
+    Ref<OBEntityDescription> layout = DXAnnotation::entityDescription();
+    for (const auto& p : layout->properties()) {
+        auto* a = dynamic_cast<OBAttributeDescription*>(p.get());
+        shifted->addAttribute(a->name(), a->attributeType(), true, a->defaultValue());
+    }
+    Ref<OBManagedObjectModel> model = OBManagedObjectModel::make();
+    model->addEntity(shifted);
+    Ref<OBPersistentStoreCoordinator> coordinator = OBPersistentStoreCoordinator::makeWithManagedObjectModel(model);
+    ASSERT_TRUE(coordinator->addPersistentStoreWithType_configuration_URL_options_error(OBInMemoryStoreType, "", "", {},
+                                                                                        nullptr));
+    Ref<OBManagedObjectContext> elsewhere = OBManagedObjectContext::makeWithConcurrencyType(OBConfinementConcurrencyType);
+    elsewhere->setPersistentStoreCoordinator(coordinator.get());
+
+    OBTemporaryDeviceRoot root;
+    Store own = openStore(root.path() + "/a/store.sqlite");
+    auto ours = annotation(own.context.get(), "book", DXAnnotationTypeHighlight);
+    fillEveryField(ours.get());
+    auto theirs = OBManagedObject::insertNewObjectInContext<DXAnnotation>(elsewhere.get());
+    theirs->setValue_forKey(OBValue("not a field"), "aFieldOfAnotherVersion");
+    ASSERT_TRUE(theirs->deserializeFromDictionary_trustedSource(OBValue(ours->dictionaryRepresentation()), true));
+    EXPECT_EQ(theirs->dictionaryRepresentation(), ours->dictionaryRepresentation());
+    EXPECT_EQ(theirs->annotationNote(), ours->annotationNote());
+    EXPECT_EQ(DXAnnotation::xmlPropertyListDataForAnnotations({theirs}, nullptr),
+              DXAnnotation::xmlPropertyListDataForAnnotations({ours}, nullptr));
+    EXPECT_EQ(theirs->valueForKey("aFieldOfAnotherVersion"), OBValue("not a field"));
 }
 
 TEST(DXAnnotation, RecordsWithAFieldOfTheWrongTypeOrSizeAreRefusedWhateverTheTrust) {
