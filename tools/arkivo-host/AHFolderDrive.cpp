@@ -80,6 +80,12 @@ ssize_t readSome(int fd, uint8_t* bytes, size_t length) {
     }
 }
 
+// Waits for the lanes when a batch's transfers go out of scope: before any transfer the lanes work on goes.
+struct LanesDone {
+    AHFileWriters& writers;
+    ~LanesDone() { writers.waitForAll(); }
+};
+
 bool isTransfer(const std::string& call) {
     return call == "UploadFile" || call == "UploadFiles" || call == "DownloadFile" || call == "DownloadFiles";
 }
@@ -340,10 +346,7 @@ bool AHFolderDrive::serveTransfers(const std::string& call, const std::vector<st
                                    const std::function<void(const std::string&, const Outcome&)>& note) {
     std::deque<std::unique_ptr<Transfer>> planned, started, closing;
     std::vector<std::unique_ptr<Transfer>> completed;
-    struct LanesDone {
-        AHFileWriters& writers;
-        ~LanesDone() { writers.waitForAll(); }  // before any transfer the lanes work on goes
-    } lanesDone{*_writers};
+    LanesDone lanesDone{*_writers};
     size_t nextPlan = 0, nextStart = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         for (; nextPlan < items.size() && nextPlan <= i + 2 * TransfersAhead; ++nextPlan)
@@ -561,10 +564,13 @@ bool AHFolderDrive::serveUploadBatches(const std::string& call,
                                        const std::function<void(const std::string&, const Outcome&)>& note) {
     std::deque<std::unique_ptr<UploadBatch>> planned, sent;
     std::vector<std::unique_ptr<UploadBatch>> completed;
-    struct LanesDone {
-        AHFileWriters& writers;
-        ~LanesDone() { writers.waitForAll(); }  // before any batch the lanes work on goes
-    } lanesDone{*_writers};
+    LanesDone lanesDone{*_writers};
+    // An upload's outcome is final once its lane is done with it.
+    auto noteCompleted = [&] {
+        _writers->waitForAll();
+        for (const std::unique_ptr<UploadBatch>& batch : completed)
+            for (const std::unique_ptr<Transfer>& t : batch->transfers) note(t->from, t->outcome);
+    };
     size_t nextItem = 0, batches = 0;
     for (;;) {
         while (nextItem < items.size() && planned.size() + sent.size() < 2 * BatchesAhead)
@@ -592,9 +598,7 @@ bool AHFolderDrive::serveUploadBatches(const std::string& call,
                 }
             if (io.isBroken()) return false;
             rest.insert(rest.end(), items.begin() + std::ptrdiff_t(nextItem), items.end());
-            _writers->waitForAll();
-            for (const std::unique_ptr<UploadBatch>& batch : completed)
-                for (const std::unique_ptr<Transfer>& t : batch->transfers) note(t->from, t->outcome);
+            noteCompleted();
             sent.clear();
             planned.clear();  // their partial files go with them
             return serveTransfers(call, rest, io, note);
@@ -602,9 +606,7 @@ bool AHFolderDrive::serveUploadBatches(const std::string& call,
         completed.push_back(std::move(sent.front()));
         sent.pop_front();
     }
-    _writers->waitForAll();
-    for (const std::unique_ptr<UploadBatch>& batch : completed)
-        for (const std::unique_ptr<Transfer>& t : batch->transfers) note(t->from, t->outcome);
+    noteCompleted();
     return true;
 }
 
