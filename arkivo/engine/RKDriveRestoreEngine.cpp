@@ -45,6 +45,7 @@
 #include "platform/frameworks/rekeep/RKRestoreLock.h"
 #include "platform/frameworks/rekeep/RKSQLitePathExtensions.h"
 #include "platform/frameworks/rekeep/RKTemporaryPath.h"
+#include "arkivo/engine/RKWalkedFolder.h"
 #include "platform/frameworks/rekeep/RKAppManager.h"
 #include "platform/system/PSDeviceSetupState.h"
 
@@ -761,8 +762,11 @@ void RKDriveRestoreEngine::_startMovingIntoPlace(std::vector<Ref<RKFile>> files)
     Ref<RKDriveRestoreEngine> self(this);
     obDispatchAsync(_moveQueue.get(), [self, files = std::move(files), done] {
         try {
+            // The batch's temporary folder and each folder it moves into are walked once.
+            RKWalkedFolder temporaries, places;
             for (const Ref<RKFile>& file : files)
-                if (Ref<OBError> e = self->_moveDownloadIntoPlace(file.get())) return done->set_value(e);
+                if (Ref<OBError> e = self->_moveDownloadIntoPlace(file.get(), temporaries, places))
+                    return done->set_value(e);
             done->set_value(nullptr);
         } catch (...) {
             done->set_exception(std::current_exception());
@@ -818,14 +822,21 @@ Ref<OBError> RKDriveRestoreEngine::_downloadError(const OBDictionary& results, O
                    : rkError(RKErrorCodeCorrupt, "Multiple errors downloading files");
 }
 
-Ref<OBError> RKDriveRestoreEngine::_moveDownloadIntoPlace(RKFile* file) {
+Ref<OBError> RKDriveRestoreEngine::_moveDownloadIntoPlace(RKFile* file, RKWalkedFolder& temporaries,
+                                                          RKWalkedFolder& places) {
     static constexpr const char* kMethod = "-[RKDriveRestoreEngine _restoreRegularFiles:size:]";
     std::string temporary = _temporaryPathOfFile(file);
     std::string path = _restorePathOfFile(file);
     if (Ref<OBError> e = validateRestoreDomain_relativePath(file->domain().get(), file->relativePath())) return e;
-    if (Ref<OBError> e = file->restoreRegularFileAtPath(temporary)) return e;
+    std::string temporaryName, name;
+    int temporaryFolder = temporaries.folderOf(temporary, &temporaryName);
+    // A folder the walk cannot reach fails as the steps by path report it.
+    if (temporaryFolder < 0) return file->restoreRegularFileAtPath(temporary);
+    if (Ref<OBError> e = file->restoreRegularFileInFolder_name_path(temporaryFolder, temporaryName, temporary)) return e;
     RK_LOG_DEBUG(kFile, kMethod, "Renaming temporary file");
-    if (RKRenameWithoutLinks(temporary, path) == 0) return nullptr;
+    int folder = places.folderOf(path, &name);
+    if (folder >= 0 && ::renameat(temporaryFolder, temporaryName.c_str(), folder, name.c_str()) == 0) return nullptr;
+    if (folder < 0 && RKRenameWithoutLinks(temporary, path) == 0) return nullptr;
     if (errno == EISDIR) {
         RK_LOG_INFO(kFile, kMethod, "Removing existing directory");
         if (RKRemoveTreeWithoutLinks(path) != 0)

@@ -36,6 +36,7 @@ class RKDrive;
 class RKDriveScript;
 class RKDriveSettingsContext;
 class RKFile;
+class RKWalkedFolder;
 class RKFileID;
 class RKKeyBag;
 class RKManifestLike;
@@ -143,7 +144,7 @@ private:
     Ref<OBError> _waitForMoves();
     // The same while an exception is on its way out: the moves' own outcome is dropped.
     void _waitForMovesQuietly();
-    Ref<OBError> _moveDownloadIntoPlace(RKFile* file);
+    Ref<OBError> _moveDownloadIntoPlace(RKFile* file, RKWalkedFolder& temporaries, RKWalkedFolder& places);
     Ref<OBError> _annotate();
     Ref<OBError> _restoreDirectoryModificationTimes();
     Ref<OBError> _moveRestoreDir();

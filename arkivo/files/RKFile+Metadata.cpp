@@ -114,6 +114,11 @@ struct RKFile::RestorePlace {
 };
 
 Ref<OBError> RKFile::beginRestore(const std::string& path, RestorePlace* place) const {
+    chooseOwnership(place);
+    return split(path, &place->base, &place->name);
+}
+
+void RKFile::chooseOwnership(RestorePlace* place) const {
     if (_domain && (_domain->isSystemContainerDomain() || _domain->isSystemSharedContainerDomain())) {
         place->uid = RKMobileUID();
         place->gid = gid_t(RKMobileUID());
@@ -123,7 +128,6 @@ Ref<OBError> RKFile::beginRestore(const std::string& path, RestorePlace* place) 
         place->gid = _groupID;
         place->perms = mode_t(permissions());
     }
-    return split(path, &place->base, &place->name);
 }
 
 Ref<OBError> RKFile::restoreLastModifiedWithFD(int fd) {
@@ -210,14 +214,22 @@ Ref<OBError> RKFile::restoreDirectoryAtPath_settingDataProtection(const std::str
 // --- Regular files -------------------------------------------------------------------
 
 Ref<OBError> RKFile::restoreRegularFileAtPath(const std::string& path) {
+    if (path.empty() || !isRegularFile()) return restoreRegularFileInFolder_name_path(-1, {}, path);  // reported there
+    Descriptor base;
+    std::string name;
+    if (Ref<OBError> e = split(path, &base, &name)) return e;
+    return restoreRegularFileInFolder_name_path(base.fd, name, path);
+}
+
+Ref<OBError> RKFile::restoreRegularFileInFolder_name_path(int folderFD, const std::string& name, const std::string& path) {
     const char* method = "-[RKFile restoreRegularFileAtPath:]";
     if (reportIf(path.empty(), method, "Null path") || reportIf(!isRegularFile(), method, "Not a regular file"))
         return nullptr;
     FILE_LOG(method, "Restoring regular file: %@ (%@)", description(), fileID()->string());
     RestorePlace place;
-    if (Ref<OBError> e = beginRestore(path, &place)) return e;
+    chooseOwnership(&place);
     // The file itself, never a link put in its place.
-    Descriptor file(::openat(place.base.fd, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Descriptor file(::openat(folderFD, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.fd < 0) return failure(kWriteFailed, path, "lchown error");
     FILE_STEP(method, "Restoring regular file ownership: %d:%d", int(place.uid), int(place.gid));
     if (::fchown(file.fd, place.uid, place.gid) != 0) return failure(kWriteFailed, path, "lchown error");

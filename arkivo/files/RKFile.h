@@ -167,6 +167,9 @@ public:
     Ref<OBError> backupSymbolicLinkTarget();
     Ref<OBError> restoreDirectoryAtPath_settingDataProtection(const std::string& path, bool dataProtection);
     Ref<OBError> restoreRegularFileAtPath(const std::string& path);
+    // The same for the file `name` in a folder the caller reached without following links
+    // (`path` names it in errors).
+    Ref<OBError> restoreRegularFileInFolder_name_path(int folderFD, const std::string& name, const std::string& path);
     Ref<OBError> restoreEmptyRegularFileAtPath(const std::string& path);
     Ref<OBError> restoreSymbolicLinkAtPath(const std::string& path);
     Ref<OBError> restoreLastModifiedWithFD(int fd);
@@ -182,6 +185,7 @@ private:
     // Owner and permissions a restore gives (system containers' files go to the mobile user),
     // and the path's parent reached without following links.
     Ref<OBError> beginRestore(const std::string& path, RestorePlace* place) const;
+    void chooseOwnership(RestorePlace* place) const;
     Ref<OBError> restoreLastModifiedAt(int baseFD, const std::string& name);
 
     uint64_t _snapshotID = 0;

@@ -80,11 +80,14 @@ struct RKFileScanner::OpenedFile {
     OpenedFile(int parentFD, const std::string& name)
         : file{::openat(parentFD, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)},
           openErrno(file.fd < 0 ? errno : 0) {}
+    // Read once: the checks and the record both ask for it.
     int protectionClass(const std::string& path, Ref<OBError>* outError) const {
-        if (file.fd >= 0) return RKProtectionClass::getWithFD_error(file.fd, outError);
+        if (knownClass >= 0) return knownClass;
+        if (file.fd >= 0) return knownClass = RKProtectionClass::getWithFD_error(file.fd, outError);
         obSetError(outError, RKPOSIXError(openErrno, path, "open error"));
         return -1;
     }
+    mutable int knownClass = -1;
 };
 
 // The relative paths to back up as a tree of components; a leaf is walked whole.
@@ -357,8 +360,12 @@ bool RKFileScanner::_shouldNotBackupFile(RKFile* file, int parentFD, const std::
     }
     // The mark lives on the file the entry names; a link carries none here.
     if (!file->isSymbolicLink()) {
-        std::string entryPath = "/proc/self/fd/" + std::to_string(parentFD) + "/" + name;
-        if (OBFileManager::defaultManager()->isExcludedFromBackup(entryPath)) {
+        // A file opened for its checks is asked through its descriptor, anything else through its entry.
+        bool excluded = opened && opened->file.fd >= 0
+                            ? OBFileManager::defaultManager()->isExcludedFromBackupWithDescriptor(opened->file.fd)
+                            : OBFileManager::defaultManager()->isExcludedFromBackup(
+                                  "/proc/self/fd/" + std::to_string(parentFD) + "/" + name);
+        if (excluded) {
             RK_LOG_DEBUG(kFile, kMethod, "Not backed up (attribute): %@", file->absolutePath());
             return true;
         }

@@ -350,6 +350,10 @@ bool OBFileManager::isExcludedFromBackup(const std::string& path) const {
     return extendedAttribute(path, kExcludedFromBackupAttribute).has_value();
 }
 
+bool OBFileManager::isExcludedFromBackupWithDescriptor(int fd) const {
+    return ::fgetxattr(fd, xattrName(kExcludedFromBackupAttribute).c_str(), nullptr, 0) >= 0;
+}
+
 std::optional<std::string> OBFileManager::createUniqueFile(const std::string& directory, std::string_view prefix,
                                                            Ref<OBError>* error) {
     std::string pattern = directory + "/" + std::string(prefix) + "XXXXXX";

@@ -112,6 +112,8 @@ public:
     // The backup exclusion mark, kept in an extended attribute.
     bool setExcludedFromBackup(const std::string& path, bool excluded, Ref<OBError>* error = nullptr);
     bool isExcludedFromBackup(const std::string& path) const;
+    // The same for the file an open descriptor stands for.
+    bool isExcludedFromBackupWithDescriptor(int fd) const;
 
     // A new empty file with a unique name in the folder, made atomically; its path.
     std::optional<std::string> createUniqueFile(const std::string& directory, std::string_view prefix,

@@ -6,6 +6,7 @@
 #include "platform/core/OBStringFormat.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
 #include "platform/frameworks/tetherix/TXHostDeviceIO.h"
+#include "platform/frameworks/tetherix/TXWire.h"
 #include "platform/frameworks/tetherix/Tetherix.h"
 #include "tools/arkivo-host/AHFaultPlan.h"
 #include "tools/arkivo-host/AHFileWriters.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -77,6 +79,12 @@ ssize_t readSome(int fd, uint8_t* bytes, size_t length) {
         if (n >= 0 || errno != EINTR) return n;
     }
 }
+
+// Waits for the lanes when a batch's transfers go out of scope: before any transfer the lanes work on goes.
+struct LanesDone {
+    AHFileWriters& writers;
+    ~LanesDone() { writers.waitForAll(); }
+};
 
 bool isTransfer(const std::string& call) {
     return call == "UploadFile" || call == "UploadFiles" || call == "DownloadFile" || call == "DownloadFiles";
@@ -218,7 +226,9 @@ AHFolderDrive::Outcome AHFolderDrive::serveItems(const std::string& call, const 
             results.set(from, OBValue(OBDictionary{{std::string(TXFileErrorCode), OBValue(one.status)},
                                                    {std::string(TXFileErrorString), OBValue(one.text)}}));
     };
-    if (isTransfer(call)) {
+    if (call == TXWire::CallUploadFiles && !_batchReadsRefused) {
+        if (!serveUploadBatches(call, items, io, note)) return {TXStatusNotConnected, "The device stopped answering"};
+    } else if (isTransfer(call)) {
         if (!serveTransfers(call, items, io, note)) return {TXStatusNotConnected, "The device stopped answering"};
     } else {
         for (const auto& [from, to] : items) {
@@ -336,10 +346,7 @@ bool AHFolderDrive::serveTransfers(const std::string& call, const std::vector<st
                                    const std::function<void(const std::string&, const Outcome&)>& note) {
     std::deque<std::unique_ptr<Transfer>> planned, started, closing;
     std::vector<std::unique_ptr<Transfer>> completed;
-    struct LanesDone {
-        AHFileWriters& writers;
-        ~LanesDone() { writers.waitForAll(); }  // before any transfer the lanes work on goes
-    } lanesDone{*_writers};
+    LanesDone lanesDone{*_writers};
     size_t nextPlan = 0, nextStart = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         for (; nextPlan < items.size() && nextPlan <= i + 2 * TransfersAhead; ++nextPlan)
@@ -364,8 +371,8 @@ bool AHFolderDrive::serveTransfers(const std::string& call, const std::vector<st
     return true;
 }
 
-std::unique_ptr<AHFolderDrive::Transfer> AHFolderDrive::planTransfer(const std::string& call, const std::string& from,
-                                                                     const std::string& to, size_t lane) {
+std::unique_ptr<AHFolderDrive::Transfer> AHFolderDrive::newTransfer(const std::string& call, const std::string& from,
+                                                                    const std::string& to, size_t lane) {
     auto transfer = std::make_unique<Transfer>();
     transfer->upload = call.rfind("Upload", 0) == 0;
     transfer->from = from;
@@ -373,7 +380,13 @@ std::unique_ptr<AHFolderDrive::Transfer> AHFolderDrive::planTransfer(const std::
     transfer->drivePath = transfer->upload ? to : from;
     transfer->lane = lane;
     if (std::optional<AHFault> fault = _faults->faultForPath(from)) transfer->outcome = {fault->status, fault->text};
-    else if (transfer->upload) makePartial(*transfer);
+    return transfer;
+}
+
+std::unique_ptr<AHFolderDrive::Transfer> AHFolderDrive::planTransfer(const std::string& call, const std::string& from,
+                                                                     const std::string& to, size_t lane) {
+    std::unique_ptr<Transfer> transfer = newTransfer(call, from, to, lane);
+    if (transfer->outcome.status == 0 && transfer->upload) makePartial(*transfer);
     return transfer;
 }
 
@@ -405,15 +418,18 @@ void AHFolderDrive::completeTransfer(Transfer& t, TXHostDeviceIO& io) {
     if (t.closing && io.finishClose(t.closing) != 0 && t.outcome.status == 0)
         t.outcome = deviceFailure(t.upload ? "close" : "finish", t.devicePath, io.lastErrno());
     if (!t.upload || !t.started) return;
-    _writers->perform(t.lane, 0, [this, &t] {
-        // A failed write stopped the transfer there before anything the device said after it.
-        if (t.writeFailure.status != 0) t.outcome = t.writeFailure;
-        int local = std::exchange(t.local, -1);
-        if (::close(local) != 0 && t.outcome.status == 0) t.outcome = failure("write", t.drivePath, errno);
-        if (t.outcome.status == 0 && ::renameat(t.item.base, t.partial.c_str(), t.item.base, t.item.name.c_str()) != 0)
-            t.outcome = failure("write", t.drivePath, errno);
-        if (t.outcome.status != 0) ::unlinkat(t.item.base, t.partial.c_str(), 0);
-    });
+    _writers->perform(t.lane, 0, [this, &t] { finishPartial(t); });
+}
+
+// On the upload's lane, after its writes: the partial file closed and renamed into place, or removed.
+void AHFolderDrive::finishPartial(Transfer& t) {
+    // A failed write stopped the transfer there before anything the device said after it.
+    if (t.writeFailure.status != 0) t.outcome = t.writeFailure;
+    int local = std::exchange(t.local, -1);
+    if (::close(local) != 0 && t.outcome.status == 0) t.outcome = failure("write", t.drivePath, errno);
+    if (t.outcome.status == 0 && ::renameat(t.item.base, t.partial.c_str(), t.item.base, t.item.name.c_str()) != 0)
+        t.outcome = failure("write", t.drivePath, errno);
+    if (t.outcome.status != 0) ::unlinkat(t.item.base, t.partial.c_str(), 0);
 }
 
 void AHFolderDrive::writeUpload(Transfer& t, OBData bytes) {
@@ -430,15 +446,19 @@ void AHFolderDrive::writeUpload(Transfer& t, OBData bytes) {
 void AHFolderDrive::makePartial(Transfer& t) {
     t.made = t.madeDone.get_future();
     _writers->perform(t.lane, 0, [this, &t] {
-        if (Outcome o = locate(t.drivePath, false, &t.item); o.status != 0) {
-            t.outcome = o;
-        } else {
-            t.partial = "." + t.item.name + ".part";
-            t.local = ::openat(t.item.base, t.partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (t.local < 0) t.outcome = failure("write", t.drivePath, errno);
-        }
+        openPartial(t);
         t.madeDone.set_value();
     });
+}
+
+void AHFolderDrive::openPartial(Transfer& t) {
+    if (Outcome o = locate(t.drivePath, false, &t.item); o.status != 0) {
+        t.outcome = o;
+        return;
+    }
+    t.partial = "." + t.item.name + ".part";
+    t.local = ::openat(t.item.base, t.partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (t.local < 0) t.outcome = failure("write", t.drivePath, errno);
 }
 
 // The open brings the first block (a small file whole, with its end).
@@ -455,9 +475,13 @@ int AHFolderDrive::readUpload(Transfer& t, TXHostDeviceIO& io) {
         t.outcome = deviceFailure("open", t.devicePath, io.lastErrno());
         return -1;
     }
-    bool end = ahead.end;
     if (ahead.readErrno) t.outcome = deviceFailure("read", t.devicePath, ahead.readErrno);
     else writeUpload(t, std::move(ahead.data));
+    readRest(t, fd, ahead.end, io);
+    return fd;
+}
+
+void AHFolderDrive::readRest(Transfer& t, int fd, bool end, TXHostDeviceIO& io) {
     while (t.outcome.status == 0 && !end) {
         OBData chunk;
         ssize_t n = io.read(fd, ReadLength, &chunk, &end);
@@ -465,7 +489,6 @@ int AHFolderDrive::readUpload(Transfer& t, TXHostDeviceIO& io) {
         if (n < 0) t.outcome = deviceFailure("read", t.devicePath, io.lastErrno());
         else writeUpload(t, std::move(chunk));
     }
-    return fd;
 }
 
 // The open carries the first block of the drive's file (a small file whole); the rest follows in writes.
@@ -521,6 +544,140 @@ int AHFolderDrive::writeDownload(Transfer& t, TXHostDeviceIO& io) {
         offer(0, size_t(n));
     }
     return fd;
+}
+
+// An upload's files in batches: each batch's partial files made in one step on its lane, its
+// opens and first blocks asked in one ReadFiles, and its small files written and renamed in one
+// step on the lane. A file longer than the first block is read on as a single transfer is.
+struct AHFolderDrive::UploadBatch {
+    std::vector<std::unique_ptr<Transfer>> transfers;
+    std::vector<Transfer*> asked;
+    size_t lane = 0;
+    std::promise<void> madeDone;
+    std::future<void> made;
+    TXHostDeviceIO::Ticket ticket = 0;
+};
+
+bool AHFolderDrive::serveUploadBatches(const std::string& call,
+                                       const std::vector<std::pair<std::string, std::string>>& items,
+                                       TXHostDeviceIO& io,
+                                       const std::function<void(const std::string&, const Outcome&)>& note) {
+    std::deque<std::unique_ptr<UploadBatch>> planned, sent;
+    std::vector<std::unique_ptr<UploadBatch>> completed;
+    LanesDone lanesDone{*_writers};
+    // An upload's outcome is final once its lane is done with it.
+    auto noteCompleted = [&] {
+        _writers->waitForAll();
+        for (const std::unique_ptr<UploadBatch>& batch : completed)
+            for (const std::unique_ptr<Transfer>& t : batch->transfers) note(t->from, t->outcome);
+    };
+    size_t nextItem = 0, batches = 0;
+    for (;;) {
+        while (nextItem < items.size() && planned.size() + sent.size() < 2 * BatchesAhead)
+            planned.push_back(planBatch(call, items, &nextItem, batches++ % _writers->laneCount()));
+        while (!planned.empty() && sent.size() < BatchesAhead) {
+            startBatch(*planned.front(), io);
+            sent.push_back(std::move(planned.front()));
+            planned.pop_front();
+        }
+        if (sent.empty()) break;
+        BatchEnd end = completeBatch(*sent.front(), io);
+        if (end == BatchEnd::Broken) return false;
+        if (end == BatchEnd::Refused) {
+            // A device that does not know batches: every file not yet served goes one by one.
+            _batchReadsRefused = true;
+            std::vector<std::pair<std::string, std::string>> rest;
+            for (auto* queue : {&sent, &planned})
+                for (const std::unique_ptr<UploadBatch>& batch : *queue) {
+                    if (batch->made.valid()) batch->made.wait();
+                    if (batch.get() != sent.front().get() && batch->ticket) {
+                        std::vector<TXHostDeviceIO::BatchFile> ignored;
+                        io.finishReadFiles(batch->ticket, batch->asked.size(), ReadLength, &ignored);
+                    }
+                    for (const std::unique_ptr<Transfer>& t : batch->transfers) rest.emplace_back(t->from, t->drivePath);
+                }
+            if (io.isBroken()) return false;
+            rest.insert(rest.end(), items.begin() + std::ptrdiff_t(nextItem), items.end());
+            noteCompleted();
+            sent.clear();
+            planned.clear();  // their partial files go with them
+            return serveTransfers(call, rest, io, note);
+        }
+        completed.push_back(std::move(sent.front()));
+        sent.pop_front();
+    }
+    noteCompleted();
+    return true;
+}
+
+std::unique_ptr<AHFolderDrive::UploadBatch> AHFolderDrive::planBatch(
+    const std::string& call, const std::vector<std::pair<std::string, std::string>>& items, size_t* next, size_t lane) {
+    auto batch = std::make_unique<UploadBatch>();
+    batch->lane = lane;
+    for (; *next < items.size() && batch->transfers.size() < BatchFiles; ++*next)
+        batch->transfers.push_back(newTransfer(call, items[*next].first, items[*next].second, lane));
+    batch->made = batch->madeDone.get_future();
+    _writers->perform(lane, 0, [this, b = batch.get()] {
+        for (const std::unique_ptr<Transfer>& t : b->transfers)
+            if (t->outcome.status == 0) openPartial(*t);
+        b->madeDone.set_value();
+    });
+    return batch;
+}
+
+void AHFolderDrive::startBatch(UploadBatch& batch, TXHostDeviceIO& io) {
+    batch.made.wait();
+    std::vector<std::string> paths;
+    for (const std::unique_ptr<Transfer>& t : batch.transfers) {
+        if (t->outcome.status != 0) continue;
+        t->started = true;
+        batch.asked.push_back(t.get());
+        paths.push_back(t->devicePath);
+    }
+    if (!paths.empty()) batch.ticket = io.startReadFiles(paths, ReadLength);
+}
+
+AHFolderDrive::BatchEnd AHFolderDrive::completeBatch(UploadBatch& batch, TXHostDeviceIO& io) {
+    if (batch.asked.empty()) return BatchEnd::Served;
+    std::vector<TXHostDeviceIO::BatchFile> files;
+    if (!io.finishReadFiles(batch.ticket, batch.asked.size(), ReadLength, &files))
+        return io.isBroken() ? BatchEnd::Broken : BatchEnd::Refused;
+    // Files read whole by the batch are written and renamed together, in one step on the lane.
+    std::vector<std::pair<Transfer*, OBData>> whole;
+    size_t wholeBytes = 0;
+    auto flushWhole = [&] {
+        if (whole.empty()) return;
+        _writers->perform(batch.lane, wholeBytes, [this, group = std::move(whole)] {
+            for (const auto& [t, bytes] : group) {
+                if (t->outcome.status == 0 && !writeAll(t->local, bytes.bytes(), bytes.length()))
+                    t->outcome = failure("write", t->drivePath, errno);
+                finishPartial(*t);
+            }
+        });
+        whole.clear();
+        wholeBytes = 0;
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        Transfer& t = *batch.asked[i];
+        TXHostDeviceIO::BatchFile& file = files[i];
+        if (file.fd < 0) t.outcome = deviceFailure("open", t.devicePath, file.openErrno);
+        else if (file.closeErrno) t.outcome = deviceFailure("close", t.devicePath, file.closeErrno);
+        if (t.outcome.status != 0 || file.closed) {
+            wholeBytes += file.ahead.data.length();
+            whole.emplace_back(&t, std::move(file.ahead.data));
+            continue;
+        }
+        // Still open on the device: a failed read, or more than the first block.
+        flushWhole();
+        if (file.ahead.readErrno) t.outcome = deviceFailure("read", t.devicePath, file.ahead.readErrno);
+        else writeUpload(t, std::move(file.ahead.data));
+        readRest(t, file.fd, file.ahead.end, io);
+        t.closing = io.startClose(file.fd);
+        completeTransfer(t, io);
+        if (io.isBroken()) return BatchEnd::Broken;
+    }
+    flushWhole();
+    return BatchEnd::Served;
 }
 
 AHFolderDrive::Outcome AHFolderDrive::move(const std::string& source, const std::string& destination) {

@@ -38,6 +38,10 @@ public:
     // How many transfers of a batch are started ahead of the one being moved, and how many closes
     // may wait for their answers (each holds a descriptor on both sides).
     static constexpr size_t TransfersAhead = 16;
+    // An upload's files go to the device in batches of this many (while it knows batches), with
+    // this many batches on their way.
+    static constexpr size_t BatchFiles = 16;
+    static constexpr size_t BatchesAhead = 8;
     // Uploads' files are made, written and renamed on up to this many threads, with at most this many
     // bytes waiting to be written.
     static constexpr size_t MaximumWriterLanes = 4;
@@ -78,12 +82,27 @@ private:
     bool serveTransfers(const std::string& call, const std::vector<std::pair<std::string, std::string>>& items,
                         TXHostDeviceIO& io, const std::function<void(const std::string&, const Outcome&)>& note);
     Outcome transfer(const std::string& call, const std::string& from, const std::string& to, TXHostDeviceIO& io);
+    std::unique_ptr<Transfer> newTransfer(const std::string& call, const std::string& from, const std::string& to,
+                                          size_t lane);
     std::unique_ptr<Transfer> planTransfer(const std::string& call, const std::string& from, const std::string& to,
                                            size_t lane);
     void startTransfer(Transfer& transfer, TXHostDeviceIO& io);
     void moveContents(Transfer& transfer, TXHostDeviceIO& io);
     void completeTransfer(Transfer& transfer, TXHostDeviceIO& io);
     void makePartial(Transfer& transfer);
+    void openPartial(Transfer& transfer);
+    void finishPartial(Transfer& transfer);
+    void readRest(Transfer& transfer, int fd, bool end, TXHostDeviceIO& io);
+    // An upload in batches of files (see UploadBatch); false when the link broke.
+    struct UploadBatch;
+    enum class BatchEnd { Served, Refused, Broken };
+    bool serveUploadBatches(const std::string& call, const std::vector<std::pair<std::string, std::string>>& items,
+                            TXHostDeviceIO& io, const std::function<void(const std::string&, const Outcome&)>& note);
+    std::unique_ptr<UploadBatch> planBatch(const std::string& call,
+                                           const std::vector<std::pair<std::string, std::string>>& items, size_t* next,
+                                           size_t lane);
+    void startBatch(UploadBatch& batch, TXHostDeviceIO& io);
+    BatchEnd completeBatch(UploadBatch& batch, TXHostDeviceIO& io);
     void startUpload(Transfer& transfer, TXHostDeviceIO& io);
     int readUpload(Transfer& transfer, TXHostDeviceIO& io);
     void writeUpload(Transfer& transfer, OBData bytes);
@@ -101,4 +120,6 @@ private:
     std::FILE* _out;
     int _linkFD = -1;
     Ref<AHFileWriters> _writers;
+    // The device answered a batch with a refusal (one without batches): uploads go file by file.
+    bool _batchReadsRefused = false;
 };

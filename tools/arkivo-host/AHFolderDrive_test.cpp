@@ -2,15 +2,23 @@
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/frameworks/tetherix/TXDeviceIOSession.h"
+#include "platform/frameworks/tetherix/TXFrameChannel.h"
 #include "platform/frameworks/tetherix/TXSocket.h"
+#include "platform/frameworks/tetherix/TXWire.h"
 #include "platform/frameworks/tetherix/Tetherix.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,6 +201,123 @@ TEST_F(AHDrive, ItemsInsideTheDriveAreServed) {
     ASSERT_EQ(TXRemoveItem(connection, "A2", {}, &text), 0) << text;
     EXPECT_EQ(listing(drive + "/A"), (std::vector<std::string>{"deep", "deep/er", "deep/f"}));
     EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(drive + "/A2"));
+}
+
+namespace {
+
+// An upload's device files: many small ones and one longer than a block, with the drive paths they go to.
+OBDictionary makeUploadFiles(OBTemporaryDeviceRoot& root, int count, std::map<std::string, std::string>* expected) {
+    OBDictionary map;
+    for (int i = 0; i < count; ++i) {
+        std::string name = "f" + std::to_string(i);
+        std::string text = (i == count / 2) ? std::string(200000, char('a' + i % 26)) : "contents of " + name;
+        writeFile(root.path() + "/var/mobile/" + name, text);
+        map.set("/var/mobile/" + name, OBValue("M/" + name));
+        (*expected)["M/" + name] = text;
+    }
+    return map;
+}
+
+void expectUploaded(const std::string& drive, const std::map<std::string, std::string>& expected) {
+    for (const auto& [path, text] : expected) EXPECT_EQ(readFile(drive + "/" + path), text) << path;
+    for (const OBDirectoryEntry& e : OBFileManager::defaultManager()->enumerateDirectoryAtPath(drive + "/M"))
+        EXPECT_EQ(e.relativePath.find(".part"), std::string::npos) << e.relativePath;
+}
+
+}  // namespace
+
+TEST_F(AHDrive, AnUploadsFilesGoInBatchesEachItemAnsweredAsAlone) {
+    std::string text;
+    ASSERT_EQ(TXCreateDirectory(connection, "M", {}, &text), 0) << text;
+    std::map<std::string, std::string> expected;
+    OBDictionary map = makeUploadFiles(root, 45, &expected);
+    map.set("/var/mobile/gone", OBValue("M/gone"));
+    map.set("/var/mobile/up", OBValue("Out/up"));  // a drive path that leads out fails its item only
+    OBDictionary results;
+    EXPECT_EQ(TXUploadFiles(connection, map, {}, &results, &text), TXStatusItemsFailed) << text;
+    EXPECT_EQ(results.size(), 2u);
+    EXPECT_EQ(results["/var/mobile/gone"][TXFileErrorCode].intValue(), TXStatusNotFound);
+    EXPECT_EQ(results["/var/mobile/up"][TXFileErrorCode].intValue(), TXStatusPermissionDenied);
+    expectUploaded(drive, expected);
+    EXPECT_EQ(readFile(drive + "/M/gone"), "(none)");
+    EXPECT_EQ(listing(outside), (std::vector<std::string>{"secret", "victim"}));
+}
+
+// A device from before batches answers a ReadFiles as any operation it does not know: the host
+// serves that upload's files one by one, and the session's later uploads too.
+TEST(AHOldDevice, ADeviceWithoutBatchesIsServedFileByFile) {
+    OBTemporaryDeviceRoot root;
+    std::string drive = root.makeFolder("/host/drive");
+    root.makeFolder("/host/drive/M");
+    root.makeFolder("/var/mobile");
+    std::map<std::string, std::string> expected;
+    OBDictionary map = makeUploadFiles(root, 40, &expected);
+    std::string error;
+    int listener = TXSocket::listenOnLoopback(0, &error);
+    ASSERT_GE(listener, 0) << error;
+    OBTestProcess host({kHost, "--connect", "127.0.0.1:" + std::to_string(TXSocket::boundPort(listener)), "--drive",
+                        drive, "serve"},
+                       root.path() + "/host.out");
+    int fd = TXSocket::acceptOne(listener, &error);
+    ::close(listener);
+    ASSERT_GE(fd, 0) << error;
+    Ref<TXFrameChannel> channel = TXFrameChannel::make(fd);
+    OBDictionary frame;
+    ASSERT_EQ(channel->receive(&frame, &error), TXFrameChannel::Result::Frame) << error;
+    ASSERT_EQ(frame[TXWire::Kind].string(), TXWire::KindConnect);
+    ASSERT_TRUE(channel->send({{std::string(TXWire::Kind), OBValue(TXWire::KindConnected)},
+                               {std::string(TXWire::LinkVersion), OBValue(TXDeviceLinkVersion)}},
+                              &error));
+    std::set<std::string> devicePaths;
+    for (const auto& [path, to] : map) devicePaths.insert(path);
+    int batches = 0, opens = 0;
+    // One upload request, its device I/O served as a device without batches serves it.
+    auto upload = [&](int64_t id) -> OBDictionary {
+        Ref<TXDeviceIOSession> io = TXDeviceIOSession::make(nullptr, TXDeviceIOSession::Access::Read, devicePaths);
+        channel->send({{std::string(TXWire::Kind), OBValue(TXWire::KindDriveRequest)},
+                       {std::string(TXWire::RequestID), OBValue(id)},
+                       {std::string(TXWire::Call), OBValue(TXWire::CallUploadFiles)},
+                       {std::string(TXWire::PathMap), OBValue(map)}},
+                      &error);
+        for (OBDictionary in; channel->receive(&in, &error) == TXFrameChannel::Result::Frame;) {
+            if (in[TXWire::Kind].string() == TXWire::KindDriveReply) {
+                io->closeLeftovers();
+                return in;
+            }
+            const std::string& op = in[TXWire::Operation].string();
+            if (op == TXWire::OperationReadFiles) {
+                ++batches;
+                channel->send({{std::string(TXWire::Kind), OBValue(TXWire::KindDeviceIOReply)},
+                               {std::string(TXWire::Result), OBValue(-1)},
+                               {std::string(TXWire::Errno), OBValue(ENOSYS)}},
+                              &error);
+                continue;
+            }
+            if (op == TXWire::OperationOpen) ++opens;
+            channel->send(io->serve(in), &error);
+        }
+        io->closeLeftovers();
+        return {};
+    };
+    OBDictionary reply = upload(1);
+    EXPECT_EQ(reply[TXWire::Status].intValue(), 0) << reply[TXWire::ErrorString].stringValue();
+    EXPECT_GE(batches, 1);
+    EXPECT_EQ(opens, 40);
+    expectUploaded(drive, expected);
+
+    int batchesBefore = batches;
+    std::filesystem::remove_all(drive + "/M");
+    std::filesystem::create_directories(drive + "/M");
+    reply = upload(2);
+    EXPECT_EQ(reply[TXWire::Status].intValue(), 0) << reply[TXWire::ErrorString].stringValue();
+    EXPECT_EQ(batches, batchesBefore) << "a refusal is remembered for the session";
+    EXPECT_EQ(opens, 80);
+    expectUploaded(drive, expected);
+
+    channel->send({{std::string(TXWire::Kind), OBValue(TXWire::KindDisconnect)}}, &error);
+    ::shutdown(fd, SHUT_WR);
+    EXPECT_EQ(host.wait(), 0);
+    ::close(fd);
 }
 
 TEST(AHMain, AStatusTheLinkCannotCarryIsAUsageError) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ int usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every transfer moves blocks and frames of 64 KiB and more: the heap keeps what they free
+    // rather than handing it back to the system after each file and asking for it again.
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     obRegisterAllLibraries(OBRegistry::shared());
     OBProcessInfo::processInfo()->setArguments(argc, argv);
     std::string host = "127.0.0.1";

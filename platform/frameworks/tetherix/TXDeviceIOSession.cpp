@@ -102,7 +102,7 @@ std::shared_ptr<TXDeviceIOSession::Ahead> TXDeviceIOSession::startAhead(const OB
     obDispatchAsync(obDispatchGetGlobalQueue(), [self, ahead] {
         if (!ahead->taken.exchange(true)) {
             std::string error;
-            OBData frame = TXFrameChannel::encode(self->open(ahead->request), &error);
+            OBData frame = TXFrameChannel::encode(self->serveAheadWork(ahead->request), &error);
             {
                 std::lock_guard guard(ahead->lock);
                 ahead->frame = std::move(frame);
@@ -119,7 +119,7 @@ std::shared_ptr<TXDeviceIOSession::Ahead> TXDeviceIOSession::startAhead(const OB
 }
 
 OBData TXDeviceIOSession::finishAhead(Ahead& ahead, std::string* error) {
-    if (!ahead.taken.exchange(true)) return TXFrameChannel::encode(open(ahead.request), error);
+    if (!ahead.taken.exchange(true)) return TXFrameChannel::encode(serveAheadWork(ahead.request), error);
     std::unique_lock guard(ahead.lock);
     ahead.done.wait(guard, [&] { return ahead.finished; });
     if (error) *error = ahead.error;
@@ -153,9 +153,20 @@ int TXDeviceIOSession::checkOpen(const std::string& path, int flags, int* allowe
     return 0;
 }
 
+bool TXDeviceIOSession::mayServeAhead(const OBDictionary& request) {
+    const std::string& op = request[TXWire::Operation].string();
+    return op == TXWire::OperationOpen || op == TXWire::OperationReadFiles;
+}
+
+OBDictionary TXDeviceIOSession::serveAheadWork(const OBDictionary& request) {
+    if (request[TXWire::Operation].string() == TXWire::OperationReadFiles) return readFiles(request);
+    return open(request);
+}
+
 OBDictionary TXDeviceIOSession::serve(const OBDictionary& request) {
     const std::string& op = request[TXWire::Operation].string();
     if (op == TXWire::OperationOpen) return open(request);
+    if (op == TXWire::OperationReadFiles) return readFiles(request);
     if (op == TXWire::OperationClose || op == TXWire::OperationStat || op == TXWire::OperationRead ||
         op == TXWire::OperationWrite)
         return withDescriptor(request, op);
@@ -165,20 +176,69 @@ OBDictionary TXDeviceIOSession::serve(const OBDictionary& request) {
 OBDictionary TXDeviceIOSession::open(const OBDictionary& request) {
     const OBValue& path = request[TXWire::Path];
     if (!path.isString()) return reply(-1, EINVAL);
+    OBDictionary out;
+    int fd = openChecked(path.string(), int(request[TXWire::Flags].longLongValue()),
+                         mode_t(request[TXWire::Mode].longLongValue()), &out);
+    if (fd < 0) return out;
+    if (const OBValue* length = request.find(TXWire::Length)) readAhead(fd, *length, &out);
+    else if (const OBValue* data = request.find(TXWire::Data); data && data->isData()) writeAhead(fd, data->data(), &out);
+    return out;
+}
+
+int TXDeviceIOSession::openChecked(const std::string& path, int requestedFlags, mode_t requestedMode, OBDictionary* out) {
     int flags = 0;
-    if (int err = checkOpen(path.string(), int(request[TXWire::Flags].longLongValue()), &flags)) return reply(-1, err);
-    mode_t mode = mode_t(request[TXWire::Mode].longLongValue()) & 0777;
+    if (int err = checkOpen(path, requestedFlags, &flags)) {
+        *out = reply(-1, err);
+        return -1;
+    }
     errno = 0;
-    int fd = _callbacks.open(_callbacks.context, path.string().c_str(), flags, mode);
-    if (fd < 0) return reply(-1, errno ? errno : EIO);
+    int fd = _callbacks.open(_callbacks.context, path.c_str(), flags, requestedMode & 0777);
+    if (fd < 0) {
+        *out = reply(-1, errno ? errno : EIO);
+        return -1;
+    }
     {
         std::lock_guard guard(_openLock);
         _open.insert(fd);
     }
-    OBDictionary out = reply(fd, 0);
-    if (const OBValue* length = request.find(TXWire::Length)) readAhead(fd, *length, &out);
-    else if (const OBValue* data = request.find(TXWire::Data); data && data->isData()) writeAhead(fd, data->data(), &out);
+    *out = reply(fd, 0);
+    return fd;
+}
+
+// Each file as an Open with a read ahead answers it; one read to its end is closed here, so a
+// small file costs the host no exchange of its own.
+OBDictionary TXDeviceIOSession::readFiles(const OBDictionary& request) {
+    const OBValue& paths = request[TXWire::Paths];
+    if (!paths.isArray() || paths.count() == 0 || paths.count() > TXWire::MaximumBatchFiles) return reply(-1, EINVAL);
+    const OBValue& length = request[TXWire::Length];
+    OBArray files;
+    files.reserve(paths.count());
+    for (const OBValue& path : paths.array()) {
+        OBDictionary one;
+        int fd = path.isString() ? openChecked(path.string(), O_RDONLY, 0, &one) : -1;
+        if (!path.isString()) one = reply(-1, EINVAL);
+        if (fd >= 0) {
+            readAhead(fd, length, &one);
+            if (one[TXWire::End].boolValue()) {
+                int err = 0;
+                if (closeDescriptor(fd, &err) == 0) one.set(std::string(TXWire::Closed), OBValue(true));
+                else one.set(std::string(TXWire::CloseErrno), OBValue(err));
+            }
+        }
+        files.push_back(OBValue(std::move(one)));
+    }
+    OBDictionary out = reply(int64_t(files.size()), 0);
+    out.set(std::string(TXWire::Files), OBValue(std::move(files)));
     return out;
+}
+
+int TXDeviceIOSession::closeDescriptor(int fd, int* err) {
+    std::lock_guard guard(_openLock);
+    errno = 0;
+    int r = _callbacks.close(_callbacks.context, fd);
+    if (r == 0) _open.erase(fd);
+    else *err = errno ? errno : EIO;
+    return r;
 }
 
 ssize_t TXDeviceIOSession::readFully(int fd, size_t length, std::vector<uint8_t>* bytes, bool* end) {
@@ -240,13 +300,12 @@ OBDictionary TXDeviceIOSession::withDescriptor(const OBDictionary& request, std:
         std::lock_guard guard(_openLock);
         if (!_open.count(fd)) return reply(-1, EBADF);
     }
-    errno = 0;
     if (op == TXWire::OperationClose) {
-        std::lock_guard guard(_openLock);
-        int r = _callbacks.close(_callbacks.context, fd);
-        if (r == 0) _open.erase(fd);
-        return reply(r, errno ? errno : EIO);
+        int err = 0;
+        int r = closeDescriptor(fd, &err);
+        return reply(r, err);
     }
+    errno = 0;
     if (op == TXWire::OperationStat) {
         struct stat st{};
         int r = _callbacks.stat(_callbacks.context, fd, &st);

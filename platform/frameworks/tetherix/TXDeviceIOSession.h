@@ -7,7 +7,8 @@
 // the final name is never followed. Descriptors the host left open are closed
 // when the request ends.
 //
-// A transfer's opens (with the bytes read or written with them) may be served
+// A transfer's opens (with the bytes read or written with them, and the batches
+// of an upload's opens that ReadFiles frames carry) may be served
 // ahead of their turn, side by side on a few threads (as many as the cores, at
 // most eight), when the callbacks allow it: the replies still go in the order
 // the host sent the frames.
@@ -37,6 +38,8 @@ public:
 
     // Answers one DeviceIO frame with its DeviceIOReply frame.
     OBDictionary serve(const OBDictionary& request);
+    // Whether the frame's work may run ahead of its turn: an open, or a batch of them.
+    static bool mayServeAhead(const OBDictionary& request);
     // An open whose work runs on another thread before its turn.
     struct Ahead;
     // Starts the open's work now when the session serves opens ahead and a thread is free; null otherwise.
@@ -64,6 +67,13 @@ private:
           _aheadLimit(aheadLimit) {}
 
     OBDictionary open(const OBDictionary& request);
+    // Checks and opens one device file: its descriptor with *reply the open's answer, or -1 with the refusal.
+    int openChecked(const std::string& path, int flags, mode_t mode, OBDictionary* reply);
+    // A ReadFiles frame: many opens of an upload, each read ahead, in one reply.
+    OBDictionary readFiles(const OBDictionary& request);
+    // Closes and forgets a descriptor under the open lock; -1 with *err on failure.
+    int closeDescriptor(int fd, int* err);
+    OBDictionary serveAheadWork(const OBDictionary& request);
     OBDictionary withDescriptor(const OBDictionary& request, std::string_view operation);
     // Reads until `length` bytes came, a read answered the end, or one failed (the bytes are then dropped).
     ssize_t readFully(int fd, size_t length, std::vector<uint8_t>* bytes, bool* end);

@@ -264,8 +264,7 @@ void TXDeviceLinkConnection::startOpensAhead(TXDeviceIOSession* io) {
         if (event.kind != Event::Kind::Frame) return;
         const std::string& kind = kindOf(event.frame);
         if (kind == TXWire::KindDriveReply || kind == TXWire::KindDisconnect) return;
-        if (kind != TXWire::KindDeviceIO || event.ahead || event.frame[TXWire::Operation].string() != TXWire::OperationOpen)
-            continue;
+        if (kind != TXWire::KindDeviceIO || event.ahead || !TXDeviceIOSession::mayServeAhead(event.frame)) continue;
         if (!(event.ahead = io->startAhead(event.frame))) return;
     }
 }

@@ -358,6 +358,85 @@ TEST(TXDeviceLink, OpensReadOrWriteAheadAndAnswersSentAheadComeBackToTheirTicket
     EXPECT_EQ(TXUploadFile(link.connection, "/var/mobile/a", "B/a", {}, nullptr), 0);
 }
 
+TEST(TXDeviceLink, ABatchReadOpensManyFilesInOneExchangeAndClosesThoseReadToTheirEnd) {
+    OBTemporaryDeviceRoot root;
+    constexpr int kSmall = 20;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kSmall; ++i) {
+        paths.push_back("/var/mobile/s" + std::to_string(i));
+        writeDeviceFile(paths.back(), "small " + std::to_string(i));
+    }
+    std::string big(70000, 'x');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
+    writeDeviceFile("/var/mobile/big", big);
+    std::vector<std::string> asked = paths;
+    asked.insert(asked.begin() + 5, "/var/mobile/big");
+    asked.insert(asked.begin() + 7, "/var/mobile/missing");
+    asked.insert(asked.begin() + 9, "/var/mobile/not-named");
+
+    TXTestLink link;
+    ScriptedDrive drive;
+    std::vector<TXHostDeviceIO::BatchFile> first, second, none;
+    bool firstServed = false, secondServed = false, tooManyServed = true;
+    int tooManyErrno = 0, bigClose = -1;
+    std::string bigRest;
+    drive.during = [&](const OBDictionary&, TXHostDeviceIO& io) {
+        // Two batches go before either answer is taken; one naming too many files is refused whole.
+        std::vector<std::string> head(asked.begin(), asked.begin() + 12), tail(asked.begin() + 12, asked.end());
+        TXHostDeviceIO::Ticket a = io.startReadFiles(head, 4096);
+        TXHostDeviceIO::Ticket b = io.startReadFiles(tail, 4096);
+        TXHostDeviceIO::Ticket c = io.startReadFiles(std::vector<std::string>(TXWire::MaximumBatchFiles + 1, paths[0]), 16);
+        secondServed = io.finishReadFiles(b, tail.size(), 4096, &second);
+        firstServed = io.finishReadFiles(a, head.size(), 4096, &first);
+        tooManyServed = io.finishReadFiles(c, TXWire::MaximumBatchFiles + 1, 16, &none);
+        tooManyErrno = io.lastErrno();
+        // The long file stays open after its first block: read on and closed as usual.
+        const TXHostDeviceIO::BatchFile& long_ = first[5];
+        bigRest = long_.ahead.data.toString();
+        for (bool end = long_.ahead.end; !end;) {
+            OBData chunk;
+            if (io.read(long_.fd, 65536, &chunk, &end) <= 0) break;
+            bigRest += chunk.toString();
+        }
+        bigClose = io.close(long_.fd);
+    };
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+
+    OBDictionary map;
+    for (const std::string& path : paths) map.set(path, OBValue("B" + path));
+    map.set("/var/mobile/big", OBValue("B/big"));
+    map.set("/var/mobile/missing", OBValue("B/missing"));
+    EXPECT_EQ(TXUploadFiles(link.connection, map, {}, nullptr, nullptr), 0);
+
+    ASSERT_TRUE(firstServed);
+    ASSERT_TRUE(secondServed);
+    EXPECT_FALSE(tooManyServed);
+    EXPECT_EQ(tooManyErrno, EINVAL);
+    std::vector<TXHostDeviceIO::BatchFile> all = first;
+    all.insert(all.end(), second.begin(), second.end());
+    ASSERT_EQ(all.size(), asked.size());
+    for (size_t i = 0, small = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(asked[i]);
+        const TXHostDeviceIO::BatchFile& f = all[i];
+        if (asked[i] == "/var/mobile/missing" || asked[i] == "/var/mobile/not-named") {
+            EXPECT_EQ(f.fd, -1);
+            EXPECT_EQ(f.openErrno, asked[i] == "/var/mobile/missing" ? ENOENT : EACCES);
+            continue;
+        }
+        if (asked[i] == "/var/mobile/big") {
+            EXPECT_GE(f.fd, 0);
+            EXPECT_FALSE(f.closed);
+            EXPECT_EQ(f.ahead.data.length(), 4096u);
+            continue;
+        }
+        EXPECT_TRUE(f.closed);
+        EXPECT_TRUE(f.ahead.end);
+        EXPECT_EQ(f.ahead.data.toString(), "small " + std::to_string(small++));
+    }
+    EXPECT_EQ(bigRest, big);
+    EXPECT_EQ(bigClose, 0);
+}
+
 namespace {
 
 // Device I/O through a record of the caller's that takes at most three bytes per

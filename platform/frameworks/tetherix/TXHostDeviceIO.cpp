@@ -81,11 +81,7 @@ OBDictionary TXHostDeviceIO::openRequest(const std::string& devicePath, int flag
 bool TXHostDeviceIO::takeBytes(const OBDictionary& reply, size_t length, OBData* data) {
     const OBData& bytes = reply[TXWire::Data].data();
     // A device that sends more than was asked for has broken the exchange.
-    if (bytes.length() > length) {
-        _broken = true;
-        _errno = EPROTO;
-        return false;
-    }
+    if (bytes.length() > length) return breakExchange();
     if (data) *data = bytes;
     return true;
 }
@@ -100,14 +96,61 @@ TXHostDeviceIO::Ticket TXHostDeviceIO::startOpenReading(const std::string& devic
     return send(r);
 }
 
+bool TXHostDeviceIO::takeReadAhead(const OBDictionary& reply, size_t length, ReadAhead* ahead) {
+    ahead->readErrno = reply[TXWire::ReadErrno].intValue();
+    ahead->end = ahead->readErrno == 0 && reply[TXWire::End].boolValue();
+    return takeBytes(reply, length, &ahead->data);
+}
+
 int TXHostDeviceIO::finishOpenReading(Ticket ticket, size_t length, ReadAhead* ahead) {
     OBDictionary reply;
     int fd = int(take(ticket, &reply));
     if (fd < 0) return fd;
-    ahead->readErrno = reply[TXWire::ReadErrno].intValue();
-    ahead->end = ahead->readErrno == 0 && reply[TXWire::End].boolValue();
-    if (!takeBytes(reply, length, &ahead->data)) return -1;
+    if (!takeReadAhead(reply, length, ahead)) return -1;
     return fd;
+}
+
+TXHostDeviceIO::Ticket TXHostDeviceIO::startReadFiles(const std::vector<std::string>& devicePaths, size_t length) {
+    OBDictionary r = ioRequest(TXWire::OperationReadFiles);
+    OBArray paths;
+    paths.reserve(devicePaths.size());
+    for (const std::string& path : devicePaths) paths.push_back(OBValue(path));
+    r.set(std::string(TXWire::Paths), OBValue(std::move(paths)));
+    r.set(std::string(TXWire::Length), OBValue(uint64_t(length)));
+    return send(r);
+}
+
+bool TXHostDeviceIO::breakExchange() {
+    _broken = true;
+    _errno = EPROTO;
+    return false;
+}
+
+bool TXHostDeviceIO::finishReadFiles(Ticket ticket, size_t count, size_t length, std::vector<BatchFile>* files) {
+    OBDictionary reply;
+    if (take(ticket, &reply) < 0) return false;
+    const OBValue& answers = reply[TXWire::Files];
+    // One answer per file asked, each a dictionary: anything else has broken the exchange.
+    if (!answers.isArray() || answers.count() != count) return breakExchange();
+    files->assign(count, BatchFile());
+    for (size_t i = 0; i < count; ++i) {
+        const OBValue& answer = answers.array()[i];
+        if (!answer.isDictionary()) return breakExchange();
+        const OBDictionary& one = answer.dictionary();
+        BatchFile& file = (*files)[i];
+        file.fd = int(one[TXWire::Result].longLongValue());
+        if (file.fd < 0) {
+            file.fd = -1;
+            file.openErrno = one[TXWire::Errno].intValue();
+            if (file.openErrno == 0) file.openErrno = EIO;
+            continue;
+        }
+        if (!takeReadAhead(one, length, &file.ahead)) return false;
+        file.closeErrno = one[TXWire::CloseErrno].intValue();
+        // Only a file read to its end is closed by the device.
+        file.closed = file.ahead.end && file.closeErrno == 0 && one[TXWire::Closed].boolValue();
+    }
+    return true;
 }
 
 int TXHostDeviceIO::openReading(const std::string& devicePath, size_t length, ReadAhead* ahead) {

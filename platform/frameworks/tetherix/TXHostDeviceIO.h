@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class OBRegistry;
 class TXFrameChannel;
@@ -57,6 +58,21 @@ public:
     int finishOpenReading(Ticket ticket, size_t length, ReadAhead* ahead);
     Ticket startOpenWriting(const std::string& devicePath, int flags, mode_t mode, const OBData& bytes);
     int finishOpenWriting(Ticket ticket, size_t offered, size_t* written, int* writeErrno);
+    // Many files of an upload opened and read ahead in one exchange (at most TXWire::MaximumBatchFiles).
+    // Each file's answer: *fd its descriptor (-1 when the open failed, with *openErrno), the bytes
+    // read with it, and whether the device closed it itself (a file read to its end), or why that
+    // close failed. A file the device did not close is read on and closed as usual.
+    struct BatchFile {
+        int fd = -1;
+        int openErrno = 0;
+        bool closed = false;
+        int closeErrno = 0;
+        ReadAhead ahead;
+    };
+    Ticket startReadFiles(const std::vector<std::string>& devicePaths, size_t length);
+    // False when the device refused the batch whole (lastErrno ENOSYS from a device that does not
+    // know batches: serve the files one by one) or the link broke.
+    bool finishReadFiles(Ticket ticket, size_t count, size_t length, std::vector<BatchFile>* files);
     Ticket startClose(int fd);
     int finishClose(Ticket ticket);
     // Takes every reply still owed, so none is left on the link when the request is answered.
@@ -84,6 +100,9 @@ private:
     OBDictionary openRequest(const std::string& devicePath, int flags, mode_t mode);
     // A reply's bytes, when they are no more than asked for (else the exchange is broken).
     bool takeBytes(const OBDictionary& reply, size_t length, OBData* data);
+    // What an open's reply read ahead; false when it broke the exchange.
+    bool takeReadAhead(const OBDictionary& reply, size_t length, ReadAhead* ahead);
+    bool breakExchange();
 
     TXFrameChannel* _channel;
     std::deque<OBDictionary>* _ahead;

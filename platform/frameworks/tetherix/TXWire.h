@@ -16,6 +16,14 @@
 // TXLength reads ahead (the reply's TXData, TXEnd, TXReadErrno, as a Read answers) and
 // TXData writes ahead (the reply's TXWritten, TXWriteErrno). A device without them
 // answers the open alone, and the host goes on as before.
+//
+// ReadFiles {TXPaths, TXLength} opens many files of an upload in one exchange, each
+// checked and read ahead as an Open with TXLength would be; its reply's TXFiles holds
+// one answer per path, in order (TXResult, TXErrno, TXData, TXEnd, TXReadErrno, as an
+// Open answers), and a file whose end was read the device closes itself (TXClosed, or
+// TXCloseErrno when its close failed). A device without the kind answers the frame
+// -1 ENOSYS, as for any operation it does not know, and the host serves the files one
+// by one.
 //   device → host   Progress {TXPercentage, TXSize}
 
 #include <string_view>
@@ -71,6 +79,7 @@ inline constexpr std::string_view OperationClose = "Close";
 inline constexpr std::string_view OperationStat = "Stat";
 inline constexpr std::string_view OperationRead = "Read";
 inline constexpr std::string_view OperationWrite = "Write";
+inline constexpr std::string_view OperationReadFiles = "ReadFiles";
 inline constexpr std::string_view Flags = "TXFlags";
 inline constexpr std::string_view Mode = "TXMode";
 inline constexpr std::string_view Descriptor = "TXDescriptor";
@@ -86,8 +95,13 @@ inline constexpr std::string_view WriteErrno = "TXWriteErrno";
 inline constexpr std::string_view StatSize = "TXStatSize";
 inline constexpr std::string_view StatMode = "TXStatMode";
 inline constexpr std::string_view StatModificationDate = "TXStatModificationDate";
+inline constexpr std::string_view Files = "TXFiles";
+inline constexpr std::string_view Closed = "TXClosed";
+inline constexpr std::string_view CloseErrno = "TXCloseErrno";
 
 // The most a device I/O read moves in one reply.
 inline constexpr size_t MaximumIOLength = 1 << 20;
+// The most files one ReadFiles names, so its reply stays far below the longest frame.
+inline constexpr size_t MaximumBatchFiles = 32;
 
 }  // namespace TXWire
