@@ -175,8 +175,9 @@ void OBManagedObject::noteChange(size_t index) {
     }
 }
 
-OBValue OBManagedObject::valueForKey(std::string_view key) {
-    const OBPropertyDescription* p = propertyOrRaise(key);
+OBValue OBManagedObject::valueForKey(std::string_view key) { return valueForProperty(propertyOrRaise(key)); }
+
+OBValue OBManagedObject::valueForProperty(const OBPropertyDescription* p) {
     fireFault();
     if (auto* rel = asRelationship(p); rel && rel->isToMany()) ensureLoaded(rel);
     return _slots[p->index()].value();
@@ -192,6 +193,10 @@ std::vector<Ref<OBManagedObject>> OBManagedObject::objectsForKey(std::string_vie
 }
 
 void OBManagedObject::setValue_forKey(const OBValue& value, std::string_view key) { setValue(propertyOrRaise(key), value, true); }
+
+void OBManagedObject::setValue_forProperty(const OBValue& value, const OBPropertyDescription* property) {
+    setValue(property, value, true);
+}
 
 void OBManagedObject::setValueWithoutNotifying(const OBValue& value, std::string_view key) {
     setValue(propertyOrRaise(key), value, false);

@@ -67,6 +67,9 @@ public:
     OBValue valueForKey(std::string_view key);
     // A value of a kind the attribute cannot hold raises "OBInvalidArgumentException".
     void setValue_forKey(const OBValue& value, std::string_view key);
+    // The same by a property of the object's entity, for a caller that looked it up once.
+    OBValue valueForProperty(const OBPropertyDescription* property);
+    void setValue_forProperty(const OBValue& value, const OBPropertyDescription* property);
     template <class T>
     T valueForKeyAs(std::string_view key) { return obUnbox<T>(valueForKey(key)); }
     std::vector<Ref<OBManagedObject>> objectsForKey(std::string_view key);
