@@ -100,11 +100,6 @@ private:
     std::unordered_map<std::string, int8_t, Hash, std::equal_to<>> _kinds;
 };
 
-Ref<OBURL> fileURL(const std::string& path, int8_t kind) {
-    if (kind < 0) return OBURL::fileURLWithPath(path);
-    return OBURL::fileURLWithPath_isDirectory(path, kind > 0 || path.back() == '/');
-}
-
 // Family purchases carry the family's id in the item's own metadata plist.
 int64_t familyIDInFolder(const std::string& folder) {
     if (folder.empty()) return 0;
@@ -258,7 +253,7 @@ void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry_fullPath(FLPl
         f.isRestoring = restoring;
         f.state = restoring ? FLAssetStateDownloading : FLAssetStateLocal;
         // On a shared device the shared container's copy is the book's place, even beside a local copy.
-        f.url = sharedURL ? sharedURL : fullPath.empty() ? nullptr : fileURL(fullPath, pathKind);
+        f.url = sharedURL ? sharedURL : fullPath.empty() || pathKind >= 0 ? nullptr : OBURL::fileURLWithPath(fullPath);
         f.storeID = VXLibraryPlist::storeIdFromPlistEntry(entry);
         f.author = VXLibraryPlist::authorFromPlistEntry(entry);
         f.title = VXLibraryPlist::titleFromPlistEntry(entry);
@@ -281,6 +276,9 @@ void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry_fullPath(FLPl
         f.permlink = permlink.empty() ? nullptr : OBURL::URLWithString(permlink);
         if (auto date = VXLibraryPlist::importDateFromPlistEntry(entry)) f.purchaseDate = date;
     });
+    // A folder the read already looked at needs no look on disk: its url is made when asked for.
+    if (!sharedURL && !fullPath.empty() && pathKind >= 0)
+        asset->setFileURLWithPath_isDirectory(fullPath, pathKind > 0 || fullPath.back() == '/');
 }
 
 OBDictionary FLLibraryDataSourcePlist::summaryOfAsset(const FLAsset& asset) {
@@ -515,11 +513,15 @@ void FLLibraryDataSourcePlist::q_replaceCaches(const FLAssetArray& records, bool
         _assetCache.clear();
         _assetCacheByTemporaryAssetID.clear();
     }
+    _assetCache.reserve(_assetCache.size() + records.size());
     for (const auto& object : records) {
         Ref<FLPlistAsset> record = obCast<FLPlistAsset>(object);
-        if (!record || record->assetID().empty()) continue;
-        _assetCache[record->assetID()] = record;
-        if (!record->temporaryAssetID().empty()) _assetCacheByTemporaryAssetID[record->temporaryAssetID()] = record;
+        if (!record) continue;
+        std::string assetID = record->assetID();
+        if (assetID.empty()) continue;
+        if (std::string temporaryID = record->temporaryAssetID(); !temporaryID.empty())
+            _assetCacheByTemporaryAssetID.insert_or_assign(std::move(temporaryID), record);
+        _assetCache.insert_or_assign(std::move(assetID), std::move(record));
     }
 }
 

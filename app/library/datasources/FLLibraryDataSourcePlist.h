@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class OBDispatchGroup;
@@ -238,8 +239,8 @@ private:
     Ref<OBDispatchQueue> _ioQueue;
     Ref<OBDispatchQueue> _melodexuQueue;  // course-material cover updates
     // Touched on the assets queue only.
-    std::map<std::string, Ref<FLPlistAsset>> _assetCache;
-    std::map<std::string, Ref<FLPlistAsset>> _assetCacheByTemporaryAssetID;
+    std::unordered_map<std::string, Ref<FLPlistAsset>> _assetCache;
+    std::unordered_map<std::string, Ref<FLPlistAsset>> _assetCacheByTemporaryAssetID;
     std::set<std::string> _restoringFromBackupAssetIDs;
     std::set<std::string> _restoringFromBackupTemporaryAssetIDs;
     std::mutex _pathLock;
