@@ -26,6 +26,7 @@
 
 class OBDispatchGroup;
 class OBDispatchQueue;
+class FLLibrarySharedContainerManager;
 class OBRegistry;
 class VXLibraryPlist;
 
@@ -221,9 +222,10 @@ private:
     bool newEntryWinsTie(const OBDictionary& kept, const OBDictionary& candidate) const;
     bool isFamilyPurchase(const OBDictionary& entry) const;
     std::string cachedIdentifierForPath(const std::string& path, bool allowHash);
-    Ref<FLPlistAsset> q_recordFromKeptEntry(const KeptEntry& kept);
+    // `shared`: the shared container's manager, asked once by the caller (none on a one-user device).
+    Ref<FLPlistAsset> q_recordFromKeptEntry(const KeptEntry& kept, FLLibrarySharedContainerManager* shared);
     void setPropertiesOfAsset_withPlistEntry_fullPath(FLPlistAsset* asset, const OBValue& entry, const std::string& fullPath,
-                                                      int8_t pathKind);
+                                                      int8_t pathKind, FLLibrarySharedContainerManager* shared);
     void q_processAssetStateChanges(const FLAssetArray& records);
     void q_replaceCaches(const FLAssetArray& records, bool clearFirst);
     Ref<FLPlistAsset> q_cachedRecord(const std::string& identifier) const;
