@@ -167,6 +167,15 @@ private:
     }
 };
 
+// The sources' records an asset keeps, read and set by property.
+OBDictionary recordsOf(FLLibraryAsset* asset) {
+    const OBValue records = asset->valueForProperty(AssetProperties::of(asset->entity()).records);
+    return records.isDictionary() ? records.dictionary() : OBDictionary();
+}
+void setRecords(FLLibraryAsset* asset, OBDictionary records) {
+    asset->setValue_forProperty(OBValue(std::move(records)), AssetProperties::of(asset->entity()).records);
+}
+
 // The file path a record's url names, as OBURL's filePath answers it: at once for a plain
 // "file:///" url (no escapes, query or fragment), else through a parse.
 OBValue filePathOfURL(const std::string& url) {
@@ -775,10 +784,10 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
             // One asset known by its temporary id and another by its asset id are one book: fold them.
             FLLibraryAsset* other = temporaryID.empty() ? nullptr : index.find("", temporaryID);
             if (asset && other && asset != other) {
-                OBDictionary records = asset->dataSourceRecords();
-                for (const auto& [s, r] : other->dataSourceRecords())
+                OBDictionary records = recordsOf(asset);
+                for (const auto& [s, r] : recordsOf(other))
                     if (!records.contains(s)) records.set(s, r);
-                asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
+                setRecords(asset, std::move(records));
                 listed.erase(other);
                 context->deleteObject(other);
                 index.byTemporaryID[temporaryID] = asset;
@@ -788,9 +797,9 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
                 index.held.push_back(made);
                 asset = made.get();
             }
-            OBDictionary records = asset->dataSourceRecords();
+            OBDictionary records = recordsOf(asset);
             records.set(source, FLLibraryMerge::recordWithRank_fields(rank, std::move(snapshot)));
-            asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
+            setRecords(asset, std::move(records));
             index.index(asset, assetID, temporaryID);
             listed.insert(asset);
             touch(asset);
@@ -799,9 +808,9 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
         // A source's full answer: what it no longer lists is gone from it.
         for (const Ref<FLLibraryAsset>& asset : index.held) {
             if (listed.count(asset.get()) || asset->isDeleted()) continue;
-            OBDictionary records = asset->dataSourceRecords();
+            OBDictionary records = recordsOf(asset.get());
             if (!records.erase(source)) continue;
-            asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
+            setRecords(asset.get(), std::move(records));
             touch(asset.get());
         }
     }
@@ -821,9 +830,9 @@ void FLLibrary::removeSnapshots(OBManagedObjectContext* context, const std::stri
     for (const OBDictionary& snapshot : snapshots) {
         FLLibraryAsset* asset = index.find(stringOf(snapshot, "assetID"), stringOf(snapshot, "temporaryAssetID"));
         if (!asset || asset->isDeleted()) continue;
-        OBDictionary records = asset->dataSourceRecords();
+        OBDictionary records = recordsOf(asset);
         if (!records.erase(source)) continue;
-        asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
+        setRecords(asset, std::move(records));
         recompute(asset, traits);
     }
 }
