@@ -195,8 +195,10 @@ std::string OBURL::Parts::join() const {
 OBURL::OBURL(std::string string, Ref<OBURL> base, std::string absolute)
     : _string(std::move(string)), _base(std::move(base)), _absolute(std::move(absolute)), _parts(Parts::split(_absolute)) {}
 
+bool OBURL::isURLString(std::string_view string) { return !string.empty() && ParsedUri(string).ok; }
+
 Ref<OBURL> OBURL::URLWithString(std::string_view string) {
-    if (string.empty() || !ParsedUri(string).ok) return nullptr;
+    if (!isURLString(string)) return nullptr;
     return adopt(new OBURL(std::string(string), nullptr, std::string(string)));
 }
 
