@@ -443,7 +443,9 @@ std::vector<FLLibraryDataSourcePlist::KeptEntry> FLLibraryDataSourcePlist::q_kep
     std::optional<bool> restoring;
     // On a device with one user the local copy is the book; asked once per read.
     const bool multiUser = SYLibrary::defaultLibrary()->isMultiUser();
-    for (const OBValue& original : VXLibraryPlist::booksArrayFromContents(contents)) {
+    const OBArray& books = VXLibraryPlist::booksArrayFromContents(contents);
+    winners.reserve(books.size());
+    for (const OBValue& original : books) {
         if (!original.isDictionary() || !wantsPlistEntry(original)) continue;
         if (skipsUntypedEntries() && contentTypeFromPlistEntry_logFailure(original, false) == FLAssetContentTypeUnknown) continue;
         KeptEntry entry;
