@@ -176,18 +176,9 @@ void setRecords(FLLibraryAsset* asset, OBDictionary records) {
     asset->setValue_forProperty(OBValue(std::move(records)), AssetProperties::of(asset->entity()).records);
 }
 
-// The file path a record's url names, as OBURL's filePath answers it: at once for a plain
-// "file:///" url (no escapes, query or fragment), else through a parse.
+// The file path a record's url names, as OBURL's filePath answers it (a plain file url's without a parse).
 OBValue filePathOfURL(const std::string& url) {
-    constexpr std::string_view kPlain = "file:///";
-    if (url.compare(0, kPlain.size(), kPlain) == 0) {
-        const std::string_view path = std::string_view(url).substr(kPlain.size() - 1);
-        const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
-                   c == '_' || c == '-' || c == '~';
-        });
-        if (plain) return OBValue(path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
-    }
+    if (std::optional<std::string_view> plain = OBURL::plainFilePath(url)) return OBValue(*plain);
     Ref<OBURL> parsed = url.empty() ? nullptr : OBURL::URLWithString(url);
     return parsed && parsed->isFileURL() ? OBValue(parsed->filePath().value_or("")) : OBValue();
 }
