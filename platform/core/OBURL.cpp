@@ -195,8 +195,23 @@ std::string OBURL::Parts::join() const {
 OBURL::OBURL(std::string string, Ref<OBURL> base, std::string absolute)
     : _string(std::move(string)), _base(std::move(base)), _absolute(std::move(absolute)), _parts(Parts::split(_absolute)) {}
 
+bool OBURL::isURLString(std::string_view string) {
+    return plainFilePath(string) || (!string.empty() && ParsedUri(string).ok);
+}
+
+std::optional<std::string_view> OBURL::plainFilePath(std::string_view string) {
+    constexpr std::string_view kPlain = "file:///";
+    if (string.substr(0, kPlain.size()) != kPlain) return std::nullopt;
+    const std::string_view path = string.substr(kPlain.size() - 1);
+    for (char c : path)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' ||
+              c == '-' || c == '~'))
+            return std::nullopt;
+    return path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+}
+
 Ref<OBURL> OBURL::URLWithString(std::string_view string) {
-    if (string.empty() || !ParsedUri(string).ok) return nullptr;
+    if (!isURLString(string)) return nullptr;
     return adopt(new OBURL(std::string(string), nullptr, std::string(string)));
 }
 

@@ -29,6 +29,11 @@ class OBURL : public OBObject {
 public:
     // Null when the text is not a URL reference.
     static Ref<OBURL> URLWithString(std::string_view string);
+    // Whether URLWithString makes a URL of the string (whose absolute string is then the string).
+    static bool isURLString(std::string_view string);
+    // The path of a "file:///" url of plain characters (letters, digits, "/._-~": no escape, query
+    // or fragment), as filePath answers it, read without a parse; none for any other string.
+    static std::optional<std::string_view> plainFilePath(std::string_view string);
     // A reference resolved against the base; "" names the base itself.
     static Ref<OBURL> URLWithString_relativeToURL(std::string_view string, const Ref<OBURL>& base);
     // A file URL of the path, made absolute against the working folder; a folder

@@ -148,3 +148,21 @@ TEST(OBURL, PartsAreFoundByName) {
     EXPECT_TRUE(obValueForKey(url.get(), "query").isNull());
     EXPECT_EQ(obValueForKey(url.get(), "absoluteString").string(), "folians://storeid/123#intro");
 }
+
+TEST(OBURL, PlainFilePathAndURLStringAnswerAsTheParse) {
+    const std::vector<std::string> strings = {
+        "file:///var/Books/1.epub", "file:///var/Books/Folder.epub/", "file:///", "file:////twice", "file:///a/./b/../c",
+        "file:///a%20b", "file:///a b", "file:///a?q=1", "file:///a#f", "file://localhost/a", "FILE:///Upper",
+        "file:/one/slash", "http://example.com/a", "relative/path", "", "%zz", "file:///caf\xC3\xA9"};
+    for (const std::string& s : strings) {
+        SCOPED_TRACE(s);
+        Ref<OBURL> parsed = OBURL::URLWithString(s);
+        EXPECT_EQ(OBURL::isURLString(s), bool(parsed));
+        if (std::optional<std::string_view> plain = OBURL::plainFilePath(s)) {
+            ASSERT_TRUE(parsed && parsed->isFileURL());
+            EXPECT_EQ(std::string(*plain), parsed->filePath().value_or("(none)"));
+        }
+    }
+    EXPECT_TRUE(OBURL::plainFilePath("file:///var/Books/1.epub"));
+    EXPECT_FALSE(OBURL::plainFilePath("file:///a%20b"));
+}

@@ -100,11 +100,6 @@ private:
     std::unordered_map<std::string, int8_t, Hash, std::equal_to<>> _kinds;
 };
 
-Ref<OBURL> fileURL(const std::string& path, int8_t kind) {
-    if (kind < 0) return OBURL::fileURLWithPath(path);
-    return OBURL::fileURLWithPath_isDirectory(path, kind > 0 || path.back() == '/');
-}
-
 // Family purchases carry the family's id in the item's own metadata plist.
 int64_t familyIDInFolder(const std::string& folder) {
     if (folder.empty()) return 0;
@@ -224,15 +219,19 @@ void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry(FLPlistAsset*
 void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry(FLPlistAsset* asset, const OBValue& entry,
                                                                   int8_t pathKind) {
     const OBValue& fullPath = entry[kFullPathKey];
-    setPropertiesOfAsset_withPlistEntry_fullPath(asset, entry, fullPath.isString() ? fullPath.string() : std::string(), pathKind);
+    setPropertiesOfAsset_withPlistEntry_fullPath(asset, entry, fullPath.isString() ? fullPath.string() : std::string(), pathKind,
+                                                 FLLibrarySharedContainerManager::sharedInstance());
 }
 
 void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry_fullPath(FLPlistAsset* asset, const OBValue& entry,
-                                                                           const std::string& fullPath, int8_t pathKind) {
+                                                                           const std::string& fullPath, int8_t pathKind,
+                                                                           FLLibrarySharedContainerManager* shared) {
+    // Each field of the entry is read once.
     const std::string uniqueID = VXLibraryPlist::uniqueIdFromPlistEntry(entry);
-    std::string assetID = VXLibraryPlist::storeIdFromPlistEntry(entry);
-    if (assetID.empty() && contentTypeFromPlistEntry_logFailure(entry, false) == FLAssetContentTypePDF && !uniqueID.empty())
-        assetID = uniqueID;
+    const std::string storeID = VXLibraryPlist::storeIdFromPlistEntry(entry);
+    const int16_t contentType = contentTypeFromPlistEntry_logFailure(entry, true);
+    std::string assetID = storeID;
+    if (assetID.empty() && contentType == FLAssetContentTypePDF && !uniqueID.empty()) assetID = uniqueID;
     if (assetID.empty() && !fullPath.empty()) assetID = cachedIdentifierForPath(fullPath, false);
     if (assetID.empty()) assetID = uniqueID;
     if (assetID.empty() && !fullPath.empty()) assetID = cachedIdentifierForPath(fullPath, true);
@@ -241,15 +240,12 @@ void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry_fullPath(FLPl
     if (entry["Persistent ID"].isString() && entry["Persistent ID"].string().empty())
         VX_ASSERT_FAILURE("-[FLLibraryDataSourcePlist _setPropertiesOfAsset:withPlistEntry:]",
                           "Malformed plist entry.  The Persistent ID should NEVER be an empty string");
-    if (temporaryID.empty()) temporaryID = FLAssetUtilities::identifierFromPermlink(VXLibraryPlist::permlinkFromPlistEntry(entry));
+    const std::string permlink = VXLibraryPlist::permlinkFromPlistEntry(entry);
+    if (temporaryID.empty()) temporaryID = FLAssetUtilities::identifierFromPermlink(permlink);
 
     const bool restoring = VXLibraryPlist::folderNameFromPlistEntry(entry).empty() &&
                            !VXLibraryPlist::backupFolderNameFromPlistEntry(entry).empty();
     const std::string scroll = VXLibraryPlist::scrollDirectionFromPlistEntry(entry);
-    const std::string permlink = VXLibraryPlist::permlinkFromPlistEntry(entry);
-    const int16_t contentType = contentTypeFromPlistEntry_logFailure(entry, true);
-    const std::string identifier = _identifier;
-    FLLibrarySharedContainerManager* shared = FLLibrarySharedContainerManager::sharedInstance();
     Ref<OBURL> sharedURL = shared ? shared->sharedURLForEntry(entry) : nullptr;
 
     asset->update([&](FLPlistAssetFields& f) {
@@ -258,14 +254,14 @@ void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry_fullPath(FLPl
         f.isRestoring = restoring;
         f.state = restoring ? FLAssetStateDownloading : FLAssetStateLocal;
         // On a shared device the shared container's copy is the book's place, even beside a local copy.
-        f.url = sharedURL ? sharedURL : fullPath.empty() ? nullptr : fileURL(fullPath, pathKind);
-        f.storeID = VXLibraryPlist::storeIdFromPlistEntry(entry);
+        f.url = sharedURL ? sharedURL : fullPath.empty() || pathKind >= 0 ? nullptr : OBURL::fileURLWithPath(fullPath);
+        f.storeID = storeID;
         f.author = VXLibraryPlist::authorFromPlistEntry(entry);
         f.title = VXLibraryPlist::titleFromPlistEntry(entry);
         f.genre = VXLibraryPlist::genreFromPlistEntry(entry);
         f.sortTitle = VXLibraryPlist::sortTitleFromPlistEntry(entry);
         if (f.sortTitle.empty()) f.sortTitle = f.title;
-        f.dataSourceIdentifier = identifier;
+        f.dataSourceIdentifier = _identifier;
         f.contentType = contentType;
         f.isSample = VXLibraryPlist::isSampleFromPlistEntry(entry).boolValue();
         f.isProof = VXLibraryPlist::isProofedAssetFromPlistEntry(entry).boolValue();
@@ -281,6 +277,9 @@ void FLLibraryDataSourcePlist::setPropertiesOfAsset_withPlistEntry_fullPath(FLPl
         f.permlink = permlink.empty() ? nullptr : OBURL::URLWithString(permlink);
         if (auto date = VXLibraryPlist::importDateFromPlistEntry(entry)) f.purchaseDate = date;
     });
+    // A folder the read already looked at needs no look on disk: its url is made when asked for.
+    if (!sharedURL && !fullPath.empty() && pathKind >= 0)
+        asset->setFileURLWithPath_isDirectory(fullPath, pathKind > 0 || fullPath.back() == '/');
 }
 
 OBDictionary FLLibraryDataSourcePlist::summaryOfAsset(const FLAsset& asset) {
@@ -444,7 +443,9 @@ std::vector<FLLibraryDataSourcePlist::KeptEntry> FLLibraryDataSourcePlist::q_kep
     std::optional<bool> restoring;
     // On a device with one user the local copy is the book; asked once per read.
     const bool multiUser = SYLibrary::defaultLibrary()->isMultiUser();
-    for (const OBValue& original : VXLibraryPlist::booksArrayFromContents(contents)) {
+    const OBArray& books = VXLibraryPlist::booksArrayFromContents(contents);
+    winners.reserve(books.size());
+    for (const OBValue& original : books) {
         if (!original.isDictionary() || !wantsPlistEntry(original)) continue;
         if (skipsUntypedEntries() && contentTypeFromPlistEntry_logFailure(original, false) == FLAssetContentTypeUnknown) continue;
         KeptEntry entry;
@@ -504,9 +505,9 @@ void FLLibraryDataSourcePlist::q_deletePlistEntries(const std::vector<OBDictiona
 
 // --- Vending -------------------------------------------------------------------------------
 
-Ref<FLPlistAsset> FLLibraryDataSourcePlist::q_recordFromKeptEntry(const KeptEntry& kept) {
+Ref<FLPlistAsset> FLLibraryDataSourcePlist::q_recordFromKeptEntry(const KeptEntry& kept, FLLibrarySharedContainerManager* shared) {
     Ref<FLPlistAsset> record = FLPlistAsset::newBlankAsset();
-    setPropertiesOfAsset_withPlistEntry_fullPath(record.get(), kept.entry(), kept.workingFullPath(), kept.kind);
+    setPropertiesOfAsset_withPlistEntry_fullPath(record.get(), kept.entry(), kept.workingFullPath(), kept.kind, shared);
     return record;
 }
 
@@ -515,11 +516,15 @@ void FLLibraryDataSourcePlist::q_replaceCaches(const FLAssetArray& records, bool
         _assetCache.clear();
         _assetCacheByTemporaryAssetID.clear();
     }
+    _assetCache.reserve(_assetCache.size() + records.size());
     for (const auto& object : records) {
         Ref<FLPlistAsset> record = obCast<FLPlistAsset>(object);
-        if (!record || record->assetID().empty()) continue;
-        _assetCache[record->assetID()] = record;
-        if (!record->temporaryAssetID().empty()) _assetCacheByTemporaryAssetID[record->temporaryAssetID()] = record;
+        if (!record) continue;
+        std::string assetID = record->assetID();
+        if (assetID.empty()) continue;
+        if (std::string temporaryID = record->temporaryAssetID(); !temporaryID.empty())
+            _assetCacheByTemporaryAssetID.insert_or_assign(std::move(temporaryID), record);
+        _assetCache.insert_or_assign(std::move(assetID), std::move(record));
     }
 }
 
@@ -572,7 +577,9 @@ void FLLibraryDataSourcePlist::fetchAssetIDsWithCompletion(FLAssetIDsCompletion 
         }
         FLAssetArray records;
         records.reserve(entries.size());
-        for (const KeptEntry& entry : entries) records.push_back(self->q_recordFromKeptEntry(entry));
+        // Asked once for the whole read, as the read itself asks whether the device has several users.
+        FLLibrarySharedContainerManager* shared = FLLibrarySharedContainerManager::sharedInstance();
+        for (const KeptEntry& entry : entries) records.push_back(self->q_recordFromKeptEntry(entry, shared));
         self->q_processAssetStateChanges(records);
         self->q_replaceCaches(records, true);
         std::vector<std::string> ids;
@@ -599,12 +606,13 @@ void FLLibraryDataSourcePlist::fetchAssetsWithIDs_completion(const std::vector<s
             }
             std::map<std::string, Ref<FLPlistAsset>> byAssetID, byTemporaryID;
             FLAssetArray built;
+            FLLibrarySharedContainerManager* shared = FLLibrarySharedContainerManager::sharedInstance();
             for (const KeptEntry& kept : entries) {
                 const OBValue& entry = kept.entry();
                 std::string key = VXLibraryPlist::storeIdFromPlistEntry(entry);
                 if (key.empty()) key = VXLibraryPlist::uniqueIdFromPlistEntry(entry);
                 const std::string entryTemporaryID = VXLibraryPlist::temporaryItemIdentifierFromPlistEntry(entry);
-                Ref<FLPlistAsset> record = self->q_recordFromKeptEntry(kept);
+                Ref<FLPlistAsset> record = self->q_recordFromKeptEntry(kept, shared);
                 const bool named = missing.count(key) || (!entryTemporaryID.empty() && missing.count(entryTemporaryID));
                 const std::string temporaryID = named ? entryTemporaryID : record->temporaryAssetID();
                 if (!named && !missing.count(record->assetID()) && !missing.count(temporaryID)) continue;

@@ -21,10 +21,12 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class OBDispatchGroup;
 class OBDispatchQueue;
+class FLLibrarySharedContainerManager;
 class OBRegistry;
 class VXLibraryPlist;
 
@@ -220,9 +222,10 @@ private:
     bool newEntryWinsTie(const OBDictionary& kept, const OBDictionary& candidate) const;
     bool isFamilyPurchase(const OBDictionary& entry) const;
     std::string cachedIdentifierForPath(const std::string& path, bool allowHash);
-    Ref<FLPlistAsset> q_recordFromKeptEntry(const KeptEntry& kept);
+    // `shared`: the shared container's manager, asked once by the caller (none on a one-user device).
+    Ref<FLPlistAsset> q_recordFromKeptEntry(const KeptEntry& kept, FLLibrarySharedContainerManager* shared);
     void setPropertiesOfAsset_withPlistEntry_fullPath(FLPlistAsset* asset, const OBValue& entry, const std::string& fullPath,
-                                                      int8_t pathKind);
+                                                      int8_t pathKind, FLLibrarySharedContainerManager* shared);
     void q_processAssetStateChanges(const FLAssetArray& records);
     void q_replaceCaches(const FLAssetArray& records, bool clearFirst);
     Ref<FLPlistAsset> q_cachedRecord(const std::string& identifier) const;
@@ -238,8 +241,8 @@ private:
     Ref<OBDispatchQueue> _ioQueue;
     Ref<OBDispatchQueue> _melodexuQueue;  // course-material cover updates
     // Touched on the assets queue only.
-    std::map<std::string, Ref<FLPlistAsset>> _assetCache;
-    std::map<std::string, Ref<FLPlistAsset>> _assetCacheByTemporaryAssetID;
+    std::unordered_map<std::string, Ref<FLPlistAsset>> _assetCache;
+    std::unordered_map<std::string, Ref<FLPlistAsset>> _assetCacheByTemporaryAssetID;
     std::set<std::string> _restoringFromBackupAssetIDs;
     std::set<std::string> _restoringFromBackupTemporaryAssetIDs;
     std::mutex _pathLock;

@@ -3,14 +3,29 @@
 #include "platform/core/OBRuntime.h"
 
 #include <cstdio>
+#include <type_traits>
 
 OB_REGISTERS(FLPlistAsset);
 
 Ref<FLPlistAsset> FLPlistAsset::newBlankAsset() { return adopt(new FLPlistAsset()); }
 
+void FLPlistAsset::makePendingURL() const {
+    if (_pendingURLPath.empty()) return;
+    _fields.url = OBURL::fileURLWithPath_isDirectory(_pendingURLPath, _pendingURLIsDirectory);
+    _pendingURLPath.clear();
+}
+
+void FLPlistAsset::setFileURLWithPath_isDirectory(std::string path, bool isDirectory) {
+    std::lock_guard lock(_lock);
+    _fields.url = nullptr;
+    _pendingURLPath = std::move(path);
+    _pendingURLIsDirectory = isDirectory;
+}
+
 template <class T>
 T FLPlistAsset::read(T FLPlistAssetFields::*member) const {
     std::lock_guard lock(_lock);
+    if constexpr (std::is_same_v<T, fl_asset_detail::URL>) makePendingURL();
     return _fields.*member;
 }
 
@@ -27,11 +42,13 @@ FL_PLIST_ASSET_GETTER(Bool, isRestoring, "isRestoring")
 
 FLPlistAssetFields FLPlistAsset::fields() const {
     std::lock_guard lock(_lock);
+    makePendingURL();
     return _fields;
 }
 
 void FLPlistAsset::update(const std::function<void(FLPlistAssetFields&)>& change) {
     std::lock_guard lock(_lock);
+    makePendingURL();
     change(_fields);
 }
 

@@ -43,6 +43,9 @@ public:
     // A copy of every field, and a change of any of them, each under the lock.
     FLPlistAssetFields fields() const;
     void update(const std::function<void(FLPlistAssetFields&)>& change);
+    // The url becomes the file url of a book's folder (or file), made when first read: a fetch
+    // vends thousands of records whose urls few callers read.
+    void setFileURLWithPath_isDirectory(std::string path, bool isDirectory);
 
     std::string description() const override;
     static void obRegister(OBRegistry&);
@@ -52,6 +55,11 @@ private:
     template <class T>
     T read(T FLPlistAssetFields::*member) const;
 
+    // Makes the url set by path, if any; under the lock.
+    void makePendingURL() const;
+
     mutable std::mutex _lock;
-    FLPlistAssetFields _fields;
+    mutable FLPlistAssetFields _fields;
+    mutable std::string _pendingURLPath;  // the url's path until it is made; empty when none waits
+    mutable bool _pendingURLIsDirectory = false;
 };

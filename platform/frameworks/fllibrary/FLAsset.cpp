@@ -11,9 +11,6 @@ using namespace fl_asset_detail;
 void put(OBDictionary& d, const char* key, const String& v) {
     if (!v.empty()) d.set(key, v);
 }
-void put(OBDictionary& d, const char* key, const URL& v) {
-    if (v) d.set(key, v->absoluteString());
-}
 void put(OBDictionary& d, const char* key, Bool v) {
     if (v) d.set(key, true);
 }
@@ -32,18 +29,37 @@ void put(OBDictionary& d, const char* key, const Number& v) {
 void put(OBDictionary& d, const char* key, const Date& v) {
     if (v) d.set(key, *v);
 }
+void put(OBDictionary& d, const char* key, std::optional<std::string> v) {
+    if (v) d.set(key, std::move(*v));
+}
+
+// A field's value as the snapshot takes it: the record's url as text.
+template <class T>
+T fieldOf(const FLAsset* asset, T (FLAsset::*getter)() const) {
+    return (asset->*getter)();
+}
+std::optional<std::string> fieldOf(const FLAsset* asset, URL (FLAsset::*getter)() const) {
+    if (getter == &FLAsset::url) return asset->urlString();
+    URL url = (asset->*getter)();
+    return url ? std::optional<std::string>(url->absoluteString()) : std::nullopt;
+}
 
 }  // namespace
+
+std::optional<std::string> FLAsset::urlString() const {
+    URL u = url();
+    return u ? std::optional<std::string>(u->absoluteString()) : std::nullopt;
+}
 
 OBDictionary FLAsset::snapshotOfRecord(OBObject* record) {
     OBDictionary d;
     const FLAsset* asset = record ? dynamic_cast<const FLAsset*>(record) : nullptr;
     if (!asset) return d;
-#define FL_SNAPSHOT_REQUIRED(kind, getter, key) put(d, key, asset->getter());
+#define FL_SNAPSHOT_REQUIRED(kind, getter, key) put(d, key, fieldOf(asset, &FLAsset::getter));
     FL_ASSET_REQUIRED_FIELDS(FL_SNAPSHOT_REQUIRED)
 #undef FL_SNAPSHOT_REQUIRED
 #define FL_SNAPSHOT_OPTIONAL(kind, getter, key) \
-    if (obRespondsToSelector(record, OB_SEL(#getter))) put(d, key, asset->getter());
+    if (obRespondsToSelector(record, OB_SEL(#getter))) put(d, key, fieldOf(asset, &FLAsset::getter));
     FL_ASSET_OPTIONAL_FIELDS(FL_SNAPSHOT_OPTIONAL)
 #undef FL_SNAPSHOT_OPTIONAL
     return d;

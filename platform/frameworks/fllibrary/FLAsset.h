@@ -60,6 +60,10 @@ public:
     FL_ASSET_OPTIONAL_FIELDS(FL_ASSET_OPTIONAL)
 #undef FL_ASSET_OPTIONAL
 
+    // The url's absolute string, none without a url; a record that holds its url as text
+    // answers without making the URL.
+    virtual std::optional<std::string> urlString() const;
+
     // The record as the library keeps it: every field that has a value, by
     // its stored key (URLs as their absolute strings). An object that is not
     // a record answers an empty dictionary.

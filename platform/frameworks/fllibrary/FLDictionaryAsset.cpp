@@ -42,6 +42,12 @@ std::string FLDictionaryAsset::seriesID() const { return fieldAs<String>(_fields
 std::string FLDictionaryAsset::sequenceDisplayName() const { return fieldAs<String>(_fields["sequenceDisplayName"]); }
 OBValue FLDictionaryAsset::seriesSortKey() const { return fieldAs<Number>(_fields["seriesSortKey"]); }
 
+std::optional<std::string> FLDictionaryAsset::urlString() const {
+    const OBValue& url = _fields["url"];
+    if (!url.isString() || !OBURL::isURLString(url.string())) return std::nullopt;
+    return url.string();
+}
+
 void FLDictionaryAsset::obRegister(OBRegistry& r) {
     r.def<FLDictionaryAsset, OBObject>("FLDictionaryAsset")
         .adopts("FLAsset")

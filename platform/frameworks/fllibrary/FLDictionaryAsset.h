@@ -22,6 +22,7 @@ public:
     std::string seriesID() const override;
     std::string sequenceDisplayName() const override;
     OBValue seriesSortKey() const override;
+    std::optional<std::string> urlString() const override;
 
     static void obRegister(OBRegistry&);
 

@@ -33,7 +33,10 @@
 #include "platform/persist/OBEntityDescription.h"
 #include "platform/persist/OBPersistentStore.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBException.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -129,6 +132,56 @@ struct AssetIndex {
         return look(byTemporaryID, assetID);
     }
 };
+
+// The asset attributes a recompute reads and writes, looked up by name once per entity (and
+// thread): the recompute of every asset then reads and sets them by property.
+struct AssetProperties {
+    Ref<OBEntityDescription> entity;  // held, so no other entity can come at its address
+    std::array<const OBPropertyDescription*, FLAssetFieldCount> fields{};
+    const OBPropertyDescription* records = nullptr;
+    const OBPropertyDescription* hidden = nullptr;
+    const OBPropertyDescription* path = nullptr;
+    const OBPropertyDescription* mergeRank = nullptr;
+
+    static const AssetProperties& of(OBEntityDescription* entity) {
+        thread_local AssetProperties known;
+        if (known.entity.get() != entity) known = AssetProperties(entity);
+        return known;
+    }
+
+private:
+    AssetProperties() = default;
+    explicit AssetProperties(OBEntityDescription* e) : entity(e) {
+        auto named = [&](std::string_view key) {
+            const OBPropertyDescription* p = e->propertyNamed(key);
+            if (!p)
+                OBException::raise(OBUndefinedKeyException, "The entity %s has no attribute \"%.*s\"", e->name().c_str(),
+                                   int(key.size()), key.data());
+            return p;
+        };
+        for (size_t field = 0; field < FLAssetFieldCount; ++field) fields[field] = named(FLAssetRecord::keyOfField(field));
+        records = named("dataSourceRecords");
+        hidden = named(kHiddenKey);
+        path = named("path");
+        mergeRank = named("mergeRank");
+    }
+};
+
+// The sources' records an asset keeps, read and set by property.
+OBDictionary recordsOf(FLLibraryAsset* asset) {
+    const OBValue records = asset->valueForProperty(AssetProperties::of(asset->entity()).records);
+    return records.isDictionary() ? records.dictionary() : OBDictionary();
+}
+void setRecords(FLLibraryAsset* asset, OBDictionary records) {
+    asset->setValue_forProperty(OBValue(std::move(records)), AssetProperties::of(asset->entity()).records);
+}
+
+// The file path a record's url names, as OBURL's filePath answers it (a plain file url's without a parse).
+OBValue filePathOfURL(const std::string& url) {
+    if (std::optional<std::string_view> plain = OBURL::plainFilePath(url)) return OBValue(*plain);
+    Ref<OBURL> parsed = url.empty() ? nullptr : OBURL::URLWithString(url);
+    return parsed && parsed->isFileURL() ? OBValue(parsed->filePath().value_or("")) : OBValue();
+}
 
 }  // namespace
 
@@ -722,10 +775,10 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
             // One asset known by its temporary id and another by its asset id are one book: fold them.
             FLLibraryAsset* other = temporaryID.empty() ? nullptr : index.find("", temporaryID);
             if (asset && other && asset != other) {
-                OBDictionary records = asset->dataSourceRecords();
-                for (const auto& [s, r] : other->dataSourceRecords())
+                OBDictionary records = recordsOf(asset);
+                for (const auto& [s, r] : recordsOf(other))
                     if (!records.contains(s)) records.set(s, r);
-                asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
+                setRecords(asset, std::move(records));
                 listed.erase(other);
                 context->deleteObject(other);
                 index.byTemporaryID[temporaryID] = asset;
@@ -735,9 +788,9 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
                 index.held.push_back(made);
                 asset = made.get();
             }
-            OBDictionary records = asset->dataSourceRecords();
+            OBDictionary records = recordsOf(asset);
             records.set(source, FLLibraryMerge::recordWithRank_fields(rank, std::move(snapshot)));
-            asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
+            setRecords(asset, std::move(records));
             index.index(asset, assetID, temporaryID);
             listed.insert(asset);
             touch(asset);
@@ -746,9 +799,9 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
         // A source's full answer: what it no longer lists is gone from it.
         for (const Ref<FLLibraryAsset>& asset : index.held) {
             if (listed.count(asset.get()) || asset->isDeleted()) continue;
-            OBDictionary records = asset->dataSourceRecords();
+            OBDictionary records = recordsOf(asset.get());
             if (!records.erase(source)) continue;
-            asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
+            setRecords(asset.get(), std::move(records));
             touch(asset.get());
         }
     }
@@ -768,21 +821,24 @@ void FLLibrary::removeSnapshots(OBManagedObjectContext* context, const std::stri
     for (const OBDictionary& snapshot : snapshots) {
         FLLibraryAsset* asset = index.find(stringOf(snapshot, "assetID"), stringOf(snapshot, "temporaryAssetID"));
         if (!asset || asset->isDeleted()) continue;
-        OBDictionary records = asset->dataSourceRecords();
+        OBDictionary records = recordsOf(asset);
         if (!records.erase(source)) continue;
-        asset->setValue_forKey(OBValue(std::move(records)), "dataSourceRecords");
+        setRecords(asset, std::move(records));
         recompute(asset, traits);
     }
 }
 
 void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLLibrarySourceTraits>& traits) {
+    const AssetProperties& properties = AssetProperties::of(asset->entity());
     // Read in place: the asset's value holds the records.
     static const OBDictionary kNone;
-    const OBValue held = asset->valueForKey("dataSourceRecords");
+    const OBValue held = asset->valueForProperty(properties.records);
     const OBDictionary& records = held.isDictionary() ? held.dictionary() : kNone;
-    const std::string knownID = asset->assetID();
-    const int64_t knownState = asset->valueForKey("state").longLongValue();
-    const std::string knownSource = asset->dataSourceIdentifier();
+    auto stored = [&](size_t field) { return asset->valueForProperty(properties.fields[field]); };
+    auto textOf = [](const OBValue& v) { return v.isString() ? v.string() : std::string(); };
+    const std::string knownID = textOf(stored(FLAssetField_assetID));
+    const int64_t knownState = stored(FLAssetField_state).longLongValue();
+    const std::string knownSource = textOf(stored(FLAssetField_dataSourceIdentifier));
     auto noteOwnership = [&](const std::string& id, int64_t state, const std::string& newSource) {
         if (id.empty() || state == knownState) return;
         OBDictionary change{{std::string(FLLibraryOwnershipAssetIDKey), id}, {std::string(FLLibraryOwnershipNewStateKey), state}};
@@ -797,10 +853,7 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
     }
     FLLibraryMerge::Merged merged;
     FLLibraryMerge::mergeRecords(records, traits, merged);
-    auto text = [&](size_t field) {
-        const OBValue& v = merged.fields.value(field);
-        return v.isString() ? v.string() : std::string();
-    };
+    auto text = [&](size_t field) { return textOf(merged.fields.value(field)); };
     const std::string assetID = text(FLAssetField_assetID);
     noteOwnership(assetID, merged.fields.value(FLAssetField_state).longLongValue(), merged.winner);
     // A temporary copy is redundant once another source has the book for real.
@@ -810,17 +863,15 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
         for (const auto& [source, record] : records)
             if (record["fields"]["ephemeral"].boolValue()) _redundantEphemeral[source].push_back(assetID);
     static const OBValue kHidden(true);
-    if (asset->valueForKey(kHiddenKey).boolValue()) merged.fields.set(FLAssetField_assetIsHidden, &kHidden);
-    auto setIfChanged = [&](std::string_view key, const OBValue& value) {
-        const OBValue current = asset->valueForKey(key);
-        if (!(current == value) || current.isNull() != value.isNull()) asset->setValue_forKey(value, key);
+    if (asset->valueForProperty(properties.hidden).boolValue()) merged.fields.set(FLAssetField_assetIsHidden, &kHidden);
+    auto setIfChanged = [&](const OBPropertyDescription* property, const OBValue& value) {
+        const OBValue current = asset->valueForProperty(property);
+        if (!(current == value) || current.isNull() != value.isNull()) asset->setValue_forProperty(value, property);
     };
     for (size_t field = 0; field < FLAssetFieldCount; ++field)
-        setIfChanged(FLAssetRecord::keyOfField(field), merged.fields.value(field));
-    const std::string url = text(FLAssetField_url);
-    Ref<OBURL> parsed = url.empty() ? nullptr : OBURL::URLWithString(url);
-    setIfChanged("path", parsed && parsed->isFileURL() ? OBValue(parsed->filePath().value_or("")) : OBValue());
-    setIfChanged("mergeRank", OBValue(merged.rank));
+        setIfChanged(properties.fields[field], merged.fields.value(field));
+    setIfChanged(properties.path, filePathOfURL(text(FLAssetField_url)));
+    setIfChanged(properties.mergeRank, OBValue(merged.rank));
 }
 
 // --- Through the sources ------------------------------------------------------------------------------

@@ -437,3 +437,24 @@ TEST(FLLibrary, TheInstantiatedLibraryIsTheDefaultOneAndFetchesOnceTheLaunchIsDo
     EXPECT_EQ(Fixture::titleOf(library.get(), "1"), "One");
     FLLibrary::setDefaultLibrary(nullptr);
 }
+
+TEST(FLLibrary, AssetPathIsTheFilePathOfTheWinningURL) {
+    // Each record's url, and the path the asset keeps: what the url's own parse answers.
+    const std::vector<std::string> urls = {
+        "file:///var/mobile/Media/Books/Purchases/12.epub", "file:///var/Books/Folder.epub/", "file:///",
+        "file:///a%20b/c%C3%A9.epub", "file:///a/b?x=1", "file:///a/b#top", "file://localhost/var/x.epub",
+        "FILE:///var/Upper.epub", "http://example.com/a.epub", "file:///a b/c.epub", "file:///a/./b/../c.epub"};
+    Fixture f;
+    auto source = TSource::make("Paths", 10);
+    for (size_t i = 0; i < urls.size(); ++i) source->add({source->record("p" + std::to_string(i), "T", {{"url", urls[i]}})});
+    Ref<FLLibrary> library = f.open({source});
+    Fixture::fetch(library.get());
+    for (size_t i = 0; i < urls.size(); ++i) {
+        SCOPED_TRACE(urls[i]);
+        Ref<OBURL> url = OBURL::URLWithString(urls[i]);
+        const std::string expected = url && url->isFileURL() ? url->filePath().value_or("") : std::string();
+        Ref<FLLibraryAsset> asset = library->libraryAssetOnMainQueueWithAssetID("p" + std::to_string(i));
+        ASSERT_TRUE(asset);
+        EXPECT_EQ(asset->path(), expected);
+    }
+}
