@@ -281,6 +281,11 @@ PersistentStore* SharedPersistentStoreForType(int storeType) {
 }
 
 bool SaveManagedObjectContext(OBManagedObjectContext* context) {
+    // A store whose model did not load has no context: its sessions begin with none.
+    if (!context) {
+        VSDebugLog(1, "Could not save: the store has no context");
+        return false;
+    }
     Ref<OBError> error;
     if (context->save(&error)) return true;
     VSDebugLog(1, "Could not save modal context: %p: %@", static_cast<const void*>(context), error);

@@ -152,6 +152,13 @@ TEST_F(PersistentStoreFiles, NestedSessionsShareOneContextUntilTheLastEnd) {
     EXPECT_TRUE(thread["vendord.store-count.0"].isNull());
 }
 
+TEST_F(PersistentStoreFiles, AStoreWhoseModelIsMissingIsNoneAndASaveWithoutItsContextFails) {
+    fs::remove_all(bundle + "/vendord.momd");
+    EXPECT_FALSE(load());
+    // The daemon's sessions on such a store have no context, and end by saving it.
+    EXPECT_FALSE(SaveManagedObjectContext(nullptr));
+}
+
 TEST_F(PersistentStoreFiles, AStoreOfALegacyVersionIsMigratedInPlaceWithWhatItsLogHeld) {
     writeStoreWithLog(paymentsModel(false), "com.example.coins");
     OBLogCapture log;
