@@ -210,7 +210,8 @@ int TXDeviceIOSession::openChecked(const std::string& path, int requestedFlags, 
 OBDictionary TXDeviceIOSession::readFiles(const OBDictionary& request) {
     const OBValue& paths = request[TXWire::Paths];
     if (!paths.isArray() || paths.count() == 0 || paths.count() > TXWire::MaximumBatchFiles) return reply(-1, EINVAL);
-    const OBValue& length = request[TXWire::Length];
+    const uint64_t asked = uint64_t(std::max<int64_t>(0, request[TXWire::Length].longLongValue()));
+    const OBValue length(std::min<uint64_t>(asked, TXWire::MaximumBatchBytes / paths.count()));
     OBArray files;
     files.reserve(paths.count());
     for (const OBValue& path : paths.array()) {

@@ -369,6 +369,8 @@ TEST(TXDeviceLink, ABatchReadOpensManyFilesInOneExchangeAndClosesThoseReadToThei
     std::string big(70000, 'x');
     for (size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
     writeDeviceFile("/var/mobile/big", big);
+    const std::string huge(TXWire::MaximumBatchBytes / 8, 'h');
+    writeDeviceFile("/var/mobile/huge", huge);
     std::vector<std::string> asked = paths;
     asked.insert(asked.begin() + 5, "/var/mobile/big");
     asked.insert(asked.begin() + 7, "/var/mobile/missing");
@@ -379,6 +381,9 @@ TEST(TXDeviceLink, ABatchReadOpensManyFilesInOneExchangeAndClosesThoseReadToThei
     std::vector<TXHostDeviceIO::BatchFile> first, second, none;
     bool firstServed = false, secondServed = false, tooManyServed = true;
     int tooManyErrno = 0, bigClose = -1;
+    std::vector<TXHostDeviceIO::BatchFile> huges;
+    bool hugeServed = false;
+    size_t hugeBytes = 0;
     std::string bigRest;
     drive.during = [&](const OBDictionary&, TXHostDeviceIO& io) {
         // Two batches go before either answer is taken; one naming too many files is refused whole.
@@ -399,6 +404,14 @@ TEST(TXDeviceLink, ABatchReadOpensManyFilesInOneExchangeAndClosesThoseReadToThei
             bigRest += chunk.toString();
         }
         bigClose = io.close(long_.fd);
+        // A batch asking the most of every file reads each its share of the reply's bound, no more.
+        TXHostDeviceIO::Ticket d = io.startReadFiles(std::vector<std::string>(TXWire::MaximumBatchFiles, "/var/mobile/huge"),
+                                                     TXWire::MaximumIOLength);
+        hugeServed = io.finishReadFiles(d, TXWire::MaximumBatchFiles, TXWire::MaximumIOLength, &huges);
+        for (const auto& f : huges) {
+            hugeBytes += f.ahead.data.length();
+            if (f.fd >= 0) io.close(f.fd);
+        }
     };
     link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
 
@@ -406,6 +419,7 @@ TEST(TXDeviceLink, ABatchReadOpensManyFilesInOneExchangeAndClosesThoseReadToThei
     for (const std::string& path : paths) map.set(path, OBValue("B" + path));
     map.set("/var/mobile/big", OBValue("B/big"));
     map.set("/var/mobile/missing", OBValue("B/missing"));
+    map.set("/var/mobile/huge", OBValue("B/huge"));
     EXPECT_EQ(TXUploadFiles(link.connection, map, {}, nullptr, nullptr), 0);
 
     ASSERT_TRUE(firstServed);
@@ -435,6 +449,10 @@ TEST(TXDeviceLink, ABatchReadOpensManyFilesInOneExchangeAndClosesThoseReadToThei
     }
     EXPECT_EQ(bigRest, big);
     EXPECT_EQ(bigClose, 0);
+    ASSERT_TRUE(hugeServed);
+    ASSERT_EQ(huges.size(), TXWire::MaximumBatchFiles);
+    EXPECT_EQ(hugeBytes, TXWire::MaximumBatchBytes / TXWire::MaximumBatchFiles * TXWire::MaximumBatchFiles);
+    for (const auto& f : huges) EXPECT_FALSE(f.ahead.end);
 }
 
 namespace {

@@ -103,5 +103,7 @@ inline constexpr std::string_view CloseErrno = "TXCloseErrno";
 inline constexpr size_t MaximumIOLength = 1 << 20;
 // The most files one ReadFiles names, so its reply stays far below the longest frame.
 inline constexpr size_t MaximumBatchFiles = 32;
+// The most one ReadFiles reply reads ahead in all: each file's first read is at most its share.
+inline constexpr size_t MaximumBatchBytes = size_t(4) << 20;
 
 }  // namespace TXWire
