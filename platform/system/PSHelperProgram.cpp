@@ -52,5 +52,8 @@ bool PSHelperProgram::detachFromStarter() {
         ::dup2(null, 2);
         if (null > 2) ::close(null);
     }
+    // The starter's other descriptors are not the server's: one it left without close-on-exec
+    // (a file it was writing, a socket) would stay held as long as the server lives.
+    ::close_range(3, ~0U, 0);
     return false;
 }

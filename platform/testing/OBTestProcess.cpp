@@ -47,6 +47,15 @@ int waitFor(int pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A read that a signal interrupts (a handler of another part of the program installed without
+// SA_RESTART) is asked again, so the child's output is not cut at the signal.
+ssize_t readOutput(int fd, char* bytes, size_t length) {
+    ssize_t n;
+    while ((n = ::read(fd, bytes, length)) < 0 && errno == EINTR) {
+    }
+    return n;
+}
+
 }  // namespace
 
 OBTestProcess::Result OBTestProcess::run(const std::vector<std::string>& arguments) {
@@ -60,7 +69,7 @@ OBTestProcess::Result OBTestProcess::run(const std::vector<std::string>& argumen
     ::close(pipe[1]);
     Result result;
     char chunk[4096];
-    for (ssize_t n; (n = ::read(pipe[0], chunk, sizeof chunk)) > 0;) result.output.append(chunk, size_t(n));
+    for (ssize_t n; (n = readOutput(pipe[0], chunk, sizeof chunk)) > 0;) result.output.append(chunk, size_t(n));
     ::close(pipe[0]);
     if (pid > 0) result.status = waitFor(pid);
     return result;
@@ -91,7 +100,7 @@ std::string OBTestProcess::readLine() {
             return line;
         }
         char chunk[1024];
-        ssize_t n = _output >= 0 ? ::read(_output, chunk, sizeof chunk) : 0;
+        ssize_t n = _output >= 0 ? readOutput(_output, chunk, sizeof chunk) : 0;
         if (n <= 0) return std::exchange(_buffer, {});
         _buffer.append(chunk, size_t(n));
     }
