@@ -79,31 +79,20 @@ bool OBAttributeDescription::coerceValue(const OBValue& v, OBValue& out) const {
         out = OBValue();
         return true;
     }
+    // Numbers take the slot's rules; the one value no slot number holds is an unsigned 64-bit one.
+    if (OBManagedObjectSlot::Number number; coerceNumber(v, number)) {
+        out = number.value();
+        return true;
+    }
     switch (_type) {
         case OBInteger16AttributeType:
-            if (!v.isNumber() || !integerInRange<int16_t>(v)) return false;
-            out = OBValue(short(v.longLongValue()));
-            return true;
         case OBInteger32AttributeType:
-            if (!v.isNumber() || !integerInRange<int32_t>(v)) return false;
-            out = OBValue(int(v.longLongValue()));
-            return true;
+        case OBDoubleAttributeType:
+        case OBFloatAttributeType:
+        case OBBooleanAttributeType: return false;
         case OBInteger64AttributeType:
             if (!v.isNumber()) return false;
-            out = v.isUnsigned() ? OBValue(static_cast<unsigned long long>(v.unsignedLongLongValue()))
-                                 : OBValue(static_cast<long long>(v.longLongValue()));
-            return true;
-        case OBDoubleAttributeType:
-            if (!v.isNumber()) return false;
-            out = OBValue(v.doubleValue());
-            return true;
-        case OBFloatAttributeType:
-            if (!v.isNumber()) return false;
-            out = OBValue(v.floatValue());
-            return true;
-        case OBBooleanAttributeType:
-            if (!v.isNumber()) return false;
-            out = OBValue(v.boolValue());
+            out = OBValue(static_cast<unsigned long long>(v.unsignedLongLongValue()));
             return true;
         case OBStringAttributeType:
             if (!v.isString()) return false;
