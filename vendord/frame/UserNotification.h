@@ -6,6 +6,7 @@
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,9 @@ public:
     ~UserNotification() override;
 
     CompletionBlock completionBlock() const;
+    // Where the record's completion block runs: one call after another, in the order they were made
+    // (a cancel after an answer is heard after it).
+    OBDispatchQueue* completionQueue() const { return _completionQueue.get(); }
     void setCompletionBlock(CompletionBlock block);
     Ref<PSUserAlert> userNotification() const;
     bool isCanceled() const;
@@ -52,6 +56,7 @@ private:
 
     mutable std::mutex _lock;
     CompletionBlock _completionBlock;
+    Ref<OBDispatchQueue> _completionQueue = obDispatchQueueCreate("com.orivane.vendord.UserNotification.completion");
     OBDictionary _notificationDictionary;
     uint64_t _notificationOptions = 0;
     Ref<OBRunLoopSource> _runLoopSource;

@@ -145,7 +145,7 @@ void UserNotificationCenter::_releaseKeepAliveIfEmptied(size_t countBefore) {
 void UserNotificationCenter::_callCompletion(const Ref<UserNotification>& notification, uint64_t responseFlags) {
     UserNotification::CompletionBlock block = notification->completionBlock();
     if (!block) return;
-    obDispatchAsync(obDispatchGetGlobalQueue(OBDispatchQueuePriorityDefault), [block, responseFlags] { block(responseFlags); });
+    obDispatchAsync(notification->completionQueue(), [block, responseFlags] { block(responseFlags); });
 }
 
 void UserNotificationCenter::_endDialogCount(UserNotification* notification) {
