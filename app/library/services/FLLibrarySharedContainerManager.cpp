@@ -1,5 +1,6 @@
 #include "FLLibrarySharedContainerManager.h"
 
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/shelvery/SYLibrary.h"
@@ -19,12 +20,20 @@ bool isPlainName(const std::string& name) {
 }  // namespace
 
 FLLibrarySharedContainerManager* FLLibrarySharedContainerManager::sharedInstance() {
-    // Made once; while the device has one user there is none, and the question is asked again
-    // next time (a device model set in a test, or a tool's).
+    // While the device has one user there is none, and the question is asked again each time (a device
+    // model set in a test, or a tool's). One made for another device root is not this root's: its
+    // container is elsewhere. Earlier ones stay alive, as callers may still hold them.
     static std::mutex lock;
     static FLLibrarySharedContainerManager* shared = nullptr;
+    static std::string sharedRoot;
+    Ref<SYLibrary> library = SYLibrary::defaultLibrary();
+    if (!library || !library->isMultiUser()) return nullptr;
+    const std::string root = OBDeviceRoot::hostPath("/");
     std::lock_guard hold(lock);
-    if (!shared) shared = make().leak();
+    if (!shared || sharedRoot != root) {
+        shared = make().leak();
+        sharedRoot = root;
+    }
     return shared;
 }
 
