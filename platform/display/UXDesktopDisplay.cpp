@@ -40,6 +40,15 @@ std::atomic<bool>& handlingScheduled() {
     return scheduled;
 }
 
+// The main queue handles what is queued on its next turn (once however many ask meanwhile).
+void scheduleEventHandling() {
+    if (handlingScheduled().exchange(true)) return;
+    obDispatchAsync(obDispatchGetMainQueue(), [] {
+        handlingScheduled() = false;
+        if (Ref<UXDesktopDisplay> display = current().lock()) display->handleEvents();
+    });
+}
+
 bool hasEnvironment(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -192,11 +201,7 @@ void UXDesktopDisplay::watchTermination() {
 bool UXDesktopDisplay::postEvent(const SDL_Event& event) {
     SDL_Event copy = event;
     if (SDL_PushEvent(&copy) < 0) return false;
-    if (!handlingScheduled().exchange(true))
-        obDispatchAsync(obDispatchGetMainQueue(), [] {
-            handlingScheduled() = false;
-            if (Ref<UXDesktopDisplay> display = current().lock()) display->handleEvents();
-        });
+    scheduleEventHandling();
     return true;
 }
 
@@ -294,12 +299,7 @@ void UXDesktopDisplay::drawFrame() {
     // Presenting may have read events off the connection into the client's queue, where the
     // descriptor no longer shows them.
     SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        Weak<UXDesktopDisplay> weak(this);
-        obDispatchAsync(obDispatchGetMainQueue(), [weak] {
-            if (Ref<UXDesktopDisplay> self = weak.lock()) self->handleEvents();
-        });
-    }
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) scheduleEventHandling();
 }
 
 Ref<GFImage> UXDesktopDisplay::shownImage() const {

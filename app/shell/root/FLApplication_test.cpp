@@ -157,12 +157,14 @@ TEST_F(FLApplicationTest, HidingTheStatusBarUnfadesItAndTheSnapshotIsAnnounced) 
 }
 
 TEST_F(FLApplicationTest, ThePerformanceRunnerTakesItsTestsFirst) {
-    // Without a runner in the program the platform's entry answers.
-    EXPECT_FALSE(app->runTest_options("known", {}));
-    OBRegistry::shared()
-        .def<TRunner, OBObject>("PPTRunner")
-        .classMethod("shared", &TRunner::shared)
-        .exposed("runTestWithName:options:", &TRunner::run);
+    // Without a runner in the program the platform's entry answers (the runner, once made, stays).
+    if (!obClassNamed("PPTRunner")) {
+        EXPECT_FALSE(app->runTest_options("known", {}));
+        OBRegistry::shared()
+            .def<TRunner, OBObject>("PPTRunner")
+            .classMethod("shared", &TRunner::shared)
+            .exposed("runTestWithName:options:", &TRunner::run);
+    }
     EXPECT_TRUE(app->runTest_options("known", {}));
     EXPECT_FALSE(app->runTest_options("other", {}));
 }
