@@ -170,6 +170,13 @@ void FLTransitioningViewController::impl_loadView() {
 
 UXViewController* FLTransitioningViewController::impl_childForStatusBar() { return _navController.get(); }
 
+void FLTransitioningViewController::impl_childContentSizeDidChange(UXViewController* child) {
+    static const OBSel sel = obSel("preferredContentSizeDidChangeForChildContentContainer:");
+    obSendSuper<void>(this, obClassOf<VXViewController>(), sel, child);
+    // A popover around the container takes the size its content asks for.
+    if (child) setPreferredContentSize(child->preferredContentSize());
+}
+
 void FLTransitioningViewController::obRegister(OBRegistry& r) {
     using C = FLTransitioningViewController;
     r.protocol("FLTransitioningViewControllerDelegate");
@@ -186,6 +193,7 @@ void FLTransitioningViewController::obRegister(OBRegistry& r) {
         .exposed("vx_navigationController:dismissChildViewController:animated:",
                  &C::vx_navigationController_dismissChildViewController_animated)
         .dispatched("loadView", &C::impl_loadView)
+        .dispatched("preferredContentSizeDidChangeForChildContentContainer:", &C::impl_childContentSizeDidChange)
         .dispatched("childViewControllerForStatusBarStyle", &C::impl_childForStatusBar)
         .dispatched("childViewControllerForStatusBarHidden", &C::impl_childForStatusBar);
 }

@@ -61,6 +61,7 @@ public:
 private:
     void impl_loadView();
     UXViewController* impl_childForStatusBar();
+    void impl_childContentSizeDidChange(UXViewController* child);
     struct Swap {
         Ref<UXViewController> content;
         Ref<OBObject> transition;

@@ -148,6 +148,10 @@ TEST_F(FLTransitioningViewControllerTest, LoadedContentTakesTheContainersBoundsF
     EXPECT_TRUE(GFRectEqualToRect(seen, container->view()->bounds()));
     // No coordinator of its own and no parent: none, without asking round in a circle.
     EXPECT_EQ(container->transitionCoordinator(), nullptr);
+    // The navigation controller's preferred size becomes the container's.
+    container->navController()->setPreferredContentSize({300, 200});
+    EXPECT_EQ(container->preferredContentSize().width, 300);
+    EXPECT_EQ(container->preferredContentSize().height, 200);
 }
 
 TEST_F(FLTransitioningViewControllerTest, SlidesMoveByDirection) {
