@@ -1,4 +1,5 @@
 #include "platform/ui/UXTransaction.h"
+#include "platform/ui/UXTransaction+Observing.h"
 
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXMediaTimingFunction.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -27,6 +29,8 @@ struct State {
     std::vector<Weak<UXLayer>> layoutRoots;
     uint64_t generation = 1;
     bool implicitScheduled = false;
+    std::vector<std::pair<UXTransactionCommitObserver, std::function<void()>>> observers;
+    UXTransactionCommitObserver lastObserver = 0;
 };
 
 State& state() {
@@ -57,6 +61,12 @@ void finishRecord(Record& record) {
 void commitOutermost() {
     layoutPending();
     ++state().generation;
+    // A copy: an observer may add or remove observers; one removed meanwhile hears nothing more.
+    auto observers = state().observers;
+    for (auto& [token, block] : observers) {
+        const auto& now = state().observers;
+        if (std::any_of(now.begin(), now.end(), [token = token](const auto& entry) { return entry.first == token; })) block();
+    }
 }
 
 void ensureImplicit() {
@@ -173,6 +183,17 @@ void UXTransaction::scheduleLayout(UXLayer* root) {
         if (w.refersTo(root)) return;
     state().layoutRoots.emplace_back(root);
     ensureImplicit();
+}
+
+UXTransactionCommitObserver UXTransactionAddCommitObserver(std::function<void()> block) {
+    State& s = state();
+    s.observers.emplace_back(++s.lastObserver, std::move(block));
+    return s.lastObserver;
+}
+
+void UXTransactionRemoveCommitObserver(UXTransactionCommitObserver observer) {
+    auto& observers = state().observers;
+    std::erase_if(observers, [observer](const auto& entry) { return entry.first == observer; });
 }
 
 uint64_t UXTransaction::commitGeneration() { return state().generation; }

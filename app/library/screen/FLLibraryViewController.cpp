@@ -51,7 +51,7 @@ constexpr int64_t kBarPositionTopAttached = 3;
 
 OBUserDefaults* defaults() { return OBUserDefaults::standardUserDefaults(); }
 
-Ref<VXViewControllerTransition> transitionFor(FLLibrarySwap swap) {
+Ref<OBObject> transitionFor(FLLibrarySwap swap) {
     switch (swap) {
     case FLLibrarySwap::CrossFade: return FLCrossFadeTransition::transition();
     case FLLibrarySwap::SlideFromLeft: return FLSlideTransition::transitionWithDirection(0);

@@ -1,13 +1,26 @@
 #pragma once
-// The new content fades in over the old, 0.25 seconds unless told otherwise.
+// The new content fades in over the old (0.25 seconds unless given a duration):
+// a fade of the container's layer covers the swap of the two views, and touches
+// are ignored while it runs.
 
-#include "app/mediacore/controllers/VXCrossfadeTransition.h"
+#include "platform/core/OBObject.h"
+#include "platform/ui/UXViewControllerAnimatedTransitioning.h"
 
-class FLCrossFadeTransition : public VXCrossfadeTransition {
+class OBRegistry;
+
+class FLCrossFadeTransition : public OBObject, public UXViewControllerAnimatedTransitioning {
 public:
     static constexpr double kDefaultDuration = 0.25;
-    FLCrossFadeTransition() { setDuration(kDefaultDuration); }
+    FLCrossFadeTransition() = default;
     static Ref<FLCrossFadeTransition> transition() { return transitionWithDuration(kDefaultDuration); }
     static Ref<FLCrossFadeTransition> transitionWithDuration(double duration);
+    double duration() const noexcept { return _duration; }
+
+    double transitionDuration(UXViewControllerContextTransitioning*) override { return _duration; }
+    void animateTransition(UXViewControllerContextTransitioning* context) override;
+
     static void obRegister(OBRegistry&);
+
+private:
+    double _duration = kDefaultDuration;
 };

@@ -1,11 +1,20 @@
 #pragma once
-// A swap without movement: the new content replaces the old at once.
+// A swap without movement: the new content takes the old one's frame and place
+// at once (a new size reaches its controller as a size change first), and the
+// transition completes on the main queue's next turn.
 
-#include "app/mediacore/controllers/VXViewControllerTransition.h"
+#include "platform/core/OBObject.h"
+#include "platform/ui/UXViewControllerAnimatedTransitioning.h"
 
-class FLHardCutTransition : public VXViewControllerTransition {
+class OBRegistry;
+
+class FLHardCutTransition : public OBObject, public UXViewControllerAnimatedTransitioning {
 public:
-    FLHardCutTransition() { setAnimated(false); }
-    static Ref<FLHardCutTransition> transition() { return adopt(new FLHardCutTransition()); }
+    FLHardCutTransition() = default;
+    static Ref<FLHardCutTransition> transition() { return make<FLHardCutTransition>(); }
+
+    double transitionDuration(UXViewControllerContextTransitioning*) override { return 0; }
+    void animateTransition(UXViewControllerContextTransitioning* context) override;
+
     static void obRegister(OBRegistry&);
 };

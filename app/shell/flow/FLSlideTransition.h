@@ -1,18 +1,27 @@
 #pragma once
-// The new content slides in from an edge while the old slides out the other
-// way: direction 0 brings it in from the left (a swipe to the previous
-// collection), 1 from the right (the next one); any other swaps in place.
+// The new content slides in while the old slides out: direction 0 brings it in
+// from the left (a swipe to the previous collection), 1 from the right (the
+// next one), 2 slides the old content down to uncover the new lying beneath it;
+// any other swaps in place. Touches are ignored while it runs.
 
-#include "app/mediacore/controllers/VXSlideTransition.h"
+#include "platform/core/OBObject.h"
+#include "platform/ui/UXViewControllerAnimatedTransitioning.h"
 
-class FLSlideTransition : public VXSlideTransition {
+class OBRegistry;
+
+class FLSlideTransition : public OBObject, public UXViewControllerAnimatedTransitioning {
 public:
     // The single-precision 0.3 seconds, widened.
     static constexpr double kDuration = double(0.3f);
-    // Public for the kit's copies of a queued transition; callers make one with its direction.
     FLSlideTransition() = default;
     static Ref<FLSlideTransition> transitionWithDirection(uint64_t direction);
+    // "initWithDirection:"
+    void initWithDirection(uint64_t direction) { _direction = direction; }
     uint64_t direction() const noexcept { return _direction; }
+
+    double transitionDuration(UXViewControllerContextTransitioning*) override { return kDuration; }
+    void animateTransition(UXViewControllerContextTransitioning* context) override;
+
     static void obRegister(OBRegistry&);
 
 private:
