@@ -1,0 +1,342 @@
+#include "FLLibraryDataSourceUbiquityVyn.h"
+
+#include "FLLibraryDataSourceUbiquityVynTesting.h"
+
+#include "app/library/cloudbooks/FLUbiquitousBooksUploadReporting.h"
+#include "app/library/cloudbooks/FLUbiquitousMetadataQueryHandlingObserver.h"
+#include "app/library/cloudbooks/FLUbiquityMetadataHelper.h"
+#include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBKeyedArchiver.h"
+#include "platform/core/OBKeyedUnarchiver.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/vxcommoncore/OBURL+VXAdditions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fltest::CloudDevice;
+using fltest::StatusRecorder;
+
+// What a cloud file carries is in the attributes' syncable form; the copies' asset ID is plain.
+const std::string kCopyID(FLUbiquityExtendedAttributeNamePluginAssetId);
+const std::string kID = VXSkyvaultSyncableAttributeName(FLUbiquityExtendedAttributeNamePluginAssetId);
+const std::string kTitle = VXSkyvaultSyncableAttributeName(FLUbiquityExtendedAttributeNameTitle);
+const std::string kAuthor = VXSkyvaultSyncableAttributeName(FLUbiquityExtendedAttributeNameAuthor);
+const std::string kMetaID(FLUbiquityExtendedAttributeNamePluginAssetId);
+const std::string kMetaTitle(FLUbiquityExtendedAttributeNameTitle);
+const std::string kMetaAuthor(FLUbiquityExtendedAttributeNameAuthor);
+
+class TReporter : public OBObject, public FLUbiquitousBooksUploadReporting, public FLUbiquitousMetadataQueryHandlingObserver {
+public:
+    static Ref<TReporter> make() { return adopt(new TReporter()); }
+    void reportUploadErrorForBooks(const OBArray& records) override {
+        std::lock_guard hold(lock);
+        for (const OBValue& r : records) failed.push_back(r.objectAs<FLUbiquityAsset>()->assetID());
+    }
+    void reportUploadCompleteForBooks(const std::vector<std::string>& ids) override {
+        std::lock_guard hold(lock);
+        completed.insert(completed.end(), ids.begin(), ids.end());
+    }
+    void didHandleInitialQuery() override { ++initialQueries; }
+    std::mutex lock;
+    std::vector<std::string> failed, completed;
+    std::atomic<int> initialQueries{0};
+};
+
+struct UbiquitySourceTest : ::testing::Test {
+    static void SetUpTestSuite() { OBRegistry::shared().def<TReporter, OBObject>("TUbiquitySourceReporter"); }
+
+    Ref<FLLibraryDataSourceUbiquityVyn> makeSource() {
+        auto s = FLLibraryDataSourceUbiquityVyn::initWithUbiquityStatusMonitor_assetMetadataCache(cloud.books, nullptr);
+        s->setRank(kFLLibraryDataSourceUbiquityRank);
+        s->setUploadReporter(reporter.get());
+        s->addMetadataQueryHandlingObserver(reporter.get());
+        return s;
+    }
+    // Launches the library over a new source and waits for its first query result.
+    void launch() {
+        source = makeSource();
+        library = fltest::loadedLibrary(cloud.root.path() + "/library-" + std::to_string(++launches) + ".sqlite", {source});
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return source->handledInitialMetadataQuery() && !library->isProcessing(); }));
+    }
+    void settle() {
+        ASSERT_TRUE(OBTestPump::runUntil([&] {
+            obDispatchSync(source->dispatchQueue(), [] {});
+            return !library->isProcessing();
+        }));
+    }
+    Ref<FLUbiquityAsset> record(const std::string& id) {
+        Ref<FLUbiquityAsset> found;
+        bool done = false;
+        source->fetchAssetsWithIDs_completion({id}, [&](const FLAssetArray& r, Ref<OBError>) {
+            found = r.empty() ? nullptr : OBValue(r[0]).objectAs<FLUbiquityAsset>();
+            done = true;
+        });
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return done; }));
+        return found;
+    }
+    std::vector<std::string> ids() {
+        std::vector<std::string> answer;
+        bool done = false;
+        source->fetchAssetIDsWithCompletion([&](const std::vector<std::string>& i, Ref<OBError>) {
+            answer = i;
+            done = true;
+        });
+        // Answered on the source's queue, before any query result.
+        while (!done) obDispatchSync(source->dispatchQueue(), [] {});
+        return answer;
+    }
+    // A book of this device in the container: its upload starts at the engine's next step.
+    void localBook(const std::string& name, const std::string& id, const std::string& title) {
+        CloudDevice::writeFile(cloud.documents + "/" + name, "local " + id, {{kID, id}, {kTitle, title}});
+    }
+    int64_t stateInLibrary(const std::string& id) {
+        Ref<FLLibraryAsset> a = library->libraryAssetOnMainQueueWithAssetID(id);
+        return a ? a->state() : -1;
+    }
+
+    CloudDevice cloud;
+    Ref<TReporter> reporter = TReporter::make();
+    Ref<FLLibraryDataSourceUbiquityVyn> source;
+    Ref<FLLibrary> library;
+    int launches = 0;
+};
+
+void writeArchive(const OBDictionary& root) {
+    auto data = OBKeyedArchiver::archivedDataWithRootObject_requiringSecureCoding_error(OBValue(root), true, nullptr);
+    ASSERT_TRUE(data);
+    const std::string path = FLLibraryDataSourceUbiquityVyn::archivePath();
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_TRUE(data->writeToFile_atomically(path, true));
+}
+
+Ref<FLUbiquityAsset> hostileRecord(const std::string& id, const std::string& path) {
+    Ref<OBURL> url = OBURL::fileURLWithPath(path);
+    OBDictionary metadata{{std::string(FLUbiquityExtendedAttributeNamePluginAssetId), id}};
+    return FLUbiquityAsset::newAssetFromMetadata_url_downloaded_downloading_filesize_dataSourceIdentifier_insertionDate(
+        metadata, url.get(), true, false, INT64_MAX, std::string(kFLLibraryDataSourceUbiquityIdentifier), OBDate::now());
+}
+
+OBValue readArchive() {
+    auto data = OBData::dataWithContentsOfFile(FLLibraryDataSourceUbiquityVyn::archivePath());
+    return data ? OBKeyedUnarchiver::unarchivedObjectOfClasses_fromData_error(
+                      {"OBDictionary", "OBString", "OBNumber", "OBDate", "FLUbiquityAsset"}, *data, nullptr)
+                : OBValue();
+}
+
+}  // namespace
+
+TEST_F(UbiquitySourceTest, TheFirstResultListsEveryBookFileAndTheArchiveListsThemAtTheNextLaunch) {
+    cloud.putFromOtherDevice("books", "Far.epub", "far", {{kID, "FAR"}, {kTitle, "Far Away"}, {kAuthor, "B. Writer"}});
+    cloud.putFromOtherDevice("books", "NoID.epub", "no id", {{kTitle, "Nobody"}});
+    localBook("Near.epub", "NEAR", "Near By");
+    // An archive of an older version is logged, ignored and overwritten.
+    writeArchive({{"version", 3}, {"URLFromAssetID", OBDictionary{{"OLD", OBURL::fileURLWithPath(cloud.documents + "/Old.epub")->absoluteString()}}}});
+    launch();
+    EXPECT_EQ(reporter->initialQueries.load(), 1);
+    EXPECT_EQ(stateInLibrary("FAR"), FLAssetStateCloud);
+    EXPECT_EQ(stateInLibrary("NEAR"), FLAssetStateLocal);
+    EXPECT_EQ(stateInLibrary("OLD"), -1);
+    Ref<FLLibraryAsset> far = library->libraryAssetOnMainQueueWithAssetID("FAR");
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->title(), "Far Away");
+    EXPECT_EQ(far->author(), "B. Writer");
+    EXPECT_EQ(far->dataSourceIdentifier(), std::string(kFLLibraryDataSourceUbiquityIdentifier));
+    auto all = ids();
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()), (std::set<std::string>{"FAR", "NEAR"}));  // never NoID
+    const OBValue archived = readArchive();
+    EXPECT_EQ(archived["version"].unsignedLongLongValue(), 4u);
+    EXPECT_EQ(archived["AssetFromAssetID"].count(), 2u);
+
+    // The next launch answers from the archive before any query result, with the same records.
+    source = makeSource();
+    all = ids();
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()), (std::set<std::string>{"FAR", "NEAR"}));
+    Ref<FLUbiquityAsset> kept = record("FAR");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->title(), "Far Away");
+    EXPECT_EQ(kept->state(), FLAssetStateCloud);
+}
+
+TEST_F(UbiquitySourceTest, ABookGoneSinceTheArchiveIsRemovedWithItsCopyAndAKnownOneIsChanged) {
+    localBook("Near.epub", "NEAR", "Near By");
+    launch();
+    ASSERT_EQ(stateInLibrary("NEAR"), FLAssetStateLocal);
+    const auto inserted = record("NEAR")->dataSourceInsertionDate();
+    // Gone while the app was away: its file and the unzipped copy of it.
+    source = nullptr;
+    library = nullptr;
+    const std::string copy = FLUbiquityURLKey(makeSource()->unzippedCounterpartCacheURL().get()) + "/Near.epub";
+    fs::create_directories(copy);
+    OBFileManager::defaultManager()->setExtendedAttribute(copy, kCopyID, OBData::fromString("NEAR"));
+    fs::remove(cloud.documents + "/Near.epub");
+    localBook("Other.epub", "OTHER", "Other");
+    launch();
+    EXPECT_EQ(stateInLibrary("NEAR"), -1);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(stateInLibrary("OTHER"), FLAssetStateLocal);
+    // A book known before is a changed one, not a new one: it keeps the insertion date it was first seen with.
+    source = nullptr;
+    library = nullptr;
+    OBDate::setNowForTesting(OBDate::distantFuture());
+    launch();
+    OBDate::setNowForTesting(std::nullopt);
+    Ref<FLUbiquityAsset> other = record("OTHER");
+    ASSERT_TRUE(other && inserted);
+    EXPECT_LT(*other->dataSourceInsertionDate(), OBDate::distantFuture());
+}
+
+TEST_F(UbiquitySourceTest, DownloadsReportState2AndUploadsPost9Once11AndTellTheReporter) {
+    cloud.putFromOtherDevice("books", "Far.epub", "far", {{kID, "FAR"}, {kTitle, "Far"}});
+    localBook("Near.epub", "NEAR", "Near");
+    launch();
+    StatusRecorder statuses(source.get());
+    // The upload of this device's book.
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        cloud.step();
+        OBTestPump::runFor(1);
+        return statuses.count("NEAR", 11) == 1;
+    }));
+    EXPECT_EQ(statuses.count("NEAR", 9), 1u);
+    {
+        std::lock_guard hold(reporter->lock);
+        EXPECT_EQ(reporter->completed, std::vector<std::string>{"NEAR"});
+    }
+    // Opening the cloud-only book starts its download and answers with its cloud record at once.
+    Ref<FLLibraryAsset> far = library->libraryAssetOnMainQueueWithAssetID("FAR");
+    ASSERT_TRUE(far);
+    std::optional<int64_t> opened;
+    source->resolveLibraryAsset_completion(far.get(), [&](Ref<OBObject> r, Ref<OBError>) {
+        opened = r ? OBValue(r).objectAs<FLUbiquityAsset>()->state() : -1;
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return opened.has_value(); }));
+    EXPECT_EQ(*opened, FLAssetStateCloud);
+    bool sawDownloading = false;
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        cloud.step();
+        OBTestPump::runFor(1);
+        settle();
+        sawDownloading = sawDownloading || stateInLibrary("FAR") == FLAssetStateDownloading;
+        return stateInLibrary("FAR") == FLAssetStateLocal;
+    }));
+    EXPECT_TRUE(sawDownloading);
+    EXPECT_GE(statuses.count("FAR", 4), 1u);
+}
+
+TEST_F(UbiquitySourceTest, OnlyALackOfSpaceFailsAnUploadAloud) {
+    launch();
+    StatusRecorder statuses(source.get());
+    cloud.device->updateAccountSettings({{std::string(PSSkyvaultFreeBytesKey), int64_t(1)}});
+    localBook("Big.epub", "BIG", "Big");
+    // The query finds the book before the engine tries to send it.
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        OBTestPump::runFor(1);
+        settle();
+        return stateInLibrary("BIG") == FLAssetStateLocal;
+    }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        cloud.step();
+        OBTestPump::runFor(1);
+        return statuses.count("BIG", 10) > 0;
+    }));
+    {
+        std::lock_guard hold(reporter->lock);
+        EXPECT_EQ(reporter->failed.front(), "BIG");
+    }
+    cloud.device->updateAccountSettings({{std::string(PSSkyvaultFreeBytesKey), int64_t(1) << 30},
+                                         {std::string(PSSkyvaultFailNextUploadKey), true}});
+    localBook("Odd.epub", "ODD", "Odd");
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        OBTestPump::runFor(1);
+        settle();
+        return stateInLibrary("ODD") == FLAssetStateLocal;
+    }));
+    cloud.step(2);
+    OBTestPump::runFor(2);
+    settle();
+    EXPECT_EQ(statuses.count("ODD", 10), 0u);
+}
+
+TEST_F(UbiquitySourceTest, AnAccountChangeForgetsEverythingAndDeletesTheArchive) {
+    localBook("Near.epub", "NEAR", "Near");
+    launch();
+    ASSERT_TRUE(fs::exists(FLLibraryDataSourceUbiquityVyn::archivePath()));
+    source->ubiquityStatusChangedToAvailableWithNewIdentity_oldIdentity(OBData::fromString("new"), OBData::fromString("old"));
+    EXPECT_TRUE(ids().empty());
+    EXPECT_FALSE(fs::exists(FLLibraryDataSourceUbiquityVyn::archivePath()));
+}
+
+TEST_F(UbiquitySourceTest, AHostileArchiveKeepsOnlyFilesOfTheContainer) {
+    localBook("Near.epub", "NEAR", "Near");
+    fs::create_directories(cloud.root.path() + "/secret");
+    std::ofstream(cloud.root.path() + "/secret/keep.txt") << "keep";
+    fs::create_symlink(cloud.root.path() + "/secret/keep.txt", cloud.documents + "/Link.epub");
+    auto url = [&](const std::string& path) { return OBURL::fileURLWithPath(path)->absoluteString(); };
+    writeArchive({{"version", 4},
+                  {"URLFromAssetID", OBDictionary{{"NEAR", url(cloud.documents + "/Near.epub")},
+                                                  {"OUT", url(cloud.root.path() + "/secret/keep.txt")},
+                                                  {"CLIMB", "file://" + cloud.documents + "/../../../secret/keep.txt"},
+                                                  {"LINK", url(cloud.documents + "/Link.epub")},
+                                                  {"NUMBER", 5},
+                                                  {std::string(5000, 'x'), url(cloud.documents + "/Long.epub")}}},
+                  {"AssetFromAssetID", OBDictionary{{"NEAR", OBValue(hostileRecord("NEAR", cloud.root.path() + "/secret/keep.txt"))},
+                                                    {"OUT", OBValue(hostileRecord("OUT", cloud.root.path() + "/secret/keep.txt"))},
+                                                    {"OTHER", OBValue(hostileRecord("ELSE", cloud.documents + "/Near.epub"))}}}});
+    source = makeSource();
+    auto known = ids();
+    EXPECT_EQ(known, std::vector<std::string>{"NEAR"});
+    // A record pointing elsewhere points at its cloud file again.
+    Ref<FLUbiquityAsset> kept = record("NEAR");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->url()->path(), cloud.documents + "/Near.epub");
+    EXPECT_FALSE(record("OTHER"));
+    // Deleting everything it knows touches only the container.
+    Ref<FLLibrary> l = fltest::loadedLibrary(cloud.root.path() + "/l.sqlite", {source});
+    Ref<FLLibraryAsset> near = l->libraryAssetOnMainQueueWithAssetID("NEAR");
+    ASSERT_TRUE(near);
+    bool done = false;
+    source->deleteAssets_exhaustive_completion({near}, true, [&](bool, Ref<OBError>) { done = true; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return done; }));
+    EXPECT_FALSE(fs::exists(cloud.documents + "/Near.epub"));
+    EXPECT_TRUE(fs::exists(cloud.root.path() + "/secret/keep.txt"));
+}
+
+TEST_F(UbiquitySourceTest, MetadataBecomesAPlistEntryAndTitlesReachTheFile) {
+    struct Case { std::optional<OBDictionary> metadata; std::optional<OBDictionary> entry; };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt},
+        {OBDictionary{}, std::nullopt},
+        {OBDictionary{{kMetaID, "A"}, {kMetaTitle, "T"}, {std::string(FLUbiquityExtendedAttributeNameExplicit), "1"}},
+         OBDictionary{{"Unique Identifier", "A"}, {"Name", "T"}, {"isExplicit", true}}},
+        {OBDictionary{{kMetaID, "A"}, {kMetaAuthor, ""}, {std::string(FLUbiquityExtendedAttributeNameExplicit), "0"}},
+         OBDictionary{{"Unique Identifier", "A"}, {"isExplicit", false}}}};
+    for (const Case& c : cases) EXPECT_EQ(FLLibraryDataSourceUbiquityVyn::mapUbiquityMetadataToPlistMetadata(c.metadata), c.entry);
+
+    localBook("Near.epub", "NEAR", "Near");
+    launch();
+    EXPECT_EQ(source->plistEntryAsDictionaryFromAssetID_path("NEAR", "")["Name"].string(), "Near");
+    EXPECT_TRUE(source->plistEntryAsDictionaryFromAssetID_path("NONE", "").isNull());
+    Ref<FLLibraryAsset> near = library->libraryAssetOnMainQueueWithAssetID("NEAR");
+    std::optional<bool> written;
+    source->updateAsset_userEditedTitle_completion(near.get(), "Renamed", [&](bool ok, Ref<OBError>) { written = ok; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return written.has_value(); }));
+    EXPECT_TRUE(*written);
+    EXPECT_EQ(source->plistEntryAsDictionaryFromAssetID_path("NEAR", "")["Name"].string(), "Renamed");
+    written.reset();
+    source->updateAsset_userEditedTitle_completion(nullptr, "X", [&](bool ok, Ref<OBError>) { written = ok; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return written.has_value(); }));
+    EXPECT_FALSE(*written);
+
+    bool fetched = false;
+    source->fetchAssetsWithIDs_completion({"NEAR", "", "NONE"}, [&](const FLAssetArray& r, Ref<OBError>) {
+        ASSERT_EQ(r.size(), 3u);
+        EXPECT_TRUE(r[0]);
+        EXPECT_FALSE(r[1]);
+        EXPECT_FALSE(r[2]);
+        fetched = true;
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return fetched; }));
+}
