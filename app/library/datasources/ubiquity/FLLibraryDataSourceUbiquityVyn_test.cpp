@@ -5,7 +5,12 @@
 #include "app/library/cloudbooks/FLUbiquitousBooksUploadReporting.h"
 #include "app/library/cloudbooks/FLUbiquitousMetadataQueryHandlingObserver.h"
 #include "app/library/cloudbooks/FLUbiquityMetadataHelper.h"
+#include "app/library/datasources/FLLibraryDataSourceErrors.h"
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
+#include "app/library/datasources/FLLibraryDataSourcePlist.h"
+#include "platform/core/OBPropertyListSerialization.h"
+#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
+#include "platform/frameworks/shelvery/VXLibraryPlist.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBKeyedArchiver.h"
 #include "platform/core/OBKeyedUnarchiver.h"
@@ -46,7 +51,7 @@ public:
     std::atomic<int> initialQueries{0};
 };
 
-struct UbiquitySourceTest : ::testing::Test {
+struct FLLibraryDataSourceUbiquityVynTest : ::testing::Test {
     static void SetUpTestSuite() { OBRegistry::shared().def<TReporter, OBObject>("TUbiquitySourceReporter"); }
 
     Ref<FLLibraryDataSourceUbiquityVyn> makeSource() {
@@ -129,7 +134,7 @@ OBValue readArchive() {
 
 }  // namespace
 
-TEST_F(UbiquitySourceTest, TheFirstResultListsEveryBookFileAndTheArchiveListsThemAtTheNextLaunch) {
+TEST_F(FLLibraryDataSourceUbiquityVynTest, TheFirstResultListsEveryBookFileAndTheArchiveListsThemAtTheNextLaunch) {
     cloud.putFromOtherDevice("books", "Far.epub", "far", {{kID, "FAR"}, {kTitle, "Far Away"}, {kAuthor, "B. Writer"}});
     cloud.putFromOtherDevice("books", "NoID.epub", "no id", {{kTitle, "Nobody"}});
     localBook("Near.epub", "NEAR", "Near By");
@@ -161,7 +166,7 @@ TEST_F(UbiquitySourceTest, TheFirstResultListsEveryBookFileAndTheArchiveListsThe
     EXPECT_EQ(kept->state(), FLAssetStateCloud);
 }
 
-TEST_F(UbiquitySourceTest, ABookGoneSinceTheArchiveIsRemovedWithItsCopyAndAKnownOneIsChanged) {
+TEST_F(FLLibraryDataSourceUbiquityVynTest, ABookGoneSinceTheArchiveIsRemovedWithItsCopyAndAKnownOneIsChanged) {
     localBook("Near.epub", "NEAR", "Near By");
     launch();
     ASSERT_EQ(stateInLibrary("NEAR"), FLAssetStateLocal);
@@ -189,7 +194,7 @@ TEST_F(UbiquitySourceTest, ABookGoneSinceTheArchiveIsRemovedWithItsCopyAndAKnown
     EXPECT_LT(*other->dataSourceInsertionDate(), OBDate::distantFuture());
 }
 
-TEST_F(UbiquitySourceTest, DownloadsReportState2AndUploadsPost9Once11AndTellTheReporter) {
+TEST_F(FLLibraryDataSourceUbiquityVynTest, DownloadsReportState2AndUploadsPost9Once11AndTellTheReporter) {
     cloud.putFromOtherDevice("books", "Far.epub", "far", {{kID, "FAR"}, {kTitle, "Far"}});
     localBook("Near.epub", "NEAR", "Near");
     launch();
@@ -226,7 +231,7 @@ TEST_F(UbiquitySourceTest, DownloadsReportState2AndUploadsPost9Once11AndTellTheR
     EXPECT_GE(statuses.count("FAR", 4), 1u);
 }
 
-TEST_F(UbiquitySourceTest, OnlyALackOfSpaceFailsAnUploadAloud) {
+TEST_F(FLLibraryDataSourceUbiquityVynTest, OnlyALackOfSpaceFailsAnUploadAloud) {
     launch();
     StatusRecorder statuses(source.get());
     cloud.device->updateAccountSettings({{std::string(PSSkyvaultFreeBytesKey), int64_t(1)}});
@@ -260,7 +265,7 @@ TEST_F(UbiquitySourceTest, OnlyALackOfSpaceFailsAnUploadAloud) {
     EXPECT_EQ(statuses.count("ODD", 10), 0u);
 }
 
-TEST_F(UbiquitySourceTest, AnAccountChangeForgetsEverythingAndDeletesTheArchive) {
+TEST_F(FLLibraryDataSourceUbiquityVynTest, AnAccountChangeForgetsEverythingAndDeletesTheArchive) {
     localBook("Near.epub", "NEAR", "Near");
     launch();
     ASSERT_TRUE(fs::exists(FLLibraryDataSourceUbiquityVyn::archivePath()));
@@ -269,7 +274,7 @@ TEST_F(UbiquitySourceTest, AnAccountChangeForgetsEverythingAndDeletesTheArchive)
     EXPECT_FALSE(fs::exists(FLLibraryDataSourceUbiquityVyn::archivePath()));
 }
 
-TEST_F(UbiquitySourceTest, AHostileArchiveKeepsOnlyFilesOfTheContainer) {
+TEST_F(FLLibraryDataSourceUbiquityVynTest, AHostileArchiveKeepsOnlyFilesOfTheContainer) {
     localBook("Near.epub", "NEAR", "Near");
     fs::create_directories(cloud.root.path() + "/secret");
     std::ofstream(cloud.root.path() + "/secret/keep.txt") << "keep";
@@ -304,7 +309,7 @@ TEST_F(UbiquitySourceTest, AHostileArchiveKeepsOnlyFilesOfTheContainer) {
     EXPECT_TRUE(fs::exists(cloud.root.path() + "/secret/keep.txt"));
 }
 
-TEST_F(UbiquitySourceTest, MetadataBecomesAPlistEntryAndTitlesReachTheFile) {
+TEST_F(FLLibraryDataSourceUbiquityVynTest, MetadataBecomesAPlistEntryAndTitlesReachTheFile) {
     struct Case { std::optional<OBDictionary> metadata; std::optional<OBDictionary> entry; };
     const Case cases[] = {
         {std::nullopt, std::nullopt},
@@ -339,4 +344,232 @@ TEST_F(UbiquitySourceTest, MetadataBecomesAPlistEntryAndTitlesReachTheFile) {
         fetched = true;
     });
     ASSERT_TRUE(OBTestPump::runUntil([&] { return fetched; }));
+}
+
+// --- Opening and moving ---------------------------------------------------------------------------------
+
+namespace {
+
+std::string zipBytes(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& scratch) {
+    auto out = SFUZipOutputStream::makeWithPath(scratch);
+    for (const auto& [name, bytes] : entries) {
+        out->beginEntryWithName_isCompressed_uncompressedSize(name, true, bytes.size());
+        out->writeBuffer_size(bytes.data(), bytes.size());
+    }
+    EXPECT_TRUE(out->close());
+    std::ifstream in(scratch, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::vector<std::pair<std::string, std::string>> kEpub = {
+    {"mimetype", "application/epub+zip"},
+    {"META-INF/container.xml", "<container><rootfiles><rootfile full-path=\"c.opf\"/></rootfiles></container>"},
+    {"c.opf", "<package/>"}};
+
+struct Opened {
+    Ref<FLUbiquityAsset> record;
+    Ref<OBError> error;
+};
+
+}  // namespace
+
+struct FLLibraryDataSourceUbiquityVynOpening : FLLibraryDataSourceUbiquityVynTest {
+    void zippedBook(const std::string& name, const std::string& id, const std::vector<std::pair<std::string, std::string>>& entries = kEpub) {
+        CloudDevice::writeFile(cloud.documents + "/" + name, zipBytes(entries, cloud.root.path() + "/scratch.zip"), {{kID, id}, {kTitle, id}});
+    }
+    Opened open(const std::string& id) {
+        Ref<FLLibraryAsset> asset = library->libraryAssetOnMainQueueWithAssetID(id);
+        EXPECT_TRUE(asset) << id;
+        std::optional<Opened> answer;
+        EXPECT_TRUE(source->resolveLibraryAsset_completion(asset.get(), [&](Ref<OBObject> r, Ref<OBError> e) {
+            answer = Opened{OBValue(r).objectAs<FLUbiquityAsset>(), e};
+        }));
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return answer.has_value(); }));
+        return answer.value_or(Opened{});
+    }
+    std::string copies() { return FLUbiquityURLKey(source->unzippedCounterpartCacheURL().get()); }
+};
+
+TEST_F(FLLibraryDataSourceUbiquityVynOpening, AZippedBookIsUnpackedOnceAndAPdfOpensAsItIs) {
+    zippedBook("Moby Dick.epub", "MOBY");
+    CloudDevice::writeFile(cloud.documents + "/Scan.pdf", "%PDF-1.4", {{kID, "SCAN"}});
+    CloudDevice::writeFile(cloud.documents + "/Plain.epub", "not a zip", {{kID, "PLAIN"}});
+    launch();
+    Opened first = open("MOBY");
+    ASSERT_TRUE(first.record) << (first.error ? first.error->description() : "");
+    const std::string copy = copies() + "/Moby Dick.epub";
+    EXPECT_EQ(FLUbiquityURLKey(first.record->url().get()), copy);
+    EXPECT_TRUE(fs::exists(copy + "/META-INF/container.xml"));
+    EXPECT_EQ(OBFileManager::defaultManager()->extendedAttribute(copy, kCopyID), OBData::fromString("MOBY"));
+    settle();
+    EXPECT_EQ(library->libraryAssetOnMainQueueWithAssetID("MOBY")->path(), copy);
+    // The second open answers with the same copy at once.
+    const auto written = fs::last_write_time(copy);
+    Opened again = open("MOBY");
+    ASSERT_TRUE(again.record);
+    EXPECT_EQ(FLUbiquityURLKey(again.record->url().get()), copy);
+    EXPECT_EQ(fs::last_write_time(copy), written);
+
+    Opened pdf = open("SCAN");
+    ASSERT_TRUE(pdf.record);
+    EXPECT_EQ(pdf.record->url()->path(), cloud.documents + "/Scan.pdf");
+    EXPECT_FALSE(fs::exists(copies() + "/Scan.pdf"));
+
+    Opened plain = open("PLAIN");
+    EXPECT_FALSE(plain.record);
+    ASSERT_TRUE(plain.error);
+    EXPECT_EQ(plain.error->code(), kFLLibraryDataSourceErrorMissingPath);
+    std::optional<int64_t> empty;
+    source->resolveLibraryAsset_completion(nullptr, [&](Ref<OBObject>, Ref<OBError> e) { empty = e ? e->code() : 0; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return empty.has_value(); }));
+    EXPECT_EQ(*empty, kFLLibraryDataSourceErrorMissingPath);
+}
+
+TEST_F(FLLibraryDataSourceUbiquityVynOpening, AFailedExtractionLeavesNoHalfCopyAndTellsMinus5004) {
+    zippedBook("Evil.epub", "EVIL", {{"mimetype", "application/epub+zip"}, {"../../escaped.txt", "x"}});
+    launch();
+    Opened evil = open("EVIL");
+    EXPECT_FALSE(evil.record);
+    ASSERT_TRUE(evil.error);
+    EXPECT_EQ(evil.error->code(), kFLLibraryDataSourceErrorExtractionError);
+    EXPECT_FALSE(fs::exists(copies() + "/Evil.epub"));
+    EXPECT_TRUE(fs::is_empty(copies()));
+    // Without a record: -5003 for the record asked for.
+    source->ubiquityStatusChangedToAvailableWithNewIdentity_oldIdentity(std::nullopt, std::nullopt);
+    std::optional<int64_t> code;
+    source->assetForLibraryAsset_completion(library->libraryAssetOnMainQueueWithAssetID("EVIL").get(),
+                                            [&](Ref<OBObject>, Ref<OBError> e) { code = e ? e->code() : 0; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return code.has_value(); }));
+    EXPECT_EQ(*code, kFLLibraryDataSourceErrorMissingUbiquityMetadata);
+}
+
+TEST_F(FLLibraryDataSourceUbiquityVynOpening, TheCopiesStayUpToExactly50MiBAndOverItOnlyTheNewOneStays) {
+    for (const char* id : {"A", "B", "C"}) zippedBook(std::string(id) + ".epub", id);
+    launch();
+    ASSERT_TRUE(open("A").record);
+    const uint64_t one = FLUbiquityFolderSize(copies(), UINT64_MAX);
+    // Old copies and a link out of the folder, which is never followed nor counted beyond itself.
+    const std::string padding = copies() + "/Old.epub";
+    std::ofstream(padding).close();
+    OBFileManager::defaultManager()->setExtendedAttribute(padding, kCopyID, OBData::fromString("OLD"));
+    fs::create_directories(cloud.root.path() + "/outside");
+    std::ofstream(cloud.root.path() + "/outside/big").close();
+    fs::resize_file(cloud.root.path() + "/outside/big", 100 << 20);
+    const std::string link = copies() + "/Link.epub";
+    fs::create_symlink(cloud.root.path() + "/outside", link);
+    OBFileManager::defaultManager()->setExtendedAttribute(padding, kCopyID, OBData::fromString("OLD"));
+    const uint64_t linkSize = fs::symlink_status(link).type() == fs::file_type::symlink ? fs::read_symlink(link).string().size() : 0;
+    // After B the folder holds exactly the limit.
+    fs::resize_file(padding, kFLLibraryDataSourceUbiquityUnzippedCacheLimit - 2 * one - linkSize - 0);
+    ASSERT_TRUE(open("B").record);
+    settle();
+    EXPECT_EQ(FLUbiquityFolderSize(copies(), UINT64_MAX), kFLLibraryDataSourceUbiquityUnzippedCacheLimit);
+    EXPECT_TRUE(fs::exists(copies() + "/A.epub"));
+    EXPECT_TRUE(fs::exists(padding));
+    // One byte more, and after C only C's copy stays; the link goes, what it points at stays.
+    fs::resize_file(padding, fs::file_size(padding) + 1 - one);
+    ASSERT_TRUE(open("C").record);
+    settle();  // the purge follows the opener's completion
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(copies())) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"C.epub"});
+    EXPECT_TRUE(fs::exists(cloud.root.path() + "/outside/big"));
+    // A copy purged is opened again from its cloud file.
+    Opened a = open("A");
+    ASSERT_TRUE(a.record);
+    EXPECT_TRUE(fs::exists(copies() + "/A.epub/META-INF/container.xml"));
+}
+
+TEST_F(FLLibraryDataSourceUbiquityVynOpening, EvictingKeepsTheBookInTheCloudAndDeletingTakesItFromEveryDevice) {
+    zippedBook("Keep.epub", "KEEP");
+    zippedBook("Gone.epub", "GONE");
+    launch();
+    cloud.step(PSSkyvaultSyncEngine::kStepsPerTransfer + 1);  // both uploaded
+    ASSERT_TRUE(open("KEEP").record);
+    auto del = [&](const std::string& id, bool exhaustive) {
+        bool done = false;
+        source->deleteAssets_exhaustive_completion({library->libraryAssetOnMainQueueWithAssetID(id)}, exhaustive,
+                                                   [&](bool ok, Ref<OBError>) { done = ok; });
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return done; }));
+    };
+    del("KEEP", false);
+    EXPECT_FALSE(fs::exists(copies() + "/Keep.epub"));
+    EXPECT_FALSE(fs::exists(cloud.documents + "/Keep.epub"));
+    EXPECT_TRUE(fs::exists(cloud.documents + "/Keep.epub.skyvault"));
+    del("GONE", true);
+    EXPECT_FALSE(fs::exists(cloud.documents + "/Gone.epub"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        OBTestPump::runFor(1);
+        settle();
+        return stateInLibrary("GONE") == -1 && stateInLibrary("KEEP") == FLAssetStateCloud;
+    }));
+}
+
+TEST(FLUbiquityFileNames, NamesFromOtherDevicesAndTitlesBecomePlainNames) {
+    struct Case { std::string preferred, file, cleaned; };
+    const Case cases[] = {{"Moby: Dick / The Whale?", "x.epub", "Moby Dick The Whale"},
+                          {"", "Mine.epub", "Mineepub"},
+                          {"?:/!.,", "x.pdf", "unknown"},
+                          {"A_B-C #1", "x.epub", "A_B-C 1"},
+                          {std::string(300, 'a'), "x.epub", std::string(250, 'a')},
+                          {std::string(252, 'a') + "\xF0\x9F\x98\x80", "x.epub", std::string(250, 'a')}};
+    for (const Case& c : cases) EXPECT_EQ(FLUbiquityCleanedFileName(c.preferred, c.file), c.cleaned) << c.preferred;
+
+    struct Copy { std::string cloud; bool plain; };
+    const Copy copies[] = {{"/c/Documents/Moby.epub", true}, {"/c/Documents/..", false}, {"/c/Documents/.hidden", false}};
+    for (const Copy& c : copies) {
+        const std::string name = FLUbiquityUnzippedCopyName(OBURL::fileURLWithPath(c.cloud).get(), "ID/../x");
+        EXPECT_EQ(name == fs::path(c.cloud).filename().string(), c.plain) << c.cloud;
+        EXPECT_TRUE(FLUbiquityIsPlainName(name));
+    }
+    EXPECT_EQ(FLUbiquityUnzippedCopyName(nullptr, "ID").size(), 64u);
+}
+
+TEST_F(FLLibraryDataSourceUbiquityVynTest, MovingBooksInWaitsForTheFirstResultThenCleansNamesAndTellsTheNotifyBlock) {
+    const std::string purchases = VXLibraryPlist::purchasesRepositoryPath();
+    fs::create_directories(purchases);
+    fs::create_directories(OBDeviceRoot::hostPath("/var/mobile/Media/Books/Sync"));
+    for (const char* name : {"One.epub", "Two.epub"}) std::ofstream(purchases + "/" + name) << name;
+    auto entry = [](const char* path, const char* title, const char* id) {
+        return OBValue::dictionary({{"Path", path}, {"Name", title}, {"Unique Identifier", id}});
+    };
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(
+        OBValue::dictionary({{"Books", OBValue::array({entry("One.epub", "Title: One?", "ONE"), entry("Two.epub", "Title: One?", "TWO")})}}),
+        purchases + "/Purchases.plist", OBPropertyListXMLFormat_v1_0, nullptr));
+    auto plist = FLLibraryDataSourcePlist::untetheredBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+        nullptr, nullptr, nullptr);
+    plist->setRank(kFLLibraryDataSourcePlistUntetheredBooksRank);
+    source = makeSource();
+    auto records = [&](std::initializer_list<const char*> ids) {
+        OBArray r;
+        for (const char* id : ids)
+            r.push_back(OBValue::dictionary({{"assetID", id}, {"url", OBURL::fileURLWithPath(purchases + "/" + (std::string(id) == "ONE" ? "One.epub" : "Two.epub"))->absoluteString()},
+                                             {"title", "Title: One?"}}));
+        return r;
+    };
+    // Before the first result nothing moves.
+    std::optional<size_t> early;
+    source->makdEdoraUbiquitous_completion(records({"ONE"}), [&](const OBArray& r, const Ref<OBError>&) { early = r.size(); });
+    ASSERT_TRUE(early.has_value());
+    EXPECT_EQ(*early, 0u);
+    EXPECT_TRUE(fs::exists(purchases + "/One.epub"));
+
+    library = fltest::loadedLibrary(cloud.root.path() + "/l.sqlite", {plist, source});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return source->handledInitialMetadataQuery(); }));
+    std::vector<std::string> notified;
+    source->setMadeUbiquitousNotifyBlock([&](const std::vector<std::string>& ids, std::function<void()> done) {
+        notified = ids;
+        plist->deleteAssetIDs_completion(ids, [done](bool, Ref<OBError>) { done(); });
+    });
+    std::optional<OBArray> moved;
+    source->makdEdoraUbiquitous_completion(records({"ONE", "TWO"}), [&](const OBArray& r, const Ref<OBError>&) { moved = r; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return moved.has_value(); }));
+    ASSERT_EQ(moved->size(), 2u);
+    EXPECT_EQ(notified, (std::vector<std::string>{"ONE", "TWO"}));
+    EXPECT_TRUE(fs::exists(cloud.documents + "/Title One.epub"));
+    EXPECT_TRUE(fs::exists(cloud.documents + "/Title One 1.epub"));
+    EXPECT_FALSE(fs::exists(purchases + "/One.epub"));
+    settle();
+    EXPECT_EQ(stateInLibrary("ONE"), FLAssetStateLocal);
+    EXPECT_EQ(library->libraryAssetOnMainQueueWithAssetID("ONE")->dataSourceIdentifier(), std::string(kFLLibraryDataSourceUbiquityIdentifier));
 }
