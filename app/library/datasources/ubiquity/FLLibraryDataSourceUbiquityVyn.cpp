@@ -1,6 +1,7 @@
 #include "FLLibraryDataSourceUbiquityVyn.h"
 
 #include "FLUbiquityArchiveContents.h"
+#include "FLUbiquityDocumentsMonitoring.h"
 #include "FLUbiquityFileNames.h"
 
 #include "app/library/cloudbooks/FLUbiquitousBooksUploadReporting.h"
@@ -90,6 +91,7 @@ Ref<FLLibraryDataSourceUbiquityVyn> FLLibraryDataSourceUbiquityVyn::initWithUbiq
         return nullptr;
     }
     Ref<FLLibraryDataSourceUbiquityVyn> source = adopt(new FLLibraryDataSourceUbiquityVyn(monitor, assetMetadataCache));
+    source->_monitoring = FLUbiquityDocumentsMonitoring::make(source.get(), monitor);
     monitor->addObserver(source.get());
     obDispatchSync(source->_dispatchQueue.get(), [&] { source->dq_readArchive(); });
     source->async([](FLLibraryDataSourceUbiquityVyn& self) { self.dq_loadCounterpartInfo(); });
@@ -113,9 +115,7 @@ FLLibraryDataSourceUbiquityVyn::FLLibraryDataSourceUbiquityVyn(Ref<VXUbiquitySta
     _unzippedCounterpartCacheURL = OBURL::fileURLWithPath_isDirectory(folder, true);
 }
 
-FLLibraryDataSourceUbiquityVyn::~FLLibraryDataSourceUbiquityVyn() {
-    if (_observer) _observer->tearDownQuery();
-}
+FLLibraryDataSourceUbiquityVyn::~FLLibraryDataSourceUbiquityVyn() = default;
 
 void FLLibraryDataSourceUbiquityVyn::async(std::function<void(FLLibraryDataSourceUbiquityVyn&)> work) {
     Ref<FLLibraryDataSourceUbiquityVyn> self(this);
@@ -345,22 +345,7 @@ std::optional<OBDictionary> FLLibraryDataSourceUbiquityVyn::mapUbiquityMetadataT
 
 // --- Monitoring ---------------------------------------------------------------------------------------------
 
-void FLLibraryDataSourceUbiquityVyn::dq_setUbiquityDocumentMonitoringEnabled(bool enabled) {
-    const bool on = enabled && _monitor->isUbiquityEnabled();
-    // The query lives on the main thread.
-    Ref<FLLibraryDataSourceUbiquityVyn> self(this);
-    obDispatchAsync(obDispatchGetMainQueue(), [self, on] {
-        if (on && self->_observer) {
-            self->_observer->restartQuery();
-        } else if (on) {
-            self->_observer = VXUbiquityDocumentsObserver::makeWithDelegate_ubquityStatusMonitor_directoriesSubpath(
-                self.get(), self->_monitor, std::nullopt);
-        } else if (self->_observer) {
-            self->_observer->tearDownQuery();
-            self->_observer = nullptr;
-        }
-    });
-}
+void FLLibraryDataSourceUbiquityVyn::dq_setUbiquityDocumentMonitoringEnabled(bool enabled) { _monitoring->setEnabled(enabled); }
 
 void FLLibraryDataSourceUbiquityVyn::ubiquityDocumentsObserver_didLoadWithItems(VXUbiquityDocumentsObserver*, const Items& items) {
     async([items](FLLibraryDataSourceUbiquityVyn& self) { self.dq_initialLoad(items); });

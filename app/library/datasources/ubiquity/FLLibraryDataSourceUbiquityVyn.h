@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+class FLUbiquityDocumentsMonitoring;
 class FLUbiquityExtractOperationAttributes;
 class OBDispatchQueue;
 class OBManagedObjectContext;
@@ -189,8 +190,9 @@ private:
     MadeUbiquitousNotifyBlock _madeUbiquitousNotifyBlock;
     Weak<OBObject> _assetMetadataCache;
 
+    Ref<FLUbiquityDocumentsMonitoring> _monitoring;
+
     // On the dispatch queue only.
-    Ref<VXUbiquityDocumentsObserver> _observer;
     std::map<std::string, Ref<OBURL>> _urlFromAssetID;
     std::map<std::string, Ref<OBURL>> _counterpartURLFromAssetID;
     std::map<std::string, std::string> _assetIDFromURL;  // by the URL's absolute string

@@ -149,23 +149,28 @@ std::string_view FLUbiquityAsset::contentTypeName(int64_t contentType) {
 }
 
 std::string FLUbiquityAsset::description() const {
-    const FLAssetRecordFields f = fields();
-    char address[32];
-    std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
-    std::string text = "\nFLUbiquityAsset: <" + std::string(address) + ">";
+    const OBValue hidden = assetIsHidden();
+    return describe("FLUbiquityAsset", this, fields(), &hidden, false);
+}
+
+std::string FLUbiquityAsset::describe(std::string_view className, const void* address, const FLAssetRecordFields& f,
+                                      const OBValue* hidden, bool temporaryIDFirst) {
+    char pointer[32];
+    std::snprintf(pointer, sizeof pointer, "%p", address);
+    std::string text = "\n" + std::string(className) + ": <" + pointer + ">";
     auto line = [&](std::string_view name, const std::string& value) {
         if (!value.empty()) text += "\n\t" + std::string(name) + " - " + value;
     };
     line("assetID", f.assetID);
+    if (temporaryIDFirst) line("temporaryAssetID", f.temporaryAssetID);
     line("title", f.title);
     line("author", f.author);
     line("storeID", f.storeID);
-    line("temporaryAssetID", f.temporaryAssetID);
+    if (!temporaryIDFirst) line("temporaryAssetID", f.temporaryAssetID);
     line("accountID", f.accountID);
     if (f.contentType != 0) line("contentType", std::string(contentTypeName(f.contentType)));
     if (f.state != 0) line("state", std::string(stateName(f.state)));
-    const OBValue hidden = assetIsHidden();
-    if (!hidden.isNull()) line("assetIsHidden", hidden.boolValue() ? "1" : "0");
+    if (hidden && !hidden->isNull()) line("assetIsHidden", hidden->boolValue() ? "1" : "0");
     line("url", f.url ? f.url->absoluteString() : std::string());
     line("genre", f.genre);
     line("dataSourceIdentifier", f.dataSourceIdentifier);

@@ -43,6 +43,9 @@ public:
     // The names a description gives a state ("FLAssetStateLocal") and a content type ("FLAssetContentTypePDF").
     static std::string_view stateName(int64_t state);
     static std::string_view contentTypeName(int64_t contentType);
+    // The description of a cloud record: "\n<class>: <address>", then "\n\t<field> - <value>" per field set.
+    static std::string describe(std::string_view className, const void* address, const FLAssetRecordFields& fields,
+                                const OBValue* hidden, bool temporaryIDFirst);
 
     static void obRegister(OBRegistry&);
 
