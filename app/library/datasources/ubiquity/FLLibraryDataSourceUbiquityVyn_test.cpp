@@ -1,6 +1,9 @@
 #include "FLLibraryDataSourceUbiquityVyn.h"
 
+#include "FLLibraryCloudSources.h"
 #include "FLLibraryDataSourceUbiquityVynTesting.h"
+
+#include "app/library/cloudbooks/FLUbiquitousDocumentsController.h"
 
 #include "app/library/cloudbooks/FLUbiquitousBooksUploadReporting.h"
 #include "app/library/cloudbooks/FLUbiquitousMetadataQueryHandlingObserver.h"
@@ -572,4 +575,66 @@ TEST_F(FLLibraryDataSourceUbiquityVynTest, MovingBooksInWaitsForTheFirstResultTh
     settle();
     EXPECT_EQ(stateInLibrary("ONE"), FLAssetStateLocal);
     EXPECT_EQ(library->libraryAssetOnMainQueueWithAssetID("ONE")->dataSourceIdentifier(), std::string(kFLLibraryDataSourceUbiquityIdentifier));
+}
+
+TEST_F(FLLibraryDataSourceUbiquityVynTest, TheDocumentsControllerMovesLocalBooksThroughTheWiredSources) {
+    const std::string purchases = VXLibraryPlist::purchasesRepositoryPath();
+    fs::create_directories(purchases);
+    fs::create_directories(OBDeviceRoot::hostPath("/var/mobile/Media/Books/Sync"));
+    std::ofstream(purchases + "/Mine.epub") << "my own book";
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(
+        OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary(
+                                           {{"Path", "Mine.epub"}, {"Name", "My Book"}, {"Unique Identifier", "MINE"}})})}}),
+        purchases + "/Purchases.plist", OBPropertyListXMLFormat_v1_0, nullptr));
+    auto plist = FLLibraryDataSourcePlist::untetheredBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+        nullptr, nullptr, nullptr);
+    plist->setRank(kFLLibraryDataSourcePlistUntetheredBooksRank);
+    FLLibraryCloudSources sources(cloud.books, VXUbiquityStatusMonitor::makeForContainer(std::string(PSSkyvaultCourseContainerIdentifier)),
+                                  nullptr);
+    source = sources.ubiquity();
+    Ref<FLUbiquitousDocumentsController> documents =
+        FLUbiquitousDocumentsController::initWithUbiquityStatusMonitor_ubiquitousBooksPlistHost_ubiquityEligibldEdoraProvider(
+            cloud.books.get(), source.get(), plist.get());
+    sources.attachDocumentsController(documents.get());
+    std::vector<Ref<OBObject>> all = sources.sources();
+    all.push_back(plist);
+    sources.libraryWasMade();
+    library = fltest::loadedLibrary(cloud.root.path() + "/l.sqlite", all);
+    documents->setLibrary(library.get());
+    bool migrated = false;
+    documents->migratdEdoraToUbiquityIfNeededWithCompletion([&] { migrated = true; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return migrated; }));
+    settle();
+    EXPECT_TRUE(fs::exists(cloud.documents + "/My Book.epub"));
+    EXPECT_EQ(OBPropertyListSerialization::propertyListWithContentsOfFile(purchases + "/Purchases.plist", 0, nullptr, nullptr)["Books"].count(), 0u);
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        settle();
+        return stateInLibrary("MINE") == FLAssetStateLocal &&
+               library->libraryAssetOnMainQueueWithAssetID("MINE")->dataSourceIdentifier() == std::string(kFLLibraryDataSourceUbiquityIdentifier);
+    }));
+}
+
+TEST_F(FLLibraryDataSourceUbiquityVynTest, ALaunchDropsStrayCopiesWithoutFollowingLinksAndAnOversizedArchive) {
+    source = makeSource();
+    const std::string copies = FLUbiquityURLKey(source->unzippedCounterpartCacheURL().get());
+    source = nullptr;
+    fs::create_directories(cloud.root.path() + "/outside");
+    std::ofstream(cloud.root.path() + "/outside/keep.txt") << "keep";
+    OBFileManager::defaultManager()->setExtendedAttribute(cloud.root.path() + "/outside", kCopyID, OBData::fromString("LINKED"));
+    fs::create_symlink(cloud.root.path() + "/outside", copies + "/Linked.epub");
+    fs::create_directories(copies + "/Stray.epub");
+    fs::create_directories(copies + "/Kept.epub");
+    OBFileManager::defaultManager()->setExtendedAttribute(copies + "/Kept.epub", kCopyID, OBData::fromString("KEPT"));
+    // An archive over 16 MiB is not read at all.
+    const std::string archive = FLLibraryDataSourceUbiquityVyn::archivePath();
+    fs::create_directories(fs::path(archive).parent_path());
+    std::ofstream(archive).close();
+    fs::resize_file(archive, kFLLibraryDataSourceUbiquityArchiveMaximumBytes + 1);
+    source = makeSource();
+    EXPECT_TRUE(ids().empty());
+    obDispatchSync(source->dispatchQueue(), [] {});  // the launch scan of the copies
+    EXPECT_FALSE(fs::exists(copies + "/Stray.epub"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(copies + "/Linked.epub")));
+    EXPECT_TRUE(fs::exists(cloud.root.path() + "/outside/keep.txt"));
+    EXPECT_TRUE(fs::exists(copies + "/Kept.epub"));
 }
