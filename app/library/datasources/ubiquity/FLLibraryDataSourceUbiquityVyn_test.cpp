@@ -272,9 +272,11 @@ TEST_F(FLLibraryDataSourceUbiquityVynTest, AnAccountChangeForgetsEverythingAndDe
     localBook("Near.epub", "NEAR", "Near");
     launch();
     ASSERT_TRUE(fs::exists(FLLibraryDataSourceUbiquityVyn::archivePath()));
-    source->ubiquityStatusChangedToAvailableWithNewIdentity_oldIdentity(OBData::fromString("new"), OBData::fromString("old"));
+    // Another account signs in on the device: its monitor tells the source.
+    ASSERT_TRUE(cloud.device->setAccount(std::string("writer")));
+    PSSkyvaultSyncEngine::sharedEngine()->postAccountTokenChanged();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !fs::exists(FLLibraryDataSourceUbiquityVyn::archivePath()); }));
     EXPECT_TRUE(ids().empty());
-    EXPECT_FALSE(fs::exists(FLLibraryDataSourceUbiquityVyn::archivePath()));
 }
 
 TEST_F(FLLibraryDataSourceUbiquityVynTest, AHostileArchiveKeepsOnlyFilesOfTheContainer) {
