@@ -171,11 +171,13 @@ int optIn(FLLibrary* library, FoliansLibraryCloud& cloud) {
         untethered->deleteAssetIDs_completion(ids, [done](bool, Ref<OBError>) { done(); });
     });
     // The source is usable now: the library fetches it, and its first scan lets the controller move books.
+    // The scan starts a move of its own; this one runs after it, so its end is the end of both.
     bool reloaded = false, migrated = false;
     library->reloadWithCompletion([&] { reloaded = true; });
+    if (!OBTestPump::runUntil([&] { return reloaded && books->handledInitialMetadataQuery(); }, 120))
+        return fail("the cloud books source did not scan the container");
     documents->migratdEdoraToUbiquityIfNeededWithCompletion([&] { migrated = true; });
-    if (!OBTestPump::runUntil([&] { return reloaded && migrated && !library->isProcessing(); }, 120))
-        return fail("the books did not move");
+    if (!OBTestPump::runUntil([&] { return migrated && !library->isProcessing(); }, 120)) return fail("the books did not move");
     // Every upload takes the engine's steps; run them now rather than on its clock (a step the source's
     // writes restart counts again, so there are a few to spare).
     for (int64_t i = 0; i <= 3 * PSSkyvaultSyncEngine::kStepsPerTransfer; ++i) {

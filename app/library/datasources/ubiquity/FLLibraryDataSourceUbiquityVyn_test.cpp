@@ -600,14 +600,17 @@ TEST_F(FLLibraryDataSourceUbiquityVynTest, TheDocumentsControllerMovesLocalBooks
     sources.attachDocumentsController(documents.get());
     std::vector<Ref<OBObject>> all = sources.sources();
     all.push_back(plist);
-    sources.libraryWasMade();
-    library = fltest::loadedLibrary(cloud.root.path() + "/l.sqlite", all);
+    // As at launch: the controller knows the library before the source's first scan, which starts the move.
+    library = FLLibrary::makeWithPersistentStorePath(cloud.root.path() + "/l.sqlite");
     documents->setLibrary(library.get());
-    bool migrated = false;
-    documents->migratdEdoraToUbiquityIfNeededWithCompletion([&] { migrated = true; });
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return migrated; }));
-    settle();
-    EXPECT_TRUE(fs::exists(cloud.documents + "/My Book.epub"));
+    library->sortAndInitializeDataSources(all);
+    sources.libraryWasMade();
+    library->reloadWithCompletion([] {});
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        OBTestPump::runFor(0.5);
+        settle();
+        return fs::exists(cloud.documents + "/My Book.epub");
+    }));
     EXPECT_EQ(OBPropertyListSerialization::propertyListWithContentsOfFile(purchases + "/Purchases.plist", 0, nullptr, nullptr)["Books"].count(), 0u);
     ASSERT_TRUE(OBTestPump::runUntil([&] {
         settle();
