@@ -1,7 +1,8 @@
 #include "FoliansLibraryCloud.h"
 
-#include "app/library/cloudbooks/FLUbiquitousBookRecord.h"
-#include "app/library/cloudbooks/FLUbiquitousBooksHosting.h"
+#include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
+#include "app/library/datasources/FLLibraryDataSourcePlist.h"
+#include "app/library/datasources/ubiquity/FLLibraryCloudSources.h"
 #include "app/library/cloudbooks/FLUbiquitousDocumentsController.h"
 #include "app/library/cloudbooks/FLUbiquityMetadataHelper.h"
 #include "app/library/cloudbooks/FLUbiquityOptInController.h"
@@ -27,6 +28,8 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -42,64 +45,47 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// The cloud books source for one run: moves each book into the books container and puts the
-// library's metadata of the book on the file there, on the main queue, where the library's
-// objects live.
-class FoliansLibraryCloudHost : public OBObject, public FLUbiquitousBooksHosting {
-public:
-    static Ref<FoliansLibraryCloudHost> make(FLLibrary* library) {
-        Ref<FoliansLibraryCloudHost> h = adopt(new FoliansLibraryCloudHost());
-        h->_library = library;
-        return h;
-    }
-    void makdEdoraUbiquitous_completion(const OBArray& records, RecordsCompletion completion) override {
-        Ref<FoliansLibraryCloudHost> self(this);
-        obDispatchAsync(obDispatchGetMainQueue(), [self, records, completion] { completion(self->moveIn(records), nullptr); });
-    }
-    void fetchAllUbiquitousBooksWithCompletion(RecordsCompletion completion) override {
-        std::lock_guard hold(_lock);
-        completion(_moved, nullptr);
-    }
-    std::vector<std::string> movedIDs() {
-        std::lock_guard hold(_lock);
-        std::vector<std::string> ids;
-        for (const OBValue& r : _moved) ids.push_back(r["assetID"].stringValue());
-        return ids;
-    }
+}  // namespace
 
-private:
-    OBArray moveIn(const OBArray& records) {
-        OBFileManager* fm = OBFileManager::defaultManager();
-        Ref<OBURL> container = psURLForUbiquityContainerIdentifier(fm, PSSkyvaultBooksContainerIdentifier);
-        OBArray moved;
-        for (const OBValue& record : records) {
-            Ref<OBURL> source = FLUbiquitousBookRecordURL(record);
-            const std::string id = FLUbiquitousBookRecordAssetID(record);
-            if (!container || !source) continue;
-            const std::string from = source->path();
-            Ref<OBURL> to = OBURL::fileURLWithPath(container->path() + "/Documents/" + std::filesystem::path(from).filename().string());
-            if (!psSetUbiquitous_itemAtURL_destinationURL_error(fm, true, source.get(), to.get(), nullptr)) continue;
-            Ref<FLLibraryAsset> asset = _library->libraryAssetWithAssetID_inManagedObjectContext(id, _library->uiChildContext());
-            if (asset) FLUbiquityMetadataHelper::sharedInstance()->setUbiquityMetadataForURL_withLibraryAsset(to.get(), asset.get());
-            moved.push_back(OBValue::dictionary({{"assetID", id}, {"url", to->absoluteString()}}));
-        }
-        std::lock_guard hold(_lock);
-        _moved.insert(_moved.end(), moved.begin(), moved.end());
-        return moved;
-    }
-    FLLibrary* _library = nullptr;
-    std::mutex _lock;
-    OBArray _moved;
-};
-
-Ref<FLUbiquityOptInController> makeOptInController() {
+FoliansLibraryCloud::FoliansLibraryCloud() {
     PSSkyvaultSyncEngine::sharedEngine()->device()->setApplicationIdentifier(kApplication);
-    Ref<FLUbiquityOptInController> c = FLUbiquityOptInController::initWithStatusMonitor_melodexUStatusMonitor_defaultViewController(
+    _optIn = FLUbiquityOptInController::initWithStatusMonitor_melodexUStatusMonitor_defaultViewController(
         VXUbiquityStatusMonitor::make(), VXUbiquityStatusMonitor::makeForContainer(std::string(PSSkyvaultCourseContainerIdentifier)),
         nullptr);
-    c->finalizeSetup();
-    return c;
 }
+
+FoliansLibraryCloud::~FoliansLibraryCloud() = default;
+
+FLLibraryCloudSources* FoliansLibraryCloud::sources() {
+    if (!_sources) {
+        // The engine's one step over each container brings the items other devices put in the cloud.
+        for (std::string_view container : {PSSkyvaultBooksContainerIdentifier, PSSkyvaultCourseContainerIdentifier})
+            psURLForUbiquityContainerIdentifier(OBFileManager::defaultManager(), container);
+        PSSkyvaultSyncEngine::sharedEngine()->tick();
+        _sources = std::make_unique<FLLibraryCloudSources>(Ref<VXUbiquityStatusMonitor>(_optIn->statusMonitor()),
+                                                           Ref<VXUbiquityStatusMonitor>(_optIn->melodexUStatusMonitor()), nullptr);
+        _sources->libraryWasMade();
+    }
+    return _sources.get();
+}
+
+std::vector<Ref<OBObject>> FoliansLibraryCloud::librarySources() { return sources()->sources(); }
+
+bool FoliansLibraryCloud::settle(FLLibrary* library) {
+    if (!_sources) return true;
+    FLLibraryDataSourceUbiquityVyn* books = _sources->ubiquity().get();
+    FLLibraryDataSourceMelodexUVyn* course = _sources->melodexU().get();
+    auto quiet = [&] {
+        if (books && books->isEnabled() && (!books->handledInitialMetadataQuery() || books->isBusy())) return false;
+        if (course && course->isEnabled() && !course->hasLoaded()) return false;
+        if (course) obDispatchSync(course->dispatchQueue(), [] {});
+        if (books) obDispatchSync(books->dispatchQueue(), [] {});
+        return !library->isProcessing();
+    };
+    return OBTestPump::runUntil(quiet, 60) && OBTestPump::runUntil(quiet, 60);
+}
+
+namespace {
 
 // Each container item with the metadata its file (or placeholder) carries.
 void printContainerBooks() {
@@ -132,8 +118,8 @@ void printContainerBooks() {
     }
 }
 
-int status() {
-    Ref<FLUbiquityOptInController> c = makeOptInController();
+int status(FoliansLibraryCloud& cloud) {
+    FLUbiquityOptInController* c = cloud.optInController();
     // The engine's one step over the container brings the items other devices put in the cloud.
     psURLForUbiquityContainerIdentifier(OBFileManager::defaultManager(), PSSkyvaultBooksContainerIdentifier);
     PSSkyvaultSyncEngine::sharedEngine()->tick();
@@ -155,35 +141,89 @@ int status() {
     return 0;
 }
 
-int optIn(FLLibrary* library) {
-    Ref<FLUbiquityOptInController> c = makeOptInController();
+int optIn(FLLibrary* library, FoliansLibraryCloud& cloud) {
+    FLUbiquityOptInController* c = cloud.optInController();
     VXUbiquityStatusMonitor* monitor = c->statusMonitor();
     if (!monitor->ubiquityIdentityToken()) return fail("the device is not signed in to Skyvault, or the app opted out");
     bool agreed = false;
     c->optInWithCompletion([&] { agreed = true; });
     if (!agreed || !monitor->isUbiquityEnabled()) return fail("the agreement was not recorded");
 
-    Ref<FoliansLibraryCloudHost> host = FoliansLibraryCloudHost::make(library);
+    FLLibraryDataSourceUbiquityVyn* books = cloud.sources()->ubiquity().get();
     Ref<OBObject> provider = library->dataSourceConformingToProtocol("FLUbiquityEligibldEdoraProviding");
-    if (!provider) return fail("the library has no local books source");
+    if (!provider || !books) return fail("the library has no local books source");
     Ref<FLUbiquitousDocumentsController> documents =
         FLUbiquitousDocumentsController::initWithUbiquityStatusMonitor_ubiquitousBooksPlistHost_ubiquityEligibldEdoraProvider(
-            monitor, host.get(), provider.get());
+            monitor, books, provider.get());
     documents->setLibrary(library);
-    documents->didHandleInitialQuery();
-    bool migrated = false;
+    cloud.sources()->attachDocumentsController(documents.get());
+    // What moved is what the source hands to the untethered books source to forget; the tool notes it on the way.
+    std::mutex lock;
+    std::vector<std::string> moved;
+    books->setMadeUbiquitousNotifyBlock([&](const std::vector<std::string>& ids, std::function<void()> done) {
+        {
+            std::lock_guard hold(lock);
+            moved.insert(moved.end(), ids.begin(), ids.end());
+        }
+        Ref<OBObject> found = library->dataSourceWithIdentifier(std::string(kFLLibraryDataSourcePlistUntetheredBooksIdentifier));
+        auto* untethered = dynamic_cast<FLLibraryDataSourcePlist*>(found.get());
+        if (!untethered) return done();
+        untethered->deleteAssetIDs_completion(ids, [done](bool, Ref<OBError>) { done(); });
+    });
+    // The source is usable now: the library fetches it, and its first scan lets the controller move books.
+    // The scan starts a move of its own; this one runs after it, so its end is the end of both.
+    bool reloaded = false, migrated = false;
+    library->reloadWithCompletion([&] { reloaded = true; });
+    if (!OBTestPump::runUntil([&] { return reloaded && books->handledInitialMetadataQuery(); }, 120))
+        return fail("the cloud books source did not scan the container");
     documents->migratdEdoraToUbiquityIfNeededWithCompletion([&] { migrated = true; });
     if (!OBTestPump::runUntil([&] { return migrated && !library->isProcessing(); }, 120)) return fail("the books did not move");
-    // Every upload takes the engine's steps; run them now rather than on its clock.
-    for (int64_t i = 0; i <= PSSkyvaultSyncEngine::kStepsPerTransfer; ++i) PSSkyvaultSyncEngine::sharedEngine()->tick();
-    OBArray moved;
-    for (const std::string& id : host->movedIDs()) moved.push_back(OBValue(id));
-    printLine(OBValue::dictionary({{"optedIn", c->isOptedIn()}, {"moved", OBValue(moved)}}));
+    // Every upload takes the engine's steps; run them now rather than on its clock (a step the source's
+    // writes restart counts again, so there are a few to spare).
+    for (int64_t i = 0; i <= 3 * PSSkyvaultSyncEngine::kStepsPerTransfer; ++i) {
+        PSSkyvaultSyncEngine::sharedEngine()->tick();
+        OBTestPump::runFor(0.1);
+    }
+    if (!cloud.settle(library)) return fail("the library did not settle");
+    OBArray ids;
+    {
+        std::lock_guard hold(lock);
+        for (const std::string& id : moved) ids.push_back(OBValue(id));
+    }
+    printLine(OBValue::dictionary({{"optedIn", c->isOptedIn()}, {"moved", OBValue(ids)}}));
     return 0;
 }
 
-int optOut() {
-    Ref<FLUbiquityOptInController> c = makeOptInController();
+// Opens the book through the library; a cloud-only one is downloaded first.
+int open(FLLibrary* library, FoliansLibraryCloud& cloud, const std::string& assetID) {
+    Ref<FLLibraryAsset> asset = library->libraryAssetOnMainQueueWithAssetID(assetID);
+    if (!asset) return fail("no book " + assetID + " in the library");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::optional<std::pair<Ref<OBObject>, Ref<OBError>>> answer;
+        if (!library->resolveLibraryAsset_completion(asset.get(), [&answer](Ref<OBObject> r, Ref<OBError> e) {
+                obDispatchAsync(obDispatchGetMainQueue(), [&answer, r, e] { answer = std::make_pair(r, e); });
+            }))
+            return fail("no source opens " + assetID);
+        if (!OBTestPump::runUntil([&] { return answer.has_value(); }, 120)) return fail("the book did not open");
+        if (answer->second) return fail(answer->second->domain() + " " + std::to_string(answer->second->code()));
+        Ref<FLUbiquityAsset> record = OBValue(answer->first).objectAs<FLUbiquityAsset>();
+        Ref<OBURL> url = record ? record->url() : nullptr;
+        if (!url) return fail("the book has no file");
+        if (!psIsUbiquitousPromiseURL(url.get()) && record->state() != FLAssetStateDownloading) {
+            printLine(OBValue::dictionary({{"assetID", record->assetID()}, {"state", int64_t(record->state())},
+                                           {"url", url->absoluteString()}}));
+            return 0;
+        }
+        // On its way: the engine's steps bring the content, the query tells the source.
+        for (int64_t i = 0; i <= PSSkyvaultSyncEngine::kStepsPerTransfer; ++i) PSSkyvaultSyncEngine::sharedEngine()->tick();
+        OBTestPump::runFor(2);
+        if (!cloud.settle(library)) return fail("the library did not settle");
+    }
+    return fail("the book did not download");
+}
+
+int optOut(FoliansLibraryCloud& cloud) {
+    FLUbiquityOptInController* c = cloud.optInController();
     bool done = false;
     c->optOutWithCompletion([&] { done = true; });
     if (!OBTestPump::runUntil([&] { return done || c->pendingAlert(); }, 60)) return fail("the opt-out service did not answer");
@@ -194,10 +234,12 @@ int optOut() {
 
 }  // namespace
 
-int runCloud(const std::vector<std::string>& arguments, FLLibrary* library) {
+int runCloud(const std::vector<std::string>& arguments, FLLibrary* library, FoliansLibraryCloud& cloud) {
     const std::string command = arguments.empty() ? std::string() : arguments[0];
-    if (command == "status") return status();
-    if (command == "opt-in") return optIn(library);
-    if (command == "opt-out") return optOut();
-    return fail("cloud needs status, opt-in or opt-out");
+    cloud.optInController()->finalizeSetup();
+    if (command == "status") return status(cloud);
+    if (command == "opt-in") return optIn(library, cloud);
+    if (command == "opt-out") return optOut(cloud);
+    if (command == "open" && arguments.size() == 2) return open(library, cloud, arguments[1]);
+    return fail("cloud needs status, opt-in, opt-out or open ASSETID");
 }

@@ -4,7 +4,8 @@
 //   folians-library [--root DIR] index
 //   folians-library [--root DIR] sync get|set [--dsid N --token-file FILE]
 //   folians-library [--root DIR] purchases [--refresh] [--account DSID]   (FoliansLibraryPurchases.h)
-//   folians-library [--root DIR] cloud status|opt-in|opt-out              (FoliansLibraryCloud.h)
+//   folians-library [--root DIR] cloud status|opt-in|opt-out|open ASSETID  (FoliansLibraryCloud.h)
+//   folians-library [--root DIR] --cloud list     the library with the cloud books and course books sources too
 //   folians-library [--root DIR] collections                              (FoliansLibraryCollections.h)
 //
 // Runs the library over the six books-plist sources of the device root (DIR,
@@ -261,14 +262,27 @@ int runSeriesList() {
 }
 
 int runCloudCommand(const Words& args) {
-    if (args.size() != 1 || (args[0] != "status" && args[0] != "opt-in" && args[0] != "opt-out"))
-        return usageError("cloud needs status, opt-in or opt-out");
-    return withSettledLibrary([&](FLLibrary* library) {
-        FLLibrary::setDefaultLibrary(library);
-        const int status = runCloud(args, library);
-        FLLibrary::setDefaultLibrary(nullptr);
-        return status;
-    });
+    const bool open = args.size() == 2 && args[0] == "open";
+    if (!open && (args.size() != 1 || (args[0] != "status" && args[0] != "opt-in" && args[0] != "opt-out")))
+        return usageError("cloud needs status, opt-in, opt-out or open ASSETID");
+    FoliansLibraryCloud cloud;
+    // The status and the opt-out read the agreement only; the rest run the library with the cloud sources.
+    const std::vector<Ref<OBObject>> sources = args[0] == "status" || args[0] == "opt-out" ? std::vector<Ref<OBObject>>()
+                                                                                         : cloud.librarySources();
+    return withSettledLibrary(
+        [&](FLLibrary* library) {
+            FLLibrary::setDefaultLibrary(library);
+            const int status = cloud.settle(library) ? runCloud(args, library, cloud) : failure(nullptr);
+            FLLibrary::setDefaultLibrary(nullptr);
+            return status;
+        },
+        sources);
+}
+
+int runCloudList() {
+    FoliansLibraryCloud cloud;
+    return withSettledLibrary([&](FLLibrary* library) { return cloud.settle(library) ? list(library) : failure(nullptr); },
+                              cloud.librarySources());
 }
 
 // A command taking exactly `count` more words.
@@ -293,9 +307,12 @@ const ToolVerbs& verbs() {
         {"--series", "list", exactly(1, "--series takes list", [](const Words& args) {
              return args[0] == "list" ? runSeriesList() : usageError("--series takes list");
          })},
+        {"--cloud", "list", exactly(1, "--cloud takes list", [](const Words& args) {
+             return args[0] == "list" ? runCloudList() : usageError("--cloud takes list");
+         })},
         {"purchases", "[--refresh] [--account DSID]", ToolVerbs::rest(runPurchases)},
         {"sync", "get|set [--dsid N --token-file FILE]", ToolVerbs::rest(sync)},
-        {"cloud", "status|opt-in|opt-out", ToolVerbs::rest(runCloudCommand)},
+        {"cloud", "status|opt-in|opt-out|open ASSETID", ToolVerbs::rest(runCloudCommand)},
         {"collections", "", exactly(0, "collections takes no words", [](const Words&) { return runCollections(); })},
     }, "[--root DIR]");
     return table;

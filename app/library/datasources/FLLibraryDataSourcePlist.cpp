@@ -713,6 +713,7 @@ void FLLibraryDataSourcePlist::obRegister(OBRegistry& r) {
         .exposed("setRank:", &FLLibraryDataSourcePlist::setRank)
         .exposed("isEnabled", &FLLibraryDataSourcePlist::isEnabled)
         .exposed("updateFetchDigest", &FLLibraryDataSourcePlist::updateFetchDigest)
+        .exposed("reloadAssetsForAddingWithAssetIDs:", &FLLibraryDataSourcePlist::reloadAssetsForAddingWithAssetIDs)
         .exposed("fetchAssetIDsWithCompletion:", &FLLibraryDataSourcePlist::fetchAssetIDsWithCompletion)
         .exposed("fetchAssetsWithIDs:completion:", &FLLibraryDataSourcePlist::fetchAssetsWithIDs_completion)
         .dispatched("wantsPlistEntry:", &FLLibraryDataSourcePlist::impl_wantsPlistEntry)
@@ -1043,6 +1044,19 @@ void FLLibraryDataSourcePlist::reload() {
     Weak<FLLibraryDataSourcePlist> weakSelf(this);
     library->libraryDataSource_updateWithName_block(this, "reload", [weakSelf](OBDispatchGroup* group) {
         if (Ref<FLLibraryDataSourcePlist> self = weakSelf.lock()) self->reloadInGroup(group);
+    });
+}
+
+void FLLibraryDataSourcePlist::reloadAssetsForAddingWithAssetIDs(const std::vector<std::string>& assetIDs) {
+    if (assetIDs.empty()) return;
+    Weak<FLLibraryDataSourcePlist> weakSelf(this);
+    fetchAssetsWithIDs_completion(assetIDs, [weakSelf](const FLAssetArray& assets, const Ref<OBError>&) {
+        Ref<FLLibraryDataSourcePlist> self = weakSelf.lock();
+        Ref<FLLibrary> library = self ? self->_library.lock() : nullptr;
+        FLAssetArray found;
+        for (const Ref<OBObject>& asset : assets)
+            if (asset) found.push_back(asset);
+        if (library && !found.empty()) library->libraryDataSource_addedAssets(self.get(), found);
     });
 }
 

@@ -77,6 +77,9 @@ public:
     // "reload": a library update named "reload" fetches the source again.
     void reload();
     void reloadInGroup(OBDispatchGroup* group);  // "reloadInGroup:"
+    // "reloadAssetsForAddingWithAssetIDs:": the records of those identifiers (asset or temporary)
+    // the plist holds, told to the library as added; nothing when it holds none.
+    void reloadAssetsForAddingWithAssetIDs(const std::vector<std::string>& assetIDs);
 
     // --- FLAssetMetadataProvider (synchronous on the assets queue: never call from it) ---
     bool isThinnedFromAssetID(const std::string& assetID) override;

@@ -578,3 +578,23 @@ TEST_F(PlistSourceTest, RemovalsRewriteOnlyWhatTheyChangeAndReportTheWrite) {
     EXPECT_EQ(readPlain(path)["Books"], OBValue::array({c}));
     EXPECT_EQ(writes, 2);
 }
+
+TEST_F(PlistSourceTest, ReloadingForAddingTellsTheLibraryOfTheBooksTheFileHolds) {
+    makeBook("One.epub");
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 11}, {"Path", "One.epub"}})})}}));
+    auto s = source();
+    LoadedLibrary loaded(s.get(), root.path(), "11");
+    ASSERT_TRUE(loaded.asset);
+    EXPECT_FALSE(loaded.library->libraryAssetOnMainQueueWithAssetID("12"));
+
+    // Another writer adds a book; only the identifiers asked for that the file holds are added.
+    makeBook("Two.epub");
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 11}, {"Path", "One.epub"}}),
+                                                                   OBValue::dictionary({{"s", 12}, {"Path", "Two.epub"}})})}}));
+    s->reloadAssetsForAddingWithAssetIDs({"12", "99"});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return loaded.library->libraryAssetOnMainQueueWithAssetID("12") != nullptr; }));
+    s->reloadAssetsForAddingWithAssetIDs({"98"});
+    OBTestPump::drain();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !loaded.library->isProcessing(); }));
+    EXPECT_FALSE(loaded.library->libraryAssetOnMainQueueWithAssetID("98"));
+}

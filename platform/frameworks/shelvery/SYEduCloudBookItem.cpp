@@ -31,5 +31,8 @@ void SYEduCloudBookItem::obRegister(OBRegistry& r) {
         .exposed("melodexuAssetID", &SYEduCloudBookItem::melodexuAssetID)
         .exposed("setMelodexuAssetID:", &SYEduCloudBookItem::setMelodexuAssetID)
         .exposed("cloudCoverImageData", &SYEduCloudBookItem::cloudCoverImageData)
-        .exposed("setCloudCoverImageData:", &SYEduCloudBookItem::setCloudCoverImageData);
+        .exposed("setCloudCoverImageData:", &SYEduCloudBookItem::setCloudCoverImageData)
+        .exposed("path", &SYEduCloudBookItem::path)
+        .exposed("author", &SYEduCloudBookItem::author)
+        .exposed("bookType", &SYEduCloudBookItem::bookType);
 }

@@ -2,14 +2,21 @@
 
 #include "SYEduCloudBookItem.h"
 #include "SYLibrary.h"
+#include "SYPathExtensionFromBookType.h"
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/system/PSDevice.h"
+#include "platform/system/skyvault/PSSkyvaultDevice.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 TEST(SYEduCloudContainer, BookItemsKeepTheirAssetAndCoverAcrossContainers) {
     OBTemporaryDeviceRoot root;
@@ -76,4 +83,94 @@ TEST(SYLibrary, ACourseBookIsRecordedInTheCourseContainer) {
     });
     EXPECT_FALSE(saved);
     EXPECT_TRUE(error);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void courseFile(const std::string& path, const std::map<std::string_view, std::string>& attributes) {
+    std::ofstream(path) << "course book";
+    for (const auto& [name, value] : attributes)
+        ASSERT_TRUE(OBFileManager::defaultManager()->setExtendedAttribute(path, name, OBData(value.data(), value.size())));
+}
+
+struct CourseCloudTest : ::testing::Test {
+    void SetUp() override {
+        Ref<PSSkyvaultDevice> device = PSSkyvaultDevice::defaultDevice();
+        device->setApplicationIdentifier("com.orivane.folians");
+        ASSERT_TRUE(device->setAccount(std::string("reader")));
+        container = SYEduCloudContainer::makeWithPath(root.path() + "/items.plist");
+        ASSERT_TRUE(container->documentsPath());
+        documents = *container->documentsPath();
+        fs::create_directories(documents);
+    }
+    OBTemporaryDeviceRoot root;
+    Ref<SYEduCloudContainer> container;
+    std::string documents;
+};
+
+}  // namespace
+
+TEST_F(CourseCloudTest, EveryFileWithAPermlinkIsABookAndPlaceholdersStandForTheirItems) {
+    courseFile(documents + "/Algebra.epub", {{kSYEduCloudBookItemPermlinkAttribute, "https://courses.example/algebra"},
+                                             {kSYEduCloudBookItemTitleAttribute, "Algebra"},
+                                             {kSYEduCloudBookItemAuthorAttribute, "E. Noether"},
+                                             {kSYEduCloudBookItemBookTypeAttribute, "1"}});
+    courseFile(documents + "/Far.pdf.skyvault", {{kSYEduCloudBookItemPermlinkAttribute, "https://courses.example/far"},
+                                                 {kSYEduCloudBookItemBookTypeAttribute, "2"}});
+    courseFile(documents + "/Plain.epub", {});                                                       // no permlink
+    courseFile(documents + "/.Hidden.epub", {{kSYEduCloudBookItemPermlinkAttribute, "https://courses.example/h"}});
+    courseFile(documents + "/Odd.epub", {{kSYEduCloudBookItemPermlinkAttribute, "https://courses.example/odd"},
+                                         {kSYEduCloudBookItemBookTypeAttribute, "12"},
+                                         {kSYEduCloudBookItemAuthorAttribute, std::string("a\0b", 3)}});
+    courseFile(root.path() + "/outside.epub", {{kSYEduCloudBookItemPermlinkAttribute, "https://courses.example/out"}});
+    fs::create_symlink(root.path() + "/outside.epub", documents + "/Link.epub");
+    // The plist keeps the library's side of a book by permlink.
+    auto kept = container->addBookItemWithPermlink("https://courses.example/far");
+    kept->setMelodexuAssetID("A-FAR");
+    kept->setTitle("Far Away");
+    ASSERT_TRUE(container->updateBookItem_error(kept.get(), nullptr));
+
+    auto items = container->allBookItems();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->path(), documents + "/Algebra.epub");
+    EXPECT_EQ(items[0]->title(), "Algebra");
+    EXPECT_EQ(items[0]->author(), "E. Noether");
+    EXPECT_EQ(SYPathExtensionFromBookType(items[0]->bookType()), "epub");
+    EXPECT_EQ(items[1]->path(), documents + "/Far.pdf");
+    EXPECT_EQ(items[1]->title(), "Far Away");
+    EXPECT_EQ(items[1]->melodexuAssetID(), "A-FAR");
+    EXPECT_EQ(SYPathExtensionFromBookType(items[1]->bookType()), "pdf");
+    EXPECT_EQ(items[2]->bookType(), SYBookTypeUnknown);  // not a type
+    EXPECT_EQ(items[2]->author(), "");                   // not text
+
+    auto some = container->bookItemsForPermlinks({"https://courses.example/odd", "https://courses.example/algebra", "none"});
+    ASSERT_EQ(some.size(), 2u);
+    EXPECT_EQ(some[0]->permlink(), "https://courses.example/algebra");
+
+    struct Case { std::string path; bool found; };
+    const Case cases[] = {{documents + "/Algebra.epub", true},        {documents + "/Far.pdf", true},
+                          {documents + "/Far.pdf.skyvault", true},    {documents + "/Link.epub", false},
+                          {documents + "/../Documents/Algebra.epub", false}, {root.path() + "/outside.epub", false},
+                          {documents + "/Plain.epub", false},         {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(container->bookItemForPath(c.path) != nullptr, c.found) << c.path;
+}
+
+TEST_F(CourseCloudTest, RemovingABookDeletesItsFileAndForgetsItsItem) {
+    courseFile(documents + "/Algebra.epub", {{kSYEduCloudBookItemPermlinkAttribute, "https://courses.example/algebra"}});
+    auto kept = container->addBookItemWithPermlink("https://courses.example/algebra");
+    kept->setMelodexuAssetID("A1");
+    ASSERT_TRUE(container->updateBookItem_error(kept.get(), nullptr));
+    auto item = container->bookItemForPath(documents + "/Algebra.epub");
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(container->removeBookItem_error(item.get(), nullptr));
+    EXPECT_FALSE(fs::exists(documents + "/Algebra.epub"));
+    EXPECT_FALSE(container->bookItemForPermlink("https://courses.example/algebra"));
+    EXPECT_TRUE(container->allBookItems().empty());
+    // An item whose path lies elsewhere removes nothing.
+    auto stray = SYEduCloudBookItem::makeWithPermlink("https://courses.example/out");
+    stray->setPath(root.path() + "/items.plist");
+    EXPECT_FALSE(container->removeBookItem_error(stray.get(), nullptr));
+    EXPECT_TRUE(fs::exists(root.path() + "/items.plist"));
 }

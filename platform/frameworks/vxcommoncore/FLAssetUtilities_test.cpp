@@ -1,5 +1,7 @@
 #include "FLAssetUtilities.h"
 
+#include "FLAssetContentTypeByExtension.h"
+
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <filesystem>
@@ -17,6 +19,12 @@ TEST(FLAssetUtilities, ContentTypeFromExtensionOrEpubFolder) {
     std::filesystem::create_directories(book / "META-INF");
     std::ofstream(book / "META-INF" / "container.xml") << "<container/>";
     EXPECT_EQ(FLAssetUtilities::contentTypeForPath(book.string()), 1);
+}
+
+TEST(FLAssetContentTypeByExtension, ExtensionsInAnyCase) {
+    struct Case { const char* extension; int16_t type; };
+    const Case cases[] = {{"epub", 1}, {"EPUB", 1}, {"pdf", 3}, {"txb", 4}, {"txt", 2}, {"mp3", 6}, {"", 0}, {".pdf", 0}, {"zip", 0}};
+    for (const auto& c : cases) EXPECT_EQ(FLAssetContentTypeByExtension(c.extension), c.type) << c.extension;
 }
 
 TEST(FLAssetUtilities, PermlinkIdentifierIsStableAndDistinct) {
