@@ -887,8 +887,12 @@ void FLLibrary::assetForLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCo
 }
 
 bool FLLibrary::resolveLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion completion) {
+    // The book's own source first: a source that takes every book (the cloud one) must not answer
+    // for a book another source holds. The rest, in rank order, only when that one declines.
+    Ref<OBObject> own = asset ? dataSourceWithIdentifier(asset->dataSourceIdentifier()) : nullptr;
+    if (own && protocolOf(own.get())->resolveLibraryAsset_completion(asset, completion)) return true;
     for (const Ref<OBObject>& source : dataSources())
-        if (protocolOf(source.get())->resolveLibraryAsset_completion(asset, completion)) return true;
+        if (source != own && protocolOf(source.get())->resolveLibraryAsset_completion(asset, completion)) return true;
     return false;
 }
 

@@ -27,6 +27,8 @@ public:
     std::string name;
     int64_t sourceRank = 0;
     uint64_t propagated = 0;
+    bool resolvesEveryAsset = false;  // as a source that opens any book it is asked to
+    std::vector<std::string> resolved;
     std::mutex mutex;
     std::vector<Ref<TRecord>> records;
     Weak<FLLibrary> owner;
@@ -72,7 +74,15 @@ public:
     bool importURL_options_completion(OBURL*, const OBDictionary&, FLAssetCompletion) override { return false; }
     bool updateURL_completion(OBURL*, FLAssetCompletion) override { return false; }
     bool examineURL_completion(OBURL*, FLAssetCompletion) override { return false; }
-    bool resolveLibraryAsset_completion(FLLibraryAsset*, FLAssetCompletion) override { return false; }
+    bool resolveLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion c) override {
+        if (!resolvesEveryAsset) return false;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            resolved.push_back(asset ? asset->assetID() : std::string());
+        }
+        if (c) c(nullptr, nullptr);
+        return true;
+    }
     void assetForLibraryAsset_completion(FLLibraryAsset*, FLAssetCompletion c) override {
         if (c) c(nullptr, nullptr);
     }

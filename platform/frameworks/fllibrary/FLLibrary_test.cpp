@@ -276,6 +276,28 @@ TEST(FLLibrary, QuestionsGoToTheSourcesThatCanAnswerThem) {
     EXPECT_EQ(library->dataSourceConformingToProtocol("FLAssetMetadataProvider").get(), provider.get());
 }
 
+TEST(FLLibrary, ABookOpensThroughItsOwnSourceBeforeOneThatTakesEveryBook) {
+    Fixture f;
+    auto any = TSource::make("TakesAny", 10), own = TSource::make("Own", 20), declines = TSource::make("Declines", 30);
+    any->resolvesEveryAsset = own->resolvesEveryAsset = true;
+    own->add({own->record("1", "Own book")});
+    declines->add({declines->record("2", "Declined book")});
+    Ref<FLLibrary> library = f.open({any, own, declines});
+    Fixture::fetch(library.get());
+    struct Case { const char* assetID; std::vector<std::string> any, own; };
+    const Case cases[] = {
+        {"1", {}, {"1"}},      // its own source answers, though a lower rank would take it
+        {"2", {"2"}, {"1"}},   // its own source declines: the others, in rank order
+    };
+    for (const Case& c : cases) {
+        Ref<FLLibraryAsset> asset = library->libraryAssetOnMainQueueWithAssetID(c.assetID);
+        ASSERT_TRUE(asset) << c.assetID;
+        EXPECT_TRUE(library->resolveLibraryAsset_completion(asset.get(), nullptr)) << c.assetID;
+        EXPECT_EQ(any->resolved, c.any) << c.assetID;
+        EXPECT_EQ(own->resolved, c.own) << c.assetID;
+    }
+}
+
 namespace {
 
 // A one-step source whose records are temporary copies of books another source has for real.
