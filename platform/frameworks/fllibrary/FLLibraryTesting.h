@@ -6,6 +6,7 @@
 #include "platform/frameworks/fllibrary/FLAsset.h"
 #include "platform/frameworks/fllibrary/FLDictionaryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryDataSourceProtocol.h"
 
 #include "platform/core/OBError.h"
