@@ -1,9 +1,10 @@
 // folians-library's cloud command on two device roots signed in to one Skyvault account, with the
 // real opt-out service: a local book goes up with its metadata, the other device sees it, and
 // opting out turns the cloud off for the app.
-#include "tools/folians-book/FoliansBookTesting.h"
+#include "tools/folians-library/FoliansLibraryTesting.h"
 
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -132,7 +133,7 @@ TEST(FoliansLibraryCloud, ARealEpubMovedUpOnOneDeviceIsListedOnTheOtherAndOpensU
     const fs::path books = fs::path(root.path()) / "var/mobile/Media/Books/Purchases";
     fs::create_directories(books);
     fs::create_directories(fs::path(root.path()) / "var/mobile/Media/Books/Sync");
-    foliansbooktest::zipFolder(std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable", (books / "F1.epub").string());
+    folianslibrarytest::zippedBook((books / "F1.epub").string());
     const OBValue entry = OBValue::dictionary({{"Path", "F1.epub"}, {"Name", "Reflowable"}, {"Artist", "A. Writer"},
                                                {"Unique Identifier", "F1-0001"}});
     ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(

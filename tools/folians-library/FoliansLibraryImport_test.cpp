@@ -1,5 +1,5 @@
 // folians-library import and audiobooks, run as the programs they are, over a temporary device root.
-#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
+#include "tools/folians-library/FoliansLibraryTesting.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 
@@ -12,30 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A real book, zipped from the fixture folder (the mimetype first, stored).
-std::string zippedBook(const std::string& path) {
-    const fs::path folder = fs::path(VYN_SOURCE_DIR) / "tests/fixtures/epub/F1-reflowable";
-    Ref<SFUZipOutputStream> out = SFUZipOutputStream::makeWithPath(path);
-    const std::string mimetype = readFile(folder / "mimetype");
-    out->beginEntryWithName_isCompressed_uncompressedSize("mimetype", false, mimetype.size());
-    out->writeBuffer_size(mimetype.data(), mimetype.size());
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().lexically_relative(folder).generic_string();
-        if (!entry.is_regular_file() || name == "mimetype") continue;
-        const std::string bytes = readFile(entry.path());
-        out->beginEntryWithName_isCompressed_uncompressedSize(name, true, bytes.size());
-        out->writeBuffer_size(bytes.data(), bytes.size());
-    }
-    EXPECT_TRUE(out->close());
-    return path;
-}
+using folianslibrarytest::zippedBook;
 
 OBTestProcess::Result library(const std::string& root, std::vector<std::string> words) {
     words.insert(words.begin(), {FOLIANS_LIBRARY_TOOL, "--root", root});

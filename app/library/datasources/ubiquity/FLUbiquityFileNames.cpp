@@ -1,9 +1,12 @@
 #include "FLUbiquityFileNames.h"
 
+#include "FLLibraryDataSourceUbiquityVyn.h"
+
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBCharacterSet.h"
 #include "platform/core/OBDigest.h"
 #include "platform/core/OBRegularExpression.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 
 #include <filesystem>
@@ -97,6 +100,6 @@ std::string FLUbiquityCleanedFileName(const std::string& preferred, const std::s
         if (!name.empty() && name.back() >= 0xD800 && name.back() <= 0xDBFF) name.pop_back();
     }
     text = obUTF8String(name);
-    if (text.empty()) text = OBBundle::mainBundle()->localizedStringForKey("DEFAULT_UBIQUITY_FILENAME", "unknown");
+    if (text.empty()) text = OBBundle::localizedStringForClass(obClassOf<FLLibraryDataSourceUbiquityVyn>(), "DEFAULT_UBIQUITY_FILENAME", "unknown");
     return text;
 }
