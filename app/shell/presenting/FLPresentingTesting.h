@@ -1,0 +1,106 @@
+#pragma once
+// For the book-presenting tests: a real library over a temporary store whose source answers each book's
+// reader asset with its file, the EPUB plug-in registered with the shared plug-in registry over a book
+// database of the test's root, and unpacked books written into the device's books folder.
+
+#include "app/reader/bookmodel/FLBookDatabaseTesting.h"
+#include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/registry/DXAsset.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/fllibrary/FLLibraryTesting.h"
+#include "platform/ui/UXTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace presentingtest {
+
+// A source whose reader assets carry the file URL of each book ("path" of its record).
+class TBookSource : public fltest::TSource {
+public:
+    static Ref<TBookSource> make(std::string name, int64_t rank) {
+        static const bool once = [] {
+            fltest::TSource::make("base", 0);
+            OBRegistry::shared().def<TBookSource, fltest::TSource>("TPresentingBookSource");
+            return true;
+        }();
+        (void)once;
+        Ref<TBookSource> s = adopt(new TBookSource());
+        s->name = std::move(name);
+        s->sourceRank = rank;
+        return s;
+    }
+    std::map<std::string, std::string> paths;
+    void assetForLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion c) override {
+        const std::string id = asset ? asset->assetID() : std::string();
+        std::string path;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            if (auto it = paths.find(id); it != paths.end()) path = it->second;
+        }
+        Ref<DXAsset> reader = DXAsset::makeWithAssetType_assetID_url("application/ePub", id, path.empty() ? nullptr : OBURL::fileURLWithPath(path));
+        obDispatchAsync(queue.get(), [c, reader] {
+            if (c) c(reader, nullptr);
+        });
+    }
+};
+
+inline DXEpubPlugin* sharedEpubPlugin() {
+    static DXEpubPlugin* plugin = [] {
+        Ref<DXEpubPlugin> p = DXEpubPlugin::make();
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(p.get());
+        return p.leak();
+    }();
+    return plugin;
+}
+
+class PresentingTest : public UXToolkitTest {
+protected:
+    bookdbtest::BookDatabase db;
+    Ref<FLLibrary> library;
+    Ref<TBookSource> source;
+
+    void SetUp() override {
+        sharedEpubPlugin()->setBookDatabase(db.source);
+        library = FLLibrary::makeWithPersistentStorePath(db.root.path() + "/library.sqlite");
+        ASSERT_TRUE(library);
+        FLLibrary::setDefaultLibrary(library.get());
+        source = TBookSource::make("com.orivane.folians.plist.test", 250);
+        library->sortAndInitializeDataSources({Ref<OBObject>(source)});
+    }
+    void TearDown() override {
+        FLLibrary::setDefaultLibrary(nullptr);
+        UXToolkitTest::TearDown();
+    }
+    // An unpacked book in the device's books folder (the path of a book folder `name`, which may say ".EPUB").
+    std::string writeBook(const std::string& name, const std::string& title = "The Keeper") {
+        const std::string opf =
+            "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
+            "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">urn:uuid:" + name +
+            "</dc:identifier><dc:title>" + title + "</dc:title><dc:creator>A. Keeper</dc:creator><dc:language>en</dc:language>"
+            "</metadata><manifest><item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+            "<spine><itemref idref=\"c1\"/></spine></package>\n";
+        return bookdbtest::writeBook(OBDeviceRoot::hostPath("/var/mobile/Media/Books/" + name), {{"OEBPS/content.opf", opf}});
+    }
+    // Adds a book to the library: its record (with `extra`) and the file its reader asset names.
+    void addBook(const std::string& id, const std::string& path, OBDictionary extra = {}) {
+        {
+            std::lock_guard<std::mutex> hold(source->mutex);
+            source->paths[id] = path;
+        }
+        source->add({source->record(id, "Book " + id, std::move(extra))});
+        bool done = false;
+        library->reloadDataSource_completion(source.get(), [&] { done = true; });
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return done && !library->isProcessing(); }, 30));
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return library->libraryAssetOnMainQueueWithAssetID(id) != nullptr; }, 30));
+    }
+};
+
+}  // namespace presentingtest
