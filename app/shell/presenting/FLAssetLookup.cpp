@@ -1,7 +1,7 @@
 #include "app/shell/presenting/FLAssetLookup.h"
 
 #include "app/reader/bookweb/FLWebView.h"
-#include "app/reader/registry/DXAssetProtocol.h"
+#include "app/shell/presenting/FLReaderAssetFields.h"
 #include "app/reader/registry/DXHelper.h"
 #include "app/reader/registry/DXPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
@@ -49,7 +49,7 @@ bool liesInBookFolders(const fs::path& path) {
 
 // The reader asset's location: a "DXAsset", or the source's own record of the book.
 Ref<OBURL> urlOfReaderAsset(OBObject* asset) {
-    if (DXAssetProtocol* reader = DXAssetProtocol::of(asset)) return reader->url();
+    if (Ref<OBURL> url = flReaderAssetURL(asset)) return url;
     if (auto* record = dynamic_cast<FLAsset*>(asset)) return record->url();
     return nullptr;
 }
