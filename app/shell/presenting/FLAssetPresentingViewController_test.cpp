@@ -10,6 +10,9 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/system/coordination/OBFileCoordinator.h"
+#include "platform/testing/OBTestProcess.h"
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -195,4 +198,45 @@ TEST_F(FLAssetPresentingViewControllerTest, OpenOptionsOfTheWrongKindCountAsAbse
     EXPECT_FALSE(container->assetPresenterCoverAnimationSource());
     EXPECT_FALSE(container->assetPresenterCoverImage());
     EXPECT_FALSE(container->assetPresenterKeepOpenWithoutBundle());
+}
+
+// The book the next launch reopens, over real processes killed 5 and 10 seconds after the open.
+TEST_F(FLAssetPresentingViewControllerTest, LastBookTrackingOverProcessKills) {
+    const std::string helper = std::string(VYN_HELPERS_DIR) + "/fl-last-book";
+    const std::string folder = writeBook("keeper.epub");
+    EXPECT_EQ(OBTestProcess::run({helper, "ask"}).output, "[]\n") << "a first launch ever answers the registered empty string";
+    struct Case {
+        const char* name;
+        const char* seconds;
+        bool resign;
+        const char* next;
+    } cases[] = {
+        {"killed 10 s after the open, in the background", "10", true, "[B1]\n"},
+        {"killed 5 s after the open", "5", false, "(none)\n"},
+        {"the entry is gone after an unconfirmed open", "0", false, "(none)\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{helper, "open", "B1", folder, c.seconds};
+        if (c.resign) arguments.push_back("resign");
+        OBTestProcess::Result killed = OBTestProcess::run(arguments);
+        EXPECT_EQ(killed.output, "open\n") << c.name;
+        EXPECT_EQ(killed.status, 128 + SIGKILL) << c.name;
+        EXPECT_EQ(OBTestProcess::run({helper, "ask"}).output, c.next) << c.name;
+    }
+}
+
+TEST_F(FLAssetPresentingViewControllerTest, TheLastBookReadBackIsOnlyALibraryKey) {
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    defaults->setBool(true, FLMainViewControllerSuccessfullyOpenedBookKey);
+    struct Case {
+        std::string stored, answer;
+    } cases[] = {{"B1", "B1"}, {"../../etc/passwd", ""}, {"/var/mobile/Media/Books/b.epub", ""}, {"..", ""},
+                 {std::string("B\0x", 3), ""}, {std::string(300, 'a'), ""}};
+    for (const Case& c : cases) {
+        defaults->setObject(OBValue(c.stored), FLMainViewControllerLastBookKey);
+        EXPECT_EQ(FLAssetPresentingViewController::lastKnownSuccessfullyOpenBookId(), std::optional<std::string>(c.answer)) << c.stored;
+    }
+    defaults->setObject(OBValue(int64_t(7)), FLMainViewControllerLastBookKey);
+    EXPECT_EQ(FLAssetPresentingViewController::lastKnownSuccessfullyOpenBookId(), std::optional<std::string>(""));
+    defaults->removeObjectForKey(FLMainViewControllerLastBookKey);
 }
