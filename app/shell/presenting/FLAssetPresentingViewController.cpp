@@ -10,6 +10,7 @@
 #include "app/shell/presenting/FLAssetPresentingFilePresenter.h"
 #include "app/shell/presenting/FLAssetPresentingViewControllerHoldAnimationAssertion.h"
 #include "app/shell/presenting/FLBookCacheController.h"
+#include "app/shell/presenting/FLBookSlideOpenAnimator.h"
 #include "app/shell/presenting/FLPresenting.h"
 #include "app/shell/presenting/FLReaderAssetFields.h"
 #include "app/store/FLSampleToPurchaseMonitor.h"
@@ -142,9 +143,7 @@ Ref<BCMutableFutureValue> FLAssetPresentingViewController::futureViewControllerW
 Ref<OBObject> FLAssetPresentingViewController::animatorForAsset_opening_largeCover(OBObject*, bool opening, bool) {
     // Every kind of book opens with the slide animator for now; the PDF fade and the audiobook animators
     // come with the reader kinds that need them.
-    OBClass* slide = obClassNamed("FLBookSlideOpenAnimator");
-    if (!slide || !obRespondsToSelector(slide, obSel("animatorOpening:"))) return nullptr;
-    return obSendBoxed(slide, obSel("animatorOpening:"), {OBValue(opening)}).object();
+    return FLBookSlideOpenAnimator::initOpening(opening);
 }
 
 // --- FLAssetPresenting ------------------------------------------------------------------------------------

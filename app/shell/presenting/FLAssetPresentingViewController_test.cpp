@@ -7,6 +7,7 @@
 #include "app/shell/presenting/FLAssetLookup.h"
 #include "app/shell/presenting/FLAssetPresentingFilePresenter.h"
 #include "app/shell/presenting/FLAssetPresentingViewControllerHoldAnimationAssertion.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/system/coordination/OBFileCoordinator.h"
@@ -133,6 +134,8 @@ TEST_F(FLAssetPresentingViewControllerTest, AnAssertionGoneBeforeTheLoadSwapsAtO
     EXPECT_TRUE(OBTestPump::runUntil([&] { return container->assetState() == FLAssetPresentingViewController::Open; }, 5))
 ;
 
+    // A plain placeholder is no book to animate into: the close animator says so and goes on.
+    OBAssertionCapture capture;
     Ref<FLAssetPresentingViewController> failing = FLAssetPresentingViewController::makeWithAssetID_placeholder("B1", UXViewController::make().get());
     failing->loadWithAssetWithBlock([](FLAssetPresentingViewController::LoadCompletion done) { done(nullptr, nullptr, nullptr); });
     failing->setAutoOpen(true);

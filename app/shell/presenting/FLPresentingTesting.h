@@ -9,7 +9,9 @@
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/shell/presenting/FLBookOpenAnimator.h"
 #include "app/shell/presenting/FLPresenting.h"
+#include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXNavigationControllerDelegate.h"
 #include "platform/ui/UXWindow.h"
@@ -64,6 +66,15 @@ public:
 // shows its new top.
 class TPresenter : public UXViewController, public FLPresenting, public UXNavigationControllerDelegate {
 public:
+    // A cover for the animators when the book brings none: a plain board of a book's shape.
+    static Ref<UXImage> plainCover() {
+        UXGraphicsBeginImageContextWithOptions({300, 450}, true, 1);
+        UXGraphicsGetCurrentContext()->setFillColorRGBA(0.2, 0.4, 0.8, 1);
+        UXGraphicsGetCurrentContext()->fillRect({{0, 0}, {300, 450}});
+        Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
+        UXGraphicsEndImageContext();
+        return image;
+    }
     Ref<UXNavigationController> nav;
     std::vector<std::string> heard;
     bool showingLibrary = true, canOpenInContext = true;
@@ -107,6 +118,11 @@ public:
         DXAssetViewController* reader = DXAssetViewController::of(container->assetPresenterAssetViewController());
         Ref<OBObject> animator = FLAssetPresentingViewController::animatorForAsset_opening_largeCover(
             reader ? reader->asset().get() : nullptr, op == UXNavigationControllerOperationPush, false);
+        if (auto* book = dynamic_cast<FLBookOpenAnimator*>(animator.get())) {
+            Ref<UXImage> cover(dynamic_cast<UXImage*>(container->assetPresenterCoverImage().get()));
+            book->setCoverImage(cover ? cover : plainCover());
+            book->setClosedCoverFrameBlock([] { return GFRect{{100, 200}, {100, 150}}; });
+        }
         if (animator && reader && op == UXNavigationControllerOperationPush) reader->setContentOpenAnimator(animator);
         container->setAssetPresenterAnimator(animator.get());
         return animator;
