@@ -65,7 +65,7 @@ TEST_F(FLAssetPresentingViewControllerTest, StatesThroughOpenAndClose) {
     container->vx_dismissAnimated(false);
     OBTestPump::runFor(0.1);
     EXPECT_EQ(container->assetState(), FLAssetPresentingViewController::CloseReported);
-    EXPECT_EQ(presenter->nav->topViewController(), shelf.get());
+    EXPECT_EQ(presenter->navigationStack()->topViewController(), shelf.get());
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(OBUserDefaults::standardUserDefaults()->objectForKey(FLMainViewControllerLastBookKey).isNull() ||
                 OBUserDefaults::standardUserDefaults()->stringForKey(FLMainViewControllerLastBookKey).empty())
@@ -114,7 +114,7 @@ TEST_F(FLAssetPresentingViewControllerTest, ABookBehindItsCoverWaitsForTheHoldAn
     container->vx_dismissAnimated(true);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return container->assetState() == FLAssetPresentingViewController::Open; }, 5));
     OBTestPump::runFor(0.5);
-    EXPECT_EQ(presenter->nav->topViewController(), container.get()) << "the dismissal during the swap was ignored";
+    EXPECT_EQ(presenter->navigationStack()->topViewController(), container.get()) << "the dismissal during the swap was ignored";
     EXPECT_EQ(container->transitioningViewController()->contentViewController(), reader.get());
     EXPECT_EQ(container->stateFlags() & FLAssetPresentingViewController::Transitioning, 0u);
 }
@@ -140,7 +140,7 @@ TEST_F(FLAssetPresentingViewControllerTest, AnAssertionGoneBeforeTheLoadSwapsAtO
     failing->loadWithAssetWithBlock([](FLAssetPresentingViewController::LoadCompletion done) { done(nullptr, nullptr, nullptr); });
     failing->setAutoOpen(true);
     presenter->presenterPushViewController_animated_completion(failing.get(), false, nullptr);
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return presenter->nav->topViewController() == container.get(); }, 5));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return presenter->navigationStack()->topViewController() == container.get(); }, 5));
 }
 
 TEST_F(FLAssetPresentingViewControllerTest, DeletingTheBookThroughCoordinationClosesItWithoutAnimation) {
@@ -160,9 +160,9 @@ TEST_F(FLAssetPresentingViewControllerTest, DeletingTheBookThroughCoordinationCl
     ASSERT_TRUE(OBTestPump::runUntil([&] { return deleted; }, 10));
     EXPECT_FALSE(answer);
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(presenter->nav->topViewController(), shelf.get());
+    EXPECT_EQ(presenter->navigationStack()->topViewController(), shelf.get());
     EXPECT_EQ(container->assetState(), FLAssetPresentingViewController::CloseReported);
-    EXPECT_EQ(presenter->heard.back(), "pop");
+    EXPECT_EQ(presenter->heard().back(), "pop");
 }
 
 TEST_F(FLAssetPresentingViewControllerTest, TheFilePresenterRegistersOnceAndUnregistersOnce) {

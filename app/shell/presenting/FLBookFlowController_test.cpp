@@ -47,11 +47,11 @@ protected:
     }
     std::vector<std::string> openBooks() {
         std::vector<std::string> ids;
-        for (const Ref<UXViewController>& c : presenter->nav->viewControllers())
+        for (const Ref<UXViewController>& c : presenter->navigationStack()->viewControllers())
             if (auto* p = dynamic_cast<FLAssetPresentingViewController*>(c.get())) ids.push_back(p->assetPresenterAssetID());
         return ids;
     }
-    FLAssetPresentingViewController* top() { return dynamic_cast<FLAssetPresentingViewController*>(presenter->nav->topViewController()); }
+    FLAssetPresentingViewController* top() { return dynamic_cast<FLAssetPresentingViewController*>(presenter->navigationStack()->topViewController()); }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/presenting/FLPresentingTesting.h"
 
+#include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXTransitionContext.h"
 
 #include <cmath>
@@ -25,7 +26,7 @@ protected:
 
     void begin(GFSize coverSize = {300, 450}) {
         window->setRootViewController(shelf.get());
-        cover = FLLibraryBookCoverViewController::initWithCoverImage(presentingtest::TPresenter::plainCover());
+        cover = FLLibraryBookCoverViewController::initWithCoverImage(FLNavigationPresenter::plainCover());
         container = FLAssetPresentingViewController::makeWithAssetID_placeholder("B1", cover.get());
         animator = FLBookSlideOpenAnimator::initOpening(true);
         UXGraphicsBeginImageContextWithOptions(coverSize, true, 1);

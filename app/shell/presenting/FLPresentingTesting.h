@@ -9,9 +9,7 @@
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
-#include "app/shell/presenting/FLBookOpenAnimator.h"
-#include "app/shell/presenting/FLPresenting.h"
-#include "platform/ui/UXGraphics.h"
+#include "app/shell/presenting/FLNavigationPresenter.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXNavigationControllerDelegate.h"
 #include "platform/ui/UXWindow.h"
@@ -61,120 +59,6 @@ public:
     }
 };
 
-// The main flow controller stands in as a small presenter over a real navigation controller: pushes and
-// pops of open-book containers run with the containers' animators, and completions run when the stack
-// shows its new top.
-class TPresenter : public UXViewController, public FLPresenting, public UXNavigationControllerDelegate {
-public:
-    // A cover for the animators when the book brings none: a plain board of a book's shape.
-    static Ref<UXImage> plainCover() {
-        UXGraphicsBeginImageContextWithOptions({300, 450}, true, 1);
-        UXGraphicsGetCurrentContext()->setFillColorRGBA(0.2, 0.4, 0.8, 1);
-        UXGraphicsGetCurrentContext()->fillRect({{0, 0}, {300, 450}});
-        Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
-        UXGraphicsEndImageContext();
-        return image;
-    }
-    Ref<UXNavigationController> nav;
-    std::vector<std::string> heard;
-    bool showingLibrary = true, canOpenInContext = true;
-    std::vector<Done> pending;
-
-    static Ref<TPresenter> makeWithRoot(UXViewController* root) {
-        static const bool once = [] {
-            OBRegistry::shared()
-                .def<TPresenter, UXViewController>("TBookPresenter")
-                .adopts("FLPresenting")
-                .adopts("UXNavigationControllerDelegate")
-                .exposed("navigationController:didShowViewController:animated:", &TPresenter::navigationController_didShowViewController_animated)
-                .exposed("navigationController:animationControllerForOperation:fromViewController:toViewController:",
-                         &TPresenter::navigationController_animationControllerForOperation_fromViewController_toViewController);
-            return true;
-        }();
-        (void)once;
-        Ref<TPresenter> p = makeController<TPresenter>();
-        p->nav = UXNavigationController::makeWithRootViewController(root);
-        p->nav->setDelegate(p.get());
-        p->addChildViewController(p->nav.get());
-        p->nav->didMoveToParentViewController(p.get());
-        p->view()->setFrame({{0, 0}, {768, 1024}});
-        p->nav->view()->setFrame(p->view()->bounds());
-        p->nav->view()->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
-        p->view()->addSubview(p->nav->view());
-        return p;
-    }
-    void after(Done done) {
-        if (!done) return;
-        if (nav->isTransitioning()) pending.push_back(std::move(done));
-        else done();
-    }
-    void navigationController_didShowViewController_animated(UXNavigationController*, UXViewController*, bool) override {
-        for (Done& d : std::exchange(pending, {})) d();
-    }
-    Ref<OBObject> navigationController_animationControllerForOperation_fromViewController_toViewController(
-        UXNavigationController*, UXNavigationControllerOperation op, UXViewController* from, UXViewController* to) override {
-        auto* container = dynamic_cast<FLAssetPresentingViewController*>(op == UXNavigationControllerOperationPush ? to : from);
-        if (!container) return nullptr;
-        DXAssetViewController* reader = DXAssetViewController::of(container->assetPresenterAssetViewController());
-        Ref<OBObject> animator = FLAssetPresentingViewController::animatorForAsset_opening_largeCover(
-            reader ? reader->asset().get() : nullptr, op == UXNavigationControllerOperationPush, false);
-        if (auto* book = dynamic_cast<FLBookOpenAnimator*>(animator.get())) {
-            Ref<UXImage> cover(dynamic_cast<UXImage*>(container->assetPresenterCoverImage().get()));
-            book->setCoverImage(cover ? cover : plainCover());
-            book->setClosedCoverFrameBlock([] { return GFRect{{100, 200}, {100, 150}}; });
-        }
-        if (animator && reader && op == UXNavigationControllerOperationPush) reader->setContentOpenAnimator(animator);
-        container->setAssetPresenterAnimator(animator.get());
-        return animator;
-    }
-    std::vector<Ref<UXViewController>> presenterChildrenConformingToProtocol(std::string_view protocol) override {
-        std::vector<Ref<UXViewController>> found;
-        for (const Ref<UXViewController>& c : nav->viewControllers())
-            if (obConformsToProtocol(c.get(), protocol)) found.push_back(c);
-        return found;
-    }
-    Ref<UXViewController> presenterFirstVisibleChildConformingToProtocol(std::string_view protocol) override {
-        UXViewController* top = nav->topViewController();
-        return top && obConformsToProtocol(top, protocol) ? Ref<UXViewController>(top) : nullptr;
-    }
-    void presenterDismissModalControllerAnimated_completion(bool, Done done) override { if (done) done(); }
-    void presenterDismissOverlay_completion(bool, Done done) override { if (done) done(); }
-    void presenterEnsureLibraryTabSelected() override { heard.push_back("library tab"); }
-    void presenterPopToRootAnimated_completion(bool animated, Done done) override {
-        nav->popToRootViewControllerAnimated(animated);
-        after(std::move(done));
-    }
-    void presenterPushViewController_animated_completion(UXViewController* c, bool animated, Done done) override {
-        heard.push_back("push");
-        nav->pushViewController_animated(c, animated);
-        after(std::move(done));
-    }
-    void presenterPopToViewController_animated_completiond(UXViewController* c, bool animated, Done done) override {
-        if (nav->topViewController() != c) nav->popToViewController_animated(c, animated);
-        after(std::move(done));
-    }
-    void presenterReplaceViewController_withViewController_animated_completion(UXViewController* old, UXViewController* with, bool,
-                                                                               Done done) override {
-        std::vector<Ref<UXViewController>> stack = nav->viewControllers();
-        for (Ref<UXViewController>& c : stack)
-            if (c.get() == old) c = with;
-        nav->setViewControllers(stack);
-        if (done) done();
-    }
-    void presenterPopViewController_animated_completion(UXViewController* c, bool animated, Done done) override {
-        heard.push_back("pop");
-        std::vector<Ref<UXViewController>> stack = nav->viewControllers();
-        for (size_t i = 1; i < stack.size(); ++i)
-            if (stack[i].get() == c) {
-                nav->popToViewController_animated(stack[i - 1].get(), animated);
-                break;
-            }
-        after(std::move(done));
-    }
-    bool presenterIsShowingLibrary() override { return showingLibrary; }
-    bool presenterCanOpenBookInCurrentContext(bool) override { return canOpenInContext; }
-};
-
 inline DXEpubPlugin* sharedEpubPlugin() {
     static DXEpubPlugin* plugin = [] {
         Ref<DXEpubPlugin> p = DXEpubPlugin::make();
@@ -190,12 +74,12 @@ protected:
     Ref<FLLibrary> library;
     Ref<TBookSource> source;
     Ref<UXWindow> window;
-    Ref<TPresenter> presenter;
+    Ref<FLNavigationPresenter> presenter;
     Ref<UXViewController> shelf = UXViewController::make();
 
     // The presenter in a window, with a plain shelf as the root of its stack.
     void showPresenter() {
-        presenter = TPresenter::makeWithRoot(shelf.get());
+        presenter = FLNavigationPresenter::makeWithRoot(shelf.get());
         window = makeVisibleWindow({768, 1024});
         window->setRootViewController(presenter.get());
         window->layoutIfNeeded();
