@@ -4,13 +4,12 @@
 // first (an installed book is a folder); both open the same unpacked book over the same book database.
 
 #include "bench/VynRatioReport.h"
-#include "bench/VynWebLayoutPeer.h"
+#include "bench/VynBenchReader.h"
 
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/epub/DXEpubPlugin.h"
 #include "app/reader/epub/FLEPubContentViewController.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
-#include "app/reader/registry/DXHelper.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/presenting/FLBookFlowController.h"
@@ -112,13 +111,7 @@ double openThroughHelper() {
     const auto start = std::chrono::steady_clock::now();
     Ref<OBURL> url = OBURL::fileURLWithPath(b.folder);
     Ref<OBObject> helper = b.plugin->helperForURL_withOptions(url.get(), {});
-    Ref<OBObject> controller;
-    bool done = false;
-    DXHelper::of(helper.get())->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> vc, Ref<OBError>) {
-        controller = vc;
-        done = true;
-    });
-    vynPumpUntil([&] { return done; });
+    Ref<OBObject> controller = vynHelperViewController(helper.get());
     auto* reader = dynamic_cast<UXViewController*>(controller.get());
     if (!reader) return -1;
     b.window->setRootViewController(reader);
