@@ -207,5 +207,4 @@ private:
     Ref<OBObject> _sampleToPurchasedMonitor;
     Ref<BCMutableFutureValue> _sampleProfileFuture;
     bool _havePresentedForYouEndOfBookExperience = false;
-    bool _dismissing = false;
 };
