@@ -14,7 +14,7 @@
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/presenting/FLBookFlowController.h"
 #include "app/shell/presenting/FLBookSlideOpenAnimator.h"
-#include "app/shell/presenting/FLNavigationPresenter.h"
+#include "app/shell/presenting/navigation/FLNavigationPresenter.h"
 #include "app/shell/presenting/FLPresentingBookSource.h"
 
 #include "platform/core/OBDeviceRoot.h"

@@ -31,7 +31,7 @@
 #include "app/reader/shell/content/FLContentViewController.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/presenting/FLBookFlowController.h"
-#include "app/shell/presenting/FLNavigationPresenter.h"
+#include "app/shell/presenting/navigation/FLNavigationPresenter.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 

@@ -9,7 +9,7 @@
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
-#include "app/shell/presenting/FLNavigationPresenter.h"
+#include "app/shell/presenting/navigation/FLNavigationPresenter.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXNavigationControllerDelegate.h"
 #include "platform/ui/UXWindow.h"

@@ -1,4 +1,4 @@
-#include "app/shell/presenting/FLNavigationPresenter.h"
+#include "app/shell/presenting/navigation/FLNavigationPresenter.h"
 
 #include "app/library/screen/FLLibraryViewController.h"
 #include "app/reader/registry/DXAssetViewController.h"
