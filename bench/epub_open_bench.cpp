@@ -3,6 +3,7 @@
 // chapter's bytes: one web view of the same page, gap and user sheet, real fonts.
 
 #include "bench/VynRatioReport.h"
+#include "bench/VynBenchReader.h"
 #include "bench/VynWebLayoutPeer.h"
 
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
@@ -49,13 +50,7 @@ Chapter openThroughPlugin(UXWindow* window) {
     registry->registerAssetEnginePlugin(plugin.get());
     Ref<OBURL> url = OBURL::fileURLWithPath(kBook);
     Ref<OBObject> helper = DXPlugin::of(registry->pluginForURL(url.get()).get())->helperForURL_withOptions(url.get(), {});
-    Ref<OBObject> controller;
-    bool done = false;
-    DXHelper::of(helper.get())->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> vc, Ref<OBError>) {
-        controller = vc;
-        done = true;
-    });
-    vynPumpUntil([&] { return done; });
+    Ref<OBObject> controller = vynHelperViewController(helper.get());
     Ref<FLFlowingBookViewController> reader = obCast<FLFlowingBookViewController>(controller);
     if (!reader) return {};
     window->setRootViewController(reader.get());

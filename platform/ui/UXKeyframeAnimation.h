@@ -41,8 +41,10 @@ public:
     bool initWithCoder(OBCoder* coder) override;
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     UXKeyframeAnimation() = default;
+
+private:
     std::vector<double> placedKeyTimes(size_t count, bool discrete) const;
     OBValue valueAlongPath(double progress) const;
     double segmentProgress(size_t segment, double fraction) const;

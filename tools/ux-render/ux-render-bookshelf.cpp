@@ -4,7 +4,10 @@
 #include "app/library/bookshelf/FLBookshelfHostTesting.h"
 #include "app/library/bookshelf/FLLibraryBookshelfViewController.h"
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/registry/DXAsset.h"
 #include "platform/core/OBBundle.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBURL.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBValue.h"
@@ -32,6 +35,8 @@ namespace fs = std::filesystem;
 class RenderShelfSource : public fltest::TSource {
 public:
     std::map<std::string, Ref<UXImage>> covers;
+    // The unpacked books the tree gives ("book"), by asset ID: the source's reader assets name them.
+    std::map<std::string, std::string> files;
     static Ref<RenderShelfSource> make() {
         static const bool once = [] {
             fltest::TSource::make("base", 0);
@@ -50,10 +55,18 @@ public:
         auto it = covers.find(id);
         if (c) c(it == covers.end() ? nullptr : Ref<OBObject>(it->second), nullptr, nullptr);
     }
+    void assetForLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion c) override {
+        const std::string id = asset ? asset->assetID() : std::string();
+        auto it = files.find(id);
+        Ref<OBObject> reader = it == files.end() ? nullptr
+                                                 : Ref<OBObject>(DXAsset::makeWithAssetType_assetID_url("application/ePub", id, OBURL::fileURLWithPath(it->second)));
+        if (c) c(reader, nullptr);
+    }
 };
 
 struct Shelf {
     fs::path folder;
+    fs::path books;  // the tree's unpacked books, copied into the device's books folder
     Ref<FLLibrary> library;
     Ref<RenderShelfSource> source;
     Ref<bookshelftest::THost> host;
@@ -62,6 +75,7 @@ struct Shelf {
         library = nullptr;
         std::error_code ec;
         if (!folder.empty()) fs::remove_all(folder, ec);
+        if (!books.empty()) fs::remove_all(books, ec);
     }
 };
 Shelf& shelf() {
@@ -104,6 +118,27 @@ void postDownload(const OBValue& book, const std::string& id) {
             .get());
 }
 
+// An unpacked book of the tree (a folder) goes where the device keeps books, for the reader to open.
+bool copyBook(std::string path, const std::string& folder, const std::string& id, std::string& error) {
+    Shelf& s = shelf();
+    if (!path.empty() && path[0] != '/') path = folder + "/" + path;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(path, ec))) {
+        error = "the book " + path + " is not an unpacked book's folder";
+        return false;
+    }
+    if (s.books.empty()) s.books = OBDeviceRoot::hostPath("/var/mobile/Media/Books/ux-render-" + std::to_string(getpid()));
+    const fs::path copy = s.books / (id + ".epub");
+    fs::create_directories(s.books, ec);
+    fs::copy(path, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        error = "cannot copy the book " + path + ": " + ec.message();
+        return false;
+    }
+    s.source->files[id] = copy.string();
+    return true;
+}
+
 bool loadBooks(const OBValue& tree, const std::string& folder, std::string& error) {
     Shelf& s = shelf();
     const OBValue& series = tree["series"];
@@ -134,6 +169,7 @@ bool loadBooks(const OBValue& tree, const std::string& folder, std::string& erro
             }
             s.source->covers[id] = image;
         }
+        if (book["book"].isString() && !copyBook(book["book"].string(), folder, id, error)) return false;
         if (book["banner"].isString() && book["banner"].string() == "waiting")
             FLLibraryAssetStatusController::sharedController()->setStatus(FLLibraryAssetStatus::makeWithAssetID_state(id, 9).get());
         postDownload(book, id);
@@ -226,4 +262,6 @@ void finishBookshelf() {
     std::error_code ec;
     fs::remove_all(s.folder, ec);
     s.folder.clear();
+    if (!s.books.empty()) fs::remove_all(s.books, ec);
+    s.books.clear();
 }

@@ -23,7 +23,19 @@
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/ui/UXWindow.h"
 #include "tools/ux-render/ux-render-bookshelf.h"
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/DXEpubInfoSource.h"
+#include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+#include "app/reader/shell/content/FLContentViewController.h"
+#include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/shell/presenting/FLBookFlowController.h"
+#include "app/shell/presenting/navigation/FLNavigationPresenter.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -50,6 +62,70 @@ std::shared_ptr<PSAmbientLightTestFeed>& lowLight() {
     static auto* feed = new std::shared_ptr<PSAmbientLightTestFeed>();
     return *feed;
 }
+// "open": the book the tree taps and how long after the tap the screen is drawn; "close": closed again.
+struct BookOpening {
+    int64_t book = 0;
+    double time = 0;
+    bool close = false;
+    Ref<FLBookFlowController> flow;
+    Ref<FLNavigationPresenter> presenter;
+};
+BookOpening& opening() {
+    static auto* o = new BookOpening();
+    return *o;
+}
+
+// The EPUB reader, registered once over a book database of the run's.
+void registerEpubReader() {
+    static const bool once = [] {
+        Ref<DXEpubInfoSource> database = DXEpubInfoSource::makeInMemory(nullptr);
+        Ref<DXEpubPlugin> plugin = DXEpubPlugin::make();
+        plugin->setBookDatabase(database);
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(plugin.get());
+        plugin.leak();
+        return true;
+    }();
+    (void)once;
+}
+
+// The reader of the open book once its first page has loaded (or none yet).
+bool openBookLoaded(UXNavigationController* stack) {
+    auto* container = dynamic_cast<FLAssetPresentingViewController*>(stack->topViewController());
+    auto* reader = container ? dynamic_cast<FLFlowingBookViewController*>(container->assetPresenterAssetViewController()) : nullptr;
+    return !reader || (reader->firstContent() && reader->firstContent()->isContentLoaded());
+}
+
+// Runs the manual clock on to `until`, letting the reader load its pages in real time at each step, so the
+// drawing at a given time does not depend on how fast this machine is.
+void runClockTo(double until, UXWindow* window) {
+    UXNavigationController* stack = opening().presenter->navigationStack();
+    while (OBClock::shared().now() < until) {
+        OBTestPump::runFor(std::min(0.02, until - OBClock::shared().now()));
+        if (!openBookLoaded(stack)) OBTestPump::runUntil([&] { return openBookLoaded(stack); }, 20);
+        window->layoutIfNeeded();
+    }
+}
+
+void tapAndOpen(FLLibraryViewController* screen, UXWindow* window) {
+    BookOpening& o = opening();
+    const std::string id = "book" + std::to_string(o.book);
+    FLLibraryBooksViewController* books = screen->topViewController();
+    Ref<FLLibraryAsset> asset;
+    for (const Ref<FLLibraryAsset>& a : books->allObjects())
+        if (a->assetID() == id) asset = a;
+    if (!asset) {
+        std::fprintf(stderr, "ux-render: the library has no book %lld to open\n", static_cast<long long>(o.book));
+        return;
+    }
+    OBClock::shared().useManualTime(OBClock::shared().now());
+    const double tap = OBClock::shared().now();
+    books->delegate()->libraryBooksViewController_didSelectObject_modalViewControllerDismissalCompletion(books, asset.get(), nullptr);
+    runClockTo(tap + o.time, window);
+    if (!o.close) return;
+    o.flow->closeAssetWithAssetID_animated_completion(id, true, nullptr);
+    runClockTo(OBClock::shared().now() + 3, window);
+}
+
 }  // namespace
 
 bool isLibraryScreenTree(const OBValue& tree) { return tree.isDictionary() && tree["library"].isArray(); }
@@ -124,6 +200,25 @@ Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string&
     }
     currentScreen() = screen;
     currentMode() = mode;
+    // A tree that opens a book shows the screen under a presenter stack, with the book flow behind its taps.
+    if (tree["open"].isDictionary()) {
+        BookOpening& o = opening();
+        o.book = tree["open"]["book"].isNumber() ? tree["open"]["book"].longLongValue() : 0;
+        o.time = tree["open"]["time"].isNumber() ? tree["open"]["time"].doubleValue() : 0;
+        o.close = tree["close"].isNumber() && tree["close"].boolValue();
+        if (o.book < 1 || o.time < 0 || !std::isfinite(o.time) || o.time > 60) {
+            std::fprintf(stderr, "ux-render: \"open\" needs a \"book\" (1 or more) and a \"time\" from 0 to 60 seconds\n");
+            return nullptr;
+        }
+        registerEpubReader();
+        o.flow = FLBookFlowController::initWithLibraryAssetProvider(library);
+        o.presenter = FLNavigationPresenter::makeWithRoot(screen.get());
+        o.presenter->setBookFlow(o.flow.get());
+        o.flow->setDelegate(o.presenter.get());
+        currentPopover() = popover;
+        searchText() = tree["searchText"].isString() ? tree["searchText"].string() : "";
+        return o.presenter;
+    }
     currentPopover() = popover;
     searchText() = tree["searchText"].isString() ? tree["searchText"].string() : "";
     return screen;
@@ -153,6 +248,7 @@ void settleLibraryScreen(UXWindow* window) {
         screen->topViewController()->repopulateDisplay();
         settleBookshelf(window);
     }
+    if (screen && opening().flow) return tapAndOpen(screen.get(), window);
     if (!screen || currentPopover().empty()) return;
     const std::string& popover = currentPopover();
     if (popover == "uploads") screen->uploadProgressButtonPressed(nullptr);

@@ -89,3 +89,35 @@ TEST_F(UXRenderLibrary, ShowsTheScreenWithTheGridAndTheListOnPhoneAndTablet) {
     EXPECT_EQ(run(at("bad.png") + " " + at("bad.json")), 1);
     EXPECT_NE(read("stderr").find("unknown viewType"), std::string::npos);
 }
+
+// A tap on a book opens it through the book flow: at 0.2 s its cover flies over the fading shelf, at 3 s
+// the book's first page shows its text, and after the close the library shows as before.
+TEST_F(UXRenderLibrary, OpensABookFromTheLibraryAndClosesItAgain) {
+    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
+    auto render = [&](const char* tree, const char* out) -> Ref<GFImage> {
+        EXPECT_EQ(run(std::string("--scale 1 --device phone ") + at(out) + " " + fixtures + tree), 0) << read("stderr");
+        return GFImage::makeWithContentsOfFile(at(out));
+    };
+    Ref<GFImage> flight = render("library-open-flight.json", "flight.png");
+    Ref<GFImage> page = render("library-open-page.json", "page.png");
+    Ref<GFImage> closed = render("library-open-close.json", "closed.png");
+    ASSERT_TRUE(flight && page && closed);
+    // Between the first two cells of the shelf: the flying cover is there, the shelf's paper before.
+    const GFPixel inFlight = flight->pixelAt(120, 300), onShelf = closed->pixelAt(120, 300);
+    EXPECT_GT(int(inFlight.blue), int(inFlight.red) + 40) << "the blue cover in flight";
+    EXPECT_LT(std::abs(int(onShelf.red) - int(onShelf.blue)), 30) << "the shelf's paper after the close";
+    bool text = false;
+    for (size_t y = 90; y < 125 && !text; ++y)
+        for (size_t x = 20; x < 280 && !text; ++x) {
+            const GFPixel p = page->pixelAt(x, y);
+            text = p.red < 60 && p.green < 60 && p.blue < 60;
+        }
+    EXPECT_TRUE(text) << "the first page's heading";
+    // The first cover is back in its cell.
+    const GFPixel firstAfter = closed->pixelAt(60, 150);
+    EXPECT_GT(int(firstAfter.blue), int(firstAfter.red) + 40);
+
+    std::ofstream(at("bad-open.json")) << R"({"library": [{"title": "X"}], "open": {"book": 0, "time": 1}})";
+    EXPECT_EQ(run(at("bad.png") + " " + at("bad-open.json")), 1);
+    EXPECT_NE(read("stderr").find("\"open\" needs"), std::string::npos);
+}

@@ -6,6 +6,7 @@
 #include "app/library/booksviews/FLLibraryPreviewCoverPresenter.h"
 #include "app/library/booksviews/VXCollectionChangeParameters.h"
 #include "app/library/gridview/VXGridView.h"
+#include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
 #include "platform/frameworks/fllibrary/FLLibraryTesting.h"
 #include "platform/ui/UXPreviewingContext.h"
@@ -14,7 +15,16 @@
 
 #include <algorithm>
 
+// The open-book container lives with the book presenter, above the library: its classes are registered by
+// hand here (the generated registration of this program knows only the folders below).
+void obRegisterLibrary_app_shell_presenting(OBRegistry&);
+[[maybe_unused]] static const bool kPresentingRegistered = [] {
+    obRegisterLibrary_app_shell_presenting(OBRegistry::shared());
+    return true;
+}();
+
 namespace {
+
 
 class FLLibraryBookshelfCoverHooksTest : public UXToolkitTest {
 protected:
@@ -102,7 +112,10 @@ TEST_F(FLLibraryBookshelfCoverHooksTest, AFirmPressOnACoverPreviewsTheBookAndCom
     EXPECT_FALSE(context->peekAtLocation({-50, -50})) << "empty space gives no preview";
     ASSERT_TRUE(context->peekAtLocation(centre));
     ASSERT_NE(shelf->previewPresenter(), nullptr);
-    EXPECT_NE(dynamic_cast<FLLibraryPreviewCoverPresenter*>(shelf->previewPresenter()), nullptr) << "a local book gets the cover preview";
+    auto* coverPreview = dynamic_cast<FLLibraryPreviewCoverPresenter*>(shelf->previewPresenter());
+    ASSERT_NE(coverPreview, nullptr) << "a local book gets the cover preview";
+    EXPECT_NE(dynamic_cast<FLAssetPresentingViewController*>(coverPreview->assetPresentingViewController()), nullptr)
+        << "the preview is the open-book container";
     EXPECT_EQ(context->sourceRect(), cell->convertRect_toView(cell->previewBounds(), shelf->view()));
     const std::string assetID = shelf->assetAtIndex(2)->assetID();
     context->commit();

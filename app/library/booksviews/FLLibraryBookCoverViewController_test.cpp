@@ -1,6 +1,6 @@
 #include "app/library/booksviews/FLLibraryBookCoverViewController.h"
 
-#include "app/library/booksviews/FLAssetPresentingViewController.h"
+#include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/mediacore/views/VXTouchInsetsButton.h"
 #include "app/reader/shell/controls/FLClassicScrubberTrack.h"
 #include "platform/core/OBRuntime.h"
@@ -124,7 +124,7 @@ TEST_F(FLLibraryBookCoverViewControllerTest, ContainerTakesThePlaceholdersSize) 
     Ref<FLAssetPresentingViewController> container = FLAssetPresentingViewController::makeWithAssetID_placeholder("A1", cover.get());
     container->loadViewIfNeeded();
     EXPECT_EQ(container->preferredContentSize(), (GFSize{120, 480}));
-    EXPECT_EQ(cover->view()->superview(), container->view());
+    EXPECT_TRUE(cover->view()->isDescendantOfView(container->view()));
     double reported = -1;
     container->reportDownloadProgress(0.5, false);  // no block yet: nothing
     container->setDownloadProgressBlock([&](double progress, bool) { reported = progress; });

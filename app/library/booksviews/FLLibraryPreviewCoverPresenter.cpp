@@ -1,7 +1,6 @@
 #include "app/library/booksviews/FLLibraryPreviewCoverPresenter.h"
 
 #include "app/library/booksviews/BCCoverCache+FLLibraryAsset.h"
-#include "app/library/booksviews/FLAssetPresentingViewController.h"
 #include "app/library/booksviews/FLLibraryAsset+FLBookshelf.h"
 #include "app/library/booksviews/FLLibraryBookCoverViewController.h"
 #include "app/library/booksviews/FLLibraryPreviewCoverWorker.h"
@@ -39,6 +38,22 @@ std::vector<std::string>& commits() {
 GFSize windowBoundsSize() {
     if (UXWindow* window = UXWindow::keyWindow()) return window->bounds().size;
     return UXScreen::mainScreen()->bounds().size;
+}
+
+// The open-book container lives with the book presenter, above the library: it is reached by name.
+using LoadCompletion = std::function<void(Ref<OBObject> controller, Ref<OBObject> helper, Ref<OBObject> error)>;
+using LoadBlock = std::function<void(LoadCompletion)>;
+
+void tell(UXViewController* container, const char* selector, OBValue value) {
+    const OBSel sel = obSel(selector);
+    if (container && obRespondsToSelector(container, sel)) obSendBoxed(container, sel, {std::move(value)});
+}
+
+Ref<UXViewController> makeLeastContainer(const std::string& assetID, UXViewController* cover) {
+    static const OBSel make = obSel("initWithAssetID:placeholderViewController:holdAnimationAssertion:libraryAssetProvider:");
+    OBClass* cls = obClassNamed("FLAssetPresentingViewController");
+    if (!cls || !obRespondsToSelector(cls, make)) return nullptr;
+    return obSendBoxed(cls, make, {OBValue(assetID), OBValue(Ref<OBObject>(cover)), OBValue(), OBValue()}).objectAs<UXViewController>();
 }
 
 // Runs the block as the transaction's commit, or at once without a transaction.
@@ -98,12 +113,10 @@ void FLLibraryPreviewCoverPresenter::initWithBook_library_originatingViewControl
     UXViewController* opener = flAncestorFlowControllerConformingToProtocol(origin, "FLBookPresenting",
                                                                             "prepareAssetPresenterForAssetID:placeholderViewController:");
     if (opener)
-        _assetPresentingViewController = obCast<FLAssetPresentingViewController>(
-            obSendBoxed(opener, prepare, {OBValue(_assetID), OBValue(Ref<OBObject>(cover))}).object());
-    // Without a book opener the container is the least one, holding the cover.
-    if (!_assetPresentingViewController)
-        _assetPresentingViewController = FLAssetPresentingViewController::makeWithAssetID_placeholder(_assetID, cover.get());
-    _assetPresentingViewController->setFl_previewActionItems(_worker->_previewActionItemsForBook(book));
+        _assetPresentingViewController = obSendBoxed(opener, prepare, {OBValue(_assetID), OBValue(Ref<OBObject>(cover))}).objectAs<UXViewController>();
+    // Without a book opener the container holds the cover over the default library.
+    if (!_assetPresentingViewController) _assetPresentingViewController = makeLeastContainer(_assetID, cover.get());
+    tell(_assetPresentingViewController.get(), "setFl_previewActionItems:", OBValue(_worker->_previewActionItemsForBook(book)));
     _minifiedAssetPresenterFuture = BCMutableFutureValue::make();
     static const OBSel minified = obSel("minifiedAssetPresenterForAssetID:completion:");
     Weak<FLLibraryPreviewCoverPresenter> weak(this);
@@ -124,9 +137,10 @@ void FLLibraryPreviewCoverPresenter::minifiedPresenterArrived(Ref<OBObject> pres
         if (!self) return;
         self->_minifiedAssetPresenterFuture->set_error(OBValue(presenter), nullptr);
         Weak<FLLibraryPreviewCoverWorker> worker(self->_worker.get());
-        self->_assetPresentingViewController->setDownloadProgressBlock([worker](double progress, bool completed) {
-            if (Ref<FLLibraryPreviewCoverWorker> w = worker.lock()) w->_updateDownloadProgress_completed(progress, completed);
-        });
+        tell(self->_assetPresentingViewController.get(), "setDownloadProgressBlock:",
+             OBValue(OBBlock::make(std::function<void(double, bool)>([worker](double progress, bool completed) {
+                 if (Ref<FLLibraryPreviewCoverWorker> w = worker.lock()) w->_updateDownloadProgress_completed(progress, completed);
+             }))));
     });
 }
 
@@ -149,11 +163,12 @@ void FLLibraryPreviewCoverPresenter::openThroughMiniBar(const Ref<OBObject>& pre
 
 void FLLibraryPreviewCoverPresenter::previewingContext_commitViewController(UXPreviewingContext*, UXViewController*) {
     _worker->setCommitted(true);
-    FLAssetPresentingViewController* container = _assetPresentingViewController.get();
-    container->setAutoDownload(true);
-    container->setAutoOpen(true);
-    container->setAutoOpenDelay(0.5);
-    container->setMinifiedBarHidden(true);
+    UXViewController* container = _assetPresentingViewController.get();
+    if (!container) return;
+    tell(container, "setAutoDownload:", OBValue(true));
+    tell(container, "setAutoOpen:", OBValue(true));
+    tell(container, "setAutoOpenDelay:", OBValue(0.5));
+    tell(container, "setMinifiedBarHidden:", OBValue(true));
     if (FLLibraryBookCoverViewController* cover = _worker->bookCoverViewController()) cover->setStatusBarOverrideViewController(nullptr);
     Ref<FLLibraryPreviewCoverPresenter> self(this);
     _minifiedAssetPresenterFuture->get([self](const OBValue& value, OBError*) {
@@ -161,12 +176,12 @@ void FLLibraryPreviewCoverPresenter::previewingContext_commitViewController(UXPr
     });
     Ref<BCMutableFutureValue> future = _minifiedAssetPresenterFuture;
     const std::string assetID = _assetID;
-    container->loadWithAssetWithBlock([future, assetID](FLAssetPresentingViewController::LoadCompletion completion) {
+    tell(container, "loadWithAssetWithBlock:", OBValue(OBBlock::make(LoadBlock([future, assetID](LoadCompletion completion) {
         future->get([completion, assetID](const OBValue& value, OBError*) {
             static const OBSel load = obSel("minifiedAssetPresenterLoadAssetBlock");
             if (Ref<OBObject> presenter = value.object(); presenter && obRespondsToSelector(presenter.get(), load)) {
                 Ref<OBBlock> block = obSendBoxed(presenter.get(), load).objectAs<OBBlock>();
-                if (block) block->invoke<void, FLAssetPresentingViewController::LoadCompletion>(completion);
+                if (block) block->invoke<void, LoadCompletion>(completion);
                 return;
             }
             // Without a mini player the book comes from an asset lookup, when the reader's is there.
@@ -177,7 +192,7 @@ void FLLibraryPreviewCoverPresenter::previewingContext_commitViewController(UXPr
                 [completion](Ref<OBObject> controller, Ref<OBObject> asset, Ref<OBObject> error) { completion(controller, asset, error); }));
             obSendBoxed(lookup, find, {OBValue(assetID), OBValue(OBDictionary{}), OBValue(done)});
         });
-    });
+    }))));
     static const OBSel push = obSel("presenterPushViewController:animated:completion:");
     if (UXViewController* stack = flAncestorFlowControllerConformingToProtocol(_worker->originatingViewController(), "FLPresenting",
                                                                                "presenterPushViewController:animated:completion:")) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 class BCMutableFutureValue;
-class FLAssetPresentingViewController;
 class FLLibrary;
 class FLLibraryAsset;
 class FLLibraryPreviewCoverWorker;
@@ -27,7 +26,8 @@ public:
     // The asset IDs of commits that found no presenter stack to push onto.
     static std::vector<std::string> unpresentedCommits();
 
-    FLAssetPresentingViewController* assetPresentingViewController() const noexcept { return _assetPresentingViewController.get(); }
+    // The open-book container ("FLAssetPresentingViewController"); none while that class is not in the program.
+    UXViewController* assetPresentingViewController() const noexcept { return _assetPresentingViewController.get(); }
     FLLibraryPreviewCoverWorker* worker() const noexcept { return _worker.get(); }
     bool willDownload() const noexcept { return _willDownload; }
     UXPreviewPresentationController* previewPresentationController() const override;
@@ -44,7 +44,7 @@ private:
     void minifiedPresenterArrived(Ref<OBObject> presenter, Ref<OBObject> transaction);
     void openThroughMiniBar(const Ref<OBObject>& presenter);
 
-    Ref<FLAssetPresentingViewController> _assetPresentingViewController;
+    Ref<UXViewController> _assetPresentingViewController;
     Ref<FLLibraryPreviewCoverWorker> _worker;
     Ref<BCMutableFutureValue> _minifiedAssetPresenterFuture;
     bool _willDownload = false;

@@ -1,6 +1,6 @@
 #include "app/library/booksviews/FLLibraryPreviewCoverPresenter.h"
 
-#include "app/library/booksviews/FLAssetPresentingViewController.h"
+#include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/library/booksviews/FLLibraryBookCoverViewController.h"
 #include "app/library/booksviews/FLLibraryPreviewCoverWorker.h"
 #include "app/library/booksviews/FLLibraryPreviewStorePresenter.h"
@@ -20,7 +20,16 @@
 
 #include <algorithm>
 
+// The open-book container lives with the book presenter, above the library: its classes are registered by
+// hand here (the generated registration of this program knows only the folders below).
+void obRegisterLibrary_app_shell_presenting(OBRegistry&);
+[[maybe_unused]] static const bool kPresentingRegistered = [] {
+    obRegisterLibrary_app_shell_presenting(OBRegistry::shared());
+    return true;
+}();
+
 namespace {
+
 
 // The application delegate as the store preview asks it.
 class TConnection : public OBObject, public UXApplicationDelegate {
@@ -89,7 +98,7 @@ TEST_F(FLLibraryPreviewTest, TheCoverPreviewIsForBooksOnTheDeviceDownloadingOrIn
         EXPECT_EQ(bool(presenter), c.cover) << c.title;
         if (!presenter) continue;
         EXPECT_EQ(presenter->willDownload(), c.willDownload) << c.title;
-        FLAssetPresentingViewController* container = presenter->assetPresentingViewController();
+        auto* container = dynamic_cast<FLAssetPresentingViewController*>(presenter->assetPresentingViewController());
         ASSERT_NE(container, nullptr);
         EXPECT_EQ(presenter->previewingContext_viewControllerForLocation(nullptr, {}), Ref<UXViewController>(container));
         EXPECT_EQ(container->previewActionItems().size(), c.actions) << c.title;
@@ -110,20 +119,20 @@ TEST_F(FLLibraryPreviewTest, ProgressShowsOnlyAfterTheCommitAndTheDownloadingTex
     Ref<FLLibraryPreviewCoverPresenter> presenter = cover("Downloading");
     FLLibraryPreviewCoverWorker* worker = presenter->worker();
     FLLibraryBookCoverViewController* coverView = worker->bookCoverViewController();
-    presenter->assetPresentingViewController()->loadViewIfNeeded();
-    presenter->assetPresentingViewController()->reportDownloadProgress(0.25, false);
+    static_cast<FLAssetPresentingViewController*>(presenter->assetPresentingViewController())->loadViewIfNeeded();
+    static_cast<FLAssetPresentingViewController*>(presenter->assetPresentingViewController())->reportDownloadProgress(0.25, false);
     EXPECT_EQ(worker->lastDownloadProgress(), 0.25);
     EXPECT_EQ(coverView->progressValue(), std::nullopt) << "reports before the commit change nothing";
     EXPECT_EQ(coverView->progressTrack()->alpha(), 0);
 
     presenter->previewingContext_commitViewController(nullptr, nullptr);
     EXPECT_TRUE(worker->committed());
-    EXPECT_TRUE(presenter->assetPresentingViewController()->autoOpen());
-    EXPECT_EQ(presenter->assetPresentingViewController()->autoOpenDelay(), 0.5);
+    EXPECT_TRUE(static_cast<FLAssetPresentingViewController*>(presenter->assetPresentingViewController())->autoOpen());
+    EXPECT_EQ(static_cast<FLAssetPresentingViewController*>(presenter->assetPresentingViewController())->autoOpenDelay(), 0.5);
     EXPECT_EQ(coverView->statusBarOverrideViewController(), nullptr);
     EXPECT_TRUE(worker->showBackButton()) << "a book that downloads shows the back button";
     EXPECT_TRUE(coverView->showBackButton());
-    presenter->assetPresentingViewController()->reportDownloadProgress(0.5, false);
+    static_cast<FLAssetPresentingViewController*>(presenter->assetPresentingViewController())->reportDownloadProgress(0.5, false);
     EXPECT_EQ(coverView->progressValue(), 0.5);
     EXPECT_EQ(coverView->progressTrack()->alpha(), 1);
     EXPECT_EQ(coverView->progressText(), std::nullopt) << "no downloading text yet";

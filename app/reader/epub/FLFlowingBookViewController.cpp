@@ -1549,9 +1549,19 @@ void FLFlowingBookViewController::impl_releaseViews() {
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("releaseViews"));
 }
 
+namespace {
+// The view the open and close animations show of the book: the pages, without the reader's bars.
+UXView* sendTransitionContentView(OBObject* self, OBSel) {
+    auto* reader = static_cast<FLFlowingBookViewController*>(self);
+    if (UXViewController* pages = reader->pageViewController(); pages && pages->isViewLoaded()) return pages->view();
+    return reader->view();
+}
+}  // namespace
+
 void FLFlowingBookViewController::obRegister(OBRegistry& r) {
     using C = FLFlowingBookViewController;
     r.def<C, FLBookViewController>("FLFlowingBookViewController")
+        .function("transitionContentView", &sendTransitionContentView)
         .adopts("UXToolbarDelegate")
         .adopts("VXPinchToCloseDelegate")
         .adopts("VXPinchToCloseGestureDelegate")

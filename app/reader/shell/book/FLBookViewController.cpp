@@ -432,10 +432,15 @@ void FLBookViewController::signalBookContentDidLoad() {
     if (DXAssetOpenAnimating* opener = DXAssetOpenAnimating::of(animator.get())) opener->bookContentDidLoad();
 }
 
-UXView* FLBookViewController::transitionContentView() {
+// Each kind of reader answers its own content view; the base only says it was asked.
+UXView* FLBookViewController::transitionContentView() { return obSend<UXView*>(this, OB_SEL("transitionContentView")); }
+
+namespace {
+UXView* baseTransitionContentView(OBObject* self, OBSel) {
     OB_REPORT("-[FLBookViewController transitionContentView]", "Unexpected call to transitionContentView");
-    return view();
+    return static_cast<FLBookViewController*>(self)->view();
 }
+}  // namespace
 
 void FLBookViewController::transitionDidFinish(bool) {
     if (!_hidesPageControlsOnOpen) return;
@@ -1565,7 +1570,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("setAssetViewControllerDelegate:", &C::setAssetViewControllerDelegate)
         .exposed("contentOpenAnimator", &C::contentOpenAnimator)
         .exposed("setContentOpenAnimator:", &C::setContentOpenAnimator)
-        .exposed("transitionContentView", &C::transitionContentView)
+        .function("transitionContentView", &baseTransitionContentView)
         .exposed("transitionRightToLeft", &C::transitionRightToLeft)
         .exposed("transitionDidFinish:", &C::transitionDidFinish)
         .exposed("controlsVisible", &C::controlsVisible)

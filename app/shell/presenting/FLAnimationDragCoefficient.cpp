@@ -1,0 +1,3 @@
+#include "app/shell/presenting/FLAnimationDragCoefficient.h"
+
+double FLAnimationDragCoefficient() { return 1.0; }

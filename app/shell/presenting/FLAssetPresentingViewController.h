@@ -1,0 +1,210 @@
+#pragma once
+// The container of one open book. The book flow pushes it onto the presenter stack with the reader already
+// made, or the library's preview makes it with the large cover as placeholder and it loads the book itself
+// (after a download when asked), then swaps the cover for the book. It drives the reader's open and close
+// calls, keeps the open-book bookkeeping (the library's last-open date, the book to reopen at the next
+// launch, the reading activity), closes the book when its file is deleted, and chooses the cover-to-book
+// animator for the presenter's pushes and pops.
+
+#include "app/reader/registry/DXAssetViewControllerDelegate.h"
+#include "platform/core/OBValue.h"
+#include "platform/ui/UXViewController.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class BCMutableFutureValue;
+class FLAssetLookup;
+class FLAssetPresentingFilePresenter;
+class FLAssetPresentingViewControllerHoldAnimationAssertion;
+class FLLibrary;
+class FLLibraryAsset;
+class FLTransitioningViewController;
+class OBNotification;
+
+inline constexpr std::string_view FLAssetPresentingProtocolName = "FLAssetPresenting";
+inline constexpr std::string_view FLAssetPresentingOpenLocationKey = "FLAssetPresentingOpenLocationKey";
+inline constexpr std::string_view FLBookPresentingCoverAnimationSource = "FLBookPresentingCoverAnimationSource";
+inline constexpr std::string_view FLBookPresentingCoverSource = "FLBookPresentingCoverSource";
+inline constexpr std::string_view FLBookPresentingCoverImage = "FLBookPresentingCoverImage";
+inline constexpr std::string_view FLBookDidCloseNotificationName = "FLBookDidCloseNotificationName";
+inline constexpr std::string_view FLForYouForceEndOfBookKey = "FLForYouForceEndOfBook";
+inline constexpr std::string_view FLMainViewControllerLastBookKey = "FLMainViewControllerLastBook";
+inline constexpr std::string_view FLMainViewControllerSuccessfullyOpenedBookKey = "FLMainViewControllerSuccessfullyOpenedBook";
+
+class FLAssetPresentingViewController : public UXViewController, public DXAssetViewControllerDelegate {
+public:
+    // (progress, completed): what the preview's download report shows.
+    using ProgressBlock = std::function<void(double progress, bool completed)>;
+    // The loader's three results: the reader, its helper, an error (ignored).
+    using LoadCompletion = std::function<void(Ref<OBObject> controller, Ref<OBObject> helper, Ref<OBObject> error)>;
+    using LoadBlock = std::function<void(LoadCompletion)>;
+
+    enum AssetState : int32_t { Made = 0, AskedToOpen = 1, Open = 2, Closed = 3, CloseReported = 4 };
+    enum StateFlag : uint64_t { Transitioning = 1, CloseRequested = 2, AutoOpening = 4, Downloading = 8 };
+    // Seconds after an open at which the book counts as successfully opened.
+    static constexpr double kSuccessfulOpenDelay = 10;
+
+    // "initWithAssetID:assetViewController:helper:libraryAssetProvider:": for a reader already made.
+    static Ref<FLAssetPresentingViewController> initWithAssetID_assetViewController_helper_libraryAssetProvider(
+        std::string assetID, UXViewController* reader, OBObject* helper, FLLibrary* provider);
+    // "initWithAssetID:placeholderViewController:holdAnimationAssertion:libraryAssetProvider:": for a book
+    // that loads behind its cover; the assertion is kept weakly when it is one.
+    static Ref<FLAssetPresentingViewController> initWithAssetID_placeholderViewController_holdAnimationAssertion_libraryAssetProvider(
+        std::string assetID, UXViewController* placeholder, OBObject* assertion, FLLibrary* provider);
+    // The placeholder form over the default library, without an assertion.
+    static Ref<FLAssetPresentingViewController> makeWithAssetID_placeholder(std::string assetID, UXViewController* placeholder);
+    ~FLAssetPresentingViewController() override;
+
+    static Ref<FLAssetPresentingViewControllerHoldAnimationAssertion> holdAnimationAssertion();
+    // "futureViewControllerWithAssetID:libraryAssetProvider:options:": a future of a container whose
+    // reader an asset lookup made (none and the error when it made none); cancelling it cancels the lookup.
+    static Ref<BCMutableFutureValue> futureViewControllerWithAssetID_libraryAssetProvider_options(const std::string& assetID,
+                                                                                                 FLLibrary* provider,
+                                                                                                 const OBDictionary& options);
+    // "animatorForAsset:opening:largeCover:": the cover-to-book animator for the reader's asset.
+    static Ref<OBObject> animatorForAsset_opening_largeCover(OBObject* asset, bool opening, bool largeCover);
+    // The book the next launch reopens: none after an open that was never confirmed (and the entry goes).
+    static std::optional<std::string> lastKnownSuccessfullyOpenBookId();
+    // Registers the last-book defaults (the class's one-time initialisation).
+    static void registerLastBookDefaults();
+
+    // --- FLAssetPresenting ----------------------------------------------------------------------------
+    const std::string& assetPresenterAssetID() const noexcept { return _assetID; }
+    UXViewController* assetPresenterAssetViewController() const noexcept { return _assetViewController.get(); }
+    void assetPresenterChangeToLocation(OBObject* location);
+    void assetPresenterDismissAnimated(bool animated) { vx_dismissAnimated(animated); }
+    void assetPresenterUpdateToolbars();
+    Ref<OBObject> assetPresenterCoverAnimationSource() const;
+    Ref<OBObject> assetPresenterCoverSource() const;
+    Ref<OBObject> assetPresenterCoverImage() const;
+    bool assetPresenterKeepOpenWithoutBundle() const noexcept { return _stateFlags & (AutoOpening | Downloading); }
+    Ref<OBObject> assetPresenterAnimator() const { return _animator.lock(); }
+    void setAssetPresenterAnimator(OBObject* animator) { _animator = Weak<OBObject>(animator); }
+    double assetPresenterCoverAspect() const noexcept { return _coverAspect; }
+    void setAssetPresenterCoverAspect(double aspect) { _coverAspect = aspect; }
+
+    // --- Configuration ---------------------------------------------------------------------------------
+    UXViewController* placeholderViewController() const noexcept { return _placeholder.get(); }
+    OBObject* assetHelper() const noexcept { return _assetHelper.get(); }
+    FLTransitioningViewController* transitioningViewController() const noexcept { return _transitioning.get(); }
+    const OBDictionary& openOptions() const noexcept { return _openOptions; }
+    void setOpenOptions(OBDictionary options) { _openOptions = std::move(options); }
+    const OBArray& fl_previewActionItems() const noexcept { return _previewActionItems; }
+    void setFl_previewActionItems(OBArray items) { _previewActionItems = std::move(items); }
+    bool autoDownload() const noexcept { return _autoDownload; }
+    void setAutoDownload(bool on) { _autoDownload = on; }
+    bool autoOpen() const noexcept { return _autoOpen; }
+    void setAutoOpen(bool on) { _autoOpen = on; }
+    double autoOpenDelay() const noexcept { return _autoOpenDelay; }
+    void setAutoOpenDelay(double seconds) { _autoOpenDelay = seconds; }
+    bool minifiedBarHidden() const noexcept { return _minifiedBarHidden; }
+    void setMinifiedBarHidden(bool hidden) { _minifiedBarHidden = hidden; }
+    bool minifiedBarVisibilityStyleIsHidden() const noexcept { return _minifiedBarHidden; }
+    const ProgressBlock& downloadProgressBlock() const noexcept { return _progressBlock; }
+    void setDownloadProgressBlock(ProgressBlock block) { _progressBlock = std::move(block); }
+    const LoadBlock& loadBlock() const noexcept { return _loadBlock; }
+    void loadWithAssetWithBlock(LoadBlock block) { _loadBlock = std::move(block); }
+    // Hands a download report to the progress block, when one is set.
+    void reportDownloadProgress(double progress, bool completed);
+
+    // --- State -----------------------------------------------------------------------------------------
+    int32_t assetState() const noexcept { return _assetState; }
+    uint64_t stateFlags() const noexcept { return _stateFlags; }
+    bool isResigningActive() const noexcept { return _isResigningActive; }
+    bool willTerminate() const noexcept { return _willTerminate; }
+    FLAssetPresentingFilePresenter* filePresenter() const noexcept { return _filePresenter.get(); }
+    FLAssetLookup* assetLookup() const noexcept { return _assetLookup.get(); }
+
+    // The container's own dismissal: ignored while the cover-to-book transition runs.
+    void vx_dismissAnimated(bool animated);
+
+    // --- DXAssetViewControllerDelegate (closing; the other requests are declined) -----------------------------
+    void assetViewController_willOpen(OBObject*, bool) override {}
+    void assetViewController_willClose(OBObject*, bool) override {}
+    bool assetViewController_requestOpenURL(OBObject*, OBURL*) override { return false; }
+    bool assetViewController_requestClose(OBObject* controller, bool animated) override;
+    bool assetViewController_requestClose_withErrorBlock(OBObject* controller, bool animated, std::function<void(Ref<OBError>)> errorBlock) override;
+    bool assetViewController_requestJumpToStore(OBObject*, bool) override { return false; }
+    bool assetViewControllerRequestToBuy(OBObject*) override { return false; }
+    void assetViewController_handleFamilyChangeError(OBObject*, OBError*) override {}
+    void assetViewControllerSignificantReadingLocationChange(OBObject*) override {}
+    Ref<OBObject> assetViewControllerMinifiedBarButtonItem(OBObject*) override;
+    Ref<OBObject> assetViewControllerBuyButtonItem_isSample_isPreorder_storeID(OBObject*, bool, bool, const std::string&) override { return nullptr; }
+    Ref<OBObject> assetViewController_buyButtonFromBarButtonItem(OBObject*, OBObject*) override { return nullptr; }
+    Ref<OBObject> assetViewControllerProductProfile(OBObject*) override { return nullptr; }
+
+    static void obRegister(OBRegistry&);
+
+    FLAssetPresentingViewController() = default;
+
+private:
+    void commonSetUp(std::string assetID, FLLibrary* provider, UXViewController* content);
+    Ref<FLLibrary> provider() const;
+    Ref<FLLibraryAsset> libraryAsset() const;
+    Ref<OBObject> presenterObject() const;
+    OBObject* minifiedPresenter() const;
+    void tellMinifiedPresenter(std::string_view selector);
+
+    void impl_loadView();
+    void impl_viewWillAppear(bool animated);
+    void impl_viewDidAppear(bool animated);
+    void impl_viewWillDisappear(bool animated);
+    void impl_viewDidDisappear(bool animated);
+    void impl_willMoveToParentViewController(UXViewController* parent);
+    void impl_didMoveToParentViewController(UXViewController* parent);
+    void impl_preferredContentSizeDidChange(UXViewController* child);
+    OBArray impl_previewActionItems() { return _previewActionItems; }
+    UXViewController* impl_childForStatusBar();
+    bool impl_vx_tabBarVisible() { return false; }
+
+    void load();
+    void autoDownloadThenOpen();
+    void loadWith(Ref<OBObject> controller, Ref<OBObject> helper);
+    void swapToReader(Ref<UXViewController> reader, Ref<OBObject> helper, Ref<OBObject> coverSource);
+    void willOpen(bool animated);
+    void didOpen(bool animated);
+    void finalizeClose();
+    void clearBookCaches(std::function<void()> completion);
+    void finishDismissal(bool animated);
+    bool endOfBookExperienceDue() const;
+
+    void startSuccessfullyOpenedTimer();
+    void confirmSuccessfulOpen();
+    void updateLastBook(const std::optional<std::string>& assetID);
+
+    void applicationDidBecomeActive(OBNotification*);
+    void applicationWillResignActive(OBNotification*);
+    void applicationWillTerminate(OBNotification*);
+    void applicationWillEnterForeground(OBNotification*);
+
+    std::string _assetID;
+    Weak<OBObject> _provider;  // the library
+    Ref<UXViewController> _assetViewController;
+    Ref<OBObject> _assetHelper;
+    Ref<UXViewController> _placeholder;
+    Ref<FLTransitioningViewController> _transitioning;
+    Weak<FLAssetPresentingViewControllerHoldAnimationAssertion> _holdAnimationAssertion;
+    LoadBlock _loadBlock;
+    Ref<FLAssetLookup> _assetLookup;
+    OBDictionary _openOptions;
+    bool _autoOpen = false, _autoDownload = false;
+    double _autoOpenDelay = 0;
+    ProgressBlock _progressBlock;
+    bool _minifiedBarHidden = false;
+    Weak<OBObject> _animator;
+    double _coverAspect = 0;
+    OBArray _previewActionItems;
+    int32_t _assetState = Made;
+    uint64_t _stateFlags = 0;
+    bool _isResigningActive = false, _willTerminate = false;
+    bool _isBeingAddedToParentViewController = true, _isBeingRemovedFromParentViewController = false;
+    Ref<FLAssetPresentingFilePresenter> _filePresenter;
+    std::function<void(Ref<OBError>)> _errorCloseBlock;
+    Ref<OBObject> _sampleToPurchasedMonitor;
+    Ref<BCMutableFutureValue> _sampleProfileFuture;
+    bool _havePresentedForYouEndOfBookExperience = false;
+};

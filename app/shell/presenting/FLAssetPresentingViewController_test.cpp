@@ -1,0 +1,245 @@
+#include "app/shell/presenting/FLAssetPresentingViewController.h"
+
+#include "app/shell/presenting/FLPresentingTesting.h"
+
+#include "app/reader/registry/DXHelper.h"
+#include "app/shell/flow/FLTransitioningViewController.h"
+#include "app/shell/presenting/FLAssetLookup.h"
+#include "app/shell/presenting/FLAssetPresentingFilePresenter.h"
+#include "app/shell/presenting/FLAssetPresentingViewControllerHoldAnimationAssertion.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/system/coordination/OBFileCoordinator.h"
+#include "platform/testing/OBTestProcess.h"
+
+#include <csignal>
+
+#include <filesystem>
+
+namespace {
+
+class FLAssetPresentingViewControllerTest : public presentingtest::PresentingTest {
+protected:
+    int closes = 0;
+    Ref<OBObject> closeToken;
+    void SetUp() override {
+        PresentingTest::SetUp();
+        closeToken = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            FLBookDidCloseNotificationName, nullptr, nullptr, [this](OBNotification*) { ++closes; });
+    }
+    void TearDown() override {
+        OBNotificationCenter::defaultCenter()->removeObserver(closeToken.get());
+        PresentingTest::TearDown();
+    }
+    // The reader and helper of a book, as a lookup gives them.
+    std::pair<Ref<OBObject>, Ref<OBObject>> lookUp(const std::string& id) {
+        std::pair<Ref<OBObject>, Ref<OBObject>> found;
+        bool done = false;
+        Ref<FLAssetLookup> lookup = FLAssetLookup::assetLookupWithID_options_completion(id, {}, [&](Ref<OBObject> c, Ref<OBObject> h, Ref<OBError>) {
+            found = {c, h};
+            done = true;
+        });
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return done; }, 30));
+        return found;
+    }
+};
+
+}  // namespace
+
+TEST_F(FLAssetPresentingViewControllerTest, StatesThroughOpenAndClose) {
+    addBook("B1", writeBook("keeper.epub"));
+    showPresenter();
+    Ref<FLAssetPresentingViewController> container = lookedUpContainer("B1");
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->assetState(), FLAssetPresentingViewController::Made);
+    EXPECT_TRUE(obConformsToProtocol(container.get(), "FLAssetPresenting"));
+    EXPECT_EQ(container->transitioningViewController()->contentViewController(), container->assetPresenterAssetViewController());
+    presenter->presenterPushViewController_animated_completion(container.get(), false, nullptr);
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(container->assetState(), FLAssetPresentingViewController::Open);
+    ASSERT_TRUE(container->filePresenter());
+    EXPECT_TRUE(container->filePresenter()->isActive());
+    EXPECT_EQ(OBUserDefaults::standardUserDefaults()->objectForKey(FLMainViewControllerSuccessfullyOpenedBookKey).boolValue(), false);
+
+    container->vx_dismissAnimated(false);
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(container->assetState(), FLAssetPresentingViewController::CloseReported);
+    EXPECT_EQ(presenter->navigationStack()->topViewController(), shelf.get());
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(OBUserDefaults::standardUserDefaults()->objectForKey(FLMainViewControllerLastBookKey).isNull() ||
+                OBUserDefaults::standardUserDefaults()->stringForKey(FLMainViewControllerLastBookKey).empty())
+        << "a book closed while active is forgotten";
+}
+
+TEST_F(FLAssetPresentingViewControllerTest, RemovedBeforeItAppearedReportsTheCloseOnce) {
+    addBook("B1", writeBook("keeper.epub"));
+    Ref<FLAssetPresentingViewController> container = lookedUpContainer("B1");
+    ASSERT_TRUE(container);
+    Ref<UXViewController> parent = UXViewController::make();
+    parent->addChildViewController(container.get());
+    container->willMoveToParentViewController(nullptr);
+    container->removeFromParentViewController();
+    EXPECT_EQ(container->assetState(), FLAssetPresentingViewController::CloseReported);
+    container->removeFromParentViewController();
+    EXPECT_EQ(container->assetState(), FLAssetPresentingViewController::CloseReported);
+    EXPECT_EQ(closes, 0) << "only the disappearance posts the book-did-close notification";
+}
+
+TEST_F(FLAssetPresentingViewControllerTest, ABookBehindItsCoverWaitsForTheHoldAndIgnoresADismissalDuringTheSwap) {
+    addBook("B1", writeBook("keeper.epub"));
+    showPresenter();
+    auto [reader, helper] = lookUp("B1");
+    ASSERT_TRUE(reader);
+    Ref<FLAssetPresentingViewControllerHoldAnimationAssertion> hold = FLAssetPresentingViewController::holdAnimationAssertion();
+    Ref<UXViewController> cover = UXViewController::make();
+    Ref<FLAssetPresentingViewController> container =
+        FLAssetPresentingViewController::initWithAssetID_placeholderViewController_holdAnimationAssertion_libraryAssetProvider("B1", cover.get(), hold.get(), library.get());
+    int loads = 0;
+    container->loadWithAssetWithBlock([&, reader = reader, helper = helper](FLAssetPresentingViewController::LoadCompletion done) {
+        ++loads;
+        done(reader, helper, nullptr);
+    });
+    container->setAutoOpen(true);
+    presenter->presenterPushViewController_animated_completion(container.get(), false, nullptr);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(container->assetPresenterAssetViewController(), nullptr) << "the swap waits for the hold";
+    EXPECT_EQ(container->transitioningViewController()->contentViewController(), cover.get());
+
+    hold->invalidate();
+    hold = nullptr;  // letting go after invalidating delivers once
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return container->stateFlags() & FLAssetPresentingViewController::Transitioning; }, 5))
+        << "state " << container->assetState() << " flags " << container->stateFlags();
+    container->vx_dismissAnimated(true);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return container->assetState() == FLAssetPresentingViewController::Open; }, 5));
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(presenter->navigationStack()->topViewController(), container.get()) << "the dismissal during the swap was ignored";
+    EXPECT_EQ(container->transitioningViewController()->contentViewController(), reader.get());
+    EXPECT_EQ(container->stateFlags() & FLAssetPresentingViewController::Transitioning, 0u);
+}
+
+TEST_F(FLAssetPresentingViewControllerTest, AnAssertionGoneBeforeTheLoadSwapsAtOnceAndAFailedLoadDismisses) {
+    addBook("B1", writeBook("keeper.epub"));
+    showPresenter();
+    auto [reader, helper] = lookUp("B1");
+    Ref<FLAssetPresentingViewControllerHoldAnimationAssertion> hold = FLAssetPresentingViewController::holdAnimationAssertion();
+    Ref<FLAssetPresentingViewController> container =
+        FLAssetPresentingViewController::initWithAssetID_placeholderViewController_holdAnimationAssertion_libraryAssetProvider(
+            "B1", UXViewController::make().get(), hold.get(), library.get());
+    hold = nullptr;
+    container->loadWithAssetWithBlock([reader = reader, helper = helper](FLAssetPresentingViewController::LoadCompletion done) { done(reader, helper, nullptr); });
+    container->setAutoOpen(true);
+    presenter->presenterPushViewController_animated_completion(container.get(), false, nullptr);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return container->assetState() == FLAssetPresentingViewController::Open; }, 5))
+;
+
+    // A plain placeholder is no book to animate into: the close animator says so and goes on.
+    OBAssertionCapture capture;
+    Ref<FLAssetPresentingViewController> failing = FLAssetPresentingViewController::makeWithAssetID_placeholder("B1", UXViewController::make().get());
+    failing->loadWithAssetWithBlock([](FLAssetPresentingViewController::LoadCompletion done) { done(nullptr, nullptr, nullptr); });
+    failing->setAutoOpen(true);
+    presenter->presenterPushViewController_animated_completion(failing.get(), false, nullptr);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return presenter->navigationStack()->topViewController() == container.get(); }, 5));
+}
+
+TEST_F(FLAssetPresentingViewControllerTest, DeletingTheBookThroughCoordinationClosesItWithoutAnimation) {
+    const std::string path = writeBook("keeper.epub");
+    addBook("B1", path);
+    showPresenter();
+    Ref<FLAssetPresentingViewController> container = lookedUpContainer("B1");
+    presenter->presenterPushViewController_animated_completion(container.get(), false, nullptr);
+    OBTestPump::runFor(0.1);
+    ASSERT_EQ(container->assetState(), FLAssetPresentingViewController::Open);
+    bool deleted = false;
+    Ref<OBError> answer = OBError::make("unset", 0, "");
+    OBFileCoordinator::initWithFilePresenter(nullptr)->coordinateDeletingItemAtURL_completion(OBURL::fileURLWithPath(path).get(), [&](Ref<OBError> e) {
+        answer = e;
+        deleted = true;
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return deleted; }, 10));
+    EXPECT_FALSE(answer);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(presenter->navigationStack()->topViewController(), shelf.get());
+    EXPECT_EQ(container->assetState(), FLAssetPresentingViewController::CloseReported);
+    EXPECT_EQ(presenter->heard().back(), "pop");
+}
+
+TEST_F(FLAssetPresentingViewControllerTest, TheFilePresenterRegistersOnceAndUnregistersOnce) {
+    addBook("B1", writeBook("keeper.epub"));
+    Ref<FLAssetPresentingViewController> container = lookedUpContainer("B1");
+    auto count = [] { return OBFileCoordinator::filePresenters().size(); };
+    const size_t before = count();
+    Ref<FLAssetPresentingFilePresenter> p = FLAssetPresentingFilePresenter::initWithViewController(container.get());
+    EXPECT_EQ(count(), before + 1);
+    p->activate();
+    EXPECT_EQ(count(), before + 1);
+    p->deactivate();
+    p->deactivate();
+    EXPECT_EQ(count(), before);
+    p->activate();
+    EXPECT_EQ(count(), before + 1);
+    ASSERT_TRUE(p->urlForPresentingBook());
+    p = nullptr;
+    EXPECT_EQ(count(), before);
+}
+
+TEST_F(FLAssetPresentingViewControllerTest, CancellingTheFutureCancelsTheLookup) {
+    addBook("B1", writeBook("keeper.epub"));
+    Ref<BCMutableFutureValue> future = FLAssetPresentingViewController::futureViewControllerWithAssetID_libraryAssetProvider_options("B1", library.get(), {});
+    future->cancel();
+    OBTestPump::runFor(0.5);
+    EXPECT_TRUE(future->isCancelled());
+    EXPECT_FALSE(future->value().object());
+}
+
+TEST_F(FLAssetPresentingViewControllerTest, OpenOptionsOfTheWrongKindCountAsAbsent) {
+    addBook("B1", writeBook("keeper.epub"));
+    Ref<FLAssetPresentingViewController> container = lookedUpContainer("B1");
+    container->setOpenOptions({{std::string(FLBookPresentingCoverAnimationSource), OBValue(Ref<OBObject>(UXViewController::make()))},
+                               {std::string(FLBookPresentingCoverImage), OBValue("not an image")}});
+    EXPECT_FALSE(container->assetPresenterCoverAnimationSource());
+    EXPECT_FALSE(container->assetPresenterCoverImage());
+    EXPECT_FALSE(container->assetPresenterKeepOpenWithoutBundle());
+}
+
+// The book the next launch reopens, over real processes killed 5 and 10 seconds after the open.
+TEST_F(FLAssetPresentingViewControllerTest, LastBookTrackingOverProcessKills) {
+    const std::string helper = std::string(VYN_HELPERS_DIR) + "/fl-last-book";
+    const std::string folder = writeBook("keeper.epub");
+    EXPECT_EQ(OBTestProcess::run({helper, "ask"}).output, "[]\n") << "a first launch ever answers the registered empty string";
+    struct Case {
+        const char* name;
+        const char* seconds;
+        bool resign;
+        const char* next;
+    } cases[] = {
+        {"killed 10 s after the open, in the background", "10", true, "[B1]\n"},
+        {"killed 5 s after the open", "5", false, "(none)\n"},
+        {"the entry is gone after an unconfirmed open", "0", false, "(none)\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{helper, "open", "B1", folder, c.seconds};
+        if (c.resign) arguments.push_back("resign");
+        OBTestProcess::Result killed = OBTestProcess::run(arguments);
+        EXPECT_EQ(killed.output, "open\n") << c.name;
+        EXPECT_EQ(killed.status, 128 + SIGKILL) << c.name;
+        EXPECT_EQ(OBTestProcess::run({helper, "ask"}).output, c.next) << c.name;
+    }
+}
+
+TEST_F(FLAssetPresentingViewControllerTest, TheLastBookReadBackIsOnlyALibraryKey) {
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    defaults->setBool(true, FLMainViewControllerSuccessfullyOpenedBookKey);
+    struct Case {
+        std::string stored, answer;
+    } cases[] = {{"B1", "B1"}, {"../../etc/passwd", ""}, {"/var/mobile/Media/Books/b.epub", ""}, {"..", ""},
+                 {std::string("B\0x", 3), ""}, {std::string(300, 'a'), ""}};
+    for (const Case& c : cases) {
+        defaults->setObject(OBValue(c.stored), FLMainViewControllerLastBookKey);
+        EXPECT_EQ(FLAssetPresentingViewController::lastKnownSuccessfullyOpenBookId(), std::optional<std::string>(c.answer)) << c.stored;
+    }
+    defaults->setObject(OBValue(int64_t(7)), FLMainViewControllerLastBookKey);
+    EXPECT_EQ(FLAssetPresentingViewController::lastKnownSuccessfullyOpenBookId(), std::optional<std::string>(""));
+    defaults->removeObjectForKey(FLMainViewControllerLastBookKey);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The app's book opener: turns a request to show a book into an open book on screen. It waits until the
+// launch has come far enough (never longer than 30 seconds), looks the book up through the mini bar's
+// flow, decides whether to bring an open book forward, to decline, or to open it, builds the book's
+// container and pushes it through its delegate, the presenter stack. It keeps no list of open books: they
+// are the containers on the delegate's stack.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class FLAppLaunchCoordinator;
+class FLAssetPresentingViewController;
+class FLLibrary;
+class FLLibraryAsset;
+class OBError;
+class UXViewController;
+
+inline constexpr std::string_view FLBookPresentingProtocolName = "FLBookPresenting";
+inline constexpr std::string_view FLBookPresentingForceExistingAssetToClose = "FLBookPresentingForceExistingAssetToClose";
+inline constexpr std::string_view FLBookPresentingCloseAndReopenAssetIfNeeded = "FLBookPresentingCloseAndReopenAssetIfNeeded";
+inline constexpr std::string_view FLBookPresentingUseLargeCoverIfNeeded = "FLBookPresentingUseLargeCoverIfNeeded";
+inline constexpr std::string_view FLBookPresentingForceLargeCover = "FLBookPresentingForceLargeCover";
+inline constexpr std::string_view FLBookPresentWithoutAnimations = "FLBookPresentWithoutAnimations";
+inline constexpr std::string_view FLBookPresentingCanPresentOverStore = "FLBookPresentingCanPresentOverStore";
+inline constexpr std::string_view FLBookPresentingForceOpenBeforeWelcomeCompleted = "FLBookPresentingForceOpenBeforeWelcomeCompleted";
+inline constexpr std::string_view FLBookPresentingResetLocationForMiniToFullTransition = "FLBookPresentingResetLocationForMiniToFullTransition";
+
+class FLBookFlowController : public OBObject {
+public:
+    // (opened, error, hold assertion): the open's one answer, on the main thread.
+    using Completion = std::function<void(bool opened, Ref<OBError> error, Ref<OBObject> holdAssertion)>;
+    // How long an open waits for the launch before it gives up.
+    static constexpr double kLaunchWaitLimit = 30;
+
+    // "initWithLibraryAssetProvider:"
+    static Ref<FLBookFlowController> initWithLibraryAssetProvider(FLLibrary* provider);
+    ~FLBookFlowController() override;
+
+    // The presenter stack ("FLPresenting"), held weakly.
+    void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
+    Ref<OBObject> delegate() const { return _delegate.lock(); }
+    // The mini bar's flow ("FLMinifiedPresenting").
+    void setMinifiedPresenter(Ref<OBObject> presenter) { _minifiedPresenter = std::move(presenter); }
+    OBObject* minifiedPresenter() const noexcept { return _minifiedPresenter.get(); }
+    // The library screen whose collection may change for the book ("FLLibraryBookCollectible").
+    void setBookCollectiblePresenter(Ref<OBObject> presenter) { _bookCollectiblePresenter = std::move(presenter); }
+    void setStorePresenter(Ref<OBObject> presenter) { _storePresenter = std::move(presenter); }
+    // The app delegate's launch coordinator; without one an open does not wait.
+    void setLaunchCoordinator(FLAppLaunchCoordinator* coordinator);
+    FLLibrary* libraryAssetProvider() const noexcept { return _provider.get(); }
+
+    // "showAssetWithTransaction:assetID:location:options:completion:": the transaction (a BCTransaction, or
+    // none) carries every change of view controllers; the location (an "FLLocation") may be none.
+    void showAssetWithTransaction_assetID_location_options_completion(Ref<OBObject> transaction, const std::string& assetID,
+                                                                      Ref<OBObject> location, const OBDictionary& options,
+                                                                      Completion completion);
+    // "closeAssetWithAssetID:animated:completion:": closes the open book of that identifier, if any.
+    void closeAssetWithAssetID_animated_completion(const std::string& assetID, bool animated, std::function<void()> completion);
+    // "prepareAssetPresenterForAssetID:placeholderViewController:": a container behind the placeholder,
+    // with the book's library options; nothing is pushed.
+    Ref<FLAssetPresentingViewController> prepareAssetPresenterForAssetID_placeholderViewController(const std::string& assetID,
+                                                                                                  UXViewController* placeholder);
+    // "requestOpenLastKnownBookWithTransaction:": ends the transaction; reopening at launch comes later.
+    void requestOpenLastKnownBookWithTransaction(Ref<OBObject> transaction);
+    // "bookPresenterCurrentlyOpenBook": the visible open book, or none.
+    Ref<UXViewController> bookPresenterCurrentlyOpenBook();
+    // "minifiedAssetPresenterForAssetID:completion:"
+    void minifiedAssetPresenterForAssetID_completion(const std::string& assetID, std::function<void(Ref<OBObject>)> completion);
+
+    // "_optionsForLibraryAsset:": what the book's plug-in helper is told of the library's book.
+    static OBDictionary optionsForLibraryAsset(FLLibraryAsset* asset);
+
+    static void obRegister(OBRegistry&);
+
+private:
+    explicit FLBookFlowController(FLLibrary* provider);
+    struct Open;
+    void waitForLaunch(std::shared_ptr<Open> open);
+    void gather(std::shared_ptr<Open> open);
+    void decide(std::shared_ptr<Open> open, Ref<OBObject> mini);
+    void openNormally(std::shared_ptr<Open> open);
+    void pushPresenter(std::shared_ptr<Open> open);
+    void finish(const std::shared_ptr<Open>& open, bool opened, Ref<OBError> error, Ref<OBObject> hold);
+    void showOpenError(OBError* error);
+
+    std::vector<Ref<UXViewController>> currentPresenters();
+    bool isPresenterAudiobook(UXViewController* presenter);
+    void closePresenter_animated_completion(UXViewController* presenter, bool animated, std::function<void()> completion);
+
+    Ref<FLLibrary> _provider;
+    Weak<OBObject> _delegate;
+    Ref<OBObject> _minifiedPresenter;
+    Ref<OBObject> _bookCollectiblePresenter;
+    Ref<OBObject> _storePresenter;
+    Weak<FLAppLaunchCoordinator> _launchCoordinator;
+};

@@ -1,0 +1,100 @@
+#pragma once
+// The base of the transitions that carry a book from the shelf to the reader and back: it reads the
+// transition, lifts the shelf's and the book's views into the transition's container (leaving
+// placeholders where they were), makes the cover views and the tint over the shelf, stands snapshots in for
+// the shelf, hands over to its subclass for the animation, and at the end puts every view back and
+// completes the transition. In the runtime it adopts "DXAssetOpenAnimating" (the reader reports its
+// content through `bookContentDidLoad`) and "FLContentOpenAnimating".
+
+#include "app/reader/registry/DXAssetOpenAnimating.h"
+#include "platform/core/OBObject.h"
+#include "platform/draw/GFGeometry.h"
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXImageView.h"
+#include "platform/ui/UXViewController.h"
+#include "platform/ui/UXViewControllerAnimatedTransitioning.h"
+
+#include <functional>
+#include <vector>
+
+class UXViewControllerContextTransitioning;
+
+class FLBookOpenAnimator : public OBObject, public UXViewControllerAnimatedTransitioning, public DXAssetOpenAnimating {
+public:
+    using FrameBlock = std::function<GFRect()>;
+    ~FLBookOpenAnimator() override;
+
+    bool isOpening() const noexcept { return _opening; }
+    bool isInteractive() const noexcept { return _interactive; }
+    // The cover's frame on the shelf, in the shelf view's coordinates.
+    void setClosedCoverFrameBlock(FrameBlock block) { _closedCoverFrameBlock = std::move(block); }
+    Ref<UXImage> coverImage() const { return _coverImage; }
+    void setCoverImage(Ref<UXImage> image) { _coverImage = std::move(image); }
+    // Called once at the end with whether the transition completed.
+    void setCleanupBlock(std::function<void(bool)> block) { _cleanupBlock = std::move(block); }
+    // Called once before the views are set up.
+    void setPreTransitionBlock(std::function<void()> block) { _preTransitionBlock = std::move(block); }
+    bool skipZoomPhase() const noexcept { return _skipZoomPhase; }
+    void setSkipZoomPhase(bool skip) { _skipZoomPhase = skip; }
+    // Objects held for the life of the animator.
+    void setAssertions(std::vector<Ref<OBObject>> assertions) { _assertions = std::move(assertions); }
+    virtual bool isContentRevealed() { return true; }
+
+    double transitionDuration(UXViewControllerContextTransitioning* context) override;
+    void animateTransition(UXViewControllerContextTransitioning* context) override;
+    void bookContentDidLoad() override {}
+
+    // --- Derived values ----------------------------------------------------------------------------------
+    UXViewController* fromViewController() const noexcept { return _from.get(); }
+    UXViewController* toViewController() const noexcept { return _to.get(); }
+    UXView* containerView() const noexcept { return _containerView.get(); }
+    UXViewController* bookshelfViewController() const { return _opening ? _from.get() : _to.get(); }
+    // The reader inside the book's side of the transition: the first controller adopting "FLBookOpenTransitioning".
+    UXViewController* bookViewController() const;
+    GFRect closedCoverFrame() const noexcept { return _closedCoverFrame; }
+    bool fadeInCover() const noexcept { return _fadeInCover; }
+    GFRect zoomedCoverFrame() const;
+    double coverAspectRatio() const;
+    UXView* coverContainerView() const;
+    UXView* bookshelfTintView() const;
+    UXView* bookContainerView() const;
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    explicit FLBookOpenAnimator(bool opening) : _opening(opening) {}
+    virtual double duration() = 0;
+    virtual void animateNonInteractive() = 0;
+    virtual void animateInteractive() { animateNonInteractive(); }
+    virtual void teardownViews(bool finished);
+    // The common end: the subclass calls it when its animations are done.
+    void animationsDidFinish();
+    void moveCoverToFrame(GFRect frame);
+    void setBookshelfAlpha(double alpha);
+    UXViewControllerContextTransitioning* transitionContext() const noexcept { return _context; }
+
+private:
+    void loadState(UXViewControllerContextTransitioning* context);
+    void setUpViews();
+    void restoreLiftedViews();
+
+    const bool _opening;
+    bool _interactive = false;
+    UXViewControllerContextTransitioning* _context = nullptr;
+    Ref<OBObject> _contextObject;  // keeps the context alive while the transition runs
+    Ref<UXViewController> _from, _to;
+    Ref<UXView> _containerView;
+    Ref<UXView> _bookContainerView, _bookshelfTintView, _coverContainerView;
+    Ref<UXImageView> _coverImageView;
+    Ref<UXView> _bookshelfPlaceholderView, _bookPlaceholderView;
+    Ref<UXView> _bookshelfView, _bookView;
+    std::vector<Ref<UXView>> _bookshelfSnapshots;
+    GFRect _closedCoverFrame{};
+    bool _fadeInCover = false;
+    FrameBlock _closedCoverFrameBlock;
+    Ref<UXImage> _coverImage;
+    std::function<void(bool)> _cleanupBlock;
+    std::function<void()> _preTransitionBlock;
+    bool _skipZoomPhase = false;
+    std::vector<Ref<OBObject>> _assertions;
+};

@@ -1,0 +1,165 @@
+#include "app/shell/presenting/navigation/FLNavigationPresenter.h"
+
+#include "app/library/screen/FLLibraryViewController.h"
+#include "app/reader/registry/DXAssetViewController.h"
+#include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/shell/presenting/FLBookFlowController.h"
+#include "app/shell/presenting/FLBookOpenAnimator.h"
+#include "app/shell/presenting/FLReaderAssetFields.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/vxcommoncore/BCTransaction.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/ui/UXGraphics.h"
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXView.h"
+
+OB_REGISTERS(FLNavigationPresenter);
+
+Ref<FLNavigationPresenter> FLNavigationPresenter::makeWithRoot(UXViewController* root) {
+    Ref<FLNavigationPresenter> p = makeController<FLNavigationPresenter>();
+    p->_nav = UXNavigationController::makeWithRootViewController(root);
+    p->_nav->setNavigationBarHidden(true);
+    p->_nav->setDelegate(p.get());
+    p->addChildViewController(p->_nav.get());
+    p->_nav->didMoveToParentViewController(p.get());
+    p->_nav->view()->setFrame(p->view()->bounds());
+    p->_nav->view()->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    p->view()->addSubview(p->_nav->view());
+    if (auto* screen = dynamic_cast<FLLibraryViewController*>(root)) screen->setScreenHost(p.get());
+    return p;
+}
+
+void FLNavigationPresenter::setBookFlow(FLBookFlowController* flow) { _flow = Weak<FLBookFlowController>(flow); }
+
+Ref<UXImage> FLNavigationPresenter::plainCover() {
+    UXGraphicsBeginImageContextWithOptions({300, 450}, true, 1);
+    UXGraphicsGetCurrentContext()->setFillColorRGBA(0.2, 0.4, 0.8, 1);
+    UXGraphicsGetCurrentContext()->fillRect({{0, 0}, {300, 450}});
+    Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
+    UXGraphicsEndImageContext();
+    return image;
+}
+
+void FLNavigationPresenter::after(Done done) {
+    if (!done) return;
+    if (_nav->isTransitioning()) _pending.push_back(std::move(done));
+    else done();
+}
+
+void FLNavigationPresenter::navigationController_didShowViewController_animated(UXNavigationController*, UXViewController*, bool) {
+    for (Done& d : std::exchange(_pending, {})) d();
+}
+
+Ref<OBObject> FLNavigationPresenter::navigationController_animationControllerForOperation_fromViewController_toViewController(
+    UXNavigationController*, UXNavigationControllerOperation op, UXViewController* from, UXViewController* to) {
+    const bool opening = op == UXNavigationControllerOperationPush;
+    auto* container = dynamic_cast<FLAssetPresentingViewController*>(opening ? to : from);
+    if (!container) return nullptr;
+    DXAssetViewController* reader = DXAssetViewController::of(container->assetPresenterAssetViewController());
+    Ref<OBObject> animator =
+        FLAssetPresentingViewController::animatorForAsset_opening_largeCover(flReaderAssetOf(container->assetPresenterAssetViewController()).get(), opening, false);
+    auto* book = dynamic_cast<FLBookOpenAnimator*>(animator.get());
+    if (!book) return nullptr;
+    // The cover flies from its cell when the shelf is the library screen; otherwise it fades in the middle.
+    Ref<UXImage> cover(dynamic_cast<UXImage*>(container->assetPresenterCoverImage().get()));
+    auto* screen = dynamic_cast<FLLibraryViewController*>(opening ? from : to);
+    Ref<FLLibrary> library = FLLibrary::defaultLibrary();
+    Ref<FLLibraryAsset> asset = library ? library->libraryAssetOnMainQueueWithAssetID(container->assetPresenterAssetID()) : nullptr;
+    Ref<OBObject> source = screen && asset ? screen->coverAnimationHostSourceForItem(asset.get()) : nullptr;
+    static const OBSel frameSel = obSel("coverAnimationSourceFrame");
+    static const OBSel imageSel = obSel("coverAnimationSourceImage");
+    if (!cover && source && obRespondsToSelector(source.get(), imageSel)) cover = obSendBoxed(source.get(), imageSel).objectAs<UXImage>();
+    book->setCoverImage(cover ? cover : plainCover());
+    if (source && obRespondsToSelector(source.get(), frameSel))
+        book->setClosedCoverFrameBlock([source] { return obUnbox<GFRect>(obSendBoxed(source.get(), frameSel)); });
+    if (reader && opening) reader->setContentOpenAnimator(animator);
+    container->setAssetPresenterAnimator(animator.get());
+    return animator;
+}
+
+std::vector<Ref<UXViewController>> FLNavigationPresenter::presenterChildrenConformingToProtocol(std::string_view protocol) {
+    std::vector<Ref<UXViewController>> found;
+    for (const Ref<UXViewController>& c : _nav->viewControllers())
+        if (obConformsToProtocol(c.get(), protocol)) found.push_back(c);
+    return found;
+}
+
+Ref<UXViewController> FLNavigationPresenter::presenterFirstVisibleChildConformingToProtocol(std::string_view protocol) {
+    UXViewController* top = _nav->topViewController();
+    return top && obConformsToProtocol(top, protocol) ? Ref<UXViewController>(top) : nullptr;
+}
+
+void FLNavigationPresenter::presenterDismissModalControllerAnimated_completion(bool animated, Done completion) {
+    if (presentedViewController()) return dismissViewControllerAnimated_completion(animated, std::move(completion));
+    if (completion) completion();
+}
+
+void FLNavigationPresenter::presenterDismissOverlay_completion(bool, Done completion) {
+    if (completion) completion();
+}
+
+void FLNavigationPresenter::presenterPopToRootAnimated_completion(bool animated, Done completion) {
+    _nav->popToRootViewControllerAnimated(animated);
+    after(std::move(completion));
+}
+
+void FLNavigationPresenter::presenterPushViewController_animated_completion(UXViewController* controller, bool animated, Done completion) {
+    _heard.push_back("push");
+    _nav->pushViewController_animated(controller, animated);
+    after(std::move(completion));
+}
+
+void FLNavigationPresenter::presenterPopToViewController_animated_completiond(UXViewController* controller, bool animated, Done completion) {
+    if (_nav->topViewController() != controller) _nav->popToViewController_animated(controller, animated);
+    after(std::move(completion));
+}
+
+void FLNavigationPresenter::presenterReplaceViewController_withViewController_animated_completion(UXViewController* old, UXViewController* replacement,
+                                                                                                  bool, Done completion) {
+    std::vector<Ref<UXViewController>> stack = _nav->viewControllers();
+    for (Ref<UXViewController>& c : stack)
+        if (c.get() == old) c = replacement;
+    _nav->setViewControllers(stack);
+    if (completion) completion();
+}
+
+void FLNavigationPresenter::presenterPopViewController_animated_completion(UXViewController* controller, bool animated, Done completion) {
+    _heard.push_back("pop");
+    std::vector<Ref<UXViewController>> stack = _nav->viewControllers();
+    for (size_t i = 1; i < stack.size(); ++i)
+        if (stack[i].get() == controller) {
+            _nav->popToViewController_animated(stack[i - 1].get(), animated);
+            break;
+        }
+    after(std::move(completion));
+}
+
+void FLNavigationPresenter::libraryScreen_showAssetWithID_completion(FLLibraryViewController*, const std::string& assetID,
+                                                                     std::function<void(bool)> completion) {
+    Ref<FLBookFlowController> flow = _flow.lock();
+    if (!flow) {
+        if (completion) completion(false);
+        return;
+    }
+    Ref<BCTransaction> transaction = BCTransaction::makeWithName_info_queue("showAsset", OBValue(), Ref<OBDispatchQueue>(obDispatchGetMainQueue()));
+    flow->showAssetWithTransaction_assetID_location_options_completion(transaction, assetID, nullptr, {},
+                                                                       [completion](bool opened, Ref<OBError>, Ref<OBObject>) {
+                                                                           if (completion) completion(opened);
+                                                                       });
+}
+
+void FLNavigationPresenter::obRegister(OBRegistry& r) {
+    using C = FLNavigationPresenter;
+    r.def<C, UXViewController>("FLNavigationPresenter")
+        .adopts(FLPresentingProtocolName)
+        .adopts("UXNavigationControllerDelegate")
+        .adopts(FLLibraryScreenHostProtocolName)
+        .exposed("navigationController:didShowViewController:animated:", &C::navigationController_didShowViewController_animated)
+        .exposed("navigationController:animationControllerForOperation:fromViewController:toViewController:",
+                 &C::navigationController_animationControllerForOperation_fromViewController_toViewController)
+        .exposed("presenterPushViewController:animated:completion:", &C::presenterPushViewController_animated_completion);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// A presenter stack over one real navigation controller, standing in for the shell's main flow controller
+// until that one is built: open-book containers are pushed and popped with their cover-to-book animators
+// (the cover flying from the library screen's cell when the root is the library screen), completions run
+// when the stack shows its new top, and a tap on a book of the library screen opens it through the book
+// flow.
+
+#include "app/library/screen/FLLibraryScreenHost.h"
+#include "app/shell/presenting/FLPresenting.h"
+#include "platform/ui/UXNavigationControllerDelegate.h"
+#include "platform/ui/UXViewController.h"
+
+#include <string>
+#include <vector>
+
+class FLBookFlowController;
+class UXImage;
+class UXNavigationController;
+
+class FLNavigationPresenter : public UXViewController, public FLPresenting, public UXNavigationControllerDelegate, public FLLibraryScreenHost {
+public:
+    static Ref<FLNavigationPresenter> makeWithRoot(UXViewController* root);
+    FLNavigationPresenter() = default;
+
+    UXNavigationController* navigationStack() const noexcept { return _nav.get(); }
+    // The flow a tap on a book opens it through (held weakly).
+    void setBookFlow(FLBookFlowController* flow);
+    // What the presenter was asked, in order ("push", "pop", "library tab").
+    const std::vector<std::string>& heard() const noexcept { return _heard; }
+    void setShowingLibrary(bool showing) { _showingLibrary = showing; }
+    // A cover for the animators when the book and the shelf bring none: a plain board of a book's shape.
+    static Ref<UXImage> plainCover();
+
+    // --- FLPresenting -------------------------------------------------------------------------------------
+    std::vector<Ref<UXViewController>> presenterChildrenConformingToProtocol(std::string_view protocol) override;
+    Ref<UXViewController> presenterFirstVisibleChildConformingToProtocol(std::string_view protocol) override;
+    void presenterDismissModalControllerAnimated_completion(bool animated, Done completion) override;
+    void presenterDismissOverlay_completion(bool, Done completion) override;
+    void presenterEnsureLibraryTabSelected() override { _heard.push_back("library tab"); }
+    void presenterPopToRootAnimated_completion(bool animated, Done completion) override;
+    void presenterPushViewController_animated_completion(UXViewController* controller, bool animated, Done completion) override;
+    void presenterPopToViewController_animated_completiond(UXViewController* controller, bool animated, Done completion) override;
+    void presenterReplaceViewController_withViewController_animated_completion(UXViewController* old, UXViewController* replacement,
+                                                                               bool animated, Done completion) override;
+    void presenterPopViewController_animated_completion(UXViewController* controller, bool animated, Done completion) override;
+    bool presenterIsShowingLibrary() override { return _showingLibrary; }
+    bool presenterCanOpenBookInCurrentContext(bool) override { return true; }
+
+    // --- UXNavigationControllerDelegate -------------------------------------------------------------------------
+    void navigationController_didShowViewController_animated(UXNavigationController*, UXViewController*, bool) override;
+    Ref<OBObject> navigationController_animationControllerForOperation_fromViewController_toViewController(
+        UXNavigationController*, UXNavigationControllerOperation operation, UXViewController* from, UXViewController* to) override;
+
+    // --- FLLibraryScreenHost (a tap opens the book; the rest is the shell's) -------------------------------------
+    void libraryScreen_showAssetWithID_completion(FLLibraryViewController* screen, const std::string& assetID,
+                                                  std::function<void(bool)> completion) override;
+    FLLibraryViewController* libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController*, FLLibraryAsset*, int64_t) override { return nullptr; }
+    FLLibraryViewController* libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController*, bool) override { return nullptr; }
+    bool libraryScreen_showStorePageForStoreID(FLLibraryViewController*, const std::string&) override { return false; }
+    void libraryScreen_toggleDownloadPausedForBook(FLLibraryViewController*, FLLibraryAsset*) override {}
+    void libraryScreen_displayInternetReachabilityErrorAlert(FLLibraryViewController*, bool) override {}
+    void libraryScreen_displayStoreConnectionErrorAlert(FLLibraryViewController*, FLLibraryAsset*) override {}
+
+    static void obRegister(OBRegistry&);
+
+private:
+    void after(Done done);
+    Ref<UXNavigationController> _nav;
+    Weak<FLBookFlowController> _flow;
+    std::vector<std::string> _heard;
+    std::vector<Done> _pending;
+    bool _showingLibrary = true;
+};
