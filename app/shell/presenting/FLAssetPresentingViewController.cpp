@@ -1,5 +1,7 @@
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 
+#include "app/shell/flow/FLHardCutTransition.h"
+
 #include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/library/cloudsync/FLCloudSyncManager.h"
 #include "app/reader/bookmodel/FLBookProtocolCache.h"
@@ -355,9 +357,9 @@ void FLAssetPresentingViewController::swapToReader(Ref<UXViewController> reader,
     Ref<OBObject> presenter = presenterObject();
     if (FLPresenting* p = FLPresenting::of(presenter.get())) p->presenterVisibleViewControllerWillChangeAnimated(true);
     Weak<FLAssetPresentingViewController> weak(this);
-    // The cover gives way to the book in place; the cover-to-book animators serve the presenter's pushes
-    // and pops.
-    _transitioning->transitionToContentViewController_withTransition_completion(reader.get(), nullptr, [weak] {
+    // The cover gives way to the book in place, as a cut; the cover-to-book animators serve the
+    // presenter's pushes and pops.
+    _transitioning->transitionToContentViewController_withTransition_completion(reader.get(), FLHardCutTransition::transition().get(), [weak] {
         Ref<FLAssetPresentingViewController> self = weak.lock();
         if (!self) return;
         self->_minifiedBarHidden = false;
