@@ -277,3 +277,36 @@ void RVAccessibilityInstallSafeCategories(const std::vector<std::string>& catego
     static const OBSel onClass = obSel("_rvaxInstallSafeCategoryOnClass:");
     for (const InstallRecord& r : records) obSend<void>(r.category, onClass, r.target);
 }
+
+namespace {
+
+bool reportBlock(std::string_view message) {
+    return __RVAccessibilityHandleValidationErrorWithDescription(RVAccessibilityShouldCrashOnValidationErrorAfterLaunch(),
+                                                                 false, "%@", message);
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+bool __RVAccessibilityValidateBlockSignature(const OBBlock* block, const OBBlock* reference,
+                                             std::initializer_list<const OBClass*> categories) {
+    const bool report = RVAccessibilityShouldPerformValidationChecks();
+    if (!reference || !block) return !reference && report && reportBlock("Reference block is NULL.");
+    if (!block->signature()) return report && reportBlock("block has no signature.");
+    if (!reference->signature()) return report && reportBlock("reference block has no signature.");
+    std::string expected = reference->signature();
+    const OBClass* sentinel = classNamed("__RVAccessibilityValidateBlockSignatureSentinel");
+    for (const OBClass* category : categories) {
+        if (!category || category == sentinel) break;
+        if (!baseCategoryClass() || !category->isSubclassOf(baseCategoryClass())) continue;
+        replaceAll(expected, "@\"" + category->name() + "\"", "@\"" + targetNameOf(category) + "\"");
+    }
+    if (!report || expected == block->signature()) return false;
+    return __RVAccessibilityHandleValidationErrorWithDescription(
+        RVAccessibilityShouldCrashOnValidationErrorAfterLaunch(), false,
+        "Signature mismatch for block: '%s'; reference signature: '%s'", std::string(block->signature()), expected);
+}

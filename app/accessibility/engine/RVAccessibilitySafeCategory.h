@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <initializer_list>
 #include <vector>
 
 // Registers a category: the stub derived from its base and the category derived
@@ -65,3 +66,10 @@ bool RVAccessibilityIsSafeCategoryInstalled(std::string_view categoryName);
 
 // The names of the class's ancestors from the root down to itself, joined by ",".
 std::string RVAccessibilityAncestorChain(const OBClass* cls);
+
+class OBBlock;
+// Whether the caller must abort: the closure's signature differs from the
+// reference's once each category's object encoding is read as its target's.
+// The class list ends at __RVAccessibilityValidateBlockSignatureSentinel.
+bool __RVAccessibilityValidateBlockSignature(const OBBlock* block, const OBBlock* reference,
+                                             std::initializer_list<const OBClass*> categories);

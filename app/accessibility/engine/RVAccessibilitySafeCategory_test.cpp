@@ -133,3 +133,20 @@ TEST(RVAccessibilitySafeCategory, ClassSideIsCopiedButNeverLoadAndProtocolsAreAd
     EXPECT_EQ(obSend<std::string>(t, obSel("sideWord")), "side");
     EXPECT_TRUE(obConformsToProtocol(instanceOf(t).get(), "TAXSideSpeaking"));
 }
+
+TEST(RVAccessibilitySafeCategory, BlockSignaturesAreComparedWithTheReference) {
+    RVAccessibilityValidationCapture capture;
+    Ref<OBBlock> handler = OBBlock::make(std::function<void(bool, double)>([](bool, double) {}));
+    Ref<OBBlock> same = OBBlock::make(std::function<void(bool, double)>([](bool, double) {}));
+    Ref<OBBlock> other = OBBlock::make(std::function<void(int32_t)>([](int32_t) {}));
+    Ref<OBBlock> bare = OBBlock::makeUnsigned(std::function<void()>([] {}));
+    OBClass* sentinel = OBRegistry::shared().classNamed("__RVAccessibilityValidateBlockSignatureSentinel");
+    EXPECT_FALSE(__RVAccessibilityValidateBlockSignature(handler.get(), same.get(), {sentinel}));
+    EXPECT_TRUE(capture.lines.empty());
+    EXPECT_FALSE(__RVAccessibilityValidateBlockSignature(handler.get(), other.get(), {sentinel}));
+    EXPECT_TRUE(capture.logged("Signature mismatch for block: 'v@?Bd'; reference signature: 'v@?i'"));
+    EXPECT_FALSE(__RVAccessibilityValidateBlockSignature(bare.get(), same.get(), {sentinel}));
+    EXPECT_TRUE(capture.logged("block has no signature."));
+    EXPECT_FALSE(__RVAccessibilityValidateBlockSignature(handler.get(), nullptr, {sentinel}));
+    EXPECT_TRUE(capture.logged("Reference block is NULL."));
+}
