@@ -125,6 +125,8 @@ bool RVAccessibilityHandleValidationError(bool shouldCrash, bool shouldDefer, co
     return false;
 }
 
+void RVAccessibilityLogLine(const std::string& line) { writeLine(line); }
+
 void RVAccessibilitySetValidationLogSink(std::function<void(const std::string&)> sink) { logSink() = std::move(sink); }
 
 void RVAccessibilityResetValidationFlagsForTesting() {

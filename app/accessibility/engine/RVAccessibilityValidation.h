@@ -42,6 +42,9 @@ void RVAccessibilityReportDeferred(std::string_view format, const A&... args) {
         RVAccessibilityAbort();
 }
 
+// Writes one line where the validation lines go.
+void RVAccessibilityLogLine(const std::string& line);
+
 // Test hooks: where the log lines go (standard error by default), and flags read
 // afresh from the preferences on next use.
 void RVAccessibilitySetValidationLogSink(std::function<void(const std::string&)> sink);
