@@ -98,14 +98,14 @@ TEST_F(GuardedReads, IvarsAreReadOnlyThroughTheirStatedType) {
 }
 
 TEST_F(GuardedReads, CastsAnswerTheObjectOnlyWhenItFits) {
-    RVAccessibilitySafeCategoryDefinition d("TAXReadableAccessibility", "TAXReadable");
-    RVAccessibilitySafeCategoryDefinition lost("TAXLostAccessibility", "TAXLost");
-    EXPECT_EQ(__RVAccessibilityCastAsSafeCategory(d.categoryClass(), object.get(), true), object.get());
+    static OBClass* category = RVAccessibilitySafeCategoryDefinition("TAXReadableAccessibility", "TAXReadable").categoryClass();
+    static OBClass* lost = RVAccessibilitySafeCategoryDefinition("TAXLostAccessibility", "TAXLost").categoryClass();
+    EXPECT_EQ(__RVAccessibilityCastAsSafeCategory(category, object.get(), true), object.get());
     RVAccessibilityValidationCapture capture;
     Ref<OBObject> plain = make<OBObject>();
-    EXPECT_EQ(__RVAccessibilityCastAsSafeCategory(d.categoryClass(), plain.get(), true), nullptr);
+    EXPECT_EQ(__RVAccessibilityCastAsSafeCategory(category, plain.get(), true), nullptr);
     EXPECT_TRUE(capture.logged("as safe category TAXReadableAccessibility"));
-    EXPECT_EQ(__RVAccessibilityCastAsSafeCategory(lost.categoryClass(), object.get(), true), nullptr);
+    EXPECT_EQ(__RVAccessibilityCastAsSafeCategory(lost, object.get(), true), nullptr);
     EXPECT_TRUE(capture.logged("Couldn't find target class named TAXLost for safe category class TAXLostAccessibility"));
     EXPECT_EQ(__RVAccessibilityCastAsClass(obClassOf<TAXReadable>(), plain.get(), false), nullptr);
     EXPECT_EQ(__RVAccessibilityCastAsClass(obClassOf<TAXReadable>(), nullptr, true), nullptr);
@@ -168,6 +168,8 @@ TEST_F(GuardedReads, ValidatorsReportWhatIsMissing) {
 }
 
 TEST(RVAccessibilityValidation, SeveralErrorsAreLoggedBeforeOneAbortAfterThePass) {
+    // A fresh process: a forked one would lack the clock's thread the delayed abort waits on.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
             RVAccessibilityValidationCapture::setPreferences(true, true);

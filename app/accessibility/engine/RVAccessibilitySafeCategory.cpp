@@ -13,8 +13,14 @@ namespace {
 constexpr std::string_view kBaseName = "RVAccessibilitySafeCategory";
 
 OBClass* classNamed(std::string_view name) { return OBRegistry::shared().classNamed(name); }
+void registerBase(OBRegistry& r);
+
+// Made on first use: categories of this library may register before this file's block runs.
 OBClass* baseCategoryClass() {
-    static OBClass* base = classNamed(kBaseName);
+    static OBClass* base = [] {
+        registerBase(OBRegistry::shared());
+        return classNamed(kBaseName);
+    }();
     return base;
 }
 
@@ -153,7 +159,11 @@ private:
 
 OB_REGISTERS_FN(obRegisterRVAccessibilitySafeCategory);
 
-void obRegisterRVAccessibilitySafeCategory(OBRegistry& r) {
+void obRegisterRVAccessibilitySafeCategory(OBRegistry&) { baseCategoryClass(); }
+
+namespace {
+
+void registerBase(OBRegistry& r) {
     OBClass* root = obClassOf<OBObject>();
     if (OBClass* sentinel = r.allocateClass("__RVAccessibilityValidateBlockSignatureSentinel", root)) (void)sentinel;
     OBClass* base = r.allocateClass(kBaseName, root);
@@ -168,6 +178,8 @@ void obRegisterRVAccessibilitySafeCategory(OBRegistry& r) {
     side->addMethod(obSel("_rvaxInstallSafeCategoryOnClassNamed:"), obImpFromFunction(&base_rvaxInstallOnClassNamed));
     side->addMethod(obSel("_rvaxInstallSafeCategoryOnClass:"), obImpFromFunction(&base_rvaxInstallOnClass));
 }
+
+}  // namespace
 
 RVAccessibilitySafeCategoryDefinition::RVAccessibilitySafeCategoryDefinition(std::string_view name,
                                                                              std::string_view targetClassName,
@@ -213,8 +225,8 @@ RVAccessibilitySafeCategoryDefinition& RVAccessibilitySafeCategoryDefinition::de
 }
 
 OBClass* RVAccessibilitySafeCategoryClassNamed(std::string_view name) {
-    OBClass* cls = classNamed(name);
     OBClass* base = baseCategoryClass();
+    OBClass* cls = classNamed(name);
     return cls && base && cls->isSubclassOf(base) ? cls : nullptr;
 }
 

@@ -8,8 +8,10 @@ namespace {
 
 const OBSel kSpeak = obSel("speak");
 
-// A target class made at run time whose "speak" answers its own word.
+// A target class made at run time whose "speak" answers its own word. Classes
+// and installs last for the process, so a repeated run finds them made.
 OBClass* makeTarget(const std::string& name, OBClass* super, const char* word) {
+    if (OBClass* made = OBRegistry::shared().classNamed(name)) return made;
     OBClass* cls = OBRegistry::shared().allocateClass(name, super ? super : obClassOf<OBObject>());
     cls->setFactory([] { return make<OBObject>(); });
     if (word) {
@@ -29,6 +31,7 @@ Ref<OBObject> instanceOf(OBClass* cls) {
 // A category whose "speak" wraps the word it reached through its super call.
 OBClass* defineWrapping(const std::string& name, const std::string& target,
                         const std::string& base = "RVAccessibilitySafeCategory") {
+    if (OBClass* made = RVAccessibilitySafeCategoryClassNamed(name)) return made;
     RVAccessibilitySafeCategoryDefinition d(name, target, base);
     OBClass* category = d.categoryClass();
     category->addMethodWithClosure(kSpeak, std::function<std::string(OBObject*)>([category, name](OBObject* self) {
@@ -85,13 +88,16 @@ TEST(RVAccessibilitySafeCategory, BaseCategoryInstallsFirstWhateverTheirNames) {
 
 TEST(RVAccessibilitySafeCategory, DependencyInstallsFirstWhateverTheChains) {
     OBClass* t = makeTarget("TAXDep", nullptr, "t");
-    RVAccessibilitySafeCategoryDefinition late("AATAXDepLateAccessibility", "TAXDep");
-    late.dependsOn({"ZZTAXDepMiddleAccessibility"});
-    OBClass* lateClass = late.categoryClass();
-    lateClass->addMethodWithClosure(kSpeak, std::function<std::string(OBObject*)>([lateClass](OBObject* self) {
-        return "late(" + RVAccessibilitySuper<std::string>(lateClass, self, kSpeak) + ")";
-    }));
-    RVAccessibilitySafeCategoryDefinition("ZZTAXDepMiddleAccessibility", "TAXDep").dependsOn({"ZZTAXDepFirstAccessibility"});
+    if (!RVAccessibilitySafeCategoryClassNamed("AATAXDepLateAccessibility")) {
+        RVAccessibilitySafeCategoryDefinition late("AATAXDepLateAccessibility", "TAXDep");
+        late.dependsOn({"ZZTAXDepMiddleAccessibility"});
+        OBClass* lateClass = late.categoryClass();
+        lateClass->addMethodWithClosure(kSpeak, std::function<std::string(OBObject*)>([lateClass](OBObject* self) {
+            return "late(" + RVAccessibilitySuper<std::string>(lateClass, self, kSpeak) + ")";
+        }));
+        RVAccessibilitySafeCategoryDefinition("ZZTAXDepMiddleAccessibility", "TAXDep")
+            .dependsOn({"ZZTAXDepFirstAccessibility"});
+    }
     defineWrapping("ZZTAXDepFirstAccessibility", "TAXDep");
     RVAccessibilityInstallSafeCategories({"AATAXDepLateAccessibility", "ZZTAXDepFirstAccessibility"});
     EXPECT_EQ(speak(t), "late(ZZTAXDepFirstAccessibility(t))") << "dependencies are followed through categories not listed";
