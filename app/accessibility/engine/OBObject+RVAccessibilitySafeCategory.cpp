@@ -332,6 +332,10 @@ void obRegisterOBObjectRVAccessibilitySafeCategory(OBRegistry&) {
     add("rvaxGFSizeValueForKey:", obImpFromFunction(&rootRead<&rvaxGFSizeValueForKey>));
     add("rvaxGFRectValueForKey:", obImpFromFunction(&rootRead<&rvaxGFRectValueForKey>));
     add("rvaxGFAffineTransformValueForKey:", obImpFromFunction(&rootRead<&rvaxGFAffineTransformValueForKey>));
+    // Coordinate defaults; canvas categories convert canvas bounds to the screen.
+    add("rvaxFrameFromBounds:", obImpFromFunction(+[](OBObject*, OBSel, GFRect r) { return r; }));
+    add("rvaxFramePointFromBoundsPoint:", obImpFromFunction(+[](OBObject*, OBSel, GFPoint p) { return p; }));
+    add("rvaxScreenScale", obImpFromFunction(+[](OBObject*, OBSel) { return 1.0; }));
     add("rvaxRespondsToSelector:fromExtrasProtocol:", obImpFromFunction(&rootRespondsFromExtras));
     add("rvaxRespondsToSelector:fromOptionalExtrasProtocol:", obImpFromFunction(&rootRespondsFromOptionalExtras));
 }

@@ -40,6 +40,15 @@ private:
     void countValidation() { ++validations; }
 };
 
+// The shared instance is made once per process, by whichever test asks first:
+// the host controller is named before any test runs.
+class TAXHostControllerEnvironment : public testing::Environment {
+public:
+    void SetUp() override { TAXHostController::registerOnce(); }
+};
+[[maybe_unused]] testing::Environment* const hostEnvironment =
+    testing::AddGlobalTestEnvironment(new TAXHostControllerEnvironment);
+
 class RVAccessibilityTest : public testing::Test {
 protected:
     void SetUp() override {
