@@ -2,7 +2,14 @@
 // Test support: sets the two preferences, reads the flags afresh and collects
 // the validation log lines while it lives.
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBUserDefaults.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -18,6 +25,7 @@ public:
         setPreferences(false, false);
     }
     static void setPreferences(bool report, bool crash) {
+        usePrivateDeviceRoot();
         Ref<OBUserDefaults> d = OBUserDefaults::makeWithSuiteName("com.orivane.Accessibility");
         d->setBool(report, "ReportValidationErrors");
         d->setBool(crash, "CrashOnValidationErrors");
@@ -29,4 +37,30 @@ public:
         return false;
     }
     std::vector<std::string> lines;
+
+private:
+    // The preference domain is a file other test programs write too: this process keeps
+    // its own, and clears those of processes that died (a death test's child aborts).
+    static void usePrivateDeviceRoot() {
+        static bool done = [] {
+            namespace fs = std::filesystem;
+            const std::string prefix = "rvax-device-";
+            std::error_code ignored;
+            for (const fs::directory_entry& e : fs::directory_iterator(fs::temp_directory_path(), ignored)) {
+                std::string name = e.path().filename().string();
+                if (name.rfind(prefix, 0) != 0) continue;
+                pid_t pid = pid_t(std::atol(name.c_str() + prefix.size()));
+                if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ignored);
+            }
+            static const std::string folder = (fs::temp_directory_path() / (prefix + std::to_string(::getpid()))).string();
+            fs::create_directories(folder, ignored);
+            OBDeviceRoot::setPath(folder);
+            std::atexit([] {
+                std::error_code quiet;
+                std::filesystem::remove_all(folder, quiet);
+            });
+            return true;
+        }();
+        (void)done;
+    }
 };
