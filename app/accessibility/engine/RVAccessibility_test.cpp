@@ -3,6 +3,7 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/draw/GFAttributedString.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
@@ -195,4 +196,11 @@ TEST_F(RVAccessibilityTest, QuickSpeakIsEnabledWhenSpeakSelectionIsOnWhateverIsS
     EXPECT_TRUE(controller->isQuickSpeakEnabled());
     EXPECT_FALSE(AXQuickSpeak::sharedInstance()->isSpeaking()) << "faked only while asking";
     UXAccessibilityStatus::setSpeakSelectionEnabled(false);
+}
+
+TEST_F(RVAccessibilityTest, TheApplicationsInitializeLoadsTheSharedController) {
+    Ref<UXApplication> application = UXApplication::make();
+    obSend<void>(application.get(), obSel("accessibilityInitialize"));
+    EXPECT_TRUE(RVAccessibility::sharedInstance()->accessibilitySupportLoaded());
+    EXPECT_TRUE(RVAccessibilityIsSafeCategoryInstalled("RVOBObjectAccessibility_Vyn"));
 }
