@@ -148,6 +148,9 @@ bool UXDesktopDisplay::openWindow(std::string* error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The screen is composed on the CPU: the window's own framebuffer shows it, without loading a GL
+    // stack (and its drivers) only to copy the image into a texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!_options.videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, _options.videoDriver.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = std::string("the display cannot be opened: ") + SDL_GetError();

@@ -185,7 +185,8 @@ TEST_F(FLLibraryViewControllerTest, SwapsCarryTheSearchDockingAndAGridsPulledDow
     screen->showBooksViewWithType_collectionID_swap(1, all, FLLibrarySwap::HardCut);
     settle();
     EXPECT_EQ(screen->viewType(), 1);
-    UXView* bar = screen->topViewController()->topToolbarAttachmentView();
+    // Held: once the swap away from the list completes, the list and its bar may go.
+    Ref<UXView> bar(screen->topViewController()->topToolbarAttachmentView());
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->superview(), screen->view());
     EXPECT_EQ(bar->frame().origin.y, screen->bottomOfToolbar() - bar->frame().size.height);

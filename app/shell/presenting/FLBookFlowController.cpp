@@ -221,7 +221,11 @@ void FLBookFlowController::pushPresenter(std::shared_ptr<Open> open) {
     if (!miniFromStore && !delegate->presenterCanOpenBookInCurrentContext(overStore)) delegate->presenterEnsureLibraryTabSelected();
     Ref<BCMutableFutureValue> future =
         FLAssetPresentingViewController::futureViewControllerWithAssetID_libraryAssetProvider_options(open->assetID, _provider.get(), open->merged);
-    if (auto* t = dynamic_cast<BCTransaction*>(open->transaction.get())) t->whenCancelled([self, open] { self->finish(open, false, nullptr, nullptr); });
+    // The open holds its transaction: the transaction's block holds the open weakly, or neither would go.
+    if (auto* t = dynamic_cast<BCTransaction*>(open->transaction.get()))
+        t->whenCancelled([self, weakOpen = std::weak_ptr<Open>(open)] {
+            if (std::shared_ptr<Open> o = weakOpen.lock()) self->finish(o, false, nullptr, nullptr);
+        });
     const bool animated = !flag(open->options, FLBookPresentWithoutAnimations, false);
     future->get([self, open, held, animated](const OBValue& value, OBError* error) {
         Ref<FLAssetPresentingViewController> container = value.objectAs<FLAssetPresentingViewController>();
