@@ -98,8 +98,10 @@ TEST_F(GuardedReads, IvarsAreReadOnlyThroughTheirStatedType) {
 }
 
 TEST_F(GuardedReads, CastsAnswerTheObjectOnlyWhenItFits) {
-    static OBClass* category = RVAccessibilitySafeCategoryDefinition("TAXReadableAccessibility", "TAXReadable").categoryClass();
-    static OBClass* lost = RVAccessibilitySafeCategoryDefinition("TAXLostAccessibility", "TAXLost").categoryClass();
+    static const RVAccessibilitySafeCategoryDefinition readable("TAXReadableAccessibility", "TAXReadable");
+    static const RVAccessibilitySafeCategoryDefinition missing("TAXLostAccessibility", "TAXLost");
+    OBClass* category = readable.categoryClass();
+    OBClass* lost = missing.categoryClass();
     EXPECT_EQ(__RVAccessibilityCastAsSafeCategory(category, object.get(), true), object.get());
     RVAccessibilityValidationCapture capture;
     Ref<OBObject> plain = make<OBObject>();
