@@ -91,6 +91,8 @@ TEST_F(RVAccessibilityVyn, InvalidationEndsOnCyclesAndVeryDeepTrees) {
     EXPECT_EQ(a->invalidated, 1);
     EXPECT_EQ(b->invalidated, 1);
     EXPECT_FALSE(rvaxHasCachedChildren(b.get()));
+    a->kids.clear();  // the cycle is the test's own: let both go
+    b->kids.clear();
 
     std::vector<Ref<TAXTreeNode>> chain{TAXTreeNode::make()};
     for (int i = 0; i < 5000; ++i) {
