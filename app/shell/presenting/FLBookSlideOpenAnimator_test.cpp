@@ -4,9 +4,13 @@
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/presenting/FLPresentingTesting.h"
 
+#include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXGraphics.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXMediaTimingFunction.h"
 #include "platform/ui/UXTransitionContext.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -42,6 +46,20 @@ protected:
     }
     void runTo(double t) { OBTestPump::runFor(start + t - OBClock::shared().now()); }
     double spinnerAlpha() { return animator->spinnerView() ? animator->spinnerView()->alpha() : 0; }
+    // The control points of every animation running on the cover.
+    std::vector<std::array<float, 4>> coverCurves() {
+        std::vector<std::array<float, 4>> curves;
+        UXLayer* layer = animator->coverContainerView() ? animator->coverContainerView()->layer() : nullptr;
+        for (const std::string& key : layer ? layer->animationKeys() : std::vector<std::string>{}) {
+            Ref<UXAnimation> a = layer->animationForKey(key);
+            if (!a || !a->timingFunction()) continue;
+            std::array<float, 4> points{};
+            a->timingFunction()->getControlPointAtIndex_values(1, points.data());
+            a->timingFunction()->getControlPointAtIndex_values(2, points.data() + 2);
+            curves.push_back(points);
+        }
+        return curves;
+    }
 };
 
 }  // namespace
@@ -120,4 +138,20 @@ TEST_F(FLBookSlideOpenAnimatorTest, TimingsAreTheNominalOnes) {
     EXPECT_DOUBLE_EQ(FLBookSlideOpenAnimator::contentTintFadeDuration(), 0.5);
     Ref<FLBookSlideOpenAnimator> a = FLBookSlideOpenAnimator::initOpening(true);
     EXPECT_DOUBLE_EQ(a->transitionDuration(nullptr), 1.6);
+}
+
+TEST_F(FLBookSlideOpenAnimatorTest, TheZoomAndTheRevealRunOnTheirOwnCurves) {
+    begin();
+    runTo(0.3);
+    const std::vector<std::array<float, 4>> zoom = coverCurves();
+    ASSERT_FALSE(zoom.empty());
+    for (const auto& c : zoom) EXPECT_EQ(c, (std::array<float, 4>{0.3333f, 0, 0.2f, 1}));
+    animator->bookContentDidLoad();
+    runTo(0.65 + 0.4 + 0.2);
+    ASSERT_TRUE(animator->secondHalfStarted());
+    const std::vector<std::array<float, 4>> reveal = coverCurves();
+    ASSERT_FALSE(reveal.empty());
+    for (const auto& c : reveal) EXPECT_EQ(c, (std::array<float, 4>{0.5423f, 0, 0.3499f, 1}));
+    runTo(3);
+    EXPECT_TRUE(completed);
 }
