@@ -119,3 +119,35 @@ TEST_F(FLBookOpenAnimatorTest, TheMiniBarRisesAboveTheTransitionFadesWithTheShel
     EXPECT_EQ(minibar->layer()->zPosition(), 0);
     EXPECT_EQ(minibar->alpha(), 1);
 }
+
+TEST_F(FLBookOpenAnimatorTest, ClosingHidesTheMiniBarAsThePageShrinksAndBringsItBackAsTheCoverLands) {
+    UXView* minibar = flow->minibarContainerView();
+    open();
+    animator->bookContentDidLoad();
+    runTo(3);
+    ASSERT_TRUE(completed);
+    completed = false;
+    // The book closes back onto the shelf.
+    animator = FLBookSlideOpenAnimator::initOpening(false);
+    UXGraphicsBeginImageContextWithOptions({300, 450}, true, 1);
+    animator->setCoverImage(UXGraphicsGetImageFromCurrentImageContext());
+    UXGraphicsEndImageContext();
+    animator->setClosedCoverFrameBlock([] { return GFRect{{100, 200}, {100, 150}}; });
+    context = UXTransitionContext::make(container.get(), shelf.get(), container->view()->superview(), true);
+    context->setAnimator(animator.get());
+    context->setCompletion([this](bool done) { completed = done; });
+    start = OBClock::shared().now();
+    context->run();
+    runTo(0.1);
+    EXPECT_TRUE(flow->minibarVisible()) << "the shelf the close goes to shows no book";
+    EXPECT_EQ(minibar->superview(), animator->containerView());
+    EXPECT_EQ(minibar->alpha(), 0) << "hidden while the page shrinks";
+    double back = 0;  // when the bar came back (on the manual clock)
+    for (double t = 0.15; t < 4 && !completed; t += 0.05) {
+        runTo(t);
+        if (!back && !completed && minibar->alpha() == 1) back = t;
+    }
+    ASSERT_TRUE(completed);
+    EXPECT_GT(back, 0.1) << "back before the transition ends";
+    EXPECT_EQ(minibar->superview(), host->view());
+}
