@@ -14,27 +14,12 @@
 
 namespace {
 
-// The main screen's part: it hosts the mini bar's flow, above the tabs.
-class TTabsHost : public UXViewController {
-public:
-    OBArray flows;
-    static Ref<TTabsHost> make() {
-        static const bool once = [] {
-            OBRegistry::shared().def<TTabsHost, UXViewController>("TTabsHost").adopts("VXFlowControllerHosting").exposed("flowControllers", &TTabsHost::flowControllers);
-            return true;
-        }();
-        (void)once;
-        return UXViewController::makeController<TTabsHost>();
-    }
-    OBArray flowControllers() { return flows; }
-};
-
 // A shelf in a navigation stack in the tabs, under a host of the mini bar's flow; the open carries the
 // book's large cover (a real book view of the library) on the manual clock.
 class FLBookOpenAnimatorTest : public UXToolkitTest {
 protected:
     Ref<UXWindow> window = makeVisibleWindow({768, 1024});
-    Ref<TTabsHost> host = TTabsHost::make();
+    Ref<presentingtest::TFlowHost> host = presentingtest::TFlowHost::make();
     Ref<UXTabBarController> tabs = UXTabBarController::make();
     Ref<UXViewController> shelf = UXViewController::make();
     Ref<UXNavigationController> nav = UXNavigationController::makeWithRootViewController(shelf.get());
@@ -65,16 +50,9 @@ protected:
     void open() {
         container = FLAssetPresentingViewController::makeWithAssetID_placeholder(
             "B1", FLLibraryBookCoverViewController::initWithCoverImage(FLNavigationPresenter::plainCover()).get());
-        animator = FLBookSlideOpenAnimator::initOpening(true);
-        UXGraphicsBeginImageContextWithOptions({300, 450}, true, 1);
-        animator->setCoverImage(UXGraphicsGetImageFromCurrentImageContext());
-        UXGraphicsEndImageContext();
-        animator->setClosedCoverFrameBlock([] { return GFRect{{100, 200}, {100, 150}}; });
-        context = UXTransitionContext::make(shelf.get(), container.get(), shelf->view()->superview(), true);
-        context->setAnimator(animator.get());
-        context->setCompletion([this](bool done) { completed = done; });
+        animator = presentingtest::slideAnimator(true);
         start = OBClock::shared().now();
-        context->run();
+        context = presentingtest::runTransition(shelf.get(), container.get(), shelf->view()->superview(), animator.get(), completed);
     }
     void runTo(double t) { OBTestPump::runFor(start + t - OBClock::shared().now()); }
     void openFromShelfShowingTabs(bool shelfShowsTabs);
@@ -128,16 +106,9 @@ TEST_F(FLBookOpenAnimatorTest, ClosingHidesTheMiniBarAsThePageShrinksAndBringsIt
     ASSERT_TRUE(completed);
     completed = false;
     // The book closes back onto the shelf.
-    animator = FLBookSlideOpenAnimator::initOpening(false);
-    UXGraphicsBeginImageContextWithOptions({300, 450}, true, 1);
-    animator->setCoverImage(UXGraphicsGetImageFromCurrentImageContext());
-    UXGraphicsEndImageContext();
-    animator->setClosedCoverFrameBlock([] { return GFRect{{100, 200}, {100, 150}}; });
-    context = UXTransitionContext::make(container.get(), shelf.get(), container->view()->superview(), true);
-    context->setAnimator(animator.get());
-    context->setCompletion([this](bool done) { completed = done; });
+    animator = presentingtest::slideAnimator(false);
     start = OBClock::shared().now();
-    context->run();
+    context = presentingtest::runTransition(container.get(), shelf.get(), container->view()->superview(), animator.get(), completed);
     runTo(0.1);
     EXPECT_TRUE(flow->minibarVisible()) << "the shelf the close goes to shows no book";
     EXPECT_EQ(minibar->superview(), animator->containerView());

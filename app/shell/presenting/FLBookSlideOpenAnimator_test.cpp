@@ -32,17 +32,9 @@ protected:
         window->setRootViewController(shelf.get());
         cover = FLLibraryBookCoverViewController::initWithCoverImage(FLNavigationPresenter::plainCover());
         container = FLAssetPresentingViewController::makeWithAssetID_placeholder("B1", cover.get());
-        animator = FLBookSlideOpenAnimator::initOpening(true);
-        UXGraphicsBeginImageContextWithOptions(coverSize, true, 1);
-        Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
-        UXGraphicsEndImageContext();
-        animator->setCoverImage(image);
-        animator->setClosedCoverFrameBlock([] { return GFRect{{100, 200}, {100, 150}}; });
-        context = UXTransitionContext::make(shelf.get(), container.get(), shelf->view()->superview(), true);
-        context->setAnimator(animator.get());
-        context->setCompletion([this](bool done) { completed = done; });
+        animator = presentingtest::slideAnimator(true, coverSize);
         start = OBClock::shared().now();
-        context->run();
+        context = presentingtest::runTransition(shelf.get(), container.get(), shelf->view()->superview(), animator.get(), completed);
     }
     void runTo(double t) { OBTestPump::runFor(start + t - OBClock::shared().now()); }
     double spinnerAlpha() { return animator->spinnerView() ? animator->spinnerView()->alpha() : 0; }

@@ -67,21 +67,6 @@ public:
     double minifiedFlowControllerMinibarBottomGuideWithViewController(UXViewController*) override { return guide; }
 };
 
-// The main view controller's part: it hosts the flow controllers it runs.
-class THost : public UXViewController {
-public:
-    OBArray flows;
-    static Ref<THost> make() {
-        static const bool once = [] {
-            OBRegistry::shared().def<THost, UXViewController>("TFlowHost").adopts("VXFlowControllerHosting").exposed("flowControllers", &THost::flowControllers);
-            return true;
-        }();
-        (void)once;
-        return UXViewController::makeController<THost>();
-    }
-    OBArray flowControllers() { return flows; }
-};
-
 class FLMinifiedFlowControllerTest : public presentingtest::PresentingTest {
 protected:
     Ref<FLMinifiedFlowController> flow;
@@ -183,7 +168,7 @@ TEST_F(FLMinifiedFlowControllerTest, OpenBooksFindTheFlowThroughTheControllerHos
     addBook("B1", writeBook("keeper.epub"));
     Ref<TMiniPlayer> player = TMiniPlayer::make(true);
     flow->minifiedPresenterOpen(presenterFor("B1", player).get());
-    Ref<THost> host = THost::make();
+    Ref<presentingtest::TFlowHost> host = presentingtest::TFlowHost::make();
     host->flows = OBArray{OBValue(Ref<OBObject>(host)), OBValue(Ref<OBObject>(flow))};
     presenter = FLNavigationPresenter::makeWithRoot(shelf.get());
     host->addChildViewController(presenter.get());
