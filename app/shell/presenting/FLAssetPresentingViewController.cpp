@@ -303,7 +303,7 @@ void FLAssetPresentingViewController::impl_viewWillTransitionToSize(GFSize size,
     auto* transition = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator);
     if (!(_stateFlags & Transitioning) || !transition) return;
     Weak<FLAssetPresentingViewController> weak(this);
-    transition->animateAlongsideTransition_completion(nullptr, [weak, size](UXViewControllerTransitionCoordinatorContext*) {
+    transition->animateAlongsideTransition_completion([](UXViewControllerTransitionCoordinatorContext*) {}, [weak, size](UXViewControllerTransitionCoordinatorContext*) {
         Ref<FLAssetPresentingViewController> self = weak.lock();
         if (!self) return;
         for (UXViewController* c : {self->_placeholder.get(), self->_assetViewController.get()})

@@ -9,6 +9,7 @@
 #include "app/shell/presenting/FLAssetPresentingViewControllerHoldAnimationAssertion.h"
 #include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
 #include "app/shell/presenting/FLBookOpenAnimator.h"
+#include "app/mediacore/controllers/VXViewControllerNullAnimationTransitionCoordinator.h"
 #include "platform/frameworks/fllibrary/FLLibraryDownloadStatus.h"
 #include "platform/frameworks/vxcommoncore/VXTilehomeWallpaperManager.h"
 #include "platform/ui/UXView.h"
@@ -122,6 +123,16 @@ TEST_F(FLAssetPresentingViewControllerTest, ABookBehindItsCoverWaitsForTheHoldAn
     EXPECT_TRUE(animator->skipZoomPhase());
     EXPECT_EQ(DXAssetViewController::of(reader.get())->contentOpenAnimator().get(), animator);
     EXPECT_TRUE(VXTilehomeWallpaperManager::sharedManager()->isAnimationPaused());
+    // A size change during the swap reaches the cover and the book once it ends.
+    Ref<VXViewControllerNullAnimationTransitionCoordinator> resize = VXViewControllerNullAnimationTransitionCoordinator::make();
+    container->viewWillTransitionToSize_withTransitionCoordinator({500, 700}, resize.get());
+    resize->_runAlongsideAnimations();
+    resize->_runAlongsideCompletionsAfterCommit();
+    EXPECT_EQ(cover->view()->frame(), (GFRect{{0, 0}, {500, 700}}));
+    auto* book = dynamic_cast<UXViewController*>(reader.get());
+    if (book && book->isViewLoaded()) {
+        EXPECT_EQ(book->view()->frame(), (GFRect{{0, 0}, {500, 700}}));
+    }
     container->vx_dismissAnimated(true);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return container->assetState() == FLAssetPresentingViewController::Open; }, 5));
     OBTestPump::runFor(0.5);
