@@ -77,6 +77,13 @@ void FLBookOpenAnimator::loadState(UXViewControllerContextTransitioning* context
 
 void FLBookOpenAnimator::animateTransition(UXViewControllerContextTransitioning* context) {
     loadState(context);
+    if (!_containerView || !_from || !_to) {
+        // Nothing to animate in: the transition ends at once rather than leave the stack waiting on it.
+        if (auto cleanup = std::exchange(_cleanupBlock, nullptr)) cleanup(true);
+        Ref<OBObject> keep = std::exchange(_contextObject, nullptr);
+        if (UXViewControllerContextTransitioning* c = std::exchange(_context, nullptr)) c->completeTransition(true);
+        return;
+    }
     setUpViews();
     if (_interactive) animateInteractive();
     else animateNonInteractive();

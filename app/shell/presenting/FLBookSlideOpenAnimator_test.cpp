@@ -147,3 +147,18 @@ TEST_F(FLBookSlideOpenAnimatorTest, TheZoomAndTheRevealRunOnTheirOwnCurves) {
     runTo(3);
     EXPECT_TRUE(completed);
 }
+
+TEST_F(FLBookSlideOpenAnimatorTest, ATransitionWithoutAContainerViewStillCompletes) {
+    cover = FLLibraryBookCoverViewController::initWithCoverImage(FLNavigationPresenter::plainCover());
+    container = FLAssetPresentingViewController::makeWithAssetID_placeholder("B1", cover.get());
+    animator = presentingtest::slideAnimator(true);
+    start = OBClock::shared().now();
+    bool ended = false;
+    Ref<UXTransitionContext> c = UXTransitionContext::make(shelf.get(), container.get(), nullptr, true);
+    c->setAnimator(animator.get());
+    c->setCompletion([&](bool) { ended = true; });
+    c->run();
+    animator->bookContentDidLoad();
+    for (double t = 0.5; t < 8 && !ended; t += 0.5) runTo(t);
+    EXPECT_TRUE(ended);
+}
