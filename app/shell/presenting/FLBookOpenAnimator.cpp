@@ -10,6 +10,8 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXNavigationBar.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXTabBar.h"
 #include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
@@ -234,6 +236,30 @@ void FLBookOpenAnimator::restoreTabBarAndMinibar(bool finished) {
     UXViewController* shown = finished ? _to.get() : _from.get();
     UXTabBarController* tabs = shown ? shown->tabBarController() : nullptr;
     vx_updateTabBarVisibleWithTransitionCoordinator(tabs ? tabs : tabBarController(), nullptr);
+}
+
+namespace {
+UXNavigationBar* navigationBarOf(UXViewController* controller) {
+    UXNavigationController* nav = controller ? controller->navigationController() : nullptr;
+    return nav ? nav->navigationBar() : nullptr;
+}
+}  // namespace
+
+void FLBookOpenAnimator::animateNavigationBarPrepare() {
+    UXNavigationBar* bar = navigationBarOf(_to.get());
+    if (!bar) return;
+    const GFRect current = bar->frame();
+    GFRect hidden = current;
+    hidden.origin.y = -current.size.height;
+    _navBarTargetFrame = _opening ? hidden : current;
+    UXView::performWithoutAnimation([&] { bar->setFrame(_opening ? current : hidden); });
+}
+
+void FLBookOpenAnimator::animateNavigationBarWithDuration_delay(double duration, double delay) {
+    Ref<UXView> bar(navigationBarOf(_to.get()));
+    if (!bar) return;
+    const GFRect target = _navBarTargetFrame;
+    UXView::animateWithDuration_delay_options_animations_completion(duration, delay, 0, [bar, target] { bar->setFrame(target); }, nullptr);
 }
 
 void FLBookOpenAnimator::minibarKeyFrameAnimationWithDuration_hide_show_completion(double total, double hide, double show,

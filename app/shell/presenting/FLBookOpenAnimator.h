@@ -81,6 +81,10 @@ protected:
     // "minibarKeyFrameAnimationWithDuration:hide:show:completion:": closing, the bar hides over the first
     // `show` seconds and comes back over the last `hide` seconds of `total` (the system's order); opening it
     // only sets the bar's visibility for the book. A phase of -1 or 0 is left out.
+    // The navigation bar of the side the transition goes to leaves upwards as a book opens and comes down
+    // again as it closes: the prepare step places it, the animation moves it.
+    void animateNavigationBarPrepare();
+    void animateNavigationBarWithDuration_delay(double duration, double delay);
     void minibarKeyFrameAnimationWithDuration_hide_show_completion(double total, double hide, double show,
                                                                    std::function<void(bool)> completion);
     UXViewControllerContextTransitioning* transitionContext() const noexcept { return _context; }
@@ -107,6 +111,7 @@ private:
     std::vector<Ref<UXView>> _bookshelfLiveViews;
     Ref<UXView> _tabBarView, _tabBarPlaceholderView, _minibarContainerView, _minibarContainerPlaceholderView;
     bool _tabBarVisibleForFrom = true, _tabBarVisibleForTo = true;
+    GFRect _navBarTargetFrame{};
     GFRect _closedCoverFrame{};
     bool _fadeInCover = false;
     FrameBlock _closedCoverFrameBlock;

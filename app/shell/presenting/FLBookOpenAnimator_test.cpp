@@ -105,12 +105,15 @@ TEST_F(FLBookOpenAnimatorTest, ClosingHidesTheMiniBarAsThePageShrinksAndBringsIt
     runTo(3);
     ASSERT_TRUE(completed);
     completed = false;
+    const GFRect barFrame = nav->navigationBar()->frame();
     // The book closes back onto the shelf.
     animator = presentingtest::slideAnimator(false);
     start = OBClock::shared().now();
     context = presentingtest::runTransition(container.get(), shelf.get(), container->view()->superview(), animator.get(), completed);
     runTo(0.1);
     EXPECT_TRUE(flow->minibarVisible()) << "the shelf the close goes to shows no book";
+    UXView* navBar = nav->navigationBar();
+    EXPECT_EQ(navBar->frame().origin.y, -barFrame.size.height) << "the shelf's navigation bar waits above the screen";
     EXPECT_EQ(minibar->superview(), animator->containerView());
     EXPECT_EQ(minibar->alpha(), 0) << "hidden while the page shrinks";
     double back = 0;  // when the bar came back (on the manual clock)
@@ -120,5 +123,6 @@ TEST_F(FLBookOpenAnimatorTest, ClosingHidesTheMiniBarAsThePageShrinksAndBringsIt
     }
     ASSERT_TRUE(completed);
     EXPECT_GT(back, 0.1) << "back before the transition ends";
+    EXPECT_EQ(navBar->frame(), barFrame) << "and comes down with the cover";
     EXPECT_EQ(minibar->superview(), host->view());
 }

@@ -45,7 +45,10 @@ double FLBookSlideOpenAnimator::spinnerSide() const {
     return std::round(112 * scale);
 }
 
-void FLBookSlideOpenAnimator::animateNonInteractive() { firstHalf(); }
+void FLBookSlideOpenAnimator::animateNonInteractive() {
+    animateNavigationBarPrepare();
+    firstHalf();
+}
 
 void FLBookSlideOpenAnimator::firstHalf() {
     _secondHalfStarted = false;
@@ -107,6 +110,7 @@ UXMediaTimingFunction* FLBookSlideOpenAnimator::revealTimingFunction() {
 }
 
 void FLBookSlideOpenAnimator::zoom(std::function<void()> completion) {
+    animateNavigationBarWithDuration_delay(zoomDuration() / 2, 0);
     removeContentViews();
     if (UXView* book = bookContainerView()) book->setAlpha(0);
     UXView* cover = coverContainerView();
