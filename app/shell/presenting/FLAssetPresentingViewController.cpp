@@ -2,8 +2,9 @@
 
 #include "app/shell/flow/FLHardCutTransition.h"
 
-#include "app/library/booksviews/UXViewController+FLFlowControllers.h"
+#include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
 #include "app/library/cloudsync/FLCloudSyncManager.h"
+#include "app/mediacore/controllers/VXViewControllerNullAnimationTransitionCoordinator.h"
 #include "app/reader/bookmodel/FLBookProtocolCache.h"
 #include "app/reader/registry/DXAssetProtocol.h"
 #include "app/reader/registry/DXAssetViewController.h"
@@ -13,11 +14,14 @@
 #include "app/shell/presenting/FLAssetPresentingViewControllerHoldAnimationAssertion.h"
 #include "app/shell/presenting/FLBookCacheController.h"
 #include "app/shell/presenting/FLBookSlideOpenAnimator.h"
+#include "app/shell/presenting/FLMinifiedPresenting.h"
 #include "app/shell/presenting/FLPresenting.h"
 #include "app/shell/presenting/FLReaderAssetFields.h"
+#include "app/shell/presenting/UXViewController+VXFlowControllerHosting.h"
 #include "app/store/FLSampleToPurchaseMonitor.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
@@ -26,9 +30,12 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/fllibrary/FLLibraryDownloadStatus.h"
 #include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
+#include "platform/frameworks/vxcommoncore/VXTilehomeWallpaperManager.h"
 #include "platform/system/PSAggregateStatistics.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXView.h"
 
@@ -108,6 +115,7 @@ void FLAssetPresentingViewController::commonSetUp(std::string assetID, FLLibrary
 
 FLAssetPresentingViewController::~FLAssetPresentingViewController() {
     OBNotificationCenter::defaultCenter()->removeObserver(this);
+    setProgressStatus(nullptr);
     if (DXAssetViewController* r = readerOf(_assetViewController.get()); r && r->assetViewControllerDelegate().get() == this)
         r->setAssetViewControllerDelegate(nullptr);
     if (_sampleProfileFuture) _sampleProfileFuture->cancel();
@@ -170,9 +178,9 @@ void FLAssetPresentingViewController::reportDownloadProgress(double progress, bo
 }
 
 Ref<OBObject> FLAssetPresentingViewController::assetViewControllerMinifiedBarButtonItem(OBObject*) {
-    OBObject* mini = minifiedPresenter();
+    Ref<OBObject> mini = minifiedPresenter();
     static const OBSel item = obSel("minifiedPresenterBarButtonItem");
-    return mini && obRespondsToSelector(mini, item) ? obSendBoxed(mini, item).object() : nullptr;
+    return mini && obRespondsToSelector(mini.get(), item) ? obSendBoxed(mini.get(), item).object() : nullptr;
 }
 
 // --- Collaborators ------------------------------------------------------------------------------------------
@@ -185,18 +193,13 @@ Ref<FLLibraryAsset> FLAssetPresentingViewController::libraryAsset() const {
 }
 
 Ref<OBObject> FLAssetPresentingViewController::presenterObject() const {
-    return Ref<OBObject>(flAncestorFlowControllerConformingToProtocol(const_cast<FLAssetPresentingViewController*>(this),
-                                                                      FLPresentingProtocolName));
-}
-
-OBObject* FLAssetPresentingViewController::minifiedPresenter() const {
-    return flAncestorFlowControllerConformingToProtocol(const_cast<FLAssetPresentingViewController*>(this), "FLMinifiedPresenting");
+    return Ref<OBObject>(vxAncestorFlowControllerConformingToProtocol(const_cast<FLAssetPresentingViewController*>(this), FLPresentingProtocolName));
 }
 
 void FLAssetPresentingViewController::tellMinifiedPresenter(std::string_view selector) {
-    OBObject* mini = minifiedPresenter();
+    Ref<OBObject> mini = minifiedPresenter();
     const OBSel sel = obSel(selector);
-    if (mini && obRespondsToSelector(mini, sel)) obSendBoxed(mini, sel, {OBValue(_assetID)});
+    if (mini && obRespondsToSelector(mini.get(), sel)) obSendBoxed(mini.get(), sel, {OBValue(_assetID)});
 }
 
 // --- Views and appearance -------------------------------------------------------------------------------------
@@ -250,7 +253,9 @@ void FLAssetPresentingViewController::impl_viewDidAppear(bool animated) {
 
 void FLAssetPresentingViewController::autoDownloadThenOpen() {
     _stateFlags |= Downloading;
-    reportDownloadProgress(0, false);
+    setProgressStatus(FLBookshelfDownloadStatuses::shared()->statusForAssetID(_assetID).get());
+    const bool downloading = _progressStatus && _progressStatus->state() == 4;
+    reportDownloadProgress(downloading ? _progressStatus->progressValue() : 0, false);
     Ref<FLLibrary> library = provider();
     Ref<FLLibraryAsset> asset = libraryAsset();
     Weak<FLAssetPresentingViewController> weak(this);
@@ -275,6 +280,7 @@ void FLAssetPresentingViewController::autoDownloadThenOpen() {
 void FLAssetPresentingViewController::impl_willMoveToParentViewController(UXViewController* parent) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("willMoveToParentViewController:"), parent);
     _isBeingRemovedFromParentViewController = parent == nullptr;
+    if (parent) _minifiedPresenter = Weak<OBObject>(vxAncestorFlowControllerConformingToProtocol(parent, FLMinifiedPresentingProtocolName));
 }
 
 void FLAssetPresentingViewController::impl_didMoveToParentViewController(UXViewController* parent) {
@@ -289,6 +295,51 @@ void FLAssetPresentingViewController::impl_preferredContentSizeDidChange(UXViewC
 }
 
 UXViewController* FLAssetPresentingViewController::impl_childForStatusBar() { return _transitioning.get(); }
+
+// During the swap the toolkit's resize does not reach the cover and the book being exchanged: they take the new
+// size once the size transition ends.
+void FLAssetPresentingViewController::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
+    obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"), size, coordinator);
+    auto* transition = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator);
+    if (!(_stateFlags & Transitioning) || !transition) return;
+    Weak<FLAssetPresentingViewController> weak(this);
+    transition->animateAlongsideTransition_completion([](UXViewControllerTransitionCoordinatorContext*) {}, [weak, size](UXViewControllerTransitionCoordinatorContext*) {
+        Ref<FLAssetPresentingViewController> self = weak.lock();
+        if (!self) return;
+        for (UXViewController* c : {self->_placeholder.get(), self->_assetViewController.get()})
+            if (c && c->isViewLoaded()) c->view()->setFrame({{0, 0}, size});
+    });
+}
+
+void FLAssetPresentingViewController::transitionContextWillCompleteTransitionInContainerView(UXView* containerView) {
+    UXViewController* reader = _assetViewController.get();
+    if (!reader || !containerView || !reader->isViewLoaded()) return;
+    const GFRect bounds = containerView->bounds();
+    if (reader->view()->bounds() == bounds) return;
+    Ref<VXViewControllerNullAnimationTransitionCoordinator> coordinator = VXViewControllerNullAnimationTransitionCoordinator::make();
+    coordinator->setContainerView(containerView);
+    reader->viewWillTransitionToSize_withTransitionCoordinator(bounds.size, coordinator.get());
+    reader->view()->setFrame(bounds);
+    coordinator->_runAlongsideAnimations();
+    coordinator->_runAlongsideCompletionsAfterCommit();
+}
+
+void FLAssetPresentingViewController::setProgressStatus(FLLibraryDownloadStatus* status) {
+    if (status == _progressStatus.get()) return;
+    if (_progressObservation) _progressObservation->invalidate();
+    if (_stateObservation) _stateObservation->invalidate();
+    _progressObservation = _stateObservation = nullptr;
+    _progressStatus = status;
+    if (!status) return;
+    Weak<FLAssetPresentingViewController> weak(this);
+    _progressObservation = obObserve(status, "progressValue", 0, [weak](OBObject*, const OBDictionary&) {
+        Ref<FLAssetPresentingViewController> self = weak.lock();
+        if (self && self->_progressStatus && self->_progressStatus->state() == 4)
+            self->reportDownloadProgress(self->_progressStatus->progressValue(), false);
+    });
+    // A change of state alone reports nothing: the next progress or the resolution does.
+    _stateObservation = obObserve(status, "state", 0, [](OBObject*, const OBDictionary&) {});
+}
 
 // --- Loading the book behind its cover ---------------------------------------------------------------------
 
@@ -352,6 +403,9 @@ void FLAssetPresentingViewController::swapToReader(Ref<UXViewController> reader,
     startSuccessfullyOpenedTimer();
     DXAssetViewController* r = readerOf(reader.get());
     if (r) r->setAssetViewControllerDelegate(this);
+    Ref<OBObject> animator = swapAnimator(reader.get(), coverSource);
+    if (r) r->setContentOpenAnimator(animator);
+    setAssetPresenterAnimator(animator.get());
     willOpen(true);
     _stateFlags |= Transitioning;
     Ref<OBObject> presenter = presenterObject();
@@ -359,8 +413,9 @@ void FLAssetPresentingViewController::swapToReader(Ref<UXViewController> reader,
     Weak<FLAssetPresentingViewController> weak(this);
     // The cover gives way to the book in place, as a cut; the cover-to-book animators serve the
     // presenter's pushes and pops.
-    _transitioning->transitionToContentViewController_withTransition_completion(reader.get(), FLHardCutTransition::transition().get(), [weak] {
+    _transitioning->transitionToContentViewController_withTransition_completion(reader.get(), FLHardCutTransition::transition().get(), [weak, animator]() mutable {
         Ref<FLAssetPresentingViewController> self = weak.lock();
+        animator = nullptr;  // with it goes the wallpaper's pause
         if (!self) return;
         self->_minifiedBarHidden = false;
         if (DXAssetViewController* r = readerOf(self->_assetViewController.get())) r->setContentOpenAnimator(nullptr);
@@ -374,7 +429,30 @@ void FLAssetPresentingViewController::swapToReader(Ref<UXViewController> reader,
             if (auto block = std::exchange(self->_errorCloseBlock, nullptr)) block(nullptr);
         }
     });
-    (void)coverSource;
+}
+
+// The animator of the swap: the reader reports its content to it, and it keeps the home screen's wallpaper
+// still while the book replaces the cover.
+Ref<OBObject> FLAssetPresentingViewController::swapAnimator(UXViewController* reader, const Ref<OBObject>& coverSource) {
+    static const OBSel largeCover = obSel("coverAnimationSourceUseLargeCover");
+    static const OBSel image = obSel("coverAnimationSourceImage");
+    static const OBSel frame = obSel("coverAnimationSourceFrame");
+    OBObject* source = coverSource.get();
+    const bool large = source && obRespondsToSelector(source, largeCover) && obSendBoxed(source, largeCover).boolValue();
+    Ref<OBObject> animator = animatorForAsset_opening_largeCover(flReaderAssetOf(reader).get(), true, large);
+    auto* open = dynamic_cast<FLBookOpenAnimator*>(animator.get());
+    if (!open) return animator;
+    if (source && obRespondsToSelector(source, image)) open->setCoverImage(obSendBoxed(source, image).objectAs<UXImage>());
+    if (source && obRespondsToSelector(source, frame)) {
+        Weak<OBObject> weakSource(source);
+        open->setClosedCoverFrameBlock([weakSource] {
+            Ref<OBObject> s = weakSource.lock();
+            return s ? obSend<GFRect>(s.get(), frame) : GFRect{};
+        });
+    }
+    open->setSkipZoomPhase(true);
+    open->setAssertions({VXTilehomeWallpaperManager::sharedManager()->pauseAnimation()});
+    return animator;
 }
 
 // --- Opening ---------------------------------------------------------------------------------------------------
@@ -490,7 +568,7 @@ void FLAssetPresentingViewController::vx_dismissAnimated(bool animated) {
 // annotation store's, which the end-of-book experience brings along.
 bool FLAssetPresentingViewController::endOfBookExperienceDue() const {
     if (!defaults()->boolForKey(FLForYouForceEndOfBookKey)) return false;
-    OBObject* store = flAncestorFlowControllerConformingToProtocol(const_cast<FLAssetPresentingViewController*>(this), "FLStorePresenting");
+    OBObject* store = vxAncestorFlowControllerConformingToProtocol(const_cast<FLAssetPresentingViewController*>(this), "FLStorePresenting");
     static const OBSel can = obSel("canPresentEndOfBookStoreExperience");
     return store && obRespondsToSelector(store, can) && obSendBoxed(store, can).boolValue();
 }
@@ -648,6 +726,7 @@ void FLAssetPresentingViewController::obRegister(OBRegistry& r) {
         .exposed("assetPresenterCoverAspect", &C::assetPresenterCoverAspect)
         .exposed("setAssetPresenterCoverAspect:", &C::setAssetPresenterCoverAspect)
         .exposed("minifiedBarVisibilityStyleIsHidden", &C::minifiedBarVisibilityStyleIsHidden)
+        .exposed("transitionContextWillCompleteTransitionInContainerView:", &C::transitionContextWillCompleteTransitionInContainerView)
         .exposed("setAutoDownload:", &C::setAutoDownload)
         .exposed("setAutoOpen:", &C::setAutoOpen)
         .exposed("setAutoOpenDelay:", &C::setAutoOpenDelay)
@@ -674,7 +753,8 @@ void FLAssetPresentingViewController::obRegister(OBRegistry& r) {
         .dispatched("previewActionItems", &C::impl_previewActionItems)
         .dispatched("childViewControllerForStatusBarStyle", &C::impl_childForStatusBar)
         .dispatched("childViewControllerForStatusBarHidden", &C::impl_childForStatusBar)
-        .dispatched("preferredContentSizeDidChangeForChildContentContainer:", &C::impl_preferredContentSizeDidChange);
+        .dispatched("preferredContentSizeDidChangeForChildContentContainer:", &C::impl_preferredContentSizeDidChange)
+        .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize);
     r.protocol(FLAssetPresentingProtocolName);
     r.protocol("FLMinifiedBarVisibilityStyling");
 }

@@ -22,6 +22,9 @@ class FLAssetPresentingFilePresenter;
 class FLAssetPresentingViewControllerHoldAnimationAssertion;
 class FLLibrary;
 class FLLibraryAsset;
+class FLLibraryDownloadStatus;
+class OBKeyValueObservation;
+class UXView;
 class FLTransitioningViewController;
 class OBNotification;
 
@@ -110,6 +113,13 @@ public:
     void loadWithAssetWithBlock(LoadBlock block) { _loadBlock = std::move(block); }
     // Hands a download report to the progress block, when one is set.
     void reportDownloadProgress(double progress, bool completed);
+    // The book's download status, observed while set: a progress change in state 4 goes to the progress block.
+    FLLibraryDownloadStatus* progressStatus() const noexcept { return _progressStatus.get(); }
+    void setProgressStatus(FLLibraryDownloadStatus* status);
+    // The mini bar's flow, found when the container joins a parent.
+    Ref<OBObject> minifiedPresenter() const { return _minifiedPresenter.lock(); }
+    // An animator's transition ends in this container view: the reader takes its size.
+    void transitionContextWillCompleteTransitionInContainerView(UXView* containerView);
 
     // --- State -----------------------------------------------------------------------------------------
     int32_t assetState() const noexcept { return _assetState; }
@@ -146,7 +156,6 @@ private:
     Ref<FLLibrary> provider() const;
     Ref<FLLibraryAsset> libraryAsset() const;
     Ref<OBObject> presenterObject() const;
-    OBObject* minifiedPresenter() const;
     void tellMinifiedPresenter(std::string_view selector);
 
     void impl_loadView();
@@ -157,6 +166,7 @@ private:
     void impl_willMoveToParentViewController(UXViewController* parent);
     void impl_didMoveToParentViewController(UXViewController* parent);
     void impl_preferredContentSizeDidChange(UXViewController* child);
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
     OBArray impl_previewActionItems() { return _previewActionItems; }
     UXViewController* impl_childForStatusBar();
     bool impl_vx_tabBarVisible() { return false; }
@@ -165,6 +175,7 @@ private:
     void autoDownloadThenOpen();
     void loadWith(Ref<OBObject> controller, Ref<OBObject> helper);
     void swapToReader(Ref<UXViewController> reader, Ref<OBObject> helper, Ref<OBObject> coverSource);
+    Ref<OBObject> swapAnimator(UXViewController* reader, const Ref<OBObject>& coverSource);
     void willOpen(bool animated);
     void didOpen(bool animated);
     void finalizeClose();
@@ -194,6 +205,9 @@ private:
     bool _autoOpen = false, _autoDownload = false;
     double _autoOpenDelay = 0;
     ProgressBlock _progressBlock;
+    Ref<FLLibraryDownloadStatus> _progressStatus;
+    Ref<OBKeyValueObservation> _progressObservation, _stateObservation;
+    Weak<OBObject> _minifiedPresenter;
     bool _minifiedBarHidden = false;
     Weak<OBObject> _animator;
     double _coverAspect = 0;

@@ -7,6 +7,12 @@
 #include "app/shell/presenting/FLAssetLookup.h"
 #include "app/shell/presenting/FLAssetPresentingFilePresenter.h"
 #include "app/shell/presenting/FLAssetPresentingViewControllerHoldAnimationAssertion.h"
+#include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
+#include "app/shell/presenting/FLBookOpenAnimator.h"
+#include "app/mediacore/controllers/VXViewControllerNullAnimationTransitionCoordinator.h"
+#include "platform/frameworks/fllibrary/FLLibraryDownloadStatus.h"
+#include "platform/frameworks/vxcommoncore/VXTilehomeWallpaperManager.h"
+#include "platform/ui/UXView.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBUserDefaults.h"
@@ -111,9 +117,28 @@ TEST_F(FLAssetPresentingViewControllerTest, ABookBehindItsCoverWaitsForTheHoldAn
     hold = nullptr;  // letting go after invalidating delivers once
     ASSERT_TRUE(OBTestPump::runUntil([&] { return container->stateFlags() & FLAssetPresentingViewController::Transitioning; }, 5))
         << "state " << container->assetState() << " flags " << container->stateFlags();
+    // The swap's animator takes the reader's reports and keeps the wallpaper still until the book shows.
+    auto* animator = dynamic_cast<FLBookOpenAnimator*>(container->assetPresenterAnimator().get());
+    ASSERT_TRUE(animator);
+    EXPECT_TRUE(animator->skipZoomPhase());
+    EXPECT_EQ(DXAssetViewController::of(reader.get())->contentOpenAnimator().get(), animator);
+    EXPECT_TRUE(VXTilehomeWallpaperManager::sharedManager()->isAnimationPaused());
+    // A size change during the swap reaches the cover and the book once it ends.
+    Ref<VXViewControllerNullAnimationTransitionCoordinator> resize = VXViewControllerNullAnimationTransitionCoordinator::make();
+    container->viewWillTransitionToSize_withTransitionCoordinator({500, 700}, resize.get());
+    resize->_runAlongsideAnimations();
+    resize->_runAlongsideCompletionsAfterCommit();
+    EXPECT_EQ(cover->view()->frame(), (GFRect{{0, 0}, {500, 700}}));
+    auto* book = dynamic_cast<UXViewController*>(reader.get());
+    if (book && book->isViewLoaded()) {
+        EXPECT_EQ(book->view()->frame(), (GFRect{{0, 0}, {500, 700}}));
+    }
     container->vx_dismissAnimated(true);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return container->assetState() == FLAssetPresentingViewController::Open; }, 5));
     OBTestPump::runFor(0.5);
+    EXPECT_FALSE(container->assetPresenterAnimator());
+    EXPECT_FALSE(DXAssetViewController::of(reader.get())->contentOpenAnimator());
+    EXPECT_FALSE(VXTilehomeWallpaperManager::sharedManager()->isAnimationPaused()) << "the pause ends with the swap";
     EXPECT_EQ(presenter->navigationStack()->topViewController(), container.get()) << "the dismissal during the swap was ignored";
     EXPECT_EQ(container->transitioningViewController()->contentViewController(), reader.get());
     EXPECT_EQ(container->stateFlags() & FLAssetPresentingViewController::Transitioning, 0u);
@@ -242,4 +267,60 @@ TEST_F(FLAssetPresentingViewControllerTest, TheLastBookReadBackIsOnlyALibraryKey
     defaults->setObject(OBValue(int64_t(7)), FLMainViewControllerLastBookKey);
     EXPECT_EQ(FLAssetPresentingViewController::lastKnownSuccessfullyOpenBookId(), std::optional<std::string>(""));
     defaults->removeObjectForKey(FLMainViewControllerLastBookKey);
+}
+
+TEST_F(FLAssetPresentingViewControllerTest, ADownloadBehindTheCoverReportsItsStatusWhileDownloading) {
+    addBook("B1", writeBook("keeper.epub"));
+    showPresenter();
+    struct Case { int64_t state; double progress; double first; };
+    const Case cases[] = {{4, 0.3, 0.3}, {3, 0.3, 0}};  // a status not downloading starts the report at 0
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        const std::string id = "B1";
+        Ref<FLLibraryDownloadStatus> status =
+            FLLibraryDownloadStatus::initWithAssetID_state_progressValue_timeRemaining_bytesDownloaded_fileSize(id, c.state, c.progress, 0, 0, 100);
+        FLBookshelfDownloadStatuses::shared()->take(status.get());
+        status = FLBookshelfDownloadStatuses::shared()->statusForAssetID(id);
+        ASSERT_TRUE(status);
+        status->setState(c.state);
+        status->setProgressValue(c.progress);
+        std::vector<std::pair<double, bool>> reports;
+        Ref<FLAssetPresentingViewController> container =
+            FLAssetPresentingViewController::makeWithAssetID_placeholder(id, UXViewController::make().get());
+        container->setDownloadProgressBlock([&](double progress, bool completed) { reports.emplace_back(progress, completed); });
+        container->setAutoDownload(true);
+        presenter->presenterPushViewController_animated_completion(container.get(), false, nullptr);
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return reports.size() >= 2; }, 5)) << ++serial;
+        EXPECT_EQ(reports[0], std::make_pair(c.first, false));
+        EXPECT_EQ(reports[1], std::make_pair(1.0, true)) << "the book on the device resolves at once";
+        EXPECT_EQ(container->progressStatus(), status.get());
+        reports.clear();
+        status->setProgressValue(0.6);
+        const std::vector<std::pair<double, bool>> expected = c.state == 4 ? std::vector<std::pair<double, bool>>{{0.6, false}}
+                                                                           : std::vector<std::pair<double, bool>>{};
+        EXPECT_EQ(reports, expected);
+        container->setProgressStatus(nullptr);
+        status->setState(4);
+        status->setProgressValue(0.7);
+        EXPECT_EQ(reports, expected) << "a status let go of is no longer heard";
+        presenter->presenterPopViewController_animated_completion(container.get(), false, nullptr);
+        OBTestPump::runFor(0.1);
+    }
+}
+
+TEST_F(FLAssetPresentingViewControllerTest, TheReaderTakesTheSizeOfTheTransitionsContainer) {
+    addBook("B1", writeBook("keeper.epub"));
+    showPresenter();
+    Ref<FLAssetPresentingViewController> container = lookedUpContainer("B1");
+    presenter->presenterPushViewController_animated_completion(container.get(), false, nullptr);
+    OBTestPump::runFor(0.1);
+    UXViewController* reader = container->assetPresenterAssetViewController();
+    ASSERT_TRUE(reader && reader->isViewLoaded());
+    Ref<UXView> transitionContainer = UXView::make({{0, 0}, {500, 700}});
+    container->transitionContextWillCompleteTransitionInContainerView(transitionContainer.get());
+    EXPECT_EQ(reader->view()->frame(), (GFRect{{0, 0}, {500, 700}}));
+    const GFRect same = reader->view()->frame();
+    container->transitionContextWillCompleteTransitionInContainerView(transitionContainer.get());
+    EXPECT_EQ(reader->view()->frame(), same);
 }

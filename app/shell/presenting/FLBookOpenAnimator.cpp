@@ -1,11 +1,19 @@
 #include "app/shell/presenting/FLBookOpenAnimator.h"
 
+#include "app/mediacore/imaging/UXViewController+VXAdditions.h"
+#include "app/shell/presenting/FLMinifiedBarAnimating.h"
+#include "app/shell/presenting/UXViewController+VXFlowControllerHosting.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/geometry/GFAffineTransform.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXImageView.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXNavigationBar.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXTabBar.h"
+#include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXViewController.h"
 #include "platform/ui/UXViewControllerContextTransitioning.h"
@@ -71,6 +79,13 @@ void FLBookOpenAnimator::loadState(UXViewControllerContextTransitioning* context
 
 void FLBookOpenAnimator::animateTransition(UXViewControllerContextTransitioning* context) {
     loadState(context);
+    if (!_containerView || !_from || !_to) {
+        // Nothing to animate in: the transition ends at once rather than leave the stack waiting on it.
+        if (auto cleanup = std::exchange(_cleanupBlock, nullptr)) cleanup(true);
+        Ref<OBObject> keep = std::exchange(_contextObject, nullptr);
+        if (UXViewControllerContextTransitioning* c = std::exchange(_context, nullptr)) c->completeTransition(true);
+        return;
+    }
     setUpViews();
     if (_interactive) animateInteractive();
     else animateNonInteractive();
@@ -118,6 +133,7 @@ void FLBookOpenAnimator::setUpViews() {
     _bookView = book ? Ref<UXView>(book->view()) : nullptr;
     _bookshelfPlaceholderView = placeholderFor(_bookshelfView.get());
     _bookPlaceholderView = placeholderFor(_bookView.get());
+    liftTabBarAndMinibar();
     _bookshelfView->setFrame(bounds);
     _containerView->addSubview(_bookshelfView.get());
 
@@ -163,6 +179,117 @@ void FLBookOpenAnimator::setUpViews() {
         _bookshelfView->setAlpha(0);
         _bookshelfSnapshots.push_back(snapshot);
     }
+    // The mini bar fades out with the shelf as the book opens.
+    if (_opening && _minibarContainerView) _bookshelfLiveViews.push_back(_minibarContainerView);
+}
+
+UXTabBarController* FLBookOpenAnimator::tabBarController() const {
+    UXTabBarController* tabs = _to ? _to->tabBarController() : nullptr;
+    return tabs ? tabs : (_from ? _from->tabBarController() : nullptr);
+}
+
+FLMinifiedBarAnimating* FLBookOpenAnimator::minifiedBarAnimator() const {
+    for (UXViewController* side : {_to.get(), bookshelfViewController()})
+        if (OBObject* flow = vxAncestorFlowControllerConformingToProtocol(side, FLMinifiedBarAnimatingProtocolName))
+            if (FLMinifiedBarAnimating* animator = FLMinifiedBarAnimating::of(flow)) return animator;
+    return nullptr;
+}
+
+// The tab bar travels with the shelf, inside its view; it is hidden for the transition only when neither side
+// shows it. The mini bar rises above everything in the transition's container.
+void FLBookOpenAnimator::liftTabBarAndMinibar() {
+    auto visibleFor = [](UXViewController* c) { return !c || vx_tabBarVisible(vx_effectiveViewControllerForTabBarVisibility(c)); };
+    _tabBarVisibleForFrom = visibleFor(_from.get());
+    _tabBarVisibleForTo = visibleFor(_to.get());
+    UXTabBarController* tabs = tabBarController();
+    if (UXTabBar* bar = tabs ? tabs->tabBar() : nullptr) {
+        if (!_tabBarVisibleForFrom && !_tabBarVisibleForTo) bar->setHidden(true);
+        _tabBarView = Ref<UXView>(bar);
+        _tabBarPlaceholderView = placeholderFor(bar);
+        if (_tabBarPlaceholderView) bookshelfViewController()->view()->addSubview(bar);
+    }
+    FLMinifiedBarAnimating* mini = minifiedBarAnimator();
+    if (UXView* minibar = mini ? mini->minifiedBarAnimatorContainerView() : nullptr) {
+        _minibarContainerView = Ref<UXView>(minibar);
+        _minibarContainerPlaceholderView = placeholderFor(minibar);
+        minibar->layer()->setZPosition(1);
+        _containerView->addSubview(minibar);
+    }
+}
+
+void FLBookOpenAnimator::restoreTabBarAndMinibar(bool finished) {
+    if (_tabBarView && _tabBarPlaceholderView) {
+        putBack(_tabBarView.get(), _tabBarPlaceholderView);
+        if (UXView* superview = _tabBarView->superview()) {
+            const GFSize room = superview->bounds().size;
+            const double height = _tabBarView->frame().size.height;
+            _tabBarView->setFrame({{0, room.height - height}, {room.width, height}});
+        }
+    }
+    _tabBarView = nullptr;
+    if (_minibarContainerView) {
+        _minibarContainerView->setAlpha(1);
+        _minibarContainerView->layer()->setZPosition(0);
+        putBack(_minibarContainerView.get(), _minibarContainerPlaceholderView);
+    }
+    _minibarContainerView = nullptr;
+    UXViewController* shown = finished ? _to.get() : _from.get();
+    UXTabBarController* tabs = shown ? shown->tabBarController() : nullptr;
+    vx_updateTabBarVisibleWithTransitionCoordinator(tabs ? tabs : tabBarController(), nullptr);
+}
+
+namespace {
+UXNavigationBar* navigationBarOf(UXViewController* controller) {
+    UXNavigationController* nav = controller ? controller->navigationController() : nullptr;
+    return nav ? nav->navigationBar() : nullptr;
+}
+}  // namespace
+
+void FLBookOpenAnimator::animateNavigationBarPrepare() {
+    UXNavigationBar* bar = navigationBarOf(_to.get());
+    if (!bar) return;
+    const GFRect current = bar->frame();
+    GFRect hidden = current;
+    hidden.origin.y = -current.size.height;
+    _navBarTargetFrame = _opening ? hidden : current;
+    UXView::performWithoutAnimation([&] { bar->setFrame(_opening ? current : hidden); });
+}
+
+void FLBookOpenAnimator::animateNavigationBarWithDuration_delay(double duration, double delay) {
+    Ref<UXView> bar(navigationBarOf(_to.get()));
+    if (!bar) return;
+    const GFRect target = _navBarTargetFrame;
+    UXView::animateWithDuration_delay_options_animations_completion(duration, delay, 0, [bar, target] { bar->setFrame(target); }, nullptr);
+}
+
+void FLBookOpenAnimator::minibarKeyFrameAnimationWithDuration_hide_show_completion(double total, double hide, double show,
+                                                                                   std::function<void(bool)> completion) {
+    FLMinifiedBarAnimating* mini = minifiedBarAnimator();
+    if (mini) mini->minifiedBarAnimatePrepareTransitionToViewController(_to.get());
+    if (_opening || !mini || total <= 0) {
+        if (completion) completion(true);
+        return;
+    }
+    // The first phase lasts `show`, the last `hide`, as the system has always had them.
+    const double first = show, last = hide;
+    Ref<FLBookOpenAnimator> self(this);
+    UXView::animateKeyframesWithDuration_delay_options_animations_completion(
+        total, 0, 0,
+        [self, total, first, last] {
+            FLMinifiedBarAnimating* mini = self->minifiedBarAnimator();
+            if (!mini) return;
+            if (first > 0)
+                UXView::addKeyframeWithRelativeStartTime_relativeDuration_animations(
+                    0, first / total, [self, mini] { mini->minifiedBarAnimatorAnimateHideIfNeededFromViewController(self->_from.get()); });
+            if (last > 0) {
+                UXView::addKeyframeWithRelativeStartTime_relativeDuration_animations(
+                    (total - last - 0.01) / total, 0.01 / total, [self, mini] { mini->minifiedBarAnimatorPrepareShowIfNeededToViewController(self->_to.get()); });
+                UXView::addKeyframeWithRelativeStartTime_relativeDuration_animations(
+                    (total - last) / total, last / total,
+                    [self, mini] { mini->minifiedBarAnimatorAnimateShowIfNeededToViewController_force(self->_to.get(), false); });
+            }
+        },
+        [completion](bool finished) { if (completion) completion(finished); });
 }
 
 void FLBookOpenAnimator::moveCoverToFrame(GFRect frame) {
@@ -175,6 +302,7 @@ void FLBookOpenAnimator::moveCoverToFrame(GFRect frame) {
 
 void FLBookOpenAnimator::setBookshelfAlpha(double alpha) {
     for (const Ref<UXView>& snapshot : _bookshelfSnapshots) snapshot->setAlpha(alpha);
+    for (const Ref<UXView>& live : _bookshelfLiveViews) live->setAlpha(alpha);
 }
 
 void FLBookOpenAnimator::animationsDidFinish() {
@@ -200,6 +328,8 @@ void FLBookOpenAnimator::teardownViews(bool finished) {
         if (*v) (*v)->removeFromSuperview();
     for (const Ref<UXView>& snapshot : _bookshelfSnapshots) snapshot->removeFromSuperview();
     _bookshelfSnapshots.clear();
+    _bookshelfLiveViews.clear();
+    restoreTabBarAndMinibar(finished);
     restoreLiftedViews();
     _coverImageView = nullptr;
     _coverContainerView = nullptr;

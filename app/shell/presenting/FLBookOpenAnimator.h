@@ -17,6 +17,8 @@
 #include <functional>
 #include <vector>
 
+class FLMinifiedBarAnimating;
+class UXTabBarController;
 class UXViewControllerContextTransitioning;
 
 class FLBookOpenAnimator : public OBObject, public UXViewControllerAnimatedTransitioning, public DXAssetOpenAnimating {
@@ -58,6 +60,11 @@ public:
     UXView* coverContainerView() const;
     UXView* bookshelfTintView() const;
     UXView* bookContainerView() const;
+    // The mini bar's flow up the tree of the controller the transition goes to (or of the shelf).
+    FLMinifiedBarAnimating* minifiedBarAnimator() const;
+    // Whether the tab bar shows for the side the transition comes from and the one it goes to.
+    bool tabBarVisibleForFrom() const noexcept { return _tabBarVisibleForFrom; }
+    bool tabBarVisibleForTo() const noexcept { return _tabBarVisibleForTo; }
 
     static void obRegister(OBRegistry&);
 
@@ -71,12 +78,24 @@ protected:
     void animationsDidFinish();
     void moveCoverToFrame(GFRect frame);
     void setBookshelfAlpha(double alpha);
+    // "minibarKeyFrameAnimationWithDuration:hide:show:completion:": closing, the bar hides over the first
+    // `show` seconds and comes back over the last `hide` seconds of `total` (the system's order); opening it
+    // only sets the bar's visibility for the book. A phase of -1 or 0 is left out.
+    // The navigation bar of the side the transition goes to leaves upwards as a book opens and comes down
+    // again as it closes: the prepare step places it, the animation moves it.
+    void animateNavigationBarPrepare();
+    void animateNavigationBarWithDuration_delay(double duration, double delay);
+    void minibarKeyFrameAnimationWithDuration_hide_show_completion(double total, double hide, double show,
+                                                                   std::function<void(bool)> completion);
     UXViewControllerContextTransitioning* transitionContext() const noexcept { return _context; }
 
 private:
     void loadState(UXViewControllerContextTransitioning* context);
     void setUpViews();
     void restoreLiftedViews();
+    void liftTabBarAndMinibar();
+    void restoreTabBarAndMinibar(bool finished);
+    UXTabBarController* tabBarController() const;
 
     const bool _opening;
     bool _interactive = false;
@@ -89,6 +108,10 @@ private:
     Ref<UXView> _bookshelfPlaceholderView, _bookPlaceholderView;
     Ref<UXView> _bookshelfView, _bookView;
     std::vector<Ref<UXView>> _bookshelfSnapshots;
+    std::vector<Ref<UXView>> _bookshelfLiveViews;
+    Ref<UXView> _tabBarView, _tabBarPlaceholderView, _minibarContainerView, _minibarContainerPlaceholderView;
+    bool _tabBarVisibleForFrom = true, _tabBarVisibleForTo = true;
+    GFRect _navBarTargetFrame{};
     GFRect _closedCoverFrame{};
     bool _fadeInCover = false;
     FrameBlock _closedCoverFrameBlock;

@@ -1,5 +1,8 @@
 #include "app/shell/presenting/FLBookSlideOpenAnimator.h"
 
+#include "app/shell/flow/UXView+FLAdditions.h"
+#include "platform/ui/UXMediaTimingFunction.h"
+
 #include "app/shell/presenting/FLAnimationDragCoefficient.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
@@ -27,6 +30,7 @@ double FLBookSlideOpenAnimator::zoomDuration() { return 0.65 * FLAnimationDragCo
 double FLBookSlideOpenAnimator::revealDuration() { return 0.65 * FLAnimationDragCoefficient(); }
 double FLBookSlideOpenAnimator::accessoryFadeDuration() { return 0.3 * FLAnimationDragCoefficient(); }
 double FLBookSlideOpenAnimator::contentTintFadeDuration() { return 0.5 * FLAnimationDragCoefficient(); }
+double FLBookSlideOpenAnimator::minibarSlideDuration() { return 0.2 * FLAnimationDragCoefficient(); }
 
 double FLBookSlideOpenAnimator::duration() { return isInteractive() ? 0.65 : zoomDuration() + revealDuration() + accessoryFadeDuration(); }
 
@@ -41,7 +45,10 @@ double FLBookSlideOpenAnimator::spinnerSide() const {
     return std::round(112 * scale);
 }
 
-void FLBookSlideOpenAnimator::animateNonInteractive() { firstHalf(); }
+void FLBookSlideOpenAnimator::animateNonInteractive() {
+    animateNavigationBarPrepare();
+    firstHalf();
+}
 
 void FLBookSlideOpenAnimator::firstHalf() {
     _secondHalfStarted = false;
@@ -92,7 +99,18 @@ void FLBookSlideOpenAnimator::secondHalf() {
     zoom(done);
 }
 
+UXMediaTimingFunction* FLBookSlideOpenAnimator::zoomTimingFunction() {
+    static UXMediaTimingFunction* const curve = UXMediaTimingFunction::functionWithControlPoints(0.3333f, 0, 0.2f, 1).leak();
+    return curve;
+}
+
+UXMediaTimingFunction* FLBookSlideOpenAnimator::revealTimingFunction() {
+    static UXMediaTimingFunction* const curve = UXMediaTimingFunction::functionWithControlPoints(0.5423f, 0, 0.3499f, 1).leak();
+    return curve;
+}
+
 void FLBookSlideOpenAnimator::zoom(std::function<void()> completion) {
+    animateNavigationBarWithDuration_delay(zoomDuration() / 2, 0);
     removeContentViews();
     if (UXView* book = bookContainerView()) book->setAlpha(0);
     UXView* cover = coverContainerView();
@@ -104,9 +122,10 @@ void FLBookSlideOpenAnimator::zoom(std::function<void()> completion) {
     moveCoverToFrame(opening ? closedCoverFrame() : zoomedCoverFrame());
     if (tint) tint->setAlpha(opening ? 0 : 0.05);
     setBookshelfAlpha(opening ? 1 : 0);
+    minibarKeyFrameAnimationWithDuration_hide_show_completion(zoomDuration(), minibarSlideDuration(), -1, nullptr);
     Ref<FLBookSlideOpenAnimator> self(this);
-    UXView::animateWithDuration_delay_options_animations_completion(
-        zoomDuration(), 0, 0,
+    animateWithDuration_delay_timingFunction_options_animations_completion(
+        zoomDuration(), 0, zoomTimingFunction(), 0,
         [self, opening, cover, tint] {
             if (cover) cover->setAlpha(!opening && self->fadeInCover() ? 0 : 1);
             self->moveCoverToFrame(opening ? self->zoomedCoverFrame() : self->closedCoverFrame());
@@ -179,9 +198,10 @@ void FLBookSlideOpenAnimator::reveal(std::function<void()> completion) {
     const bool opening = isOpening();
     if (opening) zoomed();
     else revealed();
-    UXView::animateWithDuration_delay_options_animations_completion(revealDuration(), opening ? 0 : accessoryFadeDuration(), 0,
-                                                                    opening ? std::function<void()>(revealed) : std::function<void()>(zoomed),
-                                                                    [completion](bool) { completion(); });
+    minibarKeyFrameAnimationWithDuration_hide_show_completion(revealDuration(), -1, minibarSlideDuration(), nullptr);
+    animateWithDuration_delay_timingFunction_options_animations_completion(revealDuration(), opening ? 0 : accessoryFadeDuration(), revealTimingFunction(), 0,
+                                                                           opening ? std::function<void()>(revealed) : std::function<void()>(zoomed),
+                                                                           [completion](bool) { completion(); });
 }
 
 void FLBookSlideOpenAnimator::showSpinner(bool show, std::function<void()> completion) {

@@ -8,6 +8,7 @@
 #include "app/shell/presenting/FLBookOpenAnimator.h"
 
 class UXActivityIndicatorView;
+class UXMediaTimingFunction;
 
 class FLBookSlideOpenAnimator : public FLBookOpenAnimator {
 public:
@@ -28,6 +29,10 @@ public:
     static double revealDuration();
     static double accessoryFadeDuration();
     static double contentTintFadeDuration();
+    static double minibarSlideDuration();
+    // The cover's flight and the page's reveal: each eases out hard, the reveal starting slower.
+    static UXMediaTimingFunction* zoomTimingFunction();
+    static UXMediaTimingFunction* revealTimingFunction();
     // Between the zoom's end and the reveal (or the spinner), and the spinner's shortest stay past its fade.
     static constexpr double kRevealPause = 0.4;
     static constexpr double kSpinnerFade = 0.3;

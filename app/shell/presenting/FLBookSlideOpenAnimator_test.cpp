@@ -4,9 +4,13 @@
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/presenting/FLPresentingTesting.h"
 
+#include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXGraphics.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXMediaTimingFunction.h"
 #include "platform/ui/UXTransitionContext.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -28,20 +32,26 @@ protected:
         window->setRootViewController(shelf.get());
         cover = FLLibraryBookCoverViewController::initWithCoverImage(FLNavigationPresenter::plainCover());
         container = FLAssetPresentingViewController::makeWithAssetID_placeholder("B1", cover.get());
-        animator = FLBookSlideOpenAnimator::initOpening(true);
-        UXGraphicsBeginImageContextWithOptions(coverSize, true, 1);
-        Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
-        UXGraphicsEndImageContext();
-        animator->setCoverImage(image);
-        animator->setClosedCoverFrameBlock([] { return GFRect{{100, 200}, {100, 150}}; });
-        context = UXTransitionContext::make(shelf.get(), container.get(), shelf->view()->superview(), true);
-        context->setAnimator(animator.get());
-        context->setCompletion([this](bool done) { completed = done; });
+        animator = presentingtest::slideAnimator(true, coverSize);
         start = OBClock::shared().now();
-        context->run();
+        context = presentingtest::runTransition(shelf.get(), container.get(), shelf->view()->superview(), animator.get(), completed);
     }
     void runTo(double t) { OBTestPump::runFor(start + t - OBClock::shared().now()); }
     double spinnerAlpha() { return animator->spinnerView() ? animator->spinnerView()->alpha() : 0; }
+    // The control points of every animation running on the cover.
+    std::vector<std::array<float, 4>> coverCurves() {
+        std::vector<std::array<float, 4>> curves;
+        UXLayer* layer = animator->coverContainerView() ? animator->coverContainerView()->layer() : nullptr;
+        for (const std::string& key : layer ? layer->animationKeys() : std::vector<std::string>{}) {
+            Ref<UXAnimation> a = layer->animationForKey(key);
+            if (!a || !a->timingFunction()) continue;
+            std::array<float, 4> points{};
+            a->timingFunction()->getControlPointAtIndex_values(1, points.data());
+            a->timingFunction()->getControlPointAtIndex_values(2, points.data() + 2);
+            curves.push_back(points);
+        }
+        return curves;
+    }
 };
 
 }  // namespace
@@ -120,4 +130,35 @@ TEST_F(FLBookSlideOpenAnimatorTest, TimingsAreTheNominalOnes) {
     EXPECT_DOUBLE_EQ(FLBookSlideOpenAnimator::contentTintFadeDuration(), 0.5);
     Ref<FLBookSlideOpenAnimator> a = FLBookSlideOpenAnimator::initOpening(true);
     EXPECT_DOUBLE_EQ(a->transitionDuration(nullptr), 1.6);
+}
+
+TEST_F(FLBookSlideOpenAnimatorTest, TheZoomAndTheRevealRunOnTheirOwnCurves) {
+    begin();
+    runTo(0.3);
+    const std::vector<std::array<float, 4>> zoom = coverCurves();
+    ASSERT_FALSE(zoom.empty());
+    for (const auto& c : zoom) EXPECT_EQ(c, (std::array<float, 4>{0.3333f, 0, 0.2f, 1}));
+    animator->bookContentDidLoad();
+    runTo(0.65 + 0.4 + 0.2);
+    ASSERT_TRUE(animator->secondHalfStarted());
+    const std::vector<std::array<float, 4>> reveal = coverCurves();
+    ASSERT_FALSE(reveal.empty());
+    for (const auto& c : reveal) EXPECT_EQ(c, (std::array<float, 4>{0.5423f, 0, 0.3499f, 1}));
+    runTo(3);
+    EXPECT_TRUE(completed);
+}
+
+TEST_F(FLBookSlideOpenAnimatorTest, ATransitionWithoutAContainerViewStillCompletes) {
+    cover = FLLibraryBookCoverViewController::initWithCoverImage(FLNavigationPresenter::plainCover());
+    container = FLAssetPresentingViewController::makeWithAssetID_placeholder("B1", cover.get());
+    animator = presentingtest::slideAnimator(true);
+    start = OBClock::shared().now();
+    bool ended = false;
+    Ref<UXTransitionContext> c = UXTransitionContext::make(shelf.get(), container.get(), nullptr, true);
+    c->setAnimator(animator.get());
+    c->setCompletion([&](bool) { ended = true; });
+    c->run();
+    animator->bookContentDidLoad();
+    for (double t = 0.5; t < 8 && !ended; t += 0.5) runTo(t);
+    EXPECT_TRUE(ended);
 }

@@ -142,15 +142,17 @@ void FLMinifiedFlowController::setMinibarVisible(bool visible, std::function<voi
         [done](bool) { done(); });
 }
 
-void FLMinifiedFlowController::layoutMinibar() {
+void FLMinifiedFlowController::layoutMinibar() { layoutMinibar(_visible, nullptr); }
+
+void FLMinifiedFlowController::layoutMinibar(bool visible, UXViewController* controller) {
     FLMinifiedAssetPresenting* p = asPresenter(_installed.get());
     auto d = _delegate.lock();
-    const double guide = d ? d->minifiedFlowControllerMinibarBottomGuideWithViewController(nullptr) : 0;
+    const double guide = d ? d->minifiedFlowControllerMinibarBottomGuideWithViewController(controller) : 0;
     const double width = _containerView->superview() ? _containerView->superview()->bounds().size.width : _containerView->bounds().size.width;
     const double height = p ? p->minifiedAssetPresenterMinibarHeight() : 0;
     if (p)
         if (UXViewController* bar = p->minifiedAssetPresenterMinibar()) bar->view()->setFrame({{0, 0}, {width, height}});
-    _containerView->setFrame(_visible ? GFRect{{0, guide - height}, {width, height}} : GFRect{{0, guide}, {width, 0}});
+    _containerView->setFrame(visible ? GFRect{{0, guide - height}, {width, height}} : GFRect{{0, guide}, {width, 0}});
 }
 
 void FLMinifiedFlowController::updateToolbars() {
@@ -190,6 +192,62 @@ void FLMinifiedFlowController::visibleViewControllersUpdatedPostTranstionAnimate
     layoutMinibar();
 }
 
+// --- FLMinifiedBarAnimating -------------------------------------------------------------------------------------
+
+namespace {
+
+// The open book a controller shows: itself, or down its visible (last) children.
+UXViewController* visibleAssetPresenter(UXViewController* controller) {
+    for (UXViewController* c = controller; c;) {
+        if (obConformsToProtocol(c, FLAssetPresentingProtocolName)) return c;
+        const auto& children = c->childViewControllers();
+        c = children.empty() ? nullptr : children.back().get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+UXView* FLMinifiedFlowController::minifiedBarAnimatorMinibarView() {
+    FLMinifiedAssetPresenting* p = asPresenter(_installed.get());
+    UXViewController* bar = p ? p->minifiedAssetPresenterMinibar() : nullptr;
+    return bar ? bar->view() : nullptr;
+}
+
+UXView* FLMinifiedFlowController::minifiedBarAnimatorTabBarView() {
+    auto d = _delegate.lock();
+    return d ? d->minifiedFlowControllerTabBarView() : nullptr;
+}
+
+void FLMinifiedFlowController::minifiedBarAnimatePrepareTransitionToViewController(UXViewController* controller) {
+    _visible = !visibleAssetPresenter(controller);
+}
+
+void FLMinifiedFlowController::minifiedBarAnimatorAnimateHideIfNeededFromViewController(UXViewController* controller) {
+    _containerView->setAlpha(0);
+    layoutMinibar(false, controller);
+}
+
+void FLMinifiedFlowController::minifiedBarAnimatorFinalizeHideIfNeededToViewController(UXViewController* controller) {
+    layoutMinibar(false, controller);
+}
+
+void FLMinifiedFlowController::minifiedBarAnimatorPrepareShowIfNeededToViewController(UXViewController* controller) {
+    _containerView->setAlpha(1);
+    layoutMinibar(false, controller);
+}
+
+// The bar comes back unless the screen shows the very book it plays.
+void FLMinifiedFlowController::minifiedBarAnimatorAnimateShowIfNeededToViewController_force(UXViewController* controller, bool force) {
+    bool shown = force;
+    if (!force && _visible) {
+        auto* book = dynamic_cast<FLAssetPresentingViewController*>(visibleAssetPresenter(controller));
+        FLMinifiedAssetPresenting* p = asPresenter(_installed.get());
+        shown = !book || !p || book->assetPresenterAssetID() != p->minifiedAssetPresenterAssetID();
+    }
+    layoutMinibar(shown, controller);
+}
+
 void FLMinifiedFlowController::obRegister(OBRegistry& r) {
     using C = FLMinifiedFlowController;
     r.def<C, OBObject>("FLMinifiedFlowController")
@@ -201,5 +259,13 @@ void FLMinifiedFlowController::obRegister(OBRegistry& r) {
         .exposed("minifiedPresenterDidOpenAssetID:", &C::minifiedPresenterDidOpenAssetID)
         .exposed("minifiedPresenterDidCloseAssetID:", &C::minifiedPresenterDidCloseAssetID)
         .exposed("minifiedPresenterAssetCurrentPresenterForAssetID:", &C::minifiedPresenterAssetCurrentPresenterForAssetID)
-        .exposed("minifiedPresenterBarButtonItem", &C::minifiedPresenterBarButtonItem);
+        .exposed("minifiedPresenterBarButtonItem", &C::minifiedPresenterBarButtonItem)
+        .exposed("minifiedBarAnimatorContainerView", &C::minifiedBarAnimatorContainerView)
+        .exposed("minifiedBarAnimatorMinibarView", &C::minifiedBarAnimatorMinibarView)
+        .exposed("minifiedBarAnimatorTabBarView", &C::minifiedBarAnimatorTabBarView)
+        .exposed("minifiedBarAnimatePrepareTransitionToViewController:", &C::minifiedBarAnimatePrepareTransitionToViewController)
+        .exposed("minifiedBarAnimatorAnimateHideIfNeededFromViewController:", &C::minifiedBarAnimatorAnimateHideIfNeededFromViewController)
+        .exposed("minifiedBarAnimatorFinalizeHideIfNeededToViewController:", &C::minifiedBarAnimatorFinalizeHideIfNeededToViewController)
+        .exposed("minifiedBarAnimatorPrepareShowIfNeededToViewController:", &C::minifiedBarAnimatorPrepareShowIfNeededToViewController)
+        .exposed("minifiedBarAnimatorAnimateShowIfNeededToViewController:force:", &C::minifiedBarAnimatorAnimateShowIfNeededToViewController_force);
 }

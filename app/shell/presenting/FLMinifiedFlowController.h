@@ -4,6 +4,7 @@
 // puts its container view in its hierarchy and is its delegate; the book flow asks it for minified
 // presenters; open-book containers report their opens and closes to it.
 
+#include "app/shell/presenting/FLMinifiedBarAnimating.h"
 #include "app/shell/presenting/FLMinifiedPresenting.h"
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/draw/GFGeometry.h"
@@ -29,7 +30,7 @@ public:
     virtual double minifiedFlowControllerMinibarBottomGuideWithViewController(UXViewController* controller) = 0;
 };
 
-class FLMinifiedFlowController : public OBObject, public FLMinifiedPresenting {
+class FLMinifiedFlowController : public OBObject, public FLMinifiedPresenting, public FLMinifiedBarAnimating {
 public:
     static constexpr double kBarAnimationDuration = 0.2;
 
@@ -65,6 +66,16 @@ public:
     bool minifiedPresenterCanOpenPresenter_overCurrentPresenter(OBObject*, UXViewController*) override { return false; }
     Ref<OBObject> minifiedPresenterBarButtonItem() override;
 
+    // --- FLMinifiedBarAnimating -----------------------------------------------------------------------------
+    UXView* minifiedBarAnimatorContainerView() override { return _containerView.get(); }
+    UXView* minifiedBarAnimatorMinibarView() override;
+    UXView* minifiedBarAnimatorTabBarView() override;
+    void minifiedBarAnimatePrepareTransitionToViewController(UXViewController* controller) override;
+    void minifiedBarAnimatorAnimateHideIfNeededFromViewController(UXViewController* controller) override;
+    void minifiedBarAnimatorFinalizeHideIfNeededToViewController(UXViewController* controller) override;
+    void minifiedBarAnimatorPrepareShowIfNeededToViewController(UXViewController* controller) override;
+    void minifiedBarAnimatorAnimateShowIfNeededToViewController_force(UXViewController* controller, bool force) override;
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -74,6 +85,8 @@ private:
     void closePresenter(OBObject* presenter, std::function<void()> completion);
     void finishClosing(const Ref<OBObject>& presenter, std::function<void()> completion);
     void updateToolbars();
+    // The bar's place for a controller's screen, shown or not.
+    void layoutMinibar(bool visible, UXViewController* controller);
     bool barMustBeHidden();
 
     Ref<FLLibrary> _provider;

@@ -163,3 +163,67 @@ TEST_F(FLMinifiedAssetPresenterTest, KeepsOneReaderForEveryCaller) {
     first->cancel();
     EXPECT_FALSE(presenter->assetViewControllerFuture()->isCancelled()) << "cancelling a caller's future leaves the load alone";
 }
+
+TEST_F(FLMinifiedFlowControllerTest, OpenBooksFindTheFlowThroughTheControllerHostingIt) {
+    addBook("B1", writeBook("keeper.epub"));
+    Ref<TMiniPlayer> player = TMiniPlayer::make(true);
+    flow->minifiedPresenterOpen(presenterFor("B1", player).get());
+    Ref<presentingtest::TFlowHost> host = presentingtest::TFlowHost::make();
+    host->flows = OBArray{OBValue(Ref<OBObject>(host)), OBValue(Ref<OBObject>(flow))};
+    presenter = FLNavigationPresenter::makeWithRoot(shelf.get());
+    host->addChildViewController(presenter.get());
+    host->view()->addSubview(presenter->view());
+    presenter->didMoveToParentViewController(host.get());
+    window = makeVisibleWindow({768, 1024});
+    window->setRootViewController(host.get());
+    window->layoutIfNeeded();
+    OBTestPump::runFor(0.05);
+
+    Ref<FLAssetPresentingViewController> container = lookedUpContainer("B1");
+    ASSERT_TRUE(container);
+    presenter->presenterPushViewController_animated_completion(container.get(), false, nullptr);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return container->assetState() == FLAssetPresentingViewController::Open; }, 5));
+    EXPECT_EQ(container->minifiedPresenter().get(), flow.get());
+    container->vx_dismissAnimated(false);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return container->assetState() == FLAssetPresentingViewController::CloseReported; }, 5));
+    EXPECT_EQ(player->heard, (std::vector<std::string>{"minifiedControllerWillOpenAsset", "minifiedControllerDidOpenAssetFully",
+                                                       "minifiedControllerDidCloseAssetFully"}))
+        << "the open book reports its open and close to the bar's flow";
+    window->setRootViewController(nullptr);
+}
+
+TEST_F(FLMinifiedFlowControllerTest, TheAnimatorsHideTheBarOverTheBookItPlaysAndShowItElsewhere) {
+    Ref<TMiniPlayer> player = TMiniPlayer::make(true);
+    flow->minifiedPresenterOpen(presenterFor("A1", player).get());
+    FLMinifiedBarAnimating* bar = FLMinifiedBarAnimating::of(flow.get());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->minifiedBarAnimatorContainerView(), flow->minibarContainerView());
+    EXPECT_EQ(bar->minifiedBarAnimatorMinibarView(), player->bar->view());
+    Ref<UXViewController> plain = UXViewController::make();
+    Ref<FLAssetPresentingViewController> same = FLAssetPresentingViewController::makeWithAssetID_placeholder("A1", UXViewController::make().get());
+    Ref<FLAssetPresentingViewController> other = FLAssetPresentingViewController::makeWithAssetID_placeholder("A2", UXViewController::make().get());
+    Ref<UXViewController> holding = UXViewController::make();
+    holding->addChildViewController(same.get());
+
+    bar->minifiedBarAnimatePrepareTransitionToViewController(holding.get());
+    EXPECT_FALSE(flow->minibarVisible()) << "a screen showing a book has no bar";
+    bar->minifiedBarAnimatePrepareTransitionToViewController(plain.get());
+    EXPECT_TRUE(flow->minibarVisible());
+
+    const GFRect shown{{0, 536}, {375, 64}}, hidden{{0, 600}, {375, 0}};
+    struct Case { UXViewController* to; bool force; GFRect frame; };
+    const Case cases[] = {{plain.get(), false, shown}, {holding.get(), false, hidden}, {same.get(), false, hidden},
+                          {other.get(), false, shown}, {same.get(), true, shown}};
+    for (const Case& c : cases) {
+        bar->minifiedBarAnimatorPrepareShowIfNeededToViewController(c.to);
+        EXPECT_EQ(flow->minibarContainerView()->alpha(), 1);
+        EXPECT_EQ(flow->minibarContainerView()->frame(), hidden);
+        bar->minifiedBarAnimatorAnimateShowIfNeededToViewController_force(c.to, c.force);
+        EXPECT_EQ(flow->minibarContainerView()->frame(), c.frame) << (&c - cases);
+    }
+    bar->minifiedBarAnimatorAnimateHideIfNeededFromViewController(plain.get());
+    EXPECT_EQ(flow->minibarContainerView()->alpha(), 0);
+    EXPECT_EQ(flow->minibarContainerView()->frame(), hidden);
+    bar->minifiedBarAnimatorFinalizeHideIfNeededToViewController(plain.get());
+    EXPECT_EQ(flow->minibarContainerView()->frame(), hidden);
+}

@@ -9,6 +9,7 @@
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/shell/presenting/FLBookSlideOpenAnimator.h"
 #include "app/shell/presenting/navigation/FLNavigationPresenter.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXNavigationControllerDelegate.h"
@@ -20,7 +21,9 @@
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryTesting.h"
 #include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
+#include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTransitionContext.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,41 @@
 #include <string>
 
 namespace presentingtest {
+
+// The main view controller's part: it hosts the flow controllers it runs ("flowControllers").
+class TFlowHost : public UXViewController {
+public:
+    OBArray flows;
+    static Ref<TFlowHost> make() {
+        static const bool once = [] {
+            OBRegistry::shared().def<TFlowHost, UXViewController>("TFlowHost").adopts("VXFlowControllerHosting").exposed("flowControllers", &TFlowHost::flowControllers);
+            return true;
+        }();
+        (void)once;
+        return UXViewController::makeController<TFlowHost>();
+    }
+    OBArray flowControllers() { return flows; }
+};
+
+// A slide animator carrying a plain cover of the size from its place on the shelf, (100, 200, 100, 150).
+inline Ref<FLBookSlideOpenAnimator> slideAnimator(bool opening, GFSize coverSize = {300, 450}) {
+    Ref<FLBookSlideOpenAnimator> animator = FLBookSlideOpenAnimator::initOpening(opening);
+    UXGraphicsBeginImageContextWithOptions(coverSize, true, 1);
+    animator->setCoverImage(UXGraphicsGetImageFromCurrentImageContext());
+    UXGraphicsEndImageContext();
+    animator->setClosedCoverFrameBlock([] { return GFRect{{100, 200}, {100, 150}}; });
+    return animator;
+}
+
+// Starts the animator's transition between two controllers in a container view; `completed` hears its end.
+inline Ref<UXTransitionContext> runTransition(UXViewController* from, UXViewController* to, UXView* container, OBObject* animator,
+                                              bool& completed) {
+    Ref<UXTransitionContext> context = UXTransitionContext::make(from, to, container, true);
+    context->setAnimator(animator);
+    context->setCompletion([&completed](bool done) { completed = done; });
+    context->run();
+    return context;
+}
 
 inline DXEpubPlugin* sharedEpubPlugin() {
     static DXEpubPlugin* plugin = [] {
