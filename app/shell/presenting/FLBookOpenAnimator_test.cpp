@@ -44,6 +44,7 @@ protected:
         OBTestPump::runFor(0.05);
     }
     void TearDown() override {
+        if (context) context->setCompletion(nullptr);  // a transition still running must not reach this fixture
         window->setRootViewController(nullptr);
         UXToolkitTest::TearDown();
     }

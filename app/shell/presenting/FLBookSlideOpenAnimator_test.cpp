@@ -36,6 +36,10 @@ protected:
         start = OBClock::shared().now();
         context = presentingtest::runTransition(shelf.get(), container.get(), shelf->view()->superview(), animator.get(), completed);
     }
+    void TearDown() override {
+        if (context) context->setCompletion(nullptr);  // a transition still running must not reach this fixture
+        UXToolkitTest::TearDown();
+    }
     void runTo(double t) { OBTestPump::runFor(start + t - OBClock::shared().now()); }
     double spinnerAlpha() { return animator->spinnerView() ? animator->spinnerView()->alpha() : 0; }
     // The control points of every animation running on the cover.
