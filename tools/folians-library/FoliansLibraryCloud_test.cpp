@@ -35,7 +35,9 @@ struct ToolRun {
 
 ToolRun run(const std::string& root, const std::string& command) {
     const std::string out = root + "/cloud-out";
-    const int status = std::system(("VYN_ROOT='" + root + "' " + command + " > '" + out + "' 2>&1").c_str());
+    // Each tool's own waits are bounded; the bound here makes a step stuck outside them fail with what it
+    // printed (status 124), inside the test's own time limit.
+    const int status = std::system(("VYN_ROOT='" + root + "' timeout -k 5 240 " + command + " > '" + out + "' 2>&1").c_str());
     std::ifstream in(out);
     std::stringstream s;
     s << in.rdbuf();
