@@ -150,6 +150,11 @@ int withSettledLibrary(const std::function<int(FLLibrary*)>& work, const std::ve
     std::vector<Ref<FLLibraryDataSourcePlist>> sources = makeSources();
     const bool ok = settleLibrary(library.get(), sources, others);
     int status = ok ? work(library.get()) : failure(nullptr);
+    // What the work set going (a download's report, a source's late scan) merges on the library's worker:
+    // the program ends only after it, or the worker would run on into the exit's teardown.
+    if (!OBTestPump::runUntil([&] { return !library->isProcessing(); }, 60) && status == 0)
+        status = failure(nullptr);
+    library->performBlockOnWorkerQueueAndWait(nullptr);
     library = nullptr;
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.string() + suffix, ec);
@@ -272,7 +277,9 @@ int runCloudCommand(const Words& args) {
     return withSettledLibrary(
         [&](FLLibrary* library) {
             FLLibrary::setDefaultLibrary(library);
-            const int status = cloud.settle(library) ? runCloud(args, library, cloud) : failure(nullptr);
+            int status = cloud.settle(library) ? runCloud(args, library, cloud) : failure(nullptr);
+            // An open or a move leaves the sources reporting what changed: let them finish first.
+            if (!cloud.settle(library) && status == 0) status = failure(nullptr);
             FLLibrary::setDefaultLibrary(nullptr);
             return status;
         },
