@@ -4,6 +4,7 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityTimer.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
+#include "app/accessibility/engine/RVAccessibilityValidationLists.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -205,17 +206,11 @@ void RVAccessibility::impl_loadAccessibilitySupport() {
 }
 
 void RVAccessibility::impl_performValidation() {
-    // What the landed categories rely on; the engine's lists join as their categories land.
-    __RVAccessibilityValidateClass("UXApplication");
-    __RVAccessibilityValidateInstanceMethod("AXQuickSpeak", "isSpeaking");
-    __RVAccessibilityValidateInstanceMethodComplete("OBObject", "accessibilityElementDidBecomeFocused", "v", {});
-    __RVAccessibilityValidateInstanceMethodComplete("OBObject", "accessibilityElementDidLoseFocus", "v", {});
-    __RVAccessibilityValidateInstanceMethodComplete("OBObject", "_accessibilityServesAsFirstElement", "B", {});
-    __RVAccessibilityValidateInstanceMethodComplete("OBObject", "_accessibilityLoadAccessibilityInformation", "v", {});
+    RVAccessibilityRunValidationChecks(RVAccessibilityEngineValidationChecks(), supportsCharts(), supportsTableEditing());
 }
 
 void RVAccessibility::impl_performExtraValidation() {
-    __RVAccessibilityValidateInstanceMethod("UXApplication", "accessibilityInitialize");
+    RVAccessibilityRunValidationChecks(RVAccessibilityExtraValidationChecks(), supportsCharts(), supportsTableEditing());
 }
 
 std::vector<std::string> RVAccessibility::impl_addSafeCategoryNamesToCollection(std::vector<std::string> c) {
