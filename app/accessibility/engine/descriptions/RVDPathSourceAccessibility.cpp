@@ -135,6 +135,27 @@ std::string pathLabel(OBObject* self, const char* key) {
     return path ? inferredLabelForSize(path.get(), {}, rvaxGFSizeValueForKey(self, "naturalSize")) : std::string();
 }
 
+std::string pointTypeName(uint64_t type) {
+    switch (type) {
+        case 0: case 1: return L("Arrow");
+        case 10: return L("DoubleArrow");
+        case 100: return L("Star");
+        case 200: return L("Plus");
+        default: return {};
+    }
+}
+
+OBClass* pointPathSourceCategory = nullptr;
+
+// The engine's initialiser, then the named point shapes carry their name as identifier.
+Ref<OBObject> initPointPathSource(OBObject* self, OBSel sel, int32_t type, GFPoint point, GFSize size) {
+    Ref<OBObject> made = RVAccessibilitySuper<Ref<OBObject>>(pointPathSourceCategory, self, sel, type, point, size);
+    static const OBSel setIdentifier = obSel("setAccessibilityIdentifier:");
+    if (std::string name = pointTypeName(uint64_t(type)); made && !name.empty() && obRespondsToSelector(made.get(), setIdentifier))
+        obSend<void>(made.get(), setIdentifier, name);
+    return made;
+}
+
 void pathSourceKind(const char* category, const char* target, std::string (*inferred)(OBObject*, OBSel)) {
     RVAccessibilitySafeCategoryDefinition(category, target, "RVDPathSourceAccessibility").method("_rvaxInferredLabel", inferred);
 }
@@ -151,7 +172,20 @@ void obRegisterRVDPathSourceAccessibility(OBRegistry&) {
         .method("_rvaxNumberOfLineSegments", +[](OBObject* self, OBSel) { return lineSegments(self, false); })
         .method("_rvaxNumberOfLineSegmentsConsecutive:", +[](OBObject* self, OBSel, bool c) { return lineSegments(self, c); })
         .method("_rvaxNumberOfArcs", +[](OBObject* self, OBSel) { return arcs(self); })
-        .method("_rvaxElementAtIndex:", +[](OBObject* self, OBSel, uint64_t i) { return elementAt(self, i); });
+        .method("_rvaxElementAtIndex:", +[](OBObject* self, OBSel, uint64_t i) { return elementAt(self, i); })
+        .method("_rvaxElementAtIndex:associatedPoints:",
+                +[](OBObject* self, OBSel, uint64_t i, GFPoint* points) { return elementAt(self, i, points); })
+        .method("_rvaxIsRectangular", +[](OBObject* self, OBSel) { return rvaxBoolValueForKey(self, "isRectangular"); })
+        .method("_rvaxIsTriangular", +[](OBObject* self, OBSel) { return rvaxBoolValueForKey(self, "isTriangular"); })
+        .method("_rvaxIsCircular", +[](OBObject* self, OBSel) { return rvaxBoolValueForKey(self, "isCircular"); })
+        .method("_rvaxIsDiamond", +[](OBObject* self, OBSel) { return rvaxBoolValueForKey(self, "isDiamond"); })
+        .method("_rvaxIsLineSegment", +[](OBObject* self, OBSel) { return rvaxBoolValueForKey(self, "isLineSegment"); })
+        .method("_rvaxElementCount", +[](OBObject* self, OBSel) { return elementCount(self); })
+        .method("_rvaxHasZeroArcs", +[](OBObject* self, OBSel) { return rvaxBoolValueForKey(self, "isFlat"); })
+        .method("_rvaxLastElementIsMove",
+                +[](OBObject* self, OBSel) { return elementCount(self) > 0 && elementAt(self, elementCount(self) - 1) == Move; })
+        .method("_rvaxLastElementIsClose",
+                +[](OBObject* self, OBSel) { return elementCount(self) > 0 && elementAt(self, elementCount(self) - 1) == Close; });
 
     RVAccessibilitySafeCategoryDefinition base("RVDPathSourceAccessibility", "RVDPathSource");
     base.method("accessibilityLabel", &label)
@@ -169,22 +203,22 @@ void obRegisterRVDPathSourceAccessibility(OBRegistry&) {
         .method("_rvaxUpdatePathSourceLabelForType:", &updateLabelForType);
     pathSourceCategory = base.categoryClass();
 
-    pathSourceKind("RVDPointPathSourceAccessibility", "RVDPointPathSource", +[](OBObject* self, OBSel) {
-        switch (rvaxUnsignedIntegerValueForKey(self, "type")) {
-            case 0: case 1: return L("Arrow");
-            case 10: return L("DoubleArrow");
-            case 100: return L("Star");
-            case 200: return L("Plus");
-            default: return std::string();
-        }
-    });
-    pathSourceKind("RVDScalarPathSourceAccessibility", "RVDScalarPathSource", +[](OBObject* self, OBSel) {
-        const uint64_t type = rvaxUnsignedIntegerValueForKey(self, "type");
-        const int64_t n = scalarSides(self);
-        if (type == 0) return L(n != 0 ? "RoundRect" : "Square");
-        if (type == 1 && n >= 3 && n <= 5) return L(n == 3 ? "Triangle" : n == 4 ? "Diamond" : "Pentagon");
-        return std::string();
-    });
+    RVAccessibilitySafeCategoryDefinition point("RVDPointPathSourceAccessibility", "RVDPointPathSource",
+                                                "RVDPathSourceAccessibility");
+    point.method("_rvaxInferredLabel",
+                 +[](OBObject* self, OBSel) { return pointTypeName(rvaxUnsignedIntegerValueForKey(self, "type")); })
+        .method("initWithType:point:naturalSize:", &initPointPathSource);
+    pointPathSourceCategory = point.categoryClass();
+    RVAccessibilitySafeCategoryDefinition("RVDScalarPathSourceAccessibility", "RVDScalarPathSource", "RVDPathSourceAccessibility")
+        .method("_rvaxInferredLabel",
+                +[](OBObject* self, OBSel) {
+                    const uint64_t type = rvaxUnsignedIntegerValueForKey(self, "type");
+                    const int64_t n = scalarSides(self);
+                    if (type == 0) return L(n != 0 ? "RoundRect" : "Square");
+                    if (type == 1 && n >= 3 && n <= 5) return L(n == 3 ? "Triangle" : n == 4 ? "Diamond" : "Pentagon");
+                    return std::string();
+                })
+        .method("_rvaxNumberOfSides", +[](OBObject* self, OBSel) { return scalarSides(self); });
     pathSourceKind("RVDBezierPathSourceAccessibility", "RVDBezierPathSource",
                    +[](OBObject* self, OBSel) { return pathLabel(self, "mPath"); });
     pathSourceKind("RVDEditableBezierPathSourceAccessibility", "RVDEditableBezierPathSource",
