@@ -188,13 +188,15 @@ bool __RVAccessibilityValidateClassMethodComplete(std::string_view className, st
 bool __RVAccessibilityValidateInstanceMethodComplete(std::string_view className, std::string_view selector,
                                                      std::string_view returnEncoding,
                                                      std::initializer_list<std::string_view> arguments) {
-    return validateComplete(false, className, selector, returnEncoding, {arguments.begin(), arguments.size()});
+    return __RVAccessibilityValidateInstanceMethodComplete(className, selector, returnEncoding,
+                                                           std::span<const std::string_view>(arguments.begin(), arguments.size()));
 }
 
 bool __RVAccessibilityValidateClassMethodComplete(std::string_view className, std::string_view selector,
                                                   std::string_view returnEncoding,
                                                   std::initializer_list<std::string_view> arguments) {
-    return validateComplete(true, className, selector, returnEncoding, {arguments.begin(), arguments.size()});
+    return __RVAccessibilityValidateClassMethodComplete(className, selector, returnEncoding,
+                                                        std::span<const std::string_view>(arguments.begin(), arguments.size()));
 }
 
 bool __RVAccessibilityValidateIvar(std::string_view className, std::string_view ivarName) {

@@ -50,3 +50,9 @@ Ref<OBObject> rvaxClassValue(std::string_view className, std::string_view select
     if (!cls || !obRespondsToSelector(cls, sel)) return nullptr;
     return obSendBoxed(cls, sel).object();
 }
+
+bool rvaxObjectsEqual(OBObject* a, OBObject* b) {
+    static const OBSel isEqual = obSel("isEqual:");
+    if (a == b) return true;
+    return a && b && obRespondsToSelector(a, isEqual) && obSendBoxed(a, isEqual, {OBValue(Ref<OBObject>(b))}).boolValue();
+}

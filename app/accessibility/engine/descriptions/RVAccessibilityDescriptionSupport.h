@@ -19,3 +19,5 @@ void rvaxReportAbstract(std::string_view category, std::string_view selector, co
 void rvaxDescriptionReport(const std::string& message);
 // The class-level value of the receiver's target class read by key (a class operation), none without one.
 Ref<OBObject> rvaxClassValue(std::string_view className, std::string_view selector);
+// The same object, or equal by the object's own "isEqual:".
+bool rvaxObjectsEqual(OBObject* a, OBObject* b);

@@ -17,12 +17,6 @@ const std::pair<const char*, const char*> kNamedColorFills[] = {
     {"orangeColor", "color.orange"}, {"purpleColor", "color.purple"},
 };
 
-bool objectsEqual(OBObject* a, OBObject* b) {
-    static const OBSel isEqual = obSel("isEqual:");
-    if (a == b) return true;
-    return a && b && obRespondsToSelector(a, isEqual) && obSendBoxed(a, isEqual, {OBValue(Ref<OBObject>(b))}).boolValue();
-}
-
 // Built once, even when the class is missing (it then stays empty).
 const std::vector<std::pair<Ref<OBObject>, std::string>>& namedColorFills() {
     static const std::vector<std::pair<Ref<OBObject>, std::string>> table = [] {
@@ -67,7 +61,7 @@ void obRegisterRVDFillAccessibility(OBRegistry&) {
         .method("accessibilityLabel",
                 +[](OBObject* self, OBSel) {
                     for (const auto& [fill, name] : namedColorFills())
-                        if (objectsEqual(fill.get(), self)) return name;
+                        if (rvaxObjectsEqual(fill.get(), self)) return name;
                     return RVAccessibilityLocalizedString("unlabeled.color");
                 })
         .method("rvaxColorFillName",

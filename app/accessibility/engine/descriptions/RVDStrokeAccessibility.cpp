@@ -11,12 +11,6 @@ namespace {
 
 const char kSeparatorStroke = 0, kDefaultStroke = 0;
 
-bool objectsEqual(OBObject* a, OBObject* b) {
-    static const OBSel isEqual = obSel("isEqual:");
-    if (a == b) return true;
-    return a && b && obRespondsToSelector(a, isEqual) && obSendBoxed(a, isEqual, {OBValue(Ref<OBObject>(b))}).boolValue();
-}
-
 std::string strokePatternDescription(OBObject* self, OBSel) {
     if (rvaxBoolValueForKey(self, "isNullStroke")) return RVAccessibilityLocalizedString("stroke.emptyPattern");
     return rvaxDescriptionOf(rvaxDescriptionReadAs(self, "pattern", "RVDStrokePatternAccessibility").get(), "rvaxDescription");
@@ -27,7 +21,7 @@ std::string patternDescription(OBObject* self, OBSel) {
     if (__RVAccessibilityGetAssociatedBool(self, &kSeparatorStroke)) return {};
     for (const char* name :
          {"solidPattern", "emptyPattern", "shortDashPattern", "mediumDashPattern", "longDashPattern", "roundDashPattern"})
-        if (objectsEqual(rvaxClassValue("RVDStrokePattern", name).get(), self))
+        if (rvaxObjectsEqual(rvaxClassValue("RVDStrokePattern", name).get(), self))
             return RVAccessibilityLocalizedString(obStringWithFormat("stroke.%@", std::string(name)));
     rvaxDescriptionReport(obStringWithFormat("No name for stroke was found: %@", self->description()));
     return {};
