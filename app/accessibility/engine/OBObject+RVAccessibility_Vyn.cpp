@@ -272,7 +272,7 @@ void rvaxHandleTextOperationAction(OBObject* object, const std::string& action, 
     static std::optional<double> lastAnnounced;  // main thread only
     if (!block) return;
     const double now = OBClock::shared().now();
-    if (lastAnnounced && now - *lastAnnounced < 0.2) {
+    if (lastAnnounced && now >= *lastAnnounced && now - *lastAnnounced < 0.2) {
         block();
         return;
     }

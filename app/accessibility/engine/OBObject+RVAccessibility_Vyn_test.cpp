@@ -198,17 +198,24 @@ TEST_F(RVAccessibilityVyn, TreeOperationsAnswerThroughTheRuntime) {
 TEST_F(RVAccessibilityVyn, TextOperationSpeaksThePasteboardWithItsNameOncePerGesture) {
     OBClock::shared().useManualTime(1000.0);
     std::vector<std::string> spoken;
-    int token = UXAccessibility::addObserver([&spoken](UXAccessibilityNotifications n, const OBValue& argument) {
+    // Stops listening and gives the clock back however the test ends.
+    struct Listening {
+        int token;
+        ~Listening() {
+            UXAccessibility::removeObserver(token);
+            OBClock::shared().useRealTime();
+        }
+    } listening{UXAccessibility::addObserver([&spoken](UXAccessibilityNotifications n, const OBValue& argument) {
         if (n != UXAccessibilityAnnouncementNotification) return;
         Ref<UXAccessibilityAttributedString> text = argument.objectAs<UXAccessibilityAttributedString>();
         spoken.push_back(text ? text->string() : argument.stringValue());
-    });
+    })};
     UXPasteboard::generalPasteboard()->setString("chapter one");
     Ref<OBObject> sender = make<OBObject>();
     int runs = 0;
     auto copy = [&runs] { ++runs; };
     rvaxHandleTextOperationAction(sender.get(), RVAccessibilityTextOperationActionCopy, copy);
-    EXPECT_EQ(spoken, std::vector<std::string>{"chapter one, AXTextOperationActionCopy"})
+    ASSERT_EQ(spoken, std::vector<std::string>{"chapter one, AXTextOperationActionCopy"})
         << "without the platform's table the name is its key";
     OBClock::shared().advance(0.1);
     rvaxHandleTextOperationAction(sender.get(), RVAccessibilityTextOperationActionCopy, copy);
@@ -216,12 +223,11 @@ TEST_F(RVAccessibilityVyn, TextOperationSpeaksThePasteboardWithItsNameOncePerGes
     OBClock::shared().advance(0.2);
     obSend<void>(sender.get(), obSel("rvaxHandleTextOperationAction:usingBlock:"), std::string(),
                  std::function<void()>(copy));
+    ASSERT_EQ(spoken.size(), 2u);
     EXPECT_EQ(spoken.back(), "chapter one") << "no name: the bare text";
     EXPECT_EQ(runs, 3) << "the operation always runs";
     UXPasteboard::generalPasteboard()->setString("");
     OBClock::shared().advance(1.0);
     rvaxHandleTextOperationAction(sender.get(), RVAccessibilityTextOperationActionCut, copy);
     EXPECT_EQ(spoken.size(), 2u) << "an empty pasteboard says nothing";
-    UXAccessibility::removeObserver(token);
-    OBClock::shared().useRealTime();
 }
