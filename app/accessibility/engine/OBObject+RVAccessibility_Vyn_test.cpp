@@ -146,18 +146,21 @@ public:
         ++unregistered;
         if (raises) throw OBException("TAXUnregisterException", "the platform failed");
     }
+    static void registerOnce() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TAXRegisteredElement, UXView>("TAXRegisteredElement")
+                .exposed("_accessibilityUnregister", &TAXRegisteredElement::unregister);
+            return true;
+        }();
+        (void)once;
+    }
 };
 
 }  // namespace
 
 TEST_F(RVAccessibilityVyn, UnregisteringSendsThePlatformsOwnAndSurvivesItsException) {
-    static bool once = [] {
-        OBRegistry::shared()
-            .def<TAXRegisteredElement, UXView>("TAXRegisteredElement")
-            .exposed("_accessibilityUnregister", &TAXRegisteredElement::unregister);
-        return true;
-    }();
-    (void)once;
+    TAXRegisteredElement::registerOnce();
     Ref<TAXRegisteredElement> element = UXView::makeWithFrame<TAXRegisteredElement>({{0, 0}, {10, 10}});
     obSend<void>(element.get(), obSel("rvaxAccessibilityUnregister"));
     EXPECT_EQ(element->unregistered, 1);
@@ -169,6 +172,7 @@ TEST_F(RVAccessibilityVyn, UnregisteringSendsThePlatformsOwnAndSurvivesItsExcept
 }
 
 TEST_F(RVAccessibilityVyn, ViewAncestorsFollowTheSuperviewChainFromTheSuperview) {
+    TAXRegisteredElement::registerOnce();
     Ref<UXView> outer = UXView::make(), middle = UXView::make(), inner = UXView::make();
     Ref<TAXRegisteredElement> registered = UXView::makeWithFrame<TAXRegisteredElement>({{0, 0}, {10, 10}});
     outer->addSubview(registered.get());
