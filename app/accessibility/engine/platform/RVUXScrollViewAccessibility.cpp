@@ -4,6 +4,7 @@
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/platform/UXScrollView+RVAccessibility.h"
+#include "app/accessibility/engine/platform/UXView+RVAccessibility.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 
@@ -50,9 +51,8 @@ bool scrollingEnabled(OBObject* self, OBSel sel) {
     if (rvaxIsScrollingDisabled(scrollView(self))) return false;
     if (!RVAccessibilitySuperOr(true, category, self, sel)) return false;
     const OBClass* multiColumnCell = OBRegistry::shared().classNamed("RVDMultiColumnTableViewCell");
-    for (UXView* at = scrollView(self)->superview(); multiColumnCell && at; at = at->superview())
-        if (obIsKindOfClass(at, multiColumnCell)) return false;
-    return true;
+    return !multiColumnCell ||
+           !rvaxSuperviewPassingTest(scrollView(self), [multiColumnCell](const UXView* at) { return obIsKindOfClass(at, multiColumnCell); });
 }
 
 void applyScrollContent(OBObject* self, OBSel sel, GFPoint offset, bool sendStatus, bool animated) {

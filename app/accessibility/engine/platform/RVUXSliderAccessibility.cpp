@@ -4,6 +4,7 @@
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
+#include "app/accessibility/engine/platform/UXView+RVAccessibility.h"
 #include "platform/ui/UXSlider.h"
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTableViewCell.h"
@@ -46,12 +47,10 @@ void interactionDidStop(OBObject* self, OBSel) {
 }
 
 Ref<OBObject> parentTableViewCell(OBObject* self, OBSel) {
-    for (UXView* at = static_cast<UXView*>(self)->superview(); at; at = at->superview()) {
-        bool shouldAbort = false;
-        OBObject* cell = __RVAccessibilityCastAsClass(obClassOf<UXTableViewCell>(), at, false, &shouldAbort);
-        if (cell) return Ref<OBObject>(cell);
-    }
-    return nullptr;
+    OBClass* cell = obClassOf<UXTableViewCell>();
+    return Ref<OBObject>(rvaxSuperviewPassingTest(static_cast<UXView*>(self), [cell](const UXView* at) {
+        return __RVAccessibilityCastAsClass(cell, const_cast<UXView*>(at), false) != nullptr;
+    }));
 }
 
 void setValueAndSendActions(OBObject* self, OBSel, float value, bool sendActions) {

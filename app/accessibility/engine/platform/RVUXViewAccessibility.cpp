@@ -57,9 +57,9 @@ GFRect frameForSorting(OBObject* self, OBSel sel) {
 
 Ref<OBObject> containingParentForOrdering(OBObject* self, OBSel sel) {
     if (Ref<OBObject> own = RVAccessibilitySuperOr(Ref<OBObject>(), category, self, sel)) return own;
-    for (UXView* at = view(self)->superview(); at; at = at->superview())
-        if (rvaxServesAsContainingParentForOrdering(at)) return Ref<OBObject>(at);
-    return nullptr;
+    return Ref<OBObject>(rvaxSuperviewPassingTest(view(self), [](const UXView* at) {
+        return rvaxServesAsContainingParentForOrdering(at);
+    }));
 }
 
 void loadAccessibilityInformation(OBObject* self, OBSel sel) {

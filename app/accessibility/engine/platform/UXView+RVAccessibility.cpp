@@ -1,6 +1,7 @@
 #include "app/accessibility/engine/platform/UXView+RVAccessibility.h"
 
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
+#include "app/accessibility/engine/OBObject+RVAccessibility_Vyn.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXView.h"
@@ -50,10 +51,18 @@ double rvaxViewScreenScale(const UXView* view) {
     return screen ? double(screen->scale()) : 1.0;
 }
 
+UXView* rvaxSuperviewPassingTest(const UXView* view, const std::function<bool(const UXView*)>& test) {
+    size_t depth = 0;
+    for (UXView* at = view ? view->superview() : nullptr; at && depth < RVAccessibilityMaximumTreeDepth;
+         at = at->superview(), ++depth)
+        if (test(at)) return at;
+    return nullptr;
+}
+
 bool rvaxViewIsDescendantOfView(const UXView* descendant, const UXView* ancestor) {
-    for (const UXView* at = descendant; at; at = at->superview())
-        if (at == ancestor) return true;
-    return false;
+    if (!descendant) return false;
+    return descendant == ancestor ||
+           rvaxSuperviewPassingTest(descendant, [ancestor](const UXView* at) { return at == ancestor; }) != nullptr;
 }
 
 OB_REGISTERS_FN(obRegisterUXViewRVAccessibility);
