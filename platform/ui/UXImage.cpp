@@ -93,6 +93,16 @@ std::string findNamedResource(OBBundle* bundle, std::string_view name, GFFloat s
 
 }  // namespace
 
+namespace {
+// An image keeps the file name it came from as its accessibility identifier: the
+// screen reader's words for image-only buttons are looked up by it. (Set only
+// where the accessibility layer is linked.)
+void keepFileNameAsIdentifier(UXImage* image, std::string_view name) {
+    static const OBSel set = obSel("setAccessibilityIdentifier:");
+    if (image && obRespondsToSelector(image, set)) obSend<void>(image, set, std::string(name));
+}
+}  // namespace
+
 Ref<UXImage> UXImage::imageNamed(std::string_view name) {
     return imageNamed_inBundle_compatibleWithTraitCollection(name, nullptr, nullptr);
 }
@@ -101,7 +111,11 @@ Ref<UXImage> UXImage::imageNamed_inBundle_compatibleWithTraitCollection(std::str
                                                                        UXTraitCollection* traits) {
     if (name.empty()) return nullptr;
     if (!bundle) bundle = OBBundle::mainBundle();
-    if (!bundle) return UXToolkitArt::imageNamed(name);
+    if (!bundle) {
+        Ref<UXImage> art = UXToolkitArt::imageNamed(name);
+        keepFileNameAsIdentifier(art.get(), name);
+        return art;
+    }
     PSDeviceModel model = PSDevice::currentDevice()->model();
     GFFloat scale = traits && traits->displayScale() > 0 ? traits->displayScale() : model.scale;
     bool pad = traits && traits->userInterfaceIdiom() != UXUserInterfaceIdiomUnspecified
@@ -119,6 +133,7 @@ Ref<UXImage> UXImage::imageNamed_inBundle_compatibleWithTraitCollection(std::str
     // The toolkit's own art is there for every application that asks for it by name.
     if (!image) image = UXToolkitArt::imageNamed(name);
     if (image) {
+        keepFileNameAsIdentifier(image.get(), name);
         std::lock_guard guard(cache.lock);
         cache.images[key] = image;
     }
@@ -135,7 +150,9 @@ Ref<UXImage> UXImage::imageWithContentsOfFile(const std::string& path) {
     GFFloat scale = scaleFromFileName(path);
     Ref<GFImage> image = GFImage::makeWithContentsOfFile(path, scale);
     if (!image) return nullptr;
-    return adopt(new UXImage(image, scale, toolkitOrientation(image->orientation())));
+    Ref<UXImage> made = adopt(new UXImage(image, scale, toolkitOrientation(image->orientation())));
+    keepFileNameAsIdentifier(made.get(), path);
+    return made;
 }
 
 Ref<UXImage> UXImage::imageWithData_scale(const OBData& data, GFFloat scale) {

@@ -2,10 +2,11 @@
 // the screen as PNG, so a person can look at what the toolkit renders. The
 // tree comes from a property list or JSON file, or is a built-in sample.
 //
-//     ux-render [--device phone|tablet] [--landscape] [--scale N] [--describe] [--accessibility] OUTPUT.png [TREE]
+//     ux-render [--device phone|tablet] [--landscape] [--scale N] [--describe]
+//               [--accessibility [--swipe N] [--activate] [--json]] OUTPUT.png [TREE]
 //
 // --accessibility prints the screen reader's elements in reading order, one a line: label, traits in
-// hexadecimal, frame.
+// hexadecimal, frame (the swipe, activation and JSON lines: ux-render-accessibility.h).
 //
 // A view of the tree is a dictionary: "class" (a registered view class, UXView when absent),
 // "frame" [x, y, width, height], "backgroundColor" and "borderColor" ("#RRGGBB" or
@@ -53,6 +54,7 @@
 //
 // A tree, image or colour it cannot read is one line on standard error and status 1.
 
+#include "tools/ux-render/ux-render-accessibility.h"
 #include "tools/ux-render/ux-render-annotations.h"
 #include "tools/ux-render/ux-render-booklist.h"
 #include "tools/ux-render/ux-render-bookshelf.h"
@@ -83,7 +85,6 @@
 #include "platform/draw/GFLine.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXBackdropView.h"
-#include "platform/ui/accessibility/UXAccessibilityDriver.h"
 #include "platform/ui/UXBackdropViewSettings.h"
 #include "platform/ui/UXBlurEffect.h"
 #include "platform/ui/UXColor.h"
@@ -154,7 +155,7 @@ struct Options {
     bool landscape = false;
     GFFloat scale = 0;
     bool describe = false;
-    bool accessibility = false;
+    UXRenderAccessibilityOptions accessibility;
     std::string art;
     std::string output;
     std::string tree;
@@ -167,12 +168,17 @@ Options parse(ToolArguments& args) {
         else if (args.take("--landscape")) o.landscape = true;
         else if (args.take("--scale")) o.scale = args.takeNumber("--scale", 1, 4);
         else if (args.take("--describe")) o.describe = true;
-        else if (args.take("--accessibility")) o.accessibility = true;
+        else if (args.take("--accessibility")) o.accessibility.enabled = true;
+        else if (args.take("--swipe")) o.accessibility.swipes = int(args.takeNumber("--swipe", 0, 10000));
+        else if (args.take("--activate")) o.accessibility.activate = true;
+        else if (args.take("--json")) o.accessibility.json = true;
         else if (args.take("--art")) o.art = args.takeWord("--art");
         else if (args.nextIsOption() || !o.tree.empty()) args.failUnexpected();
         else (o.output.empty() ? o.output : o.tree) = args.takeWord("OUTPUT.png");
     }
     if (o.output.empty() && o.art.empty()) ToolArguments::fail("OUTPUT.png is missing");
+    if (!o.accessibility.enabled && (o.accessibility.swipes || o.accessibility.activate || o.accessibility.json))
+        ToolArguments::fail("--swipe, --activate and --json go with --accessibility");
     if (o.device != "phone" && o.device != "tablet") ToolArguments::fail("--device needs phone or tablet, not '" + o.device + "'");
     return o;
 }
@@ -351,7 +357,9 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (!applyGridKeys(view.get(), d, folder)) return nullptr;
     if (!applyAnnotationKeys(view.get(), d)) return nullptr;
     if (!applyGLKeys(view.get(), d, folder)) return nullptr;
-    if (d["image"].isString()) {
+    bool imageTaken = false;
+    if (!applyAccessibilityControlKeys(view.get(), d, folder, imageTaken)) return nullptr;
+    if (d["image"].isString() && !imageTaken) {
         std::string path = d["image"].string();
         if (!path.empty() && path[0] != '/') path = folder + "/" + path;
         Ref<UXImage> image = UXImage::imageWithContentsOfFile(path);
@@ -519,6 +527,7 @@ int render(ToolArguments& args) {
     if (!o.art.empty()) return writeArt(o.art);
 
     PSDevice::currentDevice()->setModel(o.device == "tablet" ? PSDeviceModel::tablet() : PSDeviceModel::phone());
+    const UXRenderScreenReader screenReader(o.accessibility);
     if (o.landscape) UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
     Ref<UXWindow> window = UXWindow::make();
     window->setBackgroundColor(UXColor::whiteColor());
@@ -593,10 +602,7 @@ int render(ToolArguments& args) {
     finishBookshelf();
     if (o.describe) std::fputs(window->recursiveDescription().c_str(), stdout);
     if (o.describe) describeLibraryScreen();
-    if (o.accessibility) {
-        for (const std::string& line : UXAccessibilityDriver::makeForWindow(window.get())->describeElements())
-            std::printf("%s\n", line.c_str());
-    }
+    screenReader.print(window.get());
     return 0;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/core/OBIvar.h"
 #include "platform/core/OBWeakAssociation.h"
 
+#include <algorithm>
+#include <cstring>
 #include <execinfo.h>
 
 const std::string __RVAccessibilityStringForVariablesSentinel = "__RVAccessibilityStringForVariablesSentinel";
@@ -61,8 +63,11 @@ OBValue rvaxValueForKey(const OBObject* object, std::string_view key) {
     return {};
 }
 
-OBValue rvaxValidatedValueForKey(const OBObject* object, std::string_view key, const OBClass* expectedClass,
-                                 std::initializer_list<std::string_view> encodings) {
+namespace {
+
+template <class List>
+OBValue validatedValue(const OBObject* object, std::string_view key, const OBClass* expectedClass,
+                       const List& encodings) {
     OBValue value = rvaxValueForKey(object, key);
     if (value.isNull()) return {};
     if (expectedClass && !(value.isObject() && obIsKindOfClass(value.object().get(), expectedClass))) {
@@ -87,6 +92,88 @@ OBValue rvaxValidatedValueForKey(const OBObject* object, std::string_view key, c
             encodings.size() > 1 ? "expected type encodings" : "expected type encoding", expected);
     }
     return {};
+}
+
+// Size and alignment of the first type of an encoding, advancing past it; size 0 when it cannot be told.
+struct EncodedLayout {
+    size_t size = 0, alignment = 1;
+};
+EncodedLayout layoutOf(std::string_view& e) {
+    if (e.empty()) return {};
+    const char c = e.front();
+    e.remove_prefix(1);
+    switch (c) {
+        case 'c': case 'C': case 'B': return {1, 1};
+        case 's': case 'S': return {2, 2};
+        case 'i': case 'I': case 'f': return {4, 4};
+        case 'q': case 'Q': case 'd': return {8, 8};
+        case '@': case '#': case ':': case '*':
+            if (c == '@' && !e.empty() && e.front() == '?') e.remove_prefix(1);
+            if (c == '@' && !e.empty() && e.front() == '"') {
+                size_t end = e.find('"', 1);
+                e.remove_prefix(end == std::string_view::npos ? e.size() : end + 1);
+            }
+            return {sizeof(void*), alignof(void*)};
+        case '^': {
+            int depth = 0;  // skip the pointee, braces included
+            while (!e.empty()) {
+                const char p = e.front();
+                if (p == '{') ++depth;
+                else if (p == '}') --depth;
+                e.remove_prefix(1);
+                if (depth <= 0 && p != '^') break;
+            }
+            return {sizeof(void*), alignof(void*)};
+        }
+        case '{': {
+            size_t equals = e.find('=');
+            if (equals == std::string_view::npos) return {};
+            e.remove_prefix(equals + 1);
+            EncodedLayout whole;
+            while (!e.empty() && e.front() != '}') {
+                EncodedLayout member = layoutOf(e);
+                if (member.size == 0) return {};
+                whole.size = (whole.size + member.alignment - 1) / member.alignment * member.alignment + member.size;
+                whole.alignment = std::max(whole.alignment, member.alignment);
+            }
+            if (e.empty() || whole.size == 0) return {};
+            e.remove_prefix(1);
+            whole.size = (whole.size + whole.alignment - 1) / whole.alignment * whole.alignment;
+            return whole;
+        }
+        default: return {};
+    }
+}
+
+}  // namespace
+
+OBValue rvaxValidatedValueForKey(const OBObject* object, std::string_view key, const OBClass* expectedClass,
+                                 std::initializer_list<std::string_view> encodings) {
+    return validatedValue(object, key, expectedClass, encodings);
+}
+
+OBValue rvaxValidatedValueForKey(const OBObject* object, std::string_view key, const OBClass* expectedClass,
+                                 std::span<const std::string> encodings) {
+    size_t n = 0;
+    while (n < encodings.size() && !encodings[n].empty()) ++n;
+    return validatedValue(object, key, expectedClass, encodings.first(n));
+}
+
+size_t rvaxSizeOfTypeEncoding(std::string_view encoding) {
+    EncodedLayout layout = layoutOf(encoding);
+    return encoding.empty() ? layout.size : 0;
+}
+
+bool rvaxStructValue(const OBObject* object, void* destination, std::string_view key, std::string_view encoding,
+                     const void* fallback) {
+    const size_t size = rvaxSizeOfTypeEncoding(encoding);
+    if (!destination || size == 0) return false;
+    OBValue value = rvaxValidatedValueForKey(object, key, nullptr, {encoding});
+    const bool read = !value.isNull() && value.structSize() == size;
+    if (read) std::memcpy(destination, value.structBytes(), size);
+    else if (fallback) std::memcpy(destination, fallback, size);
+    else std::memset(destination, 0, size);
+    return read;
 }
 
 bool rvaxBoolValueForKey(const OBObject* o, std::string_view k) {
@@ -301,6 +388,19 @@ auto rootRead(OBObject* self, OBSel, std::string key) {
     return Read(self, key);
 }
 
+OBValue rootValidatedValue(OBObject* self, OBSel, std::string key, OBClass* expectedClass, std::string encoding) {
+    if (encoding.empty()) return rvaxValidatedValueForKey(self, key, expectedClass, {});
+    return rvaxValidatedValueForKey(self, key, expectedClass, {std::string_view(encoding)});
+}
+OBValue rootValidatedValueOfEncodings(OBObject* self, OBSel, std::string key, OBClass* expectedClass,
+                                      std::vector<std::string> encodings) {
+    return rvaxValidatedValueForKey(self, key, expectedClass, std::span<const std::string>(encodings));
+}
+void rootStructValue(OBObject* self, OBSel, void* destination, std::string key, std::string encoding,
+                     const void* fallback) {
+    rvaxStructValue(self, destination, key, encoding, fallback);
+}
+
 bool rootRespondsFromExtras(OBObject* self, OBSel, OBSel selector, std::string protocol) {
     return rvaxRespondsToSelectorFromExtrasProtocol(self, selector, OBRegistry::shared().protocolNamed(protocol), false);
 }
@@ -332,6 +432,11 @@ void obRegisterOBObjectRVAccessibilitySafeCategory(OBRegistry&) {
     add("rvaxGFSizeValueForKey:", obImpFromFunction(&rootRead<&rvaxGFSizeValueForKey>));
     add("rvaxGFRectValueForKey:", obImpFromFunction(&rootRead<&rvaxGFRectValueForKey>));
     add("rvaxGFAffineTransformValueForKey:", obImpFromFunction(&rootRead<&rvaxGFAffineTransformValueForKey>));
+    add("rvaxStructValue:forKey:ofExpectedType:fallbackValue:", obImpFromFunction(&rootStructValue));
+    // RVAccessibilitySafeCategory_Private: what the typed reads are built on.
+    add("_rvaxValidatedValueForKey:expectedClass:expectedTypeEncoding:", obImpFromFunction(&rootValidatedValue));
+    add("_rvaxValidatedValueForKey:expectedClass:possibleExpectedTypeEncodings:",
+        obImpFromFunction(&rootValidatedValueOfEncodings));
     // Coordinate defaults; canvas categories convert canvas bounds to the screen.
     add("rvaxFrameFromBounds:", obImpFromFunction(+[](OBObject*, OBSel, GFRect r) { return r; }));
     add("rvaxFramePointFromBoundsPoint:", obImpFromFunction(+[](OBObject*, OBSel, GFPoint p) { return p; }));

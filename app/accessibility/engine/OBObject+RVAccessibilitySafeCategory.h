@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,18 @@ OBValue rvaxValueForKey(const OBObject* object, std::string_view key);
 // The value when it is of the class (none: any) and its encoding one of those given (none: any).
 OBValue rvaxValidatedValueForKey(const OBObject* object, std::string_view key, const OBClass* expectedClass,
                                  std::initializer_list<std::string_view> encodings);
+
+// The same with the encodings of a list, ending at its first empty entry.
+OBValue rvaxValidatedValueForKey(const OBObject* object, std::string_view key, const OBClass* expectedClass,
+                                 std::span<const std::string> encodings);
+
+// Copies the boxed structure of the key into destination when it has the stated
+// encoding, else the fallback; both are as large as the encoding states. Answers
+// whether the value was read. An encoding whose size cannot be told copies nothing.
+bool rvaxStructValue(const OBObject* object, void* destination, std::string_view key, std::string_view encoding,
+                     const void* fallback);
+// The size of a value of the encoding ("{GFRect={GFPoint=dd}{GFSize=dd}}" is 32), 0 when it has none.
+size_t rvaxSizeOfTypeEncoding(std::string_view encoding);
 
 bool rvaxBoolValueForKey(const OBObject* object, std::string_view key);
 int32_t rvaxIntValueForKey(const OBObject* object, std::string_view key);

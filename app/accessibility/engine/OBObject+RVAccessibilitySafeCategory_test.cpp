@@ -83,6 +83,43 @@ TEST_F(GuardedReads, TypedReadsAcceptOnlyTheirEncodings) {
                                "missing, for class TAXReadable"));
 }
 
+TEST_F(GuardedReads, StructureReadsCopyTheValueOrTheFallbackByTheEncodingsSize) {
+    for (auto [encoding, size] : {std::pair{"{GFRect={GFPoint=dd}{GFSize=dd}}", 32}, std::pair{"{_OBRange=QQ}", 16},
+                                  std::pair{"{?=SCC}", 4}, std::pair{"{?={?=SCC}{?=SS}}", 8}, std::pair{"{?=iQB}", 24},
+                                  std::pair{"{?=c^{GFPoint=dd}}", 16}, std::pair{"{GFPoint=dd", 0}, std::pair{"x", 0},
+                                  std::pair{"dd", 0}})
+        EXPECT_EQ(rvaxSizeOfTypeEncoding(encoding), size_t(size)) << encoding;
+
+    const GFRect fallback{{9, 9}, {9, 9}};
+    GFRect read{};
+    EXPECT_TRUE(rvaxStructValue(object.get(), &read, "frame", OBStructEncoding<GFRect>::value, &fallback));
+    EXPECT_EQ(read, (GFRect{{1, 2}, {3, 4}}));
+    RVAccessibilityValidationCapture capture;
+    GFSize size{1, 1};
+    const GFSize sizeFallback{5, 6};
+    EXPECT_FALSE(rvaxStructValue(object.get(), &size, "frame", OBStructEncoding<GFSize>::value, &sizeFallback));
+    EXPECT_EQ(size, sizeFallback) << "a rectangle is not read as a size";
+    EXPECT_TRUE(capture.logged("expected type encoding: \"{GFSize=dd}\"."));
+
+    // Through the runtime, as code found by name reaches them.
+    obSend<void>(object.get(), obSel("rvaxStructValue:forKey:ofExpectedType:fallbackValue:"),
+                 static_cast<void*>(&read), std::string("missing"), std::string(OBStructEncoding<GFRect>::value),
+                 static_cast<const void*>(&fallback));
+    EXPECT_EQ(read, fallback);
+    OBValue count = obSend<OBValue>(object.get(), obSel("_rvaxValidatedValueForKey:expectedClass:expectedTypeEncoding:"),
+                                    std::string("count"), static_cast<OBClass*>(nullptr), std::string("i"));
+    EXPECT_EQ(count.longLongValue(), 7);
+    OBValue wide = obSend<OBValue>(object.get(),
+                                   obSel("_rvaxValidatedValueForKey:expectedClass:possibleExpectedTypeEncodings:"),
+                                   std::string("wide"), static_cast<OBClass*>(nullptr),
+                                   std::vector<std::string>{"i", "q", "", "Q"});
+    EXPECT_EQ(wide.longLongValue(), 9);
+    OBValue unsignedWide = obSend<OBValue>(
+        object.get(), obSel("_rvaxValidatedValueForKey:expectedClass:possibleExpectedTypeEncodings:"),
+        std::string("unsignedWide"), static_cast<OBClass*>(nullptr), std::vector<std::string>{"i", "q", "", "Q"});
+    EXPECT_TRUE(unsignedWide.isNull()) << "encodings after the empty entry are not read";
+}
+
 TEST_F(GuardedReads, IvarsAreReadOnlyThroughTheirStatedType) {
     EXPECT_EQ(rvaxIvarValueForKey<std::string>(object.get(), "_title"), "title");
     EXPECT_EQ(rvaxIvarValueForKey<int32_t>(object.get(), "_count"), 7);

@@ -3,13 +3,17 @@
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityTimer.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
+#include "app/accessibility/engine/RVAccessibility.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBThread.h"
+#include "platform/ui/UXPasteboard.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityElement.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -75,7 +79,42 @@ void registerContainerProtocol(OBRegistry& r) {
 
 OB_REGISTERS_FN(obRegisterOBObjectRVAccessibility_Vyn);
 
-void obRegisterOBObjectRVAccessibility_Vyn(OBRegistry& r) { registerContainerProtocol(r); }
+void obRegisterOBObjectRVAccessibility_Vyn(OBRegistry& r) {
+    registerContainerProtocol(r);
+    // The tree operations of every object, so category code found by name reaches them.
+    OBClass* root = obClassOf<OBObject>();
+    auto add = [root](const char* selector, const OBImp* imp) { root->addMethod(obSel(selector), imp); };
+    add("rvaxAccessibilityUnregister", obImpFromFunction(+[](OBObject* self, OBSel) { rvaxAccessibilityUnregister(self); }));
+    add("rvaxAncestorView", obImpFromFunction(+[](OBObject* self, OBSel) { return rvaxAncestorView(self); }));
+    add("rvaxAncestorOfType:",
+        obImpFromFunction(+[](OBObject* self, OBSel, OBClass* cls) { return rvaxAncestorOfType(self, cls); }));
+    add("rvaxViewAncestorOfType:",
+        obImpFromFunction(+[](OBObject* self, OBSel, OBClass* cls) { return rvaxViewAncestorOfType(self, cls); }));
+    add("rvaxIsDescendantOfElement:", obImpFromFunction(+[](OBObject* self, OBSel, OBObject* element) {
+            return rvaxIsDescendantOfElement(self, element);
+        }));
+    add("rvaxFindDescendantPassingTest:",
+        obImpFromFunction(+[](OBObject* self, OBSel, std::function<bool(OBObject*)> test) {
+            return rvaxFindDescendantPassingTest(self, test);
+        }));
+    add("rvaxChildren", obImpFromFunction(+[](OBObject* self, OBSel) { return rvaxChildren(self); }));
+    add("rvaxEnsureChildrenAreLoaded", obImpFromFunction(+[](OBObject* self, OBSel) { rvaxEnsureChildrenAreLoaded(self); }));
+    add("rvaxInvalidateChildrenEventuallyWithCompletion:",
+        obImpFromFunction(+[](OBObject* self, OBSel, std::function<void()> completion) {
+            rvaxInvalidateChildrenEventually(self, std::move(completion));
+        }));
+    add("rvaxInvalidateChildrenEventually",
+        obImpFromFunction(+[](OBObject* self, OBSel) { rvaxInvalidateChildrenEventually(self); }));
+    add("rvaxInvalidateChildrenImmediately",
+        obImpFromFunction(+[](OBObject* self, OBSel) { rvaxInvalidateChildrenImmediately(self); }));
+    add("_rvaxElementAccessibilityChildren:", obImpFromFunction(+[](OBObject*, OBSel, OBObject* element) {
+            return rvaxElementAccessibilityChildren(element);
+        }));
+    add("rvaxHandleTextOperationAction:usingBlock:",
+        obImpFromFunction(+[](OBObject* self, OBSel, std::string action, std::function<void()> block) {
+            rvaxHandleTextOperationAction(self, action, block);
+        }));
+}
 
 bool rvaxIsContainer(const OBObject* object) {
     return object && containerProtocol() && obConformsToProtocol(object, containerProtocol());
@@ -210,4 +249,40 @@ Ref<OBObject> rvaxFindDescendantPassingTest(OBObject* object, const std::functio
 std::vector<Ref<OBObject>> rvaxElementAccessibilityChildren(OBObject* object) {
     if (!object || dynamic_cast<UXAccessibilityElement*>(object)) return {};
     return UXAccessibility::children(object);
+}
+
+void rvaxEnsureChildrenAreLoaded(OBObject* object) { (void)rvaxChildren(object); }
+
+Ref<OBObject> rvaxViewAncestorOfType(OBObject* object, const OBClass* cls) {
+    auto* view = dynamic_cast<UXView*>(object);
+    if (!view || !cls) return nullptr;
+    size_t depth = 0;
+    for (UXView* at = view->superview(); at && depth < RVAccessibilityMaximumTreeDepth; at = at->superview(), ++depth)
+        if (obIsKindOfClass(at, cls)) return Ref<OBObject>(at);
+    return nullptr;
+}
+
+void rvaxAccessibilityUnregister(OBObject* object) {
+    static const OBSel unregister = obSel("_accessibilityUnregister");
+    if (!object || !obRespondsToSelector(object, unregister)) return;
+    if (__RVAccessibilityPerformSafeBlock([object] { obSend<void>(object, unregister); })) RVAccessibilityAbort();
+}
+
+void rvaxHandleTextOperationAction(OBObject* object, const std::string& action, const std::function<void()>& block) {
+    static std::optional<double> lastAnnounced;  // main thread only
+    if (!block) return;
+    const double now = OBClock::shared().now();
+    if (lastAnnounced && now >= *lastAnnounced && now - *lastAnnounced < 0.2) {
+        block();
+        return;
+    }
+    lastAnnounced = now;
+    block();
+    const std::string text = UXPasteboard::generalPasteboard()->string();
+    if (text.empty()) return;
+    const std::string spoken =
+        action.empty() ? text
+                       : __RVAccessibilityStringForVariables(true, {OBValue(text), OBValue(RVAccessibilityGetPanekitLocalizedString(action)),
+                                                                    OBValue(__RVAccessibilityStringForVariablesSentinel)});
+    RVAccessibilityPostHighPriorityAnnouncementNotification(object, spoken);
 }

@@ -31,3 +31,11 @@ bool rvaxIsDescendantOfElement(OBObject* object, const OBObject* element);
 Ref<OBObject> rvaxFindDescendantPassingTest(OBObject* object, const std::function<bool(OBObject*)>& test);
 // The platform-side children of an object that is not a container.
 std::vector<Ref<OBObject>> rvaxElementAccessibilityChildren(OBObject* object);
+void rvaxEnsureChildrenAreLoaded(OBObject* object);
+// Up the superview chain of a view, the view itself not tested; none for anything else.
+Ref<OBObject> rvaxViewAncestorOfType(OBObject* object, const OBClass* cls);
+// Sends the platform's "_accessibilityUnregister" (when it answers it) inside the guarded closure.
+void rvaxAccessibilityUnregister(OBObject* object);
+// Runs the text operation, then speaks the pasteboard's text with the operation's
+// name (high priority); a second request within 0.2 s only runs.
+void rvaxHandleTextOperationAction(OBObject* object, const std::string& action, const std::function<void()>& block);

@@ -1,6 +1,11 @@
 #include "app/accessibility/engine/OBObject+RVAccessibility_Vyn.h"
 
+#include "app/accessibility/engine/RVAccessibility.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/ui/UXPasteboard.h"
+#include "platform/ui/UXView.h"
+#include "platform/ui/accessibility/UXAccessibility.h"
+#include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +134,104 @@ TEST_F(RVAccessibilityVyn, FindTestsTheReceiverFirst) {
     EXPECT_EQ(rvaxFindDescendantPassingTest(root.get(), [](OBObject*) { return false; }), nullptr);
     EXPECT_TRUE(rvaxIsDescendantOfElement(root.get(), root.get()));
     EXPECT_EQ(rvaxAncestorOfType(root.get(), obClassOf<TAXTreeNode>()), nullptr) << "the receiver is not tested";
+}
+
+namespace {
+
+class TAXRegisteredElement : public UXView {
+public:
+    int unregistered = 0;
+    bool raises = false;
+    void unregister() {
+        ++unregistered;
+        if (raises) throw OBException("TAXUnregisterException", "the platform failed");
+    }
+    static void registerOnce() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TAXRegisteredElement, UXView>("TAXRegisteredElement")
+                .exposed("_accessibilityUnregister", &TAXRegisteredElement::unregister);
+            return true;
+        }();
+        (void)once;
+    }
+};
+
+}  // namespace
+
+TEST_F(RVAccessibilityVyn, UnregisteringSendsThePlatformsOwnAndSurvivesItsException) {
+    TAXRegisteredElement::registerOnce();
+    Ref<TAXRegisteredElement> element = UXView::makeWithFrame<TAXRegisteredElement>({{0, 0}, {10, 10}});
+    obSend<void>(element.get(), obSel("rvaxAccessibilityUnregister"));
+    EXPECT_EQ(element->unregistered, 1);
+    element->raises = true;
+    rvaxAccessibilityUnregister(element.get());
+    EXPECT_EQ(element->unregistered, 2) << "the exception is caught by the guarded closure";
+    Ref<OBObject> plain = make<OBObject>();
+    rvaxAccessibilityUnregister(plain.get());  // nothing to send
+}
+
+TEST_F(RVAccessibilityVyn, ViewAncestorsFollowTheSuperviewChainFromTheSuperview) {
+    TAXRegisteredElement::registerOnce();
+    Ref<UXView> outer = UXView::make(), middle = UXView::make(), inner = UXView::make();
+    Ref<TAXRegisteredElement> registered = UXView::makeWithFrame<TAXRegisteredElement>({{0, 0}, {10, 10}});
+    outer->addSubview(registered.get());
+    registered->addSubview(middle.get());
+    middle->addSubview(inner.get());
+    OBClass* registeredClass = obClassOf<TAXRegisteredElement>();
+    EXPECT_EQ(obSend<Ref<OBObject>>(inner.get(), obSel("rvaxViewAncestorOfType:"), registeredClass), registered);
+    EXPECT_EQ(rvaxViewAncestorOfType(inner.get(), obClassOf<UXView>()), middle) << "the view itself is not tested";
+    EXPECT_EQ(rvaxViewAncestorOfType(registered.get(), registeredClass), nullptr);
+    Ref<OBObject> plain = make<OBObject>();
+    EXPECT_EQ(rvaxViewAncestorOfType(plain.get(), obClassOf<UXView>()), nullptr) << "not a view";
+}
+
+TEST_F(RVAccessibilityVyn, TreeOperationsAnswerThroughTheRuntime) {
+    Ref<TAXTreeNode> root = TAXTreeNode::make();
+    root->kids = {make<OBObject>()};
+    obSend<void>(root.get(), obSel("rvaxEnsureChildrenAreLoaded"));
+    EXPECT_EQ(root->loads, 1);
+    EXPECT_EQ(obSend<std::vector<Ref<OBObject>>>(root.get(), obSel("rvaxChildren")), root->kids);
+    obSend<void>(root.get(), obSel("rvaxInvalidateChildrenImmediately"));
+    EXPECT_FALSE(rvaxHasCachedChildren(root.get()));
+    Ref<OBObject> found = obSend<Ref<OBObject>>(root.get(), obSel("rvaxFindDescendantPassingTest:"),
+                                                std::function<bool(OBObject*)>([](OBObject* o) { return o != nullptr; }));
+    EXPECT_EQ(found.get(), root.get()) << "the receiver is tested first";
+}
+
+TEST_F(RVAccessibilityVyn, TextOperationSpeaksThePasteboardWithItsNameOncePerGesture) {
+    OBClock::shared().useManualTime(1000.0);
+    std::vector<std::string> spoken;
+    // Stops listening and gives the clock back however the test ends.
+    struct Listening {
+        int token;
+        ~Listening() {
+            UXAccessibility::removeObserver(token);
+            OBClock::shared().useRealTime();
+        }
+    } listening{UXAccessibility::addObserver([&spoken](UXAccessibilityNotifications n, const OBValue& argument) {
+        if (n != UXAccessibilityAnnouncementNotification) return;
+        Ref<UXAccessibilityAttributedString> text = argument.objectAs<UXAccessibilityAttributedString>();
+        spoken.push_back(text ? text->string() : argument.stringValue());
+    })};
+    UXPasteboard::generalPasteboard()->setString("chapter one");
+    Ref<OBObject> sender = make<OBObject>();
+    int runs = 0;
+    auto copy = [&runs] { ++runs; };
+    rvaxHandleTextOperationAction(sender.get(), RVAccessibilityTextOperationActionCopy, copy);
+    ASSERT_EQ(spoken, std::vector<std::string>{"chapter one, AXTextOperationActionCopy"})
+        << "without the platform's table the name is its key";
+    OBClock::shared().advance(0.1);
+    rvaxHandleTextOperationAction(sender.get(), RVAccessibilityTextOperationActionCopy, copy);
+    EXPECT_EQ(spoken.size(), 1u) << "the same gesture within 0.2 s is not spoken again";
+    OBClock::shared().advance(0.2);
+    obSend<void>(sender.get(), obSel("rvaxHandleTextOperationAction:usingBlock:"), std::string(),
+                 std::function<void()>(copy));
+    ASSERT_EQ(spoken.size(), 2u);
+    EXPECT_EQ(spoken.back(), "chapter one") << "no name: the bare text";
+    EXPECT_EQ(runs, 3) << "the operation always runs";
+    UXPasteboard::generalPasteboard()->setString("");
+    OBClock::shared().advance(1.0);
+    rvaxHandleTextOperationAction(sender.get(), RVAccessibilityTextOperationActionCut, copy);
+    EXPECT_EQ(spoken.size(), 2u) << "an empty pasteboard says nothing";
 }

@@ -4,6 +4,7 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityTimer.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
+#include "app/accessibility/engine/RVAccessibilityValidationLists.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -12,6 +13,7 @@
 #include "platform/core/OBString.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBThread.h"
+#include "platform/system/PSDevice.h"
 #include "platform/ui/UXKeyboard.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
@@ -130,6 +132,7 @@ void RVAccessibility::obRegister(OBRegistry& r) {
         .exposed("keyboardFrame", &RVAccessibility::keyboardFrame)
         .exposed("loadQuickSpeakSupport", &RVAccessibility::loadQuickSpeakSupport)
         .exposed("isQuickSpeakEnabled", &RVAccessibility::isQuickSpeakEnabled)
+        .exposed("_systemVersionIsGreaterOrEqualTo:", &RVAccessibility::systemVersionIsGreaterOrEqualTo)
         .exposed("canvasViewDescription", &RVAccessibility::canvasViewDescription)
         .exposed("canvasViewHelp", &RVAccessibility::canvasViewHelp)
         .adopts("RVAccessibilityExtras")
@@ -205,17 +208,11 @@ void RVAccessibility::impl_loadAccessibilitySupport() {
 }
 
 void RVAccessibility::impl_performValidation() {
-    // What the landed categories rely on; the engine's lists join as their categories land.
-    __RVAccessibilityValidateClass("UXApplication");
-    __RVAccessibilityValidateInstanceMethod("AXQuickSpeak", "isSpeaking");
-    __RVAccessibilityValidateInstanceMethodComplete("OBObject", "accessibilityElementDidBecomeFocused", "v", {});
-    __RVAccessibilityValidateInstanceMethodComplete("OBObject", "accessibilityElementDidLoseFocus", "v", {});
-    __RVAccessibilityValidateInstanceMethodComplete("OBObject", "_accessibilityServesAsFirstElement", "B", {});
-    __RVAccessibilityValidateInstanceMethodComplete("OBObject", "_accessibilityLoadAccessibilityInformation", "v", {});
+    RVAccessibilityRunValidationChecks(RVAccessibilityEngineValidationChecks(), supportsCharts(), supportsTableEditing());
 }
 
 void RVAccessibility::impl_performExtraValidation() {
-    __RVAccessibilityValidateInstanceMethod("UXApplication", "accessibilityInitialize");
+    RVAccessibilityRunValidationChecks(RVAccessibilityExtraValidationChecks(), supportsCharts(), supportsTableEditing());
 }
 
 std::vector<std::string> RVAccessibility::impl_addSafeCategoryNamesToCollection(std::vector<std::string> c) {
@@ -351,6 +348,43 @@ std::string RVAccessibilityLocalizedString(const std::string& key) {
     if (text == key && RVAccessibilityShouldPerformValidationChecks())
         RVAccessibilityReportAfterLaunch("error: String could not be found for key: %@", key);
     return text;
+}
+
+std::string RVAccessibilityGetPanekitLocalizedString(const std::string& key) {
+    static OBBundle* const bundle = OBBundle::bundleWithIdentifier("com.orivane.Panekit.axbundle");
+    return bundle ? bundle->localizedStringForKey(key, key, "Accessibility") : key;
+}
+
+void RVAccessibilityPerformBlockOnMainThread(std::function<void()> block) {
+    if (!block) return;
+    if (OBThread::isMainThread()) block();
+    else obDispatchAsync(obDispatchGetMainQueue(), std::move(block));
+}
+void RVAccessibilityPerformBlockAsynchronouslyOnMainThread(std::function<void()> block) {
+    if (block) obDispatchAsync(obDispatchGetMainQueue(), std::move(block));
+}
+void RVAccessibilityPerformBlockOnMainThreadAfterDelay(std::function<void()> block, double seconds) {
+    if (!block) return;
+    obDispatchAfter(obDispatchTime(OBDispatchTimeNow, int64_t(seconds * 1e9)), obDispatchGetMainQueue(), std::move(block));
+}
+
+bool RVAccessibility::systemVersionIsGreaterOrEqualTo(const std::string& version) {
+    auto parts = [](const std::string& text) {
+        std::vector<uint64_t> numbers;
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t dot = text.find('.', start);
+            if (dot == std::string::npos) dot = text.size();
+            numbers.push_back(std::strtoull(text.substr(start, dot - start).c_str(), nullptr, 10));
+            start = dot + 1;
+        }
+        return numbers;
+    };
+    std::vector<uint64_t> platform = parts(PSDevice::currentDevice()->systemVersion()), wanted = parts(version);
+    const size_t n = std::max(platform.size(), wanted.size());
+    platform.resize(n);
+    wanted.resize(n);
+    return platform >= wanted;
 }
 
 std::string RVAccessibilityFriendlyFilename(const std::string& filename) {

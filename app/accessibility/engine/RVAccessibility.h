@@ -6,7 +6,9 @@
 #include "platform/core/OBObject.h"
 #include "platform/draw/geometry/GFGeometry.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class OBRegistry;
@@ -54,6 +56,9 @@ public:
     void loadQuickSpeakSupport();
     bool isQuickSpeakEnabled();
 
+    // Whether the platform's version is not lower than the given one, compared as numbers part by part.
+    bool systemVersionIsGreaterOrEqualTo(const std::string& version);
+
     std::string canvasViewDescription();
     std::string canvasViewHelp();
 
@@ -92,6 +97,14 @@ void RVAccessibilityPostAnnouncementNotificationWithPriority(OBObject* sender, c
 // Coalesced: one post 0.25 s after the last request, with the first target given.
 void RVAccessibilityPostLayoutChangedNotification(OBObject* target = nullptr);
 std::string RVAccessibilityLocalizedString(const std::string& key);
+// The platform screen reader's own words: the table "Accessibility" of the bundle
+// "com.orivane.Panekit.axbundle" (found once), else the key.
+std::string RVAccessibilityGetPanekitLocalizedString(const std::string& key);
+// At once on the main thread, else queued on the main queue.
+void RVAccessibilityPerformBlockOnMainThread(std::function<void()> block);
+void RVAccessibilityPerformBlockAsynchronouslyOnMainThread(std::function<void()> block);
+// On the main queue after the delay, taken in whole nanoseconds.
+void RVAccessibilityPerformBlockOnMainThreadAfterDelay(std::function<void()> block, double seconds);
 // Whether the quick-speak category answers "speaking" whatever the platform says.
 bool RVAccessibilityShouldFakeQuickSpeakAlwaysSpeaking();
 
@@ -116,3 +129,24 @@ inline constexpr const char* RVAccessibilityScreenChangedNotificationTypePopup =
 inline constexpr const char* RVAccessibilityPageScrollNotificationOptionShouldSpeakElement =
     "AXPageScrollShouldSpeakElement";
 inline constexpr const char* RVAccessibilityValueChangedNotificationTypeDelete = "AXValueChangeTypeDelete";
+inline constexpr const char* RVAccessibilityTextOperationActionCopy = "AXTextOperationActionCopy";
+inline constexpr const char* RVAccessibilityTextOperationActionPaste = "AXTextOperationActionPaste";
+inline constexpr const char* RVAccessibilityTextOperationActionCut = "AXTextOperationActionCut";
+inline constexpr const char* RVAccessibilityTextOperationActionSelectAll = "AXTextOperationActionSelectAll";
+inline constexpr const char* RVAccessibilityTextOperationActionUndo = "AXTextOperationActionUndo";
+inline constexpr const char* RVAccessibilityTextOperationActionRedo = "AXTextOperationActionRedo";
+// The attribute keys of spoken strings are the screen reader's own.
+inline constexpr std::string_view RVAccessibilityTokenFontName = "UXAccessibilityTokenFontName";
+inline constexpr std::string_view RVAccessibilityTokenFontFamily = "UXAccessibilityTokenFontFamily";
+inline constexpr std::string_view RVAccessibilityTokenFontSize = "UXAccessibilityTokenFontSize";
+inline constexpr std::string_view RVAccessibilityTokenParagraphAlignment = "UXAccessibilityTokenParagraphAlignment";
+inline constexpr std::string_view RVAccessibilityTokenForegroundColor = "UXAccessibilityTokenForegroundColor";
+inline constexpr std::string_view RVAccessibilityTokenUnderline = "UXAccessibilityTokenUnderline";
+inline constexpr std::string_view RVAccessibilityTokenBold = "UXAccessibilityTokenBold";
+inline constexpr std::string_view RVAccessibilityTokenItalic = "UXAccessibilityTokenItalic";
+inline constexpr std::string_view RVAccessibilityTokenListItemLabel = "UXAccessibilityTokenListItemLabel";
+inline constexpr std::string_view RVAccessibilityTokenAnnouncementPriority = "UXAccessibilityTokenAnnouncementPriority";
+inline constexpr std::string_view RVAccessibilityTokenAttachment = "UXAccessibilityTokenAttachment";
+inline constexpr std::string_view RVAccessibilityTokenHighlightedText = "UXAccessibilityTokenHighlightedText";
+inline constexpr std::string_view RVAccessibilityTokenLowPitch = "UXAccessibilityTokenLowPitch";
+inline constexpr std::string_view RVAccessibilityTokenLiteralText = "UXAccessibilityTokenLiteralText";

@@ -50,6 +50,17 @@ template <class R = void, class... A>
 R RVAccessibilitySuper(const OBClass* category, OBObject* self, OBSel selector, A&&... args) {
     return obSendSuper<R>(self, category ? category->superclass() : nullptr, selector, std::forward<A>(args)...);
 }
+// Whether the target answered the selector before the category was installed.
+inline bool RVAccessibilitySuperResponds(const OBClass* category, OBSel selector) {
+    const OBClass* stub = category ? category->superclass() : nullptr;
+    return stub && stub->lookupMethod(selector);
+}
+// The super call, or the value given when the target never answered the selector.
+template <class R, class... A>
+R RVAccessibilitySuperOr(R fallback, const OBClass* category, OBObject* self, OBSel selector, A&&... args) {
+    if (!RVAccessibilitySuperResponds(category, selector)) return fallback;
+    return RVAccessibilitySuper<R>(category, self, selector, std::forward<A>(args)...);
+}
 template <class R = void, class... A>
 R RVAccessibilityClassSuper(const OBClass* category, OBObject* self, OBSel selector, A&&... args) {
     const OBClass* stub = category ? category->superclass() : nullptr;

@@ -65,7 +65,7 @@ const OBMethod* liveMethod(const OBClass* cls, std::string_view selector) {
 }
 
 bool validateComplete(bool classSide, std::string_view className, std::string_view selector,
-                      std::string_view returnEncoding, std::initializer_list<std::string_view> arguments) {
+                      std::string_view returnEncoding, std::span<const std::string_view> arguments) {
     if (!RVAccessibilityShouldPerformValidationChecks()) return true;
     OBClass* cls = classNamed(className);
     if (!cls) {
@@ -175,14 +175,28 @@ bool __RVAccessibilityValidateClassMethod(std::string_view className, std::strin
 
 bool __RVAccessibilityValidateInstanceMethodComplete(std::string_view className, std::string_view selector,
                                                      std::string_view returnEncoding,
-                                                     std::initializer_list<std::string_view> arguments) {
+                                                     std::span<const std::string_view> arguments) {
     return validateComplete(false, className, selector, returnEncoding, arguments);
 }
 
 bool __RVAccessibilityValidateClassMethodComplete(std::string_view className, std::string_view selector,
                                                   std::string_view returnEncoding,
-                                                  std::initializer_list<std::string_view> arguments) {
+                                                  std::span<const std::string_view> arguments) {
     return validateComplete(true, className, selector, returnEncoding, arguments);
+}
+
+bool __RVAccessibilityValidateInstanceMethodComplete(std::string_view className, std::string_view selector,
+                                                     std::string_view returnEncoding,
+                                                     std::initializer_list<std::string_view> arguments) {
+    return __RVAccessibilityValidateInstanceMethodComplete(className, selector, returnEncoding,
+                                                           std::span<const std::string_view>(arguments.begin(), arguments.size()));
+}
+
+bool __RVAccessibilityValidateClassMethodComplete(std::string_view className, std::string_view selector,
+                                                  std::string_view returnEncoding,
+                                                  std::initializer_list<std::string_view> arguments) {
+    return __RVAccessibilityValidateClassMethodComplete(className, selector, returnEncoding,
+                                                        std::span<const std::string_view>(arguments.begin(), arguments.size()));
 }
 
 bool __RVAccessibilityValidateIvar(std::string_view className, std::string_view ivarName) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,13 @@ bool __RVAccessibilityValidateInstanceMethodComplete(std::string_view className,
 bool __RVAccessibilityValidateClassMethodComplete(std::string_view className, std::string_view selector,
                                                   std::string_view returnEncoding,
                                                   std::initializer_list<std::string_view> arguments);
+// The same with the argument encodings of a table row.
+bool __RVAccessibilityValidateInstanceMethodComplete(std::string_view className, std::string_view selector,
+                                                     std::string_view returnEncoding,
+                                                     std::span<const std::string_view> arguments);
+bool __RVAccessibilityValidateClassMethodComplete(std::string_view className, std::string_view selector,
+                                                  std::string_view returnEncoding,
+                                                  std::span<const std::string_view> arguments);
 bool __RVAccessibilityValidateIvar(std::string_view className, std::string_view ivarName);
 bool __RVAccessibilityValidateIvarType(std::string_view className, std::string_view ivarName,
                                        std::string_view expectedEncoding);

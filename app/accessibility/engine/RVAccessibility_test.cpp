@@ -9,6 +9,9 @@
 #include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
 #include "platform/ui/accessibility/AXQuickSpeak.h"
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
+#include "platform/system/PSDevice.h"
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -203,4 +206,40 @@ TEST_F(RVAccessibilityTest, TheApplicationsInitializeLoadsTheSharedController) {
     obSend<void>(application.get(), obSel("accessibilityInitialize"));
     EXPECT_TRUE(RVAccessibility::sharedInstance()->accessibilitySupportLoaded());
     EXPECT_TRUE(RVAccessibilityIsSafeCategoryInstalled("RVOBObjectAccessibility_Vyn"));
+}
+
+TEST_F(RVAccessibilityTest, BlocksRunOnTheMainThreadAtOnceQueuedOrAfterTheirDelay) {
+    OBClock::shared().useManualTime();
+    std::vector<std::string> ran;
+    RVAccessibilityPerformBlockOnMainThread([&] { ran.push_back("at once"); });
+    EXPECT_EQ(ran, std::vector<std::string>{"at once"}) << "called on the main thread";
+    RVAccessibilityPerformBlockAsynchronouslyOnMainThread([&] { ran.push_back("queued"); });
+    RVAccessibilityPerformBlockOnMainThreadAfterDelay([&] { ran.push_back("later"); }, 0.5);
+    std::thread([&] { RVAccessibilityPerformBlockOnMainThread([&] { ran.push_back("from a worker"); }); }).join();
+    EXPECT_EQ(ran.size(), 1u);
+    OBClock::shared().advance(0.0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"at once", "queued", "from a worker"}));
+    OBClock::shared().advance(0.4);
+    EXPECT_EQ(ran.size(), 3u);
+    OBClock::shared().advance(0.1);
+    EXPECT_EQ(ran.back(), "later");
+}
+
+TEST_F(RVAccessibilityTest, PlatformWordsAnswerTheKeyWithoutTheirBundle) {
+    EXPECT_EQ(RVAccessibilityGetPanekitLocalizedString("heading"), "heading");
+}
+
+TEST_F(RVAccessibilityTest, SystemVersionComparesPartByPartAsNumbers) {
+    PSDeviceModel saved = PSDevice::currentDevice()->model();
+    PSDeviceModel model = saved;
+    model.systemVersion = "10.2";
+    PSDevice::currentDevice()->setModel(model);
+    Ref<RVAccessibility> controller = RVAccessibility::make();
+    for (auto [version, answer] : {std::pair{"10.2", true}, std::pair{"9.9", true}, std::pair{"10.10", false},
+                                   std::pair{"10.2.0", true}, std::pair{"10.2.1", false}, std::pair{"10", true},
+                                   std::pair{"11", false}})
+        EXPECT_EQ(obSend<bool>(controller.get(), obSel("_systemVersionIsGreaterOrEqualTo:"), std::string(version)),
+                  answer)
+            << version;
+    PSDevice::currentDevice()->setModel(saved);
 }

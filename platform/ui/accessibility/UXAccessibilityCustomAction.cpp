@@ -8,10 +8,14 @@ OB_REGISTERS(UXAccessibilityCustomAction);
 Ref<UXAccessibilityCustomAction> UXAccessibilityCustomAction::makeWithName(std::string name, OBObject* target,
                                                                            OBSel selector) {
     Ref<UXAccessibilityCustomAction> a = adopt(new UXAccessibilityCustomAction());
-    a->_name = std::move(name);
-    a->_target = target;
-    a->_selector = selector;
+    a->setName_target_selector(std::move(name), target, selector);
     return a;
+}
+
+void UXAccessibilityCustomAction::setName_target_selector(std::string name, OBObject* target, OBSel selector) {
+    _name = std::move(name);
+    _target = target;
+    _selector = selector;
 }
 
 bool UXAccessibilityCustomAction::perform() {

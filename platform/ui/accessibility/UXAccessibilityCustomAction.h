@@ -19,9 +19,12 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     UXAccessibilityCustomAction() = default;
+    // What a subclass's maker sets: an action that is its own target keeps itself weakly.
+    void setName_target_selector(std::string name, OBObject* target, OBSel selector);
 
+private:
     std::string _name;
     Weak<OBObject> _target;
     OBSel _selector;

@@ -1,0 +1,112 @@
+#include "tools/ux-render/ux-render-accessibility.h"
+
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBStringFormat.h"
+#include "platform/ui/UXButton.h"
+#include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXSlider.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/ui/accessibility/UXAccessibility.h"
+#include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
+#include "platform/ui/accessibility/UXAccessibilityDriver.h"
+#include "platform/ui/accessibility/UXAccessibilityStatus.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::string jsonLine(const OBDictionary& fields) {
+    std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(fields), 0, nullptr);
+    return data ? data->toString() : std::string("{}");
+}
+
+std::string elementLine(OBObject* element, bool json) {
+    if (!json) return UXAccessibilityDriver::describe(element);
+    GFRect f = UXAccessibility::frame(element);
+    OBDictionary fields;
+    fields.set("label", OBValue(UXAccessibility::label(element)));
+    fields.set("value", OBValue(UXAccessibility::value(element)));
+    fields.set("hint", OBValue(UXAccessibility::hint(element)));
+    fields.set("traits", OBValue(int64_t(UXAccessibility::traits(element))));
+    fields.set("frame", OBValue(OBArray{OBValue(f.origin.x), OBValue(f.origin.y), OBValue(f.size.width), OBValue(f.size.height)}));
+    return jsonLine(fields);
+}
+
+std::string argumentText(const OBValue& argument) {
+    if (Ref<UXAccessibilityAttributedString> spoken = argument.objectAs<UXAccessibilityAttributedString>())
+        return spoken->string();
+    if (Ref<OBObject> object = argument.object()) return UXAccessibility::label(object.get());
+    return argument.stringValue();
+}
+
+std::string notificationLine(const UXAccessibilityDriver::Notification& n, bool json) {
+    const std::string name = UXAccessibility::notificationName(n.number);
+    const std::string argument = argumentText(n.argument);
+    if (!json) return "notification: " + name + (argument.empty() ? "" : " " + argument);
+    OBDictionary fields;
+    fields.set("notification", OBValue(name));
+    fields.set("argument", OBValue(argument));
+    return jsonLine(fields);
+}
+
+}  // namespace
+
+bool applyAccessibilityControlKeys(UXView* view, const OBValue& d, const std::string& folder, bool& handled) {
+    handled = false;
+    if (auto* button = dynamic_cast<UXButton*>(view)) {
+        if (d["title"].isString()) button->setTitle_forState(d["title"].string(), UXControlStateNormal);
+        if (d["image"].isString()) {
+            std::string path = d["image"].string();
+            if (!path.empty() && path[0] != '/') path = folder + "/" + path;
+            Ref<UXImage> image = UXImage::imageWithContentsOfFile(path);
+            if (!image) {
+                std::fprintf(stderr, "ux-render: cannot read the image %s\n", path.c_str());
+                return false;
+            }
+            button->setImage_forState(image, UXControlStateNormal);
+            handled = true;
+        }
+    } else if (auto* slider = dynamic_cast<UXSlider*>(view)) {
+        if (d["value"].isNumber()) slider->setValue(float(d["value"].doubleValue()));
+    } else if (auto* scroll = dynamic_cast<UXScrollView*>(view)) {
+        if (d["pages"].isNumber()) {
+            const double pages = std::max(1.0, std::min(d["pages"].doubleValue(), 1000.0));
+            scroll->setContentSize({view->bounds().size.width * pages, view->bounds().size.height});
+            scroll->setPagingEnabled(true);
+        }
+    }
+    return true;
+}
+
+UXRenderScreenReader::UXRenderScreenReader(const UXRenderAccessibilityOptions& options) : _options(options) {
+    if (!options.enabled) return;
+    _wasRunning = UXAccessibilityStatus::isScreenReaderRunning();
+    UXAccessibilityStatus::setScreenReaderRunning(true);
+    // Without an application to tell, the tool loads the engine's support as the application's entry does.
+    if (OBClass* controller = OBRegistry::shared().classNamed("RVAccessibility"))
+        if (Ref<OBObject> shared = obSend<Ref<OBObject>>(controller, obSel("sharedInstance")))
+            obSend<void>(shared.get(), obSel("loadAccessibilitySupport"));
+}
+
+UXRenderScreenReader::~UXRenderScreenReader() {
+    if (_options.enabled && !_wasRunning) UXAccessibilityStatus::setScreenReaderRunning(false);
+}
+
+void UXRenderScreenReader::print(UXWindow* window) const {
+    const UXRenderAccessibilityOptions& options = _options;
+    if (!options.enabled) return;
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window);
+    for (const Ref<OBObject>& element : driver->elements()) std::printf("%s\n", elementLine(element.get(), options.json).c_str());
+    if (options.swipes) {
+        for (int i = 0; i <= *options.swipes && driver->focusNext(); ++i)
+            std::printf("%s%s\n", options.json ? "" : "focused: ", elementLine(driver->focusedElement(), options.json).c_str());
+    }
+    if (options.activate) {
+        driver->clearNotifications();
+        driver->activate();
+        for (const UXAccessibilityDriver::Notification& n : driver->notifications())
+            std::printf("%s\n", notificationLine(n, options.json).c_str());
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// ux-render's screen reader: the controls' keys of a tree and what the tool
+// prints of the elements.
+//
+// A "UXButton" shows "title" and "image" (a PNG file, relative to the tree's file; an image-only
+// button speaks the words for its file name), a "UXSlider" takes "value" (0 to 1), a "UXScrollView"
+// "pages" (its content that many widths wide, paging).
+//
+// --accessibility turns the screen reader on as the settings stand-in does (so the engine's support
+// loads) and prints the elements in reading order. --swipe N focuses the first element, moves forward N
+// times and prints each focused element after them; --activate then activates it and prints the notifications
+// it posted; --json prints each line as JSON ({"label", "value", "hint", "traits", "frame"}, and
+// {"notification", "argument"}). The screen reader's setting is put back when the tool ends.
+
+#include <optional>
+#include <string>
+
+class OBValue;
+class UXView;
+class UXWindow;
+
+struct UXRenderAccessibilityOptions {
+    bool enabled = false;
+    bool json = false;
+    std::optional<int> swipes;
+    bool activate = false;
+};
+
+// The control keys above; false, with a line on standard error, when an image cannot be read.
+// Answers through handled whether the view's "image" was taken as the button's.
+bool applyAccessibilityControlKeys(UXView* view, const OBValue& d, const std::string& folder, bool& handled);
+
+// While it lives, the screen reader is on (when asked for) and the engine's support loaded.
+class UXRenderScreenReader {
+public:
+    explicit UXRenderScreenReader(const UXRenderAccessibilityOptions& options);
+    ~UXRenderScreenReader();  // puts the setting back
+    UXRenderScreenReader(const UXRenderScreenReader&) = delete;
+    UXRenderScreenReader& operator=(const UXRenderScreenReader&) = delete;
+    // Prints the elements (and the swipe and activation) of the window.
+    void print(UXWindow* window) const;
+
+private:
+    UXRenderAccessibilityOptions _options;
+    bool _wasRunning = false;
+};
