@@ -80,7 +80,8 @@ void obRegisterRVDFillAccessibility(OBRegistry&) {
         .method("rvaxGradientColorDescriptions",
                 +[](OBObject* self, OBSel) {
                     std::vector<std::string> out;
-                    for (const OBValue& stop : rvaxValueForKey(self, "gradientStops").array())
+                    const OBValue stops = rvaxValueForKey(self, "gradientStops");
+                    for (const OBValue& stop : stops.array())
                         if (std::string d = rvaxDescriptionOf(stop.object().get(), "rvaxColorDescription"); !d.empty())
                             out.push_back(d);
                     return out;
