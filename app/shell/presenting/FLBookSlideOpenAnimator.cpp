@@ -115,8 +115,9 @@ void FLBookSlideOpenAnimator::zoom(std::function<void()> completion) {
     if (UXView* book = bookContainerView()) book->setAlpha(0);
     UXView* cover = coverContainerView();
     UXView* tint = bookshelfTintView();
-    if (cover && cover->superview() != containerView()) containerView()->addSubview(cover);
-    if (cover) containerView()->bringSubviewToFront(cover);
+    UXView* flight = effectiveContainerView();
+    if (cover && cover->superview() != flight) flight->addSubview(cover);
+    if (cover) flight->bringSubviewToFront(cover);
     const bool opening = isOpening();
     if (cover) cover->setAlpha(opening && fadeInCover() ? 0 : 1);
     moveCoverToFrame(opening ? closedCoverFrame() : zoomedCoverFrame());
@@ -166,16 +167,19 @@ void FLBookSlideOpenAnimator::reveal(std::function<void()> completion) {
     _contentTintView->setBackgroundColor(UXColor::blackColor());
     _contentTintView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     _contentSnapshot->addSubview(_contentTintView.get());
+    UXView* flight = effectiveContainerView();
     if (UXView* cover = coverContainerView()) {
-        if (cover->superview() != container) container->addSubview(cover);
-        container->bringSubviewToFront(cover);
+        if (cover->superview() != flight) flight->addSubview(cover);
+        flight->bringSubviewToFront(cover);
     }
 
-    const GFRect K{{-c, 0}, {c, H}};
+    // The cover's frames are in the space it flies in; the page's in the transition's.
+    const GFRect K = container->convertRect_toView({{-c, 0}, {c, H}}, flight);
     const GFRect F = _contentClipView->frame();
     const GFRect Z = zoomedCoverFrame();
     const double s = H > 0 ? Z.size.height / H : 1;
-    const GFRect R{{Z.origin.x, Z.origin.y}, {Z.size.width + W * s, H * s}};
+    const GFRect Zc = flight->convertRect_toView(Z, container);
+    const GFRect R{{Zc.origin.x, Zc.origin.y}, {Zc.size.width + W * s, H * s}};
     const GFPoint smallCentre = centreOf({{Z.size.width - W * s - 20 * s, 0}, {W * s, H * s}});
     const GFPoint fullCentre = centreOf(_contentContainerView->frame());
     Ref<FLBookSlideOpenAnimator> self(this);
