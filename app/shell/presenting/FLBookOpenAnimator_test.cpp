@@ -54,12 +54,16 @@ protected:
         window->setRootViewController(nullptr);
         UXToolkitTest::TearDown();
     }
+    // A container of the book behind its large cover (a real book view of the library).
+    static Ref<FLAssetPresentingViewController> coverContainer() {
+        return FLAssetPresentingViewController::makeWithAssetID_placeholder(
+            "B1", FLLibraryBookCoverViewController::initWithCoverImage(FLNavigationPresenter::plainCover()).get());
+    }
     // The book's large cover opens from the shelf, in the given application (else the shared one).
     void open(UXApplication* app = nullptr, const std::function<void()>& configure = nullptr) {
         if (context) context->setCompletion(nullptr);
         completed = false;
-        container = FLAssetPresentingViewController::makeWithAssetID_placeholder(
-            "B1", FLLibraryBookCoverViewController::initWithCoverImage(FLNavigationPresenter::plainCover()).get());
+        container = coverContainer();
         animator = presentingtest::slideAnimator(true);
         animator->setApplication(app);
         if (configure) configure();
@@ -245,8 +249,7 @@ TEST_F(FLBookOpenAnimatorTest, TabsPushedUnderTheBookAreFoundAsTheSideTheBookOpe
     window->setRootViewController(stack.get());
     window->layoutIfNeeded();
     OBTestPump::runFor(0.05);
-    container = FLAssetPresentingViewController::makeWithAssetID_placeholder(
-        "B1", FLLibraryBookCoverViewController::initWithCoverImage(FLNavigationPresenter::plainCover()).get());
+    container = coverContainer();
     animator = presentingtest::slideAnimator(true);
     start = OBClock::shared().now();
     UXView* stage = rootTabs->view()->superview();
