@@ -1,11 +1,13 @@
 #include "app/shell/presenting/FLBookOpenAnimator.h"
 
 #include "app/mediacore/imaging/UXViewController+VXAdditions.h"
+#include "app/shell/flow/UXView+FLAdditions.h"
 #include "app/shell/presenting/FLMinifiedBarAnimating.h"
 #include "app/shell/presenting/UXApplication+FLBackgroundStyle.h"
 #include "app/shell/presenting/UXViewController+VXFlowControllerHosting.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFPath.h"
 #include "platform/draw/geometry/GFAffineTransform.h"
 #include "platform/frameworks/vxcommoncore/VXViewState.h"
 #include "platform/system/PSDevice.h"
@@ -194,8 +196,21 @@ void FLBookOpenAnimator::setUpViews() {
     const GFSize imageSize = _coverImage ? _coverImage->size() : GFSize{0, 0};
     _coverContainerView = UXView::make({{0, 0}, imageSize});
     _coverContainerView->setAlpha(_opening && _fadeInCover ? 0 : 1);
+    if (wantsCoverShadow()) {
+        _coverShadowView = UXView::make({{0, 0}, imageSize});
+        for (const char* key : {"shadowPath", "shadowRadius", "shadowOffset"}) addAnimatablePropertyWithKey(_coverShadowView.get(), std::string(key));
+        _coverShadowView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+        UXLayer* shadow = _coverShadowView->layer();
+        shadow->setShadowPath(GFPath::makeWithRect(_coverShadowView->bounds()));
+        shadow->setShadowColor(UXColor::blackColor()->gfColor());
+        shadow->setShadowOpacity(0.15f);
+        shadow->setShadowOffset({0, 5});
+        shadow->setShadowRadius(30);
+        _coverContainerView->addSubview(_coverShadowView.get());
+    }
     _coverImageView = UXImageView::makeWithImage(_coverImage);
     _coverImageView->setFrame({{0, 0}, imageSize});
+    if (_coverImage) _coverImageView->layer()->setContentsScale(_coverImage->scale());
     _coverImageView->setContentMode(UXViewContentModeScaleAspectFill);
     _coverImageView->setClipsToBounds(true);
     _coverImageView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
@@ -394,6 +409,17 @@ void FLBookOpenAnimator::minibarKeyFrameAnimationWithDuration_hide_show_completi
 void FLBookOpenAnimator::moveCoverToFrame(GFRect frame) {
     if (!_coverContainerView) return;
     const GFSize size = _coverImage ? _coverImage->size() : GFSize{0, 0};
+    if (animatesCoverBounds()) {
+        // The shadow grows with the cover.
+        _coverContainerView->setFrame(frame);
+        const double grow = size.width > 0 ? frame.size.width / size.width : 1.0;
+        if (UXLayer* shadow = _coverShadowView ? _coverShadowView->layer() : nullptr) {
+            shadow->setShadowPath(GFPath::makeWithRect({{0, 0}, frame.size}));
+            shadow->setShadowOffset({0, 5 * grow});
+            shadow->setShadowRadius(30 * grow);
+        }
+        return;
+    }
     const double scale = size.width > 0 && size.height > 0 ? std::min(frame.size.width / size.width, frame.size.height / size.height) : 1.0;
     _coverContainerView->setCenter(centreOf(frame));
     _coverContainerView->setTransform(GFAffineTransformMakeScale(scale, scale));
@@ -437,6 +463,8 @@ void FLBookOpenAnimator::teardownViews(bool finished) {
     restoreLiftedViews();
     restoreOverlay();
     _coverImageView = nullptr;
+    if (_coverShadowView) _coverShadowView->removeFromSuperview();
+    _coverShadowView = nullptr;
     _coverContainerView = nullptr;
     _bookshelfTintView = nullptr;
     _bookContainerView = nullptr;

@@ -69,6 +69,7 @@ public:
     GFRect zoomedCoverFrame() const;
     double coverAspectRatio() const;
     UXView* coverContainerView() const;
+    UXView* coverShadowView() const noexcept { return _coverShadowView.get(); }
     UXView* bookshelfTintView() const;
     UXView* bookContainerView() const;
     // The tab bar controller of the side the transition goes to, else of the other side, else a side that is
@@ -94,6 +95,9 @@ protected:
     virtual void animateNonInteractive() = 0;
     virtual void animateInteractive() { animateNonInteractive(); }
     virtual void teardownViews(bool finished);
+    // Whether the cover's frame itself changes as it flies (else it is scaled), and whether it casts a shadow.
+    virtual bool animatesCoverBounds() const { return false; }
+    virtual bool wantsCoverShadow() const { return true; }
     // The common end: the subclass calls it when its animations are done.
     void animationsDidFinish();
     void moveCoverToFrame(GFRect frame);
@@ -129,6 +133,7 @@ private:
     Ref<UXView> _containerView;
     Ref<UXView> _bookContainerView, _bookshelfTintView, _coverContainerView;
     Ref<UXImageView> _coverImageView;
+    Ref<UXView> _coverShadowView;
     Ref<UXView> _bookshelfPlaceholderView, _bookPlaceholderView;
     Ref<UXView> _bookshelfView, _bookView;
     std::vector<Ref<UXView>> _bookshelfSnapshots;

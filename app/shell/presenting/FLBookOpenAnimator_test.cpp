@@ -6,6 +6,7 @@
 #include "app/shell/presenting/FLMinifiedFlowController.h"
 #include "app/shell/presenting/FLPresentingTesting.h"
 #include "app/shell/presenting/UXApplication+FLBackgroundStyle.h"
+#include "app/shell/flow/UXView+FLAdditions.h"
 
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXApplication.h"
@@ -156,11 +157,20 @@ TEST_F(FLBookOpenAnimatorTest, TheCoverAndTheBookFlyAboveTheTabsAndTheBackground
     EXPECT_EQ(animator->bookshelfTintView()->superview(), animator->containerView()) << "the tint stays over the shelf";
     EXPECT_EQ(animator->closedCoverFrame(), shelf->view()->convertRect_toView({{100, 200}, {100, 150}}, above));
     EXPECT_EQ(flApplicationBackgroundStyle(app.get()), FLApplicationBackgroundStyleTransition);
+    // The cover casts its shadow from a view that grows with it.
+    UXView* shadow = animator->coverShadowView();
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->superview(), animator->coverContainerView());
+    EXPECT_EQ(shadow->layer()->shadowOpacity(), 0.15f);
+    EXPECT_EQ(shadow->layer()->shadowRadius(), 30);
+    EXPECT_EQ(shadow->layer()->shadowOffset(), (GFSize{0, 5}));
+    EXPECT_EQ(fl_animatablePropertyKeys(shadow), (std::vector<std::string>{"shadowPath", "shadowRadius", "shadowOffset"}));
     animator->bookContentDidLoad();
     runTo(3);
     ASSERT_TRUE(completed);
     EXPECT_EQ(flApplicationBackgroundStyle(app.get()), FLApplicationBackgroundStyleTransition)
         << "the book's large cover wants the wallpaper's light effect";
+    EXPECT_FALSE(animator->coverShadowView());
 
     // Closed onto a plain shelf, the background is plain again; the shelf's navigation bar takes the tabs' width.
     completed = false;
