@@ -242,6 +242,9 @@ TEST_F(FLBookOpenAnimatorTest, AnOverlayOverTheShelfTravelsInsideTheTabsAndComes
     EXPECT_EQ(tabs->view()->alpha(), 0) << "hidden under its snapshot";
     EXPECT_EQ(nav->navigationBar()->frame(), barFrame) << "the navigation bar stays put under an overlay";
     animator->bookContentDidLoad();
+    for (double t = 0.15; t < 3 && !animator->contentClipView(); t += 0.05) runTo(t);
+    ASSERT_TRUE(animator->contentClipView());
+    EXPECT_EQ(animator->contentClipView()->superview(), host->view()) << "the page reveals above the hidden tabs";
     runTo(3);
     ASSERT_TRUE(completed);
     EXPECT_EQ(overlay->view()->superview(), shelf->view());

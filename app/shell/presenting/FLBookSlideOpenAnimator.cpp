@@ -149,10 +149,14 @@ void FLBookSlideOpenAnimator::reveal(std::function<void()> completion) {
     static const OBSel contentSel = obSel("transitionContentView");
     Ref<UXView> content = book && obRespondsToSelector(book, contentSel) ? obSendBoxed(book, contentSel).objectAs<UXView>() : nullptr;
     if (!content) content = book ? Ref<UXView>(book->view()) : nullptr;
-    // The page content in a clip as wide as the screen and the cover, the cover just off the screen's edge.
-    _contentClipView = UXView::make({{-c, 0}, {W + c, H}});
+    // The page content in a clip as wide as the screen and the cover, the cover just off the screen's edge;
+    // both in the space the cover flies in, above the shelf's tint.
+    UXView* flight = effectiveContainerView();
+    const GFRect clipFrame = container->convertRect_toView({{-c, 0}, {W + c, H}}, flight);
+    _contentClipView = UXView::make(clipFrame);
     _contentClipView->setClipsToBounds(true);
-    container->insertSubview_aboveSubview(_contentClipView.get(), bookshelfTintView());
+    if (flight == container) container->insertSubview_aboveSubview(_contentClipView.get(), bookshelfTintView());
+    else flight->addSubview(_contentClipView.get());
     _contentContainerView = UXView::make({{c, 0}, {W, H}});
     _contentClipView->addSubview(_contentContainerView.get());
     if (content) {
@@ -167,19 +171,16 @@ void FLBookSlideOpenAnimator::reveal(std::function<void()> completion) {
     _contentTintView->setBackgroundColor(UXColor::blackColor());
     _contentTintView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     _contentSnapshot->addSubview(_contentTintView.get());
-    UXView* flight = effectiveContainerView();
     if (UXView* cover = coverContainerView()) {
         if (cover->superview() != flight) flight->addSubview(cover);
         flight->bringSubviewToFront(cover);
     }
 
-    // The cover's frames are in the space it flies in; the page's in the transition's.
-    const GFRect K = container->convertRect_toView({{-c, 0}, {c, H}}, flight);
+    const GFRect K{clipFrame.origin, {c, H}};
     const GFRect F = _contentClipView->frame();
     const GFRect Z = zoomedCoverFrame();
     const double s = H > 0 ? Z.size.height / H : 1;
-    const GFRect Zc = flight->convertRect_toView(Z, container);
-    const GFRect R{{Zc.origin.x, Zc.origin.y}, {Zc.size.width + W * s, H * s}};
+    const GFRect R{{Z.origin.x, Z.origin.y}, {Z.size.width + W * s, H * s}};
     const GFPoint smallCentre = centreOf({{Z.size.width - W * s - 20 * s, 0}, {W * s, H * s}});
     const GFPoint fullCentre = centreOf(_contentContainerView->frame());
     Ref<FLBookSlideOpenAnimator> self(this);
