@@ -21,6 +21,27 @@
 
 namespace {
 
+// A shelf that names the views taking part in the transition and keeps one of them live.
+class TTransitionShelf : public UXViewController {
+public:
+    Ref<UXView> header = UXView::make({{0, 0}, {768, 100}});
+    Ref<UXView> grid = UXView::make({{0, 100}, {768, 900}});
+    static Ref<TTransitionShelf> make() {
+        static const bool once = [] {
+            OBRegistry::shared()
+                .def<TTransitionShelf, UXViewController>("TTransitionShelf")
+                .adopts("FLBookshelfOpenTransitioning")
+                .exposed("transitionContentViews", &TTransitionShelf::transitionContentViews)
+                .exposed("transitionViewIsSnapshottable:", &TTransitionShelf::transitionViewIsSnapshottable);
+            return true;
+        }();
+        (void)once;
+        return UXViewController::makeController<TTransitionShelf>();
+    }
+    std::vector<Ref<UXView>> transitionContentViews() { return {header, grid}; }
+    bool transitionViewIsSnapshottable(UXView* view) { return view != header.get(); }
+};
+
 // A shelf in a navigation stack in the tabs, under a host of the mini bar's flow; the open carries the
 // book's large cover (a real book view of the library) on the manual clock.
 class FLBookOpenAnimatorTest : public UXToolkitTest {
@@ -275,4 +296,48 @@ TEST_F(FLBookOpenAnimatorTest, TabsPushedUnderTheBookAreFoundAsTheSideTheBookOpe
     runTo(3);
     EXPECT_TRUE(completed);
     window->setRootViewController(nullptr);
+}
+
+TEST_F(FLBookOpenAnimatorTest, TheShelfNamesItsViewsAndKeepsOneLiveUnlessAnOverlayHidesThemAll) {
+    Ref<TTransitionShelf> named = TTransitionShelf::make();
+    named->view()->addSubview(named->header.get());
+    named->view()->addSubview(named->grid.get());
+    nav->pushViewController_animated(named.get(), false);
+    window->layoutIfNeeded();
+    OBTestPump::runFor(0.05);
+    shelf = named;
+    for (bool withOverlay : {false, true}) {
+        SCOPED_TRACE(withOverlay ? "under an overlay" : "no overlay");
+        Ref<UXViewController> overlay = UXViewController::make();
+        if (withOverlay) {
+            named->addChildViewController(overlay.get());
+            named->view()->addSubview(overlay->view());
+            overlay->didMoveToParentViewController(named.get());
+        }
+        const size_t before = named->view()->subviews().size();
+        open(nullptr, [&] { if (withOverlay) animator->setOverlayViewController(overlay.get()); });
+        runTo(0.1);
+        const std::vector<Ref<UXView>> views = animator->bookshelfContentViews();
+        if (withOverlay) {
+            // The tabs, the overlay in them, stand for everything: the view the shelf keeps live included.
+            ASSERT_EQ(views.size(), 1u);
+            EXPECT_EQ(views[0].get(), tabs->view());
+            EXPECT_EQ(tabs->view()->alpha(), 0);
+        } else {
+            ASSERT_EQ(views.size(), 2u);
+            // The tab bar and one snapshot join the shelf: the grid has one, the header animates as it is.
+            EXPECT_EQ(named->view()->subviews().size(), before + 2);
+            EXPECT_EQ(named->grid->alpha(), 0) << "hidden under its snapshot";
+        }
+        animator->bookContentDidLoad();
+        runTo(3);
+        ASSERT_TRUE(completed);
+        EXPECT_EQ(named->header->alpha(), 1);
+        EXPECT_EQ(named->grid->alpha(), 1);
+        EXPECT_EQ(tabs->view()->alpha(), 1);
+        // Back on the stage for the next round.
+        UXView* stage = container->view()->superview();
+        container->view()->removeFromSuperview();
+        if (stage) stage->addSubview(named->view());
+    }
 }
