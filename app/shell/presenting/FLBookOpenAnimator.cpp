@@ -287,6 +287,10 @@ void FLBookOpenAnimator::restoreOverlay() {
     _overlayViewState = nullptr;
 }
 
+UXViewController* FLBookOpenAnimator::viewControllerForStatusBarStyle() const {
+    return _context && _context->transitionWasCancelled() ? _from.get() : _to.get();
+}
+
 UXTabBarController* FLBookOpenAnimator::tabBarController() const {
     if (UXTabBarController* tabs = _to ? _to->tabBarController() : nullptr) return tabs;
     if (UXTabBarController* tabs = _from ? _from->tabBarController() : nullptr) return tabs;
@@ -512,9 +516,21 @@ void FLBookOpenAnimator::obRegister(OBRegistry& r) {
         .adopts("UXViewControllerAnimatedTransitioning")
         .adopts("DXAssetOpenAnimating")
         .adopts("FLContentOpenAnimating")
+        .adopts("FLContentOpenStatusBarStyling")
         .exposed("bookContentDidLoad", &C::bookContentDidLoad)
+        .exposed("isOpening", &C::isOpening)
+        .exposed("skipZoomPhase", &C::skipZoomPhase)
+        .exposed("setSkipZoomPhase:", &C::setSkipZoomPhase)
+        .exposed("coverImage", &C::coverImage)
+        .exposed("setCoverImage:", &C::setCoverImage)
+        .exposed("overlayViewController", &C::overlayViewController)
+        .exposed("setOverlayViewController:", &C::setOverlayViewController)
+        .exposed("setBackgroundTransitionView:", &C::setBackgroundTransitionView)
+        .exposed("viewControllerForStatusBarStyle", &C::viewControllerForStatusBarStyle)
+        .exposed("viewControllerForStatusBarHidden", &C::viewControllerForStatusBarHidden)
         .exposed("isContentRevealed", &C::isContentRevealed)
         .exposed("transitionDuration:", &C::transitionDuration)
         .exposed("animateTransition:", &C::animateTransition);
     r.protocol("FLContentOpenAnimating");
+    r.protocol("FLContentOpenStatusBarStyling");
 }

@@ -86,6 +86,10 @@ public:
     // Whether the tab bar shows for the side the transition comes from and the one it goes to.
     bool tabBarVisibleForFrom() const noexcept { return _tabBarVisibleForFrom; }
     bool tabBarVisibleForTo() const noexcept { return _tabBarVisibleForTo; }
+    // "FLContentOpenStatusBarStyling": the side that ends up shown decides the status bar (the one the
+    // transition came from when it was cancelled).
+    UXViewController* viewControllerForStatusBarStyle() const;
+    UXViewController* viewControllerForStatusBarHidden() const { return viewControllerForStatusBarStyle(); }
 
     static void obRegister(OBRegistry&);
 

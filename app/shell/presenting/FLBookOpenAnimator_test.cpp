@@ -178,6 +178,10 @@ TEST_F(FLBookOpenAnimatorTest, TheCoverAndTheBookFlyAboveTheTabsAndTheBackground
     EXPECT_EQ(animator->bookshelfTintView()->superview(), animator->containerView()) << "the tint stays over the shelf";
     EXPECT_EQ(animator->closedCoverFrame(), shelf->view()->convertRect_toView({{100, 200}, {100, 150}}, above));
     EXPECT_EQ(flApplicationBackgroundStyle(app.get()), FLApplicationBackgroundStyleTransition);
+    // The book the transition goes to decides the status bar, asked through the runtime as the presenter asks.
+    ASSERT_TRUE(obConformsToProtocol(animator.get(), "FLContentOpenStatusBarStyling"));
+    EXPECT_EQ(obSendBoxed(animator.get(), obSel("viewControllerForStatusBarStyle")).object().get(), container.get());
+    EXPECT_EQ(obSendBoxed(animator.get(), obSel("viewControllerForStatusBarHidden")).object().get(), container.get());
     // The cover casts its shadow from a view that grows with it.
     UXView* shadow = animator->coverShadowView();
     ASSERT_TRUE(shadow);
