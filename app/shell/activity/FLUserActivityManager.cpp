@@ -2,17 +2,27 @@
 
 #include "app/library/services/FLLibraryIndexer.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/system/searchindex/PSSearchAttributeSet.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXUserActivity.h"
 
 OB_REGISTERS(FLUserActivityManager);
 
 FLUserActivityManager* FLUserActivityManager::sharedInstance() {
-    static FLUserActivityManager* shared = adopt(new FLUserActivityManager()).leak();
+    static FLUserActivityManager* shared = [] {
+        FLUserActivityManager* manager = adopt(new FLUserActivityManager()).leak();
+        // The app's moves to the background and back reach the manager by themselves; the delegate's own
+        // calls of the same steps change nothing more.
+        OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+        center->addObserver_selector_name_object(manager, OB_SEL("_applicationDidEnterBackground:"), UXApplicationDidEnterBackgroundNotification, nullptr);
+        center->addObserver_selector_name_object(manager, OB_SEL("_applicationWillEnterForeground:"), UXApplicationWillEnterForegroundNotification, nullptr);
+        return manager;
+    }();
     return shared;
 }
 
@@ -79,5 +89,7 @@ void FLUserActivityManager::obRegister(OBRegistry& r) {
         .exposed("currentActivity", &C::currentActivity)
         .exposed("didEnterBackground", &C::didEnterBackground)
         .exposed("willEnterForeground", &C::willEnterForeground)
-        .exposed("generation", &C::generation);
+        .exposed("generation", &C::generation)
+        .function("_applicationDidEnterBackground:", +[](OBObject* self, OBSel, Ref<OBObject>) { static_cast<C*>(self)->didEnterBackground(); })
+        .function("_applicationWillEnterForeground:", +[](OBObject* self, OBSel, Ref<OBObject>) { static_cast<C*>(self)->willEnterForeground(); });
 }

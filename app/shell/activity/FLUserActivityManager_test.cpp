@@ -1,10 +1,12 @@
 #include "app/shell/activity/FLUserActivityManager.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/frameworks/fllibrary/FLLibraryTesting.h"
 #include "platform/system/searchindex/PSSearchAttributeSet.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXUserActivity.h"
 
@@ -60,10 +62,15 @@ TEST_F(FLUserActivityManagerTest, TheBookBeingReadIsTheCurrentReadingActivity) {
     ASSERT_TRUE(activity->contentAttributeSet());
     EXPECT_EQ(activity->contentAttributeSet()->title(), "Book A");
 
-    // The background resigns the activity but keeps it for the return.
+    // The background resigns the activity but keeps it for the return, whether the app's notifications or
+    // its delegate say so.
     manager->didEnterBackground();
     EXPECT_EQ(currentBook(), "-");
     manager->willEnterForeground();
+    EXPECT_EQ(currentBook(), "A");
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(UXApplicationDidEnterBackgroundNotification, nullptr);
+    EXPECT_EQ(currentBook(), "-");
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(UXApplicationWillEnterForegroundNotification, nullptr);
     EXPECT_EQ(currentBook(), "A");
     EXPECT_EQ(manager->currentActivity(), activity);
 
