@@ -1,6 +1,8 @@
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 
 #include "app/shell/flow/FLHardCutTransition.h"
+#include "app/shell/flow/FLSnapshotViewController.h"
+#include "app/shell/activity/FLUserActivityManager.h"
 
 #include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
 #include "app/library/cloudsync/FLCloudSyncManager.h"
@@ -29,6 +31,7 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibrary+BookClose.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryDownloadStatus.h"
 #include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
@@ -416,18 +419,73 @@ void FLAssetPresentingViewController::swapToReader(Ref<UXViewController> reader,
     _transitioning->transitionToContentViewController_withTransition_completion(reader.get(), FLHardCutTransition::transition().get(), [weak, animator]() mutable {
         Ref<FLAssetPresentingViewController> self = weak.lock();
         animator = nullptr;  // with it goes the wallpaper's pause
+        if (self) self->readerTransitionDidEnd(true);
+    });
+}
+
+void FLAssetPresentingViewController::readerTransitionDidEnd(bool animated) {
+    _minifiedBarHidden = false;
+    if (DXAssetViewController* r = readerOf(_assetViewController.get())) r->setContentOpenAnimator(nullptr);
+    Ref<OBObject> presenter = presenterObject();
+    if (FLPresenting* p = FLPresenting::of(presenter.get())) p->presenterVisibleViewControllerDidChangeAnimated(animated);
+    didOpen(animated);
+    if (isViewLoaded()) view()->setOpaque(true);
+    _stateFlags &= ~uint64_t(AutoOpening | Transitioning);
+    if (_stateFlags & CloseRequested) {
+        vx_dismissAnimated(true);
+        if (auto block = std::exchange(_errorCloseBlock, nullptr)) block(nullptr);
+    }
+}
+
+// --- Reloading the bought book in place of its sample ----------------------------------------------------
+
+void FLAssetPresentingViewController::reload(std::function<void()> completion) {
+    UXViewController* old = _assetViewController.get();
+    if (!old) return;
+    Ref<FLSnapshotViewController> still = FLSnapshotViewController::initWithViewController(old);
+    tellReader(old, "assetViewControllerPrepareForReload");
+    if (DXAssetViewController* r = readerOf(old)) r->close(false);
+    tellReader(old, "assetViewControllerDidCloseAnimated:", false);
+    _transitioning->setContentViewController(still.get());
+    Weak<FLAssetPresentingViewController> weak(this);
+    clearBookCaches([weak, completion] {
+        Ref<FLAssetPresentingViewController> self = weak.lock();
         if (!self) return;
-        self->_minifiedBarHidden = false;
-        if (DXAssetViewController* r = readerOf(self->_assetViewController.get())) r->setContentOpenAnimator(nullptr);
-        Ref<OBObject> presenter = self->presenterObject();
-        if (FLPresenting* p = FLPresenting::of(presenter.get())) p->presenterVisibleViewControllerDidChangeAnimated(true);
-        self->didOpen(true);
-        if (self->isViewLoaded()) self->view()->setOpaque(true);
-        self->_stateFlags &= ~uint64_t(AutoOpening | Transitioning);
-        if (self->_stateFlags & CloseRequested) {
-            self->vx_dismissAnimated(true);
-            if (auto block = std::exchange(self->_errorCloseBlock, nullptr)) block(nullptr);
-        }
+        if (DXAssetViewController* r = readerOf(self->_assetViewController.get()); r && r->assetViewControllerDelegate().get() == self.get())
+            r->setAssetViewControllerDelegate(nullptr);
+        self->_assetViewController = nullptr;
+        self->_assetHelper = nullptr;
+        self->_assetLookup = FLAssetLookup::assetLookupWithID_options_completion(
+            self->_assetID, {}, [weak, completion](Ref<OBObject> controller, Ref<OBObject> helper, Ref<OBError>) {
+                if (Ref<FLAssetPresentingViewController> self = weak.lock()) self->reloadWith(controller, helper, completion);
+            });
+    });
+}
+
+void FLAssetPresentingViewController::reloadWith(Ref<OBObject> controller, Ref<OBObject> helper, std::function<void()> completion) {
+    _assetLookup = nullptr;
+    Ref<UXViewController> reader(dynamic_cast<UXViewController*>(controller.get()));
+    // The bought book cannot be made: the sample it replaced is closed already, so the container goes.
+    if (!reader || !helper) {
+        _assetState = CloseReported;
+        FLUserActivityManager::sharedInstance()->stopReadingCurrentAsset();
+        reportCloseToLibrary();
+        vx_dismissAnimated(true);
+        if (completion) completion();
+        return;
+    }
+    _assetViewController = reader;
+    _assetHelper = helper;
+    if (DXAssetViewController* r = readerOf(reader.get())) r->setAssetViewControllerDelegate(this);
+    willOpen(false);
+    _stateFlags |= Transitioning;
+    Ref<OBObject> presenter = presenterObject();
+    if (FLPresenting* p = FLPresenting::of(presenter.get())) p->presenterVisibleViewControllerWillChangeAnimated(false);
+    Weak<FLAssetPresentingViewController> weak(this);
+    // The still picture of the sample gives way to the bought book as a cut.
+    _transitioning->transitionToContentViewController_withTransition_completion(reader.get(), FLHardCutTransition::transition().get(), [weak, completion] {
+        if (Ref<FLAssetPresentingViewController> self = weak.lock()) self->readerTransitionDidEnd(false);
+        if (completion) completion();
     });
 }
 
@@ -459,6 +517,7 @@ Ref<OBObject> FLAssetPresentingViewController::swapAnimator(UXViewController* re
 
 void FLAssetPresentingViewController::willOpen(bool animated) {
     FLBookCacheController::sharedInstance()->setMetadataForAssetID_withHelper(_assetID, _assetHelper.get());
+    FLUserActivityManager::sharedInstance()->startReadingAsset(libraryAsset().get());
     _assetState = AskedToOpen;
     if (_filePresenter) _filePresenter->deactivate();
     _filePresenter = FLAssetPresentingFilePresenter::initWithViewController(this);
@@ -488,9 +547,8 @@ void FLAssetPresentingViewController::didOpen(bool animated) {
             Ref<FLAssetPresentingViewController> self = weak.lock();
             if (!self) return;
             self->_sampleToPurchasedMonitor = nullptr;
-            // The bought book replaces the sample only while it is still open: reopening it in place
-            // comes with the reload animator.
-            if (self->_assetState == Open) self->clearBookCaches(nullptr);
+            // The bought book replaces the sample only while it is still open.
+            if (self->_assetState == Open) self->reload(nullptr);
         });
     }
 }
@@ -512,6 +570,8 @@ void FLAssetPresentingViewController::impl_viewDidDisappear(bool animated) {
     tellReader(_assetViewController.get(), "assetViewControllerDidCloseAnimated:", animated);
     _assetState = CloseReported;
     clearBookCaches(nullptr);
+    FLUserActivityManager::sharedInstance()->stopReadingCurrentAsset();
+    reportCloseToLibrary();
     OBNotificationCenter::defaultCenter()->postNotificationName_object(FLBookDidCloseNotificationName, this);
     _isBeingAddedToParentViewController = true;
 }
@@ -531,8 +591,13 @@ void FLAssetPresentingViewController::finalizeClose() {
         tellReader(_assetViewController.get(), "assetViewControllerDidCloseAnimated:", false);
         _assetState = CloseReported;
         clearBookCaches(nullptr);
+        reportCloseToLibrary();
     }
     _sampleToPurchasedMonitor = nullptr;
+}
+
+void FLAssetPresentingViewController::reportCloseToLibrary() {
+    if (Ref<FLLibrary> library = provider()) FLLibraryDidCloseLibraryAsset(library.get(), libraryAsset().get());
 }
 
 void FLAssetPresentingViewController::clearBookCaches(std::function<void()> completion) {

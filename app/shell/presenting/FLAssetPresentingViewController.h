@@ -118,6 +118,9 @@ public:
     void setProgressStatus(FLLibraryDownloadStatus* status);
     // The mini bar's flow, found when the container joins a parent.
     Ref<OBObject> minifiedPresenter() const { return _minifiedPresenter.lock(); }
+    // The open sample became the bought book: the sample closes behind a still picture of it and the book
+    // it became opens in its place; the completion (may be empty) runs once it shows.
+    void reload(std::function<void()> completion);
     // An animator's transition ends in this container view: the reader takes its size.
     void transitionContextWillCompleteTransitionInContainerView(UXView* containerView);
 
@@ -172,13 +175,16 @@ private:
     bool impl_vx_tabBarVisible() { return false; }
 
     void load();
+    void reloadWith(Ref<OBObject> controller, Ref<OBObject> helper, std::function<void()> completion);
     void autoDownloadThenOpen();
     void loadWith(Ref<OBObject> controller, Ref<OBObject> helper);
     void swapToReader(Ref<UXViewController> reader, Ref<OBObject> helper, Ref<OBObject> coverSource);
     Ref<OBObject> swapAnimator(UXViewController* reader, const Ref<OBObject>& coverSource);
+    void readerTransitionDidEnd(bool animated);
     void willOpen(bool animated);
     void didOpen(bool animated);
     void finalizeClose();
+    void reportCloseToLibrary();
     void clearBookCaches(std::function<void()> completion);
     void finishDismissal(bool animated);
     bool endOfBookExperienceDue() const;

@@ -2,6 +2,11 @@
 
 #include "app/shell/presenting/FLPresentingTesting.h"
 
+#include "app/shell/activity/FLUserActivityManager.h"
+#include "app/store/FLSampleToPurchaseMonitor.h"
+#include "platform/frameworks/fllibrary/FLLibrary+BookClose.h"
+#include "platform/ui/UXUserActivity.h"
+
 #include "app/reader/registry/DXHelper.h"
 #include "app/shell/flow/FLTransitioningViewController.h"
 #include "app/shell/presenting/FLAssetLookup.h"
@@ -14,6 +19,7 @@
 #include "platform/frameworks/vxcommoncore/VXTilehomeWallpaperManager.h"
 #include "platform/ui/UXView.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/system/coordination/OBFileCoordinator.h"
@@ -28,15 +34,26 @@ namespace {
 class FLAssetPresentingViewControllerTest : public presentingtest::PresentingTest {
 protected:
     int closes = 0;
-    Ref<OBObject> closeToken;
+    std::vector<std::string> libraryCloses;  // the books the library heard closing
+    Ref<OBObject> closeToken, libraryCloseToken;
     void SetUp() override {
         PresentingTest::SetUp();
         closeToken = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
             FLBookDidCloseNotificationName, nullptr, nullptr, [this](OBNotification*) { ++closes; });
+        libraryCloseToken = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            FLLibraryAssetDidCloseNotification, library.get(), nullptr,
+            [this](OBNotification* n) { libraryCloses.push_back(n->userInfo()[FLLibraryAssetDidCloseAssetIDKey].string()); });
     }
     void TearDown() override {
+        FLUserActivityManager::sharedInstance()->stopReadingCurrentAsset();
+        OBNotificationCenter::defaultCenter()->removeObserver(libraryCloseToken.get());
         OBNotificationCenter::defaultCenter()->removeObserver(closeToken.get());
         PresentingTest::TearDown();
+    }
+    // The book of the app's current activity, "-" with none.
+    static std::string currentActivityBook() {
+        UXUserActivity* activity = UXUserActivity::current();
+        return activity ? activity->userInfo()["assetID"].string() : "-";
     }
     // The reader and helper of a book, as a lookup gives them.
     std::pair<Ref<OBObject>, Ref<OBObject>> lookUp(const std::string& id) {
@@ -68,11 +85,16 @@ TEST_F(FLAssetPresentingViewControllerTest, StatesThroughOpenAndClose) {
     EXPECT_TRUE(container->filePresenter()->isActive());
     EXPECT_EQ(OBUserDefaults::standardUserDefaults()->objectForKey(FLMainViewControllerSuccessfullyOpenedBookKey).boolValue(), false);
 
+    // The book being read is the app's current activity while it is open.
+    EXPECT_TRUE(OBTestPump::runUntil([] { return currentActivityBook() == "B1"; }));
+
     container->vx_dismissAnimated(false);
     OBTestPump::runFor(0.1);
     EXPECT_EQ(container->assetState(), FLAssetPresentingViewController::CloseReported);
     EXPECT_EQ(presenter->navigationStack()->topViewController(), shelf.get());
     EXPECT_EQ(closes, 1);
+    EXPECT_EQ(currentActivityBook(), "-");
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return libraryCloses == std::vector<std::string>{"B1"}; }));
     EXPECT_TRUE(OBUserDefaults::standardUserDefaults()->objectForKey(FLMainViewControllerLastBookKey).isNull() ||
                 OBUserDefaults::standardUserDefaults()->stringForKey(FLMainViewControllerLastBookKey).empty())
         << "a book closed while active is forgotten";
@@ -90,6 +112,40 @@ TEST_F(FLAssetPresentingViewControllerTest, RemovedBeforeItAppearedReportsTheClo
     container->removeFromParentViewController();
     EXPECT_EQ(container->assetState(), FLAssetPresentingViewController::CloseReported);
     EXPECT_EQ(closes, 0) << "only the disappearance posts the book-did-close notification";
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return !libraryCloses.empty() && !library->isProcessing(); }));
+    OBTestPump::drain();
+    EXPECT_EQ(libraryCloses, std::vector<std::string>{"B1"}) << "the library hears the close once";
+}
+
+TEST_F(FLAssetPresentingViewControllerTest, ABoughtSampleReopensInPlace) {
+    const std::string path = writeBook("sample.epub");
+    addBook("S1", path, {{"sample", true}, {"storeID", "1001"}});
+    showPresenter();
+    Ref<FLAssetPresentingViewController> container = lookedUpContainer("S1");
+    ASSERT_TRUE(container);
+    presenter->presenterPushViewController_animated_completion(container.get(), false, nullptr);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return container->assetState() == FLAssetPresentingViewController::Open; }));
+    Ref<UXViewController> sample(container->assetPresenterAssetViewController());
+    ASSERT_TRUE(sample);
+
+    // The store's download of the bought book takes the sample's place in the library.
+    Ref<presentingtest::TBookSource> bought = presentingtest::TBookSource::make(std::string(FLSampleToPurchaseMonitorPurchasedSource), 210);
+    bought->paths["S1"] = path;
+    bought->add({bought->record("S1", "Book S1", {{"storeID", "1001"}})});
+    library->sortAndInitializeDataSources({Ref<OBObject>(source), Ref<OBObject>(bought)});
+    bool fetched = false;
+    library->reloadDataSource_completion(bought.get(), [&] { fetched = true; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return fetched && !library->isProcessing(); }));
+    // The sample closes behind a still picture of it; the caches clear a second later, then the bought book opens.
+    OBTestPump::runFor(1.1);
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        return container->assetPresenterAssetViewController() && container->assetPresenterAssetViewController() != sample.get() &&
+               container->assetState() == FLAssetPresentingViewController::Open && !(container->stateFlags() & FLAssetPresentingViewController::Transitioning);
+    }));
+    EXPECT_EQ(container->transitioningViewController()->contentViewController(), container->assetPresenterAssetViewController());
+    EXPECT_EQ(presenter->navigationStack()->topViewController(), container.get()) << "the book reopened in place";
+    EXPECT_EQ(closes, 0);
+    EXPECT_FALSE(container->assetLookup());
 }
 
 TEST_F(FLAssetPresentingViewControllerTest, ABookBehindItsCoverWaitsForTheHoldAndIgnoresADismissalDuringTheSwap) {

@@ -8,8 +8,8 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
-#include "platform/persist/OBEntityDescription.h"
 
 #include <algorithm>
 #include <array>
@@ -23,8 +23,8 @@ constexpr std::array<std::pair<const char*, std::string_view>, 5> kTextFields{{
     {"author", DXHelperStringMetadataAuthorKey},
     {"title", DXHelperStringMetadataTitleKey},
     {"genre", DXHelperStringMetadataGenreKey},
-    {"epubID", DXHelperStringMetadataBookIdUrlIdentifierKey},
-    {"language", DXHelperStringMetadataLanguageKey},
+    {kFLLibraryAssetEpubIDKey, DXHelperStringMetadataBookIdUrlIdentifierKey},
+    {kFLLibraryAssetLanguageKey, DXHelperStringMetadataLanguageKey},
 }};
 
 std::string lowercased(std::string text) {
@@ -39,13 +39,8 @@ std::optional<std::string> helperText(DXHelper* helper, std::string_view key) {
     return value.stringValue();
 }
 
-// The asset's stored value of a field, or none. The library's model may not keep every field the helper
-// knows; a field it does not keep always reads as none and is never written.
-bool keepsField(FLLibraryAsset* asset, const char* key) { return asset->entity() && asset->entity()->attributeNamed(key); }
-bool hasValue(FLLibraryAsset* asset, const char* key) { return keepsField(asset, key) && !asset->valueForKey(key).isNull(); }
-void store(FLLibraryAsset* asset, const char* key, const std::string& text) {
-    if (keepsField(asset, key)) asset->setValue_forKey(OBValue(text), key);
-}
+bool hasValue(FLLibraryAsset* asset, const char* key) { return !asset->valueForKey(key).isNull(); }
+void store(FLLibraryAsset* asset, const char* key, const std::string& text) { asset->setValue_forKey(OBValue(text), key); }
 
 }  // namespace
 
@@ -107,12 +102,12 @@ void FLBookCacheController::setMetadataForAssetID_withHelper(const std::string& 
         if (!asset) return;
         for (const auto& [field, key] : kTextFields)
             if (!hasValue(asset.get(), field)) store(asset.get(), field, boundedText(helperText(helper, key).value_or(std::string())));
-        const LayoutFill fill = layoutFill(hasValue(asset.get(), "pageProgressionDirection"),
+        const LayoutFill fill = layoutFill(hasValue(asset.get(), kFLLibraryAssetPageProgressionDirectionKey),
                                            helperText(helper, DXHelperStringMetadataPageProgressionKey),
-                                           hasValue(asset.get(), "coverWritingMode"),
+                                           hasValue(asset.get(), kFLLibraryAssetCoverWritingModeKey),
                                            helperText(helper, DXHelperStringMetadataCoverWritingModeKey));
-        if (fill.direction) store(asset.get(), "pageProgressionDirection", *fill.direction);
-        if (fill.writingMode) store(asset.get(), "coverWritingMode", *fill.writingMode);
+        if (fill.direction) store(asset.get(), kFLLibraryAssetPageProgressionDirectionKey, *fill.direction);
+        if (fill.writingMode) store(asset.get(), kFLLibraryAssetCoverWritingModeKey, *fill.writingMode);
         refreshCover = fill.refreshCover;
         temporaryID = asset->temporaryAssetID();
     });

@@ -4,6 +4,7 @@
 
 #include "app/reader/registry/DXHelper.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 
 namespace {
@@ -146,4 +147,35 @@ TEST_F(FLBookCacheControllerTest, TheEpubHelperFillsTheLibrary) {
     cache->setMetadataForAssetID_withHelper("B1", helper.get());
     EXPECT_EQ(asset("B1")->title(), "The Lighthouse Keeper");
     EXPECT_EQ(asset("B1")->author(), "A. Keeper");
+    EXPECT_EQ(asset("B1")->valueForKey(kFLLibraryAssetLanguageKey).string(), "en");
+}
+
+TEST_F(FLBookCacheControllerTest, TheBookIdentifierLanguageAndLayoutAreStoredOnce) {
+    addBook("L1", writeBook("l1.epub"), {{"temporaryAssetID", "T-L1"}});
+    auto first = TMetadataHelper::make({{key(DXHelperStringMetadataBookIdUrlIdentifierKey), OBValue("urn:uuid:l1")},
+                                        {key(DXHelperStringMetadataLanguageKey), OBValue("ja")},
+                                        {key(DXHelperStringMetadataCoverWritingModeKey), OBValue("horizontal-tb")}});
+    BCCoverCache::sharedInstance()->setNegativeResultForBookId("L1");
+    cache->setMetadataForAssetID_withHelper("L1", first.get());
+    Ref<FLLibraryAsset> a = asset("L1");
+    EXPECT_EQ(a->valueForKey(kFLLibraryAssetEpubIDKey).string(), "urn:uuid:l1");
+    EXPECT_EQ(a->valueForKey(kFLLibraryAssetLanguageKey).string(), "ja");
+    EXPECT_EQ(a->valueForKey(kFLLibraryAssetCoverWritingModeKey).string(), "horizontal-tb");
+    EXPECT_TRUE(a->valueForKey(kFLLibraryAssetPageProgressionDirectionKey).isNull()) << "none reported, none stored";
+    OBTestPump::runFor(0.2);
+    EXPECT_TRUE(BCCoverCache::sharedInstance()->hasNegativeResultForBookId("L1")) << "a horizontal cover keeps the covers";
+
+    // Opened again, the book now reads right to left: its stored writing mode stays, and the direction alone
+    // clears the covers. The values stored before are kept over the helper's new ones.
+    auto second = TMetadataHelper::make({{key(DXHelperStringMetadataBookIdUrlIdentifierKey), OBValue("urn:uuid:other")},
+                                         {key(DXHelperStringMetadataLanguageKey), OBValue("en")},
+                                         {key(DXHelperStringMetadataPageProgressionKey), OBValue("rtl")},
+                                         {key(DXHelperStringMetadataCoverWritingModeKey), OBValue("vertical-rl")}});
+    cache->setMetadataForAssetID_withHelper("L1", second.get());
+    a = asset("L1");
+    EXPECT_EQ(a->valueForKey(kFLLibraryAssetEpubIDKey).string(), "urn:uuid:l1");
+    EXPECT_EQ(a->valueForKey(kFLLibraryAssetLanguageKey).string(), "ja");
+    EXPECT_EQ(a->valueForKey(kFLLibraryAssetPageProgressionDirectionKey).string(), "rtl");
+    EXPECT_EQ(a->valueForKey(kFLLibraryAssetCoverWritingModeKey).string(), "horizontal-tb");
+    EXPECT_TRUE(OBTestPump::runUntil([] { return !BCCoverCache::sharedInstance()->hasNegativeResultForBookId("L1"); }, 10));
 }

@@ -1,11 +1,18 @@
 #include "app/shell/presenting/FLBookOpenAnimator.h"
 
 #include "app/mediacore/imaging/UXViewController+VXAdditions.h"
+#include "app/shell/flow/UXView+FLAdditions.h"
 #include "app/shell/presenting/FLMinifiedBarAnimating.h"
+#include "app/shell/presenting/UXApplication+FLBackgroundStyle.h"
 #include "app/shell/presenting/UXViewController+VXFlowControllerHosting.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFPath.h"
 #include "platform/draw/geometry/GFAffineTransform.h"
+#include "platform/frameworks/vxcommoncore/VXViewState.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXImageView.h"
@@ -62,6 +69,20 @@ UXViewController* firstBookController(UXViewController* root) {
 
 FLBookOpenAnimator::~FLBookOpenAnimator() = default;
 
+UXApplication* FLBookOpenAnimator::application() const {
+    Ref<UXApplication> set = _application.lock();
+    return set ? set.get() : UXApplication::sharedApplication();
+}
+
+void FLBookOpenAnimator::setApplication(UXApplication* application) { _application = Weak<UXApplication>(application); }
+
+bool FLBookOpenAnimator::hasDoubleHeightStatusBar() const {
+    UXApplication* app = application();
+    if (!app || app->isStatusBarHidden() || PSDevice::currentDevice()->model().isPad()) return false;
+    const GFFloat normal = UXScreen::mainScreen()->statusBarHeight();
+    return normal > 0 && app->statusBarFrame().size.height > normal;
+}
+
 double FLBookOpenAnimator::transitionDuration(UXViewControllerContextTransitioning* context) {
     loadState(context);
     return duration();
@@ -110,7 +131,10 @@ double FLBookOpenAnimator::coverAspectRatio() const {
 
 GFRect FLBookOpenAnimator::zoomedCoverFrame() const {
     const GFSize size = _coverImage ? _coverImage->size() : GFSize{0, 0};
-    return _containerView ? fitted(size, _containerView->bounds()) : GFRect{};
+    if (!_containerView) return {};
+    const GFRect fit = fitted(size, _containerView->bounds());
+    UXView* flight = _coverContainerView && _coverContainerView->superview() ? _coverContainerView->superview() : effectiveContainerView();
+    return _containerView->convertRect_toView(fit, flight);
 }
 
 UXView* FLBookOpenAnimator::coverContainerView() const { return _coverContainerView.get(); }
@@ -119,6 +143,7 @@ UXView* FLBookOpenAnimator::bookContainerView() const { return _bookContainerVie
 
 void FLBookOpenAnimator::setUpViews() {
     if (!_containerView || !_from || !_to) return;
+    flSetApplicationBackgroundStyle(application(), FLApplicationBackgroundStyleTransition);
     UXView* toView = _to->view();
     if (toView->superview() != _containerView.get()) _containerView->addSubview(toView);
     toView->setFrame(_containerView->bounds());
@@ -126,6 +151,10 @@ void FLBookOpenAnimator::setUpViews() {
     toView->layoutIfNeeded();
     if (auto pre = std::exchange(_preTransitionBlock, nullptr)) pre();
     const GFRect bounds = _containerView->bounds();
+    if (_backgroundTransitionView) {
+        _backgroundTransitionView->setFrame(bounds);
+        _containerView->addSubview(_backgroundTransitionView.get());
+    }
 
     // The shelf and the book leave placeholders where they stood.
     _bookshelfView = Ref<UXView>(bookshelfViewController()->view());
@@ -136,13 +165,16 @@ void FLBookOpenAnimator::setUpViews() {
     liftTabBarAndMinibar();
     _bookshelfView->setFrame(bounds);
     _containerView->addSubview(_bookshelfView.get());
+    liftOverlay();
 
+    UXView* flight = effectiveContainerView();
     const GFRect onShelf = _closedCoverFrameBlock ? _closedCoverFrameBlock() : GFRect{};
-    _closedCoverFrame = _bookshelfView->convertRect_toView(onShelf, _containerView.get());
+    _closedCoverFrame = _bookshelfView->convertRect_toView(onShelf, flight);
     if (onShelf.size.width <= 0 || onShelf.size.height <= 0) {
         // No place on the shelf: the cover fades in from a small cover in the middle instead of flying.
         _fadeInCover = true;
-        _closedCoverFrame = fitted(_coverImage ? _coverImage->size() : GFSize{10, 10}, {{centreOf(bounds).x - 5, centreOf(bounds).y - 5}, {10, 10}});
+        const GFRect middle = _containerView->convertRect_toView({{centreOf(bounds).x - 5, centreOf(bounds).y - 5}, {10, 10}}, flight);
+        _closedCoverFrame = fitted(_coverImage ? _coverImage->size() : GFSize{10, 10}, middle);
     }
 
     _bookshelfTintView = UXView::make(bounds);
@@ -150,42 +182,128 @@ void FLBookOpenAnimator::setUpViews() {
     _bookshelfTintView->setAlpha(0);
     _containerView->addSubview(_bookshelfTintView.get());
 
-    _bookContainerView = UXView::make(bounds);
     if (_bookView) {
-        _bookView->setFrame(bounds);
-        _bookContainerView->addSubview(_bookView.get());
+        GFRect frame = bounds;
+        // Under the double-height bar the book starts below its normal top, where it will show.
+        if (hasDoubleHeightStatusBar()) frame.origin.y = 20;
+        _bookView->setFrame(frame);
     }
+    _bookContainerView = UXView::make(_containerView->convertRect_toView(bounds, flight));
+    if (_bookView) _bookContainerView->addSubview(_bookView.get());
     _bookContainerView->setAlpha(_opening ? 0 : 1);
-    _containerView->addSubview(_bookContainerView.get());
+    flight->addSubview(_bookContainerView.get());
 
     const GFSize imageSize = _coverImage ? _coverImage->size() : GFSize{0, 0};
     _coverContainerView = UXView::make({{0, 0}, imageSize});
     _coverContainerView->setAlpha(_opening && _fadeInCover ? 0 : 1);
+    if (wantsCoverShadow()) {
+        _coverShadowView = UXView::make({{0, 0}, imageSize});
+        for (const char* key : {"shadowPath", "shadowRadius", "shadowOffset"}) addAnimatablePropertyWithKey(_coverShadowView.get(), std::string(key));
+        _coverShadowView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+        UXLayer* shadow = _coverShadowView->layer();
+        shadow->setShadowPath(GFPath::makeWithRect(_coverShadowView->bounds()));
+        shadow->setShadowColor(UXColor::blackColor()->gfColor());
+        shadow->setShadowOpacity(0.15f);
+        shadow->setShadowOffset({0, 5});
+        shadow->setShadowRadius(30);
+        _coverContainerView->addSubview(_coverShadowView.get());
+    }
     _coverImageView = UXImageView::makeWithImage(_coverImage);
     _coverImageView->setFrame({{0, 0}, imageSize});
+    if (_coverImage) _coverImageView->layer()->setContentsScale(_coverImage->scale());
     _coverImageView->setContentMode(UXViewContentModeScaleAspectFill);
     _coverImageView->setClipsToBounds(true);
     _coverImageView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     _coverContainerView->addSubview(_coverImageView.get());
     if (_opening) {
-        _containerView->addSubview(_coverContainerView.get());
+        flight->addSubview(_coverContainerView.get());
         moveCoverToFrame(_closedCoverFrame);
     }
+    setUpBookshelfAnimationViews();
+}
 
-    // A snapshot stands in for the shelf, which hides under it.
-    if (Ref<UXView> snapshot = _bookshelfView->snapshotViewAfterScreenUpdates(false)) {
-        snapshot->setCenter(_bookshelfView->center());
-        _containerView->insertSubview_belowSubview(snapshot.get(), _bookshelfView.get());
-        _bookshelfView->setAlpha(0);
+// Snapshots stand in for the shelf's views, which hide under them; a view the shelf wants live animates as it is.
+void FLBookOpenAnimator::setUpBookshelfAnimationViews() {
+    UXViewController* shelf = bookshelfViewController();
+    const bool shelfChooses = shelf && !_overlayView && obConformsToProtocol(shelf, "FLBookshelfOpenTransitioning");
+    static const OBSel snapshottable = obSel("transitionViewIsSnapshottable:");
+    _bookshelfContentViews = bookshelfContentViews();
+    for (const Ref<UXView>& view : _bookshelfContentViews) {
+        if (shelfChooses && obRespondsToSelector(shelf, snapshottable) &&
+            !obSendBoxed(shelf, snapshottable, {OBValue(Ref<OBObject>(view))}).boolValue()) {
+            _bookshelfLiveViews.push_back(view);
+            continue;
+        }
+        Ref<UXView> snapshot = view->superview() ? view->snapshotViewAfterScreenUpdates(false) : nullptr;
+        if (!snapshot) continue;
+        snapshot->setCenter(view->center());
+        view->superview()->insertSubview_belowSubview(snapshot.get(), view.get());
+        view->setAlpha(0);
         _bookshelfSnapshots.push_back(snapshot);
     }
     // The mini bar fades out with the shelf as the book opens.
     if (_opening && _minibarContainerView) _bookshelfLiveViews.push_back(_minibarContainerView);
 }
 
+std::vector<Ref<UXView>> FLBookOpenAnimator::bookshelfContentViews() const {
+    if (_overlayView)
+        if (UXTabBarController* tabs = tabBarController()) return {Ref<UXView>(tabs->view())};
+    UXViewController* shelf = bookshelfViewController();
+    static const OBSel named = obSel("transitionContentViews");
+    if (shelf && obConformsToProtocol(shelf, "FLBookshelfOpenTransitioning") && obRespondsToSelector(shelf, named)) {
+        std::vector<Ref<UXView>> views;
+        const OBValue list = obSendBoxed(shelf, named);
+        if (list.isArray())
+            for (const OBValue& v : list.array())
+                if (Ref<UXView> view = v.objectAs<UXView>()) views.push_back(view);
+        return views;
+    }
+    return shelf ? std::vector<Ref<UXView>>{Ref<UXView>(shelf->view())} : std::vector<Ref<UXView>>{};
+}
+
+// The overlay over the shelf travels inside the tab bar controller's view; closing, the shelf's navigation
+// bar shows at once for the snapshot.
+void FLBookOpenAnimator::liftOverlay() {
+    Ref<UXViewController> overlay = _overlayViewController.lock();
+    UXTabBarController* tabs = tabBarController();
+    if (!overlay || !tabs) return;
+    _overlayView = Ref<UXView>(overlay->view());
+    _overlayViewState = VXViewState::saveStateForView_flags(_overlayView.get(), VXViewStateSuperview | VXViewStateFrame);
+    const GFRect frame = _overlayView->convertRect_toView(_overlayView->bounds(), tabs->view());
+    tabs->view()->addSubview(_overlayView.get());
+    _overlayView->setFrame(frame);
+    _overlayView->setHidden(false);
+    UXNavigationController* nav = _to->navigationController();
+    if (!_opening && nav && !nav->isNavigationBarHidden()) nav->setNavigationBarHidden_animated(false, false);
+}
+
+void FLBookOpenAnimator::restoreOverlay() {
+    Ref<UXViewController> overlay = _overlayViewController.lock();
+    if (_overlayView && _overlayViewState && overlay && overlay->parentViewController()) {
+        _overlayViewState->restore();
+        if (UXView* superview = _overlayView->superview()) _overlayView->setFrame(superview->bounds());
+    }
+    _overlayView = nullptr;
+    _overlayViewState = nullptr;
+}
+
+UXViewController* FLBookOpenAnimator::viewControllerForStatusBarStyle() const {
+    return _context && _context->transitionWasCancelled() ? _from.get() : _to.get();
+}
+
 UXTabBarController* FLBookOpenAnimator::tabBarController() const {
-    UXTabBarController* tabs = _to ? _to->tabBarController() : nullptr;
-    return tabs ? tabs : (_from ? _from->tabBarController() : nullptr);
+    if (UXTabBarController* tabs = _to ? _to->tabBarController() : nullptr) return tabs;
+    if (UXTabBarController* tabs = _from ? _from->tabBarController() : nullptr) return tabs;
+    // The presenter's stack may hold the tabs themselves, the shelf inside them, and push the book over them.
+    for (UXViewController* side : {_to.get(), _from.get()})
+        if (auto* tabs = dynamic_cast<UXTabBarController*>(side)) return tabs;
+    return nullptr;
+}
+
+UXView* FLBookOpenAnimator::effectiveContainerView() const {
+    UXTabBarController* tabs = tabBarController();
+    UXView* above = tabs && tabs->isViewLoaded() ? tabs->view()->superview() : nullptr;
+    return above ? above : _containerView.get();
 }
 
 FLMinifiedBarAnimating* FLBookOpenAnimator::minifiedBarAnimator() const {
@@ -247,7 +365,7 @@ UXNavigationBar* navigationBarOf(UXViewController* controller) {
 
 void FLBookOpenAnimator::animateNavigationBarPrepare() {
     UXNavigationBar* bar = navigationBarOf(_to.get());
-    if (!bar) return;
+    if (!bar || _overlayView) return;
     const GFRect current = bar->frame();
     GFRect hidden = current;
     hidden.origin.y = -current.size.height;
@@ -257,7 +375,7 @@ void FLBookOpenAnimator::animateNavigationBarPrepare() {
 
 void FLBookOpenAnimator::animateNavigationBarWithDuration_delay(double duration, double delay) {
     Ref<UXView> bar(navigationBarOf(_to.get()));
-    if (!bar) return;
+    if (!bar || _overlayView) return;
     const GFRect target = _navBarTargetFrame;
     UXView::animateWithDuration_delay_options_animations_completion(duration, delay, 0, [bar, target] { bar->setFrame(target); }, nullptr);
 }
@@ -295,6 +413,17 @@ void FLBookOpenAnimator::minibarKeyFrameAnimationWithDuration_hide_show_completi
 void FLBookOpenAnimator::moveCoverToFrame(GFRect frame) {
     if (!_coverContainerView) return;
     const GFSize size = _coverImage ? _coverImage->size() : GFSize{0, 0};
+    if (animatesCoverBounds()) {
+        // The shadow grows with the cover.
+        _coverContainerView->setFrame(frame);
+        const double grow = size.width > 0 ? frame.size.width / size.width : 1.0;
+        if (UXLayer* shadow = _coverShadowView ? _coverShadowView->layer() : nullptr) {
+            shadow->setShadowPath(GFPath::makeWithRect({{0, 0}, frame.size}));
+            shadow->setShadowOffset({0, 5 * grow});
+            shadow->setShadowRadius(30 * grow);
+        }
+        return;
+    }
     const double scale = size.width > 0 && size.height > 0 ? std::min(frame.size.width / size.width, frame.size.height / size.height) : 1.0;
     _coverContainerView->setCenter(centreOf(frame));
     _coverContainerView->setTransform(GFAffineTransformMakeScale(scale, scale));
@@ -308,6 +437,7 @@ void FLBookOpenAnimator::setBookshelfAlpha(double alpha) {
 void FLBookOpenAnimator::animationsDidFinish() {
     if (_bookView) _bookView->setAlpha(1);
     if (_bookshelfView) _bookshelfView->setAlpha(1);
+    for (const Ref<UXView>& view : _bookshelfContentViews) view->setAlpha(1);
     if (_to && _to->isViewLoaded()) {
         GFRect frame = _to->view()->frame();
         frame.origin = {0, 0};
@@ -324,20 +454,52 @@ void FLBookOpenAnimator::animationsDidFinish() {
 }
 
 void FLBookOpenAnimator::teardownViews(bool finished) {
-    for (Ref<UXView>* v : {&_bookshelfTintView, &_coverContainerView, &_bookContainerView})
+    restoreBackgroundStyle(finished);
+    for (Ref<UXView>* v : {&_bookshelfTintView, &_coverContainerView, &_bookContainerView, &_backgroundTransitionView})
         if (*v) (*v)->removeFromSuperview();
+    _backgroundTransitionView = nullptr;
     for (const Ref<UXView>& snapshot : _bookshelfSnapshots) snapshot->removeFromSuperview();
     _bookshelfSnapshots.clear();
     _bookshelfLiveViews.clear();
+    _bookshelfContentViews.clear();
     restoreTabBarAndMinibar(finished);
+    if (!_opening) fitNavigationBarToTabs();
     restoreLiftedViews();
+    restoreOverlay();
     _coverImageView = nullptr;
+    if (_coverShadowView) _coverShadowView->removeFromSuperview();
+    _coverShadowView = nullptr;
     _coverContainerView = nullptr;
     _bookshelfTintView = nullptr;
     _bookContainerView = nullptr;
     // The side no longer shown leaves the container.
     UXViewController* gone = finished ? _from.get() : _to.get();
     if (gone && gone->isViewLoaded() && gone->view()->superview() == _containerView.get()) gone->view()->removeFromSuperview();
+}
+
+// The screen the transition ended on keeps the transparent background only when it wants the wallpaper's
+// light effect.
+void FLBookOpenAnimator::restoreBackgroundStyle(bool finished) {
+    UXViewController* shown = finished ? _to.get() : _from.get();
+    UXViewController* styling = shown ? vx_firstVisibleChildConformingToProtocol(shown, "FLWallpaperStyling") : nullptr;
+    static const OBSel wants = obSel("wallpaperStyleWantsTransparentLightEffect");
+    if (styling && obRespondsToSelector(styling, wants) && obSendBoxed(styling, wants).boolValue()) return;
+    flSetApplicationBackgroundStyle(application(), FLApplicationBackgroundStylePlain);
+}
+
+// Closed onto the shelf, its navigation bar and controller take the tabs' width again (the book's side may
+// have had another size, a rotation during the book).
+void FLBookOpenAnimator::fitNavigationBarToTabs() {
+    UXNavigationController* nav = _to ? _to->navigationController() : nullptr;
+    UXTabBarController* tabs = tabBarController();
+    UXNavigationBar* bar = nav ? nav->navigationBar() : nullptr;
+    if (!bar || !tabs || !tabs->isViewLoaded()) return;
+    const GFRect room = tabs->view()->bounds();
+    GFRect frame = bar->frame();
+    frame.size.width = room.size.width;
+    bar->setFrame(frame);
+    nav->view()->setBounds(room);
+    nav->view()->setNeedsLayout();
 }
 
 void FLBookOpenAnimator::restoreLiftedViews() {
@@ -354,9 +516,21 @@ void FLBookOpenAnimator::obRegister(OBRegistry& r) {
         .adopts("UXViewControllerAnimatedTransitioning")
         .adopts("DXAssetOpenAnimating")
         .adopts("FLContentOpenAnimating")
+        .adopts("FLContentOpenStatusBarStyling")
         .exposed("bookContentDidLoad", &C::bookContentDidLoad)
+        .exposed("isOpening", &C::isOpening)
+        .exposed("skipZoomPhase", &C::skipZoomPhase)
+        .exposed("setSkipZoomPhase:", &C::setSkipZoomPhase)
+        .exposed("coverImage", &C::coverImage)
+        .exposed("setCoverImage:", &C::setCoverImage)
+        .exposed("overlayViewController", &C::overlayViewController)
+        .exposed("setOverlayViewController:", &C::setOverlayViewController)
+        .exposed("setBackgroundTransitionView:", &C::setBackgroundTransitionView)
+        .exposed("viewControllerForStatusBarStyle", &C::viewControllerForStatusBarStyle)
+        .exposed("viewControllerForStatusBarHidden", &C::viewControllerForStatusBarHidden)
         .exposed("isContentRevealed", &C::isContentRevealed)
         .exposed("transitionDuration:", &C::transitionDuration)
         .exposed("animateTransition:", &C::animateTransition);
     r.protocol("FLContentOpenAnimating");
+    r.protocol("FLContentOpenStatusBarStyling");
 }

@@ -9,6 +9,8 @@
 #include "app/reader/registry/DXAssetOpenAnimating.h"
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/frameworks/vxcommoncore/VXViewState.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXViewController.h"
@@ -40,6 +42,15 @@ public:
     void setSkipZoomPhase(bool skip) { _skipZoomPhase = skip; }
     // Objects held for the life of the animator.
     void setAssertions(std::vector<Ref<OBObject>> assertions) { _assertions = std::move(assertions); }
+    // A backdrop laid under everything for the transition.
+    void setBackgroundTransitionView(Ref<UXView> view) { _backgroundTransitionView = std::move(view); }
+    // A controller shown over the shelf: its view travels inside the tab bar controller's view for the
+    // transition, and the shelf is that view's snapshot.
+    UXViewController* overlayViewController() const { return _overlayViewController.lock().get(); }
+    void setOverlayViewController(UXViewController* controller) { _overlayViewController = Weak<UXViewController>(controller); }
+    // The application whose status bar and background the transition follows: the shared one unless set.
+    UXApplication* application() const;
+    void setApplication(UXApplication* application);
     virtual bool isContentRevealed() { return true; }
 
     double transitionDuration(UXViewControllerContextTransitioning* context) override;
@@ -58,13 +69,27 @@ public:
     GFRect zoomedCoverFrame() const;
     double coverAspectRatio() const;
     UXView* coverContainerView() const;
+    UXView* coverShadowView() const noexcept { return _coverShadowView.get(); }
     UXView* bookshelfTintView() const;
     UXView* bookContainerView() const;
+    // The tab bar controller of the side the transition goes to, else of the other side, else a side that is
+    // one; the cover and the book fly in its view's superview.
+    UXTabBarController* tabBarController() const;
+    UXView* effectiveContainerView() const;
+    // What stands for the shelf: the tab bar controller's view under an overlay, else the views the shelf
+    // names ("transitionContentViews"), else the shelf's view.
+    std::vector<Ref<UXView>> bookshelfContentViews() const;
+    // The status bar is the double-height one (a call, a recording), showing, on a phone.
+    bool hasDoubleHeightStatusBar() const;
     // The mini bar's flow up the tree of the controller the transition goes to (or of the shelf).
     FLMinifiedBarAnimating* minifiedBarAnimator() const;
     // Whether the tab bar shows for the side the transition comes from and the one it goes to.
     bool tabBarVisibleForFrom() const noexcept { return _tabBarVisibleForFrom; }
     bool tabBarVisibleForTo() const noexcept { return _tabBarVisibleForTo; }
+    // "FLContentOpenStatusBarStyling": the side that ends up shown decides the status bar (the one the
+    // transition came from when it was cancelled).
+    UXViewController* viewControllerForStatusBarStyle() const;
+    UXViewController* viewControllerForStatusBarHidden() const { return viewControllerForStatusBarStyle(); }
 
     static void obRegister(OBRegistry&);
 
@@ -74,6 +99,9 @@ protected:
     virtual void animateNonInteractive() = 0;
     virtual void animateInteractive() { animateNonInteractive(); }
     virtual void teardownViews(bool finished);
+    // Whether the cover's frame itself changes as it flies (else it is scaled), and whether it casts a shadow.
+    virtual bool animatesCoverBounds() const { return false; }
+    virtual bool wantsCoverShadow() const { return true; }
     // The common end: the subclass calls it when its animations are done.
     void animationsDidFinish();
     void moveCoverToFrame(GFRect frame);
@@ -95,7 +123,11 @@ private:
     void restoreLiftedViews();
     void liftTabBarAndMinibar();
     void restoreTabBarAndMinibar(bool finished);
-    UXTabBarController* tabBarController() const;
+    void liftOverlay();
+    void restoreOverlay();
+    void setUpBookshelfAnimationViews();
+    void restoreBackgroundStyle(bool finished);
+    void fitNavigationBarToTabs();
 
     const bool _opening;
     bool _interactive = false;
@@ -105,6 +137,7 @@ private:
     Ref<UXView> _containerView;
     Ref<UXView> _bookContainerView, _bookshelfTintView, _coverContainerView;
     Ref<UXImageView> _coverImageView;
+    Ref<UXView> _coverShadowView;
     Ref<UXView> _bookshelfPlaceholderView, _bookPlaceholderView;
     Ref<UXView> _bookshelfView, _bookView;
     std::vector<Ref<UXView>> _bookshelfSnapshots;
@@ -120,4 +153,10 @@ private:
     std::function<void()> _preTransitionBlock;
     bool _skipZoomPhase = false;
     std::vector<Ref<OBObject>> _assertions;
+    Ref<UXView> _backgroundTransitionView;
+    Weak<UXViewController> _overlayViewController;
+    Ref<UXView> _overlayView;
+    Ref<VXViewState> _overlayViewState;
+    std::vector<Ref<UXView>> _bookshelfContentViews;
+    Weak<UXApplication> _application;
 };

@@ -5,6 +5,13 @@
 #include "app/shell/presenting/FLBookSlideOpenAnimator.h"
 #include "app/shell/presenting/FLMinifiedFlowController.h"
 #include "app/shell/presenting/FLPresentingTesting.h"
+#include "app/shell/presenting/UXApplication+FLBackgroundStyle.h"
+#include "app/shell/flow/UXView+FLAdditions.h"
+
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXNavigationBar.h"
+#include "platform/ui/UXScreen.h"
 
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXLayer.h"
@@ -13,6 +20,27 @@
 #include "platform/ui/UXTransitionContext.h"
 
 namespace {
+
+// A shelf that names the views taking part in the transition and keeps one of them live.
+class TTransitionShelf : public UXViewController {
+public:
+    Ref<UXView> header = UXView::make({{0, 0}, {768, 100}});
+    Ref<UXView> grid = UXView::make({{0, 100}, {768, 900}});
+    static Ref<TTransitionShelf> make() {
+        static const bool once = [] {
+            OBRegistry::shared()
+                .def<TTransitionShelf, UXViewController>("TTransitionShelf")
+                .adopts("FLBookshelfOpenTransitioning")
+                .exposed("transitionContentViews", &TTransitionShelf::transitionContentViews)
+                .exposed("transitionViewIsSnapshottable:", &TTransitionShelf::transitionViewIsSnapshottable);
+            return true;
+        }();
+        (void)once;
+        return UXViewController::makeController<TTransitionShelf>();
+    }
+    std::vector<Ref<UXView>> transitionContentViews() { return {header, grid}; }
+    bool transitionViewIsSnapshottable(UXView* view) { return view != header.get(); }
+};
 
 // A shelf in a navigation stack in the tabs, under a host of the mini bar's flow; the open carries the
 // book's large cover (a real book view of the library) on the manual clock.
@@ -48,10 +76,19 @@ protected:
         window->setRootViewController(nullptr);
         UXToolkitTest::TearDown();
     }
-    void open() {
-        container = FLAssetPresentingViewController::makeWithAssetID_placeholder(
+    // A container of the book behind its large cover (a real book view of the library).
+    static Ref<FLAssetPresentingViewController> coverContainer() {
+        return FLAssetPresentingViewController::makeWithAssetID_placeholder(
             "B1", FLLibraryBookCoverViewController::initWithCoverImage(FLNavigationPresenter::plainCover()).get());
+    }
+    // The book's large cover opens from the shelf, in the given application (else the shared one).
+    void open(UXApplication* app = nullptr, const std::function<void()>& configure = nullptr) {
+        if (context) context->setCompletion(nullptr);
+        completed = false;
+        container = coverContainer();
         animator = presentingtest::slideAnimator(true);
+        animator->setApplication(app);
+        if (configure) configure();
         start = OBClock::shared().now();
         context = presentingtest::runTransition(shelf.get(), container.get(), shelf->view()->superview(), animator.get(), completed);
     }
@@ -126,4 +163,185 @@ TEST_F(FLBookOpenAnimatorTest, ClosingHidesTheMiniBarAsThePageShrinksAndBringsIt
     EXPECT_GT(back, 0.1) << "back before the transition ends";
     EXPECT_EQ(navBar->frame(), barFrame) << "and comes down with the cover";
     EXPECT_EQ(minibar->superview(), host->view());
+}
+
+TEST_F(FLBookOpenAnimatorTest, TheCoverAndTheBookFlyAboveTheTabsAndTheBackgroundShowsThroughMeanwhile) {
+    Ref<UXApplication> app = UXApplication::make();
+    open(app.get());
+    runTo(0.1);
+    UXView* above = tabs->view()->superview();
+    ASSERT_EQ(above, host->view());
+    EXPECT_EQ(animator->tabBarController(), tabs.get());
+    EXPECT_EQ(animator->effectiveContainerView(), above);
+    EXPECT_EQ(animator->coverContainerView()->superview(), above);
+    EXPECT_EQ(animator->bookContainerView()->superview(), above);
+    EXPECT_EQ(animator->bookshelfTintView()->superview(), animator->containerView()) << "the tint stays over the shelf";
+    EXPECT_EQ(animator->closedCoverFrame(), shelf->view()->convertRect_toView({{100, 200}, {100, 150}}, above));
+    EXPECT_EQ(flApplicationBackgroundStyle(app.get()), FLApplicationBackgroundStyleTransition);
+    // The book the transition goes to decides the status bar, asked through the runtime as the presenter asks.
+    ASSERT_TRUE(obConformsToProtocol(animator.get(), "FLContentOpenStatusBarStyling"));
+    EXPECT_EQ(obSendBoxed(animator.get(), obSel("viewControllerForStatusBarStyle")).object().get(), container.get());
+    EXPECT_EQ(obSendBoxed(animator.get(), obSel("viewControllerForStatusBarHidden")).object().get(), container.get());
+    // The cover casts its shadow from a view that grows with it.
+    UXView* shadow = animator->coverShadowView();
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->superview(), animator->coverContainerView());
+    EXPECT_EQ(shadow->layer()->shadowOpacity(), 0.15f);
+    EXPECT_EQ(shadow->layer()->shadowRadius(), 30);
+    EXPECT_EQ(shadow->layer()->shadowOffset(), (GFSize{0, 5}));
+    EXPECT_EQ(fl_animatablePropertyKeys(shadow), (std::vector<std::string>{"shadowPath", "shadowRadius", "shadowOffset"}));
+    animator->bookContentDidLoad();
+    runTo(3);
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(flApplicationBackgroundStyle(app.get()), FLApplicationBackgroundStyleTransition)
+        << "the book's large cover wants the wallpaper's light effect";
+    EXPECT_FALSE(animator->coverShadowView());
+
+    // Closed onto a plain shelf, the background is plain again; the shelf's navigation bar takes the tabs' width.
+    completed = false;
+    UXNavigationBar* bar = nav->navigationBar();
+    GFRect narrow = bar->frame();
+    narrow.size.width = 500;
+    bar->setFrame(narrow);
+    animator = presentingtest::slideAnimator(false);
+    animator->setApplication(app.get());
+    start = OBClock::shared().now();
+    context = presentingtest::runTransition(container.get(), shelf.get(), container->view()->superview(), animator.get(), completed);
+    runTo(4);
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(flApplicationBackgroundStyle(app.get()), FLApplicationBackgroundStylePlain);
+    EXPECT_EQ(bar->frame().size.width, tabs->view()->bounds().size.width);
+    EXPECT_EQ(nav->view()->bounds().size, tabs->view()->bounds().size);
+}
+
+TEST_F(FLBookOpenAnimatorTest, ADoubleHeightStatusBarOnAPhoneStartsTheBookLower) {
+    const PSDeviceModel before = PSDevice::currentDevice()->model();
+    Ref<UXApplication> app = UXApplication::make();
+    struct Case {
+        const char* name;
+        PSDeviceModel model;
+        GFFloat barHeights;  // in normal bar heights
+        bool hidden;
+        double bookY;
+    } cases[] = {
+        {"a phone with the normal bar", PSDeviceModel::phone(), 0, false, 0},
+        {"a phone during a call", PSDeviceModel::phone(), 2, false, 20},
+        {"a phone during a call, the bar hidden", PSDeviceModel::phone(), 2, true, 0},
+        {"a tablet during a call", PSDeviceModel::tablet(), 2, false, 0},
+    };
+    UXView* stage = shelf->view()->superview();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PSDevice::currentDevice()->setModel(c.model);
+        app->setStatusBarHidden(c.hidden);
+        app->deliverStatusBarHeightOverride(c.barHeights * UXScreen::mainScreen()->statusBarHeight());
+        open(app.get());
+        runTo(0.1);
+        EXPECT_EQ(animator->hasDoubleHeightStatusBar(), c.bookY > 0);
+        ASSERT_TRUE(animator->bookViewController());
+        EXPECT_EQ(animator->bookViewController()->view()->frame().origin.y, c.bookY);
+        animator->bookContentDidLoad();
+        runTo(3);
+        EXPECT_TRUE(completed);
+        // The shelf back on the stage for the next case.
+        container->view()->removeFromSuperview();
+        stage->addSubview(shelf->view());
+    }
+    app->deliverStatusBarHeightOverride(0);
+    PSDevice::currentDevice()->setModel(before);
+}
+
+TEST_F(FLBookOpenAnimatorTest, AnOverlayOverTheShelfTravelsInsideTheTabsAndComesBack) {
+    Ref<UXViewController> overlay = UXViewController::make();
+    shelf->addChildViewController(overlay.get());
+    overlay->view()->setFrame({{0, 100}, {768, 300}});
+    shelf->view()->addSubview(overlay->view());
+    overlay->didMoveToParentViewController(shelf.get());
+    const GFRect barFrame = nav->navigationBar()->frame();
+    open(nullptr, [&] { animator->setOverlayViewController(overlay.get()); });
+    runTo(0.1);
+    EXPECT_EQ(overlay->view()->superview(), tabs->view());
+    const std::vector<Ref<UXView>> standIns = animator->bookshelfContentViews();
+    ASSERT_EQ(standIns.size(), 1u);
+    EXPECT_EQ(standIns[0].get(), tabs->view()) << "the tabs' view, with the overlay in it, stands for the shelf";
+    EXPECT_EQ(tabs->view()->alpha(), 0) << "hidden under its snapshot";
+    EXPECT_EQ(nav->navigationBar()->frame(), barFrame) << "the navigation bar stays put under an overlay";
+    animator->bookContentDidLoad();
+    for (double t = 0.15; t < 3 && !animator->contentClipView(); t += 0.05) runTo(t);
+    ASSERT_TRUE(animator->contentClipView());
+    EXPECT_EQ(animator->contentClipView()->superview(), host->view()) << "the page reveals above the hidden tabs";
+    runTo(3);
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(overlay->view()->superview(), shelf->view());
+    EXPECT_EQ(overlay->view()->frame(), shelf->view()->bounds());
+    EXPECT_EQ(tabs->view()->alpha(), 1);
+}
+
+TEST_F(FLBookOpenAnimatorTest, TabsPushedUnderTheBookAreFoundAsTheSideTheBookOpensFrom) {
+    // The presenter's stack holds the tabs (the shelf inside them) and pushes the book over them.
+    window->setRootViewController(nullptr);
+    Ref<UXTabBarController> rootTabs = UXTabBarController::make();
+    Ref<UXViewController> rootShelf = UXViewController::make();
+    rootTabs->setViewControllers({rootShelf});
+    Ref<UXNavigationController> stack = UXNavigationController::makeWithRootViewController(rootTabs.get());
+    window->setRootViewController(stack.get());
+    window->layoutIfNeeded();
+    OBTestPump::runFor(0.05);
+    container = coverContainer();
+    animator = presentingtest::slideAnimator(true);
+    start = OBClock::shared().now();
+    UXView* stage = rootTabs->view()->superview();
+    context = presentingtest::runTransition(rootTabs.get(), container.get(), stage, animator.get(), completed);
+    runTo(0.1);
+    EXPECT_EQ(animator->tabBarController(), rootTabs.get());
+    EXPECT_EQ(animator->effectiveContainerView(), animator->containerView());
+    EXPECT_EQ(animator->coverContainerView()->superview(), animator->containerView());
+    animator->bookContentDidLoad();
+    runTo(3);
+    EXPECT_TRUE(completed);
+    window->setRootViewController(nullptr);
+}
+
+TEST_F(FLBookOpenAnimatorTest, TheShelfNamesItsViewsAndKeepsOneLiveUnlessAnOverlayHidesThemAll) {
+    Ref<TTransitionShelf> named = TTransitionShelf::make();
+    named->view()->addSubview(named->header.get());
+    named->view()->addSubview(named->grid.get());
+    nav->pushViewController_animated(named.get(), false);
+    window->layoutIfNeeded();
+    OBTestPump::runFor(0.05);
+    shelf = named;
+    for (bool withOverlay : {false, true}) {
+        SCOPED_TRACE(withOverlay ? "under an overlay" : "no overlay");
+        Ref<UXViewController> overlay = UXViewController::make();
+        if (withOverlay) {
+            named->addChildViewController(overlay.get());
+            named->view()->addSubview(overlay->view());
+            overlay->didMoveToParentViewController(named.get());
+        }
+        const size_t before = named->view()->subviews().size();
+        open(nullptr, [&] { if (withOverlay) animator->setOverlayViewController(overlay.get()); });
+        runTo(0.1);
+        const std::vector<Ref<UXView>> views = animator->bookshelfContentViews();
+        if (withOverlay) {
+            // The tabs, the overlay in them, stand for everything: the view the shelf keeps live included.
+            ASSERT_EQ(views.size(), 1u);
+            EXPECT_EQ(views[0].get(), tabs->view());
+            EXPECT_EQ(tabs->view()->alpha(), 0);
+        } else {
+            ASSERT_EQ(views.size(), 2u);
+            // The tab bar and one snapshot join the shelf: the grid has one, the header animates as it is.
+            EXPECT_EQ(named->view()->subviews().size(), before + 2);
+            EXPECT_EQ(named->grid->alpha(), 0) << "hidden under its snapshot";
+        }
+        animator->bookContentDidLoad();
+        runTo(3);
+        ASSERT_TRUE(completed);
+        EXPECT_EQ(named->header->alpha(), 1);
+        EXPECT_EQ(named->grid->alpha(), 1);
+        EXPECT_EQ(tabs->view()->alpha(), 1);
+        // Back on the stage for the next round.
+        UXView* stage = container->view()->superview();
+        container->view()->removeFromSuperview();
+        if (stage) stage->addSubview(named->view());
+    }
 }

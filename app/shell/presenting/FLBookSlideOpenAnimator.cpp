@@ -115,8 +115,9 @@ void FLBookSlideOpenAnimator::zoom(std::function<void()> completion) {
     if (UXView* book = bookContainerView()) book->setAlpha(0);
     UXView* cover = coverContainerView();
     UXView* tint = bookshelfTintView();
-    if (cover && cover->superview() != containerView()) containerView()->addSubview(cover);
-    if (cover) containerView()->bringSubviewToFront(cover);
+    UXView* flight = effectiveContainerView();
+    if (cover && cover->superview() != flight) flight->addSubview(cover);
+    if (cover) flight->bringSubviewToFront(cover);
     const bool opening = isOpening();
     if (cover) cover->setAlpha(opening && fadeInCover() ? 0 : 1);
     moveCoverToFrame(opening ? closedCoverFrame() : zoomedCoverFrame());
@@ -148,10 +149,14 @@ void FLBookSlideOpenAnimator::reveal(std::function<void()> completion) {
     static const OBSel contentSel = obSel("transitionContentView");
     Ref<UXView> content = book && obRespondsToSelector(book, contentSel) ? obSendBoxed(book, contentSel).objectAs<UXView>() : nullptr;
     if (!content) content = book ? Ref<UXView>(book->view()) : nullptr;
-    // The page content in a clip as wide as the screen and the cover, the cover just off the screen's edge.
-    _contentClipView = UXView::make({{-c, 0}, {W + c, H}});
+    // The page content in a clip as wide as the screen and the cover, the cover just off the screen's edge;
+    // both in the space the cover flies in, above the shelf's tint.
+    UXView* flight = effectiveContainerView();
+    const GFRect clipFrame = container->convertRect_toView({{-c, 0}, {W + c, H}}, flight);
+    _contentClipView = UXView::make(clipFrame);
     _contentClipView->setClipsToBounds(true);
-    container->insertSubview_aboveSubview(_contentClipView.get(), bookshelfTintView());
+    if (flight == container) container->insertSubview_aboveSubview(_contentClipView.get(), bookshelfTintView());
+    else flight->addSubview(_contentClipView.get());
     _contentContainerView = UXView::make({{c, 0}, {W, H}});
     _contentClipView->addSubview(_contentContainerView.get());
     if (content) {
@@ -167,11 +172,11 @@ void FLBookSlideOpenAnimator::reveal(std::function<void()> completion) {
     _contentTintView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     _contentSnapshot->addSubview(_contentTintView.get());
     if (UXView* cover = coverContainerView()) {
-        if (cover->superview() != container) container->addSubview(cover);
-        container->bringSubviewToFront(cover);
+        if (cover->superview() != flight) flight->addSubview(cover);
+        flight->bringSubviewToFront(cover);
     }
 
-    const GFRect K{{-c, 0}, {c, H}};
+    const GFRect K{clipFrame.origin, {c, H}};
     const GFRect F = _contentClipView->frame();
     const GFRect Z = zoomedCoverFrame();
     const double s = H > 0 ? Z.size.height / H : 1;

@@ -21,6 +21,8 @@ public:
     void setDontReveal(bool on) { _dontReveal = on; }
     bool secondHalfStarted() const noexcept { return _secondHalfStarted; }
     UXView* spinnerView() const;
+    // The clip that holds the page's content during the reveal.
+    UXView* contentClipView() const noexcept { return _contentClipView.get(); }
     // The spinner's side: 112 points scaled by the cover's height / 768 (aspect above 0.9) or width / 1024.
     double spinnerSide() const;
     bool isContentRevealed() override;

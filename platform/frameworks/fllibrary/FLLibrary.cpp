@@ -1,4 +1,5 @@
 #include "FLLibrary.h"
+#include "FLLibrary+BookClose.h"
 #include "FLLibraryAsset+Services.h"
 
 #include "FLAsset.h"
@@ -1164,6 +1165,7 @@ void FLLibrary::obRegister(OBRegistry& r) {
         .classMethod("predicateForContainerLibraryAssets", &FLLibrary::predicateForContainerLibraryAssets)
         .classMethod("predicateForIndexing", &FLLibrary::predicateForIndexing)
         .function("libraryAssetsInCollectionID:context:", &flcollectionscreens::sendLibraryAssetsInCollectionID_context)
+        .function("didCloseLibraryAsset:", &flbookclose::sendDidCloseLibraryAsset)
         .exposed("isProcessing", &FLLibrary::isProcessing)
         .exposed("hideAssetsWithIDs:", &FLLibrary::hideAssetsWithIDs)
         .exposed("storeIDsForThinnedBooks", &FLLibrary::storeIDsForThinnedBooks)

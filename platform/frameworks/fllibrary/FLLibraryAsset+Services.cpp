@@ -18,6 +18,8 @@ void FLLibraryAssetAddServiceAttributes(OBEntityDescription* entity) {
     entity->addAttribute(kFLLibraryAssetSeriesNextFlagKey, OBBooleanAttributeType, true, OBValue(false));
     entity->addAttribute(kFLLibraryAssetEpubIDKey, OBStringAttributeType, true, OBValue());
     entity->addAttribute(kFLLibraryAssetLanguageKey, OBStringAttributeType, true, OBValue());
+    entity->addAttribute(kFLLibraryAssetPageProgressionDirectionKey, OBStringAttributeType, true, OBValue());
+    entity->addAttribute(kFLLibraryAssetCoverWritingModeKey, OBStringAttributeType, true, OBValue());
     entity->addAttribute(kFLLibraryAssetCreationDateKey, OBDateAttributeType, true, OBValue());
     entity->addAttribute(kFLLibraryAssetModificationDateKey, OBDateAttributeType, true, OBValue());
 }

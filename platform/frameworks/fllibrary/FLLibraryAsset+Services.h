@@ -1,7 +1,8 @@
 #pragma once
 // What the library's services keep on a library asset beside the sources' records: the is-new
 // mark, the reading-progress high-water mark, the next-in-series flag, the book's own EPUB
-// identifier, its language and the dates it was added and last changed. The library stamps both
+// identifier, its language, page progression and cover writing mode (learnt from the book as it
+// opens) and the dates it was added and last changed. The library stamps both
 // dates when it first makes the asset.
 
 #include "platform/core/OBObject.h"
@@ -23,6 +24,10 @@ inline constexpr const char* kFLLibraryAssetSeriesNextFlagKey = "seriesNextFlag"
 // "" once looked up and none found.
 inline constexpr const char* kFLLibraryAssetEpubIDKey = "epubID";
 inline constexpr const char* kFLLibraryAssetLanguageKey = "language";
+// "ltr", "rtl" or "default"; none until the book was opened.
+inline constexpr const char* kFLLibraryAssetPageProgressionDirectionKey = "pageProgressionDirection";
+// The writing mode of the book's cover ("horizontal-tb", "vertical-rl", …); none until the book was opened.
+inline constexpr const char* kFLLibraryAssetCoverWritingModeKey = "coverWritingMode";
 inline constexpr const char* kFLLibraryAssetCreationDateKey = "creationDate";
 inline constexpr const char* kFLLibraryAssetModificationDateKey = "modificationDate";
 
