@@ -13,5 +13,6 @@ TEST(HXGroupInfo, NamesItsLayoutOnceItRegisters) {
     EXPECT_EQ(group->layoutClass(), nullptr);
     OBRegistry::shared().def<THXGroupLayout, OBObject>("HXGroupLayout");
     EXPECT_EQ(group->layoutClass(), obClassNamed("HXGroupLayout"));
-    EXPECT_EQ(group->repClass(), nullptr);
+    // Its rep is the engine's group rep, when the canvas is linked.
+    EXPECT_EQ(group->repClass(), obClassNamed("RVDGroupRep"));
 }
