@@ -1,6 +1,7 @@
 #include "HXDocumentRoot.h"
 
 #include "app/textbook/model/HXBookUserDefaults.h"
+#include "app/textbook/model/HXModelNode.h"
 #include "app/textbook/model/HXThemeProvider.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -19,6 +20,17 @@ Ref<HXDocumentRoot> HXDocumentRoot::makeWithContext(RVPObjectContext* context) {
     auto root = adopt(new HXDocumentRoot());
     if (context) root->attachToContext(context);
     return root;
+}
+
+Ref<HXModelNode> HXDocumentRoot::rootNode() const {
+    std::lock_guard hold(_lock);
+    return _rootNode;
+}
+
+void HXDocumentRoot::setRootNode(Ref<HXModelNode> node) {
+    willModify();
+    std::lock_guard hold(_lock);
+    _rootNode = std::move(node);
 }
 
 Ref<HXThemeProvider> HXDocumentRoot::themeProvider() const {
@@ -64,6 +76,7 @@ void HXDocumentRoot::setBookUserDefaults(Ref<HXBookUserDefaults> defaults) {
 void HXDocumentRoot::obRegister(OBRegistry& r) {
     r.def<HXDocumentRoot, RVADocumentRoot>("HXDocumentRoot")
         .exposed("orivanePubDocId", &HXDocumentRoot::orivanePubDocId)
+        .exposed("rootNode", &HXDocumentRoot::rootNode)
         .exposed("isCorrupt", &HXDocumentRoot::isCorrupt)
         .exposed("setIsCorrupt:", &HXDocumentRoot::setIsCorrupt)
         .exposed("contentLoadOperationQueue", &HXDocumentRoot::contentLoadOperationQueue)

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 
+class HXModelNode;
 class OBRegistry;
 
 class HXDocumentRoot : public RVADocumentRoot {
@@ -23,6 +24,9 @@ public:
 
     // "orivanePubDocId": the package links' book identity; the app's own packages use "0/0/0".
     std::string orivanePubDocId() const { return "0/0/0"; }
+    // "rootNode": the top of the node tree, set by the importer (sends willModify).
+    Ref<HXModelNode> rootNode() const;
+    void setRootNode(Ref<HXModelNode> node);
     bool isCorrupt() const noexcept { return _corrupt.load(); }
     void setIsCorrupt(bool corrupt) { _corrupt = corrupt; }
 
@@ -52,4 +56,5 @@ private:
     Weak<OBObject> _reflowablePaginationController;
     Ref<HXBookUserDefaults> _bookUserDefaults;
     Ref<OBObject> _annotationController;
+    Ref<HXModelNode> _rootNode;
 };
