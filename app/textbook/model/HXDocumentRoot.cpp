@@ -2,6 +2,7 @@
 
 #include "app/textbook/model/HXBookUserDefaults.h"
 #include "app/textbook/model/HXModelNode.h"
+#include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXThemeProvider.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -19,6 +20,7 @@ HXDocumentRoot::~HXDocumentRoot() { _contentLoadOperationQueue->cancelAllOperati
 Ref<HXDocumentRoot> HXDocumentRoot::makeWithContext(RVPObjectContext* context) {
     auto root = adopt(new HXDocumentRoot());
     if (context) root->attachToContext(context);
+    root->_tocModel = HXTOCModel::makeWithContext(context);
     return root;
 }
 
@@ -31,6 +33,17 @@ void HXDocumentRoot::setRootNode(Ref<HXModelNode> node) {
     willModify();
     std::lock_guard hold(_lock);
     _rootNode = std::move(node);
+}
+
+Ref<HXTOCModel> HXDocumentRoot::tocModel() const {
+    std::lock_guard hold(_lock);
+    return _tocModel;
+}
+
+void HXDocumentRoot::setTocModel(Ref<HXTOCModel> model) {
+    willModify();
+    std::lock_guard hold(_lock);
+    _tocModel = std::move(model);
 }
 
 Ref<HXThemeProvider> HXDocumentRoot::themeProvider() const {
@@ -77,6 +90,7 @@ void HXDocumentRoot::obRegister(OBRegistry& r) {
     r.def<HXDocumentRoot, RVADocumentRoot>("HXDocumentRoot")
         .exposed("orivanePubDocId", &HXDocumentRoot::orivanePubDocId)
         .exposed("rootNode", &HXDocumentRoot::rootNode)
+        .exposed("tocModel", &HXDocumentRoot::tocModel)
         .exposed("isCorrupt", &HXDocumentRoot::isCorrupt)
         .exposed("setIsCorrupt:", &HXDocumentRoot::setIsCorrupt)
         .exposed("contentLoadOperationQueue", &HXDocumentRoot::contentLoadOperationQueue)

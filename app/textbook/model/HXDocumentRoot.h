@@ -14,6 +14,7 @@
 #include <string>
 
 class HXModelNode;
+class HXTOCModel;
 class OBRegistry;
 
 class HXDocumentRoot : public RVADocumentRoot {
@@ -27,6 +28,9 @@ public:
     // "rootNode": the top of the node tree, set by the importer (sends willModify).
     Ref<HXModelNode> rootNode() const;
     void setRootNode(Ref<HXModelNode> node);
+    // "tocModel": made with the root, filled by the importer.
+    Ref<HXTOCModel> tocModel() const;
+    void setTocModel(Ref<HXTOCModel> model);  // sends willModify
     bool isCorrupt() const noexcept { return _corrupt.load(); }
     void setIsCorrupt(bool corrupt) { _corrupt = corrupt; }
 
@@ -57,4 +61,5 @@ private:
     Ref<HXBookUserDefaults> _bookUserDefaults;
     Ref<OBObject> _annotationController;
     Ref<HXModelNode> _rootNode;
+    Ref<HXTOCModel> _tocModel;
 };
