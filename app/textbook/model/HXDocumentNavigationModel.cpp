@@ -32,6 +32,8 @@ Ref<HXDocumentNavigationModel> HXDocumentNavigationModel::makeWithDocumentRoot_n
                 model->_navigationUnits.push_back(std::move(unit));
     }
     if (top) top->addMappingFromGUIDToNodeToDictionary(model->_nodesByGUID);
+    for (size_t i = 0; i < model->_navigationUnits.size(); ++i)
+        for (const auto& node : model->_navigationUnits[i]->nodes()) model->_unitOfNode.try_emplace(node.get(), i);
     return model;
 }
 
@@ -53,9 +55,8 @@ Ref<HXModelLink> HXDocumentNavigationModel::linkForNavigationUnitIndex(uint64_t 
 }
 
 Ref<HXNavigationUnit> HXDocumentNavigationModel::navigationUnitContainingContentNode(const HXModelContentNode* node) const {
-    for (const auto& unit : _navigationUnits)
-        if (unit->containsContentNode(node)) return unit;
-    return {};
+    auto it = _unitOfNode.find(node);
+    return it == _unitOfNode.end() ? nullptr : _navigationUnits[it->second];
 }
 
 Ref<HXModelNode> HXDocumentNavigationModel::p_chapterNodeForContentNode(HXModelContentNode* node) const {

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class HXDocumentRoot;
@@ -80,4 +81,6 @@ private:
     Weak<HXDocumentRoot> _documentRoot;
     std::vector<Ref<HXNavigationUnit>> _navigationUnits;
     std::map<std::string, Ref<HXModelNode>> _nodesByGUID;
+    // Each content node's first unit, for the lookups of every page turn.
+    std::unordered_map<const HXModelContentNode*, size_t> _unitOfNode;
 };

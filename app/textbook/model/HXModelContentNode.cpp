@@ -361,6 +361,8 @@ void HXModelContentNode::cancelLoading() {
 // A reader whose load another thread cancelled (or whose bodies a flush dropped)
 // before it could wait starts again: it returns with the content or a failure.
 void HXModelContentNode::willRead() {
+    // The common case, a node loaded and current, needs no lock.
+    if (loadState() == HXContentNodeLoadStateLoaded && !_paginatedBodyStale.load() && !_bodiesFlushed.load()) return;
     do {
         if (loadState() == HXContentNodeLoadStateFailed || !documentRoot()) return;
         startLoading();

@@ -226,7 +226,7 @@ private:
     Ref<HXModelContentLoadOperation> _loadOperation;
     Ref<OBObject> _paginationOperation;
     uint64_t _paginationGeneration = 0;
-    bool _paginatedBodyStale = false;
+    std::atomic<bool> _paginatedBodyStale{false};
     std::atomic<bool> _bodiesFlushed{false};
     int64_t _holds = 0;
     AnchorTables _anchorTables;
