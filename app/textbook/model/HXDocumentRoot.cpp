@@ -139,58 +139,32 @@ HX_ROOT_FIELD(std::string, libraryDatabaseKey, setLibraryDatabaseKey, _libraryDa
 HX_ROOT_FIELD(Ref<OBObject>, suppliedAnnotationProvider, setSuppliedAnnotationProvider, _suppliedAnnotationProvider)
 #undef HX_ROOT_FIELD
 
-Ref<HXDocumentProperties> HXDocumentRoot::properties() const {
-    std::lock_guard hold(_lock);
-    return _properties;
-}
+// The persistent models: each change is announced first.
+#define HX_ROOT_MODEL(Type, getter, setter, field) \
+    Type HXDocumentRoot::getter() const {          \
+        std::lock_guard hold(_lock);               \
+        return field;                              \
+    }                                              \
+    void HXDocumentRoot::setter(Type value) {      \
+        willModify();                              \
+        std::lock_guard hold(_lock);               \
+        field = std::move(value);                  \
+    }
+HX_ROOT_MODEL(Ref<HXModelNode>, rootNode, setRootNode, _rootNode)
+HX_ROOT_MODEL(Ref<HXTOCModel>, tocModel, setTocModel, _tocModel)
+HX_ROOT_MODEL(Ref<HXDocumentProperties>, properties, setProperties, _properties)
+#undef HX_ROOT_MODEL
 
-void HXDocumentRoot::setProperties(Ref<HXDocumentProperties> properties) {
-    willModify();
-    std::lock_guard hold(_lock);
-    _properties = std::move(properties);
-}
-
-Ref<HXDocumentNavigationModel> HXDocumentRoot::navigationModel() const {
-    std::lock_guard hold(_lock);
-    return _navigationModel;
-}
-
-Ref<OBObject> HXDocumentRoot::glossaryController() const {
-    std::lock_guard hold(_lock);
-    return _glossaryController;
-}
-
-Ref<OBObject> HXDocumentRoot::searchController() const {
-    std::lock_guard hold(_lock);
-    return _searchController;
-}
-
-Ref<OBObject> HXDocumentRoot::userDataManager() const {
-    std::lock_guard hold(_lock);
-    return _userDataManager;
-}
-
-Ref<HXModelNode> HXDocumentRoot::rootNode() const {
-    std::lock_guard hold(_lock);
-    return _rootNode;
-}
-
-void HXDocumentRoot::setRootNode(Ref<HXModelNode> node) {
-    willModify();
-    std::lock_guard hold(_lock);
-    _rootNode = std::move(node);
-}
-
-Ref<HXTOCModel> HXDocumentRoot::tocModel() const {
-    std::lock_guard hold(_lock);
-    return _tocModel;
-}
-
-void HXDocumentRoot::setTocModel(Ref<HXTOCModel> model) {
-    willModify();
-    std::lock_guard hold(_lock);
-    _tocModel = std::move(model);
-}
+#define HX_ROOT_GETTER(Type, getter, field) \
+    Type HXDocumentRoot::getter() const {  \
+        std::lock_guard hold(_lock);       \
+        return field;                      \
+    }
+HX_ROOT_GETTER(Ref<HXDocumentNavigationModel>, navigationModel, _navigationModel)
+HX_ROOT_GETTER(Ref<OBObject>, glossaryController, _glossaryController)
+HX_ROOT_GETTER(Ref<OBObject>, searchController, _searchController)
+HX_ROOT_GETTER(Ref<OBObject>, userDataManager, _userDataManager)
+#undef HX_ROOT_GETTER
 
 Ref<HXThemeProvider> HXDocumentRoot::themeProvider() const {
     std::lock_guard hold(_lock);
