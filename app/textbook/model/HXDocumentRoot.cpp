@@ -28,11 +28,13 @@ HXDocumentRoot::~HXDocumentRoot() { _contentLoadOperationQueue->cancelAllOperati
 Ref<HXDocumentRoot> HXDocumentRoot::makeWithContext(RVPObjectContext* context) {
     auto root = adopt(new HXDocumentRoot());
     if (context) root->attachToContext(context);
-    root->makeModels(context);
+    root->makeModelsInContext();
     return root;
 }
 
-void HXDocumentRoot::makeModels(RVPObjectContext* context) {
+void HXDocumentRoot::makeModelsInContext() {
+    if (_properties) return;
+    RVPObjectContext* context = this->context();
     _stylesheet = RVSStylesheet::makeWithContext_canCullStyles(context, false);
     _stylesheet->addStyle_withIdentifier(RVWPColumnStyle::defaultStyleWithContext(context).get(),
                                          "RVWPDefaultColumnStyleIdentifier");
@@ -208,6 +210,7 @@ void HXDocumentRoot::setBookUserDefaults(Ref<HXBookUserDefaults> defaults) {
 
 void HXDocumentRoot::obRegister(OBRegistry& r) {
     r.def<HXDocumentRoot, RVADocumentRoot>("HXDocumentRoot")
+        .factory([] { return Ref<OBObject>(adopt(new HXDocumentRoot())); })
         .dispatched("documentDidLoad", &HXDocumentRoot::impl_documentDidLoad)
         .dispatched("willClose", &HXDocumentRoot::impl_willClose)
         .exposed("properties", &HXDocumentRoot::properties)

@@ -84,10 +84,11 @@ public:
 
     static void obRegister(OBRegistry&);
 
+    // A root made by class name (the engine document's) makes its models once it is in its context.
+    void makeModelsInContext();
+
 private:
     HXDocumentRoot();
-    // Made after the root is in its context.
-    void makeModels(RVPObjectContext* context);
     // Replaces a service, reporting one that was already made.
     template <class T>
     void replaceService(Ref<T>& field, Ref<T> value, const char* name);
