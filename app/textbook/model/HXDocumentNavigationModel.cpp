@@ -219,25 +219,26 @@ uint64_t HXDocumentNavigationModel::absolutePageIndexForContentNodeRelativePageI
     return node ? node->absolutePageIndexForRelativePageIndex_forPresentationType(relative, type) : OBNotFound;
 }
 
+uint64_t HXDocumentNavigationModel::unitRelative(uint64_t absolute, const HXNavigationUnit* unit,
+                                                 HXPresentationType* type) const {
+    if (absolute == OBNotFound || !unit) return OBNotFound;
+    const uint64_t start = unit->absolutePageIndexForRelativePageIndex_forPresentationType(0, type);
+    return start == OBNotFound || absolute < start ? OBNotFound : absolute - start;
+}
+
 uint64_t HXDocumentNavigationModel::navigationUnitRelativePageIndexForAbsolutePageIndex_forPresentationType(
     uint64_t absolute, HXPresentationType* type) const {
     Ref<HXModelNode> top = rootNode();
     Ref<HXModelContentNode> node =
         absolute == OBNotFound || !top ? nullptr : top->contentNodeForRelativePageIndex_forPresentationType(absolute, type);
-    Ref<HXNavigationUnit> unit = node ? navigationUnitContainingContentNode(node.get()) : nullptr;
-    if (!unit) return OBNotFound;
-    const uint64_t start = unit->absolutePageIndexForRelativePageIndex_forPresentationType(0, type);
-    return start == OBNotFound || absolute < start ? OBNotFound : absolute - start;
+    return unitRelative(absolute, node ? navigationUnitContainingContentNode(node.get()).get() : nullptr, type);
 }
 
 uint64_t HXDocumentNavigationModel::navigationUnitRelativePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
     uint64_t relative, HXModelContentNode* node, HXPresentationType* type) const {
     if (!node) return OBNotFound;
     const uint64_t absolute = node->absolutePageIndexForRelativePageIndex_forPresentationType(relative, type);
-    Ref<HXNavigationUnit> unit = navigationUnitContainingContentNode(node);
-    if (absolute == OBNotFound || !unit) return OBNotFound;
-    const uint64_t start = unit->absolutePageIndexForRelativePageIndex_forPresentationType(0, type);
-    return start == OBNotFound || absolute < start ? OBNotFound : absolute - start;
+    return unitRelative(absolute, navigationUnitContainingContentNode(node).get(), type);
 }
 
 void HXDocumentNavigationModel::obRegister(OBRegistry& r) {

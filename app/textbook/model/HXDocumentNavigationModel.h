@@ -77,6 +77,8 @@ private:
     Ref<HXModelNode> rootNode() const;
     std::pair<std::string, std::string> snippets(uint64_t index, HXDocumentRoot* root, HXPresentationType* type) const;
     int64_t positionOf(const HXNavigationUnit* unit) const;
+    // The absolute index within the unit; not found before its first page or without a unit.
+    uint64_t unitRelative(uint64_t absolute, const HXNavigationUnit* unit, HXPresentationType* type) const;
 
     Weak<HXDocumentRoot> _documentRoot;
     std::vector<Ref<HXNavigationUnit>> _navigationUnits;
