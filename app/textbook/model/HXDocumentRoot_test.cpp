@@ -65,8 +65,14 @@ TEST(HXDocumentRoot, ClosingWaitsForEveryLoadAndRunsNoneOfTheirCompletions) {
         book->addNode(node);
     }
     ASSERT_TRUE(OBTestPump::runUntil([&] { return gate.entered.load() == 1; }));
+    // The gate opens once the close has had every node cancel its load (the states are atomic).
     std::thread opener([&] {
-        while (!root->isClosing()) std::this_thread::yield();
+        auto cancelled = [&] {
+            for (const auto& node : book->children())
+                if (static_cast<HXModelContentNode*>(node.get())->loadState() != HXContentNodeLoadStateNotLoaded) return false;
+            return true;
+        };
+        while (!cancelled()) std::this_thread::yield();
         std::lock_guard hold(gate.lock);
         gate.open = true;
         gate.opened.notify_all();
