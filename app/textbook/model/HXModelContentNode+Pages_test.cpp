@@ -1,6 +1,7 @@
 #include "HXModelContentNode.h"
 
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelContainerNode.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXModelPageInfo.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
@@ -287,6 +288,26 @@ TEST(HXModelContentNode, DisplayPageNumbersWithRomanFrontMatter) {
     ASSERT_EQ(array.size(), 3u);
     EXPECT_FALSE(array[0]);
     EXPECT_EQ(labels.size(), 2u);
+
+    // Behind a node of two pages, a caller's array without their entries is too short: reported, nothing inserted.
+    auto book2 = HXModelContainerNode::makeWithTitle_includeInTOC_context("Book", false, book.context.get());
+    auto front = HXModelContentNode::makeWithTitle_includeInTOC_context("Front", true, book.context.get());
+    front->setPageCount_forPresentationType(2, book.paginated());
+    book2->addNode(front);
+    book2->addNode(book.node);
+    labels.clear();
+    array.clear();
+    OBAssertionCapture capture;
+    node->accumulateDisplayPageNumbersIntoAbsolutePageIndexMap_AndDisplayPageNumberArray(labels, array);
+    EXPECT_TRUE(array.empty());
+    EXPECT_TRUE(labels.empty());
+    EXPECT_TRUE(capture.contains("display page number array too short"));
+    array.assign(2, std::nullopt);
+    node->setDisplayStartingPageNumber_presentationType(1, book.paginated());
+    node->accumulateDisplayPageNumbersIntoAbsolutePageIndexMap_AndDisplayPageNumberArray(labels, array);
+    ASSERT_EQ(array.size(), 5u);
+    EXPECT_EQ(array[2], "i");
+    EXPECT_EQ(labels["iii"], std::vector<uint64_t>{4});
 }
 
 TEST(HXModelContentNode, CFIsAreWrittenAndResolvedBack) {
