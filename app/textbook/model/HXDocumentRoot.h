@@ -13,6 +13,13 @@
 #include <mutex>
 #include <string>
 
+class HXDocumentNavigationModel;
+class HXDocumentProperties;
+class HXModelContentNode;
+class HXModelLink;
+class HXModelNode;
+class HXTOCModel;
+class RVSStylesheet;
 class OBRegistry;
 
 class HXDocumentRoot : public RVADocumentRoot {
@@ -23,6 +30,41 @@ public:
 
     // "orivanePubDocId": the package links' book identity; the app's own packages use "0/0/0".
     std::string orivanePubDocId() const { return "0/0/0"; }
+    // Book-wide properties and the stylesheet, made with the root.
+    Ref<HXDocumentProperties> properties() const;
+    void setProperties(Ref<HXDocumentProperties> properties);  // sends willModify
+    const Ref<RVSStylesheet>& stylesheet() const noexcept { return _stylesheet; }
+    // "bookDescription": set by the document object before reading (its "databaseKey" names the book).
+    Ref<OBObject> bookDescription() const;
+    void setBookDescription(Ref<OBObject> description);
+    // "zipPackage": the package the book is read from.
+    std::string zipPackage() const;
+    void setZipPackage(std::string path);
+    std::string libraryDatabaseKey() const;
+    void setLibraryDatabaseKey(std::string key);
+    // "suppliedAnnotationProvider": the app's shared annotation store, supplied before load.
+    Ref<OBObject> suppliedAnnotationProvider() const;
+    void setSuppliedAnnotationProvider(Ref<OBObject> provider);
+    Ref<HXDocumentNavigationModel> navigationModel() const;
+    // Services made by name at load; none while their classes are absent.
+    Ref<OBObject> glossaryController() const;
+    Ref<OBObject> searchController() const;
+    Ref<OBObject> userDataManager() const;
+
+    // Main thread, after a successful read: builds the navigation model and the book's services.
+    void impl_documentDidLoad();
+    // Main thread: no load outlives the close, and no load's main-thread completion runs after it.
+    void impl_willClose();
+    // The chapter's first child when it is a content node; reported and none otherwise.
+    Ref<HXModelContentNode> firstLessonOfChapter(HXModelNode* chapter) const;
+    Ref<HXModelLink> linkForNavigationUnitIndex(uint64_t index) const;
+
+    // "rootNode": the top of the node tree, set by the importer (sends willModify).
+    Ref<HXModelNode> rootNode() const;
+    void setRootNode(Ref<HXModelNode> node);
+    // "tocModel": made with the root, filled by the importer.
+    Ref<HXTOCModel> tocModel() const;
+    void setTocModel(Ref<HXTOCModel> model);  // sends willModify
     bool isCorrupt() const noexcept { return _corrupt.load(); }
     void setIsCorrupt(bool corrupt) { _corrupt = corrupt; }
 
@@ -42,8 +84,14 @@ public:
 
     static void obRegister(OBRegistry&);
 
+    // A root made by class name (the engine document's) makes its models once it is in its context.
+    void makeModelsInContext();
+
 private:
     HXDocumentRoot();
+    // Replaces a service, reporting one that was already made.
+    template <class T>
+    void replaceService(Ref<T>& field, Ref<T> value, const char* name);
 
     std::atomic<bool> _corrupt{false};
     Ref<OBOperationQueue> _contentLoadOperationQueue;
@@ -52,4 +100,14 @@ private:
     Weak<OBObject> _reflowablePaginationController;
     Ref<HXBookUserDefaults> _bookUserDefaults;
     Ref<OBObject> _annotationController;
+    Ref<HXModelNode> _rootNode;
+    Ref<HXTOCModel> _tocModel;
+    Ref<HXDocumentProperties> _properties;
+    Ref<RVSStylesheet> _stylesheet;
+    Ref<OBObject> _bookDescription;
+    std::string _zipPackage;
+    std::string _libraryDatabaseKey;
+    Ref<OBObject> _suppliedAnnotationProvider;
+    Ref<HXDocumentNavigationModel> _navigationModel;
+    Ref<OBObject> _glossaryController, _searchController, _userDataManager;
 };

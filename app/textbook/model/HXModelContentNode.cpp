@@ -77,17 +77,6 @@ void HXModelContentNode::setOrivanePubURL(std::string packagePath) {
     _packagePath = std::move(packagePath);
 }
 
-Ref<HXModelContentNode> HXModelContentNode::contentNodeForRelativePageIndex_forPresentationType(uint64_t index,
-                                                                                               HXPresentationType* type) {
-    const uint64_t count = pageCountForPresentationType(type);
-    return count != OBNotFound && index < count ? Ref<HXModelContentNode>(this) : Ref<HXModelContentNode>();
-}
-
-std::string HXModelContentNode::pageNumberStringForAbsolutePageIndex_presentationType(uint64_t absolute,
-                                                                                     HXPresentationType* type) {
-    // Display numbers come with the node's page model; until then the tree's rule.
-    return defaultPageNumberString(absolute, type);
-}
 
 // --- bodies in the map (the load-state lock held) ---
 
@@ -223,11 +212,7 @@ void HXModelContentNode::contentLoadOperation_loadedContentBodies(HXModelContent
             setState(HXContentNodeLoadStateLoaded);
             due = takeDueCompletionsLocked();
         }
-        for (std::string_view key : {HXStorageAnchorsForAnchorIDKey, HXStorageAnchorsForCfiFragKey,
-                                     HXTextChildOffsetStorageAnchorsForCfiFragKey, HXAnchorForCfiFragKey}) {
-            if (const OBValue* found = result.anchors.find(key)) _anchorTables.set(std::string(key), *found);
-            result.anchors.erase(key);
-        }
+        takeAnchorTablesLocked(result.anchors);
         if (operation != _loadOperation.get())
             RVU_ASSERT_FAILURE("-[HXModelContentNode contentLoadOperation:loadedContentBodies:]", "unknown operation finished");
         _loadOperation = nullptr;
@@ -376,6 +361,8 @@ void HXModelContentNode::cancelLoading() {
 // A reader whose load another thread cancelled (or whose bodies a flush dropped)
 // before it could wait starts again: it returns with the content or a failure.
 void HXModelContentNode::willRead() {
+    // The common case, a node loaded and current, needs no lock.
+    if (loadState() == HXContentNodeLoadStateLoaded && !_paginatedBodyStale.load() && !_bodiesFlushed.load()) return;
     do {
         if (loadState() == HXContentNodeLoadStateFailed || !documentRoot()) return;
         startLoading();
@@ -505,19 +492,6 @@ std::string HXModelContentNode::annotationIDForInfoID_contentNodeID(const std::s
     return contentNodeID + "-" + infoID;
 }
 
-std::string HXModelContentNode::nodeUniqueIDForInfo(OBObject* info) {
-    if (!info) return {};
-    willReadJustLoad();
-    std::vector<Ref<HXModelContentNodeBody>> bodies;
-    {
-        std::lock_guard hold(_loadStateLock);
-        for (const auto& entry : _bodies) bodies.push_back(entry.body);
-    }
-    for (const auto& body : bodies)
-        if (std::string id = body->nodeUniqueIDForInfo(info); !id.empty()) return id;
-    return {};
-}
-
 bool HXModelContentNode::paginatedBodyStale() const {
     std::lock_guard hold(_loadStateLock);
     return _paginatedBodyStale;
@@ -533,9 +507,9 @@ void HXModelContentNode::i_flushingBody(HXModelContentNodeBody* body) {
     _loadOperation = nullptr;
 }
 
-OBDictionary HXModelContentNode::anchorTables() const {
+bool HXModelContentNode::hasAnchorTables() const {
     std::lock_guard hold(_loadStateLock);
-    return _anchorTables;
+    return _anchorTables.delivered;
 }
 
 OBObject* HXModelContentNode::reflowablePaginationController() const { return _reflowablePaginationController.lock().get(); }
@@ -585,5 +559,37 @@ void HXModelContentNode::obRegister(OBRegistry& r) {
         .exposed("infoForNodeUniqueID:", &HXModelContentNode::infoForNodeUniqueID)
         .exposed("nodeUniqueIDForInfo:", &HXModelContentNode::nodeUniqueIDForInfo)
         .exposed("annotationIDForInfo:", &HXModelContentNode::annotationIDForInfo)
-        .classMethod("annotationIDForInfoID:contentNodeID:", &HXModelContentNode::annotationIDForInfoID_contentNodeID);
+        .exposed("pageCountForPresentationType:", &HXModelContentNode::pageCountForPresentationType)
+        .exposed("pageAtRelativeIndex:forPresentationType:", &HXModelContentNode::pageAtRelativeIndex_forPresentationType)
+        .exposed("pageInfoForStorageAnchor:forPresentationType:",
+                 &HXModelContentNode::pageInfoForStorageAnchor_forPresentationType)
+        .exposed("relativePageIndexForBodyCharacterIndex:", &HXModelContentNode::relativePageIndexForBodyCharacterIndex)
+        .exposed("relativePageIndexForCharacterIndex:forInfo:",
+                 &HXModelContentNode::relativePageIndexForCharacterIndex_forInfo)
+        .exposed("storagesForPresentationType:", &HXModelContentNode::storagesForPresentationType)
+        .exposed("isBodyStorage:", &HXModelContentNode::isBodyStorage)
+        .exposed("hasBodyStorageUID:", &HXModelContentNode::hasBodyStorageUID)
+        .exposed("containsInfo:", &HXModelContentNode::containsInfo)
+        .exposed("legacyBookmarkIDForInfo:", &HXModelContentNode::legacyBookmarkIDForInfo)
+        .exposed("pageNumberStringForAbsolutePageIndex:presentationType:",
+                 &HXModelContentNode::pageNumberStringForAbsolutePageIndex_presentationType)
+        .exposed("displayStartingPageNumberForPresentationType:",
+                 &HXModelContentNode::displayStartingPageNumberForPresentationType)
+        .exposed("displayStartingPageFormatForPresentationType:",
+                 &HXModelContentNode::displayStartingPageFormatForPresentationType)
+        .exposed("glossaryTermExists", &HXModelContentNode::glossaryTermExists)
+        .exposed("setGlossaryTermExists:", &HXModelContentNode::setGlossaryTermExists)
+        .exposed("storageAnchorForAnchorId:", &HXModelContentNode::storageAnchorForAnchorId)
+        .exposed("storageAnchorForCfiFrag:", &HXModelContentNode::storageAnchorForCfiFrag)
+        .exposed("storageAnchorForNodeRelativePageIndex:", &HXModelContentNode::storageAnchorForNodeRelativePageIndex)
+        .exposed("cfiFragWithOffset:storageUID:", &HXModelContentNode::cfiFragWithOffset_storageUID)
+        .exposed("storageAnchorForCfiInnerPathReader:", &HXModelContentNode::storageAnchorForCfiInnerPathReader)
+        .exposed("storageAnchorForCfiReader:", &HXModelContentNode::storageAnchorForCfiReader)
+        .exposed("cfiForOffset:storageUID:", &HXModelContentNode::cfiForOffset_storageUID)
+        .exposed("cfiForRange:storageUID:includeFilename:", &HXModelContentNode::cfiForRange_storageUID_includeFilename)
+        .exposed("cfiBase", &HXModelContentNode::cfiBase)
+        .exposed("setCfiBase:", &HXModelContentNode::setCfiBase)
+        .classMethod("annotationIDForInfoID:contentNodeID:", &HXModelContentNode::annotationIDForInfoID_contentNodeID)
+        .classMethod("legacyBookmarkIDForInfoID:contentNodeID:",
+                     &HXModelContentNode::legacyBookmarkIDForInfoID_contentNodeID);
 }

@@ -10,15 +10,20 @@
 #include "app/textbook/model/HXModelContentLoadOperation.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXModelNode.h"
+#include "platform/frameworks/rvreading/persistence/RVKDocumentModelEnumerator.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXReflowablePaginationControllerPaginationCompletionObserver.h"
 
 #include <atomic>
 #include <functional>
+#include <map>
+#include <optional>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 class HXModelContentNodeBody;
+class HXModelPageInfo;
 class OBOperation;
 
 enum HXContentNodeLoadState : int32_t {
@@ -44,13 +49,72 @@ public:
     std::string orivanePubURL() const;                 // the package (a folder or a zip file)
     void setOrivanePubURL(std::string packagePath);
 
-    uint64_t pageCountForPresentationType(HXPresentationType* type) override { return storedPageCount(type); }
+    // Without loading: the stored count, else the present body's, else the background pagination's result.
+    uint64_t pageCountForPresentationType(HXPresentationType* type) override;
     Ref<HXModelContentNode> contentNodeForRelativePageIndex_forPresentationType(uint64_t index,
                                                                                HXPresentationType* type) override;
-    // Pages come with the node's page model; until then none.
-    Ref<OBObject> pageAtRelativeIndex_forPresentationType(uint64_t, HXPresentationType*) override { return {}; }
+    Ref<OBObject> pageAtRelativeIndex_forPresentationType(uint64_t index, HXPresentationType* type) override;
     std::string pageNumberStringForAbsolutePageIndex_presentationType(uint64_t absolute,
                                                                      HXPresentationType* type) override;
+
+    // Pages (through the read gate).
+    std::vector<Ref<HXModelPageInfo>> pagesForPresentationType(HXPresentationType* type);
+    Ref<HXModelPageInfo> pageInfoAtRelativeIndex(uint64_t index, HXPresentationType* type);
+    uint64_t relativeIndexOfPage_forPresentationType(const HXModelPageInfo* page, HXPresentationType* type);
+    // The first page whose body range holds the anchor's location, both ends included.
+    Ref<HXModelPageInfo> pageInfoForStorageAnchor_forPresentationType(const HXModelStorageAnchor* anchor,
+                                                                      HXPresentationType* type);
+    void addPageInfo_insertContext_forPresentationType(const Ref<HXModelPageInfo>& page, OBObject* insertContext,
+                                                       HXPresentationType* type);
+    uint64_t relativePageIndexForBodyCharacterIndex(uint64_t characterIndex);
+    uint64_t relativePageIndexForCharacterIndex_forInfo(uint64_t characterIndex, OBObject* info);
+    // The text storages among the body's descendants; loads a node that is not Loaded (reported).
+    Ref<RVKDocumentModelEnumerator> storagesForPresentationType(HXPresentationType* type);
+    std::vector<Ref<OBObject>> storagesForAllPresentationTypes();
+    bool isBodyStorage(const OBObject* storage);
+    bool hasBodyStorageUID(const std::string& uid);
+    bool containsInfo(const OBObject* info);
+    Ref<OBObject> expandableInfoForWidgetInfo_forPresentationType(const OBObject* widgetInfo, HXPresentationType* type);
+    uint64_t bodyCharIndexForGutterDrawableForWidgetInfo_forPresentationType(const OBObject* widgetInfo,
+                                                                            HXPresentationType* type);
+    void setNodeUniqueID_forInfo_presentationType(const std::string& uid, const Ref<OBObject>& info,
+                                                  HXPresentationType* type);
+    std::string legacyBookmarkIDForInfo(OBObject* info);
+    static std::string legacyBookmarkIDForInfoID_contentNodeID(const std::string& infoID, const std::string& contentNodeID);
+
+    // Display page numbers: the printed number of the first page and its list-number format.
+    int64_t displayStartingPageNumberForPresentationType(HXPresentationType* type) const;
+    void setDisplayStartingPageNumber_presentationType(int64_t number, HXPresentationType* type);
+    int32_t displayStartingPageFormatForPresentationType(HXPresentationType* type) const;
+    void setDisplayStartingPageFormat_presentationType(int32_t format, HXPresentationType* type);
+    // Each paginated page's lower-cased label: its absolute index joins the label's list, and the
+    // label goes into the array at the page's absolute index (a page without one, a null entry).
+    using DisplayPageNumberMap = std::map<std::string, std::vector<uint64_t>>;
+    void accumulateDisplayPageNumbersIntoAbsolutePageIndexMap_AndDisplayPageNumberArray(
+        DisplayPageNumberMap& map, std::vector<std::optional<std::string>>& array);
+    void setAbsolutePhysicalPageIndex_forFragment(uint64_t index, const std::string& fragment);
+    uint64_t absolutePhysicalPageIndex_forFragment(uint64_t ignored, const std::string& fragment) const;
+    bool glossaryTermExists() const noexcept { return _glossaryTermExists; }
+    void setGlossaryTermExists(bool exists);
+    std::string description() const override;
+
+    // Anchors and CFIs (the tables come with each load).
+    void setStorageAnchor_forAnchorId(const Ref<HXModelStorageAnchor>& anchor, const std::string& anchorID);
+    void setStorage_range_forAnchorId(OBObject* storage, OBRange range, const std::string& anchorID);
+    Ref<HXModelStorageAnchor> storageAnchorForAnchorId(const std::string& anchorID);
+    void setStorageAnchorsForAnchorIDs(const std::map<std::string, Ref<HXModelStorageAnchor>>& anchors);
+    Ref<HXModelStorageAnchor> storageAnchorForCfiFrag(const std::string& fragment);
+    Ref<HXModelStorageAnchor> storageAnchorForNodeRelativePageIndex(uint64_t index);
+    // "<fragment>[<element id>]:<distance>" from the nearest known fragment at or before the offset.
+    std::string cfiFragWithOffset_storageUID(uint64_t offset, const std::string& storageUID);
+    Ref<HXModelStorageAnchor> storageAnchorForCfiInnerPathReader(OBObject* reader);
+    Ref<HXModelStorageAnchor> storageAnchorForCfiReader(OBObject* reader);
+    std::string cfiForOffset_storageUID(uint64_t offset, const std::string& storageUID);
+    std::string cfiForRange_storageUID_includeFilename(OBRange range, const std::string& storageUID, bool includeFilename);
+    Ref<HXModelStorageAnchor> storageAnchorAfterAnchor_forNthInstance_ofSearchString_presentationType(
+        const Ref<HXModelStorageAnchor>& anchor, uint64_t n, const std::string& searchString, HXPresentationType* type);
+    std::string cfiBase() const;
+    void setCfiBase(std::string base);
 
     // Loading.
     HXContentNodeLoadState loadState() const noexcept { return _loadState.load(); }
@@ -91,8 +155,8 @@ public:
     bool paginatedBodyStale() const;
     int64_t holdCount() const;
 
-    // Anchor tables of the last load, kept for the anchors that come with the node's page model.
-    OBDictionary anchorTables() const;
+    // Whether the last load delivered any anchor table.
+    bool hasAnchorTables() const;
 
     OBObject* reflowablePaginationController() const;
     void setReflowablePaginationController(OBObject* controller);  // not retained
@@ -132,7 +196,20 @@ private:
     void takeBodyLocked(HXPresentationType* type, const Ref<HXModelContentNodeBody>& body);
     void removeBodyLocked(size_t index);
     Entry* entryLocked(HXPresentationType* type);
-    void clearAnchorTablesLocked() { _anchorTables = OBDictionary(); }
+    struct AnchorTables {
+        std::map<std::string, Ref<HXModelStorageAnchor>> byAnchorID;
+        std::map<std::string, Ref<HXModelStorageAnchor>> byCfiFrag;
+        std::map<std::string, Ref<HXModelStorageAnchor>> textChildByCfiFrag;
+        std::map<std::string, std::string> anchorIDForCfiFrag;
+        bool delivered = false;
+    };
+    void clearAnchorTablesLocked() { _anchorTables = AnchorTables(); }
+    void takeAnchorTablesLocked(OBDictionary& anchors);
+    std::vector<Ref<HXModelContentNodeBody>> bodiesSnapshot() const;
+    // Waits for a load a lookup over all bodies needs; false (reported) when the node never loaded.
+    bool waitForBodiesOfLookup(const char* method, const char* message);
+    Ref<OBObject> paginationResult() const;
+    Ref<HXModelStorageAnchor> anchorForInnerPath(OBObject* reader);
     // Completions kept for Loaded or Failed, handed to the main queue once the state is one of them.
     std::vector<Completion> takeDueCompletionsLocked();
     void runCompletionsOnMain(std::vector<Completion> completions);
@@ -149,10 +226,16 @@ private:
     Ref<HXModelContentLoadOperation> _loadOperation;
     Ref<OBObject> _paginationOperation;
     uint64_t _paginationGeneration = 0;
-    bool _paginatedBodyStale = false;
+    std::atomic<bool> _paginatedBodyStale{false};
     std::atomic<bool> _bodiesFlushed{false};
     int64_t _holds = 0;
-    OBDictionary _anchorTables;
+    AnchorTables _anchorTables;
+    std::string _cfiBase;
+    bool _hasCfiBase = false;
+    std::vector<std::pair<std::string, int64_t>> _displayStartingPageNumbers;  // by presentation name
+    std::vector<std::pair<std::string, int32_t>> _displayStartingPageFormats;
+    std::map<std::string, uint64_t> _fragmentPhysicalPageIndexes;
+    bool _glossaryTermExists = false;
     std::vector<Completion> _completions;
     Weak<OBObject> _reflowablePaginationController;
     bool _navigationPageNode = false;

@@ -10,6 +10,7 @@
 #include "app/textbook/model/HXWGutterDrawableStorage.h"
 #include "platform/frameworks/rvutility/RVUFlushableObject.h"
 #include "platform/frameworks/rvreading/persistence/RVKDocumentObject.h"
+#include "platform/frameworks/rvreading/persistence/RVKModel.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "app/textbook/model/HXWPStorage.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
@@ -26,7 +27,7 @@ class HXModelPageInfo;
 class OBRegistry;
 class RVSStylesheet;
 
-class HXModelContentNodeBody : public RVUFlushableObject, public RVKDocumentObject {
+class HXModelContentNodeBody : public RVUFlushableObject, public RVKDocumentObject, public RVKModel {
 public:
     // "initWithContext:"
     static Ref<HXModelContentNodeBody> makeWithContext(RVPObjectContext* context);
@@ -68,6 +69,7 @@ public:
 
     // The text storage (when there is one), then the gutter drawables, then the pages.
     std::vector<Ref<OBObject>> childEnumerator() const;
+    std::vector<Ref<OBObject>> childModelObjects() const override { return childEnumerator(); }
     Ref<OBObject> childCommandForReplaceAllCommand(OBObject* command);  // reported, none
 
     // Passed on to the text storage, the gutter drawables, then each page.

@@ -3,6 +3,7 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXModelPageInfo.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRegistry.h"
@@ -41,7 +42,8 @@ bool readTestBodies(HXModelContentLoadOperation* operation, HXModelContentLoadOp
     result.bodies.emplace_back(HXPresentationType::flowPresentationTypeInContext(context), makeBody(1));
     if (text != "flow only")
         result.bodies.emplace_back(HXPresentationType::paginatedPresentationTypeInContext(context), makeBody(3));
-    result.anchors.set(std::string(HXStorageAnchorsForAnchorIDKey), OBValue(OBDictionary{{"a1", OBValue(int64_t(7))}}));
+    auto anchor = HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(nullptr, "s1", {7, 0});
+    result.anchors.set(std::string(HXStorageAnchorsForAnchorIDKey), OBValue(OBDictionary{{"a1", OBValue(anchor)}}));
     return true;
 }
 
@@ -146,7 +148,10 @@ TEST(HXModelContentNode, LoadsFromFolderAndZipPackagesOnTheMainThread) {
         EXPECT_EQ(c.node->pageCountForPresentationType(book.flow().get()), 1u);
         EXPECT_EQ(body->pages()[1]->parent(), c.node.get());
         EXPECT_EQ(body->pages()[1]->relativePageIndexInParent(), 1u);
-        EXPECT_TRUE(c.node->anchorTables().contains(HXStorageAnchorsForAnchorIDKey));
+        auto anchor = c.node->storageAnchorForAnchorId("a1");
+        ASSERT_TRUE(anchor);
+        EXPECT_EQ(anchor->contentNode(), c.node);
+        EXPECT_EQ(anchor->range().location, 7u);
     }
     EXPECT_FALSE(book.root->isCorrupt());
 }
@@ -235,7 +240,7 @@ TEST(HXModelContentNode, CancelReturnsToNotLoadedAndAWaiterReturns) {
     book.root->contentLoadOperationQueue()->setSuspended(false);
     waiter.join();
     EXPECT_EQ(node->loadState(), HXContentNodeLoadStateNotLoaded);
-    EXPECT_TRUE(node->anchorTables().empty());
+    EXPECT_FALSE(node->hasAnchorTables());
     node->willRead();
     EXPECT_TRUE(node->isLoaded());
 }

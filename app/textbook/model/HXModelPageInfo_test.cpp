@@ -64,7 +64,7 @@ TEST(HXModelPageInfo, BodyBoxesJoinTheRootThroughThePageAndFlowPagesCountInThePa
     body->addPageInfo(page);
     page->setParent(node.get());
     node->setPageCount_forPresentationType(2, node->paginatedPresentationType());
-    heardByBoxes();
+    heardByBoxes().clear();  // a repeated run's boxes may reuse these addresses
     auto box = HXModelBodyTextInfo::makeWithContext_geometry(context.get(), nullptr);
     page->addBodyBoxInfo_insertContext(box);  // not in a root: no lifecycle calls
     EXPECT_EQ(box->parentInfo(), page.get());

@@ -44,3 +44,12 @@ uint64_t HXMinIndexIgnoringNotFound(uint64_t a, uint64_t b) {
     if (b == OBNotFound) return a;
     return std::min(a, b);
 }
+
+std::string HXDisplayPageNumberString(int64_t value, int32_t format) {
+    if (value < 1) return {};
+    static const OBSel formatSel = obSel("stringForValue:withListNumberFormat:includeFormatting:");
+    OBClass* strings = obClassNamed("OBString");
+    if (value <= int64_t(UINT32_MAX) && strings && obRespondsToSelector(strings, formatSel))
+        return obSend<std::string>(strings, formatSel, uint32_t(value), format, false);
+    return std::to_string(value);
+}

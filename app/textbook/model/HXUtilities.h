@@ -29,3 +29,8 @@ OBRange HXRangeExtendBackward(OBRange range, uint64_t n);
 OBRange HXRangeExtendForward(OBRange range, uint64_t n, uint64_t limit);
 // The smaller index, a not-found index counting as no bound.
 uint64_t HXMinIndexIgnoringNotFound(uint64_t a, uint64_t b);
+// A printed page number in one of the engine's list-number formats, without its list
+// decoration; none for a number below 1. The formatting is the string class's
+// ("stringForValue:withListNumberFormat:includeFormatting:", with the text engine's
+// additions); without it, or past 32 bits, the number is written in decimal.
+std::string HXDisplayPageNumberString(int64_t value, int32_t format);
