@@ -580,11 +580,16 @@ void FLMainViewController::libraryScreen_showAssetWithID_completion(FLLibraryVie
         });
 }
 
-FLLibraryViewController* FLMainViewController::libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController*, FLLibraryAsset*, int64_t) {
-    return nullptr;
+FLLibraryViewController* FLMainViewController::libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController* screen, FLLibraryAsset* container,
+                                                                                         int64_t viewType) {
+    if (!_mainFlowController) return nullptr;
+    return _mainFlowController->presentSeriesWithBook_regularLibraryViewController_viewType_animated_completion(container, screen, viewType, true, nullptr);
 }
 
-FLLibraryViewController* FLMainViewController::libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController*, bool) { return nullptr; }
+FLLibraryViewController* FLMainViewController::libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController*, bool includeAll) {
+    if (!_mainFlowController) return nullptr;
+    return dynamic_cast<FLLibraryViewController*>(_mainFlowController->dismissSeriesAnimated_includeAllBooksInSeries_completion(true, includeAll, nullptr));
+}
 
 bool FLMainViewController::libraryScreen_showStorePageForStoreID(FLLibraryViewController*, const std::string& storeID) {
     if (!_storeFlowController || !_canShowStore()) return false;

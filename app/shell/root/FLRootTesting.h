@@ -79,6 +79,11 @@ protected:
         settle(answer);
         return answer;
     }
+    // Runs the clock on in small steps (the transitions animate on it) until the condition holds.
+    static bool pumpUntil(const std::function<bool()>& done, double seconds = 5) {
+        for (double t = 0; t < seconds && !done(); t += 0.05) OBTestPump::runFor(0.05);
+        return done();
+    }
     void settle(const std::shared_ptr<Opened>& answer) {
         for (int i = 0; i < 600 && answer->calls == 0; ++i) OBTestPump::runFor(0.05);
         EXPECT_GT(answer->calls, 0);
