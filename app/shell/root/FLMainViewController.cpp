@@ -7,6 +7,7 @@
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/views/VXInfoHUD.h"
 #include "app/reader/shell/services/FLLightLevelController.h"
+#include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/shell/launch/FLCriticalAlertCoordinating.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/presenting/FLBookFlowController.h"
@@ -101,6 +102,9 @@ void FLMainViewController::prepareWithApplicationController_tabBarQuery(FLVKUIAp
     _bookFlowController->setDelegate(_mainFlowController.get());
     _bookFlowController->setBookCollectiblePresenter(_mainFlowController);
     _bookFlowController->setMinifiedPresenter(_minifiedFlowController);
+    // The launch's coordinator, when the application delegate has made it: early opens wait on it.
+    Ref<OBObject> launch = applicationDelegateAnswer("appLaunchCoordinator");
+    if (auto* coordinator = dynamic_cast<FLAppLaunchCoordinator*>(launch.get())) _bookFlowController->setLaunchCoordinator(coordinator);
     if (application) {
         _storeFlowController = FLStoreFlowController::initWithApplicationController_tabBarQuery(application, query);
         _storeFlowController->setDelegate(_mainFlowController.get());

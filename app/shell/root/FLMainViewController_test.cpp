@@ -2,6 +2,7 @@
 
 #include "app/shell/root/FLRootTesting.h"
 
+#include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/mediacore/views/VXInfoHUD.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXTabBar.h"
@@ -180,4 +181,25 @@ TEST_F(FLMainViewControllerTest, TheWelcomeScreen) {
     EXPECT_TRUE(done);
     EXPECT_FALSE(main->presentedViewController());
     EXPECT_FALSE(main->welcomeViewController());
+}
+
+// The library screen's previews find the flows they ask by name through the root tab controller that hosts them.
+TEST_F(FLMainViewControllerTest, ThePreviewsFindTheHostedFlows) {
+    setTabs({"library", "featured"});
+    showRoot();
+    struct Case {
+        const char* protocol;
+        const char* selector;
+        OBObject* expected;
+    };
+    const Case cases[] = {
+        {"FLPresenting", "presenterPushViewController:animated:completion:", main->mainFlowController()},
+        {"FLBookPresenting", "prepareAssetPresenterForAssetID:placeholderViewController:", main->bookFlowController()},
+        {"FLMinifiedPresenting", "minifiedPresenterAssetCurrentPresenterForAssetID:", main->minifiedFlowController()},
+        {"FLStorePresenting", "storeShowBookWithStoreID:transaction:", main->storeFlowController()},
+        {"FLMainFlowControllerDelegate", "mainFlowControllerCanShowStore:", main.get()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(flAncestorFlowControllerConformingToProtocol(screen(), c.protocol, c.selector), c.expected) << c.protocol;
+    EXPECT_EQ(app->_presenter(), main->mainFlowController()) << "the store readies the main flow for its overlay";
 }
