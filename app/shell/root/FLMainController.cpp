@@ -79,7 +79,10 @@ void FLMainController::setUp() {
 
 FLMainController::~FLMainController() {
     if (_appearanceObserver) OBNotificationCenter::defaultCenter()->removeObserver(_appearanceObserver.get());
-    if (_mainViewController) _mainViewController->setMainDelegate(nullptr);
+    if (_mainViewController) {
+        _mainViewController->setMainDelegate(nullptr);
+        _mainViewController->invalidate();
+    }
     if (_vkApplicationController) _vkApplicationController->setDelegate(nullptr);
 }
 

@@ -54,14 +54,20 @@ void run(const std::function<void()>& block) {
 
 }  // namespace
 
-FLMainViewController::~FLMainViewController() {
+FLMainViewController::~FLMainViewController() { invalidate(); }
+
+void FLMainViewController::invalidate() {
     stopObserving();
     if (_mainFlowController) _mainFlowController->setDelegate(nullptr);
     if (_bookFlowController) {
         _bookFlowController->setDelegate(nullptr);
         _bookFlowController->setStorePresenter(nullptr);
+        _bookFlowController->setBookCollectiblePresenter(nullptr);
+        _bookFlowController->setMinifiedPresenter(nullptr);
     }
     if (_storeFlowController) _storeFlowController->setDelegate(nullptr);
+    if (_minifiedFlowController) _minifiedFlowController->setDelegate(nullptr);
+    _storeFlowController = nullptr;
 }
 
 void FLMainViewController::stopObserving() {
@@ -76,7 +82,7 @@ void FLMainViewController::stopObserving() {
 void FLMainViewController::prepareWithApplicationController_tabBarQuery(FLVKUIApplicationController* application, FLVKTabBarQuery* query) {
     if (_prepared) return;
     _prepared = true;
-    _vkApplicationController = Ref<FLVKUIApplicationController>(application);
+    _vkApplicationController = Weak<FLVKUIApplicationController>(application);
     Ref<FLLibrary> library = FLLibrary::defaultLibrary();
     _libraryAssetProvider = Weak<FLLibrary>(library.get());
 
@@ -174,7 +180,8 @@ void FLMainViewController::updatesCountChanged(OBNotification*) {
 // --- Tabs ----------------------------------------------------------------------------------------------------------
 
 std::vector<Ref<VKUITabBarItem>> FLMainViewController::tabBarItems() const {
-    return _vkApplicationController ? _vkApplicationController->tabBarItems() : std::vector<Ref<VKUITabBarItem>>{};
+    Ref<FLVKUIApplicationController> application = vkApplicationController();
+    return application ? application->tabBarItems() : std::vector<Ref<VKUITabBarItem>>{};
 }
 
 std::string FLMainViewController::_selectedTabBarIdentifier() {
@@ -195,10 +202,11 @@ void FLMainViewController::_ensureLibraryTabIsSelectedWithCompletion(Done comple
     Ref<FLMainViewController> keep(this);
     if (_mainFlowController) _mainFlowController->presenterVisibleViewControllerWillChangeAnimated(false);
     setTransientViewController_animated(nullptr, false);
-    if (!_isTabWithIdentifierCurrent(std::string(kFLVKTabBarInfoIdentifierLibrary)) && _mainFlowController && _vkApplicationController) {
+    Ref<FLVKUIApplicationController> application = vkApplicationController();
+    if (!_isTabWithIdentifierCurrent(std::string(kFLVKTabBarInfoIdentifierLibrary)) && _mainFlowController && application) {
         std::vector<Ref<UXViewController>> books = _mainFlowController->presenterChildrenConformingToProtocol(FLAssetPresentingProtocolName);
         _mainFlowController->presenterPopToRootAnimated_completion(false, nullptr);
-        _vkApplicationController->selectTabWithIdentifier(std::string(kFLVKTabBarInfoIdentifierLibrary));
+        application->selectTabWithIdentifier(std::string(kFLVKTabBarInfoIdentifierLibrary));
         for (const Ref<UXViewController>& book : books) _mainFlowController->presenterPushViewController_animated_completion(book.get(), false, nullptr);
         mainFlowController_dismissOverlayAnimated_completion(_mainFlowController.get(), false, nullptr);
     }
@@ -224,14 +232,15 @@ bool FLMainViewController::_canShowStore() { return FLStoreFlowController::isSto
 // --- Theme, badge -------------------------------------------------------------------------------------------------
 
 void FLMainViewController::_updateCurrentThemeAnimated(bool) {
-    if (!isViewLoaded() || !_vkApplicationController) return;
+    Ref<FLVKUIApplicationController> application = vkApplicationController();
+    if (!isViewLoaded() || !application) return;
     const std::string selected = _selectedTabBarIdentifier();
     if (selected.empty()) return;
     FLLightLevelController* light = FLLightLevelController::sharedInstance();
     const bool dark = VXTheme::isAutoNightModeEnabled() && light && light->currentLightLevel() == kLowLightLevel &&
                       selected == kFLVKTabBarInfoIdentifierLibrary;
     for (const Ref<VKUITabBarItem>& item : tabBarItems()) item->setBarTintStyle(dark ? 1 : 0);
-    _vkApplicationController->updateTabBarTint();
+    application->updateTabBarTint();
 }
 
 void FLMainViewController::_enableAutoNightModeMonitoringAnimated(bool animated) {
@@ -469,7 +478,8 @@ bool FLMainViewController::mainFlowController_shouldAnimateAssetWithAssetIDFromM
 void FLMainViewController::mainFlowController_selectTabWithIdentifier(FLMainFlowController*, const std::string& identifier) {
     Ref<UXViewController> welcome = _welcomeViewController && _transientViewController == _welcomeViewController ? _welcomeViewController : nullptr;
     if (welcome) setTransientViewController_animated(nullptr, false);
-    if (!_isTabWithIdentifierCurrent(identifier) && _vkApplicationController) _vkApplicationController->selectTabWithIdentifier(identifier);
+    if (Ref<FLVKUIApplicationController> application = vkApplicationController(); application && !_isTabWithIdentifierCurrent(identifier))
+        application->selectTabWithIdentifier(identifier);
     if (welcome) setTransientViewController_animated(welcome.get(), false);
     _updateCurrentThemeAnimated(false);
 }
@@ -534,8 +544,8 @@ void FLMainViewController::mainFlowController_dismissOverlayAnimated_completion(
     if (!overlay) return run(completion);
     Ref<FLMainViewController> keep(this);
     Done removal = [keep, overlay] {
-        if (keep->_vkApplicationController && keep->_vkApplicationController->modalDocumentController())
-            keep->_vkApplicationController->modalDocumentController()->popAllDocuments();
+        if (Ref<FLVKUIApplicationController> application = keep->vkApplicationController(); application && application->modalDocumentController())
+            application->modalDocumentController()->popAllDocuments();
         if (keep->overlayViewController() == overlay.get()) keep->hideOverlayViewController();
     };
     static const OBSel fade = obSel("dismissWithFadeTransitionCompletionBlock:");

@@ -42,7 +42,11 @@ public:
     // the flows and wires them, and starts observing.
     void prepareWithApplicationController_tabBarQuery(FLVKUIApplicationController* application, FLVKTabBarQuery* query);
 
-    FLVKUIApplicationController* vkApplicationController() const noexcept { return _vkApplicationController.get(); }
+    // Held weakly: the application controller owns this controller.
+    Ref<FLVKUIApplicationController> vkApplicationController() const { return _vkApplicationController.lock(); }
+    // Drops the flows and their links: the store flow holds the application controller, which holds this
+    // controller, so its owner lets go of the whole by this.
+    void invalidate();
     Ref<FLLibrary> libraryAssetProvider() const { return _libraryAssetProvider.lock(); }
     void setMainDelegate(OBObject* delegate) { _mainDelegate.set(delegate); }
     Ref<OBObject> mainDelegate() const { return _mainDelegate.object(); }
@@ -182,7 +186,7 @@ private:
     void stopObserving();
 
     Weak<FLLibrary> _libraryAssetProvider;
-    Ref<FLVKUIApplicationController> _vkApplicationController;
+    Weak<FLVKUIApplicationController> _vkApplicationController;
     OBWeakDelegate<FLMainViewControllerDelegate> _mainDelegate;
     Ref<FLMainFlowController> _mainFlowController;
     Ref<FLBookFlowController> _bookFlowController;

@@ -91,6 +91,7 @@ protected:
     }
     void TearDown() override {
         if (window) window->setRootViewController(nullptr);
+        if (main) main->invalidate();
         main = nullptr;
         app = nullptr;
         PresentingTest::TearDown();
