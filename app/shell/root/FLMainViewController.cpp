@@ -29,6 +29,9 @@
 #include "platform/ui/UXTabBar.h"
 #include "platform/ui/UXTabBarItem.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXViewControllerTransitionCoordinator.h"
+#include "platform/ui/UXWindow.h"
 
 #include <algorithm>
 
@@ -148,6 +151,31 @@ void FLMainViewController::impl_viewDidLoad() { obSendSuper<void>(this, obClassO
 
 void FLMainViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<VKUITabBarController>(), OB_SEL("viewWillAppear:"), animated);
+    _lastKnownSize = view()->bounds().size;
+}
+
+void FLMainViewController::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
+    p_viewWillTransitionToSize(size);
+    Weak<FLMainViewController> weak(this);
+    auto done = [weak, size](UXViewControllerTransitionCoordinatorContext*) {
+        if (Ref<FLMainViewController> self = weak.lock()) self->p_didTransitionToSize(size);
+    };
+    auto* transition = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator);
+    if (!transition || !transition->animateAlongsideTransition_completion(nullptr, done)) done(nullptr);
+    obSendSuper<void>(this, obClassOf<VKUITabBarController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"), size, coordinator);
+}
+
+void FLMainViewController::p_viewWillTransitionToSize(GFSize size) {
+    static const OBSel wantsLight = obSel("wallpaperStyleWantsTransparentLightEffect");
+    UXViewController* wallpaper = vx_firstVisibleChildConformingToProtocol(this, "FLWallpaperStyling");
+    const bool seeThrough = wallpaper && obRespondsToSelector(wallpaper, wantsLight) && obSend<bool>(wallpaper, wantsLight);
+    if (UXWindow* window = view()->window(); window && !seeThrough) window->setBackgroundColor(UXColor::blackColor());
+    _lastKnownSize = size;
+}
+
+void FLMainViewController::p_didTransitionToSize(GFSize) {
+    if (UXWindow* window = isViewLoaded() ? view()->window() : nullptr) window->setBackgroundColor(UXColor::clearColor());
+    adjustStoreAndTabBarVisibility(false);
 }
 
 void FLMainViewController::impl_viewDidAppear(bool animated) {
@@ -634,6 +662,7 @@ void FLMainViewController::obRegister(OBRegistry& r) {
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
         .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
+        .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize)
         .exposed("prepareWithApplicationController:tabBarQuery:", &C::prepareWithApplicationController_tabBarQuery)
         .exposed("flowControllers", &C::flowControllers)
         .exposed("navigationControllerDelegate", &C::navigationControllerDelegate)

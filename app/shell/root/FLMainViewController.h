@@ -70,6 +70,7 @@ public:
     bool showingHUD() const noexcept { return _showingHUD; }
     bool hasShownHUDInLibrary() const noexcept { return _hasShownHUDInLibrary; }
     bool lightLevelControllerObserving() const noexcept { return _lightLevelControllerObserving; }
+    GFSize lastKnownSize() const noexcept { return _lastKnownSize; }
 
     // --- Tabs ------------------------------------------------------------------------------------------------
     std::string _selectedTabBarIdentifier();
@@ -177,6 +178,11 @@ private:
     bool impl_prefersStatusBarHidden();
     uint64_t impl_supportedInterfaceOrientations();
     bool isTablet() const;
+    // Across a size change the window shows black behind the content (unless the wallpaper wants its light
+    // effect seen through), and store and tab-bar visibility is decided again at its end.
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
+    void p_viewWillTransitionToSize(GFSize size);
+    void p_didTransitionToSize(GFSize size);
     void applicationDidBecomeActive(OBNotification*);
     void applicationWillResignActive(OBNotification*);
     void updatesCountChanged(OBNotification*);
@@ -204,4 +210,5 @@ private:
     bool _showingHUD = false;
     bool _hasShownHUDInLibrary = false;
     bool _prepared = false;
+    GFSize _lastKnownSize{};
 };

@@ -5,7 +5,9 @@
 #include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/mediacore/views/VXInfoHUD.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXTabBar.h"
+#include "platform/ui/UXTransitionCoordinator.h"
 
 namespace {
 
@@ -202,4 +204,22 @@ TEST_F(FLMainViewControllerTest, ThePreviewsFindTheHostedFlows) {
     for (const Case& c : cases)
         EXPECT_EQ(flAncestorFlowControllerConformingToProtocol(screen(), c.protocol, c.selector), c.expected) << c.protocol;
     EXPECT_EQ(app->_presenter(), main->mainFlowController()) << "the store readies the main flow for its overlay";
+}
+
+// A size change: the window is black behind the content until it ends, then clear, and the tab bar is decided
+// again for the new size.
+TEST_F(FLMainViewControllerTest, ASizeChangeBlacksTheWindowUntilItEnds) {
+    setTabs({"library", "featured"});
+    showRoot();
+    const GFSize full = UXScreen::mainScreen()->bounds().size, half{full.width / 2, full.height};
+    Ref<UXTransitionCoordinator> coordinator = UXTransitionCoordinator::makeForSizeChange(window.get(), 0.3);
+    main->viewWillTransitionToSize_withTransitionCoordinator(half, coordinator.get());
+    ASSERT_TRUE(window->backgroundColor());
+    EXPECT_TRUE(window->backgroundColor()->isEqual(UXColor::blackColor().get()));
+    EXPECT_EQ(main->lastKnownSize().width, half.width);
+    window->setFrame({{0, 0}, half});
+    window->layoutIfNeeded();
+    coordinator->runAnimationsAndCompleteAfterDuration();
+    EXPECT_TRUE(pumpUntil([&] { return window->backgroundColor() && window->backgroundColor()->isEqual(UXColor::clearColor().get()); }));
+    EXPECT_TRUE(main->isBarHidden()) << "partial screen: no store, no tab bar";
 }
