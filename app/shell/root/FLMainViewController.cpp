@@ -21,7 +21,10 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
+#include "platform/system/PSManagedSettings.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXLabel.h"
@@ -78,6 +81,7 @@ void FLMainViewController::stopObserving() {
         if (FLLightLevelController* light = FLLightLevelController::sharedInstance()) light->removeObserver(this);
     _lightLevelControllerObserving = false;
     for (const Ref<OBObject>& o : std::exchange(_observers, {})) OBNotificationCenter::defaultCenter()->removeObserver(o.get());
+    if (_settingsToken >= 0) PSNotifyCenter::shared()->cancel(std::exchange(_settingsToken, -1));
 }
 
 // --- Preparation --------------------------------------------------------------------------------------------------
@@ -101,6 +105,9 @@ void FLMainViewController::prepareWithApplicationController_tabBarQuery(FLVKUIAp
     observe(FLStoreNumberOfUpdatesAvailableChangedNotification, [](FLMainViewController* self, OBNotification* n) { self->updatesCountChanged(n); });
     observe(UXApplicationDidBecomeActiveNotification, [](FLMainViewController* self, OBNotification* n) { self->applicationDidBecomeActive(n); });
     observe(UXApplicationWillResignActiveNotification, [](FLMainViewController* self, OBNotification* n) { self->applicationWillResignActive(n); });
+    PSNotifyCenter::shared()->registerDispatch(PSManagedSettingsDidChangeNotification, &_settingsToken, obDispatchGetMainQueue(), [weak](int) {
+        if (Ref<FLMainViewController> self = weak.lock()) self->profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo(nullptr, {});
+    });
 
     _mainFlowController = FLMainFlowController::initWithLibraryAssetProvider(library.get());
     _mainFlowController->setDelegate(this);
@@ -457,6 +464,16 @@ void FLMainViewController::setTransientViewController_animated(UXViewController*
     controller->didMoveToParentViewController(this);
 }
 
+void FLMainViewController::profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo(OBObject*, const OBDictionary&) {
+    Ref<UXViewController> open = _bookFlowController ? _bookFlowController->bookPresenterCurrentlyOpenBook() : nullptr;
+    auto* book = dynamic_cast<FLAssetPresentingViewController*>(open.get());
+    Ref<FLLibrary> library = libraryAssetProvider();
+    if (!book || book->assetPresenterAssetID().empty() || !library || !_mainFlowController) return;
+    if (PSManagedSettings::effectiveBoolValueForSetting(PSFeatureExplicitContentAllowed) != PSManagedBoolExplicitNo) return;
+    Ref<FLLibraryAsset> asset = library->libraryAssetOnMainQueueWithAssetID(book->assetPresenterAssetID());
+    if (asset && asset->valueForKey("isExplicit").boolValue()) _mainFlowController->showLibraryAnimated_completion(true, nullptr);
+}
+
 // --- Welcome --------------------------------------------------------------------------------------------------------
 
 void FLMainViewController::presentWelcomeViewController(UXViewController* welcome) {
@@ -676,6 +693,8 @@ void FLMainViewController::obRegister(OBRegistry& r) {
         .exposed("saveState", &C::saveState)
         .exposed("libraryViewController", &C::libraryViewController)
         .exposed("adjustStoreAndTabBarVisibility:", &C::adjustStoreAndTabBarVisibility)
+        .exposed("profileConnectionDidReceiveEffectiveSettingsChangedNotification:userInfo:",
+                 &C::profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo)
         .exposed("presentWelcomeViewController:", &C::presentWelcomeViewController)
         .exposed("dismissWelcomeViewControllerAnimated:completion:", &C::dismissWelcomeViewControllerAnimated_completion)
         .exposed("mainFlowControllerCanShowStore:", &C::mainFlowControllerCanShowStore)

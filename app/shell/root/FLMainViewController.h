@@ -108,6 +108,10 @@ public:
     UXViewController* transientViewController() const noexcept { return _transientViewController.get(); }
     void setTransientViewController_animated(UXViewController* controller, bool animated);
 
+    // Device management changed its settings: an open explicit book closes, back to the library, once explicit
+    // material is no longer allowed.
+    void profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo(OBObject* connection, const OBDictionary& info);
+
     // --- Welcome (FLWelcomePresenting) -----------------------------------------------------------------------
     UXViewController* welcomeViewController() const noexcept { return _welcomeViewController.get(); }
     UXViewController* upgradeViewController() const noexcept { return _upgradeViewController.get(); }
@@ -210,5 +214,6 @@ private:
     bool _showingHUD = false;
     bool _hasShownHUDInLibrary = false;
     bool _prepared = false;
+    int _settingsToken = -1;
     GFSize _lastKnownSize{};
 };

@@ -5,6 +5,7 @@
 #include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/mediacore/views/VXInfoHUD.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/system/PSManagedSettings.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXTabBar.h"
 #include "platform/ui/UXTransitionCoordinator.h"
@@ -222,4 +223,26 @@ TEST_F(FLMainViewControllerTest, ASizeChangeBlacksTheWindowUntilItEnds) {
     coordinator->runAnimationsAndCompleteAfterDuration();
     EXPECT_TRUE(pumpUntil([&] { return window->backgroundColor() && window->backgroundColor()->isEqual(UXColor::clearColor().get()); }));
     EXPECT_TRUE(main->isBarHidden()) << "partial screen: no store, no tab bar";
+}
+
+// Turning explicit material off closes an open explicit book and goes back to the library; another book stays.
+TEST_F(FLMainViewControllerTest, ExplicitMaterialTurnedOffClosesAnExplicitBook) {
+    addBook("X", writeBook("x.epub", "Book X"), {{"isExplicit", true}});
+    setTabs({"library", "featured"});
+    showRoot();
+    struct Case {
+        const char* id;
+        bool staysOpen;
+    };
+    for (const Case& c : {Case{"A", true}, Case{"X", false}}) {
+        PSManagedSettings::setEffectiveBoolValue(PSFeatureExplicitContentAllowed, PSManagedBoolNoData);
+        openBook(c.id);
+        ASSERT_EQ(booksOn("library"), std::vector<std::string>{c.id});
+        PSManagedSettings::setEffectiveBoolValue(PSFeatureExplicitContentAllowed, PSManagedBoolExplicitNo);
+        main->profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo(nullptr, {});
+        OBTestPump::runFor(2);
+        EXPECT_EQ(booksOn("library").size(), c.staysOpen ? 1u : 0u) << c.id;
+        main->mainFlowController()->presenterPopToRootAnimated_completion(false, nullptr);
+    }
+    PSManagedSettings::setEffectiveBoolValue(PSFeatureExplicitContentAllowed, PSManagedBoolNoData);
 }

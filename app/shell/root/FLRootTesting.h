@@ -12,6 +12,7 @@
 #include "app/store/FLVKUIApplicationController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarItem.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/ui/UXScreen.h"
 
 #include <memory>
@@ -27,6 +28,11 @@ struct Opened {
 
 class RootTest : public presentingtest::PresentingTest {
 protected:
+    // The root listens to device-management changes: kept inside the test, no hub for the temporary root.
+    void SetUp() override {
+        PSNotifyCenter::setUsesInProcessHub(true);
+        PresentingTest::SetUp();
+    }
     Ref<FLVKUIApplicationController> app;
     Ref<FLMainViewController> main;
 
