@@ -181,3 +181,19 @@ TEST_F(FLMainFlowControllerTest, PresentingASeries) {
     EXPECT_EQ(done, 3) << "no animation";
     EXPECT_EQ(stackOf("library"), (std::vector<UXViewController*>{screen(), series, open.get()}));
 }
+
+// The store flow and the store ask the main flow by name.
+TEST_F(FLMainFlowControllerTest, TheStoreAsksByName) {
+    setTabs({"library", "featured"});
+    showRoot();
+    obSendBoxed(flow, obSel("presenterSelectTabWithIdentifier:"), OBArray{OBValue(std::string("featured"))});
+    EXPECT_EQ(main->_selectedTabBarIdentifier(), "featured");
+    bool done = false;
+    obSend<void>(flow, obSel("presenterFinishModalTransitionsWithCompletion:"), std::function<void()>([&] { done = true; }));
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(obSendBoxed(flow, obSel("presenterIsShowingStore")).boolValue());
+    obSendBoxed(flow, obSel("presenterShowAlertController:animated:"), OBArray{OBValue(Ref<OBObject>(UXAlertController::alertControllerWithTitle_message_preferredStyle(
+                                                                                 "", "Store", UXAlertControllerStyleAlert))),
+                                                                             OBValue(false)});
+    EXPECT_TRUE(dynamic_cast<UXAlertController*>(main->presentedViewController()));
+}
