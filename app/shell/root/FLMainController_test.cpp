@@ -248,3 +248,24 @@ TEST_F(FLMainControllerTest, ACachedImageNameThatIsAPathShowsNoImage) {
     OBBundle::setMainBundle(previous);
     UXImage::flushNamedImageCache();
 }
+
+// A tap on a book in the library tab opens it there; changing tabs and building the tabs again keep it open.
+TEST_F(FLMainControllerTest, ABookOpenedFromTheLibraryStaysOpenAcrossTabChanges) {
+    makeController();
+    showRoot(kRegular);
+    auto answer = std::make_shared<roottest::Opened>();
+    screen()->screenHost()->libraryScreen_showAssetWithID_completion(screen(), "A", [answer](bool opened) {
+        ++answer->calls;
+        answer->opened = opened;
+    });
+    settle(answer);
+    ASSERT_TRUE(answer->opened);
+    EXPECT_EQ(booksOn("library"), std::vector<std::string>{"A"});
+    app->selectTabWithIdentifier("featured");
+    EXPECT_EQ(booksOn("library"), std::vector<std::string>{"A"}) << "still on the library tab behind the store";
+    app->selectTabWithIdentifier("library");
+    controller->populateTabBarItems();
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(booksOn("library"), std::vector<std::string>{"A"});
+    EXPECT_EQ(main->_selectedTabBarIdentifier(), "library");
+}
