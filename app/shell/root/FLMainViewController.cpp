@@ -29,6 +29,7 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTabBar.h"
 #include "platform/ui/UXTabBarItem.h"
 #include "platform/ui/UXView.h"
@@ -439,8 +440,8 @@ bool FLMainViewController::isTablet() const { return traitCollection()->userInte
 
 bool FLMainViewController::impl_prefersStatusBarHidden() {
     if (isTablet()) return false;
-    const UXInterfaceOrientation o = UXApplication::sharedApplication() ? UXApplication::sharedApplication()->statusBarOrientation() : UXInterfaceOrientationPortrait;
-    return o == UXInterfaceOrientationLandscapeLeft || o == UXInterfaceOrientationLandscapeRight;
+    // The status bar turns with the screen.
+    return UXInterfaceOrientationIsLandscape(UXScreen::mainScreen()->interfaceOrientation());
 }
 
 uint64_t FLMainViewController::impl_supportedInterfaceOrientations() {

@@ -5,6 +5,7 @@
 #include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/mediacore/views/VXInfoHUD.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/system/PSDevice.h"
 #include "platform/system/PSManagedSettings.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXTabBar.h"
@@ -245,4 +246,33 @@ TEST_F(FLMainViewControllerTest, ExplicitMaterialTurnedOffClosesAnExplicitBook) 
         main->mainFlowController()->presenterPopToRootAnimated_completion(false, nullptr);
     }
     PSManagedSettings::setEffectiveBoolValue(PSFeatureExplicitContentAllowed, PSManagedBoolNoData);
+}
+
+// The status bar hides on a phone in landscape, never on a tablet; with a book open the phone turns to all but
+// upside down and the tablet to all four.
+TEST_F(FLMainViewControllerTest, StatusBarAndOrientationsByDevice) {
+    const PSDeviceModel saved = PSDevice::currentDevice()->model();
+    struct Case {
+        PSDeviceModel model;
+        UXInterfaceOrientation orientation;
+        bool hidden;
+        uint64_t withBook;
+    };
+    const Case cases[] = {{PSDeviceModel::phone(), UXInterfaceOrientationPortrait, false, 26},
+                          {PSDeviceModel::phone(), UXInterfaceOrientationLandscapeLeft, true, 26},
+                          {PSDeviceModel::tablet(), UXInterfaceOrientationLandscapeRight, false, 30}};
+    setTabs({"library", "featured"});
+    for (const Case& c : cases) {
+        PSDevice::currentDevice()->setModel(c.model);
+        showRoot();
+        UXScreen::mainScreen()->setInterfaceOrientation(c.orientation);
+        EXPECT_EQ(main->prefersStatusBarHidden(), c.hidden) << c.orientation;
+        tab("library")->pushViewController_animated(lookedUpContainer("A").get(), false);
+        OBTestPump::runFor(0.5);
+        EXPECT_EQ(main->supportedInterfaceOrientations(), c.withBook) << c.orientation;
+        tab("library")->popToRootViewControllerAnimated(false);
+        UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+        window->setRootViewController(nullptr);
+    }
+    PSDevice::currentDevice()->setModel(saved);
 }
