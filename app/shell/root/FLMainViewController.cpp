@@ -302,7 +302,10 @@ Ref<OBObject> FLMainViewController::storeController() { return applicationDelega
 void FLMainViewController::_updateCurrentUpdatesCount() {
     Ref<OBObject> store = storeController();
     auto* controller = dynamic_cast<FLStoreController*>(store.get());
-    const size_t count = controller ? controller->storeIDsWithAvailableUpdates().value_or(FLStoreIDSet{}).size() : 0;
+    setUpdatesBadgeCount(controller ? controller->storeIDsWithAvailableUpdates().value_or(FLStoreIDSet{}).size() : 0);
+}
+
+void FLMainViewController::setUpdatesBadgeCount(size_t count) {
     const std::vector<Ref<VKUITabBarItem>> items = tabBarItems();
     auto purchased = std::find_if(items.begin(), items.end(), [](const Ref<VKUITabBarItem>& i) { return i->tabIdentifier() == kFLVKTabBarInfoIdentifierPurchased; });
     const size_t index = size_t(purchased - items.begin());

@@ -86,7 +86,10 @@ public:
     // While the tab bar may not show, this controller decides for its tabs (none of them brings the bar back).
     Ref<OBObject> vx_childViewControllerForTabBarVisibility();
     void _updateCurrentThemeAnimated(bool animated);
+    // The number of the store controller's books with updates, as the purchased tab's badge.
     void _updateCurrentUpdatesCount();
+    // The purchased tab's badge: the count, none for 0.
+    void setUpdatesBadgeCount(size_t count);
     void _enableAutoNightModeMonitoringAnimated(bool animated);
     void _disableAutoNightModeMonitoringAnimated(bool animated);
     // Once no critical alert is on screen.

@@ -276,3 +276,15 @@ TEST_F(FLMainViewControllerTest, StatusBarAndOrientationsByDevice) {
     }
     PSDevice::currentDevice()->setModel(saved);
 }
+
+TEST_F(FLMainViewControllerTest, ThePurchasedTabCarriesTheUpdatesCount) {
+    setTabs({"library", "featured", "purchased"});
+    showRoot();
+    for (auto [count, badge] : {std::pair<size_t, std::string>{12, "12"}, {0, ""}, {1, "1"}}) {
+        main->setUpdatesBadgeCount(count);
+        EXPECT_EQ(tab("purchased")->tabBarItem()->badgeValue(), badge) << count;
+        EXPECT_EQ(tab("library")->tabBarItem()->badgeValue(), "");
+    }
+    main->_updateCurrentUpdatesCount();
+    EXPECT_EQ(tab("purchased")->tabBarItem()->badgeValue(), "") << "no store controller: no updates";
+}
