@@ -197,6 +197,8 @@ void FLMainViewController::impl_traitCollectionDidChange(UXTraitCollection* prev
 }
 
 void FLMainViewController::applicationDidBecomeActive(OBNotification*) {
+    if (Ref<FLVKUIApplicationController> application = vkApplicationController(); application && _onActiveShouldResumeApplication)
+        application->resumeApplicationWithOptions({});
     _adjustStoreAndTabBarVisibility(false);
     Weak<FLMainViewController> weak(this);
     obDispatchAsync(obDispatchGetMainQueue(), [weak] {
@@ -204,7 +206,26 @@ void FLMainViewController::applicationDidBecomeActive(OBNotification*) {
     });
 }
 
-void FLMainViewController::applicationWillResignActive(OBNotification*) { _pushLargeCoverForNextHandleURLBookOpen = true; }
+// The script store is suspended while the app is away (the store service here shows no dialog of its own that
+// would keep it running), once the resignation has stood for a turn of the main queue.
+void FLMainViewController::applicationWillResignActive(OBNotification*) {
+    _pushLargeCoverForNextHandleURLBookOpen = true;
+    UXApplication* app = UXApplication::sharedApplication();
+    const UXBackgroundTaskIdentifier task = app ? app->beginBackgroundTaskWithExpirationHandler(nullptr) : UXBackgroundTaskInvalid;
+    Weak<FLMainViewController> weak(this);
+    obDispatchAsync(obDispatchGetMainQueue(), [weak, task] {
+        UXApplication* app = UXApplication::sharedApplication();
+        Ref<FLMainViewController> self = weak.lock();
+        if (self && !(app && app->applicationState() == UXApplicationStateActive)) {
+            self->_onActiveShouldResumeApplication = true;
+            if (Ref<FLVKUIApplicationController> application = self->vkApplicationController()) {
+                application->suspendApplicationWithOptions({});
+                if (VKUIClientContext* context = application->clientContext()) context->setPurchaseReferrerURL("");
+            }
+        }
+        if (app && task != UXBackgroundTaskInvalid) app->endBackgroundTask(task);
+    });
+}
 
 void FLMainViewController::updatesCountChanged(OBNotification*) {
     Weak<FLMainViewController> weak(this);

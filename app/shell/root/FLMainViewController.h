@@ -66,6 +66,8 @@ public:
     bool pushLargeCoverForNextHandleURLBookOpen() const noexcept { return _pushLargeCoverForNextHandleURLBookOpen; }
     bool pushLargeCoverForInitialHandleURLBookOpen() const noexcept { return _pushLargeCoverForInitialHandleURLBookOpen; }
     bool userInitiatedBookOpen() const noexcept { return _userInitiatedBookOpen; }
+    // The script store was suspended as the app went away, and is resumed as it comes back.
+    bool onActiveShouldResumeApplication() const noexcept { return _onActiveShouldResumeApplication; }
     void setUserInitiatedBookOpen(bool on) { _userInitiatedBookOpen = on; }
     bool showingHUD() const noexcept { return _showingHUD; }
     bool hasShownHUDInLibrary() const noexcept { return _hasShownHUDInLibrary; }
@@ -210,6 +212,7 @@ private:
     Ref<UXViewController> _transientViewController;
     Ref<VXInfoHUD> _storeRequiresFullScreenHUD;
     std::vector<Ref<OBObject>> _observers;
+    bool _onActiveShouldResumeApplication = false;
     bool _pushLargeCoverForNextHandleURLBookOpen = false;
     bool _pushLargeCoverForInitialHandleURLBookOpen = false;
     bool _lightLevelControllerObserving = false;

@@ -4,7 +4,9 @@
 
 #include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/mediacore/views/VXInfoHUD.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSManagedSettings.h"
 #include "platform/ui/UXColor.h"
@@ -287,4 +289,20 @@ TEST_F(FLMainViewControllerTest, ThePurchasedTabCarriesTheUpdatesCount) {
     }
     main->_updateCurrentUpdatesCount();
     EXPECT_EQ(tab("purchased")->tabBarItem()->badgeValue(), "") << "no store controller: no updates";
+}
+
+// Going away suspends the store and marks the next routed book for the large cover; coming back clears the mark a
+// turn later.
+TEST_F(FLMainViewControllerTest, ResigningAndBecomingActive) {
+    setTabs({"library", "featured"});
+    showRoot();
+    OBTestPump::runFor(0.05);
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(UXApplicationWillResignActiveNotification, nullptr);
+    EXPECT_TRUE(main->pushLargeCoverForNextHandleURLBookOpen());
+    OBTestPump::runFor(0.05);
+    EXPECT_TRUE(main->onActiveShouldResumeApplication());
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(UXApplicationDidBecomeActiveNotification, nullptr);
+    EXPECT_TRUE(main->pushLargeCoverForNextHandleURLBookOpen()) << "still set for a URL that comes with the activation";
+    OBTestPump::runFor(0.05);
+    EXPECT_FALSE(main->pushLargeCoverForNextHandleURLBookOpen());
 }
