@@ -31,7 +31,7 @@
 #include "app/store/FLStoreController.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBDeviceRoot.h"
-#include "platform/core/OBFileManager.h"
+#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
@@ -40,6 +40,7 @@
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetProvider.h"
+#include "platform/frameworks/fllibrary/FLTolanoStatus.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIResourceImageSet.h"
@@ -202,6 +203,12 @@ void FLAppDelegate::buildWindow(UXApplication* application) {
         _statusBarFade->setBackgroundColor(UXColor::blackColor());
         _statusBarFade->setAlpha(0.0);
         if (UXView* above = bar->superview()) above->insertSubview_aboveSubview(_statusBarFade.get(), bar);
+        // The fade follows the status bar's frame.
+        Weak<UXView> fade(_statusBarFade.get());
+        _statusBarObservation = obObserve(bar, "frame", 0, [fade](OBObject* object, const OBDictionary&) {
+            Ref<UXView> view = fade.lock();
+            if (auto* status = dynamic_cast<UXView*>(object); view && status) view->setFrame(status->frame());
+        });
     }
     _welcomeScreenManager = makeNamed("FLWelcomeScreenManager");
     if (_welcomeScreenManager) sendIfAnswered(_welcomeScreenManager.get(), "setItems:", {OBValue(_welcomeItems())});
@@ -268,6 +275,8 @@ void FLAppDelegate::_cleanup() {
     sendToClass("RemoteWebInspectorManager", "shutdown");
     sendIfAnswered(this, "_endObservingNotifications");
     FLReaderLaunchServices::applicationWillTerminate();
+    if (_statusBarObservation) _statusBarObservation->invalidate();
+    _statusBarObservation = nullptr;
     _sharedAnnotationProvider = nullptr;
 }
 
@@ -421,8 +430,7 @@ void FLAppDelegate::libraryReady() {
             }
             library->performNamed_workerQueueBlock(std::string(FLResetTolanoStatusOperationName),
                                                    [then](OBManagedObjectContext* context) {
-                                                       sendToClass("FLTolanoStatus", "dsidChangeCleanup:",
-                                                                   OBArray{OBValue(Ref<OBObject>(static_cast<OBObject*>(context)))});
+                                                       FLTolanoStatus::dsidChangeCleanup(context);
                                                        if (then) then();
                                                    });
         });

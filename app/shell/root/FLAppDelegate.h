@@ -32,6 +32,7 @@ class FLLibraryAssetPostProcessor;
 class FLStoreController;
 class FLUbiquitousDocumentsController;
 class FLUbiquityOptInController;
+class OBKeyValueObservation;
 class OBOperationQueue;
 class OBRegistry;
 class UXAlertController;
@@ -164,6 +165,6 @@ private:
     Ref<BCTransactionQueue> _userTransactionQueue;
     Ref<BCTransaction> _initialUserTransaction;
     std::unique_ptr<FLAppDelegateDataSources> _dataSources;
-    Ref<OBObject> _statusBarObserver;
+    Ref<OBKeyValueObservation> _statusBarObservation;
     bool _cleanedUp = false;
 };
