@@ -1,18 +1,14 @@
 #include "app/shell/presenting/navigation/FLNavigationPresenter.h"
 
+#include "app/shell/presenting/navigation/FLBookTransitionAnimator.h"
+
 #include "app/library/screen/FLLibraryViewController.h"
-#include "app/reader/registry/DXAssetViewController.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/presenting/FLBookFlowController.h"
-#include "app/shell/presenting/FLBookOpenAnimator.h"
-#include "app/shell/presenting/FLReaderAssetFields.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/frameworks/fllibrary/FLLibrary.h"
-#include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
 #include "platform/dispatch/OBDispatchQueue.h"
-#include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXView.h"
@@ -35,14 +31,7 @@ Ref<FLNavigationPresenter> FLNavigationPresenter::makeWithRoot(UXViewController*
 
 void FLNavigationPresenter::setBookFlow(FLBookFlowController* flow) { _flow = Weak<FLBookFlowController>(flow); }
 
-Ref<UXImage> FLNavigationPresenter::plainCover() {
-    UXGraphicsBeginImageContextWithOptions({300, 450}, true, 1);
-    UXGraphicsGetCurrentContext()->setFillColorRGBA(0.2, 0.4, 0.8, 1);
-    UXGraphicsGetCurrentContext()->fillRect({{0, 0}, {300, 450}});
-    Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
-    UXGraphicsEndImageContext();
-    return image;
-}
+Ref<UXImage> FLNavigationPresenter::plainCover() { return flPlainBookCover(); }
 
 void FLNavigationPresenter::after(Done done) {
     if (!done) return;
@@ -56,29 +45,7 @@ void FLNavigationPresenter::navigationController_didShowViewController_animated(
 
 Ref<OBObject> FLNavigationPresenter::navigationController_animationControllerForOperation_fromViewController_toViewController(
     UXNavigationController*, UXNavigationControllerOperation op, UXViewController* from, UXViewController* to) {
-    const bool opening = op == UXNavigationControllerOperationPush;
-    auto* container = dynamic_cast<FLAssetPresentingViewController*>(opening ? to : from);
-    if (!container) return nullptr;
-    DXAssetViewController* reader = DXAssetViewController::of(container->assetPresenterAssetViewController());
-    Ref<OBObject> animator =
-        FLAssetPresentingViewController::animatorForAsset_opening_largeCover(flReaderAssetOf(container->assetPresenterAssetViewController()).get(), opening, false);
-    auto* book = dynamic_cast<FLBookOpenAnimator*>(animator.get());
-    if (!book) return nullptr;
-    // The cover flies from its cell when the shelf is the library screen; otherwise it fades in the middle.
-    Ref<UXImage> cover(dynamic_cast<UXImage*>(container->assetPresenterCoverImage().get()));
-    auto* screen = dynamic_cast<FLLibraryViewController*>(opening ? from : to);
-    Ref<FLLibrary> library = FLLibrary::defaultLibrary();
-    Ref<FLLibraryAsset> asset = library ? library->libraryAssetOnMainQueueWithAssetID(container->assetPresenterAssetID()) : nullptr;
-    Ref<OBObject> source = screen && asset ? screen->coverAnimationHostSourceForItem(asset.get()) : nullptr;
-    static const OBSel frameSel = obSel("coverAnimationSourceFrame");
-    static const OBSel imageSel = obSel("coverAnimationSourceImage");
-    if (!cover && source && obRespondsToSelector(source.get(), imageSel)) cover = obSendBoxed(source.get(), imageSel).objectAs<UXImage>();
-    book->setCoverImage(cover ? cover : plainCover());
-    if (source && obRespondsToSelector(source.get(), frameSel))
-        book->setClosedCoverFrameBlock([source] { return obUnbox<GFRect>(obSendBoxed(source.get(), frameSel)); });
-    if (reader && opening) reader->setContentOpenAnimator(animator);
-    container->setAssetPresenterAnimator(animator.get());
-    return animator;
+    return flBookTransitionAnimator(op == UXNavigationControllerOperationPush, from, to);
 }
 
 std::vector<Ref<UXViewController>> FLNavigationPresenter::presenterChildrenConformingToProtocol(std::string_view protocol) {

@@ -1,0 +1,203 @@
+#pragma once
+// The book app's root view controller: the store's tab bar controller, whose tabs are the library and the
+// store's pages. It owns the flows everything is shown through (the main flow, the book flow, the mini bar's
+// flow, the store flow) and wires them; keeps the tab bar only while the store may show (else it falls back
+// to the library tab and shows, once per cause, a notice that the store needs the full screen); keeps open
+// books open when the tab set changes or it has to switch to the library; tints the bar for the night
+// library; badges the purchased tab with the number of updates; hosts the welcome screen. It is the library
+// screen's host: a tap on a book opens it through the book flow. Main thread only.
+
+#include "app/library/screen/FLLibraryScreenHost.h"
+#include "app/mediacore/views/VXInfoHUD.h"
+#include "app/shell/presenting/FLBookFlowController.h"
+#include "app/shell/presenting/FLMinifiedFlowController.h"
+#include "app/shell/root/FLMainFlowController.h"
+#include "app/shell/root/FLMainFlowControllerDelegate.h"
+#include "app/shell/root/FLMainViewControllerDelegate.h"
+#include "app/store/FLStoreFlowController.h"
+#include "app/store/FLVKTabBarQuery.h"
+#include "app/store/FLVKUIApplicationController.h"
+#include "platform/core/OBWeakDelegate.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/storeui/scriptkit/VKUITabBarController.h"
+
+#include <string>
+#include <vector>
+
+class FLLibraryViewController;
+class OBNotification;
+class OBRegistry;
+class UXNavigationController;
+class VKUITabBarItem;
+
+class FLMainViewController : public VKUITabBarController,
+                             public FLLibraryScreenHost,
+                             public FLMainFlowControllerDelegate,
+                             public FLMinifiedFlowControllerDelegate {
+public:
+    static Ref<FLMainViewController> make() { return makeController<FLMainViewController>(); }
+    ~FLMainViewController() override;
+
+    // Once, right after the application controller made this controller: keeps it and the library, makes
+    // the flows and wires them, and starts observing.
+    void prepareWithApplicationController_tabBarQuery(FLVKUIApplicationController* application, FLVKTabBarQuery* query);
+
+    FLVKUIApplicationController* vkApplicationController() const noexcept { return _vkApplicationController.get(); }
+    Ref<FLLibrary> libraryAssetProvider() const { return _libraryAssetProvider.lock(); }
+    void setMainDelegate(OBObject* delegate) { _mainDelegate.set(delegate); }
+    Ref<OBObject> mainDelegate() const { return _mainDelegate.object(); }
+    FLMainFlowController* mainFlowController() const noexcept { return _mainFlowController.get(); }
+    FLBookFlowController* bookFlowController() const noexcept { return _bookFlowController.get(); }
+    FLMinifiedFlowController* minifiedFlowController() const noexcept { return _minifiedFlowController.get(); }
+    FLStoreFlowController* storeFlowController() const noexcept { return _storeFlowController.get(); }
+    // The main flow: the delegate of every tab's navigation controller.
+    OBObject* navigationControllerDelegate() const;
+    OBObject* storePresenter() const;
+    OBObject* bookPresenter() const;
+    OBObject* mainPresenter() const;
+    // Self, the main flow, the book flow, the store flow, the mini bar's flow.
+    OBArray flowControllers();
+    // The tab switch animation: none, so the store's default runs.
+    Ref<OBObject> tabBarTransitionAnimation() const { return nullptr; }
+    bool pushLargeCoverForNextHandleURLBookOpen() const noexcept { return _pushLargeCoverForNextHandleURLBookOpen; }
+    bool pushLargeCoverForInitialHandleURLBookOpen() const noexcept { return _pushLargeCoverForInitialHandleURLBookOpen; }
+    bool userInitiatedBookOpen() const noexcept { return _userInitiatedBookOpen; }
+    void setUserInitiatedBookOpen(bool on) { _userInitiatedBookOpen = on; }
+    bool showingHUD() const noexcept { return _showingHUD; }
+    bool hasShownHUDInLibrary() const noexcept { return _hasShownHUDInLibrary; }
+    bool lightLevelControllerObserving() const noexcept { return _lightLevelControllerObserving; }
+
+    // --- Tabs ------------------------------------------------------------------------------------------------
+    std::string _selectedTabBarIdentifier();
+    bool _isTabWithIdentifierCurrent(const std::string& identifier) { return _selectedTabBarIdentifier() == identifier; }
+    // The library tab in front, the open books of the tab that was current pushed again on it.
+    void _ensureLibraryTabIsSelectedWithCompletion(Done completion);
+    // Before the tab set is replaced without animation: the library comes to the front when the selected
+    // tab is not among the new items.
+    void _ensureAssetsRemainOpenWithTabBarItems(const std::vector<Ref<VKUITabBarItem>>& items);
+    bool _canShowStore();
+    bool vx_tabBarVisible() { return _canShowStore(); }
+    UXViewController* vx_overrideAncestorViewControllerForTabBarVisibility() { return _canShowStore() ? nullptr : this; }
+    // While the tab bar may not show, this controller decides for its tabs (none of them brings the bar back).
+    Ref<OBObject> vx_childViewControllerForTabBarVisibility();
+    void _updateCurrentThemeAnimated(bool animated);
+    void _updateCurrentUpdatesCount();
+    void _enableAutoNightModeMonitoringAnimated(bool animated);
+    void _disableAutoNightModeMonitoringAnimated(bool animated);
+    // Once no critical alert is on screen.
+    void adjustStoreAndTabBarVisibility(bool animated) override;
+    void _adjustStoreAndTabBarVisibility(bool animated);
+    void _showTabBarAnimated(bool animated) { showBarWithTransition(animated ? 3 : 0); }
+    void _hideTabBarAnimated(bool animated) { hideBarWithTransition(animated ? 7 : 0); }
+    // The store-needs-full-screen notice, made on first use.
+    VXInfoHUD* storeRequiresFullScreenHUD();
+    // The main flow's view controller for the library tab's screen, when it is one.
+    FLLibraryViewController* libraryViewController();
+    void showLibrary();
+    void saveState();
+    Ref<OBObject> storeController();
+    UXViewController* bookCollectible();
+    bool isBookCurrentlyOpen();
+    bool _isPresentingWelcome();
+    // A controller shown in the tab area over the tabs (the waiting screen while the welcome comes up).
+    UXViewController* transientViewController() const noexcept { return _transientViewController.get(); }
+    void setTransientViewController_animated(UXViewController* controller, bool animated);
+
+    // --- Welcome (FLWelcomePresenting) -----------------------------------------------------------------------
+    UXViewController* welcomeViewController() const noexcept { return _welcomeViewController.get(); }
+    UXViewController* upgradeViewController() const noexcept { return _upgradeViewController.get(); }
+    void presentWelcomeViewController(UXViewController* welcome);
+    void dismissWelcomeViewControllerAnimated_completion(bool animated, Done completion);
+
+    // --- FLMainFlowControllerDelegate -------------------------------------------------------------------------
+    UXViewController* mainViewController() override { return this; }
+    void mainFlowController_setLightLevelObservingEnabled_animated(FLMainFlowController*, bool enabled, bool animated) override;
+    void mainFlowController_visibleViewControllerWillChangeAnimated(FLMainFlowController*, bool animated) override;
+    void mainFlowController_visibleViewControllerDidChangeAnimated(FLMainFlowController*, bool animated) override;
+    bool mainFlowController_shouldAnimateAssetWithAssetIDFromMinibar(FLMainFlowController*, const std::string& assetID) override;
+    void mainFlowController_selectTabWithIdentifier(FLMainFlowController*, const std::string& identifier) override;
+    UXViewController* mainFlowController_viewControllerForTabWithIdentifier(FLMainFlowController*, const std::string& identifier) override;
+    UXNavigationController* mainFlowControllerSelectedNavigationController(FLMainFlowController*) override;
+    bool mainFlowController_canDismissModalViewController(FLMainFlowController*, UXViewController* modal) override;
+    std::string mainFlowControllerSelectedTabIdentifier(FLMainFlowController*) override { return _selectedTabBarIdentifier(); }
+    bool mainFlowControllerIsShowingLibrary(FLMainFlowController*) override;
+    bool mainFlowControllerIsShowingStore(FLMainFlowController*) override;
+    void mainFlowController_enumerateTabs(FLMainFlowController*, const TabBlock& block) override;
+    UXViewController* mainFlowController_viewControllerToPopToFromViewController(FLMainFlowController*, UXViewController* from) override;
+    void mainFlowController_dismissOverlayAnimated_completion(FLMainFlowController*, bool animated, Done completion) override;
+    UXViewController* mainFlowControllerOverlayViewController(FLMainFlowController*) override;
+    std::string mainFlowController_tabIdentifierForViewController(FLMainFlowController*, UXViewController* controller) override;
+    void mainFlowControllerEnsureLibraryTabIsSelected_completion(FLMainFlowController*, Done completion) override {
+        _ensureLibraryTabIsSelectedWithCompletion(std::move(completion));
+    }
+    bool mainFlowControllerCanShowStore(FLMainFlowController*) override { return _canShowStore(); }
+
+    // --- FLMinifiedFlowControllerDelegate ---------------------------------------------------------------------
+    UXViewController* minifiedFlowControllerMinibarContainingViewController() override { return this; }
+    UXView* minifiedFlowControllerTabBarView() override;
+    double minifiedFlowControllerMinibarBottomGuideWithViewController(UXViewController* controller) override;
+
+    // --- FLLibraryScreenHost ----------------------------------------------------------------------------------
+    void libraryScreen_showAssetWithID_completion(FLLibraryViewController* screen, const std::string& assetID,
+                                                  std::function<void(bool)> completion) override;
+    FLLibraryViewController* libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController* screen, FLLibraryAsset* container,
+                                                                      int64_t viewType) override;
+    FLLibraryViewController* libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController* screen, bool includeAll) override;
+    bool libraryScreen_showStorePageForStoreID(FLLibraryViewController* screen, const std::string& storeID) override;
+    void libraryScreen_toggleDownloadPausedForBook(FLLibraryViewController* screen, FLLibraryAsset* book) override;
+    void libraryScreen_displayInternetReachabilityErrorAlert(FLLibraryViewController* screen, bool isStore) override;
+    void libraryScreen_displayStoreConnectionErrorAlert(FLLibraryViewController* screen, FLLibraryAsset* book) override;
+
+    // The tab items of the application controller, in bar order.
+    std::vector<Ref<VKUITabBarItem>> tabBarItems() const;
+    // The tab item whose bar item is the controller's own; none when no tab shows it.
+    VKUITabBarItem* tabItemForViewController(UXViewController* controller) const;
+
+    static constexpr double kNoticeFadeDuration = 0.6;
+    static constexpr double kNoticeHoldDuration = 2.0;
+    static constexpr double kNoticeBottomInset = 60;
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    FLMainViewController() = default;
+    friend class UXViewController;
+
+private:
+    void impl_loadView();
+    void impl_viewDidLoad();
+    void impl_viewWillAppear(bool animated);
+    void impl_viewDidAppear(bool animated);
+    void impl_traitCollectionDidChange(UXTraitCollection* previous);
+    // On a phone the status bar hides in landscape; with a book open the phone turns to all but upside down.
+    bool impl_prefersStatusBarHidden();
+    uint64_t impl_supportedInterfaceOrientations();
+    bool isTablet() const;
+    void applicationDidBecomeActive(OBNotification*);
+    void applicationWillResignActive(OBNotification*);
+    void updatesCountChanged(OBNotification*);
+    void showNotice(bool storeWasShowing);
+    void hideNotice();
+    UXViewController* tabChildAbove(UXViewController* controller) const;
+    void stopObserving();
+
+    Weak<FLLibrary> _libraryAssetProvider;
+    Ref<FLVKUIApplicationController> _vkApplicationController;
+    OBWeakDelegate<FLMainViewControllerDelegate> _mainDelegate;
+    Ref<FLMainFlowController> _mainFlowController;
+    Ref<FLBookFlowController> _bookFlowController;
+    Ref<FLMinifiedFlowController> _minifiedFlowController;
+    Ref<FLStoreFlowController> _storeFlowController;
+    Ref<UXViewController> _welcomeViewController;
+    Ref<UXViewController> _upgradeViewController;
+    Ref<UXViewController> _transientViewController;
+    Ref<VXInfoHUD> _storeRequiresFullScreenHUD;
+    std::vector<Ref<OBObject>> _observers;
+    bool _pushLargeCoverForNextHandleURLBookOpen = false;
+    bool _pushLargeCoverForInitialHandleURLBookOpen = false;
+    bool _lightLevelControllerObserving = false;
+    bool _userInitiatedBookOpen = false;
+    bool _showingHUD = false;
+    bool _hasShownHUDInLibrary = false;
+    bool _prepared = false;
+};

@@ -1,0 +1,183 @@
+#include "app/shell/root/FLMainViewController.h"
+
+#include "app/shell/root/FLRootTesting.h"
+
+#include "app/mediacore/views/VXInfoHUD.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXTabBar.h"
+
+namespace {
+
+class FLMainViewControllerTest : public roottest::RootTest {
+protected:
+    void SetUp() override {
+        RootTest::SetUp();
+        addBook("A", writeBook("a.epub", "Book A"));
+        addBook("B", writeBook("b.epub", "Book B"));
+        makeRoot();
+    }
+};
+
+}  // namespace
+
+TEST_F(FLMainViewControllerTest, TheFlowsAreMadeAndWiredAndHostedSelfFirst) {
+    ASSERT_TRUE(main->mainFlowController() && main->bookFlowController() && main->minifiedFlowController() && main->storeFlowController());
+    const OBArray flows = main->flowControllers();
+    ASSERT_EQ(flows.size(), 5u);
+    EXPECT_EQ(flows[0].object().get(), main.get());
+    EXPECT_EQ(flows[1].object().get(), main->mainFlowController());
+    EXPECT_EQ(flows[2].object().get(), main->bookFlowController());
+    EXPECT_EQ(flows[3].object().get(), main->storeFlowController());
+    EXPECT_EQ(flows[4].object().get(), main->minifiedFlowController());
+    EXPECT_EQ(main->bookFlowController()->delegate().get(), main->mainFlowController());
+    EXPECT_EQ(main->bookFlowController()->minifiedPresenter(), main->minifiedFlowController());
+    EXPECT_EQ(main->mainFlowController()->delegate().get(), main.get());
+    EXPECT_EQ(main->storeFlowController()->delegate().get(), main->mainFlowController());
+    EXPECT_EQ(main->navigationControllerDelegate(), main->mainFlowController());
+    EXPECT_TRUE(obConformsToProtocol(main.get(), "FLMainFlowControllerDelegate"));
+    EXPECT_TRUE(obConformsToProtocol(main.get(), "FLLibraryScreenHost"));
+    EXPECT_TRUE(main->pushLargeCoverForInitialHandleURLBookOpen()) << "set for the launch's own turn";
+    OBTestPump::runFor(0.05);
+    EXPECT_FALSE(main->pushLargeCoverForInitialHandleURLBookOpen());
+    EXPECT_FALSE(main->pushLargeCoverForNextHandleURLBookOpen());
+}
+
+// The library screen finds the root tab controller above it and a tap opens the book through the book flow.
+TEST_F(FLMainViewControllerTest, ATapOnABookInTheLibraryOpensItOnTheLibraryTab) {
+    setTabs({"library", "featured"});
+    showRoot();
+    FLLibraryScreenHost* host = screen()->screenHost();
+    ASSERT_EQ(host, static_cast<FLLibraryScreenHost*>(main.get()));
+    auto answer = std::make_shared<roottest::Opened>();
+    host->libraryScreen_showAssetWithID_completion(screen(), "A", [answer](bool opened) {
+        ++answer->calls;
+        answer->opened = opened;
+    });
+    settle(answer);
+    EXPECT_TRUE(answer->opened);
+    EXPECT_EQ(booksOn("library"), std::vector<std::string>{"A"});
+    EXPECT_TRUE(main->isBookCurrentlyOpen());
+    EXPECT_FALSE(main->mainFlowController()->presenterIsShowingLibrary()) << "a book is over the library";
+    EXPECT_EQ(main->mainFlowController()->animator(), nullptr) << "cleared once the push ended";
+}
+
+TEST_F(FLMainViewControllerTest, OpenBooksMoveToTheLibraryTabInTheirOrder) {
+    setTabs({"library", "featured", "purchased"});
+    showRoot();
+    app->selectTabWithIdentifier("featured");
+    ASSERT_EQ(main->_selectedTabBarIdentifier(), "featured");
+    tab("featured")->setViewControllers({UXViewController::make(), lookedUpContainer("A"), lookedUpContainer("B")});
+    OBTestPump::runFor(0.5);
+    bool done = false;
+    main->_ensureLibraryTabIsSelectedWithCompletion([&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(main->_selectedTabBarIdentifier(), "library");
+    EXPECT_EQ(booksOn("library"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(booksOn("featured").empty()) << "the store tab went back to its root";
+}
+
+// Replacing the tab set: the library comes forward only when the selected tab is not among the new items.
+TEST_F(FLMainViewControllerTest, TheTabSetKeepsOpenBooksWhenTheSelectedTabGoes) {
+    struct Case {
+        std::vector<std::string> next;
+        std::string selectedAfter;
+    };
+    const Case cases[] = {{{"library", "featured"}, "featured"}, {{"library", "purchased"}, "library"}, {{}, "library"}};
+    for (const Case& c : cases) {
+        setTabs({"library", "featured", "purchased"});
+        showRoot();
+        app->selectTabWithIdentifier("featured");
+        tab("featured")->setViewControllers({UXViewController::make(), lookedUpContainer("A")});
+        OBTestPump::runFor(0.5);
+        std::vector<Ref<VKUITabBarItem>> items;
+        for (const std::string& id : c.next) items.push_back(VKUITabBarItem::initWithTabIdentifier(id));
+        main->_ensureAssetsRemainOpenWithTabBarItems(items);
+        EXPECT_EQ(main->_selectedTabBarIdentifier(), c.selectedAfter) << c.next.size();
+        EXPECT_EQ(booksOn(c.selectedAfter), std::vector<std::string>{"A"}) << "the book stays open";
+    }
+}
+
+// In partial-screen mode the store cannot show: the tab bar goes, the library comes forward and the notice shows
+// once in the library; back to the full screen the tab bar returns.
+TEST_F(FLMainViewControllerTest, PartialScreenHidesTheTabBarAndShowsTheNoticeOnce) {
+    setTabs({"library", "featured"});
+    const GFSize full = UXScreen::mainScreen()->bounds().size;
+    showRoot({full.width / 2, full.height});
+    ASSERT_FALSE(main->_canShowStore());
+    app->selectTabWithIdentifier("featured");
+    main->_adjustStoreAndTabBarVisibility(false);
+    EXPECT_EQ(main->_selectedTabBarIdentifier(), "library");
+    EXPECT_TRUE(main->isBarHidden());
+    EXPECT_TRUE(main->showingHUD());
+    EXPECT_TRUE(main->hasShownHUDInLibrary());
+    EXPECT_FALSE(main->storeRequiresFullScreenHUD()->isHidden());
+    OBTestPump::runFor(FLMainViewController::kNoticeFadeDuration * 2 + FLMainViewController::kNoticeHoldDuration + 0.5);
+    EXPECT_FALSE(main->showingHUD()) << "faded in, held, faded out";
+    EXPECT_TRUE(main->storeRequiresFullScreenHUD()->isHidden());
+
+    main->_adjustStoreAndTabBarVisibility(false);
+    EXPECT_FALSE(main->showingHUD()) << "shown only once in the library";
+
+    window->setFrame({{0, 0}, full});
+    window->layoutIfNeeded();
+    main->_adjustStoreAndTabBarVisibility(false);
+    EXPECT_FALSE(main->isBarHidden());
+}
+
+TEST_F(FLMainViewControllerTest, WithABookOpenInPartialScreenNoNoticeShows) {
+    setTabs({"library", "featured"});
+    const GFSize full = UXScreen::mainScreen()->bounds().size;
+    showRoot({full.width / 2, full.height});
+    openBook("A");
+    main->_adjustStoreAndTabBarVisibility(false);
+    EXPECT_FALSE(main->showingHUD());
+    EXPECT_EQ(booksOn("library"), std::vector<std::string>{"A"});
+}
+
+TEST_F(FLMainViewControllerTest, TheMainFlowsQuestionsAboutTabs) {
+    setTabs({"library", "featured"});
+    showRoot();
+    FLMainFlowController* flow = main->mainFlowController();
+    EXPECT_TRUE(main->mainFlowControllerIsShowingLibrary(flow));
+    EXPECT_FALSE(main->mainFlowControllerIsShowingStore(flow));
+    EXPECT_EQ(main->mainFlowController_tabIdentifierForViewController(flow, tab("featured")), "featured");
+    EXPECT_EQ(main->mainFlowController_viewControllerForTabWithIdentifier(flow, "search"), nullptr);
+    EXPECT_EQ(main->libraryViewController(), screen());
+    Ref<UXViewController> page = UXViewController::make();
+    tab("library")->setViewControllers({Ref<UXViewController>(screen()), page});
+    EXPECT_EQ(main->mainFlowController_viewControllerToPopToFromViewController(flow, page.get()), screen());
+    EXPECT_EQ(main->mainFlowController_viewControllerToPopToFromViewController(flow, screen()), nullptr) << "the root has nothing below";
+    EXPECT_FALSE(main->mainFlowController_canDismissModalViewController(flow, nullptr));
+    EXPECT_TRUE(main->mainFlowController_canDismissModalViewController(flow, page.get()));
+    std::vector<std::string> seen;
+    main->mainFlowController_enumerateTabs(flow, [&](UXViewController*, bool selected, bool, const std::string& id) {
+        seen.push_back(id + (selected ? "*" : ""));
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"library*", "featured"}));
+}
+
+// While the welcome is up, the waiting screen covers the tabs, the flow sees neither library nor store and the
+// library tab is not forced; the welcome can not be dismissed as a modal of the flow.
+TEST_F(FLMainViewControllerTest, TheWelcomeScreen) {
+    setTabs({"library", "featured"});
+    showRoot();
+    FLMainFlowController* flow = main->mainFlowController();
+    Ref<UXViewController> welcome = UXViewController::make();
+    main->presentWelcomeViewController(welcome.get());
+    OBTestPump::runFor(1);
+    EXPECT_EQ(main->presentedViewController(), welcome.get());
+    EXPECT_EQ(main->upgradeViewController(), nullptr) << "dropped once the welcome is up";
+    EXPECT_TRUE(main->_isPresentingWelcome());
+    EXPECT_FALSE(main->mainFlowControllerIsShowingLibrary(flow));
+    EXPECT_FALSE(main->mainFlowControllerIsShowingStore(flow));
+    EXPECT_FALSE(main->mainFlowController_canDismissModalViewController(flow, welcome.get()));
+    app->selectTabWithIdentifier("featured");
+    main->_ensureLibraryTabIsSelectedWithCompletion(nullptr);
+    EXPECT_EQ(main->_selectedTabBarIdentifier(), "featured");
+    bool done = false;
+    main->dismissWelcomeViewControllerAnimated_completion(false, [&] { done = true; });
+    OBTestPump::runFor(1);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(main->presentedViewController());
+    EXPECT_FALSE(main->welcomeViewController());
+}
