@@ -14,6 +14,7 @@
 #include "app/shell/root/FLApplication.h"
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/library/bookshelf/FLBookshelfCell.h"
+#include "app/library/gridview/VXGridView.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -23,6 +24,7 @@
 #include "platform/display/UXDesktopDisplay.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXImage.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/UXTransaction.h"
 #include "platform/ui/UXWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -44,6 +47,9 @@ namespace {
 
 constexpr double kSettleLimit = 60;
 constexpr double kSettlePoll = 0.05;
+constexpr int kQuietPolls = 3;
+// A tap's work (a book opening) starts on later turns: a longer quiet after one.
+constexpr int kQuietPollsAfterTap = 20;
 
 struct Options {
     std::string root, device = "phone", screenshot;
@@ -109,6 +115,38 @@ bool animates(UXLayer* layer) {
     return false;
 }
 
+// The book cells of the visible windows that lie on the screen, top to bottom.
+std::vector<FLBookshelfCell*> visibleBookCells() {
+    std::vector<FLBookshelfCell*> cells;
+    const GFRect screen = UXScreen::mainScreen()->bounds();
+    for (const auto& window : UXWindow::windows()) {
+        if (window->isHidden()) continue;
+        std::vector<UXView*> stack = {window.get()};
+        while (!stack.empty()) {
+            UXView* view = stack.back();
+            stack.pop_back();
+            if (view->isHidden() || view->alpha() <= 0) continue;
+            auto* grid = dynamic_cast<VXGridView*>(view);
+            if (!grid) {
+                for (const auto& sub : view->subviews()) stack.push_back(sub.get());
+                continue;
+            }
+            // The grid's own cells on screen: cells waiting for reuse are no books shown.
+            for (const auto& gridCell : grid->visibleCells()) {
+                auto* cell = dynamic_cast<FLBookshelfCell*>(gridCell.get());
+                if (cell && !cell->isHidden() && !cell->identifier().empty() &&
+                    GFRectIntersectsRect(cell->convertRect_toView(cell->bounds(), nullptr), screen))
+                    cells.push_back(cell);
+            }
+        }
+    }
+    std::sort(cells.begin(), cells.end(), [](FLBookshelfCell* a, FLBookshelfCell* b) {
+        const GFRect fa = a->convertRect_toView(a->bounds(), nullptr), fb = b->convertRect_toView(b->bounds(), nullptr);
+        return fa.origin.y != fb.origin.y ? fa.origin.y < fb.origin.y : fa.origin.x < fb.origin.x;
+    });
+    return cells;
+}
+
 // Waits for the launch and the library to settle, then does what the options ask and ends the app.
 class ScreenshotRun {
 public:
@@ -126,13 +164,20 @@ private:
         if (library && library->isProcessing()) return "the library's fetch is still running";
         for (const auto& window : UXWindow::windows())
             if (!window->isHidden() && animates(window->layer())) return "animations are still running";
+        BCCoverCache* covers = BCCoverCache::sharedInstance();
+        for (FLBookshelfCell* cell : visibleBookCells())
+            if (cell->usingGenericArtwork() && covers && !covers->hasNegativeResultForBookId(cell->identifier()))
+                return "the cover of " + cell->identifier() + " is still loading";
         return "";
     }
 
     void poll() {
         UXTransaction::flush();
+        for (const auto& window : UXWindow::windows()) window->layoutIfNeeded();
         const std::string reason = unsettledReason();
-        if (!reason.empty()) {
+        // Settled means so for a few turns in a row: a finished fetch or cover may still start layout.
+        _quietPolls = reason.empty() ? _quietPolls + 1 : 0;
+        if (!reason.empty() || _quietPolls < (_nextTap > 0 ? kQuietPollsAfterTap : kQuietPolls)) {
             if (OBClock::shared().now() >= _deadline) return finish(1, "not settled in 60 s: " + reason);
             obDispatchAfterSeconds(kSettlePoll, obDispatchGetMainQueue(), [this] { poll(); });
             return;
@@ -141,6 +186,7 @@ private:
             UXWindow* window = UXWindow::keyWindow();
             if (!window) return finish(1, "no window to tap");
             UXTouchDriver::driverForWindow(window)->tap(_o.taps[_nextTap++]);
+            _quietPolls = 0;
             _deadline = OBClock::shared().now() + kSettleLimit;
             obDispatchAfterSeconds(kSettlePoll, obDispatchGetMainQueue(), [this] { poll(); });
             return;
@@ -158,29 +204,17 @@ private:
 
     void describe() const {
         Ref<FLLibrary> library = FLAppDelegate::delegate() ? FLAppDelegate::delegate()->mainLibrary() : nullptr;
-        const GFRect screen = UXScreen::mainScreen()->bounds();
-        for (const auto& window : UXWindow::windows()) {
-            if (window->isHidden()) continue;
-            std::vector<UXView*> stack = {window.get()};
-            while (!stack.empty()) {
-                UXView* view = stack.back();
-                stack.pop_back();
-                if (view->isHidden()) continue;
-                for (const auto& sub : view->subviews()) stack.push_back(sub.get());
-                auto* cell = dynamic_cast<FLBookshelfCell*>(view);
-                if (!cell || cell->identifier().empty()) continue;
-                const GFRect frame = cell->convertRect_toView(cell->bounds(), nullptr);
-                if (!GFRectIntersectsRect(frame, screen)) continue;
-                Ref<FLLibraryAsset> asset =
-                    library ? library->libraryAssetWithAssetID_inManagedObjectContext(cell->identifier(), library->uiChildContext()) : nullptr;
-                OBValue row = OBValue::dictionary(
-                    {{"assetID", cell->identifier()},
-                     {"title", asset ? asset->title() : std::string()},
-                     {"frame", OBValue(OBArray{OBValue(frame.origin.x), OBValue(frame.origin.y), OBValue(frame.size.width),
-                                               OBValue(frame.size.height)})}});
-                auto data = OBJSONSerialization::dataWithJSONObject_options_error(row, 0, nullptr);
-                if (data) std::printf("%.*s\n", int(data->length()), reinterpret_cast<const char*>(data->bytes()));
-            }
+        for (FLBookshelfCell* cell : visibleBookCells()) {
+            const GFRect frame = cell->convertRect_toView(cell->bounds(), nullptr);
+            Ref<FLLibraryAsset> asset =
+                library ? library->libraryAssetWithAssetID_inManagedObjectContext(cell->identifier(), library->uiChildContext()) : nullptr;
+            OBValue row = OBValue::dictionary(
+                {{"assetID", cell->identifier()},
+                 {"title", asset ? asset->title() : std::string()},
+                 {"frame", OBValue(OBArray{OBValue(frame.origin.x), OBValue(frame.origin.y), OBValue(frame.size.width),
+                                           OBValue(frame.size.height)})}});
+            auto data = OBJSONSerialization::dataWithJSONObject_options_error(row, 0, nullptr);
+            if (data) std::printf("%.*s\n", int(data->length()), reinterpret_cast<const char*>(data->bytes()));
         }
         std::fflush(stdout);
     }
@@ -193,6 +227,7 @@ private:
     Options _o;
     double _deadline;
     size_t _nextTap = 0;
+    int _quietPolls = 0;
 };
 
 }  // namespace

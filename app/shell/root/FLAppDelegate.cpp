@@ -19,7 +19,10 @@
 #include "app/library/services/FLLibraryFileSizeManager.h"
 #include "app/library/services/FLLibraryIndexer.h"
 #include "app/mediacore/imaging/UXViewController+VXAdditions.h"
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/epub/DXEpubPlugin.h"
 #include "app/reader/epub/FLReaderLaunchServices.h"
+#include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/shell/flow/FLCrossFadeTransition.h"
 #include "app/shell/launch/FLAppLaunchAssertion.h"
@@ -27,8 +30,10 @@
 #include "app/shell/launch/FLCriticalAlertAssertion.h"
 #include "app/shell/launch/FLCriticalAlertCoordinator.h"
 #include "app/shell/root/FLAppDelegateDataSources.h"
+#include "app/shell/root/FLAppDelegateRoot.h"
 #include "app/shell/root/FLApplication.h"
 #include "app/store/FLStoreController.h"
+#include "app/store/FLVKUIApplicationController.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBKeyValueObservation.h"
@@ -48,6 +53,7 @@
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
 #include "platform/frameworks/vxcommoncore/BCTransactionQueue.h"
 #include "platform/frameworks/vxcommoncore/BCUserAccount.h"
+#include "platform/frameworks/vxcommoncore/VXDevice.h"
 #include "platform/frameworks/vxcommoncore/VXUbiquityStatusMonitor.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
@@ -58,6 +64,7 @@
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXWindow.h"
 
+#include <cctype>
 #include <filesystem>
 
 OB_REGISTERS(FLAppDelegate);
@@ -161,6 +168,7 @@ bool FLAppDelegate::application_didFinishLaunchingWithOptions(UXApplication* app
     Ref<OBError> error;
     if (!OBAudioSession::sharedInstance()->setCategory_error(OBAudioSessionCategoryPlayback, &error))
         launchLog()->error("The audio category could not be set: %@", error ? error->localizedDescription() : std::string());
+    setupDXAssetFactory();
     FLReaderLaunchServices::applicationDidFinishLaunching();
     makeStore();
     fillStartupQueue();
@@ -280,6 +288,22 @@ void FLAppDelegate::_cleanup() {
     _sharedAnnotationProvider = nullptr;
 }
 
+int64_t FLBookFormatByExtension(std::optional<std::string_view> extension) {
+    if (!extension || extension->size() != 7) return -1;
+    std::string lower(*extension);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "folians" ? 3 : -1;
+}
+
+void FLAppDelegate::setupDXAssetFactory() {
+    static const bool registered = [] {
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(DXEpubPlugin::make().get());
+        SetBookFormatByExtensionCB(&FLBookFormatByExtension);
+        return true;
+    }();
+    (void)registered;
+}
+
 void FLAppDelegate::_purgeWebCachesOnMemoryWarning() { sendToClass("FLWebView", "fl_purgeCaches"); }
 
 Ref<OBObject> FLAppDelegate::navigationController_animationControllerForOperation_fromViewController_toViewController(
@@ -297,8 +321,13 @@ Ref<OBObject> FLAppDelegate::mainController() {
 Ref<OBObject> FLAppDelegate::mainViewController() {
     if (_mainViewController) return _mainViewController;
     OBValue fromMain = sendIfAnswered(mainController().get(), "mainViewController");
-    _mainViewController = fromMain.object() ? fromMain.object() : makeNamed("FLMainViewController");
+    _mainViewController = fromMain.object() ? fromMain.object() : rootWithoutMainController();
     return _mainViewController;
+}
+
+Ref<OBObject> FLAppDelegate::rootWithoutMainController() {
+    Ref<OBObject> root = FLAppDelegateRoot::makeRootTabController(&_storeApplicationController);
+    return root ? root : makeNamed(FLMainViewControllerClassName);
 }
 
 Ref<FLLibrary> FLAppDelegate::mainLibrary() const {

@@ -14,6 +14,7 @@
 #include "platform/ui/UXNavigationControllerDelegate.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ inline constexpr std::string_view FLShowAssetTransactionName = "showAsset";
 inline constexpr std::string_view FLShowURLTransactionName = "showURL";
 inline constexpr std::string_view FLResetTolanoStatusOperationName = "resetTolanoStatus";
 
+// The book format of a file extension: 3 for "folians" in any case, -1 for any other or none.
+int64_t FLBookFormatByExtension(std::optional<std::string_view> extension);
+
 class FLAppDelegate : public OBObject, public UXApplicationDelegate, public UXNavigationControllerDelegate {
 public:
     static constexpr double kConditionOneTimeout = 3.0;
@@ -71,6 +75,8 @@ public:
     UXWindow* window() override { return _window.get(); }
     void _cleanup();
     void _purgeWebCachesOnMemoryWarning();
+    // The reader plug-ins registered with the asset engine (once per process), and the extension mapping.
+    void setupDXAssetFactory();
     Ref<OBObject> navigationController_animationControllerForOperation_fromViewController_toViewController(
         UXNavigationController*, UXNavigationControllerOperation, UXViewController*, UXViewController*) override;
 
@@ -137,6 +143,7 @@ private:
     void revealMainScreen(bool didShowWelcome);
     void finishWelcome(bool didShowWelcome);
     Ref<OBObject> welcomePresenter();
+    Ref<OBObject> rootWithoutMainController();
 
     Ref<UXView> _statusBarFade;
     bool _isLaunching = false;
@@ -145,6 +152,7 @@ private:
     Ref<UXWindow> _window;
     Ref<OBObject> _mainController;
     Ref<OBObject> _mainViewController;
+    Ref<OBObject> _storeApplicationController;
     Ref<FLAssetMetadataCache> _assetMetadataCache;
     Weak<OBObject> _mainLibrary;
     Ref<OBObject> _libraryAssetProvider;

@@ -157,6 +157,13 @@ TEST_F(FLAppDelegateTest, InitialFetchSignalsConditionZeroOnTheMainQueue) {
     EXPECT_TRUE(satisfied(FLAppLaunchConditionInitialFetchInitiated));
 }
 
+TEST(FLAppDelegateFormats, OnlyTheAppsOwnExtensionIsItsBookFormat) {
+    const std::pair<std::optional<std::string_view>, int64_t> cases[] = {
+        {"folians", 3}, {"FOLIANS", 3}, {"FoLiAnS", 3}, {"epub", -1}, {"", -1}, {std::nullopt, -1}, {"foliansx", -1}};
+    for (const auto& [extension, format] : cases)
+        EXPECT_EQ(FLBookFormatByExtension(extension), format) << (extension ? std::string(*extension) : "none");
+}
+
 TEST(FLAppDelegateFormats, NavigationCrossFadesForEveryOperation) {
     OBManualClockScope clock;
     Ref<FLAppDelegate> delegate = FLAppDelegate::make();
