@@ -338,7 +338,10 @@ Ref<FLLibrary> FLAppDelegate::mainLibrary() const {
 Ref<OBObject> FLAppDelegate::storeControllerObject() const { return Ref<OBObject>(_storeController.get()); }
 
 Ref<OBObject> FLAppDelegate::welcomePresenter() {
-    return sendIfAnswered(mainViewController().get(), "welcomePresenter").object();
+    // The root tab controller presents the welcome screen itself, unless it names another presenter.
+    Ref<OBObject> main = mainViewController();
+    if (Ref<OBObject> named = sendIfAnswered(main.get(), "welcomePresenter").object()) return named;
+    return main && obRespondsToSelector(main.get(), obSel("presentWelcomeViewController:")) ? main : nullptr;
 }
 
 // --- User transactions and alerts ----------------------------------------------------------------------------
@@ -487,9 +490,11 @@ void FLAppDelegate::_showMainViewControllerOrWelcomeScreen() {
     Ref<OBObject> main = mainViewController();
     OBValue transaction(Ref<OBObject>(_initialUserTransaction.get()));
     if (showStore) {
-        sendIfAnswered(main.get(), "showWelcomeURL:transation:", {OBValue(), transaction});
+        Ref<OBObject> store = sendIfAnswered(main.get(), "storePresenter").object();
+        sendIfAnswered(store.get(), "showWelcomeURL:transation:", {OBValue(), transaction});
     } else {
-        sendIfAnswered(main.get(), "requestOpenLastKnownBookWithTransaction:", {transaction});
+        Ref<OBObject> books = sendIfAnswered(main.get(), "bookPresenter").object();
+        sendIfAnswered(books.get(), "requestOpenLastKnownBookWithTransaction:", {transaction});
     }
     _initialUserTransaction = nullptr;
     _showMainViewController();
