@@ -66,6 +66,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
 OB_REGISTERS(FLAppDelegate);
 
@@ -413,7 +414,15 @@ void FLAppDelegate::didFinishUpgradingWithOptions(const OBDictionary&) {
     }
     Ref<FLAppDelegate> self(this);
     if (Ref<FLLibrary> library = FLLibrary::defaultLibrary())
-        library->reloadWithCompletion([self] { self->libraryReady(); });
+        library->reloadWithCompletion([self] {
+            self->libraryReady();
+            obDispatchAsync(obDispatchGetMainQueue(), [self] {
+                self->_libraryLoaded = true;
+                if (std::exchange(self->_welcomeWaitsForLibrary, false)) self->_showMainViewControllerOrWelcomeScreen();
+            });
+        });
+    else
+        _libraryLoaded = true;
     OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
     if (defaults->boolForKey(FLTestEPubLayoutKey) || defaults->boolForKey(FLTestEPubPowerConsumptionKey))
         obDispatchAsync(obDispatchGetMainQueue(), [] {
@@ -483,8 +492,13 @@ OBArray FLAppDelegate::_welcomeItems() {
 
 void FLAppDelegate::_showMainViewControllerOrWelcomeScreen() {
     // Without a welcome screen manager in the program no welcome screen wants showing: the store's
-    // welcome when the library has no books, else the last book.
+    // welcome when the library has no books, else the last book. Whether it has any is known once its
+    // first load is done.
     Ref<FLLibrary> library = mainLibrary();
+    if (library && !_libraryLoaded) {
+        _welcomeWaitsForLibrary = true;
+        return;
+    }
     const bool showStore =
         !library || library->libraryAssetsMatchingPredicate_inManagedObjectContext(nullptr, library->uiChildContext()).empty();
     Ref<OBObject> main = mainViewController();

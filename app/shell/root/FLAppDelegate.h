@@ -175,4 +175,6 @@ private:
     std::unique_ptr<FLAppDelegateDataSources> _dataSources;
     Ref<OBKeyValueObservation> _statusBarObservation;
     bool _cleanedUp = false;
+    bool _libraryLoaded = false;
+    bool _welcomeWaitsForLibrary = false;
 };
