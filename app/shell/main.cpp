@@ -28,7 +28,6 @@
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXImage.h"
-#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXTransaction.h"
@@ -107,14 +106,6 @@ Options parse(const std::vector<std::string>& args) {
     return o;
 }
 
-bool animates(UXLayer* layer) {
-    if (!layer || layer->isHidden()) return false;
-    if (!layer->animationKeys().empty()) return true;
-    for (const auto& sublayer : layer->sublayers())
-        if (animates(sublayer.get())) return true;
-    return false;
-}
-
 // The book cells of the visible windows that lie on the screen, top to bottom.
 std::vector<FLBookshelfCell*> visibleBookCells() {
     std::vector<FLBookshelfCell*> cells;
@@ -162,8 +153,7 @@ private:
         if (!launched && !delegate->welcomeScreenManager()) return "the app has not launched (condition 4 pending)";
         Ref<FLLibrary> library = delegate->mainLibrary();
         if (library && library->isProcessing()) return "the library's fetch is still running";
-        for (const auto& window : UXWindow::windows())
-            if (!window->isHidden() && animates(window->layer())) return "animations are still running";
+        if (UXDesktopDisplay::screenAnimates()) return "animations are still running";
         BCCoverCache* covers = BCCoverCache::sharedInstance();
         for (FLBookshelfCell* cell : visibleBookCells())
             if (cell->usingGenericArtwork() && covers && !covers->hasNegativeResultForBookId(cell->identifier()))
