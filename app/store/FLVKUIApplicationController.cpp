@@ -57,13 +57,15 @@ UXViewController* FLVKUIApplicationController::mainViewController() const {
     return main && root && obIsKindOfClass(root, main) ? root : nullptr;
 }
 
-UXViewController* FLVKUIApplicationController::_presenter() const {
+OBObject* FLVKUIApplicationController::_presenter() const {
+    // The root tab controller hosts the presenter; else one up the tree from it.
+    if (OBObject* hosted = flHostedFlowControllerConformingToProtocol(mainViewController(), "FLPresenting")) return hosted;
     return flAncestorFlowControllerConformingToProtocol(mainViewController(), "FLPresenting");
 }
 
 bool FLVKUIApplicationController::impl_willPushModalDocument(VKUINavigationDocumentController*, const OBDictionary&, const OBDictionary&) {
     static const OBSel prepare = obSel("presenterPrepareForOverlayPresentation");
-    if (UXViewController* presenter = _presenter(); presenter && obRespondsToSelector(presenter, prepare)) obSendBoxed(presenter, prepare);
+    if (OBObject* presenter = _presenter(); presenter && obRespondsToSelector(presenter, prepare)) obSendBoxed(presenter, prepare);
     return true;
 }
 

@@ -50,8 +50,8 @@ public:
 
     // The root controller when it is the app's root tab controller, else null.
     UXViewController* mainViewController() const;
-    // The nearest flow controller above the root tab controller adopting "FLPresenting".
-    UXViewController* _presenter() const;
+    // The presenter ("FLPresenting"): the one the root tab controller hosts, else the nearest above it.
+    OBObject* _presenter() const;
 
     // The store's navigation controllers' delegate calls, passed unchanged to the root tab controller's
     // navigation controller delegate.

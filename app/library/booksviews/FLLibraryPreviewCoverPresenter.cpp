@@ -110,8 +110,8 @@ void FLLibraryPreviewCoverPresenter::initWithBook_library_originatingViewControl
     cover->setBackgroundColor(nullptr);
     Ref<OBObject> transaction = flNewApplicationTransaction("newShowAssetTransaction");
     static const OBSel prepare = obSel("prepareAssetPresenterForAssetID:placeholderViewController:");
-    UXViewController* opener = flAncestorFlowControllerConformingToProtocol(origin, "FLBookPresenting",
-                                                                            "prepareAssetPresenterForAssetID:placeholderViewController:");
+    OBObject* opener = flAncestorFlowControllerConformingToProtocol(origin, "FLBookPresenting",
+                                                                    "prepareAssetPresenterForAssetID:placeholderViewController:");
     if (opener)
         _assetPresentingViewController = obSendBoxed(opener, prepare, {OBValue(_assetID), OBValue(Ref<OBObject>(cover))}).objectAs<UXViewController>();
     // Without a book opener the container holds the cover over the default library.
@@ -151,12 +151,12 @@ Ref<UXViewController> FLLibraryPreviewCoverPresenter::previewingContext_viewCont
 void FLLibraryPreviewCoverPresenter::openThroughMiniBar(const Ref<OBObject>& presenter) {
     static const OBSel prepare = obSel("minifiedPresenterPrepareToOpen:animated:completion:");
     static const OBSel open = obSel("minifiedPresenterOpen:");
-    UXViewController* flow =
+    OBObject* flow =
         flAncestorFlowControllerConformingToProtocol(_worker->originatingViewController(), "FLMinifiedPresenting", "minifiedPresenterPrepareToOpen:animated:completion:");
     if (!flow) return;
-    Weak<UXViewController> weakFlow(flow);
+    Weak<OBObject> weakFlow(flow);
     Ref<OBBlock> then = OBBlock::make(std::function<void()>([weakFlow, presenter] {
-        if (Ref<UXViewController> f = weakFlow.lock(); f && obRespondsToSelector(f.get(), open)) obSendBoxed(f.get(), open, {OBValue(presenter)});
+        if (Ref<OBObject> f = weakFlow.lock(); f && obRespondsToSelector(f.get(), open)) obSendBoxed(f.get(), open, {OBValue(presenter)});
     }));
     obSendBoxed(flow, prepare, {OBValue(presenter), OBValue(false), OBValue(then)});
 }
@@ -194,8 +194,8 @@ void FLLibraryPreviewCoverPresenter::previewingContext_commitViewController(UXPr
         });
     }))));
     static const OBSel push = obSel("presenterPushViewController:animated:completion:");
-    if (UXViewController* stack = flAncestorFlowControllerConformingToProtocol(_worker->originatingViewController(), "FLPresenting",
-                                                                               "presenterPushViewController:animated:completion:")) {
+    if (OBObject* stack = flAncestorFlowControllerConformingToProtocol(_worker->originatingViewController(), "FLPresenting",
+                                                                       "presenterPushViewController:animated:completion:")) {
         obSendBoxed(stack, push, {OBValue(Ref<OBObject>(container)), OBValue(false), OBValue()});
     } else {
         std::lock_guard<std::mutex> hold(commitsLock());

@@ -127,8 +127,8 @@ void FLLibraryPreviewCoverWorker::_shareBook(FLLibraryAsset* book) {
 
 void FLLibraryPreviewCoverWorker::_showInStore(FLLibraryAsset* book) {
     static const OBSel show = obSel("storeShowBookWithStoreID:transaction:");
-    UXViewController* store = flAncestorFlowControllerConformingToProtocol(originatingViewController(), "FLStorePresenting",
-                                                                           "storeShowBookWithStoreID:transaction:");
+    OBObject* store = flAncestorFlowControllerConformingToProtocol(originatingViewController(), "FLStorePresenting",
+                                                                   "storeShowBookWithStoreID:transaction:");
     if (!store) {
         _lastUnansweredRequest = "store " + book->storeID();
         return;

@@ -37,8 +37,8 @@ Ref<UXViewController> FLLibraryPreviewStorePresenter::previewingContext_viewCont
 
 void FLLibraryPreviewStorePresenter::previewingContext_commitViewController(UXPreviewingContext*, UXViewController* controller) {
     static const OBSel push = obSel("presenterPushViewController:animated:completion:");
-    if (UXViewController* stack = flAncestorFlowControllerConformingToProtocol(_originatingViewController.lock().get(), "FLPresenting",
-                                                                               "presenterPushViewController:animated:completion:"))
+    if (OBObject* stack = flAncestorFlowControllerConformingToProtocol(_originatingViewController.lock().get(), "FLPresenting",
+                                                                       "presenterPushViewController:animated:completion:"))
         obSendBoxed(stack, push, {OBValue(Ref<OBObject>(controller)), OBValue(false), OBValue()});
 }
 

@@ -4,11 +4,27 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXViewController.h"
 
-UXViewController* flAncestorFlowControllerConformingToProtocol(UXViewController* from, std::string_view protocol,
-                                                              std::string_view selector) {
-    const OBSel sel = selector.empty() ? OBSel() : obSel(selector);
+namespace {
+bool adopts(OBObject* object, std::string_view protocol, std::string_view selector) {
+    return object && obConformsToProtocol(object, protocol) && (selector.empty() || obRespondsToSelector(object, obSel(selector)));
+}
+}  // namespace
+
+OBObject* flHostedFlowControllerConformingToProtocol(UXViewController* host, std::string_view protocol, std::string_view selector) {
+    static const OBSel flowControllers = obSel("flowControllers");
+    if (!host || !obRespondsToSelector(host, flowControllers)) return nullptr;
+    const OBValue hosted = obSendBoxed(host, flowControllers);
+    if (!hosted.isArray()) return nullptr;
+    // The host holds its flow controllers: the plain pointer stays good while it lives.
+    for (const OBValue& v : hosted.array())
+        if (OBObject* flow = v.object().get(); adopts(flow, protocol, selector)) return flow;
+    return nullptr;
+}
+
+OBObject* flAncestorFlowControllerConformingToProtocol(UXViewController* from, std::string_view protocol, std::string_view selector) {
     for (UXViewController* flow = from ? from->parentViewController() : nullptr; flow; ) {
-        if (obConformsToProtocol(flow, protocol) && (selector.empty() || obRespondsToSelector(flow, sel))) return flow;
+        if (adopts(flow, protocol, selector)) return flow;
+        if (OBObject* hosted = flHostedFlowControllerConformingToProtocol(flow, protocol, selector)) return hosted;
         flow = flow->parentViewController() ? flow->parentViewController() : flow->presentingViewController();
     }
     return nullptr;
@@ -23,7 +39,7 @@ Ref<OBObject> flNewApplicationTransaction(std::string_view selector) {
 
 Ref<OBObject> flAudiobookStatusForAssetID(UXViewController* from, const std::string& assetID) {
     static const OBSel current = obSel("minifiedPresenterAssetCurrentPresenterForAssetID:");
-    UXViewController* flow = flAncestorFlowControllerConformingToProtocol(from, "FLMinifiedPresenting",
+    OBObject* flow = flAncestorFlowControllerConformingToProtocol(from, "FLMinifiedPresenting",
                                                                           "minifiedPresenterAssetCurrentPresenterForAssetID:");
     if (!flow) return nullptr;
     Ref<OBObject> presenter = obSendBoxed(flow, current, {OBValue(assetID)}).object();

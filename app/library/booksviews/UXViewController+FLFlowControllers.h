@@ -11,10 +11,12 @@
 
 class UXViewController;
 
-// "vx_ancestorFlowControllerConformingToProtocol:", starting above the controller; none when no
-// controller up the tree adopts the protocol (and answers the selector, when one is given).
-UXViewController* flAncestorFlowControllerConformingToProtocol(UXViewController* from, std::string_view protocol,
-                                                              std::string_view selector = {});
+// "vx_ancestorFlowControllerConformingToProtocol:", starting above the controller: each controller up the tree,
+// then the flow controllers it hosts ("flowControllers", in their order), that adopts the protocol (and answers
+// the selector, when one is given); none when nothing does.
+OBObject* flAncestorFlowControllerConformingToProtocol(UXViewController* from, std::string_view protocol, std::string_view selector = {});
+// The first of the flow controllers the controller hosts that adopts the protocol (and answers the selector).
+OBObject* flHostedFlowControllerConformingToProtocol(UXViewController* host, std::string_view protocol, std::string_view selector = {});
 // A new user transaction of the application delegate ("newShowAssetTransaction", "newShowURLTransaction"),
 // or none when it makes none.
 Ref<OBObject> flNewApplicationTransaction(std::string_view selector);

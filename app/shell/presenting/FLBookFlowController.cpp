@@ -260,13 +260,18 @@ void FLBookFlowController::finish(const std::shared_ptr<Open>& open, bool opened
     if (completion) completion(opened, std::move(error), std::move(hold));
 }
 
-// The error's own text, shown over the presenter stack.
+// The error's own text, shown by the presenter stack (a presenter that is no view controller shows alerts
+// through "presenterShowAlertController:animated:").
 void FLBookFlowController::showOpenError(OBError* error) {
-    auto* host = dynamic_cast<UXViewController*>(_delegate.lock().get());
-    if (!host || !error) return;
+    Ref<OBObject> delegate = _delegate.lock();
+    static const OBSel showAlert = obSel("presenterShowAlertController:animated:");
+    auto* host = dynamic_cast<UXViewController*>(delegate.get());
+    const bool shows = delegate && obRespondsToSelector(delegate.get(), showAlert);
+    if ((!host && !shows) || !error) return;
     Ref<UXAlertController> alert = UXAlertController::alertControllerWithTitle_message_preferredStyle("", error->localizedDescription(),
                                                                                                      UXAlertControllerStyleAlert);
     alert->addAction(UXAlertAction::actionWithTitle_style_handler("OK", UXAlertActionStyleDefault, nullptr).get());
+    if (shows) return obSend<void>(delegate.get(), showAlert, static_cast<UXViewController*>(alert.get()), true);
     host->presentViewController_animated_completion(alert.get(), true);
 }
 

@@ -1,6 +1,9 @@
 #include "app/shell/root/FLMainFlowController.h"
 
 #include "app/library/Purchases/TolanoVLAPClient.h"
+#include "app/library/screen/FLSeriesLibraryViewController.h"
+#include "app/mediacore/themes/VXTheme.h"
+#include "app/shell/flow/FLCrossFadeTransition.h"
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/mediacore/imaging/UXViewController+VXAdditions.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
@@ -8,6 +11,7 @@
 #include "app/shell/root/FLOverlayState.h"
 #include "app/store/FLVKTabBarInfo.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/fllibrary/FLCollection.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/vxcommoncore/BCUserAccount.h"
@@ -40,6 +44,14 @@ UXTransitionCoordinator* coordinatorOf(UXNavigationController* nav) {
     if (UXTransitionCoordinator* c = nav->transitionCoordinator()) return c;
     UXViewController* top = nav->topViewController();
     return top ? top->transitionCoordinator() : nullptr;
+}
+
+// What is presented over the controller: a presentation asked of a tab's stack is made by the controller that
+// defines the presentation context above it.
+UXViewController* presentedOver(UXViewController* controller) {
+    for (UXViewController* c = controller; c; c = c->parentViewController())
+        if (UXViewController* presented = c->presentedViewController()) return presented;
+    return nullptr;
 }
 
 }  // namespace
@@ -168,8 +180,7 @@ void FLMainFlowController::presenterShowModalController_animated_completion(UXVi
 }
 
 void FLMainFlowController::presenterDismissModalControllerAnimated_completion(bool animated, Done completion) {
-    UXNavigationController* nav = selectedNavigationController();
-    UXViewController* presented = nav ? nav->presentedViewController() : nullptr;
+    UXViewController* presented = presentedOver(selectedNavigationController());
     auto d = _delegate.lock();
     const bool dismissing = presented && _dismissing.refersTo(presented);
     if (presented && !dismissing && d && d->mainFlowController_canDismissModalViewController(this, presented)) {
@@ -342,6 +353,64 @@ void FLMainFlowController::vx_dismissChildViewController_animated(UXViewControll
     presenterFinishModalTransitionsWithCompletion(std::move(then));
 }
 
+// --- Series --------------------------------------------------------------------------------------------------------
+
+UXViewController* FLMainFlowController::firstVisibleLibraryCollectible() {
+    UXNavigationController* nav = selectedNavigationController();
+    return nav ? vx_firstVisibleChildConformingToProtocol(nav, kLibraryBookCollectible) : nullptr;
+}
+
+FLLibraryViewController* FLMainFlowController::presentSeriesWithBook_regularLibraryViewController_viewType_animated_completion(
+    FLLibraryAsset* book, FLLibraryViewController* regular, int64_t viewType, bool animated, Done completion) {
+    Ref<FLLibrary> library = _provider.lock();
+    UXNavigationController* nav = selectedNavigationController();
+    if (!book || !library || !nav) {
+        if (completion) completion();
+        return nullptr;
+    }
+    _regularLibraryViewController = Ref<FLLibraryViewController>(regular);
+    _viewType = viewType;
+    Ref<FLLibraryAsset> seriesAsset = library->libraryAssetOnMainQueueWithAssetID(book->seriesID());
+    Ref<FLSeriesLibraryViewController> series = FLSeriesLibraryViewController::initWithSeriesID_library(book->seriesID(), library.get());
+    // Configured as a child of the stack, so its toolbar and theme take the stack's traits.
+    nav->addChildViewController(series.get());
+    series->setHidingSeriesItems(true);
+    series->updateNonEditingToolbarItems_withTitle(true, seriesAsset ? seriesAsset->title() : std::string());
+    series->setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierSeriesTheme).get());
+    series->setSeriesPrices({});
+    series->removeFromParentViewController();
+    _showingSeriesLibraryViewController = series;
+    if (isAssetPresenter(nav->topViewController())) {
+        _transition_animator_completion(
+            [series](UXNavigationController* n) {
+                std::vector<Ref<UXViewController>> stack = n->viewControllers();
+                stack.insert(stack.end() - 1, series);
+                n->setViewControllers_animated(std::move(stack), false);
+            },
+            nullptr, std::move(completion));
+        return series.get();
+    }
+    // The series' own container animation comes with the series animator; until then the series fades in.
+    _transition_animator_completion([series, animated](UXNavigationController* n) { n->pushViewController_animated(series.get(), animated); },
+                                    FLCrossFadeTransition::transition().get(), std::move(completion));
+    return series.get();
+}
+
+UXViewController* FLMainFlowController::dismissSeriesAnimated_includeAllBooksInSeries_completion(bool animated, bool, Done completion) {
+    _regularLibraryViewController = nullptr;
+    _showingSeriesLibraryViewController = nullptr;
+    _transition_animator_completion([animated](UXNavigationController* n) { n->popViewControllerAnimated(animated); },
+                                    FLCrossFadeTransition::transition().get(), std::move(completion));
+    return firstVisibleLibraryCollectible();
+}
+
+UXViewController* FLMainFlowController::dismissSeriesRevealingCollection_animated(FLCollection* collection, bool animated) {
+    if (Ref<FLLibraryViewController> regular = std::exchange(_regularLibraryViewController, nullptr)) regular->setCollection_animated(collection, false);
+    _transition_animator_completion([animated](UXNavigationController* n) { n->popViewControllerAnimated(animated); },
+                                    FLCrossFadeTransition::transition().get(), nullptr);
+    return firstVisibleLibraryCollectible();
+}
+
 // --- Visible-controller updates -------------------------------------------------------------------------------------
 
 void FLMainFlowController::presenterVisibleViewControllerWillChangeAnimated(bool animated) {
@@ -426,6 +495,7 @@ void FLMainFlowController::obRegister(OBRegistry& r) {
         .adopts(FLPresentingProtocolName)
         .adopts(FLMainPresentingProtocolName)
         .adopts("FLBookCollectiblePresenting")
+        .adopts("FLSeriesPresenting")
         .adopts("UXNavigationControllerDelegate")
         .adopts("VXNavigationControllerDelegateAdditions")
         .exposed("navigationController:willShowViewController:animated:", &C::navigationController_willShowViewController_animated)
@@ -435,6 +505,22 @@ void FLMainFlowController::obRegister(OBRegistry& r) {
         .exposed("vx_navigationController:dismissChildViewController:animated:", &C::vx_navigationController_dismissChildViewController_animated)
         .exposed("presenterPushViewController:animated:completion:", &C::presenterPushViewController_animated_completion)
         .exposed("presenterPopToRootAnimated:completion:", &C::presenterPopToRootAnimated_completion)
+        .exposed("presenterPushViewController:tabIdentifier:animated:completion:", &C::presenterPushViewController_tabIdentifier_animated_completion)
+        .exposed("presenterPopViewController:animated:completion:", &C::presenterPopViewController_animated_completion)
+        .exposed("presenterPopToViewController:animated:completiond:", &C::presenterPopToViewController_animated_completiond)
+        .exposed("presenterReplaceViewController:withViewController:animated:completion:",
+                 &C::presenterReplaceViewController_withViewController_animated_completion)
+        .exposed("presenterShowModalController:animated:completion:", &C::presenterShowModalController_animated_completion)
+        .exposed("presenterDismissModalControllerAnimated:completion:", &C::presenterDismissModalControllerAnimated_completion)
+        .exposed("presenterFinishModalTransitionsWithCompletion:", &C::presenterFinishModalTransitionsWithCompletion)
+        .exposed("presenterDismissOverlay:completion:", &C::presenterDismissOverlay_completion)
+        .exposed("presenterSelectTabWithIdentifier:", &C::presenterSelectTabWithIdentifier)
+        .exposed("presenterIsCompactWidthOrHeight", &C::presenterIsCompactWidthOrHeight)
+        .exposed("presenterCanOpenBookInCurrentContext:", &C::presenterCanOpenBookInCurrentContext)
+        .exposed("presenterVisibleViewControllerWillChangeAnimated:", &C::presenterVisibleViewControllerWillChangeAnimated)
+        .exposed("presenterVisibleViewControllerDidChangeAnimated:", &C::presenterVisibleViewControllerDidChangeAnimated)
+        .exposed("presenterPrepareEndOfBookExperienceWithAssetPresenter:continuation:",
+                 &C::presenterPrepareEndOfBookExperienceWithAssetPresenter_continuation)
         .exposed("presenterPrepareForOverlayPresentation", &C::presenterPrepareForOverlayPresentation)
         .exposed("presenterDismissAllAssetPresenters", &C::presenterDismissAllAssetPresenters)
         .exposed("presenterEnsureLibraryTabSelected", &C::presenterEnsureLibraryTabSelected)
@@ -446,5 +532,10 @@ void FLMainFlowController::obRegister(OBRegistry& r) {
         .exposed("showLibraryAnimated:completion:", &C::showLibraryAnimated_completion)
         .exposed("bookCollectiblePresenterBookCollectible", &C::bookCollectible)
         .exposed("bookCollectible", &C::bookCollectible)
-        .exposed("overlayState", &C::overlayState);
+        .exposed("overlayState", &C::overlayState)
+        .exposed("presenterShowAlertController:animated:", &C::presenterShowAlertController_animated)
+        .exposed("presentSeriesWithBook:regularLibraryViewController:viewType:animated:completion:",
+                 &C::presentSeriesWithBook_regularLibraryViewController_viewType_animated_completion)
+        .exposed("dismissSeriesAnimated:includeAllBooksInSeries:completion:", &C::dismissSeriesAnimated_includeAllBooksInSeries_completion)
+        .exposed("dismissSeriesRevealingCollection:animated:", &C::dismissSeriesRevealingCollection_animated);
 }

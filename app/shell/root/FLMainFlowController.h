@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+class FLCollection;
+class FLLibraryAsset;
+class FLLibraryViewController;
 class FLOverlayState;
 class OBRegistry;
 class UXNavigationController;
@@ -86,6 +89,17 @@ public:
     void showLibraryAnimated_completion(bool animated, Done completion);
     // The library tab's collectible screen (none while another tab is selected).
     UXViewController* bookCollectible();
+    // --- Series (FLSeriesPresenting) ------------------------------------------------------------------------
+    // The series library of the book's series: pushed under a cross-fade, or slipped in under an open book.
+    FLLibraryViewController* presentSeriesWithBook_regularLibraryViewController_viewType_animated_completion(
+        FLLibraryAsset* book, FLLibraryViewController* regular, int64_t viewType, bool animated, Done completion);
+    // Back to the regular library; answers the library collectible that shows then.
+    UXViewController* dismissSeriesAnimated_includeAllBooksInSeries_completion(bool animated, bool includeAll, Done completion);
+    UXViewController* dismissSeriesRevealingCollection_animated(FLCollection* collection, bool animated);
+    FLLibraryViewController* showingSeriesLibraryViewController() const noexcept { return _showingSeriesLibraryViewController.get(); }
+    FLLibraryViewController* regularLibraryViewController() const noexcept { return _regularLibraryViewController.get(); }
+    int64_t viewType() const noexcept { return _viewType; }
+
     // A child (an open book) asks to be dismissed.
     void vx_dismissChildViewController_animated(UXViewController* child, bool animated);
 
@@ -117,6 +131,7 @@ private:
     void restoreAndDropOverlayState();
     void _fixSeriesForDismissingViewController(UXViewController* closing);
     void popTo(UXViewController* target, bool animated, Done completion);
+    UXViewController* firstVisibleLibraryCollectible();
 
     OBWeakDelegate<FLMainFlowControllerDelegate> _delegate;
     Weak<FLLibrary> _provider;
@@ -124,6 +139,9 @@ private:
     Ref<UXViewController> _transitionPreviousTopViewController;
     std::string _assetIDForEndOfBookExperience;
     Ref<FLOverlayState> _overlayState;
+    Ref<FLLibraryViewController> _regularLibraryViewController;
+    Ref<FLLibraryViewController> _showingSeriesLibraryViewController;
+    int64_t _viewType = 0;
     // The modal controller this flow is dismissing.
     Weak<UXViewController> _dismissing;
     std::vector<Shown> _shown;

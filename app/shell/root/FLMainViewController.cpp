@@ -7,6 +7,7 @@
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/views/VXInfoHUD.h"
 #include "app/reader/shell/services/FLLightLevelController.h"
+#include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/shell/launch/FLCriticalAlertCoordinating.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/presenting/FLBookFlowController.h"
@@ -20,7 +21,10 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
+#include "platform/system/PSManagedSettings.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXLabel.h"
@@ -28,6 +32,9 @@
 #include "platform/ui/UXTabBar.h"
 #include "platform/ui/UXTabBarItem.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXViewControllerTransitionCoordinator.h"
+#include "platform/ui/UXWindow.h"
 
 #include <algorithm>
 
@@ -53,14 +60,20 @@ void run(const std::function<void()>& block) {
 
 }  // namespace
 
-FLMainViewController::~FLMainViewController() {
+FLMainViewController::~FLMainViewController() { invalidate(); }
+
+void FLMainViewController::invalidate() {
     stopObserving();
     if (_mainFlowController) _mainFlowController->setDelegate(nullptr);
     if (_bookFlowController) {
         _bookFlowController->setDelegate(nullptr);
         _bookFlowController->setStorePresenter(nullptr);
+        _bookFlowController->setBookCollectiblePresenter(nullptr);
+        _bookFlowController->setMinifiedPresenter(nullptr);
     }
     if (_storeFlowController) _storeFlowController->setDelegate(nullptr);
+    if (_minifiedFlowController) _minifiedFlowController->setDelegate(nullptr);
+    _storeFlowController = nullptr;
 }
 
 void FLMainViewController::stopObserving() {
@@ -68,6 +81,7 @@ void FLMainViewController::stopObserving() {
         if (FLLightLevelController* light = FLLightLevelController::sharedInstance()) light->removeObserver(this);
     _lightLevelControllerObserving = false;
     for (const Ref<OBObject>& o : std::exchange(_observers, {})) OBNotificationCenter::defaultCenter()->removeObserver(o.get());
+    if (_settingsToken >= 0) PSNotifyCenter::shared()->cancel(std::exchange(_settingsToken, -1));
 }
 
 // --- Preparation --------------------------------------------------------------------------------------------------
@@ -75,7 +89,7 @@ void FLMainViewController::stopObserving() {
 void FLMainViewController::prepareWithApplicationController_tabBarQuery(FLVKUIApplicationController* application, FLVKTabBarQuery* query) {
     if (_prepared) return;
     _prepared = true;
-    _vkApplicationController = Ref<FLVKUIApplicationController>(application);
+    _vkApplicationController = Weak<FLVKUIApplicationController>(application);
     Ref<FLLibrary> library = FLLibrary::defaultLibrary();
     _libraryAssetProvider = Weak<FLLibrary>(library.get());
 
@@ -91,6 +105,9 @@ void FLMainViewController::prepareWithApplicationController_tabBarQuery(FLVKUIAp
     observe(FLStoreNumberOfUpdatesAvailableChangedNotification, [](FLMainViewController* self, OBNotification* n) { self->updatesCountChanged(n); });
     observe(UXApplicationDidBecomeActiveNotification, [](FLMainViewController* self, OBNotification* n) { self->applicationDidBecomeActive(n); });
     observe(UXApplicationWillResignActiveNotification, [](FLMainViewController* self, OBNotification* n) { self->applicationWillResignActive(n); });
+    PSNotifyCenter::shared()->registerDispatch(PSManagedSettingsDidChangeNotification, &_settingsToken, obDispatchGetMainQueue(), [weak](int) {
+        if (Ref<FLMainViewController> self = weak.lock()) self->profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo(nullptr, {});
+    });
 
     _mainFlowController = FLMainFlowController::initWithLibraryAssetProvider(library.get());
     _mainFlowController->setDelegate(this);
@@ -101,6 +118,9 @@ void FLMainViewController::prepareWithApplicationController_tabBarQuery(FLVKUIAp
     _bookFlowController->setDelegate(_mainFlowController.get());
     _bookFlowController->setBookCollectiblePresenter(_mainFlowController);
     _bookFlowController->setMinifiedPresenter(_minifiedFlowController);
+    // The launch's coordinator, when the application delegate has made it: early opens wait on it.
+    Ref<OBObject> launch = applicationDelegateAnswer("appLaunchCoordinator");
+    if (auto* coordinator = dynamic_cast<FLAppLaunchCoordinator*>(launch.get())) _bookFlowController->setLaunchCoordinator(coordinator);
     if (application) {
         _storeFlowController = FLStoreFlowController::initWithApplicationController_tabBarQuery(application, query);
         _storeFlowController->setDelegate(_mainFlowController.get());
@@ -138,6 +158,31 @@ void FLMainViewController::impl_viewDidLoad() { obSendSuper<void>(this, obClassO
 
 void FLMainViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<VKUITabBarController>(), OB_SEL("viewWillAppear:"), animated);
+    _lastKnownSize = view()->bounds().size;
+}
+
+void FLMainViewController::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
+    p_viewWillTransitionToSize(size);
+    Weak<FLMainViewController> weak(this);
+    auto done = [weak, size](UXViewControllerTransitionCoordinatorContext*) {
+        if (Ref<FLMainViewController> self = weak.lock()) self->p_didTransitionToSize(size);
+    };
+    auto* transition = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator);
+    if (!transition || !transition->animateAlongsideTransition_completion(nullptr, done)) done(nullptr);
+    obSendSuper<void>(this, obClassOf<VKUITabBarController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"), size, coordinator);
+}
+
+void FLMainViewController::p_viewWillTransitionToSize(GFSize size) {
+    static const OBSel wantsLight = obSel("wallpaperStyleWantsTransparentLightEffect");
+    UXViewController* wallpaper = vx_firstVisibleChildConformingToProtocol(this, "FLWallpaperStyling");
+    const bool seeThrough = wallpaper && obRespondsToSelector(wallpaper, wantsLight) && obSend<bool>(wallpaper, wantsLight);
+    if (UXWindow* window = view()->window(); window && !seeThrough) window->setBackgroundColor(UXColor::blackColor());
+    _lastKnownSize = size;
+}
+
+void FLMainViewController::p_didTransitionToSize(GFSize) {
+    if (UXWindow* window = isViewLoaded() ? view()->window() : nullptr) window->setBackgroundColor(UXColor::clearColor());
+    adjustStoreAndTabBarVisibility(false);
 }
 
 void FLMainViewController::impl_viewDidAppear(bool animated) {
@@ -170,7 +215,8 @@ void FLMainViewController::updatesCountChanged(OBNotification*) {
 // --- Tabs ----------------------------------------------------------------------------------------------------------
 
 std::vector<Ref<VKUITabBarItem>> FLMainViewController::tabBarItems() const {
-    return _vkApplicationController ? _vkApplicationController->tabBarItems() : std::vector<Ref<VKUITabBarItem>>{};
+    Ref<FLVKUIApplicationController> application = vkApplicationController();
+    return application ? application->tabBarItems() : std::vector<Ref<VKUITabBarItem>>{};
 }
 
 std::string FLMainViewController::_selectedTabBarIdentifier() {
@@ -191,10 +237,11 @@ void FLMainViewController::_ensureLibraryTabIsSelectedWithCompletion(Done comple
     Ref<FLMainViewController> keep(this);
     if (_mainFlowController) _mainFlowController->presenterVisibleViewControllerWillChangeAnimated(false);
     setTransientViewController_animated(nullptr, false);
-    if (!_isTabWithIdentifierCurrent(std::string(kFLVKTabBarInfoIdentifierLibrary)) && _mainFlowController && _vkApplicationController) {
+    Ref<FLVKUIApplicationController> application = vkApplicationController();
+    if (!_isTabWithIdentifierCurrent(std::string(kFLVKTabBarInfoIdentifierLibrary)) && _mainFlowController && application) {
         std::vector<Ref<UXViewController>> books = _mainFlowController->presenterChildrenConformingToProtocol(FLAssetPresentingProtocolName);
         _mainFlowController->presenterPopToRootAnimated_completion(false, nullptr);
-        _vkApplicationController->selectTabWithIdentifier(std::string(kFLVKTabBarInfoIdentifierLibrary));
+        application->selectTabWithIdentifier(std::string(kFLVKTabBarInfoIdentifierLibrary));
         for (const Ref<UXViewController>& book : books) _mainFlowController->presenterPushViewController_animated_completion(book.get(), false, nullptr);
         mainFlowController_dismissOverlayAnimated_completion(_mainFlowController.get(), false, nullptr);
     }
@@ -220,14 +267,15 @@ bool FLMainViewController::_canShowStore() { return FLStoreFlowController::isSto
 // --- Theme, badge -------------------------------------------------------------------------------------------------
 
 void FLMainViewController::_updateCurrentThemeAnimated(bool) {
-    if (!isViewLoaded() || !_vkApplicationController) return;
+    Ref<FLVKUIApplicationController> application = vkApplicationController();
+    if (!isViewLoaded() || !application) return;
     const std::string selected = _selectedTabBarIdentifier();
     if (selected.empty()) return;
     FLLightLevelController* light = FLLightLevelController::sharedInstance();
     const bool dark = VXTheme::isAutoNightModeEnabled() && light && light->currentLightLevel() == kLowLightLevel &&
                       selected == kFLVKTabBarInfoIdentifierLibrary;
     for (const Ref<VKUITabBarItem>& item : tabBarItems()) item->setBarTintStyle(dark ? 1 : 0);
-    _vkApplicationController->updateTabBarTint();
+    application->updateTabBarTint();
 }
 
 void FLMainViewController::_enableAutoNightModeMonitoringAnimated(bool animated) {
@@ -416,6 +464,16 @@ void FLMainViewController::setTransientViewController_animated(UXViewController*
     controller->didMoveToParentViewController(this);
 }
 
+void FLMainViewController::profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo(OBObject*, const OBDictionary&) {
+    Ref<UXViewController> open = _bookFlowController ? _bookFlowController->bookPresenterCurrentlyOpenBook() : nullptr;
+    auto* book = dynamic_cast<FLAssetPresentingViewController*>(open.get());
+    Ref<FLLibrary> library = libraryAssetProvider();
+    if (!book || book->assetPresenterAssetID().empty() || !library || !_mainFlowController) return;
+    if (PSManagedSettings::effectiveBoolValueForSetting(PSFeatureExplicitContentAllowed) != PSManagedBoolExplicitNo) return;
+    Ref<FLLibraryAsset> asset = library->libraryAssetOnMainQueueWithAssetID(book->assetPresenterAssetID());
+    if (asset && asset->valueForKey("isExplicit").boolValue()) _mainFlowController->showLibraryAnimated_completion(true, nullptr);
+}
+
 // --- Welcome --------------------------------------------------------------------------------------------------------
 
 void FLMainViewController::presentWelcomeViewController(UXViewController* welcome) {
@@ -465,7 +523,8 @@ bool FLMainViewController::mainFlowController_shouldAnimateAssetWithAssetIDFromM
 void FLMainViewController::mainFlowController_selectTabWithIdentifier(FLMainFlowController*, const std::string& identifier) {
     Ref<UXViewController> welcome = _welcomeViewController && _transientViewController == _welcomeViewController ? _welcomeViewController : nullptr;
     if (welcome) setTransientViewController_animated(nullptr, false);
-    if (!_isTabWithIdentifierCurrent(identifier) && _vkApplicationController) _vkApplicationController->selectTabWithIdentifier(identifier);
+    if (Ref<FLVKUIApplicationController> application = vkApplicationController(); application && !_isTabWithIdentifierCurrent(identifier))
+        application->selectTabWithIdentifier(identifier);
     if (welcome) setTransientViewController_animated(welcome.get(), false);
     _updateCurrentThemeAnimated(false);
 }
@@ -530,8 +589,8 @@ void FLMainViewController::mainFlowController_dismissOverlayAnimated_completion(
     if (!overlay) return run(completion);
     Ref<FLMainViewController> keep(this);
     Done removal = [keep, overlay] {
-        if (keep->_vkApplicationController && keep->_vkApplicationController->modalDocumentController())
-            keep->_vkApplicationController->modalDocumentController()->popAllDocuments();
+        if (Ref<FLVKUIApplicationController> application = keep->vkApplicationController(); application && application->modalDocumentController())
+            application->modalDocumentController()->popAllDocuments();
         if (keep->overlayViewController() == overlay.get()) keep->hideOverlayViewController();
     };
     static const OBSel fade = obSel("dismissWithFadeTransitionCompletionBlock:");
@@ -580,11 +639,16 @@ void FLMainViewController::libraryScreen_showAssetWithID_completion(FLLibraryVie
         });
 }
 
-FLLibraryViewController* FLMainViewController::libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController*, FLLibraryAsset*, int64_t) {
-    return nullptr;
+FLLibraryViewController* FLMainViewController::libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController* screen, FLLibraryAsset* container,
+                                                                                         int64_t viewType) {
+    if (!_mainFlowController) return nullptr;
+    return _mainFlowController->presentSeriesWithBook_regularLibraryViewController_viewType_animated_completion(container, screen, viewType, true, nullptr);
 }
 
-FLLibraryViewController* FLMainViewController::libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController*, bool) { return nullptr; }
+FLLibraryViewController* FLMainViewController::libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController*, bool includeAll) {
+    if (!_mainFlowController) return nullptr;
+    return dynamic_cast<FLLibraryViewController*>(_mainFlowController->dismissSeriesAnimated_includeAllBooksInSeries_completion(true, includeAll, nullptr));
+}
 
 bool FLMainViewController::libraryScreen_showStorePageForStoreID(FLLibraryViewController*, const std::string& storeID) {
     if (!_storeFlowController || !_canShowStore()) return false;
@@ -615,6 +679,7 @@ void FLMainViewController::obRegister(OBRegistry& r) {
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
         .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
+        .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize)
         .exposed("prepareWithApplicationController:tabBarQuery:", &C::prepareWithApplicationController_tabBarQuery)
         .exposed("flowControllers", &C::flowControllers)
         .exposed("navigationControllerDelegate", &C::navigationControllerDelegate)
@@ -628,6 +693,8 @@ void FLMainViewController::obRegister(OBRegistry& r) {
         .exposed("saveState", &C::saveState)
         .exposed("libraryViewController", &C::libraryViewController)
         .exposed("adjustStoreAndTabBarVisibility:", &C::adjustStoreAndTabBarVisibility)
+        .exposed("profileConnectionDidReceiveEffectiveSettingsChangedNotification:userInfo:",
+                 &C::profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo)
         .exposed("presentWelcomeViewController:", &C::presentWelcomeViewController)
         .exposed("dismissWelcomeViewControllerAnimated:completion:", &C::dismissWelcomeViewControllerAnimated_completion)
         .exposed("mainFlowControllerCanShowStore:", &C::mainFlowControllerCanShowStore)

@@ -42,7 +42,11 @@ public:
     // the flows and wires them, and starts observing.
     void prepareWithApplicationController_tabBarQuery(FLVKUIApplicationController* application, FLVKTabBarQuery* query);
 
-    FLVKUIApplicationController* vkApplicationController() const noexcept { return _vkApplicationController.get(); }
+    // Held weakly: the application controller owns this controller.
+    Ref<FLVKUIApplicationController> vkApplicationController() const { return _vkApplicationController.lock(); }
+    // Drops the flows and their links: the store flow holds the application controller, which holds this
+    // controller, so its owner lets go of the whole by this.
+    void invalidate();
     Ref<FLLibrary> libraryAssetProvider() const { return _libraryAssetProvider.lock(); }
     void setMainDelegate(OBObject* delegate) { _mainDelegate.set(delegate); }
     Ref<OBObject> mainDelegate() const { return _mainDelegate.object(); }
@@ -66,6 +70,7 @@ public:
     bool showingHUD() const noexcept { return _showingHUD; }
     bool hasShownHUDInLibrary() const noexcept { return _hasShownHUDInLibrary; }
     bool lightLevelControllerObserving() const noexcept { return _lightLevelControllerObserving; }
+    GFSize lastKnownSize() const noexcept { return _lastKnownSize; }
 
     // --- Tabs ------------------------------------------------------------------------------------------------
     std::string _selectedTabBarIdentifier();
@@ -102,6 +107,10 @@ public:
     // A controller shown in the tab area over the tabs (the waiting screen while the welcome comes up).
     UXViewController* transientViewController() const noexcept { return _transientViewController.get(); }
     void setTransientViewController_animated(UXViewController* controller, bool animated);
+
+    // Device management changed its settings: an open explicit book closes, back to the library, once explicit
+    // material is no longer allowed.
+    void profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo(OBObject* connection, const OBDictionary& info);
 
     // --- Welcome (FLWelcomePresenting) -----------------------------------------------------------------------
     UXViewController* welcomeViewController() const noexcept { return _welcomeViewController.get(); }
@@ -173,6 +182,11 @@ private:
     bool impl_prefersStatusBarHidden();
     uint64_t impl_supportedInterfaceOrientations();
     bool isTablet() const;
+    // Across a size change the window shows black behind the content (unless the wallpaper wants its light
+    // effect seen through), and store and tab-bar visibility is decided again at its end.
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
+    void p_viewWillTransitionToSize(GFSize size);
+    void p_didTransitionToSize(GFSize size);
     void applicationDidBecomeActive(OBNotification*);
     void applicationWillResignActive(OBNotification*);
     void updatesCountChanged(OBNotification*);
@@ -182,7 +196,7 @@ private:
     void stopObserving();
 
     Weak<FLLibrary> _libraryAssetProvider;
-    Ref<FLVKUIApplicationController> _vkApplicationController;
+    Weak<FLVKUIApplicationController> _vkApplicationController;
     OBWeakDelegate<FLMainViewControllerDelegate> _mainDelegate;
     Ref<FLMainFlowController> _mainFlowController;
     Ref<FLBookFlowController> _bookFlowController;
@@ -200,4 +214,6 @@ private:
     bool _showingHUD = false;
     bool _hasShownHUDInLibrary = false;
     bool _prepared = false;
+    int _settingsToken = -1;
+    GFSize _lastKnownSize{};
 };

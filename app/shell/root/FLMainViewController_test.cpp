@@ -2,9 +2,13 @@
 
 #include "app/shell/root/FLRootTesting.h"
 
+#include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/mediacore/views/VXInfoHUD.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/system/PSManagedSettings.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXTabBar.h"
+#include "platform/ui/UXTransitionCoordinator.h"
 
 namespace {
 
@@ -180,4 +184,65 @@ TEST_F(FLMainViewControllerTest, TheWelcomeScreen) {
     EXPECT_TRUE(done);
     EXPECT_FALSE(main->presentedViewController());
     EXPECT_FALSE(main->welcomeViewController());
+}
+
+// The library screen's previews find the flows they ask by name through the root tab controller that hosts them.
+TEST_F(FLMainViewControllerTest, ThePreviewsFindTheHostedFlows) {
+    setTabs({"library", "featured"});
+    showRoot();
+    struct Case {
+        const char* protocol;
+        const char* selector;
+        OBObject* expected;
+    };
+    const Case cases[] = {
+        {"FLPresenting", "presenterPushViewController:animated:completion:", main->mainFlowController()},
+        {"FLBookPresenting", "prepareAssetPresenterForAssetID:placeholderViewController:", main->bookFlowController()},
+        {"FLMinifiedPresenting", "minifiedPresenterAssetCurrentPresenterForAssetID:", main->minifiedFlowController()},
+        {"FLStorePresenting", "storeShowBookWithStoreID:transaction:", main->storeFlowController()},
+        {"FLMainFlowControllerDelegate", "mainFlowControllerCanShowStore:", main.get()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(flAncestorFlowControllerConformingToProtocol(screen(), c.protocol, c.selector), c.expected) << c.protocol;
+    EXPECT_EQ(app->_presenter(), main->mainFlowController()) << "the store readies the main flow for its overlay";
+}
+
+// A size change: the window is black behind the content until it ends, then clear, and the tab bar is decided
+// again for the new size.
+TEST_F(FLMainViewControllerTest, ASizeChangeBlacksTheWindowUntilItEnds) {
+    setTabs({"library", "featured"});
+    showRoot();
+    const GFSize full = UXScreen::mainScreen()->bounds().size, half{full.width / 2, full.height};
+    Ref<UXTransitionCoordinator> coordinator = UXTransitionCoordinator::makeForSizeChange(window.get(), 0.3);
+    main->viewWillTransitionToSize_withTransitionCoordinator(half, coordinator.get());
+    ASSERT_TRUE(window->backgroundColor());
+    EXPECT_TRUE(window->backgroundColor()->isEqual(UXColor::blackColor().get()));
+    EXPECT_EQ(main->lastKnownSize().width, half.width);
+    window->setFrame({{0, 0}, half});
+    window->layoutIfNeeded();
+    coordinator->runAnimationsAndCompleteAfterDuration();
+    EXPECT_TRUE(pumpUntil([&] { return window->backgroundColor() && window->backgroundColor()->isEqual(UXColor::clearColor().get()); }));
+    EXPECT_TRUE(main->isBarHidden()) << "partial screen: no store, no tab bar";
+}
+
+// Turning explicit material off closes an open explicit book and goes back to the library; another book stays.
+TEST_F(FLMainViewControllerTest, ExplicitMaterialTurnedOffClosesAnExplicitBook) {
+    addBook("X", writeBook("x.epub", "Book X"), {{"isExplicit", true}});
+    setTabs({"library", "featured"});
+    showRoot();
+    struct Case {
+        const char* id;
+        bool staysOpen;
+    };
+    for (const Case& c : {Case{"A", true}, Case{"X", false}}) {
+        PSManagedSettings::setEffectiveBoolValue(PSFeatureExplicitContentAllowed, PSManagedBoolNoData);
+        openBook(c.id);
+        ASSERT_EQ(booksOn("library"), std::vector<std::string>{c.id});
+        PSManagedSettings::setEffectiveBoolValue(PSFeatureExplicitContentAllowed, PSManagedBoolExplicitNo);
+        main->profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo(nullptr, {});
+        OBTestPump::runFor(2);
+        EXPECT_EQ(booksOn("library").size(), c.staysOpen ? 1u : 0u) << c.id;
+        main->mainFlowController()->presenterPopToRootAnimated_completion(false, nullptr);
+    }
+    PSManagedSettings::setEffectiveBoolValue(PSFeatureExplicitContentAllowed, PSManagedBoolNoData);
 }

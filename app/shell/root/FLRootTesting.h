@@ -12,6 +12,7 @@
 #include "app/store/FLVKUIApplicationController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarItem.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/ui/UXScreen.h"
 
 #include <memory>
@@ -27,6 +28,11 @@ struct Opened {
 
 class RootTest : public presentingtest::PresentingTest {
 protected:
+    // The root listens to device-management changes: kept inside the test, no hub for the temporary root.
+    void SetUp() override {
+        PSNotifyCenter::setUsesInProcessHub(true);
+        PresentingTest::SetUp();
+    }
     Ref<FLVKUIApplicationController> app;
     Ref<FLMainViewController> main;
 
@@ -79,6 +85,11 @@ protected:
         settle(answer);
         return answer;
     }
+    // Runs the clock on in small steps (the transitions animate on it) until the condition holds.
+    static bool pumpUntil(const std::function<bool()>& done, double seconds = 5) {
+        for (double t = 0; t < seconds && !done(); t += 0.05) OBTestPump::runFor(0.05);
+        return done();
+    }
     void settle(const std::shared_ptr<Opened>& answer) {
         for (int i = 0; i < 600 && answer->calls == 0; ++i) OBTestPump::runFor(0.05);
         EXPECT_GT(answer->calls, 0);
@@ -86,6 +97,7 @@ protected:
     }
     void TearDown() override {
         if (window) window->setRootViewController(nullptr);
+        if (main) main->invalidate();
         main = nullptr;
         app = nullptr;
         PresentingTest::TearDown();

@@ -1,6 +1,6 @@
 #pragma once
 // A presenter stack over one real navigation controller, standing in for the shell's main flow controller
-// until that one is built: open-book containers are pushed and popped with their cover-to-book animators
+// where one stack without tabs will do: open-book containers are pushed and popped with their cover-to-book animators
 // (the cover flying from the library screen's cell when the root is the library screen), completions run
 // when the stack shows its new top, and a tap on a book of the library screen opens it through the book
 // flow.

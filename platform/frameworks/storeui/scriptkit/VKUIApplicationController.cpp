@@ -9,6 +9,9 @@
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/storefw/VIURLOperationDataProvider.h"
 #include "platform/frameworks/storeui/VUClientApplicationController.h"
+#include "platform/frameworks/storeui/VUSection.h"
+#include "platform/frameworks/storeui/VUStorePageViewController.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIApplicationScriptObject.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIOverlayContainerViewController.h"
 #include "platform/ui/UXColor.h"
@@ -205,8 +208,30 @@ void VKUIApplicationController::resumeApplicationWithOptions(const OBDictionary&
 // --- Tabs and documents -------------------------------------------------------------------
 
 VKUIApplicationController::Tab VKUIApplicationController::makeTab(std::string identifier) {
-    Tab tab{identifier, VKUITabBarItem::initWithTabIdentifier(identifier), UXNavigationController::make(), nullptr};
-    tab.navigationController->setTabBarItem(tab.item->underlyingTabBarItem());
+    return makeTabForItem(VKUITabBarItem::initWithTabIdentifier(std::move(identifier)));
+}
+
+Ref<UXNavigationController> VKUIApplicationController::navigationControllerForItem(VKUITabBarItem* item) {
+    if (auto* custom = dynamic_cast<UXNavigationController*>(item->customRootViewController())) return Ref<UXNavigationController>(custom);
+    static const OBSel ask = obSel("application:navigationControllerWithTabBarItem:");
+    Ref<OBObject> delegate = _delegate.lock();
+    if (delegate && obRespondsToSelector(delegate.get(), ask))
+        if (Ref<UXNavigationController> nav = obSendBoxed(delegate.get(), ask, {OBValue(Ref<OBObject>(this)), OBValue(Ref<OBObject>(item))})
+                                                  .objectAs<UXNavigationController>())
+            return nav;
+    return UXNavigationController::make();
+}
+
+VKUIApplicationController::Tab VKUIApplicationController::makeTabForItem(const Ref<VKUITabBarItem>& item) {
+    Tab tab{item->tabIdentifier(), item, navigationControllerForItem(item.get()), nullptr};
+    OBClass* pageClass = item->rootViewControllerClass();
+    if (tab.navigationController->viewControllers().empty() && item->rootURL() && pageClass &&
+        pageClass->isSubclassOf(obClassOf<VUStorePageViewController>())) {
+        Ref<VUStorePageViewController> page = VUStorePageViewController::initWithSection(VUSection::make(item->tabIdentifier()).get());
+        page->setURLRequestProperties(VSURLRequestProperties::initWithURL(item->rootURL()->absoluteString()).get());
+        tab.navigationController->setViewControllers({page});
+    }
+    tab.navigationController->setTabBarItem(item->underlyingTabBarItem());
     tab.documents = VKUINavigationDocumentController::initWithNavigationController(tab.navigationController.get());
     attachStack(tab.navigationController.get(), tab.documents.get());
     return tab;
@@ -279,11 +304,16 @@ void VKUIApplicationController::updateTabBarWithItems_animated(const std::vector
     for (const Ref<VKUITabBarItem>& item : items) {
         if (!item) continue;
         auto found = std::find_if(_tabs.begin(), _tabs.end(), [&](const Tab& t) { return t.identifier == item->tabIdentifier(); });
-        if (found != _tabs.end()) {
+        const bool sameStack = found != _tabs.end() &&
+                               (!item->customRootViewController() || item->customRootViewController() == found->navigationController.get());
+        if (sameStack) {
+            // The stack stays; the new item (its bar item) shows it.
+            found->item = item;
+            found->navigationController->setTabBarItem(item->underlyingTabBarItem());
             ordered.push_back(std::move(*found));
             _tabs.erase(found);
         } else {
-            ordered.push_back(makeTab(item->tabIdentifier()));
+            ordered.push_back(makeTabForItem(item));
         }
     }
     _tabs = std::move(ordered);

@@ -80,7 +80,10 @@ public:
 
     // Tabs, in bar order.
     std::vector<Ref<VKUITabBarItem>> tabBarItems() const;
-    // Keeps the tabs the items name, in their order (items the script never declared get an empty stack).
+    // Keeps the tabs the items name, in their order, each shown by its item's bar item. A new tab's stack is the
+    // item's custom root view controller when that is a navigation controller, else the delegate's answer to
+    // "application:navigationControllerWithTabBarItem:", else an empty one; an empty stack starts with a page of
+    // the item's root view controller class at its root address (a store page), when it names both.
     void updateTabBarWithItems_animated(const std::vector<Ref<VKUITabBarItem>>& items, bool animated);
     void setTabBarItems(const std::vector<Ref<VKUITabBarItem>>& items) { updateTabBarWithItems_animated(items, false); }
     // Dispatched: the tab's navigation controller, or null (nothing changes) for an unknown identifier.
@@ -157,6 +160,8 @@ private:
     void failLoad(Ref<OBError> error);
     void finishLoad();
     Tab makeTab(std::string identifier);
+    Tab makeTabForItem(const Ref<VKUITabBarItem>& item);
+    Ref<UXNavigationController> navigationControllerForItem(VKUITabBarItem* item);
     void syncTabBar() { _reloadRootViewControllers(); }
     void impl_reloadRootViewControllers();
     void tellDelegate(const char* selector, const OBValue& argument);

@@ -32,7 +32,8 @@ bool VKUINavigationDocumentController::pushDocument_options(const OBDictionary& 
     if (!page || !delegateLetsPush(document, options)) return false;
     page->setExternalRequest(options["external"].boolValue());
     if (UXNavigationController* nav = navigationController())
-        nav->pushViewController_animated(page.get(), options["animated"].boolValue());
+        // By name, so a navigation controller of the app's own (one that keeps its root) answers.
+        obSend<void>(nav, OB_SEL("pushViewController:animated:"), static_cast<UXViewController*>(page.get()), options["animated"].boolValue());
     _documents.push_back({page->documentTitle(), page->documentSource(), page});
     stackDidChange();
     return true;
@@ -51,7 +52,8 @@ bool VKUINavigationDocumentController::popDocument() {
 void VKUINavigationDocumentController::popAllDocuments() {
     if (_documents.empty()) return;
     _documents.clear();
-    if (UXNavigationController* nav = navigationController()) nav->setViewControllers({});
+    if (UXNavigationController* nav = navigationController())
+        obSend<void>(nav, OB_SEL("setViewControllers:animated:"), std::vector<Ref<UXViewController>>{}, false);
     stackDidChange();
 }
 
