@@ -30,7 +30,6 @@
 #include "app/shell/launch/FLCriticalAlertAssertion.h"
 #include "app/shell/launch/FLCriticalAlertCoordinator.h"
 #include "app/shell/root/FLAppDelegateDataSources.h"
-#include "app/shell/root/FLAppDelegateRoot.h"
 #include "app/shell/root/FLApplication.h"
 #include "app/store/FLStoreController.h"
 #include "app/store/FLVKUIApplicationController.h"
@@ -322,13 +321,8 @@ Ref<OBObject> FLAppDelegate::mainController() {
 Ref<OBObject> FLAppDelegate::mainViewController() {
     if (_mainViewController) return _mainViewController;
     OBValue fromMain = sendIfAnswered(mainController().get(), "mainViewController");
-    _mainViewController = fromMain.object() ? fromMain.object() : rootWithoutMainController();
+    _mainViewController = fromMain.object() ? fromMain.object() : makeNamed(FLMainViewControllerClassName);
     return _mainViewController;
-}
-
-Ref<OBObject> FLAppDelegate::rootWithoutMainController() {
-    Ref<OBObject> root = FLAppDelegateRoot::makeRootTabController(&_storeApplicationController);
-    return root ? root : makeNamed(FLMainViewControllerClassName);
 }
 
 Ref<FLLibrary> FLAppDelegate::mainLibrary() const {

@@ -143,7 +143,6 @@ private:
     void revealMainScreen(bool didShowWelcome);
     void finishWelcome(bool didShowWelcome);
     Ref<OBObject> welcomePresenter();
-    Ref<OBObject> rootWithoutMainController();
 
     Ref<UXView> _statusBarFade;
     bool _isLaunching = false;
@@ -152,7 +151,6 @@ private:
     Ref<UXWindow> _window;
     Ref<OBObject> _mainController;
     Ref<OBObject> _mainViewController;
-    Ref<OBObject> _storeApplicationController;
     Ref<FLAssetMetadataCache> _assetMetadataCache;
     Weak<OBObject> _mainLibrary;
     Ref<OBObject> _libraryAssetProvider;
