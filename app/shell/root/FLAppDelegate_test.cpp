@@ -5,7 +5,10 @@
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/shell/root/FLAppDelegateDataSources.h"
 #include "app/shell/root/FLApplication.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBLog.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
@@ -17,9 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Row {
     std::string identifier;
@@ -121,6 +128,19 @@ TEST_F(FLAppDelegateTest, LaunchBuildsTheLibraryAndWindowAndReachesLaunched) {
     delegate->_cleanup();
     EXPECT_FALSE(FLReaderLaunchServices::isRunning());
     EXPECT_EQ(delegate->sharedAnnotationProvider(), nullptr);
+}
+
+TEST_F(FLAppDelegateTest, AStepThatFailsIsLoggedAndTheLaunchGoesOn) {
+    // A file where the desktop-sync lock's folder belongs: the folder cannot be made.
+    const fs::path lockFolder = fs::path(OBDeviceRoot::hostPath(VXLockFile::MelodexSyncLockFilePath())).parent_path();
+    fs::create_directories(lockFolder.parent_path());
+    std::ofstream(lockFolder) << "in the way";
+    OBLogCapture log;
+    launch();
+    EXPECT_TRUE(log.contains("The desktop-sync folder")) << "the folder's error is logged";
+    EXPECT_TRUE(delegate->mainLibrary());
+    EXPECT_TRUE(delegate->startupQueue());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return satisfied(FLAppLaunchConditionMainScreenShown); }, 60));
 }
 
 TEST_F(FLAppDelegateTest, ShowAssetTransactionHoldsConditionThreeAtMostFiveSeconds) {
