@@ -62,13 +62,6 @@ bool layerAnimates(UXLayer* layer) {
     return false;
 }
 
-// Whether anything on the screen runs an animation, so the next frame differs.
-bool screenAnimates() {
-    for (const auto& window : UXWindow::windows())
-        if (!window->isHidden() && layerAnimates(window->layer())) return true;
-    UXApplication* app = UXApplication::sharedApplication();
-    return app && layerAnimates(app->statusBar() ? app->statusBar()->layer() : nullptr);
-}
 
 // The descriptor the display connection's events arrive on; -1 when the driver has none.
 int connectionDescriptor(SDL_Window* window) {
@@ -87,6 +80,13 @@ int connectionDescriptor(SDL_Window* window) {
 }
 
 }  // namespace
+
+bool UXDesktopDisplay::screenAnimates() {
+    for (const auto& window : UXWindow::windows())
+        if (!window->isHidden() && layerAnimates(window->layer())) return true;
+    UXApplication* app = UXApplication::sharedApplication();
+    return app && layerAnimates(app->statusBar() ? app->statusBar()->layer() : nullptr);
+}
 
 std::optional<UXDesktopDisplayOptions> UXDesktopDisplay::optionsFromArguments(const std::vector<std::string>& arguments,
                                                                              std::string* error) {

@@ -77,6 +77,8 @@ public:
     bool isFramePending() const noexcept { return _frameScheduled || _frameTimer != nullptr; }
     // Draws now, whatever is due.
     void drawFrame();
+    // Whether anything on the screen (its windows, the status bar) runs an animation, so the next frame differs.
+    static bool screenAnimates();
 
     UXDesktopInput* input() const noexcept { return _input.get(); }
 

@@ -101,6 +101,7 @@ PSCloudStorageOffersManager* FLUbiquityOptInController::offersManager() {
 }
 
 UXViewController* FLUbiquityOptInController::defaultViewController() const { return _defaultViewController.lock().get(); }
+void FLUbiquityOptInController::setDefaultViewController(UXViewController* controller) { _defaultViewController = controller; }
 
 bool FLUbiquityOptInController::signedIn() const { return BCUserAccount::isUserSignedInToSkyvault(); }
 

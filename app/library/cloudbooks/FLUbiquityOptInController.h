@@ -46,6 +46,8 @@ public:
     FLUbiquityEligibilityManager* cloudEligibilityManager() const noexcept { return _cloudEligibilityManager.get(); }
     PSCloudStorageOffersManager* offersManager();
     UXViewController* defaultViewController() const;
+    // "setDefaultViewController:": the launch gives the root tab controller once it is made (held weakly).
+    void setDefaultViewController(UXViewController* controller);
     bool signedIn() const;
     // Whether a token is stored: the token itself is never handed out.
     bool isOptedIn() const;

@@ -40,6 +40,19 @@ Ref<FLTolanoStatus> FLTolanoStatus::statusForStoreID_kind_inMOC(const std::strin
     return found.count() ? found[0].objectAs<FLTolanoStatus>() : nullptr;
 }
 
+uint64_t FLTolanoStatus::dsidChangeCleanup(OBManagedObjectContext* context) {
+    if (!context) return 0;
+    auto request = OBFetchRequest::fetchRequestWithEntityName(std::string(kFLTolanoStatusEntityName));
+    OBValue found = context->executeFetchRequest_error(request.get(), nullptr);
+    uint64_t dropped = 0;
+    for (const OBValue& v : found.array())
+        if (Ref<FLTolanoStatus> status = v.objectAs<FLTolanoStatus>()) {
+            context->deleteObject(status.get());
+            ++dropped;
+        }
+    return dropped;
+}
+
 OBValue FLTolanoStatus::serializeAll(int16_t kind, OBManagedObjectContext* context) {
     if (!context) return OBValue();
     auto request = OBFetchRequest::fetchRequestWithEntityName(std::string(kFLTolanoStatusEntityName));
@@ -129,5 +142,6 @@ void FLTolanoStatus::obRegister(OBRegistry& r) {
     r.def<FLTolanoStatus, OBManagedObject>("FLTolanoStatus")
         .classMethod("statusValueLocal", &FLTolanoStatus::statusValueLocal)
         .classMethod("statusValueHidden", &FLTolanoStatus::statusValueHidden)
+        .classMethod("dsidChangeCleanup:", &FLTolanoStatus::dsidChangeCleanup)
         .exposed("storeID", &FLTolanoStatus::storeID);
 }

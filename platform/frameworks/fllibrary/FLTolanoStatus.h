@@ -45,6 +45,9 @@ public:
                                                         FLLibrary* library);
     static void setHidden_forStoreID_inMOC_library(bool hidden, const std::string& storeID, OBManagedObjectContext* context,
                                                    FLLibrary* library);
+    // "dsidChangeCleanup:": after the store account changed, the statuses and hidden marks of the
+    // previous account are dropped (its own cloud keeps them); answers how many went.
+    static uint64_t dsidChangeCleanup(OBManagedObjectContext* context);
     static Ref<FLTolanoStatus> statusForStoreID_kind_inMOC(const std::string& storeID, int16_t kind, OBManagedObjectContext* context);
 
     std::string storeID() { return valueForKey("storeID").stringValue(); }

@@ -55,3 +55,20 @@ TEST(FLTolanoStatus, SerialisedStatusesMergeIntoAnotherLibraryTheLaterChangeWinn
     // A merge is no local change.
     EXPECT_FALSE(b->isTolanoStatusCloudDirty());
 }
+
+TEST(FLTolanoStatus, AnAccountChangeDropsThePreviousAccountsStatusesAndMarks) {
+    OBTemporaryDeviceRoot root;
+    auto library = libraryAt(root.path() + "/FLLibrary.sqlite");
+    ASSERT_TRUE(library);
+    library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
+        EXPECT_EQ(FLTolanoStatus::dsidChangeCleanup(context), 0u);
+        FLTolanoStatus::setLocalStatus_forStoreID_inMOC_library(3, "1001", context, library.get());
+        FLTolanoStatus::setHidden_forStoreID_inMOC_library(true, "1002", context, library.get());
+        context->save(nullptr);
+        EXPECT_EQ(FLTolanoStatus::dsidChangeCleanup(context), 2u);
+        context->save(nullptr);
+        EXPECT_TRUE(FLTolanoStatus::serializeAllLocal(context).isNull());
+        EXPECT_TRUE(FLTolanoStatus::serializeAllHidden(context).isNull());
+    });
+    EXPECT_EQ(FLTolanoStatus::dsidChangeCleanup(nullptr), 0u);
+}

@@ -8,6 +8,7 @@
 // changes (its generation), and defers failed downloads until the queue is
 // idle, then asks about them in one dialog.
 
+#include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "FLBookDownloadController.h"
 #include "FLLibraryDownloadQueueManager.h"
 
@@ -31,7 +32,6 @@ class VSDownload;
 class VSDownloadManager;
 class VSDownloadQueue;
 
-inline constexpr std::string_view kFLLibraryDataSourceVSDownloadIdentifier = "com.orivane.folians.progress.vsdownload";
 inline constexpr std::string_view kFLVSDownloadFirstLaunchCleanupKey = "downloadQueueController.firstLaunchCleanupKey";
 inline constexpr std::string_view kFLDialogForceDisplayKey = "Folians-Force-Display";
 inline constexpr std::string_view kFLDialogForceDisplayValue = "YES";

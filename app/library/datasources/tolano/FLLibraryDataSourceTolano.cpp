@@ -278,6 +278,8 @@ void FLLibraryDataSourceTolano::assetForLibraryAsset_completion(FLLibraryAsset* 
 
 bool FLLibraryDataSourceTolano::resolveLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion completion) {
     const std::string storeID = asset ? asset->storeID() : std::string();
+    // Without a store item there is no purchase to download again: the book is another source's.
+    if (asset && storeID.empty()) return false;
     async([storeID, completion = std::move(completion)](FLLibraryDataSourceTolano& self) {
         Ref<OBManagedObjectContext> context = self.client()->newManagedObjectContext();
         Ref<FLTolanoServerItem> item = self._serverItemForStoreID_moc(storeID, context.get());

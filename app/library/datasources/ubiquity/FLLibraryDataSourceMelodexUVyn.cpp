@@ -1,4 +1,5 @@
 #include "FLLibraryDataSourceMelodexUVyn.h"
+#include "FLUbiquityResolving.h"
 
 #include "FLMelodexUAsset.h"
 #include "FLUbiquityDocumentsMonitoring.h"
@@ -176,6 +177,8 @@ void FLLibraryDataSourceMelodexUVyn::bookCoverForLibraryAssetProperties_size_com
 }
 
 bool FLLibraryDataSourceMelodexUVyn::resolveLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion completion) {
+    // A book only other sources reported is theirs: declining lets the library open it as they hold it.
+    if (FLLibraryAssetIsOnlyOthers(asset, _identifier)) return false;
     const std::string temporaryID = asset ? asset->temporaryAssetID() : std::string();
     const std::string title = asset ? asset->title() : std::string();
     async([temporaryID, title, completion](FLLibraryDataSourceMelodexUVyn& self) {

@@ -1,4 +1,5 @@
 #include "FLLibraryDataSourceUbiquityVyn.h"
+#include "FLUbiquityResolving.h"
 
 #include "FLUbiquityArchiveContents.h"
 #include "FLUbiquityDocumentsMonitoring.h"
@@ -593,6 +594,8 @@ void FLLibraryDataSourceUbiquityVyn::dq_reportProgressWithItems(const Items& ite
 // --- Opening ----------------------------------------------------------------------------------------------
 
 bool FLLibraryDataSourceUbiquityVyn::resolveLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion completion) {
+    // A book only other sources reported is theirs: declining lets the library open it as they hold it.
+    if (FLLibraryAssetIsOnlyOthers(asset, identifier())) return false;
     const std::string id = asset ? asset->assetID() : std::string();
     async([id, completion](FLLibraryDataSourceUbiquityVyn& self) { self.dq_resolve(id, completion); });
     return true;

@@ -160,7 +160,9 @@ void VKUIApplicationController::failLoad(Ref<OBError> error) {
     _queuedBlocks.clear();
     if (_appContext) std::exchange(_appContext, nullptr)->invalidate();
     _scriptObject = nullptr;
-    _tabs.clear();
+    // The store's pages cannot work without its script, but a tab of the app's own (its custom root, the
+    // library) stays: a store that cannot load must not take the app's screens with it.
+    std::erase_if(_tabs, [](const Tab& tab) { return !tab.item || !tab.item->customRootViewController(); });
     syncTabBar();
     tellDelegate("application:didFailToLoadWithError:", OBValue(Ref<OBObject>(error)));
 }

@@ -8,6 +8,7 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/frameworks/storeui/VUNotifications.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -257,6 +258,23 @@ TEST_F(VKUIApplicationTest, AFailedLoadLeavesItUnloadedAndReleasesItsBlocks) {
         EXPECT_TRUE(app->tabBarItems().empty());
         EXPECT_EQ(delegate->failures, 1);
     }
+}
+
+TEST_F(VKUIApplicationTest, AFailedLoadKeepsTheAppsOwnTabsAndDropsTheStorePages) {
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", bagValues("file:///etc/passwd"));
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    auto delegate = make<TDelegate>();
+    Ref<TApp> app = TApp::make();
+    app->setDelegate(delegate.get());
+    Ref<VKUITabBarItem> own = VKUITabBarItem::initWithTabIdentifier("library");
+    own->setCustomRootViewController(UXNavigationController::make().get());
+    Ref<VKUITabBarItem> page = VKUITabBarItem::initWithTabIdentifier("featured");
+    app->setTabBarItems({own, page});
+    ASSERT_EQ(app->tabBarItems().size(), 2u);
+    app->loadApplication();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return delegate->failures > 0; }));
+    ASSERT_EQ(app->tabBarItems().size(), 1u) << "without the store's script its pages go, the app's own tab stays";
+    EXPECT_EQ(app->tabBarItems().front(), own);
 }
 
 TEST_F(VKUIApplicationTest, TheProductSheetLoadsOnlyTrustedProductAddresses) {

@@ -1,0 +1,248 @@
+// The app as people run it: folians over a root of real books (scripts/sample-library), headless and in a
+// window of an X server (Xvfb, clicked with xdotool, captured with ImageMagick's import), and scripts/run.
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/draw/GFImage.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <signal.h>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string bin(const std::string& name) { return std::string(VYN_BINARY_DIR) + "/bin/" + name; }
+
+// The sample books imported once for the program; each test runs on a copy (the app writes its root).
+const std::string& sampleRoot() {
+    static const std::string root = [] {
+        std::string folder = (fs::temp_directory_path() / ("folians-sample-" + std::to_string(getpid()))).string();
+        fs::create_directories(folder);
+        setenv("FOLIANS_LIBRARY", bin("folians-library").c_str(), 1);
+        setenv("VYN_BUILD_DIR", VYN_BINARY_DIR, 1);
+        auto result = OBTestProcess::run({"/usr/bin/timeout", "120", "/bin/bash", std::string(VYN_SOURCE_DIR) + "/scripts/sample-library", folder});
+        EXPECT_EQ(result.status, 0) << result.output;
+        std::atexit([] { fs::remove_all(sampleRoot()); });
+        return folder;
+    }();
+    return root;
+}
+
+struct Cell {
+    std::string assetID, title;
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+std::vector<Cell> cellsIn(const std::string& output) {
+    std::vector<Cell> cells;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        OBValue row = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(line), 0, nullptr);
+        if (!row.isDictionary() || row["frame"].count() != 4) continue;
+        cells.push_back({row["assetID"].stringValue(), row["title"].stringValue(), row["frame"][0].doubleValue(),
+                         row["frame"][1].doubleValue(), row["frame"][2].doubleValue(), row["frame"][3].doubleValue()});
+    }
+    return cells;
+}
+
+// The share of pixels two images of one size differ in (1 when the sizes differ or one is missing).
+double differingShare(const Ref<GFImage>& a, const Ref<GFImage>& b) {
+    if (!a || !b || a->width() != b->width() || a->height() != b->height()) return 1;
+    size_t differing = 0;
+    for (size_t y = 0; y < a->height(); ++y)
+        for (size_t x = 0; x < a->width(); ++x)
+            if (a->argbAt(x, y) != b->argbAt(x, y)) ++differing;
+    return double(differing) / double(a->width() * a->height());
+}
+
+Ref<GFImage> png(const std::string& path) { return GFImage::makeWithContentsOfFile(path); }
+
+class FoliansTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(sampleRoot().empty());
+        fs::copy(sampleRoot(), root.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    OBTestProcess::Result folians(std::vector<std::string> args) {
+        args.insert(args.begin(), {"/usr/bin/timeout", "90", bin("folians"), "--root", root.path()});
+        return OBTestProcess::run(args);
+    }
+    std::string file(const std::string& name) const { return root.path() + "/" + name; }
+
+    OBTemporaryDeviceRoot root;
+};
+
+bool askToClose(const std::string& window);
+
+// An X server of its own, its display named in the environment while it lives.
+class XServer {
+public:
+    XServer() : _server({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}) {
+        _number = _server.readLine();
+        if (const char* old = std::getenv("DISPLAY")) _old = old;
+        setenv("DISPLAY", (":" + _number).c_str(), 1);
+    }
+    ~XServer() { _old ? setenv("DISPLAY", _old->c_str(), 1) : unsetenv("DISPLAY"); }
+    bool running() const { return !_number.empty(); }
+
+    // The app's window, once it is mapped.
+    std::string window() {
+        auto found = OBTestProcess::run({"/usr/bin/timeout", "60", "/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Folians$"});
+        std::string id = found.output.substr(0, found.output.find('\n'));
+        return found.status == 0 ? id : std::string();
+    }
+    bool capture(const std::string& window, const std::string& path) {
+        return OBTestProcess::run({"/usr/bin/timeout", "30", "/usr/bin/import", "-window", window, path}).status == 0;
+    }
+    // Captures until the window shows what `wanted` says, each capture a full round trip (bounded).
+    Ref<GFImage> captureUntil(const std::string& window, const std::string& path, const std::function<bool(const Ref<GFImage>&)>& wanted) {
+        Ref<GFImage> last;
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
+            if (capture(window, path) && (last = png(path)) && wanted(last)) return last;
+        }
+        return last;
+    }
+    // What a window manager's close button does: the window is asked to close (WM_DELETE_WINDOW).
+    bool close(const std::string& window) { return askToClose(window); }
+
+private:
+    OBTestProcess _server;
+    std::string _number;
+    std::optional<std::string> _old;
+};
+
+std::string center(const Cell& cell) {
+    return std::to_string(int(cell.x + cell.width / 2)) + "," + std::to_string(int(cell.y + cell.height / 2));
+}
+
+}  // namespace
+
+TEST_F(FoliansTest, UsageErrorsExitTwoSayingWhy) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--headless", "--screenshot", file("a.png"), "--tap", "9999,10"},  // off the screen
+        {"--headless", "--screenshot", file("a.png"), "--tap", "-1,10"},
+        {"--headless", "--screenshot", file("a.png"), "--tap", "10"},
+        {"--headless", "--screenshot", file("a.png"), "--scale", "0"},
+        {"--headless", "--screenshot", file("a.png"), "--scale", "5"},
+        {"--headless", "--screenshot", file("a.png"), "--scale", "two"},
+        {"--headless", "--tap", "10,10"},  // a tap without a screenshot
+        {"--device", "watch"},
+        {"--window-scale", "9"},
+        {"--unknown"},
+    };
+    for (const auto& args : cases) {
+        OBTestProcess::Result result = folians(args);
+        EXPECT_EQ(result.status, 2) << args.back() << ": " << result.output;
+        EXPECT_FALSE(fs::exists(file("a.png"))) << args.back();
+    }
+}
+
+TEST_F(FoliansTest, HeadlessTheLibraryShowsItsBooksAndATapOpensTheFirstPage) {
+    OBTestProcess::Result shown = folians({"--headless", "--screenshot", file("library.png"), "--scale", "1", "--describe"});
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    const std::vector<Cell> cells = cellsIn(shown.output);
+    ASSERT_GE(cells.size(), 3u) << shown.output;
+    for (const Cell& cell : cells) {
+        EXPECT_FALSE(cell.assetID.empty());
+        EXPECT_FALSE(cell.title.empty()) << cell.assetID;
+        EXPECT_GT(cell.width, 0);
+        EXPECT_GT(cell.height, 0);
+    }
+    Ref<GFImage> library = png(file("library.png"));
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->width(), 375u);  // the phone's screen at scale 1
+    EXPECT_EQ(library->height(), 812u);
+
+    // The same run, then a tap at the first book: its page replaces the grid.
+    OBTestProcess::Result opened = folians({"--headless", "--screenshot", file("book.png"), "--scale", "1", "--tap", center(cells.front())});
+    ASSERT_EQ(opened.status, 0) << opened.output;
+    EXPECT_GT(differingShare(library, png(file("book.png"))), 0.5);
+}
+
+TEST_F(FoliansTest, InAWindowTheFrameIsTheHeadlessOneAClickOpensTheBookAndClosingExitsZero) {
+    OBTestProcess::Result headless = folians({"--headless", "--screenshot", file("headless.png"), "--scale", "1", "--describe"});
+    ASSERT_EQ(headless.status, 0) << headless.output;
+    const std::vector<Cell> cells = cellsIn(headless.output);
+    ASSERT_FALSE(cells.empty());
+    Ref<GFImage> expected = png(file("headless.png"));
+
+    XServer x;
+    ASSERT_TRUE(x.running());
+    OBTestProcess app({"/usr/bin/timeout", "120", bin("folians"), "--root", root.path(), "--window-scale", "1"}, file("app.log"));
+    const std::string window = x.window();
+    ASSERT_FALSE(window.empty()) << "no window named Folians";
+    Ref<GFImage> shown = x.captureUntil(window, file("window.png"), [&](const Ref<GFImage>& i) { return differingShare(i, expected) == 0; });
+    EXPECT_EQ(differingShare(shown, expected), 0) << "the window's frame is not the headless one";
+
+    const Cell& first = cells.front();
+    auto clicked = OBTestProcess::run({"/usr/bin/timeout", "30", "/usr/bin/xdotool", "mousemove", "--window", window,
+                                       std::to_string(int(first.x + first.width / 2)), std::to_string(int(first.y + first.height / 2)),
+                                       "click", "1"});
+    ASSERT_EQ(clicked.status, 0) << clicked.output;
+    Ref<GFImage> book = x.captureUntil(window, file("book.png"), [&](const Ref<GFImage>& i) { return differingShare(i, expected) > 0.5; });
+    EXPECT_GT(differingShare(book, expected), 0.5) << "the click opened no book";
+
+    ASSERT_TRUE(x.close(window));
+    EXPECT_EQ(app.wait(), 0);
+}
+
+TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
+    XServer x;
+    ASSERT_TRUE(x.running());
+    fs::remove_all(root.path());
+    fs::create_directories(root.path());
+    setenv("VYN_RUN_PREBUILT", "1", 1);
+    OBTestProcess run({"/usr/bin/timeout", "180", "/bin/bash", std::string(VYN_SOURCE_DIR) + "/scripts/run", "--window-scale", "1"},
+                      file("run.log"));
+    const std::string window = x.window();
+    ASSERT_FALSE(window.empty()) << "no window named Folians";
+    // The empty root got the sample books, and the launcher it started answers for the store.
+    auto listed = OBTestProcess::run({"/usr/bin/timeout", "60", bin("folians-library"), "--root", root.path(), "list"});
+    EXPECT_NE(listed.output.find("\"title\""), std::string::npos) << listed.output;
+    auto answered = OBTestProcess::run({"/usr/bin/timeout", "60", bin("vendorctl"), "send", "134"});
+    EXPECT_EQ(answered.status, 0) << answered.output;
+    ASSERT_TRUE(x.close(window));
+    EXPECT_EQ(run.wait(), 0);
+    unsetenv("VYN_RUN_PREBUILT");
+    // The launcher the script started ends with the app.
+    std::ifstream log(file("run.log"));
+    const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const size_t at = said.find("vyn-launcher is process ");
+    ASSERT_NE(at, std::string::npos) << said;
+    const pid_t launcher = pid_t(std::stol(said.substr(at + 24)));
+    EXPECT_NE(kill(launcher, 0), 0) << "the launcher " << launcher << " still runs";
+}
+
+// Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.
+#include <X11/Xlib.h>
+
+namespace {
+
+bool askToClose(const std::string& window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(std::stoul(window));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
+    XCloseDisplay(display);
+    return sent;
+}
+
+}  // namespace

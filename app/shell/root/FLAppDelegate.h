@@ -1,0 +1,178 @@
+#pragma once
+// The book app's application delegate: the launch makes the app's long-lived
+// objects and wires them (the purchase-history store, the library's seventeen
+// ranked sources, the window with the root tab controller and the welcome
+// screen, the store controller, the start-up queue); the start-up queue's last
+// step comes back for the post-upgrade start, which leads the launch
+// conditions to "launched". Answers the library's questions and the app's
+// user transactions. Components of the app that this program does not hold
+// (found by name) are skipped: the launch always goes on to its end.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
+#include "platform/ui/UXApplicationDelegate.h"
+#include "platform/ui/UXNavigationControllerDelegate.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class BCTransaction;
+class BCTransactionQueue;
+class DXAnnotationProvider;
+class FLAppDelegateDataSources;
+class FLAppLaunchAssertion;
+class FLAppLaunchCoordinator;
+class FLAssetMetadataCache;
+class FLCriticalAlertCoordinator;
+class FLLibrary;
+class FLLibraryAssetIsNewManager;
+class FLLibraryAssetModificationDateManager;
+class FLLibraryAssetPostProcessor;
+class FLStoreController;
+class FLUbiquitousDocumentsController;
+class FLUbiquityOptInController;
+class OBKeyValueObservation;
+class OBOperationQueue;
+class OBRegistry;
+class UXAlertController;
+class UXView;
+class UXViewController;
+class UXWindow;
+class VXUbiquityStatusMonitor;
+
+inline constexpr std::string_view FLTolanoPasswordCancelCounterKey = "kTolanoVLAPClientPasswordCancelCounter";
+inline constexpr std::string_view FLTestEPubLayoutKey = "FLTestEPubLayout";
+inline constexpr std::string_view FLTestEPubPowerConsumptionKey = "FLTestEPubPowerConsumption";
+inline constexpr std::string_view FLShowAssetTransactionName = "showAsset";
+inline constexpr std::string_view FLShowURLTransactionName = "showURL";
+inline constexpr std::string_view FLResetTolanoStatusOperationName = "resetTolanoStatus";
+
+// The book format of a file extension: 3 for "folians" in any case, -1 for any other or none.
+int64_t FLBookFormatByExtension(std::optional<std::string_view> extension);
+
+class FLAppDelegate : public OBObject, public UXApplicationDelegate, public UXNavigationControllerDelegate {
+public:
+    static constexpr double kConditionOneTimeout = 3.0;
+    static constexpr double kShowAssetHoldLimit = 5.0;
+    static constexpr double kDownloadQueueReloadDelay = 1.0;
+    static constexpr double kIndexingDelay = 10.0;
+    static constexpr double kNavigationCrossFadeDuration = 0.1;
+
+    // "init": the two coordinators (condition 1 held until the main queue's next turn), the cloud
+    // monitors and the user-transaction queue.
+    static Ref<FLAppDelegate> make();
+    ~FLAppDelegate() override;
+    // "initialize": the defaults the purchase-history client reads.
+    static void initializeClass();
+    // "delegate": the shared application's delegate when it is one of these.
+    static FLAppDelegate* delegate();
+
+    // --- The launch ------------------------------------------------------------------------------
+    bool application_didFinishLaunchingWithOptions(UXApplication* application, const OBDictionary& options) override;
+    void applicationWillTerminate(UXApplication*) override { _cleanup(); }
+    UXWindow* window() override { return _window.get(); }
+    void _cleanup();
+    void _purgeWebCachesOnMemoryWarning();
+    // The reader plug-ins registered with the asset engine (once per process), and the extension mapping.
+    void setupDXAssetFactory();
+    Ref<OBObject> navigationController_animationControllerForOperation_fromViewController_toViewController(
+        UXNavigationController*, UXNavigationControllerOperation, UXViewController*, UXViewController*) override;
+
+    // --- The post-upgrade start -------------------------------------------------------------------
+    void didFinishUpgradingWithOptions(const OBDictionary& options);
+    void _showMainViewControllerOrWelcomeScreen();
+    void _showMainViewController();
+    void _reloadUbiquityDataSources();
+    OBArray _welcomeItems();
+
+    // --- User transactions and alerts ---------------------------------------------------------------
+    // "showAsset", holding launch condition 3 until it ends or 5 s have passed; the caller owns it.
+    Ref<BCTransaction> newShowAssetTransaction();
+    Ref<BCTransaction> newShowURLTransaction();
+    // Once launched, the main view controller presents it (without animation when asked during the launch).
+    static void presentAlertController_animated(UXAlertController* alert, bool animated);
+
+    // --- The library's questions -------------------------------------------------------------------
+    bool isShowPurchasesEnabled();
+    bool isStoreAllowed();
+    bool isRestoringFromSkyvault() const noexcept { return _restoringFromSkyvault; }
+    // Any thread: condition 0 on the main queue.
+    void initialDataSourceFetchInitiated();
+    void removeImagesForAssetID_temporaryAssetID(const std::string& assetID, const std::string& temporaryAssetID);
+    bool canUpdateTolano() const noexcept { return true; }
+    // The library screen finished its launch.
+    void libraryDidFinishLaunching();
+
+    // --- Fields -----------------------------------------------------------------------------------------
+    bool isLaunching() const noexcept { return _isLaunching; }
+    void setIsLaunching(bool launching) { _isLaunching = launching; }
+    FLAppLaunchCoordinator* appLaunchCoordinator() const noexcept { return _appLaunchCoordinator.get(); }
+    FLCriticalAlertCoordinator* criticalAlertCoordinator() const noexcept { return _criticalAlertCoordinator.get(); }
+    // The root controller, made by name on first read.
+    Ref<OBObject> mainController();
+    // The root tab controller: the root controller's, else one made by name.
+    Ref<OBObject> mainViewController();
+    Ref<OBObject> storeControllerObject() const;
+    FLStoreController* storeController() const noexcept { return _storeController.get(); }
+    Ref<FLLibrary> mainLibrary() const;
+    Ref<OBObject> mainLibraryObject() const { return _mainLibrary.lock(); }
+    DXAnnotationProvider* sharedAnnotationProvider() const noexcept { return _sharedAnnotationProvider; }
+    FLAssetMetadataCache* assetMetadataCache() const noexcept { return _assetMetadataCache.get(); }
+    const OBDictionary& launchOptions() const noexcept { return _launchOptions; }
+    BCTransactionQueue* userTransactionQueue() const noexcept { return _userTransactionQueue.get(); }
+    BCTransaction* initialUserTransaction() const noexcept { return _initialUserTransaction.get(); }
+    OBOperationQueue* startupQueue() const noexcept { return _startupQueue.get(); }
+    FLAppDelegateDataSources* dataSources() const noexcept { return _dataSources.get(); }
+    VXUbiquityStatusMonitor* ubiquityStatusMonitor() const noexcept { return _ubiquityStatusMonitor.get(); }
+    FLUbiquitousDocumentsController* ubiquitousDocumentsController() const noexcept { return _ubiquitousDocumentsController.get(); }
+    OBObject* welcomeScreenManager() const noexcept { return _welcomeScreenManager.get(); }
+    UXView* statusBarFade() const noexcept { return _statusBarFade.get(); }
+    bool hasCleanedUp() const noexcept { return _cleanedUp; }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    FLAppDelegate();
+    void makeLibrary();
+    void buildWindow(UXApplication* application);
+    void makeStore();
+    void fillStartupQueue();
+    void libraryReady();
+    void revealMainScreen(bool didShowWelcome);
+    void finishWelcome(bool didShowWelcome);
+    Ref<OBObject> welcomePresenter();
+
+    Ref<UXView> _statusBarFade;
+    bool _isLaunching = false;
+    bool _restoringFromSkyvault = false;
+    int32_t _skyvaultRestoreToken = -1;
+    Ref<UXWindow> _window;
+    Ref<OBObject> _mainController;
+    Ref<OBObject> _mainViewController;
+    Ref<FLAssetMetadataCache> _assetMetadataCache;
+    Weak<OBObject> _mainLibrary;
+    Ref<OBObject> _libraryAssetProvider;
+    DXAnnotationProvider* _sharedAnnotationProvider = nullptr;
+    Ref<FLLibraryAssetIsNewManager> _libraryAssetIsNewManager;
+    Ref<FLLibraryAssetModificationDateManager> _libraryAssetModificationDateManager;
+    Ref<FLLibraryAssetPostProcessor> _libraryAssetPostProcessor;
+    Ref<FLUbiquitousDocumentsController> _ubiquitousDocumentsController;
+    Ref<VXUbiquityStatusMonitor> _ubiquityStatusMonitor;
+    OBDictionary _launchOptions;
+    Ref<FLAppLaunchCoordinator> _appLaunchCoordinator;
+    Ref<FLCriticalAlertCoordinator> _criticalAlertCoordinator;
+    Ref<FLStoreController> _storeController;
+    Ref<VXUbiquityStatusMonitor> _melodexuUbiquityStatusMonitor;
+    Ref<FLUbiquityOptInController> _ubiquityOptInController;
+    Ref<OBOperationQueue> _startupQueue;
+    Ref<OBObject> _welcomeScreenManager;
+    Ref<BCTransactionQueue> _userTransactionQueue;
+    Ref<BCTransaction> _initialUserTransaction;
+    std::unique_ptr<FLAppDelegateDataSources> _dataSources;
+    Ref<OBKeyValueObservation> _statusBarObservation;
+    bool _cleanedUp = false;
+    bool _libraryLoaded = false;
+    bool _welcomeWaitsForLibrary = false;
+};
