@@ -394,7 +394,7 @@ void FLMainViewController::_adjustStoreAndTabBarVisibility(bool animated) {
 VXInfoHUD* FLMainViewController::storeRequiresFullScreenHUD() {
     if (_storeRequiresFullScreenHUD) return _storeRequiresFullScreenHUD.get();
     _storeRequiresFullScreenHUD = adopt(new VXInfoHUD());
-    _storeRequiresFullScreenHUD->textLabel()->setText(OBBundle::mainBundle()->localizedStringForKey(kNoticeKey));
+    _storeRequiresFullScreenHUD->textLabel()->setText(OBBundle::localizedStringForClass(obClassOf<FLMainViewController>(), kNoticeKey));
     _storeRequiresFullScreenHUD->setAlpha(0);
     _storeRequiresFullScreenHUD->setHidden(true);
     view()->addSubview(_storeRequiresFullScreenHUD.get());
