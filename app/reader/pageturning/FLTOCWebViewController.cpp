@@ -195,7 +195,7 @@ std::string FLTOCWebViewController::pageLabel(int64_t pageNumber) {
         return OBBundle::localizedStringForClass(obClassOf<FLTOCWebViewController>(), "TOCUnpaginatedEllipsis", "…");
     }
     static const OBSel titleSel = obSel("directoryContent:pageTitleForPageNumber:");
-    OBObject* reader = directoryDelegateHeld();
+    OBObject* reader = directoryDelegate();
     if (reader && obRespondsToSelector(reader, titleSel)) {
         const OBValue title = obSendBoxed(reader, titleSel, {OBValue(static_cast<OBObject*>(this)), OBValue(pageNumber)});
         if (title.isString() && !title.string().empty()) return title.string();
@@ -333,7 +333,7 @@ int64_t FLTOCWebViewController::tocDataIndexFromChapterHref(const std::string& h
 
 std::string FLTOCWebViewController::elementIdForCurrentNode() {
     static const OBSel currentSel = obSel("tocViewControllerCurrentLocation:"), pageSel = obSel("directoryContent:pageNumberForLocation:");
-    OBObject* reader = directoryDelegateHeld();
+    OBObject* reader = directoryDelegate();
     if (!reader || !obRespondsToSelector(reader, currentSel) || !obRespondsToSelector(reader, pageSel)) return {};
     const OBValue place = obSendBoxed(reader, currentSel, {OBValue(static_cast<OBObject*>(this))});
     if (!place.isObject() || !place.object()) return {};
