@@ -205,10 +205,9 @@ void FLTOCViewController::reloadEntries() {
     Ref<OBObject> reader = heldDirectoryDelegate();
     OBObject* self = this;
     for (Entry& entry : entries) {
+        if (entry.location) entry.pageNumber = pageNumberForLocation(entry.location.get());
         if (reader && entry.annotation && answersPageTitleForAnnotation())
             entry.pageTitle = obSendBoxed(reader.get(), titleSel, {OBValue(self), OBValue(entry.annotation)}).stringValue();
-        else if (entry.location)
-            entry.pageNumber = pageNumberForLocation(entry.location.get());
         // A chapter outside a sample has no page; the others show the reader's title of their first page.
         if (reader && entry.chapter && !entry.excludedFromSample && entry.pageNumber > 0 && entry.pageNumber != NotFoundPage &&
             answersPageTitleForChapter())
