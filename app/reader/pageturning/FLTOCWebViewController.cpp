@@ -47,12 +47,25 @@ a.currentLocation { color: {{ textHighlightColor }}; background-color: {{ select
 .page { display: block; color: {{ pageNumberTextColor }}; font-family: {{ pageLabelFontFamily }};
     font-size: {{ pageLabelFontSize }}; }
 {{ idCssRules }}
-</style></head><body><ol id="setupWritingMode">
-{{#each chapters as c}}<li id="{{ c.id | html }}" class="{{ c.class | html }}"><a href="{{ c.href | html }}">{{ c.title | html }}</a><span class="page">{{ c.pageNumber | html }}</span></li>
-{{/each}}</ol>
+</style></head><body><ol id="setupWritingMode"></ol>
 <script>
+// The entries come as data: each becomes an item whose texts are text, never markup.
 function setupTOCWithChapters(chapters) {
     var list = document.getElementById('setupWritingMode');
+    while (list && list.firstChild) list.removeChild(list.firstChild);
+    for (var i = 0; list && i < chapters.length; i++) {
+        var c = chapters[i], item = document.createElement('li'), link = document.createElement('a'),
+            page = document.createElement('span');
+        item.setAttribute('id', String(c.id));
+        item.setAttribute('class', String(c['class']));
+        link.setAttribute('href', String(c.href));
+        link.textContent = String(c.title);
+        page.setAttribute('class', 'page');
+        page.textContent = String(c.pageNumber);
+        item.appendChild(link);
+        item.appendChild(page);
+        list.appendChild(item);
+    }
     return JSON.stringify({ width: list ? list.scrollWidth : 0, height: list ? list.scrollHeight : 0 });
 }
 function updatePageNumberStrings(labels) {
