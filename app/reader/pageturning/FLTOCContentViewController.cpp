@@ -28,16 +28,6 @@ OB_REGISTERS(FLTOCContentViewController);
 namespace {
 constexpr int64_t kFailureTag = 9998;
 
-const OBLog& directoryLog() {
-    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("reader", "directory");
-    return *log;
-}
-
-std::string localizedOr(std::string_view key, std::string_view fallback) {
-    const std::string text = OBBundle::localizedStringForClass(obClassOf<FLTOCContentViewController>(), key);
-    return text.empty() || text == key ? std::string(fallback) : text;
-}
-
 // Languages written from right to left, by their primary subtag.
 bool isRightToLeftLanguage(std::string language) {
     language = language.substr(0, language.find_first_of("-_"));

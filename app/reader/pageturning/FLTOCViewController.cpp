@@ -27,16 +27,6 @@ OB_REGISTERS(FLTOCViewController);
 namespace {
 constexpr std::string_view kPaginationLoaded = "FLPaginationDataLoadedNotification";
 
-const OBLog& directoryLog() {
-    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("reader", "directory");
-    return *log;
-}
-
-std::string localizedOr(std::string_view key, std::string_view fallback) {
-    const std::string text = OBBundle::localizedStringForClass(obClassOf<FLTOCViewController>(), key);
-    return text.empty() || text == key ? std::string(fallback) : text;
-}
-
 bool isTablet() { return PSDevice::currentDevice()->userInterfaceIdiom() == PSDeviceIdiomPad; }
 
 // The family a style manager asks the contents to use, when the reader's styles are there to ask.
@@ -47,6 +37,16 @@ std::string overrideTOCFontFamily() {
     return shared ? obSendBoxed(shared.get(), obSel("overrideTOCFontFamily")).stringValue() : std::string();
 }
 }  // namespace
+
+const OBLog& FLTOCViewController::directoryLog() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("reader", "directory");
+    return *log;
+}
+
+std::string FLTOCViewController::localizedOr(std::string_view key, std::string_view fallback) {
+    const std::string text = OBBundle::localizedStringForClass(obClassOf<FLTOCViewController>(), key);
+    return text.empty() || text == key ? std::string(fallback) : text;
+}
 
 FLTOCViewController::~FLTOCViewController() {
     destroyFetchedResultsController();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class OBLog;
 class UXColor;
 class UXScrollView;
 class OBNotification;
@@ -125,6 +126,9 @@ protected:
         if (_lastFetched == controller) _lastFetched = nullptr;
     }
     static void logFetchFailure(const OBError* error);
+    // The directory's string of the key from this library's table, else the fallback.
+    static std::string localizedOr(std::string_view key, std::string_view fallback);
+    static const OBLog& directoryLog();
 
 private:
     void impl_setDirectoryDelegate(OBObject* delegate);
