@@ -4,6 +4,8 @@
 
 #include "FLTOCTesting.h"
 
+#include "platform/ui/UXTouchDriver.h"
+
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -58,13 +60,19 @@ TEST_F(TOCContentViewControllerTest, ASwipeDeletesOnlyThatNoteAndAStoreThatFails
     ASSERT_EQ(list->entries().size(), 2u);
     EXPECT_EQ(list->entries()[0].annotation, second);
     EXPECT_FALSE(list->deleteEntryAtIndex(5)) << "past the rows";
+    // A swipe to the left on a row deletes that row's note.
+    const GFFloat rowY = GFFloat(list->contentInsets().top + 1.5 * FLTOCContentViewController::rowHeight);
+    UXTouchDriver::driverForWindow(window.get())->swipe(list->view()->convertPoint_toView({600, rowY}, nullptr), {-300, 0});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return list->entries().size() == 1; }));
+    EXPECT_TRUE(storedAsDeleted(third.get()));
+    EXPECT_FALSE(storedAsDeleted(second.get()));
 
     // Another writer holds the store: nothing is deleted, the row stays and the list says so.
     SQLite::Database raw(db.root.path() + "/db/annotations.sqlite", SQLite::OPEN_READWRITE);
     raw.exec("BEGIN EXCLUSIVE");
     EXPECT_FALSE(list->deleteEntryAtIndex(0));
     raw.exec("ROLLBACK");
-    ASSERT_EQ(list->entries().size(), 2u);
+    ASSERT_EQ(list->entries().size(), 1u);
     EXPECT_EQ(list->entries()[0].annotation, second);
     EXPECT_FALSE(second->isAnnotationDeleted());
     EXPECT_FALSE(storedAsDeleted(second.get()));
