@@ -186,6 +186,8 @@ void FLTOCTableViewCell::displayHTMLWithContents_fontFamily_fontSize_maxSpan_bas
                                                                                   double maxSpan, OBURL* baseURL) {
     // The markup comes from the book: past the limit the row keeps its plain name.
     if (html.empty() || html.size() > maxHTMLTitleBytes) return;
+    // A title still drawing is given up first: its view stops and lets go of this cell before the address changes.
+    dropWebView();
     _hasHTMLTitle = true;
     _cacheKey = cacheKeyFor(fontFamily, fontSize, html);
     _selectedCacheKey = _cacheKey + "-selected";
@@ -211,20 +213,20 @@ void FLTOCTableViewCell::displayHTMLWithContents_fontFamily_fontSize_maxSpan_bas
         _cachedImageView->setContentMode(UXViewContentModeRight);
         _cachedImageView->setClipsToBounds(true);
         contentView()->addSubview(_cachedImageView.get());
-        _setSelectedAppearance(isSelected() || isHighlighted());
     }
-    if (_webView && !_loadStarted) {
-        DXMinimalTemplate* templ = tocWebTemplate();
-        Ref<OBError> error;
-        std::optional<std::string> page = templ ? templ->evaluateWithData_error(_pendingData, &error) : std::nullopt;
-        if (!page) {
-            cellLog().error("Couldn't load TOC webview: %@", error ? error->description() : std::string());
-            dropWebView();
-            return;
-        }
-        _loadStarted = true;
-        _webView->loadHTMLString_baseURL(*page, _baseURL);
+    _setSelectedAppearance(isSelected() || isHighlighted());
+}
+
+void FLTOCTableViewCell::startTitleLoad() {
+    DXMinimalTemplate* templ = tocWebTemplate();
+    Ref<OBError> error;
+    std::optional<std::string> page = templ ? templ->evaluateWithData_error(_pendingData, &error) : std::nullopt;
+    if (!page) {
+        cellLog().error("Couldn't load TOC webview: %@", error ? error->description() : std::string());
+        dropWebView();
+        return;
     }
+    _webView->loadHTMLString_baseURL(*page, _baseURL);
 }
 
 void FLTOCTableViewCell::_setSelectedAppearance(bool selected) {
@@ -246,14 +248,8 @@ void FLTOCTableViewCell::makeTitleWebView() {
     preferences->setPlugInsEnabled(false);
     _webView->browserView()->setPreferences(preferences);
     _webView->setDelegate(this);
-    _loadStarted = false;
     // Drawn offscreen: the view is in no window.
-    if (_pendingData.isDictionary()) {
-        const OBDictionary& d = _pendingData.dictionary();
-        displayHTMLWithContents_fontFamily_fontSize_maxSpan_baseURL(d["contents"].stringValue(), d["fontFamily"].stringValue(),
-                                                                    d["fontSize"].doubleValue(), d["maxSpan"].doubleValue(),
-                                                                    _baseURL.get());
-    }
+    if (_pendingData.isDictionary()) startTitleLoad();
 }
 
 bool FLTOCTableViewCell::webView_shouldStartLoadWithRequest_navigationType(UXWebView*, OBURLRequest*, int32_t type) {
@@ -301,7 +297,6 @@ void FLTOCTableViewCell::dropWebView() {
     _webView->stopLoading();
     _webView->removeFromSuperview();
     _webView = nullptr;
-    _loadStarted = false;
 }
 
 // --- Layout ----------------------------------------------------------------------------------------------

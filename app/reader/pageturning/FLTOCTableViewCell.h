@@ -99,6 +99,7 @@ private:
     void impl_setSelected(bool selected, bool animated);
     void impl_setHighlighted(bool highlighted, bool animated);
     void makeTitleWebView();
+    void startTitleLoad();
     void dropWebView();
     void _adjustLabelTextAlignment();
 
@@ -117,5 +118,4 @@ private:
     OBValue _pendingData;
     Ref<OBURL> _baseURL;
     std::string _allowedPrefix;
-    bool _loadStarted = false;
 };
