@@ -252,21 +252,26 @@ void FLTOCTableViewCell::makeTitleWebView() {
     if (_pendingData.isDictionary()) startTitleLoad();
 }
 
-bool FLTOCTableViewCell::webView_shouldStartLoadWithRequest_navigationType(UXWebView*, OBURLRequest*, int32_t type) {
-    // The template itself, and nothing the title might follow.
-    return type == WebNavigationTypeOther;
+bool FLTOCTableViewCell::isInsideBook(const OBURLRequest* request) const {
+    OBURL* url = request ? request->URL().get() : nullptr;
+    const std::string address = url ? url->absoluteString() : std::string();
+    if (_allowedPrefix.empty() || address.compare(0, _allowedPrefix.size(), _allowedPrefix) != 0) return false;
+    // No climbing out of the book's folder.
+    return address.find("/../") == std::string::npos && address.find("%2e%2e") == std::string::npos &&
+           address.find("%2E%2E") == std::string::npos;
+}
+
+bool FLTOCTableViewCell::webView_shouldStartLoadWithRequest_navigationType(UXWebView*, OBURLRequest* request, int32_t type) {
+    // The template itself (and a frame of the book's own), nothing the title might follow.
+    if (type != WebNavigationTypeOther) return false;
+    OBURL* url = request ? request->URL().get() : nullptr;
+    const std::string address = url ? url->absoluteString() : std::string();
+    return address.empty() || address == "about:blank" || isInsideBook(request);
 }
 
 Ref<OBURLRequest> FLTOCTableViewCell::webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(
     WebView*, const OBValue&, OBURLRequest* request, OBURLResponse*, WebDataSource*) {
-    OBURL* url = request ? request->URL().get() : nullptr;
-    const std::string address = url ? url->absoluteString() : std::string();
-    if (_allowedPrefix.empty() || address.compare(0, _allowedPrefix.size(), _allowedPrefix) != 0) return nullptr;
-    // No climbing out of the book's folder.
-    if (address.find("/../") != std::string::npos || address.find("%2e%2e") != std::string::npos ||
-        address.find("%2E%2E") != std::string::npos)
-        return nullptr;
-    return Ref(request);
+    return isInsideBook(request) ? Ref(request) : nullptr;
 }
 
 void FLTOCTableViewCell::webViewDidFinishLoad(UXWebView* webView) {

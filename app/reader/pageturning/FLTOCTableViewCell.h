@@ -98,6 +98,8 @@ private:
     void impl_prepareForReuse();
     void impl_setSelected(bool selected, bool animated);
     void impl_setHighlighted(bool highlighted, bool animated);
+    // Under the book's own address, without climbing out of its folder.
+    bool isInsideBook(const OBURLRequest* request) const;
     void makeTitleWebView();
     void startTitleLoad();
     void dropWebView();

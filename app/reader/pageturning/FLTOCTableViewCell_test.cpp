@@ -102,6 +102,11 @@ TEST_F(TOCTableViewCellTest, ATitleLoadsNothingFromOutsideTheBook) {
             << c.url;
     }
     EXPECT_FALSE(cell->webView_shouldStartLoadWithRequest_navigationType(cell->webView(), nullptr, WebNavigationTypeLinkClicked));
+    Ref<OBURLRequest> frame = OBURLRequest::requestWithURL(OBURL::URLWithString("http://127.0.0.1:8080/frame.html"));
+    EXPECT_FALSE(cell->webView_shouldStartLoadWithRequest_navigationType(cell->webView(), frame.get(), WebNavigationTypeOther))
+        << "a frame from outside the book";
+    Ref<OBURLRequest> own = OBURLRequest::requestWithURL(OBURL::URLWithString("foliansimg://book-1/OEBPS/toc.xhtml"));
+    EXPECT_TRUE(cell->webView_shouldStartLoadWithRequest_navigationType(cell->webView(), own.get(), WebNavigationTypeOther));
     ASSERT_TRUE(OBTestPump::runUntil([&] { return cell->webView() == nullptr; }, 10));
 }
 
