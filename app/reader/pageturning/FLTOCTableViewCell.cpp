@@ -200,9 +200,9 @@ void FLTOCTableViewCell::displayHTMLWithContents_fontFamily_fontSize_maxSpan_bas
     _pendingData = OBValue(std::move(data));
     _baseURL = Ref(baseURL);
     // Only resources under the book's own address load.
-    _allowedPrefix = baseURL ? baseURL->absoluteString() : std::string();
-    if (const size_t slash = _allowedPrefix.rfind('/'); slash != std::string::npos && slash + 1 < _allowedPrefix.size())
-        _allowedPrefix.erase(slash + 1);
+    std::string prefix = baseURL ? baseURL->absoluteString() : std::string();
+    if (const size_t slash = prefix.rfind('/'); slash != std::string::npos && slash + 1 < prefix.size()) prefix.erase(slash + 1);
+    _allowedPrefix.store(std::make_shared<const std::string>(std::move(prefix)));
     if (!_cachedImageView) {
         const GFRect area = contentArea();
         const GFFloat pageWidth = _pageLabel ? _pageLabel->frame().size.width : 0;
@@ -255,7 +255,8 @@ void FLTOCTableViewCell::makeTitleWebView() {
 bool FLTOCTableViewCell::isInsideBook(const OBURLRequest* request) const {
     OBURL* url = request ? request->URL().get() : nullptr;
     const std::string address = url ? url->absoluteString() : std::string();
-    if (_allowedPrefix.empty() || address.compare(0, _allowedPrefix.size(), _allowedPrefix) != 0) return false;
+    const std::shared_ptr<const std::string> prefix = _allowedPrefix.load();
+    if (prefix->empty() || address.compare(0, prefix->size(), *prefix) != 0) return false;
     // No climbing out of the book's folder.
     return address.find("/../") == std::string::npos && address.find("%2e%2e") == std::string::npos &&
            address.find("%2E%2E") == std::string::npos;

@@ -17,6 +17,8 @@
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/view/UXWebViewDelegate.h"
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 class DXMinimalTemplate;
@@ -119,5 +121,6 @@ private:
     // The title waiting to be drawn, and the only address it may load from.
     OBValue _pendingData;
     Ref<OBURL> _baseURL;
-    std::string _allowedPrefix;
+    // Read on the web thread: replaced whole, never changed in place.
+    std::atomic<std::shared_ptr<const std::string>> _allowedPrefix{std::make_shared<const std::string>()};
 };
