@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string command = args.empty() ? std::string() : args[0];
     if (command == "read") return foliansBookRead(args);
+    if (command == "annotate") return foliansBookAnnotate(args);
     if (command == "open") return foliansBookOpen(args);
     if (command == "paginate") return foliansBookPaginate(args);
     if (command == "search") return foliansBookSearch(args);

@@ -4,26 +4,41 @@
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/support/ToolArguments.h"
 
+#include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLEpubCFILocation.h"
+#include "app/reader/bookmodel/FLEpubLocation.h"
 #include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/epub/FLEPubContentViewController.h"
+#include "app/reader/pageturning/FLBookContainerView.h"
+#include "app/reader/pageturning/FLPageTurningViewController.h"
 #include "app/reader/pageturning/FLSwitcherContent.h"
+#include "app/reader/shell/navigation/FLPageCurl.h"
+#include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "app/reader/pageturning/FLTOCContentViewController.h"
+#include "app/reader/webutil/FLDOMRangeable.h"
 #include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebView.h"
+#include "platform/web/dom/DOMDocument.h"
 
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBISO8601DateFormatter.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/dom/DOMText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <iostream>
 #include <set>
 
@@ -31,7 +46,8 @@ namespace {
 
 constexpr const char* kReadUsage =
     "usage: folians-book read BOOK (--page P | --toc N | --cfi C) [--width W --height H] "
-    "[--layout paged|vertical|horizontal] [--size-step N] [--theme white|sepia|gray|night] [--contents] [--png FILE]";
+    "[--layout paged|vertical|horizontal] [--size-step N] [--theme white|sepia|gray|night] [--annotations STORE] "
+    "[--turn next|previous] [--curl F] [--contents [--list contents|bookmarks|notes]] [--png FILE]";
 // Characters of the page's text printed.
 constexpr size_t kTextCharacters = 80;
 
@@ -39,6 +55,9 @@ struct ReadOptions {
     std::string book, png, cfi;
     std::optional<int64_t> page, toc;
     bool contents = false;  // then the directory over the page: its entries printed, the window painted
+    int64_t list = 0;       // the directory's list: 0 contents, 1 bookmarks, 2 notes
+    std::optional<int64_t> turn;  // 0 next, 1 previous: a tap in that side's zone
+    std::optional<double> curl;   // a finger's curl this far across, painted
     FoliansBookReaderOptions reader;
 };
 
@@ -51,12 +70,28 @@ ReadOptions parseRead(ToolArguments& args) {
         else if (args.take("--cfi")) o.cfi = args.takeName("--cfi C");
         else if (args.take("--png")) o.png = args.takeName("--png FILE");
         else if (args.take("--contents")) o.contents = true;
+        else if (args.take("--list")) {
+            const std::string list = args.takeWord("--list (contents, bookmarks or notes)");
+            if (list == "contents") o.list = 0;
+            else if (list == "bookmarks") o.list = 1;
+            else if (list == "notes") o.list = 2;
+            else ToolArguments::fail("--list takes contents, bookmarks or notes");
+        } else if (args.take("--turn")) {
+            const std::string side = args.takeWord("--turn (next or previous)");
+            if (side != "next" && side != "previous") ToolArguments::fail("--turn takes next or previous");
+            o.turn = side == "next" ? 0 : 1;
+        } else if (args.take("--curl")) o.curl = args.takeNumber("--curl", 0.01, 0.99);
         else if (o.book.empty() && !args.nextIsOption()) o.book = args.takeName("BOOK");
         else args.failUnexpected();
     }
     if (o.book.empty()) ToolArguments::fail("read needs a BOOK");
     if (int(o.page.has_value()) + int(o.toc.has_value()) + int(!o.cfi.empty()) != 1)
         ToolArguments::fail("read needs one of --page P, --toc N or --cfi C");
+    if (o.list != 0 && !o.contents) ToolArguments::fail("--list needs --contents");
+    o.reader.usesAnnotations = o.list != 0;
+    if (o.curl && o.png.empty()) ToolArguments::fail("--curl F needs --png FILE");
+    if ((o.turn || o.curl) && o.reader.layout != FLFlowingBookViewController::LayoutPaged)
+        ToolArguments::fail("--turn and --curl need the paged layout");
     return o;
 }
 
@@ -204,23 +239,86 @@ Ref<FLLocation> targetOf(const ReadOptions& o, Reading& reading, DXBookInfo* boo
     return page;
 }
 
-// Opens the directory over the reader; its contents entries go into the output and the window into the PNG.
-bool showContents(FoliansBookReaderRun& run, const std::string& png, OBDictionary* out, Ref<OBError>* error) {
+// Opens the directory over the reader at the list; its rows go into the output and the window into the PNG.
+bool showContents(FoliansBookReaderRun& run, int64_t list, const std::string& png, OBDictionary* out, Ref<OBError>* error) {
     run.reader->setSection_animated(1, false);
     auto* switcher = dynamic_cast<FLSwitcherContent*>(run.reader->directorySwitcher());
+    if (switcher && list != 0) {
+        // The lists are the switch's pages in their order; a book whose contents run vertically shows them otherwise.
+        for (size_t i = 0; i < switcher->pages().size(); ++i)
+            if (auto* page = dynamic_cast<FLTOCContentViewController*>(switcher->pages()[i].get()); page && page->tocContentType() == list)
+                switcher->setSelectedIndex(int64_t(i));
+    }
     auto* contents = switcher ? dynamic_cast<FLTOCContentViewController*>(switcher->selectedViewController()) : nullptr;
-    if (!contents) {
+    if (!contents || contents->tocContentType() != list) {
         *error = OBError::make("folians-book", 3, "The reader has no directory");
         return false;
     }
     run.window->layoutIfNeeded();
-    OBArray entries;
-    for (const FLTOCContentViewController::Entry& entry : contents->entries())
-        entries.push_back(OBValue(OBDictionary{
-            {"title", OBValue(entry.title)},
-            {"page", entry.pageNumber == FLTOCContentViewController::NotFoundPage ? OBValue() : OBValue(entry.pageNumber)}}));
-    out->set("contents", OBValue(std::move(entries)));
+    contents->reloadEntries();
+    run.window->layoutIfNeeded();
+    OBArray rows;
+    for (const FLTOCContentViewController::Entry& entry : contents->entries()) {
+        OBDictionary row{{"title", OBValue(entry.title)},
+                         {"page", entry.pageNumber == FLTOCContentViewController::NotFoundPage ? OBValue() : OBValue(entry.pageNumber)}};
+        if (entry.annotation) {
+            row.set("text", OBValue(entry.text));
+            row.set("note", OBValue(entry.note));
+            row.set("date", OBValue(OBISO8601DateFormatter::make()->stringFromDate(entry.date)));
+        }
+        rows.push_back(OBValue(std::move(row)));
+    }
+    out->set(list == 0 ? "contents" : list == 1 ? "bookmarks" : "notes", OBValue(std::move(rows)));
     return png.empty() || foliansBookPaintWindow(run.window.get(), png, error);
+}
+
+// Turns a page as a tap in that side's zone does (the side that goes forward in the book's direction for
+// next) and waits for the curl to end and the page to show; false when nothing turned.
+bool tapToTurn(FoliansBookReaderRun& run, int64_t turn) {
+    FLPageTurningViewController* pages = run.reader->navigationController();
+    UXView* container = pages ? pages->bookContainerView() : nullptr;
+    FLContentViewController* before = run.reader->firstContent();
+    if (!container || !before) return false;
+    const int64_t ordinal = before->ordinal(), offset = before->pageOffset();
+    const bool right = (turn == 0) != (run.reader->layoutDirection() == 1);
+    const GFRect b = container->bounds();
+    UXTouchDriver::driverForWindow(run.window.get())
+        ->tap(container->convertPoint_toView({right ? b.size.width - 10 : 10, b.size.height / 2}, nullptr));
+    return foliansBookRunUntil(
+        [&] {
+            FLContentViewController* now = run.reader->firstContent();
+            return pages->pageCurlManager()->numberOfQueuedCurls() == 0 && now && now->isContentLoaded() &&
+                   (now->ordinal() != ordinal || now->pageOffset() != offset);
+        },
+        kFoliansBookLoadBound);
+}
+
+// A finger's curl from the forward side's edge until that part of the page has gone over (0.5: half of it),
+// painted while it is held; then let go.
+bool paintCurl(FoliansBookReaderRun& run, double fraction, const std::string& png, Ref<OBError>* error) {
+    FLPageTurningViewController* pages = run.reader->navigationController();
+    FLBookContainerView* container = pages ? pages->bookContainerView() : nullptr;
+    const bool right = run.reader->layoutDirection() != 1;
+    const GFRect b = container ? container->bounds() : GFRect{};
+    Ref<FLPageCurl> curl =
+        container ? pages->bookContainerView_beginManualCurl_atLocation(container, right, {right ? b.size.width + 20 : -20, b.size.height / 2})
+                  : nullptr;
+    if (!curl) {
+        *error = OBError::make("folians-book", 4, "The reader turned no page here");
+        return false;
+    }
+    // The page turns about its spine edge: F of it has gone over when it stands at acos(1 - F) of its half-turn,
+    // which the finger's travel across the page gives. The finger travels there in steps, as a finger does.
+    const GFFloat travel = b.size.width * GFFloat(std::acos(1 - fraction) / std::numbers::pi);
+    const GFFloat from = right ? b.size.width + 20 : -20, to = right ? from - travel : from + travel;
+    for (int step = 1; step <= 60; ++step)
+        pages->bookContainerView_updateManualCurl_toLocation(container, curl.get(),
+                                                             {from + (to - from) * std::min(1.0, step / 20.0), b.size.height / 2});
+    foliansBookRunUntil([] { return false; }, 0.1);
+    const bool painted = foliansBookPaintWindow(run.window.get(), png, error);
+    pages->bookContainerView_cancelManualCurl(container, curl.get());
+    foliansBookRunUntil([&] { return pages->pageCurlManager()->numberOfQueuedCurls() == 0; }, 5);
+    return painted;
 }
 
 // The later content of a spread of two documents, in reading order; none for one.
@@ -244,6 +342,8 @@ int readPage(const ReadOptions& o) {
     if (!problem.empty()) return foliansBookUsageError(problem, kReadUsage);
     if (!target) return foliansBookFailed(error);
     if (!reading.go(target.get(), &error)) return foliansBookFailed(error);
+    if (o.turn && !tapToTurn(*run, *o.turn))
+        return foliansBookFailed(OBError::make("folians-book", 4, "The page did not turn: the book ends there"));
     FLEPubContentViewController* chapter = reading.chapter();
     const int64_t ordinal = chapter->ordinal(), offset = chapter->pageOffset();
     // The text before numbering: numbering from chapter counts lays the other chapters out.
@@ -256,9 +356,12 @@ int readPage(const ReadOptions& o) {
         if (reading.go(FLPageLocation::makeWithOrdinal_andOffset(ordinal, offset).get(), &error))
             if (FLContentViewController* second = otherPageOfSpread(*run))
                 foliansBookRunUntil([&] { return second->isContentLoaded(); }, kFoliansBookLoadBound);
-        if (error ||
-            (!o.contents && !foliansBookPaintPage(reading.chapter(), run->window.get(), offset, o.png, &error)))
+        if (error) return foliansBookFailed(error);
+        if (o.curl) {
+            if (!paintCurl(*run, *o.curl, o.png, &error)) return foliansBookFailed(error);
+        } else if (!o.contents && !foliansBookPaintPage(reading.chapter(), run->window.get(), offset, o.png, &error)) {
             return foliansBookFailed(error);
+        }
     }
     OBDictionary out{{"ordinal", OBValue(ordinal)},
                      {"pageOffset", OBValue(offset)},
@@ -267,10 +370,120 @@ int readPage(const ReadOptions& o) {
     // A spread that ends a document shows the next one's first page beside it.
     if (FLContentViewController* second = otherPageOfSpread(*run))
         out.set("secondary", OBValue(OBDictionary{{"ordinal", OBValue(second->ordinal())}, {"pageOffset", OBValue(second->pageOffset())}}));
-    if (o.contents && !showContents(*run, o.png, &out, &error)) return foliansBookFailed(error);
+    if (o.contents && !showContents(*run, o.list, o.png, &out, &error)) return foliansBookFailed(error);
+    return foliansBookPrintJSON(out);
+}
+
+constexpr const char* kAnnotateUsage =
+    "usage: folians-book annotate BOOK [--width W --height H] [--annotations STORE] "
+    "(--bookmark-page P | --highlight WORDS [--note TEXT])";
+
+struct AnnotateOptions {
+    std::string book, words, note;
+    std::optional<int64_t> page;
+    bool hasNote = false;
+    FoliansBookReaderOptions reader;
+};
+
+AnnotateOptions parseAnnotate(ToolArguments& args) {
+    AnnotateOptions o;
+    while (!args.atEnd()) {
+        if (o.reader.take(args)) continue;
+        if (args.take("--bookmark-page")) o.page = args.takeInteger("--bookmark-page", 1, INT32_MAX);
+        else if (args.take("--highlight")) o.words = args.takeName("--highlight WORDS");
+        else if (args.take("--note")) o.note = args.takeName("--note TEXT"), o.hasNote = true;
+        else if (o.book.empty() && !args.nextIsOption()) o.book = args.takeName("BOOK");
+        else args.failUnexpected();
+    }
+    if (o.book.empty()) ToolArguments::fail("annotate needs a BOOK");
+    if (o.page.has_value() == !o.words.empty()) ToolArguments::fail("annotate needs one of --bookmark-page P or --highlight WORDS");
+    if (o.hasNote && o.words.empty()) ToolArguments::fail("--note goes with --highlight");
+    o.reader.usesAnnotations = true;
+    return o;
+}
+
+// UTF-16 units of a UTF-8 prefix, as the page's offsets count.
+uint64_t utf16Length(std::string_view text) {
+    uint64_t units = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        units += length == 4 ? 2 : 1;
+        i += length;
+    }
+    return units;
+}
+
+// The first place in the book's reading order where the words stand within one run of text, shown.
+Ref<FLLocation> findWords(Reading& reading, DXBookInfo* book, const std::string& words, Ref<OBError>* error) {
+    for (const Ref<FLDocument>& document : book->linearDocuments()) {
+        if (!reading.go(FLLocation::makeWithOrdinal(document->documentOrdinal()).get(), error)) return nullptr;
+        FLEPubContentViewController* chapter = reading.chapter();
+        WebFrame* frame = chapter && chapter->webView() ? chapter->webView()->browserView()->mainFrame() : nullptr;
+        DOMDocument* dom = frame ? frame->DOMDocument() : nullptr;
+        for (DOMNode* n = dom; n; n = n->traverseNext(dom)) {
+            auto* text = dynamic_cast<DOMText*>(n);
+            const size_t at = text ? text->data().find(words) : std::string::npos;
+            if (at == std::string::npos) continue;
+            Ref<DOMRange> range = dom->createRange();
+            const uint64_t start = utf16Length(std::string_view(text->data()).substr(0, at));
+            range->setStart_offset(text, start);
+            range->setEnd_offset(text, start + utf16Length(words));
+            return Ref<FLLocation>(locationForRange_inOrdinal(range.get(), document->documentOrdinal()));
+        }
+    }
+    return nullptr;
+}
+
+int annotateBook(const AnnotateOptions& o) {
+    FoliansBookScratch scratch;
+    if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
+    OBDeviceRoot::setPath(scratch.path() + "/device");
+    Ref<OBError> error;
+    std::optional<FoliansBookReaderRun> run = foliansBookStartReader(o.book, o.reader, &error);
+    if (!run) return foliansBookFailed(error);
+    run->window->setRootViewController(run->reader.get());
+    run->window->layoutIfNeeded();
+    Reading reading(*run);
+    FLFlowingBookViewController* reader = run->reader.get();
+    DXBookInfo* book = reader->book();
+    Ref<DXAnnotation> made;
+    if (o.page) {
+        Ref<FLLocation> page = reading.locationOfPage(*o.page, &error);
+        if (!page && !error) return foliansBookUsageError("the book has fewer than " + std::to_string(*o.page) + " pages", kAnnotateUsage);
+        if (!page || !reading.go(page.get(), &error)) return foliansBookFailed(error);
+        // As the reader's bookmark button does, on the page shown.
+        const std::vector<Ref<DXAnnotation>> before = reader->visiblePageBookmarks();
+        if (before.empty()) reader->bookmarkPage(nullptr);
+        const std::vector<Ref<DXAnnotation>> after = reader->visiblePageBookmarks();
+        if (!after.empty()) made = after.front();
+    } else {
+        Ref<FLLocation> place = findWords(reading, book, o.words, &error);
+        if (!place && error) return foliansBookFailed(error);
+        if (!place) return foliansBookUsageError("the book has no \"" + o.words + "\" within one run of text", kAnnotateUsage);
+        made = reader->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeHighlight, place.get(), o.words, o.words);
+        if (made && o.hasNote) made->setAnnotationNote(o.note);
+        DXAnnotationProvider* provider = book->annotationProvider();
+        if (made && provider && !provider->saveManagedObjectContext(made->managedObjectContext(), &error)) return foliansBookFailed(error);
+    }
+    if (!made) return foliansBookFailed(OBError::make("folians-book", 5, "The reader stored no annotation"));
+    Ref<FLLocation> place = ::location(made.get());
+    // Numbered as "read" numbers pages, once the whole book is.
+    if (place) reading.locationOfPage(1, &error);
+    const int64_t page = place ? reader->pageNumberForLocation(place.get()) : int64_t(OBNotFound);
+    OBDictionary out{{"type", OBValue(o.page ? "bookmark" : "highlight")},
+                     {"ordinal", OBValue(place ? place->ordinal() : -1)},
+                     {"page", page == int64_t(OBNotFound) ? OBValue() : OBValue(page)},
+                     {"text", OBValue(made->annotationSelectedText())},
+                     {"note", OBValue(made->annotationNote())},
+                     {"store", OBValue(o.reader.annotationStorePath())}};
     return foliansBookPrintJSON(out);
 }
 
 }  // namespace
+
+int foliansBookAnnotate(const std::vector<std::string>& args) {
+    return foliansBookRunCommand(args, kAnnotateUsage, &parseAnnotate, &annotateBook);
+}
 
 int foliansBookRead(const std::vector<std::string>& args) { return foliansBookRunCommand(args, kReadUsage, &parseRead, &readPage); }

@@ -246,3 +246,69 @@ TEST_F(FoliansBookRead, ThePackagingGuidesBrokenWordsEndInTheirHyphens) {
     EXPECT_GE(dashes, 6u);
     OBFileManager::defaultManager()->removeItemAtPath(png);
 }
+
+namespace {
+
+class FoliansBookAnnotate : public FoliansBookRead {};
+
+TEST_F(FoliansBookAnnotate, ABookmarkAndANoteAreStoredAndListedWithTheirPages) {
+    const std::string f1 = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable";
+    const std::string store = "--annotations '" + tmp + "/annotations.sqlite'";
+    const OBValue marked = json(tool("annotate", f1, store + " --bookmark-page 3").out);
+    EXPECT_EQ(marked["page"].longLongValue(), 3);
+    // A word of the second chapter, with a note.
+    const OBValue noted = json(tool("annotate", f1, store + " --highlight 'Chapter Two' --note 'see here'").out);
+    EXPECT_EQ(noted["text"].string(), "Chapter Two");
+    ASSERT_TRUE(noted["page"].isNumber());
+
+    const OBValue bookmarks = json(tool("read", f1, "--page 1 " + store + " --contents --list bookmarks").out)["bookmarks"];
+    ASSERT_EQ(bookmarks.array().size(), 1u);
+    EXPECT_EQ(bookmarks.array()[0]["page"].longLongValue(), 3);
+    EXPECT_FALSE(bookmarks.array()[0]["date"].string().empty());
+    const std::string png = tmp + "/notes.png";
+    ToolRun listed = tool("read", f1, "--page 1 " + store + " --contents --list notes --png '" + png + "'");
+    const OBValue notes = json(listed.out)["notes"];
+    ASSERT_EQ(notes.array().size(), 1u) << listed.err;
+    EXPECT_EQ(notes.array()[0]["page"].longLongValue(), noted["page"].longLongValue());
+    EXPECT_EQ(notes.array()[0]["note"].string(), "see here");
+    EXPECT_EQ(notes.array()[0]["text"].string(), "Chapter Two");
+    EXPECT_NE(GFImage::makeWithContentsOfFile(png), nullptr);
+
+    // Wrong words exit 2 and store nothing.
+    EXPECT_EQ(tool("annotate", f1, store).status, 2);
+    EXPECT_EQ(tool("annotate", f1, store + " --bookmark-page 2 --highlight x").status, 2);
+    EXPECT_EQ(tool("annotate", f1, store + " --note alone --bookmark-page 2").status, 2);
+    EXPECT_EQ(tool("annotate", f1, store + " --highlight 'no such words anywhere'").status, 2);
+    EXPECT_EQ(tool("read", f1, "--page 1 --list notes").status, 2) << "a list is the directory's";
+}
+
+TEST_F(FoliansBookAnnotate, ATapTurnsAcrossADocumentEndAndAFingerCurlIsPainted) {
+    const std::string f1 = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable";
+    const OBValue at = json(tool("read", f1, "--page 2").out);
+    const OBValue next = json(tool("read", f1, "--page 2 --turn next").out);
+    EXPECT_EQ(next["page"].longLongValue(), 3);
+    EXPECT_EQ(next["ordinal"].longLongValue(), at["ordinal"].longLongValue() + 1) << "into the next document";
+    EXPECT_EQ(json(tool("read", f1, "--page 2 --turn previous").out)["page"].longLongValue(), 1);
+    EXPECT_EQ(tool("read", f1, "--page 2 --turn sideways").status, 2);
+    EXPECT_EQ(tool("read", f1, "--page 2 --turn next --layout vertical").status, 2);
+
+    const std::string plain = tmp + "/plain.png", curled = tmp + "/curled.png";
+    ASSERT_EQ(tool("read", f1, "--page 2 --png '" + plain + "'").status, 0);
+    ToolRun r = tool("read", f1, "--page 2 --curl 0.5 --png '" + curled + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Ref<GFImage> a = GFImage::makeWithContentsOfFile(plain), b = GFImage::makeWithContentsOfFile(curled);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // The turning page, shaded and half gone over, shows in place of the page at rest.
+    ASSERT_EQ(a->width(), b->width());
+    size_t differing = 0;
+    for (size_t y = 100; y < a->height() - 100; y += 20)
+        for (size_t x = 0; x < a->width(); x += 20) {
+            const GFPixel p = a->pixelAt(x, y), q = b->pixelAt(x, y);
+            if (!(p == q)) ++differing;
+        }
+    EXPECT_GT(differing, 50u);
+    EXPECT_EQ(tool("read", f1, "--page 2 --curl 0.5").status, 2) << "a curl is painted";
+}
+
+}  // namespace

@@ -22,6 +22,9 @@
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXWindow.h"
 
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+
+#include <cstdlib>
 #include <iostream>
 #include <map>
 
@@ -39,10 +42,20 @@ bool FoliansBookReaderOptions::take(ToolArguments& args) {
         auto it = themes.find(args.takeWord("--theme (white, sepia, gray or night)"));
         if (it == themes.end()) ToolArguments::fail("--theme takes white, sepia, gray or night");
         theme = it->second;
+    } else if (args.take("--annotations")) {
+        annotations = args.takeName("--annotations STORE");
     } else {
         return false;
     }
     return true;
+}
+
+std::string FoliansBookReaderOptions::annotationStorePath() const {
+    if (!annotations.empty()) return annotations;
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string root = data && *data ? data : std::string(home ? home : ".") + "/.local/share";
+    return root + "/folians-book/annotations.sqlite";
 }
 
 bool foliansBookRunUntil(const std::function<bool()>& done, double bound) {
@@ -104,6 +117,13 @@ std::optional<FoliansBookReaderRun> foliansBookStartReader(const std::string& bo
     FoliansBookReaderRun run;
     run.database = DXEpubInfoSource::makeInMemory(error);
     if (!run.database) return std::nullopt;
+    if (o.usesAnnotations) {
+        const std::string store = o.annotationStorePath();
+        OBFileManager::defaultManager()->createDirectoryAtPath(store.substr(0, store.rfind('/')), true);
+        Ref<DXAnnotationProvider> provider = DXAnnotationProvider::makeWithStorePath(store, error);
+        if (!provider) return std::nullopt;
+        run.database->setAnnotationProvider(provider);
+    }
     run.window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
     run.window->makeKeyAndVisible();
     run.reader = foliansBookOpenReader(book, run.database.get(), error);

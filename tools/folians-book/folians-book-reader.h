@@ -26,8 +26,14 @@ struct FoliansBookReaderOptions {
     uint64_t layout = FLFlowingBookViewController::LayoutPaged;
     std::optional<int64_t> sizeStep;
     int64_t theme = FLFlowingBookViewController::StyleWhite;
-    // Takes one of --width, --height, --layout, --size-step, --theme when it is next; false otherwise.
+    // The annotation store (--annotations STORE), else the user's own under the data home; opened only
+    // by the commands that read or write bookmarks and notes.
+    std::string annotations;
+    bool usesAnnotations = false;
+    // Takes one of --width, --height, --layout, --size-step, --theme, --annotations when it is next; false otherwise.
     bool take(ToolArguments& args);
+    // "$XDG_DATA_HOME/folians-book/annotations.sqlite" (the data home "~/.local/share" when unset).
+    std::string annotationStorePath() const;
 };
 
 // How long one chapter may take to lay out before a run gives up on it.

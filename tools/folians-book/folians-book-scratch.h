@@ -24,7 +24,9 @@ private:
 // Every command's words, for a usage error.
 inline constexpr const char* kFoliansBookUsage =
     "usage: folians-book info [--max-unpacked-size SIZE] PATH | folians-book open BOOK [options] --chapter N | "
-    "folians-book read BOOK (--page P | --toc N | --cfi C) [options] | folians-book paginate BOOK [options] | "
+    "folians-book read BOOK (--page P | --toc N | --cfi C) [options] | "
+    "folians-book annotate BOOK [options] (--bookmark-page P | --highlight WORDS [--note TEXT]) | "
+    "folians-book paginate BOOK [options] | "
     "folians-book search BOOK WORDS [options] | "
     "folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE]";
 

@@ -73,7 +73,24 @@
 // Whole-book numbers are the pagination controller's where it is linked;
 // otherwise each document before is laid out in turn and its own count taken.
 // --png writes the window with that page. An entry or page past the book's
-// end, or a text that is no CFI, exits 2.
+// end, or a text that is no CFI, exits 2. In the paged layout, --turn next or
+// previous then taps that side's zone of the page-turning view (the side that
+// goes forward in the book's direction for next), across a document's end, and
+// prints the page it lands on; --curl F (with --png) holds a finger's curl from
+// the forward edge until F of the page has gone over (0.5: half) and paints it.
+// --contents shows the directory over the page and prints its list's rows,
+// {"title", "page"} ("text", "note" and "date" for bookmarks and notes), the
+// list chosen with --list contents|bookmarks|notes.
+//
+//   folians-book annotate BOOK [the layout options of open] [--annotations STORE]
+//                        (--bookmark-page P | --highlight WORDS [--note TEXT])
+//
+// Stores a bookmark of whole-book page P as the reader's bookmark button does,
+// or a highlight of the first place where WORDS stand within one run of text
+// (with a note), in the annotation store, and prints {"type", "ordinal", "page",
+// "text", "note", "store"}. The store is STORE, else the user's own
+// ("$XDG_DATA_HOME/folians-book/annotations.sqlite", the data home
+// "~/.local/share" when unset); read's bookmark and note lists read the same.
 //
 // Every command but info runs in folians-book-reader (beside this program),
 // started in this process's place: info links only the book model, so it
@@ -233,7 +250,7 @@ int runReaderCommand(char** argv) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string command = args.empty() ? std::string() : args[0];
-    if (command == "read" || command == "open" || command == "paginate" || command == "search" || command == "resource")
+    if (command == "read" || command == "annotate" || command == "open" || command == "paginate" || command == "search" || command == "resource")
         return runReaderCommand(argv);
     obRegisterAllLibraries(OBRegistry::shared());
     // The error line says what went wrong; the log's copy would only repeat it.

@@ -5,6 +5,7 @@
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGradientLayer.h"
 #include "platform/ui/UXImage.h"
+#include "platform/ui/UXImageView.h"
 #include "platform/ui/UXMediaTiming.h"
 #include "platform/ui/UXMediaTimingFunction.h"
 
@@ -28,11 +29,36 @@ GradientShape shapeFor(bool left, bool inverted) {
 }
 }  // namespace
 
-Ref<FLPageBookCurlView> FLPageBookCurlView::makeWithImage_borderColor_isLeft(UXImage* image, UXColor*, bool left) {
-    Ref<FLPageBookCurlView> view = makeWithFrame<FLPageBookCurlView>(GFRect{});
+Ref<FLPageBookCurlView> FLPageBookCurlView::makeWithImage_borderColor_isLeft(UXImage* image, UXColor* borderColor, bool left) {
+    return makeWithImage_borderColor_isLeft_gutterImage(image, borderColor, left, nullptr);
+}
+
+Ref<FLPageBookCurlView> FLPageBookCurlView::makeWithImage_borderColor_isLeft_gutterImage(UXImage* image, UXColor*, bool left,
+                                                                                      UXImage* gutterImage) {
+    const GFSize size = image ? image->size() : GFSize{};
+    Ref<FLPageBookCurlView> view = makeWithFrame<FLPageBookCurlView>(GFRect{{0, 0}, size});
     view->setLeft(left);
     if (image) view->setImage(image);
+    if (gutterImage) {
+        // The spine is the right edge of a left page and the left edge of a right one.
+        const GFFloat width = gutterImage->size().width;
+        Ref<UXImageView> gutter = UXImageView::make({{left ? size.width - width / 2 : -width / 2, 0}, {width, size.height}});
+        gutter->setImage(Ref(gutterImage));
+        view->addSubview(gutter.get());
+    }
     return view;
+}
+
+void FLPageBookCurlView::captureSnapshotRect_fromView_withSnapshotType(GFRect rect, UXView* view, int64_t) {
+    if (!view) return;
+    Ref<UXImage> shot = view->snapshotImage();
+    if (!shot || !shot->gfImage()) return;
+    const GFFloat scale = shot->scale();
+    Ref<GFImage> cropped = shot->gfImage()->imageInRect(
+        {{rect.origin.x * scale, rect.origin.y * scale}, {rect.size.width * scale, rect.size.height * scale}});
+    if (!cropped) return;
+    layer()->setContents(Ref<OBObject>(cropped));
+    layer()->setContentsScale(scale);
 }
 
 Ref<FLPageBookCurlView> FLPageBookCurlView::makeWithSnapshot_isLeft(UXView* snapshot, bool left) {
@@ -121,6 +147,7 @@ void FLPageBookCurlView::obRegister(OBRegistry& r) {
         .property("duration", &C::duration, &C::setDuration)
         .property("useInvertedColors", &C::useInvertedColors, &C::setUseInvertedColors)
         .property("smallGradientLayer", &C::smallGradientLayer, &C::setSmallGradientLayer)
+        .exposed("captureSnapshotRect:fromView:withSnapshotType:", &C::captureSnapshotRect_fromView_withSnapshotType)
         .exposed("image", &C::image)
         .exposed("setImage:", &C::setImage)
         .exposed("updateCurlPercent:", &C::updateCurlPercent)

@@ -15,6 +15,11 @@ public:
     FLPageBookCurlView() = default;
     // The image (none for a blank page) as the layer's contents; the border colour is not used.
     static Ref<FLPageBookCurlView> makeWithImage_borderColor_isLeft(UXImage* image, UXColor* borderColor, bool left);
+    // With a gutter image over the page's spine edge, as high as the page, centred on that edge.
+    static Ref<FLPageBookCurlView> makeWithImage_borderColor_isLeft_gutterImage(UXImage* image, UXColor* borderColor,
+                                                                              bool left, UXImage* gutterImage);
+    // The view's image cropped to the rectangle (in its points) becomes this page's image.
+    void captureSnapshotRect_fromView_withSnapshotType(GFRect rect, UXView* view, int64_t snapshotType);
     // A curling page from a snapshot view's image, at its frame.
     static Ref<FLPageBookCurlView> makeWithSnapshot_isLeft(UXView* snapshot, bool left);
 

@@ -76,4 +76,28 @@ TEST_F(PageBookCurlViewTest, AnAnimatedShadingFadesInAndACancelFadesItOut) {
     EXPECT_TRUE(obRespondsToSelector(page.get(), obSel("updateCurlPercent:")));
 }
 
+TEST_F(PageBookCurlViewTest, AGutterImageSitsOnTheSpineEdgeAndTheShadingComesBackNew) {
+    Ref<UXImage> pageImage = UXImage::imageWithGFImage_scale_orientation(
+        GFImage::makeWithPixelBuffer(300, 400, GFBitmapFormat::RGBA, std::vector<uint8_t>(300 * 400 * 4, 255), 1200), 1,
+        UXImageOrientation::Up);
+    Ref<UXImage> gutterImage = UXImage::imageWithGFImage_scale_orientation(
+        GFImage::makeWithPixelBuffer(40, 10, GFBitmapFormat::RGBA, std::vector<uint8_t>(40 * 10 * 4, 0), 160), 1,
+        UXImageOrientation::Up);
+    for (bool left : {true, false}) {
+        Ref<FLPageBookCurlView> page =
+            FLPageBookCurlView::makeWithImage_borderColor_isLeft_gutterImage(pageImage.get(), nullptr, left, gutterImage.get());
+        ASSERT_EQ(page->subviews().size(), 1u);
+        EXPECT_EQ(page->subviews().front()->frame(), (GFRect{{left ? 280.0 : -20.0, 0}, {40, 400}})) << left;
+        page->setShouldHaveGradient(true);
+        Ref<UXGradientLayer> first(page->largeGradientLayer());
+        page->setShouldHaveGradient(false);
+        page->setShouldHaveGradient(false);
+        EXPECT_EQ(page->largeGradientLayer(), nullptr);
+        page->setShouldHaveGradient(true);
+        ASSERT_NE(page->largeGradientLayer(), nullptr);
+        EXPECT_NE(page->largeGradientLayer(), first.get());
+        EXPECT_EQ(page->layer()->sublayers().size(), 2u) << "the gutter image's and one shading";
+    }
+}
+
 }  // namespace

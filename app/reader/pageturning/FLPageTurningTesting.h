@@ -20,6 +20,7 @@ class TReader : public OBObject, public FLPageTurningViewControllerDelegate {
 public:
     std::vector<std::string> calls;
     bool allowTurns = true;
+    bool declineCurls = false;  // answers NO when asked for a finger curl's pages
     GFFloat inset = 0;  // taken off each side of a proposed frame
     std::vector<int32_t> finishedCurlTypes;
 
@@ -49,7 +50,7 @@ public:
                                                                             Ref<UXView>* page, std::vector<Ref<UXView>>* under,
                                                                             Ref<UXView>*) override {
         calls.push_back(std::string("curl ") + (forward ? "forward" : "back"));
-        if (!allowTurns) return false;
+        if (!allowTurns || declineCurls) return false;
         *page = UXView::makeWithFrame<UXView>(pages->pageContainer()->bounds());
         under->push_back(*page);
         return true;

@@ -237,14 +237,16 @@ void FLPageTurningViewController::pageCurlManager_willBeginCurl(FLPageCurlManage
 }
 
 namespace {
-constexpr double kGutterFadeSeconds = 0.3;
-constexpr std::string_view kGutterFadeOutKey = "smallGradientOrderOut";
+constexpr double kGutterFadeSeconds = 0.3, kGutterCancelSeconds = 0.1;
+constexpr GFFloat kGutterWidth = 110, kSpineLineWidth = 2;
+constexpr std::string_view kGutterOrderInKey = "smallGradientOrderIn", kGutterRemovedKey = "smallGradientRemoved",
+                           kGutterCancelKey = "smallGradientOrderOut";
 
-Ref<UXBasicAnimation> gutterFade(double from, double to) {
+Ref<UXBasicAnimation> gutterFade(double from, double to, double seconds) {
     Ref<UXBasicAnimation> fade = UXBasicAnimation::animationWithKeyPath("opacity");
     fade->setFromValue(OBValue(from));
     fade->setToValue(OBValue(to));
-    fade->setDuration(kGutterFadeSeconds);
+    fade->setDuration(seconds);
     fade->setTimingFunction(UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionEaseInEaseOut));
     return fade;
 }
@@ -252,66 +254,83 @@ Ref<UXBasicAnimation> gutterFade(double from, double to) {
 
 void FLPageTurningViewController::_addFullScreenLandscapeGutter(bool rightOfSpine, bool animate) {
     if (!_addsGutterOnPageTurn || !_curlContainer || _gutterCount++ != 0) return;
+    Ref<UXColor> base = theme() && theme()->contentBackgroundColor() ? theme()->contentBackgroundColor() : UXColor::blackColor();
+    const GFSize size = _curlContainer->bounds().size;
     if (!_smallGradientLayer) {
         _smallGradientLayer = UXGradientLayer::make();
         _smallGradientLayer->setStartPoint({0, 0.5});
         _smallGradientLayer->setEndPoint({1, 0.5});
+        // The spine line stays clear: the page colour at no alpha.
+        Ref<UXLayer> spine = UXLayer::make();
+        spine->setFrame({{rightOfSpine ? 0 : kGutterWidth - kSpineLineWidth, 0}, {kSpineLineWidth, size.height}});
+        spine->setBackgroundColor(base->colorWithAlphaComponent(0)->gfColor());
+        _smallGradientLayer->addSublayer(spine.get());
     }
     // 110 points beside the spine, darkest at it.
-    Ref<UXColor> base = theme() && theme()->contentBackgroundColor() ? theme()->contentBackgroundColor() : UXColor::blackColor();
     OBArray colors;
     colors.push_back(OBValue(base->colorWithAlphaComponent(rightOfSpine ? 0.09 : 0)));
     colors.push_back(OBValue(base->colorWithAlphaComponent(rightOfSpine ? 0 : 0.09)));
     _smallGradientLayer->setColors(OBValue(std::move(colors)));
-    const GFSize size = _curlContainer->bounds().size;
-    constexpr double width = 110;
-    _smallGradientLayer->setFrame({{rightOfSpine ? size.width / 2 : size.width / 2 - width, 0}, {width, size.height}});
-    // A finger curl raises it with its own progress.
+    _smallGradientLayer->setFrame(
+        {{rightOfSpine ? size.width / 2 : size.width / 2 - kGutterWidth, 0}, {kGutterWidth, size.height}});
+    // A finger curl raises it with its own progress; an automatic one fades it in, and out once it goes.
     _smallGradientLayer->setOpacity(animate ? 1 : 0);
     _gutterFades = animate;
-    if (animate) _smallGradientLayer->addAnimation_forKey(gutterFade(0, 1).get(), "smallGradientOrderIn");
+    if (animate) _smallGradientLayer->addAnimation_forKey(gutterFade(0, 1, kGutterFadeSeconds).get(), std::string(kGutterOrderInKey));
     _curlContainer->layer()->addSublayer(_smallGradientLayer.get());
 }
 
-void FLPageTurningViewController::_removeFullScreenLandscapeGutter() {
+void FLPageTurningViewController::_removeFullScreenLandscapeGutter(bool immediately, UXView* page) {
     if (!_addsGutterOnPageTurn || _gutterCount <= 0 || --_gutterCount != 0) return;
     Ref<UXGradientLayer> gutter = std::move(_smallGradientLayer);
     if (!gutter) return;
-    if (!_gutterFades || !gutter->superlayer()) {
+    if (immediately && (!_gutterFades || !gutter->superlayer())) {
         gutter->removeFromSuperlayer();
         return;
     }
-    // It leaves once its fade has run; a curl that starts meanwhile makes its own.
-    Ref<UXBasicAnimation> fade = gutterFade(1, 0);
+    // Taken away, an automatic curl's gutter fades out over its removal action's 0.3 s; a falling-back
+    // finger curl's fades with its page in 0.1 s. Each leaves when its fade stops.
+    Ref<UXBasicAnimation> fade = gutterFade(1, 0, immediately ? kGutterFadeSeconds : kGutterCancelSeconds);
+    if (!immediately) fade->setFromValue(OBValue());
     fade->setFillMode(std::string(UXFillModeForwards));
     fade->setRemovedOnCompletion(false);
     fade->setDelegate(Ref<OBObject>(this));
     gutter->setOpacity(0);
-    gutter->addAnimation_forKey(fade.get(), std::string(kGutterFadeOutKey));
+    gutter->addAnimation_forKey(fade.get(), std::string(immediately ? kGutterRemovedKey : kGutterCancelKey));
     _fadingGutterLayers.push_back(gutter);
+    if (!immediately)
+        if (auto* curlPage = dynamic_cast<FLPageBookCurlView*>(page)) curlPage->pageCurlWillCancel();
 }
 
 void FLPageTurningViewController::animationDidStop_finished(UXAnimation* animation, bool) {
     std::erase_if(_fadingGutterLayers, [&](const Ref<UXGradientLayer>& gutter) {
-        Ref<UXAnimation> fade = gutter->animationForKey(kGutterFadeOutKey);
-        if (fade && fade.get() != animation) return false;
-        gutter->removeAnimationForKey(kGutterFadeOutKey);
-        gutter->removeFromSuperlayer();
-        return true;
+        for (std::string_view key : {kGutterRemovedKey, kGutterCancelKey}) {
+            Ref<UXAnimation> fade = gutter->animationForKey(key);
+            if (!fade || fade.get() != animation) continue;
+            gutter->removeAnimationForKey(key);
+            gutter->removeFromSuperlayer();
+            return true;
+        }
+        return false;
     });
 }
 
 void FLPageTurningViewController::pageCurlManager_didFinishCurl_transitionCompleted(FLPageCurlManager* manager,
                                                                                    FLPageCurl* curl, bool) {
-    if (curl && (curl->type() == FLPageCurlTypeManualForward || curl->type() == FLPageCurlTypeManualBackward) &&
-        _bookContainerView)
-        _bookContainerView->manualCurlFinished(curl);
+    if (curl && curl->isManual() && _bookContainerView) _bookContainerView->manualCurlFinished(curl);
+    // The snapshots the curl lay over and its back page let go of their images.
+    if (curl) {
+        for (const Ref<UXView>& page : curl->existingPages())
+            if (page) page->layer()->setContents(nullptr);
+        if (curl->backPage()) curl->backPage()->layer()->setContents(nullptr);
+    }
     // The reader tells a fallen-back finger curl from the curl's own state.
     if (auto d = reader()) d->pageTurningViewController_pageCurlManager_didFinishCurl_transitionCompleted(this, manager, curl, true);
     const auto& curls = manager ? manager->pageCurls() : std::deque<Ref<FLPageCurl>>{};
     if (_pageContainer && (curls.empty() || (curls.size() == 1 && curls.front().get() == curl)))
         _pageContainer->setUserInteractionEnabled(true);
-    _removeFullScreenLandscapeGutter();
+    UXView* first = curl && !curl->curlPages().empty() ? curl->curlPages().front().get() : nullptr;
+    _removeFullScreenLandscapeGutter(true, first);
 }
 
 // --- The container view's calls, for the reader ------------------------------------------------------

@@ -64,9 +64,10 @@ public:
     UXGradientLayer* smallGradientLayer() const noexcept { return _smallGradientLayer.get(); }
     int64_t fullScreenLandscapeGutterCount() const noexcept { return _gutterCount; }
     // Animated, the gutter fades in over 0.3 s and, once the last curl ends, out again before it goes;
-    // a finger's curl raises it with its progress instead.
+    // a finger's curl raises it with its progress instead and it goes at once.
     void _addFullScreenLandscapeGutter(bool rightOfSpine, bool animate);
-    void _removeFullScreenLandscapeGutter();
+    // Not immediately: it fades in 0.1 s and the page is told its curl falls back.
+    void _removeFullScreenLandscapeGutter(bool immediately, UXView* page);
     // Gutters fading out after their curls, each gone when its fade stops.
     const std::vector<Ref<UXGradientLayer>>& fadingGutterLayers() const noexcept { return _fadingGutterLayers; }
     void animationDidStop_finished(UXAnimation* animation, bool finished);

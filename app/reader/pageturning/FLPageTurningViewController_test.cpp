@@ -8,7 +8,9 @@
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "platform/ui/UXAnimation.h"
+#include "platform/draw/GFImage.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTouchDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -127,10 +129,18 @@ TEST_F(PageTurningViewControllerTest, OverlappingCurlsOverASpreadShareOneGutterA
     ASSERT_FALSE(pages->fadingGutterLayers().empty());
     Ref<UXGradientLayer> gutter = pages->fadingGutterLayers().back();
     EXPECT_EQ(gutter->superlayer(), pages->curlContainer()->layer());
-    EXPECT_NE(gutter->animationForKey("smallGradientOrderOut"), nullptr);
+    EXPECT_NE(gutter->animationForKey("smallGradientRemoved"), nullptr) << "its removal fades it";
+    ASSERT_EQ(gutter->sublayers().size(), 1u) << "the spine line";
+    EXPECT_EQ(gutter->sublayers().front()->frame(), (GFRect{{108, 0}, {2, 768}}));
     OBTestPump::runFor(0.5);
     EXPECT_TRUE(pages->fadingGutterLayers().empty());
     EXPECT_EQ(gutter->superlayer(), nullptr);
+    // The next curl, backwards, has a gutter of its own right of the spine.
+    pages->curlPages_backPage_direction_animated({UXView::makeWithFrame<UXView>({{0, 0}, {512, 768}})}, nullptr, 1, true);
+    ASSERT_NE(pages->smallGradientLayer(), nullptr);
+    EXPECT_NE(pages->smallGradientLayer(), gutter.get());
+    EXPECT_EQ(pages->smallGradientLayer()->frame(), (GFRect{{512, 0}, {110, 768}}));
+    EXPECT_EQ(pages->fullScreenLandscapeGutterCount(), 1);
 }
 
 TEST_F(PageTurningViewControllerTest, AFingerCurlRaisesTheGutterWithItsProgress) {
@@ -173,6 +183,79 @@ TEST_F(PageTurningViewControllerTest, TheContainerViewsCallsReachTheReader) {
     EXPECT_TRUE(pages->bookContainerViewShouldTurnPage(container));
     reader->allowTurns = false;
     EXPECT_FALSE(pages->bookContainerViewShouldBeginManualCurl(container));
+}
+
+TEST_F(PageTurningViewControllerTest, AFingerCurlCurlsOrUncurlsBySpineAndSideAndTheReaderMayDecline) {
+    show({768, 1024});
+    FLBookContainerView* container = pages->bookContainerView();
+    struct Case {
+        int64_t spine;
+        bool right;
+        const char* heard;
+        int32_t type;
+    };
+    const Case cases[] = {{0, true, "curl forward", 2}, {1, true, "curl forward", 2}, {2, true, "curl forward", 2},
+                          {3, true, "curl back", 3},    {1, false, "curl back", 3},   {3, false, "curl forward", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("spine " + std::to_string(c.spine) + (c.right ? " right" : " left"));
+        reader->calls.clear();
+        pages->setSpineLocation(c.spine);
+        Ref<FLPageCurl> curl = pages->bookContainerView_beginManualCurl_atLocation(container, c.right, {788, 500});
+        ASSERT_NE(curl, nullptr);
+        EXPECT_EQ(curl->type(), c.type);
+        EXPECT_EQ(reader->calls, std::vector<std::string>{c.heard});
+        pages->bookContainerView_cancelManualCurl(container, curl.get());
+        OBTestPump::runFor(1);
+        EXPECT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 0);
+    }
+    // A reader that declines starts nothing, and a drag from the side zone holds no curl.
+    reader->declineCurls = true;
+    pages->setSpineLocation(1);
+    EXPECT_EQ(pages->bookContainerView_beginManualCurl_atLocation(container, true, {788, 500}), nullptr);
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    const size_t finger = touch->touchDown({740, 500});
+    for (GFFloat x = 730; x >= 500; x -= 10) touch->touchMove(finger, {x, 500});
+    EXPECT_FALSE(container->inManualCurl());
+    EXPECT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 0);
+    touch->touchUp(finger);
+}
+
+TEST_F(PageTurningViewControllerTest, ARotationDuringAFingerCurlCancelsItAndEndsEveryQueuedCurl) {
+    show({768, 1024});
+    FLPageCurlManager* curls = pages->pageCurlManager();
+    for (int i = 0; i < 2; ++i)
+        pages->curlPages_backPage_direction_animated({UXView::makeWithFrame<UXView>({{0, 0}, {768, 1024}})}, nullptr, 0, true);
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    const size_t finger = touch->touchDown({740, 500});
+    for (GFFloat x = 730; x >= 400; x -= 10) touch->touchMove(finger, {x, 500});
+    ASSERT_TRUE(pages->bookContainerView()->inManualCurl());
+    ASSERT_EQ(curls->numberOfQueuedCurls(), 3);
+    EXPECT_EQ(pages->bookContainerView()->manualCurlRecognizer()->state(), UXGestureRecognizerStateChanged);
+
+    pages->viewWillTransitionToSize_withTransitionCoordinator({1024, 768}, nullptr);
+    EXPECT_EQ(curls->numberOfQueuedCurls(), 0);
+    EXPECT_FALSE(pages->bookContainerView()->inManualCurl());
+    EXPECT_NE(pages->bookContainerView()->manualCurlRecognizer()->state(), UXGestureRecognizerStateChanged);
+    EXPECT_EQ(reader->finishedCurlTypes.size(), 3u) << "each curl is reported finished";
+    EXPECT_TRUE(pages->pageContainer()->isUserInteractionEnabled());
+    touch->touchUp(finger);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(reader->finishedCurlTypes.size(), 3u);
+}
+
+TEST_F(PageTurningViewControllerTest, AnEndedCurlLetsGoOfItsSnapshotsImages) {
+    show({768, 1024});
+    Ref<GFImage> bitmap = GFImage::makeWithPixelBuffer(2, 2, GFBitmapFormat::RGBA, std::vector<uint8_t>(16, 255), 8);
+    Ref<UXView> old = UXView::makeWithFrame<UXView>({{0, 0}, {768, 1024}}), back = UXView::makeWithFrame<UXView>({{0, 0}, {768, 1024}});
+    old->layer()->setContents(bitmap);
+    back->layer()->setContents(bitmap);
+    pages->curlPages_backPage_direction_animated({old}, back.get(), 0, true);
+    ASSERT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 1);
+    Ref<FLPageCurl> curl = pages->pageCurlManager()->pageCurls().front();
+    OBTestPump::runFor(FLPageTurningViewController::curlDuration + 0.2);
+    for (const Ref<UXView>& page : curl->existingPages()) EXPECT_EQ(page->layer()->contents(), nullptr);
+    EXPECT_EQ(back->layer()->contents(), nullptr);
+    EXPECT_EQ(pages->smallGradientLayer(), nullptr) << "no gutter without addsGutterOnPageTurn";
 }
 
 }  // namespace

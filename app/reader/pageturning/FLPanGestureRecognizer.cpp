@@ -1,5 +1,7 @@
 #include "FLPanGestureRecognizer.h"
 
+#include "platform/core/OBAssociation.h"
+#include "platform/core/OBBoxing.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXTouch.h"
@@ -10,49 +12,97 @@
 
 OB_REGISTERS(FLPanGestureRecognizer);
 
-GFPoint FLPanGestureRecognizer::startLocationInView(const UXView* view) const {
-    if (!view || !view->window()) return _startInWindow;
-    return view->convertPoint_fromView(_startInWindow, nullptr);
+namespace {
+const char kStartPointKey = 0;
+
+GFPoint windowPointInView(GFPoint point, const UXView* view) {
+    return view && view->window() ? view->convertPoint_fromView(point, nullptr) : point;
+}
+}  // namespace
+
+std::optional<GFPoint> FLPanGestureRecognizer::startPointOfTouch(const UXTouch* touch) {
+    if (!touch) return std::nullopt;
+    const OBValue stored = obGetAssociatedObject(touch, &kStartPointKey);
+    if (!stored.isStruct()) return std::nullopt;
+    return stored.structAs<GFPoint>();
 }
 
-void FLPanGestureRecognizer::cancelRecognizing() {
-    const UXGestureRecognizerState s = state();
-    if (s == UXGestureRecognizerStateBegan || s == UXGestureRecognizerStateChanged) setState(UXGestureRecognizerStateCancelled);
-    else if (s == UXGestureRecognizerStatePossible) setState(UXGestureRecognizerStateFailed);
+GFPoint FLPanGestureRecognizer::startLocationInView(const UXView* view) const {
+    return windowPointInView(startPointOfTouch(_trackingTouch.get()).value_or(GFPoint{}), view);
 }
+
+GFPoint FLPanGestureRecognizer::locationInView(const UXView* view) const { return windowPointInView(_lastLocation, view); }
+
+void FLPanGestureRecognizer::cancelRecognizing() { setState(UXGestureRecognizerStateCancelled); }
 
 void FLPanGestureRecognizer::impl_touchesBegan(const UXTouchSet& touches, UXEvent* event) {
-    if (!_started && !touches.empty()) {
-        _startInWindow = touches.front()->locationInView(nullptr);
-        _started = true;
+    if (state() == UXGestureRecognizerStatePossible) _trackingTouch = nullptr;
+    // While one finger curls the page, others are not this gesture's.
+    if (_trackingTouch) {
+        for (const Ref<UXTouch>& touch : touches) ignoreTouch_forEvent(touch.get(), event);
+        return;
     }
+    for (const Ref<UXTouch>& touch : touches)
+        if (!startPointOfTouch(touch.get()))
+            obSetAssociatedObject(touch.get(), &kStartPointKey, obBox(touch->locationInView(nullptr)));
     obSendSuper<void>(this, obClassOf<UXPanGestureRecognizer>(), OB_SEL("touchesBegan:withEvent:"), touches, event);
 }
 
-void FLPanGestureRecognizer::impl_touchesMoved(const UXTouchSet& touches, UXEvent* event) {
-    // Until the finger has gone far enough from its side the pan does not begin.
-    if (state() == UXGestureRecognizerStatePossible && !touches.empty() && view()) {
-        const GFPoint start = startLocationInView(view()), at = touches.front()->locationInView(view());
-        const bool leftSide = start.x < view()->bounds().size.width / 2;
-        const GFFloat threshold = leftSide ? _leftThreshold : _rightThreshold;
-        if (std::hypot(at.x - start.x, at.y - start.y) < threshold) return;
+UXTouch* FLPanGestureRecognizer::farthestPastThreshold(const UXTouchSet& touches) const {
+    UXTouch* winner = nullptr;
+    GFFloat farthest = 0;
+    for (const Ref<UXTouch>& touch : touches) {
+        const std::optional<GFPoint> start = startPointOfTouch(touch.get());
+        if (!start) continue;
+        const GFPoint at = touch->locationInView(nullptr);
+        const UXWindow* window = touch->window();
+        const GFFloat halfWidth = window ? window->bounds().size.width / 2 : 0;
+        const GFFloat threshold = touch->locationInView(touch->view()).x < halfWidth ? _leftThreshold : _rightThreshold;
+        const GFFloat dx = std::fabs(at.x - start->x), dy = std::fabs(at.y - start->y);
+        const GFFloat moved = dx > threshold ? dx : dy > threshold ? dy : 0;
+        if (moved > farthest) {
+            farthest = moved;
+            winner = touch.get();
+        }
     }
-    obSendSuper<void>(this, obClassOf<UXPanGestureRecognizer>(), OB_SEL("touchesMoved:withEvent:"), touches, event);
+    return winner;
+}
+
+void FLPanGestureRecognizer::impl_touchesMoved(const UXTouchSet& touches, UXEvent* event) {
+    static const OBSel moved = OB_SEL("touchesMoved:withEvent:");
+    UXTouch* winner = _trackingTouch ? nullptr : farthestPastThreshold(touches);
+    if (winner) {
+        _trackingTouch = Ref(winner);
+        // The other fingers are let go: only the winner moves the curl, counted from where it went down.
+        for (const Ref<UXTouch>& other : UXTouchSet(trackedTouches()))
+            if (other.get() != winner) ignoreTouch_forEvent(other.get(), event);
+        const GFPoint start = *startPointOfTouch(winner), at = winner->locationInView(nullptr);
+        setTranslation_inView({at.x - start.x, at.y - start.y}, nullptr);
+        setState(UXGestureRecognizerStateBegan);
+        obSendSuper<void>(this, obClassOf<UXPanGestureRecognizer>(), moved, UXTouchSet{_trackingTouch}, event);
+    } else if (_trackingTouch) {
+        obSendSuper<void>(this, obClassOf<UXPanGestureRecognizer>(), moved, touches, event);
+    }
+    if (_trackingTouch && numberOfTouches() > 0) _lastLocation = trackedTouches().front()->locationInView(nullptr);
 }
 
 void FLPanGestureRecognizer::impl_reset() {
-    _started = false;
     obSendSuper<void>(this, obClassOf<UXPanGestureRecognizer>(), OB_SEL("reset"));
+    _trackingTouch = nullptr;
 }
 
 void FLPanGestureRecognizer::obRegister(OBRegistry& r) {
     using C = FLPanGestureRecognizer;
     r.def<C, UXPanGestureRecognizer>("FLPanGestureRecognizer")
+        .ivar("_trackingTouch", &C::_trackingTouch)
         .dispatched("touchesBegan:withEvent:", &C::impl_touchesBegan)
         .dispatched("touchesMoved:withEvent:", &C::impl_touchesMoved)
         .dispatched("reset", &C::impl_reset)
         .exposed("startLocationInView:", &C::startLocationInView)
+        .exposed("locationInView:", &C::locationInView)
         .exposed("cancelRecognizing", &C::cancelRecognizing)
+        .exposed("trackingTouch", &C::trackingTouch)
+        .exposed("lastLocation", &C::lastLocation)
         .property("leftSideMovementThreshold", &C::leftSideMovementThreshold, &C::setLeftSideMovementThreshold)
         .property("rightSideMovementThreshold", &C::rightSideMovementThreshold, &C::setRightSideMovementThreshold);
 }

@@ -1,5 +1,7 @@
 #include "FLSwitcherContent.h"
 
+#include "FLSwitcherContentContainerView.h"
+
 #include "DXAssetSharingConnectionClient.h"
 
 #include "app/mediacore/themes/VXTheme.h"
@@ -77,7 +79,7 @@ UXSegmentedControl* FLSwitcherContent::tableSwitch() {
 }
 
 void FLSwitcherContent::impl_loadView() {
-    Ref<UXView> container = UXView::makeWithFrame<UXView>({{0, 0}, {320, 480}});
+    Ref<UXView> container = UXView::makeWithFrame<FLSwitcherContentContainerView>({{0, 0}, {320, 480}});
     container->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     _contentView = UXView::makeWithFrame<UXView>(GFRectZero);
     _contentView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
@@ -138,6 +140,34 @@ void FLSwitcherContent::showSelected() {
     Ref<OBObject> client = _sharingClient.lock();
     if (auto* c = dynamic_cast<DXAssetSharingConnectionClient*>(client.get()))
         c->assetSharingConnectionServer_didChangeConnectionType(this, assetSharingConnectionTypeForClient(client.get()));
+}
+
+uint64_t FLSwitcherContent::impl_supportedInterfaceOrientations() {
+    // Only what every list supports.
+    uint64_t mask = UXInterfaceOrientationMaskAll;
+    for (const Ref<UXViewController>& page : _viewControllers) mask &= page->supportedInterfaceOrientations();
+    return mask;
+}
+
+int64_t FLSwitcherContent::positionForBar(OBObject* bar) const {
+    return bar && bar == static_cast<OBObject*>(_switcherToolbar.get()) ? 2 : 0;
+}
+
+void FLSwitcherContent::invalidateConfigurations() {
+    static const OBSel invalidate = obSel("invalidate");
+    if (OBObject* layout = configuration(); layout && obRespondsToSelector(layout, invalidate)) obSend<void>(layout, invalidate);
+    if (FLSwitcherContentConfiguration* c = contentConfiguration()) c->invalidate();
+}
+
+void FLSwitcherContent::impl_traitCollectionDidChange(UXTraitCollection* previous) {
+    obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("traitCollectionDidChange:"), previous);
+    invalidateConfigurations();
+}
+
+void FLSwitcherContent::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
+    obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"), size,
+                      coordinator);
+    invalidateConfigurations();
 }
 
 // --- Sharing, through the page shown ----------------------------------------------------------------
@@ -230,6 +260,10 @@ void FLSwitcherContent::obRegister(OBRegistry& r) {
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
         .dispatched("reload", &C::impl_reload)
+        .dispatched("supportedInterfaceOrientations", &C::impl_supportedInterfaceOrientations)
+        .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
+        .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize)
+        .exposed("positionForBar:", &C::positionForBar)
         .property("layoutDirection", &C::layoutDirection, &C::setLayoutDirection)
         .dispatched("vx_themeDidChange", &C::impl_themeDidChange)
         .dispatched("currentLocation", &C::impl_currentLocation)

@@ -59,10 +59,18 @@ public:
     int64_t bookSharingRequestNumberOfAnnotations(OBObject* client) override;
     Ref<DXAnnotation> bookSharingRequestClient_annotationAtIndex(OBObject* client, int64_t index) override;
 
+    // The top for the switch's own bar, unspecified for another.
+    int64_t positionForBar(OBObject* bar) const;
+
     static void obRegister(OBRegistry&);
 
 private:
     DXAssetSharingConnectionServer* sharingPage() const;
+    uint64_t impl_supportedInterfaceOrientations();
+    void impl_traitCollectionDidChange(UXTraitCollection* previous);
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
+    // Both configurations look their values up afresh.
+    void invalidateConfigurations();
     void impl_loadView();
     void impl_viewDidLayoutSubviews();
     void impl_reload();

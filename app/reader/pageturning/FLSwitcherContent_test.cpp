@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A list page that notes its appearance calls and reloads.
@@ -19,12 +21,21 @@ public:
     std::string title() const { return name; }
     void reloadList() { calls.push_back("reload"); }
     void appear(bool appearing, bool) { calls.push_back(appearing ? "appear" : "disappear"); }
+    uint64_t orientations = UXInterfaceOrientationMaskAll;
+    int appearances = 0;
+    uint64_t supported() { return orientations; }
+    void willAppear(bool animated) {
+        ++appearances;
+        obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewWillAppear:"), animated);
+    }
     static Ref<TListPage> make(std::string name) {
         static bool once = [] {
             OBRegistry::shared()
                 .def<TListPage, FLContentViewController>("TSwitcherListPage")
                 .exposed("title", &TListPage::title)
-                .exposed("reload", &TListPage::reloadList);
+                .exposed("reload", &TListPage::reloadList)
+                .dispatched("supportedInterfaceOrientations", &TListPage::supported)
+                .dispatched("viewWillAppear:", &TListPage::willAppear);
             return true;
         }();
         (void)once;
@@ -149,6 +160,31 @@ TEST(TOCContentViewController, ItsTypeNamesItsTitleAndAListWithoutABookIsEmpty) 
     }
     EXPECT_EQ(page->tocContentType(), FLTOCContentViewController::TypeNotes) << "past the types: the last";
     EXPECT_EQ(page->entryIndexAtPoint({10, 10}), -1);
+}
+
+TEST_F(SwitcherContentTest, ItTurnsOnlyAsEveryListDoesAndItsBarIsAtTheTop) {
+    Ref<FLSwitcherContent> switcher = FLSwitcherContent::make();
+    Ref<TListPage> contents = TListPage::make("Contents"), marks = TListPage::make("Bookmarks");
+    contents->orientations = UXInterfaceOrientationMaskPortrait | UXInterfaceOrientationMaskLandscapeLeft;
+    marks->orientations = UXInterfaceOrientationMaskPortrait | UXInterfaceOrientationMaskLandscapeRight;
+    switcher->setViewControllers(OBArray{OBValue(Ref<OBObject>(contents)), OBValue(Ref<OBObject>(marks))});
+    EXPECT_EQ(switcher->supportedInterfaceOrientations(), uint64_t(UXInterfaceOrientationMaskPortrait));
+    window = makeVisibleWindow({768, 1024});
+    Ref<FLSwitcherContentConfiguration> configuration = FLSwitcherContentConfiguration::makeWithContext(switcher.get());
+    switcher->setContentConfiguration(configuration.get());
+    window->setRootViewController(switcher.get());
+    window->layoutIfNeeded();
+    EXPECT_EQ(switcher->view()->obClass()->name(), "FLSwitcherContentContainerView");
+    EXPECT_EQ(switcher->positionForBar(switcher->switcherToolbar()), 2);
+    EXPECT_EQ(switcher->positionForBar(nullptr), 0);
+    EXPECT_EQ(contents->appearances, 1);
+    // The same selection again, or a layout pass, sends no appearance calls; another list appears.
+    switcher->setSelectedIndex(0);
+    switcher->view()->setNeedsLayout();
+    window->layoutIfNeeded();
+    EXPECT_EQ(contents->appearances, 1);
+    switcher->setSelectedIndex(1);
+    EXPECT_EQ(marks->appearances, 1);
 }
 
 }  // namespace

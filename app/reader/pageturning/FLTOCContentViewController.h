@@ -1,67 +1,61 @@
 #pragma once
 // A list page of the directory switcher: the book's table of contents (type
-// 0), its bookmarks (1) or its notes (2), one row each with its page number
-// from the directory delegate (the reader) where known. `reload` reads the
-// list again from the book; a tap on a row asks the delegate to go there.
-// The notes list is also a sharing list: while the reader edits its notes a
-// tap picks a row (or lets it go) instead, and the picked notes are shared or
-// deleted together.
+// 0), its bookmarks (1) or its notes (2), one row each with its page from the
+// directory delegate (the reader) where known, kept in step with the store.
+// An empty bookmark or note list explains how to add one. A tap on a row asks
+// the reader to go there; a swipe to the left on a bookmark or note deletes
+// it. The notes list is also a sharing list: while the reader edits its notes
+// a tap picks a row (or lets it go) instead, and the picked notes are shared
+// or deleted together.
 
 #include "DXAssetSharingConnectionServer.h"
+#include "FLTOCViewController.h"
 
-#include "app/reader/bookmodel/FLNavigationInfo.h"
-#include "app/reader/shell/content/FLContentViewController.h"
-#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXSwipeGestureRecognizer.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 
 #include <string>
 #include <vector>
 
+class FLTOCBookmarksDescription;
 
-class FLTOCContentViewController : public FLContentViewController, public DXAssetSharingConnectionServer {
+class FLTOCContentViewController : public FLTOCViewController, public DXAssetSharingConnectionServer {
 public:
-    enum : int64_t { TypeContents = 0, TypeBookmarks = 1, TypeNotes = 2 };
     static constexpr double rowHeight = 44;
-
-    struct Entry {
-        std::string title;
-        Ref<FLLocation> location;
-        int64_t indentation = 0;
-        int64_t pageNumber = NotFoundPage;
-        // A contents entry's record, a bookmark's or note's own, and the page title the reader gives
-        // them (the printed page, say); a contents entry's record also serves previews.
-        Ref<FLNavigationInfo> chapter;
-        Ref<DXAnnotation> annotation;
-        std::string pageTitle;
-        bool selected = false;
-    };
-    static constexpr int64_t NotFoundPage = INT64_MAX;
+    // The empty-list view's tag.
+    static constexpr int64_t emptyListTag = 9999;
 
     FLTOCContentViewController() = default;
+    ~FLTOCContentViewController() override;
     static Ref<FLTOCContentViewController> make() { return makeController<FLTOCContentViewController>(); }
 
-    OBObject* directoryDelegate() const { return _directoryDelegate.lock().get(); }
-    void setDirectoryDelegate(OBObject* delegate) { _directoryDelegate = Weak<OBObject>(delegate); }
-    int64_t tocContentType() const noexcept { return _tocContentType; }
-    void setTocContentType(int64_t type);
-    OBObject* paginationController() const noexcept { return _paginationController.get(); }
-    void setPaginationController(OBObject* pagination) { _paginationController = Ref(pagination); }
-    bool isVertical() const noexcept { return _vertical; }
-    void setVertical(bool vertical) { _vertical = vertical; }
-    // The switch's title of the list: "TOCSwitcher_TableOfContentsShort", "…_Bookmarks", "…_Notes".
-    std::string title() const;
-    void setCenteringInsets(GFEdgeInsets insets) { _centeringInsets = insets; }
+    // Replaces the computed font size when not 0.
+    double preferredFontSize() const noexcept { return _preferredFontSize; }
+    void setPreferredFontSize(double size) { _preferredFontSize = size; }
+    // The book's writing direction: 1 right to left (its language's, else its page progression), else 0.
+    int64_t writingDirection() const;
+    // "tocCell", "bookmarkCell" or "noteCell".
+    std::string reuseIdentifier() const;
 
-    const std::vector<Entry>& entries() const noexcept { return _entries; }
-    // Reads the entries again and shows them.
-    void reloadEntries();
+    // The bookmarks or notes of the book in the store, in the order of their places, then of their
+    // making; made once, none without an annotation store.
+    OBFetchedResultsController* bookmarksFetchedResultsController();
+    void destroyFetchedResultsController() override;
+
     // The entry at a point of the view, or -1.
     int64_t entryIndexAtPoint(GFPoint point) const;
-    void selectEntryAtIndex(int64_t index);
     void tapGesture(UXGestureRecognizer* recognizer);
+    void swipeGesture(UXGestureRecognizer* recognizer);
     // A row's text: the title, then the page title or number.
     static std::string rowText(const Entry& entry, bool sharing);
+
+    // Deletes that bookmark or note alone, saved once; a store that fails keeps the row and says so.
+    bool deleteEntryAtIndex(int64_t index);
+    // What the list says after a deletion the store refused; empty otherwise.
+    const std::string& deletionFailureMessage() const noexcept { return _deletionFailure; }
+    // The explanation an empty bookmark or note list shows in place of its rows, or none.
+    FLTOCBookmarksDescription* emptyListView();
 
     // --- Sharing: the book, and in the notes list the notes the user picks ---------------------------
     bool isSharing() const noexcept { return _sharing; }
@@ -83,30 +77,36 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
-    std::vector<Entry> contentsEntries();
+    std::vector<Entry> readEntries() override;
+    void entriesDidChange() override;
     // The rows of the list; a page that shows its entries otherwise has none.
     virtual void layoutRows();
-    OBObject* directoryDelegateHeld() const { return _directoryDelegate.lock().get(); }
 
 private:
     void impl_viewDidLoad();
     void impl_viewDidLayoutSubviews();
+    void impl_viewWillAppear(bool animated);
     void impl_reload() { reloadEntries(); }
+    void impl_updateView();
+    double impl_calculateFontSize();
+    OBFetchedResultsController* impl_fetchedResultsController();
     Ref<FLLocation> impl_currentLocation();
     std::vector<Entry> annotationEntries(bool bookmarks);
     double topInset() const;
     void setAllSelected(bool selected);
     void toggleSelectionAtIndex(int64_t index);
     void notifyConnectionTypeChanged();
+    // Deletes the annotations and saves once; on failure they are listed again and the list says so.
+    bool deleteAnnotations(const std::vector<Ref<DXAnnotation>>& doomed);
+    void showDeletionFailure(const OBError* error);
 
-    Weak<OBObject> _directoryDelegate;
-    Ref<OBObject> _paginationController;
-    int64_t _tocContentType = TypeContents;
-    bool _vertical = false;
-    GFEdgeInsets _centeringInsets{};
-    std::vector<Entry> _entries;
+    double _preferredFontSize = 0;
+    Ref<OBFetchedResultsController> _bookmarksFetchedResultsController;
     std::vector<Ref<UXLabel>> _rows;
-    bool _sharing = false, _entriesRead = false;
+    Ref<UXLabel> _failureLabel;
+    std::string _deletionFailure;
+    bool _sharing = false;
     Weak<OBObject> _sharingClient;
     Ref<UXTapGestureRecognizer> _tapRecognizer;
+    Ref<UXSwipeGestureRecognizer> _swipeRecognizer;
 };

@@ -47,12 +47,25 @@ a.currentLocation { color: {{ textHighlightColor }}; background-color: {{ select
 .page { display: block; color: {{ pageNumberTextColor }}; font-family: {{ pageLabelFontFamily }};
     font-size: {{ pageLabelFontSize }}; }
 {{ idCssRules }}
-</style></head><body><ol id="setupWritingMode">
-{{#each chapters as c}}<li id="{{ c.id | html }}" class="{{ c.class | html }}"><a href="{{ c.href | html }}">{{ c.title | html }}</a><span class="page">{{ c.pageNumber | html }}</span></li>
-{{/each}}</ol>
+</style></head><body><ol id="setupWritingMode"></ol>
 <script>
+// The entries come as data: each becomes an item whose texts are text, never markup.
 function setupTOCWithChapters(chapters) {
     var list = document.getElementById('setupWritingMode');
+    while (list && list.firstChild) list.removeChild(list.firstChild);
+    for (var i = 0; list && i < chapters.length; i++) {
+        var c = chapters[i], item = document.createElement('li'), link = document.createElement('a'),
+            page = document.createElement('span');
+        item.setAttribute('id', String(c.id));
+        item.setAttribute('class', String(c['class']));
+        link.setAttribute('href', String(c.href));
+        link.textContent = String(c.title);
+        page.setAttribute('class', 'page');
+        page.textContent = String(c.pageNumber);
+        item.appendChild(link);
+        item.appendChild(page);
+        list.appendChild(item);
+    }
     return JSON.stringify({ width: list ? list.scrollWidth : 0, height: list ? list.scrollHeight : 0 });
 }
 function updatePageNumberStrings(labels) {
@@ -195,7 +208,7 @@ std::string FLTOCWebViewController::pageLabel(int64_t pageNumber) {
         return OBBundle::localizedStringForClass(obClassOf<FLTOCWebViewController>(), "TOCUnpaginatedEllipsis", "…");
     }
     static const OBSel titleSel = obSel("directoryContent:pageTitleForPageNumber:");
-    OBObject* reader = directoryDelegateHeld();
+    OBObject* reader = directoryDelegate();
     if (reader && obRespondsToSelector(reader, titleSel)) {
         const OBValue title = obSendBoxed(reader, titleSel, {OBValue(static_cast<OBObject*>(this)), OBValue(pageNumber)});
         if (title.isString() && !title.string().empty()) return title.string();
@@ -333,7 +346,7 @@ int64_t FLTOCWebViewController::tocDataIndexFromChapterHref(const std::string& h
 
 std::string FLTOCWebViewController::elementIdForCurrentNode() {
     static const OBSel currentSel = obSel("tocViewControllerCurrentLocation:"), pageSel = obSel("directoryContent:pageNumberForLocation:");
-    OBObject* reader = directoryDelegateHeld();
+    OBObject* reader = directoryDelegate();
     if (!reader || !obRespondsToSelector(reader, currentSel) || !obRespondsToSelector(reader, pageSel)) return {};
     const OBValue place = obSendBoxed(reader, currentSel, {OBValue(static_cast<OBObject*>(this))});
     if (!place.isObject() || !place.object()) return {};
