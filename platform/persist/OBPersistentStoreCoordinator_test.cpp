@@ -194,6 +194,27 @@ TEST(OBPersistentStoreCoordinator, AProcessThatDiesMidSaveLosesNothingSavedBefor
     EXPECT_EQ(countOf(c.get(), "Item"), 105u);
 }
 
+TEST(OBPersistentStoreCoordinator, ASaveThatFoundTheStoreBusyLeavesTheNextSaveFree) {
+    TempDir dir;
+    std::string path = dir.file("busy.sqlite");
+    auto c = openStore(makeModel(), path, {{std::string(OBSQLitePragmasOption), OBValue::dictionary({{"busy_timeout", OBValue("50")}})}});
+    ASSERT_TRUE(c);
+    fill(c.get(), 1);
+    SQLite::Database other(path, SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE");
+    auto ctx = makeContext(c.get());
+    insert(ctx.get(), "Item", {{"storeID", OBValue("while-busy")}, {"title", OBValue("t")}});
+    Ref<OBError> error;
+    EXPECT_FALSE(ctx->save(&error));
+    ASSERT_TRUE(error);
+    other.exec("ROLLBACK");
+    // The changes the busy store refused are still the context's, and go in with the next save.
+    EXPECT_TRUE(ctx->save(nullptr));
+    fill(c.get(), 1);
+    EXPECT_EQ(countOf(c.get(), "Item"), 3u);
+    EXPECT_EQ(countOf(c.get(), "Item", "storeID == 'while-busy'"), 1u);
+}
+
 TEST(OBPersistentStoreCoordinator, MetadataIsKeptInTheStoreFile) {
     TempDir dir;
     std::string path = dir.file("userdata_v0.sqlite");

@@ -296,7 +296,8 @@ SQLite::Statement& OBSQLiteStoreEngine::statement(const std::string& sql) {
     auto& slot = _statements[sql];
     if (!slot) slot = std::make_unique<SQLite::Statement>(*_db, sql);
     else {
-        slot->reset();
+        // The last run's error was reported when it ran: answering it again here failed the next save.
+        slot->tryReset();
         slot->clearBindings();
     }
     return *slot;

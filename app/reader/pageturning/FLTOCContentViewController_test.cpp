@@ -80,6 +80,9 @@ TEST_F(TOCContentViewControllerTest, ASwipeDeletesOnlyThatNoteAndAStoreThatFails
     auto* said = dynamic_cast<UXLabel*>(list->view()->viewWithTag(9998));
     ASSERT_NE(said, nullptr);
     EXPECT_EQ(said->text(), list->deletionFailureMessage());
+    // Once the other writer is done, the store takes the delete.
+    EXPECT_TRUE(list->deleteEntryAtIndex(0));
+    EXPECT_TRUE(storedAsDeleted(second.get()));
 }
 
 }  // namespace
