@@ -442,6 +442,13 @@ void FLAppDelegate::libraryReady() {
         _libraryAssetIsNewManager->resetIsNewIfNeeded();
     }
     sendIfAnswered(this, "importMigratedBooks");
+    // The players, the car, reading progress and the home-screen shortcuts warm up here once the program has them.
+    const OBValue provider{Ref<OBObject>(_sharedAnnotationProvider)};
+    sendToClass("FLPlayableContentManager", "preWarm");
+    sendToClass("FLJackwireController", "setup");
+    sendToClass("FLBookProgressController", "preWarmWithAnnotationProvider:", {provider});
+    sendToClass("FLApplicationShortcutController", "preWarmWithLibrary:annotationProvider:",
+                {OBValue(Ref<OBObject>(library)), provider});
     if (_ubiquityStatusMonitor) _ubiquityStatusMonitor->restartObserving();
     if (FLCloudSyncManager* sync = FLCloudSyncManager::sharedInstance()) {
         // Sync cannot start while the delegate registers its observers.

@@ -7,6 +7,7 @@
 #include "app/shell/root/FLApplication.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBLog.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/dispatch/OBOperationQueue.h"
@@ -40,6 +41,30 @@ std::vector<Row> rowsOf(const std::vector<Ref<OBObject>>& sources) {
         rows.push_back(protocol ? Row{protocol->identifier(), protocol->rank()} : Row{"not a source", -1});
     }
     return rows;
+}
+
+// Stand-ins for the warm-ups of the players and the reading progress, built later, which the launch finds by name.
+struct TWarmUps {
+    static inline std::vector<std::string> calls;
+};
+struct TPlayableContentManager : OBObject {
+    static void preWarm() { TWarmUps::calls.push_back("preWarm"); }
+};
+struct TBookProgressController : OBObject {
+    static void preWarmWithAnnotationProvider(Ref<OBObject> provider) {
+        TWarmUps::calls.push_back(provider ? "preWarmWithAnnotationProvider:" : "preWarmWithAnnotationProvider: none");
+    }
+};
+
+void registerWarmUps() {
+    static const bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TPlayableContentManager, OBObject>("FLPlayableContentManager").classMethod("preWarm", &TPlayableContentManager::preWarm);
+        r.def<TBookProgressController, OBObject>("FLBookProgressController")
+            .classMethod("preWarmWithAnnotationProvider:", &TBookProgressController::preWarmWithAnnotationProvider);
+        return true;
+    }();
+    (void)once;
 }
 
 class FLAppDelegateTest : public UXToolkitTest {
@@ -100,6 +125,8 @@ TEST_F(FLAppDelegateTest, SeventeenSourcesGoToTheLibraryRankedInItsOrder) {
 }
 
 TEST_F(FLAppDelegateTest, LaunchBuildsTheLibraryAndWindowAndReachesLaunched) {
+    registerWarmUps();
+    TWarmUps::calls.clear();
     launch(OBDictionary{{"probe", OBValue("kept")}});
     // The initialiser's hold on condition 1 is let go only on the main queue's next turn.
     EXPECT_FALSE(satisfied(FLAppLaunchConditionLaunching));
@@ -121,6 +148,9 @@ TEST_F(FLAppDelegateTest, LaunchBuildsTheLibraryAndWindowAndReachesLaunched) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return satisfied(FLAppLaunchConditionMainScreenShown); }, 60));
     EXPECT_TRUE(satisfied(FLAppLaunchConditionInitialFetchInitiated));
     EXPECT_FALSE(delegate->initialUserTransaction());
+    // The library is ready: what the program has of the warm-ups ran once, in order.
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return TWarmUps::calls.size() == 2; }, 30));
+    EXPECT_EQ(TWarmUps::calls, (std::vector<std::string>{"preWarm", "preWarmWithAnnotationProvider:"}));
     EXPECT_FALSE(satisfied(FLAppLaunchConditionLaunched));
     OBClock::shared().advance(FLAppDelegate::kShowAssetHoldLimit);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return satisfied(FLAppLaunchConditionLaunched); }, 30));
