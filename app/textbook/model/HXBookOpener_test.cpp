@@ -25,7 +25,7 @@ class TBookDescription : public OBObject {
 public:
     std::string contextPath, packagePath, key = "ASSET-1", title = "Biology";
     std::string vizObjectContextPath() const { return contextPath; }
-    std::string bookBundleUrl() const { return packagePath; }
+    Ref<OBURL> bookBundleUrl() const { return OBURL::fileURLWithPath(packagePath); }
     std::string databaseKey() const { return key; }
     std::string bookTitle() const { return title; }
 };
