@@ -195,7 +195,7 @@ Ref<OBObject> makeAsset(OBURL* url, const std::string& assetID) {
     static const OBSel makeSel = obSel("assetWithURL:assetID:");
     OBClass* cls = obClassNamed("HXAsset");
     if (!cls || !obRespondsToSelector(cls, makeSel)) return {};
-    return obSend<Ref<OBObject>>(cls, makeSel, Ref<OBURL>(url), assetID);
+    return obSendBoxed(cls, makeSel, {OBValue(Ref<OBURL>(url)), OBValue(assetID)}).object();
 }
 
 }  // namespace
