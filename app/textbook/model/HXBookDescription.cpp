@@ -6,6 +6,8 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
 
@@ -199,6 +201,41 @@ Ref<OBObject> makeAsset(OBURL* url, const std::string& assetID) {
 }
 
 }  // namespace
+
+HXBookDescription::HXBookDescription(Ref<OBObject> asset, OBDictionary summary)
+    : _asset(std::move(asset)), _summary(std::move(summary)),
+      _dataQueue(obDispatchQueueCreate("com.orivane.HXBookDescription.data")) {}
+
+Ref<RVPData> HXBookDescription::dataForAbsoluteURL_context(OBURL* url, RVPObjectContext* context) {
+    if (!url) return nullptr;
+    const std::string path = url->path();
+    Ref<RVPData> found;
+    obDispatchSync(_dataQueue.get(), [&] {
+        if (auto it = _dataCache.find(path); it != _dataCache.end()) found = it->second.lock();
+    });
+    if (found) return found;
+    // Read outside the queue: two readers of one file may both read it; the first to store wins.
+    std::optional<OBData> bytes = OBData::dataWithContentsOfFile_options_error(path, OBDataReadingMappedIfSafe, nullptr);
+    if (!bytes) return nullptr;
+    Ref<RVPData> made = RVPData::makeWithData_filename_context(std::move(*bytes), url->lastPathComponent(), context);
+    obDispatchSync(_dataQueue.get(), [&] {
+        Weak<RVPData>& slot = _dataCache[path];
+        if (Ref<RVPData> stored = slot.lock()) {
+            found = stored;
+            return;
+        }
+        slot = made;
+        std::erase_if(_dataCache, [](const auto& entry) { return !entry.second.lock(); });
+    });
+    return found ? found : made;
+}
+
+Ref<RVPData> HXBookDescription::dataForDocRelativePath_context(const std::string& path, RVPObjectContext* context) {
+    Ref<OBURL> package = bookBundleUrl();
+    if (path.empty() || !package || !isInsidePackage(path)) return nullptr;
+    return dataForAbsoluteURL_context(OBURL::fileURLWithPath_isDirectory(joinedPath(package->path(), path), false).get(),
+                                      context);
+}
 
 Ref<HXBookDescription> HXBookDescription::makeWithAsset_summary(Ref<OBObject> asset, OBDictionary summary) {
     return adopt(new HXBookDescription(std::move(asset), std::move(summary)));
@@ -402,5 +439,7 @@ void HXBookDescription::obRegister(OBRegistry& r) {
         .exposed("userDataPath", &C::userDataPath)
         .exposed("libraryManagerInfo", &C::libraryManagerInfo)
         .exposed("isSample", &C::isSample)
-        .exposed("isEpub", &C::isEpub);
+        .exposed("isEpub", &C::isEpub)
+        .exposed("dataForAbsoluteURL:context:", &C::dataForAbsoluteURL_context)
+        .exposed("dataForDocRelativePath:context:", &C::dataForDocRelativePath_context);
 }

@@ -14,10 +14,14 @@
 #include "platform/core/OBValue.h"
 
 #include <atomic>
+#include <map>
 #include <optional>
 #include <string>
 
+class OBDispatchQueue;
 class OBRegistry;
+class RVPData;
+class RVPObjectContext;
 
 // A ".folians" or ".epub" file, or a folder whose small regular "mimetype" file names one of
 // them. The mimetype is read without following a link and never past the 1,023 bytes allowed.
@@ -89,10 +93,16 @@ public:
     bool isSample() const;
     bool isEpub() const;
 
+    // A read-only data object of a package file, shared while anyone holds it (the cache holds it
+    // weakly, by absolute path); none for a file that cannot be read, which is not remembered.
+    Ref<RVPData> dataForAbsoluteURL_context(OBURL* url, RVPObjectContext* context);
+    // The path joined to the package folder; none for an empty path or one that climbs out of it.
+    Ref<RVPData> dataForDocRelativePath_context(const std::string& path, RVPObjectContext* context);
+
     static void obRegister(OBRegistry&);
 
 private:
-    HXBookDescription(Ref<OBObject> asset, OBDictionary summary) : _asset(std::move(asset)), _summary(std::move(summary)) {}
+    HXBookDescription(Ref<OBObject> asset, OBDictionary summary);
     std::string summaryString(std::string_view key) const;
     std::string assetString(const char* selector) const;
     static Ref<HXBookDescription> describe(OBURL* url, const std::string& assetID, const OBDictionary& summary);
@@ -102,4 +112,6 @@ private:
     std::atomic<bool> _isChapterProof{false};
     std::atomic<bool> _isPreorderBook{false};
     std::atomic<int64_t> _orientationLock{HXOrientationLockUnread};
+    Ref<OBDispatchQueue> _dataQueue;  // "com.orivane.HXBookDescription.data": guards the data cache
+    std::map<std::string, Weak<RVPData>> _dataCache;
 };
