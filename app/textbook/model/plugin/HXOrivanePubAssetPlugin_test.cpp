@@ -6,6 +6,11 @@
 #include "app/reader/registry/DXAggregationPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
+#include "app/textbook/model/HXBookOpener.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXModelContainerNode.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXVynDocument.h"
 #include "app/textbook/model/plugin/HXAsset.h"
 #include "app/textbook/model/plugin/HXDXHelper.h"
 #include "platform/core/OBAssertion.h"
@@ -23,6 +28,24 @@
 using namespace hxplugintest;
 
 namespace {
+
+// The importer's structure read ("Textbook import 1"): one chapter of two lessons over the package.
+bool readStructure(OBObject* self, OBSel, std::string packagePath, Ref<OBError>*) {
+    auto* root = static_cast<HXDocumentRoot*>(self);
+    RVPObjectContext* context = root->context();
+    auto top = HXModelContainerNode::makeWithTitle_includeInTOC_context("Book", false, context);
+    auto chapter = HXModelContainerNode::makeWithTitle_includeInTOC_context("Chapter", true, context);
+    for (const char* entry : {"l0.xhtml", "l1.xhtml"}) {
+        OBFileManager::defaultManager()->createFileAtPath(packagePath + "/" + entry, OBData::fromString("text"));
+        auto node = HXModelContentNode::makeWithTitle_includeInTOC_context("Lesson", true, context);
+        node->setOrivanePubURL(packagePath);
+        node->setOrivanePubRelativePath(entry);
+        chapter->addNode(node);
+    }
+    top->addNode(chapter);
+    root->setRootNode(top);
+    return true;
+}
 
 class HXOrivanePubAssetPluginTest : public UXToolkitTest {
 protected:
@@ -237,4 +260,47 @@ TEST_F(HXOrivanePubAssetPluginTest, TheHelperCompletionComesOnTheMainQueue) {
     OBTestPump::drain();
     EXPECT_TRUE(called);
     EXPECT_EQ(plugin->helper_metadataForKey_forURL(nullptr, std::string(DXHelperStringMetadataTitleKey), url.get()).string(), "Main");
+}
+
+TEST_F(HXOrivanePubAssetPluginTest, ABookOpensFromThePluginThroughTheOpener) {
+    static bool once = [] {
+        OBRegistry::shared().extend("HXDocumentRoot").function("readStructureFromURL:error:", &readStructure);
+        return true;
+    }();
+    (void)once;
+    Ref<OBURL> url = book("Open.folians", "book-info-uuid=E2E\nbook-info-title=Cells\n");
+    Ref<HXDXHelper> helper = obCast<HXDXHelper>(plugin->helperForURL_withOptions(url.get(), {}));
+    ASSERT_TRUE(helper);
+    Ref<HXBookDescription> description = helper->bookDescription();
+    ASSERT_TRUE(description);
+    EXPECT_EQ(helper->bookDescription(), description);  // kept for the helper's life
+    Ref<HXVynDocument> document = HXVynDocument::makeWithBookDescription(description);
+    EXPECT_EQ(document->name(), "Cells");
+    Ref<HXBookOpener> opener = HXBookOpener::makeWithDocumentRoot(document->hxDocumentRoot());
+    HXBookOpener::loadingQueue()->addOperation(opener.get());
+    opener->waitUntilFinished();
+    ASSERT_TRUE(opener->isSuccessful());
+    Ref<HXDocumentRoot> root = document->hxDocumentRoot();
+    EXPECT_EQ(root->libraryDatabaseKey(), "E2E");
+    EXPECT_EQ(root->zipPackage(), url->path());
+    root->documentDidLoad();
+    ASSERT_TRUE(root->navigationModel());
+    EXPECT_EQ(root->navigationModel()->contentNodes().size(), 2u);
+    EXPECT_EQ(root->bookUserDefaults()->bookID(), "E2E");
+    document->close();
+
+    // The book's object context path is a file: 101, and nothing is read.
+    Ref<OBURL> broken = book("Broken.folians", "book-info-uuid=E2E-FILE\n");
+    Ref<HXBookDescription> brokenDescription = plugin->descriptionForURL(broken.get());
+    OBFileManager::defaultManager()->createDirectoryAtPath(brokenDescription->contextDirectoryPath(), true);
+    OBFileManager::defaultManager()->createFileAtPath(brokenDescription->vizObjectContextPath(), OBData::fromString("x"));
+    Ref<HXVynDocument> brokenDocument = HXVynDocument::makeWithBookDescription(brokenDescription);
+    Ref<HXBookOpener> brokenOpener = HXBookOpener::makeWithDocumentRoot(brokenDocument->hxDocumentRoot());
+    OBAssertionCapture capture;
+    HXBookOpener::loadingQueue()->addOperation(brokenOpener.get());
+    brokenOpener->waitUntilFinished();
+    ASSERT_TRUE(brokenOpener->error());
+    EXPECT_EQ(brokenOpener->error()->code(), HXBookOpenerErrorObjectContextPathNotAFolder);
+    EXPECT_FALSE(brokenDocument->hxDocumentRoot()->rootNode());
+    brokenDocument->close();
 }
