@@ -38,12 +38,19 @@ TEST(HXApplicationDelegate, ContextFolderIsThePlainIdentifierInTheDocumentsFolde
 TEST(HXApplicationDelegate, AnOlderContextFolderMovesOnceAndEnsureMakesIt) {
     OBTemporaryDeviceRoot root;
     OBFileManager* files = OBFileManager::defaultManager();
-    const std::string older = files->pathForDirectory(OBApplicationSupportDirectory) + "/Documents/OLD-1";
+    // The move happens once per identifier in a process, so each run of the test takes its own.
+    static int run = 0;
+    const std::string id = "OLD-" + std::to_string(++run);
+    const std::string older = files->pathForDirectory(OBApplicationSupportDirectory) + "/Documents/" + id;
     files->createDirectoryAtPath(older + "/database", true);
-    Ref<HXAsset> asset = HXAsset::assetWithURL_assetID(nullptr, "OLD-1");
+    Ref<HXAsset> asset = HXAsset::assetWithURL_assetID(nullptr, id);
     const std::string folder = HXApplicationDelegate::contextDirectoryForAsset(asset.get());
     EXPECT_TRUE(exists(folder + "/database"));
     EXPECT_FALSE(exists(older));
+    // Later calls leave a folder that appears there again alone.
+    files->createDirectoryAtPath(older, true);
+    HXApplicationDelegate::contextDirectoryForAsset(asset.get());
+    EXPECT_TRUE(exists(older));
     Ref<HXAsset> fresh = HXAsset::assetWithURL_assetID(nullptr, "NEW-1");
     HXApplicationDelegate::ensureContextDirectoryExists(fresh.get());
     bool isFolder = false;
