@@ -8,8 +8,7 @@
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
 #include "app/textbook/model/HXBookOpener.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
-#include "app/textbook/model/HXModelContainerNode.h"
-#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelTesting.h"
 #include "app/textbook/model/HXVynDocument.h"
 #include "app/textbook/model/plugin/HXAsset.h"
 #include "app/textbook/model/plugin/HXDXHelper.h"
@@ -31,19 +30,7 @@ namespace {
 
 // The importer's structure read ("Textbook import 1"): one chapter of two lessons over the package.
 bool readStructure(OBObject* self, OBSel, std::string packagePath, Ref<OBError>*) {
-    auto* root = static_cast<HXDocumentRoot*>(self);
-    RVPObjectContext* context = root->context();
-    auto top = HXModelContainerNode::makeWithTitle_includeInTOC_context("Book", false, context);
-    auto chapter = HXModelContainerNode::makeWithTitle_includeInTOC_context("Chapter", true, context);
-    for (const char* entry : {"l0.xhtml", "l1.xhtml"}) {
-        OBFileManager::defaultManager()->createFileAtPath(packagePath + "/" + entry, OBData::fromString("text"));
-        auto node = HXModelContentNode::makeWithTitle_includeInTOC_context("Lesson", true, context);
-        node->setOrivanePubURL(packagePath);
-        node->setOrivanePubRelativePath(entry);
-        chapter->addNode(node);
-    }
-    top->addNode(chapter);
-    root->setRootNode(top);
+    hxmodeltest::buildChapters(static_cast<HXDocumentRoot*>(self), packagePath, 1, 2);
     return true;
 }
 
