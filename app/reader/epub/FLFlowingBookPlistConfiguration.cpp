@@ -41,9 +41,13 @@ std::string wholeNumber(int64_t count) {
 
 Ref<FLFlowingBookPlistConfiguration> FLFlowingBookPlistConfiguration::make() {
     Ref<FLFlowingBookPlistConfiguration> configuration = adopt(new FLFlowingBookPlistConfiguration());
-    configuration->loadConfigurationFromPropertyList(layoutList());
-    configuration->setEnviroment(FLFlowingBookPlistConfigurationEnvironment::make().get());
+    configuration->setUpFromLayoutList();
     return configuration;
+}
+
+void FLFlowingBookPlistConfiguration::setUpFromLayoutList() {
+    loadConfigurationFromPropertyList(layoutList());
+    setEnviroment(FLFlowingBookPlistConfigurationEnvironment::make().get());
 }
 
 Ref<FLFlowingBookPlistConfiguration> FLFlowingBookPlistConfiguration::copy() const {

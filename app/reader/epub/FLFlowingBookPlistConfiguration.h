@@ -98,8 +98,12 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
+    // For subclasses (the textbook's reflowable configuration): made with new, then set up as make() does.
     FLFlowingBookPlistConfiguration() = default;
+    void setUpFromLayoutList();
+
+private:
     GFSize size() const;
     GFFloat statusBarHeight() const;
     bool isCompactWidth() const;

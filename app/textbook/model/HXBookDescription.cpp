@@ -1,6 +1,15 @@
 #include "HXBookDescription.h"
 
+#include "app/reader/registry/engine/DXAssetEngine.h"
 #include "platform/core/OBDigest.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
+#include "platform/frameworks/rvutility/RVUAssertionHandler.h"
+#include "platform/frameworks/shelvery/VXLibraryPlist.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +21,8 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+
+OB_REGISTERS(HXBookDescription);
 
 namespace {
 
@@ -78,8 +89,7 @@ void appendLittleEndian(OBDigest& digest, uint64_t value, size_t bytes) {
     digest.update(out.data(), bytes);
 }
 
-std::string upperHex(const OBData& digest) {
-    static const char* const digits = "0123456789ABCDEF";
+std::string hexOf(const OBData& digest, const char* digits) {
     std::string text;
     for (size_t i = 0; i < digest.length(); ++i) {
         const uint8_t byte = static_cast<const uint8_t*>(digest.bytes())[i];
@@ -89,7 +99,9 @@ std::string upperHex(const OBData& digest) {
     return text;
 }
 
-std::optional<std::string> digestOfFile(const std::string& path) {
+std::string upperHex(const OBData& digest) { return hexOf(digest, "0123456789ABCDEF"); }
+
+std::optional<OBData> md5OfFile(const std::string& path) {
     File file = openFile(path, O_RDONLY);
     if (*file < 0) return {};
     OBDigest digest(OBDigest::Algorithm::MD5);
@@ -100,7 +112,12 @@ std::optional<std::string> digestOfFile(const std::string& path) {
         if (n == 0) break;
         digest.update(buffer.data(), size_t(n));
     }
-    return upperHex(digest.finish());
+    return digest.finish();
+}
+
+std::optional<std::string> digestOfFile(const std::string& path) {
+    std::optional<OBData> digest = md5OfFile(path);
+    return digest ? std::optional(upperHex(*digest)) : std::nullopt;
 }
 
 bool isFolderNoFollow(const std::string& path) {
@@ -147,4 +164,282 @@ std::optional<std::string> HXMD5StringForBookAtPath(const std::string& path) {
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0) return {};
     return S_ISDIR(info.st_mode) ? digestOfFolder(path) : digestOfFile(path);
+}
+
+namespace {
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string pathOf(OBURL* url) { return url ? url->path() : std::string(); }
+
+std::string joinedPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return {};
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The summary's package document names a file inside the package folder, never outside it.
+bool isInsidePackage(const std::string& relative) {
+    if (relative.empty() || relative.front() == '/') return false;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        const size_t end = std::min(relative.find('/', start), relative.size());
+        if (relative.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The engine's asset record, made by class name (the plug-in's "HXAsset").
+Ref<OBObject> makeAsset(OBURL* url, const std::string& assetID) {
+    static const OBSel makeSel = obSel("assetWithURL:assetID:");
+    OBClass* cls = obClassNamed("HXAsset");
+    if (!cls || !obRespondsToSelector(cls, makeSel)) return {};
+    return obSendBoxed(cls, makeSel, {OBValue(Ref<OBURL>(url)), OBValue(assetID)}).object();
+}
+
+}  // namespace
+
+HXBookDescription::HXBookDescription(Ref<OBObject> asset, OBDictionary summary)
+    : _asset(std::move(asset)), _summary(std::move(summary)),
+      _dataQueue(obDispatchQueueCreate("com.orivane.HXBookDescription.data")) {}
+
+Ref<RVPData> HXBookDescription::dataForAbsoluteURL_context(OBURL* url, RVPObjectContext* context) {
+    if (!url) return nullptr;
+    const std::string path = url->path();
+    Ref<RVPData> found;
+    obDispatchSync(_dataQueue.get(), [&] {
+        if (auto it = _dataCache.find(path); it != _dataCache.end()) found = it->second.lock();
+    });
+    if (found) return found;
+    // Read outside the queue: two readers of one file may both read it; the first to store wins.
+    std::optional<OBData> bytes = OBData::dataWithContentsOfFile_options_error(path, OBDataReadingMappedIfSafe, nullptr);
+    if (!bytes) return nullptr;
+    Ref<RVPData> made = RVPData::makeWithData_filename_context(std::move(*bytes), url->lastPathComponent(), context);
+    obDispatchSync(_dataQueue.get(), [&] {
+        Weak<RVPData>& slot = _dataCache[path];
+        if (Ref<RVPData> stored = slot.lock()) {
+            found = stored;
+            return;
+        }
+        slot = made;
+        std::erase_if(_dataCache, [](const auto& entry) { return !entry.second.lock(); });
+    });
+    return found ? found : made;
+}
+
+Ref<RVPData> HXBookDescription::dataForDocRelativePath_context(const std::string& path, RVPObjectContext* context) {
+    Ref<OBURL> package = bookBundleUrl();
+    if (path.empty() || !package || !isInsidePackage(path)) return nullptr;
+    return dataForAbsoluteURL_context(OBURL::fileURLWithPath_isDirectory(joinedPath(package->path(), path), false).get(),
+                                      context);
+}
+
+Ref<HXBookDescription> HXBookDescription::makeWithAsset_summary(Ref<OBObject> asset, OBDictionary summary) {
+    return adopt(new HXBookDescription(std::move(asset), std::move(summary)));
+}
+
+std::optional<OBDictionary> HXBookDescription::summaryWithURL(OBURL* url) {
+    const std::string path = pathOf(url);
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return {};
+    static const OBSel readSel = obSel("readBookPropertiesFromURL:error:");
+    OBClass* cls = obClassOf<HXBookDescription>();
+    Ref<OBError> error;
+    OBValue summary;
+    if (obRespondsToSelector(cls, readSel)) summary = obSend<OBValue>(cls, readSel, Ref<OBURL>(url), &error);
+    if (summary.isDictionary()) return summary.dictionary();
+    if (error)
+        RVU_ASSERT_FAILURE("+[HXBookDescription summaryWithURL:]", "Error reading properties from Folian: %@",
+                           error->localizedDescription());
+    else
+        RVU_ASSERT_FAILURE("+[HXBookDescription summaryWithURL:]", "Error reading properties from Folian.");
+    return {};
+}
+
+OBValue HXBookDescription::libraryEntryForURL(OBURL* url) {
+    static const OBSel entrySel = obSel("metadataForAssetAtURL:");
+    Ref<OBObject> library = DXAssetEngine::libraryMgr();
+    if (!url || !library || !obRespondsToSelector(library.get(), entrySel)) return {};
+    OBValue entry = obSendBoxed(library.get(), entrySel, {OBValue(Ref<OBURL>(url))});
+    return entry.isDictionary() && !entry.dictionary().empty() ? entry : OBValue();
+}
+
+Ref<HXBookDescription> HXBookDescription::describe(OBURL* url, const std::string& assetID, const OBDictionary& summary) {
+    Ref<OBObject> asset = makeAsset(url, assetID);
+    return asset ? makeWithAsset_summary(std::move(asset), summary) : nullptr;
+}
+
+Ref<HXBookDescription> HXBookDescription::descriptionWithURL(OBURL* url) {
+    std::optional<OBDictionary> summary = summaryWithURL(url);
+    if (!summary) return nullptr;
+    std::string assetID = VXLibraryPlist::storeIdFromPlistEntry(libraryEntryForURL(url));
+    if (assetID.empty()) assetID = (*summary)["book-info-uuid"].string();
+    const std::string path = pathOf(url);
+    const std::string& opf = (*summary)["book-info-opf"].string();
+    if (assetID.empty() && !opf.empty() && isFolder(path) && isInsidePackage(opf)) {
+        std::optional<OBData> digest = md5OfFile(joinedPath(path, opf));
+        if (digest) assetID = hexOf(*digest, "0123456789abcdef");
+    }
+    if (assetID.empty()) assetID = HXMD5StringForBookAtPath(path).value_or(std::string());
+    return describe(url, assetID, *summary);
+}
+
+Ref<HXBookDescription> HXBookDescription::descriptionWithURL_assetID(OBURL* url, const std::string& assetID) {
+    std::optional<OBDictionary> summary = summaryWithURL(url);
+    return summary ? describe(url, assetID, *summary) : nullptr;
+}
+
+Ref<HXBookDescription> HXBookDescription::descriptionWithAsset(OBObject* asset) {
+    static const OBSel urlSel = obSel("url");
+    if (!asset || !obRespondsToSelector(asset, urlSel)) return nullptr;
+    std::optional<OBDictionary> summary = summaryWithURL(obSend<Ref<OBURL>>(asset, urlSel).get());
+    return summary ? makeWithAsset_summary(Ref<OBObject>(asset), std::move(*summary)) : nullptr;
+}
+
+std::string HXBookDescription::displayNameFromFilePath(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    std::erase_if(name, [](char c) { return c == ':' || c == '/'; });
+    return name;
+}
+
+bool HXBookDescription::isSampleAtURL(OBURL* url) {
+    const OBValue entry = libraryEntryForURL(url);
+    return !entry.isNull() && VXLibraryPlist::isSampleFromPlistEntry(entry).boolValue();
+}
+
+std::string HXBookDescription::summaryString(std::string_view key) const {
+    const OBValue* value = _summary.find(key);
+    return value && value->isString() ? value->string() : std::string();
+}
+
+std::string HXBookDescription::assetString(const char* selector) const {
+    const OBSel sel = obSel(selector);
+    return _asset && obRespondsToSelector(_asset.get(), sel) ? obSend<std::string>(_asset.get(), sel) : std::string();
+}
+
+std::string HXBookDescription::bookTitle() const {
+    std::string title = assetString("title");
+    if (title.empty()) title = summaryString("book-info-title");
+    if (title.empty()) title = displayNameFromFilePath(pathOf(bookBundleUrl().get()));
+    return title;
+}
+
+std::string HXBookDescription::bookAuthor() const {
+    std::string author = summaryString("book-info-author");
+    return author.empty() ? assetString("author") : author;
+}
+
+std::string HXBookDescription::genre() const {
+    std::string genre = assetString("genre");
+    return genre.empty() ? summaryString("book-info-genre") : genre;
+}
+
+bool HXBookDescription::containsUnknownContentVersions() const {
+    const OBValue* value = _summary.find("book-info-content-versions");
+    return value && value->isNumber() && value->boolValue();
+}
+
+bool HXBookDescription::autoHyphenate() const {
+    const OBValue* value = _summary.find("book-info-auto-hyphenate");
+    return value && (value->isNumber() || value->isString()) && value->boolValue();
+}
+
+HXOrientationLock HXBookDescription::orientationLock() {
+    int64_t lock = _orientationLock.load();
+    if (lock != HXOrientationLockUnread) return HXOrientationLock(lock);
+    const std::string text = summaryString("book-info-orientation-lock");
+    lock = text == "landscape-only" ? HXOrientationLockLandscape
+           : text == "portrait-only" ? HXOrientationLockPortrait
+                                     : HXOrientationLockAny;
+    _orientationLock.store(lock);
+    return HXOrientationLock(lock);
+}
+
+Ref<OBURL> HXBookDescription::storeURL() const {
+    static const OBSel sel = obSel("storeUrl");
+    return _asset && obRespondsToSelector(_asset.get(), sel) ? obSend<Ref<OBURL>>(_asset.get(), sel) : nullptr;
+}
+
+std::string HXBookDescription::annotationID() const {
+    std::string id = storeID();
+    return id.empty() ? databaseKey() : id;
+}
+
+Ref<OBURL> HXBookDescription::bookBundleUrl() const {
+    static const OBSel sel = obSel("url");
+    return _asset && obRespondsToSelector(_asset.get(), sel) ? obSend<Ref<OBURL>>(_asset.get(), sel) : nullptr;
+}
+
+std::string HXBookDescription::contextDirectoryPath() const {
+    static const OBSel sel = obSel("contextDirectoryForAsset:");
+    OBClass* delegate = obClassNamed("HXApplicationDelegate");
+    if (!_asset || !delegate || !obRespondsToSelector(delegate, sel)) return {};
+    return obSend<std::string>(delegate, sel, _asset.get());
+}
+
+std::string HXBookDescription::vizObjectContextPath() const { return joinedPath(contextDirectoryPath(), "database"); }
+
+std::string HXBookDescription::userDataPath() const {
+    return joinedPath(contextDirectoryPath(), obStringWithFormat("userdata_v%ld.sqlite", 0L));
+}
+
+bool HXBookDescription::isSample() const {
+    static const OBSel sel = obSel("isSample");
+    return _asset && obRespondsToSelector(_asset.get(), sel) && obSend<bool>(_asset.get(), sel);
+}
+
+bool HXBookDescription::isEpub() const {
+    static const OBSel sel = obSel("isEpub");
+    return _asset && obRespondsToSelector(_asset.get(), sel) && obSend<bool>(_asset.get(), sel);
+}
+
+void HXBookDescription::obRegister(OBRegistry& r) {
+    using C = HXBookDescription;
+    r.def<C, OBObject>("HXBookDescription")
+        .factory(nullptr)
+        .classMethod("summaryWithURL:", +[](OBURL* url) { return OBValue(C::summaryWithURL(url).value_or(OBDictionary())); })
+        .classMethod("descriptionWithURL:", &C::descriptionWithURL)
+        .classMethod("descriptionWithURL:assetID:", &C::descriptionWithURL_assetID)
+        .classMethod("descriptionWithAsset:", &C::descriptionWithAsset)
+        .classMethod("displayNameFromFilePath:", &C::displayNameFromFilePath)
+        .classMethod("isSampleAtURL:", &C::isSampleAtURL)
+        .exposed("asset", &C::asset)
+        .exposed("bookSummary", &C::bookSummary)
+        .property("isChapterProof", &C::isChapterProof, &C::setIsChapterProof)
+        .property("isPreorderBook", &C::isPreorderBook, &C::setIsPreorderBook)
+        .exposed("bookTitle", &C::bookTitle)
+        .exposed("bookSubtitle", &C::bookSubtitle)
+        .exposed("bookAuthor", &C::bookAuthor)
+        .exposed("publisherName", &C::publisherName)
+        .exposed("genre", &C::genre)
+        .exposed("isbn", &C::isbn)
+        .exposed("uniquifier", &C::uniquifier)
+        .exposed("authoredVersion", &C::authoredVersion)
+        .exposed("bookVersionString", &C::bookVersionString)
+        .exposed("requiredVersion", &C::requiredVersion)
+        .exposed("containsUnknownContentVersions", &C::containsUnknownContentVersions)
+        .exposed("timestamp", &C::timestamp)
+        .exposed("language", &C::language)
+        .exposed("rawLanguage", &C::rawLanguage)
+        .exposed("autoHyphenate", &C::autoHyphenate)
+        .exposed("bookIsPaginatedForPortrait", &C::bookIsPaginatedForPortrait)
+        .exposed("bookIsPaginatedForLandscape", &C::bookIsPaginatedForLandscape)
+        .exposed("storeID", &C::storeID)
+        .exposed("storeURL", &C::storeURL)
+        .exposed("annotationID", &C::annotationID)
+        .exposed("databaseKey", &C::databaseKey)
+        .exposed("bookBundleUrl", &C::bookBundleUrl)
+        .exposed("contextDirectoryPath", &C::contextDirectoryPath)
+        .exposed("vizObjectContextPath", &C::vizObjectContextPath)
+        .exposed("userDataPath", &C::userDataPath)
+        .exposed("libraryManagerInfo", &C::libraryManagerInfo)
+        .exposed("isSample", &C::isSample)
+        .exposed("isEpub", &C::isEpub)
+        .exposed("dataForAbsoluteURL:context:", &C::dataForAbsoluteURL_context)
+        .exposed("dataForDocRelativePath:context:", &C::dataForDocRelativePath_context);
 }

@@ -1,6 +1,10 @@
 #include "HXBookDescription.h"
 
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBDigest.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +23,89 @@ void setModified(const std::string& path, time_t seconds) {
     ::utime(path.c_str(), &times);
 }
 
+// The importer's summary read (it adds the class method): the folder's "summary" file, one
+// "key=value" a line; a folder without one reads nothing, with an error when "error" is there.
+OBValue readProperties(OBObject*, OBSel, Ref<OBURL> url, Ref<OBError>* error) {
+    std::ifstream in(url->path() + "/summary");
+    if (!in) {
+        if (error && ::access((url->path() + "/error").c_str(), F_OK) == 0)
+            *error = OBError::make("com.orivane.Deskora.Compatibility.OrivanePubImport", 3, "broken metadata");
+        return {};
+    }
+    OBDictionary summary;
+    for (std::string line; std::getline(in, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos) summary.set(line.substr(0, eq), line.substr(eq + 1));
+    return OBValue(summary);
+}
+
+void installImporter() {
+    static bool once = [] {
+        OBRegistry::shared().extend("HXBookDescription").classFunction("readBookPropertiesFromURL:error:", &readProperties);
+        return true;
+    }();
+    (void)once;
+}
+
 }  // namespace
+
+TEST(HXBookDescription, SummaryComesFromTheImporterAndAFailedReadIsReported) {
+    installImporter();
+    auto dir = RVUTemporaryDirectory::make();
+    const std::string book = dir->path() + "/Bio.folians";
+    ::mkdir(book.c_str(), 0700);
+    EXPECT_FALSE(HXBookDescription::summaryWithURL(OBURL::fileURLWithPath(dir->path() + "/none").get()));
+    {
+        OBAssertionCapture capture;
+        EXPECT_FALSE(HXBookDescription::summaryWithURL(OBURL::fileURLWithPath(book).get()));
+        EXPECT_TRUE(capture.contains("Error reading properties from Folian."));
+        write(book + "/error", "");
+        EXPECT_FALSE(HXBookDescription::summaryWithURL(OBURL::fileURLWithPath(book).get()));
+        EXPECT_TRUE(capture.contains("Error reading properties from Folian: broken metadata"));
+    }
+    write(book + "/summary", "book-info-title=Biology\nbook-info-language=en\n");
+    std::optional<OBDictionary> summary = HXBookDescription::summaryWithURL(OBURL::fileURLWithPath(book).get());
+    ASSERT_TRUE(summary);
+    EXPECT_EQ((*summary)["book-info-title"].string(), "Biology");
+    // Without the engine's asset record there is no description to make.
+    if (!obClassNamed("HXAsset")) {
+        EXPECT_FALSE(HXBookDescription::descriptionWithURL(OBURL::fileURLWithPath(book).get()));
+    }
+}
+
+TEST(HXBookDescription, SummaryKeysAndTheOrientationLock) {
+    struct Case {
+        OBValue lock;
+        HXOrientationLock expected;
+    } cases[] = {{OBValue("portrait-only"), HXOrientationLockPortrait},
+                 {OBValue("landscape-only"), HXOrientationLockLandscape},
+                 {OBValue("Portrait-Only"), HXOrientationLockAny},
+                 {OBValue(int64_t(1)), HXOrientationLockAny},
+                 {OBValue(), HXOrientationLockAny}};
+    for (const Case& c : cases) {
+        OBDictionary summary{{"book-info-subtitle", OBValue("Cells")}, {"book-info-required-version", OBValue("2.1")},
+                             {"book-info-content-versions", OBValue("yes")}, {"book-info-auto-hyphenate", OBValue(true)}};
+        if (!c.lock.isNull()) summary.set("book-info-orientation-lock", c.lock);
+        Ref<HXBookDescription> description = HXBookDescription::makeWithAsset_summary(nullptr, summary);
+        EXPECT_EQ(description->orientationLock(), c.expected);
+        EXPECT_EQ(description->bookIsPaginatedForPortrait(), c.expected == HXOrientationLockPortrait);
+        EXPECT_EQ(description->bookSubtitle(), "Cells");
+        EXPECT_EQ(description->requiredVersion(), "2.1");
+        EXPECT_FALSE(description->containsUnknownContentVersions());  // a string is not a flag
+        EXPECT_TRUE(description->autoHyphenate());
+        EXPECT_EQ(description->isbn(), "");
+        EXPECT_EQ(description->vizObjectContextPath(), "");  // no asset, no context folder
+    }
+    EXPECT_TRUE(HXBookDescription::makeWithAsset_summary(nullptr, {{"book-info-content-versions", OBValue(true)}})
+                    ->containsUnknownContentVersions());
+}
+
+TEST(HXBookDescription, DisplayNameDropsTheExtensionColonsAndSlashes) {
+    EXPECT_EQ(HXBookDescription::displayNameFromFilePath("/books/Bio: Cells.folians"), "Bio Cells");
+    EXPECT_EQ(HXBookDescription::displayNameFromFilePath("plain"), "plain");
+    EXPECT_EQ(HXBookDescription::displayNameFromFilePath("/a/.hidden"), ".hidden");
+    Ref<OBObject> description = HXBookDescription::makeWithAsset_summary(nullptr, {{"language", OBValue("x")}});
+    EXPECT_TRUE(obRespondsToSelector(description.get(), obSel("language")));
+}
 
 TEST(HXBookDescription, RecognisesBookFilesAndFoldersByTheirMimetype) {
     auto folder = RVUTemporaryDirectory::make();

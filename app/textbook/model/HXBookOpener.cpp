@@ -4,6 +4,7 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 
@@ -22,6 +23,14 @@ const Ref<OBLog>& openerLog() {
 std::string describe(OBObject* description, const char* selector) {
     const OBSel sel = obSel(selector);
     return description && obRespondsToSelector(description, sel) ? obSend<std::string>(description, sel) : std::string();
+}
+
+// The package's host path: the path of the description's "bookBundleUrl".
+std::string packagePath(OBObject* description) {
+    const OBSel sel = obSel("bookBundleUrl");
+    if (!description || !obRespondsToSelector(description, sel)) return {};
+    Ref<OBURL> url = obSend<Ref<OBURL>>(description, sel);
+    return url ? url->path() : std::string();
 }
 
 }  // namespace
@@ -96,7 +105,7 @@ void HXBookOpener::read() {
     if (!isSuccessful()) return;
     Ref<OBError> readError;
     const bool read = HXOrivanePubController::readAppPubFileToDocumentRoot_url_error(
-        _documentRoot.get(), describe(description.get(), "bookBundleUrl"), &readError);
+        _documentRoot.get(), packagePath(description.get()), &readError);
     if (read && isSuccessful()) _documentRoot->setLibraryDatabaseKey(describe(description.get(), "databaseKey"));
     if (readError) setError(readError);
 }

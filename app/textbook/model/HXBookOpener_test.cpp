@@ -4,6 +4,7 @@
 #include "app/textbook/model/HXModelContainerNode.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
+#include "app/textbook/model/HXModelTesting.h"
 #include "app/textbook/model/HXVynDocument.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBFileManager.h"
@@ -25,7 +26,7 @@ class TBookDescription : public OBObject {
 public:
     std::string contextPath, packagePath, key = "ASSET-1", title = "Biology";
     std::string vizObjectContextPath() const { return contextPath; }
-    std::string bookBundleUrl() const { return packagePath; }
+    Ref<OBURL> bookBundleUrl() const { return OBURL::fileURLWithPath(packagePath); }
     std::string databaseKey() const { return key; }
     std::string bookTitle() const { return title; }
 };
@@ -46,22 +47,7 @@ bool readStructure(OBObject* self, OBSel, std::string packagePath, Ref<OBError>*
         if (error) *error = OBError::make("com.orivane.Deskora.Compatibility.OrivanePubImport", 0, "no package");
         return false;
     }
-    auto* root = static_cast<HXDocumentRoot*>(self);
-    RVPObjectContext* context = root->context();
-    auto top = HXModelContainerNode::makeWithTitle_includeInTOC_context("Book", false, context);
-    for (int c = 0; c < 2; ++c) {
-        auto chapter = HXModelContainerNode::makeWithTitle_includeInTOC_context("Chapter", true, context);
-        for (int l = 0; l < 2; ++l) {
-            const std::string entry = "c" + std::to_string(c) + "l" + std::to_string(l) + ".xhtml";
-            OBFileManager::defaultManager()->createFileAtPath(packagePath + "/" + entry, OBData::fromString("text"));
-            auto node = HXModelContentNode::makeWithTitle_includeInTOC_context("Lesson", true, context);
-            node->setOrivanePubURL(packagePath);
-            node->setOrivanePubRelativePath(entry);
-            chapter->addNode(node);
-        }
-        top->addNode(chapter);
-    }
-    root->setRootNode(top);
+    hxmodeltest::buildChapters(static_cast<HXDocumentRoot*>(self), packagePath, 2, 2);
     return true;
 }
 

@@ -1,0 +1,293 @@
+#include "HXOrivanePubAssetPlugin.h"
+
+#include "HXPluginTesting.h"
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/registry/DXAggregationPlugin.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+#include "app/reader/registry/engine/DXAssetEngineKeys.h"
+#include "app/textbook/model/HXBookOpener.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXModelTesting.h"
+#include "app/textbook/model/HXVynDocument.h"
+#include "app/textbook/model/plugin/HXAsset.h"
+#include "app/textbook/model/plugin/HXDXHelper.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/testing/OBValidationRows.h"
+#include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXApplication.h"
+
+#include <gtest/gtest.h>
+
+using namespace hxplugintest;
+
+namespace {
+
+// The importer's structure read ("Textbook import 1"): one chapter of two lessons over the package.
+bool readStructure(OBObject* self, OBSel, std::string packagePath, Ref<OBError>*) {
+    hxmodeltest::buildChapters(static_cast<HXDocumentRoot*>(self), packagePath, 1, 2);
+    return true;
+}
+
+class HXOrivanePubAssetPluginTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        installDoubles();
+        DXAssetEngine::setLibraryMgr(library);
+        DXAssetEngine::setAppInfoMgr(appInfo);
+        window->setRootViewController(appInfo->main.get());
+        plugin->applicationDidReceiveMemoryWarning(nullptr);
+        plugin->setCurrentProof(nullptr);
+        plugin->didCloseBook(plugin->currentBook().get());
+    }
+    void TearDown() override {
+        plugin->applicationDidReceiveMemoryWarning(nullptr);
+        plugin->didCloseBook(plugin->currentBook().get());
+        DXAssetEngine::setLibraryMgr(nullptr);
+        DXAssetEngine::setAppInfoMgr(nullptr);
+        PSDevice::currentDevice()->setModel(savedModel);
+        window->setRootViewController(nullptr);
+        UXToolkitTest::TearDown();
+    }
+    Ref<OBURL> book(const std::string& name, const std::string& summary) {
+        return OBURL::fileURLWithPath(makeBook(root.path() + "/books/" + name, summary));
+    }
+    // The alert last presented on the main view controller, dismissed for the next one.
+    std::pair<std::string, std::string> takeAlert() {
+        auto* alert = dynamic_cast<UXAlertController*>(appInfo->main->presentedViewController());
+        if (!alert) return {};
+        std::pair<std::string, std::string> texts{alert->title(), alert->message()};
+        EXPECT_EQ(alert->actions().size(), 1u);
+        appInfo->main->dismissViewControllerAnimated_completion(false, {});
+        return texts;
+    }
+
+    Ref<UXWindow> window = makeVisibleWindow({768, 1024});
+    HXOrivanePubAssetPlugin* plugin = HXOrivanePubAssetPlugin::sharedPlugin();
+    Ref<TLibrary> library = adopt(new TLibrary());
+    Ref<TAppInfo> appInfo = adopt(new TAppInfo());
+    PSDeviceModel savedModel = PSDevice::currentDevice()->model();
+};
+
+}  // namespace
+
+TEST_F(HXOrivanePubAssetPluginTest, TheShellFindsItByNameAndTheRowsHold) {
+    OBClass* provider = obClassNamed("HXOrivanePubAssetPluginProvider");
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(obSend<Ref<OBObject>>(provider, obSel("sharedPlugin")).get(), static_cast<OBObject*>(plugin));
+    EXPECT_EQ(obSend<Ref<OBObject>>(obClassNamed("HXOrivanePubAssetPlugin"), obSel("sharedPlugin")).get(),
+              static_cast<OBObject*>(plugin));
+    EXPECT_TRUE(obConformsToProtocol(plugin, "DXPlugin"));
+    EXPECT_TRUE(obConformsToProtocol(plugin, "DXAssetPlugin"));
+    EXPECT_TRUE(obConformsToProtocol(plugin, "DXInstanceDelegate"));
+    const std::vector<OBValidationRow> rows = {
+        {OBValidationRow::ClassMethod, "HXOrivanePubAssetPlugin", "sharedPlugin"},
+        {OBValidationRow::Method, "HXOrivanePubAssetPlugin", "currentBook"},
+        {OBValidationRow::KindOf, "HXOrivanePubAssetPlugin", "HXApplicationDelegate"},
+        {OBValidationRow::Method, "HXBookDescription", "language"},
+    };
+    EXPECT_EQ(obValidationFailures(rows), std::vector<std::string>());
+}
+
+TEST_F(HXOrivanePubAssetPluginTest, QuickAndFullChecks) {
+    struct Case {
+        const char* path;
+        bool quick;
+    } cases[] = {{"/b/Bio.FOLIANS", true}, {"/b/Bio.ePub", true}, {"/b/Bio.pdf", false}, {"/b/folians", false}};
+    for (const Case& c : cases) EXPECT_EQ(plugin->supportsAssetAtURL_quickCheck(OBURL::fileURLWithPath(c.path).get(), true), c.quick) << c.path;
+    EXPECT_FALSE(plugin->supportsAssetAtURL_quickCheck(nullptr, true));
+    Ref<OBURL> real = book("Bio.folians", "book-info-uuid=BIO-1\n");
+    EXPECT_TRUE(plugin->supportsAssetAtURL_quickCheck(real.get(), false));
+    OBFileManager::defaultManager()->createDirectoryAtPath(root.path() + "/books/Empty.folians", true);
+    EXPECT_FALSE(plugin->supportsAssetAtURL_quickCheck(OBURL::fileURLWithPath(root.path() + "/books/Empty.folians").get(), false));
+    EXPECT_FALSE(plugin->helperForURL_withOptions(OBURL::fileURLWithPath("/b/Bio.pdf").get(), {}));
+    EXPECT_TRUE(obCast<HXDXHelper>(plugin->helperForURL_withOptions(real.get(), {})));
+}
+
+TEST_F(HXOrivanePubAssetPluginTest, EpubBooksReachItAfterTheEpubPlugin) {
+    Ref<DXPluginRegistry> registry = DXPluginRegistry::make();
+    registry->registerAssetEnginePlugin(DXEpubPlugin::make().get());
+    registry->registerAssetEnginePlugin(plugin);
+    EXPECT_EQ(registry->pluginForExtension("folians").get(), static_cast<OBObject*>(plugin));
+    EXPECT_EQ(registry->pluginForAssetType("application/folians").get(), static_cast<OBObject*>(plugin));
+    Ref<DXAggregationPlugin> epub = obCast<DXAggregationPlugin>(registry->pluginForExtension("epub"));
+    ASSERT_TRUE(epub);
+    ASSERT_EQ(epub->plugins().size(), 2u);
+    EXPECT_TRUE(obCast<DXEpubPlugin>(epub->plugins()[0]));
+    EXPECT_EQ(epub->plugins()[1].get(), static_cast<OBObject*>(plugin));
+}
+
+TEST_F(HXOrivanePubAssetPluginTest, RequiredVersionRuleAlertsAndErrors) {
+    struct Case {
+        const char* summary;
+        bool opens;
+        const char* alert;  // message, "" for none
+    } cases[] = {
+        {"book-info-required-version=2.21\n", false,
+         "This book has new interactive features. To open it, you’ll need to update Folians."},
+        {"book-info-required-version=3\n", false,
+         "This book has new interactive features. To open it, you’ll need to update Folians."},
+        {"book-info-required-version=2.2\n", true, ""},
+        {"book-info-required-version=2.1\n", true, ""},
+        {"", true, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "V" + std::to_string(n++);
+        Ref<OBURL> url = book(name + ".folians", "book-info-uuid=" + name + "\n" + c.summary);
+        Ref<OBError> error;
+        Ref<OBObject> controller = plugin->helper_viewControllerForURL_options_error(nullptr, url.get(), {}, &error);
+        EXPECT_EQ(bool(controller), c.opens) << c.summary;
+        EXPECT_EQ(takeAlert().second, c.alert) << c.summary;
+        if (c.opens) continue;
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain(), AssetEngineErrorDomain);
+        EXPECT_EQ(error->code(), 1000);
+        EXPECT_EQ(error->userInfo()[AssetEngineErrorAssetURLUserInfoKey].object().get(), static_cast<OBObject*>(url.get()));
+    }
+    // A content version newer than the app's: the alert, and the book opens all the same.
+    Ref<OBURL> newer = book("Newer.folians", "book-info-uuid=NEW\n");
+    Ref<HXBookDescription> description = plugin->descriptionForURL(newer.get());
+    OBDictionary summary = description->bookSummary();
+    summary.set("book-info-content-versions", OBValue(true));
+    plugin->cacheBookDescription_forURL(HXBookDescription::makeWithAsset_summary(description->asset(), summary), newer.get());
+    EXPECT_TRUE(plugin->helper_viewControllerForURL_options_error(nullptr, newer.get(), {{std::string(DXHelperNumberIsPreorderKey), OBValue(true)}}, nullptr));
+    EXPECT_EQ(takeAlert(), std::make_pair(std::string("New Features"),
+                                          std::string("This book has new interactive features. For the best reading "
+                                                      "experience, you’ll need to update Folians.")));
+    EXPECT_TRUE(plugin->descriptionForURL(newer.get())->isPreorderBook());
+    // No asset: nothing, and no error.
+    Ref<OBError> none;
+    EXPECT_FALSE(plugin->helper_viewControllerForURL_options_error(nullptr, OBURL::fileURLWithPath("/nowhere.folians").get(), {}, &none));
+    EXPECT_FALSE(none);
+}
+
+TEST_F(HXOrivanePubAssetPluginTest, AnUnsupportedDeviceGets1004AndItsAlert) {
+    PSDeviceModel other = savedModel;
+    other.idiom = PSDeviceIdiom(2);
+    PSDevice::currentDevice()->setModel(other);
+    Ref<OBURL> url = book("Bio.folians", "book-info-uuid=BIO\n");
+    Ref<OBError> error;
+    EXPECT_FALSE(plugin->helper_viewControllerForURL_options_error(nullptr, url.get(), {}, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), 1004);
+    EXPECT_EQ(takeAlert(), std::make_pair(std::string("Device not supported"),
+                                          std::string("This document can only be experienced on Slabet.")));
+}
+
+TEST_F(HXOrivanePubAssetPluginTest, OneDescriptionIsCachedAndWarningsClearIt) {
+    Ref<OBURL> first = book("One.folians", "book-info-uuid=ONE\nbook-info-title=One\n");
+    Ref<OBURL> second = book("Two.folians", "book-info-uuid=TWO\n");
+    Ref<HXBookDescription> one = plugin->descriptionForURL(first.get());
+    ASSERT_TRUE(one);
+    EXPECT_EQ(plugin->descriptionForURL(first.get()), one);
+    EXPECT_TRUE(plugin->descriptionForURL(second.get()));
+    EXPECT_FALSE(plugin->cachedBookDescriptionForURL(first.get()));
+    Ref<HXBookDescription> again = plugin->descriptionForURL(first.get());
+    EXPECT_NE(again, one);
+    EXPECT_EQ(again->databaseKey(), "ONE");
+    // An asset of another identifier drops the cached description and builds its own.
+    Ref<HXBookDescription> other = plugin->descriptionForAsset(HXAsset::assetWithURL_assetID(first, "OTHER").get());
+    EXPECT_EQ(other->databaseKey(), "OTHER");
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(UXApplicationDidReceiveMemoryWarningNotification, nullptr);
+    EXPECT_FALSE(plugin->cachedBookDescriptionForURL(first.get()));
+    plugin->descriptionForURL(first.get());
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(UXApplicationDidEnterBackgroundNotification, nullptr);
+    EXPECT_FALSE(plugin->cachedBookDescriptionForURL(first.get()));
+    // Without the cover description class there is none, and nothing is cached.
+    EXPECT_FALSE(plugin->coverDescriptionForURL(first.get()));
+}
+
+TEST_F(HXOrivanePubAssetPluginTest, OpenAndCloseBookkeeping) {
+    Ref<OBURL> url = book("Open.folians", "book-info-uuid=OPEN\n");
+    Ref<OBObject> controller = plugin->helper_viewControllerForURL_options_error(nullptr, url.get(), {}, nullptr);
+    ASSERT_TRUE(controller);
+    Ref<OBObject> proof = make<OBObject>();
+    plugin->setCurrentProof(proof);
+    plugin->willOpenBook(controller.get());
+    EXPECT_EQ(plugin->currentBook(), controller);
+    EXPECT_FALSE(plugin->currentProof());
+    {
+        OBAssertionCapture capture;
+        Ref<OBObject> second = plugin->helper_viewControllerForURL_options_error(nullptr, url.get(), {}, nullptr);
+        plugin->willOpenBook(second.get());
+        EXPECT_TRUE(capture.contains("There is already a book open."));
+        EXPECT_EQ(plugin->currentBook(), second);
+        plugin->willOpenBook(controller.get());
+    }
+    Ref<OBObject> stranger = plugin->helper_viewControllerForURL_options_error(nullptr, url.get(), {}, nullptr);
+    plugin->willCloseBook(stranger.get());
+    EXPECT_EQ(plugin->currentBook(), controller);
+    EXPECT_TRUE(plugin->cachedBookDescriptionForURL(url.get()));
+    plugin->willCloseBook(controller.get());
+    EXPECT_FALSE(plugin->currentBook());
+    EXPECT_FALSE(plugin->cachedBookDescriptionForURL(url.get()));
+    plugin->willOpenBook(controller.get());
+    plugin->didCloseBook(stranger.get());
+    EXPECT_EQ(plugin->currentBook(), controller);
+    plugin->didCloseBook(controller.get());
+    EXPECT_FALSE(plugin->currentBook());
+}
+
+TEST_F(HXOrivanePubAssetPluginTest, TheHelperCompletionComesOnTheMainQueue) {
+    Ref<OBURL> url = book("Main.folians", "book-info-uuid=MAIN\n");
+    Ref<OBObject> helper = plugin->helperForURL_withOptions(url.get(), {});
+    bool called = false;
+    plugin->helper_viewControllerWithOptions_completion(helper.get(), {}, [&](Ref<OBObject> controller, Ref<OBError> error) {
+        called = true;
+        EXPECT_TRUE(controller);
+        EXPECT_FALSE(error);
+    });
+    EXPECT_FALSE(called);
+    OBTestPump::drain();
+    EXPECT_TRUE(called);
+    EXPECT_EQ(plugin->helper_metadataForKey_forURL(nullptr, std::string(DXHelperStringMetadataTitleKey), url.get()).string(), "Main");
+}
+
+TEST_F(HXOrivanePubAssetPluginTest, ABookOpensFromThePluginThroughTheOpener) {
+    static bool once = [] {
+        OBRegistry::shared().extend("HXDocumentRoot").function("readStructureFromURL:error:", &readStructure);
+        return true;
+    }();
+    (void)once;
+    Ref<OBURL> url = book("Open.folians", "book-info-uuid=E2E\nbook-info-title=Cells\n");
+    Ref<HXDXHelper> helper = obCast<HXDXHelper>(plugin->helperForURL_withOptions(url.get(), {}));
+    ASSERT_TRUE(helper);
+    Ref<HXBookDescription> description = helper->bookDescription();
+    ASSERT_TRUE(description);
+    EXPECT_EQ(helper->bookDescription(), description);  // kept for the helper's life
+    Ref<HXVynDocument> document = HXVynDocument::makeWithBookDescription(description);
+    EXPECT_EQ(document->name(), "Cells");
+    Ref<HXBookOpener> opener = HXBookOpener::makeWithDocumentRoot(document->hxDocumentRoot());
+    HXBookOpener::loadingQueue()->addOperation(opener.get());
+    opener->waitUntilFinished();
+    ASSERT_TRUE(opener->isSuccessful());
+    Ref<HXDocumentRoot> root = document->hxDocumentRoot();
+    EXPECT_EQ(root->libraryDatabaseKey(), "E2E");
+    EXPECT_EQ(root->zipPackage(), url->path());
+    root->documentDidLoad();
+    ASSERT_TRUE(root->navigationModel());
+    EXPECT_EQ(root->navigationModel()->contentNodes().size(), 2u);
+    EXPECT_EQ(root->bookUserDefaults()->bookID(), "E2E");
+    document->close();
+
+    // The book's object context path is a file: 101, and nothing is read.
+    Ref<OBURL> broken = book("Broken.folians", "book-info-uuid=E2E-FILE\n");
+    Ref<HXBookDescription> brokenDescription = plugin->descriptionForURL(broken.get());
+    OBFileManager::defaultManager()->createDirectoryAtPath(brokenDescription->contextDirectoryPath(), true);
+    OBFileManager::defaultManager()->createFileAtPath(brokenDescription->vizObjectContextPath(), OBData::fromString("x"));
+    Ref<HXVynDocument> brokenDocument = HXVynDocument::makeWithBookDescription(brokenDescription);
+    Ref<HXBookOpener> brokenOpener = HXBookOpener::makeWithDocumentRoot(brokenDocument->hxDocumentRoot());
+    OBAssertionCapture capture;
+    HXBookOpener::loadingQueue()->addOperation(brokenOpener.get());
+    brokenOpener->waitUntilFinished();
+    ASSERT_TRUE(brokenOpener->error());
+    EXPECT_EQ(brokenOpener->error()->code(), HXBookOpenerErrorObjectContextPathNotAFolder);
+    EXPECT_FALSE(brokenDocument->hxDocumentRoot()->rootNode());
+    brokenDocument->close();
+}
