@@ -296,8 +296,26 @@ int64_t FLBookFormatByExtension(std::optional<std::string_view> extension) {
 }
 
 void FLAppDelegate::setupDXAssetFactory() {
-    static const bool registered = [] {
-        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(DXEpubPlugin::make().get());
+    static const bool registered = [this] {
+        DXPluginRegistry* registry = DXPluginRegistry::sharedInstance();
+        const OBValue provider{Ref<OBObject>(_sharedAnnotationProvider)};
+        auto handProvider = [&](OBObject* plugin) {
+            if (obRespondsToSelector(plugin, obSel("setSharedAnnotationProvider:")))
+                obSendBoxed(plugin, obSel("setSharedAnnotationProvider:"), {provider});
+        };
+        Ref<OBObject> epub = DXEpubPlugin::make();
+        handProvider(epub.get());
+        registry->registerAssetEnginePlugin(epub.get());
+        // The audiobook and textbook readers are found by name: a program without them has none.
+        if (Ref<OBObject> audiobook = makeNamed("DXAudiobookPlugin")) {
+            handProvider(audiobook.get());
+            registry->registerAssetEnginePlugin(audiobook.get());
+        }
+        Ref<OBObject> textbook = sendToClass("HXOrivanePubAssetPluginProvider", "sharedPlugin").object();
+        if (textbook && obConformsToProtocol(textbook.get(), "DXPlugin")) {
+            handProvider(textbook.get());
+            registry->registerAssetEnginePlugin(textbook.get());
+        }
         SetBookFormatByExtensionCB(&FLBookFormatByExtension);
         return true;
     }();

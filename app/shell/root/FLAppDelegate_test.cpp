@@ -2,12 +2,16 @@
 
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/reader/epub/FLReaderLaunchServices.h"
+#include "app/reader/registry/DXPlugin.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/shell/root/FLAppDelegateDataSources.h"
 #include "app/shell/root/FLApplication.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/dispatch/OBOperationQueue.h"
@@ -56,9 +60,38 @@ struct TBookProgressController : OBObject {
     }
 };
 
+// The textbook reader, found by its provider's class name.
+struct TTextbookPlugin : OBObject, DXPlugin {
+    std::string associatedAssetType() override { return "textbook-double"; }
+    std::vector<std::string> supportedFileExtensions() override { return {"textbookdouble"}; }
+    std::vector<std::string> supportedUrlSchemes() override { return {}; }
+    Ref<OBObject> helperForURL_withOptions(OBURL*, const OBDictionary&) override { return nullptr; }
+    Ref<OBObject> proofingHelperForMetadata(const OBDictionary&) override { return nullptr; }
+    Ref<OBObject> sharedAnnotationProvider() override { return provider; }
+    void setSharedAnnotationProvider(Ref<OBObject> p) override { provider = std::move(p); }
+    Ref<OBObject> provider;
+};
+struct TTextbookPluginProvider : OBObject {
+    static Ref<OBObject> sharedPlugin() {
+        static const Ref<OBObject> plugin = adopt(new TTextbookPlugin());
+        return plugin;
+    }
+};
+
 void registerWarmUps() {
     static const bool once = [] {
         OBRegistry& r = OBRegistry::shared();
+        r.def<TTextbookPlugin, OBObject>("TTextbookPlugin")
+            .adopts("DXPlugin")
+            .exposed("associatedAssetType", &TTextbookPlugin::associatedAssetType)
+            .exposed("supportedFileExtensions", &TTextbookPlugin::supportedFileExtensions)
+            .exposed("supportedUrlSchemes", &TTextbookPlugin::supportedUrlSchemes)
+            .exposed("helperForURL:withOptions:", &TTextbookPlugin::helperForURL_withOptions)
+            .exposed("proofingHelperForMetadata:", &TTextbookPlugin::proofingHelperForMetadata)
+            .exposed("sharedAnnotationProvider", &TTextbookPlugin::sharedAnnotationProvider)
+            .exposed("setSharedAnnotationProvider:", &TTextbookPlugin::setSharedAnnotationProvider);
+        r.def<TTextbookPluginProvider, OBObject>("HXOrivanePubAssetPluginProvider")
+            .classMethod("sharedPlugin", &TTextbookPluginProvider::sharedPlugin);
         r.def<TPlayableContentManager, OBObject>("FLPlayableContentManager").classMethod("preWarm", &TPlayableContentManager::preWarm);
         r.def<TBookProgressController, OBObject>("FLBookProgressController")
             .classMethod("preWarmWithAnnotationProvider:", &TBookProgressController::preWarmWithAnnotationProvider);
@@ -66,6 +99,12 @@ void registerWarmUps() {
     }();
     (void)once;
 }
+
+// Before any launch: the launch registers the readers once per process.
+struct WarmUpDoubles : ::testing::Environment {
+    void SetUp() override { registerWarmUps(); }
+};
+::testing::Environment* const warmUpDoubles = ::testing::AddGlobalTestEnvironment(new WarmUpDoubles);
 
 class FLAppDelegateTest : public UXToolkitTest {
 protected:
@@ -125,7 +164,6 @@ TEST_F(FLAppDelegateTest, SeventeenSourcesGoToTheLibraryRankedInItsOrder) {
 }
 
 TEST_F(FLAppDelegateTest, LaunchBuildsTheLibraryAndWindowAndReachesLaunched) {
-    registerWarmUps();
     TWarmUps::calls.clear();
     launch(OBDictionary{{"probe", OBValue("kept")}});
     // The initialiser's hold on condition 1 is let go only on the main queue's next turn.
@@ -154,6 +192,11 @@ TEST_F(FLAppDelegateTest, LaunchBuildsTheLibraryAndWindowAndReachesLaunched) {
     EXPECT_FALSE(satisfied(FLAppLaunchConditionLaunched));
     OBClock::shared().advance(FLAppDelegate::kShowAssetHoldLimit);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return satisfied(FLAppLaunchConditionLaunched); }, 30));
+
+    // The textbook reader the program has is registered, with the annotation provider.
+    Ref<OBObject> textbook = DXPluginRegistry::sharedInstance()->pluginForExtension("textbookdouble");
+    ASSERT_EQ(textbook, TTextbookPluginProvider::sharedPlugin());
+    EXPECT_EQ(static_cast<TTextbookPlugin*>(textbook.get())->provider.get(), static_cast<OBObject*>(delegate->sharedAnnotationProvider()));
 
     delegate->_cleanup();
     EXPECT_FALSE(FLReaderLaunchServices::isRunning());
