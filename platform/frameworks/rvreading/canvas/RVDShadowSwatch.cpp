@@ -36,7 +36,7 @@ void RVDShadowSwatch::applyShadow() {
         _tile->setShadowOpacity(0);
         return;
     }
-    // The angle is where the light comes from, counter-clockwise from the right; y grows downwards.
+    // The angle is the way the shadow falls, counter-clockwise from the right (315 is down and right); y grows downwards.
     const double radians = _shadow->angle() * std::numbers::pi / 180;
     _tile->setShadowOffset({_shadow->offset() * std::cos(radians), -_shadow->offset() * std::sin(radians)});
     _tile->setShadowRadius(_shadow->radius());

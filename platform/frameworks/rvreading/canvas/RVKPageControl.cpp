@@ -13,7 +13,7 @@ void RVKPageControl::takePagesFromScrollView(const UXScrollView* scrollView) {
     const double width = scrollView ? scrollView->bounds().size.width : 0;
     if (!(width > 0)) return;
     const double pages = std::ceil(scrollView->contentSize().width / width - 1e-9);
-    setNumberOfPages(int64_t(std::clamp(pages, 1.0, 1e6)));
+    setNumberOfPages(int64_t(std::clamp(pages, 1.0, double(kMaxPages))));
     setCurrentPage(int64_t(std::round(std::max(0.0, scrollView->contentOffset().x) / width)));
 }
 

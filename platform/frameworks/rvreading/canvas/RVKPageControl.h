@@ -11,9 +11,12 @@ class UXScrollView;
 
 class RVKPageControl : public UXPageControl {
 public:
+    // A dot a page: past this many a wider content still shows this many.
+    static constexpr int64_t kMaxPages = 1000;
+
     RVKPageControl() = default;
 
-    // One page per width of the scroll view's content (at least one), the current
+    // One page per width of the scroll view's content (1 to kMaxPages), the current
     // one where its content offset stands; a view without width changes nothing.
     void takePagesFromScrollView(const UXScrollView* scrollView);
     // "page N of M"; empty without pages.

@@ -69,7 +69,7 @@ TEST(RVDPathSourceKinds, FiguresShapeTheOutline) {
     EXPECT_EQ(star->elementCount(), 11) << "ten corners and a close";
 
     Ref<RVDPointPathSource> source = RVDPointPathSource::pathSourceWithType_point_naturalSize(0, {}, {});
-    Ref<RVDPointPathSource> same = source->initWithType_point_naturalSize(200, {4, 0}, size);
+    Ref<OBObject> same = source->initWithType_point_naturalSize(200, {4, 0}, size);
     EXPECT_EQ(same.get(), source.get()) << "init answers the receiver";
     EXPECT_EQ(source->type(), 200);
     EXPECT_EQ(source->bezierPath()->elementCount(), 13);

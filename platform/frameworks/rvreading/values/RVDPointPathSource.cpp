@@ -54,11 +54,11 @@ Ref<RVDPointPathSource> RVDPointPathSource::pathSourceWithType_point_naturalSize
     return adopt(new RVDPointPathSource(knownType(type), point, size));
 }
 
-Ref<RVDPointPathSource> RVDPointPathSource::initWithType_point_naturalSize(int32_t type, GFPoint point, GFSize size) {
+Ref<OBObject> RVDPointPathSource::initWithType_point_naturalSize(int32_t type, GFPoint point, GFSize size) {
     setType(knownType(type));
     setNaturalSize(size);
     _point = point;
-    return Ref<RVDPointPathSource>(this);
+    return Ref<OBObject>(this);
 }
 
 Ref<RVDBezierPath> RVDPointPathSource::bezierPath() const {
