@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXPageControl.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXSlider.h"
 #include "platform/ui/UXWindow.h"
@@ -76,6 +77,10 @@ bool applyAccessibilityControlKeys(UXView* view, const OBValue& d, const std::st
             scroll->setContentSize({view->bounds().size.width * pages, view->bounds().size.height});
             scroll->setPagingEnabled(true);
         }
+    } else if (auto* dots = dynamic_cast<UXPageControl*>(view)) {
+        // The dots beside a paged scroll view ("RVKPageControl" for the engine's, whose value the scroll view speaks).
+        if (d["pages"].isNumber()) dots->setNumberOfPages(int64_t(std::max(0.0, std::min(d["pages"].doubleValue(), 1000.0))));
+        if (d["page"].isNumber()) dots->setCurrentPage(int64_t(std::max(0.0, std::min(d["page"].doubleValue(), 1000.0))));
     }
     return true;
 }

@@ -4,7 +4,8 @@
 //
 // A "UXButton" shows "title" and "image" (a PNG file, relative to the tree's file; an image-only
 // button speaks the words for its file name), a "UXSlider" takes "value" (0 to 1), a "UXScrollView"
-// "pages" (its content that many widths wide, paging).
+// "pages" (its content that many widths wide, paging), and beside it an "RVKPageControl" (the engine's dots,
+// any page control alike) "pages" and "page" (from 0), which the scroll view's status speaks.
 //
 // --accessibility turns the screen reader on as the settings stand-in does (so the engine's support
 // loads) and prints the elements in reading order. --swipe N focuses the first element, moves forward N

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -68,4 +69,14 @@ TEST_F(UXRenderAccessibility, ASwipeLandsOnTheSecondButtonAndActivatingItReports
 
     EXPECT_EQ(run("--swipe 1 " + at("out.png") + " " + at("screen.json")), 2);
     EXPECT_NE(read("stderr").find("go with --accessibility"), std::string::npos) << read("stderr");
+}
+
+TEST_F(UXRenderAccessibility, TheEnginesPageControlBesideAScrollViewSpeaksItsPage) {
+    std::ofstream(at("paged.json")) << R"({"backgroundColor": "#FFFFFF", "subviews": [
+        {"class": "UXScrollView", "frame": [0, 0, 320, 200], "pages": 3},
+        {"class": "RVKPageControl", "frame": [0, 200, 320, 37], "pages": 3, "page": 1}]})";
+    ASSERT_EQ(run("--accessibility --json " + at("out.png") + " " + at("paged.json")), 0) << read("stderr");
+    std::vector<OBValue> lines = jsonLines();
+    const bool spoken = std::any_of(lines.begin(), lines.end(), [](const OBValue& l) { return l["value"].stringValue() == "page 2 of 3"; });
+    EXPECT_TRUE(spoken) << read("stdout");
 }

@@ -6,8 +6,25 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string_view>
 
 namespace {
+
+// The engine's drawable values and kit views this program links: every check of theirs passes.
+constexpr std::string_view kRegisteredEngineClasses[] = {
+    "RVDFill",          "RVDColorFill",        "RVDGradient",          "RVDAngleGradient",         "RVDGradientStop",
+    "RVDImageFill",     "RVDTextureSet",       "RVDShadow",            "RVDDropShadow",            "RVDContactShadow",
+    "RVDCurvedShadow",  "RVDReflection",       "RVDStroke",            "RVDSmartStroke",           "RVDBrushStroke",
+    "RVDCalligraphyStroke", "RVDStrokePattern", "RVDFrame",            "RVDFrameSpec",             "RVDLineEnd",
+    "RVDLinePreset",    "RVDMediaStyle",       "RVDBezierPath",        "RVDPathSource",            "RVDScalarPathSource",
+    "RVDPointPathSource", "RVDBezierPathSource", "RVDEditableBezierPathSource", "RVDCalloutPathSource",
+    "RVDConnectionLinePathSource", "RVDShadowSwatch", "RVKPageControl", "RVKToolbar",
+};
+
+bool isRegisteredEngineClass(std::string_view owner) {
+    return std::find(std::begin(kRegisteredEngineClasses), std::end(kRegisteredEngineClasses), owner) !=
+           std::end(kRegisteredEngineClasses);
+}
 
 using K = RVAccessibilityValidationKind;
 
@@ -70,9 +87,10 @@ TEST(RVAccessibilityValidationLists, PassOverTheLinkedEngineReportsEachFailureBy
         for (const RVAccessibilityValidationCheck* check : failed)
             std::cout << "  fails: " << RVAccessibilityDescribeValidationCheck(*check) << "\n";
         for (const std::string& line : capture.lines) std::cout << "  " << line << "\n";
-        // The toolkit and the root object are this system's own: what the categories use of them is there.
+        // The toolkit and the root object are this system's own, and so are the engine's values and kit views:
+        // what the categories use of them is there.
         for (const RVAccessibilityValidationCheck* check : failed)
-            EXPECT_FALSE(check->owner.starts_with("UX") || check->owner == "OBObject")
+            EXPECT_FALSE(check->owner.starts_with("UX") || check->owner == "OBObject" || isRegisteredEngineClass(check->owner))
                 << RVAccessibilityDescribeValidationCheck(*check);
     }
 }

@@ -148,6 +148,9 @@ std::string pointTypeName(uint64_t type) {
 OBClass* pointPathSourceCategory = nullptr;
 
 // The engine's initialiser, then the named point shapes carry their name as identifier.
+// The engine declares a source's type a 32-bit integer: read it as the unsigned one it is used as.
+uint64_t typeOf(OBObject* source) { return rvaxUnsignedIntValueForKey(source, "type"); }
+
 Ref<OBObject> initPointPathSource(OBObject* self, OBSel sel, int32_t type, GFPoint point, GFSize size) {
     Ref<OBObject> made = RVAccessibilitySuper<Ref<OBObject>>(pointPathSourceCategory, self, sel, type, point, size);
     static const OBSel setIdentifier = obSel("setAccessibilityIdentifier:");
@@ -206,13 +209,13 @@ void obRegisterRVDPathSourceAccessibility(OBRegistry&) {
     RVAccessibilitySafeCategoryDefinition point("RVDPointPathSourceAccessibility", "RVDPointPathSource",
                                                 "RVDPathSourceAccessibility");
     point.method("_rvaxInferredLabel",
-                 +[](OBObject* self, OBSel) { return pointTypeName(rvaxUnsignedIntegerValueForKey(self, "type")); })
+                 +[](OBObject* self, OBSel) { return pointTypeName(typeOf(self)); })
         .method("initWithType:point:naturalSize:", &initPointPathSource);
     pointPathSourceCategory = point.categoryClass();
     RVAccessibilitySafeCategoryDefinition("RVDScalarPathSourceAccessibility", "RVDScalarPathSource", "RVDPathSourceAccessibility")
         .method("_rvaxInferredLabel",
                 +[](OBObject* self, OBSel) {
-                    const uint64_t type = rvaxUnsignedIntegerValueForKey(self, "type");
+                    const uint64_t type = typeOf(self);
                     const int64_t n = scalarSides(self);
                     if (type == 0) return L(n != 0 ? "RoundRect" : "Square");
                     if (type == 1 && n >= 3 && n <= 5) return L(n == 3 ? "Triangle" : n == 4 ? "Diamond" : "Pentagon");

@@ -1,87 +1,79 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
-#include "platform/draw/geometry/GFGeometry.h"
+#include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
+#include "platform/frameworks/rvreading/values/RVDCalloutPathSource.h"
+#include "platform/frameworks/rvreading/values/RVDConnectionLinePathSource.h"
+#include "platform/frameworks/rvreading/values/RVDPointPathSource.h"
+#include "platform/frameworks/rvreading/values/RVDScalarPathSource.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The engine's path sources and path as the categories read them by name: a scalar
-// source (type, scalar) and a path of elements with points.
-class TAXPathSourceBase : public OBObject {};
-class TAXPathSource : public TAXPathSourceBase {
-public:
-    uint64_t type = 0;
-    double scalar = 0;
-    GFSize size{10, 10};
-    uint64_t typeValue() { return type; }
-    double scalarValue() { return scalar; }
-    GFSize naturalSize() { return size; }
-};
-
-class TAXPath : public OBObject {
-public:
-    std::vector<std::pair<int64_t, GFPoint>> elements;
-    bool flat = true;
-    uint64_t count() { return elements.size(); }
-    bool isFlat() { return flat; }
-    bool no() { return false; }
-    int64_t elementAt(uint64_t index, GFPoint* points) {
-        if (index >= elements.size()) return -1;
-        points[0] = elements[index].second;
-        return elements[index].first;
-    }
-};
-
 class RVDPathSourceAccessibility : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         RVAccessibilityValidationCapture::setPreferences(false, false);
-        OBRegistry& r = OBRegistry::shared();
-        r.def<TAXPathSourceBase, OBObject>("RVDPathSource");
-        r.def<TAXPathSource, TAXPathSourceBase>("RVDScalarPathSource")
-            .exposed("type", &TAXPathSource::typeValue)
-            .exposed("scalar", &TAXPathSource::scalarValue)
-            .exposed("naturalSize", &TAXPathSource::naturalSize);
-        r.def<TAXPath, OBObject>("RVDBezierPath")
-            .exposed("elementCount", &TAXPath::count)
-            .exposed("isFlat", &TAXPath::isFlat)
-            .exposed("isLineSegment", &TAXPath::no)
-            .exposed("isRectangular", &TAXPath::no)
-            .exposed("isCircular", &TAXPath::no)
-            .exposed("isTriangular", &TAXPath::no)
-            .exposed("isDiamond", &TAXPath::no)
-            .exposed("elementAtIndex:associatedPoints:", &TAXPath::elementAt);
         RVAccessibilityInstallSafeCategories({"RVDPathSourceAccessibility", "RVDScalarPathSourceAccessibility",
-                                              "RVDBezierPathAccessibility"});
+                                              "RVDPointPathSourceAccessibility", "RVDCalloutPathSourceAccessibility",
+                                              "RVDConnectionLinePathSourceAccessibility", "RVDBezierPathAccessibility"});
     }
+    static std::string label(OBObject* source) { return obSend<std::string>(source, obSel("accessibilityLabel")); }
 };
+
+Ref<RVDBezierPath> polyline(std::initializer_list<GFPoint> points) {
+    Ref<RVDBezierPath> path = RVDBezierPath::make();
+    for (GFPoint p : points) path->lineToPoint(p);
+    return path;
+}
 
 }  // namespace
 
 TEST_F(RVDPathSourceAccessibility, AScalarSourceIsASquareOrARoundedRectangleByItsScalar) {
-    Ref<TAXPathSource> source = adopt(new TAXPathSource());
-    for (auto [scalar, label] : {std::pair{0.4, "Square"}, std::pair{0.6, "Rounded rectangle"}}) {
-        source->scalar = scalar;
-        EXPECT_EQ(obSend<std::string>(source.get(), obSel("accessibilityLabel")), label) << scalar;
-    }
-    source->type = 1;
-    source->scalar = 5;
-    EXPECT_EQ(obSend<std::string>(source.get(), obSel("rvaxLabel")), "Pentagon");
-    obSend<void>(source.get(), obSel("_rvaxUpdatePathSourceLabelForType:"), int64_t(14));
-    EXPECT_EQ(obSend<std::string>(source.get(), obSel("rvaxLabel")), "Star") << "the stored label wins";
-    obSend<void>(source.get(), obSel("_rvaxUpdatePathSourceLabelForType:"), int64_t(20));
-    EXPECT_EQ(obSend<std::string>(source.get(), obSel("rvaxLabel")), "Pentagon") << "type 20 has no label: inferred";
+    for (auto [scalar, name] : {std::pair{0.4, "Square"}, std::pair{0.6, "Rounded rectangle"}})
+        EXPECT_EQ(label(RVDScalarPathSource::pathSourceWithType_scalar_naturalSize(0, scalar, {10, 10}).get()), name) << scalar;
+    Ref<RVDScalarPathSource> pentagon = RVDScalarPathSource::pathSourceWithType_scalar_naturalSize(1, 5, {10, 10});
+    EXPECT_EQ(obSend<std::string>(pentagon.get(), obSel("rvaxLabel")), "Pentagon");
+    obSend<void>(pentagon.get(), obSel("_rvaxUpdatePathSourceLabelForType:"), int64_t(14));
+    EXPECT_EQ(obSend<std::string>(pentagon.get(), obSel("rvaxLabel")), "Star") << "the stored label wins";
+    Ref<OBObject> copy = obSend<Ref<OBObject>>(pentagon.get(), obSel("copyWithZone:"), static_cast<void*>(nullptr));
+    EXPECT_NE(copy.get(), pentagon.get());
+    EXPECT_EQ(label(copy.get()), "Star") << "a copy keeps the stored label";
+    obSend<void>(pentagon.get(), obSel("_rvaxUpdatePathSourceLabelForType:"), int64_t(20));
+    EXPECT_EQ(obSend<std::string>(pentagon.get(), obSel("rvaxLabel")), "Pentagon") << "type 20 has no label: inferred";
+}
+
+TEST_F(RVDPathSourceAccessibility, TheOtherKindsSpeakTheirShapes) {
+    const GFSize size{40, 20};
+    using P = RVDPointPathSource;
+    for (auto [type, name] : {std::pair{P::RVDPointPathSourceRightArrow, "Arrow"}, std::pair{P::RVDPointPathSourceLeftArrow, "Arrow"},
+                              std::pair{P::RVDPointPathSourceDoubleArrow, "Double arrow"}, std::pair{P::RVDPointPathSourceStar, "Star"},
+                              std::pair{P::RVDPointPathSourcePlus, "Plus"}})
+        EXPECT_EQ(label(P::pathSourceWithType_point_naturalSize(type, {5, 0.5}, size).get()), name) << type;
+    EXPECT_EQ(label(RVDCalloutPathSource::pathSourceWithTailPosition_tailAtCenter_naturalSize({0.5, 1}, true, size).get()),
+              "Round speech bubble");
+    EXPECT_EQ(label(RVDCalloutPathSource::pathSourceWithTailPosition_tailAtCenter_naturalSize({0.5, 1}, false, size).get()),
+              "Square speech bubble");
+    EXPECT_EQ(label(RVDConnectionLinePathSource::pathSourceWithStart_control_end_naturalSize({0, 0}, {5, 5}, {9, 9}, size).get()),
+              "Connection line");
 }
 
 TEST_F(RVDPathSourceAccessibility, AHexagonSpeaksItsSidesAndAMoveAloneIsAShape) {
-    Ref<TAXPath> hexagon = adopt(new TAXPath());
-    hexagon->elements = {{0, {10, 0}}, {1, {20, 5}}, {1, {20, 15}}, {1, {10, 20}}, {1, {0, 15}}, {1, {0, 5}}, {1, {10, 0}}};
     const OBSel inferred = obSel("rvaxInferredLabelForSize:");
+    Ref<RVDBezierPath> hexagon = polyline({{10, 0}, {20, 5}, {20, 15}, {10, 20}, {0, 15}, {0, 5}, {10, 0}});
     EXPECT_EQ(obSend<std::string>(hexagon.get(), inferred, GFSize{20, 20}), "shape with 6 sides");
-    hexagon->elements.back().second = {9, 0};
-    EXPECT_EQ(obSend<std::string>(hexagon.get(), inferred, GFSize{20, 20}), "shape with 6 lines") << "open: lines";
-    Ref<TAXPath> move = adopt(new TAXPath());
-    move->elements = {{0, {1, 1}}};
-    EXPECT_EQ(obSend<std::string>(move.get(), inferred, GFSize{20, 20}), "shape");
+    Ref<RVDBezierPath> open = polyline({{10, 0}, {20, 5}, {20, 15}, {10, 20}, {0, 15}, {0, 5}, {9, 0}});
+    EXPECT_EQ(obSend<std::string>(open.get(), inferred, GFSize{20, 20}), "shape with 6 lines") << "open: lines";
+    EXPECT_EQ(obSend<std::string>(polyline({{1, 1}}).get(), inferred, GFSize{20, 20}), "shape");
+    EXPECT_EQ(obSend<std::string>(RVDBezierPath::bezierPathWithRect({{0, 0}, {20, 20}}).get(), inferred, GFSize{20, 20}), "Square");
+    EXPECT_EQ(obSend<std::string>(RVDBezierPath::bezierPathWithOvalInRect({{0, 0}, {20, 20}}).get(), inferred, GFSize{20, 20}),
+              "Circle");
+}
+
+TEST_F(RVDPathSourceAccessibility, APointSourceMadeAgainIsIdentifiedByItsShape) {
+    Ref<RVDPointPathSource> source = RVDPointPathSource::pathSourceWithType_point_naturalSize(0, {}, {10, 10});
+    Ref<OBObject> made = obSend<Ref<OBObject>>(source.get(), obSel("initWithType:point:naturalSize:"), int32_t(100),
+                                               GFPoint{5, 0.4}, GFSize{10, 10});
+    ASSERT_EQ(made.get(), source.get());
+    EXPECT_EQ(obSend<std::string>(made.get(), obSel("accessibilityIdentifier")), "Star");
 }

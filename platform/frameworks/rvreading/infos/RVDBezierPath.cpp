@@ -89,6 +89,14 @@ bool RVDBezierPath::closePath() {
     return append({RVDClosePath, {{}, {}, {}}});
 }
 
+int64_t RVDBezierPath::elementAtIndex_associatedPoints(uint64_t index, GFPoint* points) const {
+    if (index >= _elements.size()) return -1;
+    const Element& e = _elements[index];
+    if (points && e.type == RVDCurveTo) std::copy(std::begin(e.points), std::end(e.points), points);
+    else if (points && e.type != RVDClosePath) points[0] = e.points[2];
+    return e.type;
+}
+
 GFRect RVDBezierPath::bounds() const {
     if (_elements.empty()) return GFRectNull;
     GFFloat minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
@@ -233,6 +241,8 @@ void RVDBezierPath::obRegister(OBRegistry& r) {
         .exposed("isTriangular", &RVDBezierPath::isTriangular)
         .exposed("elementCount", &RVDBezierPath::elementCount)
         .exposed("isFlat", &RVDBezierPath::isFlat)
+        .exposed("elementAtIndex:", &RVDBezierPath::elementAtIndex)
+        .exposed("elementAtIndex:associatedPoints:", &RVDBezierPath::elementAtIndex_associatedPoints)
         .exposed("bounds", &RVDBezierPath::bounds)
         .exposed("containsPoint:", &RVDBezierPath::containsPoint);
 }

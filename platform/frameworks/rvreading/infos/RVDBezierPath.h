@@ -41,6 +41,10 @@ public:
     int64_t elementCount() const noexcept { return int64_t(_elements.size()); }  // "elementCount"
     const std::vector<Element>& elements() const noexcept { return _elements; }
     bool isEmpty() const noexcept { return _elements.empty(); }
+    // "elementAtIndex:associatedPoints:": the element's type, its points written to points (one for a
+    // move or line, control points then end for a curve, none for a close); -1 past the end.
+    int64_t elementAtIndex_associatedPoints(uint64_t index, GFPoint* points) const;
+    int64_t elementAtIndex(uint64_t index) const { return elementAtIndex_associatedPoints(index, nullptr); }  // "elementAtIndex:"
     // The box of every point, control points included; the null rect when empty.
     GFRect bounds() const;  // "bounds"
 

@@ -4,6 +4,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
 
+#include <typeinfo>
+
 OB_REGISTERS(RVDPathSource);
 
 Ref<RVDPathSource> RVDPathSource::pathSourceForShapeType_naturalSize(int32_t type, GFSize naturalSize) {
@@ -22,7 +24,19 @@ Ref<RVDBezierPath> RVDPathSource::bezierPath() const {
 }
 
 Ref<RVDPathSource> RVDPathSource::pathSourceWithNaturalSize(GFSize size) const {
-    return pathSourceForShapeType_naturalSize(_type, size);
+    Ref<RVDPathSource> resized = copySource();
+    resized->_naturalSize = size;
+    return resized;
+}
+
+Ref<OBObject> RVDPathSource::copyWithZone(void*) const { return copySource(); }
+
+bool RVDPathSource::isEqual(const OBObject* other) const {
+    if (other == this) return true;
+    const auto* source = dynamic_cast<const RVDPathSource*>(other);
+    return source && typeid(*source) == typeid(*this) && source->_type == _type &&
+           source->_naturalSize.width == _naturalSize.width && source->_naturalSize.height == _naturalSize.height &&
+           isEqualSource(*source);
 }
 
 void RVDPathSource::obRegister(OBRegistry& r) {
@@ -30,5 +44,6 @@ void RVDPathSource::obRegister(OBRegistry& r) {
         .classMethod("pathSourceForShapeType:naturalSize:", &RVDPathSource::pathSourceForShapeType_naturalSize)
         .exposed("type", &RVDPathSource::type)
         .exposed("naturalSize", &RVDPathSource::naturalSize)
+        .exposed("copyWithZone:", &RVDPathSource::copyWithZone)
         .exposed("bezierPath", &RVDPathSource::bezierPath);
 }

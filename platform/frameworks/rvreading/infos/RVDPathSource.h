@@ -24,14 +24,27 @@ public:
 
     int32_t type() const noexcept { return _type; }                      // "type"
     GFSize naturalSize() const noexcept { return _naturalSize; }          // "naturalSize"
-    // The outline filling (0, 0, naturalSize).
-    Ref<RVDBezierPath> bezierPath() const;                                // "bezierPath"
+    // The outline filling (0, 0, naturalSize); each kind of source makes its own.
+    virtual Ref<RVDBezierPath> bezierPath() const;                        // "bezierPath"
     Ref<RVDPathSource> pathSourceWithNaturalSize(GFSize size) const;
+    // "copyWithZone:": an equal source of the same kind (the zone is not used).
+    Ref<OBObject> copyWithZone(void* zone) const;
+    bool isEqual(const OBObject* other) const override;
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     RVDPathSource(int32_t type, GFSize size) : _type(type), _naturalSize(size) {}
+    // The kinds copy their values (the object itself is never copied).
+    RVDPathSource(const RVDPathSource& other) : OBObject(), _type(other._type), _naturalSize(other._naturalSize) {}
+    // A new source of this kind with this one's values.
+    virtual Ref<RVDPathSource> copySource() const { return adopt(new RVDPathSource(*this)); }
+    // The kinds' own values; the base compares kind, type and size.
+    virtual bool isEqualSource(const RVDPathSource&) const { return true; }
+    void setType(int32_t type) noexcept { _type = type; }
+    void setNaturalSize(GFSize size) noexcept { _naturalSize = size; }
+
+private:
     int32_t _type;
     GFSize _naturalSize;
 };

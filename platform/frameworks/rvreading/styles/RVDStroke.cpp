@@ -8,6 +8,8 @@
 
 OB_REGISTERS(RVDStroke);
 
+RVDStroke::RVDStroke(const RVDStroke& line)
+    : OBObject(), _color(line._color), _width(line._width), _pattern(line._pattern), _cap(line._cap), _join(line._join) {}
 RVDStroke::~RVDStroke() = default;
 
 Ref<RVDStroke> RVDStroke::strokeWithColor_width(RVUColor* color, double width) {

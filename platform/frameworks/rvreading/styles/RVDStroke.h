@@ -32,8 +32,12 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     RVDStroke() = default;
+    // The kinds of stroke start from a plain one's colour, width, caps and pattern.
+    RVDStroke(const RVDStroke& line);
+
+private:
     Ref<RVUColor> _color;
     double _width = 0;
     Ref<RVDStrokePattern> _pattern;

@@ -1,0 +1,51 @@
+#include "RVDGradient.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvutility/RVUColor.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+OB_REGISTERS(RVDGradient);
+
+RVDGradient::RVDGradient(std::vector<Ref<RVDGradientStop>> stops, uint64_t type) : _stops(std::move(stops)), _type(type) {}
+RVDGradient::~RVDGradient() = default;
+
+std::vector<Ref<RVDGradientStop>> RVDGradient::orderedStops(std::vector<Ref<RVDGradientStop>> stops, uint64_t type) {
+    if (type > RVDGradientTypeRadial || stops.size() < 2 || stops.size() > kMaxStops ||
+        std::any_of(stops.begin(), stops.end(), [](const Ref<RVDGradientStop>& s) { return !s; }))
+        return {};
+    std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a->fraction() < b->fraction(); });
+    return stops;
+}
+
+Ref<RVDGradient> RVDGradient::gradientWithStops_type(std::vector<Ref<RVDGradientStop>> stops, uint64_t type) {
+    std::vector<Ref<RVDGradientStop>> ordered = orderedStops(std::move(stops), type);
+    return ordered.empty() ? nullptr : adopt(new RVDGradient(std::move(ordered), type));
+}
+
+Ref<RVDGradient> RVDGradient::linearGradientWithStartColor_endColor(RVUColor* start, RVUColor* end) {
+    return gradientWithStops_type({RVDGradientStop::gradientStopWithColor_fraction(start, 0),
+                                   RVDGradientStop::gradientStopWithColor_fraction(end, 1)},
+                                  RVDGradientTypeLinear);
+}
+
+Ref<RVUColor> RVDGradient::referenceColor() const { return _stops.front()->color(); }
+
+bool RVDGradient::hasEqualStops(const RVDGradient& other) const {
+    return other._type == _type && std::equal(_stops.begin(), _stops.end(), other._stops.begin(), other._stops.end(),
+                                              [](const auto& a, const auto& b) { return a->isEqual(b.get()); });
+}
+
+bool RVDGradient::isEqual(const OBObject* other) const {
+    const auto* gradient = dynamic_cast<const RVDGradient*>(other);
+    return gradient && typeid(*gradient) == typeid(RVDGradient) && hasEqualStops(*gradient);
+}
+
+void RVDGradient::obRegister(OBRegistry& r) {
+    r.def<RVDGradient, RVDFill>("RVDGradient")
+        .classMethod("gradientWithStops:type:", &RVDGradient::gradientWithStops_type)
+        .classMethod("linearGradientWithStartColor:endColor:", &RVDGradient::linearGradientWithStartColor_endColor)
+        .exposed("gradientStops", &RVDGradient::gradientStops)
+        .exposed("gradientType", &RVDGradient::gradientType);
+}
