@@ -1,0 +1,75 @@
+#pragma once
+// One stretch of an audiobook's timeline: a chapter of one part (or the whole
+// part when it has none), placed in book time (media time, across all parts)
+// and in the part's own file (asset time), both at the time scale 1000. The
+// media player reads it by the media-chapter names ("VXMediaChapter").
+
+#include "platform/core/OBObject.h"
+#include "platform/media/OBMediaItem.h"
+#include "platform/media/OBMediaTime.h"
+#include "platform/core/OBURL.h"
+
+#include <optional>
+#include <string>
+
+class OBURL;
+
+class DXAudiobookChapterSegment : public OBObject {
+public:
+    static constexpr int32_t Timescale = 1000;
+
+    // "initWithMediaItem:andMediaChapter:": none without a part. The chapter's times are outside data:
+    // one not finite or negative counts as 0, and a chapter running past its part is cut at the part's end.
+    static Ref<DXAudiobookChapterSegment> makeWithMediaItem_andMediaChapter(
+        Ref<OBMediaItem> part, std::optional<OBMediaLibraryStore::Chapter> chapter);
+    static Ref<DXAudiobookChapterSegment> makeWithMediaItem(Ref<OBMediaItem> part) {
+        return makeWithMediaItem_andMediaChapter(std::move(part), std::nullopt);
+    }
+    // "_mediaItemURL:": the part's file only as the media layer resolves it (relative, no "..", under the
+    // Media folders); none otherwise.
+    static Ref<OBURL> mediaItemURL(const OBMediaItem* part);
+    // "customChapterSegmentTitleWithIndex:mediaItem:mediaChapter:" (the index is not used).
+    static std::string customChapterSegmentTitle(size_t index, const OBMediaItem* part,
+                                                 const std::optional<OBMediaLibraryStore::Chapter>& chapter);
+    // A media-library value as a time: not finite or negative counts as 0.
+    static double sanitizedSeconds(double seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
+
+    const Ref<OBMediaItem>& mediaItem() const noexcept { return _mediaItem; }
+    const std::optional<OBMediaLibraryStore::Chapter>& mediaChapter() const noexcept { return _mediaChapter; }
+    const std::string& title() const noexcept { return _title; }
+    const std::string& customTitle() const noexcept { return _customTitle; }
+    void setCustomTitle(std::string title) { _customTitle = std::move(title); }
+    std::string bookTitle() const { return _mediaItem->albumTitle(); }
+    OBMediaTimeRange mediaTimeRange() const noexcept { return _mediaTimeRange; }
+    OBMediaTimeRange assetTimeRange() const noexcept { return _assetTimeRange; }
+    Ref<OBURL> assetURL() const { return _url; }
+    bool hasUrl() const noexcept { return _url != nullptr; }
+    uint64_t albumTrackNumber() const;
+    uint64_t albumTrackCount() const;
+    // 0 (a time chapter) without a chapter or for kinds 0 and 1, else 1.
+    int32_t type() const noexcept;
+    // Kind 2 → 3, 3 → 2, 4 → 4, else 0.
+    int32_t metadataType() const noexcept;
+    bool hasAlternateArtwork() const noexcept { return _hasAlternateArtwork; }
+    Ref<OBMediaArtworkCatalog> artworkCatalogForTime(double seconds) const;
+    OBValue dateLastOpened() const;
+    void setDateLastOpened(const OBValue& date);
+    bool incrementPlayCountForPlayingToEnd() { return _mediaItem->incrementPlayCountForPlayingToEnd(); }
+    bool incrementPlayCountForStopTime(double seconds) { return _mediaItem->incrementPlayCountForStopTime(seconds); }
+    uint64_t persistentID() const noexcept { return uint64_t(_mediaItem->persistentID()); }
+    // Places the segment in book time when the time is past 0.
+    void setChapterStartTime(double seconds);
+    std::string description() const override;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    DXAudiobookChapterSegment(Ref<OBMediaItem> part, std::optional<OBMediaLibraryStore::Chapter> chapter);
+    Ref<OBMediaItem> _mediaItem;
+    std::optional<OBMediaLibraryStore::Chapter> _mediaChapter;
+    std::string _title;
+    Ref<OBURL> _url;
+    OBMediaTimeRange _mediaTimeRange, _assetTimeRange;
+    std::string _customTitle;
+    bool _hasAlternateArtwork = false;
+};
