@@ -97,11 +97,11 @@ uint64_t DXAudiobookChapterSegment::albumTrackCount() const {
     return uint64_t(std::max<int64_t>(0, _mediaItem->valueForProperty(OBMediaItemPropertyAlbumTrackCount).longLongValue()));
 }
 
-int32_t DXAudiobookChapterSegment::type() const noexcept {
+int32_t DXAudiobookChapterSegment::type() const {
     return !_mediaChapter || _mediaChapter->kind == 0 || _mediaChapter->kind == OBMediaChapterKindTitle ? 0 : 1;
 }
 
-int32_t DXAudiobookChapterSegment::metadataType() const noexcept {
+int32_t DXAudiobookChapterSegment::metadataType() const {
     if (!_mediaChapter) return 0;
     switch (_mediaChapter->kind) {
     case OBMediaChapterKindArtwork: return 3;
@@ -111,17 +111,15 @@ int32_t DXAudiobookChapterSegment::metadataType() const noexcept {
     }
 }
 
-Ref<OBMediaArtworkCatalog> DXAudiobookChapterSegment::artworkCatalogForTime(double seconds) const {
-    return _hasAlternateArtwork ? _mediaItem->artworkCatalogForTime(seconds) : nullptr;
+Ref<OBObject> DXAudiobookChapterSegment::artworkCatalogForTime(double seconds) const {
+    return _hasAlternateArtwork ? Ref<OBObject>(_mediaItem->artworkCatalogForTime(seconds)) : nullptr;
 }
 
-OBValue DXAudiobookChapterSegment::dateLastOpened() const {
-    return _mediaItem->valueForProperty(OBMediaItemPropertyLastPlayedDate);
+OBDate DXAudiobookChapterSegment::dateLastOpened() const {
+    return OBDate::withTimeIntervalSinceReferenceDate(_mediaItem->lastPlayedDate());
 }
 
-void DXAudiobookChapterSegment::setDateLastOpened(const OBValue& date) {
-    if (date.isDate()) _mediaItem->setLastPlayedDate(date.date());
-}
+void DXAudiobookChapterSegment::setDateLastOpened(OBDate date) { _mediaItem->setLastPlayedDate(date); }
 
 void DXAudiobookChapterSegment::setChapterStartTime(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return;
@@ -141,20 +139,25 @@ void DXAudiobookChapterSegment::obRegister(OBRegistry& r) {
     r.def<DXAudiobookChapterSegment, OBObject>("DXAudiobookChapterSegment")
         .factory(nullptr)
         .adopts("VXMediaChapter")
+        .exposed("artworkCatalogForTime:", &DXAudiobookChapterSegment::artworkCatalogForTime)
+        .exposed("incrementPlayCountForPlayingToEnd", &DXAudiobookChapterSegment::incrementPlayCountForPlayingToEnd)
+        .exposed("incrementPlayCountForStopTime:", &DXAudiobookChapterSegment::incrementPlayCountForStopTime)
         .exposed("title", &DXAudiobookChapterSegment::title)
         .exposed("customTitle", &DXAudiobookChapterSegment::customTitle)
         .exposed("bookTitle", &DXAudiobookChapterSegment::bookTitle)
+        .exposed("artwork", &DXAudiobookChapterSegment::artwork)
         .exposed("mediaTimeRange", &DXAudiobookChapterSegment::mediaTimeRange)
         .exposed("assetTimeRange", &DXAudiobookChapterSegment::assetTimeRange)
         .exposed("assetURL", &DXAudiobookChapterSegment::assetURL)
+        .exposed("externalURL", &DXAudiobookChapterSegment::externalURL)
         .exposed("type", &DXAudiobookChapterSegment::type)
         .exposed("metadataType", &DXAudiobookChapterSegment::metadataType)
         .exposed("hasAlternateArtwork", &DXAudiobookChapterSegment::hasAlternateArtwork)
+        .exposed("dateLastOpened", &DXAudiobookChapterSegment::dateLastOpened)
+        .exposed("setDateLastOpened:", &DXAudiobookChapterSegment::setDateLastOpened)
+        .exposed("persistentID", &DXAudiobookChapterSegment::persistentID)
         .exposed("albumTrackNumber", &DXAudiobookChapterSegment::albumTrackNumber)
         .exposed("albumTrackCount", &DXAudiobookChapterSegment::albumTrackCount)
-        .exposed("persistentID", &DXAudiobookChapterSegment::persistentID)
-        .exposed("incrementPlayCountForPlayingToEnd", &DXAudiobookChapterSegment::incrementPlayCountForPlayingToEnd)
-        .exposed("incrementPlayCountForStopTime:", &DXAudiobookChapterSegment::incrementPlayCountForStopTime)
         .exposed("setChapterStartTime:", &DXAudiobookChapterSegment::setChapterStartTime)
         .exposed("hasUrl", &DXAudiobookChapterSegment::hasUrl);
 }

@@ -4,9 +4,12 @@
 // and in the part's own file (asset time), both at the time scale 1000. The
 // media player reads it by the media-chapter names ("VXMediaChapter").
 
+#include "app/mediacore/media/VXMediaChapter.h"
+#include "platform/core/OBDate.h"
 #include "platform/core/OBObject.h"
 #include "platform/media/OBMediaItem.h"
 #include "platform/media/OBMediaTime.h"
+#include "platform/ui/UXImage.h"
 #include "platform/core/OBURL.h"
 
 #include <optional>
@@ -14,7 +17,7 @@
 
 class OBURL;
 
-class DXAudiobookChapterSegment : public OBObject {
+class DXAudiobookChapterSegment : public OBObject, public VXMediaChapter {
 public:
     static constexpr int32_t Timescale = 1000;
 
@@ -36,27 +39,30 @@ public:
 
     const Ref<OBMediaItem>& mediaItem() const noexcept { return _mediaItem; }
     const std::optional<OBMediaLibraryStore::Chapter>& mediaChapter() const noexcept { return _mediaChapter; }
-    const std::string& title() const noexcept { return _title; }
-    const std::string& customTitle() const noexcept { return _customTitle; }
+    std::string title() const override { return _title; }
+    std::string customTitle() const override { return _customTitle; }
     void setCustomTitle(std::string title) { _customTitle = std::move(title); }
-    std::string bookTitle() const { return _mediaItem->albumTitle(); }
-    OBMediaTimeRange mediaTimeRange() const noexcept { return _mediaTimeRange; }
-    OBMediaTimeRange assetTimeRange() const noexcept { return _assetTimeRange; }
-    Ref<OBURL> assetURL() const { return _url; }
+    std::string bookTitle() const override { return _mediaItem->albumTitle(); }
+    Ref<UXImage> artwork() const override { return nullptr; }
+    OBMediaTimeRange mediaTimeRange() const override { return _mediaTimeRange; }
+    OBMediaTimeRange assetTimeRange() const override { return _assetTimeRange; }
+    Ref<OBURL> assetURL() const override { return _url; }
+    Ref<OBURL> externalURL() const override { return nullptr; }
     bool hasUrl() const noexcept { return _url != nullptr; }
-    uint64_t albumTrackNumber() const;
-    uint64_t albumTrackCount() const;
+    uint64_t albumTrackNumber() const override;
+    uint64_t albumTrackCount() const override;
     // 0 (a time chapter) without a chapter or for kinds 0 and 1, else 1.
-    int32_t type() const noexcept;
+    int32_t type() const override;
     // Kind 2 → 3, 3 → 2, 4 → 4, else 0.
-    int32_t metadataType() const noexcept;
-    bool hasAlternateArtwork() const noexcept { return _hasAlternateArtwork; }
-    Ref<OBMediaArtworkCatalog> artworkCatalogForTime(double seconds) const;
-    OBValue dateLastOpened() const;
-    void setDateLastOpened(const OBValue& date);
-    bool incrementPlayCountForPlayingToEnd() { return _mediaItem->incrementPlayCountForPlayingToEnd(); }
-    bool incrementPlayCountForStopTime(double seconds) { return _mediaItem->incrementPlayCountForStopTime(seconds); }
-    uint64_t persistentID() const noexcept { return uint64_t(_mediaItem->persistentID()); }
+    int32_t metadataType() const override;
+    bool hasAlternateArtwork() const override { return _hasAlternateArtwork; }
+    Ref<OBObject> artworkCatalogForTime(double seconds) const override;
+    // The part's last-played date (the reference date when it was never played).
+    OBDate dateLastOpened() const override;
+    void setDateLastOpened(OBDate date) override;
+    void incrementPlayCountForPlayingToEnd() override { _mediaItem->incrementPlayCountForPlayingToEnd(); }
+    bool incrementPlayCountForStopTime(double seconds) override { return _mediaItem->incrementPlayCountForStopTime(seconds); }
+    OBValue persistentID() const override { return OBValue(uint64_t(_mediaItem->persistentID())); }
     // Places the segment in book time when the time is past 0.
     void setChapterStartTime(double seconds);
     std::string description() const override;

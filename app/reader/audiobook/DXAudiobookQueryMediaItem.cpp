@@ -7,6 +7,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/media/OBMediaLibrary.h"
 #include "platform/media/OBPlaybackPositionController.h"
+#include "platform/ui/UXImage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -105,10 +106,16 @@ bool DXAudiobookQueryMediaItem::hasBeenPlayed() const {
 
 OBDictionary DXAudiobookQueryMediaItem::userInfo() const { return {{"hasBeenPlayed", OBValue(hasBeenPlayed())}}; }
 
-OBValue DXAudiobookQueryMediaItem::dateLastOpened() const {
+OBDate DXAudiobookQueryMediaItem::dateLastOpened() const {
     Ref<OBMediaItem> item = representativeItem();
-    OBValue date = item ? item->valueForProperty(OBMediaItemPropertyLastPlayedDate) : OBValue();
-    return date.isDate() ? date : OBValue();
+    return OBDate::withTimeIntervalSinceReferenceDate(item ? item->lastPlayedDate() : 0);
+}
+
+Ref<UXImage> DXAudiobookQueryMediaItem::artwork() const {
+    Ref<OBMediaItem> item = representativeItem();
+    Ref<OBMediaArtworkCatalog> catalog = item ? item->artworkCatalog() : nullptr;
+    Ref<GFImage> image = catalog ? catalog->bestImageFromDisk() : nullptr;
+    return image ? UXImage::imageWithGFImage(image) : nullptr;
 }
 
 OBDispatchQueue* DXAudiobookQueryMediaItem::bookmarkQueue() {
@@ -214,11 +221,22 @@ void DXAudiobookQueryMediaItem::obRegister(OBRegistry& r) {
         .adopts("VXMediaItem")
         .exposed("title", &DXAudiobookQueryMediaItem::title)
         .exposed("author", &DXAudiobookQueryMediaItem::author)
+        .exposed("artwork", &DXAudiobookQueryMediaItem::artwork)
         .exposed("assetURL", &DXAudiobookQueryMediaItem::assetURL)
+        .exposed("nowPlayingInfo", &DXAudiobookQueryMediaItem::nowPlayingInfo)
+        .exposed("bookmarkTime", &DXAudiobookQueryMediaItem::bookmarkTime)
         .exposed("duration", &DXAudiobookQueryMediaItem::duration)
+        .exposed("setDuration:", &DXAudiobookQueryMediaItem::setDuration)
+        .exposed("currentTime", &DXAudiobookQueryMediaItem::currentTime)
+        .exposed("setCurrentTime:", &DXAudiobookQueryMediaItem::setCurrentTime)
+        .exposed("userInfo", &DXAudiobookQueryMediaItem::userInfo)
+        .exposed("setUserInfo:", &DXAudiobookQueryMediaItem::setUserInfo)
+        .exposed("chapters", &DXAudiobookQueryMediaItem::chapters)
+        .exposed("timeChapters", &DXAudiobookQueryMediaItem::timeChapters)
+        .exposed("metadataChapters", &DXAudiobookQueryMediaItem::metadataChapters)
+        .exposed("dateLastOpened", &DXAudiobookQueryMediaItem::dateLastOpened)
         .exposed("availableDuration", &DXAudiobookQueryMediaItem::availableDuration)
         .exposed("representativeDuration", &DXAudiobookQueryMediaItem::representativeDuration)
-        .exposed("bookmarkTime", &DXAudiobookQueryMediaItem::bookmarkTime)
         .exposed("setBookmarkTime:", &DXAudiobookQueryMediaItem::setBookmarkTime)
         .exposed("hasBeenPlayed", &DXAudiobookQueryMediaItem::hasBeenPlayed)
         .exposed("representativeItem", &DXAudiobookQueryMediaItem::representativeItem);

@@ -7,6 +7,7 @@
 
 #include "DXAudiobookChapterSegment.h"
 
+#include "app/mediacore/media/VXMediaItem.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBObject.h"
 #include "platform/media/OBMediaQuery.h"
@@ -14,13 +15,13 @@
 #include <string>
 #include <vector>
 
-class GFImage;
+class UXImage;
 class OBDispatchQueue;
 
 inline constexpr std::string_view DXAudiobookFirstAppearanceDefaultsKey =
     "kDXDateOfFirstAppearanceOfNewAudiobookBookmarkAlgorithm";
 
-class DXAudiobookQueryMediaItem : public OBObject {
+class DXAudiobookQueryMediaItem : public OBObject, public VXMediaItem {
 public:
     // "initWithMediaQuery:" (none allowed: an empty book): builds the segments at once.
     static Ref<DXAudiobookQueryMediaItem> makeWithMediaQuery(Ref<OBMediaQuery> query);
@@ -29,20 +30,30 @@ public:
     // Fetched from the library at each call.
     std::vector<Ref<OBMediaItem>> mediaItems() const;
     Ref<OBMediaItem> representativeItem() const;
-    std::string title() const;
-    std::string author() const;
-    Ref<OBURL> assetURL() const { return nullptr; }
-    double duration() const noexcept { return _totalDuration; }
+    std::string title() const override;
+    std::string author() const override;
+    Ref<UXImage> artwork() const override;
+    Ref<OBURL> assetURL() const override { return nullptr; }
+    std::optional<OBDictionary> nowPlayingInfo() const override { return std::nullopt; }
+    double duration() const override { return _totalDuration; }
+    void setDuration(double) override {}
     double availableDuration() const noexcept { return _totalDuration; }
     double representativeDuration() const;
+    double currentTime() const override { return 0; }
+    void setCurrentTime(double) override {}
     bool hasBeenPlayed() const;
-    OBDictionary userInfo() const;
-    const std::vector<Ref<DXAudiobookChapterSegment>>& chapters() const noexcept { return _segments; }
-    OBValue dateLastOpened() const;
+    OBDictionary userInfo() const override;
+    void setUserInfo(OBDictionary) override {}
+    const std::vector<Ref<DXAudiobookChapterSegment>>& segments() const noexcept { return _segments; }
+    std::vector<Ref<OBObject>> chapters() const override { return {_segments.begin(), _segments.end()}; }
+    std::vector<Ref<OBObject>> timeChapters() const override { return chapters(); }
+    std::vector<Ref<OBObject>> metadataChapters() const override { return {}; }
+    // The first part's last-played date (the reference date when it was never played).
+    OBDate dateLastOpened() const override;
 
     // The saved position in book time (seconds). Waits for the bookmark queue; from a block already on
     // that queue it reads there and then.
-    double bookmarkTime() const;
+    double bookmarkTime() const override;
     // Queued on the bookmark queue; returns at once. A time that is not finite is refused; below 0 is 0.
     void setBookmarkTime(double seconds);
     // The first part whose file is none or the given URL played to its end.

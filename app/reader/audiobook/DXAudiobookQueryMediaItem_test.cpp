@@ -3,6 +3,7 @@
 #include "DXAudiobookHelper.h"
 #include "DXAudiobookTesting.h"
 
+#include "app/mediacore/media/VXMediaProtocols.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 
@@ -30,7 +31,7 @@ struct QueryMediaItem : DXAudiobookLibraryFixture {
 
 std::vector<std::pair<double, double>> starts(const DXAudiobookQueryMediaItem& item) {
     std::vector<std::pair<double, double>> found;
-    for (const auto& s : item.chapters()) found.emplace_back(s->mediaTimeRange().start.seconds(), s->mediaTimeRange().duration.seconds());
+    for (const auto& s : item.segments()) found.emplace_back(s->mediaTimeRange().start.seconds(), s->mediaTimeRange().duration.seconds());
     return found;
 }
 
@@ -39,7 +40,10 @@ TEST_F(QueryMediaItem, PartsAndChaptersMakeOneTimeline) {
     Ref<DXAudiobookQueryMediaItem> two = book("Two");
     EXPECT_EQ(starts(*two), (std::vector<std::pair<double, double>>{{0, 600}, {600, 900}}));
     EXPECT_EQ(two->duration(), 1500);
-    EXPECT_EQ(two->chapters()[1]->customTitle(), "Two");
+    EXPECT_EQ(two->segments()[1]->customTitle(), "Two");
+    // The chaptered player finds every message it sends by name.
+    EXPECT_TRUE(VXUnansweredRequiredMessages(two.get(), VXMediaItemProtocol).empty());
+    EXPECT_TRUE(VXUnansweredRequiredMessages(two->segments()[0].get(), VXMediaChapterProtocol).empty());
 
     // Chapter durations, not part lengths, make the timeline; a chapter past its part is cut; a part
     // without a file adds nothing.
@@ -49,10 +53,10 @@ TEST_F(QueryMediaItem, PartsAndChaptersMakeOneTimeline) {
     Ref<DXAudiobookQueryMediaItem> marked = book("Marked");
     EXPECT_EQ(starts(*marked), (std::vector<std::pair<double, double>>{{0, 250}, {250, 350}, {600, 900}}));
     EXPECT_EQ(marked->duration(), 1500);
-    EXPECT_EQ(marked->chapters()[0]->customTitle(), "1: Start");
+    EXPECT_EQ(marked->segments()[0]->customTitle(), "1: Start");
 
     Ref<DXAudiobookQueryMediaItem> none = DXAudiobookQueryMediaItem::makeWithMediaQuery(nullptr);
-    EXPECT_TRUE(none->chapters().empty());
+    EXPECT_TRUE(none->segments().empty());
     EXPECT_EQ(none->duration(), 0);
     EXPECT_EQ(none->bookmarkTime(), 0);
     EXPECT_FALSE(none->hasBeenPlayed());
@@ -131,7 +135,7 @@ TEST_F(QueryMediaItem, ReadingOnTheBookmarkQueueDoesNotWaitForItself) {
 TEST_F(QueryMediaItem, FinishingCountsThePlayOfThatPart) {
     const auto pids = addBook("Two", {{"One", 600}, {"Two", 900}});
     Ref<DXAudiobookQueryMediaItem> item = book("Two");
-    item->playbackFinished(item->chapters()[1]->assetURL().get());
+    item->playbackFinished(item->segments()[1]->assetURL().get());
     EXPECT_EQ(part(pids[0]).playCount, 0);
     EXPECT_EQ(part(pids[1]).playCount, 1);
     EXPECT_TRUE(part(pids[1]).hasBeenPlayed);
