@@ -29,16 +29,23 @@ std::string trimmed(std::string_view s) {
 bool beginsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 std::string partAndChapterTitle(const std::string& part, const std::string& chapter) {
-    OBBundle* bundle = OBBundle::bundleForClass(obClassOf<DXAudiobookChapterSegment>());
-    const std::string format =
-        bundle ? bundle->localizedStringForKey("Audiobook_Segment_Part_And_Chapter", "%@: %@", "") : std::string("%@: %@");
+    // Looked up once: a book makes one title per chapter.
+    static const std::string format = [] {
+        OBBundle* bundle = OBBundle::bundleForClass(obClassOf<DXAudiobookChapterSegment>());
+        return bundle ? bundle->localizedStringForKey("Audiobook_Segment_Part_And_Chapter", "%@: %@", "") : std::string("%@: %@");
+    }();
     return obStringWithFormat(format, part, chapter);
 }
 
 }  // namespace
 
-DXAudiobookChapterSegment::DXAudiobookChapterSegment(Ref<OBMediaItem> part, std::optional<OBMediaLibraryStore::Chapter> chapter)
-    : _mediaItem(std::move(part)), _mediaChapter(std::move(chapter)) {
+DXAudiobookChapterSegment::PartFile DXAudiobookChapterSegment::PartFile::of(const OBMediaItem& part) {
+    return {mediaItemURL(&part), !part.chaptersOfKind(OBMediaChapterKindArtwork).empty()};
+}
+
+DXAudiobookChapterSegment::DXAudiobookChapterSegment(Ref<OBMediaItem> part, std::optional<OBMediaLibraryStore::Chapter> chapter,
+                                                     const PartFile& file)
+    : _mediaItem(std::move(part)), _mediaChapter(std::move(chapter)), _url(file.url), _hasAlternateArtwork(file.hasAlternateArtwork) {
     double start = 0, duration = sanitizedSeconds(_mediaItem->playbackDuration());
     if (_mediaChapter) {
         if (_mediaChapter->kind == OBMediaChapterKindTitle) _title = DXUTF8Title(*_mediaChapter).value_or("");
@@ -55,14 +62,19 @@ DXAudiobookChapterSegment::DXAudiobookChapterSegment(Ref<OBMediaItem> part, std:
         _title = _mediaItem->title();
     }
     _assetTimeRange = _mediaTimeRange = {truncatedTime(start), truncatedTime(duration)};
-    _hasAlternateArtwork = !_mediaItem->chaptersOfKind(OBMediaChapterKindArtwork).empty();
-    _url = mediaItemURL(_mediaItem.get());
 }
 
 Ref<DXAudiobookChapterSegment> DXAudiobookChapterSegment::makeWithMediaItem_andMediaChapter(
     Ref<OBMediaItem> part, std::optional<OBMediaLibraryStore::Chapter> chapter) {
     if (!part) return nullptr;
-    return adopt(new DXAudiobookChapterSegment(std::move(part), std::move(chapter)));
+    const PartFile file = PartFile::of(*part);
+    return makeWithMediaItem_andMediaChapter(std::move(part), std::move(chapter), file);
+}
+
+Ref<DXAudiobookChapterSegment> DXAudiobookChapterSegment::makeWithMediaItem_andMediaChapter(
+    Ref<OBMediaItem> part, std::optional<OBMediaLibraryStore::Chapter> chapter, const PartFile& file) {
+    if (!part) return nullptr;
+    return adopt(new DXAudiobookChapterSegment(std::move(part), std::move(chapter), file));
 }
 
 // The asset URL and the file path are one resolution here: the store's, which refuses locations that leave

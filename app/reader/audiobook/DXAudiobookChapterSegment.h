@@ -25,6 +25,14 @@ public:
     // one not finite or negative counts as 0, and a chapter running past its part is cut at the part's end.
     static Ref<DXAudiobookChapterSegment> makeWithMediaItem_andMediaChapter(
         Ref<OBMediaItem> part, std::optional<OBMediaLibraryStore::Chapter> chapter);
+    // What every segment of one part shares, found once for the part.
+    struct PartFile {
+        Ref<OBURL> url;
+        bool hasAlternateArtwork = false;
+        static PartFile of(const OBMediaItem& part);
+    };
+    static Ref<DXAudiobookChapterSegment> makeWithMediaItem_andMediaChapter(
+        Ref<OBMediaItem> part, std::optional<OBMediaLibraryStore::Chapter> chapter, const PartFile& file);
     static Ref<DXAudiobookChapterSegment> makeWithMediaItem(Ref<OBMediaItem> part) {
         return makeWithMediaItem_andMediaChapter(std::move(part), std::nullopt);
     }
@@ -70,7 +78,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    DXAudiobookChapterSegment(Ref<OBMediaItem> part, std::optional<OBMediaLibraryStore::Chapter> chapter);
+    DXAudiobookChapterSegment(Ref<OBMediaItem> part, std::optional<OBMediaLibraryStore::Chapter> chapter, const PartFile& file);
     Ref<OBMediaItem> _mediaItem;
     std::optional<OBMediaLibraryStore::Chapter> _mediaChapter;
     std::string _title;

@@ -64,9 +64,10 @@ void DXAudiobookQueryMediaItem::setupChapters() {
     };
     for (const Ref<OBMediaItem>& part : _mediaQuery->items()) {
         const auto chapters = part->chaptersOfKind(OBMediaChapterKindTitle);
+        const auto file = DXAudiobookChapterSegment::PartFile::of(*part);
         for (const auto& chapter : chapters)
-            place(DXAudiobookChapterSegment::makeWithMediaItem_andMediaChapter(part, chapter), part, chapter);
-        if (chapters.empty()) place(DXAudiobookChapterSegment::makeWithMediaItem(part), part, std::nullopt);
+            place(DXAudiobookChapterSegment::makeWithMediaItem_andMediaChapter(part, chapter, file), part, chapter);
+        if (chapters.empty()) place(DXAudiobookChapterSegment::makeWithMediaItem_andMediaChapter(part, std::nullopt, file), part, std::nullopt);
     }
     _segments = std::move(list);
     _totalDuration = t;

@@ -4,6 +4,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+
 namespace {
 
 // The title in code page 10000, none when a character has no place there.
@@ -25,6 +27,9 @@ std::optional<std::string> toMacRoman(const std::string& title) {
 }  // namespace
 
 std::optional<std::string> DXUTF8Title(const OBMediaLibraryStore::Chapter& chapter) {
+    // Plain ASCII is the same in both: most titles need no conversion at all.
+    if (std::all_of(chapter.title.begin(), chapter.title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return chapter.title;
     std::optional<std::string> bytes = toMacRoman(chapter.title);
     if (!bytes) return chapter.title;
     if (!obIsValidUTF8(*bytes)) return std::nullopt;
