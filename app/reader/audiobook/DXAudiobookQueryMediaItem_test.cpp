@@ -3,7 +3,12 @@
 #include "DXAudiobookHelper.h"
 #include "DXAudiobookTesting.h"
 
+#include "app/mediacore/media/VXMediaPlayer.h"
 #include "app/mediacore/media/VXMediaProtocols.h"
+#include "app/mediacore/media/VXPlayerManifest.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/media/OBMediaTestFiles.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 
@@ -140,6 +145,68 @@ TEST_F(QueryMediaItem, FinishingCountsThePlayOfThatPart) {
     EXPECT_EQ(part(pids[1]).playCount, 1);
     EXPECT_TRUE(part(pids[1]).hasBeenPlayed);
     EXPECT_EQ(item->userInfo()["hasBeenPlayed"].boolValue(), true);
+}
+
+}  // namespace
+
+namespace {
+
+// Hears which chapters the player starts.
+struct TChapterListener : OBObject, VXMediaPlayerDelegate {
+    std::vector<std::string> started;
+    void mediaPlayer_chapterStarted(VXMediaPlayer*, OBObject* chapter) override {
+        if (auto* segment = dynamic_cast<DXAudiobookChapterSegment*>(chapter)) started.push_back(segment->customTitle());
+    }
+    static void registerClass() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TChapterListener, OBObject>("TChapterListener")
+                .adopts("VXMediaPlayerDelegate")
+                .exposed("mediaPlayer:chapterStarted:", &TChapterListener::mediaPlayer_chapterStarted);
+            return true;
+        }();
+        (void)once;
+    }
+};
+
+TEST_F(QueryMediaItem, ABookOfTwoFilesPlaysOnGStreamerAcrossItsChapterAndPart) {
+    TChapterListener::registerClass();
+    setenv("VYN_MEDIA_SINK", "fake", 1);
+    const std::string folder = OBDeviceRoot::hostPath("/var/mobile/Media/Purchases");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(OBMediaTestFiles::chapteredAudio(folder + "/part1.m4b", 2, 2));
+    ASSERT_TRUE(OBMediaTestFiles::sineWAV(folder + "/part2.wav", 1.5));
+    const auto pids = addBook("Book", {{"Book - Part 1", 2, {titleChapter("Book - One", 0, 1), titleChapter("Book - Two", 1, 1)}, "part1.m4b"},
+                                       {"Book - Part 2", 1.5, {}, "part2.wav"}});
+    ASSERT_EQ(pids.size(), 2u);
+    Ref<DXAudiobookQueryMediaItem> item = book("Book");
+    ASSERT_EQ(item->segments().size(), 3u);
+    DXAudiobookQueryMediaItem::firstAppearanceOfNewBookmarkAlgorithm();  // this device keeps positions per part
+    Ref<TChapterListener> listener = adopt(new TChapterListener);
+    Ref<VXMediaPlayer> player = VXMediaPlayer::make();
+    player->setMediaDelegate(listener.get());
+    player->setManifest(VXPlayerManifest::manifestWithItems({item}));
+    player->play();
+    const Ref<OBURL> second = item->segments()[2]->assetURL();
+    double reached = 0;
+    EXPECT_TRUE(OBTestPump::runUntil(
+        [&] {
+            Ref<OBURL> url = player->assetURL();
+            if (url && url->isEqual(second.get()) && player->isPlaying()) reached = std::max(reached, player->currentMediaTime());
+            return reached > 2.3;
+        },
+        20));
+    // Where it stopped lands in the second part's row.
+    item->setBookmarkTime(player->currentMediaTime());
+    player->stop();
+    settle();
+    EXPECT_EQ(listener->started, (std::vector<std::string>{"Part 1: One", "Part 1: Two", "Part 2"}));
+    EXPECT_GT(part(pids[1]).bookmarkTime, 0.2);
+    EXPECT_TRUE(part(pids[1]).hasBeenPlayed);
+    EXPECT_EQ(part(pids[0]).bookmarkTime, 0);  // a part behind the position keeps 0, played
+    EXPECT_TRUE(part(pids[0]).hasBeenPlayed);
+    EXPECT_GT(item->bookmarkTime(), 2.2);
+    unsetenv("VYN_MEDIA_SINK");
 }
 
 }  // namespace
