@@ -9,11 +9,14 @@
 OB_REGISTERS(DXAudiobookPlugin);
 
 void DXAudiobookPlugin::registerWithSharedRegistry(Ref<OBObject> sharedAnnotationProvider) {
-    static std::once_flag unfiltered;
-    std::call_once(unfiltered, [] { OBMediaQuery::setFilteringDisabled(true); });
-    Ref<DXAudiobookPlugin> plugin = make();
-    plugin->setSharedAnnotationProvider(std::move(sharedAnnotationProvider));
-    DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(plugin.get());
+    // One plug-in for the process: a second registration would turn the scheme into an aggregation of two.
+    static DXAudiobookPlugin* const plugin = [] {
+        OBMediaQuery::setFilteringDisabled(true);
+        Ref<DXAudiobookPlugin> made = make();
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(made.get());
+        return made.leak();
+    }();
+    if (sharedAnnotationProvider) plugin->setSharedAnnotationProvider(std::move(sharedAnnotationProvider));
 }
 
 Ref<OBObject> DXAudiobookPlugin::helperForURL_withOptions(OBURL* url, const OBDictionary& options) {

@@ -13,8 +13,9 @@ inline constexpr std::string_view DXAudiobookPluginScheme = "audiobook";  // als
 class DXAudiobookPlugin : public OBObject, public DXPlugin {
 public:
     static Ref<DXAudiobookPlugin> make() { return adopt(new DXAudiobookPlugin()); }
-    // Turns the library-wide filter of media queries off for the process (once), then registers a new
-    // plug-in with the shared registry: what every program that opens audiobooks calls at launch.
+    // Once per process: turns the library-wide filter of media queries off, then registers the plug-in with
+    // the shared registry (later calls only give it the annotation provider). What every program that opens
+    // audiobooks calls at launch.
     static void registerWithSharedRegistry(Ref<OBObject> sharedAnnotationProvider = nullptr);
 
     static std::string urlScheme() { return std::string(DXAudiobookPluginScheme); }
