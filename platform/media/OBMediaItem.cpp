@@ -5,6 +5,8 @@
 #include "platform/core/OBURL.h"
 #include "platform/media/OBMediaLibrary.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 OB_REGISTERS(OBMediaItem);
@@ -45,6 +47,8 @@ OBValue OBMediaItem::valueForProperty(std::string_view p) const {
     if (p == OBMediaItemPropertyPlayCount) return OBValue(_r.playCount);
     if (p == OBMediaItemPropertyLastPlayedDate)
         return _r.lastPlayedDate > 0 ? OBValue(OBDate::withTimeIntervalSinceReferenceDate(_r.lastPlayedDate)) : OBValue();
+    if (p == OBMediaItemPropertyDateAccessed)
+        return _r.dateAccessed > 0 ? OBValue(OBDate::withTimeIntervalSinceReferenceDate(_r.dateAccessed)) : OBValue();
     if (p == OBMediaItemPropertyStoreItemID) return OBValue(uint64_t(_r.storeItemID));
     if (p == OBMediaItemPropertyIsLocal) return OBValue(assetURL() != nullptr);
     const OBDictionary& details = this->details();
@@ -59,13 +63,40 @@ OBValue OBMediaItem::valueForProperty(std::string_view p) const {
 bool OBMediaItem::setValueForProperty(const OBValue& value, std::string_view property, Ref<OBError>* error) {
     Ref<OBMediaLibraryStore> store = OBMediaLibrary::defaultMediaLibrary()->store();
     OBValue stored = value;
-    if (property == OBMediaItemPropertyLastPlayedDate && value.isDate()) stored = OBValue(value.date().timeIntervalSinceReferenceDate());
+    const bool isDate = property == OBMediaItemPropertyLastPlayedDate || property == OBMediaItemPropertyDateAccessed;
+    if (isDate && value.isDate()) stored = OBValue(value.date().timeIntervalSinceReferenceDate());
     if (!store || !store->setItemValues(_r.persistentID, {{std::string(property), stored}}, error)) return false;
     if (property == OBMediaItemPropertyBookmarkTime) _r.bookmarkTime = stored.doubleValue();
     else if (property == OBMediaItemPropertyHasBeenPlayed) _r.hasBeenPlayed = stored.boolValue();
     else if (property == OBMediaItemPropertyPlayCount) _r.playCount = stored.longLongValue();
     else if (property == OBMediaItemPropertyLastPlayedDate) _r.lastPlayedDate = stored.doubleValue();
+    else if (property == OBMediaItemPropertyDateAccessed) _r.dateAccessed = stored.doubleValue();
     return true;
+}
+
+bool OBMediaItem::setLastPlayedDate(const OBDate& date, Ref<OBError>* error) {
+    return setValueForProperty(OBValue(date), OBMediaItemPropertyLastPlayedDate, error);
+}
+
+bool OBMediaItem::setDateAccessed(const OBDate& date, Ref<OBError>* error) {
+    return setValueForProperty(OBValue(date), OBMediaItemPropertyDateAccessed, error);
+}
+
+bool OBMediaItem::incrementPlayCountForPlayingToEnd(Ref<OBError>* error) {
+    Ref<OBMediaLibraryStore> store = OBMediaLibrary::defaultMediaLibrary()->store();
+    const double now = OBDate::now().timeIntervalSinceReferenceDate();
+    const std::optional<int64_t> count = store ? store->incrementPlayCount(_r.persistentID, now, error) : std::nullopt;
+    if (!count) return false;
+    _r.playCount = *count;
+    _r.lastPlayedDate = now;
+    return true;
+}
+
+bool OBMediaItem::incrementPlayCountForStopTime(double seconds, Ref<OBError>* error) {
+    const double duration = _r.duration;
+    if (!std::isfinite(seconds) || !std::isfinite(duration) || duration <= 0) return false;
+    const double stretch = std::min(PlayedToEndMaximumStretch, duration * PlayedToEndFraction);
+    return seconds >= duration - stretch && incrementPlayCountForPlayingToEnd(error);
 }
 
 bool OBMediaItem::setBookmarkTime(double seconds, Ref<OBError>* error) {
@@ -99,6 +130,7 @@ void OBMediaItem::obRegister(OBRegistry& r) {
         .exposed("playbackDuration", &OBMediaItem::playbackDuration)
         .exposed("bookmarkTime", &OBMediaItem::bookmarkTime)
         .exposed("hasBeenPlayed", &OBMediaItem::hasBeenPlayed)
+        .exposed("playCount", &OBMediaItem::playCount)
         .exposed("assetURL", &OBMediaItem::assetURL)
         .exposed("artworkCatalog", &OBMediaItem::artworkCatalog)
         .exposed("artworkCatalogForTime:", &OBMediaItem::artworkCatalogForTime);

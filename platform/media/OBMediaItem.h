@@ -14,6 +14,7 @@
 #include <vector>
 
 class GFImage;
+class OBDate;
 class OBError;
 class OBURL;
 
@@ -32,6 +33,7 @@ inline constexpr std::string_view OBMediaItemPropertyBookmarkTime = "bookmarkTim
 inline constexpr std::string_view OBMediaItemPropertyHasBeenPlayed = "hasBeenPlayed";
 inline constexpr std::string_view OBMediaItemPropertyPlayCount = "playCount";
 inline constexpr std::string_view OBMediaItemPropertyLastPlayedDate = "lastPlayedDate";
+inline constexpr std::string_view OBMediaItemPropertyDateAccessed = "dateAccessed";
 inline constexpr std::string_view OBMediaItemPropertyStoreItemID = "storeItemID";
 inline constexpr std::string_view OBMediaItemPropertyIsLocal = "isLocal";
 // And the descriptive ones of OBMediaLibraryStore::detailProperties(): "storeAccountID", "storePlaylistID",
@@ -53,6 +55,10 @@ public:
     double playbackDuration() const noexcept { return _r.duration; }
     double bookmarkTime() const noexcept { return _r.bookmarkTime; }
     bool hasBeenPlayed() const noexcept { return _r.hasBeenPlayed; }
+    int64_t playCount() const noexcept { return _r.playCount; }
+    // Seconds since 2001, 0 never.
+    double lastPlayedDate() const noexcept { return _r.lastPlayedDate; }
+    double dateAccessed() const noexcept { return _r.dateAccessed; }
     // The query's media type.
     uint64_t mediaType() const;
     // A file URL of the part, none when its location leaves the Media folders.
@@ -62,6 +68,15 @@ public:
     bool setBookmarkTime(double seconds, Ref<OBError>* error = nullptr);
     bool setHasBeenPlayed(bool played, Ref<OBError>* error = nullptr);
     bool setValueForProperty(const OBValue& value, std::string_view property, Ref<OBError>* error = nullptr);
+    bool setLastPlayedDate(const OBDate& date, Ref<OBError>* error = nullptr);
+    bool setDateAccessed(const OBDate& date, Ref<OBError>* error = nullptr);
+
+    // One more play, played now (the count and the last-played date, in one write).
+    bool incrementPlayCountForPlayingToEnd(Ref<OBError>* error = nullptr);
+    // A play that stopped at the time counts when it reached the part's last stretch (its last 5 %, at most
+    // 10 s); true when it counted and was written.
+    static constexpr double PlayedToEndMaximumStretch = 10, PlayedToEndFraction = 0.05;
+    bool incrementPlayCountForStopTime(double seconds, Ref<OBError>* error = nullptr);
 
     std::vector<OBMediaLibraryStore::Chapter> chaptersOfKind(int64_t kind) const;
     // The item's artwork, null when it has none.

@@ -114,6 +114,12 @@ CREATE INDEX container_cloud_global_id ON container (cloud_global_id);
 CREATE TABLE database_property (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 )";
 
+// Version 3: when each part was last listened to (seconds since 2001, 0 never), which the book's position reads
+// to find the part a multi-part book stopped in.
+constexpr const char* kSchemaStep3 = R"(
+ALTER TABLE item ADD COLUMN date_accessed REAL NOT NULL DEFAULT 0;
+)";
+
 // Descriptive item values, each a column of its own.
 struct DetailColumn {
     const char* property;
@@ -186,7 +192,8 @@ const std::string* columnFor(std::string_view property) {
 const std::map<std::string, std::string, std::less<>>& writableColumns() {
     static const auto* table = new std::map<std::string, std::string, std::less<>>{
         {"bookmarkTime", "bookmark_time"}, {"hasBeenPlayed", "has_been_played"},
-        {"playCount", "play_count"},       {"lastPlayedDate", "last_played_date"}};
+        {"playCount", "play_count"},       {"lastPlayedDate", "last_played_date"},
+        {"dateAccessed", "date_accessed"}};
     return *table;
 }
 
@@ -427,7 +434,8 @@ bool OBMediaLibraryStore::createSchema(Ref<OBError>* error) {
                        .run();
         ok = ok && exec("INSERT OR IGNORE INTO library_property (key, value) VALUES ('revision', '0')", error);
     }
-    ok = ok && exec(kSchemaStep2, error);
+    if (found < 2) ok = ok && exec(kSchemaStep2, error);
+    ok = ok && exec(kSchemaStep3, error);
     ok = ok && exec(("PRAGMA user_version=" + std::to_string(SchemaVersion)).c_str(), error);
     if (!ok) {
         exec("ROLLBACK");
@@ -564,11 +572,12 @@ bool OBMediaLibraryStore::insertItem(Item& item, int64_t album, Ref<OBError>* er
         if (d.inItem()) marks += ", ?";
     Statement insert(_db, "INSERT INTO item (persistent_id, media_type, title, artist, album_pid, track_number, track_count, "
                           "duration, base_location_id, location, bookmark_time, has_been_played, play_count, "
-                          "last_played_date, artwork_token" + detailColumnList(false) +
-                          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULLIF(?, 0), ?, ?, ?, ?, ?, ?" + marks + ")");
+                          "last_played_date, date_accessed, artwork_token" + detailColumnList(false) +
+                          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULLIF(?, 0), ?, ?, ?, ?, ?, ?, ?" + marks + ")");
     insert.bind(pid).bind(item.mediaType).bind(item.title).bind(item.artist).bind(album).bind(item.trackNumber);
     insert.bind(item.trackCount).bind(item.duration).bind(base).bind(item.location).bind(item.bookmarkTime);
-    insert.bind(int64_t(item.hasBeenPlayed)).bind(item.playCount).bind(item.lastPlayedDate).bind(item.artworkToken);
+    insert.bind(int64_t(item.hasBeenPlayed)).bind(item.playCount).bind(item.lastPlayedDate).bind(item.dateAccessed);
+    insert.bind(item.artworkToken);
     for (const auto& d : detailColumns()) {
         if (!d.inItem()) continue;
         const OBValue& v = item.details[d.property];
@@ -676,13 +685,8 @@ bool OBMediaLibraryStore::setItemValues(int64_t persistentID, const OBDictionary
         }
     }
     return performWrite([&] {
-        Statement type(_db, "SELECT media_type FROM item WHERE persistent_id = ?");
-        type.bind(persistentID);
-        if (!type.step()) {
-            if (error) *error = OBError::make(std::string(OBMediaLibraryErrorDomain), 3, "no such item");
-            return false;
-        }
-        const int64_t mediaType = type.integer(0);
+        const std::optional<int64_t> mediaType = itemMediaType(persistentID, error);
+        if (!mediaType) return false;
         for (const auto& [key, value] : values) {
             const std::string& column = writableColumns().find(key)->second;
             if (!Statement(_db, "UPDATE item SET " + column + " = ? WHERE persistent_id = ?").bind(value).bind(persistentID).run()) {
@@ -690,9 +694,36 @@ bool OBMediaLibraryStore::setItemValues(int64_t persistentID, const OBDictionary
                 return false;
             }
         }
-        recordEntityChange(OBMediaLibraryEntityItem, persistentID, false, queryMediaTypeForImportedType(mediaType));
+        recordEntityChange(OBMediaLibraryEntityItem, persistentID, false, queryMediaTypeForImportedType(*mediaType));
         return true;
     }, error);
+}
+
+std::optional<int64_t> OBMediaLibraryStore::itemMediaType(int64_t persistentID, Ref<OBError>* error) {
+    Statement type(_db, "SELECT media_type FROM item WHERE persistent_id = ?");
+    type.bind(persistentID);
+    if (type.step()) return type.integer(0);
+    if (error) *error = OBError::make(std::string(OBMediaLibraryErrorDomain), 3, "no such item");
+    return std::nullopt;
+}
+
+std::optional<int64_t> OBMediaLibraryStore::incrementPlayCount(int64_t persistentID, double playedDate, Ref<OBError>* error) {
+    std::optional<int64_t> count;
+    const bool ok = performWrite([&] {
+        const std::optional<int64_t> mediaType = itemMediaType(persistentID, error);
+        if (!mediaType) return false;
+        Statement update(_db, "UPDATE item SET play_count = play_count + 1, last_played_date = ? WHERE persistent_id = ? "
+                              "RETURNING play_count");
+        update.bind(playedDate).bind(persistentID);
+        if (!update.step()) {
+            if (error) *error = sqliteError("count a play");
+            return false;
+        }
+        count = update.integer(0);
+        recordEntityChange(OBMediaLibraryEntityItem, persistentID, false, queryMediaTypeForImportedType(*mediaType));
+        return true;
+    }, error);
+    return ok ? count : std::nullopt;
 }
 
 std::string OBMediaLibraryStore::itemsSQL(const std::vector<Filter>& filters, uint64_t mediaTypes) const {
@@ -700,7 +731,7 @@ std::string OBMediaLibraryStore::itemsSQL(const std::vector<Filter>& filters, ui
         "SELECT item.persistent_id, item.media_type, item.title, item.artist, item.album_pid, album.title, album.artist, "
         "item.track_number, item.track_count, item.duration, item.location, COALESCE(base_location.path, ''), "
         "item.bookmark_time, item.has_been_played, item.play_count, item.last_played_date, item.artwork_token, "
-        "item_store.store_item_id, COALESCE(item_stats.liked_state, 0) FROM item JOIN album ON album.persistent_id = item.album_pid "
+        "item_store.store_item_id, COALESCE(item_stats.liked_state, 0), item.date_accessed FROM item JOIN album ON album.persistent_id = item.album_pid "
         "JOIN item_store ON item_store.item_pid = item.persistent_id LEFT JOIN item_stats ON item_stats.item_pid = item.persistent_id "
         "LEFT JOIN base_location ON base_location.id = item.base_location_id WHERE 1";
     for (const auto& f : filters) {
@@ -755,6 +786,7 @@ std::vector<OBMediaLibraryStore::Item> OBMediaLibraryStore::items(const std::vec
         i.artworkToken = s.text(16);
         i.storeItemID = s.integer(17);
         i.likedState = s.integer(18);
+        i.dateAccessed = s.real(19);
         found.push_back(std::move(i));
     }
     return found;

@@ -69,7 +69,7 @@ enum OBMediaChapterKind : int64_t {
 
 class OBMediaLibraryStore : public OBObject {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     struct Chapter {
         int64_t kind = OBMediaChapterKindTitle;
@@ -91,6 +91,7 @@ public:
         bool hasBeenPlayed = false;
         int64_t playCount = 0;
         double lastPlayedDate = 0;  // seconds since 2001, 0 never
+        double dateAccessed = 0;    // when last listened to, seconds since 2001, 0 never
         std::string artworkToken;
         int64_t storeItemID = 0;
         int64_t likedState = 0;  // on reads; the writer sets it
@@ -141,8 +142,12 @@ public:
     // Removes the items (and the album once empty) and their files under the Media folders; false,
     // with nothing changed, when a row or a file could not be deleted.
     bool removeItems(const std::vector<int64_t>& persistentIDs, Ref<OBError>* error);
-    // Writes item values by property name ("bookmarkTime", "hasBeenPlayed", "playCount", "lastPlayedDate").
+    // Writes item values by property name ("bookmarkTime", "hasBeenPlayed", "playCount", "lastPlayedDate",
+    // "dateAccessed").
     bool setItemValues(int64_t persistentID, const OBDictionary& values, Ref<OBError>* error);
+    // One more play of the item, played at the date (seconds since 2001): the count grows in the statement, so
+    // two processes counting at once lose neither. The new count, or none with the error.
+    std::optional<int64_t> incrementPlayCount(int64_t persistentID, double playedDate, Ref<OBError>* error);
 
     // Items matching every filter and any of the query media types (0: any), in album then track order.
     std::vector<Item> items(const std::vector<Filter>& filters, uint64_t mediaTypes, Ref<OBError>* error = nullptr);
@@ -206,6 +211,7 @@ private:
     bool exec(const char* sql, Ref<OBError>* error = nullptr);
     Ref<OBError> sqliteError(const std::string& what) const;
     int64_t bumpRevision();
+    std::optional<int64_t> itemMediaType(int64_t persistentID, Ref<OBError>* error);
     bool commitAndAnnounce(Ref<OBError>* error);
     std::string itemsSQL(const std::vector<Filter>& filters, uint64_t mediaTypes) const;
 

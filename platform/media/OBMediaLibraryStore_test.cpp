@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -109,6 +110,50 @@ TEST_F(Store, AFailedBookmarkWriteIsReported) {
     EXPECT_EQ(item->bookmarkTime(), 0);
 }
 
+TEST_F(Store, ListeningDatesAndPlayCountsAreWrittenThrough) {
+    const int64_t pid = addPart("one");
+    OBMediaLibraryStore::Item record = store->items({}, 0).at(0);
+    ASSERT_TRUE(store->setItemValues(pid, {{"playCount", OBValue(int64_t(0))}}, nullptr));
+    Ref<OBMediaItem> item = OBMediaItem::make(record);
+    ASSERT_TRUE(item->setDateAccessed(OBDate::withTimeIntervalSinceReferenceDate(5000)));
+    EXPECT_EQ(store->items({}, 0).at(0).dateAccessed, 5000);
+    EXPECT_EQ(item->valueForProperty(OBMediaItemPropertyDateAccessed).date().timeIntervalSinceReferenceDate(), 5000);
+    ASSERT_TRUE(item->setLastPlayedDate(OBDate::withTimeIntervalSinceReferenceDate(6000)));
+    EXPECT_EQ(store->items({}, 0).at(0).lastPlayedDate, 6000);
+
+    OBDate::setNowForTesting(OBDate::withTimeIntervalSinceReferenceDate(7000));
+    ASSERT_TRUE(item->incrementPlayCountForPlayingToEnd());
+    EXPECT_EQ(item->playCount(), 1);
+    EXPECT_EQ(store->items({}, 0).at(0).playCount, 1);
+    EXPECT_EQ(store->items({}, 0).at(0).lastPlayedDate, 7000);
+    EXPECT_EQ(store->items({}, 0).at(0).dateAccessed, 5000);
+
+    // The part lasts 600 s: only a stop in its last 10 s counts.
+    ASSERT_TRUE(store->setItemValues(pid, {{"playCount", OBValue(int64_t(1))}}, nullptr));
+    record.duration = 600;
+    item = OBMediaItem::make(record);
+    struct Case {
+        double stop;
+        bool counts;
+    };
+    const Case cases[] = {{100, false}, {589, false}, {590, true}, {600, true}, {700, true}, {NAN, false}, {INFINITY, false}};
+    int64_t expected = 1;
+    for (const auto& c : cases) {
+        EXPECT_EQ(item->incrementPlayCountForStopTime(c.stop), c.counts) << c.stop;
+        expected += c.counts;
+        EXPECT_EQ(store->items({}, 0).at(0).playCount, expected) << c.stop;
+    }
+    record.duration = 100;  // 5 % of a short part
+    EXPECT_FALSE(OBMediaItem::make(record)->incrementPlayCountForStopTime(94));
+    EXPECT_TRUE(OBMediaItem::make(record)->incrementPlayCountForStopTime(95));
+    OBDate::setNowForTesting(std::nullopt);
+
+    ASSERT_TRUE(store->removeItems({pid}, nullptr));
+    Ref<OBError> error;
+    EXPECT_FALSE(item->incrementPlayCountForPlayingToEnd(&error));
+    EXPECT_TRUE(error);
+}
+
 TEST_F(Store, MediaTypesMapOneWay) {
     struct Case {
         int64_t imported;
@@ -189,6 +234,54 @@ TEST(StoreVersions, AVersion1LibraryKeepsItsItemsAndStoreValues) {
         sqlite3_finalize(s);
     });
     EXPECT_EQ(representative, 12);  // the first track
+    EXPECT_EQ(found[0].dateAccessed, 0);
+    EXPECT_TRUE(store->setItemValues(11, {{"dateAccessed", OBValue(10.0)}}, nullptr));
+    PSNotifyCenter::setUsesInProcessHub(false);
+}
+
+int64_t userVersion(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
+    const int64_t version = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return version;
+}
+
+TEST(StoreVersions, AVersion2LibraryGainsTheAccessDateAndKeepsItsListening) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(true);
+    const std::string path = OBMediaLibraryStore::defaultFolder() + "/MediaLibrary.sqlitedb";
+    {
+        Ref<OBMediaLibraryStore> store = OBMediaLibraryStore::openDefault(nullptr);
+        ASSERT_TRUE(store);
+        OBMediaLibraryStore::Item part;
+        part.title = "Part 1";
+        part.bookmarkTime = 42;
+        part.hasBeenPlayed = true;
+        ASSERT_TRUE(store->addItemsToAlbum("Book", "", {part}, nullptr));
+    }
+    // Back to the second version's layout, as a library written before the access date was kept.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE item DROP COLUMN date_accessed; PRAGMA user_version = 2;", nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ASSERT_EQ(userVersion(path), 2);
+
+    Ref<OBMediaLibraryStore> store = OBMediaLibraryStore::openDefault(nullptr);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(userVersion(path), OBMediaLibraryStore::SchemaVersion);
+    auto found = store->items({}, 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].bookmarkTime, 42);
+    EXPECT_TRUE(found[0].hasBeenPlayed);
+    EXPECT_EQ(found[0].dateAccessed, 0);
+    ASSERT_TRUE(store->setItemValues(found[0].persistentID, {{"dateAccessed", OBValue(99.5)}}, nullptr));
+    EXPECT_EQ(store->items({}, 0).at(0).dateAccessed, 99.5);
     PSNotifyCenter::setUsesInProcessHub(false);
 }
 

@@ -6,6 +6,7 @@
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "app/library/datasources/FLLibraryDataSourcePlistImporting.h"
+#include "app/reader/audiobook/DXAudiobookPlugin.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/epub/DXEpubPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
@@ -26,6 +27,7 @@ void registerReaders() {
     static const bool registered = [] {
         DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(DXEpubPlugin::make().get());
         DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(FoliansLibraryPdfReader::make().get());
+        DXAudiobookPlugin::registerWithSharedRegistry();
         return true;
     }();
     (void)registered;
