@@ -204,7 +204,8 @@ TEST_F(Library, TheSchemaIsTheDocumentedOne) {
                      "base_location_id", "location", "bookmark_time", "has_been_played", "play_count", "last_played_date",
                      "artwork_token", "store_account_id", "sort_title", "sort_artist",
                      "sort_album_title", "sort_album_artist", "genre", "comments", "is_explicit", "file_size", "rating",
-                     "release_date", "purchase_date", "short_description", "long_description", "protection_type"}));
+                     "release_date", "purchase_date", "short_description", "long_description", "protection_type",
+                     "date_accessed"}));
     EXPECT_EQ(columns("item_store"),
               (Names{"item_pid", "store_item_id", "subscription_store_item_id", "store_playlist_id", "store_talevo_id",
                      "is_subscription", "purchase_history_id", "store_family_account_id", "is_ota_purchased",

@@ -1,6 +1,7 @@
 #include "app/shell/root/FLAppDelegate.h"
 
 #include "app/library/booksviews/FLSeriesCoverManager.h"
+#include "app/reader/audiobook/DXAudiobookPlugin.h"
 #include "app/library/cloudbooks/FLCloudQuotaUIServices.h"
 #include "app/library/cloudbooks/FLUbiquitousDocumentsController.h"
 #include "app/library/cloudbooks/FLUbiquityOptInController.h"
@@ -306,11 +307,8 @@ void FLAppDelegate::setupDXAssetFactory() {
         Ref<OBObject> epub = DXEpubPlugin::make();
         handProvider(epub.get());
         registry->registerAssetEnginePlugin(epub.get());
-        // The audiobook and textbook readers are found by name: a program without them has none.
-        if (Ref<OBObject> audiobook = makeNamed("DXAudiobookPlugin")) {
-            handProvider(audiobook.get());
-            registry->registerAssetEnginePlugin(audiobook.get());
-        }
+        DXAudiobookPlugin::registerWithSharedRegistry(provider.object());
+        // The textbook reader is found by name: a program without it has none.
         Ref<OBObject> textbook = sendToClass("HXOrivanePubAssetPluginProvider", "sharedPlugin").object();
         if (textbook && obConformsToProtocol(textbook.get(), "DXPlugin")) {
             handProvider(textbook.get());

@@ -4,6 +4,7 @@
 #include "app/mediacore/media/VXMediaTestItems.h"
 #include "app/mediacore/media/VXPlayerManifest.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/media/OBRemoteCommandCenter.h"
 
@@ -32,6 +33,7 @@ struct TSkipDelegate : OBObject, DXAudiobookSkipControllerDelegate {
 };
 
 struct SkipController : FakeMediaFixture {
+    OBTemporaryDeviceRoot root;  // the skip intervals are preferences: this test's own
     Ref<OBURL> file = fakeURL("book", lasting(3600));
     Ref<TItem> book = TItem::make("Book", 3600, {TChapter::make("A", 0, 3600, file, 0)});
     Ref<VXMediaPlayer> player = VXMediaPlayer::make();

@@ -7,12 +7,14 @@
 #include "app/mediacore/media/VXMediaTestItems.h"
 #include "app/mediacore/media/VXPlayerManifest.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct SkipFeedback : FakeMediaFixture {
+    OBTemporaryDeviceRoot root;  // the skip intervals are preferences: this test's own
     Ref<OBURL> file = fakeURL("book", lasting(600));
     Ref<TItem> book = TItem::make("Book", 600, {}, file);
     Ref<VXMediaPlayer> player = VXMediaPlayer::make();
