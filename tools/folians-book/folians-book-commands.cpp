@@ -6,7 +6,6 @@
 #include "app/reader/bookmodel/FLBookProtocolCache.h"
 #include "app/reader/bookmodel/web/FLBookURLProtocol.h"
 #include "platform/core/OBCharacterSet.h"
-#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
@@ -65,8 +64,7 @@ std::optional<ResourceOptions> parseResourceArguments(const std::vector<std::str
 
 int resource(const ResourceOptions& options) {
     FoliansBookScratch scratch;
-    if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
-    OBDeviceRoot::setPath(scratch.path() + "/device");
+    if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
     Ref<OBError> error;
     std::optional<FoliansBookOpened> opened = foliansBookParse(options.book, kFoliansBookMaxUnpackedSize, &error);
     if (!opened) return foliansBookFailed(error);

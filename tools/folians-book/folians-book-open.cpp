@@ -15,7 +15,6 @@
 #include "app/reader/registry/DXPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 
-#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -79,8 +78,7 @@ OBValue paginateResult(FLEPubContentViewController* chapter, double width, doubl
 
 int openChapter(const OpenOptions& o) {
     FoliansBookScratch scratch;
-    if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
-    OBDeviceRoot::setPath(scratch.path() + "/device");
+    if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
     Ref<OBError> error;
     std::optional<FoliansBookReaderRun> run = foliansBookStartReader(o.book, o.reader, &error);
     if (!run) return foliansBookFailed(error);

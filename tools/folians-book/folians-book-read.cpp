@@ -26,7 +26,6 @@
 #include "platform/web/view/WebView.h"
 #include "platform/web/dom/DOMDocument.h"
 
-#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBISO8601DateFormatter.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
@@ -327,15 +326,21 @@ FLContentViewController* otherPageOfSpread(FoliansBookReaderRun& run) {
     return second != run.reader->firstContent() ? second : nullptr;
 }
 
-int readPage(const ReadOptions& o) {
-    FoliansBookScratch scratch;
-    if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
-    OBDeviceRoot::setPath(scratch.path() + "/device");
-    Ref<OBError> error;
-    std::optional<FoliansBookReaderRun> run = foliansBookStartReader(o.book, o.reader, &error);
-    if (!run) return foliansBookFailed(error);
+// The reader started on the book and laid out as the window's root.
+std::optional<FoliansBookReaderRun> startShown(const std::string& book, const FoliansBookReaderOptions& o, Ref<OBError>* error) {
+    std::optional<FoliansBookReaderRun> run = foliansBookStartReader(book, o, error);
+    if (!run) return run;
     run->window->setRootViewController(run->reader.get());
     run->window->layoutIfNeeded();
+    return run;
+}
+
+int readPage(const ReadOptions& o) {
+    FoliansBookScratch scratch;
+    if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
+    Ref<OBError> error;
+    std::optional<FoliansBookReaderRun> run = startShown(o.book, o.reader, &error);
+    if (!run) return foliansBookFailed(error);
     Reading reading(*run);
     std::string problem;
     Ref<FLLocation> target = targetOf(o, reading, run->reader->book(), &error, &problem);
@@ -437,13 +442,10 @@ Ref<FLLocation> findWords(Reading& reading, DXBookInfo* book, const std::string&
 
 int annotateBook(const AnnotateOptions& o) {
     FoliansBookScratch scratch;
-    if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
-    OBDeviceRoot::setPath(scratch.path() + "/device");
+    if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
     Ref<OBError> error;
-    std::optional<FoliansBookReaderRun> run = foliansBookStartReader(o.book, o.reader, &error);
+    std::optional<FoliansBookReaderRun> run = startShown(o.book, o.reader, &error);
     if (!run) return foliansBookFailed(error);
-    run->window->setRootViewController(run->reader.get());
-    run->window->layoutIfNeeded();
     Reading reading(*run);
     FLFlowingBookViewController* reader = run->reader.get();
     DXBookInfo* book = reader->book();

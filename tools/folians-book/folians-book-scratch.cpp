@@ -1,5 +1,6 @@
 #include "tools/folians-book/folians-book-scratch.h"
 
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
 
@@ -92,3 +93,9 @@ int foliansBookFailed(const Ref<OBError>& error) {
     return 1;
 }
 
+
+bool FoliansBookScratch::becomeDeviceRoot() const {
+    if (_path.empty()) return false;
+    OBDeviceRoot::setPath(_path + "/device");
+    return true;
+}

@@ -16,6 +16,9 @@ public:
     FoliansBookScratch& operator=(const FoliansBookScratch&) = delete;
     // Empty when the folder could not be made.
     const std::string& path() const { return _path; }
+    // Makes the folder's "device" the device root, so every device path (caches, cached book data) lands in
+    // it; false when the folder could not be made.
+    bool becomeDeviceRoot() const;
 
 private:
     std::string _path;

@@ -100,7 +100,6 @@
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLLandmarkInfo.h"
 #include "app/reader/bookmodel/FLNavigationInfo.h"
-#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
@@ -223,9 +222,7 @@ OBDictionary describe(DXBookInfo* book) {
 
 int info(const Options& options) {
     FoliansBookScratch scratch;
-    if (scratch.path().empty()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
-    // Every device path (caches, cached book data) lands in the scratch folder.
-    OBDeviceRoot::setPath(scratch.path() + "/device");
+    if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
     Ref<OBError> error;
     std::optional<FoliansBookOpened> opened = foliansBookParse(options.path, options.maxUnpackedSize, &error);
     if (!opened) return foliansBookFailed(error);
