@@ -35,6 +35,7 @@
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/dom/DOMText.h"
 
+#include <functional>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -326,57 +327,59 @@ FLContentViewController* otherPageOfSpread(FoliansBookReaderRun& run) {
     return second != run.reader->firstContent() ? second : nullptr;
 }
 
-// The reader started on the book and laid out as the window's root.
-std::optional<FoliansBookReaderRun> startShown(const std::string& book, const FoliansBookReaderOptions& o, Ref<OBError>* error) {
-    std::optional<FoliansBookReaderRun> run = foliansBookStartReader(book, o, error);
-    if (!run) return run;
-    run->window->setRootViewController(run->reader.get());
-    run->window->layoutIfNeeded();
-    return run;
-}
-
-int readPage(const ReadOptions& o) {
+// The work on the reader started on the book and laid out as the window's root, in a scratch device root.
+int withShownReader(const std::string& book, const FoliansBookReaderOptions& o,
+                    const std::function<int(FoliansBookReaderRun&, Reading&, Ref<OBError>&)>& work) {
     FoliansBookScratch scratch;
     if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
     Ref<OBError> error;
-    std::optional<FoliansBookReaderRun> run = startShown(o.book, o.reader, &error);
+    std::optional<FoliansBookReaderRun> run = foliansBookStartReader(book, o, &error);
     if (!run) return foliansBookFailed(error);
+    run->window->setRootViewController(run->reader.get());
+    run->window->layoutIfNeeded();
     Reading reading(*run);
-    std::string problem;
-    Ref<FLLocation> target = targetOf(o, reading, run->reader->book(), &error, &problem);
-    if (!problem.empty()) return foliansBookUsageError(problem, kReadUsage);
-    if (!target) return foliansBookFailed(error);
-    if (!reading.go(target.get(), &error)) return foliansBookFailed(error);
-    if (o.turn && !tapToTurn(*run, *o.turn))
-        return foliansBookFailed(OBError::make("folians-book", 4, "The page did not turn: the book ends there"));
-    FLEPubContentViewController* chapter = reading.chapter();
-    const int64_t ordinal = chapter->ordinal(), offset = chapter->pageOffset();
-    // The text before numbering: numbering from chapter counts lays the other chapters out.
-    Ref<DOMRange> visible = DOMRangeForVisibleContent(chapter->webView());
-    const std::string text = firstCharacters(visible ? textOfRange(visible.get()) : std::string(), kTextCharacters);
-    std::optional<int64_t> page = reading.pageNumber(ordinal, offset, &error);
-    if (!page) return foliansBookFailed(error);
-    if (!o.png.empty()) {
-        // Numbering may have shown other chapters: the page is shown again to be painted.
-        if (reading.go(FLPageLocation::makeWithOrdinal_andOffset(ordinal, offset).get(), &error))
-            if (FLContentViewController* second = otherPageOfSpread(*run))
-                foliansBookRunUntil([&] { return second->isContentLoaded(); }, kFoliansBookLoadBound);
-        if (error) return foliansBookFailed(error);
-        if (o.curl) {
-            if (!paintCurl(*run, *o.curl, o.png, &error)) return foliansBookFailed(error);
-        } else if (!o.contents && !foliansBookPaintPage(reading.chapter(), run->window.get(), offset, o.png, &error)) {
-            return foliansBookFailed(error);
+    return work(*run, reading, error);
+}
+
+int readPage(const ReadOptions& o) {
+    return withShownReader(o.book, o.reader, [&](FoliansBookReaderRun& shown, Reading& reading, Ref<OBError>& error) {
+        FoliansBookReaderRun* run = &shown;
+        std::string problem;
+        Ref<FLLocation> target = targetOf(o, reading, run->reader->book(), &error, &problem);
+        if (!problem.empty()) return foliansBookUsageError(problem, kReadUsage);
+        if (!target) return foliansBookFailed(error);
+        if (!reading.go(target.get(), &error)) return foliansBookFailed(error);
+        if (o.turn && !tapToTurn(*run, *o.turn))
+            return foliansBookFailed(OBError::make("folians-book", 4, "The page did not turn: the book ends there"));
+        FLEPubContentViewController* chapter = reading.chapter();
+        const int64_t ordinal = chapter->ordinal(), offset = chapter->pageOffset();
+        // The text before numbering: numbering from chapter counts lays the other chapters out.
+        Ref<DOMRange> visible = DOMRangeForVisibleContent(chapter->webView());
+        const std::string text = firstCharacters(visible ? textOfRange(visible.get()) : std::string(), kTextCharacters);
+        std::optional<int64_t> page = reading.pageNumber(ordinal, offset, &error);
+        if (!page) return foliansBookFailed(error);
+        if (!o.png.empty()) {
+            // Numbering may have shown other chapters: the page is shown again to be painted.
+            if (reading.go(FLPageLocation::makeWithOrdinal_andOffset(ordinal, offset).get(), &error))
+                if (FLContentViewController* second = otherPageOfSpread(*run))
+                    foliansBookRunUntil([&] { return second->isContentLoaded(); }, kFoliansBookLoadBound);
+            if (error) return foliansBookFailed(error);
+            if (o.curl) {
+                if (!paintCurl(*run, *o.curl, o.png, &error)) return foliansBookFailed(error);
+            } else if (!o.contents && !foliansBookPaintPage(reading.chapter(), run->window.get(), offset, o.png, &error)) {
+                return foliansBookFailed(error);
+            }
         }
-    }
-    OBDictionary out{{"ordinal", OBValue(ordinal)},
-                     {"pageOffset", OBValue(offset)},
-                     {"page", *page == int64_t(OBNotFound) ? OBValue() : OBValue(*page)},
-                     {"text", OBValue(text)}};
-    // A spread that ends a document shows the next one's first page beside it.
-    if (FLContentViewController* second = otherPageOfSpread(*run))
-        out.set("secondary", OBValue(OBDictionary{{"ordinal", OBValue(second->ordinal())}, {"pageOffset", OBValue(second->pageOffset())}}));
-    if (o.contents && !showContents(*run, o.list, o.png, &out, &error)) return foliansBookFailed(error);
-    return foliansBookPrintJSON(out);
+        OBDictionary out{{"ordinal", OBValue(ordinal)},
+                         {"pageOffset", OBValue(offset)},
+                         {"page", *page == int64_t(OBNotFound) ? OBValue() : OBValue(*page)},
+                         {"text", OBValue(text)}};
+        // A spread that ends a document shows the next one's first page beside it.
+        if (FLContentViewController* second = otherPageOfSpread(*run))
+            out.set("secondary", OBValue(OBDictionary{{"ordinal", OBValue(second->ordinal())}, {"pageOffset", OBValue(second->pageOffset())}}));
+        if (o.contents && !showContents(*run, o.list, o.png, &out, &error)) return foliansBookFailed(error);
+        return foliansBookPrintJSON(out);
+    });
 }
 
 constexpr const char* kAnnotateUsage =
@@ -441,45 +444,42 @@ Ref<FLLocation> findWords(Reading& reading, DXBookInfo* book, const std::string&
 }
 
 int annotateBook(const AnnotateOptions& o) {
-    FoliansBookScratch scratch;
-    if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
-    Ref<OBError> error;
-    std::optional<FoliansBookReaderRun> run = startShown(o.book, o.reader, &error);
-    if (!run) return foliansBookFailed(error);
-    Reading reading(*run);
-    FLFlowingBookViewController* reader = run->reader.get();
-    DXBookInfo* book = reader->book();
-    Ref<DXAnnotation> made;
-    if (o.page) {
-        Ref<FLLocation> page = reading.locationOfPage(*o.page, &error);
-        if (!page && !error) return foliansBookUsageError("the book has fewer than " + std::to_string(*o.page) + " pages", kAnnotateUsage);
-        if (!page || !reading.go(page.get(), &error)) return foliansBookFailed(error);
-        // As the reader's bookmark button does, on the page shown.
-        const std::vector<Ref<DXAnnotation>> before = reader->visiblePageBookmarks();
-        if (before.empty()) reader->bookmarkPage(nullptr);
-        const std::vector<Ref<DXAnnotation>> after = reader->visiblePageBookmarks();
-        if (!after.empty()) made = after.front();
-    } else {
-        Ref<FLLocation> place = findWords(reading, book, o.words, &error);
-        if (!place && error) return foliansBookFailed(error);
-        if (!place) return foliansBookUsageError("the book has no \"" + o.words + "\" within one run of text", kAnnotateUsage);
-        made = reader->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeHighlight, place.get(), o.words, o.words);
-        if (made && o.hasNote) made->setAnnotationNote(o.note);
-        DXAnnotationProvider* provider = book->annotationProvider();
-        if (made && provider && !provider->saveManagedObjectContext(made->managedObjectContext(), &error)) return foliansBookFailed(error);
-    }
-    if (!made) return foliansBookFailed(OBError::make("folians-book", 5, "The reader stored no annotation"));
-    Ref<FLLocation> place = ::location(made.get());
-    // Numbered as "read" numbers pages, once the whole book is.
-    if (place) reading.locationOfPage(1, &error);
-    const int64_t page = place ? reader->pageNumberForLocation(place.get()) : int64_t(OBNotFound);
-    OBDictionary out{{"type", OBValue(o.page ? "bookmark" : "highlight")},
-                     {"ordinal", OBValue(place ? place->ordinal() : -1)},
-                     {"page", page == int64_t(OBNotFound) ? OBValue() : OBValue(page)},
-                     {"text", OBValue(made->annotationSelectedText())},
-                     {"note", OBValue(made->annotationNote())},
-                     {"store", OBValue(o.reader.annotationStorePath())}};
-    return foliansBookPrintJSON(out);
+    return withShownReader(o.book, o.reader, [&](FoliansBookReaderRun& shown, Reading& reading, Ref<OBError>& error) {
+        FoliansBookReaderRun* run = &shown;
+        FLFlowingBookViewController* reader = run->reader.get();
+        DXBookInfo* book = reader->book();
+        Ref<DXAnnotation> made;
+        if (o.page) {
+            Ref<FLLocation> page = reading.locationOfPage(*o.page, &error);
+            if (!page && !error) return foliansBookUsageError("the book has fewer than " + std::to_string(*o.page) + " pages", kAnnotateUsage);
+            if (!page || !reading.go(page.get(), &error)) return foliansBookFailed(error);
+            // As the reader's bookmark button does, on the page shown.
+            const std::vector<Ref<DXAnnotation>> before = reader->visiblePageBookmarks();
+            if (before.empty()) reader->bookmarkPage(nullptr);
+            const std::vector<Ref<DXAnnotation>> after = reader->visiblePageBookmarks();
+            if (!after.empty()) made = after.front();
+        } else {
+            Ref<FLLocation> place = findWords(reading, book, o.words, &error);
+            if (!place && error) return foliansBookFailed(error);
+            if (!place) return foliansBookUsageError("the book has no \"" + o.words + "\" within one run of text", kAnnotateUsage);
+            made = reader->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeHighlight, place.get(), o.words, o.words);
+            if (made && o.hasNote) made->setAnnotationNote(o.note);
+            DXAnnotationProvider* provider = book->annotationProvider();
+            if (made && provider && !provider->saveManagedObjectContext(made->managedObjectContext(), &error)) return foliansBookFailed(error);
+        }
+        if (!made) return foliansBookFailed(OBError::make("folians-book", 5, "The reader stored no annotation"));
+        Ref<FLLocation> place = ::location(made.get());
+        // Numbered as "read" numbers pages, once the whole book is.
+        if (place) reading.locationOfPage(1, &error);
+        const int64_t page = place ? reader->pageNumberForLocation(place.get()) : int64_t(OBNotFound);
+        OBDictionary out{{"type", OBValue(o.page ? "bookmark" : "highlight")},
+                         {"ordinal", OBValue(place ? place->ordinal() : -1)},
+                         {"page", page == int64_t(OBNotFound) ? OBValue() : OBValue(page)},
+                         {"text", OBValue(made->annotationSelectedText())},
+                         {"note", OBValue(made->annotationNote())},
+                         {"store", OBValue(o.reader.annotationStorePath())}};
+        return foliansBookPrintJSON(out);
+    });
 }
 
 }  // namespace
