@@ -35,9 +35,9 @@
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/dom/DOMText.h"
 
-#include <functional>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <iostream>
 #include <set>
