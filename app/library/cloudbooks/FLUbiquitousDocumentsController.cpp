@@ -129,7 +129,9 @@ void FLUbiquitousDocumentsController::migratdEdoraToUbiquityIfNeededWithCompleti
             };
             Ref<FLLibrary> library = self->_library ? self->_library : FLLibrary::defaultLibrary();
             if (!library) return fit(eligible);
-            library->performBackgroundReadOnlyBlock([self, library, eligible, fit](OBManagedObjectContext* context) {
+            // As a named update, after the fetch in flight: a book the library has not merged yet would be
+            // skipped by the move and stay local until the next one.
+            library->performNamed_workerQueueBlock("ubiquityMigration", [self, library, eligible, fit](OBManagedObjectContext* context) {
                 fit(self->_sortedAssetsFromEligibleAssets_moc(eligible, library.get(), context));
             });
         });
