@@ -27,7 +27,8 @@ std::string bin(const std::string& name) { return std::string(VYN_BINARY_DIR) + 
 
 // The sample books imported once for the program; each test runs on a copy (the app writes its root).
 const std::string& sampleRoot() {
-    static const std::string root = [] {
+    // Kept for the whole run: the removal at exit runs after the statics made before it are gone.
+    static const std::string& root = *new std::string([] {
         std::string folder = (fs::temp_directory_path() / ("folians-sample-" + std::to_string(getpid()))).string();
         fs::create_directories(folder);
         setenv("FOLIANS_LIBRARY", bin("folians-library").c_str(), 1);
@@ -36,7 +37,7 @@ const std::string& sampleRoot() {
         EXPECT_EQ(result.status, 0) << result.output;
         std::atexit([] { fs::remove_all(sampleRoot()); });
         return folder;
-    }();
+    }());
     return root;
 }
 
