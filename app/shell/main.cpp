@@ -28,6 +28,7 @@
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXImage.h"
+#include "platform/ui/UXImageView.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXTransaction.h"
@@ -155,9 +156,12 @@ private:
         if (library && library->isProcessing()) return "the library's fetch is still running";
         if (UXDesktopDisplay::screenAnimates()) return "animations are still running";
         BCCoverCache* covers = BCCoverCache::sharedInstance();
-        for (FLBookshelfCell* cell : visibleBookCells())
-            if (cell->usingGenericArtwork() && covers && !covers->hasNegativeResultForBookId(cell->identifier()))
+        for (FLBookshelfCell* cell : visibleBookCells()) {
+            // No image yet is a cover still on its way too (the cell shows its empty placeholder).
+            const bool none = !cell->imageView() || !cell->imageView()->image();
+            if (none || (cell->usingGenericArtwork() && covers && !covers->hasNegativeResultForBookId(cell->identifier())))
                 return "the cover of " + cell->identifier() + " is still loading";
+        }
         return "";
     }
 
