@@ -4,6 +4,8 @@
 #include "app/accessibility/engine/platform/UXScrollView+RVAccessibility.h"
 #include "app/accessibility/engine/platform/UXView+RVAccessibility.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVKPageControl.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXPageControl.h"
 #include "platform/ui/UXScrollView.h"
@@ -15,19 +17,12 @@
 
 namespace {
 
-// The engine's canvas view as the categories find it by name: a container that counts invalidations.
-class TAXCanvasView : public UXView {
+// The engine's canvas view, counting the invalidations the view category sends it.
+class TAXCanvasView : public RVDCanvasView {
 public:
     int invalidated = 0;
     OBArray load(OBArray collection) { return collection; }
     void didInvalidate() { ++invalidated; }
-};
-
-// The engine's page control as the scroll view's sibling, with its own words for the page.
-class TAXEnginePageControl : public UXView {
-public:
-    std::string page;
-    std::string value() { return page; }
 };
 
 class RVUXViewAccessibility : public testing::Test {
@@ -35,16 +30,11 @@ protected:
     void SetUp() override {
         static bool once = [] {
             RVAccessibilityValidationCapture::setPreferences(false, false);
-            if (!OBRegistry::shared().classNamed("RVDCanvasView"))
-                OBRegistry::shared()
-                    .def<TAXCanvasView, UXView>("RVDCanvasView")
-                    .exposed("rvaxLoadChildrenIntoCollection:", &TAXCanvasView::load)
-                    .exposed("rvaxDidInvalidateChildren", &TAXCanvasView::didInvalidate)
-                    .adopts("RVAccessibilityContainer");
-            if (!OBRegistry::shared().classNamed("RVKPageControl"))
-                OBRegistry::shared()
-                    .def<TAXEnginePageControl, UXView>("RVKPageControl")
-                    .exposed("accessibilityValue", &TAXEnginePageControl::value);
+            OBRegistry::shared()
+                .def<TAXCanvasView, RVDCanvasView>("TAXCanvasView")
+                .exposed("rvaxLoadChildrenIntoCollection:", &TAXCanvasView::load)
+                .exposed("rvaxDidInvalidateChildren", &TAXCanvasView::didInvalidate)
+                .adopts("RVAccessibilityContainer");
             RVAccessibilityInstallSafeCategories({"RVUXViewAccessibility", "RVUXScrollViewAccessibility",
                                                   "RVUXLabelAccessibility", "RVUXPageControlAccessibility"});
             return true;
@@ -56,8 +46,6 @@ protected:
 }  // namespace
 
 TEST_F(RVUXViewAccessibility, ViewsInsideTheCanvasInvalidateItsChildrenWhenTheyComeGoOrHide) {
-    if (!dynamic_cast<TAXCanvasView*>(obClassNamed("RVDCanvasView")->makeInstance().get()))
-        GTEST_SKIP() << "the engine's own canvas view is linked";
     OBClock::shared().useManualTime();
     Ref<TAXCanvasView> canvas = UXView::makeWithFrame<TAXCanvasView>({{0, 0}, {100, 100}});
     Ref<UXView> child = UXView::make({{0, 0}, {10, 10}}), grandchild = UXView::make({{0, 0}, {5, 5}});
@@ -92,14 +80,15 @@ TEST_F(RVUXViewAccessibility, BlankLabelsAreNoElements) {
 TEST_F(RVUXViewAccessibility, ScrollStatusIsTheFirstSiblingPageControlsUnlessIgnored) {
     Ref<UXView> parent = UXView::make({{0, 0}, {320, 480}});
     Ref<UXScrollView> scroll = UXScrollView::make({{0, 0}, {320, 400}});
-    Ref<TAXEnginePageControl> first = UXView::makeWithFrame<TAXEnginePageControl>({{0, 400}, {320, 20}});
-    Ref<TAXEnginePageControl> second = UXView::makeWithFrame<TAXEnginePageControl>({{0, 420}, {320, 20}});
-    first->page = "page 2 of 5";
-    second->page = "page 9 of 9";
+    Ref<RVKPageControl> first = UXView::makeWithFrame<RVKPageControl>({{0, 400}, {320, 20}});
+    Ref<RVKPageControl> second = UXView::makeWithFrame<RVKPageControl>({{0, 420}, {320, 20}});
+    first->setNumberOfPages(5);
+    first->setCurrentPage(1);
+    second->setNumberOfPages(9);
+    second->setCurrentPage(8);
     parent->addSubview(scroll.get());
     parent->addSubview(first.get());
     parent->addSubview(second.get());
-    if (!obIsKindOfClass(first.get(), obClassNamed("RVKPageControl"))) GTEST_SKIP() << "the engine's own page control is linked";
     const OBSel status = obSel("_accessibilityScrollStatus");
     EXPECT_EQ(obSend<std::string>(scroll.get(), status), "page 2 of 5");
     rvaxSetShouldIgnoreSiblingPageControl(scroll.get(), true);

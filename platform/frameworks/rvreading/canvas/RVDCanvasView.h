@@ -18,9 +18,11 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     friend class UXView;
-    RVDCanvasView() = default;
+    RVDCanvasView() = default;  // a view of the engine's may derive from it
+
+private:
     void impl_layoutSubviews();
     Ref<RVDCanvas> _canvas;
     Weak<OBObject> _controller;
