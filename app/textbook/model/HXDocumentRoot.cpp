@@ -8,7 +8,10 @@
 #include "app/textbook/model/HXModelLink.h"
 #include "app/textbook/model/HXModelNode.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
-#include "platform/frameworks/rvreading/styles/RVWPColumnStyle.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
+#include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
+#include "platform/frameworks/rvreading/styles/RVWPParagraphStyle+Defaults.h"
+#include "platform/core/OBURL.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXThemeProvider.h"
@@ -23,7 +26,31 @@ HXDocumentRoot::HXDocumentRoot() : _contentLoadOperationQueue(OBOperationQueue::
     _contentLoadOperationQueue->setMaxConcurrentOperationCount(1);
 }
 
-HXDocumentRoot::~HXDocumentRoot() { _contentLoadOperationQueue->cancelAllOperations(); }
+HXDocumentRoot::~HXDocumentRoot() { teardown(); }
+
+namespace {
+// A service or model of a subsystem above the model, made by class name; none while it is absent.
+// The initializer (none: the plain instance) is sent boxed, so the class may take its own types.
+Ref<OBObject> makeService(const char* className, const char* initializer, auto... args) {
+    OBClass* cls = obClassNamed(className);
+    if (!cls) return {};
+    Ref<OBObject> service = cls->makeInstance();
+    if (service && initializer && obRespondsToSelector(service.get(), obSel(initializer)))
+        obSendBoxed(service.get(), obSel(initializer), OBArray{OBValue(args)...});
+    return service;
+}
+
+// A class method of a class found by name; null while the class or the method is absent.
+OBValue sendToClass(const char* className, OBSel selector, const OBArray& args = {}) {
+    OBClass* cls = obClassNamed(className);
+    return cls && obRespondsToSelector(cls, selector) ? obSendBoxed(cls, selector, args) : OBValue();
+}
+
+// An answer of an object found by name; null when it has none.
+OBValue ask(const OBObject* object, OBSel selector, const OBArray& args = {}) {
+    return object && obRespondsToSelector(object, selector) ? obSendBoxed(object, selector, args) : OBValue();
+}
+}  // namespace
 
 Ref<HXDocumentRoot> HXDocumentRoot::makeWithContext(RVPObjectContext* context) {
     auto root = adopt(new HXDocumentRoot());
@@ -35,11 +62,28 @@ Ref<HXDocumentRoot> HXDocumentRoot::makeWithContext(RVPObjectContext* context) {
 void HXDocumentRoot::makeModelsInContext() {
     if (_properties) return;
     RVPObjectContext* context = this->context();
-    _stylesheet = RVSStylesheet::makeWithContext_canCullStyles(context, false);
-    _stylesheet->addStyle_withIdentifier(RVWPColumnStyle::defaultStyleWithContext(context).get(),
-                                         "RVWPDefaultColumnStyleIdentifier");
+    makeStyles(context);
     _properties = HXDocumentProperties::makeWithContext(context);
     _tocModel = HXTOCModel::makeWithContext(context);
+    _searchModel = makeService("HXSearchModel", "initWithContext:", context);
+    _glossary = makeService("HXModelGlossary", "initWithContext:documentRoot:", context, static_cast<OBObject*>(this));
+    _searchIndex = makeService("HXModelSearchIndex", "initWithContext:", context);
+    _annotationSearchIndex = makeService("HXAnnotationSearchIndex", "initWithContext:", context);
+    _pagespotHistory = makeService("HXPageSpotHistory", nullptr);
+}
+
+void HXDocumentRoot::makeStyles(RVPObjectContext* context) {
+    _stylesheet = RVSStylesheet::makeWithContext_canCullStyles(context, false);
+    // The sheet's own default styles, so a storage made without a style lays out with the same ones.
+    Ref<RVSStyle> paragraph = _stylesheet->defaultStyleOfKind(RVSStyleKindParagraph);
+    fillParagraphStyleWithDefaults(paragraph.get());
+    _stylesheet->addStyle_withIdentifier(paragraph.get(), "RVWPDefaultParagraphStyleIdentifier");
+    _stylesheet->addStyle_withIdentifier(_stylesheet->defaultStyleOfKind(RVSStyleKindList).get(),
+                                         "RVWPDefaultListStyleIdentifier");
+    _stylesheet->addStyle_withIdentifier(_stylesheet->defaultStyleOfKind(RVSStyleKindColumn).get(),
+                                         "RVWPDefaultColumnStyleIdentifier");
+    static const OBSel tablesSel = obSel("createStylesInStylesheet:presetIndex:colors:alternate:");
+    sendToClass("RVTTableStyleNetwork", tablesSel, {OBValue(_stylesheet), OBValue(int64_t(0)), OBValue(), OBValue(false)});
 }
 
 template <class T>
@@ -49,37 +93,147 @@ void HXDocumentRoot::replaceService(Ref<T>& field, Ref<T> value, const char* nam
     field = std::move(value);
 }
 
-namespace {
-// A service of a subsystem above the model, made by class name; none while it is absent.
-Ref<OBObject> makeService(const char* className, const char* initializer, auto... args) {
-    OBClass* cls = obClassNamed(className);
-    if (!cls) return {};
-    Ref<OBObject> service = cls->makeInstance();
-    if (service && obRespondsToSelector(service.get(), obSel(initializer))) obSend<void>(service.get(), obSel(initializer), args...);
-    return service;
-}
-}  // namespace
-
 void HXDocumentRoot::impl_documentDidLoad() {
     RVADocumentRoot::impl_documentDidLoad();
-    static const OBSel keySel = obSel("databaseKey");
     Ref<OBObject> description = bookDescription();
-    std::optional<std::string> bookID;
-    if (description && obRespondsToSelector(description.get(), keySel)) bookID = obSend<std::string>(description.get(), keySel);
-    replaceService(_bookUserDefaults, bookID && !bookID->empty() ? HXBookUserDefaults::makeWithBookID(bookID) : nullptr,
+    const OBValue bookID = askDescription(obSel("databaseKey"));
+    replaceService(_bookUserDefaults,
+                   bookID.isString() && !bookID.string().empty() ? HXBookUserDefaults::makeWithBookID(bookID.string()) : nullptr,
                    "bookUserDefaults");
     replaceService(_navigationModel,
                    HXDocumentNavigationModel::makeWithDocumentRoot_navigationUnitsNodes(this, std::nullopt),
                    "navigationModel");
     replaceService(_glossaryController,
-                   makeService("HXGlossaryController", "initWithModel:documentRoot:", static_cast<OBObject*>(nullptr),
-                               static_cast<OBObject*>(this)),
+                   makeService("HXGlossaryController", "initWithModel:documentRoot:", glossary(), static_cast<OBObject*>(this)),
                    "glossaryController");
     replaceService(_searchController,
                    makeService("HXSearchController", "initWithDocumentRoot:", static_cast<OBObject*>(this)),
                    "searchController");
     replaceService(_userDataManager,
                    makeService("HXUserDataManager", "initWithBookDescription:", description.get()), "userDataManager");
+    static const OBSel mocSel = obSel("newManagedObjectContext"), rescueSel = obSel("rescueDanglingAnnotationsWithDocumentRoot:");
+    replaceService(_moc, ask(userDataManager().get(), mocSel).object(), "moc");
+    Ref<OBObject> annotations = makeAnnotationController();
+    replaceService(_annotationController, annotations, "annotationController");
+    ask(annotations.get(), rescueSel, {OBValue(static_cast<OBObject*>(this))});
+}
+
+Ref<OBObject> HXDocumentRoot::makeAnnotationController() {
+    if (!obClassNamed("HXAnnotationController")) return {};
+    static const OBSel urlSel = obSel("bookBundleUrl"), versionSel = obSel("versionString"),
+                       managedSel = obSel("isManagedBook"), makeManagerSel = obSel(
+                           "annotationSerializationManagerWithAssetID:assetURL:bookVersionString:"
+                           "pathToAssetContextDirectory:isManagedBook:"),
+                       isOfflineSel = obSel("isAssetOfflineWithAssetID:"),
+                       takeOfflineSel = obSel("takeBookOfflineIfManagedWithAnnotationProvider:assetID:"),
+                       wentOfflineSel = obSel(
+                           "wentOfflineAfterHandleAnnotationProvider:willEncounterAnnotationAssetVersion:"
+                           "assetAssetVersion:assetID:assetURL:copyIfGoingOffline:"),
+                       maxVersionSel = obSel("maxAnnotationAssetVersion"),
+                       offlineProviderSel = obSel("annotationProviderForOfflineDBWithAssetID:"),
+                       readSel = obSel("setAnnotationsReadEnabled:"), writeSel = obSel("setAnnotationsWriteEnabled:"),
+                       teardownSel = obSel("teardown"),
+                       removeSel = obSel("removeOfflineDBFilesWithAssetID:exceptBookVersionString:");
+    const OBValue assetID = askDescription(obSel("databaseKey")), assetURL = askDescription(urlSel);
+    Ref<HXDocumentProperties> props = properties();
+    if (!props)
+        RVU_ASSERT_FAILURE("-[HXDocumentRoot setUpAnnotationController]", "expected to access document properties but it is nil");
+    const OBValue bookVersion = props ? OBValue(props->bookVersion()) : OBValue();
+    const OBValue versionString = ask(bookVersion.object().get(), versionSel);
+    const bool managed = ask(askDescription(obSel("asset")).object().get(), managedSel).boolValue();
+    const OBValue manager = sendToClass("HXAnnotationSerializationManager", makeManagerSel,
+                                        {assetID, assetURL, versionString, askDescription(obSel("contextDirectoryPath")), OBValue(managed)});
+    Ref<OBObject> provider = suppliedAnnotationProvider();
+    if (!provider)
+        RVU_ASSERT_FAILURE("-[HXDocumentRoot setUpAnnotationController]", "expected annotationProvider to have been supplied");
+    Ref<OBObject> model = navigationModel();
+    Ref<OBObject> controller = makeService("HXAnnotationController", "initWithAnnotationProvider:documentNavigationModel:",
+                                           provider.get(), model.get());
+    const OBObject* m = manager.object().get();
+    const bool offline =
+        m && (ask(m, isOfflineSel, {assetID}).boolValue() ||
+              ask(m, takeOfflineSel, {OBValue(provider), assetID}).boolValue() ||
+              ask(m, wentOfflineSel,
+                  {OBValue(provider), ask(controller.get(), maxVersionSel), bookVersion, assetID, assetURL, OBValue(false)})
+                  .boolValue());
+    if (offline) {
+        // The shared store holds annotations of another version: this book keeps its own.
+        Ref<OBObject> own = makeService("HXAnnotationController", "initWithAnnotationProvider:documentNavigationModel:",
+                                        ask(m, offlineProviderSel, {assetID}).object().get(), model.get());
+        ask(own.get(), readSel, {OBValue(true)});
+        ask(own.get(), writeSel, {OBValue(props && props->isPreview() ? true : managed)});
+        ask(controller.get(), teardownSel);
+        controller = std::move(own);
+    }
+    ask(m, removeSel, {assetID, versionString});
+    return controller;
+}
+
+OBValue HXDocumentRoot::askDescription(OBSel selector, const OBArray& args) const {
+    return ask(bookDescription().get(), selector, args);
+}
+
+bool HXDocumentRoot::isEPUB() const { return askDescription(obSel("isEpub")).boolValue(); }
+
+bool HXDocumentRoot::shouldHyphenate() const { return askDescription(obSel("autoHyphenate")).boolValue(); }
+
+std::string HXDocumentRoot::swxDocumentBaseResourcePath() const {
+    static const OBSel urlSel = obSel("url");
+    Ref<OBURL> url = ask(askDescription(obSel("asset")).object().get(), urlSel).objectAs<OBURL>();
+    return url ? url->path() : std::string();
+}
+
+void HXDocumentRoot::resetWithDictionaryRepresentation(const OBValue& dictionary) {
+    static const OBSel resetSel = obSel("resetWithDictionaryRepresentation:");
+    ask(pagespotHistory().get(), resetSel, {dictionary});
+}
+
+Ref<OBObject> HXDocumentRoot::equationEnvironment() {
+    std::lock_guard hold(_equationLock);
+    if (_equationEnvironment || !obClassNamed("FormulonEnvironment")) return _equationEnvironment;
+    static const OBSel fontsSel = obSel("forceLoadAllMathMLFonts"), fromDataSel = obSel("environmentFromData:"),
+                       defaultSel = obSel("defaultEnvironment"), dataSel = obSel("dataForDocRelativePath:context:");
+    sendToClass("RVWPEquationInfo", fontsSel);
+    Ref<OBObject> environment;
+    Ref<HXDocumentProperties> props = properties();
+    if (props && !props->equationEnvironmentEntry().empty()) {
+        const OBValue entry = askDescription(dataSel, {OBValue(props->equationEnvironmentEntry()), OBValue()});
+        if (Ref<RVPData> data = entry.objectAs<RVPData>())
+            environment = sendToClass("FormulonEnvironment", fromDataSel, {OBValue(data->data())}).object();
+    }
+    if (!environment) environment = sendToClass("FormulonEnvironment", defaultSel).object();
+    _equationEnvironment = environment;
+    return environment;
+}
+
+bool HXDocumentRoot::incrementBackgroundReaderCount() {
+    std::lock_guard hold(_readerLock);
+    if (_cancelled) return false;
+    ++_backgroundReaderCount;
+    return true;
+}
+
+void HXDocumentRoot::decrementBackgroundReaderCount() {
+    {
+        std::lock_guard hold(_readerLock);
+        if (_backgroundReaderCount == 0) {
+            RVU_ASSERT_FAILURE("-[HXDocumentRoot decrementBackgroundReaderCount]", "no background reader is running");
+            return;
+        }
+        --_backgroundReaderCount;
+    }
+    _readerCondition.notify_all();
+}
+
+void HXDocumentRoot::cancelOrivanePubRead() {
+    std::unique_lock hold(_readerLock);
+    _cancelled = true;
+    _readerCondition.wait(hold, [&] { return _backgroundReaderCount <= 0; });
+}
+
+bool HXDocumentRoot::isCancelled() const {
+    std::lock_guard hold(_readerLock);
+    return _cancelled;
 }
 
 void HXDocumentRoot::impl_willClose() {
@@ -111,6 +265,40 @@ void HXDocumentRoot::impl_willClose() {
     }
     _contentLoadOperationQueue->cancelAllOperations();
     _contentLoadOperationQueue->waitUntilAllOperationsAreFinished();
+}
+
+// From the root's release: the services hear of it first, then everything goes in the book's order.
+void HXDocumentRoot::teardown() {
+    static const OBSel deallocSel = obSel("documentWillDealloc"), delegateSel = obSel("setDelegate:"),
+                       changesSel = obSel("hasChanges");
+    ask(_searchController.get(), deallocSel);
+    _navigationModel = nullptr;
+    _annotationController = nullptr;
+    ask(_pagespotHistory.get(), delegateSel, {OBValue()});
+    _pagespotHistory = nullptr;
+    _themeProvider = nullptr;
+    _rootNode = nullptr;
+    _properties = nullptr;
+    _stylesheet = nullptr;
+    _tocModel = nullptr;
+    _searchModel = nullptr;
+    _libraryDatabaseKey.clear();
+    _bookDescription = nullptr;
+    _zipPackage.clear();
+    _glossary = nullptr;
+    _searchIndex = nullptr;
+    _annotationSearchIndex = nullptr;
+    _equationEnvironment = nullptr;
+    _contentLoadOperationQueue->cancelAllOperations();
+    _contentLoadOperationQueue = nullptr;
+    _bookUserDefaults = nullptr;
+    _suppliedAnnotationProvider = nullptr;
+    if (ask(_moc.get(), changesSel).boolValue())
+        RVU_ASSERT_FAILURE("-[HXDocumentRoot teardown]", "User Data managed object context has uncommitted changes.");
+    _moc = nullptr;
+    _userDataManager = nullptr;
+    _glossaryController = nullptr;
+    _searchController = nullptr;
 }
 
 Ref<HXModelContentNode> HXDocumentRoot::firstLessonOfChapter(HXModelNode* chapter) const {
@@ -166,6 +354,12 @@ HX_ROOT_GETTER(Ref<HXDocumentNavigationModel>, navigationModel, _navigationModel
 HX_ROOT_GETTER(Ref<OBObject>, glossaryController, _glossaryController)
 HX_ROOT_GETTER(Ref<OBObject>, searchController, _searchController)
 HX_ROOT_GETTER(Ref<OBObject>, userDataManager, _userDataManager)
+HX_ROOT_GETTER(Ref<OBObject>, moc, _moc)
+HX_ROOT_GETTER(Ref<OBObject>, searchModel, _searchModel)
+HX_ROOT_GETTER(Ref<OBObject>, glossary, _glossary)
+HX_ROOT_GETTER(Ref<OBObject>, searchIndex, _searchIndex)
+HX_ROOT_GETTER(Ref<OBObject>, annotationSearchIndex, _annotationSearchIndex)
+HX_ROOT_GETTER(Ref<OBObject>, pagespotHistory, _pagespotHistory)
 #undef HX_ROOT_GETTER
 
 Ref<HXThemeProvider> HXDocumentRoot::themeProvider() const {
@@ -227,5 +421,22 @@ void HXDocumentRoot::obRegister(OBRegistry& r) {
         .exposed("themeProvider", &HXDocumentRoot::themeProvider)
         .exposed("annotationController", &HXDocumentRoot::annotationController)
         .exposed("reflowablePaginationController", &HXDocumentRoot::reflowablePaginationController)
-        .exposed("bookUserDefaults", &HXDocumentRoot::bookUserDefaults);
+        .exposed("bookUserDefaults", &HXDocumentRoot::bookUserDefaults)
+        .exposed("isEPUB", &HXDocumentRoot::isEPUB)
+        .exposed("shouldHyphenate", &HXDocumentRoot::shouldHyphenate)
+        .exposed("writingDirection", &HXDocumentRoot::writingDirection)
+        .exposed("theme", &HXDocumentRoot::theme)
+        .exposed("swxDocumentBaseResourcePath", &HXDocumentRoot::swxDocumentBaseResourcePath)
+        .exposed("pagespotHistory", &HXDocumentRoot::pagespotHistory)
+        .exposed("bookspotHistorySlave", &HXDocumentRoot::bookspotHistorySlave)
+        .exposed("resetWithDictionaryRepresentation:", &HXDocumentRoot::resetWithDictionaryRepresentation)
+        .exposed("equationEnvironment", &HXDocumentRoot::equationEnvironment)
+        .exposed("incrementBackgroundReaderCount", &HXDocumentRoot::incrementBackgroundReaderCount)
+        .exposed("decrementBackgroundReaderCount", &HXDocumentRoot::decrementBackgroundReaderCount)
+        .exposed("cancelOrivanePubRead", &HXDocumentRoot::cancelOrivanePubRead)
+        .exposed("moc", &HXDocumentRoot::moc)
+        .exposed("userDataManager", &HXDocumentRoot::userDataManager)
+        .exposed("suppliedAnnotationProvider", &HXDocumentRoot::suppliedAnnotationProvider)
+        .adopts("SWXDocumentResourceOwning");
+    r.protocol("SWXDocumentResourceOwning").required<std::string()>("swxDocumentBaseResourcePath");
 }

@@ -1,15 +1,19 @@
 #pragma once
-// The textbook's document root, in the least form the model needs until the
-// document issue completes it: the package's document identity, whether the
-// book was found corrupt, the queue content nodes load on, the theme provider,
-// the per-book settings, and the seams to the controllers above the model.
+// The root of one opened textbook: the node tree and the book-wide models, the
+// stylesheet with the engine's default styles, the book description and its
+// per-book settings, the navigation model, the annotation controller over the
+// app's annotation store, the services above the model (found by class name),
+// the queue content nodes load on, and the importer's background-reader count.
 
 #include "app/textbook/model/HXBookUserDefaults.h"
 #include "app/textbook/model/HXThemeProvider.h"
+#include "platform/core/OBSel.h"
+#include "platform/core/OBValue.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/rvreading/persistence/RVADocumentRoot.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -50,6 +54,40 @@ public:
     Ref<OBObject> glossaryController() const;
     Ref<OBObject> searchController() const;
     Ref<OBObject> userDataManager() const;
+    // "moc": the user-data manager's object context, made at load.
+    Ref<OBObject> moc() const;
+    // Book-wide models made with the root by class name; none while their classes are absent.
+    Ref<OBObject> searchModel() const;
+    Ref<OBObject> glossary() const;
+    Ref<OBObject> searchIndex() const;
+    Ref<OBObject> annotationSearchIndex() const;
+
+    // "isEPUB", "shouldHyphenate": the description's "isEpub" and "autoHyphenate" (NO without one).
+    bool isEPUB() const;
+    bool shouldHyphenate() const;
+    int64_t writingDirection() const noexcept { return 1; }
+    Ref<OBObject> theme() const { return {}; }
+    // "swxDocumentBaseResourcePath": the path of the description's asset URL, the package folder
+    // slide shows read their resources from; "" without one.
+    std::string swxDocumentBaseResourcePath() const;
+
+    // "pagespotHistory", also "bookspotHistorySlave": the book's page history ("HXPageSpotHistory",
+    // made empty with the root; none while that class is absent).
+    Ref<OBObject> pagespotHistory() const;
+    Ref<OBObject> bookspotHistorySlave() const { return pagespotHistory(); }
+    // "resetWithDictionaryRepresentation:": hands a stored history to the page history.
+    void resetWithDictionaryRepresentation(const OBValue& dictionary);
+
+    // "equationEnvironment": made once, under its own lock, from the package's environment entry or
+    // the typesetter's default ("FormulonEnvironment", by name; none while it is absent).
+    Ref<OBObject> equationEnvironment();
+
+    // The importer's background readers: a reader may start ("incrementBackgroundReaderCount") until
+    // the read is cancelled; "cancelOrivanePubRead" returns once every running reader has ended.
+    bool incrementBackgroundReaderCount();
+    void decrementBackgroundReaderCount();
+    void cancelOrivanePubRead();
+    bool isCancelled() const;
 
     // Main thread, after a successful read: builds the navigation model and the book's services.
     void impl_documentDidLoad();
@@ -92,6 +130,13 @@ private:
     // Replaces a service, reporting one that was already made.
     template <class T>
     void replaceService(Ref<T>& field, Ref<T> value, const char* name);
+    void makeStyles(RVPObjectContext* context);
+    // The annotation controller over the supplied provider, or over the book's own offline store when
+    // the shared one holds annotations it must not touch; none while the controller class is absent.
+    Ref<OBObject> makeAnnotationController();
+    // The description's answer to a member, by name (the opener may hand any description).
+    OBValue askDescription(OBSel selector, const OBArray& args = {}) const;
+    void teardown();
 
     std::atomic<bool> _corrupt{false};
     Ref<OBOperationQueue> _contentLoadOperationQueue;
@@ -109,5 +154,13 @@ private:
     std::string _libraryDatabaseKey;
     Ref<OBObject> _suppliedAnnotationProvider;
     Ref<HXDocumentNavigationModel> _navigationModel;
-    Ref<OBObject> _glossaryController, _searchController, _userDataManager;
+    Ref<OBObject> _glossaryController, _searchController, _userDataManager, _moc;
+    Ref<OBObject> _searchModel, _glossary, _searchIndex, _annotationSearchIndex;
+    Ref<OBObject> _pagespotHistory;
+    std::mutex _equationLock;  // held while the environment is made; never with _lock
+    Ref<OBObject> _equationEnvironment;
+    mutable std::mutex _readerLock;
+    std::condition_variable _readerCondition;
+    int64_t _backgroundReaderCount = 0;
+    bool _cancelled = false;
 };

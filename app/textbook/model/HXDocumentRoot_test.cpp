@@ -7,7 +7,14 @@
 #include "app/textbook/model/HXModelContainerNode.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
+#include "app/textbook/model/HXBookDescription.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumnStyle.h"
+#include "platform/frameworks/rvreading/styles/RVWPListStyle.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
@@ -117,4 +124,250 @@ TEST(HXDocumentRoot, LoadBuildsTheNavigationModelAndReportsServicesMadeTwice) {
     root->documentDidLoad();
     EXPECT_TRUE(capture.contains("expected nil value for 'navigationModel'"));
     EXPECT_NE(root->navigationModel(), first) << "replaced";
+}
+
+namespace {
+
+std::vector<std::string>* gReleases = nullptr;  // set by the release test only
+
+// An object that writes its name into the release log when it goes.
+class TLogged : public OBObject {
+public:
+    std::string name;
+    ~TLogged() override {
+        if (gReleases && !name.empty()) gReleases->push_back(name);
+    }
+};
+
+Ref<TLogged> logged(const char* name) {
+    auto object = adopt(new TLogged());
+    object->name = name;
+    return object;
+}
+
+// Stand-ins for the classes above the model the root finds by name.
+class TTableStyles : public OBObject {
+public:
+    static inline std::vector<std::pair<RVSStylesheet*, int64_t>> calls;
+};
+OBValue createTableStyles(OBObject*, OBSel, RVSStylesheet* sheet, int64_t preset, OBObject* colors, bool alternate) {
+    if (!colors && !alternate) TTableStyles::calls.emplace_back(sheet, preset);
+    return {};
+}
+
+class THistory : public TLogged {
+public:
+    OBValue stored;
+    void reset(const OBValue& dictionary) { stored = dictionary; }
+    void setDelegate(OBObject* delegate) {
+        if (!delegate && gReleases) gReleases->push_back("history delegate cleared");
+    }
+};
+
+class TEquations : public OBObject {
+public:
+    static inline std::atomic<int> made{0};
+    std::string from;
+};
+OBValue equationsFromData(OBObject*, OBSel, OBData data) {
+    auto environment = adopt(new TEquations());
+    environment->from = data.toString();
+    TEquations::made++;
+    return OBValue(environment);
+}
+OBValue defaultEquations(OBObject*, OBSel) {
+    auto environment = adopt(new TEquations());
+    environment->from = "default";
+    TEquations::made++;
+    return OBValue(environment);
+}
+
+class TSearchController : public TLogged {
+public:
+    TSearchController() { name = "searchController"; }
+    void willDealloc() {
+        if (gReleases) gReleases->push_back("documentWillDealloc");
+    }
+};
+class TGlossaryController : public TLogged {
+public:
+    TGlossaryController() { name = "glossaryController"; }
+};
+class TUserContext : public TLogged {
+public:
+    TUserContext() { name = "moc"; }
+    bool changes = false;
+    bool hasChanges() const { return changes; }
+};
+class TUserDataManager : public TLogged {
+public:
+    TUserDataManager() { name = "userDataManager"; }
+    Ref<OBObject> newContext() { return adopt(new TUserContext()); }
+};
+
+// The package's asset as the description asks it: its folder and whether it is an EPUB.
+class TBookAsset : public OBObject {
+public:
+    Ref<OBURL> location;
+    bool epub = false;
+    Ref<OBURL> url() const { return location; }
+    bool isEpub() const { return epub; }
+};
+
+void registerDoubles() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TLogged, OBObject>("TLogged");
+        r.def<TTableStyles, OBObject>("RVTTableStyleNetwork")
+            .classFunction("createStylesInStylesheet:presetIndex:colors:alternate:", &createTableStyles);
+        r.def<THistory, TLogged>("HXPageSpotHistory")
+            .exposed("resetWithDictionaryRepresentation:", &THistory::reset)
+            .exposed("setDelegate:", &THistory::setDelegate);
+        r.def<TEquations, OBObject>("FormulonEnvironment")
+            .classFunction("environmentFromData:", &equationsFromData)
+            .classFunction("defaultEnvironment", &defaultEquations);
+        r.def<TSearchController, TLogged>("HXSearchController").exposed("documentWillDealloc", &TSearchController::willDealloc);
+        r.def<TGlossaryController, TLogged>("HXGlossaryController");
+        r.def<TUserContext, TLogged>("TUserContext").exposed("hasChanges", &TUserContext::hasChanges);
+        r.def<TUserDataManager, TLogged>("HXUserDataManager").exposed("newManagedObjectContext", &TUserDataManager::newContext);
+        r.def<TBookAsset, OBObject>("TBookAsset").exposed("url", &TBookAsset::url).exposed("isEpub", &TBookAsset::isEpub);
+        return true;
+    }();
+    (void)once;
+}
+
+Ref<HXBookDescription> describe(const std::string& folder, bool epub, bool hyphenate) {
+    auto asset = adopt(new TBookAsset());
+    asset->location = OBURL::fileURLWithPath_isDirectory(folder, true);
+    asset->epub = epub;
+    return HXBookDescription::makeWithAsset_summary(asset, {{"book-info-auto-hyphenate", OBValue(hyphenate)}});
+}
+
+}  // namespace
+
+TEST(HXDocumentRoot, CreationMakesTheEngineDefaultStylesTheTableStylesAndAnEmptyPageHistory) {
+    registerDoubles();
+    TTableStyles::calls.clear();
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    auto root = HXDocumentRoot::makeWithContext(context.get());
+    RVSStylesheet* sheet = root->stylesheet().get();
+    EXPECT_FALSE(sheet->canCullStyles());
+    Ref<RVSStyle> paragraph = sheet->styleWithIdentifier("RVWPDefaultParagraphStyleIdentifier");
+    ASSERT_TRUE(paragraph);
+    EXPECT_EQ(paragraph, sheet->defaultStyleOfKind(RVSStyleKindParagraph)) << "text without a style uses the filled one";
+    EXPECT_DOUBLE_EQ(paragraph->valueForProperty(17).doubleValue(), 12.0);
+    EXPECT_DOUBLE_EQ(paragraph->valueForProperty(83).doubleValue(), 36.0);
+    EXPECT_TRUE(dynamic_cast<RVWPListStyle*>(sheet->styleWithIdentifier("RVWPDefaultListStyleIdentifier").get()));
+    EXPECT_TRUE(dynamic_cast<RVWPColumnStyle*>(sheet->styleWithIdentifier("RVWPDefaultColumnStyleIdentifier").get()));
+    ASSERT_EQ(TTableStyles::calls.size(), 1u);
+    EXPECT_EQ(TTableStyles::calls[0].first, sheet);
+    EXPECT_EQ(TTableStyles::calls[0].second, 0);
+
+    auto* history = dynamic_cast<THistory*>(root->pagespotHistory().get());
+    ASSERT_TRUE(history);
+    EXPECT_EQ(root->bookspotHistorySlave(), root->pagespotHistory());
+    OBDictionary stored{{"cursor", OBValue(int64_t(2))}};
+    obSendBoxed(root.get(), obSel("resetWithDictionaryRepresentation:"), {OBValue(stored)});
+    EXPECT_EQ(history->stored.dictionary()["cursor"].intValue(), 2);
+    EXPECT_EQ(root->writingDirection(), 1);
+    EXPECT_FALSE(root->theme());
+}
+
+TEST(HXDocumentRoot, EPUBHyphenationAndTheSlideShowBaseComeFromTheDescription) {
+    registerDoubles();
+    struct Case {
+        bool epub, hyphenate;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    auto folder = RVUTemporaryDirectory::make();
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    auto root = HXDocumentRoot::makeWithContext(context.get());
+    EXPECT_FALSE(root->isEPUB());
+    EXPECT_FALSE(root->shouldHyphenate());
+    EXPECT_EQ(root->swxDocumentBaseResourcePath(), "") << "no description, no package";
+    for (const Case& c : cases) {
+        root->setBookDescription(describe(folder->path(), c.epub, c.hyphenate));
+        EXPECT_EQ(obSend<bool>(root.get(), obSel("isEPUB")), c.epub);
+        EXPECT_EQ(root->shouldHyphenate(), c.hyphenate);
+        EXPECT_EQ(root->swxDocumentBaseResourcePath(), folder->path());
+    }
+    EXPECT_TRUE(obConformsToProtocol(root.get(), "SWXDocumentResourceOwning"));
+}
+
+TEST(HXDocumentRoot, TheEquationEnvironmentIsMadeOnceFromThePackageOrTheDefault) {
+    registerDoubles();
+    auto folder = RVUTemporaryDirectory::make();
+    OBFileManager::defaultManager()->createDirectoryAtPath(folder->path() + "/math", true);
+    OBFileManager::defaultManager()->createFileAtPath(folder->path() + "/math/env.xml", OBData::fromString("<env/>"));
+    struct Case {
+        const char* entry;
+        const char* from;
+    } cases[] = {{"math/env.xml", "<env/>"}, {"", "default"}, {"math/none.xml", "default"}, {"../../etc/passwd", "default"}};
+    for (const Case& c : cases) {
+        Ref<RVPObjectContext> context = RVPObjectContext::make();
+        auto root = HXDocumentRoot::makeWithContext(context.get());
+        root->setBookDescription(describe(folder->path(), false, false));
+        root->properties()->setEquationEnvironmentEntry(c.entry);
+        TEquations::made = 0;
+        std::vector<std::thread> askers;
+        std::vector<Ref<OBObject>> answers(6);
+        for (size_t i = 0; i < answers.size(); ++i) askers.emplace_back([&, i] { answers[i] = root->equationEnvironment(); });
+        for (auto& asker : askers) asker.join();
+        EXPECT_EQ(TEquations::made.load(), 1) << c.entry;
+        for (const auto& answer : answers) EXPECT_EQ(answer, answers[0]);
+        auto* environment = dynamic_cast<TEquations*>(answers[0].get());
+        ASSERT_TRUE(environment);
+        EXPECT_EQ(environment->from, c.from) << c.entry;
+    }
+}
+
+TEST(HXDocumentRoot, CancellingTheReadWaitsForEveryBackgroundReaderAndLetsNoneStartAfter) {
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    auto root = HXDocumentRoot::makeWithContext(context.get());
+    ASSERT_TRUE(root->incrementBackgroundReaderCount());
+    ASSERT_TRUE(root->incrementBackgroundReaderCount());
+    std::atomic<bool> returned{false};
+    std::thread canceller([&] {
+        root->cancelOrivanePubRead();
+        returned = true;
+    });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return root->isCancelled(); }));
+    EXPECT_FALSE(root->incrementBackgroundReaderCount()) << "no reader starts once cancelled";
+    EXPECT_FALSE(returned.load()) << "two readers still run";
+    root->decrementBackgroundReaderCount();
+    EXPECT_FALSE(returned.load()) << "one reader still runs";
+    root->decrementBackgroundReaderCount();
+    canceller.join();
+    EXPECT_TRUE(returned.load());
+    OBAssertionCapture capture;
+    root->decrementBackgroundReaderCount();
+    EXPECT_TRUE(capture.contains("no background reader is running"));
+    root->cancelOrivanePubRead();  // nothing running: returns at once
+}
+
+TEST(HXDocumentRoot, ReleaseTearsDownInTheBookOrderAndReportsUncommittedUserData) {
+    registerDoubles();
+    std::vector<std::string> releases;
+    {
+        Ref<RVPObjectContext> context = RVPObjectContext::make();
+        auto root = HXDocumentRoot::makeWithContext(context.get());
+        root->setBookDescription(logged("description"));
+        root->setSuppliedAnnotationProvider(logged("provider"));
+        root->documentDidLoad();
+        EXPECT_TRUE(root->searchController());
+        EXPECT_TRUE(root->glossaryController());
+        auto* moc = dynamic_cast<TUserContext*>(root->moc().get());
+        ASSERT_TRUE(moc) << "the user-data manager's context";
+        moc->changes = true;
+        dynamic_cast<THistory*>(root->pagespotHistory().get())->name = "history";
+        root->willClose();
+        gReleases = &releases;
+        OBAssertionCapture capture;
+        root = nullptr;
+        context = nullptr;
+        EXPECT_TRUE(capture.contains("User Data managed object context has uncommitted changes."));
+        gReleases = nullptr;
+    }
+    const std::vector<std::string> expected{"documentWillDealloc", "history delegate cleared", "history", "description",
+                                            "provider", "moc", "userDataManager", "glossaryController", "searchController"};
+    EXPECT_EQ(releases, expected);
 }
