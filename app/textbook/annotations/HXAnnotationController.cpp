@@ -1,6 +1,7 @@
 #include "HXAnnotationController.h"
 
 #include "app/textbook/model/HXModelContentNode.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 
@@ -10,9 +11,51 @@ OB_REGISTERS(HXAnnotationController);
 
 Ref<HXAnnotationController> HXAnnotationController::make() { return adopt(new HXAnnotationController()); }
 
+void HXAnnotationController::initWithAnnotationProvider_documentNavigationModel(OBObject* provider, OBObject* navigationModel) {
+    std::lock_guard hold(_lock);
+    _annotationProvider = Ref<OBObject>(provider);
+    _navigationModel = Weak<OBObject>(navigationModel);
+}
+
+Ref<OBObject> HXAnnotationController::annotationProvider() const {
+    std::lock_guard hold(_lock);
+    return _annotationProvider;
+}
+
+Ref<OBObject> HXAnnotationController::documentNavigationModel() const {
+    std::lock_guard hold(_lock);
+    return _navigationModel.lock();
+}
+
+void HXAnnotationController::setAnnotationsReadEnabled(bool enabled) {
+    std::lock_guard hold(_lock);
+    _readEnabled = enabled;
+}
+
+void HXAnnotationController::setAnnotationsWriteEnabled(bool enabled) {
+    std::lock_guard hold(_lock);
+    _writeEnabled = enabled;
+}
+
+bool HXAnnotationController::annotationsReadEnabled() const {
+    std::lock_guard hold(_lock);
+    return _readEnabled;
+}
+
+bool HXAnnotationController::annotationsWriteEnabled() const {
+    std::lock_guard hold(_lock);
+    return _writeEnabled;
+}
+
+void HXAnnotationController::teardown() {
+    std::lock_guard hold(_lock);
+    _observers.clear();
+}
+
 Ref<HXAnnotationCache> HXAnnotationController::cachedAnnotationsForContentNode(HXModelContentNode* node) {
     if (!node) return nullptr;
     std::lock_guard hold(_lock);
+    if (!_readEnabled) return HXAnnotationCache::makeWithAnnotations({});
     Ref<HXAnnotationCache>& cache = _caches[node->nodeGUID()];
     if (!cache) cache = HXAnnotationCache::makeWithAnnotations({});
     return cache;
@@ -51,6 +94,10 @@ void HXAnnotationController::changeAnnotationsOfNode(HXModelContentNode* node,
     std::vector<Ref<OBObject>> observers;
     {
         std::lock_guard hold(_lock);
+        if (!_writeEnabled) {
+            OB_REPORT("-[HXAnnotationController changeAnnotationsOfNode:]", "the book's annotations are read-only");
+            return;
+        }
         Ref<HXAnnotationCache>& cache = _caches[node->nodeGUID()];
         std::vector<Ref<HXAnnotation>> list = cache ? cache->allAnnotations() : std::vector<Ref<HXAnnotation>>{};
         change(list);
@@ -64,7 +111,15 @@ void HXAnnotationController::changeAnnotationsOfNode(HXModelContentNode* node,
 }
 
 void HXAnnotationController::obRegister(OBRegistry& r) {
-    r.def<HXAnnotationController, OBObject>("HXAnnotationController")
+    using C = HXAnnotationController;
+    r.def<C, OBObject>("HXAnnotationController")
+        .factory([] { return Ref<OBObject>(make()); })
+        .exposed("initWithAnnotationProvider:documentNavigationModel:", &C::initWithAnnotationProvider_documentNavigationModel)
+        .exposed("annotationProvider", &C::annotationProvider)
+        .exposed("documentNavigationModel", &C::documentNavigationModel)
+        .exposed("setAnnotationsReadEnabled:", &C::setAnnotationsReadEnabled)
+        .exposed("setAnnotationsWriteEnabled:", &C::setAnnotationsWriteEnabled)
+        .exposed("teardown", &C::teardown)
         .exposed("cachedAnnotationsForContentNode:", &HXAnnotationController::cachedAnnotationsForContentNode)
         .exposed("registerAnnotationObserver:forContentNode:", &HXAnnotationController::registerAnnotationObserver_forContentNode)
         .exposed("unregisterAnnotationObserver:forContentNode:", &HXAnnotationController::unregisterAnnotationObserver_forContentNode);
