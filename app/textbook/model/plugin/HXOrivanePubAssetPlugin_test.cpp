@@ -2,7 +2,13 @@
 
 #include "HXPluginTesting.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/registry/DXHelper.h"
+#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "app/reader/registry/DXAggregationPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
@@ -109,17 +115,76 @@ TEST_F(HXOrivanePubAssetPluginTest, QuickAndFullChecks) {
     EXPECT_TRUE(obCast<HXDXHelper>(plugin->helperForURL_withOptions(real.get(), {})));
 }
 
-TEST_F(HXOrivanePubAssetPluginTest, EpubBooksReachItAfterTheEpubPlugin) {
+namespace {
+
+// A zipped EPUB of a fixture folder's files ("mimetype" first and stored), with the summary lines the
+// importer's stand-in reads.
+std::string zipFixture(const std::string& fixture, const std::string& zip, const std::string& summary) {
+    const std::string folder = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/" + fixture;
+    std::vector<std::pair<std::string, std::string>> entries{{"mimetype", "application/epub+zip"}, {"summary", summary}};
+    for (const auto& e : OBFileManager::defaultManager()->enumerateDirectoryAtPath(folder))
+        if (!e.isDirectory() && e.relativePath != "mimetype")
+            entries.emplace_back(e.relativePath, OBData::dataWithContentsOfFile(e.path).value_or(OBData()).toString());
+    OBFileManager::defaultManager()->createDirectoryAtPath(zip.substr(0, zip.rfind('/')), true);
+    Ref<SFUZipOutputStream> out = SFUZipOutputStream::makeWithPath(zip);
+    for (const auto& [name, bytes] : entries) {
+        out->beginEntryWithName_isCompressed_uncompressedSize(name, name != "mimetype", bytes.size());
+        out->writeBuffer_size(bytes.data(), bytes.size());
+    }
+    EXPECT_TRUE(out->close());
+    return zip;
+}
+
+struct Opened {
+    bool done = false;
+    Ref<OBObject> viewController;
+    Ref<OBError> error;
+};
+
+}  // namespace
+
+TEST_F(HXOrivanePubAssetPluginTest, EpubBooksReachItOnlyAfterTheEpubPluginDeclines) {
+    Ref<OBError> error;
+    Ref<DXEpubInfoSource> books = DXEpubInfoSource::makeWithStorePath(root.path() + "/db/FLBookDatabase.sqlite", &error);
+    ASSERT_TRUE(books);
+    books->setAnnotationProvider(DXAnnotationProvider::makeWithStorePath(root.path() + "/db/annotations.sqlite", &error));
+    Ref<DXEpubPlugin> epubReader = DXEpubPlugin::make();
+    epubReader->setBookDatabase(books);
     Ref<DXPluginRegistry> registry = DXPluginRegistry::make();
-    registry->registerAssetEnginePlugin(DXEpubPlugin::make().get());
+    registry->registerAssetEnginePlugin(epubReader.get());
     registry->registerAssetEnginePlugin(plugin);
     EXPECT_EQ(registry->pluginForExtension("folians").get(), static_cast<OBObject*>(plugin));
     EXPECT_EQ(registry->pluginForAssetType("application/folians").get(), static_cast<OBObject*>(plugin));
-    Ref<DXAggregationPlugin> epub = obCast<DXAggregationPlugin>(registry->pluginForExtension("epub"));
-    ASSERT_TRUE(epub);
-    ASSERT_EQ(epub->plugins().size(), 2u);
-    EXPECT_TRUE(obCast<DXEpubPlugin>(epub->plugins()[0]));
-    EXPECT_EQ(epub->plugins()[1].get(), static_cast<OBObject*>(plugin));
+
+    struct Case {
+        const char* fixture;
+        const char* zip;
+        bool textbookOpens;  // else the EPUB reader keeps the book
+    } cases[] = {{"F3-fixed-layout", "Atlas.epub", true}, {"F1-reflowable", "Lantern.epub", false}};
+    for (const Case& c : cases) {
+        const std::string path = zipFixture(c.fixture, root.path() + "/books/" + c.zip, "book-info-uuid=" + std::string(c.zip) + "\n");
+        Ref<OBURL> url = OBURL::fileURLWithPath(path);
+        Ref<OBObject> epubPlugins = registry->pluginForURL(url.get());
+        ASSERT_TRUE(obCast<DXAggregationPlugin>(epubPlugins)) << "EPUB files go to the readers of EPUBs in turn";
+        Ref<OBObject> helper = DXPlugin::of(epubPlugins.get())->helperForURL_withOptions(url.get(), {});
+        auto opened = std::make_shared<Opened>();
+        DXHelper::of(helper.get())->helperViewControllerWithOptions_completion({}, [opened](Ref<OBObject> vc, Ref<OBError> e) {
+            opened->viewController = vc;
+            opened->error = e;
+            opened->done = true;
+        });
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return opened->done; })) << c.zip;
+        EXPECT_FALSE(opened->error) << c.zip;
+        auto* textbook = dynamic_cast<TBookViewController*>(opened->viewController.get());
+        EXPECT_EQ(bool(textbook), c.textbookOpens) << c.zip;
+        EXPECT_EQ(bool(dynamic_cast<FLFlowingBookViewController*>(opened->viewController.get())), !c.textbookOpens) << c.zip;
+        if (!textbook) continue;
+        auto* description = dynamic_cast<HXBookDescription*>(textbook->description.get());
+        ASSERT_TRUE(description);
+        EXPECT_TRUE(description->isEpub());
+        EXPECT_EQ(description->bookBundleUrl()->path(), path);
+        EXPECT_EQ(description->databaseKey(), c.zip);
+    }
 }
 
 TEST_F(HXOrivanePubAssetPluginTest, RequiredVersionRuleAlertsAndErrors) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the plug-in's tests stand in for: the importer's summary read (a "summary" file of
-// "key=value" lines in the package), the library's entries by path, the app's main view
+// "key=value" lines in the package folder, or a "summary" entry of a zipped book), the library's entries by path, the app's main view
 // controller that alerts are presented on, and the book view controller, which is not built yet.
 
 #include "app/reader/registry/engine/DXAssetEngine.h"
@@ -9,16 +9,30 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
+#include "platform/frameworks/rvutility/zip/SFUZipEntry.h"
 #include "platform/ui/UXViewController.h"
 
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace hxplugintest {
 
+// The summary lines of a zipped book: its "summary" entry.
+inline std::string zippedSummary(const std::string& path) {
+    Ref<SFUZipArchive> archive =
+        SFUZipArchive::isZipArchiveAtPath(path) ? SFUZipArchive::makeWithPath_collapseCommonRootDirectory(path, false) : nullptr;
+    Ref<SFUZipEntry> entry = archive ? archive->entryWithName("summary") : nullptr;
+    std::optional<OBData> bytes = entry ? entry->data() : std::nullopt;
+    return bytes ? bytes->toString() : std::string();
+}
+
 inline OBValue readProperties(OBObject*, OBSel, Ref<OBURL> url, Ref<OBError>* error) {
-    std::ifstream in(url->path() + "/summary");
+    std::istringstream zipped(zippedSummary(url->path()));
+    std::ifstream folder(url->path() + "/summary");
+    std::istream& in = zipped.str().empty() ? static_cast<std::istream&>(folder) : zipped;
     if (!in) {
         if (error) *error = OBError::make("com.orivane.Deskora.Compatibility.OrivanePubImport", 3, "no summary");
         return {};
