@@ -15,6 +15,9 @@
 #include "app/textbook/model/HXBookOpener.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXModelTesting.h"
+#include "app/textbook/model/HXTOCModel.h"
+#include "app/textbook/model/additions/OBString+RVWPListNumbering.h"
+#include "platform/dispatch/OBThread.h"
 #include "app/textbook/model/HXVynDocument.h"
 #include "app/textbook/model/plugin/HXAsset.h"
 #include "app/textbook/model/plugin/HXDXHelper.h"
@@ -34,10 +37,61 @@ using namespace hxplugintest;
 
 namespace {
 
-// The importer's structure read ("Textbook import 1"): one chapter of two lessons over the package.
+// The end-to-end book as the importer would read it: four chapters of three lessons, each lesson the
+// three pages of the reading step's body, roman front matter in the first lesson, then printed numbers
+// from 1; the first three chapters have table-of-contents tiles numbering their first pages.
+void buildTextbook(HXDocumentRoot* root, const std::string& package) {
+    RVPObjectContext* context = root->context();
+    Ref<HXPresentationType> paginated = HXPresentationType::paginatedPresentationTypeInContext(context);
+    auto top = HXModelContainerNode::makeWithTitle_includeInTOC_context("Book", false, context);
+    std::vector<Ref<HXTOCTileModel>> tiles;
+    std::vector<Ref<HXModelContentNode>> nodes;
+    for (int c = 0; c < 4; ++c) {
+        auto chapter = HXModelContainerNode::makeWithTitle_includeInTOC_context("Chapter title " + std::to_string(c + 1), true, context);
+        top->addNode(chapter);
+        for (int l = 0; l < 3; ++l) {
+            const std::string entry = "c" + std::to_string(c) + "l" + std::to_string(l) + ".xhtml";
+            OBFileManager::defaultManager()->createFileAtPath(package + "/" + entry, OBData::fromString(hxmodeltest::kText));
+            auto node = HXModelContentNode::makeWithTitle_includeInTOC_context("Lesson title " + entry, true, context);
+            node->setOrivanePubURL(package);
+            node->setOrivanePubRelativePath(entry);
+            node->setPageCount_forPresentationType(3, paginated.get());
+            chapter->addNode(node);
+            nodes.push_back(node);
+        }
+        if (c == 3) continue;
+        auto section = HXTOCTileModelEntry::make();
+        section->setSectionIdentifier(std::to_string(c + 1));
+        section->setPageIndex(uint64_t(c) * 9);
+        section->setDisplayPageNumberValue(c == 0 ? 1 : int64_t(c) * 9 - 2);
+        section->setDisplayPageNumberFormat(c == 0 ? RVWPListNumberFormatLowerRoman : RVWPListNumberFormatDecimal);
+        auto tile = HXTOCTileModel::makeWithTOCModel(root->tocModel().get());
+        tile->setPortraitEntries({section});
+        tiles.push_back(tile);
+    }
+    nodes[0]->setDisplayStartingPageNumber_presentationType(1, paginated.get());
+    nodes[0]->setDisplayStartingPageFormat_presentationType(RVWPListNumberFormatLowerRoman, paginated.get());
+    nodes[1]->setDisplayStartingPageNumber_presentationType(1, paginated.get());
+    root->tocModel()->setTiles(tiles);
+    root->setRootNode(top);
+}
+
+// The importer's structure read ("Textbook import 1"): the end-to-end book, or one chapter of two lessons.
 bool readStructure(OBObject* self, OBSel, std::string packagePath, Ref<OBError>*) {
-    hxmodeltest::buildChapters(static_cast<HXDocumentRoot*>(self), packagePath, 1, 2);
+    auto* root = static_cast<HXDocumentRoot*>(self);
+    if (packagePath.ends_with("/Four.folians"))
+        buildTextbook(root, packagePath);
+    else
+        hxmodeltest::buildChapters(root, packagePath, 1, 2);
     return true;
+}
+
+void installStructureRead() {
+    static bool once = [] {
+        OBRegistry::shared().extend("HXDocumentRoot").function("readStructureFromURL:error:", &readStructure);
+        return true;
+    }();
+    (void)once;
 }
 
 class HXOrivanePubAssetPluginTest : public UXToolkitTest {
@@ -315,11 +369,7 @@ TEST_F(HXOrivanePubAssetPluginTest, TheHelperCompletionComesOnTheMainQueue) {
 }
 
 TEST_F(HXOrivanePubAssetPluginTest, ABookOpensFromThePluginThroughTheOpener) {
-    static bool once = [] {
-        OBRegistry::shared().extend("HXDocumentRoot").function("readStructureFromURL:error:", &readStructure);
-        return true;
-    }();
-    (void)once;
+    installStructureRead();
     Ref<OBURL> url = book("Open.folians", "book-info-uuid=E2E\nbook-info-title=Cells\n");
     Ref<HXDXHelper> helper = obCast<HXDXHelper>(plugin->helperForURL_withOptions(url.get(), {}));
     ASSERT_TRUE(helper);
@@ -355,4 +405,80 @@ TEST_F(HXOrivanePubAssetPluginTest, ABookOpensFromThePluginThroughTheOpener) {
     EXPECT_EQ(brokenOpener->error()->code(), HXBookOpenerErrorObjectContextPathNotAFolder);
     EXPECT_FALSE(brokenDocument->hxDocumentRoot()->rootNode());
     brokenDocument->close();
+}
+
+// As the book view will do it: plug-in, helper, document, opener on the loading queue, then the root's
+// load on the main thread; then what the reader sees of the book it read.
+TEST_F(HXOrivanePubAssetPluginTest, ABookReadEndToEndAnswersItsUnitsPagesAnchorsAndTableOfContents) {
+    installStructureRead();
+    hxmodeltest::registerCFIReader();
+    HXModelContentLoadOperation::setReadingStep(hxmodeltest::readPagedBodies);
+    Ref<OBURL> url = book("Four.folians", "book-info-uuid=FOUR\nbook-info-title=Physics\n");
+    Ref<HXDXHelper> helper = obCast<HXDXHelper>(plugin->helperForURL_withOptions(url.get(), {}));
+    ASSERT_TRUE(helper);
+    Ref<HXVynDocument> document = HXVynDocument::makeWithBookDescription(helper->bookDescription());
+    Ref<HXDocumentRoot> root = document->hxDocumentRoot();
+    Ref<HXBookOpener> opener = HXBookOpener::makeWithDocumentRoot(root);
+    std::atomic<bool> loaded{false}, loadedOnMain{false};
+    opener->setCompletionBlock([&] {
+        obDispatchAsync(obDispatchGetMainQueue(), [&] {
+            if (opener->isSuccessful()) root->documentDidLoad();
+            loadedOnMain = OBThread::isMainThread();
+            loaded = true;
+        });
+    });
+    HXBookOpener::loadingQueue()->addOperation(opener.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return loaded.load(); }));
+    ASSERT_TRUE(opener->isSuccessful());
+    EXPECT_TRUE(loadedOnMain.load());
+
+    Ref<HXDocumentNavigationModel> model = root->navigationModel();
+    ASSERT_TRUE(model);
+    const auto& units = model->navigationUnits();
+    ASSERT_EQ(units.size(), 4u);
+    const std::vector<Ref<HXModelContentNode>>& nodes = model->contentNodes();
+    ASSERT_EQ(nodes.size(), 12u);
+    EXPECT_EQ(model->pageCount(), 36u);
+    HXPresentationType* type = nodes[0]->paginatedPresentationType();
+    struct Case { uint64_t absolute, unitRelative; };
+    for (Case c : {Case{0, 0}, {10, 1}, {17, 8}, {35, 8}, {OBNotFound, OBNotFound}})
+        EXPECT_EQ(model->navigationUnitRelativePageIndexForAbsolutePageIndex_forPresentationType(c.absolute, type), c.unitRelative)
+            << c.absolute;
+    EXPECT_EQ(model->navigationUnitRelativePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
+                  1, nodes[5].get(), type),
+              7u);
+    EXPECT_EQ(model->absolutePageIndexForNavigationUnitRelativePageIndex_inNavigationUnit_forPresentationType(7, units[1].get(), type),
+              16u);
+    EXPECT_EQ(model->majorSnippetForAbsolutePageIndex_withDocumentRoot_forPresentationType(28, root.get(), type), "Chapter 4");
+    EXPECT_EQ(model->majorSnippetForAbsolutePageIndex_withDocumentRoot_forPresentationType(34, root.get(), type), "Lesson 4.2");
+    struct Printed { uint64_t absolute; const char* label; };
+    for (Printed p : {Printed{0, "i"}, {2, "iii"}, {3, "1"}, {5, "3"}, {7, "8"}})
+        EXPECT_EQ(model->pageNumberStringForAbsolutePageIndex_forPresentationType(p.absolute, type), p.label) << p.absolute;
+    // The table of contents prints the tiles' first pages, roman in the front matter.
+    struct Toc { uint64_t page; const char* label; };
+    for (Toc t : {Toc{0, "i"}, {2, "iii"}, {9, "7"}, {20, "18"}})
+        EXPECT_EQ(root->tocModel()->displayPageNumberForPageIndex(t.page), t.label) << t.page;
+
+    // A lesson's body loads on the root's queue; its anchors find their pages and survive a CFI round trip.
+    HXModelContentNode* lesson = nodes[4].get();
+    lesson->setCfiBase("6/4");
+    auto pages = lesson->pagesForPresentationType(type);
+    ASSERT_EQ(pages.size(), 3u);
+    struct Boundary { uint64_t location; Ref<HXModelPageInfo> page; };
+    for (const Boundary& b : {Boundary{0, pages[0]}, {10, pages[0]}, {11, pages[1]}, {30, pages[2]}, {31, nullptr}}) {
+        auto anchor = HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(lesson, "body", {b.location, 0});
+        EXPECT_EQ(lesson->pageInfoForStorageAnchor_forPresentationType(anchor.get(), type), b.page) << b.location;
+    }
+    for (uint64_t offset : {0u, 10u, 15u, 27u}) {
+        const std::string fragment = lesson->cfiFragWithOffset_storageUID(offset, "body");
+        ASSERT_FALSE(fragment.empty()) << offset;
+        auto back = lesson->storageAnchorForCfiInnerPathReader(hxmodeltest::TCFIInnerPath::parse(fragment).get());
+        ASSERT_TRUE(back) << fragment;
+        EXPECT_EQ(back->range().location, offset) << fragment;
+        EXPECT_EQ(back->contentNode().get(), lesson);
+    }
+    EXPECT_EQ(lesson->cfiForOffset_storageUID(15, "body"), "Four.folians#epubcfi(/6/4!/4/4[p2]:5)");
+    document->close();
+    EXPECT_TRUE(root->isClosing());
+    HXModelContentLoadOperation::setReadingStep({});
 }
