@@ -192,7 +192,19 @@ public:
 class TGlossaryController : public TLogged {
 public:
     TGlossaryController() { name = "glossaryController"; }
+    Ref<OBObject> model;
+    void initWithModel(OBObject* glossary, OBObject*) { model = Ref<OBObject>(glossary); }
 };
+// The book-wide models made with the root: the context they live in, and the root (not retained).
+class TBookModel : public OBObject {
+public:
+    RVPObjectContext* context = nullptr;
+    OBObject* root = nullptr;
+    void initWithContext(RVPObjectContext* c) { context = c; }
+    void initWithContextAndRoot(RVPObjectContext* c, OBObject* r) { context = c, root = r; }
+};
+class TSearchModel : public TBookModel {};
+class TGlossary : public TBookModel {};
 class TUserContext : public TLogged {
 public:
     TUserContext() { name = "moc"; }
@@ -227,7 +239,12 @@ void registerDoubles() {
             .classFunction("environmentFromData:", &equationsFromData)
             .classFunction("defaultEnvironment", &defaultEquations);
         r.def<TSearchController, TLogged>("HXSearchController").exposed("documentWillDealloc", &TSearchController::willDealloc);
-        r.def<TGlossaryController, TLogged>("HXGlossaryController");
+        r.def<TGlossaryController, TLogged>("HXGlossaryController")
+            .exposed("initWithModel:documentRoot:", &TGlossaryController::initWithModel);
+        r.def<TBookModel, OBObject>("TBookModel");
+        r.def<TSearchModel, TBookModel>("HXSearchModel").exposed("initWithContext:", &TBookModel::initWithContext);
+        r.def<TGlossary, TBookModel>("HXModelGlossary")
+            .exposed("initWithContext:documentRoot:", &TBookModel::initWithContextAndRoot);
         r.def<TUserContext, TLogged>("TUserContext").exposed("hasChanges", &TUserContext::hasChanges);
         r.def<TUserDataManager, TLogged>("HXUserDataManager").exposed("newManagedObjectContext", &TUserDataManager::newContext);
         r.def<TBookAsset, OBObject>("TBookAsset").exposed("url", &TBookAsset::url).exposed("isEpub", &TBookAsset::isEpub);
@@ -271,6 +288,17 @@ TEST(HXDocumentRoot, CreationMakesTheEngineDefaultStylesTheTableStylesAndAnEmpty
     EXPECT_EQ(history->stored.dictionary()["cursor"].intValue(), 2);
     EXPECT_EQ(root->writingDirection(), 1);
     EXPECT_FALSE(root->theme());
+
+    auto* search = dynamic_cast<TBookModel*>(root->searchModel().get());
+    auto* glossary = dynamic_cast<TBookModel*>(root->glossary().get());
+    ASSERT_TRUE(search && glossary);
+    EXPECT_EQ(search->context, context.get());
+    EXPECT_EQ(glossary->context, context.get());
+    EXPECT_EQ(glossary->root, static_cast<OBObject*>(root.get()));
+    root->documentDidLoad();
+    auto* glossaryController = dynamic_cast<TGlossaryController*>(root->glossaryController().get());
+    ASSERT_TRUE(glossaryController);
+    EXPECT_EQ(glossaryController->model, root->glossary()) << "the glossary service reads the book's glossary";
 }
 
 TEST(HXDocumentRoot, EPUBHyphenationAndTheSlideShowBaseComeFromTheDescription) {
