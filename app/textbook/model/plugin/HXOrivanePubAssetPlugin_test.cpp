@@ -150,6 +150,11 @@ TEST_F(HXOrivanePubAssetPluginTest, TheShellFindsItByNameAndTheRowsHold) {
         {OBValidationRow::Method, "HXOrivanePubAssetPlugin", "currentBook"},
         {OBValidationRow::KindOf, "HXOrivanePubAssetPlugin", "HXApplicationDelegate"},
         {OBValidationRow::Method, "HXBookDescription", "language"},
+        {OBValidationRow::Method, "HXDocumentRoot", "isEPUB", "B"},
+        {OBValidationRow::Method, "HXDocumentRoot", "navigationModel"},
+        {OBValidationRow::Method, "HXDocumentRoot", "context"},
+        {OBValidationRow::Method, "HXDocumentRoot", "rootNode"},
+        {OBValidationRow::Method, "HXDocumentRoot", "tocModel"},
     };
     EXPECT_EQ(obValidationFailures(rows), std::vector<std::string>());
 }
