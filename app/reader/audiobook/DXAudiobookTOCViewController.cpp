@@ -11,7 +11,6 @@
 #include "platform/media/OBMediaTime.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXColor.h"
-#include "platform/ui/UXNavigationController.h"
 
 OB_REGISTERS(DXAudiobookTOCViewController);
 
@@ -125,11 +124,7 @@ void DXAudiobookTOCViewController::tableView_didSelectRowAtIndexPath(UXTableView
     if (auto delegate = _delegate.lock()) delegate->tocViewController_didSelectChapter(this, indexPath->row());
 }
 
-void DXAudiobookTOCViewController::done(OBObject*) {
-    UXNavigationController* navigation = navigationController();
-    UXViewController* presenter = navigation ? navigation->presentingViewController() : presentingViewController();
-    if (presenter) presenter->dismissViewControllerAnimated_completion(true);
-}
+void DXAudiobookTOCViewController::done(OBObject*) { dismissFromPresenter(); }
 
 void DXAudiobookTOCViewController::obRegister(OBRegistry& r) {
     using C = DXAudiobookTOCViewController;

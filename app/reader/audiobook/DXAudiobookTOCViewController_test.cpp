@@ -40,7 +40,7 @@ struct TMarkerOnly : OBObject, DXAudiobookTOCViewControllerDelegate {
 
 // A book of two chapters of 10 minutes in its first part and a second part of 30 minutes without
 // chapters, listed in a navigation controller on a window, under a light sensor the test reads.
-struct TOCList : DXAudiobookLibraryFixture {
+struct DXAudiobookTOCViewControllerTest : DXAudiobookLibraryFixture {
     OBManualClockScope clock{1000};
     Ref<DXAudiobookQueryMediaItem> book;
     Ref<VXPlayerManifest> manifest;
@@ -121,7 +121,7 @@ using Texts = std::vector<std::string>;
 
 }  // namespace
 
-TEST_F(TOCList, RowsShowTitlesAndLengthsAtTheRate) {
+TEST_F(DXAudiobookTOCViewControllerTest, RowsShowTitlesAndLengthsAtTheRate) {
     show();
     ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 3);
     EXPECT_EQ(column(false), (Texts{"One: Start", "One: Middle", "Two"}));
@@ -145,7 +145,7 @@ TEST_F(TOCList, RowsShowTitlesAndLengthsAtTheRate) {
     EXPECT_EQ(column(true), (Texts{"10:00", "10:00", "30:00"}));
 }
 
-TEST_F(TOCList, TheMarkerIsAtTheChapterOfTheLastStop) {
+TEST_F(DXAudiobookTOCViewControllerTest, TheMarkerIsAtTheChapterOfTheLastStop) {
     show();
     struct Case {
         double stoppedAt;
@@ -164,7 +164,7 @@ TEST_F(TOCList, TheMarkerIsAtTheChapterOfTheLastStop) {
     EXPECT_TRUE(cell(1)->chapterTitleLabel()->textColor()->isEqual(list->theme()->contentTextColor().get()));
 }
 
-TEST_F(TOCList, ChoosingARowTellsTheScreenWhenItListens) {
+TEST_F(DXAudiobookTOCViewControllerTest, ChoosingARowTellsTheScreenWhenItListens) {
     show();
     Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
     GFRect second = list->tableView()->rectForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(1, 0).get());
@@ -180,7 +180,7 @@ TEST_F(TOCList, ChoosingARowTellsTheScreenWhenItListens) {
     EXPECT_EQ(quiet->chosen, 0);
 }
 
-TEST_F(TOCList, TheNightThemeFollowsTheLightWhileShown) {
+TEST_F(DXAudiobookTOCViewControllerTest, TheNightThemeFollowsTheLightWhileShown) {
     VXTheme::setAutoNightModeEnabled(true);
     show();
     ASSERT_TRUE(list->theme());
@@ -206,7 +206,7 @@ TEST_F(TOCList, TheNightThemeFollowsTheLightWhileShown) {
     EXPECT_FALSE(list->isObservingLightLevel());
 }
 
-TEST_F(TOCList, TheSameThemeAgainDoesNotReload) {
+TEST_F(DXAudiobookTOCViewControllerTest, TheSameThemeAgainDoesNotReload) {
     show();
     VXTheme* held = list->theme();
     book->segments()[0]->setCustomTitle("Renamed");
@@ -217,7 +217,7 @@ TEST_F(TOCList, TheSameThemeAgainDoesNotReload) {
     EXPECT_EQ(column(false)[0], "Renamed");
 }
 
-TEST_F(TOCList, MadeByNameWithTheMembersTheScreenReaderChecks) {
+TEST_F(DXAudiobookTOCViewControllerTest, MadeByNameWithTheMembersTheScreenReaderChecks) {
     OBClass* cls = obClassNamed("DXAudiobookTOCViewController");
     ASSERT_TRUE(cls);
     Ref<OBObject> made = cls->makeInstance();

@@ -74,6 +74,12 @@ void DXAudiobookTableViewController::impl_setTheme(VXTheme* theme) {
     bar->setBarStyle(theme->identifier() == kVXThemeIdentifierBookshelfNightTheme ? UXBarStyleBlack : UXBarStyleDefault);
 }
 
+void DXAudiobookTableViewController::dismissFromPresenter() {
+    UXNavigationController* navigation = navigationController();
+    UXViewController* presenter = navigation ? navigation->presentingViewController() : presentingViewController();
+    if (presenter) presenter->dismissViewControllerAnimated_completion(true);
+}
+
 void DXAudiobookTableViewController::obRegister(OBRegistry& r) {
     using C = DXAudiobookTableViewController;
     r.def<C, UXTableViewController>("DXAudiobookTableViewController")

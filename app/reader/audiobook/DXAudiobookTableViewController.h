@@ -27,6 +27,8 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
+    // The done and cancel buttons: the presenter of the list's navigation controller dismisses it.
+    void dismissFromPresenter();
     void impl_setTheme(VXTheme* theme);
     void impl_viewWillAppear(bool animated);
     void impl_viewDidDisappear(bool animated);
