@@ -33,7 +33,8 @@ std::string DXAudiobookPlaybackRateController::labelRateSuffix() {
 }
 
 std::string DXAudiobookPlaybackRateController::labelForRate(const OBValue& rate) {
-    return OBNumberFormatter::localizedStringFromNumber_numberStyle(rate, OBNumberFormatterDecimalStyle) + labelRateSuffix();
+    return OBNumberFormatter::localizedStringFromNumber_numberStyle_auxiliarySymbolSuffix(rate, OBNumberFormatterDecimalStyle,
+                                                                                         labelRateSuffix());
 }
 
 void DXAudiobookPlaybackRateController::apply(const OBValue& rate) {
