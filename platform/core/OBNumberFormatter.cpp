@@ -82,6 +82,14 @@ std::string OBNumberFormatter::localizedStringFromNumber_numberStyle(const OBVal
     return f->stringFromNumber(number);
 }
 
+std::string OBNumberFormatter::localizedStringFromNumber_numberStyle_auxiliarySymbolSuffix(const OBValue& number,
+                                                                                         OBNumberFormatterStyle style,
+                                                                                         std::string_view suffix) {
+    std::string text = localizedStringFromNumber_numberStyle(number, style);
+    if (!text.empty()) text += suffix;
+    return text;
+}
+
 bool OBNumberFormatter::prepare() const {
     std::string localeId = _locale ? _locale->localeIdentifier() : OBLocale::currentLocaleIdentifier();
     if (_impl->format && _impl->builtLocale == localeId) return true;
@@ -225,5 +233,8 @@ void OBNumberFormatter::obRegister(OBRegistry& r) {
         .property("minimumFractionDigits", &OBNumberFormatter::minimumFractionDigits, &OBNumberFormatter::setMinimumFractionDigits)
         .property("maximumFractionDigits", &OBNumberFormatter::maximumFractionDigits, &OBNumberFormatter::setMaximumFractionDigits)
         .exposed("stringFromNumber:", &OBNumberFormatter::stringFromNumber)
-        .exposed("numberFromString:", &OBNumberFormatter::numberFromString);
+        .exposed("numberFromString:", &OBNumberFormatter::numberFromString)
+        .classMethod("localizedStringFromNumber:numberStyle:", &OBNumberFormatter::localizedStringFromNumber_numberStyle)
+        .classMethod("localizedStringFromNumber:numberStyle:auxiliarySymbolSuffix:",
+                     &OBNumberFormatter::localizedStringFromNumber_numberStyle_auxiliarySymbolSuffix);
 }

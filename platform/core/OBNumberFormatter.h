@@ -44,6 +44,11 @@ class OBNumberFormatter : public OBObject {
 public:
     static Ref<OBNumberFormatter> make();
     static std::string localizedStringFromNumber_numberStyle(const OBValue& number, OBNumberFormatterStyle style);
+    // The same followed by a symbol that belongs to the number (a unit such as "×"); "" for a value
+    // that is not a number, so a symbol never stands alone.
+    static std::string localizedStringFromNumber_numberStyle_auxiliarySymbolSuffix(const OBValue& number,
+                                                                                   OBNumberFormatterStyle style,
+                                                                                   std::string_view suffix);
 
     OBNumberFormatterStyle numberStyle() const;
     void setNumberStyle(OBNumberFormatterStyle style);

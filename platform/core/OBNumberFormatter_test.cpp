@@ -79,3 +79,20 @@ TEST(OBNumberFormatter, DigitSettingsAndParsing) {
     OBLocale::setCurrentLocaleIdentifier("en_US");
     EXPECT_EQ(OBNumberFormatter::localizedStringFromNumber_numberStyle(1234.5, OBNumberFormatterDecimalStyle), "1,234.5");
 }
+
+TEST(OBNumberFormatter, AnAuxiliarySymbolFollowsTheNumberInTheCurrentLocale) {
+    const std::string before = OBLocale::currentLocaleIdentifier();
+    struct Case {
+        const char* locale;
+        OBValue number;
+        const char* text;
+    } cases[] = {{"en_US", 1.25, "1.25\xC3\x97"}, {"de_DE", 0.75, "0,75\xC3\x97"}, {"en_US", int64_t(2), "2\xC3\x97"},
+                 {"en_US", "1.5", ""}, {"en_US", OBValue(), ""}};
+    for (const Case& c : cases) {
+        OBLocale::setCurrentLocaleIdentifier(c.locale);
+        EXPECT_EQ(OBNumberFormatter::localizedStringFromNumber_numberStyle_auxiliarySymbolSuffix(c.number, OBNumberFormatterDecimalStyle, "\xC3\x97"),
+                  c.text)
+            << c.locale;
+    }
+    OBLocale::setCurrentLocaleIdentifier(before);
+}

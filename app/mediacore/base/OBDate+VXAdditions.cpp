@@ -178,6 +178,17 @@ std::string stringWithDuration(double seconds) {
     return obStringWithFormat(text("%d:%02d:%02d"), c.h, c.m, c.s);
 }
 
+std::string stringWithDuration_explicitPositive(double seconds, bool explicitPositive) {
+    const int64_t whole = wholeSeconds(seconds);
+    const std::string sign = whole < 0 ? "-" : (explicitPositive && whole > 0 ? "+" : "");
+    return sign + stringWithDuration(std::fabs(double(whole)));
+}
+
+std::string stringWithDuration_explicitPositive_adjustedForRate(double seconds, bool explicitPositive, double rate) {
+    const bool usable = std::isfinite(rate) && rate > 0;
+    return stringWithDuration_explicitPositive(usable ? seconds / rate : seconds, explicitPositive);
+}
+
 std::string stringWithDurationSongWithHours(double seconds) {
     Clock c = clock(seconds);
     if (c.total < 3600) return obStringWithFormat(text("%d:%02d"), c.m, c.s);

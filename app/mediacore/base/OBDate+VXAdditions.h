@@ -56,6 +56,11 @@ std::string mailLikeDescriptionFromDate(OBDate date);
 
 // --- Durations (seconds) ---------------------------------------------------------------------
 std::string stringWithDuration(double seconds);              // "m:ss" or "h:mm:ss"
+// Signed: "-1:30", and "+1:30" when asked for an explicit plus (none on 0 or on what is no number).
+std::string stringWithDuration_explicitPositive(double seconds, bool explicitPositive);
+// The same for a span of media played at the rate (its listening time); a rate that is not
+// above 0 or not finite counts as 1.
+std::string stringWithDuration_explicitPositive_adjustedForRate(double seconds, bool explicitPositive, double rate);
 std::string stringWithDurationSongWithHours(double seconds);  // "m:ss" or "h:mm"
 std::string downloadDurationStringFromTime_Phone(double seconds);
 std::string downloadDurationStringFromTime(double seconds);

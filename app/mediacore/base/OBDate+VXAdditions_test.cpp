@@ -146,3 +146,31 @@ TEST(VXDurationStrings, ClockAndSpelledOutForms) {
     EXPECT_EQ(stringWithDurationSongWithHours(1e30), "596523:14");
     EXPECT_EQ(stringWithDurationRentalDuration(1e30), "596523 hours, 14 minutes");
 }
+
+TEST(VXDurationStrings, SignedAndAtARate) {
+    struct Case {
+        double seconds;
+        bool explicitPositive;
+        double rate;
+        const char *signedText, *atRate;
+    } cases[] = {
+        {90, true, 2, "+1:30", "+0:45"},
+        {90, false, 2, "1:30", "0:45"},
+        {-90, false, 2, "-1:30", "-0:45"},
+        {-3725, true, 1, "-1:02:05", "-1:02:05"},
+        {0, true, 1.5, "0:00", "0:00"},
+        {0.4, true, 1, "0:00", "0:00"},  // under a second: no sign on a zero
+        {-0.4, true, 1, "0:00", "0:00"},
+        {NAN, true, 1, "0:00", "0:00"},
+        {1800, true, 0, "+30:00", "+30:00"},  // a rate not above 0 counts as 1
+        {1800, true, -1, "+30:00", "+30:00"},
+        {1800, true, NAN, "+30:00", "+30:00"},
+        {1800, true, INFINITY, "+30:00", "+30:00"},
+        {1800, true, 0.75, "+30:00", "+40:00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(stringWithDuration_explicitPositive(c.seconds, c.explicitPositive), c.signedText) << c.seconds;
+        EXPECT_EQ(stringWithDuration_explicitPositive_adjustedForRate(c.seconds, c.explicitPositive, c.rate), c.atRate)
+            << c.seconds << " at " << c.rate;
+    }
+}

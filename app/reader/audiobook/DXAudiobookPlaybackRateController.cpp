@@ -4,6 +4,7 @@
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBNumberFormatter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBIndexPath.h"
 #include "platform/core/OBUserDefaults.h"
 
 #include <cmath>
@@ -32,7 +33,8 @@ std::string DXAudiobookPlaybackRateController::labelRateSuffix() {
 }
 
 std::string DXAudiobookPlaybackRateController::labelForRate(const OBValue& rate) {
-    return OBNumberFormatter::localizedStringFromNumber_numberStyle(rate, OBNumberFormatterDecimalStyle) + labelRateSuffix();
+    return OBNumberFormatter::localizedStringFromNumber_numberStyle_auxiliarySymbolSuffix(rate, OBNumberFormatterDecimalStyle,
+                                                                                         labelRateSuffix());
 }
 
 void DXAudiobookPlaybackRateController::apply(const OBValue& rate) {
@@ -52,6 +54,10 @@ int64_t DXAudiobookPlaybackRateController::currentRateRow() const {
     for (size_t i = 0; i < _rates.size(); ++i)
         if (_rates[i].doubleValue() == rate.doubleValue()) return int64_t(i);
     return 0;
+}
+
+Ref<OBIndexPath> DXAudiobookPlaybackRateController::currentRateIndexPath() const {
+    return OBIndexPath::indexPathForRow_inSection(currentRateRow(), 0);
 }
 
 void DXAudiobookPlaybackRateController::updateWithRateValue(float value) {
@@ -74,9 +80,53 @@ void DXAudiobookPlaybackRateController::selectRow(size_t row) {
     if (auto d = _delegate.lock()) d->dismissPlaybackRateController(this);
 }
 
+namespace {
+void showChecked(UXTableViewCell* cell, bool checked, UXColor* tint, const Ref<UXColor>& textColor) {
+    cell->setAccessoryType(checked ? UXTableViewCellAccessoryCheckmark : UXTableViewCellAccessoryNone);
+    cell->textLabel()->setTextColor(checked ? Ref<UXColor>(tint) : textColor);
+}
+}  // namespace
+
+Ref<UXTableViewCell> DXAudiobookPlaybackRateController::tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
+    const std::string identifier(DXAudiobookPlaybackRateCellIdentifier);
+    Ref<UXTableViewCell> cell = table->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) cell = UXTableViewCell::makeWithStyle_reuseIdentifier(UXTableViewCellStyleDefault, identifier);
+    const Row row = indexPath && indexPath->row() >= 0 ? rowAt(size_t(indexPath->row())) : Row{};
+    showChecked(cell.get(), row.checked, table->tintColor().get(), _textColor);
+    cell->textLabel()->setText(row.label);
+    cell->setBackgroundColor(UXColor::clearColor());
+    return cell;
+}
+
+void DXAudiobookPlaybackRateController::tableView_didSelectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
+    if (!indexPath || indexPath->row() < 0) return;
+    Ref<DXAudiobookPlaybackRateController> keep(this);
+    if (UXTableViewCell* cell = table->cellForRowAtIndexPath(indexPath)) showChecked(cell, true, table->tintColor().get(), _textColor);
+    selectRow(size_t(indexPath->row()));
+}
+
+Ref<OBIndexPath> DXAudiobookPlaybackRateController::tableView_willDeselectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
+    if (UXTableViewCell* cell = indexPath ? table->cellForRowAtIndexPath(indexPath) : nullptr)
+        showChecked(cell, false, nullptr, UXColor::blackColor());
+    return Ref<OBIndexPath>(indexPath);
+}
+
 void DXAudiobookPlaybackRateController::obRegister(OBRegistry& r) {
+    using C = DXAudiobookPlaybackRateController;
     r.def<DXAudiobookPlaybackRateController, OBObject>("DXAudiobookPlaybackRateController")
         .factory(nullptr)
+        .adopts("UXTableViewDataSource")
+        .adopts("UXTableViewDelegate")
+        .exposed("rates", &C::rates)
+        .exposed("player", &C::player)
+        .property("textColor", &C::textColor, &C::setTextColor)
+        .exposed("currentRateIndexPath", &C::currentRateIndexPath)
+        .exposed("tableView:numberOfRowsInSection:", &C::tableView_numberOfRowsInSection)
+        .exposed("tableView:cellForRowAtIndexPath:", &C::tableView_cellForRowAtIndexPath)
+        .exposed("tableView:didSelectRowAtIndexPath:", &C::tableView_didSelectRowAtIndexPath)
+        .exposed("tableView:willDeselectRowAtIndexPath:", &C::tableView_willDeselectRowAtIndexPath)
+        .classMethod("labelForRate:", &C::labelForRate)
+        .classMethod("labelRateSuffix", &C::labelRateSuffix)
         .exposed("currentRate", &DXAudiobookPlaybackRateController::currentRate)
         .exposed("currentRateLabel", &DXAudiobookPlaybackRateController::currentRateLabel)
         .exposed("updateWithRateValue:", &DXAudiobookPlaybackRateController::updateWithRateValue);

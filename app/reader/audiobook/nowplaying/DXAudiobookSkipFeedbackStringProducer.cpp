@@ -16,7 +16,7 @@ Ref<DXAudiobookSkipFeedbackStringProducer> DXAudiobookSkipFeedbackStringProducer
 }
 
 std::string DXAudiobookSkipFeedbackStringProducer::signedDurationString(double seconds) {
-    return (seconds < 0 ? "-" : "+") + stringWithDuration(std::fabs(seconds));
+    return stringWithDuration_explicitPositive(seconds, true);
 }
 
 std::optional<std::string> DXAudiobookSkipFeedbackStringProducer::durationStringForSkipDirection(int32_t direction, uint64_t repeatCount,
