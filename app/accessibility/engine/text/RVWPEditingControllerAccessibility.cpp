@@ -101,7 +101,8 @@ Ref<OBObject> editingRepWithCaret(OBObject* self, OBSel) {
     if (caret == OBNotFound) return nullptr;
     static const OBSel contains = obSel("rvaxRepRangeContainsLocation:");
     Ref<OBObject> last;
-    for (const OBValue& rep : rvaxValueForKey(self, "editingReps").array()) {
+    const OBValue reps = rvaxValueForKey(self, "editingReps");
+    for (const OBValue& rep : reps.array()) {
         last = Ref<OBObject>(rvaxTextCast("RVWPRepAccessibility", rep.object().get()));
         if (last && rvaxRespondsToSelectorFromExtrasProtocol(last.get(), contains, obProtocolNamed("RVWPRepAccessibilityExtras")) &&
             obSend<bool>(last.get(), contains, caret))

@@ -334,7 +334,8 @@ bool isAccessibilityElement(OBObject* self, OBSel) {
 std::vector<Ref<OBObject>> userTestingChildren(OBObject* self, OBSel sel) {
     if (OBObject* shape = parentCastTo(self, "RVDShapeRepAccessibility")) {
         std::vector<Ref<OBObject>> knobs;
-        for (const OBValue& knob : rvaxTextSendEither(shape, "rvaxKnobAccessibilityElements", "").array())
+        const OBValue elements = rvaxTextSendEither(shape, "rvaxKnobAccessibilityElements", "");
+        for (const OBValue& knob : elements.array())
             if (Ref<OBObject> k = knob.object()) knobs.push_back(std::move(k));
         return knobs;
     }
