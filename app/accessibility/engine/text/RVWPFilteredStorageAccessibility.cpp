@@ -13,7 +13,7 @@ uint64_t step(OBObject* self, const char* selector, uint64_t index) {
 
 // A new filtered storage over the storage's range, owned by the caller.
 Ref<OBObject> newFilteredStorage(OBObject* self, OBSel, Ref<OBObject> storage, OBRange range) {
-    OBClass* target = obSend<OBClass*>(self, obSel("rvaxTargetClass"));
+    auto* target = static_cast<OBClass*>(self);  // installed on the target class (or a subclass of it)
     Ref<OBObject> made;
     if (target)
         rvaxTextGuarded([&] {

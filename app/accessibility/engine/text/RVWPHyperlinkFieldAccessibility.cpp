@@ -4,6 +4,7 @@
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/platform/UXView+RVAccessibility.h"
+#include "app/accessibility/engine/text/RVWPSmartFieldAccessibility.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilitySupport.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
@@ -56,6 +57,7 @@ uint64_t accessibilityTraits(OBObject* self, OBSel sel) {
 OB_REGISTERS_FN(obRegisterRVWPHyperlinkFieldAccessibility);
 
 void obRegisterRVWPHyperlinkFieldAccessibility(OBRegistry&) {
+    RVWPSmartFieldAccessibilityRegister();
     RVAccessibilitySafeCategoryDefinition d("RVWPHyperlinkFieldAccessibility", "RVWPHyperlinkField", "RVWPSmartFieldAccessibility");
     d.method("_axShouldTreatAsCustomItemForTextElement", +[](OBObject*, OBSel) { return true; })
         .method("accessibilityLabel", &accessibilityLabel)

@@ -3,7 +3,10 @@
 // field or controller that goes leaves no reference behind.
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
+#include "app/accessibility/engine/text/RVWPSmartFieldAccessibility.h"
 #include "app/accessibility/engine/text/RVWPTextElementLinking.h"
+
+#include <utility>
 
 namespace {
 
@@ -15,7 +18,12 @@ Ref<OBObject> parentTextRep(OBObject* self, OBSel) {
 
 OB_REGISTERS_FN(obRegisterRVWPSmartFieldAccessibility);
 
-void obRegisterRVWPSmartFieldAccessibility(OBRegistry& r) {
+void obRegisterRVWPSmartFieldAccessibility(OBRegistry&) { RVWPSmartFieldAccessibilityRegister(); }
+
+void RVWPSmartFieldAccessibilityRegister() {
+    static bool once = false;
+    if (std::exchange(once, true)) return;
+    OBRegistry& r = OBRegistry::shared();
     r.protocol("RVWPRepAccessibilityContainedElement")
         .required<Ref<OBObject>()>("rvaxParentInteractiveCanvasController")
         .required<void(Ref<OBObject>)>("rvaxSetParentInteractiveCanvasController:")
