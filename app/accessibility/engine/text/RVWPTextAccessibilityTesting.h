@@ -28,7 +28,7 @@ protected:
                  "RVWPEditMenuControllerAccessibility", "RVWPInteractiveCanvasControllerAccessibility", "RVWPStorageAccessibility",
                  "RVWPFilteredStorageAccessibility", "RVWPStorageBroadcasterAccessibility", "RVWPSmartFieldAccessibility",
                  "RVWPHyperlinkFieldAccessibility", "RVWPAttachmentAccessibility", "RVWPFootnoteReferenceAttachmentAccessibility",
-                 "RVWPLayoutAccessibility", "RVUColorAccessibility"});
+                 "RVWPLayoutAccessibility"});
             return true;
         }();
         (void)once;
