@@ -1,6 +1,7 @@
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilityEditMenuController.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilityTesting.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/frameworks/rvreading/styles/RVWPListStyle.h"
@@ -114,6 +115,8 @@ TEST_F(RVWPEditingControllerAccessibility, CopyAndSelectAllAreAnnounced) {
     RVWPEditingController* e = editWithSelection({indexOf("kappa"), 5});
     ASSERT_NE(e, nullptr);
     UXAccessibilityStatus::setScreenReaderRunning(true);
+    static double later = 0;  // the clock may start each test at one time: past any earlier text operation
+    OBClock::shared().advance(later += 1.0);
     e->copy(nullptr);
     e->selectAll(nullptr);
     EXPECT_EQ(UXPasteboard::generalPasteboard()->string(), "kappa");
