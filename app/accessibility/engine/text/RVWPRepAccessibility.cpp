@@ -369,7 +369,9 @@ Ref<OBObject> beginEditing(OBObject* self, OBSel, Ref<OBObject>* chosenOut) {
     }
     Ref<OBObject> icc = canvasControllerOf(self);
     Ref<OBObject> editor;
-    if (icc)
+    // Already being edited: the editor there keeps its state (a second editor would replace it).
+    if (chosen.get() == self && isEditing(self)) editor = obSend<Ref<OBObject>>(self, obSel("rvaxEditingController"));
+    if (icc && !editor)
         rvaxTextGuarded([&] {
             static const OBSel text = obSel("beginEditingTextRep:");
             if (obRespondsToSelector(icc.get(), text)) {

@@ -166,9 +166,12 @@ TEST_F(RVWPRepAccessibility, SelectionsFromTheScreenReaderPlaceTheCaretInsideThe
         {{6, 4}, {6, 4}},
         {{length + 9, 3}, {6, 4}},  // after the rep with a length: nothing changes
     };
+    Ref<RVWPEditingController> first;  // held, so a new editor can never take its place in memory
     for (const Case& c : cases) {
         obSend<void>(rep, obSel("_accessibilitySetSelectedTextRange:"), c.asked);
         ASSERT_NE(editor(), nullptr);
+        if (!first) first = Ref<RVWPEditingController>(editor());
+        EXPECT_EQ(editor(), first.get()) << "the editor there goes on editing (a new one would drop its undo steps)";
         EXPECT_EQ(editor()->selection()->range(), c.selected) << c.asked.location << "," << c.asked.length;
         EXPECT_EQ(ask<OBRange>(rep, "_accessibilitySelectedTextRange"), c.selected);
     }
