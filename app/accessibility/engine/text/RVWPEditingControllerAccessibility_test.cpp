@@ -86,13 +86,20 @@ TEST_F(RVWPEditingControllerAccessibility, WithTheScreenReaderTheMenuShowsOnlyFo
     auto* shared = RVWPEditMenuController::sharedEditMenuController();
     menu->itemTapped(menu->buttonForTitle("Bold"));
     OBTestPump::drain();
+    EXPECT_EQ(announcements(), std::vector<std::string>{"Bold, on"});
     editor()->p_updateHUDState();
     EXPECT_FALSE(ask<bool>(shared, "rvaxAllowsMenuVisible")) << "the next update spends the permission";
+    heard.clear();
     shared->hideEditMenu();
+    OBTestPump::drain();
+    EXPECT_EQ(count(UXAccessibilitySelectionChangedNotification), 1u) << "the selection is shown afresh once the menu hid";
     editor()->p_updateHUDState();
     EXPECT_FALSE(menu->isMenuVisible()) << "and the menu stays away after it";
-    EXPECT_EQ(editor()->selection()->range(), (OBRange{at, 6})) << "the selection shown afresh after the menu closed";
-    EXPECT_EQ(announcements().back(), "Bold, on");
+    heard.clear();
+    UXMenuController::sharedMenuController()->setMenuVisible(true);
+    UXMenuController::sharedMenuController()->setMenuVisible(false);
+    EXPECT_EQ(count(UXAccessibilitySelectionChangedNotification), 0u) << "one hiding is heard, then no more";
+    EXPECT_EQ(editor()->selection()->range(), (OBRange{at, 6})) << "the same selection, shown afresh";
 }
 
 TEST_F(RVWPEditingControllerAccessibility, AWordWithoutADefinitionIsSaidSoAndNoDictionaryOpens) {

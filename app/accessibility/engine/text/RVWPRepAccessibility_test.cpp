@@ -51,6 +51,7 @@ protected:
 TEST_F(RVWPRepAccessibility, TheValueIsTheRepsTextAndARangeOutsideItAnswersNone) {
     const std::string all = text->string();
     EXPECT_EQ(ask<std::string>(rep, "accessibilityValue"), all);
+    EXPECT_EQ(ask<std::string>(rep, "rvaxSummaryDescription"), all);
     EXPECT_TRUE(ask<bool>(rep, "_rvaxHasTextContent"));
     OBRange word{indexOf("gamma"), 5};
     EXPECT_EQ(ask<std::string>(rep, "_accessibilityValueForRange:", &word), "gamma");
@@ -93,6 +94,11 @@ TEST_F(RVWPRepAccessibility, InlineObjectsAreSpokenAsTheirLabelOrOfferedAsTokens
         }
         ASSERT_NE(attributed, nullptr);
         EXPECT_EQ(attributed->attributeAtIndex(std::string(RVAccessibilityTokenAttachment), c.tokenAt).object().get(), drawn);
+        std::vector<std::pair<OBObject*, uint64_t>> attached;
+        obSend<void>(rep, obSel("rvaxEnumerateAttachedReps:"), std::function<void(OBObject*, uint64_t, bool*)>([&](OBObject* r, uint64_t at, bool*) {
+                         attached.emplace_back(r, at);
+                     }));
+        EXPECT_EQ(attached, (std::vector<std::pair<OBObject*, uint64_t>>{{drawn, c.at}})) << "the token's rep, at its character";
     }
 
     showText("ab");
