@@ -3,7 +3,14 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
 
+// The canvas categories' library, when the program links it (a weak reference: no link of ours). Its
+// registration runs once whoever calls it first, so calling it here puts the canvas bases before ours
+// whatever the program's link order.
+void obRegisterLibrary_app_accessibility_engine_canvas(OBRegistry&) __attribute__((weak));
+
 std::string rvaxTextBaseCategoryName(std::string_view wanted) {
+    if (!RVAccessibilitySafeCategoryClassNamed(wanted) && obRegisterLibrary_app_accessibility_engine_canvas)
+        obRegisterLibrary_app_accessibility_engine_canvas(OBRegistry::shared());
     return RVAccessibilitySafeCategoryClassNamed(wanted) ? std::string(wanted) : "RVAccessibilitySafeCategory";
 }
 
