@@ -178,9 +178,7 @@ void assignIntProperty(OBObject* self, OBSel sel, int32_t property, int32_t valu
     const char* word = property == 19 ? "bold" : property == 20 ? "italic" : property == 22 ? "underline" : nullptr;
     if (!word) return;
     const std::string state = RVAccessibilityLocalizedString(value == 1 ? "font.attribute.on" : "font.attribute.off");
-    RVAccessibilityPostAnnouncementNotification(
-        self, __RVAccessibilityStringForVariables(true, {OBValue(RVAccessibilityLocalizedString(word)), OBValue(state),
-                                                         OBValue(__RVAccessibilityStringForVariablesSentinel)}));
+    RVAccessibilityPostAnnouncementNotification(self, rvaxTextJoinedWithComma(RVAccessibilityLocalizedString(word), state));
 }
 
 template <const char* Action>

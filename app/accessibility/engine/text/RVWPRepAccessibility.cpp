@@ -48,10 +48,6 @@ OBValue propertyAt(OBObject* storage, int32_t property, uint64_t index, OBRange*
     return value;
 }
 
-std::string joinComma(const std::string& a, const std::string& b) {
-    return __RVAccessibilityStringForVariables(true, {OBValue(a), OBValue(b), OBValue(__RVAccessibilityStringForVariablesSentinel)});
-}
-
 OBObject* parentCastTo(OBObject* self, std::string_view categoryName) {
     return rvaxTextCast(categoryName, rvaxTextParentRep(self).get(), false);
 }
@@ -305,7 +301,7 @@ std::string placeholderDescription(OBObject* self, OBSel) {
 }
 
 std::string accessibilityLabel(OBObject* self, OBSel) {
-    return joinComma(obSend<std::string>(self, obSel("_rvaxParentPlaceholderDescription")),
+    return rvaxTextJoinedWithComma(obSend<std::string>(self, obSel("_rvaxParentPlaceholderDescription")),
                      obSend<std::string>(self, obSel("_rvaxParentShapeLabel")));
 }
 
@@ -314,7 +310,7 @@ std::string accessibilityHint(OBObject* self, OBSel sel) {
     const std::string edit = rvaxTextIsSelected(self) ? RVAccessibilityLocalizedString("edit.hint") : std::string();
     std::string shapeHint = obSend<std::string>(self, obSel("_rvaxParentShapeHint"));
     if (shapeHint.empty()) shapeHint = RVAccessibilitySuperOr<std::string>({}, category, self, sel);
-    return joinComma(edit, shapeHint);
+    return rvaxTextJoinedWithComma(edit, shapeHint);
 }
 
 bool repRangeIsHeading(OBObject* self, OBSel) {

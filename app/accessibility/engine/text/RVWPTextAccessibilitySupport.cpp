@@ -58,6 +58,11 @@ Ref<OBObject> rvaxTextEngineCanvasController(OBObject* rep) {
     return canvas ? rvaxValueForKey(canvas.get(), "canvasController").object() : nullptr;
 }
 
+std::string rvaxTextJoinedWithComma(const std::string& first, const std::string& second) {
+    return __RVAccessibilityStringForVariables(
+        true, {OBValue(first), OBValue(second), OBValue(__RVAccessibilityStringForVariablesSentinel)});
+}
+
 std::string rvaxTextBounded(std::string text) {
     size_t characters = 0;
     for (size_t i = 0; i < text.size(); ++i) {

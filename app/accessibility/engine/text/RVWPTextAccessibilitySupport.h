@@ -37,5 +37,8 @@ Ref<OBObject> rvaxTextRepForSelecting(OBObject* rep);
 // The engine's canvas controller of a rep: its canvas's controller.
 Ref<OBObject> rvaxTextEngineCanvasController(OBObject* rep);
 
+// The two joined with ", " (either alone when the other is empty).
+std::string rvaxTextJoinedWithComma(const std::string& first, const std::string& second);
+
 // Book text cut to RVWPSpokenTextLimit characters, never inside a UTF-8 sequence.
 std::string rvaxTextBounded(std::string text);
