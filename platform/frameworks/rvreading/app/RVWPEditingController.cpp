@@ -255,7 +255,11 @@ void RVWPEditingController::replaceRange_withText(OBRange range, const std::stri
     setInsertionPoint(inserted.location + inserted.length);
 }
 
-void RVWPEditingController::insertText(const std::string& text) { replaceRange_withText(_selection->range(), text); }
+void RVWPEditingController::insertText(const std::string& text) {
+    static const OBSel sel = obSel("insertText:");
+    obSend<void>(this, sel, text);
+}
+void RVWPEditingController::impl_insertText(const std::string& text) { replaceRange_withText(_selection->range(), text); }
 
 // A surrogate pair is one character: it goes whole.
 bool RVWPEditingController::isSurrogatePairAt(uint64_t index) const {
@@ -283,15 +287,27 @@ void RVWPEditingController::deleteForward() {
     replaceRange_withText(range, "");
 }
 
-void RVWPEditingController::selectAll(OBObject*) { setSelection(RVWPSelection::makeWithRange({0, _storage->length()}).get()); }
+void RVWPEditingController::selectAll(OBObject* sender) {
+    static const OBSel sel = obSel("selectAll:");
+    obSend<void>(this, sel, sender);
+}
+void RVWPEditingController::impl_selectAll(OBObject*) { setSelection(RVWPSelection::makeWithRange({0, _storage->length()}).get()); }
 
-void RVWPEditingController::copy(OBObject*) {
+void RVWPEditingController::copy(OBObject* sender) {
+    static const OBSel sel = obSel("copy:");
+    obSend<void>(this, sel, sender);
+}
+void RVWPEditingController::impl_copy(OBObject*) {
     const OBRange range = _selection->range();
     if (!range.length) return;
     UXPasteboard::generalPasteboard()->setString(_storage->stringEquivalentFromRange(range));
 }
 
-void RVWPEditingController::definitionAction(OBObject*) {
+void RVWPEditingController::definitionAction(OBObject* sender) {
+    static const OBSel sel = obSel("definitionAction:");
+    obSend<void>(this, sel, sender);
+}
+void RVWPEditingController::impl_definitionAction(OBObject*) {
     RVDInteractiveCanvasController* icc = interactiveCanvasController();
     auto* host = icc ? dynamic_cast<UXViewController*>(icc->layerHost()) : nullptr;
     const OBRange range = _selection->range();
@@ -312,8 +328,16 @@ void RVWPEditingController::showSubmenu(Submenu submenu) {
         submenuItems(), this, rva_boundsRectForRange(rep, _selection->range()), icc->canvasView());
 }
 
-void RVWPEditingController::styleAction(OBObject*) { showSubmenu(Submenu::Style); }
-void RVWPEditingController::replaceAction(OBObject*) { showSubmenu(Submenu::Replace); }
+void RVWPEditingController::styleAction(OBObject* sender) {
+    static const OBSel sel = obSel("styleAction:");
+    obSend<void>(this, sel, sender);
+}
+void RVWPEditingController::replaceAction(OBObject* sender) {
+    static const OBSel sel = obSel("replaceAction:");
+    obSend<void>(this, sel, sender);
+}
+void RVWPEditingController::impl_styleAction(OBObject*) { showSubmenu(Submenu::Style); }
+void RVWPEditingController::impl_replaceAction(OBObject*) { showSubmenu(Submenu::Replace); }
 
 // On, unless the whole selection has it on already.
 void RVWPEditingController::toggleProperty(int32_t property) {
@@ -363,6 +387,10 @@ void RVWPEditingController::setCharacterRuns(OBRange range, const std::vector<Ch
 
 void RVWPEditingController::assignIntProperty_value_toSelection_forParagraph(int32_t property, int32_t value, RVWPSelection* selection,
                                                                             bool forParagraph) {
+    static const OBSel sel = obSel("assignIntProperty:value:toSelection:forParagraph:");
+    obSend<void>(this, sel, property, value, selection, forParagraph);
+}
+void RVWPEditingController::impl_assignIntProperty(int32_t property, int32_t value, RVWPSelection* selection, bool forParagraph) {
     if (_tornDown || !canEditTextString()) return;
     OBRange range = clampedRange(selection ? selection->range() : _selection->range());
     if (forParagraph) {
@@ -547,22 +575,22 @@ void RVWPEditingController::obRegister(OBRegistry& r) {
         .exposed("editorCanHideEditMenu", &RVWPEditingController::editorCanHideEditMenu)
         .exposed("setIsBecomingActive:", &RVWPEditingController::setIsBecomingActive)
         .exposed("unfilteredText", &RVWPEditingController::unfilteredText)
-        .exposed("insertText:", &RVWPEditingController::insertText)
+        .dispatched("insertText:", &RVWPEditingController::impl_insertText)
         .exposed("deleteBackward", &RVWPEditingController::deleteBackward)
         .exposed("deleteForward", &RVWPEditingController::deleteForward)
         .exposed("replaceRange:withText:", &RVWPEditingController::replaceRange_withText)
-        .exposed("selectAll:", &RVWPEditingController::selectAll)
-        .exposed("copy:", &RVWPEditingController::copy)
-        .exposed("definitionAction:", &RVWPEditingController::definitionAction)
-        .exposed("styleAction:", &RVWPEditingController::styleAction)
-        .exposed("replaceAction:", &RVWPEditingController::replaceAction)
+        .dispatched("selectAll:", &RVWPEditingController::impl_selectAll)
+        .dispatched("copy:", &RVWPEditingController::impl_copy)
+        .dispatched("definitionAction:", &RVWPEditingController::impl_definitionAction)
+        .dispatched("styleAction:", &RVWPEditingController::impl_styleAction)
+        .dispatched("replaceAction:", &RVWPEditingController::impl_replaceAction)
         .exposed("toggleBoldface:", &RVWPEditingController::toggleBoldface)
         .exposed("toggleItalics:", &RVWPEditingController::toggleItalics)
         .exposed("toggleUnderline:", &RVWPEditingController::toggleUnderline)
         .exposed("uppercaseWord:", &RVWPEditingController::uppercaseWord)
         .exposed("lowercaseWord:", &RVWPEditingController::lowercaseWord)
         .exposed("capitalizeWord:", &RVWPEditingController::capitalizeWord)
-        .exposed("assignIntProperty:value:toSelection:forParagraph:", &RVWPEditingController::assignIntProperty_value_toSelection_forParagraph)
+        .dispatched("assignIntProperty:value:toSelection:forParagraph:", &RVWPEditingController::impl_assignIntProperty)
         .exposed("p_charIndexByMovingCharIndex:withEolAffinity:toBoundary:inDirection:preferPosition:isLeadingEdge:",
                  &RVWPEditingController::p_charIndexByMovingCharIndex_withEolAffinity_toBoundary_inDirection_preferPosition_isLeadingEdge)
         .exposed("rvax_listItemLabelForCharIndex:textIsLiteral:", &RVWPEditingController::rvax_listItemLabelForCharIndex_textIsLiteral)

@@ -140,6 +140,13 @@ protected:
     void impl_updateHUDState();
     bool impl_canEditTextString() { return true; }
     void impl_teardown();
+    void impl_insertText(const std::string& text);
+    void impl_selectAll(OBObject* sender);
+    void impl_copy(OBObject* sender);
+    void impl_definitionAction(OBObject* sender);
+    void impl_styleAction(OBObject* sender);
+    void impl_replaceAction(OBObject* sender);
+    void impl_assignIntProperty(int32_t property, int32_t value, RVWPSelection* selection, bool forParagraph);
 
 private:
     RVWPRep* repAtUnscaledPoint(GFPoint point) const;

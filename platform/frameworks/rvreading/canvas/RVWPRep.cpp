@@ -147,6 +147,11 @@ UXLayer* RVWPRep::caretLayer() {
 }
 
 void RVWPRep::pulseCaret() {
+    static const OBSel sel = obSel("pulseCaret");
+    obSend<void>(this, sel);
+}
+
+void RVWPRep::impl_pulseCaret() {
     Ref<UXBasicAnimation> pulse = UXBasicAnimation::animationWithKeyPath("opacity");
     pulse->setFromValue(OBValue(1.0));
     pulse->setToValue(OBValue(0.0));
@@ -314,7 +319,7 @@ void RVWPRep::obRegister(OBRegistry& r) {
         .exposed("canEditWithEditor:", &RVWPRep::canEditWithEditor)
         .exposed("isSelectionHighlightSuppressed", &RVWPRep::isSelectionHighlightSuppressed)
         .exposed("p_canRepBeginEditingOnDoubleTap", &RVWPRep::p_canRepBeginEditingOnDoubleTap)
-        .exposed("pulseCaret", &RVWPRep::pulseCaret)
+        .dispatched("pulseCaret", &RVWPRep::impl_pulseCaret)
         .dispatched("processFindUIStateChangedNotificationUserInfo:", &RVWPRep::impl_processFindUIStateChanged)
         .dispatched("pulseAnimationDidStop:", &RVWPRep::impl_pulseAnimationDidStop)
         .dispatched("willBeRemoved", &RVWPRep::impl_willBeRemoved)

@@ -86,6 +86,7 @@ private:
     void impl_pulseAnimationDidStop(UXAnimation* animation);
     void animationDidStop_finished(UXAnimation* animation, bool) { pulseAnimationDidStop(animation); }
     void impl_willBeRemoved();
+    void impl_pulseCaret();
     bool impl_shouldCreateKnobs();
     std::vector<Ref<OBObject>> impl_createKnobs();
     void impl_knobDidMove(OBObject* knob, GFPoint position);

@@ -6,7 +6,11 @@
 
 OB_REGISTERS(RVWPAttachment);
 
-void RVWPAttachment::setParentStorage(RVWPStorage* storage) { _parentStorage = Weak<RVWPStorage>(storage); }
+void RVWPAttachment::setParentStorage(RVWPStorage* storage) {
+    static const OBSel sel = obSel("setParentStorage:");
+    obSend<void>(this, sel, storage);
+}
+void RVWPAttachment::impl_setParentStorage(RVWPStorage* storage) { _parentStorage = Weak<RVWPStorage>(storage); }
 
 uint64_t RVWPAttachment::findCharIndex() const {
     Ref<RVWPStorage> storage = parentStorage();
@@ -23,7 +27,7 @@ void RVWPAttachment::obRegister(OBRegistry& r) {
         .adopts("RVKDocumentObject")
         .exposed("findCharIndex", &RVWPAttachment::findCharIndex)
         .exposed("parentStorage", &RVWPAttachment::parentStorage)
-        .exposed("setParentStorage:", &RVWPAttachment::setParentStorage)
+        .dispatched("setParentStorage:", &RVWPAttachment::impl_setParentStorage)
         .dispatched("wasRemovedFromDocumentRoot:", &RVWPAttachment::impl_wasRemovedFromDocumentRoot)
         .factory(nullptr);
 }

@@ -31,5 +31,6 @@ protected:
 
 private:
     void impl_wasRemovedFromDocumentRoot(RVKDocumentRoot*) {}
+    void impl_setParentStorage(RVWPStorage* storage);
     Weak<RVWPStorage> _parentStorage;
 };

@@ -18,6 +18,11 @@ void RVWPStorageBroadcaster::removeObserver(OBObject* observer) {
 
 void RVWPStorageBroadcaster::broadcastStorage_didChangeRange_delta_broadcastKind(RVWPStorage* storage, OBRange range,
                                                                                  int64_t delta, int32_t kind) {
+    static const OBSel broadcast = obSel("broadcastStorage:didChangeRange:delta:broadcastKind:");
+    obSend<void>(this, broadcast, storage, range, delta, kind);
+}
+
+void RVWPStorageBroadcaster::impl_broadcast(RVWPStorage* storage, OBRange range, int64_t delta, int32_t kind) {
     static const OBSel sel = obSel("storage:didChangeRange:delta:broadcastKind:");
     const std::vector<Weak<OBObject>> observers = _observers;  // observers may leave while hearing
     for (const auto& weak : observers)
@@ -26,6 +31,5 @@ void RVWPStorageBroadcaster::broadcastStorage_didChangeRange_delta_broadcastKind
 
 void RVWPStorageBroadcaster::obRegister(OBRegistry& r) {
     r.def<RVWPStorageBroadcaster, OBObject>("RVWPStorageBroadcaster")
-        .exposed("broadcastStorage:didChangeRange:delta:broadcastKind:",
-                 &RVWPStorageBroadcaster::broadcastStorage_didChangeRange_delta_broadcastKind);
+        .dispatched("broadcastStorage:didChangeRange:delta:broadcastKind:", &RVWPStorageBroadcaster::impl_broadcast);
 }

@@ -34,5 +34,6 @@ public:
 
 private:
     RVWPStorageBroadcaster() = default;
+    void impl_broadcast(RVWPStorage* storage, OBRange range, int64_t delta, int32_t kind);
     std::vector<Weak<OBObject>> _observers;
 };
