@@ -1,5 +1,7 @@
 #include "FLTOCViewController.h"
 
+#include "app/reader/bookmodel/FLLocation.h"
+
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/themes/VXThemePage.h"
 #include "app/mediacore/themes/VXThemePageNight.h"
@@ -34,7 +36,8 @@ std::string overrideTOCFontFamily() {
     OBClass* styles = obClassNamed("FLStyleManager");
     if (!styles) return {};
     const Ref<OBObject> shared = obSendBoxed(styles, obSel("sharedInstance")).object();
-    return shared ? obSendBoxed(shared.get(), obSel("overrideTOCFontFamily")).stringValue() : std::string();
+    static const OBSel familySel = obSel("overrideTOCFontFamily");
+    return shared && obRespondsToSelector(shared.get(), familySel) ? obSendBoxed(shared.get(), familySel).stringValue() : std::string();
 }
 }  // namespace
 
@@ -296,6 +299,8 @@ void FLTOCViewController::impl_releaseViews() {
     obSendSuper<void>(this, obClassOf<FLDirectoryContent>(), OB_SEL("releaseViews"));
 }
 
+Ref<FLLocation> FLTOCViewController::impl_currentLocation() { return FLLocation::makeWithOrdinal(-101); }
+
 void FLTOCViewController::obRegister(OBRegistry& r) {
     using C = FLTOCViewController;
     r.def<C, FLDirectoryContent>("FLTOCViewController")
@@ -308,6 +313,7 @@ void FLTOCViewController::obRegister(OBRegistry& r) {
         .dispatched("calculateFontSize", &C::impl_calculateFontSize)
         .dispatched("fetchedResultsController", &C::impl_fetchedResultsController)
         .dispatched("scrollView", &C::impl_scrollView)
+        .dispatched("currentLocation", &C::impl_currentLocation)
         .dispatched("updateView", &C::impl_nothing)
         .dispatched("paginationDidLoad", &C::impl_nothing)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)

@@ -135,6 +135,8 @@ private:
     double impl_calculateFontSize();
     OBFetchedResultsController* impl_fetchedResultsController() { return tocFetchedResultsController(); }
     UXScrollView* impl_scrollView() { return nullptr; }
+    // Every directory screen stands where the directory does.
+    Ref<FLLocation> impl_currentLocation();
     void impl_nothing() {}
     void impl_viewWillAppear(bool animated);
     void impl_viewWillDisappear(bool animated);

@@ -391,12 +391,13 @@ bool FLTOCWebViewController::webView_shouldStartLoadWithRequest_navigationType(U
 
 void FLTOCWebViewController::obRegister(OBRegistry& r) {
     using C = FLTOCWebViewController;
-    r.def<C, FLTOCContentViewController>("FLTOCWebViewController")
+    r.def<C, FLTOCViewController>("FLTOCWebViewController")
         .adopts("UXWebViewDelegate")
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
         .dispatched("reload", &C::impl_reload)
+        .dispatched("scrollView", &C::impl_scrollView)
         .exposed("webView", &C::webView)
         .exposed("loadHTML", &C::loadHTML)
         .exposed("updatePageNumberStrings", &C::updatePageNumberStrings)

@@ -7,14 +7,14 @@
 // entry of the reader's place marked and scrolled to. A tap on an entry takes
 // the reader there.
 
-#include "FLTOCContentViewController.h"
+#include "FLTOCViewController.h"
 
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/view/UXWebViewDelegate.h"
 
 class UXPreviewingContext;
 
-class FLTOCWebViewController : public FLTOCContentViewController, public UXWebViewDelegate {
+class FLTOCWebViewController : public FLTOCViewController, public UXWebViewDelegate {
 public:
     FLTOCWebViewController() = default;
     ~FLTOCWebViewController() override;
@@ -60,7 +60,7 @@ private:
     void impl_viewDidLoad();
     void impl_viewDidLayoutSubviews();
     void impl_reload();
-    void layoutRows() override {}
+    UXScrollView* impl_scrollView() { return _webView ? _webView->scroller() : nullptr; }
     // The page holds the entries read last.
     bool showsEntries() const;
     // The navigation entry of a row of the contents; none past them.

@@ -13,7 +13,7 @@ TEST_F(TOCWebViewControllerTest, EntriesReachThePageAsDataSoMarkupAndQuotesInATi
     ASSERT_GE(chapters.size(), 2u);
     const std::string hostile = "<b>\"Bold\"</b> & 'quoted' <img src=x>";
     chapters[0]->setName(hostile);
-    show(FLTOCContentViewController::TypeContents);
+    show(FLTOCViewController::TypeContents);
     list->view()->setFrame({{0, 0}, {600, 800}});
     list->view()->layoutIfNeeded();
     ASSERT_TRUE(OBTestPump::runUntil([&] { return list->contentSize().width > 0; }, 20)) << "the page laid its entries out";
