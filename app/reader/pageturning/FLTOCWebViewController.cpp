@@ -11,9 +11,12 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/draw/GFColor.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFImage.h"
 #include "platform/net/OBURLRequest.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXPreviewingContext.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/web/view/UXWebView.h"
 
 #include <cmath>
@@ -34,7 +37,8 @@ constexpr std::string_view kVerticalTOCTemplate = R"TMPL(<!DOCTYPE html>
 html, body { margin: 0; padding: 0; background-color: {{ themeContentBackgroundColor }}; }
 #setupWritingMode { -webkit-writing-mode: {{ toc_writing_mode }}; writing-mode: {{ toc_writing_mode }};
     margin: 0; padding: 0 {{ rightContentInset }} 0 0; list-style: none; }
-li { margin: 0 {{ rightIndent }} 0 0; padding: 0; }
+li { margin: 0 {{ rightIndent }} 0 0; padding: 0; background-image: url("{{ dividerImageURI }}");
+    background-repeat: repeat-y; background-position: left top; }
 li.indentation0 { padding-top: {{ leftIndentZero }}; }
 li.indentation1 { padding-top: {{ leftIndentOne }}; }
 li.indentation2, li.indentation3, li.indentation4 { padding-top: {{ leftIndentTwo }}; }
@@ -183,7 +187,7 @@ OBObject* FLTOCWebViewController::chapterAtRow(int64_t row) const {
 
 void FLTOCWebViewController::impl_viewDidLayoutSubviews() {
     if (!_webView) return;
-    _webView->setFrame(view()->bounds());
+    centerWebView();
     if (!book()) return;
     reloadEntries();
     if (!_htmlLoaded || !showsEntries()) loadHTML();
@@ -225,21 +229,22 @@ std::string FLTOCWebViewController::htmlMarkup() {
         OBDictionary chapter;
         chapter.set("href", OBValue("row-" + std::to_string(i)));
         chapter.set("title", OBValue(entry.title));
-        chapter.set("pageNumber", OBValue(pageLabel(entry.pageNumber)));
+        chapter.set("pageNumber", OBValue(entry.excludedFromSample ? std::string() : pageLabel(entry.pageNumber)));
         chapter.set("pageInteger", OBValue(entry.pageNumber));
-        chapter.set("class", OBValue("indentation" + std::to_string(entry.indentation)));
+        chapter.set("class", OBValue("indentation" + std::to_string(entry.indentation) + (entry.excludedFromSample ? " notPageExists" : "")));
         chapter.set("id", OBValue("li" + std::to_string(i)));
         chapter.set("rowIndex", OBValue(i));
         chapter.set("indentationLevel", OBValue(entry.indentation));
         chapters.push_back(OBValue(std::move(chapter)));
         ++i;
     }
-    const GFEdgeInsets insets{};
+    const GFEdgeInsets insets = contentInsets();
     const std::string family = "\"DejaVu Sans\", sans-serif";
     _tocData = OBDictionary{{"toc_writing_mode", OBValue("vertical-rl")},
                             {"chapters", OBValue(std::move(chapters))},
                             {"idCssRules", OBValue(idCssRules(book()))},
-                            {"textHighlightColor", OBValue(hexOf(theme ? theme->linkColor().get() : nullptr))},
+                            {"textHighlightColor", OBValue(hexOf(selectedTextColor().get()))},
+                            {"dividerImageURI", OBValue(hairlineImageURIWithColor_horizontal(dividerColor().get(), false))},
                             {"textNotPageExistsColor", OBValue(hexOf(UXColor::grayColor().get()))},
                             {"chapterTopLevelFontFamily", OBValue(family)},
                             {"chapterTopLevelFontSize", OBValue(pixels(20))},
@@ -284,6 +289,7 @@ bool FLTOCWebViewController::installJavaScript() {
         return false;
     }
     _contentSize = {double(answer["width"].longLongValue()), double(answer["height"].longLongValue())};
+    centerWebView();
     elementIdForCurrentNode();
     return true;
 }
@@ -324,6 +330,46 @@ void FLTOCWebViewController::updatePageStylesheet() {
             .empty())
         tocLog().error("Error running updatePageStylesheet()");
     elementIdForCurrentNode();
+}
+
+void FLTOCWebViewController::centerWebView() {
+    if (!_webView || !isViewLoaded()) return;
+    const GFRect b = view()->bounds();
+    const GFEdgeInsets insets = contentInsets();
+    GFRect frame{{b.origin.x, b.origin.y + insets.top}, {b.size.width, std::max<GFFloat>(0, b.size.height - insets.top - insets.bottom)}};
+    // Contents narrower than the view stand in its middle.
+    if (isVertical() && _contentSize.width > 0 && _contentSize.width < b.size.width)
+        frame.origin.x += std::round(float(b.size.width - _contentSize.width) * 0.5f);
+    if (frame == _webView->frame()) return;
+    _webView->setFrame(frame);
+    if (_htmlLoaded)
+        run("document.getElementById('setupWritingMode').style.setProperty('height', '" + std::to_string(std::lround(frame.size.height)) +
+            "px'); 'ok'");
+}
+
+Ref<UXColor> FLTOCWebViewController::dividerColor() const {
+    VXTheme* theme = this->theme();
+    if (Ref<UXColor> color = theme ? theme->tableViewSeparatorColor() : nullptr) return color;
+    const bool night = theme && theme->identifier() == kVXThemeIdentifierNightPageTheme;
+    return night ? UXColor::colorWithWhite_alpha(1, 0.5) : UXColor::colorWithWhite_alpha(0, 0.1);
+}
+
+std::string FLTOCWebViewController::hairlineImageURIWithColor_horizontal(const UXColor* color, bool horizontal) {
+    if (!color || !color->gfColor()) return {};
+    const GFFloat scale = UXScreen::mainScreen()->scale();
+    const auto pixels = size_t(std::max<GFFloat>(1, scale));
+    // One device pixel of the line weighs as much as a whole point of it would.
+    const GFRGBA c = color->gfColor()->rgba();
+    Ref<GFColor> line = GFColor::makeRGB(c.red, c.green, c.blue, std::min<GFFloat>(1, scale * c.alpha));
+    const GFSize size = horizontal ? GFSize{1, GFFloat(pixels)} : GFSize{GFFloat(pixels), 1};
+    Ref<GFImage> image = GFImage::makeByDrawing(size, 1, false, [&](GFContext& context) {
+        context.setFillColor(line);
+        context.fillRect({{0, 0}, {1, 1}});
+    });
+    if (!image) return {};
+    const OBData png = image->pngData();
+    if (png.size() == 0) return {};
+    return "data:image/png;base64," + png.base64EncodedString();
 }
 
 int64_t FLTOCWebViewController::chapterIndexForPageNumber(int64_t pageNumber) const {
@@ -402,6 +448,8 @@ void FLTOCWebViewController::obRegister(OBRegistry& r) {
         .exposed("loadHTML", &C::loadHTML)
         .exposed("updatePageNumberStrings", &C::updatePageNumberStrings)
         .exposed("updatePageStylesheet", &C::updatePageStylesheet)
+        .exposed("centerWebView", &C::centerWebView)
+        .classMethod("hairlineImageURIWithColor:horizontal:", &C::hairlineImageURIWithColor_horizontal)
         .exposed("paginationDidLoad", &C::updatePageNumberStrings)
         .exposed("webView:shouldStartLoadWithRequest:navigationType:", &C::webView_shouldStartLoadWithRequest_navigationType)
         .exposed("webViewDidFinishLoad:", &C::webViewDidFinishLoad)
