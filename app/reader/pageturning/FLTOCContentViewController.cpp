@@ -397,7 +397,8 @@ void FLTOCContentViewController::configureCell_atIndexPath(UXTableViewCell* tabl
     switch (tocContentType()) {
         case TypeBookmarks: {
             configureAnnotationCell(cell, entry, GFFloat(calculateFontSize()));
-            auto* bookmark = static_cast<FLTOCAnnotationTableCell*>(cell);
+            auto* bookmark = dynamic_cast<FLTOCAnnotationTableCell*>(cell);
+            if (!bookmark) break;
             flSetText_font_lineBreakMode(bookmark->noteLabel(), entry.title,
                                          UXFont::systemFontOfSize(FLTOCAnnotationTableCell::titleFontSize()).get(),
                                          GFLineBreakMode::TruncatingMiddle);
@@ -407,7 +408,8 @@ void FLTOCContentViewController::configureCell_atIndexPath(UXTableViewCell* tabl
         case TypeNotes: {
             const GFFloat size = FLTOCRangeAnnotationTableCell::pageNumberAndHighlightedTextFontSize();
             configureAnnotationCell(cell, entry, size);
-            auto* note = static_cast<FLTOCRangeAnnotationTableCell*>(cell);
+            auto* note = dynamic_cast<FLTOCRangeAnnotationTableCell*>(cell);
+            if (!note) break;
             flSetText_font_lineBreakMode(note->noteLabel(), entry.note, DXAnnotationTheme::make()->noteTextFontInTable().get(),
                                          GFLineBreakMode::TruncatingTail);
             note->highlightedTextLabel()->setAnnotation(entry.annotation.get());
@@ -459,7 +461,8 @@ void FLTOCContentViewController::configureTOCCell(FLTOCTableViewCell* cell, cons
 }
 
 void FLTOCContentViewController::configureAnnotationCell(FLTOCTableViewCell* cell, const Entry& entry, GFFloat pageFontSize) {
-    auto* annotationCell = static_cast<FLTOCAnnotationTableCell*>(cell);
+    auto* annotationCell = dynamic_cast<FLTOCAnnotationTableCell*>(cell);
+    if (!annotationCell) return;
     cell->setHighlightImage(nullptr);
     UXLabel* page = cell->pageLabel();
     const std::string label = pageText(entry);
@@ -498,7 +501,9 @@ void FLTOCContentViewController::tableView_didSelectRowAtIndexPath(UXTableView* 
         return;
     }
     const int64_t row = path ? path->row() : -1;
-    UXTableViewCell* cell = table->cellForRowAtIndexPath(path);
+    // Held: going there may take the list off the screen and its cells with it.
+    Ref<FLTOCContentViewController> keep(this);
+    Ref<UXTableViewCell> cell(table->cellForRowAtIndexPath(path));
     const UXTableViewCellSelectionStyle style = cell ? cell->selectionStyle() : UXTableViewCellSelectionStyleNone;
     if (cell) cell->setSelectionStyle(UXTableViewCellSelectionStyleNone);
     selectEntryAtIndex(row);
