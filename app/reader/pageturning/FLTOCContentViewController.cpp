@@ -2,6 +2,7 @@
 
 #include "DXAssetSharingConnectionClient.h"
 #include "FLTOCBookmarksDescription.h"
+#include "FLTOCImageCache.h"
 #include "FLTOCPointAnnotationTableCell.h"
 #include "FLTOCRangeAnnotationTableCell.h"
 #include "UXLabel+FLTOCLabel.h"
@@ -23,6 +24,7 @@
 #include "platform/persist/OBSortDescriptor.h"
 #include "platform/ui/UXFont.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTraitCollection.h"
 
 #include <algorithm>
@@ -79,7 +81,14 @@ Ref<OBURL> bookImageURL(const OBURL* url) {
 }
 }  // namespace
 
-FLTOCContentViewController::~FLTOCContentViewController() { destroyFetchedResultsController(); }
+FLTOCContentViewController::~FLTOCContentViewController() {
+    if (_tocPreviewingContext) _tocPreviewingContext->invalidate();
+    if (_tableView) {
+        _tableView->setDelegate(nullptr);
+        _tableView->setDataSource(nullptr);
+    }
+    destroyFetchedResultsController();
+}
 
 std::string FLTOCContentViewController::reuseIdentifier() const {
     switch (tocContentType()) {
@@ -222,8 +231,15 @@ void FLTOCContentViewController::impl_loadView() {
 void FLTOCContentViewController::impl_viewDidLoad() {
     obSendSuper<void>(this, obClassOf<FLTOCViewController>(), OB_SEL("viewDidLoad"));
     view()->setClipsToBounds(true);
+    if (_tableView && !_tocPreviewingContext)
+        _tocPreviewingContext = registerForPreviewingWithDelegate_sourceView(this, _tableView.get());
     reloadEntries();
     setContentLoaded(true);
+}
+
+void FLTOCContentViewController::impl_reload() {
+    reloadEntries();
+    FLTOCImageCache::sharedCache()->removeAllObjects();
 }
 
 void FLTOCContentViewController::impl_viewWillAppear(bool animated) {
@@ -494,6 +510,18 @@ GFRect FLTOCContentViewController::rowFrameAtIndex(int64_t index) const {
     return _tableView->convertRect_toView(_tableView->rectForRowAtIndexPath(path.get()), viewIfLoaded());
 }
 
+Ref<UXViewController> FLTOCContentViewController::previewingContext_viewControllerForLocation(UXPreviewingContext* context,
+                                                                                             GFPoint location) {
+    Ref<OBIndexPath> path = _tableView ? _tableView->indexPathForRowAtPoint(location) : nullptr;
+    if (!path || path->row() < 0 || size_t(path->row()) >= entries().size()) return nullptr;
+    if (context) context->setSourceRect(_tableView->rectForRowAtIndexPath(path.get()));
+    return previewViewControllerForEntry(entries()[size_t(path->row())]);
+}
+
+void FLTOCContentViewController::previewingContext_commitViewController(UXPreviewingContext*, UXViewController* controller) {
+    commitPreviewViewController(controller);
+}
+
 void FLTOCContentViewController::tableView_didSelectRowAtIndexPath(UXTableView* table, OBIndexPath* path) {
     if (_sharing) {
         readSelection();
@@ -702,7 +730,10 @@ void FLTOCContentViewController::obRegister(OBRegistry& r) {
         .exposed("tableView:didDeselectRowAtIndexPath:", &C::tableView_didDeselectRowAtIndexPath)
         .exposed("tableView:editingStyleForRowAtIndexPath:", &C::tableView_editingStyleForRowAtIndexPath)
         .exposed("tableView:didEndEditingRowAtIndexPath:", &C::tableView_didEndEditingRowAtIndexPath)
-        .exposed("configureCell:atIndexPath:", &C::configureCell_atIndexPath))
+        .exposed("configureCell:atIndexPath:", &C::configureCell_atIndexPath)
+        .exposed("tocPreviewingContext", &C::tocPreviewingContext)
+        .exposed("previewingContext:viewControllerForLocation:", &C::previewingContext_viewControllerForLocation)
+        .exposed("previewingContext:commitViewController:", &C::previewingContext_commitViewController))
         .exposed("selectAll:", &C::selectAll)
         .exposed("selectNone:", &C::selectNone)
         .exposed("deleteSelected:", &C::deleteSelected)

@@ -15,18 +15,21 @@
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTableViewDataSource.h"
 #include "platform/ui/UXTableViewDelegate.h"
+#include "platform/ui/UXViewControllerPreviewingDelegate.h"
 
 #include <string>
 #include <vector>
 
 class FLTOCBookmarksDescription;
 class FLTOCTableViewCell;
+class UXPreviewingContext;
 #include "platform/core/OBDateFormatter.h"
 
 class FLTOCContentViewController : public FLTOCViewController,
                                    public DXAssetSharingConnectionServer,
                                    public UXTableViewDataSource,
-                                   public UXTableViewDelegate {
+                                   public UXTableViewDelegate,
+                                   public UXViewControllerPreviewingDelegate {
 public:
     // A bookmark row's height, and the least a contents or a note row has.
     static constexpr GFFloat bookmarkRowHeight = 73;
@@ -99,6 +102,10 @@ public:
     void tableView_didDeselectRowAtIndexPath(UXTableView* table, OBIndexPath* path) override;
     UXTableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(UXTableView*, OBIndexPath*) override;
     void tableView_didEndEditingRowAtIndexPath(UXTableView* table, OBIndexPath*) override;
+    // A firm press on a row: the reader's preview of its place, rising from the row; pressing through goes there.
+    UXPreviewingContext* tocPreviewingContext() const noexcept { return _tocPreviewingContext.get(); }
+    Ref<UXViewController> previewingContext_viewControllerForLocation(UXPreviewingContext* context, GFPoint location) override;
+    void previewingContext_commitViewController(UXPreviewingContext* context, UXViewController* controller) override;
     // The cell shows the row's entry.
     void configureCell_atIndexPath(UXTableViewCell* cell, OBIndexPath* path);
 
@@ -114,7 +121,8 @@ private:
     void impl_viewDidLoad();
     void impl_viewDidLayoutSubviews();
     void impl_viewWillAppear(bool animated);
-    void impl_reload() { reloadEntries(); }
+    // The rows afresh; the drawn HTML titles go, as the colours or sizes they were drawn in may have.
+    void impl_reload();
     void impl_updateView();
     double impl_calculateFontSize();
     OBFetchedResultsController* impl_fetchedResultsController();
@@ -139,6 +147,7 @@ private:
     double _preferredFontSize = 0;
     Ref<OBFetchedResultsController> _bookmarksFetchedResultsController;
     Ref<UXTableView> _tableView;
+    Ref<UXPreviewingContext> _tocPreviewingContext;
     Ref<OBDateFormatter> _dateFormatter;
     Ref<UXLabel> _failureLabel;
     std::string _deletionFailure;

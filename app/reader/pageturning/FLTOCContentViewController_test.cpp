@@ -6,6 +6,7 @@
 
 #include "FLTOCTesting.h"
 
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTouchDriver.h"
 
 
@@ -28,6 +29,30 @@ public:
         }();
         (void)once;
         return adopt(new TPickingReader());
+    }
+};
+
+// A reader that previews a chapter's or an annotation's place and hears which one the user pressed through to.
+class TPreviewingReader : public OBObject {
+public:
+    Ref<UXViewController> preview = UXViewController::make();
+    Ref<OBObject> asked, committed;
+    Ref<UXViewController> previewForChapter(OBObject*, FLNavigationInfo* chapter) { return asked = Ref<OBObject>(chapter), preview; }
+    Ref<UXViewController> previewForAnnotation(OBObject*, DXAnnotation* annotation) { return asked = Ref<OBObject>(annotation), preview; }
+    void commitChapter(OBObject*, UXViewController*, FLNavigationInfo* chapter) { committed = Ref<OBObject>(chapter); }
+    void commitAnnotation(OBObject*, UXViewController*, DXAnnotation* annotation) { committed = Ref<OBObject>(annotation); }
+    static Ref<TPreviewingReader> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TPreviewingReader, OBObject>("TPreviewingReader")
+                .exposed("tocViewController:previewViewControllerForChapter:", &TPreviewingReader::previewForChapter)
+                .exposed("tocViewController:previewViewControllerForAnnotation:", &TPreviewingReader::previewForAnnotation)
+                .exposed("tocViewController:commitPreviewViewController:forChapter:", &TPreviewingReader::commitChapter)
+                .exposed("tocViewController:commitPreviewViewController:forAnnotation:", &TPreviewingReader::commitAnnotation);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TPreviewingReader());
     }
 };
 
@@ -177,6 +202,36 @@ TEST_F(TOCContentViewControllerTest, ASwipeDeletesOnlyThatNoteAndAStoreThatFails
     // Once the other writer is done, the store takes the delete.
     EXPECT_TRUE(list->deleteEntryAtIndex(0));
     EXPECT_TRUE(storedAsDeleted(second.get()));
+}
+
+// A firm press on a row previews its place, rising from the row; pressing through takes the reader there.
+TEST_F(TOCContentViewControllerTest, AFirmPressOnARowPreviewsItsPlaceAndPressingThroughGoesThere) {
+    annotate(1, 1, "");
+    annotate(1, 3, "");
+    for (int64_t type : {FLTOCContentViewController::TypeContents, FLTOCContentViewController::TypeBookmarks}) {
+        SCOPED_TRACE(type);
+        show(type);
+        Ref<TPreviewingReader> reader = TPreviewingReader::make();
+        list->setDirectoryDelegate(reader.get());
+        UXPreviewingContext* context = list->tocPreviewingContext();
+        ASSERT_NE(context, nullptr);
+        EXPECT_EQ(context->sourceView(), list->tableView());
+        const GFRect row = list->tableView()->rectForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(1, 0).get());
+        EXPECT_EQ(list->previewingContext_viewControllerForLocation(context, {10, row.origin.y + row.size.height + 5000}), nullptr)
+            << "no row, no preview";
+        Ref<UXViewController> shown = list->previewingContext_viewControllerForLocation(context, {40, row.origin.y + row.size.height / 2});
+        EXPECT_EQ(shown, reader->preview);
+        EXPECT_EQ(context->sourceRect(), row);
+        const FLTOCViewController::Entry& second = list->entries()[1];
+        const Ref<OBObject> expected = second.annotation ? Ref<OBObject>(second.annotation) : Ref<OBObject>(second.chapter);
+        EXPECT_EQ(reader->asked, expected);
+        list->previewingContext_commitViewController(context, shown.get());
+        EXPECT_EQ(reader->committed, expected);
+        reader->committed = nullptr;
+        list->previewingContext_commitViewController(context, shown.get());
+        EXPECT_EQ(reader->committed, nullptr) << "the entry went with the first press through";
+        window->setRootViewController(nullptr);
+    }
 }
 
 }  // namespace

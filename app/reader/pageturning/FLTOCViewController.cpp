@@ -8,6 +8,7 @@
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
 #include "app/reader/bookmodel/FLDocument.h"
+#include "platform/core/OBAssociation.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -238,6 +239,38 @@ void FLTOCViewController::selectEntryAtIndex(int64_t index) {
         return;
     }
     if (entry.location) didSelectLocation(entry.location.get());
+}
+
+namespace {
+// The entry a preview shows (its chapter or annotation), kept on the preview.
+const char kPreviewedEntryKey = 0;
+}  // namespace
+
+Ref<UXViewController> FLTOCViewController::previewViewControllerForEntry(const Entry& entry) {
+    static const OBSel chapterSel = obSel("tocViewController:previewViewControllerForChapter:"),
+                       annotationSel = obSel("tocViewController:previewViewControllerForAnnotation:");
+    Ref<OBObject> object = entry.annotation ? Ref<OBObject>(entry.annotation) : Ref<OBObject>(entry.chapter);
+    const OBSel sel = entry.annotation ? annotationSel : chapterSel;
+    Ref<OBObject> reader = heldDirectoryDelegate();
+    if (!object || !reader || !obRespondsToSelector(reader.get(), sel)) return nullptr;
+    Ref<UXViewController> preview =
+        obCast<UXViewController>(obSendBoxed(reader.get(), sel, {OBValue(static_cast<OBObject*>(this)), OBValue(object)}).object());
+    if (preview) obSetAssociatedObject(preview.get(), &kPreviewedEntryKey, OBValue(object), OBAssociationPolicy::Retain);
+    return preview;
+}
+
+void FLTOCViewController::commitPreviewViewController(UXViewController* preview) {
+    static const OBSel chapterSel = obSel("tocViewController:commitPreviewViewController:forChapter:"),
+                       annotationSel = obSel("tocViewController:commitPreviewViewController:forAnnotation:");
+    if (!preview) return;
+    const OBValue kept = obGetAssociatedObject(preview, &kPreviewedEntryKey);
+    obSetAssociatedObject(preview, &kPreviewedEntryKey, OBValue(), OBAssociationPolicy::Retain);
+    Ref<OBObject> object = kept.isObject() ? kept.object() : nullptr;
+    if (!object) return;
+    const OBSel sel = obCast<DXAnnotation>(object) ? annotationSel : chapterSel;
+    Ref<OBObject> reader = heldDirectoryDelegate();
+    if (!reader || !obRespondsToSelector(reader.get(), sel)) return;
+    obSendBoxed(reader.get(), sel, {OBValue(static_cast<OBObject*>(this)), OBValue(static_cast<OBObject*>(preview)), OBValue(object)});
 }
 
 void FLTOCViewController::controllerDidChangeContent(OBFetchedResultsController*) {

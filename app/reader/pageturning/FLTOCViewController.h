@@ -20,6 +20,7 @@
 #include <vector>
 
 class OBLog;
+class UXViewController;
 class UXColor;
 class UXScrollView;
 class OBNotification;
@@ -95,6 +96,11 @@ public:
     const std::vector<Entry>& entries() const noexcept { return _entries; }
     // Takes the reader to the entry: a chapter through the reader's chapter pick when it answers one.
     void selectEntryAtIndex(int64_t index);
+    // The reader's preview of an entry's place (a chapter's or a bookmark's or note's), the entry kept with
+    // it; none when the reader gives none.
+    Ref<UXViewController> previewViewControllerForEntry(const Entry& entry);
+    // Pressing through a preview: the reader goes to the entry kept with it, which is let go of either way.
+    void commitPreviewViewController(UXViewController* preview);
     // Reads the shown list again (fetching it when not yet fetched), with the reader's pages.
     void reloadEntries();
     // The scrolling view of the screen (its table or page).

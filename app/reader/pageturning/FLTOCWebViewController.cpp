@@ -4,7 +4,6 @@
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/DXMinimalTemplate.h"
 #include "app/reader/bookmodel/FLLocation.h"
-#include "platform/core/OBAssociation.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
@@ -153,33 +152,13 @@ void FLTOCWebViewController::impl_viewDidLoad() {
         _linkPreviewingContext = registerForPreviewingWithDelegate_sourceView(_webView.get(), _webView.get());
 }
 
-namespace {
-// The row of the entry a preview shows, kept on the preview.
-const char kPreviewRowKey = 0;
-}  // namespace
-
 Ref<UXViewController> FLTOCWebViewController::uiWebView_previewViewControllerForURL(UXWebView*, OBURL* url) {
-    static const OBSel previewSel = obSel("tocViewController:previewViewControllerForChapter:");
     const int64_t row = rowForURL(url);
-    OBObject* chapter = chapterAtRow(row);
-    Ref<OBObject> reader(directoryDelegate());
-    if (!chapter || !reader || !obRespondsToSelector(reader.get(), previewSel)) return nullptr;
-    Ref<UXViewController> preview = obCast<UXViewController>(
-        obSendBoxed(reader.get(), previewSel, {OBValue(static_cast<OBObject*>(this)), OBValue(chapter)}).object());
-    if (preview) obSetAssociatedObject(preview.get(), &kPreviewRowKey, OBValue(row), OBAssociationPolicy::Retain);
-    return preview;
+    if (!chapterAtRow(row)) return nullptr;
+    return previewViewControllerForEntry(entries()[size_t(row)]);
 }
 
-void FLTOCWebViewController::uiWebView_commitPreview(UXWebView*, UXViewController* preview) {
-    static const OBSel commitSel = obSel("tocViewController:commitPreviewViewController:forChapter:");
-    if (!preview) return;
-    const OBValue kept = obGetAssociatedObject(preview, &kPreviewRowKey);
-    obSetAssociatedObject(preview, &kPreviewRowKey, OBValue(), OBAssociationPolicy::Retain);
-    OBObject* chapter = chapterAtRow(kept.isNull() ? -1 : kept.longLongValue());
-    Ref<OBObject> reader(directoryDelegate());
-    if (!chapter || !reader || !obRespondsToSelector(reader.get(), commitSel)) return;
-    obSendBoxed(reader.get(), commitSel, {OBValue(static_cast<OBObject*>(this)), OBValue(static_cast<OBObject*>(preview)), OBValue(chapter)});
-}
+void FLTOCWebViewController::uiWebView_commitPreview(UXWebView*, UXViewController* preview) { commitPreviewViewController(preview); }
 
 OBObject* FLTOCWebViewController::chapterAtRow(int64_t row) const {
     return row >= 0 && size_t(row) < entries().size() ? entries()[size_t(row)].chapter.get() : nullptr;
