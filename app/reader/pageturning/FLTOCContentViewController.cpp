@@ -226,6 +226,7 @@ void FLTOCContentViewController::impl_loadView() {
     _tableView->setContentOffset({0, -top});
     root->addSubview(_tableView.get());
     setView(root.get());
+    observeContentSizeCategory();
 }
 
 void FLTOCContentViewController::impl_viewDidLoad() {
@@ -553,6 +554,10 @@ void FLTOCContentViewController::tableView_commitEditingStyle_forRowAtIndexPath(
     if (style == UXTableViewCellEditingStyleDelete && path && !_sharing) deleteEntryAtIndex(path->row());
 }
 
+void FLTOCContentViewController::tableView_willBeginEditingRowAtIndexPath(UXTableView* table, OBIndexPath* path) {
+    if (path) table->scrollToRowAtIndexPath_atScrollPosition_animated(path, UXTableViewScrollPositionNone, true);
+}
+
 void FLTOCContentViewController::tableView_didEndEditingRowAtIndexPath(UXTableView* table, OBIndexPath*) {
     if (!_sharing) table->setEditing_animated(false, true);
 }
@@ -729,6 +734,7 @@ void FLTOCContentViewController::obRegister(OBRegistry& r) {
         .exposed("tableView:didSelectRowAtIndexPath:", &C::tableView_didSelectRowAtIndexPath)
         .exposed("tableView:didDeselectRowAtIndexPath:", &C::tableView_didDeselectRowAtIndexPath)
         .exposed("tableView:editingStyleForRowAtIndexPath:", &C::tableView_editingStyleForRowAtIndexPath)
+        .exposed("tableView:willBeginEditingRowAtIndexPath:", &C::tableView_willBeginEditingRowAtIndexPath)
         .exposed("tableView:didEndEditingRowAtIndexPath:", &C::tableView_didEndEditingRowAtIndexPath)
         .exposed("configureCell:atIndexPath:", &C::configureCell_atIndexPath)
         .exposed("tocPreviewingContext", &C::tocPreviewingContext)

@@ -101,6 +101,7 @@ public:
     void tableView_didSelectRowAtIndexPath(UXTableView* table, OBIndexPath* path) override;
     void tableView_didDeselectRowAtIndexPath(UXTableView* table, OBIndexPath* path) override;
     UXTableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(UXTableView*, OBIndexPath*) override;
+    void tableView_willBeginEditingRowAtIndexPath(UXTableView* table, OBIndexPath* path) override;
     void tableView_didEndEditingRowAtIndexPath(UXTableView* table, OBIndexPath*) override;
     // A firm press on a row: the reader's preview of its place, rising from the row; pressing through goes there.
     UXPreviewingContext* tocPreviewingContext() const noexcept { return _tocPreviewingContext.get(); }

@@ -8,6 +8,7 @@
 
 #include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXTraitCollection.h"
 
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -76,7 +77,11 @@ TEST_F(TOCContentViewControllerTest, TheContentsListTheBooksEntriesAndASampleCha
     EXPECT_EQ(list->reuseIdentifier(), "tocCell");
     EXPECT_EQ(list->emptyListView(), nullptr) << "the contents never explain themselves";
     chapters[1]->setIsExcludedFromSample(true);
-    list->reloadEntries();
+    ASSERT_FALSE(list->entries()[1].excludedFromSample) << "not yet read again";
+    // A new preferred text size reads the list again.
+    const std::string size = UXTraitCollection::systemContentSizeCategory();
+    UXTraitCollection::setSystemContentSizeCategory("UXCTContentSizeCategoryXL");
+    UXTraitCollection::setSystemContentSizeCategory(size);
     window->layoutIfNeeded();
     EXPECT_TRUE(list->entries()[1].excludedFromSample);
     EXPECT_EQ(list->entries()[1].pageNumber, FLTOCContentViewController::NotFoundPage) << "no page label";

@@ -21,6 +21,7 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTraitCollection.h"
 #include "platform/ui/UXScrollView.h"
 
 #include <algorithm>
@@ -326,8 +327,14 @@ void FLTOCViewController::impl_themeDidChange() {
     invalidateFollowingThemeChange();
 }
 
+void FLTOCViewController::observeContentSizeCategory() {
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    center->removeObserver_name_object(this, UXContentSizeCategoryDidChangeNotification, nullptr);
+    center->addObserver_selector_name_object(this, OB_SEL("preferredContentSizeChanged:"), UXContentSizeCategoryDidChangeNotification, nullptr);
+}
+
 void FLTOCViewController::impl_releaseViews() {
-    OBNotificationCenter::defaultCenter()->removeObserver_name_object(this, "UXContentSizeCategoryDidChangeNotification", nullptr);
+    OBNotificationCenter::defaultCenter()->removeObserver_name_object(this, UXContentSizeCategoryDidChangeNotification, nullptr);
     destroyFetchedResultsController();
     obSendSuper<void>(this, obClassOf<FLDirectoryContent>(), OB_SEL("releaseViews"));
 }

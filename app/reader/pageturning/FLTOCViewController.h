@@ -132,6 +132,8 @@ protected:
         if (_lastFetched == controller) _lastFetched = nullptr;
     }
     static void logFetchFailure(const OBError* error);
+    // A change of the text size the user prefers reloads the screen (until its views are let go).
+    void observeContentSizeCategory();
     // The directory's string of the key from this library's table, else the fallback.
     static std::string localizedOr(std::string_view key, std::string_view fallback);
     static const OBLog& directoryLog();

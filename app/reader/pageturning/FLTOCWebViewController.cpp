@@ -145,6 +145,7 @@ void FLTOCWebViewController::impl_loadView() {
     _webView->setAllowsLinkPreview(true);
     root->addSubview(_webView.get());
     setView(root.get());
+    observeContentSizeCategory();
 }
 
 void FLTOCWebViewController::impl_viewDidLoad() {
