@@ -18,7 +18,7 @@
 #include "app/reader/pageturning/FLSwitcherContent.h"
 #include "app/reader/shell/navigation/FLPageCurl.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
-#include "app/reader/pageturning/FLTOCContentViewController.h"
+#include "app/reader/pageturning/FLTOCViewController.h"
 #include "app/reader/webutil/FLDOMRangeable.h"
 #include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
@@ -246,10 +246,10 @@ bool showContents(FoliansBookReaderRun& run, int64_t list, const std::string& pn
     if (switcher && list != 0) {
         // The lists are the switch's pages in their order; a book whose contents run vertically shows them otherwise.
         for (size_t i = 0; i < switcher->pages().size(); ++i)
-            if (auto* page = dynamic_cast<FLTOCContentViewController*>(switcher->pages()[i].get()); page && page->tocContentType() == list)
+            if (auto* page = dynamic_cast<FLTOCViewController*>(switcher->pages()[i].get()); page && page->tocContentType() == list)
                 switcher->setSelectedIndex(int64_t(i));
     }
-    auto* contents = switcher ? dynamic_cast<FLTOCContentViewController*>(switcher->selectedViewController()) : nullptr;
+    auto* contents = switcher ? dynamic_cast<FLTOCViewController*>(switcher->selectedViewController()) : nullptr;
     if (!contents || contents->tocContentType() != list) {
         *error = OBError::make("folians-book", 3, "The reader has no directory");
         return false;
@@ -258,9 +258,9 @@ bool showContents(FoliansBookReaderRun& run, int64_t list, const std::string& pn
     contents->reloadEntries();
     run.window->layoutIfNeeded();
     OBArray rows;
-    for (const FLTOCContentViewController::Entry& entry : contents->entries()) {
+    for (const FLTOCViewController::Entry& entry : contents->entries()) {
         OBDictionary row{{"title", OBValue(entry.title)},
-                         {"page", entry.pageNumber == FLTOCContentViewController::NotFoundPage ? OBValue() : OBValue(entry.pageNumber)}};
+                         {"page", entry.pageNumber == FLTOCViewController::NotFoundPage ? OBValue() : OBValue(entry.pageNumber)}};
         if (entry.annotation) {
             row.set("text", OBValue(entry.text));
             row.set("note", OBValue(entry.note));

@@ -479,6 +479,7 @@ void FLStyleManager::obRegister(OBRegistry& r) {
         .classMethod("sharedInstance", +[] { return Ref<FLStyleManager>(FLStyleManager::sharedInstance()); })
         .exposed("style", &C::style)
         .exposed("setStyle:", &C::setStyle)
+        .exposed("overrideTOCFontFamily", &C::overrideTOCFontFamily)
         .exposed("fonts", &C::fonts)
         .exposed("font", &C::font)
         .exposed("setFont:", &C::setFont)

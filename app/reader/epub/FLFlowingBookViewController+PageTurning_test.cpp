@@ -339,7 +339,8 @@ TEST_F(PageTurningReaderTest, TheDirectoryShowsAsContentAndItsEntriesTakeTheRead
     switcher->setSelectedIndex(0);
 
     // A tap on "Two" jumps there and shows the book again.
-    contents->selectEntryAtIndex(contents->entryIndexAtPoint({40, contents->contentInsets().top + 1.5 * FLTOCContentViewController::rowHeight}));
+    const GFRect two = contents->rowFrameAtIndex(1);
+    contents->selectEntryAtIndex(contents->entryIndexAtPoint({40, two.origin.y + two.size.height / 2}));
     waitFor(1);
     EXPECT_EQ(reader->section(), 0);
     EXPECT_EQ(reader->firstContent()->view()->superview(), pages->primaryContentContainer());

@@ -63,6 +63,12 @@ protected:
         return dynamic_cast<FLTOCContentViewController*>(switcher->selectedViewController());
     }
 
+    // The middle of a list's row, in the window.
+    static GFPoint rowCentre(FLTOCContentViewController* list, int64_t row) {
+        const GFRect r = list->rowFrameAtIndex(row);
+        return list->view()->convertPoint_toView({r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}, nullptr);
+    }
+
     static std::vector<UXBarButtonItem*> items(VXToolbar* bar) {
         std::vector<UXBarButtonItem*> out;
         for (const Ref<UXBarButtonItem>& item : bar->items())
@@ -120,8 +126,7 @@ TEST_F(SharingReaderTest, NotesArePickedByTapSharedAndDeletedFromTheDirectoryOnA
 
     // A real tap on the second row picks it, and the reader stays in the directory.
     Ref<UXTouchDriver> touches = UXTouchDriver::driverForWindow(window.get());
-    const GFPoint row = list->view()->convertPoint_toView(
-        {40, list->contentInsets().top + 1.5 * FLTOCContentViewController::rowHeight}, nullptr);
+    const GFPoint row = rowCentre(list, 1);
     touches->tap(row);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->selectedAnnotationsCount() == 1; }));
     EXPECT_EQ(reader->section(), 1);
@@ -152,7 +157,7 @@ TEST_F(SharingReaderTest, NotesArePickedByTapSharedAndDeletedFromTheDirectoryOnA
     // None, then the first two: deleted in the store, the third stays listed.
     reader->selectNoneAnnotation(nullptr);
     EXPECT_EQ(reader->selectedAnnotationsCount(), 0);
-    touches->tap(list->view()->convertPoint_toView({40, list->contentInsets().top + 0.5 * FLTOCContentViewController::rowHeight}, nullptr));
+    touches->tap(rowCentre(list, 0));
     touches->tap(row);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->selectedAnnotationsCount() == 2; }));
     reader->deleteSelectedAnnotations(nullptr);

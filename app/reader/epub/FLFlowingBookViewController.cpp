@@ -17,6 +17,7 @@
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/bookweb/ContentViewStyleManager.h"
 #include "app/reader/bookweb/FLStyleManager.h"
+#include "app/reader/shell/book/FLBookViewController+Directory.h"
 #include "app/reader/shell/controls/FLScrubberCalloutView.h"
 #include "app/reader/shell/controls/FLScrubberControl.h"
 #include "app/mediacore/controllers/VXViewController.h"
@@ -51,6 +52,9 @@
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
+#include "platform/ui/UXTableView.h"
+#include "platform/ui/UXControl.h"
+#include "platform/ui/UXTouch.h"
 #include "platform/ui/UXViewControllerTransitionCoordinator.h"
 #include "platform/ui/UXWindow.h"
 
@@ -898,6 +902,13 @@ void FLFlowingBookViewController::controlsTapGesture(OBObject* sender) {
 }
 void FLFlowingBookViewController::hideSelectionTapGesture(OBObject*) { clearSelection(); }
 
+bool FLFlowingBookViewController::gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) {
+    if (recognizer != _controlsTapRecognizer.get() && recognizer != _hideSelectionTapRecognizer.get()) return true;
+    UXView* touched = touch ? touch->view() : nullptr;
+    UXView* grand = touched && touched->superview() ? touched->superview()->superview() : nullptr;
+    return !dynamic_cast<UXControl*>(touched) && !dynamic_cast<UXTableView*>(grand);
+}
+
 void FLFlowingBookViewController::nextPageKeyCommand(OBObject*) { turnPages(0); }
 void FLFlowingBookViewController::previousPageKeyCommand(OBObject*) { turnPages(1); }
 void FLFlowingBookViewController::nextChapterKeyCommand(OBObject*) { turnToChapter(1); }
@@ -1321,15 +1332,7 @@ Ref<OBObject> makeByName(std::string_view className) {
 }  // namespace
 
 Ref<OBObject> FLFlowingBookViewController::directoryPage(std::string_view className, int64_t contentType) {
-    Ref<OBObject> page = makeByName(className);
-    if (!page) return nullptr;
-    flSendIfAnswered(page.get(), "setDirectoryDelegate:", {OBValue(static_cast<OBObject*>(this))});
-    flSendIfAnswered(page.get(), "setBook:", {OBValue(book())});
-    flSendIfAnswered(page.get(), "setTheme:", {OBValue(theme())});
-    flSendIfAnswered(page.get(), "setTocContentType:", {OBValue(contentType)});
-    flSendIfAnswered(page.get(), "setPaginationController:", {OBValue(paginationController())});
-    flSendIfAnswered(page.get(), "setLayoutDirection:", {OBValue(int64_t(layoutDirection()))});
-    return page;
+    return flDirectoryPage(this, className, contentType);
 }
 
 OBObject* FLFlowingBookViewController::directorySwitcher() {
@@ -1345,15 +1348,8 @@ OBObject* FLFlowingBookViewController::directorySwitcher() {
     flSendIfAnswered(switcher.get(), "setTheme:", {OBValue(theme())});
     flSendIfAnswered(switcher.get(), "setLayoutDirection:", {OBValue(int64_t(layoutDirection()))});
     flSendIfAnswered(switcher.get(), "setAssetSharingConnectionClient:", {OBValue(self)});
-    const OBValue vertical = book() ? book()->tocIsVertical() : OBValue();
-    const bool isVertical = !vertical.isNull() && vertical.boolValue();
     OBArray pages;
-    // Vertical contents have a web page of their own where one is registered, else the list.
-    const char* contentsClass = isVertical && obClassNamed("FLTOCWebViewController") ? "FLTOCWebViewController" : "FLTOCContentViewController";
-    if (Ref<OBObject> contents = directoryPage(contentsClass, 0)) {
-        flSendIfAnswered(contents.get(), "setVertical:", {OBValue(isVertical)});
-        pages.push_back(OBValue(contents));
-    }
+    if (Ref<OBObject> contents = flContentsDirectoryPage(this)) pages.push_back(OBValue(contents));
     for (int64_t type : {1, 2})
         if (Ref<OBObject> page = directoryPage("FLTOCContentViewController", type)) pages.push_back(OBValue(page));
     flSendIfAnswered(switcher.get(), "setContentInsets:", {obBox(configuration()->contentInsets())});
@@ -1674,6 +1670,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
                  &C::prepareViewSizeTransition_withTransitionCoordinator_animated)
         .exposed("controlsTapGesture:", &C::controlsTapGesture)
         .exposed("hideSelectionTapGesture:", &C::hideSelectionTapGesture)
+        .exposed("gestureRecognizer:shouldReceiveTouch:", &C::gestureRecognizer_shouldReceiveTouch)
         .exposed("nextPageKeyCommand:", &C::nextPageKeyCommand)
         .exposed("previousPageKeyCommand:", &C::previousPageKeyCommand)
         .exposed("nextChapterKeyCommand:", &C::nextChapterKeyCommand)

@@ -20,6 +20,7 @@
 #include "platform/ui/UXPageViewControllerDataSource.h"
 #include "platform/ui/UXPageViewControllerDelegate.h"
 #include "platform/ui/UXPopoverPresentationController.h"
+#include "platform/ui/UXGestureRecognizerDelegate.h"
 
 #include "platform/core/OBValue.h"
 
@@ -64,7 +65,8 @@ class FLFlowingBookViewController : public FLBookViewController,
                                     public FLPageTurningViewControllerDelegate,
                                     public DXAssetSharingConnectionClient,
                                     public UXPageViewControllerDataSource,
-                                    public UXPageViewControllerDelegate {
+                                    public UXPageViewControllerDelegate,
+                                    public UXGestureRecognizerDelegate {
 public:
     // Reading layouts.
     enum : uint64_t { LayoutPaged = 1, LayoutVerticalScroll = 2, LayoutHorizontalScroll = 3 };
@@ -162,6 +164,8 @@ public:
     UXLabel* secondaryPageCountLabel() const noexcept { return _secondaryPageCountLabel.get(); }
     UXTapGestureRecognizer* controlsTapRecognizer() const noexcept { return _controlsTapRecognizer.get(); }
     UXTapGestureRecognizer* hideSelectionTapRecognizer() const noexcept { return _hideSelectionTapRecognizer.get(); }
+    // The reader's taps leave controls and table rows (the directory's) to them.
+    bool gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) override;
     FLToolbarButton* searchButton() const noexcept { return _searchButton.get(); }
     // The toolbars that exist, top left, top right, bottom left, bottom right.
     std::vector<Ref<VXToolbar>> toolbars() const;

@@ -11,6 +11,7 @@
 #include "FLEPubContentViewController.h"
 #include "app/reader/pageturning/FLSwitcherContent.h"
 #include "app/reader/pageturning/FLTOCContentViewController.h"
+#include "app/reader/pageturning/FLTOCWebViewController.h"
 #include "UXTraitCollection+FLEpubLayoutAdditions.h"
 #include "VXConfigurationPredicate+FLEpubLayoutAdditions.h"
 
@@ -621,19 +622,33 @@ TEST_F(ShownReaderTest, TheDirectorySwitcherIsMadeOnceWithTheContentsBookmarksAn
         ASSERT_EQ(switcher->pages().size(), 3u);
         std::vector<int64_t> types;
         for (const Ref<UXViewController>& controller : switcher->pages()) {
-            auto* page = dynamic_cast<FLTOCContentViewController*>(controller.get());
+            auto* page = dynamic_cast<FLTOCViewController*>(controller.get());
             ASSERT_NE(page, nullptr);
             types.push_back(page->tocContentType());
             EXPECT_EQ(page->directoryDelegate(), made.get());
             EXPECT_EQ(page->book(), book.get());
         }
         EXPECT_EQ(types, (std::vector<int64_t>{0, 1, 2}));
-        EXPECT_EQ(dynamic_cast<FLTOCContentViewController*>(switcher->pages()[0].get())->isVertical(), vertical);
+        EXPECT_EQ(dynamic_cast<FLTOCViewController*>(switcher->pages()[0].get())->isVertical(), vertical);
+        EXPECT_EQ(dynamic_cast<FLTOCWebViewController*>(switcher->pages()[0].get()) != nullptr, vertical) << "vertical contents are a page";
         EXPECT_EQ(made->contentViewControllerForOrdinal(-101).get(), switcher);
         // A new theme reaches every page.
         Ref<VXTheme> gray = FLFlowingBookViewController::themeForStyle(2);
         made->setTheme(gray.get());
         EXPECT_EQ(dynamic_cast<VXViewController*>(switcher->pages()[1].get())->theme(), made->theme());
+        // A link to the book's contents page previews the contents as the directory shows them.
+        book->setValue_forKey(OBValue("ch1.xhtml"), "tocPageHref");
+        Ref<OBURL> toc = book->urlForHref(book->tocPageHref().string());
+        Ref<UXViewController> preview = made->contentViewController_previewViewControllerForURL(nullptr, toc.get());
+        auto* contents = dynamic_cast<FLTOCViewController*>(preview.get());
+        ASSERT_NE(contents, nullptr) << "a contents link previews the contents";
+        EXPECT_EQ(dynamic_cast<FLTOCWebViewController*>(contents) != nullptr, vertical);
+        EXPECT_EQ(contents->directoryDelegate(), made.get());
+        EXPECT_EQ(contents->book(), book.get());
+        EXPECT_EQ(contents->theme(), made->theme());
+        contents->reloadEntries();
+        EXPECT_EQ(contents->entries().size(), book->navigationInfos().size());
+        EXPECT_FALSE(contents->entries().empty());
     }
 }
 

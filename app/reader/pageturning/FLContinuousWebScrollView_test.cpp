@@ -3,6 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/web/view/UXWebView.h"
+#include "platform/web/view/WebView.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,35 @@ TEST_F(ContinuousWebScrollViewTest, FarFromTheMiddleEverythingMovesBackTogether)
         << "nothing moves on screen but what the scroll itself moved";
     EXPECT_EQ(strip->contentInset().top, 0) << "an open end stays open";
     EXPECT_LT(strip->contentInset().bottom, -3000);
+}
+
+// A lone paginated document settles on its nearest whole page (half a page or more goes on) and the strip
+// hears of it once the 0.2 s settling is over; two documents in the viewport, or one that scrolls, stay.
+TEST_F(ContinuousWebScrollViewTest, ALonePaginatedDocumentSnapsToItsNearestWholePage) {
+    EXPECT_EQ(FLContinuousWebScrollView::snapSeconds, 0.2);
+    web->browserView()->setPaginationMode(1);
+    struct Case {
+        GFFloat inner, snapped;
+    };
+    for (const Case& c : {Case{700, 600}, Case{900, 1200}, Case{1199, 1200}, Case{250, 0}}) {
+        SCOPED_TRACE(c.inner);
+        web->scroller()->setContentOffset({0, c.inner});
+        ASSERT_TRUE(strip->needsToSnapToPage());
+        const int before = listener->layouts;
+        strip->snapToPage();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return listener->layouts > before; }));
+        EXPECT_EQ(inner(), c.snapped);
+    }
+    // A second document sharing the viewport: no snap.
+    Ref<UXWebView> other = UXWebView::makeWithFrame({{0, 0}, {400, 600}});
+    Ref<UXView> wrapper = UXView::make({{0, centre + 300}, {400, 600}}), page = UXView::make({{0, 0}, {400, 600}});
+    page->addSubview(other.get());
+    wrapper->addSubview(page.get());
+    strip->containerView()->addSubview(wrapper.get());
+    other->browserView()->setPaginationMode(1);
+    EXPECT_FALSE(strip->needsToSnapToPage());
+    wrapper->removeFromSuperview();
+    EXPECT_TRUE(strip->needsToSnapToPage());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXTraitCollection.h"
+#include "platform/ui/UXViewControllerTransitionCoordinator.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/web/view/UXWebView.h"
 
@@ -120,17 +121,41 @@ void FLScrollingPageViewController::impl_loadView() {
     _scrollView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     _scrollView->setDelegate(this);
     _scrollView->setPagingEnabled(false);
-    _scrollView->setClipsToBounds(false);
     _pageChangeTapRecognizer = UXTapGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, obSel("handlePageChangeTap:"));
     _pageChangeTapRecognizer->setDelegate(this);
     _scrollView->addGestureRecognizer(_pageChangeTapRecognizer.get());
     root->addSubview(_scrollView.get());
+    _clipsToBounds = false;
     setView(root.get());
+    updateClipping();
+}
+
+void FLScrollingPageViewController::setClipsToBounds(bool clips) {
+    _clipsToBounds = clips;
+    updateClipping();
+}
+
+void FLScrollingPageViewController::updateClipping() {
+    if (!isViewLoaded() || !_scrollView) return;
+    _scrollView->setClipsToBounds(_clipsToBounds);
+    static const OBSel adornmentSel = obSel("adornmentScrollView");
+    for (const Ref<UXViewController>& page : _pages) {
+        if (!dynamic_cast<FLContentViewController*>(page.get()) || !page->isViewLoaded()) continue;
+        page->view()->setClipsToBounds(_clipsToBounds);
+        if (obRespondsToSelector(page.get(), adornmentSel))
+            if (Ref<UXView> adornment = obCast<UXView>(obSendBoxed(page.get(), adornmentSel).object()))
+                adornment->setClipsToBounds(_clipsToBounds);
+        if (UXWebView* web = webViewOf(page.get())) {
+            web->setClipsToBounds(_clipsToBounds);
+            if (web->scroller()) web->scroller()->setClipsToBounds(_clipsToBounds);
+        }
+    }
+    for (const Ref<UXView>& sub : view()->subviews()) sub->setClipsToBounds(_clipsToBounds);
 }
 
 Ref<UXView> FLScrollingPageViewController::wrap(UXViewController* page, GFRect frame, bool first) {
     Ref<UXView> wrapper = first ? Ref<UXView>(UXView::makeWithFrame<FLPageWrapperView>(frame)) : UXView::make(frame);
-    wrapper->setClipsToBounds(false);
+    wrapper->setClipsToBounds(_clipsToBounds);
     if (page->parentViewController() != this) addChildViewController(page);
     page->view()->setFrame(wrapper->bounds());
     page->view()->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
@@ -350,6 +375,8 @@ void FLScrollingPageViewController::continuousWebScrollViewDidLayout(FLContinuou
     installAdjacentPages();
     if (followReadingPosition()) tellDelegateChanged({});
     tellUpsellVisibility();
+    // Documents placed meanwhile take the clipping of the moment.
+    updateClipping();
 }
 
 void FLScrollingPageViewController::tellDelegateChanged(const OBArray& previous) {
@@ -391,14 +418,27 @@ void FLScrollingPageViewController::scrollModeMustDie() {
     resetContentFrames();
 }
 
+UXViewController* FLScrollingPageViewController::referencePage() const {
+    if (_pages.empty()) return nullptr;
+    if (!isVertical())
+        for (const Ref<UXViewController>& page : _pages)
+            if (dynamic_cast<FLContentViewController*>(page.get())) return isRightToLeft(page.get()) ? _pages.back().get() : _pages.front().get();
+    return _pages.front().get();
+}
+
+void FLScrollingPageViewController::scrollReferencePageToEnd() {
+    UXViewController* reference = referencePage();
+    if (!reference) return;
+    UXView::performWithoutAnimation([&] {
+        scrollToEnd(reference);
+        if (UXWebView* web = webViewOf(reference); web && web->scroller()) web->scroller()->layoutIfNeeded();
+    });
+}
+
 void FLScrollingPageViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<UXPageViewController>(), OB_SEL("viewWillAppear:"), animated);
     scrollModeMustDie();
-    if (_pages.size() > 1) {
-        UXViewController* reference = _pages.front().get();
-        if (!isVertical() && isRightToLeft(reference)) reference = _pages.back().get();
-        scrollToEnd(reference);
-    }
+    if (_pages.size() > 1) scrollReferencePageToEnd();
     installAdjacentPages();
 }
 
@@ -413,10 +453,36 @@ void FLScrollingPageViewController::impl_didReceiveMemoryWarning() {
 }
 
 void FLScrollingPageViewController::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
+    // The documents clip while the size changes, so none shows outside the strip.
+    setClipsToBounds(true);
     obSendSuper<void>(this, obClassOf<UXPageViewController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"),
                       size, coordinator);
     installAdjacentPages();
     recordFirstPagePercent(false);
+    auto* transition = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator);
+    if (!transition) return setClipsToBounds(false);
+    Weak<FLScrollingPageViewController> weak(this);
+    transition->animateAlongsideTransition_completion(
+        [weak](UXViewControllerTransitionCoordinatorContext*) {
+            if (Ref<FLScrollingPageViewController> self = weak.lock()) self->keepPlaceAcrossSizeChange();
+        },
+        [weak](UXViewControllerTransitionCoordinatorContext*) {
+            if (Ref<FLScrollingPageViewController> self = weak.lock()) self->setClipsToBounds(false);
+        });
+}
+
+void FLScrollingPageViewController::keepPlaceAcrossSizeChange() {
+    if (!_scrollView) return;
+    resetContentFrames();
+    if (_pages.size() > 1) {
+        scrollReferencePageToEnd();
+    } else if (UXView* wrapper = _pages.empty() ? nullptr : wrapperOf(_pages.front().get())) {
+        // A lone document stands at the viewport.
+        const bool v = isVertical();
+        const GFFloat at = along(_scrollView->contentOffset(), v);
+        if (minAlong(wrapper->frame(), v) != at) wrapper->setFrame(placedAlong(at, wrapper->frame().size, v));
+    }
+    if (_scrollView->needsToSnapToPage()) _scrollView->snapToPage();
 }
 
 void FLScrollingPageViewController::impl_willMoveToParentViewController(UXViewController* parent) {

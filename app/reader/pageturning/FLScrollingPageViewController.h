@@ -58,6 +58,8 @@ public:
     void purgeCachedPages();
     UXViewController* viewControllerForView(UXView* view) const;
     double preRotationFirstPagePercent() const noexcept { return _preRotationFirstPagePercent; }
+    // Whether the strip and the documents' views clip: only while the size changes.
+    bool clipsToBounds() const noexcept { return _clipsToBounds; }
     // A finger drag under way (from its start until the scroll comes to rest).
     bool isInteracting() const noexcept { return _interacting; }
 
@@ -114,6 +116,16 @@ private:
     // The page offset of each document from where its web view stands; true when one changed.
     bool followReadingPosition();
     void recordFirstPagePercent(bool ownSize);
+    // The strip, the root view's subviews and each document's views clip as the flag says.
+    void updateClipping();
+    void setClipsToBounds(bool clips);
+    // The page the strip keeps in place: the first, or in a right-to-left horizontal book the last.
+    UXViewController* referencePage() const;
+    // That page scrolled to its end, its web view laid out at once.
+    void scrollReferencePageToEnd();
+    // Alongside a size change: the documents end to end again from where the first stood, the reference
+    // page at its end (a lone one at the viewport), then a lone paginated document on a whole page.
+    void keepPlaceAcrossSizeChange();
     void endDrag();
     void tellDelegateChanged(const OBArray& previous);
     void tellUpsellVisibility();
@@ -125,4 +137,5 @@ private:
     std::vector<Ref<UXViewController>> _pages;
     double _preRotationFirstPagePercent = 0;
     bool _interacting = false;
+    bool _clipsToBounds = false;
 };

@@ -1,6 +1,12 @@
 #include "FLScrollingPageViewController.h"
 
+#include "FLPageWrapperView.h"
+
+#include "app/reader/bookmodel/FLBookDatabaseTesting.h"
+#include "app/reader/shell/content/FLContentViewController.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXTransitionCoordinator.h"
+#include "platform/web/view/UXWebView.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXScrollView.h"
@@ -218,4 +224,185 @@ TEST_F(ScrollingPageViewControllerTest, TapsNearTheSideEdgesAreThePageChangeTaps
         EXPECT_EQ(counter->taps, 0) << p.x << "," << p.y;
     }
     PSDevice::currentDevice()->setModel(saved);
+}
+
+namespace {
+
+// A document of three screens: its web view first in its view, its page the view's size, and it counts the
+// times it is told to go to its end.
+class TChapter : public FLContentViewController {
+public:
+    Ref<UXWebView> web;
+    int toEnd = 0;
+    double scrollingPageWidth() { return view()->bounds().size.width; }
+    double scrollingPageHeight() { return view()->bounds().size.height; }
+    void scrollToEnd() {
+        ++toEnd;
+        UXScrollView* inner = web->scroller();
+        inner->setContentOffset({inner->contentSize().width - inner->bounds().size.width, inner->contentSize().height - inner->bounds().size.height});
+    }
+    void loadChapterView() {
+        Ref<UXView> root = UXView::make({{0, 0}, {400, 600}});
+        web = UXWebView::makeWithFrame(root->bounds());
+        web->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+        root->addSubview(web.get());
+        setView(root.get());
+    }
+    // Three screens along the axis.
+    void lengthen(bool vertical) {
+        const GFSize b = view()->bounds().size;
+        web->scroller()->setContentSize(vertical ? GFSize{b.width, 3 * b.height} : GFSize{3 * b.width, b.height});
+    }
+    static Ref<TChapter> make(DXBookInfo* book) {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TChapter, FLContentViewController>("TScrollingChapter")
+                .dispatched("loadView", &TChapter::loadChapterView)
+                .exposed("scrollingPageWidth", &TChapter::scrollingPageWidth)
+                .exposed("scrollingPageHeight", &TChapter::scrollingPageHeight)
+                .exposed("scrollToEnd", &TChapter::scrollToEnd);
+            return true;
+        }();
+        (void)once;
+        Ref<TChapter> chapter = makeController<TChapter>();
+        chapter->setBook(book);
+        return chapter;
+    }
+};
+
+class ScrollingChaptersTest : public ScrollingPageViewControllerTest {
+protected:
+    bookdbtest::BookDatabase db;
+    Ref<DXBookInfo> book = db.openFixture("F1-reflowable");
+    std::vector<Ref<TChapter>> chapters;
+
+    void showChapters(int64_t orientation, bool rightToLeft) {
+        ASSERT_NE(book, nullptr);
+        book->setPageProgressionDirection(rightToLeft ? "rtl" : "ltr");
+        source->pages.clear();
+        for (int i = 0; i < 3; ++i) {
+            chapters.push_back(TChapter::make(book.get()));
+            source->pages.push_back(chapters.back());
+        }
+        show(orientation);
+        scroller->showViewControllers({chapters[1]}, 0, false, {});
+        scroller->scrollView()->layoutIfNeeded();
+        for (const Ref<TChapter>& c : chapters) c->view(), c->lengthen(orientation == 1);
+    }
+    void TearDown() override {
+        ScrollingPageViewControllerTest::TearDown();
+        chapters.clear();
+    }
+};
+
+}  // namespace
+
+// The first layout of a list of documents places the list's last at the viewport, in the strip's own wrapper.
+TEST_F(ScrollingPageViewControllerTest, TheFirstLayoutPlacesTheListsLastDocumentAtTheViewport) {
+    show(1);
+    scroller->showViewControllers({source->pages[0], source->pages[1]}, 0, false, {});
+    FLContinuousWebScrollView* strip = scroller->scrollView();
+    strip->layoutIfNeeded();
+    UXView* wrapper = source->pages[1]->view()->superview();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_NE(dynamic_cast<FLPageWrapperView*>(wrapper), nullptr);
+    EXPECT_EQ(wrapper->frame(), (GFRect{{0, strip->contentOffset().y}, strip->bounds().size}));
+    EXPECT_EQ(scroller->focusedViewController(), source->pages[1].get());
+    EXPECT_EQ(scroller->installedViewControllers().size(), 1u) << "the others come as the viewport nears them";
+    // Back up, the one before comes from the data source, a spacing before it.
+    const GFFloat top = strip->contentOffset().y;
+    strip->setContentOffset({0, top - 300});
+    strip->layoutIfNeeded();
+    ASSERT_TRUE(source->pages[0]->isViewLoaded());
+    ASSERT_NE(source->pages[0]->view()->superview(), nullptr);
+    EXPECT_EQ(source->pages[0]->view()->superview()->frame().origin.y, top - 620);
+}
+
+// Each document's page follows where its text stands: from its start, or in a right-to-left horizontal book
+// from its right edge; a document fetched ahead there starts at its end, one fetched behind otherwise does.
+TEST_F(ScrollingChaptersTest, PagesCountFromTheReadingStartAndDocumentsFetchedStartWhereReadingMeetsThem) {
+    struct Case {
+        const char* name;
+        int64_t orientation;
+        bool rightToLeft;
+        int aheadToEnd, behindToEnd;
+        int64_t atStart, atEnd;  // the page offset with the text at its start and at its end
+    };
+    const Case cases[] = {{"vertical", 1, false, 0, 1, 0, 2},
+                          {"horizontal", 0, false, 0, 1, 0, 2},
+                          {"horizontal right to left", 0, true, 1, 0, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chapters.clear();
+        showChapters(c.orientation, c.rightToLeft);
+        FLContinuousWebScrollView* strip = scroller->scrollView();
+        const bool v = c.orientation == 1;
+        const GFPoint top = strip->contentOffset();
+        // Back before the document: the one behind comes, at its end unless reading runs from the right.
+        strip->setContentOffset(v ? GFPoint{0, top.y - 300} : GFPoint{top.x - 200, 0});
+        strip->layoutIfNeeded();
+        ASSERT_TRUE(chapters[0]->isViewLoaded());
+        ASSERT_NE(chapters[0]->view()->superview(), nullptr);
+        EXPECT_EQ(chapters[0]->toEnd, c.behindToEnd) << "the one behind";
+        // Afresh, the document's own pages.
+        window->setRootViewController(nullptr);
+        chapters.clear();
+        showChapters(c.orientation, c.rightToLeft);
+        strip = scroller->scrollView();
+        UXScrollView* inner = chapters[1]->web->scroller();
+        inner->setContentOffset({0, 0});
+        strip->setNeedsLayout();
+        strip->layoutIfNeeded();
+        EXPECT_EQ(chapters[1]->pageOffset(), c.atStart);
+        inner->setContentOffset(v ? GFPoint{0, 1200} : GFPoint{800, 0});
+        strip->setNeedsLayout();
+        strip->layoutIfNeeded();
+        EXPECT_EQ(chapters[1]->pageOffset(), c.atEnd);
+        // On past the document's end: the next one comes, at its end when reading runs from the right.
+        const GFPoint offset = strip->contentOffset();
+        strip->setContentOffset(v ? GFPoint{0, offset.y + 300} : GFPoint{offset.x + 200, 0});
+        strip->layoutIfNeeded();
+        ASSERT_NE(chapters[2]->view()->superview(), nullptr);
+        EXPECT_EQ(chapters[2]->toEnd, c.aheadToEnd) << "the one ahead";
+        window->setRootViewController(nullptr);
+    }
+}
+
+// A document left for the one before it is back at its start, so reading on into it begins there.
+TEST_F(ScrollingChaptersTest, ADocumentLeftForTheOneBeforeIsBackAtItsStart) {
+    showChapters(1, false);
+    FLContinuousWebScrollView* strip = scroller->scrollView();
+    chapters[1]->web->scroller()->setContentOffset({0, 1200});
+    const GFFloat top = strip->contentOffset().y;
+    // On into the next, then back before it.
+    strip->setContentOffset({0, top + 300});
+    strip->layoutIfNeeded();
+    ASSERT_NE(chapters[2]->view()->superview(), nullptr);
+    chapters[2]->web->scroller()->setContentOffset({0, 500});
+    chapters[1]->web->scroller()->setContentOffset({0, 1200});
+    strip->setContentOffset({0, top + 10});
+    strip->layoutIfNeeded();
+    EXPECT_EQ(chapters[2]->web->scroller()->contentOffset().y, 0);
+}
+
+// A size change clips the documents until it has ended; a lone document stays at the viewport.
+TEST_F(ScrollingChaptersTest, ASizeChangeClipsTheDocumentsUntilItEnds) {
+    showChapters(1, false);
+    FLContinuousWebScrollView* strip = scroller->scrollView();
+    EXPECT_FALSE(scroller->clipsToBounds());
+    EXPECT_FALSE(strip->clipsToBounds());
+    Ref<UXTransitionCoordinator> coordinator = UXTransitionCoordinator::makeForSizeChange(window.get(), 0);
+    scroller->viewWillTransitionToSize_withTransitionCoordinator({600, 400}, coordinator.get());
+    EXPECT_TRUE(scroller->clipsToBounds());
+    EXPECT_TRUE(strip->clipsToBounds());
+    EXPECT_TRUE(chapters[1]->view()->clipsToBounds());
+    EXPECT_TRUE(chapters[1]->web->scroller()->clipsToBounds());
+    coordinator->runAlongsideAnimations();
+    UXView* wrapper = chapters[1]->view()->superview();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->frame().origin.y, strip->contentOffset().y);
+    coordinator->runCompletions();
+    EXPECT_FALSE(scroller->clipsToBounds());
+    EXPECT_FALSE(strip->clipsToBounds());
+    EXPECT_FALSE(chapters[1]->web->scroller()->clipsToBounds());
 }

@@ -1,28 +1,40 @@
 #pragma once
-// A list page of the directory switcher: the book's table of contents (type
-// 0), its bookmarks (1) or its notes (2), one row each with its page from the
-// directory delegate (the reader) where known, kept in step with the store.
+// A list page of the directory switcher: a table of the book's contents (type
+// 0), its bookmarks (1) or its notes (2), one row cell each with its page from
+// the directory delegate (the reader) where known, kept in step with the store.
 // An empty bookmark or note list explains how to add one. A tap on a row asks
-// the reader to go there; a swipe to the left on a bookmark or note deletes
-// it. The notes list is also a sharing list: while the reader edits its notes
-// a tap picks a row (or lets it go) instead, and the picked notes are shared
-// or deleted together.
+// the reader to go there; a swipe to the left on a bookmark or note offers to
+// delete it. The notes list is also a sharing list: while the reader edits its
+// notes the table picks rows instead, and the picked notes are shared or
+// deleted together.
 
 #include "DXAssetSharingConnectionServer.h"
 #include "FLTOCViewController.h"
 
 #include "platform/ui/UXLabel.h"
-#include "platform/ui/UXSwipeGestureRecognizer.h"
-#include "platform/ui/UXTapGestureRecognizer.h"
+#include "platform/ui/UXTableView.h"
+#include "platform/ui/UXTableViewDataSource.h"
+#include "platform/ui/UXTableViewDelegate.h"
+#include "platform/ui/UXViewControllerPreviewingDelegate.h"
 
 #include <string>
 #include <vector>
 
 class FLTOCBookmarksDescription;
+class FLTOCTableViewCell;
+class UXPreviewingContext;
+#include "platform/core/OBDateFormatter.h"
 
-class FLTOCContentViewController : public FLTOCViewController, public DXAssetSharingConnectionServer {
+class FLTOCContentViewController : public FLTOCViewController,
+                                   public DXAssetSharingConnectionServer,
+                                   public UXTableViewDataSource,
+                                   public UXTableViewDelegate,
+                                   public UXViewControllerPreviewingDelegate {
 public:
-    static constexpr double rowHeight = 44;
+    // A bookmark row's height, and the least a contents or a note row has.
+    static constexpr GFFloat bookmarkRowHeight = 73;
+    static constexpr GFFloat minimumContentsRowHeight = 52;
+    static constexpr GFFloat minimumNoteRowHeight = 67;
     // The empty-list view's tag.
     static constexpr int64_t emptyListTag = 9999;
 
@@ -43,10 +55,15 @@ public:
     OBFetchedResultsController* bookmarksFetchedResultsController();
     void destroyFetchedResultsController() override;
 
+    UXTableView* tableView() const noexcept { return _tableView.get(); }
     // The entry at a point of the view, or -1.
     int64_t entryIndexAtPoint(GFPoint point) const;
-    void tapGesture(UXGestureRecognizer* recognizer);
-    void swipeGesture(UXGestureRecognizer* recognizer);
+    // Where the entry's row stands in the view (empty past the rows).
+    GFRect rowFrameAtIndex(int64_t index) const;
+    // The row's height for its content at the table's width less the side insets.
+    GFFloat heightForEntryAtIndex(int64_t index);
+    // Whether the chapter's title is drawn as HTML: it opens a tag other than a closing or span one.
+    static bool willUseWebViewForCellWithChapter(const Entry& entry);
     // A row's text: the title, then the page title or number.
     static std::string rowText(const Entry& entry, bool sharing);
 
@@ -74,39 +91,67 @@ public:
     // Tells the sharing client how many notes are picked.
     void notifyBookSharingClientSelectionChanged();
 
+    // --- The table -------------------------------------------------------------------------------------
+    int64_t tableView_numberOfRowsInSection(UXTableView*, int64_t) override { return int64_t(entries().size()); }
+    Ref<UXTableViewCell> tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* path) override;
+    bool tableView_canEditRowAtIndexPath(UXTableView*, OBIndexPath*) override { return tocContentType() != TypeContents; }
+    void tableView_commitEditingStyle_forRowAtIndexPath(UXTableView*, UXTableViewCellEditingStyle style, OBIndexPath* path) override;
+    GFFloat tableView_heightForRowAtIndexPath(UXTableView*, OBIndexPath* path) override;
+    void tableView_willDisplayCell_forRowAtIndexPath(UXTableView*, UXTableViewCell* cell, OBIndexPath*) override;
+    void tableView_didSelectRowAtIndexPath(UXTableView* table, OBIndexPath* path) override;
+    void tableView_didDeselectRowAtIndexPath(UXTableView* table, OBIndexPath* path) override;
+    UXTableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(UXTableView*, OBIndexPath*) override;
+    void tableView_willBeginEditingRowAtIndexPath(UXTableView* table, OBIndexPath* path) override;
+    void tableView_didEndEditingRowAtIndexPath(UXTableView* table, OBIndexPath*) override;
+    // A firm press on a row: the reader's preview of its place, rising from the row; pressing through goes there.
+    UXPreviewingContext* tocPreviewingContext() const noexcept { return _tocPreviewingContext.get(); }
+    Ref<UXViewController> previewingContext_viewControllerForLocation(UXPreviewingContext* context, GFPoint location) override;
+    void previewingContext_commitViewController(UXPreviewingContext* context, UXViewController* controller) override;
+    // The cell shows the row's entry.
+    void configureCell_atIndexPath(UXTableViewCell* cell, OBIndexPath* path);
+
     static void obRegister(OBRegistry&);
 
 protected:
     std::vector<Entry> readEntries() override;
     void entriesDidChange() override;
-    // The rows of the list; a page that shows its entries otherwise has none.
-    virtual void layoutRows();
 
 private:
+    void impl_loadView();
+    UXScrollView* impl_scrollView() { return _tableView.get(); }
     void impl_viewDidLoad();
     void impl_viewDidLayoutSubviews();
     void impl_viewWillAppear(bool animated);
-    void impl_reload() { reloadEntries(); }
+    // The rows afresh; the drawn HTML titles go, as the colours or sizes they were drawn in may have.
+    void impl_reload();
     void impl_updateView();
     double impl_calculateFontSize();
     OBFetchedResultsController* impl_fetchedResultsController();
-    Ref<FLLocation> impl_currentLocation();
     std::vector<Entry> annotationEntries(bool bookmarks);
     double topInset() const;
     void setAllSelected(bool selected);
-    void toggleSelectionAtIndex(int64_t index);
     void notifyConnectionTypeChanged();
+    void configureTOCCell(FLTOCTableViewCell* cell, const Entry& entry);
+    void configureAnnotationCell(FLTOCTableViewCell* cell, const Entry& entry, GFFloat pageFontSize);
+    // The page label's text: the reader's page title, else the page number; empty for none.
+    static std::string pageText(const Entry& entry);
+    std::string formattedDate(const Entry& entry);
+    Ref<UXFont> fontFamilyFont(GFFloat size) const;
+    GFFloat tableContentWidth() const;
+    // The table's picks follow the entries' (they survive a reload).
+    void showSelection();
+    void readSelection();
     // Deletes the annotations and saves once; on failure they are listed again and the list says so.
     bool deleteAnnotations(const std::vector<Ref<DXAnnotation>>& doomed);
     void showDeletionFailure(const OBError* error);
 
     double _preferredFontSize = 0;
     Ref<OBFetchedResultsController> _bookmarksFetchedResultsController;
-    std::vector<Ref<UXLabel>> _rows;
+    Ref<UXTableView> _tableView;
+    Ref<UXPreviewingContext> _tocPreviewingContext;
+    Ref<OBDateFormatter> _dateFormatter;
     Ref<UXLabel> _failureLabel;
     std::string _deletionFailure;
     bool _sharing = false;
     Weak<OBObject> _sharingClient;
-    Ref<UXTapGestureRecognizer> _tapRecognizer;
-    Ref<UXSwipeGestureRecognizer> _swipeRecognizer;
 };

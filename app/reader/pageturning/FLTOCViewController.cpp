@@ -1,11 +1,14 @@
 #include "FLTOCViewController.h"
 
+#include "app/reader/bookmodel/FLLocation.h"
+
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/themes/VXThemePage.h"
 #include "app/mediacore/themes/VXThemePageNight.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
 #include "app/reader/bookmodel/FLDocument.h"
+#include "platform/core/OBAssociation.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTraitCollection.h"
 #include "platform/ui/UXScrollView.h"
 
 #include <algorithm>
@@ -34,7 +38,8 @@ std::string overrideTOCFontFamily() {
     OBClass* styles = obClassNamed("FLStyleManager");
     if (!styles) return {};
     const Ref<OBObject> shared = obSendBoxed(styles, obSel("sharedInstance")).object();
-    return shared ? obSendBoxed(shared.get(), obSel("overrideTOCFontFamily")).stringValue() : std::string();
+    static const OBSel familySel = obSel("overrideTOCFontFamily");
+    return shared && obRespondsToSelector(shared.get(), familySel) ? obSendBoxed(shared.get(), familySel).stringValue() : std::string();
 }
 }  // namespace
 
@@ -237,6 +242,38 @@ void FLTOCViewController::selectEntryAtIndex(int64_t index) {
     if (entry.location) didSelectLocation(entry.location.get());
 }
 
+namespace {
+// The entry a preview shows (its chapter or annotation), kept on the preview.
+const char kPreviewedEntryKey = 0;
+}  // namespace
+
+Ref<UXViewController> FLTOCViewController::previewViewControllerForEntry(const Entry& entry) {
+    static const OBSel chapterSel = obSel("tocViewController:previewViewControllerForChapter:"),
+                       annotationSel = obSel("tocViewController:previewViewControllerForAnnotation:");
+    Ref<OBObject> object = entry.annotation ? Ref<OBObject>(entry.annotation) : Ref<OBObject>(entry.chapter);
+    const OBSel sel = entry.annotation ? annotationSel : chapterSel;
+    Ref<OBObject> reader = heldDirectoryDelegate();
+    if (!object || !reader || !obRespondsToSelector(reader.get(), sel)) return nullptr;
+    Ref<UXViewController> preview =
+        obCast<UXViewController>(obSendBoxed(reader.get(), sel, {OBValue(static_cast<OBObject*>(this)), OBValue(object)}).object());
+    if (preview) obSetAssociatedObject(preview.get(), &kPreviewedEntryKey, OBValue(object), OBAssociationPolicy::Retain);
+    return preview;
+}
+
+void FLTOCViewController::commitPreviewViewController(UXViewController* preview) {
+    static const OBSel chapterSel = obSel("tocViewController:commitPreviewViewController:forChapter:"),
+                       annotationSel = obSel("tocViewController:commitPreviewViewController:forAnnotation:");
+    if (!preview) return;
+    const OBValue kept = obGetAssociatedObject(preview, &kPreviewedEntryKey);
+    obSetAssociatedObject(preview, &kPreviewedEntryKey, OBValue(), OBAssociationPolicy::Retain);
+    Ref<OBObject> object = kept.isObject() ? kept.object() : nullptr;
+    if (!object) return;
+    const OBSel sel = obCast<DXAnnotation>(object) ? annotationSel : chapterSel;
+    Ref<OBObject> reader = heldDirectoryDelegate();
+    if (!reader || !obRespondsToSelector(reader.get(), sel)) return;
+    obSendBoxed(reader.get(), sel, {OBValue(static_cast<OBObject*>(this)), OBValue(static_cast<OBObject*>(preview)), OBValue(object)});
+}
+
 void FLTOCViewController::controllerDidChangeContent(OBFetchedResultsController*) {
     reloadEntries();
     updateView();
@@ -290,11 +327,19 @@ void FLTOCViewController::impl_themeDidChange() {
     invalidateFollowingThemeChange();
 }
 
+void FLTOCViewController::observeContentSizeCategory() {
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    center->removeObserver_name_object(this, UXContentSizeCategoryDidChangeNotification, nullptr);
+    center->addObserver_selector_name_object(this, OB_SEL("preferredContentSizeChanged:"), UXContentSizeCategoryDidChangeNotification, nullptr);
+}
+
 void FLTOCViewController::impl_releaseViews() {
-    OBNotificationCenter::defaultCenter()->removeObserver_name_object(this, "UXContentSizeCategoryDidChangeNotification", nullptr);
+    OBNotificationCenter::defaultCenter()->removeObserver_name_object(this, UXContentSizeCategoryDidChangeNotification, nullptr);
     destroyFetchedResultsController();
     obSendSuper<void>(this, obClassOf<FLDirectoryContent>(), OB_SEL("releaseViews"));
 }
+
+Ref<FLLocation> FLTOCViewController::impl_currentLocation() { return FLLocation::makeWithOrdinal(-101); }
 
 void FLTOCViewController::obRegister(OBRegistry& r) {
     using C = FLTOCViewController;
@@ -308,6 +353,7 @@ void FLTOCViewController::obRegister(OBRegistry& r) {
         .dispatched("calculateFontSize", &C::impl_calculateFontSize)
         .dispatched("fetchedResultsController", &C::impl_fetchedResultsController)
         .dispatched("scrollView", &C::impl_scrollView)
+        .dispatched("currentLocation", &C::impl_currentLocation)
         .dispatched("updateView", &C::impl_nothing)
         .dispatched("paginationDidLoad", &C::impl_nothing)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)

@@ -20,6 +20,7 @@
 #include <vector>
 
 class OBLog;
+class UXViewController;
 class UXColor;
 class UXScrollView;
 class OBNotification;
@@ -95,6 +96,11 @@ public:
     const std::vector<Entry>& entries() const noexcept { return _entries; }
     // Takes the reader to the entry: a chapter through the reader's chapter pick when it answers one.
     void selectEntryAtIndex(int64_t index);
+    // The reader's preview of an entry's place (a chapter's or a bookmark's or note's), the entry kept with
+    // it; none when the reader gives none.
+    Ref<UXViewController> previewViewControllerForEntry(const Entry& entry);
+    // Pressing through a preview: the reader goes to the entry kept with it, which is let go of either way.
+    void commitPreviewViewController(UXViewController* preview);
     // Reads the shown list again (fetching it when not yet fetched), with the reader's pages.
     void reloadEntries();
     // The scrolling view of the screen (its table or page).
@@ -126,6 +132,8 @@ protected:
         if (_lastFetched == controller) _lastFetched = nullptr;
     }
     static void logFetchFailure(const OBError* error);
+    // A change of the text size the user prefers reloads the screen (until its views are let go).
+    void observeContentSizeCategory();
     // The directory's string of the key from this library's table, else the fallback.
     static std::string localizedOr(std::string_view key, std::string_view fallback);
     static const OBLog& directoryLog();
@@ -135,6 +143,8 @@ private:
     double impl_calculateFontSize();
     OBFetchedResultsController* impl_fetchedResultsController() { return tocFetchedResultsController(); }
     UXScrollView* impl_scrollView() { return nullptr; }
+    // Every directory screen stands where the directory does.
+    Ref<FLLocation> impl_currentLocation();
     void impl_nothing() {}
     void impl_viewWillAppear(bool animated);
     void impl_viewWillDisappear(bool animated);

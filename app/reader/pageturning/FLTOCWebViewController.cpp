@@ -4,16 +4,18 @@
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/DXMinimalTemplate.h"
 #include "app/reader/bookmodel/FLLocation.h"
-#include "platform/core/OBAssociation.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/draw/GFColor.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFImage.h"
 #include "platform/net/OBURLRequest.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXPreviewingContext.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/web/view/UXWebView.h"
 
 #include <cmath>
@@ -34,7 +36,8 @@ constexpr std::string_view kVerticalTOCTemplate = R"TMPL(<!DOCTYPE html>
 html, body { margin: 0; padding: 0; background-color: {{ themeContentBackgroundColor }}; }
 #setupWritingMode { -webkit-writing-mode: {{ toc_writing_mode }}; writing-mode: {{ toc_writing_mode }};
     margin: 0; padding: 0 {{ rightContentInset }} 0 0; list-style: none; }
-li { margin: 0 {{ rightIndent }} 0 0; padding: 0; }
+li { margin: 0 {{ rightIndent }} 0 0; padding: 0; background-image: url("{{ dividerImageURI }}");
+    background-repeat: repeat-y; background-position: left top; }
 li.indentation0 { padding-top: {{ leftIndentZero }}; }
 li.indentation1 { padding-top: {{ leftIndentOne }}; }
 li.indentation2, li.indentation3, li.indentation4 { padding-top: {{ leftIndentTwo }}; }
@@ -142,6 +145,7 @@ void FLTOCWebViewController::impl_loadView() {
     _webView->setAllowsLinkPreview(true);
     root->addSubview(_webView.get());
     setView(root.get());
+    observeContentSizeCategory();
 }
 
 void FLTOCWebViewController::impl_viewDidLoad() {
@@ -149,33 +153,13 @@ void FLTOCWebViewController::impl_viewDidLoad() {
         _linkPreviewingContext = registerForPreviewingWithDelegate_sourceView(_webView.get(), _webView.get());
 }
 
-namespace {
-// The row of the entry a preview shows, kept on the preview.
-const char kPreviewRowKey = 0;
-}  // namespace
-
 Ref<UXViewController> FLTOCWebViewController::uiWebView_previewViewControllerForURL(UXWebView*, OBURL* url) {
-    static const OBSel previewSel = obSel("tocViewController:previewViewControllerForChapter:");
     const int64_t row = rowForURL(url);
-    OBObject* chapter = chapterAtRow(row);
-    Ref<OBObject> reader(directoryDelegate());
-    if (!chapter || !reader || !obRespondsToSelector(reader.get(), previewSel)) return nullptr;
-    Ref<UXViewController> preview = obCast<UXViewController>(
-        obSendBoxed(reader.get(), previewSel, {OBValue(static_cast<OBObject*>(this)), OBValue(chapter)}).object());
-    if (preview) obSetAssociatedObject(preview.get(), &kPreviewRowKey, OBValue(row), OBAssociationPolicy::Retain);
-    return preview;
+    if (!chapterAtRow(row)) return nullptr;
+    return previewViewControllerForEntry(entries()[size_t(row)]);
 }
 
-void FLTOCWebViewController::uiWebView_commitPreview(UXWebView*, UXViewController* preview) {
-    static const OBSel commitSel = obSel("tocViewController:commitPreviewViewController:forChapter:");
-    if (!preview) return;
-    const OBValue kept = obGetAssociatedObject(preview, &kPreviewRowKey);
-    obSetAssociatedObject(preview, &kPreviewRowKey, OBValue(), OBAssociationPolicy::Retain);
-    OBObject* chapter = chapterAtRow(kept.isNull() ? -1 : kept.longLongValue());
-    Ref<OBObject> reader(directoryDelegate());
-    if (!chapter || !reader || !obRespondsToSelector(reader.get(), commitSel)) return;
-    obSendBoxed(reader.get(), commitSel, {OBValue(static_cast<OBObject*>(this)), OBValue(static_cast<OBObject*>(preview)), OBValue(chapter)});
-}
+void FLTOCWebViewController::uiWebView_commitPreview(UXWebView*, UXViewController* preview) { commitPreviewViewController(preview); }
 
 OBObject* FLTOCWebViewController::chapterAtRow(int64_t row) const {
     return row >= 0 && size_t(row) < entries().size() ? entries()[size_t(row)].chapter.get() : nullptr;
@@ -183,7 +167,7 @@ OBObject* FLTOCWebViewController::chapterAtRow(int64_t row) const {
 
 void FLTOCWebViewController::impl_viewDidLayoutSubviews() {
     if (!_webView) return;
-    _webView->setFrame(view()->bounds());
+    centerWebView();
     if (!book()) return;
     reloadEntries();
     if (!_htmlLoaded || !showsEntries()) loadHTML();
@@ -225,21 +209,22 @@ std::string FLTOCWebViewController::htmlMarkup() {
         OBDictionary chapter;
         chapter.set("href", OBValue("row-" + std::to_string(i)));
         chapter.set("title", OBValue(entry.title));
-        chapter.set("pageNumber", OBValue(pageLabel(entry.pageNumber)));
+        chapter.set("pageNumber", OBValue(entry.excludedFromSample ? std::string() : pageLabel(entry.pageNumber)));
         chapter.set("pageInteger", OBValue(entry.pageNumber));
-        chapter.set("class", OBValue("indentation" + std::to_string(entry.indentation)));
+        chapter.set("class", OBValue("indentation" + std::to_string(entry.indentation) + (entry.excludedFromSample ? " notPageExists" : "")));
         chapter.set("id", OBValue("li" + std::to_string(i)));
         chapter.set("rowIndex", OBValue(i));
         chapter.set("indentationLevel", OBValue(entry.indentation));
         chapters.push_back(OBValue(std::move(chapter)));
         ++i;
     }
-    const GFEdgeInsets insets{};
+    const GFEdgeInsets insets = contentInsets();
     const std::string family = "\"DejaVu Sans\", sans-serif";
     _tocData = OBDictionary{{"toc_writing_mode", OBValue("vertical-rl")},
                             {"chapters", OBValue(std::move(chapters))},
                             {"idCssRules", OBValue(idCssRules(book()))},
-                            {"textHighlightColor", OBValue(hexOf(theme ? theme->linkColor().get() : nullptr))},
+                            {"textHighlightColor", OBValue(hexOf(selectedTextColor().get()))},
+                            {"dividerImageURI", OBValue(hairlineImageURIWithColor_horizontal(dividerColor().get(), false))},
                             {"textNotPageExistsColor", OBValue(hexOf(UXColor::grayColor().get()))},
                             {"chapterTopLevelFontFamily", OBValue(family)},
                             {"chapterTopLevelFontSize", OBValue(pixels(20))},
@@ -284,6 +269,7 @@ bool FLTOCWebViewController::installJavaScript() {
         return false;
     }
     _contentSize = {double(answer["width"].longLongValue()), double(answer["height"].longLongValue())};
+    centerWebView();
     elementIdForCurrentNode();
     return true;
 }
@@ -324,6 +310,46 @@ void FLTOCWebViewController::updatePageStylesheet() {
             .empty())
         tocLog().error("Error running updatePageStylesheet()");
     elementIdForCurrentNode();
+}
+
+void FLTOCWebViewController::centerWebView() {
+    if (!_webView || !isViewLoaded()) return;
+    const GFRect b = view()->bounds();
+    const GFEdgeInsets insets = contentInsets();
+    GFRect frame{{b.origin.x, b.origin.y + insets.top}, {b.size.width, std::max<GFFloat>(0, b.size.height - insets.top - insets.bottom)}};
+    // Contents narrower than the view stand in its middle.
+    if (isVertical() && _contentSize.width > 0 && _contentSize.width < b.size.width)
+        frame.origin.x += std::round(float(b.size.width - _contentSize.width) * 0.5f);
+    if (frame == _webView->frame()) return;
+    _webView->setFrame(frame);
+    if (_htmlLoaded)
+        run("document.getElementById('setupWritingMode').style.setProperty('height', '" + std::to_string(std::lround(frame.size.height)) +
+            "px'); 'ok'");
+}
+
+Ref<UXColor> FLTOCWebViewController::dividerColor() const {
+    VXTheme* theme = this->theme();
+    if (Ref<UXColor> color = theme ? theme->tableViewSeparatorColor() : nullptr) return color;
+    const bool night = theme && theme->identifier() == kVXThemeIdentifierNightPageTheme;
+    return night ? UXColor::colorWithWhite_alpha(1, 0.5) : UXColor::colorWithWhite_alpha(0, 0.1);
+}
+
+std::string FLTOCWebViewController::hairlineImageURIWithColor_horizontal(const UXColor* color, bool horizontal) {
+    if (!color || !color->gfColor()) return {};
+    const GFFloat scale = UXScreen::mainScreen()->scale();
+    const auto pixels = size_t(std::max<GFFloat>(1, scale));
+    // One device pixel of the line weighs as much as a whole point of it would.
+    const GFRGBA c = color->gfColor()->rgba();
+    Ref<GFColor> line = GFColor::makeRGB(c.red, c.green, c.blue, std::min<GFFloat>(1, scale * c.alpha));
+    const GFSize size = horizontal ? GFSize{1, GFFloat(pixels)} : GFSize{GFFloat(pixels), 1};
+    Ref<GFImage> image = GFImage::makeByDrawing(size, 1, false, [&](GFContext& context) {
+        context.setFillColor(line);
+        context.fillRect({{0, 0}, {1, 1}});
+    });
+    if (!image) return {};
+    const OBData png = image->pngData();
+    if (png.size() == 0) return {};
+    return "data:image/png;base64," + png.base64EncodedString();
 }
 
 int64_t FLTOCWebViewController::chapterIndexForPageNumber(int64_t pageNumber) const {
@@ -391,16 +417,19 @@ bool FLTOCWebViewController::webView_shouldStartLoadWithRequest_navigationType(U
 
 void FLTOCWebViewController::obRegister(OBRegistry& r) {
     using C = FLTOCWebViewController;
-    r.def<C, FLTOCContentViewController>("FLTOCWebViewController")
+    r.def<C, FLTOCViewController>("FLTOCWebViewController")
         .adopts("UXWebViewDelegate")
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
         .dispatched("reload", &C::impl_reload)
+        .dispatched("scrollView", &C::impl_scrollView)
         .exposed("webView", &C::webView)
         .exposed("loadHTML", &C::loadHTML)
         .exposed("updatePageNumberStrings", &C::updatePageNumberStrings)
         .exposed("updatePageStylesheet", &C::updatePageStylesheet)
+        .exposed("centerWebView", &C::centerWebView)
+        .classMethod("hairlineImageURIWithColor:horizontal:", &C::hairlineImageURIWithColor_horizontal)
         .exposed("paginationDidLoad", &C::updatePageNumberStrings)
         .exposed("webView:shouldStartLoadWithRequest:navigationType:", &C::webView_shouldStartLoadWithRequest_navigationType)
         .exposed("webViewDidFinishLoad:", &C::webViewDidFinishLoad)

@@ -7,14 +7,14 @@
 // entry of the reader's place marked and scrolled to. A tap on an entry takes
 // the reader there.
 
-#include "FLTOCContentViewController.h"
+#include "FLTOCViewController.h"
 
 #include "platform/web/view/UXWebView.h"
 #include "platform/web/view/UXWebViewDelegate.h"
 
 class UXPreviewingContext;
 
-class FLTOCWebViewController : public FLTOCContentViewController, public UXWebViewDelegate {
+class FLTOCWebViewController : public FLTOCViewController, public UXWebViewDelegate {
 public:
     FLTOCWebViewController() = default;
     ~FLTOCWebViewController() override;
@@ -40,6 +40,14 @@ public:
     // The last entry starting on or before the page, or -1.
     int64_t chapterIndexForPageNumber(int64_t pageNumber) const;
     int64_t tocDataIndexFromChapterHref(const std::string& href) const;
+    // The page's frame within the view: below the top inset and above the bottom one, and for vertical
+    // contents narrower than the view, moved right by half the difference. Tells the page its height.
+    void centerWebView();
+    // A one-pixel line of the colour (its alpha scaled by the screen's, at most 1) as a PNG data address, one
+    // pixel across and the screen's scale down when horizontal, else the other way; empty when it cannot be made.
+    static std::string hairlineImageURIWithColor_horizontal(const UXColor* color, bool horizontal);
+    // The rule between the entries: the theme's separator colour, else a faint white at night and black by day.
+    Ref<UXColor> dividerColor() const;
     // "row-N" as the last path component gives N; anything else -1.
     static int64_t rowForURL(const OBURL* url);
     // A label for a page number: the reader's title for it, else the number, else "TOCUnpaginatedEllipsis".
@@ -60,7 +68,7 @@ private:
     void impl_viewDidLoad();
     void impl_viewDidLayoutSubviews();
     void impl_reload();
-    void layoutRows() override {}
+    UXScrollView* impl_scrollView() { return _webView ? _webView->scroller() : nullptr; }
     // The page holds the entries read last.
     bool showsEntries() const;
     // The navigation entry of a row of the contents; none past them.

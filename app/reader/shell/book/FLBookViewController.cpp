@@ -1,4 +1,5 @@
 #include "app/reader/shell/book/FLBookViewController.h"
+#include "app/reader/shell/book/FLBookViewController+Directory.h"
 
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
 #include "app/reader/shell/base/FLSendIfAnswered.h"
@@ -997,9 +998,8 @@ Ref<UXViewController> FLBookViewController::contentViewController_previewViewCon
                                                                                             OBURL* url) {
     if (!url) return nullptr;
     if (isTableOfContentsURL(url)) {
-        // The table of contents is its own subsystem's screen, found by name.
-        OBClass* toc = obClassNamed("FLTOCViewController");
-        return toc ? obCast<UXViewController>(toc->makeInstance()) : nullptr;
+        // The book's contents, as the directory shows them.
+        return obCast<UXViewController>(flContentsDirectoryPage(this));
     }
     if (std::optional<std::string> path = bookPathForURL(url)) {
         std::string target = *path;
