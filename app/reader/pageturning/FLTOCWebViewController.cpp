@@ -29,78 +29,6 @@ const OBLog& tocLog() {
     return *log;
 }
 
-// The page: entries as columns from right to left, each with its page label, and the functions the
-// controller calls.
-constexpr std::string_view kVerticalTOCTemplate = R"TMPL(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><style>
-html, body { margin: 0; padding: 0; background-color: {{ themeContentBackgroundColor }}; }
-#setupWritingMode { -webkit-writing-mode: {{ toc_writing_mode }}; writing-mode: {{ toc_writing_mode }};
-    margin: 0; padding: 0 {{ rightContentInset }} 0 0; list-style: none; }
-li { margin: 0 {{ rightIndent }} 0 0; padding: 0; background-image: url("{{ dividerImageURI }}");
-    background-repeat: repeat-y; background-position: left top; }
-li.indentation0 { padding-top: {{ leftIndentZero }}; }
-li.indentation1 { padding-top: {{ leftIndentOne }}; }
-li.indentation2, li.indentation3, li.indentation4 { padding-top: {{ leftIndentTwo }}; }
-a { color: {{ textColor }}; text-decoration: none; font-family: {{ chapterTopLevelFontFamily }};
-    font-size: {{ chapterTopLevelFontSize }}; }
-li.indentation1 a, li.indentation2 a, li.indentation3 a, li.indentation4 a { font-family: {{ chapterSubLevelFontFamily }};
-    font-size: {{ chapterSubLevelFontSize }}; }
-li.notPageExists a { color: {{ textNotPageExistsColor }}; }
-a.currentLocation { color: {{ textHighlightColor }}; background-color: {{ selectedBackgroundColor }}; }
-.page { display: block; color: {{ pageNumberTextColor }}; font-family: {{ pageLabelFontFamily }};
-    font-size: {{ pageLabelFontSize }}; }
-{{ idCssRules }}
-</style></head><body><ol id="setupWritingMode"></ol>
-<script>
-// The entries come as data: each becomes an item whose texts are text, never markup.
-function setupTOCWithChapters(chapters) {
-    var list = document.getElementById('setupWritingMode');
-    while (list && list.firstChild) list.removeChild(list.firstChild);
-    for (var i = 0; list && i < chapters.length; i++) {
-        var c = chapters[i], item = document.createElement('li'), link = document.createElement('a'),
-            page = document.createElement('span');
-        item.setAttribute('id', String(c.id));
-        item.setAttribute('class', String(c['class']));
-        link.setAttribute('href', String(c.href));
-        link.textContent = String(c.title);
-        page.setAttribute('class', 'page');
-        page.textContent = String(c.pageNumber);
-        item.appendChild(link);
-        item.appendChild(page);
-        list.appendChild(item);
-    }
-    return JSON.stringify({ width: list ? list.scrollWidth : 0, height: list ? list.scrollHeight : 0 });
-}
-function updatePageNumberStrings(labels) {
-    for (var i = 0; i < labels.length; i++) {
-        var item = document.getElementById('li' + i);
-        var spans = item ? item.getElementsByTagName('span') : [];
-        if (spans.length) spans[0].textContent = labels[i];
-    }
-    return 'ok';
-}
-function updatePageStylesheet(sheets) {
-    var styles = document.getElementsByTagName('style');
-    if (styles.length) styles[0].textContent = sheets[0];
-    return 'ok';
-}
-function clearSelectedLink() {
-    var links = document.getElementsByTagName('a');
-    for (var i = 0; i < links.length; i++) links[i].className = '';
-    return 'ok';
-}
-function scrollToItemWithId(id) {
-    var item = document.getElementById(id);
-    if (item && item.scrollIntoView) item.scrollIntoView();
-    return 'ok';
-}
-function applyClassNameToOnlyLinkWithHref(href, name) {
-    var links = document.getElementsByTagName('a');
-    for (var i = 0; i < links.length; i++) links[i].className = links[i].getAttribute('href') == href ? name : '';
-    return 'ok';
-}
-</script></body></html>
-)TMPL";
 
 std::string hexOf(const UXColor* color) {
     if (!color || !color->gfColor()) return "#000000";
@@ -112,6 +40,32 @@ std::string hexOf(const UXColor* color) {
 }
 
 std::string pixels(double value) { return std::to_string(std::lround(value)) + "px"; }
+
+// A CSS font-family list of the font's own name and its family; the fallback when there is no font.
+std::string fontFamilyList(const UXFont* font) {
+    if (!font) return "\"DejaVu Sans\", sans-serif";
+    return "\"" + font->fontName() + "\", \"" + font->familyName() + "\"";
+}
+
+std::string fontSize(const UXFont* font, double fallback) { return pixels(font ? font->pointSize() : fallback); }
+
+// The page (a bundle resource): entries as columns from right to left, each with its page label, and the
+// functions the controller calls. Parsed once.
+DXMinimalTemplate* verticalTOCTemplate() {
+    static const Ref<DXMinimalTemplate> parsed = [] {
+        OBBundle* bundle = OBBundle::bundleForClass(obClassOf<FLTOCWebViewController>());
+        const std::string path = bundle ? bundle->pathForResource("BEVerticalTOC.html", "tmpl") : std::string();
+        if (path.empty()) {
+            tocLog().error("Couldn't get the vertical contents template");
+            return Ref<DXMinimalTemplate>();
+        }
+        Ref<OBError> error;
+        Ref<DXMinimalTemplate> t = DXMinimalTemplate::makeWithURL_error(OBURL::fileURLWithPath(path), &error);
+        if (!t) tocLog().error("Couldn't parse the vertical contents template: %@", error ? error->description() : std::string());
+        return t;
+    }();
+    return parsed.get();
+}
 
 std::string prettyJSON(const OBValue& value) {
     const std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(value, OBJSONWritingPrettyPrinted, nullptr);
@@ -219,19 +173,20 @@ std::string FLTOCWebViewController::htmlMarkup() {
         ++i;
     }
     const GFEdgeInsets insets = contentInsets();
-    const std::string family = "\"DejaVu Sans\", sans-serif";
+    establishChapterFonts();
+    const Ref<UXFont> pageFont = pageLabelFont();
     _tocData = OBDictionary{{"toc_writing_mode", OBValue("vertical-rl")},
                             {"chapters", OBValue(std::move(chapters))},
                             {"idCssRules", OBValue(idCssRules(book()))},
                             {"textHighlightColor", OBValue(hexOf(selectedTextColor().get()))},
                             {"dividerImageURI", OBValue(hairlineImageURIWithColor_horizontal(dividerColor().get(), false))},
                             {"textNotPageExistsColor", OBValue(hexOf(UXColor::grayColor().get()))},
-                            {"chapterTopLevelFontFamily", OBValue(family)},
-                            {"chapterTopLevelFontSize", OBValue(pixels(20))},
-                            {"chapterSubLevelFontFamily", OBValue(family)},
-                            {"chapterSubLevelFontSize", OBValue(pixels(17))},
-                            {"pageLabelFontFamily", OBValue(family)},
-                            {"pageLabelFontSize", OBValue(pixels(14))},
+                            {"chapterTopLevelFontFamily", OBValue(fontFamilyList(chapterTopLevelFont()))},
+                            {"chapterTopLevelFontSize", OBValue(fontSize(chapterTopLevelFont(), 20))},
+                            {"chapterSubLevelFontFamily", OBValue(fontFamilyList(chapterSubLevelFont()))},
+                            {"chapterSubLevelFontSize", OBValue(fontSize(chapterSubLevelFont(), 17))},
+                            {"pageLabelFontFamily", OBValue(fontFamilyList(pageFont.get()))},
+                            {"pageLabelFontSize", OBValue(fontSize(pageFont.get(), 14))},
                             {"themeContentBackgroundColor", OBValue(hexOf(theme ? theme->contentBackgroundColor().get() : nullptr))},
                             {"textColor", OBValue(hexOf(theme ? theme->contentTextColor().get() : nullptr))},
                             {"pageNumberTextColor", OBValue(hexOf(theme ? theme->tocPageNumberTextColor().get() : nullptr))},
@@ -242,7 +197,7 @@ std::string FLTOCWebViewController::htmlMarkup() {
                             {"rightContentInset", OBValue(pixels(insets.right))},
                             {"rightIndent", OBValue(pixels(34))}};
     Ref<OBError> error;
-    static const Ref<DXMinimalTemplate> page = DXMinimalTemplate::makeWithString_error(kVerticalTOCTemplate, nullptr);
+    DXMinimalTemplate* page = verticalTOCTemplate();
     const std::optional<std::string> html = page ? page->evaluateWithData_error(OBValue(_tocData), &error) : std::nullopt;
     if (!html) tocLog().error("the vertical contents page could not be made");
     return html ? *html : std::string();

@@ -78,7 +78,11 @@ TEST_F(TOCWebViewControllerTest, EntriesReachThePageAsDataSoMarkupAndQuotesInATi
     EXPECT_EQ(page->stringByEvaluatingJavaScriptFromString("document.getElementById('li1').getElementsByTagName('a')[0].getAttribute('href')"),
               "row-1");
     // The markup itself holds no entry.
-    EXPECT_EQ(list->htmlMarkup().find("Bold"), std::string::npos);
+    EXPECT_EQ(list->htmlMarkup().find("quoted"), std::string::npos);
+    // The entries are set in the contents' own chapter font.
+    ASSERT_NE(list->chapterTopLevelFont(), nullptr);
+    const std::string family = "\"" + list->chapterTopLevelFont()->fontName() + "\", \"" + list->chapterTopLevelFont()->familyName() + "\"";
+    EXPECT_NE(list->htmlMarkup().find(family), std::string::npos) << family;
 }
 
 // The reader's place marks the last entry starting on or before its page; a place before the first marks the
