@@ -9,6 +9,7 @@
 #include "app/reader/audiobook/DXAudiobookChapterSegment.h"
 #include "app/reader/audiobook/DXAudiobookHelper.h"
 #include "app/reader/bookmodel/FLAudioTrackNumberLocation.h"
+#include "app/reader/registry/engine/DXAssetEngineKeys.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
@@ -634,10 +635,13 @@ void DXAudiobookNowPlayingViewController::playerCurrentItemStopped(VXAVPlayer*) 
 
 void DXAudiobookNowPlayingViewController::_updateMetadataLabelsWithChapter(OBObject* chapter) {
     auto* segment = dynamic_cast<VXMediaChapter*>(chapter);
-    DXAudiobookQueryMediaItem* item = mediaItem();
-    if (_chapterTitleLabel) _chapterTitleLabel->setText(segment ? segment->title() : std::string());
-    if (_bookTitleLabel) _bookTitleLabel->setText(item ? item->title() : std::string());
-    if (_bookAuthorLabel) _bookAuthorLabel->setText(item ? item->author() : std::string());
+    auto metadata = [&](std::string_view key) {
+        const OBValue value = _helper ? _helper->helperMetadataForKey(std::string(key)) : OBValue();
+        return value.isString() ? value.stringValue() : std::string();
+    };
+    if (_chapterTitleLabel) _chapterTitleLabel->setText(segment ? segment->customTitle() : std::string());
+    if (_bookTitleLabel) _bookTitleLabel->setText(metadata(DXHelperStringMetadataTitleKey));
+    if (_bookAuthorLabel) _bookAuthorLabel->setText(metadata(DXHelperStringMetadataAuthorKey));
 }
 
 void DXAudiobookNowPlayingViewController::_updateLabels() {
@@ -680,6 +684,8 @@ void DXAudiobookNowPlayingViewController::impl_viewDidLoad() {
     _currentPlayButtonImage = _playImage;
     _updateConfiguration();
     _showCoverImage();
+    _updateMetadataLabelsWithChapter(currentChapter().get());
+    _updateLabels();
     updateSkipInterval();
 }
 
