@@ -82,6 +82,14 @@ int foliansBookPrintIndentedJSON(const OBValue& value) {
     return 0;
 }
 
+int foliansBookPrintJSON(const OBValue& value) {
+    Ref<OBError> error;
+    auto json = OBJSONSerialization::dataWithJSONObject_options_error(value, OBJSONWritingWithoutEscapingSlashes, &error);
+    if (!json) return foliansBookFailed(error);
+    std::cout << json->toString() << std::endl;  // flushed: a listening run's lines are read as they come
+    return 0;
+}
+
 int foliansBookUsageError(const std::string& problem, const char* usage) {
     std::cerr << "folians-book: " << foliansBookOneLine(problem) << "; " << usage << "\n";
     return 2;
