@@ -27,7 +27,6 @@
 #include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingViewControllerDelegate.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
-#include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBClock.h"
@@ -44,10 +43,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
-#include <sys/prctl.h>
 #include <vector>
-
-void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -215,11 +211,7 @@ int listen(const ListenOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The process keeps the tool's name, which its stored choices are kept under.
-    ::prctl(PR_SET_NAME, "folians-book", 0, 0, 0);
-    obRegisterAllLibraries(OBRegistry::shared());
-    OBLog::setStandardErrorLevel(std::nullopt);
-    OBLog::setSystemLogEnabled(false);
+    foliansBookBeginProgram();
     const std::vector<std::string> args(argv + 1, argv + argc);
     ListenOptions options;
     try {

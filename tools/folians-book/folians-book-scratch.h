@@ -36,6 +36,10 @@ inline constexpr const char* kFoliansBookUsage =
 
 // The text on one line, for an error line.
 std::string foliansBookOneLine(std::string text);
+// What each of folians-book's programs does first: keeps the tool's name for the process (its stored
+// choices and caches are kept under it), registers the libraries' classes, and leaves errors to the
+// error line (the log's copy would only repeat it).
+void foliansBookBeginProgram();
 // The value on one line of standard output; 0, or 1 with the error when it cannot be written.
 int foliansBookPrintJSON(const OBValue& value);
 // The value as indented JSON on standard output; 0, or 1 with the error when it cannot be written.

@@ -107,7 +107,6 @@
 #include "app/reader/bookmodel/FLLandmarkInfo.h"
 #include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "platform/core/OBError.h"
-#include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "tools/folians-book/folians-book-book.h"
 #include "tools/folians-book/folians-book-scratch.h"
@@ -123,8 +122,6 @@
 #include <string_view>
 #include <unistd.h>
 #include <vector>
-
-void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -257,10 +254,7 @@ int main(int argc, char** argv) {
     if (command == "read" || command == "annotate" || command == "open" || command == "paginate" || command == "search" || command == "resource")
         return runCommandProgram(kReaderProgram, argv);
     if (command == "listen") return runCommandProgram(kListenProgram, argv);
-    obRegisterAllLibraries(OBRegistry::shared());
-    // The error line says what went wrong; the log's copy would only repeat it.
-    OBLog::setStandardErrorLevel(std::nullopt);
-    OBLog::setSystemLogEnabled(false);
+    foliansBookBeginProgram();
     std::string problem;
     auto options = parseArguments(args, problem);
     if (!options) return foliansBookUsageError(problem, kFoliansBookUsage);
