@@ -45,14 +45,25 @@ void registerSkipDefaults() {
     (void)once;
 }
 
-Ref<UXImage> transportImage(std::string_view name) { return UXImage::imageNamed(name); }
+// The transport's images ship with this library.
+Ref<UXImage> transportImage(std::string_view name) {
+    return UXImage::imageNamed_inBundle_compatibleWithTraitCollection(
+        name, OBBundle::bundleForClass(obClassOf<DXAudiobookNowPlayingViewController>()), nullptr);
+}
 
 }  // namespace
 
 DXAudiobookNowPlayingViewController::DXAudiobookNowPlayingViewController() {
     registerSkipDefaults();
-    OBNotificationCenter::defaultCenter()->addObserver_selector_name_object(
-        this, obSel("onInterruption:"), OBAudioSessionInterruptionNotification, OBAudioSession::sharedInstance());
+    observeInterruptions();
+}
+
+void DXAudiobookNowPlayingViewController::observeInterruptions() {
+    // Once only, also when a screen torn down (which forgets every notification) gets a book again.
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    center->removeObserver_name_object(this, OBAudioSessionInterruptionNotification, OBAudioSession::sharedInstance());
+    center->addObserver_selector_name_object(this, obSel("onInterruption:"), OBAudioSessionInterruptionNotification,
+                                             OBAudioSession::sharedInstance());
 }
 
 DXAudiobookNowPlayingViewController::~DXAudiobookNowPlayingViewController() { teardown(); }
@@ -74,6 +85,7 @@ void DXAudiobookNowPlayingViewController::setHelper(DXAudiobookHelper* helper) {
     _coverPauseImage = transportImage("vyn_fl_audiobooks_pause");
     updateSkipInterval();
     registerRemoteCommands();
+    observeInterruptions();
 
     Ref<DXAudiobookQueryMediaItem> item = DXAudiobookQueryMediaItem::makeWithMediaQuery(helper->mediaQuery());
     // A book heard to its end starts again from the beginning.
@@ -666,8 +678,6 @@ void DXAudiobookNowPlayingViewController::impl_viewDidLoad() {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidLoad"));
     OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
     center->addObserver_selector_name_object(this, obSel("onUserDefaultChange:"), OBUserDefaultsDidChangeNotification, nullptr);
-    center->addObserver_selector_name_object(this, obSel("onInterruption:"), OBAudioSessionInterruptionNotification,
-                                             OBAudioSession::sharedInstance());
     for (UXLabel* label : {_bookTitleLabel.get(), _bookAuthorLabel.get(), _chapterTitleLabel.get()}) {
         if (!label) continue;
         label->setClipsToBounds(true);
@@ -675,10 +685,13 @@ void DXAudiobookNowPlayingViewController::impl_viewDidLoad() {
     }
     _playImage = transportImage("vyn_fl_audiobooks_play");
     _pauseImage = transportImage("vyn_fl_audiobooks_pause");
-    for (UXButton* skip : {_skipForwardButton.get(), _skipBackwardButton.get()}) {
+    for (auto [skip, image] : {std::pair{_skipForwardButton.get(), "vyn_fl_audiobooks_forward"},
+                               std::pair{_skipBackwardButton.get(), "vyn_fl_audiobooks_rewind"}}) {
         if (!skip) continue;
         skip->setExclusiveTouch(true);
         skip->titleLabel()->setFont(UXFont::systemFontOfSize(11));
+        if (Ref<UXImage> background = transportImage(image))
+            skip->setBackgroundImage_forState(background->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate), UXControlStateNormal);
     }
     if (_playPause) _playPause->setImage_forState(_playImage, UXControlStateNormal);
     _currentPlayButtonImage = _playImage;

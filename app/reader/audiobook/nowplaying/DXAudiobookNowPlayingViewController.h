@@ -205,6 +205,7 @@ private:
     void impl_didReceiveMemoryWarning();
     void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
 
+    void observeInterruptions();
     bool scrubberTracking() const;
     bool shouldPreventAutoPlay() const;
     bool optionIsTrue(std::string_view key) const;

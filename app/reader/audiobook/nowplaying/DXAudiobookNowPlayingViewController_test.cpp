@@ -247,13 +247,17 @@ TEST_F(NowPlayingViewController, ABookHeardToItsEndOpensAtTheStartAndOneHalfHear
 
 TEST_F(NowPlayingViewController, PlayPauseAndTheStopCommandWhichOnlyPauses) {
     ASSERT_TRUE(open());
+    screen->loadViewIfNeeded();
     EXPECT_EQ(send(center()->playCommand()), 0);
     runFor(0.5);
     EXPECT_TRUE(screen->isPlaying());
+    ASSERT_TRUE(screen->pauseImage());
+    EXPECT_NE(screen->pauseImage(), screen->playImage());
     EXPECT_EQ(screen->currentPlayButtonImage(), screen->pauseImage());
     EXPECT_EQ(send(center()->stopCommand()), 0);
     OBTestPump::drain();
     EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->currentPlayButtonImage(), screen->playImage());
     EXPECT_TRUE(screen->player()->asset());  // the book stays loaded
     EXPECT_EQ(send(center()->togglePlayPauseCommand()), 0);
     runFor(0.5);
@@ -261,6 +265,19 @@ TEST_F(NowPlayingViewController, PlayPauseAndTheStopCommandWhichOnlyPauses) {
     EXPECT_EQ(send(center()->pauseCommand()), 0);
     OBTestPump::drain();
     EXPECT_FALSE(screen->isPlaying());
+    // A skip run pauses the player; the button keeps the pause image while it lasts, and playback resumes.
+    screen->play();
+    runFor(0.5);
+    const double before = bookTime();
+    screen->skipForwardStart(screen->skipForwardButton());
+    OBTestPump::drain();
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->currentPlayButtonImage(), screen->pauseImage());
+    screen->skipTouchEnd(screen->skipForwardButton());
+    runFor(0.5);
+    EXPECT_TRUE(screen->isPlaying());
+    EXPECT_GT(bookTime(), before + 14);
+    screen->pause();
     // A pause stores where it stopped.
     settle();
     EXPECT_NEAR(screen->mediaItem()->bookmarkTime(), bookTime(), 0.01);
