@@ -16,11 +16,17 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/media/OBAudioSession.h"
 #include "platform/media/OBPlaybackPositionController.h"
+#include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXFont.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXNavigationItem.h"
+#include "platform/ui/UXPopoverBackgroundView.h"
+#include "platform/ui/UXPopoverPresentationController.h"
+#include "platform/ui/UXPresentationController.h"
 #include "platform/ui/UXStoryboard.h"
 #include "platform/ui/UXView.h"
 
@@ -43,6 +49,12 @@ void registerSkipDefaults() {
         return true;
     }();
     (void)once;
+}
+
+// The message by name when the object answers it; none otherwise.
+OBValue sendIfAnswered(const OBObject* to, std::string_view selector, const OBArray& args = {}) {
+    const OBSel sel = obSel(selector);
+    return to && obRespondsToSelector(to, sel) ? obSendBoxed(to, sel, args) : OBValue();
 }
 
 // The transport's images ship with this library.
@@ -142,8 +154,7 @@ void DXAudiobookNowPlayingViewController::teardown() {
         _player->stop();
         _player = nullptr;
     }
-    if (_playbackSpeedViewController && obRespondsToSelector(_playbackSpeedViewController.get(), obSel("setPlaybackRateController:")))
-        obSendBoxed(_playbackSpeedViewController.get(), obSel("setPlaybackRateController:"), {OBValue()});
+    sendIfAnswered(_playbackSpeedViewController.get(), "setPlaybackRateController:", {OBValue()});
     if (_playbackRateController) _playbackRateController->setDelegate(nullptr);
     if (_skipController) {
         _skipController->reset();
@@ -373,34 +384,84 @@ void DXAudiobookNowPlayingViewController::onPlayPause(OBObject*) {
 }
 
 void DXAudiobookNowPlayingViewController::onClose(OBObject*) {
-    Ref<OBObject> d = delegate();
-    if (d && obRespondsToSelector(d.get(), obSel(DXAudiobookNowPlayingShouldPauseOnCloseSelector)) &&
-        obSendBoxed(d.get(), obSel(DXAudiobookNowPlayingShouldPauseOnCloseSelector), {OBValue(Ref<OBObject>(this))}).boolValue() &&
-        isPlaying())
-        pause();
+    if (shouldPauseOnClose() && isPlaying()) pause();
     Ref<OBObject> host = assetViewControllerDelegate();
-    if (host && obRespondsToSelector(host.get(), obSel("assetViewController:requestClose:")))
-        obSendBoxed(host.get(), obSel("assetViewController:requestClose:"), {OBValue(Ref<OBObject>(this)), OBValue(true)});
+    sendIfAnswered(host.get(), "assetViewController:requestClose:", {OBValue(Ref<OBObject>(this)), OBValue(true)});
+}
+
+bool DXAudiobookNowPlayingViewController::shouldPauseOnClose() const {
+    auto* self = const_cast<DXAudiobookNowPlayingViewController*>(this);
+    return sendIfAnswered(delegate().get(), DXAudiobookNowPlayingShouldPauseOnCloseSelector, {OBValue(Ref<OBObject>(self))}).boolValue();
 }
 
 void DXAudiobookNowPlayingViewController::onHide(OBObject*) { tellDelegate(DXAudiobookNowPlayingRequestHideSelector); }
 
-void DXAudiobookNowPlayingViewController::onTOC(OBObject*) {
-    // The chapter list's popover is the sub-screens' part; here it is made once and kept.
-    if (!_tocVC) _tocVC = sceneController(DXAudiobookTOCSceneIdentifier);
+void DXAudiobookNowPlayingViewController::onTOC(OBObject* sender) {
+    if (!_tocVC) {
+        _tocVC = sceneController(DXAudiobookTOCSceneIdentifier);
+        if (!_tocVC) return;
+        sendIfAnswered(_tocVC.get(), "setPlayerManifest:", {OBValue(Ref<OBObject>(_manifest))});
+        sendIfAnswered(_tocVC.get(), "setDelegate:", {OBValue(Ref<OBObject>(this))});
+    }
+    if (auto* current = _manifest ? dynamic_cast<VXMediaItem*>(_manifest->currentItem().get()) : nullptr) _tocVC->setTitle(current->title());
+    if (_player)
+        sendIfAnswered(_tocVC.get(), "updateWithCurrentChapter:lastStoppedTime:playbackRate:",
+                    {OBValue(_player->currentChapter()), OBValue(_lastBookmarkTime), OBValue(double(_player->playbackRate()))});
+    _presentViewController_from_direction(_tocVC.get(), dynamic_cast<UXView*>(sender), 1);
 }
 
-void DXAudiobookNowPlayingViewController::onSleep(OBObject*) {
-    if (!_sleepVC) _sleepVC = sceneController(DXAudiobookSleepSceneIdentifier);
+void DXAudiobookNowPlayingViewController::onSleep(OBObject* sender) {
+    if (!_sleepVC) {
+        _sleepVC = sceneController(DXAudiobookSleepSceneIdentifier);
+        if (!_sleepVC) return;
+        sendIfAnswered(_sleepVC.get(), "setDelegate:", {OBValue(Ref<OBObject>(this))});
+    }
+    _presentViewController_from_direction(_sleepVC.get(), dynamic_cast<UXView*>(sender), 2);
+}
+
+void DXAudiobookNowPlayingViewController::_presentViewController_from_direction(UXViewController* screen, UXView* source, int64_t direction) {
+    if (!screen || presentedViewController()) return;
+    Ref<UXNavigationController> navigation = UXNavigationController::makeWithRootViewController(screen);
+    // Over the whole screen where the width is compact (with a Done button), else a popover at the button.
+    Ref<UXTraitCollection> traits = traitCollection();
+    const bool compactWidth = !traits || traits->horizontalSizeClass() != UXUserInterfaceSizeClassRegular;
+    const bool regularHeight = traits && traits->verticalSizeClass() != UXUserInterfaceSizeClassCompact;
+    navigation->setModalPresentationStyle(compactWidth    ? UXModalPresentationStyleOverFullScreen
+                                          : regularHeight ? UXModalPresentationStylePopover
+                                                          : UXModalPresentationStyleFormSheet);
+    screen->navigationItem()->setRightBarButtonItem_animated(
+        compactWidth || !regularHeight
+            ? UXBarButtonItem::makeWithBarButtonSystemItem_target_action(UXBarButtonSystemItemDone, this, obSel("onDismissPresentingViewController:"))
+            : nullptr,
+        false);
+    if (UXPopoverPresentationController* popover = navigation->popoverPresentationController(); popover && source) {
+        popover->setSourceView(source);
+        const GFSize size = source->bounds().size;
+        popover->setSourceRect({{size.width / 2, (direction & 1) ? size.height : 0}, {1, 1}});
+        popover->setPermittedArrowDirections(UXPopoverArrowDirectionUp | UXPopoverArrowDirectionDown);
+    }
+    presentViewController_animated_completion(navigation.get(), true);
+}
+
+void DXAudiobookNowPlayingViewController::onDismissPresentingViewController(OBObject*) {
+    if (presentedViewController()) dismissViewControllerAnimated_completion(true);
+}
+
+void DXAudiobookNowPlayingViewController::tocViewController_didSelectChapter(OBObject*, int64_t index) {
+    if (_player && index != _player->currentChapter()) goToChapter(index);
+    onDismissPresentingViewController(nullptr);
+}
+
+Ref<UXImage> DXAudiobookNowPlayingViewController::markerImageForTocViewController(OBObject*) {
+    // The marker's look comes with the scrubber's marker track.
+    return nullptr;
 }
 
 void DXAudiobookNowPlayingViewController::onPlaybackRateChange(OBObject*) {
     if (!_playbackRateController) return;
     if (!_playbackSpeedViewController) {
         _playbackSpeedViewController = sceneController(DXAudiobookPlaybackRateSceneIdentifier);
-        if (_playbackSpeedViewController && obRespondsToSelector(_playbackSpeedViewController.get(), obSel("setPlaybackRateController:")))
-            obSendBoxed(_playbackSpeedViewController.get(), obSel("setPlaybackRateController:"),
-                        {OBValue(Ref<OBObject>(_playbackRateController))});
+        sendIfAnswered(_playbackSpeedViewController.get(), "setPlaybackRateController:", {OBValue(Ref<OBObject>(_playbackRateController))});
     }
     const std::vector<OBValue>& rates = _playbackRateController->rates();
     if (rates.empty()) return;
@@ -460,8 +521,7 @@ void DXAudiobookNowPlayingViewController::_closeMinified() { tellDelegate(DXAudi
 
 template <class... A>
 void DXAudiobookNowPlayingViewController::tellDelegate(std::string_view selector, A... args) {
-    Ref<OBObject> d = delegate();
-    if (d && obRespondsToSelector(d.get(), obSel(selector))) obSendBoxed(d.get(), obSel(selector), {OBValue(Ref<OBObject>(this)), OBValue(args)...});
+    sendIfAnswered(delegate().get(), selector, {OBValue(Ref<OBObject>(this)), OBValue(args)...});
 }
 
 // --- Listening position ------------------------------------------------------------------------------------
@@ -483,25 +543,21 @@ void DXAudiobookNowPlayingViewController::_updateBookmarkToCurrentTime() {
 
 void DXAudiobookNowPlayingViewController::openToLocation_animated(OBObject* location, bool) {
     Ref<OBObject> host = assetViewControllerDelegate();
-    if (host && obRespondsToSelector(host.get(), obSel("assetViewController:willOpen:")))
-        obSendBoxed(host.get(), obSel("assetViewController:willOpen:"), {OBValue(Ref<OBObject>(this)), OBValue(true)});
+    sendIfAnswered(host.get(), "assetViewController:willOpen:", {OBValue(Ref<OBObject>(this)), OBValue(true)});
     if (auto* audio = dynamic_cast<FLAudioLocation*>(location); audio && _finishedOpening) goToAudioLocation(audio);
     if (!isPlaying() && _finishedOpening) play();
     OBPlaybackPositionController::sharedPlaybackPositionController()->beginUsingPlaybackPositionMetadata();
 }
 
 void DXAudiobookNowPlayingViewController::close(bool animated) {
-    Ref<OBObject> d = delegate();
-    if (d && obRespondsToSelector(d.get(), obSel(DXAudiobookNowPlayingShouldPauseOnCloseSelector)) &&
-        obSendBoxed(d.get(), obSel(DXAudiobookNowPlayingShouldPauseOnCloseSelector), {OBValue(Ref<OBObject>(this))}).boolValue()) {
+    if (shouldPauseOnClose()) {
         _sleepOption = 0;
         _sleepWhenChapterEnds = -1;
     }
     if (_skipController) _skipController->endSkip();
     dismissViewControllerAnimated_completion(animated);
     Ref<OBObject> host = assetViewControllerDelegate();
-    if (host && obRespondsToSelector(host.get(), obSel("assetViewController:willClose:")))
-        obSendBoxed(host.get(), obSel("assetViewController:willClose:"), {OBValue(Ref<OBObject>(this)), OBValue(animated)});
+    sendIfAnswered(host.get(), "assetViewController:willClose:", {OBValue(Ref<OBObject>(this)), OBValue(animated)});
 }
 
 void DXAudiobookNowPlayingViewController::assetViewControllerPrepareForClose() {
@@ -516,8 +572,7 @@ void DXAudiobookNowPlayingViewController::assetViewControllerDidOpenAnimated(boo
     }
     OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
     if (!defaults->boolForKey(DXAudiobookNotFirstTimeDefaultsKey)) {
-        if (_coverImagePlayControl && obRespondsToSelector(_coverImagePlayControl.get(), obSel("showEducationView:")))
-            obSendBoxed(_coverImagePlayControl.get(), obSel("showEducationView:"), {OBValue(true)});
+        sendIfAnswered(_coverImagePlayControl.get(), "showEducationView:", {OBValue(true)});
         defaults->setBool(true, DXAudiobookNotFirstTimeDefaultsKey);
     }
     _finishedOpening = true;
@@ -581,8 +636,7 @@ void DXAudiobookNowPlayingViewController::_updateFeedback() {
     auto* producer = dynamic_cast<DXAudiobookFeedbackStringProducer*>(_hudFeedbackProducer.get());
     _hudText = producer ? producer->hudFeedbackString().value_or("") : std::string();
     const std::string cover = producer ? producer->skipFeedbackString().value_or("") : std::string();
-    if (_coverImagePlayControl && obRespondsToSelector(_coverImagePlayControl.get(), obSel("setText:")))
-        obSendBoxed(_coverImagePlayControl.get(), obSel("setText:"), {OBValue(cover)});
+    sendIfAnswered(_coverImagePlayControl.get(), "setText:", {OBValue(cover)});
 }
 
 // --- The player ------------------------------------------------------------------------------------------------
@@ -596,9 +650,8 @@ void DXAudiobookNowPlayingViewController::mediaPlayer_chapterStarted(VXMediaPlay
     _updateMetadataLabelsWithChapter(chapter);
     auto* segment = dynamic_cast<VXMediaChapter*>(chapter);
     _currentMediaTimeRange = segment ? segment->mediaTimeRange() : OBMediaTimeRange{};
-    if (_tocVC && obRespondsToSelector(_tocVC.get(), obSel("updateWithCurrentChapter:lastStoppedTime:playbackRate:")))
-        obSendBoxed(_tocVC.get(), obSel("updateWithCurrentChapter:lastStoppedTime:playbackRate:"),
-                    {OBValue(player->currentChapter()), OBValue(_lastBookmarkTime), OBValue(double(player->playbackRate()))});
+    sendIfAnswered(_tocVC.get(), "updateWithCurrentChapter:lastStoppedTime:playbackRate:",
+                   {OBValue(player->currentChapter()), OBValue(_lastBookmarkTime), OBValue(double(player->playbackRate()))});
     player->updateNowPlayingInfo();
     _updateLabels();
     Ref<OBURL> url = segment ? segment->assetURL() : nullptr;
@@ -709,8 +762,7 @@ void DXAudiobookNowPlayingViewController::_showCoverImage() {
     if (!image) {
         if (Ref<GFImage> drawn = obCast<GFImage>(cover)) image = UXImage::imageWithGFImage(drawn);
     }
-    if (image && obRespondsToSelector(_coverImagePlayControl.get(), obSel("setImage:")))
-        obSendBoxed(_coverImagePlayControl.get(), obSel("setImage:"), {OBValue(Ref<OBObject>(image))});
+    if (image) sendIfAnswered(_coverImagePlayControl.get(), "setImage:", {OBValue(Ref<OBObject>(image))});
 }
 
 void DXAudiobookNowPlayingViewController::impl_viewWillAppear(bool animated) {
@@ -738,7 +790,7 @@ void DXAudiobookNowPlayingViewController::impl_viewDidLayoutSubviews() {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidLayoutSubviews"));
     // The open animator hears once that the content is laid out.
     Ref<OBObject> animator = std::move(_contentOpenAnimator);
-    if (animator && obRespondsToSelector(animator.get(), obSel("bookContentDidLoad"))) obSendBoxed(animator.get(), obSel("bookContentDidLoad"));
+    sendIfAnswered(animator.get(), "bookContentDidLoad");
 }
 
 void DXAudiobookNowPlayingViewController::impl_didReceiveMemoryWarning() {
@@ -760,6 +812,7 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .adopts("DXAssetViewController")
         .adopts("VXMediaPlayerDelegate")
         .adopts("VXLayoutEnvironment")
+        .adopts("DXAudiobookTOCViewControllerDelegate")
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
@@ -789,6 +842,9 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("onClose:", &C::onClose)
         .exposed("onHide:", &C::onHide)
         .exposed("onTOC:", &C::onTOC)
+        .exposed("onDismissPresentingViewController:", &C::onDismissPresentingViewController)
+        .exposed("tocViewController:didSelectChapter:", &C::tocViewController_didSelectChapter)
+        .exposed("markerImageForTocViewController:", &C::markerImageForTocViewController)
         .exposed("onSleep:", &C::onSleep)
         .exposed("onPlaybackRateChange:", &C::onPlaybackRateChange)
         .exposed("skipBackwardStart:", &C::skipBackwardStart)

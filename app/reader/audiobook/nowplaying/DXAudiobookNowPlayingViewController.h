@@ -112,6 +112,10 @@ public:
     void onTOC(OBObject* sender);
     void onSleep(OBObject* sender);
     void onPlaybackRateChange(OBObject* sender);
+    void onDismissPresentingViewController(OBObject* sender);
+    // The chapter list's: a chapter other than the one playing is gone to, and the list goes.
+    void tocViewController_didSelectChapter(OBObject* list, int64_t index);
+    Ref<UXImage> markerImageForTocViewController(OBObject* list);
     void skipBackwardStart(OBObject* sender);
     void skipForwardStart(OBObject* sender);
     void skipTouchEnd(OBObject* sender);
@@ -206,6 +210,8 @@ private:
     void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
 
     void observeInterruptions();
+    // The owner's answer; false without one.
+    bool shouldPauseOnClose() const;
     bool scrubberTracking() const;
     bool shouldPreventAutoPlay() const;
     bool optionIsTrue(std::string_view key) const;
@@ -214,6 +220,9 @@ private:
     void _startSuppressAndPerformanceOptimization();
     void _stopSuppressAndPerformanceOptimization();
     void _triggerCloseAnimated(bool animated);
+    // The sub-screen in a navigation controller: over the whole screen with a Done button where the width is
+    // compact, else a popover at the source's bottom (direction bit 0) or top.
+    void _presentViewController_from_direction(UXViewController* screen, UXView* source, int64_t direction);
     void _closeMinified();
     void _updateFeedback();
     // The least forms of the labels and of the layout: chapter and book titles, plain elapsed and remaining

@@ -316,6 +316,18 @@ TEST_F(NowPlayingViewController, ChapterCommands) {
     }
 }
 
+TEST_F(NowPlayingViewController, AChapterChosenInTheListIsGoneToUnlessItIsPlaying) {
+    ASSERT_TRUE(open());
+    screen->tocViewController_didSelectChapter(nullptr, 2);
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(chapter(), 2);
+    EXPECT_NEAR(bookTime(), 600, 0.01);
+    seek(650);
+    screen->tocViewController_didSelectChapter(nullptr, 2);  // the chapter playing: no jump to its start
+    OBTestPump::runFor(0.1);
+    EXPECT_NEAR(bookTime(), 650, 0.01);
+}
+
 TEST_F(NowPlayingViewController, SkipSeekRateAndPositionCommands) {
     ASSERT_TRUE(open());
     seek(100);
