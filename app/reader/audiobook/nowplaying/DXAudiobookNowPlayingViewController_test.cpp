@@ -68,7 +68,8 @@ struct NowPlayingViewController : DXAudiobookLibraryFixture {
     void SetUp() override {
         DXAudiobookLibraryFixture::SetUp();
         OBPlaybackEngine::setUsesFakeEngine(true);
-        DXAudiobookQueryMediaItem::firstAppearanceOfNewBookmarkAlgorithm();  // positions kept per part
+        DXAudiobookQueryMediaItem::resetFirstAppearanceForTesting();
+        DXAudiobookQueryMediaItem::firstAppearanceOfNewBookmarkAlgorithm();  // positions kept per part from now
         DXAudiobookNowPlayingViewController::registerStoryboard();
         pids = addBook("Book", {{"Book - Part 1", 600, {titleChapter("Book - One", 0, 300), titleChapter("Book - Two", 300, 300)}},
                                 {"Book - Part 2", 900}});
@@ -85,6 +86,7 @@ struct NowPlayingViewController : DXAudiobookLibraryFixture {
         OBTestPump::drain();
         OBFakePlaybackEngine::forgetDescriptions();
         OBPlaybackEngine::setUsesFakeEngine(false);
+        DXAudiobookQueryMediaItem::resetFirstAppearanceForTesting();
         OBUserDefaults::standardUserDefaults()->removeObjectForKey(DXAudiobookPlaybackRateDefaultsKey);
         DXAudiobookLibraryFixture::TearDown();
     }
@@ -237,6 +239,7 @@ TEST_F(NowPlayingViewController, ABookHeardToItsEndOpensAtTheStartAndOneHalfHear
     EXPECT_EQ(screen->mediaItem()->bookmarkTime(), 0);
     EXPECT_EQ(bookTime(), 0);
     screen->setHelper(nullptr);
+    settle();  // the position the teardown stores lands before the one written here
     store->setItemValues(pids[1], {{"bookmarkTime", OBValue(100.0)}, {"hasBeenPlayed", OBValue(true)}}, nullptr);
     ASSERT_TRUE(open());
     settle();
