@@ -16,6 +16,8 @@
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXStoryboard.h"
+#include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXWindow.h"
 #include "platform/ui/UXView.h"
 
 #include <cmath>
@@ -200,6 +202,34 @@ TEST_F(NowPlayingViewController, TheViewStandsWhereTheConfigurationSaysAndShowsT
     EXPECT_EQ(screen->toPlayLabel()->text(), "-4:59");
     EXPECT_EQ(screen->playbackSpeedButton()->titleForState(UXControlStateNormal), screen->playbackRateController()->currentRateLabel());
     EXPECT_EQ(screen->skipForwardButton()->titleForState(UXControlStateNormal), screen->skipController()->forwardSkipString());
+}
+
+TEST_F(NowPlayingViewController, TheStoryboardsButtonsPlayPauseStepTheRateAndSkip) {
+    ASSERT_TRUE(open());
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {375, 667}});
+    window->makeKeyAndVisible();
+    window->setRootViewController(screen.get());
+    window->layoutIfNeeded();
+    auto centre = [&](UXView* v) {
+        const GFRect b = v->bounds();
+        return v->convertPoint_toView({b.size.width / 2, b.size.height / 2}, nullptr);
+    };
+    Ref<UXTouchDriver> finger = UXTouchDriver::driverForWindow(window.get());
+    finger->tap(centre(screen->playPauseButton()));
+    runFor(0.5);
+    EXPECT_TRUE(screen->isPlaying());
+    finger->tap(centre(screen->playbackSpeedButton()));
+    EXPECT_EQ(screen->playbackRateController()->currentRate().doubleValue(), 1.25);
+    // A tap on a skip button is one step of the configured skip time, scaled by the rate.
+    const double before = bookTime();
+    finger->tap(centre(screen->skipForwardButton()));
+    runFor(0.5);
+    EXPECT_NEAR(bookTime(), before + 15 * 1.25 + 0.5 * 1.25, 0.6);
+    finger->tap(centre(screen->playPauseButton()));
+    OBTestPump::drain();
+    EXPECT_FALSE(screen->isPlaying());
+    window->setRootViewController(nullptr);
+    window->setHidden(true);
 }
 
 TEST_F(NowPlayingViewController, LifecycleOfTheHelperAndTheRemoteCommands) {
