@@ -10,6 +10,7 @@
 #include "app/reader/audiobook/DXAudiobookHelper.h"
 #include "app/reader/bookmodel/FLAudioTrackNumberLocation.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
+#include "app/reader/shell/services/FLLightLevelController.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
@@ -29,6 +30,8 @@
 #include "platform/ui/UXPresentationController.h"
 #include "platform/ui/UXStoryboard.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXViewControllerTransitionCoordinator.h"
+#include "platform/ui/UXLayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +81,10 @@ void DXAudiobookNowPlayingViewController::observeInterruptions() {
                                              OBAudioSession::sharedInstance());
 }
 
-DXAudiobookNowPlayingViewController::~DXAudiobookNowPlayingViewController() { teardown(); }
+DXAudiobookNowPlayingViewController::~DXAudiobookNowPlayingViewController() {
+    teardown();
+    FLLightLevelController::sharedInstance()->removeObserver(this);
+}
 
 // --- The book ------------------------------------------------------------------------------------
 
@@ -749,6 +755,8 @@ void DXAudiobookNowPlayingViewController::impl_viewDidLoad() {
     if (_playPause) _playPause->setImage_forState(_playImage, UXControlStateNormal);
     _currentPlayButtonImage = _playImage;
     _updateConfiguration();
+    sendIfAnswered(_coverImagePlayControl.get(), "setFont:",
+                   {OBValue(Ref<OBObject>(UXFont::systemFontOfSize(configuration()->coverImageOverlayFontSize())))});
     _showCoverImage();
     _updateMetadataLabelsWithChapter(currentChapter().get());
     _updateLabels();
@@ -772,6 +780,30 @@ void DXAudiobookNowPlayingViewController::impl_viewWillAppear(bool animated) {
     _showCoverImage();
     _updateMetadataLabelsWithChapter(currentChapter().get());
     _updateLabels();
+    // A change of the light cross-dissolves the screen into its look for it.
+    Weak<DXAudiobookNowPlayingViewController> weak(this);
+    FLLightLevelController::sharedInstance()->addObserver_changeHandler(this, [weak](FLLightLevelController*) {
+        Ref<DXAudiobookNowPlayingViewController> self = weak.lock();
+        if (!self || !self->isViewLoaded()) return;
+        UXView::transitionWithView_duration_options_animations_completion(
+            self->view(), 0.3, UXViewAnimationOptionTransitionCrossDissolve, [self] { self->updateNightMode(); }, nullptr);
+    });
+}
+
+void DXAudiobookNowPlayingViewController::impl_viewDidDisappear(bool animated) {
+    obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidDisappear:"), animated);
+    FLLightLevelController::sharedInstance()->removeObserver(this);
+}
+
+void DXAudiobookNowPlayingViewController::updateNightMode() {
+    // The night look (colours, vibrancy) is the appearance's part; the screen keeps its day look till then.
+}
+
+void DXAudiobookNowPlayingViewController::impl_traitCollectionDidChange(UXTraitCollection* previous) {
+    obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("traitCollectionDidChange:"), previous);
+    _updateConfiguration();
+    if (Ref<UXView> scrim = sendIfAnswered(_coverImagePlayControl.get(), "scrimView").objectAs<UXView>())
+        scrim->setHidden(!configuration()->topToolbarOverlaysCover());
 }
 
 void DXAudiobookNowPlayingViewController::impl_viewWillDisappear(bool animated) {
@@ -801,7 +833,17 @@ void DXAudiobookNowPlayingViewController::impl_didReceiveMemoryWarning() {
 void DXAudiobookNowPlayingViewController::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"), size,
                       coordinator);
-    _updateConfiguration();
+    auto* transition = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator);
+    if (!transition) return _updateConfiguration();
+    // The cover and the top toolbar stay above the rest while the layout animates.
+    auto raise = [self = Ref<DXAudiobookNowPlayingViewController>(this)](GFFloat cover, GFFloat toolbar) {
+        if (self->_coverImagePlayControl) self->_coverImagePlayControl->layer()->setZPosition(cover);
+        if (self->_topToolbarContainer) self->_topToolbarContainer->layer()->setZPosition(toolbar);
+    };
+    raise(1, 2);
+    Ref<DXAudiobookNowPlayingViewController> self(this);
+    transition->animateAlongsideTransition_completion([self](UXViewControllerTransitionCoordinatorContext*) { self->_updateConfiguration(); },
+                                                      [raise](UXViewControllerTransitionCoordinatorContext*) { raise(0, 0); });
 }
 
 void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
@@ -817,6 +859,9 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
+        .dispatched("viewDidDisappear:", &C::impl_viewDidDisappear)
+        .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
+        .exposed("updateNightMode", &C::updateNightMode)
         .dispatched("viewWillLayoutSubviews", &C::impl_viewWillLayoutSubviews)
         .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
         .dispatched("didReceiveMemoryWarning", &C::impl_didReceiveMemoryWarning)

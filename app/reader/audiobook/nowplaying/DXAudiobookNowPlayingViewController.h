@@ -104,6 +104,7 @@ public:
     // The play button's image and the rate button's title.
     void update();
     void updateSkipInterval();
+    void updateNightMode();
 
     // Storyboard actions.
     void onPlayPause(OBObject* sender);
@@ -204,6 +205,8 @@ private:
     void impl_viewDidLoad();
     void impl_viewWillAppear(bool animated);
     void impl_viewWillDisappear(bool animated);
+    void impl_viewDidDisappear(bool animated);
+    void impl_traitCollectionDidChange(UXTraitCollection* previous);
     void impl_viewWillLayoutSubviews();
     void impl_viewDidLayoutSubviews();
     void impl_didReceiveMemoryWarning();

@@ -16,7 +16,9 @@
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXStoryboard.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXTransitionCoordinator.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/UXView.h"
 
@@ -189,6 +191,15 @@ TEST_F(NowPlayingViewController, TheViewStandsWhereTheConfigurationSaysAndShowsT
         EXPECT_EQ(screen->transportContainer()->frame().origin.y, c->transportTopPadding()) << size.width;
         EXPECT_EQ(screen->transportContainer()->frame().origin.x, c->transportLeftPadding()) << size.width;
     }
+    // A size change keeps the cover and the top toolbar above the rest while it animates, and lays out anew.
+    Ref<UXTransitionCoordinator> turn = UXTransitionCoordinator::makeForSizeChange(view, 0.3);
+    view->setFrame({{0, 0}, {667, 375}});
+    screen->viewWillTransitionToSize_withTransitionCoordinator({667, 375}, turn.get());
+    EXPECT_EQ(screen->coverImagePlayControl()->layer()->zPosition(), 1);
+    turn->runAnimationsAndCompleteAfterDuration();
+    EXPECT_EQ(screen->coverImagePlayControl()->frame().size.width, screen->configuration()->coverWidth());
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(screen->coverImagePlayControl()->layer()->zPosition(), 0);
     // Phone portrait: the cover across the top, the transport under it.
     view->setFrame({{0, 0}, {375, 667}});
     screen->viewWillLayoutSubviews();
