@@ -18,7 +18,12 @@
 #include "platform/media/OBAudioSession.h"
 #include "platform/media/OBPlaybackPositionController.h"
 #include "platform/ui/UXBarButtonItem.h"
+#include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXImageView.h"
+#include "platform/ui/UXMediaTiming.h"
+#include "platform/ui/UXTransaction.h"
+#include "platform/ui/UXTransform3D.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXFont.h"
 #include "platform/ui/UXImage.h"
@@ -356,12 +361,71 @@ void DXAudiobookNowPlayingViewController::update() {
     Ref<UXImage> wanted = showsPause ? _pauseImage : _playImage;
     if (wanted != _currentPlayButtonImage) {
         _currentPlayButtonImage = wanted;
-        _isAutoplaying = false;
-        if (_playPause) _playPause->setImage_forState(wanted, UXControlStateNormal);
+        if (_isAutoplaying) {
+            _autoplayTransitionToPlayPauseImage(wanted);
+            _isAutoplaying = false;
+        } else {
+            _standardTransitionToPlayPauseImage(wanted);
+        }
     }
     if (_playPause) _playPause->setTitle_forState(wanted ? std::string() : std::string(showsPause ? "Pause" : "Play"), UXControlStateNormal);
     if (_playbackSpeed && _playbackRateController)
         _playbackSpeed->setTitle_forState(_playbackRateController->currentRateLabel(), UXControlStateNormal);
+}
+
+void DXAudiobookNowPlayingViewController::_standardTransitionToPlayPauseImage(const Ref<UXImage>& image) {
+    if (_playPause) _playPause->setImage_forState(image, UXControlStateNormal);
+}
+
+// The automatic start's change: the old image shrinks and fades, then the new one grows and fades in.
+void DXAudiobookNowPlayingViewController::_autoplayTransitionToPlayPauseImage(const Ref<UXImage>& image) {
+    UXImageView* imageView = _playPause ? _playPause->imageView() : nullptr;
+    if (!imageView) return _standardTransitionToPlayPauseImage(image);
+    Ref<UXLayer> layer(imageView->layer());
+    Ref<DXAudiobookNowPlayingViewController> self(this);
+    UXTransaction::begin();
+    UXTransaction::setAnimationDuration(0.15);
+    UXTransaction::setCompletionBlock([self, layer, image] {
+        UXTransaction::begin();
+        UXTransaction::setAnimationDuration(0.15);
+        UXTransaction::setCompletionBlock([layer] {
+            layer->removeAnimationForKey("scale");
+            layer->removeAnimationForKey("fade");
+        });
+        self->_standardTransitionToPlayPauseImage(image);
+        _animateScaleFrom_to_onLayer_withKey(0.9, 1, layer.get(), "scale");
+        _animateFadeFrom_to_onLayer_withKey(0, 1, layer.get(), "fade");
+        UXTransaction::commit();
+    });
+    _animateScaleFrom_to_onLayer_withKey(1, 0.9, layer.get(), "scale");
+    _animateFadeFrom_to_onLayer_withKey(1, 0, layer.get(), "fade");
+    UXTransaction::commit();
+}
+
+namespace {
+
+// A basic animation of the key path that stays when done, filling both ways.
+void addHeldAnimation(UXLayer* layer, std::string keyPath, OBValue from, OBValue to, const std::string& key) {
+    Ref<UXBasicAnimation> animation = UXBasicAnimation::animationWithKeyPath(std::move(keyPath));
+    animation->setFromValue(std::move(from));
+    animation->setToValue(std::move(to));
+    animation->setRemovedOnCompletion(false);
+    animation->setFillMode(std::string(UXFillModeBoth));
+    layer->addAnimation_forKey(animation.get(), key);
+}
+
+OBValue scaleTransform(double factor) {
+    return obBox(factor == 1 ? UXTransform3DIdentity : UXTransform3DMakeScale(factor, factor, 1));
+}
+
+}  // namespace
+
+void DXAudiobookNowPlayingViewController::_animateScaleFrom_to_onLayer_withKey(double from, double to, UXLayer* layer, const std::string& key) {
+    addHeldAnimation(layer, "transform", scaleTransform(from), scaleTransform(to), key);
+}
+
+void DXAudiobookNowPlayingViewController::_animateFadeFrom_to_onLayer_withKey(double from, double to, UXLayer* layer, const std::string& key) {
+    addHeldAnimation(layer, "opacity", OBValue(from), OBValue(to), key);
 }
 
 void DXAudiobookNowPlayingViewController::updateSkipInterval() {

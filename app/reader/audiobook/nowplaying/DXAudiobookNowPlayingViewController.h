@@ -28,6 +28,7 @@ class UXButton;
 class UXImage;
 class UXImageView;
 class UXLabel;
+class UXLayer;
 class UXView;
 class VXCustomSlider;
 
@@ -105,6 +106,10 @@ public:
     void update();
     void updateSkipInterval();
     void updateNightMode();
+    void _standardTransitionToPlayPauseImage(const Ref<UXImage>& image);
+    void _autoplayTransitionToPlayPauseImage(const Ref<UXImage>& image);
+    static void _animateScaleFrom_to_onLayer_withKey(double from, double to, UXLayer* layer, const std::string& key);
+    static void _animateFadeFrom_to_onLayer_withKey(double from, double to, UXLayer* layer, const std::string& key);
 
     // Storyboard actions.
     void onPlayPause(OBObject* sender);

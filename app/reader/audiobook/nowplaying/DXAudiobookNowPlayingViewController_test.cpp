@@ -225,7 +225,20 @@ TEST_F(NowPlayingViewController, TheStoryboardsButtonsPlayPauseStepTheRateAndSki
         const GFRect b = v->bounds();
         return v->convertPoint_toView({b.size.width / 2, b.size.height / 2}, nullptr);
     };
+    // The automatic start at the end of the open animation shrinks and fades the play image into the pause image.
+    UXLayer* playLayer = screen->playPauseButton()->imageView()->layer();
+    screen->assetViewControllerDidOpenAnimated(true);
+    for (int i = 0; i < 20 && playLayer->animationKeys().empty(); ++i) OBTestPump::runFor(0.01);
+    EXPECT_EQ(playLayer->animationKeys(), (std::vector<std::string>{"scale", "fade"}));
+    EXPECT_FALSE(screen->isAutoplaying());
+    runFor(1);
+    EXPECT_TRUE(playLayer->animationKeys().empty());
+    EXPECT_EQ(screen->playPauseButton()->imageForState(UXControlStateNormal), screen->pauseImage());
     Ref<UXTouchDriver> finger = UXTouchDriver::driverForWindow(window.get());
+    finger->tap(centre(screen->playPauseButton()));
+    OBTestPump::drain();
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->playPauseButton()->imageForState(UXControlStateNormal), screen->playImage());  // at once
     finger->tap(centre(screen->playPauseButton()));
     runFor(0.5);
     EXPECT_TRUE(screen->isPlaying());
