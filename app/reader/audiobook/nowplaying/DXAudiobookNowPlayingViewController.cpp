@@ -17,6 +17,7 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/media/OBAudioSession.h"
 #include "platform/media/OBPlaybackPositionController.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXButton.h"
@@ -824,6 +825,12 @@ void DXAudiobookNowPlayingViewController::impl_viewDidLoad() {
     _showCoverImage();
     _updateMetadataLabelsWithChapter(currentChapter().get());
     _updateLabels();
+    // Right to left, the rate button's title keeps to the other side, its inset with it.
+    if (_playbackSpeed && UXApplication::preferredLayoutDirection() == UXUserInterfaceLayoutDirectionRightToLeft) {
+        _playbackSpeed->setContentHorizontalAlignment(UXControlContentHorizontalAlignmentLeft);
+        const GFEdgeInsets insets = _playbackSpeed->contentEdgeInsets();
+        _playbackSpeed->setContentEdgeInsets({0, insets.right, 0, 0});
+    }
     updateSkipInterval();
 }
 
