@@ -160,9 +160,10 @@ void DXAudiobookNowPlayingViewController::teardown() {
     _sleepWhenChapterEnds = -1;
     if (_player) {
         _updateBookmarkToCurrentTime();
+        // Letting go of the book is no end of it: the player says nothing more to a screen that goes.
+        _player->setMediaDelegate(nullptr);
         setManifest(nullptr);
         OBAudioSession::sharedInstance()->setMode_error(OBAudioSessionModeDefault, nullptr);
-        _player->setMediaDelegate(nullptr);
         _player->stop();
         _player = nullptr;
     }

@@ -271,8 +271,12 @@ TEST_F(NowPlayingViewController, LifecycleOfTheHelperAndTheRemoteCommands) {
     screen->setHelper(helper.get());
     EXPECT_EQ(screen->player(), player);
     EXPECT_EQ(center()->nextTrackCommand()->targetCount(), before + 1);
-    // None releases the player and the controllers and detaches the commands, which stay enabled.
+    // None releases the player and the controllers and detaches the commands, which stay enabled; the book
+    // it lets go of was not finished.
     screen->setHelper(nullptr);
+    EXPECT_EQ(owner->count("closeMinified"), 0u);
+    EXPECT_EQ(owner->count("requestClose"), 0u);
+    EXPECT_FALSE(screen->closingBookAfterFinishing());
     EXPECT_FALSE(screen->player());
     EXPECT_FALSE(screen->skipController());
     EXPECT_FALSE(screen->manifest());
