@@ -6,7 +6,6 @@
 #include "app/reader/bookmodel/FLBookProtocolCache.h"
 #include "app/reader/bookmodel/web/FLBookURLProtocol.h"
 #include "platform/core/OBCharacterSet.h"
-#include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBURL.h"
@@ -21,10 +20,7 @@
 
 #include <optional>
 #include <string>
-#include <sys/prctl.h>
 #include <vector>
-
-void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -86,12 +82,7 @@ int resource(const ResourceOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The process keeps the tool's name, which its stored choices and caches are kept under.
-    ::prctl(PR_SET_NAME, "folians-book", 0, 0, 0);
-    obRegisterAllLibraries(OBRegistry::shared());
-    // The error line says what went wrong; the log's copy would only repeat it.
-    OBLog::setStandardErrorLevel(std::nullopt);
-    OBLog::setSystemLogEnabled(false);
+    foliansBookBeginProgram();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string command = args.empty() ? std::string() : args[0];
     if (command == "read") return foliansBookRead(args);

@@ -148,14 +148,6 @@ FLEPubContentViewController* foliansBookGoTo(FLFlowingBookViewController* reader
     return nullptr;
 }
 
-int foliansBookPrintJSON(const OBValue& out) {
-    Ref<OBError> error;
-    auto json = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(out), OBJSONWritingWithoutEscapingSlashes, &error);
-    if (!json) return foliansBookFailed(error);
-    std::cout << json->toString() << "\n";
-    return 0;
-}
-
 bool foliansBookPaintPage(FLEPubContentViewController* chapter, UXWindow* window, int64_t page, const std::string& path,
                           Ref<OBError>* error) {
     chapter->setPageOffset(page);

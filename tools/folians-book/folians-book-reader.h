@@ -70,8 +70,6 @@ int foliansBookRunCommand(const std::vector<std::string>& args, const char* usag
 }
 // Jumps the reader to the location and waits for its chapter to lay out; none (with the error) when it does not.
 FLEPubContentViewController* foliansBookGoTo(FLFlowingBookViewController* reader, FLLocation* location, Ref<OBError>* error);
-// The result on one line of standard output; 0, or 1 with the error when it cannot be written.
-int foliansBookPrintJSON(const OBValue& out);
 // The window as it is drawn now, to a PNG file.
 bool foliansBookPaintWindow(UXWindow* window, const std::string& path, Ref<OBError>* error);
 // Shows the chapter's page and writes the window's image of it.

@@ -3,6 +3,8 @@
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBLog.h"
+#include "platform/core/OBRuntime.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +12,12 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <sys/prctl.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+
+void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
 
@@ -79,6 +84,21 @@ int foliansBookPrintIndentedJSON(const OBValue& value) {
         value, OBJSONWritingPrettyPrinted | OBJSONWritingWithoutEscapingSlashes, &error);
     if (!json) return foliansBookFailed(error);
     std::cout << json->toString() << "\n";
+    return 0;
+}
+
+void foliansBookBeginProgram() {
+    ::prctl(PR_SET_NAME, "folians-book", 0, 0, 0);
+    obRegisterAllLibraries(OBRegistry::shared());
+    OBLog::setStandardErrorLevel(std::nullopt);
+    OBLog::setSystemLogEnabled(false);
+}
+
+int foliansBookPrintJSON(const OBValue& value) {
+    Ref<OBError> error;
+    auto json = OBJSONSerialization::dataWithJSONObject_options_error(value, OBJSONWritingWithoutEscapingSlashes, &error);
+    if (!json) return foliansBookFailed(error);
+    std::cout << json->toString() << std::endl;  // flushed: a listening run's lines are read as they come
     return 0;
 }
 

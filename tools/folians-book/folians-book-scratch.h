@@ -31,10 +31,17 @@ inline constexpr const char* kFoliansBookUsage =
     "folians-book annotate BOOK [options] (--bookmark-page P | --highlight WORDS [--note TEXT]) | "
     "folians-book paginate BOOK [options] | "
     "folians-book search BOOK WORDS [options] | "
-    "folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE]";
+    "folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE] | "
+    "folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE]";
 
 // The text on one line, for an error line.
 std::string foliansBookOneLine(std::string text);
+// What each of folians-book's programs does first: keeps the tool's name for the process (its stored
+// choices and caches are kept under it), registers the libraries' classes, and leaves errors to the
+// error line (the log's copy would only repeat it).
+void foliansBookBeginProgram();
+// The value on one line of standard output; 0, or 1 with the error when it cannot be written.
+int foliansBookPrintJSON(const OBValue& value);
 // The value as indented JSON on standard output; 0, or 1 with the error when it cannot be written.
 int foliansBookPrintIndentedJSON(const OBValue& value);
 // "folians-book: <problem>; <usage>" on standard error; answers 2.

@@ -92,16 +92,21 @@
 // ("$XDG_DATA_HOME/folians-book/annotations.sqlite", the data home
 // "~/.local/share" when unset); read's bookmark and note lists read the same.
 //
+//   folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE]
+//
+// Opens a media-library audiobook onto the now-playing screen and listens to
+// it (folians-book-listen.cpp says how).
+//
 // Every command but info runs in folians-book-reader (beside this program),
-// started in this process's place: info links only the book model, so it
-// loads none of the reader's, the web engine's or the drawing layer's libraries.
+// and listen in folians-book-listen, started in this process's place: info
+// links only the book model, so it loads none of the reader's, the web
+// engine's, the media layer's or the drawing layer's libraries.
 
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLLandmarkInfo.h"
 #include "app/reader/bookmodel/FLNavigationInfo.h"
 #include "platform/core/OBError.h"
-#include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "tools/folians-book/folians-book-book.h"
 #include "tools/folians-book/folians-book-scratch.h"
@@ -118,12 +123,11 @@
 #include <unistd.h>
 #include <vector>
 
-void obRegisterAllLibraries(OBRegistry& r);
-
 namespace {
 
-// The program that runs the commands needing the reader, beside this one.
+// The programs that run the commands needing the reader and the audiobook player, beside this one.
 constexpr const char* kReaderProgram = "folians-book-reader";
+constexpr const char* kListenProgram = "folians-book-listen";
 
 struct Options {
     std::string path;
@@ -229,13 +233,13 @@ int info(const Options& options) {
     return foliansBookPrintIndentedJSON(OBValue(describe(opened->book.get())));
 }
 
-// Runs the reader's program in this process's place with the same words; answers only when it cannot.
-int runReaderCommand(char** argv) {
+// Runs the program in this process's place with the same words; answers only when it cannot.
+int runCommandProgram(const char* name, char** argv) {
     char self[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) return foliansBookFailed(OBError::posix(errno, "/proc/self/exe"));
     std::string program(self, size_t(length));
-    program = program.substr(0, program.find_last_of('/') + 1) + kReaderProgram;
+    program = program.substr(0, program.find_last_of('/') + 1) + name;
     ::execv(program.c_str(), argv);
     const int failed = errno;
     std::cerr << "folians-book: cannot start " << program << ": " << std::strerror(failed) << "\n";
@@ -248,11 +252,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string command = args.empty() ? std::string() : args[0];
     if (command == "read" || command == "annotate" || command == "open" || command == "paginate" || command == "search" || command == "resource")
-        return runReaderCommand(argv);
-    obRegisterAllLibraries(OBRegistry::shared());
-    // The error line says what went wrong; the log's copy would only repeat it.
-    OBLog::setStandardErrorLevel(std::nullopt);
-    OBLog::setSystemLogEnabled(false);
+        return runCommandProgram(kReaderProgram, argv);
+    if (command == "listen") return runCommandProgram(kListenProgram, argv);
+    foliansBookBeginProgram();
     std::string problem;
     auto options = parseArguments(args, problem);
     if (!options) return foliansBookUsageError(problem, kFoliansBookUsage);

@@ -28,14 +28,18 @@ public:
         return s;
     }
     std::map<std::string, std::string> paths;
+    // Books named by a URL of their own (a media-library audiobook's), by identifier.
+    std::map<std::string, std::string> urls;
     void assetForLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion c) override {
         const std::string id = asset ? asset->assetID() : std::string();
-        std::string path;
+        std::string path, url;
         {
             std::lock_guard<std::mutex> hold(mutex);
             if (auto it = paths.find(id); it != paths.end()) path = it->second;
+            if (auto it = urls.find(id); it != urls.end()) url = it->second;
         }
-        Ref<DXAsset> reader = DXAsset::makeWithAssetType_assetID_url("application/ePub", id, path.empty() ? nullptr : OBURL::fileURLWithPath(path));
+        Ref<DXAsset> reader = !url.empty() ? DXAsset::makeWithAssetType_assetID_url("audiobook", id, OBURL::URLWithString(url))
+                                           : DXAsset::makeWithAssetType_assetID_url("application/ePub", id, path.empty() ? nullptr : OBURL::fileURLWithPath(path));
         obDispatchAsync(queue.get(), [c, reader] {
             if (c) c(reader, nullptr);
         });

@@ -2,6 +2,7 @@
 
 #include "app/library/booksviews/FLSeriesCoverManager.h"
 #include "app/reader/audiobook/DXAudiobookPlugin.h"
+#include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingViewController.h"
 #include "app/library/cloudbooks/FLCloudQuotaUIServices.h"
 #include "app/library/cloudbooks/FLUbiquitousDocumentsController.h"
 #include "app/library/cloudbooks/FLUbiquityOptInController.h"
@@ -308,6 +309,7 @@ void FLAppDelegate::setupDXAssetFactory() {
         handProvider(epub.get());
         registry->registerAssetEnginePlugin(epub.get());
         DXAudiobookPlugin::registerWithSharedRegistry(provider.object());
+        DXAudiobookNowPlayingViewController::registerStoryboard();
         // The textbook reader is found by name: a program without it has none.
         Ref<OBObject> textbook = sendToClass("HXOrivanePubAssetPluginProvider", "sharedPlugin").object();
         if (textbook && obConformsToProtocol(textbook.get(), "DXPlugin")) {

@@ -1,0 +1,219 @@
+// The "Audiobook" storyboard, built in code: the now-playing screen with its
+// views and actions, and the sub-screens made by their class names. The views
+// stand where the layout configuration puts them for the view's size.
+
+#include "DXAudiobookNowPlayingViewController.h"
+
+#include "app/mediacore/tables/VXCustomSlider.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXButton.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXFont.h"
+#include "platform/ui/UXImageView.h"
+#include "platform/ui/UXLabel.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXStoryboard.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kToolbarHeight = 44, kTransportButtonSize = 60, kLabelHeight = 20;
+
+struct SubScene {
+    std::string_view identifier;
+    std::string_view className;
+};
+constexpr SubScene kSubScenes[] = {
+    {DXAudiobookTOCSceneIdentifier, "DXAudiobookTOCViewController"},
+    {DXAudiobookSleepSceneIdentifier, "DXAudiobookSleepViewController"},
+    {DXAudiobookPlaybackRateSceneIdentifier, "DXAudiobookPlaybackRateViewController"},
+};
+
+// An object of a class found by name; none when the program has no such class.
+Ref<OBObject> makeNamed(std::string_view className) {
+    OBClass* cls = obClassNamed(className);
+    return cls ? cls->makeInstance() : nullptr;
+}
+
+UXNibContents subScene(std::string_view className) {
+    UXNibContents contents;
+    if (Ref<UXViewController> controller = obCast<UXViewController>(makeNamed(className))) contents.topObjects = {controller};
+    return contents;
+}
+
+Ref<UXButton> button(UXView* parent, OBObject* target, std::string_view action, uint64_t events = UXControlEventTouchUpInside) {
+    Ref<UXButton> b = UXButton::buttonWithType(UXButtonTypeCustom);
+    b->setTitleColor_forState(UXColor::blackColor(), UXControlStateNormal);
+    if (!action.empty()) b->addTarget_action_forControlEvents(target, obSel(action), events);
+    parent->addSubview(b.get());
+    return b;
+}
+
+Ref<UXLabel> label(UXView* parent, double fontSize) {
+    Ref<UXLabel> l = UXLabel::make();
+    l->setFont(UXFont::systemFontOfSize(fontSize));
+    l->setTextAlignment(UXTextAlignmentCenter);
+    parent->addSubview(l.get());
+    return l;
+}
+
+Ref<UXView> container(UXView* parent) {
+    Ref<UXView> v = UXView::make();
+    parent->addSubview(v.get());
+    return v;
+}
+
+}  // namespace
+
+struct DXAudiobookStoryboardScene {
+    // The cover control (the image play control when the program has it, else a plain image view).
+    static Ref<UXView> makeCover(DXAudiobookNowPlayingViewController* screen) {
+        Ref<UXView> cover = obCast<UXView>(makeNamed("DXImagePlayControl"));
+        if (!cover) return UXImageView::make();
+        if (auto* control = dynamic_cast<UXControl*>(cover.get())) {
+            control->addTarget_action_forControlEvents(screen, obSel("onPlayPause:"), DXAudiobookCoverEventTap);
+            control->addTarget_action_forControlEvents(screen, obSel("skipBackwardStart:"), DXAudiobookCoverEventSwipeRight);
+            control->addTarget_action_forControlEvents(screen, obSel("skipForwardStart:"), DXAudiobookCoverEventSwipeLeft);
+            control->addTarget_action_forControlEvents(screen, obSel("skipTouchCancel:"), DXAudiobookCoverEventSwipeEnd);
+            control->addTarget_action_forControlEvents(screen, obSel("coverTouchStarted:"), UXControlEventTouchDown);
+            control->addTarget_action_forControlEvents(
+                screen, obSel("coverTouchEnded:"), UXControlEventTouchUpInside | UXControlEventTouchUpOutside | UXControlEventTouchCancel);
+        }
+        return cover;
+    }
+
+    static UXNibContents build(OBObject*, const OBDictionary&) {
+        UXNibContents contents;
+        contents.topObjects = {UXViewController::makeController<DXAudiobookNowPlayingViewController>()};
+        return contents;
+    }
+
+    // The screen's view and its outlets and actions.
+    static void buildViews(DXAudiobookNowPlayingViewController* s) {
+        Ref<UXView> root = UXView::make(UXScreen::mainScreen()->bounds());
+        root->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+        root->setBackgroundColor(UXColor::whiteColor());
+        s->setView(root.get());
+        s->_backgroundView = UXImageView::make();
+        root->addSubview(s->_backgroundView.get());
+        s->_coverImagePlayControl = makeCover(s);
+        s->_coverImagePlayControl->setContentMode(UXViewContentModeScaleAspectFill);
+        s->_coverImagePlayControl->setClipsToBounds(true);
+        root->addSubview(s->_coverImagePlayControl.get());
+
+        s->_topToolbarContainer = container(root.get());
+        s->_backButton = button(s->_topToolbarContainer.get(), s, "onClose:");
+        s->_backButton->setTitle_forState("Library", UXControlStateNormal);
+
+        s->_titlesContainer = container(root.get());
+        s->_chapterTitleLabel = label(s->_titlesContainer.get(), 17);
+        s->_bookTitleLabel = label(s->_titlesContainer.get(), 12);
+        s->_bookAuthorLabel = label(s->_titlesContainer.get(), 12);
+
+        s->_transportContainer = container(root.get());
+        s->_progressSlider = VXCustomSlider::make();
+        s->_transportContainer->addSubview(s->_progressSlider.get());
+        s->_played = label(s->_transportContainer.get(), 11);
+        s->_toPlay = label(s->_transportContainer.get(), 11);
+        s->_skipBackwardButton = button(s->_transportContainer.get(), s, "skipBackwardStart:", UXControlEventTouchDown);
+        s->_skipBackwardButton->addTarget_action_forControlEvents(s, obSel("skipBackwardTouchUpInside:"), UXControlEventTouchUpInside);
+        s->_skipBackwardButton->addTarget_action_forControlEvents(s, obSel("skipBackwardTouchCancel:"),
+                                                                   UXControlEventTouchCancel | UXControlEventTouchUpOutside);
+        s->_playPause = button(s->_transportContainer.get(), s, "onPlayPause:");
+        s->_skipForwardButton = button(s->_transportContainer.get(), s, "skipForwardStart:", UXControlEventTouchDown);
+        s->_skipForwardButton->addTarget_action_forControlEvents(s, obSel("skipForwardTouchUpInside:"), UXControlEventTouchUpInside);
+        s->_skipForwardButton->addTarget_action_forControlEvents(s, obSel("skipForwardTouchCancel:"),
+                                                                  UXControlEventTouchCancel | UXControlEventTouchUpOutside);
+        s->_volumeContainer = container(s->_transportContainer.get());
+        if (Ref<UXView> volume = obCast<UXView>(makeNamed("UXVolumeView"))) s->_volumeContainer->addSubview(volume.get());
+
+        s->_bottomToolbarContainer = container(root.get());
+        s->_playbackSpeed = button(s->_bottomToolbarContainer.get(), s, "onPlaybackRateChange:");
+        s->_sleepButton = button(s->_bottomToolbarContainer.get(), s, "onSleep:");
+        s->_sleepButton->setTitle_forState("Sleep", UXControlStateNormal);
+        s->_tocButton = button(s->_bottomToolbarContainer.get(), s, "onTOC:");
+        s->_tocButton->setTitle_forState("Chapters", UXControlStateNormal);
+    }
+};
+
+void DXAudiobookNowPlayingViewController::registerStoryboard() {
+    static const bool once = [] {
+        const std::string name(DXAudiobookStoryboardName);
+        UXStoryboard::registerScene(name, std::string(DXAudiobookNowPlayingSceneIdentifier), &DXAudiobookStoryboardScene::build, true);
+        for (const SubScene& scene : kSubScenes)
+            UXStoryboard::registerScene(name, std::string(scene.identifier),
+                                        [className = scene.className](OBObject*, const OBDictionary&) { return subScene(className); });
+        return true;
+    }();
+    (void)once;
+}
+
+void DXAudiobookNowPlayingViewController::impl_loadView() { DXAudiobookStoryboardScene::buildViews(this); }
+
+Ref<UXViewController> DXAudiobookNowPlayingViewController::sceneController(std::string_view identifier) {
+    auto scene = std::find_if(std::begin(kSubScenes), std::end(kSubScenes), [&](const SubScene& s) { return s.identifier == identifier; });
+    // Instantiating a scene whose class is missing would raise.
+    if (scene == std::end(kSubScenes) || !obClassNamed(scene->className)) return nullptr;
+    Ref<UXStoryboard> storyboard = UXStoryboard::storyboardWithName_bundle(DXAudiobookStoryboardName, nullptr);
+    return storyboard ? storyboard->instantiateViewControllerWithIdentifier(std::string(identifier)) : nullptr;
+}
+
+// The views placed by the configuration's values for the view's size: the cover at its padding and size,
+// the titles and the transport below or beside it, the toolbars at the top and bottom.
+void DXAudiobookNowPlayingViewController::_updateConfiguration() {
+    UXView* root = viewIfLoaded();
+    if (!root) return;
+    const GFSize size = root->bounds().size;
+    _viewSizeAtLastUpdateConfiguration = size;
+    DXAudiobookNowPlayingConfiguration* c = configuration();
+    c->invalidate();
+    const double w = size.width, h = size.height;
+    const GFRect cover{{c->coverLeftPadding(), c->coverTopPadding()}, {c->coverWidth(), c->coverHeight()}};
+    if (_coverImagePlayControl) _coverImagePlayControl->setFrame(cover);
+    if (_backgroundView) _backgroundView->setFrame(root->bounds());
+    if (_topToolbarContainer) {
+        const double left = c->topToolbarLeftPadding();
+        _topToolbarContainer->setFrame({{left, c->topToolbarTopPadding()}, {std::max(w - left - c->topToolbarRightPadding(), 0.0), kToolbarHeight}});
+        if (_backButton) _backButton->setFrame({{0, 0}, {88, kToolbarHeight}});
+    }
+    const double transportLeft = c->transportLeftPadding();
+    const double transportWidth = std::max(w - transportLeft - c->transportRightPadding(), 0.0);
+    const double transportTop = c->transportTopPadding();
+    const double transportHeight = std::max(h - transportTop - c->transportBottomPadding(), 0.0);
+    if (_titlesContainer) {
+        const double left = c->titlesContainerLeftPadding();
+        const double top = std::min(c->titlesContainerTopPadding(), std::max(h - c->titlesContainerHeight(), 0.0));
+        _titlesContainer->setFrame({{left, top}, {std::max(w - left - c->titlesContainerRightPadding(), 0.0), c->titlesContainerHeight()}});
+        const double third = c->titlesContainerHeight() / 3, width = _titlesContainer->bounds().size.width;
+        if (_chapterTitleLabel) _chapterTitleLabel->setFrame({{0, 0}, {width, third}});
+        if (_bookTitleLabel) _bookTitleLabel->setFrame({{0, third}, {width, third}});
+        if (_bookAuthorLabel) _bookAuthorLabel->setFrame({{0, 2 * third}, {width, third}});
+    }
+    if (_transportContainer) {
+        _transportContainer->setFrame({{transportLeft, transportTop}, {transportWidth, transportHeight}});
+        const double inset = c->scrubberTrackHorizontalInset(), timesTop = c->playTimesBaselineTopPadding();
+        if (_progressSlider) _progressSlider->setFrame({{inset, 0}, {std::max(transportWidth - 2 * inset, 0.0), c->scrubberThumbHeight()}});
+        const double pad = c->playTimeHorizontalPadding();
+        if (_played) _played->setFrame({{pad, timesTop}, {80, kLabelHeight}});
+        if (_toPlay) _toPlay->setFrame({{std::max(transportWidth - pad - 80, 0.0), timesTop}, {80, kLabelHeight}});
+        const double row = c->transportSubTopPadding(), gap = c->transportSubInnerPadding(), middle = transportWidth / 2;
+        if (_playPause) _playPause->setFrame({{middle - kTransportButtonSize / 2, row}, {kTransportButtonSize, kTransportButtonSize}});
+        if (_skipBackwardButton)
+            _skipBackwardButton->setFrame({{middle - kTransportButtonSize * 1.5 - gap, row}, {kTransportButtonSize, kTransportButtonSize}});
+        if (_skipForwardButton)
+            _skipForwardButton->setFrame({{middle + kTransportButtonSize / 2 + gap, row}, {kTransportButtonSize, kTransportButtonSize}});
+        const double volumeInset = c->volumeHorizontalInset();
+        if (_volumeContainer)
+            _volumeContainer->setFrame({{volumeInset, row + kTransportButtonSize}, {std::max(transportWidth - 2 * volumeInset, 0.0), kToolbarHeight}});
+    }
+    if (_bottomToolbarContainer) {
+        const double left = c->bottomToolbarLeftPadding();
+        const double width = std::max(w - left - c->bottomToolbarRightPadding(), 0.0);
+        _bottomToolbarContainer->setFrame({{left, std::max(h - c->bottomToolbarBottomPadding() - kToolbarHeight, 0.0)}, {width, kToolbarHeight}});
+        UXButton* buttons[] = {_playbackSpeed.get(), _sleepButton.get(), _tocButton.get()};
+        for (size_t i = 0; i < 3; ++i)
+            if (buttons[i]) buttons[i]->setFrame({{width * double(i) / 3, 0}, {width / 3, kToolbarHeight}});
+    }
+    if (_progressSlider) _progressSlider->setFineScrubbingVerticalRange(c->fineScrubbingVerticalRange());
+}

@@ -1,0 +1,279 @@
+#pragma once
+// The full-screen player of one media-library audiobook. The "Audiobook"
+// storyboard (built in code, registerStoryboard) makes it; the helper hands
+// itself over with setHelper:, from which the screen owns the chaptered
+// player over one query media item (the whole book), the rate and skip
+// controllers, and the 14 remote commands. It hosts as the presenter's asset
+// view controller. Main thread only.
+
+#include "app/reader/audiobook/DXAudiobookPlaybackRateController.h"
+#include "app/reader/audiobook/DXAudiobookQueryMediaItem.h"
+#include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingConfiguration.h"
+#include "app/reader/audiobook/nowplaying/DXAudiobookSkipController.h"
+#include "app/reader/registry/DXAssetViewController.h"
+
+#include "app/mediacore/media/VXMediaPlayer.h"
+#include "app/mediacore/media/VXPlayerManifest.h"
+#include "platform/media/OBMediaTime.h"
+#include "platform/media/OBRemoteCommandCenter.h"
+#include "platform/ui/UXViewController.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DXAudiobookHelper;
+class FLAudioLocation;
+class UXButton;
+class UXImage;
+class UXImageView;
+class UXLabel;
+class UXLayer;
+class UXView;
+class VXCustomSlider;
+
+inline constexpr std::string_view DXAudiobookStoryboardName = "Audiobook";
+inline constexpr std::string_view DXAudiobookNowPlayingSceneIdentifier = "nowPlayingVC";
+inline constexpr std::string_view DXAudiobookTOCSceneIdentifier = "tocVC";
+inline constexpr std::string_view DXAudiobookSleepSceneIdentifier = "sleepVC";
+inline constexpr std::string_view DXAudiobookPlaybackRateSceneIdentifier = "playbackRateVC";
+// The helper's options the screen reads (a missing one counts as false); the open location is the
+// presenter's key.
+inline constexpr std::string_view DXAudiobookOptionsShouldNotAutoplayKey = "DXAudiobookOptionsShouldNotAutoplayKey";
+inline constexpr std::string_view DXAudiobookOptionsShouldBeginPlaybackInBackground = "DXAudiobookOptionsShouldBeginPlaybackInBackground";
+inline constexpr std::string_view DXAudiobookOpenLocationKey = "FLAssetPresentingOpenLocationKey";
+inline constexpr std::string_view DXAudiobookNotFirstTimeDefaultsKey = "DXAudiobookNowPlayingViewController_NotFirstTime";
+// The cover control's own events.
+inline constexpr uint64_t DXAudiobookCoverEventTap = 0x1000000, DXAudiobookCoverEventSwipeRight = 0x2000000,
+                          DXAudiobookCoverEventSwipeLeft = 0x4000000, DXAudiobookCoverEventSwipeEnd = 0x8000000;
+
+class DXAudiobookNowPlayingViewController : public UXViewController,
+                                            public DXAudiobookPlaybackRateControllerDelegate,
+                                            public DXAudiobookSkipControllerDelegate,
+                                            public DXAssetViewController,
+                                            public VXMediaPlayerDelegate {
+public:
+    // The "Audiobook" storyboard's scenes: this screen (initial), "tocVC", "sleepVC" and "playbackRateVC",
+    // the last three made by their class names, so a program without those classes shows none of them.
+    // Once per process; what every program that opens audiobooks calls at launch.
+    static void registerStoryboard();
+    // The scene's controller of that identifier; none when its class is not part of the program.
+    Ref<UXViewController> sceneController(std::string_view identifier);
+
+    DXAudiobookNowPlayingViewController();
+    ~DXAudiobookNowPlayingViewController() override;
+
+    // --- The book ------------------------------------------------------------------------------
+    void setHelper(DXAudiobookHelper* helper);
+    DXAudiobookHelper* helper() const noexcept { return _helper.get(); }
+    void setManifest(const Ref<VXPlayerManifest>& manifest);
+    const Ref<VXPlayerManifest>& manifest() const noexcept { return _manifest; }
+    const Ref<VXMediaPlayer>& player() const noexcept { return _player; }
+    DXAudiobookQueryMediaItem* mediaItem() const;
+    // The chapter segment playing; none when the player's index is off the item's chapters.
+    Ref<OBObject> currentChapter() const;
+    const OBMediaTimeRange& currentMediaTimeRange() const noexcept { return _currentMediaTimeRange; }
+    void teardown();
+    void removeRemoteCommands();
+
+    DXAudiobookNowPlayingConfiguration* configuration();
+    const Ref<DXAudiobookSkipController>& skipController() const noexcept { return _skipController; }
+    const Ref<DXAudiobookPlaybackRateController>& playbackRateController() const noexcept { return _playbackRateController; }
+    Ref<OBObject> delegate() const { return _delegate.lock(); }
+    void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
+    bool finishedOpening() const noexcept { return _finishedOpening; }
+    bool closingBookAfterFinishing() const noexcept { return _closingBookAfterFinishing; }
+    bool isAutoplaying() const noexcept { return _isAutoplaying; }
+    const std::string& hudText() const noexcept { return _hudText; }
+    const Ref<OBObject>& hudFeedbackProducer() const noexcept { return _hudFeedbackProducer; }
+    Ref<UXImage> currentPlayButtonImage() const { return _currentPlayButtonImage; }
+    Ref<UXImage> playImage() const { return _playImage; }
+    Ref<UXImage> pauseImage() const { return _pauseImage; }
+    int64_t sleepWhenChapterEnds() const noexcept { return _sleepWhenChapterEnds; }
+
+    // --- Playback and transport ------------------------------------------------------------------
+    void play();
+    void pause();
+    void fadeout();
+    void togglePlayPause();
+    bool isPlaying() const;
+    void nextChapter();
+    void p_nextChapterOrRestart();
+    void previousChapter();
+    void goToChapter(int64_t index);
+    void goToAudioLocation(FLAudioLocation* location);
+    // The play button's image and the rate button's title.
+    void update();
+    void updateSkipInterval();
+    void updateNightMode();
+    void _standardTransitionToPlayPauseImage(const Ref<UXImage>& image);
+    void _autoplayTransitionToPlayPauseImage(const Ref<UXImage>& image);
+    static void _animateScaleFrom_to_onLayer_withKey(double from, double to, UXLayer* layer, const std::string& key);
+    static void _animateFadeFrom_to_onLayer_withKey(double from, double to, UXLayer* layer, const std::string& key);
+
+    // Storyboard actions.
+    void onPlayPause(OBObject* sender);
+    void onClose(OBObject* sender);
+    void onHide(OBObject* sender);
+    void onTOC(OBObject* sender);
+    void onSleep(OBObject* sender);
+    void onPlaybackRateChange(OBObject* sender);
+    void onDismissPresentingViewController(OBObject* sender);
+    // The chapter list's: a chapter other than the one playing is gone to, and the list goes.
+    void tocViewController_didSelectChapter(OBObject* list, int64_t index);
+    Ref<UXImage> markerImageForTocViewController(OBObject* list);
+    void skipBackwardStart(OBObject* sender);
+    void skipForwardStart(OBObject* sender);
+    void skipTouchEnd(OBObject* sender);
+    void coverTouchStarted(OBObject* sender);
+    void coverTouchEnded(OBObject* sender);
+    void onUserDefaultChange(OBNotification* notification);
+    void onInterruption(OBNotification* notification);
+
+    // --- Remote commands -------------------------------------------------------------------------
+    int64_t onSkipForward(OBRemoteCommandEvent* event);
+    int64_t onSkipBackward(OBRemoteCommandEvent* event);
+    int64_t onPlayCommand(OBRemoteCommandEvent* event);
+    int64_t onPauseCommand(OBRemoteCommandEvent* event);
+    int64_t onTogglePlayPauseCommand(OBRemoteCommandEvent* event);
+    int64_t onNextTrackCommand(OBRemoteCommandEvent* event);
+    int64_t onPrevTrackCommand(OBRemoteCommandEvent* event);
+    int64_t onSeekForwardCommand(OBRemoteCommandEvent* event);
+    int64_t onSeekBackwardCommand(OBRemoteCommandEvent* event);
+    int64_t onSpecialSeekForwardCommand(OBRemoteCommandEvent* event);
+    int64_t onSpecialSeekBackwardCommand(OBRemoteCommandEvent* event);
+    // A rate or position that is not a finite number is refused (200).
+    int64_t onChangePlaybackRateCommand(OBRemoteCommandEvent* event);
+    int64_t onChangePlaybackPositionCommand(OBRemoteCommandEvent* event);
+
+    // --- Listening position (the least form: the media item's bookmark) -------------------------------
+    double _bookmarkTime() const;
+    void _updateBookmarkToCurrentTime();
+
+    // --- DXAssetViewController ---------------------------------------------------------------------
+    void open(bool animated) override { openToLocation_animated(nullptr, animated); }
+    void openToLocation_animated(OBObject* location, bool animated) override;
+    void close(bool animated) override;
+    void saveState() override { _updateBookmarkToCurrentTime(); }
+    void assetViewControllerUpdateToolbars() override {}
+    int64_t assetViewControllerWhitePointAdaptivityStyle() override { return 0; }
+    std::string assetBookType() override { return "Audiobook"; }
+    Ref<OBObject> asset() override;
+    Ref<OBObject> assetViewControllerDelegate() override { return _assetViewControllerDelegate.lock(); }
+    void setAssetViewControllerDelegate(OBObject* delegate) override { _assetViewControllerDelegate = Weak<OBObject>(delegate); }
+    Ref<OBObject> contentOpenAnimator() override { return _contentOpenAnimator; }
+    void setContentOpenAnimator(Ref<OBObject> animator) override { _contentOpenAnimator = std::move(animator); }
+    void assetViewControllerDidOpenAnimated(bool animated) override;
+    void assetViewControllerDidCloseAnimated(bool) override {}
+    void assetViewControllerPrepareForClose() override;
+    void assetViewControllerPrepareForReload() override { _updateBookmarkToCurrentTime(); }
+
+    // --- Rate and skip controllers ------------------------------------------------------------------
+    void playbackRateControllerRateChanged(DXAudiobookPlaybackRateController* controller) override;
+    void dismissPlaybackRateController(DXAudiobookPlaybackRateController* controller) override;
+    void audiobookSkipControllerWillBeginSkippingInDirection_skippingWithCover_skipController(
+        int32_t direction, bool cover, DXAudiobookSkipController* controller) override;
+    void audiobookSkipControllerWillPause(DXAudiobookSkipController* controller) override;
+    void audiobookSkipControllerShouldIncrementRepeatCount(DXAudiobookSkipController* controller) override;
+    void audiobookSkipControllerUpdateSkipCountPerUpdate_skipController(int64_t count, DXAudiobookSkipController* controller) override;
+    void audiobookSkipControllerDidEndSkippingWithCover_skipController(bool cover, DXAudiobookSkipController* controller) override;
+
+    // --- The player ---------------------------------------------------------------------------------
+    void mediaPlayer_chapterStarted(VXMediaPlayer* player, OBObject* chapter) override;
+    void mediaPlayerStateChanged(VXMediaPlayer* player) override;
+    void mediaPlayer_currentItemChanged(VXMediaPlayer* player, OBObject* item) override;
+    void mediaPlayerPeriodicUpdate_elapsed_duration_isFinished(VXMediaPlayer* player, double, double, bool) override;
+    void mediaPlayer_nowPlayingInfoChanged(VXMediaPlayer* player, const OBValue& info) override;
+    void playerCurrentItemStopped(VXAVPlayer* player) override;
+
+    // --- Outlets (the storyboard's) -----------------------------------------------------------------
+    UXView* coverImagePlayControl() const noexcept { return _coverImagePlayControl.get(); }
+    UXLabel* chapterTitleLabel() const noexcept { return _chapterTitleLabel.get(); }
+    UXLabel* bookTitleLabel() const noexcept { return _bookTitleLabel.get(); }
+    UXLabel* bookAuthorLabel() const noexcept { return _bookAuthorLabel.get(); }
+    UXLabel* playedLabel() const noexcept { return _played.get(); }
+    UXLabel* toPlayLabel() const noexcept { return _toPlay.get(); }
+    UXButton* playPauseButton() const noexcept { return _playPause.get(); }
+    UXButton* playbackSpeedButton() const noexcept { return _playbackSpeed.get(); }
+    UXButton* skipForwardButton() const noexcept { return _skipForwardButton.get(); }
+    UXButton* skipBackwardButton() const noexcept { return _skipBackwardButton.get(); }
+    UXView* transportContainer() const noexcept { return _transportContainer.get(); }
+    UXView* titlesContainer() const noexcept { return _titlesContainer.get(); }
+    VXCustomSlider* progressSlider() const noexcept { return _progressSlider.get(); }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    friend struct DXAudiobookStoryboardScene;
+
+    void impl_loadView();
+    void impl_viewDidLoad();
+    void impl_viewWillAppear(bool animated);
+    void impl_viewWillDisappear(bool animated);
+    void impl_viewDidDisappear(bool animated);
+    void impl_traitCollectionDidChange(UXTraitCollection* previous);
+    void impl_viewWillLayoutSubviews();
+    void impl_viewDidLayoutSubviews();
+    void impl_didReceiveMemoryWarning();
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
+
+    void observeInterruptions();
+    // The owner's answer; false without one.
+    bool shouldPauseOnClose() const;
+    bool scrubberTracking() const;
+    bool shouldPreventAutoPlay() const;
+    bool optionIsTrue(std::string_view key) const;
+    void registerRemoteCommands();
+    void startSkip(bool forward, OBObject* sender);
+    void _startSuppressAndPerformanceOptimization();
+    void _stopSuppressAndPerformanceOptimization();
+    void _triggerCloseAnimated(bool animated);
+    // The sub-screen in a navigation controller: over the whole screen with a Done button where the width is
+    // compact, else a popover at the source's bottom (direction bit 0) or top.
+    void _presentViewController_from_direction(UXViewController* screen, UXView* source, int64_t direction);
+    void _closeMinified();
+    void _updateFeedback();
+    // The least forms of the labels and of the layout: chapter and book titles, plain elapsed and remaining
+    // times, and the views placed by the configuration's values for the view's size.
+    void _updateMetadataLabelsWithChapter(OBObject* chapter);
+    void _updateLabels();
+    void _updateConfiguration();
+    void _showCoverImage();
+    template <class... A>
+    void tellDelegate(std::string_view selector, A... args);
+
+    Ref<DXAudiobookHelper> _helper;
+    Ref<VXMediaPlayer> _player;
+    Ref<UXViewController> _sleepVC;
+    Ref<UXViewController> _tocVC;
+    double _rollBackTime = 0;
+    double _lastBookmarkTime = 0;
+    double _pausedTime = 0;
+
+    Ref<DXAudiobookNowPlayingConfiguration> _configuration;
+    Ref<DXAudiobookSkipController> _skipController;
+    Ref<DXAudiobookPlaybackRateController> _playbackRateController;
+    Ref<UXViewController> _playbackSpeedViewController;
+    Ref<VXPlayerManifest> _manifest;
+    Weak<OBObject> _delegate;
+    Weak<OBObject> _assetViewControllerDelegate;
+    Ref<OBObject> _contentOpenAnimator;
+    Ref<OBObject> _hudFeedbackProducer;
+    std::string _hudText;
+    uint64_t _sleepOption = 0;
+    int64_t _sleepWhenChapterEnds = -1;
+    OBMediaTimeRange _currentMediaTimeRange{};
+    Ref<OBURL> _previousAssetURL;
+    GFSize _viewSizeAtLastUpdateConfiguration{};
+    Ref<UXImage> _currentPlayButtonImage, _playImage, _pauseImage, _coverPlayImage, _coverPauseImage;
+    bool _wasPlaying = false, _finishedOpening = false, _isPlayingPreview = false, _isAutoplaying = false,
+         _suppressUpdatingBookmarkTime = false, _closingBookAfterFinishing = false;
+    // The remote commands' targets, to remove them by.
+    std::vector<std::pair<OBRemoteCommand*, Ref<OBObject>>> _remoteTargets;
+
+    Ref<UXView> _coverImagePlayControl, _backgroundView, _topToolbarContainer, _titlesContainer, _transportContainer,
+        _volumeContainer, _bottomToolbarContainer;
+    Ref<VXCustomSlider> _progressSlider;
+    Ref<UXLabel> _played, _toPlay, _bookAuthorLabel, _bookTitleLabel, _chapterTitleLabel;
+    Ref<UXButton> _playbackSpeed, _playPause, _sleepButton, _tocButton, _backButton, _skipForwardButton, _skipBackwardButton;
+};

@@ -1,0 +1,531 @@
+#include "DXAudiobookNowPlayingViewController.h"
+
+#include "app/reader/audiobook/DXAudiobookHelper.h"
+#include "app/reader/audiobook/DXAudiobookTesting.h"
+#include "app/reader/bookmodel/FLAudioTrackNumberLocation.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/media/OBFakePlaybackEngine.h"
+#include "platform/media/OBPlaybackEngine.h"
+#include "platform/media/OBPlayerItem.h"
+#include "platform/ui/UXButton.h"
+#include "platform/ui/UXLabel.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXStoryboard.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXTransitionCoordinator.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/ui/UXView.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The screen's owner and host, writing down what they hear.
+class TScreenOwner : public OBObject {
+public:
+    std::vector<std::string> heard;
+    bool pauseOnClose = true;
+    static Ref<TScreenOwner> make() {
+        static const bool once = [] {
+            OBRegistry::shared()
+                .def<TScreenOwner, OBObject>("TScreenOwner")
+                .exposed("audiobookNowPlayingViewController:nowPlayingInfoUpdated:", &TScreenOwner::infoUpdated)
+                .exposed("audiobookNowPlayingViewControllerShouldPauseOnClose:", &TScreenOwner::shouldPause)
+                .exposed("audiobookNowPlayingViewControllerRequestHide:", &TScreenOwner::requestHide)
+                .exposed("audiobookNowPlayingViewControllerRequestCloseMinified:", &TScreenOwner::requestCloseMinified)
+                .exposed("assetViewController:requestClose:", &TScreenOwner::requestClose)
+                .exposed("assetViewController:willOpen:", &TScreenOwner::willOpen);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TScreenOwner);
+    }
+    void infoUpdated(OBObject*, const OBValue&) { heard.push_back("info"); }
+    bool shouldPause(OBObject*) {
+        heard.push_back("shouldPause");
+        return pauseOnClose;
+    }
+    void requestHide(OBObject*) { heard.push_back("hide"); }
+    void requestCloseMinified(OBObject*) { heard.push_back("closeMinified"); }
+    void requestClose(OBObject*, bool) { heard.push_back("requestClose"); }
+    void willOpen(OBObject*, bool) { heard.push_back("willOpen"); }
+    size_t count(const std::string& what) const { return size_t(std::count(heard.begin(), heard.end(), what)); }
+};
+
+// A book of two parts on the fake engine under the manual clock: part 1 (600 s) with chapters of 300 s
+// each, part 2 (900 s) without chapters; three chapters in all.
+struct NowPlayingViewController : DXAudiobookLibraryFixture {
+    OBManualClockScope clock{1000};
+    std::vector<int64_t> pids;
+    Ref<DXAudiobookHelper> helper;
+    Ref<DXAudiobookNowPlayingViewController> screen;
+    Ref<TScreenOwner> owner = TScreenOwner::make();
+
+    void SetUp() override {
+        DXAudiobookLibraryFixture::SetUp();
+        OBPlaybackEngine::setUsesFakeEngine(true);
+        DXAudiobookQueryMediaItem::resetFirstAppearanceForTesting();
+        DXAudiobookQueryMediaItem::firstAppearanceOfNewBookmarkAlgorithm();  // positions kept per part from now
+        DXAudiobookNowPlayingViewController::registerStoryboard();
+        pids = addBook("Book", {{"Book - Part 1", 600, {titleChapter("Book - One", 0, 300), titleChapter("Book - Two", 300, 300)}},
+                                {"Book - Part 2", 900}});
+        ASSERT_EQ(pids.size(), 2u);
+        Ref<DXAudiobookQueryMediaItem> item = DXAudiobookQueryMediaItem::makeWithMediaQuery(DXAudiobookHelper::mediaQueryForAlbumTitle("Book"));
+        ASSERT_EQ(item->segments().size(), 3u);
+        describe(item->segments()[0]->assetURL(), 600);
+        describe(item->segments()[2]->assetURL(), 900);
+    }
+    void TearDown() override {
+        if (screen) screen->setHelper(nullptr);
+        screen = nullptr;
+        settle();
+        OBTestPump::drain();
+        OBFakePlaybackEngine::forgetDescriptions();
+        OBPlaybackEngine::setUsesFakeEngine(false);
+        DXAudiobookQueryMediaItem::resetFirstAppearanceForTesting();
+        OBUserDefaults::standardUserDefaults()->removeObjectForKey(DXAudiobookPlaybackRateDefaultsKey);
+        DXAudiobookLibraryFixture::TearDown();
+    }
+    static void describe(const Ref<OBURL>& url, double duration) {
+        ASSERT_TRUE(url);
+        OBFakeMediaDescription d;
+        d.duration = duration;
+        OBFakePlaybackEngine::describe(url->absoluteString(), d);
+    }
+    static void settle() { obDispatchSync(DXAudiobookQueryMediaItem::bookmarkQueue(), [] {}); }
+    static void runFor(double seconds) {
+        for (double t = 0; t < seconds; t += 0.25) OBTestPump::runFor(0.25);
+    }
+
+    // The screen the helper's open hands out, given the helper.
+    Ref<DXAudiobookNowPlayingViewController> open(OBDictionary options = {}) {
+        helper = DXAudiobookHelper::makeWithAssetUrl_options(OBURL::URLWithString("audiobook://medialibrary?albumTitle=Book"), options);
+        EXPECT_TRUE(helper);
+        if (!helper) return nullptr;
+        Ref<UXViewController> made;
+        Ref<OBError> error;
+        bool done = false;
+        helper->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> vc, Ref<OBError> e) {
+            made = obCast<UXViewController>(vc);
+            error = e;
+            done = true;
+        });
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return done; }, 5));
+        EXPECT_FALSE(error) << (error ? error->description() : "");
+        screen = obCast<DXAudiobookNowPlayingViewController>(made);
+        if (screen) {
+            screen->setDelegate(owner.get());
+            screen->setAssetViewControllerDelegate(owner.get());
+            waitReady();
+        }
+        return screen;
+    }
+    void waitReady() {
+        for (int i = 0; i < 200 && !(screen->player()->currentItem() && screen->player()->currentItem()->status() != OBPlayerItemStatusUnknown); ++i)
+            OBTestPump::runFor(0.05);
+        OBTestPump::drain();
+    }
+    int64_t chapter() const { return screen->player()->currentChapter(); }
+    double bookTime() const { return screen->player()->currentMediaTime(); }
+    // Goes to a book time and lets the seek land.
+    void seek(double t) {
+        screen->player()->setCurrentMediaTime(t);
+        OBTestPump::runFor(0.1);
+        OBTestPump::drain();
+    }
+    static int64_t send(OBRemoteCommand* command, double value = 0, int64_t type = 0) {
+        Ref<OBRemoteCommandEvent> e = OBRemoteCommandEvent::make(command->name());
+        e->interval = value;
+        e->type = type;
+        e->playbackRate = float(value);
+        e->positionTime = value;
+        return int64_t(command->sendEvent(e.get()));
+    }
+    static OBRemoteCommandCenter* center() { return OBRemoteCommandCenter::sharedCommandCenter(); }
+};
+
+TEST_F(NowPlayingViewController, TheHelpersOpenGivesTheStoryboardsScreenWithTheWholeBook) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(obClassNameOf(screen.get()), "DXAudiobookNowPlayingViewController");
+    EXPECT_EQ(screen->helper(), helper.get());
+    EXPECT_EQ(screen->assetBookType(), "Audiobook");
+    EXPECT_EQ(screen->asset().get(), helper.get());
+    ASSERT_TRUE(screen->mediaItem());
+    EXPECT_EQ(screen->mediaItem()->duration(), 1500);
+    EXPECT_EQ(screen->manifest()->count(), 1u);
+    EXPECT_FALSE(screen->isPlaying());  // nothing plays before the open animation ends
+    // The sub-screens are there exactly when their classes are part of the program.
+    for (auto [identifier, className] : {std::pair{DXAudiobookTOCSceneIdentifier, "DXAudiobookTOCViewController"},
+                                         std::pair{DXAudiobookSleepSceneIdentifier, "DXAudiobookSleepViewController"},
+                                         std::pair{DXAudiobookPlaybackRateSceneIdentifier, "DXAudiobookPlaybackRateViewController"}}) {
+        Ref<UXViewController> sub = screen->sceneController(identifier);
+        EXPECT_EQ(bool(sub), obClassNamed(className) != nullptr) << identifier;
+        if (sub) {
+            EXPECT_EQ(obClassNameOf(sub.get()), className);
+        }
+    }
+    EXPECT_FALSE(screen->sceneController("nowhere"));
+}
+
+TEST_F(NowPlayingViewController, TheViewStandsWhereTheConfigurationSaysAndShowsTheChapter) {
+    ASSERT_TRUE(open());
+    UXView* view = screen->view();
+    for (GFSize size : {GFSize{375, 667}, GFSize{667, 375}, GFSize{768, 1024}}) {
+        view->setFrame({{0, 0}, size});
+        view->layoutIfNeeded();
+        screen->viewWillLayoutSubviews();
+        DXAudiobookNowPlayingConfiguration* c = screen->configuration();
+        const GFRect cover = screen->coverImagePlayControl()->frame();
+        EXPECT_EQ(cover.origin.x, c->coverLeftPadding()) << size.width;
+        EXPECT_EQ(cover.origin.y, c->coverTopPadding()) << size.width;
+        EXPECT_EQ(cover.size.width, c->coverWidth()) << size.width;
+        EXPECT_EQ(cover.size.height, c->coverHeight()) << size.width;
+        EXPECT_EQ(screen->transportContainer()->frame().origin.y, c->transportTopPadding()) << size.width;
+        EXPECT_EQ(screen->transportContainer()->frame().origin.x, c->transportLeftPadding()) << size.width;
+    }
+    // A size change keeps the cover and the top toolbar above the rest while it animates, and lays out anew.
+    Ref<UXTransitionCoordinator> turn = UXTransitionCoordinator::makeForSizeChange(view, 0.3);
+    view->setFrame({{0, 0}, {667, 375}});
+    screen->viewWillTransitionToSize_withTransitionCoordinator({667, 375}, turn.get());
+    EXPECT_EQ(screen->coverImagePlayControl()->layer()->zPosition(), 1);
+    turn->runAnimationsAndCompleteAfterDuration();
+    EXPECT_EQ(screen->coverImagePlayControl()->frame().size.width, screen->configuration()->coverWidth());
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(screen->coverImagePlayControl()->layer()->zPosition(), 0);
+    // Phone portrait: the cover across the top, the transport under it.
+    view->setFrame({{0, 0}, {375, 667}});
+    screen->viewWillLayoutSubviews();
+    EXPECT_EQ(screen->coverImagePlayControl()->frame(), (GFRect{{0, 0}, {375, 375}}));
+    EXPECT_EQ(screen->transportContainer()->frame().origin.y, 375);
+    screen->assetViewControllerDidOpenAnimated(false);
+    runFor(1);
+    EXPECT_EQ(screen->chapterTitleLabel()->text(), "Part 1: One");
+    EXPECT_EQ(screen->bookTitleLabel()->text(), "Book");
+    EXPECT_EQ(screen->playedLabel()->text(), "0:01");
+    EXPECT_EQ(screen->toPlayLabel()->text(), "-4:59");
+    EXPECT_EQ(screen->playbackSpeedButton()->titleForState(UXControlStateNormal), screen->playbackRateController()->currentRateLabel());
+    EXPECT_EQ(screen->skipForwardButton()->titleForState(UXControlStateNormal), screen->skipController()->forwardSkipString());
+}
+
+TEST_F(NowPlayingViewController, TheStoryboardsButtonsPlayPauseStepTheRateAndSkip) {
+    ASSERT_TRUE(open());
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {375, 667}});
+    window->makeKeyAndVisible();
+    window->setRootViewController(screen.get());
+    window->layoutIfNeeded();
+    auto centre = [&](UXView* v) {
+        const GFRect b = v->bounds();
+        return v->convertPoint_toView({b.size.width / 2, b.size.height / 2}, nullptr);
+    };
+    // The automatic start at the end of the open animation shrinks and fades the play image into the pause image.
+    UXLayer* playLayer = screen->playPauseButton()->imageView()->layer();
+    screen->assetViewControllerDidOpenAnimated(true);
+    for (int i = 0; i < 20 && playLayer->animationKeys().empty(); ++i) OBTestPump::runFor(0.01);
+    EXPECT_EQ(playLayer->animationKeys(), (std::vector<std::string>{"scale", "fade"}));
+    EXPECT_FALSE(screen->isAutoplaying());
+    runFor(1);
+    EXPECT_TRUE(playLayer->animationKeys().empty());
+    EXPECT_EQ(screen->playPauseButton()->imageForState(UXControlStateNormal), screen->pauseImage());
+    Ref<UXTouchDriver> finger = UXTouchDriver::driverForWindow(window.get());
+    finger->tap(centre(screen->playPauseButton()));
+    OBTestPump::drain();
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->playPauseButton()->imageForState(UXControlStateNormal), screen->playImage());  // at once
+    finger->tap(centre(screen->playPauseButton()));
+    runFor(0.5);
+    EXPECT_TRUE(screen->isPlaying());
+    finger->tap(centre(screen->playbackSpeedButton()));
+    EXPECT_EQ(screen->playbackRateController()->currentRate().doubleValue(), 1.25);
+    // A tap on a skip button is one step of the configured skip time, scaled by the rate.
+    const double before = bookTime();
+    finger->tap(centre(screen->skipForwardButton()));
+    runFor(0.5);
+    EXPECT_NEAR(bookTime(), before + 15 * 1.25 + 0.5 * 1.25, 0.6);
+    finger->tap(centre(screen->playPauseButton()));
+    OBTestPump::drain();
+    EXPECT_FALSE(screen->isPlaying());
+    window->setRootViewController(nullptr);
+    window->setHidden(true);
+}
+
+TEST_F(NowPlayingViewController, LifecycleOfTheHelperAndTheRemoteCommands) {
+    const size_t before = center()->nextTrackCommand()->targetCount();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(center()->nextTrackCommand()->targetCount(), before + 1);
+    for (const char* name : {"skipForward", "skipBackward", "play", "pause", "stop", "togglePlayPause", "nextTrack", "previousTrack",
+                                    "seekForward", "seekBackward", "changePlaybackRate", "changePlaybackPosition",
+                                    "specialSeekForward", "specialSeekBackward"})
+        EXPECT_TRUE(center()->commandNamed(name)->isEnabled()) << name;
+    EXPECT_TRUE(center()->changePlaybackPositionCommand()->canBeControlledByScrubbing);
+    EXPECT_EQ(center()->changePlaybackRateCommand()->supportedPlaybackRates, (std::vector<float>{0.75f, 1, 1.25f, 1.5f, 2}));
+    // The same helper again changes nothing.
+    Ref<VXMediaPlayer> player = screen->player();
+    screen->setHelper(helper.get());
+    EXPECT_EQ(screen->player(), player);
+    EXPECT_EQ(center()->nextTrackCommand()->targetCount(), before + 1);
+    // None releases the player and the controllers and detaches the commands, which stay enabled; the book
+    // it lets go of was not finished.
+    screen->setHelper(nullptr);
+    EXPECT_EQ(owner->count("closeMinified"), 0u);
+    EXPECT_EQ(owner->count("requestClose"), 0u);
+    EXPECT_FALSE(screen->closingBookAfterFinishing());
+    EXPECT_FALSE(screen->player());
+    EXPECT_FALSE(screen->skipController());
+    EXPECT_FALSE(screen->manifest());
+    EXPECT_EQ(center()->nextTrackCommand()->targetCount(), before);
+    EXPECT_TRUE(center()->nextTrackCommand()->isEnabled());
+    // A screen that goes takes its targets with it.
+    ASSERT_TRUE(open());
+    EXPECT_EQ(center()->nextTrackCommand()->targetCount(), before + 1);
+    screen = nullptr;
+    EXPECT_EQ(center()->nextTrackCommand()->targetCount(), before);
+}
+
+TEST_F(NowPlayingViewController, ABookHeardToItsEndOpensAtTheStartAndOneHalfHeardWhereItStopped) {
+    store->setItemValues(pids[1], {{"bookmarkTime", OBValue(899.995)}, {"hasBeenPlayed", OBValue(true)}}, nullptr);
+    store->setItemValues(pids[0], {{"hasBeenPlayed", OBValue(true)}}, nullptr);
+    ASSERT_TRUE(open());
+    settle();
+    EXPECT_EQ(screen->mediaItem()->bookmarkTime(), 0);
+    EXPECT_EQ(bookTime(), 0);
+    screen->setHelper(nullptr);
+    settle();  // the position the teardown stores lands before the one written here
+    store->setItemValues(pids[1], {{"bookmarkTime", OBValue(100.0)}, {"hasBeenPlayed", OBValue(true)}}, nullptr);
+    ASSERT_TRUE(open());
+    settle();
+    EXPECT_NEAR(screen->mediaItem()->bookmarkTime(), 700, 0.01);
+    EXPECT_EQ(chapter(), 2);
+    EXPECT_NEAR(bookTime(), 700, 0.01);
+}
+
+TEST_F(NowPlayingViewController, PlayPauseAndTheStopCommandWhichOnlyPauses) {
+    ASSERT_TRUE(open());
+    screen->loadViewIfNeeded();
+    EXPECT_EQ(send(center()->playCommand()), 0);
+    runFor(0.5);
+    EXPECT_TRUE(screen->isPlaying());
+    ASSERT_TRUE(screen->pauseImage());
+    EXPECT_NE(screen->pauseImage(), screen->playImage());
+    EXPECT_EQ(screen->currentPlayButtonImage(), screen->pauseImage());
+    EXPECT_EQ(send(center()->stopCommand()), 0);
+    OBTestPump::drain();
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->currentPlayButtonImage(), screen->playImage());
+    EXPECT_TRUE(screen->player()->asset());  // the book stays loaded
+    EXPECT_EQ(send(center()->togglePlayPauseCommand()), 0);
+    runFor(0.5);
+    EXPECT_TRUE(screen->isPlaying());
+    EXPECT_EQ(send(center()->pauseCommand()), 0);
+    OBTestPump::drain();
+    EXPECT_FALSE(screen->isPlaying());
+    // A skip run pauses the player; the button keeps the pause image while it lasts, and playback resumes.
+    screen->play();
+    runFor(0.5);
+    const double before = bookTime();
+    screen->skipForwardStart(screen->skipForwardButton());
+    OBTestPump::drain();
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->currentPlayButtonImage(), screen->pauseImage());
+    screen->skipTouchEnd(screen->skipForwardButton());
+    runFor(0.5);
+    EXPECT_TRUE(screen->isPlaying());
+    EXPECT_GT(bookTime(), before + 14);
+    screen->pause();
+    // A pause stores where it stopped.
+    settle();
+    EXPECT_NEAR(screen->mediaItem()->bookmarkTime(), bookTime(), 0.01);
+    EXPECT_GT(bookTime(), 0.5);
+}
+
+TEST_F(NowPlayingViewController, ChapterCommands) {
+    ASSERT_TRUE(open());
+    struct Case {
+        const char* what;
+        double at;
+        const char* command;
+        int64_t type;
+        int64_t status;
+        int64_t chapter;
+        double time;  // -1: not looked at
+    } cases[] = {
+        {"previous in the first 5 s of the first chapter does nothing", 2, "previousTrack", 0, 0, 0, -1},
+        {"previous in the first 5 s goes to the chapter before", 302, "previousTrack", 0, 0, 0, 0},
+        {"previous after 5 s goes back to the chapter's start", 310, "previousTrack", 0, 0, 1, 300},
+        {"next goes to the next chapter, across the part", 310, "nextTrack", 0, 0, 2, 600},
+        {"next on the last chapter wraps to the first", 700, "nextTrack", 0, 0, 0, 0},
+        {"special seek forward moves a chapter", 10, "specialSeekForward", 3, 0, 1, 300},
+        {"special seek backward moves back", 302, "specialSeekBackward", 3, 0, 0, 0},
+        {"special seek of another type fails", 10, "specialSeekForward", 0, 200, 0, -1},
+    };
+    for (const Case& c : cases) {
+        seek(c.at);
+        EXPECT_EQ(send(center()->commandNamed(c.command), 0, c.type), c.status) << c.what;
+        OBTestPump::runFor(0.1);
+        OBTestPump::drain();
+        EXPECT_EQ(chapter(), c.chapter) << c.what;
+        if (c.time >= 0) {
+            EXPECT_NEAR(bookTime(), c.time, 0.01) << c.what;
+        }
+    }
+}
+
+TEST_F(NowPlayingViewController, AChapterChosenInTheListIsGoneToUnlessItIsPlaying) {
+    ASSERT_TRUE(open());
+    screen->tocViewController_didSelectChapter(nullptr, 2);
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(chapter(), 2);
+    EXPECT_NEAR(bookTime(), 600, 0.01);
+    seek(650);
+    screen->tocViewController_didSelectChapter(nullptr, 2);  // the chapter playing: no jump to its start
+    OBTestPump::runFor(0.1);
+    EXPECT_NEAR(bookTime(), 650, 0.01);
+}
+
+TEST_F(NowPlayingViewController, SkipSeekRateAndPositionCommands) {
+    ASSERT_TRUE(open());
+    seek(100);
+    EXPECT_EQ(send(center()->skipForwardCommand(), 30), 0);
+    OBTestPump::runFor(0.1);
+    EXPECT_NEAR(bookTime(), 130, 0.01);
+    EXPECT_EQ(send(center()->skipBackwardCommand(), 0), 0);  // 0: the configured skip time
+    OBTestPump::runFor(0.1);
+    EXPECT_NEAR(bookTime(), 115, 0.01);
+    // A seek under way refuses another seek and the skips; its end always ends it.
+    EXPECT_EQ(send(center()->seekForwardCommand(), 0, OBSeekCommandEventTypeBeginSeeking), 0);
+    EXPECT_TRUE(screen->skipController()->isActive());
+    EXPECT_EQ(send(center()->seekBackwardCommand(), 0, OBSeekCommandEventTypeBeginSeeking), 200);
+    EXPECT_EQ(send(center()->skipForwardCommand(), 30), 200);
+    EXPECT_EQ(send(center()->seekForwardCommand(), 0, 2), 200);  // no such type
+    EXPECT_EQ(send(center()->seekForwardCommand(), 0, OBSeekCommandEventTypeEndSeeking), 0);
+    EXPECT_FALSE(screen->skipController()->isActive());
+    // Rates map to the list; one that is no finite number is refused.
+    EXPECT_EQ(send(center()->changePlaybackRateCommand(), 1.5), 0);
+    EXPECT_EQ(screen->playbackRateController()->currentRate().doubleValue(), 1.5);
+    EXPECT_EQ(send(center()->changePlaybackRateCommand(), NAN), 200);
+    EXPECT_EQ(send(center()->changePlaybackRateCommand(), INFINITY), 200);
+    EXPECT_EQ(screen->playbackRateController()->currentRate().doubleValue(), 1.5);
+    // A position is a time in the chapter, held to it; one that is no finite number is refused.
+    screen->pause();
+    seek(310);
+    EXPECT_EQ(send(center()->changePlaybackPositionCommand(), 50), 0);
+    OBTestPump::runFor(0.1);
+    EXPECT_NEAR(bookTime(), 350, 0.01);
+    EXPECT_EQ(send(center()->changePlaybackPositionCommand(), -20), 0);
+    OBTestPump::runFor(0.1);
+    EXPECT_NEAR(bookTime(), 300, 0.01);
+    EXPECT_EQ(send(center()->changePlaybackPositionCommand(), NAN), 200);
+    EXPECT_EQ(send(center()->changePlaybackPositionCommand(), -INFINITY), 200);
+    OBTestPump::runFor(0.1);
+    EXPECT_NEAR(bookTime(), 300, 0.01);
+}
+
+TEST_F(NowPlayingViewController, TheRateButtonStepsThroughTheRatesAndWraps) {
+    ASSERT_TRUE(open());
+    screen->loadViewIfNeeded();
+    std::vector<double> seen;
+    for (int i = 0; i < 5; ++i) {
+        screen->onPlaybackRateChange(nullptr);
+        seen.push_back(screen->playbackRateController()->currentRate().doubleValue());
+    }
+    EXPECT_EQ(seen, (std::vector<double>{1.25, 1.5, 2, 0.75, 1}));
+    EXPECT_EQ(screen->playbackSpeedButton()->titleForState(UXControlStateNormal), screen->playbackRateController()->currentRateLabel());
+}
+
+TEST_F(NowPlayingViewController, AudioLocationsOpenTheirChapterAndOffset) {
+    struct Case {
+        const char* what;
+        Ref<FLAudioLocation> location;
+        int64_t chapter;
+        double time;
+    } cases[] = {
+        {"a chapter index and an offset", FLAudioLocation::makeWithOrdinal_offset(1, 20), 1, 320},
+        {"track 2: the first chapter of the second part", FLAudioTrackNumberLocation::makeWithOrdinal_offset(2, 5), 2, 605},
+        {"track 1", FLAudioTrackNumberLocation::makeWithOrdinal_offset(1, 0), 0, 0},
+        {"a track past every part is ignored", FLAudioTrackNumberLocation::makeWithOrdinal_offset(9, 0), 0, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(open({{std::string(DXAudiobookOpenLocationKey), OBValue(Ref<OBObject>(c.location))}})) << c.what;
+        OBTestPump::runFor(0.1);
+        EXPECT_EQ(chapter(), c.chapter) << c.what;
+        EXPECT_NEAR(bookTime(), c.time, 0.01) << c.what;
+        screen->setHelper(nullptr);
+    }
+    // Before the open animation ends an open neither seeks nor plays; after it, it does both.
+    ASSERT_TRUE(open());
+    screen->openToLocation_animated(FLAudioLocation::makeWithOrdinal_offset(2, 10).get(), true);
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(chapter(), 0);
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(owner->count("willOpen"), 1u);
+    screen->assetViewControllerDidOpenAnimated(true);
+    EXPECT_TRUE(screen->finishedOpening());
+    screen->pause();
+    screen->openToLocation_animated(FLAudioLocation::makeWithOrdinal_offset(2, 10).get(), true);
+    runFor(0.5);
+    EXPECT_EQ(chapter(), 2);
+    EXPECT_TRUE(screen->isPlaying());
+    EXPECT_NEAR(bookTime(), 610.5, 0.1);
+}
+
+TEST_F(NowPlayingViewController, TheOpenAnimationsEndStartsPlaybackOnceAndTheBackgroundOptionEarlier) {
+    ASSERT_TRUE(open());
+    screen->assetViewControllerDidOpenAnimated(true);
+    EXPECT_TRUE(screen->isAutoplaying());
+    runFor(0.5);
+    EXPECT_TRUE(screen->isPlaying());
+    screen->setHelper(nullptr);
+    ASSERT_TRUE(open({{std::string(DXAudiobookOptionsShouldBeginPlaybackInBackground), OBValue(true)}}));
+    runFor(0.5);
+    EXPECT_TRUE(screen->isPlaying());
+    screen->pause();
+    screen->assetViewControllerDidOpenAnimated(true);  // already started: not again
+    runFor(0.5);
+    EXPECT_FALSE(screen->isPlaying());
+    screen->setHelper(nullptr);
+    ASSERT_TRUE(open({{std::string(DXAudiobookOptionsShouldNotAutoplayKey), OBValue(true)}}));
+    screen->assetViewControllerDidOpenAnimated(true);
+    runFor(0.5);
+    EXPECT_FALSE(screen->isPlaying());
+}
+
+TEST_F(NowPlayingViewController, TheEndOfTheBookClosesTheScreenAndTheNextOpenStartsOver) {
+    ASSERT_TRUE(open());
+    seek(1490);
+    screen->play();
+    for (int i = 0; i < 200 && owner->count("closeMinified") == 0; ++i) OBTestPump::runFor(0.25);
+    EXPECT_TRUE(screen->closingBookAfterFinishing());
+    EXPECT_EQ(owner->count("closeMinified"), 1u);
+    EXPECT_EQ(owner->count("requestClose"), 1u);
+    screen->assetViewControllerPrepareForClose();
+    screen->saveState();
+    settle();
+    screen->setHelper(nullptr);
+    settle();
+    ASSERT_TRUE(open());
+    settle();
+    EXPECT_EQ(bookTime(), 0);
+    EXPECT_EQ(chapter(), 0);
+}
+
+TEST_F(NowPlayingViewController, HideAndCloseAskTheOwner) {
+    ASSERT_TRUE(open());
+    screen->play();
+    runFor(0.5);
+    screen->onHide(nullptr);
+    EXPECT_EQ(owner->count("hide"), 1u);
+    screen->onClose(nullptr);
+    EXPECT_EQ(owner->count("shouldPause"), 1u);
+    EXPECT_EQ(owner->count("requestClose"), 1u);
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_GT(owner->count("info"), 0u);  // the player's now-playing reached the owner
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// A media-library audiobook opened as the library opens a book: the lookup's
+// plug-in and helper, then the "Audiobook" storyboard's now-playing screen in
+// the container, at the location the open asked for.
+
+#include "app/shell/presenting/FLAssetPresentingViewController.h"
+
+#include "app/shell/presenting/FLPresentingTesting.h"
+
+#include "app/reader/audiobook/DXAudiobookHelper.h"
+#include "app/reader/audiobook/DXAudiobookPlugin.h"
+#include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingViewController.h"
+#include "app/reader/bookmodel/FLAudioTrackNumberLocation.h"
+#include "platform/media/OBMediaLibrary.h"
+#include "platform/media/OBMediaLibraryStore.h"
+#include "platform/media/OBPlaybackEngine.h"
+#include "platform/system/PSNotifyCenter.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class FLAssetPresentingViewControllerAudiobookTest : public presentingtest::PresentingTest {
+protected:
+    void SetUp() override {
+        PresentingTest::SetUp();
+        PSNotifyCenter::setUsesInProcessHub(true);
+        OBPlaybackEngine::setUsesFakeEngine(true);
+        DXAudiobookPlugin::registerWithSharedRegistry();
+        DXAudiobookNowPlayingViewController::registerStoryboard();
+    }
+    void TearDown() override {
+        OBPlaybackEngine::setUsesFakeEngine(false);
+        PSNotifyCenter::setUsesInProcessHub(false);
+        PresentingTest::TearDown();
+    }
+    // An album of parts of 60 s each in the device's media library, and its library record.
+    void addAudiobook(const std::string& id, const std::string& album, int parts) {
+        const std::string folder = "/var/mobile/Media/Purchases";
+        std::filesystem::create_directories(OBDeviceRoot::hostPath(folder));
+        std::vector<OBMediaLibraryStore::Item> items;
+        for (int i = 1; i <= parts; ++i) {
+            OBMediaLibraryStore::Item item;
+            item.title = album + " - Part " + std::to_string(i);
+            item.duration = 60;
+            item.trackNumber = i;
+            item.trackCount = parts;
+            item.baseLocation = folder;
+            item.location = "part-" + std::to_string(i) + ".m4b";
+            std::ofstream(OBDeviceRoot::hostPath(folder) + "/" + item.location) << "audio";
+            items.push_back(std::move(item));
+        }
+        ASSERT_TRUE(OBMediaLibrary::defaultMediaLibrary()->store()->addItemsToAlbum(album, "", items, nullptr));
+        {
+            std::lock_guard<std::mutex> hold(source->mutex);
+            source->urls[id] = "audiobook://medialibrary?albumTitle=" + album;
+        }
+        addBook(id, "");
+    }
+};
+
+}  // namespace
+
+TEST_F(FLAssetPresentingViewControllerAudiobookTest, AnAudiobookOpensOntoTheNowPlayingScreenAtTheAskedTrack) {
+    addAudiobook("A1", "Salt", 3);
+    Ref<FLAudioLocation> location = FLAudioTrackNumberLocation::makeWithOrdinal_offset(2, 5);
+    Ref<FLAssetPresentingViewController> container =
+        lookedUpContainer("A1", {{std::string(FLAssetPresentingOpenLocationKey), OBValue(Ref<OBObject>(location))}});
+    ASSERT_TRUE(container);
+    auto* screen = dynamic_cast<DXAudiobookNowPlayingViewController*>(container->assetPresenterAssetViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->helper());
+    EXPECT_EQ(screen->helper()->url()->absoluteString(), "audiobook://medialibrary?albumTitle=Salt");
+    ASSERT_TRUE(screen->player());
+    EXPECT_EQ(screen->player()->currentChapter(), 1);  // the second part's only chapter
+    EXPECT_NEAR(screen->player()->currentMediaTime(), 65, 0.01);
+    screen->setHelper(nullptr);
+}
+
+TEST_F(FLAssetPresentingViewControllerAudiobookTest, AnAlbumThatWentEndsTheOpenWithTheHelpersError) {
+    {
+        std::lock_guard<std::mutex> hold(source->mutex);
+        source->urls["A2"] = "audiobook://medialibrary?albumTitle=Gone";
+    }
+    addBook("A2", "");
+    Ref<BCMutableFutureValue> future = FLAssetPresentingViewController::futureViewControllerWithAssetID_libraryAssetProvider_options("A2", library.get(), {});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return future->isResolved(); }, 30));
+    EXPECT_FALSE(future->value().objectAs<FLAssetPresentingViewController>());
+    ASSERT_TRUE(future->error());
+    EXPECT_EQ(future->error()->code(), 3000);
+}

@@ -1,0 +1,224 @@
+// folians-book-listen: "folians-book listen" (see folians-book.cpp), which
+// folians-book starts in its place, so the other commands load none of the
+// media layers this links.
+//
+//   folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE]
+//
+// Opens the device's media-library audiobook the URL names
+// ("audiobook://medialibrary?albumTitle=…") through the plug-in registry, its
+// helper and the now-playing screen (the "Audiobook" storyboard's, at the root
+// of a headless phone window of 375 × 667) and prints on one line
+// {"assetID", "title", "duration", "remaining", "chapters": [{"title",
+// "start", "duration"}]} (seconds of the whole book). --at goes to book time
+// T, --rate plays at R (mapped to the screen's rates); --play listens for S
+// seconds (or to the end of the book), printing {"chapter", "title"} each time
+// a chapter starts, while the control socket of the process is served
+// (vyn-mediactl --pid N command nextTrack). At the end the position is stored
+// as the screen stores it and printed: {"position"}. --png writes the screen
+// (the cover at the layout configuration's frame) as PNG before listening. A
+// URL that names no audiobook of the library, or an album that went, exits 1
+// with the error; bad arguments exit 2.
+
+#include "tools/folians-book/folians-book-scratch.h"
+
+#include "app/reader/audiobook/DXAudiobookHelper.h"
+#include "app/reader/audiobook/DXAudiobookPlugin.h"
+#include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingViewController.h"
+#include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingViewControllerDelegate.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+#include "app/reader/registry/engine/DXAssetEngineKeys.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBRunLoop.h"
+#include "platform/draw/GFImage.h"
+#include "platform/media/OBMediaControlServer.h"
+#include "platform/system/PSDevice.h"
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXWindow.h"
+#include "tools/support/ToolArguments.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kListenUsage = "usage: folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE]";
+constexpr GFSize kWindowSize{375, 667};
+// How long the helper may take to make the screen.
+constexpr double kOpenBound = 30;
+// At most a day of listening in one run.
+constexpr double kMaximumListening = 86400;
+
+struct ListenOptions {
+    std::string url, png;
+    double play = 0;
+    std::optional<double> at, rate;
+};
+
+ListenOptions parseListen(ToolArguments& args) {
+    ListenOptions o;
+    while (!args.atEnd()) {
+        if (args.take("--play")) o.play = args.takeNumber("--play", 0, kMaximumListening);
+        else if (args.take("--at")) o.at = args.takeNumber("--at", 0, 1e9);
+        else if (args.take("--rate")) o.rate = args.takeNumber("--rate", OBMediaControlServer::MinimumRate, OBMediaControlServer::MaximumRate);
+        else if (args.take("--png")) o.png = args.takeName("--png FILE");
+        else if (o.url.empty() && !args.nextIsOption()) o.url = args.takeName("URL");
+        else args.failUnexpected();
+    }
+    if (o.url.empty()) ToolArguments::fail("listen needs a URL");
+    return o;
+}
+
+void runUntil(const std::function<bool()>& done, double bound) {
+    const double end = OBClock::shared().now() + bound;
+    while (!done() && OBClock::shared().now() < end)
+        OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBClock::shared().date().dateByAddingTimeInterval(0.05));
+}
+
+// The screen's owner for the run: prints each chapter that starts and hears the book's end.
+class ListenOwner : public OBObject {
+public:
+    static Ref<ListenOwner> make(DXAudiobookNowPlayingViewController* screen) {
+        static const bool once = [] {
+            OBRegistry::shared()
+                .def<ListenOwner, OBObject>("FoliansBookListenOwner")
+                .factory({})
+                .exposed(DXAudiobookNowPlayingInfoUpdatedSelector, &ListenOwner::infoUpdated)
+                .exposed(DXAudiobookNowPlayingRequestCloseMinifiedSelector, &ListenOwner::bookEnded);
+            return true;
+        }();
+        (void)once;
+        Ref<ListenOwner> owner = adopt(new ListenOwner);
+        owner->_screen = Weak<DXAudiobookNowPlayingViewController>(screen);
+        return owner;
+    }
+    // A chapter other than the last one printed is playing: it is printed.
+    void reportChapter() {
+        Ref<DXAudiobookNowPlayingViewController> screen = _screen.lock();
+        auto* chapter = screen ? dynamic_cast<VXMediaChapter*>(screen->currentChapter().get()) : nullptr;
+        if (!chapter || screen->player()->currentChapter() == _reported) return;
+        _reported = screen->player()->currentChapter();
+        foliansBookPrintJSON(OBValue::dictionary({{"chapter", _reported}, {"title", chapter->customTitle()}}));
+    }
+    bool ended() const noexcept { return _ended; }
+
+private:
+    ListenOwner() = default;
+    void infoUpdated(OBObject*, const OBValue&) { reportChapter(); }
+    void bookEnded(OBObject*) { _ended = true; }
+    Weak<DXAudiobookNowPlayingViewController> _screen;
+    int64_t _reported = -1;
+    bool _ended = false;
+};
+
+void takePhone() {
+    PSDeviceModel model = PSDevice::currentDevice()->model();
+    model.idiom = PSDeviceIdiomPhone;
+    model.screenWidth = kWindowSize.width;
+    model.screenHeight = kWindowSize.height;
+    model.scale = 1;  // the PNG is written at one pixel a point
+    PSDevice::currentDevice()->setModel(model);
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+}
+
+// The screen the book's helper makes, given the helper; none and the error when it makes none.
+Ref<DXAudiobookNowPlayingViewController> openScreen(const std::string& text, Ref<DXAudiobookHelper>* helper, Ref<OBError>* error) {
+    Ref<OBURL> url = OBURL::URLWithString(text);
+    Ref<OBObject> plugin = url ? DXPluginRegistry::sharedInstance()->pluginForURL(url.get()) : nullptr;
+    *helper = DXPlugin::of(plugin.get()) ? obCast<DXAudiobookHelper>(DXPlugin::of(plugin.get())->helperForURL_withOptions(url.get(), {})) : nullptr;
+    if (!*helper) {
+        *error = OBError::make("folians-book", 1, "Not an audiobook of the media library (audiobook://medialibrary?albumTitle=…): " + text);
+        return nullptr;
+    }
+    Ref<OBObject> made;
+    bool done = false;
+    (*helper)->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> controller, Ref<OBError> e) {
+        made = controller;
+        *error = e;
+        done = true;
+    });
+    runUntil([&] { return done; }, kOpenBound);
+    Ref<DXAudiobookNowPlayingViewController> screen = obCast<DXAudiobookNowPlayingViewController>(made);
+    if (!screen && !*error) *error = OBError::make("folians-book", 2, "The audiobook did not open");
+    return screen;
+}
+
+OBValue describeBook(DXAudiobookHelper* helper, DXAudiobookQueryMediaItem* item) {
+    OBArray chapters;
+    for (const auto& segment : item->segments())
+        chapters.push_back(OBValue::dictionary({{"title", segment->customTitle()},
+                                                {"start", segment->mediaTimeRange().start.seconds()},
+                                                {"duration", segment->mediaTimeRange().duration.seconds()}}));
+    return OBValue::dictionary({{"assetID", helper->assetID()},
+                                {"title", helper->helperMetadataForKey(std::string(DXHelperStringMetadataTitleKey))},
+                                {"duration", item->duration()},
+                                {"remaining", DXAudiobookHelper::timeRemainingInAsset_outDuration(helper, nullptr)},
+                                {"chapters", std::move(chapters)}});
+}
+
+bool paint(UXWindow* window, const std::string& path, Ref<OBError>* error) {
+    window->layoutIfNeeded();
+    Ref<UXImage> image = UXWindow::screenImage(1);
+    if (image && image->gfImage()->writeToFile(path, GFImageFileType::PNG, 0.9, error)) return true;
+    if (!*error) *error = OBError::make("folians-book", 4, "Cannot write " + path);
+    return false;
+}
+
+int listen(const ListenOptions& o) {
+    takePhone();
+    DXAudiobookPlugin::registerWithSharedRegistry();
+    DXAudiobookNowPlayingViewController::registerStoryboard();
+    Ref<DXAudiobookHelper> helper;
+    Ref<OBError> error;
+    Ref<DXAudiobookNowPlayingViewController> screen = openScreen(o.url, &helper, &error);
+    if (!screen) return foliansBookFailed(error);
+    Ref<ListenOwner> owner = ListenOwner::make(screen.get());
+    screen->setDelegate(owner.get());
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, kWindowSize});
+    window->makeKeyAndVisible();
+    window->setRootViewController(screen.get());
+    window->layoutIfNeeded();
+    if (int failed = foliansBookPrintJSON(describeBook(helper.get(), screen->mediaItem()))) return failed;
+    if (!o.png.empty() && !paint(window.get(), o.png, &error)) return foliansBookFailed(error);
+
+    if (o.at) screen->player()->setCurrentMediaTime(*o.at);
+    if (o.rate) screen->playbackRateController()->updateWithRateValue(float(*o.rate));
+    if (o.play > 0) {
+        Ref<OBMediaControlServer> control = OBMediaControlServer::make(nullptr);
+        Ref<OBError> listenError;
+        if (!control->start(&listenError)) return foliansBookFailed(listenError);
+        screen->play();
+        owner->reportChapter();
+        runUntil([&] { return owner->ended(); }, o.play);
+        control->stop();
+        screen->pause();
+    } else {
+        // Let a seek land before the position is read.
+        runUntil([] { return false; }, 0.2);
+    }
+    screen->saveState();
+    obDispatchSync(DXAudiobookQueryMediaItem::bookmarkQueue(), [] {});
+    const double position = screen->mediaItem() ? screen->mediaItem()->bookmarkTime() : 0;
+    screen->setHelper(nullptr);
+    return foliansBookPrintJSON(OBValue::dictionary({{"position", position}}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    foliansBookBeginProgram();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    ListenOptions options;
+    try {
+        ToolArguments words(std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end()));
+        options = parseListen(words);
+    } catch (const ToolUsageError& e) {
+        return foliansBookUsageError(e.what(), kListenUsage);
+    }
+    return listen(options);
+}

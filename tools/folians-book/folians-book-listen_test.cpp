@@ -1,0 +1,190 @@
+// folians-book listen on a media library of the test's own device root, with
+// parts made by ffmpeg, played by GStreamer on its fake sink.
+
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/draw/GFImage.h"
+#include "platform/media/OBMediaLibrary.h"
+#include "platform/media/OBMediaLibraryStore.h"
+#include "platform/media/OBMediaTestFiles.h"
+#include "platform/media/OBMediaControlServer.h"
+#include "platform/system/PSNotifyCenter.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+constexpr const char* kURL = "audiobook://medialibrary?albumTitle=Road%20Book";
+// The same for a shell's command line.
+const std::string kQuotedURL = std::string("'") + kURL + "'";
+
+OBValue json(const std::string& line) {
+    return OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(line), 0, nullptr);
+}
+
+// The command's standard output and error together, and its exit status.
+OBTestProcess::Result listen(const std::string& words) {
+    return OBTestProcess::run({"/bin/sh", "-c", std::string(FOLIANS_BOOK_TOOL) + " listen " + words + " 2>&1"});
+}
+
+std::vector<OBValue> lines(const std::string& output) {
+    std::vector<OBValue> found;
+    size_t start = 0;
+    for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) found.push_back(json(output.substr(start, end - start)));
+    return found;
+}
+
+// "Road Book": part 1 (20 s) in two chapters of 10 s, part 2 (4 s) without chapters, a red cover.
+struct FoliansBookListen : ::testing::Test {
+    OBTemporaryDeviceRoot root;
+    void SetUp() override {
+        setenv("VYN_MEDIA_SINK", "fake", 1);
+        PSNotifyCenter::setUsesInProcessHub(true);
+        const std::string folder = "/var/mobile/Media/Purchases";
+        std::filesystem::create_directories(OBDeviceRoot::hostPath(folder));
+        ASSERT_TRUE(OBMediaTestFiles::chapteredAudio(OBDeviceRoot::hostPath(folder) + "/part1.m4b", 20, 2));
+        ASSERT_TRUE(OBMediaTestFiles::sineWAV(OBDeviceRoot::hostPath(folder) + "/part2.wav", 4));
+        Ref<OBMediaLibraryStore> store = OBMediaLibrary::defaultMediaLibrary()->store();
+        ASSERT_TRUE(store);
+        std::vector<uint8_t> red(64 * 64 * 4);
+        for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+        const std::string png = root.path() + "/cover.png";
+        ASSERT_TRUE(GFImage::makeWithPixels(64, 64, GFBitmapFormat::RGBA, red.data(), 64 * 4)->writeToFile(png, GFImageFileType::PNG));
+        std::ifstream in(png, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string token = store->storeArtwork(bytes, "png", nullptr);
+        auto part = [&](std::string title, double duration, std::string file, int64_t track) {
+            OBMediaLibraryStore::Item item;
+            item.title = std::move(title);
+            item.duration = duration;
+            item.trackNumber = track;
+            item.trackCount = 2;
+            item.baseLocation = folder;
+            item.location = std::move(file);
+            item.artworkToken = token;
+            return item;
+        };
+        OBMediaLibraryStore::Item one = part("Road Book - Part 1", 20, "part1.m4b", 1);
+        for (int i = 0; i < 2; ++i) {
+            OBMediaLibraryStore::Chapter c;
+            c.title = i == 0 ? "Road Book - One" : "Road Book - Two";
+            c.start = i * 10;
+            c.duration = 10;
+            one.chapters.push_back(c);
+        }
+        ASSERT_TRUE(store->addItemsToAlbum("Road Book", "A. Driver", {one, part("Road Book - Part 2", 4, "part2.wav", 2)}, nullptr));
+    }
+    void TearDown() override {
+        PSNotifyCenter::setUsesInProcessHub(false);
+        unsetenv("VYN_MEDIA_SINK");
+    }
+};
+
+TEST_F(FoliansBookListen, ListensAcrossTheChapterAndPartToTheEndAndStoresThePosition) {
+    OBTestProcess::Result r = listen(kQuotedURL + " --at 18.5 --rate 2 --play 60");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<OBValue> out = lines(r.output);
+    ASSERT_EQ(out.size(), 4u) << r.output;
+    const OBDictionary& book = out[0].dictionary();
+    EXPECT_EQ(book["title"].stringValue(), "Road Book");
+    EXPECT_EQ(book["assetID"].stringValue().rfind("sha1-", 0), 0u);
+    EXPECT_EQ(book["duration"].doubleValue(), 24);
+    EXPECT_EQ(book["remaining"].doubleValue(), 24);
+    ASSERT_EQ(book["chapters"].array().size(), 3u);
+    const OBArray& chapters = book["chapters"].array();
+    EXPECT_EQ(chapters[0].dictionary()["title"].stringValue(), "Part 1: One");
+    EXPECT_EQ(chapters[1].dictionary()["start"].doubleValue(), 10);
+    EXPECT_EQ(chapters[2].dictionary()["title"].stringValue(), "Part 2");
+    EXPECT_EQ(chapters[2].dictionary()["start"].doubleValue(), 20);
+    EXPECT_EQ(chapters[2].dictionary()["duration"].doubleValue(), 4);
+    EXPECT_EQ(out[1].dictionary()["chapter"].longLongValue(), 1);
+    EXPECT_EQ(out[1].dictionary()["title"].stringValue(), "Part 1: Two");
+    EXPECT_EQ(out[2].dictionary()["chapter"].longLongValue(), 2);
+    // Heard to the end: kept at the end, so the next opening starts over.
+    EXPECT_EQ(out[3].dictionary()["position"].doubleValue(), 24);
+    std::vector<OBValue> again = lines(listen(kQuotedURL).output);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].dictionary()["position"].doubleValue(), 0);
+}
+
+TEST_F(FoliansBookListen, APositionGoneToIsStoredInItsPartAndRemainsNextTime) {
+    OBTestProcess::Result r = listen(kQuotedURL + " --at 21.5");
+    std::vector<OBValue> out = lines(r.output);
+    ASSERT_EQ(out.size(), 3u) << r.output;
+    EXPECT_EQ(out[1].dictionary()["chapter"].longLongValue(), 2);  // the chapter gone to starts
+    EXPECT_NEAR(out[2].dictionary()["position"].doubleValue(), 21.5, 0.01);
+    Ref<OBMediaLibraryStore> store = OBMediaLibrary::defaultMediaLibrary()->store();
+    const auto parts = store->items({{"albumTitle", {OBValue("Road Book")}}}, 0);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_NEAR(parts[1].bookmarkTime, 1.5, 0.01);  // in the second part's row
+    out = lines(listen(kQuotedURL).output);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NEAR(out[0].dictionary()["remaining"].doubleValue(), 2.5, 0.01);
+}
+
+TEST_F(FoliansBookListen, TheControlSocketTakesTheNextTrackCommandWhilePlaying) {
+    OBTestProcess playing({FOLIANS_BOOK_TOOL, "listen", kURL, "--play", "120"});
+    ASSERT_FALSE(playing.readLine().empty());
+    EXPECT_EQ(json(playing.readLine()).dictionary()["chapter"].longLongValue(), 0);
+    const std::string socket = OBMediaControlServer::socketPathForProcess(playing.pid());
+    for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto ctl = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {VYN_MEDIACTL_TOOL, "--pid", std::to_string(playing.pid()), "command"});
+        return OBTestProcess::run(words);
+    };
+    EXPECT_EQ(ctl({"nextTrack"}).output, "ok 0\n");
+    EXPECT_EQ(json(playing.readLine()).dictionary()["chapter"].longLongValue(), 1);
+    EXPECT_EQ(ctl({"nextTrack"}).output, "ok 0\n");
+    EXPECT_EQ(json(playing.readLine()).dictionary()["chapter"].longLongValue(), 2);
+    // Near the end of the last chapter: the book ends and the run with it.
+    EXPECT_EQ(ctl({"changePlaybackPosition", "3.9"}).output, "ok 0\n");
+    const OBValue last = json(playing.readLine());
+    EXPECT_EQ(last.dictionary()["position"].doubleValue(), 24) << last.description();
+    EXPECT_EQ(playing.wait(), 0);
+}
+
+TEST_F(FoliansBookListen, ThePNGShowsTheCoverAtTheConfigurationsFrame) {
+    const std::string png = root.path() + "/screen.png";
+    OBTestProcess::Result r = listen(kQuotedURL + " --png " + png);
+    ASSERT_EQ(r.status, 0) << r.output;
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
+    ASSERT_TRUE(image);
+    const GFPixel cover = GFImage::makeWithContentsOfFile(root.path() + "/cover.png")->pixelAt(3, 3);
+    EXPECT_EQ(image->width(), 375u);
+    EXPECT_EQ(image->height(), 667u);
+    // A phone in portrait: the cover across the top, 375 × 375.
+    for (auto [x, y] : {std::pair{5, 5}, std::pair{187, 187}, std::pair{370, 370}})
+        EXPECT_TRUE(image->pixelAt(x, y).isNear(cover, 8)) << x << "," << y << " " << std::hex << image->argbAt(x, y);
+    EXPECT_FALSE(image->pixelAt(187, 390).isNear(cover, 8));  // the titles and transport below it
+}
+
+TEST_F(FoliansBookListen, URLsThatNameNoBookExitWithTheError) {
+    struct Case {
+        std::string words;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"audiobook://medialibrary", 1, "Not an audiobook of the media library"},
+        {"'audiobook://medialibrary?title=Road%20Book'", 1, "Not an audiobook of the media library"},
+        {"'audiobook://medialibrary?albumTitle=Gone'", 1, "AssetEngineErrorDomain 3000"},
+        {"", 2, "listen needs a URL"},
+        {kQuotedURL + " --rate 9", 2, "--rate"},
+        {kQuotedURL + " --play -1", 2, "--play"},
+    };
+    for (const Case& c : cases) {
+        OBTestProcess::Result r = listen(c.words);
+        EXPECT_EQ(r.status, c.status) << c.words << ": " << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.words << ": " << r.output;
+    }
+}
+
+}  // namespace
