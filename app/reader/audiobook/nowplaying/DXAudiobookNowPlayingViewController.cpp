@@ -8,6 +8,7 @@
 #include "app/mediacore/tables/VXCustomSlider.h"
 #include "app/reader/audiobook/DXAudiobookChapterSegment.h"
 #include "app/reader/audiobook/DXAudiobookHelper.h"
+#include "app/reader/audiobook/DXAudiobookTOCViewController.h"
 #include "app/reader/bookmodel/FLAudioTrackNumberLocation.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
 #include "app/reader/shell/services/FLLightLevelController.h"
@@ -519,12 +520,12 @@ void DXAudiobookNowPlayingViewController::onDismissPresentingViewController(OBOb
     if (presentedViewController()) dismissViewControllerAnimated_completion(true);
 }
 
-void DXAudiobookNowPlayingViewController::tocViewController_didSelectChapter(OBObject*, int64_t index) {
+void DXAudiobookNowPlayingViewController::tocViewController_didSelectChapter(DXAudiobookTOCViewController*, int64_t index) {
     if (_player && index != _player->currentChapter()) goToChapter(index);
     onDismissPresentingViewController(nullptr);
 }
 
-Ref<UXImage> DXAudiobookNowPlayingViewController::markerImageForTocViewController(OBObject*) {
+Ref<UXImage> DXAudiobookNowPlayingViewController::markerImageForTocViewController(DXAudiobookTOCViewController*) {
     // The marker's look comes with the scrubber's marker track.
     return nullptr;
 }

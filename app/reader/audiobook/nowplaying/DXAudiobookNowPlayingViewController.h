@@ -8,6 +8,7 @@
 
 #include "app/reader/audiobook/DXAudiobookPlaybackRateController.h"
 #include "app/reader/audiobook/DXAudiobookQueryMediaItem.h"
+#include "app/reader/audiobook/DXAudiobookTOCViewControllerDelegate.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingConfiguration.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookSkipController.h"
 #include "app/reader/registry/DXAssetViewController.h"
@@ -50,6 +51,7 @@ inline constexpr uint64_t DXAudiobookCoverEventTap = 0x1000000, DXAudiobookCover
 class DXAudiobookNowPlayingViewController : public UXViewController,
                                             public DXAudiobookPlaybackRateControllerDelegate,
                                             public DXAudiobookSkipControllerDelegate,
+                                            public DXAudiobookTOCViewControllerDelegate,
                                             public DXAssetViewController,
                                             public VXMediaPlayerDelegate {
 public:
@@ -120,8 +122,8 @@ public:
     void onPlaybackRateChange(OBObject* sender);
     void onDismissPresentingViewController(OBObject* sender);
     // The chapter list's: a chapter other than the one playing is gone to, and the list goes.
-    void tocViewController_didSelectChapter(OBObject* list, int64_t index);
-    Ref<UXImage> markerImageForTocViewController(OBObject* list);
+    void tocViewController_didSelectChapter(DXAudiobookTOCViewController* list, int64_t index) override;
+    Ref<UXImage> markerImageForTocViewController(DXAudiobookTOCViewController* list) override;
     void skipBackwardStart(OBObject* sender);
     void skipForwardStart(OBObject* sender);
     void skipTouchEnd(OBObject* sender);

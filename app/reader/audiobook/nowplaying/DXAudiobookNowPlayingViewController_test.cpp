@@ -1,9 +1,11 @@
 #include "DXAudiobookNowPlayingViewController.h"
 
 #include "app/reader/audiobook/DXAudiobookHelper.h"
+#include "app/reader/audiobook/DXAudiobookTOCViewController.h"
 #include "app/reader/audiobook/DXAudiobookTesting.h"
 #include "app/reader/bookmodel/FLAudioTrackNumberLocation.h"
 
+#include "platform/core/OBIndexPath.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
@@ -14,6 +16,7 @@
 #include "platform/media/OBPlayerItem.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXStoryboard.h"
 #include "platform/ui/UXLayer.h"
@@ -173,6 +176,9 @@ TEST_F(NowPlayingViewController, TheHelpersOpenGivesTheStoryboardsScreenWithTheW
         }
     }
     EXPECT_FALSE(screen->sceneController("nowhere"));
+    // The chapter list and the rate list are part of every program with this screen.
+    EXPECT_TRUE(screen->sceneController(DXAudiobookTOCSceneIdentifier));
+    EXPECT_TRUE(screen->sceneController(DXAudiobookPlaybackRateSceneIdentifier));
 }
 
 TEST_F(NowPlayingViewController, TheViewStandsWhereTheConfigurationSaysAndShowsTheChapter) {
@@ -387,6 +393,28 @@ TEST_F(NowPlayingViewController, AChapterChosenInTheListIsGoneToUnlessItIsPlayin
     screen->tocViewController_didSelectChapter(nullptr, 2);  // the chapter playing: no jump to its start
     OBTestPump::runFor(0.1);
     EXPECT_NEAR(bookTime(), 650, 0.01);
+}
+
+TEST_F(NowPlayingViewController, TheChaptersButtonShowsTheBooksChaptersAndARowChosenThereIsGoneTo) {
+    ASSERT_TRUE(open());
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {375, 667}});
+    window->makeKeyAndVisible();
+    window->setRootViewController(screen.get());
+    window->layoutIfNeeded();
+    screen->onTOC(nullptr);
+    OBTestPump::runFor(0.5);
+    auto* navigation = dynamic_cast<UXNavigationController*>(screen->presentedViewController());
+    ASSERT_NE(navigation, nullptr);
+    auto* list = dynamic_cast<DXAudiobookTOCViewController*>(navigation->topViewController());
+    ASSERT_NE(list, nullptr);
+    list->loadViewIfNeeded();
+    EXPECT_EQ(list->tableView_numberOfRowsInSection(list->tableView(), 0), 3);
+    list->tableView_didSelectRowAtIndexPath(list->tableView(), OBIndexPath::indexPathForRow_inSection(1, 0).get());
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(chapter(), 1);
+    EXPECT_NEAR(bookTime(), 300, 0.01);
+    window->setRootViewController(nullptr);
+    window->setHidden(true);
 }
 
 TEST_F(NowPlayingViewController, SkipSeekRateAndPositionCommands) {
