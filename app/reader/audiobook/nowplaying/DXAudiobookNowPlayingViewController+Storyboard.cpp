@@ -3,6 +3,7 @@
 // stand where the layout configuration puts them for the view's size.
 
 #include "DXAudiobookNowPlayingViewController.h"
+#include "DXImagePlayControl.h"
 
 #include "app/mediacore/tables/VXCustomSlider.h"
 #include "platform/core/OBRuntime.h"
@@ -98,7 +99,11 @@ struct DXAudiobookStoryboardScene {
         s->_backgroundView = UXImageView::make();
         root->addSubview(s->_backgroundView.get());
         s->_coverImagePlayControl = makeCover(s);
-        s->_coverImagePlayControl->setContentMode(UXViewContentModeScaleAspectFill);
+        // The control's own content mode is its cover's; the view's would leave the cover stretched.
+        if (auto* control = dynamic_cast<DXImagePlayControl*>(s->_coverImagePlayControl.get()))
+            control->setContentMode(UXViewContentModeScaleAspectFill);
+        else
+            s->_coverImagePlayControl->setContentMode(UXViewContentModeScaleAspectFill);
         s->_coverImagePlayControl->setClipsToBounds(true);
         root->addSubview(s->_coverImagePlayControl.get());
 

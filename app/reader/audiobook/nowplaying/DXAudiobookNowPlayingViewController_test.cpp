@@ -1,4 +1,5 @@
 #include "DXAudiobookNowPlayingViewController.h"
+#include "DXImagePlayControl.h"
 
 #include "app/reader/audiobook/DXAudiobookHelper.h"
 #include "app/reader/audiobook/DXAudiobookTOCViewController.h"
@@ -184,6 +185,10 @@ TEST_F(NowPlayingViewController, TheHelpersOpenGivesTheStoryboardsScreenWithTheW
 TEST_F(NowPlayingViewController, TheViewStandsWhereTheConfigurationSaysAndShowsTheChapter) {
     ASSERT_TRUE(open());
     UXView* view = screen->view();
+    // The cover is the play control, its picture filling the frame without stretching.
+    auto* coverControl = dynamic_cast<DXImagePlayControl*>(screen->coverImagePlayControl());
+    ASSERT_NE(coverControl, nullptr);
+    EXPECT_EQ(coverControl->contentMode(), UXViewContentModeScaleAspectFill);
     for (GFSize size : {GFSize{375, 667}, GFSize{667, 375}, GFSize{768, 1024}}) {
         view->setFrame({{0, 0}, size});
         view->layoutIfNeeded();
