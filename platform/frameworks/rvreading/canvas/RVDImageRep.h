@@ -20,6 +20,9 @@ protected:
     RVDImageRep() = default;
 
 private:
+    // Selected and unlocked, it shows the nine standard knobs and resizes by them.
+    bool impl_shouldCreateKnobs() { return isSelected() && !isLocked(); }
+    std::vector<Ref<OBObject>> impl_createKnobs();
     void impl_drawInContext(GFContext* context);
     Ref<GFImage> _image;
     size_t _decodedFor = 0;

@@ -10,8 +10,11 @@
 #include "platform/dispatch/OBThread.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/draw/GFContext.h"
+#include "platform/core/OBAssociation.h"
 #include "platform/frameworks/rvreading/canvas/RVDContentPathAnimation.h"
+#include "platform/frameworks/rvreading/canvas/RVDDynamicOperationController.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/frameworks/rvreading/canvas/RVDTrackerManipulatorCoordinator.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
@@ -697,7 +700,22 @@ void RVDInteractiveCanvasController::teardown() {
 }
 
 void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
+    // The knob trackers' coordinator and the dynamic operations, made on first use and kept with the controller.
+    static const char kCoordinator = 0, kOperations = 0;
     r.def<RVDInteractiveCanvasController, OBObject>("RVDInteractiveCanvasController")
+        .function("tmCoordinator", +[](OBObject* self, OBSel) {
+            Ref<OBObject> c = obGetAssociatedObject(self, &kCoordinator).object();
+            if (!c) obSetAssociatedObject(self, &kCoordinator, OBValue(c = RVDTrackerManipulatorCoordinator::make()));
+            return c;
+        })
+        .function("dynamicOperationController", +[](OBObject* self, OBSel) {
+            Ref<OBObject> c = obGetAssociatedObject(self, &kOperations).object();
+            if (!c)
+                obSetAssociatedObject(self, &kOperations,
+                                      OBValue(c = RVDDynamicOperationController::makeWithInteractiveCanvasController(
+                                                  static_cast<RVDInteractiveCanvasController*>(self))));
+            return c;
+        })
         .adopts("RVDGestureTarget")
         .adopts("RVKScrollViewDelegate")
         .exposed("scrollView", &RVDInteractiveCanvasController::scrollView)

@@ -18,6 +18,9 @@ protected:
     RVDShapeRep() = default;
 
 private:
+    // Selected and unlocked, it shows the nine standard knobs and resizes by them.
+    bool impl_shouldCreateKnobs() { return isSelected() && !isLocked(); }
+    std::vector<Ref<OBObject>> impl_createKnobs();
     void impl_drawInContext(GFContext* context);
     GFFloat impl_layerOutset();
     bool impl_containsPoint_withSlop(GFPoint point, GFFloat slop);
