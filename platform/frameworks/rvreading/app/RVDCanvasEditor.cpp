@@ -47,7 +47,7 @@ void RVDCanvasEditor::tellRepsOfSelection() {
         if (isIn != rep->isSelected()) {
             // Through the runtime: categories over the reps hear it too.
             obSend<void>(rep.get(), isIn ? became : left);
-            rep->invalidateKnobs();
+            obSend<void>(rep.get(), OB_SEL("invalidateKnobs"));
         }
         for (auto it = rep->childReps().rbegin(); it != rep->childReps().rend(); ++it) stack.push_back(*it);
     }

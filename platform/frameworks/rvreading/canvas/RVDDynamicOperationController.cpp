@@ -41,7 +41,7 @@ void RVDDynamicOperationController::handleTrackerManipulator(OBObject* manipulat
     Ref<OBObject> tracker = obRespondsToSelector(manipulator, trackerSel) ? obSend<Ref<OBObject>>(manipulator, trackerSel) : nullptr;
     if (auto* resize = dynamic_cast<RVDResizeKnobTracker*>(tracker.get()); resize && resize->commitChangesWithUndoManager(_undo.get())) {
         if (RVDInteractiveCanvasController* icc = _icc.lock().get()) icc->layoutIfNeeded();
-        resize->rep()->invalidateKnobs();
+        obSend<void>(resize->rep(), OB_SEL("invalidateKnobs"));  // through the runtime: the knobs' elements hear it
     }
     if (!obRespondsToSelector(manipulator, ready) || obSend<bool>(manipulator, ready)) endOperation();
 }

@@ -20,8 +20,8 @@ protected:
     RVDImageRep() = default;
 
 private:
-    // Selected and unlocked, it shows the nine standard knobs and resizes by them.
-    bool impl_shouldCreateKnobs() { return isSelected() && !isLocked(); }
+    // Selected, it shows the nine standard knobs and resizes by them (unless locked).
+    bool impl_shouldCreateKnobs() { return isSelected(); }
     std::vector<Ref<OBObject>> impl_createKnobs();
     void impl_drawInContext(GFContext* context);
     Ref<GFImage> _image;

@@ -1,7 +1,7 @@
 #pragma once
 // What a movie's and a sound's reps share: the media info, its player (made on
 // first use over the info's data) and playback; a dark panel with the play or
-// pause mark is drawn. Selected and unlocked, it resizes by the standard knobs.
+// pause mark is drawn. Selected, it shows the standard knobs (a locked one does not resize).
 
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/frameworks/rvreading/canvas/RVKAVPlayerController.h"
@@ -19,7 +19,7 @@ public:
 
 protected:
     RVDMediaRep() = default;
-    bool impl_shouldCreateKnobs() { return isSelected() && !isLocked(); }
+    bool impl_shouldCreateKnobs() { return isSelected(); }
     std::vector<Ref<OBObject>> impl_createKnobs();
 
 private:

@@ -170,7 +170,7 @@ void RVDRep::i_willBeRemoved() {
         RVDRep* rep = stack.back();
         stack.pop_back();
         rep->willBeRemoved();
-        if (RVDCanvas* c = rep->canvas()) c->i_unregisterRep(rep);
+        if (RVDCanvas* c = rep->canvas()) obSend<void>(c, OB_SEL("i_unregisterRep:"), rep);
         for (const Ref<RVDRep>& child : rep->_childReps) stack.push_back(child.get());
     }
 }
@@ -319,8 +319,15 @@ void RVDRep::obRegister(OBRegistry& r) {
         .exposed("isSelected", &RVDRep::isSelected)
         .exposed("becameSelected", &RVDRep::becameSelected)
         .exposed("becameNotSelected", &RVDRep::becameNotSelected)
-        .dispatched("isLocked", &RVDRep::impl_isLocked)
+        // A rep is locked when its drawable is.
+        .function("isLocked", +[](OBObject* self, OBSel) {
+            RVDInfo* info = static_cast<RVDRep*>(self)->info();
+            static const OBSel locked = obSel("isLocked");
+            return info && obRespondsToSelector(info, locked) && obSend<bool>(info, locked);
+        })
         .exposed("repForSelecting", &RVDRep::repForSelecting)
+        // A rep of a drawable can be selected; the canvas's own layouts' reps cannot.
+        .function("isSelectable", +[](OBObject* self, OBSel) { return static_cast<RVDRep*>(self)->info() != nullptr; })
         .dispatched("handleSingleTapAtPoint:", &RVDRep::impl_handleTap)
         .dispatched("handleDoubleTapAtPoint:", &RVDRep::impl_handleTap)
         .dispatched("shouldCreateKnobs", &RVDRep::impl_shouldCreateKnobs)

@@ -67,7 +67,7 @@ Ref<RVDResizeKnobTracker> RVDResizeKnobTracker::makeWithRep_knob(RVDRep* rep, RV
 }
 
 void RVDResizeKnobTracker::setCurrentPosition(GFPoint unscaledPosition) {
-    if (!RVDIsFinitePoint(unscaledPosition)) return;
+    if (!RVDIsFinitePoint(unscaledPosition) || rep()->isLocked()) return;
     const GFPoint p = rep()->convertNaturalPointFromUnscaledCanvas(unscaledPosition);
     if (!RVDIsFinitePoint(p)) return;
     GFRect b = _bounds;

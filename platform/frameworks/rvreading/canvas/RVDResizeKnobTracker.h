@@ -16,7 +16,7 @@ public:
     // "initWithRep:knob:": none unless the knob is one of the rep's standard knobs (tags 1 to 9).
     static Ref<RVDResizeKnobTracker> makeWithRep_knob(RVDRep* rep, RVDKnob* knob);
 
-    // "setCurrentPosition:": a point that is not finite, or that the rep cannot map, is ignored.
+    // "setCurrentPosition:": a point that is not finite or that the rep cannot map, or a locked rep, is ignored.
     void setCurrentPosition(GFPoint unscaledPosition);
     GFRect currentBoundsForStandardKnobs() const { return _bounds; }  // "currentBoundsForStandardKnobs"
     bool hasChanges() const;

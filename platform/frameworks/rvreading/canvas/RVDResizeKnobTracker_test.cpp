@@ -63,6 +63,15 @@ TEST_F(RVDResizeKnobTrackerTest, PositionsInUnscaledCanvasPointsMoveTheKnobsEdge
         EXPECT_EQ(tracker->currentBoundsForStandardKnobs(), c.bounds) << c.tag;
     }
     EXPECT_FALSE(RVDResizeKnobTracker::makeWithRep_knob(rep, nullptr));
+
+    // A locked drawable keeps its knobs (they say so) but does not resize.
+    obSend<void>(info.get(), obSel("setLocked:"), true);
+    EXPECT_TRUE(rep->isLocked());
+    rep->invalidateKnobs();
+    ASSERT_EQ(rep->knobs().size(), 9u);
+    Ref<RVDResizeKnobTracker> locked = RVDResizeKnobTracker::makeWithRep_knob(rep, dynamic_cast<RVDKnob*>(rep->knobForTag(9)));
+    locked->setCurrentPosition({310, 155});
+    EXPECT_FALSE(locked->hasChanges());
 }
 
 TEST_F(RVDResizeKnobTrackerTest, ACommittedResizeIsOneUndoStepAndRedoes) {
