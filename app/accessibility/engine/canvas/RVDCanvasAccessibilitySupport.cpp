@@ -157,3 +157,24 @@ std::string rvaxRulerUnitName(OBObject* ruler) {
     if (obRespondsToSelector(ruler, own)) return obSend<std::string>(ruler, own);
     return rvaxSafeSend(ruler, "localizedRulerUnits").stringValue();
 }
+
+namespace {
+std::vector<Ref<OBObject>> listedElements(OBObject* self) {
+    static const OBSel elements = obSel("accessibilityElements");
+    return obSend<std::vector<Ref<OBObject>>>(self, elements);
+}
+}  // namespace
+
+int64_t rvaxElementCountOfElements(OBObject* self, OBSel) { return int64_t(listedElements(self).size()); }
+
+Ref<OBObject> rvaxElementOfElementsAtIndex(OBObject* self, OBSel, int64_t index) {
+    const std::vector<Ref<OBObject>> all = listedElements(self);
+    return index >= 0 && size_t(index) < all.size() ? all[size_t(index)] : nullptr;
+}
+
+int64_t rvaxIndexInElementsOfElement(OBObject* self, OBSel, OBObject* element) {
+    const std::vector<Ref<OBObject>> all = listedElements(self);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].get() == element) return int64_t(i);
+    return int64_t(OBNotFound);
+}

@@ -71,3 +71,9 @@ std::string rvaxRulerUnitName(OBObject* ruler);
 // The rep category registers once, before the categories derived from it (a library registers its files in
 // name order); they call it first.
 void obRegisterRVDRepAccessibility(OBRegistry& r);
+
+// The runtime walks a container through its element count and elements by index: these answer them from the
+// container's "accessibilityElements", for the categories and element classes that list their children there.
+int64_t rvaxElementCountOfElements(OBObject* self, OBSel);
+Ref<OBObject> rvaxElementOfElementsAtIndex(OBObject* self, OBSel, int64_t index);
+int64_t rvaxIndexInElementsOfElement(OBObject* self, OBSel, OBObject* element);

@@ -755,7 +755,7 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("repForInfo:", &RVDInteractiveCanvasController::repForInfo)
         .exposed("repForLayout:", &RVDInteractiveCanvasController::repForLayout)
         .exposed("repsForInfo:", &RVDInteractiveCanvasController::repsForInfo)
-        .exposed("teardown", &RVDInteractiveCanvasController::teardown)
+        .dispatched("teardown", &RVDInteractiveCanvasController::teardown)
         .exposed("topLevelRepsForHitTesting", &RVDInteractiveCanvasController::topLevelRepsForHitTesting)
         .exposed("textInputEditor", &RVDInteractiveCanvasController::textInputEditor)
         .exposed("layoutIfNeeded", &RVDInteractiveCanvasController::layoutIfNeeded)

@@ -310,15 +310,15 @@ void RVDRep::obRegister(OBRegistry& r) {
         .dispatched("updateFromLayout", &RVDRep::impl_updateFromLayout)
         .dispatched("viewScaleDidChange", &RVDRep::impl_viewScaleDidChange)
         .dispatched("willBeRemoved", &RVDRep::impl_willBeRemoved)
-        .exposed("i_willBeRemoved", &RVDRep::i_willBeRemoved)
+        .dispatched("i_willBeRemoved", &RVDRep::i_willBeRemoved)
         .exposed("replaceContentsFromRep:", &RVDRep::replaceContentsFromRep)
         .dispatched("hitTestOptions", &RVDRep::impl_hitTestOptions)
         .dispatched("containsPoint:withSlop:", &RVDRep::impl_containsPoint_withSlop)
         .dispatched("childRepsForHitTesting", &RVDRep::impl_childRepsForHitTesting)
         .dispatched("hitRep:", &RVDRep::impl_hitRep)
         .exposed("isSelected", &RVDRep::isSelected)
-        .exposed("becameSelected", &RVDRep::becameSelected)
-        .exposed("becameNotSelected", &RVDRep::becameNotSelected)
+        .dispatched("becameSelected", &RVDRep::becameSelected)
+        .dispatched("becameNotSelected", &RVDRep::becameNotSelected)
         // A rep is locked when its drawable is.
         .function("isLocked", +[](OBObject* self, OBSel) {
             RVDInfo* info = static_cast<RVDRep*>(self)->info();
@@ -335,7 +335,7 @@ void RVDRep::obRegister(OBRegistry& r) {
         .dispatched("knobDidMove:toPosition:", &RVDRep::impl_knobDidMove)
         .exposed("knobs", &RVDRep::knobs)
         .exposed("knobForTag:", &RVDRep::knobForTag)
-        .exposed("invalidateKnobs", &RVDRep::invalidateKnobs)
+        .dispatched("invalidateKnobs", &RVDRep::invalidateKnobs)
         .exposed("newTrackerForKnob:", &RVDRep::newTrackerForKnob)
         .exposed("recursivelyPerformSelector:", &RVDRep::recursivelyPerformSelector)
         .exposed("recursivelyPerformSelectorIfImplemented:", &RVDRep::recursivelyPerformSelectorIfImplemented);
