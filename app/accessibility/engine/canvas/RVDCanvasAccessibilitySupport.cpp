@@ -4,6 +4,7 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
 #include "app/accessibility/engine/descriptions/RVAccessibilityDescriptionSupport.h"
+#include "app/accessibility/engine/OBObject+RVAccessibility_Vyn.h"
 #include "platform/core/OBMethod.h"
 #include "platform/core/OBProtocol.h"
 
@@ -177,4 +178,18 @@ int64_t rvaxIndexInElementsOfElement(OBObject* self, OBSel, OBObject* element) {
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i].get() == element) return int64_t(i);
     return int64_t(OBNotFound);
+}
+
+OBArray rvaxAdoptChildren(OBObject* container, const std::vector<Ref<OBObject>>& children, OBArray collection, bool loadTheirs) {
+    static const OBSel setContainer = obSel("setAccessibilityContainer:");
+    for (const Ref<OBObject>& child : children) {
+        if (loadTheirs) rvaxEnsureChildrenAreLoaded(child.get());
+        obSend<void>(child.get(), setContainer, Ref<OBObject>(container));
+        collection.emplace_back(child);
+    }
+    return collection;
+}
+
+void rvaxChildWillBeRemoved(OBObject*, OBSel, OBObject* child) {
+    if (child) obSend<void>(child, obSel("setAccessibilityContainer:"), Ref<OBObject>());
 }

@@ -77,3 +77,9 @@ void obRegisterRVDRepAccessibility(OBRegistry& r);
 int64_t rvaxElementCountOfElements(OBObject* self, OBSel);
 Ref<OBObject> rvaxElementOfElementsAtIndex(OBObject* self, OBSel, int64_t index);
 int64_t rvaxIndexInElementsOfElement(OBObject* self, OBSel, OBObject* element);
+
+// Appends the children to a container's collection, each made to load its own children first (when asked) and
+// given the container as its accessibility container; answers the collection.
+OBArray rvaxAdoptChildren(OBObject* container, const std::vector<Ref<OBObject>>& children, OBArray collection, bool loadTheirs);
+// A child leaving its container: it forgets the container ("rvaxChildWillBeRemoved:").
+void rvaxChildWillBeRemoved(OBObject* container, OBSel, OBObject* child);

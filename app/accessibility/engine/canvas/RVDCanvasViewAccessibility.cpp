@@ -77,12 +77,7 @@ OBArray loadChildren(OBObject* self, OBSel, OBArray collection) {
             }
             children.push_back(element);
         }
-    for (const Ref<OBObject>& child : children) {
-        rvaxEnsureChildrenAreLoaded(child.get());
-        obSend<void>(child.get(), obSel("setAccessibilityContainer:"), Ref<OBObject>(self));
-        collection.emplace_back(child);
-    }
-    return collection;
+    return rvaxAdoptChildren(self, children, std::move(collection), true);
 }
 
 void didInvalidate(OBObject* self, OBSel) {
@@ -144,10 +139,7 @@ void obRegisterRVDCanvasViewAccessibility(OBRegistry& r) {
                     return !(icc && obSend<bool>(icc.get(), obSel("rvaxCurrentlyWaitingOnThreadedLayoutAndRender")));
                 })
         .method("rvaxLoadChildrenIntoCollection:", &loadChildren)
-        .method("rvaxChildWillBeRemoved:",
-                +[](OBObject*, OBSel, OBObject* child) {
-                    if (child) obSend<void>(child, obSel("setAccessibilityContainer:"), Ref<OBObject>());
-                })
+        .method("rvaxChildWillBeRemoved:", &rvaxChildWillBeRemoved)
         .method("rvaxDidInvalidateChildren", &didInvalidate)
         .method("rvaxShouldSortChildrenUsingStandardAlgorithm", +[](OBObject*, OBSel) { return true; })
         .method("didAddSubview:", &subviewsChanged)

@@ -31,7 +31,8 @@ TEST_F(RVDKnobAccessibilityElementTest, EightResizeKnobsAreAdjustableAndTheMiddl
         EXPECT_EQ(UXAccessibility::hint(knob), "Swipe up or down to resize.");
     }
     EXPECT_EQ(adjustable, 8);
-    RVDKnobAccessibilityElement* lowerRight = knobsOf(red.get()).back();
+    const std::vector<RVDKnobAccessibilityElement*> knobs = knobsOf(red.get());
+    RVDKnobAccessibilityElement* lowerRight = knobs.back();
     EXPECT_EQ(UXAccessibility::label(lowerRight), "shape lower right resize handle");
     EXPECT_EQ(UXAccessibility::value(lowerRight), "");  // the resize tracker's category is never installed
 }
@@ -53,8 +54,9 @@ TEST_F(RVDKnobAccessibilityElementTest, ASwipeMovesTheKnobByItsStepAndResizesThe
     Ref<RVDShapeInfo> red = shape({{100, 100}, {200, 100}});
     show({red});
     select(red.get());
-    RVDKnobAccessibilityElement* lowerRight = knobsOf(red.get()).back();
-    RVDKnobAccessibilityElement* upperMiddle = knobsOf(red.get())[1];
+    const std::vector<RVDKnobAccessibilityElement*> knobs = knobsOf(red.get());
+    RVDKnobAccessibilityElement* lowerRight = knobs.back();
+    RVDKnobAccessibilityElement* upperMiddle = knobs[1];
     ASSERT_EQ(lowerRight->knobTag(), 9u);
     ASSERT_EQ(upperMiddle->knobTag(), 2u);
     Ref<OBObject> knob = lowerRight->knob();

@@ -327,12 +327,26 @@ RVDRep* hitRep(OBObject* self, OBSel sel, GFPoint point) {
 
 void extraCleanup(OBObject* self, OBSel);
 
-void willBeRemoved(OBObject* self, OBSel sel) {
-    __RVAccessibilitySetAssociatedBool(self, &kPreventCanvas, true);
-    obSend<void>(self, obSel("rvaxPerformCleanupTasksPriorToRemovalFromCanvas"));
+void prepareForRemoval(OBObject* rep) {
+    __RVAccessibilitySetAssociatedBool(rep, &kPreventCanvas, true);
+    obSend<void>(rep, obSel("rvaxPerformCleanupTasksPriorToRemovalFromCanvas"));
     static const OBSel extra = obSel("rvaxPerformExtraCleanupTasksPriorToRemovalFromCanvas");
-    if (rvaxRespondsToSelectorFromExtrasProtocol(self, extra, OBRegistry::shared().protocolNamed("RVDRepAccessibilityExtras")))
-        obSend<void>(self, extra);
+    if (rvaxRespondsToSelectorFromExtrasProtocol(rep, extra, OBRegistry::shared().protocolNamed("RVDRepAccessibilityExtras")))
+        obSend<void>(rep, extra);
+}
+
+// The engine removes a rep with everything below it: each rep of the subtree leaves the tree, deepest last,
+// with an explicit stack (each rep once, no deeper than the tree walks go).
+void willBeRemoved(OBObject* self, OBSel sel) {
+    std::vector<std::pair<Ref<OBObject>, size_t>> stack{{Ref<OBObject>(self), 0}};
+    while (!stack.empty()) {
+        auto [rep, depth] = std::move(stack.back());
+        stack.pop_back();
+        if (preventsCanvas(rep.get())) continue;  // removed already: its clean-up ran
+        prepareForRemoval(rep.get());
+        if (depth + 1 >= RVAccessibilityMaximumTreeDepth) continue;
+        for (const Ref<OBObject>& child : rvaxObjectsOf(rvaxValueForKey(rep.get(), "childReps"))) stack.emplace_back(child, depth + 1);
+    }
     RVAccessibilitySuper(category, self, sel);
 }
 
@@ -424,15 +438,7 @@ OBArray loadChildren(OBObject* self, OBSel, OBArray collection) {
             if (o && (UXAccessibility::isElement(o.get()) || (count >= 1 && count != INT64_MAX))) children.push_back(o);
         }
     }
-    for (const Ref<OBObject>& child : children) {
-        obSend<void>(child.get(), obSel("setAccessibilityContainer:"), Ref<OBObject>(self));
-        collection.emplace_back(child);
-    }
-    return collection;
-}
-
-void childWillBeRemoved(OBObject*, OBSel, OBObject* child) {
-    if (child) obSend<void>(child, obSel("setAccessibilityContainer:"), Ref<OBObject>());
+    return rvaxAdoptChildren(self, children, std::move(collection), false);
 }
 
 }  // namespace
@@ -562,7 +568,7 @@ void obRegisterRVDRepAccessibility(OBRegistry& r) {
         // The children.
         .method("rvaxIsReadyToLoadChildren", &readyToLoadChildren)
         .method("rvaxLoadChildrenIntoCollection:", &loadChildren)
-        .method("rvaxChildWillBeRemoved:", &childWillBeRemoved)
+        .method("rvaxChildWillBeRemoved:", &rvaxChildWillBeRemoved)
         .method("rvaxDidInvalidateChildren", +[](OBObject*, OBSel) { RVAccessibilityPostLayoutChangedNotification(); })
         .method("rvaxShouldSortChildrenUsingStandardAlgorithm", yes);
     category = d.categoryClass();

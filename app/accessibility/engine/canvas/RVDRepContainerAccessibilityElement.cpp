@@ -28,12 +28,7 @@ OBArray loadChildren(OBObject* self, OBSel, OBArray collection) {
     }
     if (obSend<bool>(rep.get(), obSel("isAccessibilityElement")))
         for (const Ref<OBObject>& child : rvaxChildren(rep.get())) children.push_back(child);
-    for (const Ref<OBObject>& child : children) {
-        rvaxEnsureChildrenAreLoaded(child.get());
-        obSend<void>(child.get(), obSel("setAccessibilityContainer:"), Ref<OBObject>(self));
-        collection.emplace_back(child);
-    }
-    return collection;
+    return rvaxAdoptChildren(self, children, std::move(collection), true);
 }
 
 bool readyToLoadChildren(OBObject* self, OBSel) {
@@ -87,10 +82,7 @@ void RVDRepContainerAccessibilityElement::obRegister(OBRegistry& r) {
         .function("rvaxShouldCacheChildren", +[](OBObject*, OBSel) { return false; })
         .function("rvaxIsReadyToLoadChildren", &readyToLoadChildren)
         .function("rvaxLoadChildrenIntoCollection:", &loadChildren)
-        .function("rvaxChildWillBeRemoved:",
-                  +[](OBObject*, OBSel, OBObject* child) {
-                      if (child) obSend<void>(child, obSel("setAccessibilityContainer:"), Ref<OBObject>());
-                  })
+        .function("rvaxChildWillBeRemoved:", &rvaxChildWillBeRemoved)
         .function("rvaxDidInvalidateChildren", +[](OBObject*, OBSel) { RVAccessibilityPostLayoutChangedNotification(); })
         .function("rvaxShouldSortChildrenUsingStandardAlgorithm", +[](OBObject*, OBSel) { return false; });
 }
