@@ -79,6 +79,14 @@ TEST_F(RVDCanvasEditorTest, TheRepsOfTheSelectedDrawablesBecomeSelectedAndTheOth
     EXPECT_TRUE(other->isSelected());
     editor->setSelectionToRep(nullptr);
     EXPECT_FALSE(other->isSelected());
+
+    // A locked drawable stays selected but is not among the infos a reader may change.
+    obSend<void>(second.get(), obSel("setLocked:"), true);
+    editor->setCanvasSelection(editor->canvasSelectionWithInfos({box, second}).get());
+    const auto unlocked = obSend<std::vector<Ref<OBObject>>>(editor->canvasSelection(), obSel("unlockedInfos"));
+    ASSERT_EQ(unlocked.size(), 1u);
+    EXPECT_EQ(unlocked.front().get(), box.get());
+    EXPECT_TRUE(other->isSelected());
 }
 
 }  // namespace

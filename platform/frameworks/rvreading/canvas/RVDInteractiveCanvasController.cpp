@@ -702,6 +702,8 @@ void RVDInteractiveCanvasController::teardown() {
 void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
     // The knob trackers' coordinator and the dynamic operations, made on first use and kept with the controller.
     static const char kCoordinator = 0, kOperations = 0;
+    // What the controller asks its delegate when the delegate answers it.
+    r.protocol("RVDInteractiveCanvasControllerDelegate").optional<bool()>("inPrintPreviewMode");
     r.def<RVDInteractiveCanvasController, OBObject>("RVDInteractiveCanvasController")
         .function("tmCoordinator", +[](OBObject* self, OBSel) {
             Ref<OBObject> c = obGetAssociatedObject(self, &kCoordinator).object();
