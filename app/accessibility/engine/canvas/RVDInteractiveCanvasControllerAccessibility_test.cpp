@@ -1,11 +1,21 @@
 #include "app/accessibility/engine/canvas/RVDCanvasAccessibilityTesting.h"
 #include "app/accessibility/engine/canvas/RVDKnobAccessibilityElement.h"
 #include "platform/frameworks/rvreading/app/RVKRulerUnits.h"
+#include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/ui/UXMenuController.h"
+#include "platform/ui/UXMenuItem.h"
 
 namespace {
 
 class RVDInteractiveCanvasControllerAccessibility : public RVDCanvasAccessibilityTest {};
+
+// An owner of the canvas view controller that lets the edit menu appear or not.
+class TMenuOwner : public OBObject {
+public:
+    bool allowEditMenuToAppear() { return allows; }
+    bool allows = false;
+};
 
 TEST_F(RVDInteractiveCanvasControllerAccessibility, OfTwoSelectedRepsAtOneHeightTheLeftOneComesFirst) {
     Ref<RVDShapeInfo> right = shape({{300, 100}, {50, 50}}), left = shape({{100, 100}, {50, 50}}), lower = shape({{0, 400}, {50, 50}});
@@ -55,6 +65,30 @@ TEST_F(RVDInteractiveCanvasControllerAccessibility, LengthsAreSpokenInTheRulerUn
     EXPECT_EQ(obSend<std::string>(icc.get(), describe, 36.0), "0.5 Inches");
     EXPECT_EQ(obSend<std::string>(icc.get(), obSel("rvaxLocalizedRulerUnitsForCanvas")), "Inches");
     RVKRulerUnits::instance()->setRulerUnits(RVKRulerUnitsPoints);
+}
+
+TEST_F(RVDInteractiveCanvasControllerAccessibility, TheViewControllersEditMenuIsEmptyUnlessItsOwnerLetsItAppear) {
+    static bool once = (OBRegistry::shared().def<TMenuOwner, OBObject>("TMenuOwner")
+                            .exposed("allowEditMenuToAppear", &TMenuOwner::allowEditMenuToAppear), true);
+    (void)once;
+    Ref<RVDVynCanvasViewController> host = RVDVynCanvasViewController::make();
+    Ref<RVDInteractiveCanvasController> own = RVDInteractiveCanvasController::make();
+    host->setInteractiveCanvasController(own.get());
+    Ref<TMenuOwner> owner = adopt(new TMenuOwner());
+    obSend<void>(host.get(), obSel("setDelegate:"), static_cast<OBObject*>(owner.get()));
+    const OBSel items = obSel("rvaxEditMenuItems");
+    EXPECT_TRUE(obSend<std::vector<Ref<OBObject>>>(host.get(), items).empty());  // not allowed
+    owner->allows = true;
+    EXPECT_TRUE(obSend<std::vector<Ref<OBObject>>>(host.get(), items).empty());  // nothing selected
+    UXMenuController* menu = UXMenuController::sharedMenuController();
+    menu->setMenuItems({UXMenuItem::makeWithTitle_action("Copy", obSel("copy:"))});
+    menu->setTargetRect_inView({{0, 0}, {10, 10}}, window.get());
+    menu->setMenuVisible(true);
+    const std::vector<Ref<OBObject>> shown = obSend<std::vector<Ref<OBObject>>>(host.get(), items);
+    ASSERT_EQ(shown.size(), 1u);  // the menu on screen answers its own items
+    EXPECT_EQ(dynamic_cast<UXMenuItem*>(shown[0].get())->title(), "Copy");
+    menu->setMenuVisible(false);
+    host->teardown();
 }
 
 TEST_F(RVDInteractiveCanvasControllerAccessibility, TeardownIsSeenByTheContainersWhileItRuns) {
