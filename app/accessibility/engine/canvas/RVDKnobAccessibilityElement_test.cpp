@@ -37,6 +37,26 @@ TEST_F(RVDKnobAccessibilityElementTest, EightResizeKnobsAreAdjustableAndTheMiddl
     EXPECT_EQ(UXAccessibility::value(lowerRight), "");  // the resize tracker's category is never installed
 }
 
+// A canvas controller's delegate showing the print preview.
+class TPreviewDelegate : public OBObject {
+public:
+    bool inPrintPreviewMode() { return true; }
+};
+
+TEST_F(RVDKnobAccessibilityElementTest, InPrintPreviewNoKnobIsAnElement) {
+    static bool once = (OBRegistry::shared().def<TPreviewDelegate, OBObject>("TPreviewDelegate")
+                            .exposed("inPrintPreviewMode", &TPreviewDelegate::inPrintPreviewMode), true);
+    (void)once;
+    Ref<RVDShapeInfo> red = shape({{100, 100}, {200, 100}});
+    show({red});
+    select(red.get());
+    Ref<TPreviewDelegate> preview = adopt(new TPreviewDelegate());
+    icc->setDelegate(preview.get());
+    for (RVDKnobAccessibilityElement* knob : knobsOf(red.get())) EXPECT_FALSE(UXAccessibility::isElement(knob)) << knob->knobTag();
+    icc->setDelegate(nullptr);
+    EXPECT_TRUE(UXAccessibility::isElement(knobsOf(red.get()).front()));
+}
+
 TEST_F(RVDKnobAccessibilityElementTest, ALockedRepsKnobsAreNotEnabledButKeepTheirHint) {
     Ref<RVDShapeInfo> red = shape({{100, 100}, {200, 100}});
     obSend<void>(red.get(), obSel("setLocked:"), true);
