@@ -71,12 +71,14 @@ struct Page {
     }
 };
 
-void FirstWalkAgainstPlainFrames(benchmark::State& state) {
+// The reading-order walk against the plain one, turn about; with rebuild, the tree is built afresh each time.
+void walkAgainstPlainFrames(benchmark::State& state, bool rebuild) {
     Page page;
+    page.walk();
     VynPeerTimer timer(VynPeerTimer::Clock::ThreadCPU);
     size_t found = 0;
     for (auto _ : state) {
-        rvaxInvalidateChildrenImmediately(page.icc->canvasView());
+        if (rebuild) rvaxInvalidateChildrenImmediately(page.icc->canvasView());
         timer.ours([&] { found = page.walk(); });
         timer.peer([&] { benchmark::DoNotOptimize(page.plainWalk()); });
     }
@@ -84,18 +86,8 @@ void FirstWalkAgainstPlainFrames(benchmark::State& state) {
     timer.report(state, 1, 1e3);
 }
 
-void CachedWalkAgainstPlainFrames(benchmark::State& state) {
-    Page page;
-    page.walk();
-    VynPeerTimer timer(VynPeerTimer::Clock::ThreadCPU);
-    size_t found = 0;
-    for (auto _ : state) {
-        timer.ours([&] { found = page.walk(); });
-        timer.peer([&] { benchmark::DoNotOptimize(page.plainWalk()); });
-    }
-    if (found != size_t(kReps)) state.SkipWithError("the walk did not find every rep");
-    timer.report(state, 1, 1e3);
-}
+void FirstWalkAgainstPlainFrames(benchmark::State& state) { walkAgainstPlainFrames(state, true); }
+void CachedWalkAgainstPlainFrames(benchmark::State& state) { walkAgainstPlainFrames(state, false); }
 
 }  // namespace
 
