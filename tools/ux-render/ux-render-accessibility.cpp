@@ -3,6 +3,11 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvreading/canvas/RVWPRep.h"
+#include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXPageControl.h"
 #include "platform/ui/UXScrollView.h"
@@ -23,6 +28,24 @@ std::string jsonLine(const OBDictionary& fields) {
     return data ? data->toString() : std::string("{}");
 }
 
+// The hyperlinks of a text rep the walk finds, over their characters.
+OBArray linksOf(OBObject* element) {
+    OBArray links;
+    auto* rep = dynamic_cast<RVWPRep*>(element);
+    RVWPStorage* storage = rep ? rep->storage() : nullptr;
+    if (!storage) return links;
+    storage->enumerateSmartFieldsWithAttributeKind_inRange_usingBlock(
+        RVWPSmartFieldKindHyperlink, storage->range(), [&](RVWPSmartField* field, OBRange range) {
+            auto* link = dynamic_cast<RVWPHyperlinkField*>(field);
+            if (!link || !link->url()) return;
+            OBDictionary entry;
+            entry.set("range", OBValue(OBArray{OBValue(int64_t(range.location)), OBValue(int64_t(range.length))}));
+            entry.set("url", OBValue(link->url()->absoluteString()));
+            links.emplace_back(std::move(entry));
+        });
+    return links;
+}
+
 std::string elementLine(OBObject* element, bool json) {
     if (!json) return UXAccessibilityDriver::describe(element);
     GFRect f = UXAccessibility::frame(element);
@@ -32,6 +55,7 @@ std::string elementLine(OBObject* element, bool json) {
     fields.set("hint", OBValue(UXAccessibility::hint(element)));
     fields.set("traits", OBValue(int64_t(UXAccessibility::traits(element))));
     fields.set("frame", OBValue(OBArray{OBValue(f.origin.x), OBValue(f.origin.y), OBValue(f.size.width), OBValue(f.size.height)}));
+    if (OBArray links = linksOf(element); !links.empty()) fields.set("links", OBValue(std::move(links)));
     return jsonLine(fields);
 }
 
@@ -50,6 +74,10 @@ std::string notificationLine(const UXAccessibilityDriver::Notification& n, bool 
     fields.set("notification", OBValue(name));
     fields.set("argument", OBValue(argument));
     return jsonLine(fields);
+}
+
+void printNotifications(const UXAccessibilityDriver& driver, bool json) {
+    for (const UXAccessibilityDriver::Notification& n : driver.notifications()) std::printf("%s\n", notificationLine(n, json).c_str());
 }
 
 }  // namespace
@@ -111,7 +139,16 @@ void UXRenderScreenReader::print(UXWindow* window) const {
     if (options.activate) {
         driver->clearNotifications();
         driver->activate();
-        for (const UXAccessibilityDriver::Notification& n : driver->notifications())
-            std::printf("%s\n", notificationLine(n, options.json).c_str());
+        printNotifications(*driver, options.json);
+    }
+    for (int i = 0; i < options.increments + options.decrements; ++i) {
+        driver->clearNotifications();
+        if (i < options.increments) driver->increment();
+        else driver->decrement();
+        // The engine's layout-changed notification is coalesced over a quarter second.
+        OBTestPump::runFor(0.3);
+        if (OBObject* focused = driver->focusedElement())
+            std::printf("%s%s\n", options.json ? "" : "focused: ", elementLine(focused, options.json).c_str());
+        printNotifications(*driver, options.json);
     }
 }

@@ -10,8 +10,11 @@
 // --accessibility turns the screen reader on as the settings stand-in does (so the engine's support
 // loads) and prints the elements in reading order. --swipe N focuses the first element, moves forward N
 // times and prints each focused element after them; --activate then activates it and prints the notifications
-// it posted; --json prints each line as JSON ({"label", "value", "hint", "traits", "frame"}, and
-// {"notification", "argument"}). The screen reader's setting is put back when the tool ends.
+// it posted; --increment N / --decrement N then swipe up or down N times on it (an adjustable element), each
+// step printing the element again and the notifications it posted; the picture is drawn after all of them.
+// --json prints each line as JSON ({"label", "value", "hint", "traits", "frame"}, a text rep's hyperlinks as
+// "links": [{"range": [location, length], "url"}], and {"notification", "argument"}). The screen reader's
+// setting is put back when the tool ends.
 
 #include <optional>
 #include <string>
@@ -25,6 +28,7 @@ struct UXRenderAccessibilityOptions {
     bool json = false;
     std::optional<int> swipes;
     bool activate = false;
+    int increments = 0, decrements = 0;
 };
 
 // The control keys above; false, with a line on standard error, when an image cannot be read.

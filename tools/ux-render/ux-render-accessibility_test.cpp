@@ -80,3 +80,59 @@ TEST_F(UXRenderAccessibility, TheEnginesPageControlBesideAScrollViewSpeaksItsPag
     const bool spoken = std::any_of(lines.begin(), lines.end(), [](const OBValue& l) { return l["value"].stringValue() == "page 2 of 3"; });
     EXPECT_TRUE(spoken) << read("stdout");
 }
+
+// A page drawn by the engine read top to bottom: an image with a description, a titled movie and a selected red
+// shape whose knobs read in the grid order; a swipe up on the lower right knob resizes the shape.
+TEST_F(UXRenderAccessibility, ACanvasReadsTopToBottomAndASwipeOnAKnobResizesItsShape) {
+    Ref<GFImage> art = GFImage::makeByDrawing({40, 40}, 1, true, [](GFContext& c) { c.fillRect({{0, 0}, {40, 40}}); });
+    ASSERT_TRUE(art->writeToFile(at("lighthouse.png"), GFImageFileType::PNG));
+    std::ofstream(at("harbour.mp4")) << "movie bytes";
+    std::ofstream(at("canvas.json")) << R"({"backgroundColor": "#FFFFFF", "subviews": [
+        {"class": "RVDCanvasView", "frame": [0, 0, 375, 600], "infos": [
+            {"image": "lighthouse.png", "frame": [20, 20, 80, 80], "description": "A lighthouse at night"},
+            {"movie": {"file": "harbour.mp4", "title": "Harbour at dawn"}, "frame": [20, 140, 160, 90]},
+            {"shape": "rect", "frame": [20, 280, 200, 100], "fill": "#FF0000", "selected": true},
+            {"text": "Read the guide online", "frame": [20, 450, 300, 60],
+             "links": [{"range": [9, 5], "url": "https://example.org/guide"}]}]}]})";
+    auto redPixels = [this] {
+        Ref<GFImage> picture = GFImage::makeWithContentsOfFile(at("out.png"));
+        size_t red = 0;
+        for (size_t y = 0; picture && y < picture->height(); ++y)
+            for (size_t x = 0; x < picture->width(); ++x)
+                if (picture->pixelAt(x, y).isNear({255, 0, 0, 255}, 8)) ++red;
+        return red;
+    };
+    ASSERT_EQ(run("--scale 1 --accessibility --json " + at("out.png") + " " + at("canvas.json")), 0) << read("stderr");
+    const size_t redBefore = redPixels();
+    std::vector<OBValue> lines = jsonLines();
+    ASSERT_GE(lines.size(), 10u) << read("stdout");
+    EXPECT_EQ(lines[0]["label"].stringValue(), "A lighthouse at night");
+    EXPECT_NE(lines[1]["label"].stringValue().find("Harbour at dawn"), std::string::npos) << lines[1]["label"].stringValue();
+    const char* places[] = {"upper left", "upper middle", "upper right", "middle left", "middle right", "lower left", "lower middle", "lower right"};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_NE(lines[2 + i]["label"].stringValue().find(places[i]), std::string::npos) << lines[2 + i]["label"].stringValue();
+        EXPECT_EQ(lines[2 + i]["traits"].longLongValue() & 0x1000, 0x1000) << "adjustable";
+    }
+    for (size_t i = 1; i < lines.size(); ++i)  // top to bottom
+        EXPECT_GE(lines[i]["frame"].array()[1].doubleValue(), lines[i - 1]["frame"].array()[1].doubleValue() - 100) << i;
+    const OBValue knob = lines[9];
+
+    ASSERT_EQ(run("--scale 1 --accessibility --json --swipe 9 --increment 1 " + at("out.png") + " " + at("canvas.json")), 0)
+        << read("stderr");
+    lines = jsonLines();
+    const size_t steps = lines.size();
+    ASSERT_GE(steps, 3u) << read("stdout");
+    // The focused knob, then the step: the knob's line again and what it posted.
+    size_t stepped = 0;
+    for (size_t i = 0; i < steps; ++i)
+        if (lines[i]["label"].stringValue() == knob["label"].stringValue()) stepped = i;
+    ASSERT_GT(stepped, 0u);
+    const OBArray& before = knob["frame"].array();
+    const OBArray& after = lines[stepped]["frame"].array();
+    EXPECT_EQ(after[0].doubleValue() - before[0].doubleValue(), 10) << read("stdout");
+    EXPECT_EQ(after[1].doubleValue() - before[1].doubleValue(), 5);
+    EXPECT_NE(read("stdout").find("UXAccessibilityLayoutChangedNotification"), std::string::npos);
+    // The picture is drawn after the step: the shape is 210 x 105 now (its knobs, drawn over its edges, hide a
+    // little of it, less than one knob's area either way).
+    EXPECT_NEAR(double(redPixels()) - double(redBefore), 210.0 * 105 - 200.0 * 100, 100) << redBefore;
+}

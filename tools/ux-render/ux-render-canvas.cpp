@@ -2,9 +2,19 @@
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBValue.h"
 #include "platform/draw/GFColor.h"
+#include "platform/core/OBURL.h"
+#include "platform/frameworks/rvreading/app/RVDCanvasEditor.h"
+#include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "platform/frameworks/rvreading/infos/RVDMovieInfo.h"
+#include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
+#include "platform/ui/accessibility/UXAccessibilityStatus.h"
+#include "platform/ui/UXWindow.h"
 #include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
 #include "platform/frameworks/rvreading/infos/RVDImageInfo.h"
 #include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
@@ -29,11 +39,28 @@ public:
 // Books nest groups a few levels; a tree file deeper than this is refused.
 constexpr int kMaxGroupDepth = 64;
 constexpr size_t kMaxImageBytes = 64u << 20;
+constexpr size_t kMaxLinks = 1000;
+
+// A canvas shown through an interactive controller of its own (for the screen reader, or for a selection):
+// the controller's view takes the canvas view's place once the window is built.
+struct InteractiveCanvas {
+    Weak<RVDCanvasView> canvasView;
+    Ref<RVDVynCanvasViewController> host;
+    Ref<RVDInteractiveCanvasController> icc;
+    Ref<RVDCanvasEditor> editor;
+    std::vector<Ref<RVDInfo>> infos, selected;
+};
+
+std::vector<InteractiveCanvas>& interactiveCanvases() {
+    static std::vector<InteractiveCanvas>* all = new std::vector<InteractiveCanvas>();  // they live until the picture is written
+    return *all;
+}
 
 struct Reader {
     RVPObjectContext* context;
     RVSStylesheet* sheet;
     const std::string& folder;
+    std::vector<Ref<RVDInfo>> selected;
 
     bool fail(const std::string& message) {
         std::fprintf(stderr, "ux-render: %s\n", message.c_str());
@@ -73,6 +100,58 @@ struct Reader {
         return true;
     }
 
+    // A movie's or a sound's file (relative to the tree's, only a regular file) and its title.
+    bool media(const OBValue& d, Ref<RVDInfo>& out) {
+        Ref<RVDInfoGeometry> g;
+        if (!geometry(d, g)) return false;
+        const bool audio = d["audio"].isDictionary();
+        const OBValue& m = audio ? d["audio"] : d["movie"];
+        if (!m["file"].isString()) return fail("a movie or audio needs a \"file\"");
+        std::string path = m["file"].string();
+        if (!path.empty() && path[0] != '/') path = folder + "/" + path;
+        std::optional<OBData> data = OBData::dataWithContentsOfRegularFile(path, kMaxImageBytes);
+        if (!data) return fail("cannot read the media file " + path);
+        const size_t slash = path.rfind('/');
+        Ref<RVDMovieInfo> movie = RVDMovieInfo::makeWithContext_geometry_movieData(
+            context, g, RVPData::makeWithData_filename_context(*data, slash == std::string::npos ? path : path.substr(slash + 1), context));
+        if (m["title"].isString()) movie->setTitle(m["title"].string());
+        movie->setAudioOnly(audio);
+        out = movie;
+        return true;
+    }
+
+    // Hyperlinks over ranges of a text's characters, each cut to the text.
+    bool links(const OBValue& d, RVWPStorage* storage) {
+        if (!d.dictionary().contains("links")) return true;
+        if (!d["links"].isArray() || d["links"].array().size() > kMaxLinks) return fail("links is a list of {\"range\", \"url\"}");
+        const uint64_t length = storage->length();
+        for (const OBValue& link : d["links"].array()) {
+            const OBValue& r = link["range"];
+            if (!r.isArray() || r.array().size() != 2 || !r.array()[0].isNumber() || !r.array()[1].isNumber() || !link["url"].isString())
+                return fail("a link is {\"range\": [location, length], \"url\"}");
+            const double at = r.array()[0].doubleValue(), n = r.array()[1].doubleValue();
+            if (!(at >= 0 && n >= 1 && at < double(length))) return fail("a link's range lies outside its text");
+            Ref<OBURL> url = OBURL::URLWithString(link["url"].string());
+            if (!url) return fail("a link's url cannot be read");
+            const uint64_t location = uint64_t(at), count = std::min(uint64_t(n), length - location);
+            storage->addSmartField_toRange(RVWPHyperlinkField::makeWithContext_url(context, url).get(), {location, count});
+        }
+        return true;
+    }
+
+    // What every drawable may say: its author's description, a lock, being selected.
+    bool drawableKeys(const OBValue& d, RVDInfo* info) {
+        auto* drawable = dynamic_cast<RVDDrawableInfo*>(info);
+        if (!drawable) return true;
+        if (d.dictionary().contains("description")) {
+            if (!d["description"].isString()) return fail("description is a string");
+            drawable->setAccessibilityDescription(d["description"].string());
+        }
+        if (d["locked"].boolValue()) obSend<void>(drawable, obSel("setLocked:"), true);
+        if (d["selected"].boolValue()) selected.emplace_back(info);
+        return true;
+    }
+
     bool image(const OBValue& d, Ref<RVDInfo>& out) {
         Ref<RVDInfoGeometry> g;
         if (!geometry(d, g)) return false;
@@ -96,6 +175,7 @@ struct Reader {
         }
         Ref<RVWPStorage> storage = RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
             context, d["text"].string(), RVWPStorageKindTextBox, sheet, paragraph.get());
+        if (!links(d, storage.get())) return false;
         Ref<RVDShapeStyle> style = fill(d["fill"]);
         const double columns = d["columns"].isNumber() ? d["columns"].doubleValue() : 1;
         if (!(columns >= 1 && columns <= 10)) return fail("columns is a number from 1 to 10");
@@ -107,9 +187,14 @@ struct Reader {
 
     bool info(const OBValue& d, int depth, Ref<RVDInfo>& out) {
         if (!d.isDictionary()) return fail("an info must be a dictionary");
+        return kind(d, depth, out) && drawableKeys(d, out.get());
+    }
+
+    bool kind(const OBValue& d, int depth, Ref<RVDInfo>& out) {
         if (d["shape"].isString()) return shape(d, out);
         if (d["image"].isString()) return image(d, out);
         if (d["text"].isString()) return text(d, out);
+        if (d["movie"].isDictionary() || d["audio"].isDictionary()) return media(d, out);
         if (d["group"].isArray()) {
             if (depth >= kMaxGroupDepth) return fail("groups nest too deep");
             Ref<RVDInfoGeometry> g;
@@ -123,7 +208,7 @@ struct Reader {
             out = group;
             return true;
         }
-        return fail("an info is a shape, image, text or group");
+        return fail("an info is a shape, image, text, movie, audio or group");
     }
 };
 
@@ -138,14 +223,38 @@ bool applyCanvasKeys(UXView* view, const OBValue& d, const std::string& folder) 
     // The infos hold their context; the canvas view holds the infos.
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);
-    Reader reader{context.get(), sheet.get(), folder};
+    Reader reader{context.get(), sheet.get(), folder, {}};
     std::vector<Ref<RVDInfo>> infos;
     for (const OBValue& entry : d["infos"].array()) {
         Ref<RVDInfo> info;
         if (!reader.info(entry, 0, info)) return false;
         infos.push_back(info);
     }
+    if (UXAccessibilityStatus::isScreenReaderRunning() || !reader.selected.empty()) {
+        InteractiveCanvas c{Weak<RVDCanvasView>(canvasView), RVDVynCanvasViewController::make(), RVDInteractiveCanvasController::make(),
+                            nullptr, std::move(infos), std::move(reader.selected)};
+        c.editor = RVDCanvasEditor::makeWithInteractiveCanvasController(c.icc.get());
+        c.icc->setCanvasEditor(c.editor.get());
+        c.host->setInteractiveCanvasController(c.icc.get());
+        interactiveCanvases().push_back(std::move(c));
+        return true;
+    }
     canvasView->canvas()->setInfosToDisplay(std::move(infos));
     canvasView->canvas()->layoutIfNeeded();
     return true;
+}
+
+void showInteractiveCanvases(UXWindow* window) {
+    for (InteractiveCanvas& c : interactiveCanvases()) {
+        Ref<RVDCanvasView> view = c.canvasView.lock();
+        if (!view || view->window() != window || !view->superview()) continue;
+        c.host->view()->setFrame(view->frame());
+        view->superview()->insertSubview_aboveSubview(c.host->view(), view.get());
+        view->setHidden(true);  // the controller's canvas view shows the infos in its place
+        c.host->view()->layoutIfNeeded();
+        c.icc->setInfosToDisplay(c.infos);
+        c.icc->layoutIfNeeded();
+        if (!c.selected.empty()) c.editor->setCanvasSelection(c.editor->canvasSelectionWithInfos(c.selected).get());
+        c.icc->layoutIfNeeded();
+    }
 }

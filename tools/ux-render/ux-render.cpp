@@ -3,7 +3,7 @@
 // tree comes from a property list or JSON file, or is a built-in sample.
 //
 //     ux-render [--device phone|tablet] [--landscape] [--scale N] [--describe]
-//               [--accessibility [--swipe N] [--activate] [--json]] OUTPUT.png [TREE]
+//               [--accessibility [--swipe N] [--activate] [--increment N] [--decrement N] [--json]] OUTPUT.png [TREE]
 //
 // --accessibility prints the screen reader's elements in reading order, one a line: label, traits in
 // hexadecimal, frame (the swipe, activation and JSON lines: ux-render-accessibility.h).
@@ -171,14 +171,17 @@ Options parse(ToolArguments& args) {
         else if (args.take("--accessibility")) o.accessibility.enabled = true;
         else if (args.take("--swipe")) o.accessibility.swipes = int(args.takeNumber("--swipe", 0, 10000));
         else if (args.take("--activate")) o.accessibility.activate = true;
+        else if (args.take("--increment")) o.accessibility.increments = int(args.takeNumber("--increment", 0, 1000));
+        else if (args.take("--decrement")) o.accessibility.decrements = int(args.takeNumber("--decrement", 0, 1000));
         else if (args.take("--json")) o.accessibility.json = true;
         else if (args.take("--art")) o.art = args.takeWord("--art");
         else if (args.nextIsOption() || !o.tree.empty()) args.failUnexpected();
         else (o.output.empty() ? o.output : o.tree) = args.takeWord("OUTPUT.png");
     }
     if (o.output.empty() && o.art.empty()) ToolArguments::fail("OUTPUT.png is missing");
-    if (!o.accessibility.enabled && (o.accessibility.swipes || o.accessibility.activate || o.accessibility.json))
-        ToolArguments::fail("--swipe, --activate and --json go with --accessibility");
+    if (!o.accessibility.enabled && (o.accessibility.swipes || o.accessibility.activate || o.accessibility.json ||
+                                     o.accessibility.increments || o.accessibility.decrements))
+        ToolArguments::fail("--swipe, --activate, --increment, --decrement and --json go with --accessibility");
     if (o.device != "phone" && o.device != "tablet") ToolArguments::fail("--device needs phone or tablet, not '" + o.device + "'");
     return o;
 }
@@ -588,10 +591,14 @@ int render(ToolArguments& args) {
     if (isBookListTree(tree) || isBookCoverTree(tree)) settleBookList(tree, window.get());
     UXTransaction::flush();
     showReaderOverlays(window.get());
+    showInteractiveCanvases(window.get());
     showCanvasEditingOverlays(window.get());
     if (!showShareSheet(tree, window.get())) return 1;
     if (!showAppearancePopover(tree, window.get())) return 1;
 
+    // The screen reader's steps come first: the picture shows what they changed.
+    screenReader.print(window.get());
+    UXTransaction::flush();
     Ref<UXImage> image = UXWindow::screenImage(o.scale);
     Ref<OBError> error;
     if (!image || !image->gfImage()->writeToFile(o.output, GFImageFileType::PNG, 0.9, &error)) {
@@ -602,7 +609,6 @@ int render(ToolArguments& args) {
     finishBookshelf();
     if (o.describe) std::fputs(window->recursiveDescription().c_str(), stdout);
     if (o.describe) describeLibraryScreen();
-    screenReader.print(window.get());
     return 0;
 }
 

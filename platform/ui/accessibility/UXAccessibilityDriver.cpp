@@ -97,17 +97,36 @@ bool UXAccessibilityDriver::activate() {
     return _focused && obSend<bool>(_focused, sel);
 }
 
-bool UXAccessibilityDriver::scrollPage(UXAccessibilityScrollDirection direction) {
-    static const OBSel sel = obSel("accessibilityScroll:");
+bool UXAccessibilityDriver::askUpTheContainers(const std::function<bool(OBObject*)>& ask) {
     // Containers may form a cycle: each is asked once, and no more than the walk's depth.
     std::vector<const OBObject*> asked;
     for (Ref<OBObject> o = _focused ? _focused : Ref<OBObject>(window());
          o && asked.size() < size_t(UXAccessibility::MaximumDepth); o = UXAccessibility::container(o.get())) {
         if (std::find(asked.begin(), asked.end(), o.get()) != asked.end()) break;
         asked.push_back(o.get());
-        if (obSend<bool>(o, sel, int64_t(direction))) return true;
+        if (ask(o.get())) return true;
     }
     return false;
+}
+
+bool UXAccessibilityDriver::scrollPage(UXAccessibilityScrollDirection direction) {
+    static const OBSel sel = obSel("accessibilityScroll:");
+    return askUpTheContainers([direction](OBObject* o) { return obSend<bool>(o, sel, int64_t(direction)); });
+}
+
+bool UXAccessibilityDriver::step(const char* selector) {
+    // As a swipe does, only an adjustable element is stepped.
+    if (!_focused || !(UXAccessibility::traits(_focused.get()) & UXAccessibilityTraitAdjustable)) return false;
+    obSend<void>(_focused.get(), obSel(selector));
+    return true;
+}
+
+bool UXAccessibilityDriver::increment() { return step("accessibilityIncrement"); }
+bool UXAccessibilityDriver::decrement() { return step("accessibilityDecrement"); }
+
+bool UXAccessibilityDriver::escape() {
+    static const OBSel sel = obSel("accessibilityPerformEscape");
+    return askUpTheContainers([](OBObject* o) { return obRespondsToSelector(o, sel) && obSend<bool>(o, sel); });
 }
 
 void UXAccessibilityDriver::obRegister(OBRegistry& r) {

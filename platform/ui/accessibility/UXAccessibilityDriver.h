@@ -8,6 +8,7 @@
 #include "platform/core/OBValue.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ public:
     bool activate();
     // Sends `accessibilityScroll:` to the focused element and up its containers until one scrolls.
     bool scrollPage(UXAccessibilityScrollDirection direction);
+    // A swipe up or down on the focused element: `accessibilityIncrement` or `accessibilityDecrement`;
+    // false when nothing is focused or it is not adjustable.
+    bool increment();
+    bool decrement();
+    // The two-finger scrub: `accessibilityPerformEscape` on the focused element and up its containers
+    // until one takes it.
+    bool escape();
 
     const std::vector<Notification>& notifications() const noexcept { return _notifications; }
     void clearNotifications() { _notifications.clear(); }
@@ -52,6 +60,9 @@ public:
 private:
     UXAccessibilityDriver() = default;
     bool moveFocus(int step);
+    bool step(const char* selector);
+    // Asks the focused element (the window when none) and then its containers, each once, until one answers yes.
+    bool askUpTheContainers(const std::function<bool(OBObject*)>& ask);
 
     Weak<UXWindow> _window;
     bool _followsKeyWindow = false;

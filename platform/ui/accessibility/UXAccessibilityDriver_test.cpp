@@ -1,6 +1,8 @@
 #include "platform/ui/accessibility/UXAccessibilityDriver.h"
 
+#include "platform/core/OBRegistry.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXSlider.h"
 #include "platform/ui/accessibility/UXAccessibilityElement.h"
 #include "platform/ui/accessibility/UXAccessibilityTesting.h"
 
@@ -25,6 +27,12 @@ public:
         return f;
     }
     std::vector<std::string> events;
+};
+
+class TEscapingContainer : public OBObject {
+public:
+    bool escape() { return ++escapes > 0; }
+    int escapes = 0;
 };
 
 }  // namespace
@@ -105,6 +113,38 @@ TEST_F(UXAccessibilityTest, DriverActivatesScrollsAndRecordsNotifications) {
     EXPECT_EQ(heard[1].argument.string(), "Page 1 of 3");
     EXPECT_EQ(heard[2].number, UXAccessibilityLayoutChangedNotification);
     EXPECT_EQ(heard[2].argument.objectPointer(), buy.get());
+}
+
+TEST_F(UXAccessibilityTest, DriverStepsOnlyAdjustableElementsAndEscapesUpTheContainers) {
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<UXSlider> slider = UXSlider::make({{10, 10}, {200, 30}});
+    slider->setValue(0.5f);
+    // The toolkit's slider is made adjustable by the support a program loads; here it is said outright.
+    send(slider.get(), "setAccessibilityTraits:", uint64_t(UXAccessibilityTraitAdjustable));
+    Ref<UXButton> buy = button("Buy", {{10, 60}, {80, 40}});
+    window->addSubview(slider.get());
+    window->addSubview(buy.get());
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window.get());
+    EXPECT_FALSE(driver->increment());  // nothing focused
+    EXPECT_FALSE(driver->escape());     // nothing takes it
+    driver->focus(slider.get());
+    EXPECT_TRUE(driver->increment());
+    EXPECT_GT(slider->value(), 0.5f);
+    EXPECT_TRUE(driver->decrement());
+    EXPECT_TRUE(driver->decrement());
+    EXPECT_LT(slider->value(), 0.5f);
+    driver->focus(buy.get());
+    EXPECT_FALSE(driver->increment());  // a button is not adjustable
+
+    // A container that takes the escape, one up from the focused element.
+    static bool once = (OBRegistry::shared().def<TEscapingContainer, OBObject>("TEscapingContainer")
+                            .exposed("accessibilityPerformEscape", &TEscapingContainer::escape), true);
+    (void)once;
+    Ref<TEscapingContainer> container = adopt(new TEscapingContainer());
+    Ref<UXAccessibilityElement> inner = UXAccessibilityElement::makeWithAccessibilityContainer(container.get());
+    driver->focus(inner.get());
+    EXPECT_TRUE(driver->escape());
+    EXPECT_EQ(container->escapes, 1);
 }
 
 TEST_F(UXAccessibilityTest, DriverScrollEndsOnACycleOfContainers) {

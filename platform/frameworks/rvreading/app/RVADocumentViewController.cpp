@@ -34,7 +34,7 @@ RVADocumentViewController::~RVADocumentViewController() {
     if (_loaded) {
         _undo->removeAllActions();
         _cvc->teardown();
-        _icc->teardown();
+        obSend<void>(_icc.get(), OB_SEL("teardown"));  // through the runtime: what is laid over the controller hears it
     }
     if (_document && !_tornDown) _document->close();
 }

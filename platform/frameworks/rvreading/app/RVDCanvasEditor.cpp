@@ -3,6 +3,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/app/RVDCanvasEditorHelper.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/ui/UXKeyCommand.h"
@@ -29,6 +30,27 @@ void RVDCanvasEditor::setCanvasSelection(RVDCanvasSelection* selection) {
     // A selection of drawables is not a text one: the canvas clears its text selections.
     if (RVDInteractiveCanvasController* icc = interactiveCanvasController())
         icc->setSelection_onModel_withFlags(_selection.get(), nullptr, 0);
+    tellRepsOfSelection();
+}
+
+void RVDCanvasEditor::tellRepsOfSelection() {
+    RVDInteractiveCanvasController* icc = interactiveCanvasController();
+    RVDCanvas* canvas = icc ? icc->canvas() : nullptr;
+    if (!canvas) return;
+    const std::vector<Ref<RVDInfo>> selected = _selection->infos();
+    static const OBSel became = obSel("becameSelected"), left = obSel("becameNotSelected");
+    std::vector<Ref<RVDRep>> stack(canvas->topLevelReps().rbegin(), canvas->topLevelReps().rend());
+    while (!stack.empty()) {
+        Ref<RVDRep> rep = std::move(stack.back());
+        stack.pop_back();
+        const bool isIn = rep->info() && std::find(selected.begin(), selected.end(), Ref<RVDInfo>(rep->info())) != selected.end();
+        if (isIn != rep->isSelected()) {
+            // Through the runtime: categories over the reps hear it too.
+            obSend<void>(rep.get(), isIn ? became : left);
+            obSend<void>(rep.get(), OB_SEL("invalidateKnobs"));
+        }
+        for (auto it = rep->childReps().rbegin(); it != rep->childReps().rend(); ++it) stack.push_back(*it);
+    }
 }
 
 Ref<RVDCanvasSelection> RVDCanvasEditor::canvasSelectionWithInfos(const std::vector<Ref<RVDInfo>>& infos) {

@@ -54,6 +54,8 @@ protected:
 
 private:
     void moveSelectionBy(int step);
+    // Reps of the selected infos become selected (and show their knobs), the others not.
+    void tellRepsOfSelection();
 
     Weak<RVDInteractiveCanvasController> _icc;
     Ref<RVDCanvasEditorHelper> _helper;

@@ -63,4 +63,30 @@ TEST_F(RVDCanvasEditorTest, AnswersItsValidationRows) {
               std::vector<std::string>{});
 }
 
+TEST_F(RVDCanvasEditorTest, TheRepsOfTheSelectedDrawablesBecomeSelectedAndTheOthersNot) {
+    Ref<RVWPShapeInfo> second = secondBox();
+    icc()->setInfosToDisplay({box, second});
+    icc()->layoutIfNeeded();
+    Ref<RVDCanvasEditor> editor = RVDCanvasEditor::makeWithInteractiveCanvasController(icc());
+    RVDRep* first = icc()->repForInfo(box.get());
+    RVDRep* other = icc()->repForInfo(second.get());
+    ASSERT_TRUE(first && other);
+    editor->setSelectionToRep(first);
+    EXPECT_TRUE(first->isSelected());
+    EXPECT_FALSE(other->isSelected());
+    editor->setSelectionToRep(other);
+    EXPECT_FALSE(first->isSelected());
+    EXPECT_TRUE(other->isSelected());
+    editor->setSelectionToRep(nullptr);
+    EXPECT_FALSE(other->isSelected());
+
+    // A locked drawable stays selected but is not among the infos a reader may change.
+    obSend<void>(second.get(), obSel("setLocked:"), true);
+    editor->setCanvasSelection(editor->canvasSelectionWithInfos({box, second}).get());
+    const auto unlocked = obSend<std::vector<Ref<OBObject>>>(editor->canvasSelection(), obSel("unlockedInfos"));
+    ASSERT_EQ(unlocked.size(), 1u);
+    EXPECT_EQ(unlocked.front().get(), box.get());
+    EXPECT_TRUE(other->isSelected());
+}
+
 }  // namespace

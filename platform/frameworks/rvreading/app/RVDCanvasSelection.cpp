@@ -19,7 +19,17 @@ bool RVDCanvasSelection::containsInfo(const RVDInfo* info) const {
 }
 
 void RVDCanvasSelection::obRegister(OBRegistry& r) {
+    // What a canvas selection answers as the runtime knows it: the selected infos a reader may change.
+    r.protocol("RVDCanvasSelection").required<std::vector<Ref<OBObject>>()>("unlockedInfos");
     r.def<RVDCanvasSelection, OBObject>("RVDCanvasSelection")
+        .function("unlockedInfos", +[](OBObject* self, OBSel) {
+            static const OBSel locked = obSel("isLocked");
+            std::vector<Ref<OBObject>> unlocked;
+            for (const Ref<RVDInfo>& info : static_cast<RVDCanvasSelection*>(self)->infos())
+                if (!(obRespondsToSelector(info.get(), locked) && obSend<bool>(info.get(), locked))) unlocked.emplace_back(info.get());
+            return unlocked;
+        })
+        .adopts("RVDCanvasSelection")
         .factory([] { return Ref<OBObject>(RVDCanvasSelection::makeWithInfos({})); })
         .exposed("infos", &RVDCanvasSelection::infos)
         .exposed("isEmpty", &RVDCanvasSelection::isEmpty)

@@ -1,12 +1,17 @@
 #include "RVDVynCanvasViewController.h"
 
+#include "platform/core/OBAssociation.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBWeakAssociation.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/app/RVDTextInputResponder.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
 #include "platform/core/OBUndoManager.h"
 #include "platform/ui/UXGestureRecognizer.h"
+#include "platform/ui/UXMenuController.h"
+#include "platform/ui/UXMenuItem.h"
 #include "platform/ui/UXResponder+OBUndoManager.h"
 
 #include <algorithm>
@@ -90,8 +95,51 @@ void RVDVynCanvasViewController::impl_teardown() {
     _icc = nullptr;
 }
 
+namespace {
+
+const char kDelegate = 0, kExtraMenuItems = 0, kContextMenu = 0;
+
+std::vector<Ref<OBObject>> extraMenuItems(OBObject* self, OBSel) {
+    std::vector<Ref<OBObject>> items;
+    const OBValue kept = obGetAssociatedObject(self, &kExtraMenuItems);
+    if (kept.isArray())
+        for (const OBValue& item : kept.array())
+            if (Ref<OBObject> o = item.object()) items.push_back(std::move(o));
+    return items;
+}
+
+// The edit menu over the canvas: the items the controller's owner added, at the canvas view.
+void showEditMenuForSelection(OBObject* self, OBSel, OBObject*) {
+    auto* controller = static_cast<RVDVynCanvasViewController*>(self);
+    std::vector<Ref<UXMenuItem>> items;
+    for (const Ref<OBObject>& o : extraMenuItems(self, {}))
+        if (auto* item = dynamic_cast<UXMenuItem*>(o.get())) items.emplace_back(item);
+    UXView* canvas = controller->canvasView();
+    if (items.empty() || !canvas) return;
+    UXMenuController* menu = UXMenuController::sharedMenuController();
+    menu->setMenuItems(std::move(items));
+    menu->setTargetRect_inView(canvas->bounds(), canvas);
+    menu->setMenuVisible(true);
+}
+
+}  // namespace
+
 void RVDVynCanvasViewController::obRegister(OBRegistry& r) {
     r.def<RVDVynCanvasViewController, UXViewController>("RVDVynCanvasViewController")
+        // Its owner, held weakly (it answers "allowEditMenuToAppear" when it decides about the edit menu).
+        .function("delegate", +[](OBObject* self, OBSel) { return obGetAssociatedWeakObject(self, &kDelegate); })
+        .function("setDelegate:", +[](OBObject* self, OBSel, OBObject* d) { obSetAssociatedWeakObject(self, &kDelegate, d); })
+        .function("extraMenuItems", &extraMenuItems)
+        .function("setExtraMenuItems:", +[](OBObject* self, OBSel, std::vector<Ref<OBObject>> items) {
+            OBArray kept;
+            for (const Ref<OBObject>& item : items) kept.emplace_back(item);
+            obSetAssociatedObject(self, &kExtraMenuItems, kept.empty() ? OBValue() : OBValue(std::move(kept)));
+        })
+        .function("contextMenuMightBeDisplayed", +[](OBObject* self, OBSel) { return obGetAssociatedObject(self, &kContextMenu).boolValue(); })
+        .function("setContextMenuMightBeDisplayed:", +[](OBObject* self, OBSel, bool might) {
+            obSetAssociatedObject(self, &kContextMenu, might ? OBValue(true) : OBValue());
+        })
+        .function("showEditMenuForSelection:", &showEditMenuForSelection)
         .factory([] { return Ref<OBObject>(RVDVynCanvasViewController::make()); })
         .exposed("interactiveCanvasController", &RVDVynCanvasViewController::interactiveCanvasController)
         .exposed("setInteractiveCanvasController:", &RVDVynCanvasViewController::setInteractiveCanvasController)

@@ -25,7 +25,7 @@ Ref<RVDCanvas> RVDCanvas::make() {
 }
 
 RVDCanvas::~RVDCanvas() {
-    for (const Ref<RVDRep>& rep : _topLevelReps) rep->i_willBeRemoved();
+    for (const Ref<RVDRep>& rep : _topLevelReps) obSend<void>(rep.get(), OB_SEL("i_willBeRemoved"));
 }
 
 const std::vector<Ref<RVDInfo>>& RVDCanvas::infosToDisplay() const { return _layoutController->infos(); }
@@ -60,14 +60,15 @@ void RVDCanvas::layoutIfNeeded() {
     if (mInLayout || !needsLayout()) return;
     mInLayout = true;
     _layoutController->validateLayouts();
-    p_updateRepsFromLayouts();
+    // Through the runtime, so what is laid over the canvas hears every update, registration and removal.
+    obSend<bool>(this, OB_SEL("p_updateRepsFromLayouts"));
     mInLayout = false;
 }
 
 void RVDCanvas::updateRepsFromLayouts() {
     if (mInLayout) return;
     mInLayout = true;
-    p_updateRepsFromLayouts();
+    obSend<bool>(this, OB_SEL("p_updateRepsFromLayouts"));
     mInLayout = false;
 }
 
@@ -115,7 +116,7 @@ std::vector<Ref<RVDRep>> RVDCanvas::repsForLayouts(RVDRep* parent, const std::ve
         if (!rep) {
             rep = RVDRep::newRepForLayout_canvas(layout, this);
             if (!rep) continue;
-            i_registerRep(rep.get());
+            obSend<void>(this, OB_SEL("i_registerRep:"), rep.get());
         }
         out.push_back(rep);
     }
@@ -128,7 +129,7 @@ bool RVDCanvas::p_updateRepsFromLayouts() {
     // Top-level reps first, then each rep's children from its layout's, with an explicit stack.
     std::vector<Ref<RVDRep>> top = repsForLayouts(nullptr, _layoutController->rootLayout()->children());
     for (const Ref<RVDRep>& old : _topLevelReps)
-        if (std::find(top.begin(), top.end(), old) == top.end()) old->i_willBeRemoved();
+        if (std::find(top.begin(), top.end(), old) == top.end()) obSend<void>(old.get(), OB_SEL("i_willBeRemoved"));
     _topLevelReps = top;
     std::vector<Ref<RVDRep>> stack(top.rbegin(), top.rend());
     while (!stack.empty()) {
@@ -136,7 +137,8 @@ bool RVDCanvas::p_updateRepsFromLayouts() {
         stack.pop_back();
         std::vector<Ref<RVDRep>> children = repsForLayouts(rep.get(), rep->layout()->children());
         for (const Ref<RVDRep>& old : rep->childReps())
-            if (std::find(children.begin(), children.end(), old) == children.end()) old->i_willBeRemoved();
+            if (std::find(children.begin(), children.end(), old) == children.end())
+                obSend<void>(old.get(), OB_SEL("i_willBeRemoved"));
         rep->setChildReps(children);
         rep->updateFromLayout();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
@@ -242,6 +244,12 @@ void RVDCanvas::drawInContext(GFContext* context) {
 
 void RVDCanvas::obRegister(OBRegistry& r) {
     r.def<RVDCanvas, OBObject>("RVDCanvas")
+        // Every rep on the canvas, top-level or not, in the order they were made.
+        .function("allReps", +[](OBObject* self, OBSel) {
+            std::vector<Ref<OBObject>> reps;
+            for (RVDRep* rep : static_cast<RVDCanvas*>(self)->mAllReps) reps.emplace_back(rep);
+            return reps;
+        })
         .factory([] { return Ref<OBObject>(RVDCanvas::make()); })
         .ivar("mInLayout", &RVDCanvas::mInLayout)
         .ivar("mAllReps", &RVDCanvas::mAllReps)
@@ -252,10 +260,10 @@ void RVDCanvas::obRegister(OBRegistry& r) {
         .exposed("convertBoundsToUnscaledRect:", &RVDCanvas::convertBoundsToUnscaledRect)
         .exposed("convertUnscaledToBoundsRect:", &RVDCanvas::convertUnscaledToBoundsRect)
         .exposed("delegate", &RVDCanvas::delegate)
-        .exposed("i_registerRep:", &RVDCanvas::i_registerRep)
-        .exposed("i_unregisterRep:", &RVDCanvas::i_unregisterRep)
+        .dispatched("i_registerRep:", &RVDCanvas::i_registerRep)
+        .dispatched("i_unregisterRep:", &RVDCanvas::i_unregisterRep)
         .exposed("layoutController", &RVDCanvas::layoutController)
-        .exposed("p_updateRepsFromLayouts", &RVDCanvas::p_updateRepsFromLayouts)
+        .dispatched("p_updateRepsFromLayouts", &RVDCanvas::p_updateRepsFromLayouts)
         .exposed("topLevelReps", &RVDCanvas::topLevelReps)
         .exposed("viewScale", &RVDCanvas::viewScale)
         .exposed("contentsScale", &RVDCanvas::contentsScale)

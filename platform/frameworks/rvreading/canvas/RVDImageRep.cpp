@@ -1,6 +1,7 @@
 #include "RVDImageRep.h"
 
 #include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/canvas/RVDResizeKnobTracker.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
@@ -41,9 +42,13 @@ void RVDImageRep::impl_drawInContext(GFContext* context) {
     context->restoreGState();
 }
 
+std::vector<Ref<OBObject>> RVDImageRep::impl_createKnobs() { return RVDMakeStandardKnobs(this); }
+
 void RVDImageRep::obRegister(OBRegistry& r) {
     r.def<RVDImageRep, RVDRep>("RVDImageRep")
         .factory([] { return Ref<OBObject>(adopt(new RVDImageRep())); })
         .exposed("imageInfo", &RVDImageRep::imageInfo)
+        .dispatched("shouldCreateKnobs", &RVDImageRep::impl_shouldCreateKnobs)
+        .dispatched("createKnobs", &RVDImageRep::impl_createKnobs)
         .dispatched("drawInContext:", &RVDImageRep::impl_drawInContext);
 }

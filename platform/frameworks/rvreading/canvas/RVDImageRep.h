@@ -20,6 +20,9 @@ protected:
     RVDImageRep() = default;
 
 private:
+    // Selected, it shows the nine standard knobs and resizes by them (unless locked).
+    bool impl_shouldCreateKnobs() { return isSelected(); }
+    std::vector<Ref<OBObject>> impl_createKnobs();
     void impl_drawInContext(GFContext* context);
     Ref<GFImage> _image;
     size_t _decodedFor = 0;

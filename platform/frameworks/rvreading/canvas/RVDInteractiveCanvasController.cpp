@@ -10,8 +10,11 @@
 #include "platform/dispatch/OBThread.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/draw/GFContext.h"
+#include "platform/core/OBAssociation.h"
 #include "platform/frameworks/rvreading/canvas/RVDContentPathAnimation.h"
+#include "platform/frameworks/rvreading/canvas/RVDDynamicOperationController.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/frameworks/rvreading/canvas/RVDTrackerManipulatorCoordinator.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
@@ -697,7 +700,24 @@ void RVDInteractiveCanvasController::teardown() {
 }
 
 void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
+    // The knob trackers' coordinator and the dynamic operations, made on first use and kept with the controller.
+    static const char kCoordinator = 0, kOperations = 0;
+    // What the controller asks its delegate when the delegate answers it.
+    r.protocol("RVDInteractiveCanvasControllerDelegate").optional<bool()>("inPrintPreviewMode");
     r.def<RVDInteractiveCanvasController, OBObject>("RVDInteractiveCanvasController")
+        .function("tmCoordinator", +[](OBObject* self, OBSel) {
+            Ref<OBObject> c = obGetAssociatedObject(self, &kCoordinator).object();
+            if (!c) obSetAssociatedObject(self, &kCoordinator, OBValue(c = RVDTrackerManipulatorCoordinator::make()));
+            return c;
+        })
+        .function("dynamicOperationController", +[](OBObject* self, OBSel) {
+            Ref<OBObject> c = obGetAssociatedObject(self, &kOperations).object();
+            if (!c)
+                obSetAssociatedObject(self, &kOperations,
+                                      OBValue(c = RVDDynamicOperationController::makeWithInteractiveCanvasController(
+                                                  static_cast<RVDInteractiveCanvasController*>(self))));
+            return c;
+        })
         .adopts("RVDGestureTarget")
         .adopts("RVKScrollViewDelegate")
         .exposed("scrollView", &RVDInteractiveCanvasController::scrollView)
@@ -737,7 +757,7 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("repForInfo:", &RVDInteractiveCanvasController::repForInfo)
         .exposed("repForLayout:", &RVDInteractiveCanvasController::repForLayout)
         .exposed("repsForInfo:", &RVDInteractiveCanvasController::repsForInfo)
-        .exposed("teardown", &RVDInteractiveCanvasController::teardown)
+        .dispatched("teardown", &RVDInteractiveCanvasController::teardown)
         .exposed("topLevelRepsForHitTesting", &RVDInteractiveCanvasController::topLevelRepsForHitTesting)
         .exposed("textInputEditor", &RVDInteractiveCanvasController::textInputEditor)
         .exposed("layoutIfNeeded", &RVDInteractiveCanvasController::layoutIfNeeded)

@@ -14,10 +14,14 @@ OB_REGISTERS(RVDKnob);
 
 Ref<RVDKnob> RVDKnob::makeWithPosition_tag_onRep(GFPoint position, uint64_t tag, RVDRep* rep) {
     Ref<RVDKnob> knob = adopt(new RVDKnob());
-    knob->_position = position;
-    knob->_tag = tag;
-    knob->mRep = rep;
+    knob->setUp(position, tag, rep);
     return knob;
+}
+
+void RVDKnob::setUp(GFPoint position, uint64_t tag, RVDRep* rep) {
+    _position = position;
+    _tag = tag;
+    mRep = rep;
 }
 
 RVDKnob::~RVDKnob() = default;

@@ -35,8 +35,11 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     RVDKnob() = default;
+    void setUp(GFPoint position, uint64_t tag, RVDRep* rep);
+
+private:
     friend class RVDRep;
     GFPoint _position{};
     uint64_t _tag = 0;

@@ -10,9 +10,13 @@ OB_REGISTERS(RVDKnobTracker);
 Ref<RVDKnobTracker> RVDKnobTracker::makeWithRep_knob(RVDRep* rep, RVDKnob* knob) {
     if (!rep || !knob || knob->rep() != rep) return nullptr;
     Ref<RVDKnobTracker> t = adopt(new RVDKnobTracker());
-    t->_rep = Ref<RVDRep>(rep);
-    t->_knob = Ref<RVDKnob>(knob);
+    t->setUp(rep, knob);
     return t;
+}
+
+void RVDKnobTracker::setUp(RVDRep* rep, RVDKnob* knob) {
+    _rep = Ref<RVDRep>(rep);
+    _knob = Ref<RVDKnob>(knob);
 }
 
 void RVDKnobTracker::beginMovingKnob() { _moving = true; }

@@ -27,8 +27,11 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     RVDKnobTracker() = default;
+    void setUp(RVDRep* rep, RVDKnob* knob);
+
+private:
     Ref<RVDRep> _rep;
     Ref<RVDKnob> _knob;
     bool _didDrag = false, _moving = false;

@@ -170,7 +170,7 @@ void RVDRep::i_willBeRemoved() {
         RVDRep* rep = stack.back();
         stack.pop_back();
         rep->willBeRemoved();
-        if (RVDCanvas* c = rep->canvas()) c->i_unregisterRep(rep);
+        if (RVDCanvas* c = rep->canvas()) obSend<void>(c, OB_SEL("i_unregisterRep:"), rep);
         for (const Ref<RVDRep>& child : rep->_childReps) stack.push_back(child.get());
     }
 }
@@ -310,17 +310,24 @@ void RVDRep::obRegister(OBRegistry& r) {
         .dispatched("updateFromLayout", &RVDRep::impl_updateFromLayout)
         .dispatched("viewScaleDidChange", &RVDRep::impl_viewScaleDidChange)
         .dispatched("willBeRemoved", &RVDRep::impl_willBeRemoved)
-        .exposed("i_willBeRemoved", &RVDRep::i_willBeRemoved)
+        .dispatched("i_willBeRemoved", &RVDRep::i_willBeRemoved)
         .exposed("replaceContentsFromRep:", &RVDRep::replaceContentsFromRep)
         .dispatched("hitTestOptions", &RVDRep::impl_hitTestOptions)
         .dispatched("containsPoint:withSlop:", &RVDRep::impl_containsPoint_withSlop)
         .dispatched("childRepsForHitTesting", &RVDRep::impl_childRepsForHitTesting)
         .dispatched("hitRep:", &RVDRep::impl_hitRep)
         .exposed("isSelected", &RVDRep::isSelected)
-        .exposed("becameSelected", &RVDRep::becameSelected)
-        .exposed("becameNotSelected", &RVDRep::becameNotSelected)
-        .dispatched("isLocked", &RVDRep::impl_isLocked)
+        .dispatched("becameSelected", &RVDRep::becameSelected)
+        .dispatched("becameNotSelected", &RVDRep::becameNotSelected)
+        // A rep is locked when its drawable is.
+        .function("isLocked", +[](OBObject* self, OBSel) {
+            RVDInfo* info = static_cast<RVDRep*>(self)->info();
+            static const OBSel locked = obSel("isLocked");
+            return info && obRespondsToSelector(info, locked) && obSend<bool>(info, locked);
+        })
         .exposed("repForSelecting", &RVDRep::repForSelecting)
+        // A rep of a drawable can be selected; the canvas's own layouts' reps cannot.
+        .function("isSelectable", +[](OBObject* self, OBSel) { return static_cast<RVDRep*>(self)->info() != nullptr; })
         .dispatched("handleSingleTapAtPoint:", &RVDRep::impl_handleTap)
         .dispatched("handleDoubleTapAtPoint:", &RVDRep::impl_handleTap)
         .dispatched("shouldCreateKnobs", &RVDRep::impl_shouldCreateKnobs)
@@ -328,7 +335,7 @@ void RVDRep::obRegister(OBRegistry& r) {
         .dispatched("knobDidMove:toPosition:", &RVDRep::impl_knobDidMove)
         .exposed("knobs", &RVDRep::knobs)
         .exposed("knobForTag:", &RVDRep::knobForTag)
-        .exposed("invalidateKnobs", &RVDRep::invalidateKnobs)
+        .dispatched("invalidateKnobs", &RVDRep::invalidateKnobs)
         .exposed("newTrackerForKnob:", &RVDRep::newTrackerForKnob)
         .exposed("recursivelyPerformSelector:", &RVDRep::recursivelyPerformSelector)
         .exposed("recursivelyPerformSelectorIfImplemented:", &RVDRep::recursivelyPerformSelectorIfImplemented);

@@ -1,6 +1,7 @@
 #include "RVDShapeRep.h"
 
 #include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/canvas/RVDResizeKnobTracker.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"
 #include "platform/draw/GFContext.h"
@@ -89,10 +90,14 @@ bool RVDShapeRep::impl_containsPoint_withSlop(GFPoint point, GFFloat slop) {
     return GFRectContainsPoint(_hitPathBounds, point) && RVDBezierPath::polygonsContainPoint(_hitPolygons, point);
 }
 
+std::vector<Ref<OBObject>> RVDShapeRep::impl_createKnobs() { return RVDMakeStandardKnobs(this); }
+
 void RVDShapeRep::obRegister(OBRegistry& r) {
     r.def<RVDShapeRep, RVDRep>("RVDShapeRep")
         .factory([] { return Ref<OBObject>(adopt(new RVDShapeRep())); })
         .exposed("shapeInfo", &RVDShapeRep::shapeInfo)
+        .dispatched("shouldCreateKnobs", &RVDShapeRep::impl_shouldCreateKnobs)
+        .dispatched("createKnobs", &RVDShapeRep::impl_createKnobs)
         .exposed("shapeLayout", &RVDShapeRep::shapeLayout)
         .dispatched("drawInContext:", &RVDShapeRep::impl_drawInContext)
         .dispatched("layerOutset", &RVDShapeRep::impl_layerOutset)

@@ -18,6 +18,9 @@ protected:
     RVDShapeRep() = default;
 
 private:
+    // Selected, it shows the nine standard knobs and resizes by them (unless locked).
+    bool impl_shouldCreateKnobs() { return isSelected(); }
+    std::vector<Ref<OBObject>> impl_createKnobs();
     void impl_drawInContext(GFContext* context);
     GFFloat impl_layerOutset();
     bool impl_containsPoint_withSlop(GFPoint point, GFFloat slop);

@@ -1,5 +1,6 @@
 #include "RVDDrawableInfo.h"
 
+#include "platform/core/OBAssociation.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDExteriorTextWrap.h"
@@ -43,8 +44,15 @@ bool RVDDrawableInfo::isAttachedToBodyText() { return obSend<bool>(this, OB_SEL(
 void RVDDrawableInfo::obRegister(OBRegistry& r) {
     // Anything that can stand in for an info answers its owning attachment.
     r.protocol("RVDInfo").required<OBObject*()>("owningAttachment");
+    // Whether the reader may move or resize the drawable: a lock the book set (reps of a locked drawable say so).
+    static const char kLocked = 0;
     r.def<RVDDrawableInfo, RVDInfo>("RVDDrawableInfo")
         .adopts("RVDInfo")
+        .function("isLocked", +[](OBObject* self, OBSel) { return obGetAssociatedObject(self, &kLocked).boolValue(); })
+        .function("setLocked:", +[](OBObject* self, OBSel, bool locked) {
+            static_cast<RVDDrawableInfo*>(self)->willModify();
+            obSetAssociatedObject(self, &kLocked, locked ? OBValue(true) : OBValue());
+        })
         .dispatched("parentInfo", &RVDDrawableInfo::impl_drawableParentInfo)
         .property("hyperlinkURL", &RVDDrawableInfo::hyperlinkURL, &RVDDrawableInfo::setHyperlinkURL)
         .property("exteriorTextWrap", &RVDDrawableInfo::exteriorTextWrap, &RVDDrawableInfo::setExteriorTextWrap)
