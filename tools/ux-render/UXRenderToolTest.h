@@ -25,8 +25,9 @@ protected:
     std::string at(const char* name) const { return (dir / name).string(); }
     int run(const std::string& args) const {
         // Bounded, so a tool that hangs fails the test instead.
-        // Its temporaries go in this test's own folder, where a check sees only this test's runs.
-        std::string command = "TMPDIR=" + tmp().string() + " timeout 60 " + std::string(UX_RENDER_TOOL) + " " + args + " > " +
+        // Its temporaries go in this test's own folder, where a check sees only this test's runs, and its
+        // device root too: a run with the screen reader on never leaves it on for another test's run.
+        std::string command = "TMPDIR=" + tmp().string() + " VYN_ROOT=" + (dir / "root").string() + " timeout 60 " + std::string(UX_RENDER_TOOL) + " " + args + " > " +
                               at("stdout") + " 2> " + at("stderr");
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

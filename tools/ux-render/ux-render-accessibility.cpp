@@ -12,6 +12,7 @@
 #include "platform/ui/UXPageControl.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXSlider.h"
+#include "platform/ui/UXTransaction.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
@@ -151,4 +152,6 @@ void UXRenderScreenReader::print(UXWindow* window) const {
             std::printf("%s%s\n", options.json ? "" : "focused: ", elementLine(focused, options.json).c_str());
         printNotifications(*driver, options.json);
     }
+    // The picture shows what the steps changed.
+    UXTransaction::flush();
 }

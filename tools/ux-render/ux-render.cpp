@@ -598,7 +598,6 @@ int render(ToolArguments& args) {
 
     // The screen reader's steps come first: the picture shows what they changed.
     screenReader.print(window.get());
-    UXTransaction::flush();
     Ref<UXImage> image = UXWindow::screenImage(o.scale);
     Ref<OBError> error;
     if (!image || !image->gfImage()->writeToFile(o.output, GFImageFileType::PNG, 0.9, &error)) {
