@@ -116,7 +116,7 @@ std::string label(OBObject* self, OBSel) {
     return inferred;
 }
 
-Ref<OBObject> pathSourceForShapeType(OBObject* self, OBSel sel, int64_t type, GFSize size) {
+Ref<OBObject> pathSourceForShapeType(OBObject* self, OBSel sel, int32_t type, GFSize size) {
     Ref<OBObject> made = RVAccessibilityClassSuper<Ref<OBObject>>(pathSourceCategory, self, sel, type, size);
     if (made) updateLabelForType(made.get(), {}, type);
     return made;

@@ -1,6 +1,7 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
+#include "platform/frameworks/rvreading/infos/RVDPathSource.h"
 #include "platform/frameworks/rvreading/values/RVDCalloutPathSource.h"
 #include "platform/frameworks/rvreading/values/RVDConnectionLinePathSource.h"
 #include "platform/frameworks/rvreading/values/RVDPointPathSource.h"
@@ -76,4 +77,21 @@ TEST_F(RVDPathSourceAccessibility, APointSourceMadeAgainIsIdentifiedByItsShape) 
                                                GFPoint{5, 0.4}, GFSize{10, 10});
     ASSERT_EQ(made.get(), source.get());
     EXPECT_EQ(obSend<std::string>(made.get(), obSel("accessibilityIdentifier")), "Star");
+}
+
+// The engine's own C++ calls go through the runtime, so they reach the categories too.
+TEST_F(RVDPathSourceAccessibility, TheEnginesOwnCallsReachTheCategories) {
+    Ref<RVDScalarPathSource> pentagon = RVDScalarPathSource::pathSourceWithType_scalar_naturalSize(1, 5, {10, 10});
+    obSend<void>(pentagon.get(), obSel("_rvaxUpdatePathSourceLabelForType:"), int64_t(14));
+    Ref<OBObject> copy = pentagon->copyWithZone(nullptr);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(label(copy.get()), "Star") << "a copy made in C++ keeps the stored label";
+    Ref<RVDPathSource> oval = RVDPathSource::pathSourceForShapeType_naturalSize(RVDPathSource::RVDShapeTypeOval, {10, 20});
+    ASSERT_TRUE(oval);
+    EXPECT_EQ(oval->type(), RVDPathSource::RVDShapeTypeOval);
+    EXPECT_EQ(obSend<std::string>(oval.get(), obSel("_rvaxStoredLabel")), obSend<std::string>(oval.get(), obSel("rvaxLabel")));
+    EXPECT_FALSE(obSend<std::string>(oval.get(), obSel("_rvaxStoredLabel")).empty()) << "made in C++, labelled by its type";
+    Ref<RVDPointPathSource> star = RVDPointPathSource::pathSourceWithType_point_naturalSize(100, {5, 0.5}, {10, 10});
+    EXPECT_EQ(star->initWithType_point_naturalSize(200, {4, 0}, {10, 10}).get(), star.get());
+    EXPECT_EQ(star->type(), 200);
 }

@@ -9,8 +9,13 @@
 OB_REGISTERS(RVDPathSource);
 
 Ref<RVDPathSource> RVDPathSource::pathSourceForShapeType_naturalSize(int32_t type, GFSize naturalSize) {
+    static const OBSel sel = obSel("pathSourceForShapeType:naturalSize:");
+    return obCast<RVDPathSource>(obSend<Ref<OBObject>>(obClassOf<RVDPathSource>(), sel, type, naturalSize));
+}
+
+Ref<OBObject> RVDPathSource::impl_pathSourceForShapeType_naturalSize(int32_t type, GFSize naturalSize) {
     if (type < RVDShapeTypeRectangle || type > RVDShapeTypeDiamond) type = RVDShapeTypeRectangle;
-    return adopt(new RVDPathSource(type, naturalSize));
+    return Ref<OBObject>(adopt(new RVDPathSource(type, naturalSize)));
 }
 
 Ref<RVDBezierPath> RVDPathSource::bezierPath() const {
@@ -29,7 +34,12 @@ Ref<RVDPathSource> RVDPathSource::pathSourceWithNaturalSize(GFSize size) const {
     return resized;
 }
 
-Ref<OBObject> RVDPathSource::copyWithZone(void*) const { return copySource(); }
+Ref<OBObject> RVDPathSource::copyWithZone(void* zone) const {
+    static const OBSel sel = obSel("copyWithZone:");
+    return obSend<Ref<OBObject>>(this, sel, zone);
+}
+
+Ref<OBObject> RVDPathSource::impl_copyWithZone(void*) const { return copySource(); }
 
 bool RVDPathSource::isEqual(const OBObject* other) const {
     if (other == this) return true;
@@ -41,9 +51,9 @@ bool RVDPathSource::isEqual(const OBObject* other) const {
 
 void RVDPathSource::obRegister(OBRegistry& r) {
     r.def<RVDPathSource, OBObject>("RVDPathSource")
-        .classMethod("pathSourceForShapeType:naturalSize:", &RVDPathSource::pathSourceForShapeType_naturalSize)
+        .classDispatched("pathSourceForShapeType:naturalSize:", &RVDPathSource::impl_pathSourceForShapeType_naturalSize)
         .exposed("type", &RVDPathSource::type)
         .exposed("naturalSize", &RVDPathSource::naturalSize)
-        .exposed("copyWithZone:", &RVDPathSource::copyWithZone)
+        .dispatched("copyWithZone:", &RVDPathSource::impl_copyWithZone)
         .exposed("bezierPath", &RVDPathSource::bezierPath);
 }

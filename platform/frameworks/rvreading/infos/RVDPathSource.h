@@ -19,16 +19,19 @@ public:
         RVDShapeTypeDiamond = 3,
     };
 
-    // "pathSourceForShapeType:naturalSize:"; an unknown type is a rectangle.
+    // "pathSourceForShapeType:naturalSize:" (sent through the runtime, so a category may add to it); an
+    // unknown type is a rectangle.
     static Ref<RVDPathSource> pathSourceForShapeType_naturalSize(int32_t type, GFSize naturalSize);
+    static Ref<OBObject> impl_pathSourceForShapeType_naturalSize(int32_t type, GFSize naturalSize);
 
     int32_t type() const noexcept { return _type; }                      // "type"
     GFSize naturalSize() const noexcept { return _naturalSize; }          // "naturalSize"
     // The outline filling (0, 0, naturalSize); each kind of source makes its own.
     virtual Ref<RVDBezierPath> bezierPath() const;                        // "bezierPath"
     Ref<RVDPathSource> pathSourceWithNaturalSize(GFSize size) const;
-    // "copyWithZone:": an equal source of the same kind (the zone is not used).
+    // "copyWithZone:" (sent through the runtime): an equal source of the same kind (the zone is not used).
     Ref<OBObject> copyWithZone(void* zone) const;
+    Ref<OBObject> impl_copyWithZone(void* zone) const;
     bool isEqual(const OBObject* other) const override;
 
     static void obRegister(OBRegistry&);

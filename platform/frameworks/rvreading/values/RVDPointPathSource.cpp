@@ -1,6 +1,7 @@
 #include "RVDPointPathSource.h"
 
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/values/RVDValueEquality.h"
 
 #include <algorithm>
@@ -55,6 +56,11 @@ Ref<RVDPointPathSource> RVDPointPathSource::pathSourceWithType_point_naturalSize
 }
 
 Ref<OBObject> RVDPointPathSource::initWithType_point_naturalSize(int32_t type, GFPoint point, GFSize size) {
+    static const OBSel sel = obSel("initWithType:point:naturalSize:");
+    return obSend<Ref<OBObject>>(this, sel, type, point, size);
+}
+
+Ref<OBObject> RVDPointPathSource::impl_initWithType_point_naturalSize(int32_t type, GFPoint point, GFSize size) {
     setType(knownType(type));
     setNaturalSize(size);
     _point = point;
@@ -85,6 +91,6 @@ void RVDPointPathSource::obRegister(OBRegistry& r) {
     r.def<RVDPointPathSource, RVDPathSource>("RVDPointPathSource")
         .factory([] { return Ref<OBObject>(pathSourceWithType_point_naturalSize(RVDPointPathSourceRightArrow, {}, {})); })
         .classMethod("pathSourceWithType:point:naturalSize:", &RVDPointPathSource::pathSourceWithType_point_naturalSize)
-        .exposed("initWithType:point:naturalSize:", &RVDPointPathSource::initWithType_point_naturalSize)
+        .dispatched("initWithType:point:naturalSize:", &RVDPointPathSource::impl_initWithType_point_naturalSize)
         .exposed("point", &RVDPointPathSource::point);
 }

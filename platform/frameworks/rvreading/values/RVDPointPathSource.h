@@ -19,8 +19,9 @@ public:
 
     // "pathSourceWithType:point:naturalSize:"; an unknown type is a right arrow.
     static Ref<RVDPointPathSource> pathSourceWithType_point_naturalSize(int32_t type, GFPoint point, GFSize size);
-    // "initWithType:point:naturalSize:": this source made again with these values.
+    // "initWithType:point:naturalSize:" (sent through the runtime): this source made again with these values.
     Ref<OBObject> initWithType_point_naturalSize(int32_t type, GFPoint point, GFSize size);
+    Ref<OBObject> impl_initWithType_point_naturalSize(int32_t type, GFPoint point, GFSize size);
 
     GFPoint point() const noexcept { return _point; }  // "point"
     Ref<RVDBezierPath> bezierPath() const override;
