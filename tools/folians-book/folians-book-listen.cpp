@@ -163,6 +163,8 @@ OBValue describeBook(DXAudiobookHelper* helper, DXAudiobookQueryMediaItem* item)
 
 bool paint(UXWindow* window, const std::string& path, Ref<OBError>* error) {
     window->layoutIfNeeded();
+    // The screen as the listener sees it once the opening's animations have run.
+    runUntil([] { return false; }, 0.5);
     Ref<UXImage> image = UXWindow::screenImage(1);
     if (image && image->gfImage()->writeToFile(path, GFImageFileType::PNG, 0.9, error)) return true;
     if (!*error) *error = OBError::make("folians-book", 4, "Cannot write " + path);

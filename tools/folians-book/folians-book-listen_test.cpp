@@ -162,7 +162,8 @@ TEST_F(FoliansBookListen, ThePNGShowsTheCoverAtTheConfigurationsFrame) {
     EXPECT_EQ(image->width(), 375u);
     EXPECT_EQ(image->height(), 667u);
     // A phone in portrait: the cover across the top, 375 × 375.
-    for (auto [x, y] : {std::pair{5, 5}, std::pair{187, 187}, std::pair{370, 370}})
+    // (The top band holds the scrim under the toolbar that overlays the cover.)
+    for (auto [x, y] : {std::pair{5, 200}, std::pair{187, 187}, std::pair{370, 370}})
         EXPECT_TRUE(image->pixelAt(x, y).isNear(cover, 8)) << x << "," << y << " " << std::hex << image->argbAt(x, y);
     EXPECT_FALSE(image->pixelAt(187, 390).isNear(cover, 8));  // the titles and transport below it
 }

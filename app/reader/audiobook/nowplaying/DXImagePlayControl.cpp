@@ -143,6 +143,8 @@ void DXImagePlayControl::setImage(Ref<UXImage> image) {
     changeObserved("image", [&] {
         _mainImageView->setImage(std::move(image));
         _backgroundImageView->setImage(nullptr);
+        // A cover that arrives while the explanation shows is frosted at once, never left blank under it.
+        if (!_educationView->isHidden()) frostCoverIfNeeded();
     });
 }
 

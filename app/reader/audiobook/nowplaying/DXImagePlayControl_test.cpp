@@ -206,6 +206,9 @@ TEST_F(DXImagePlayControlTest, ANewCoverIsFrostedAtTheNextShowing) {
     control->setImage(nullptr);
     control->showEducationView(true);
     EXPECT_FALSE(control->backgroundImageView()->image());
+    // A cover arriving while the explanation shows is frosted at once, not left blank under it.
+    control->setImage(solidImage({300, 600}, 0.1));
+    EXPECT_TRUE(control->backgroundImageView()->image());
 }
 
 TEST_F(DXImagePlayControlTest, AFlashFadesOutAndForgetsItsObject) {
