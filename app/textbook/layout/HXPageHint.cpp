@@ -154,9 +154,6 @@ RVWPTargetHint* HXPageHint::lastHint() const {
 }
 
 void HXPageHint::setTopicNumbers(RVWPTopicNumberHints* numbers) {
-    RVWPTargetHint* first = firstHint();
-    if (numbers && numbers->charIndex() != OBNotFound && first && numbers->charIndex() > first->range().location)
-        OB_REPORT("-[HXPageHint setTopicNumbers:]", "topicNumbers is out of sync with target hints");
     _topicNumbers = numbers ? numbers->copy() : Ref<RVWPTopicNumberHints>();
 }
 

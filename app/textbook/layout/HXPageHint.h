@@ -54,7 +54,8 @@ public:
     RVWPTargetHint* firstHint() const;
     RVWPTargetHint* lastHint() const;
 
-    // Copied in; reported when it counts paragraphs past the page's first character.
+    // Copied in. The engine keeps a numbering state at a paragraph start, which may lie after a page that
+    // starts inside a paragraph, so its index is no check against the page's first character.
     void setTopicNumbers(RVWPTopicNumberHints* numbers);
     RVWPTopicNumberHints* topicNumbers() const noexcept { return _topicNumbers.get(); }
 
