@@ -35,18 +35,18 @@ namespace hxlayouttest {
 // [location, length, x, baseline y] of a line in its body.
 struct Line {
     uint64_t location, length;
-    double x, y;
+    double x, y, width;
     bool operator==(const Line&) const = default;
 };
 inline std::ostream& operator<<(std::ostream& o, const Line& l) {
-    return o << "[" << l.location << ", " << l.length << ", " << l.x << ", " << l.y << "]";
+    return o << "[" << l.location << ", " << l.length << ", " << l.x << ", " << l.y << ", " << l.width << "]";
 }
 
 inline std::vector<Line> linesOf(HXBodyLayout& body) {
     std::vector<Line> out;
     for (const Ref<RVWPColumn>& column : body.columns())
         for (const RVWPLineFragment& l : column->lineFragments())
-            out.push_back({l.range.location, l.range.length, l.origin.x, l.origin.y});
+            out.push_back({l.range.location, l.range.length, l.origin.x, l.origin.y, l.width});
     return out;
 }
 

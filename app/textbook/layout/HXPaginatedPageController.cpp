@@ -197,7 +197,7 @@ bool HXPaginatedPageController::shouldAllowFinishingPartionedAttachmentLayout() 
 Ref<OBObject> HXPaginatedPageController::paginationResults() {
     static const OBSel resultSel = obSel("paginationResultForContentNode:");
     Ref<OBObject> controller = _paginationController.lock();
-    if (!controller || !_contentNode || !obRespondsToSelector(controller.get(), resultSel)) return nullptr;
+    if (!controller || !obRespondsToSelector(controller.get(), resultSel)) return nullptr;
     return obSend<Ref<OBObject>>(controller.get(), resultSel, _contentNode.get());
 }
 

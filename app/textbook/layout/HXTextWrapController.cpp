@@ -44,8 +44,11 @@ uint64_t rectanglePieces(GFRect L, GFRect B, int32_t t, int32_t d, GFRect* out) 
         const GFRect left = piece(L, minX(L), minX(B));
         const GFRect right = piece(L, maxX(B), maxX(L));
         const bool leftWider = left.size.width >= right.size.width;
-        if (left.size.width >= kMin && (d == 0 || d == 2 || (t == 3 && leftWider))) out[n++] = left;
-        if (right.size.width >= kMin && (d == 1 || d == 2 || (t == 3 && !leftWider))) out[n++] = right;
+        // The larger side takes the text alone, whatever the direction (the left one on equal room).
+        const bool keepLeft = t == 3 ? leftWider : (d == 0 || d == 2);
+        const bool keepRight = t == 3 ? !leftWider : (d == 1 || d == 2);
+        if (left.size.width >= kMin && keepLeft) out[n++] = left;
+        if (right.size.width >= kMin && keepRight) out[n++] = right;
         return n;
     }
     const GFRect I = GFRectIntersection(B, L);

@@ -3,6 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDExteriorTextWrap.h"
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVDWrapPolygon.h"
 
 OB_REGISTERS(HXTextWrapCookie);
@@ -10,6 +11,9 @@ OB_REGISTERS(HXTextWrapCookie);
 bool HXWrapObstacle::fromLayout(RVDLayout* layout, bool floating, HXWrapObstacle* out) {
     RVDExteriorTextWrap* wrap = layout ? layout->exteriorTextWrap() : nullptr;
     if (!wrap) return false;
+    // A drawable made for the page while its text is laid out has no place yet: give it one first.
+    if (layout->needsValidation())
+        if (RVDLayoutController* controller = layout->layoutController()) controller->validateLayoutWithDependencies(layout);
     Ref<RVDWrapPolygon> polygon = layout->wrapPolygon();
     out->type = wrap->type();
     out->direction = wrap->direction();
