@@ -17,7 +17,10 @@ template <class F>
 bool forEachRange(const HXPageHint& hint, F&& f) {
     const uint64_t filled = hint.nonEmptyBodyCount();
     if (filled == 0) return true;  // no body holds text: the range is the invalid one, never read
+    // A filled body needs its body hint; so a file's count costs no more than the hints it holds.
+    if (filled > hint.bodyHints().size()) return false;
     for (uint64_t i = 0; i < filled; ++i) {
+        if (!hint.bodyHint(i)) return false;
         const OBRange r = hint.rangeForBodyIndex(i);
         if (wraps(r) || !f(r)) return false;
     }

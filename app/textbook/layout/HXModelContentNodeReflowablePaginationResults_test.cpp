@@ -57,6 +57,15 @@ TEST(HXModelContentNodeReflowablePaginationResults, ChecksARecordBeforeItIsAdopt
         {"fewer pages than hints", [](auto& r) { r.setPageCount(2); }},
         {"a storage's page past the count", [](auto& r) { r.assignRelativePageIndex_toStorageUID(3, "cell"); }},
         {"more filled bodies than bodies", [](auto& r) { r.pageHints()[1]->setNonEmptyBodyCount(2); }},
+        {"2^40 filled bodies", [](auto& r) {
+             r.pageHints()[1]->setBodyCount(uint64_t(1) << 40);
+             r.pageHints()[1]->setNonEmptyBodyCount(uint64_t(1) << 40);
+         }},
+        {"a filled body without its hint", [](auto& r) {
+             r.pageHints()[1]->setBodyCount(3);
+             r.pageHints()[1]->setHints_forBodyIndex({pageHint({150, 10})->lastHint()->copy()}, 2);
+             r.pageHints()[1]->setNonEmptyBodyCount(3);
+         }},
         {"a range that wraps", [](auto& r) { r.pageHints()[2]->setHints_forBodyIndex({pageHint({~uint64_t(0) - 2, 9})->lastHint()->copy()}, 0); }},
         {"no presentation type", [](auto& r) { r.setPresentationType(nullptr); }},
     };
