@@ -225,3 +225,13 @@ TEST(HXReflowablePaginationCache, EvictionTrimsTheOldestRegularFilesAboveFiveMil
     EXPECT_EQ(fm()->contentsOfDirectoryAtPath(dir), (std::vector<std::string>{"d", "link", "sub"}))
         << "oldest first until at most 5,000,000 remain";
 }
+
+TEST(HXReflowablePaginationCache, AFolderThatIsALinkHoldsNoCache) {
+    OBTemporaryDeviceRoot root;
+    const std::string elsewhere = root.makeFolder("/elsewhere");
+    ASSERT_TRUE(fm()->createSymbolicLinkAtPath(fm()->pathForDirectory(OBCachesDirectory) + "/PaginationCache", elsewhere));
+    EXPECT_FALSE(HXReflowablePaginationCache::archiveStorageURLForAssetID("1234"));
+    bookCache("1234")->archive();
+    EXPECT_FALSE(load("1234"));
+    EXPECT_TRUE(fm()->contentsOfDirectoryAtPath(elsewhere).empty()) << "nothing written through the link";
+}
