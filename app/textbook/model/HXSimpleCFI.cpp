@@ -14,6 +14,12 @@ constexpr std::string_view kFragmentPrefix = "#epubcfi(";
 constexpr std::string_view kStepCharacters = "/:^~@[],";
 constexpr const char* kParseFunction = "-[HXSimpleCFI p_parseFromString:]";
 
+// "pathStringFromFragment:" for callers by name: the path, or null for none.
+OBValue pathValueFromFragment(std::string_view fragment) {
+    std::optional<std::string> path = HXSimpleCFI::pathStringFromFragment(fragment);
+    return path ? OBValue(std::move(*path)) : OBValue();
+}
+
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // A reader over the text without assertions; white space between tokens is skipped.
@@ -182,6 +188,7 @@ void HXSimpleCFI::obRegister(OBRegistry& r) {
     r.def<HXSimpleCFI, OBObject>("HXSimpleCFI")
         .classMethod("simpleCFIWithString:", &HXSimpleCFI::simpleCFIWithString)
         .classMethod("fragmentFromPathString:", &HXSimpleCFI::fragmentFromPathString)
+        .classMethod("pathStringFromFragment:", &pathValueFromFragment)
         .exposed("hasParent", &HXSimpleCFI::hasParent)
         .exposed("parent", &HXSimpleCFI::parent)
         .exposed("originalCFIString", &HXSimpleCFI::originalCFIString)

@@ -1,6 +1,8 @@
 #include "HXSimpleCFI.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +114,15 @@ TEST(HXSimpleCFI, FragmentsWrapAndUnwrapThePath) {
     EXPECT_EQ(HXSimpleCFI::fragmentFromPathString("/6/2"), "#epubcfi(/6/2)");
     const std::string path = "/4!/2:1";
     EXPECT_EQ(HXSimpleCFI::pathStringFromFragment(HXSimpleCFI::fragmentFromPathString(path)), path);
+}
+
+TEST(HXSimpleCFI, TheCoarseningStepsAnswerByName) {
+    OBClass* cls = obClassNamed("HXSimpleCFI");
+    ASSERT_TRUE(cls);
+    EXPECT_EQ(obSend<OBValue>(cls, obSel("pathStringFromFragment:"), std::string_view("#epubcfi(/6/4)")).string(), "/6/4");
+    EXPECT_TRUE(obSend<OBValue>(cls, obSel("pathStringFromFragment:"), std::string_view("#epubcfi(/6/4")).isNull());
+    Ref<HXSimpleCFI> cfi = obSend<Ref<HXSimpleCFI>>(cls, obSel("simpleCFIWithString:"), std::string_view("/6/4:2"));
+    Ref<HXSimpleCFI> parent = obSend<Ref<HXSimpleCFI>>(cfi, obSel("parent"));
+    EXPECT_EQ(obSend<std::string>(parent, obSel("cfiString")), "/6/4");
+    EXPECT_EQ(obSend<std::string>(cls, obSel("fragmentFromPathString:"), std::string_view("/6/4")), "#epubcfi(/6/4)");
 }
