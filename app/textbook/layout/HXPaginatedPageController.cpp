@@ -2,6 +2,7 @@
 
 #include "HXBodyLayout.h"
 #include "HXBodyTextWrapController.h"
+#include "HXModelContentNodeReflowablePaginationResults.h"
 #include "HXOffscreenLayoutController.h"
 #include "HXPageLayout.h"
 #include "HXPagePositionController.h"
@@ -202,12 +203,20 @@ Ref<OBObject> HXPaginatedPageController::paginationResults() {
 }
 
 namespace {
-// The results' page hints and count, read by name; at most a node's page limit of hints.
-HXPageHintController::PageHints resultHints(OBObject* results, uint64_t* pageCount) {
+// The results' page hints and count; at most a node's page limit of hints. A record of the cache's kind
+// is checked first (it may come from a file): a bad one, or one past the text, gives nothing.
+HXPageHintController::PageHints resultHints(OBObject* results, uint64_t storageLength, uint64_t* pageCount) {
     static const OBSel hintsSel = obSel("pageHints");
     static const OBSel countSel = obSel("pageCount");
     HXPageHintController::PageHints hints;
     *pageCount = 0;
+    if (auto* record = dynamic_cast<HXModelContentNodeReflowablePaginationResults*>(results)) {
+        if (!record->isWellFormed() || !record->hintsLieWithinStorageLength(storageLength)) return hints;
+        const auto& all = record->pageHints();
+        hints.assign(all.begin(), all.begin() + std::min<size_t>(all.size(), HXPageHintController::kMaxPageCount));
+        *pageCount = record->pageCount();
+        return hints;
+    }
     if (!results || !obRespondsToSelector(results, hintsSel)) return hints;
     const OBValue list = obSendBoxed(results, hintsSel);
     const size_t count = std::min<size_t>(list.array().size(), HXPageHintController::kMaxPageCount);
@@ -218,12 +227,17 @@ HXPageHintController::PageHints resultHints(OBObject* results, uint64_t* pageCou
 }
 }  // namespace
 
+uint64_t HXPaginatedPageController::storageLength() {
+    HXWPStorage* storage = bodyStorage();
+    return storage ? storage->length() : 0;
+}
+
 void HXPaginatedPageController::adoptPaginationResults() {
     if (!_pageHints || _pageHints->pageCount() > 0) return;
     Ref<OBObject> results = paginationResults();
     if (!results) return;
     uint64_t resultPageCount = 0;
-    HXPageHintController::PageHints hints = resultHints(results.get(), &resultPageCount);
+    HXPageHintController::PageHints hints = resultHints(results.get(), storageLength(), &resultPageCount);
     // Every adopted slot must hold a hint: pages below the layout point are laid out.
     const auto hole = std::find(hints.begin(), hints.end(), nullptr);
     hints.erase(hole, hints.end());
@@ -242,7 +256,7 @@ Ref<HXPageHint> HXPaginatedPageController::resultsHintForPage(uint64_t page) {
     Ref<OBObject> results = paginationResults();
     if (!results) return nullptr;
     uint64_t count = 0;
-    HXPageHintController::PageHints hints = resultHints(results.get(), &count);
+    HXPageHintController::PageHints hints = resultHints(results.get(), storageLength(), &count);
     return page < hints.size() ? hints[page] : nullptr;
 }
 

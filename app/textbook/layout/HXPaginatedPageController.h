@@ -119,6 +119,7 @@ private:
     RVWPLayoutManager* layoutManager();
     void destroyLayoutState();
     Ref<OBObject> paginationResults();
+    uint64_t storageLength();
     void adoptPaginationResults();
     void layoutThrough(uint64_t index, RVDLayoutController* layoutController);
     void processWidowsAndInflation(RVDLayoutController* layoutController);
