@@ -5,6 +5,7 @@
 #include "app/textbook/model/HXModelContentNode.h"
 #include "HXPageHint.h"
 #include "HXSectionInfo.h"
+#include "HXVisibleColumnProxy.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPBoxTarget.h"
@@ -260,4 +261,25 @@ TEST(HXPaginatedPageController, ResultsAreAdoptedAtOnceWithoutLayout) {
     EXPECT_EQ(first.book.pages[4]->pageStartCharIndex(), first.range(4).location);
     EXPECT_EQ(adopted->relativePageIndexForCharIndex_forceLayout(first.range(6).location, false), 6u);
     adopted->teardown();
+}
+
+TEST(HXPaginatedPageController, APageShownOnACanvasStandsForItsColumnThroughAProxy) {
+    Laid laid;
+    laid.layoutAll();
+    EXPECT_EQ(laid.controller->i_columnPriorToPageIndex(0), nullptr);
+    // Not shown anywhere: the previous page's hint is its column.
+    EXPECT_EQ(laid.controller->i_columnPriorToPageIndex(4), laid.controller->pageHints()->hintForRelativePageIndex(3)->lastColumn());
+    Ref<HXSectionInfo> shown = HXSectionInfo::make();
+    shown->setPageController(laid.controller.get());
+    shown->setPages({laid.book.pages[3]});
+    Ref<RVDLayoutController> canvas = RVDLayoutController::makeWithCanvas(nullptr);
+    canvas->setInfos({shown});
+    canvas->validateLayouts();
+    auto* proxy = dynamic_cast<HXVisibleColumnProxy*>(laid.controller->i_columnPriorToPageIndex(4));
+    ASSERT_TRUE(proxy);
+    EXPECT_EQ(proxy->pageIndex(), 3u);
+    EXPECT_EQ(proxy->range(), laid.range(3));
+    EXPECT_EQ(proxy->startCharIndex(), laid.range(3).location);
+    canvas->setInfos({});
+    canvas->validateLayouts();
 }
