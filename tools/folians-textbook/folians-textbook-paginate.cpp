@@ -1,7 +1,7 @@
 #include "folians-textbook-paginate.h"
 
 #include "app/textbook/layout/HXModelContentNodeReflowablePaginationResults.h"
-#include "app/textbook/layout/HXPageControllerDelegate.h"
+#include "app/textbook/layout/HXPageListDelegate.h"
 #include "app/textbook/layout/HXPageHint.h"
 #include "app/textbook/layout/HXPagePositionController.h"
 #include "app/textbook/layout/HXPaginatedPageController.h"
@@ -96,75 +96,47 @@ void registerToolClasses() {
 }
 
 // The tool's node: pages of one body box the size of the page, added as the text needs them.
-class Node : public HXPageControllerDelegate, public HXPagePositionControllerDelegate {
+class Node : public HXPageListDelegate {
 public:
-    Node(const std::string& text, const Options& o) : _size{o.width, o.height} {
+    Node(const std::string& text, const Options& o) : HXPageListDelegate({o.width, o.height}) {
         _context = RVPObjectContext::make();
         Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(_context.get(), false);
         Ref<RVSStyle> style =
             RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(_context.get(), "Body", nullptr, false);
         style->setValue_forProperty(OBValue(kFamily), 16);
         style->setValue_forProperty(OBValue(kFontSize), 17);
-        _storage = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(_context.get(), text,
-                                                                                      RVWPStorageKindBody, sheet.get(), style.get());
+        setStorage(HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(_context.get(), text,
+                                                                                      RVWPStorageKindBody, sheet.get(), style.get()));
         _body = HXModelContentNodeBody::makeWithContext(_context.get());
-        _body->setBodyStorage(_storage);
+        _body->setBodyStorage(Ref<HXWPStorage>(storage()));
         _columns = RVWPColumnStyle::defaultStyleWithContext(_context.get());
         Ref<FTColumns> columns = adopt(new FTColumns());
         columns->count = uint64_t(o.columns);
         _columns->setValue_forProperty(OBValue(columns), 148);
-        _type = HXPresentationType::paginatedPresentationTypeInContext_pageSize(_context.get(), _size);
+        _type = HXPresentationType::paginatedPresentationTypeInContext_pageSize(_context.get(), pageSize());
         _type->setFontSize(uint64_t(kFontSize));
-        _positioner = HXPagePositionController::paginatedPositionerWithDelegate(this);
     }
 
     HXPresentationType* type() const { return _type.get(); }
-    uint64_t length() const { return _storage->length(); }
-    uint64_t pageCount() const { return _pages.size(); }
+    uint64_t length() const { return storage()->length(); }
+    uint64_t pageCount() { return pages().size(); }
     void addPage() {
         Ref<HXModelPageInfo> page = HXModelPageInfo::makeWithContext(_context.get());
-        page->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, _size));
+        page->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, pageSize()));
         auto box = HXModelBodyTextInfo::makeWithContext_geometry(_context.get(),
-                                                                RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, _size));
+                                                                RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, pageSize()));
         box->setColumnStyle(_columns);
         page->addBodyBoxInfo_insertContext(box);
         page->drawablesZOrder()->addDrawable(box);
         _body->addPageInfo(page);
-        _pages.push_back(page);
+        pages().push_back(page);
     }
-
-    GFSize pageSizeForPagePositionController(HXPagePositionController*) override { return _size; }
-    HXPagePositionController* pagePositionControllerForPageController(OBObject*) override { return _positioner.get(); }
-    OBObject* accessControllerForPageController(OBObject*) override { return nullptr; }
-    void pageControllerNeedsLayout(OBObject*) override {}
-    GFPoint canvasOriginForPageController(OBObject*) override { return {}; }
-    bool isCompactFlowPresentationForPageController(OBObject*) override { return false; }
-    uint64_t pageCountForNavigationUnitForPageController(OBObject*) override { return _pages.size(); }
-    bool displaySinglePageChapterSeparatelyForPageController(OBObject*) override { return false; }
-    bool isTwoUpForNavigationUnitForPageController(OBObject*) override { return false; }
-    uint64_t pageCountForPageController_presentationType(OBObject*, HXPresentationType*) override { return _pages.size(); }
-    HXWPStorage* bodyStorageForPageController_presentationType(OBObject*, HXPresentationType*) override {
-        return _storage.get();
-    }
-    HXModelPageInfo* pageInfoForPageController_pageIndex_presentationType(OBObject*, uint64_t index,
-                                                                          HXPresentationType*) override {
-        return index < _pages.size() ? _pages[index].get() : nullptr;
-    }
-    bool pageController_needsAnnotationSourceForLayout(OBObject*, OBObject*) override { return false; }
-    bool allowsDescendersToClipForPageController(OBObject*) override { return false; }
-    bool shouldAllowFinishingPartionedAttachmentLayoutForPageController(OBObject*) override { return true; }
-    bool shouldScaleFlowLayoutsForPageController(OBObject*) override { return false; }
-    RVDLayoutController* layoutControllerForPageController(OBObject*) override { return nullptr; }
 
 private:
-    GFSize _size;
     Ref<RVPObjectContext> _context;
-    Ref<HXWPStorage> _storage;
     Ref<HXModelContentNodeBody> _body;
     Ref<RVWPColumnStyle> _columns;
     Ref<HXPresentationType> _type;
-    Ref<HXPagePositionController> _positioner;
-    std::vector<Ref<HXModelPageInfo>> _pages;
 };
 
 OBRange rangeOf(HXPaginatedPageController& controller, uint64_t page) {

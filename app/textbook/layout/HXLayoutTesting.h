@@ -5,7 +5,7 @@
 // and the delegate a section controller would be.
 
 #include "app/textbook/layout/HXBodyLayout.h"
-#include "app/textbook/layout/HXPageControllerDelegate.h"
+#include "app/textbook/layout/HXPageListDelegate.h"
 #include "app/textbook/layout/HXPageLayout.h"
 #include "app/textbook/layout/HXPagePositionController.h"
 #include "app/textbook/layout/HXPaginatedPageController.h"
@@ -60,7 +60,7 @@ inline std::string paragraphs(int count) {
     return text;
 }
 
-struct Book : HXPageControllerDelegate, HXPagePositionControllerDelegate {
+struct Book : HXPageListDelegate {
     static constexpr GFSize kPageSize{460, 100};
     static constexpr GFRect kLeftBody{{10, 5}, {200, 90}};
     static constexpr GFRect kRightBody{{240, 5}, {200, 90}};
@@ -69,15 +69,14 @@ struct Book : HXPageControllerDelegate, HXPagePositionControllerDelegate {
     Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);
     Ref<RVSStyle> style;
     Ref<HXWPStorage> storage;
+    std::vector<Ref<HXModelPageInfo>>& pages = HXPageListDelegate::pages();
     Ref<HXModelContentNodeBody> body = HXModelContentNodeBody::makeWithContext(context.get());
-    std::vector<Ref<HXModelPageInfo>> pages;
     std::vector<Ref<RVDImageInfo>> pictures;
-    Ref<HXPagePositionController> positioner = HXPagePositionController::paginatedPositionerWithDelegate(this);
     Ref<HXPresentationType> type;
     int needsLayoutCalls = 0;
     bool fillCharIndices = false;
 
-    Book() {
+    Book() : HXPageListDelegate(kPageSize) {
         GFFont::setUsesTestMetrics(true);
         style = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "Body", nullptr, false);
         style->setValue_forProperty(OBValue(8.0), 17);
@@ -90,6 +89,7 @@ struct Book : HXPageControllerDelegate, HXPagePositionControllerDelegate {
         storage = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(context.get(), text, RVWPStorageKindBody,
                                                                                      sheet.get(), style.get());
         body->setBodyStorage(storage);
+        setStorage(storage);
     }
     HXModelPageInfo& addPage(std::vector<GFRect> boxes) {
         Ref<HXModelPageInfo> page = HXModelPageInfo::makeWithContext(context.get());
@@ -127,28 +127,7 @@ struct Book : HXPageControllerDelegate, HXPagePositionControllerDelegate {
             this, nullptr, paginationController, type.get());
     }
 
-    GFSize pageSizeForPagePositionController(HXPagePositionController*) override { return kPageSize; }
-    HXPagePositionController* pagePositionControllerForPageController(OBObject*) override { return positioner.get(); }
-    OBObject* accessControllerForPageController(OBObject*) override { return nullptr; }
     void pageControllerNeedsLayout(OBObject*) override { ++needsLayoutCalls; }
-    GFPoint canvasOriginForPageController(OBObject*) override { return {}; }
-    bool isCompactFlowPresentationForPageController(OBObject*) override { return false; }
-    uint64_t pageCountForNavigationUnitForPageController(OBObject*) override { return pages.size(); }
-    bool displaySinglePageChapterSeparatelyForPageController(OBObject*) override { return false; }
-    bool isTwoUpForNavigationUnitForPageController(OBObject*) override { return false; }
-    uint64_t pageCountForPageController_presentationType(OBObject*, HXPresentationType*) override { return pages.size(); }
-    HXWPStorage* bodyStorageForPageController_presentationType(OBObject*, HXPresentationType*) override {
-        return storage.get();
-    }
-    HXModelPageInfo* pageInfoForPageController_pageIndex_presentationType(OBObject*, uint64_t index,
-                                                                          HXPresentationType*) override {
-        return index < pages.size() ? pages[index].get() : nullptr;
-    }
-    bool pageController_needsAnnotationSourceForLayout(OBObject*, OBObject*) override { return false; }
-    bool allowsDescendersToClipForPageController(OBObject*) override { return false; }
-    bool shouldAllowFinishingPartionedAttachmentLayoutForPageController(OBObject*) override { return true; }
-    bool shouldScaleFlowLayoutsForPageController(OBObject*) override { return false; }
-    RVDLayoutController* layoutControllerForPageController(OBObject*) override { return nullptr; }
     bool respondsToWantsPageCharIndicesFilled() const override { return true; }
     bool wantsPageCharIndicesFilledForPageController(OBObject*) override { return fillCharIndices; }
 };

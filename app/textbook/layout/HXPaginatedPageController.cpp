@@ -164,13 +164,17 @@ GFSize HXPaginatedPageController::desiredPageSizeForRelativePageIndex(uint64_t i
 GFPoint HXPaginatedPageController::pageOriginForRelativePageIndex_pageFrame(uint64_t index, GFRect pageFrame) {
     HXPagePositionController* positioner = pagePositionController();
     GFPoint origin = positioner ? positioner->pageOriginForRelativePageIndex(index) : GFPoint{};
-    if (_delegate && _delegate->displaySinglePageChapterSeparatelyForPageController(this) &&
-        _delegate->isTwoUpForNavigationUnitForPageController(this) &&
-        _delegate->pageCountForNavigationUnitForPageController(this) == 1) {
+    if (singlePageChapterShownTwoUp()) {
         const GFRect section = i_rectForSectionLayout();
         origin.x += (section.size.width - pageFrame.size.width) / 2;
     }
     return origin;
+}
+
+bool HXPaginatedPageController::singlePageChapterShownTwoUp() {
+    return _delegate && _delegate->displaySinglePageChapterSeparatelyForPageController(this) &&
+           _delegate->isTwoUpForNavigationUnitForPageController(this) &&
+           _delegate->pageCountForNavigationUnitForPageController(this) == 1;
 }
 
 bool HXPaginatedPageController::needsAnnotationSourceForLayout(OBObject* layout) {
@@ -704,9 +708,7 @@ GFRect HXPaginatedPageController::i_rectForSectionLayout() {
         const GFPoint delta = _delegate->canvasOriginDeltaForPageController(this);
         origin = {origin.x + delta.x, origin.y + delta.y};
     }
-    if (_delegate && _delegate->displaySinglePageChapterSeparatelyForPageController(this) &&
-        _delegate->isTwoUpForNavigationUnitForPageController(this) &&
-        _delegate->pageCountForNavigationUnitForPageController(this) == 1)
+    if (singlePageChapterShownTwoUp())
         size.width *= 2;
     return {origin, size};
 }

@@ -120,6 +120,8 @@ private:
     void destroyLayoutState();
     Ref<OBObject> paginationResults();
     uint64_t storageLength();
+    // A chapter of one page shown alone in a two-up unit: the section is two pages wide, the page centred.
+    bool singlePageChapterShownTwoUp();
     void adoptPaginationResults();
     void layoutThrough(uint64_t index, RVDLayoutController* layoutController);
     void processWidowsAndInflation(RVDLayoutController* layoutController);
