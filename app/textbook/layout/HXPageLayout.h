@@ -4,6 +4,7 @@
 // built once on the first validation. It stands where its page controller puts
 // the page and registers with that controller while it is in a layout controller.
 
+#include "app/textbook/layout/HXBodyLayout.h"
 #include "app/textbook/layout/HXPageController.h"
 
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-class HXBodyLayout;
 class HXModelPageInfo;
 class OBRegistry;
 
