@@ -60,9 +60,7 @@ HXPaginatedPageController::~HXPaginatedPageController() {
 
 void HXPaginatedPageController::teardown() {
     Lock lock(_lock);
-    std::vector<HXPageLayout*> cached;
-    for (const auto& [page, layout] : _pageLayoutCache) cached.push_back(layout);
-    for (HXPageLayout* layout : cached) layout->removeFromParent();
+    for (const Ref<HXPageLayout>& layout : cachedLayoutsFrom(0)) layout->removeFromParent();
     _pageLayoutCache.clear();
     destroyLayoutState();
     if (_layoutController) _layoutController->setInfos({});
@@ -90,7 +88,7 @@ uint64_t HXPaginatedPageController::firstPageIndexNeedingLayout() const {
 
 size_t HXPaginatedPageController::cachedPageLayoutCount() const {
     Lock lock(_lock);
-    return _pageLayoutCache.size();
+    return cachedLayoutsFrom(0).size();
 }
 
 RVWPLayoutManager* HXPaginatedPageController::layoutManager() {
@@ -296,20 +294,18 @@ void HXPaginatedPageController::layoutThrough(uint64_t index, RVDLayoutControlle
         }
     }
     if (wasComplete && pageCount() > _firstPageIndexNeedingLayout) {
-        for (auto it = _pageLayoutCache.lower_bound(_firstPageIndexNeedingLayout);
-             it != _pageLayoutCache.end() && it->first <= index; ++it)
-            if (RVDLayoutController* controller = it->second->layoutController())
-                controller->validateLayoutWithDependencies(it->second);
+        for (const Ref<HXPageLayout>& layout : cachedLayoutsFrom(_firstPageIndexNeedingLayout, index))
+            if (RVDLayoutController* controller = layout->layoutController())
+                controller->validateLayoutWithDependencies(layout.get());
     }
 }
 
 void HXPaginatedPageController::processWidowsAndInflation(RVDLayoutController* layoutController) {
     if (!layoutController) return;
-    std::vector<Ref<HXPageLayout>> pages;
-    for (auto it = _pageLayoutCache.begin(); it != _pageLayoutCache.end() && it->first < _firstPageIndexNeedingLayout; ++it)
-        if (it->second->layoutController() == layoutController) pages.emplace_back(it->second);
-    for (const Ref<HXPageLayout>& page : pages)
-        for (const Ref<HXBodyLayout>& body : page->bodyLayouts()) body->processWidowAndInflation();
+    if (_firstPageIndexNeedingLayout == 0) return;
+    for (const Ref<HXPageLayout>& page : cachedLayoutsFrom(0, _firstPageIndexNeedingLayout - 1))
+        if (page->layoutController() == layoutController)
+            for (const Ref<HXBodyLayout>& body : page->bodyLayouts()) body->processWidowAndInflation();
 }
 
 void HXPaginatedPageController::layoutNextPage(RVDLayoutController* preferred) {
@@ -421,9 +417,9 @@ void HXPaginatedPageController::realLayout(HXPageLayout& pageLayout, bool textLe
         body->invalidate();
     }
     const uint64_t page = pageLayout.relativePageIndex();
-    for (auto [it, end] = _pageLayoutCache.equal_range(page); it != end; ++it)
-        if (it->second != &pageLayout)
-            for (const Ref<HXBodyLayout>& body : it->second->bodyLayouts()) body->killColumns();
+    for (const Ref<HXPageLayout>& other : cachedLayoutsFrom(page, page))
+        if (other.get() != &pageLayout)
+            for (const Ref<HXBodyLayout>& body : other->bodyLayouts()) body->killColumns();
 }
 
 void HXPaginatedPageController::recordPageHint(uint64_t page, HXPageLayout& pageLayout) {
@@ -488,8 +484,8 @@ void HXPaginatedPageController::afterLayout() {
         HX_REPORT("p_afterLayout", "should have at least as many page hints as we have pages");
     if (_firstPageIndexNeedingLayout < _pageHints->pageCount())
         _pageHints->clearHintsOnRelativePageIndex(_firstPageIndexNeedingLayout);
-    for (auto it = _pageLayoutCache.lower_bound(_firstPageIndexNeedingLayout); it != _pageLayoutCache.end(); ++it)
-        for (const Ref<HXBodyLayout>& body : it->second->bodyLayouts()) body->killColumns();
+    for (const Ref<HXPageLayout>& layout : cachedLayoutsFrom(_firstPageIndexNeedingLayout))
+        for (const Ref<HXBodyLayout>& body : layout->bodyLayouts()) body->killColumns();
 }
 
 // Page layouts and their cache.
@@ -546,17 +542,29 @@ void HXPaginatedPageController::clearOffscreenLayouts() {
 }
 
 void HXPaginatedPageController::dropOrphans() {
-    for (auto it = _pageLayoutCache.begin(); it != _pageLayoutCache.end();)
-        it = it->second->layoutController() ? std::next(it) : _pageLayoutCache.erase(it);
+    for (auto it = _pageLayoutCache.begin(); it != _pageLayoutCache.end();) {
+        Ref<HXPageLayout> layout = it->second.lock();
+        it = layout && layout->layoutController() ? std::next(it) : _pageLayoutCache.erase(it);
+    }
+}
+
+std::vector<Ref<HXPageLayout>> HXPaginatedPageController::cachedLayoutsFrom(uint64_t first, uint64_t last) const {
+    std::vector<Ref<HXPageLayout>> out;
+    for (auto it = _pageLayoutCache.lower_bound(first); it != _pageLayoutCache.end() && it->first <= last; ++it)
+        if (Ref<HXPageLayout> layout = it->second.lock()) out.push_back(layout);
+    return out;
 }
 
 HXPageLayout* HXPaginatedPageController::cachedLayout(uint64_t page, RVDLayoutController* preferred) const {
     auto [it, end] = _pageLayoutCache.equal_range(page);
     if (it == end) return nullptr;
+    // The layouts are held by their layout controllers' trees; a pointer stays good while they are.
     HXPageLayout* last = nullptr;
     for (; it != end; ++it) {
-        if (!preferred || it->second->layoutController() == preferred) return it->second;
-        last = it->second;
+        Ref<HXPageLayout> layout = it->second.lock();
+        if (!layout) continue;
+        if (!preferred || layout->layoutController() == preferred) return layout.get();
+        last = layout.get();
     }
     return last;
 }
@@ -572,7 +580,7 @@ void HXPaginatedPageController::i_registerPageLayout(HXPageLayout* pageLayout) {
         return;
     }
     if (_pageLayoutCache.size() >= kLayoutCacheLimit) clearOffscreenLayouts();
-    _pageLayoutCache.emplace(pageLayout->relativePageIndex(), pageLayout);
+    _pageLayoutCache.emplace(pageLayout->relativePageIndex(), Weak<HXPageLayout>(pageLayout));
 }
 
 void HXPaginatedPageController::i_unregisterPageLayout(HXPageLayout* pageLayout) {
@@ -583,7 +591,7 @@ void HXPaginatedPageController::i_unregisterPageLayout(HXPageLayout* pageLayout)
     }
     // Its page may have moved since it registered: look for the layout itself.
     for (auto it = _pageLayoutCache.begin(); it != _pageLayoutCache.end(); ++it)
-        if (it->second == pageLayout) {
+        if (it->second.lock().get() == pageLayout) {
             _pageLayoutCache.erase(it);
             return;
         }

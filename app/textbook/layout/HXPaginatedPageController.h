@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 class HXBodyTextWrapController;
 class HXModelBodyTextInfo;
@@ -137,6 +138,8 @@ private:
     void clearOffscreenLayouts();
     void dropOrphans();
     HXPageLayout* cachedLayout(uint64_t page, RVDLayoutController* preferred) const;
+    // The live cached layouts of the pages first…last, in page order (a copy: the work may change the cache).
+    std::vector<Ref<HXPageLayout>> cachedLayoutsFrom(uint64_t first, uint64_t last = OBNotFound) const;
     void pageNeedsLayout(uint64_t page);
     uint64_t endOfLaidOutText();
 
@@ -154,7 +157,8 @@ private:
     Ref<HXBodyTextWrapController> _wrapController;
     Ref<HXOffscreenLayoutController> _layoutController;
     Ref<HXSectionInfo> _sectionInfo;
-    std::multimap<uint64_t, HXPageLayout*> _pageLayoutCache;  // not held: layouts unregister before they go
+    // Not held: a layout unregisters before it leaves its controller; one dropped without that reads as gone.
+    std::multimap<uint64_t, Weak<HXPageLayout>> _pageLayoutCache;
     Ref<RVWPLayoutManager> _layoutManager;
     Ref<RVWPLayoutState> _layoutState;
     bool _doingLayout = false;

@@ -283,3 +283,49 @@ TEST(HXPaginatedPageController, APageShownOnACanvasStandsForItsColumnThroughAPro
     canvas->setInfos({});
     canvas->validateLayouts();
 }
+
+TEST(HXPaginatedPageController, LookupsMapCharactersToPagesBodiesAndPoints) {
+    Laid laid;
+    laid.layoutAll();
+    const OBRange p1 = laid.range(1), p2 = laid.range(2);
+    Ref<HXPageHint> one = laid.controller->pageHints()->hintForRelativePageIndex(1);
+    ASSERT_EQ(one->nonEmptyBodyCount(), 2u);  // page 1 has two boxes
+    const OBRange right = one->rangeForBodyIndex(1);
+    const uint64_t length = laid.book.storage->length();
+    struct Case { uint64_t index, page; };
+    // A page's end belongs to the page that starts there; the text's end to the last page with text.
+    const Case cases[] = {{0, 0}, {p1.location, 1}, {p1.end() - 1, 1}, {p1.end(), 2}, {p2.location + 1, 2},
+                          {length + 5, OBNotFound}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(laid.controller->relativePageIndexForCharIndex_forceLayout(c.index, false), c.page);
+    }
+    const auto bodies = laid.book.pages[1]->modelBodyInfos();
+    EXPECT_EQ(laid.controller->bodyInfoForCharIndex_forceLayout(p1.location, false), bodies[0].get());
+    EXPECT_EQ(laid.controller->bodyInfoForCharIndex_forceLayout(right.location + 1, false), bodies[1].get());
+    EXPECT_EQ(laid.controller->bodyInfoForAnchoredCharIndex_forceLayout(right.location + 1, false), bodies[1].get());
+    // The first character of the right box stands at its top left, in page coordinates.
+    const GFPoint origin = laid.controller->originOfCharacterIndex_forRelativePageIndex(right.location, 1);
+    EXPECT_DOUBLE_EQ(origin.x, Book::kRightBody.origin.x);
+    EXPECT_DOUBLE_EQ(origin.y, Book::kRightBody.origin.y);
+    EXPECT_EQ(laid.controller->firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex(
+                  {{Book::kRightBody.origin.x + 1, Book::kRightBody.origin.y + 1}, {5, 5}}, 1),
+              right.location);
+    // A rect over no box: the page's first character.
+    EXPECT_EQ(laid.controller->firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex({{215, 0}, {20, 4}}, 1),
+              p1.location);
+    EXPECT_EQ(laid.controller->rootSearchTargetCountThroughIndex(3), laid.book.pages.size());
+}
+
+TEST(HXPaginatedPageController, AnEqualPresentationTypeKeepsTheHintsAndAnotherClearsThem) {
+    Laid laid;
+    laid.layoutAll();
+    const uint64_t laidOut = laid.controller->firstPageIndexNeedingLayout();
+    Ref<HXPresentationType> same = laid.book.type->copyFixingSize();
+    laid.controller->setPresentationType(same.get());
+    EXPECT_EQ(laid.controller->firstPageIndexNeedingLayout(), laidOut);
+    Ref<HXPresentationType> other = HXPresentationType::paginatedPresentationTypeInContext_pageSize(laid.book.context.get(), {300, 100});
+    laid.controller->setPresentationType(other.get());
+    EXPECT_EQ(laid.controller->firstPageIndexNeedingLayout(), 0u);
+    EXPECT_EQ(laid.controller->pageHints()->pageCount(), 0u);
+}
