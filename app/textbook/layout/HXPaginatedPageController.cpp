@@ -918,6 +918,33 @@ void HXPaginatedPageController::withRootSearchTargetAtIndex_executeBlock(uint64_
     p_performBlock_withPageLayoutAtRelativeIndex(block, index);
 }
 
+uint64_t HXPaginatedPageController::nextRootSearchTargetIndexFromIndex_forString_options_inDirection(
+    uint64_t start, std::string_view needle, uint64_t options, int32_t direction) {
+    static const char* const sel = "-[HXPaginatedPageController nextRootSearchTargetIndexFromIndex:forString:options:inDirection:]";
+    Lock lock(_lock);
+    HXWPStorage* storage = bodyStorage();
+    if (!storage || needle.empty() || (direction != 0 && direction != 1)) return OBNotFound;
+    const uint64_t length = storage->length();
+    OBRange text{0, length};
+    if (start != OBNotFound) {
+        const OBRange page = bodyRangeFor(start, false, false, false);
+        if (page.isNotFound()) {
+            OB_REPORT(sel, "this page should have been laid out already");
+        } else if (direction == 0) {
+            const uint64_t from = std::min(page.end(), length);
+            text = {from, length - from};
+        } else {
+            text = {0, std::min(page.location, length)};
+        }
+    }
+    // Backwards: the engine's backward bit set, its anchored and regular-expression bits cleared.
+    const uint64_t searchOptions = direction == 0 ? options : ((options | 4) & ~uint64_t(8 | 16));
+    const OBRange hit = text.length ? storage->rangeOfString_searchOptions_range(needle, searchOptions, text, direction == 1)
+                                    : OBInvalidRange;
+    if (hit.isNotFound()) return OBNotFound;
+    return pageIndexForCharIndex(hit.location, true, true, false);
+}
+
 void HXPaginatedPageController::obRegister(OBRegistry& r) {
     using C = HXPaginatedPageController;
     r.def<C, OBObject>(kClass)

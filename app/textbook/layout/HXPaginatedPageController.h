@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 class HXBodyTextWrapController;
@@ -75,6 +76,11 @@ public:
     // Pages as root search targets: target n is page n.
     uint64_t rootSearchTargetCountThroughIndex(uint64_t index);
     void withRootSearchTargetAtIndex_executeBlock(uint64_t index, const std::function<void(HXPageLayout*)>& block);
+    // Direction 0: the next page after the start (not found: from the first) whose body text holds the
+    // string; 1: the previous one before it; other directions: not found. Hits in attachments and in a
+    // page's own drawables are not searched yet (they need the in-book search's target search).
+    uint64_t nextRootSearchTargetIndexFromIndex_forString_options_inDirection(uint64_t start, std::string_view needle,
+                                                                              uint64_t options, int32_t direction);
     // Under the lock: lays out through the page, then hands its layout (made offscreen if needed) to the block.
     void p_performBlock_withPageLayoutAtRelativeIndex(const std::function<void(HXPageLayout*)>& block, uint64_t page);
 

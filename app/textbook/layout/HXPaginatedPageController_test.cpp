@@ -329,3 +329,21 @@ TEST(HXPaginatedPageController, AnEqualPresentationTypeKeepsTheHintsAndAnotherCl
     EXPECT_EQ(laid.controller->firstPageIndexNeedingLayout(), 0u);
     EXPECT_EQ(laid.controller->pageHints()->pageCount(), 0u);
 }
+
+TEST(HXPaginatedPageController, SearchFindsTheNextAndPreviousPageWithAHit) {
+    Laid laid;
+    laid.layoutAll();
+    // "Paragraph 30 " stands once in the text.
+    const uint64_t at = laid.book.storage->rangeOfString_searchOptions_range("Paragraph 30 ", 0, {0, laid.book.storage->length()}).location;
+    const uint64_t page = laid.controller->relativePageIndexForCharIndex_forceLayout(at, false);
+    ASSERT_NE(page, OBNotFound);
+    auto search = [&](uint64_t from, int32_t direction) {
+        return laid.controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(from, "Paragraph 30 ", 0, direction);
+    };
+    EXPECT_EQ(search(OBNotFound, 0), page);
+    EXPECT_EQ(search(0, 0), page);
+    EXPECT_EQ(search(page, 0), OBNotFound);
+    EXPECT_EQ(search(page + 1, 1), page);
+    EXPECT_EQ(search(page, 1), OBNotFound);
+    EXPECT_EQ(search(0, 7), OBNotFound);
+}
