@@ -1,0 +1,87 @@
+#pragma once
+// The layout of one body text box of a page: the part of the node's body text
+// that flows through the box on this page, and the text engine's target for
+// it. Inflated it holds its columns; deflated it holds none and the page's hint
+// says what it holds, from which the page controller inflates it again without
+// laying out the pages before it.
+
+#include "app/textbook/layout/HXPageController.h"
+
+#include "platform/frameworks/rvreading/layout/RVDLayout.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPColumnStyleMetrics.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPLayoutTarget.h"
+
+#include <cstdint>
+#include <vector>
+
+class HXModelBodyTextInfo;
+class HXPageLayout;
+class OBRegistry;
+
+class HXBodyLayout : public RVDLayout, public RVWPLayoutTarget {
+public:
+    static Ref<HXBodyLayout> make() { return adopt(new HXBodyLayout()); }
+
+    HXModelBodyTextInfo* bodyInfo() const;
+    HXPageLayout* pageLayout() const;
+    HXPageController* pageController() const;
+    uint64_t bodyIndexInPageLayout() const;
+    uint64_t relativePageIndex() const;
+
+    // Deflated: no columns at all (an empty list is inflated).
+    bool needsInflation() const noexcept { return !_hasColumns; }
+    bool usesInflation() const { return true; }
+    void createColumns();
+    void killColumns();
+    // Ends the last column where the page's hint ends, after the next page pulled lines down.
+    void processWidowAndInflation();
+    OBRange columnRange() const;
+    uint64_t firstCharacterIndexOverlappingPageRect(GFRect rect) const;
+    // In page coordinates: the character's selection rectangle's origin plus the box's.
+    GFPoint pageOriginOfCharacterIndex(uint64_t index) const;
+    GFRect rectForSelection(OBRange selection) const;
+    bool allowsDescendersToClip() const;
+    GFPoint capturedInfoPositionForAttachment() const { return {}; }
+
+    // RVWPLayoutTarget.
+    RVWPColumnMetrics* columnMetricsForCharIndex_outRange(uint64_t index, OBRange* outRange) override;
+    std::vector<Ref<RVWPColumn>> columns() override { return _columns; }
+    void setColumns(std::vector<Ref<RVWPColumn>> columns) override;
+    GFSize minSize() override;
+    GFSize maxSize() override;
+    GFSize currentSize() override;
+    GFPoint position() override;
+    bool isLastTarget() override { return false; }
+    uint64_t pageNumber() override { return relativePageIndex(); }
+    uint64_t pageCount() override;
+    bool layoutIsValid() override { return !_columns.empty(); }
+    bool isLayoutOffscreen() override;
+    RVWPOffscreenColumn* previousTargetLastColumn() override;
+    RVWPTopicNumberHints* previousTargetTopicNumbers() override;
+    RVWPOffscreenColumn* nextTargetFirstColumn() override;
+    RVWPTopicNumberHints* nextTargetTopicNumbers() override;
+    OBObject* nextTargetFirstChildHint() override;
+    void setNeedsDisplayInTargetRect(GFRect rect) override { (void)rect; }
+    GFRect targetRectForCanvasRect(GFRect rect) override;
+    std::vector<Ref<OBObject>> anchoredDrawablesForRelayout() override { return _anchoredForRelayout; }
+    void setAnchoredDrawablesForRelayout(std::vector<Ref<OBObject>> drawables) override {
+        _anchoredForRelayout = std::move(drawables);
+    }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    HXBodyLayout() = default;
+    void impl_validate();
+    Ref<RVDLayoutGeometry> impl_computeLayoutGeometry();
+    std::vector<Ref<RVDInfo>> impl_childInfosForLayout() { return {}; }
+    void impl_wasAddedToLayoutController(RVDLayoutController* controller);
+    void impl_willBeRemovedFromLayoutController(RVDLayoutController* controller);
+    GFRect bodyRect() const;
+
+    std::vector<Ref<RVWPColumn>> _columns;
+    bool _hasColumns = false;
+    Ref<RVWPColumnStyleMetrics> _metrics;
+    std::vector<Ref<OBObject>> _anchoredForRelayout;
+};

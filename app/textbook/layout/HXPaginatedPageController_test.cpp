@@ -1,0 +1,349 @@
+#include "HXPaginatedPageController.h"
+
+#include "HXLayoutTesting.h"
+#include "HXOffscreenLayoutController.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "HXPageHint.h"
+#include "HXSectionInfo.h"
+#include "HXVisibleColumnProxy.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPBoxTarget.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPLayoutManager.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPLayoutState.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPLineHintCollection.h"
+
+#include "platform/core/OBAssertion.h"
+
+#include <gtest/gtest.h>
+
+using namespace hxlayouttest;
+
+namespace {
+struct Laid {
+    Book book;
+    Ref<HXPaginatedPageController> controller;
+    explicit Laid(int pages = 30, bool pictures = true) {
+        book.buildChapter(pages, pictures);
+        controller = book.controller();
+    }
+    ~Laid() { controller->teardown(); }
+    void layoutAll() { controller->layoutThroughRelativePageIndex_layoutController(OBNotFound - 1, nullptr); }
+    OBRange range(uint64_t page) {
+        Ref<HXPageHint> hint = controller->pageHints()->hintForRelativePageIndex(page);
+        return hint ? hint->range() : OBInvalidRange;
+    }
+};
+}  // namespace
+
+TEST(HXPaginatedPageController, EveryCharacterLandsOnOnePageInOrder) {
+    Laid laid;
+    laid.layoutAll();
+    EXPECT_TRUE(laid.controller->layoutIsComplete());
+    const uint64_t length = laid.book.storage->length();
+    uint64_t next = 0;
+    uint64_t textPages = 0;
+    for (uint64_t p = 0; p < laid.book.pages.size(); ++p) {
+        const OBRange r = laid.range(p);
+        if (r.isNotFound() || r.length == 0) continue;
+        SCOPED_TRACE(p);
+        EXPECT_EQ(r.location, next);
+        next = r.end();
+        ++textPages;
+    }
+    EXPECT_EQ(next, length);
+    EXPECT_GT(textPages, 5u);
+    for (uint64_t c = 0; c < length; c += 37) {
+        const uint64_t page = laid.controller->relativePageIndexForCharIndex_forceLayout(c, false);
+        ASSERT_NE(page, OBNotFound) << c;
+        EXPECT_TRUE(laid.range(page).contains(c)) << c;
+    }
+}
+
+
+TEST(HXPaginatedPageController, LinesFlowAroundEachKindOfPicture) {
+    Laid laid;
+    laid.layoutAll();
+    // Pictures at x 60–150, y 30–60 of the page over the left box (10, 5): in box coordinates x 50–140,
+    // y 25–55. Lines are 9 high with the baseline 6 below their top.
+    struct Case { uint64_t page; const char* kind; };
+    for (const Case& c : {Case{1, "around"}, Case{2, "above and below"}, Case{3, "larger side"}}) {
+        SCOPED_TRACE(c.kind);
+        const auto bodies = pageLines(*laid.controller, c.page);
+        ASSERT_FALSE(bodies.empty());
+        int inBand = 0;
+        for (const Line& l : bodies[0]) {
+            const double top = l.y - 6, bottom = top + 9;
+            if (bottom <= 25 || top >= 55) continue;
+            ++inBand;
+            EXPECT_NE(c.page, 2u) << l;  // nothing beside an above-and-below picture
+            // Test metrics set each unit 4 wide: what the line spans past its text is the gap it leaves
+            // for the picture (90 wide), or the line starts right of it.
+            EXPECT_TRUE(l.x >= 140 || l.width - 4.0 * double(l.length) >= 80) << l;
+            if (c.page == 3) {
+                EXPECT_GE(l.x, 140) << l;  // 60 points right against 50 left
+            }
+        }
+        if (c.page != 2) {
+            EXPECT_GT(inBand, 0);
+        }
+    }
+    // The page without a picture fills its box's width from the left.
+    const auto plain = pageLines(*laid.controller, 0);
+    ASSERT_FALSE(plain.empty());
+    for (const Line& l : plain[0]) EXPECT_DOUBLE_EQ(l.x, 0) << l;
+}
+
+TEST(HXPaginatedPageController, APageRebuiltFromItsHintEqualsTheTextLaidOutInOrder) {
+    Laid laid(30, false);
+    laid.layoutAll();
+    // The same text through boxes of the same sizes, one after another, by the engine alone.
+    Ref<RVWPLayoutManager> manager = RVWPLayoutManager::makeWithStorage_owner(laid.book.storage.get(), nullptr);
+    std::vector<Ref<RVWPBoxTarget>> targets;
+    Ref<RVWPLayoutState> state;
+    for (uint64_t p = 0; p < laid.book.pages.size(); ++p) {
+        std::vector<std::vector<Line>> expected;
+        for (size_t b = 0; b < laid.book.pages[p]->modelBodyInfos().size(); ++b) {
+            Ref<RVWPBoxTarget> target = RVWPBoxTarget::makeWithSize(Book::kLeftBody.size);
+            if (!targets.empty()) target->setPreviousTarget(targets.back().get());
+            if (targets.empty() || state) state = manager->layoutIntoTarget_withLayoutState_outSync(target.get(), state.get(), nullptr);
+            targets.push_back(target);
+            std::vector<Line> lines;
+            for (const Ref<RVWPColumn>& column : target->columns())
+                for (const RVWPLineFragment& l : column->lineFragments())
+                    lines.push_back({l.range.location, l.range.length, l.origin.x, l.origin.y, l.width});
+            expected.push_back(lines);
+        }
+        SCOPED_TRACE(p);
+        EXPECT_EQ(pageLines(*laid.controller, p), expected);
+    }
+}
+
+TEST(HXPaginatedPageController, AskingForPage7WhilePage3NeedsLayoutLaysOut3To7) {
+    Laid laid;
+    laid.controller->layoutThroughRelativePageIndex_layoutController(2, nullptr);
+    EXPECT_EQ(laid.controller->firstPageIndexNeedingLayout(), 3u);
+    EXPECT_EQ(laid.controller->pageHints()->pageCount(), 3u);
+    laid.controller->layoutThroughRelativePageIndex_layoutController(7, nullptr);
+    EXPECT_EQ(laid.controller->firstPageIndexNeedingLayout(), 8u);
+    for (uint64_t p = 0; p < 8; ++p) EXPECT_TRUE(laid.controller->pageHints()->hasFullHintForRelativePageIndex(p)) << p;
+    // Asking again for a page laid out does nothing.
+    laid.controller->layoutThroughRelativePageIndex_layoutController(4, nullptr);
+    EXPECT_EQ(laid.controller->firstPageIndexNeedingLayout(), 8u);
+}
+
+TEST(HXPaginatedPageController, AnEditOnPage5Of10RelaysFrom5AndShiftsLaterHints) {
+    Laid laid(10);
+    laid.layoutAll();
+    const OBRange five = laid.range(5);
+    Ref<HXPageHint> seven = laid.controller->pageHints()->hintForRelativePageIndex(7);
+    const uint64_t sevenStart = seven->range().location;
+    laid.book.storage->replaceCharactersInRange_withString({five.location + 10, 0}, "xyz");
+    EXPECT_EQ(laid.controller->firstPageIndexNeedingLayout(), 5u);
+    EXPECT_FALSE(laid.controller->pageHints()->hasFullHintForRelativePageIndex(5));
+    EXPECT_EQ(laid.controller->pageHints()->hintForRelativePageIndex(7), seven);  // kept until laid out again
+    EXPECT_GT(laid.book.needsLayoutCalls, 0);
+    laid.controller->layoutThroughRelativePageIndex_layoutController(5, nullptr);
+    // Laying page 5 out cleared the dirty range: later pages' hints moved by the three characters.
+    EXPECT_EQ(laid.controller->pageHints()->hintForRelativePageIndex(7)->range().location, sevenStart + 3);
+    laid.layoutAll();
+    EXPECT_EQ(laid.range(9).end(), laid.book.storage->length());
+}
+
+TEST(HXPaginatedPageController, AppendedTextMakesTheLastPageNeedLayout) {
+    uint64_t textPages = 0;
+    {
+        Laid probe;
+        probe.layoutAll();
+        while (probe.range(textPages).length) ++textPages;
+    }
+    Laid laid{static_cast<int>(textPages)};  // the text ends on the last page
+    laid.layoutAll();
+    ASSERT_TRUE(laid.controller->layoutIsComplete());
+    const uint64_t last = laid.book.pages.size() - 1;
+    ASSERT_EQ(laid.range(last).end(), laid.book.storage->length());
+    laid.book.storage->appendString(" and more");
+    EXPECT_EQ(laid.controller->firstPageIndexNeedingLayout(), last);
+    laid.layoutAll();
+    EXPECT_EQ(laid.range(last).end(), laid.book.storage->length());
+}
+
+TEST(HXPaginatedPageController, The17thCachedLayoutDropsTheOffscreenOnes) {
+    Laid laid;
+    laid.layoutAll();
+    Ref<HXSectionInfo> shown = HXSectionInfo::make();
+    shown->setPageController(laid.controller.get());
+    shown->setPages({laid.book.pages.begin(), laid.book.pages.begin() + 15});
+    Ref<RVDLayoutController> canvas = RVDLayoutController::makeWithCanvas(nullptr);
+    canvas->setInfos({shown});
+    canvas->validateLayouts();
+    EXPECT_EQ(laid.controller->cachedPageLayoutCount(), 15u);
+    laid.controller->p_performBlock_withPageLayoutAtRelativeIndex([](HXPageLayout* layout) { EXPECT_TRUE(layout); }, 20);
+    EXPECT_EQ(laid.controller->cachedPageLayoutCount(), 16u);
+    EXPECT_FALSE(laid.controller->offscreenLayoutController()->infos().empty());
+    shown->setPages({laid.book.pages.begin(), laid.book.pages.begin() + 16});
+    canvas->layoutForInfo(shown.get())->invalidateChildren();
+    canvas->validateLayouts();
+    EXPECT_EQ(laid.controller->cachedPageLayoutCount(), 16u);
+    EXPECT_TRUE(laid.controller->offscreenLayoutController()->infos().empty());
+    // The pages shown were rebuilt from their hints.
+    auto* page3 = dynamic_cast<HXPageLayout*>(canvas->layoutForInfo(laid.book.pages[3].get()));
+    ASSERT_TRUE(page3);
+    EXPECT_EQ(page3->bodyLayouts()[0]->columnRange(), laid.controller->pageHints()->hintForRelativePageIndex(3)->rangeForBodyIndex(0));
+    canvas->setInfos({});
+    canvas->validateLayouts();
+    EXPECT_EQ(laid.controller->cachedPageLayoutCount(), 0u);
+}
+
+TEST(HXPaginatedPageController, BodiesThatAllCarryLineHintsNeedNoLayoutManager) {
+    Laid first;
+    first.layoutAll();
+    Book& book = first.book;
+    for (uint64_t p = 0; p < book.pages.size(); ++p) {
+        Ref<HXPageHint> hint = first.controller->pageHints()->hintForRelativePageIndex(p);
+        const auto bodies = book.pages[p]->modelBodyInfos();
+        for (uint64_t b = 0; b < bodies.size(); ++b) {
+            const OBRange r = b < hint->nonEmptyBodyCount() ? hint->rangeForBodyIndex(b) : OBInvalidRange;
+            std::vector<RVWPLineHint> lines;
+            if (!r.isNotFound() && r.length) lines.push_back({{{0, 0}, {200, 9}}, r, 0});
+            bodies[b]->setLineHints(RVWPLineHintCollection::makeWithHints(lines));
+        }
+    }
+    Ref<HXPaginatedPageController> hinted = book.controller();
+    hinted->layoutThroughRelativePageIndex_layoutController(OBNotFound - 1, nullptr);
+    EXPECT_TRUE(hinted->layoutIsComplete());
+    EXPECT_EQ(hinted->layoutManagerIfMade(), nullptr);
+    for (uint64_t p = 0; p < book.pages.size(); ++p)
+        EXPECT_EQ(hinted->pageHints()->hintForRelativePageIndex(p)->range(), first.range(p)) << p;
+    hinted->teardown();
+}
+
+namespace {
+// Background pagination's results as the re-pagination controller will hand them over, by name.
+class TResults : public OBObject {
+public:
+    std::vector<Ref<HXPageHint>> hints;
+    uint64_t count = 0;
+    std::vector<Ref<HXPageHint>> pageHints() const { return hints; }
+    uint64_t pageCount() const { return count; }
+};
+class TPagination : public OBObject {
+public:
+    Ref<TResults> results = adopt(new TResults());
+    Ref<OBObject> paginationResultForContentNode(HXModelContentNode*) const { return results; }
+};
+void registerPagination() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TResults, OBObject>("TLayoutResults")
+            .exposed("pageHints", &TResults::pageHints)
+            .exposed("pageCount", &TResults::pageCount);
+        r.def<TPagination, OBObject>("TLayoutPagination")
+            .exposed("paginationResultForContentNode:", &TPagination::paginationResultForContentNode);
+        return true;
+    }();
+    (void)once;
+}
+}  // namespace
+
+TEST(HXPaginatedPageController, ResultsAreAdoptedAtOnceWithoutLayout) {
+    registerPagination();
+    Laid first;
+    first.layoutAll();
+    Ref<TPagination> pagination = adopt(new TPagination());
+    pagination->results->hints = first.controller->pageHints()->pageHints();
+    pagination->results->count = pagination->results->hints.size();
+    first.book.fillCharIndices = false;
+    Ref<HXPaginatedPageController> adopted = first.book.controller(pagination.get());
+    adopted->layoutThroughRelativePageIndex_layoutController(0, nullptr);
+    EXPECT_EQ(adopted->firstPageIndexNeedingLayout(), pagination->results->count);
+    EXPECT_EQ(adopted->layoutManagerIfMade(), nullptr);
+    EXPECT_EQ(first.book.pages[4]->pageStartCharIndex(), first.range(4).location);
+    EXPECT_EQ(adopted->relativePageIndexForCharIndex_forceLayout(first.range(6).location, false), 6u);
+    adopted->teardown();
+}
+
+TEST(HXPaginatedPageController, APageShownOnACanvasStandsForItsColumnThroughAProxy) {
+    Laid laid;
+    laid.layoutAll();
+    EXPECT_EQ(laid.controller->i_columnPriorToPageIndex(0), nullptr);
+    // Not shown anywhere: the previous page's hint is its column.
+    EXPECT_EQ(laid.controller->i_columnPriorToPageIndex(4), laid.controller->pageHints()->hintForRelativePageIndex(3)->lastColumn());
+    Ref<HXSectionInfo> shown = HXSectionInfo::make();
+    shown->setPageController(laid.controller.get());
+    shown->setPages({laid.book.pages[3]});
+    Ref<RVDLayoutController> canvas = RVDLayoutController::makeWithCanvas(nullptr);
+    canvas->setInfos({shown});
+    canvas->validateLayouts();
+    auto* proxy = dynamic_cast<HXVisibleColumnProxy*>(laid.controller->i_columnPriorToPageIndex(4));
+    ASSERT_TRUE(proxy);
+    EXPECT_EQ(proxy->pageIndex(), 3u);
+    EXPECT_EQ(proxy->range(), laid.range(3));
+    EXPECT_EQ(proxy->startCharIndex(), laid.range(3).location);
+    canvas->setInfos({});
+    canvas->validateLayouts();
+}
+
+TEST(HXPaginatedPageController, LookupsMapCharactersToPagesBodiesAndPoints) {
+    Laid laid;
+    laid.layoutAll();
+    const OBRange p1 = laid.range(1), p2 = laid.range(2);
+    Ref<HXPageHint> one = laid.controller->pageHints()->hintForRelativePageIndex(1);
+    ASSERT_EQ(one->nonEmptyBodyCount(), 2u);  // page 1 has two boxes
+    const OBRange right = one->rangeForBodyIndex(1);
+    const uint64_t length = laid.book.storage->length();
+    struct Case { uint64_t index, page; };
+    // A page's end belongs to the page that starts there; the text's end to the last page with text.
+    const Case cases[] = {{0, 0}, {p1.location, 1}, {p1.end() - 1, 1}, {p1.end(), 2}, {p2.location + 1, 2},
+                          {length + 5, OBNotFound}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(laid.controller->relativePageIndexForCharIndex_forceLayout(c.index, false), c.page);
+    }
+    const auto bodies = laid.book.pages[1]->modelBodyInfos();
+    EXPECT_EQ(laid.controller->bodyInfoForCharIndex_forceLayout(p1.location, false), bodies[0].get());
+    EXPECT_EQ(laid.controller->bodyInfoForCharIndex_forceLayout(right.location + 1, false), bodies[1].get());
+    EXPECT_EQ(laid.controller->bodyInfoForAnchoredCharIndex_forceLayout(right.location + 1, false), bodies[1].get());
+    // The first character of the right box stands at its top left, in page coordinates.
+    const GFPoint origin = laid.controller->originOfCharacterIndex_forRelativePageIndex(right.location, 1);
+    EXPECT_DOUBLE_EQ(origin.x, Book::kRightBody.origin.x);
+    EXPECT_DOUBLE_EQ(origin.y, Book::kRightBody.origin.y);
+    EXPECT_EQ(laid.controller->firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex(
+                  {{Book::kRightBody.origin.x + 1, Book::kRightBody.origin.y + 1}, {5, 5}}, 1),
+              right.location);
+    // A rect over no box: the page's first character.
+    EXPECT_EQ(laid.controller->firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex({{215, 0}, {20, 4}}, 1),
+              p1.location);
+    EXPECT_EQ(laid.controller->rootSearchTargetCountThroughIndex(3), laid.book.pages.size());
+}
+
+TEST(HXPaginatedPageController, AnEqualPresentationTypeKeepsTheHintsAndAnotherClearsThem) {
+    Laid laid;
+    laid.layoutAll();
+    const uint64_t laidOut = laid.controller->firstPageIndexNeedingLayout();
+    Ref<HXPresentationType> same = laid.book.type->copyFixingSize();
+    laid.controller->setPresentationType(same.get());
+    EXPECT_EQ(laid.controller->firstPageIndexNeedingLayout(), laidOut);
+    Ref<HXPresentationType> other = HXPresentationType::paginatedPresentationTypeInContext_pageSize(laid.book.context.get(), {300, 100});
+    laid.controller->setPresentationType(other.get());
+    EXPECT_EQ(laid.controller->firstPageIndexNeedingLayout(), 0u);
+    EXPECT_EQ(laid.controller->pageHints()->pageCount(), 0u);
+}
+
+TEST(HXPaginatedPageController, SearchFindsTheNextAndPreviousPageWithAHit) {
+    Laid laid;
+    laid.layoutAll();
+    // "Paragraph 30 " stands once in the text.
+    const uint64_t at = laid.book.storage->rangeOfString_searchOptions_range("Paragraph 30 ", 0, {0, laid.book.storage->length()}).location;
+    const uint64_t page = laid.controller->relativePageIndexForCharIndex_forceLayout(at, false);
+    ASSERT_NE(page, OBNotFound);
+    auto search = [&](uint64_t from, int32_t direction) {
+        return laid.controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(from, "Paragraph 30 ", 0, direction);
+    };
+    EXPECT_EQ(search(OBNotFound, 0), page);
+    EXPECT_EQ(search(0, 0), page);
+    EXPECT_EQ(search(page, 0), OBNotFound);
+    EXPECT_EQ(search(page + 1, 1), page);
+    EXPECT_EQ(search(page, 1), OBNotFound);
+    EXPECT_EQ(search(0, 7), OBNotFound);
+}

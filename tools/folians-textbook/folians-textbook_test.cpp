@@ -1,0 +1,114 @@
+#include "platform/core/OBData.h"
+#include "platform/core/OBJSONSerialization.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    OBValue json;
+    std::string err;
+};
+
+class FoliansTextbook : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("folians-textbook-" + std::to_string(getpid()));
+        fs::create_directories(dir / "root");
+        std::string text;
+        for (int i = 0; i < 12; ++i) text += "Paragraph " + std::to_string(i) + " of the chapter, with a few more words.\n";
+        ASSERT_TRUE(OBData::fromString(text).writeToFile_atomically(at("text"), true));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string at(const char* name) const { return (dir / name).string(); }
+    fs::path cacheFile(const char* asset) const { return dir / "root/var/mobile/Library/Caches/PaginationCache" / asset; }
+    ToolRun run(const std::string& args) const {
+        const std::string command = "VYN_ROOT=" + at("root") + " " FOLIANS_TEXTBOOK_TOOL " " + args + " > " + at("stdout") +
+                                    " 2> " + at("stderr");
+        const int status = std::system(command.c_str());
+        std::optional<OBData> out = OBData::dataWithContentsOfFile(at("stdout"));
+        std::optional<OBData> err = OBData::dataWithContentsOfFile(at("stderr"));
+        OBValue json = out && out->length() ? OBJSONSerialization::JSONObjectWithData_options_error(*out, 0, nullptr) : OBValue();
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, json, err ? err->toString() : ""};
+    }
+    std::string paginate(const std::string& extra = "") const {
+        return "paginate " + at("text") + " --width 200 --height 40 --metrics test " + extra;
+    }
+    fs::path dir;
+};
+
+TEST_F(FoliansTextbook, PaginatesEachCharacterOntoOnePage) {
+    const ToolRun r = run(paginate());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.json["fromCache"].boolValue());
+    const OBArray& pages = r.json["pages"].array();
+    ASSERT_EQ(uint64_t(r.json["pageCount"].intValue()), pages.size());
+    ASSERT_GT(pages.size(), 3u);
+    int64_t next = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i]["page"].intValue(), int64_t(i + 1));
+        EXPECT_EQ(pages[i]["range"].array()[0].longLongValue(), next);
+        next += pages[i]["range"].array()[1].longLongValue();
+    }
+    EXPECT_EQ(next, int64_t(fs::file_size(at("text"))));
+    // Two columns hold more per page.
+    const ToolRun two = run(paginate("--columns 2"));
+    ASSERT_EQ(two.status, 0);
+    EXPECT_LT(two.json["pageCount"].intValue(), r.json["pageCount"].intValue());
+}
+
+TEST_F(FoliansTextbook, ASecondRunAnswersFromTheCacheAndAnotherHeightDoesNot) {
+    const ToolRun first = run(paginate("--asset-id book-1"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_FALSE(first.json["fromCache"].boolValue());
+    ASSERT_TRUE(fs::is_regular_file(cacheFile("book-1")));
+    const ToolRun second = run(paginate("--asset-id book-1"));
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(second.json["fromCache"].boolValue());
+    EXPECT_EQ(second.json["pages"], first.json["pages"]);
+    const ToolRun taller = run("paginate " + at("text") + " --width 200 --height 60 --metrics test --asset-id book-1");
+    ASSERT_EQ(taller.status, 0);
+    EXPECT_FALSE(taller.json["fromCache"].boolValue());
+}
+
+TEST_F(FoliansTextbook, AHostileCacheFileGivesAFreshLayout) {
+    const ToolRun first = run(paginate("--asset-id book-2"));
+    ASSERT_EQ(first.status, 0);
+    std::optional<OBData> file = OBData::dataWithContentsOfFile(cacheFile("book-2").string());
+    ASSERT_TRUE(file);
+    const std::string truncated = file->toString().substr(0, file->length() / 2);
+    ASSERT_TRUE(OBData::fromString(truncated).writeToFile_atomically(cacheFile("book-2").string(), true));
+    const ToolRun again = run(paginate("--asset-id book-2"));
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_FALSE(again.json["fromCache"].boolValue());
+    EXPECT_EQ(again.json["pages"], first.json["pages"]);
+}
+
+TEST_F(FoliansTextbook, BadArgumentsExit2AndAnUnreadableFile1) {
+    struct Case { std::string args; int status; };
+    const Case cases[] = {
+        {paginate("--asset-id ../x"), 2},
+        {paginate("--asset-id a/b"), 2},
+        {"paginate " + at("text") + " --width 200", 2},
+        {paginate("--columns 0"), 2},
+        {paginate("--metrics other"), 2},
+        {"shuffle", 2},
+        {"paginate " + at("missing") + " --width 10 --height 10", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "root/var/mobile/Library/Caches/x"));
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// folians-textbook: the one tool for textbook layout and import probes.
+//
+//     folians-textbook paginate TEXT --width W --height H [--columns N] [--metrics test|pango] [--asset-id ID]
+//
+// Bad arguments exit 2, an unreadable file 1, each with one line on standard error.
+
+#include "folians-textbook-paginate.h"
+
+#include "platform/core/OBRegistry.h"
+#include "tools/support/ToolArguments.h"
+
+#include <string>
+
+void obRegisterAllLibraries(OBRegistry& r);
+
+int main(int argc, char** argv) {
+    obRegisterAllLibraries(OBRegistry::shared());
+    return ToolArguments::run("folians-textbook", argc, argv, [](ToolArguments& args) {
+        if (args.atEnd()) ToolArguments::fail("a command is needed: paginate");
+        const std::string verb = args.takeWord("command");
+        if (verb == "paginate") return foliansTextbookPaginate(args);
+        ToolArguments::fail("unknown command '" + verb + "'");
+    });
+}
