@@ -17,8 +17,9 @@
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutState.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPTargetHint.h"
 
+#include "bench/VynPangoPeer.h"
+
 #include <benchmark/benchmark.h>
-#include <pango/pangocairo.h>
 
 #include <chrono>
 #include <random>
@@ -95,26 +96,7 @@ std::pair<double, double> inflateAndContinue(const Ref<RVWPTargetHint>& hint) {
     return {inflated, since(start)};
 }
 
-double pangoLayout(const std::string& text) {
-    PangoFontMap* map = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(map);
-    pango_cairo_context_set_resolution(context, 72);
-    PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* font = pango_font_description_from_string("DejaVu Serif");
-    pango_font_description_set_absolute_size(font, kSize * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_width(layout, int((kWidth - 2 * kMargin) * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    const auto start = Clock::now();
-    pango_layout_set_text(layout, text.data(), int(text.size()));
-    benchmark::DoNotOptimize(pango_layout_get_line_count(layout));
-    const double seconds = since(start);
-    pango_font_description_free(font);
-    g_object_unref(layout);
-    g_object_unref(context);
-    g_object_unref(map);
-    return seconds;
-}
+double pangoLayout(const std::string& text) { return vynPangoLayoutSeconds(text, kWidth - 2 * kMargin, kSize); }
 
 void BM_FiveHundredPagesAndInflation(benchmark::State& state) {
     Book& b = book();

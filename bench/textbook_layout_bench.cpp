@@ -20,8 +20,9 @@
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 
+#include "bench/VynPangoPeer.h"
+
 #include <benchmark/benchmark.h>
-#include <pango/pangocairo.h>
 
 #include <chrono>
 #include <random>
@@ -81,26 +82,7 @@ struct Chapter : HXPageListDelegate {
     }
 };
 
-double pangoLayout(const std::string& text) {
-    PangoFontMap* map = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(map);
-    pango_cairo_context_set_resolution(context, 72);
-    PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* font = pango_font_description_from_string("DejaVu Serif");
-    pango_font_description_set_absolute_size(font, kSize * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_width(layout, int((kWidth - 2 * kMargin) * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    const auto start = Clock::now();
-    pango_layout_set_text(layout, text.data(), int(text.size()));
-    benchmark::DoNotOptimize(pango_layout_get_line_count(layout));
-    const double seconds = since(start);
-    pango_font_description_free(font);
-    g_object_unref(layout);
-    g_object_unref(context);
-    g_object_unref(map);
-    return seconds;
-}
+double pangoLayout(const std::string& text) { return vynPangoLayoutSeconds(text, kWidth - 2 * kMargin, kSize); }
 
 void BM_ChapterThroughThePageController(benchmark::State& state) {
     for (auto _ : state) {
