@@ -22,7 +22,7 @@ void RVDKnobTracker::setUp(RVDRep* rep, RVDKnob* knob) {
 void RVDKnobTracker::beginMovingKnob() { _moving = true; }
 
 void RVDKnobTracker::moveKnobToRepPosition(GFPoint position) {
-    if (!_moving || !RVDIsFinitePoint(position)) return;
+    if (!_moving || !_rep || !RVDIsFinitePoint(position)) return;
     _didDrag = true;
     _rep->knobDidMove_toPosition(_knob.get(), position);
 }
@@ -30,14 +30,23 @@ void RVDKnobTracker::moveKnobToRepPosition(GFPoint position) {
 void RVDKnobTracker::endMovingKnob() {
     if (!_moving) return;
     _moving = false;
-    _rep->invalidateKnobs();
+    if (_rep) _rep->invalidateKnobs();
 }
 
-GFRect RVDKnobTracker::currentBoundsForStandardKnobs() const { return _rep->naturalBounds(); }
+GFRect RVDKnobTracker::currentBoundsForStandardKnobs() const { return _rep ? _rep->naturalBounds() : GFRect{}; }
 
 void RVDKnobTracker::obRegister(OBRegistry& r) {
     r.def<RVDKnobTracker, OBObject>("RVDKnobTracker")
+        .factory([] { return Ref<OBObject>(adopt(new RVDKnobTracker())); })
         .classMethod("initWithRep:knob:", &RVDKnobTracker::makeWithRep_knob)
+        // The same set-up on a tracker made by name: none unless the knob is the rep's.
+        .function("initWithRep:knob:", +[](OBObject* self, OBSel, OBObject* rep, OBObject* knob) -> Ref<OBObject> {
+            auto* r = dynamic_cast<RVDRep*>(rep);
+            auto* k = dynamic_cast<RVDKnob*>(knob);
+            if (!r || !k || k->rep() != r) return nullptr;
+            static_cast<RVDKnobTracker*>(self)->setUp(r, k);
+            return Ref<OBObject>(self);
+        })
         .exposed("rep", &RVDKnobTracker::rep)
         .exposed("knob", &RVDKnobTracker::knob)
         .exposed("setDidDrag:", &RVDKnobTracker::setDidDrag)

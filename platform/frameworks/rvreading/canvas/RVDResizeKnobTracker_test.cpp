@@ -160,3 +160,25 @@ TEST_F(RVDDynamicOperationControllerTest, TheControllersCoordinatorAndOperations
 }
 
 }  // namespace
+
+// A plain tracker made by name takes its rep and knob on the instance side; a knob of another rep gives none,
+// and a tracker never set up moves nothing.
+TEST_F(RVDResizeKnobTrackerTest, APlainTrackerMadeByNameTakesOnlyItsRepsKnob) {
+    RVDRep* rep = selectedShape();
+    auto* knob = dynamic_cast<RVDKnob*>(rep->knobForTag(9));
+    ASSERT_NE(knob, nullptr);
+    auto make = [] { return obClassNamed("RVDKnobTracker")->makeInstance(); };
+    Ref<OBObject> tracker = make();
+    ASSERT_TRUE(tracker);
+    Ref<OBObject> ready = obSend<Ref<OBObject>>(tracker.get(), obSel("initWithRep:knob:"), static_cast<OBObject*>(rep),
+                                                static_cast<OBObject*>(knob));
+    EXPECT_EQ(ready.get(), tracker.get());
+    EXPECT_EQ(obSend<RVDKnob*>(tracker.get(), obSel("knob")), knob);
+    Ref<OBObject> other = make();
+    EXPECT_FALSE(obSend<Ref<OBObject>>(other.get(), obSel("initWithRep:knob:"), static_cast<OBObject*>(rep),
+                                       static_cast<OBObject*>(nullptr)));
+    obSend<void>(other.get(), obSel("beginMovingKnob"));
+    obSend<void>(other.get(), obSel("moveKnobToRepPosition:"), GFPoint{1, 1});
+    obSend<void>(other.get(), obSel("endMovingKnob"));
+    EXPECT_EQ(obSend<GFRect>(other.get(), obSel("currentBoundsForStandardKnobs")), GFRect{});
+}
