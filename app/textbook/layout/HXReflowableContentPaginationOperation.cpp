@@ -61,7 +61,7 @@ Ref<HXReflowableContentPaginationOperation> HXReflowableContentPaginationOperati
     return op;
 }
 
-HXReflowableContentPaginationOperation::~HXReflowableContentPaginationOperation() { tearDownPageController(); }
+HXReflowableContentPaginationOperation::~HXReflowableContentPaginationOperation() { tearDownPageController(true); }
 
 Ref<HXModelContentNode> HXReflowableContentPaginationOperation::contentNode() const { return _contentNode.lock(); }
 
@@ -102,7 +102,7 @@ void HXReflowableContentPaginationOperation::impl_main() {
                               this, paginatedModelContentNodeBody().get(), _presentationType.get());
         }
     }
-    tearDownPageController();
+    tearDownPageController(true);
     std::lock_guard hold(_lock);
     _pages.clear();
     if (isCancelled()) _paginatedBody = nullptr;  // a partly built body is dropped
@@ -168,12 +168,13 @@ uint64_t HXReflowableContentPaginationOperation::pageCountForPageController_pres
     {
         std::lock_guard hold(_lock);
         n = _pages.size();
-        if (isCancelled()) return n;
         controller = _pageController;
         storage = _paginatedBody ? _paginatedBody->bodyStorage() : nullptr;
     }
-    uint64_t count = n + 1;  // one more page to come, unless the last hint reaches the end of the text
     HXPageHintController* hints = controller ? controller->pageHints() : nullptr;
+    // Cancelled: no more pages, and none past those laid out (the page being added has no hint yet).
+    if (isCancelled()) return hints ? std::min(n, hints->pageCount()) : n;
+    uint64_t count = n + 1;  // one more page to come, unless the last hint reaches the end of the text
     if (n > 0 && hints)
         if (Ref<HXPageHint> last = hints->hintForRelativePageIndex(n - 1))
             if (last->range().end() >= (storage ? storage->length() : 0)) count = n;
@@ -233,16 +234,17 @@ HXModelPageInfo* HXReflowableContentPaginationOperation::addPage() {
 
 void HXReflowableContentPaginationOperation::impl_cancel() {
     OBOperation::impl_cancel();
-    tearDownPageController();
+    tearDownPageController(false);
 }
 
-void HXReflowableContentPaginationOperation::tearDownPageController() {
+void HXReflowableContentPaginationOperation::tearDownPageController(bool release) {
     Ref<HXPaginatedPageController> controller;
     {
         std::lock_guard hold(_lock);
-        controller = std::move(_pageController);
+        // Kept until main ends: a layout still running asks this operation about its pages by this controller.
+        controller = release ? std::move(_pageController) : _pageController;
     }
-    if (controller) controller->teardown();  // outside the lock: a running layout asks this operation questions
+    if (controller) controller->teardown();  // outside the lock: it waits for a running layout, which asks this operation
 }
 
 void HXReflowableContentPaginationOperation::obRegister(OBRegistry& r) {

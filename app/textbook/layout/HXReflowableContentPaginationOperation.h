@@ -87,7 +87,7 @@ private:
     void prepare();
     void buildFromResults(const HXModelContentNodeReflowablePaginationResults& results);
     void layOut();
-    void tearDownPageController();
+    void tearDownPageController(bool release);
     HXModelPageInfo* addPage();
 
     mutable std::mutex _lock;  // the fields main sets while another thread may read or cancel
