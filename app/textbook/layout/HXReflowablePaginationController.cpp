@@ -511,6 +511,13 @@ void HXReflowablePaginationController::obRegister(OBRegistry& r) {
         .exposed("loadPaginationCache", &C::loadPaginationCache)
         .exposed("registerObserver:", &C::registerObserver)
         .exposed("unregisterObserver:", &C::unregisterObserver)
+        .exposed("presentationTypeMatchesPageSize:", &C::presentationTypeMatchesPageSize)
+        .exposed("loadOperationForContentNode:loadOperationCompletionDelegate:priority:",
+                 &C::loadOperationForContentNode_loadOperationCompletionDelegate_priority)
+        .exposed("updatePaginationResult:", &C::updatePaginationResult)
+        .exposed("updatePaginationResult:presentationType:", &C::updatePaginationResult_presentationType)
+        .exposed("contentPaginationOperation:paginatedNodeBody:forPresentationType:",
+                 &C::contentPaginationOperation_paginatedNodeBody_forPresentationType)
         .exposed("navigationPageNode", &C::navigationPageNode)
         .exposed("contentLoadOperationFailed:", &C::contentLoadOperationFailed);
 }

@@ -11,6 +11,7 @@
 #include "app/textbook/model/HXModelContentNode.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
@@ -28,7 +29,7 @@ namespace {
 // The importer's reading step for these tests: the entry's text becomes a flow body only, on the test font.
 bool readFlowBody(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm, HXContentLoadResult& result) {
     std::optional<OBData> data = operation->readEntryData();
-    if (!data) return false;
+    if (!data || (data->length() == 6 && std::string(reinterpret_cast<const char*>(data->bytes()), 6) == "broken")) return false;
     RVPObjectContext* context = operation->contentNode()->context();
     Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context, false);
     Ref<RVSStyle> style = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Body", nullptr, false);
@@ -103,7 +104,7 @@ struct Book {
     std::vector<Ref<HXModelContentNode>> nodes;
     Ref<TObserver> observer = adopt(new TObserver());
 
-    explicit Book(std::string assetID = "book-1") {
+    explicit Book(std::string assetID = "book-1", int broken = -1) {
         GFFont::setUsesTestMetrics(true);
         HXModelContentLoadOperation::setReadingStep(readFlowBody);
         target->setFontSize(4);
@@ -113,7 +114,7 @@ struct Book {
             Ref<HXModelContainerNode> chapter =
                 HXModelContainerNode::makeWithTitle_includeInTOC_context("Chapter " + std::to_string(c + 1), true, context.get());
             const std::string entry = "c" + std::to_string(c) + ".xhtml";
-            OBFileManager::defaultManager()->createFileAtPath(folder->path() + "/" + entry, OBData::fromString(paragraphs(8 + 6 * c)));
+            OBFileManager::defaultManager()->createFileAtPath(folder->path() + "/" + entry, OBData::fromString(c == broken ? "broken" : paragraphs(8 + 6 * c)));
             Ref<HXModelContentNode> node = HXModelContentNode::makeWithTitle_includeInTOC_context("Lesson", true, context.get());
             node->setNodeGUID("node-" + std::to_string(c));
             node->setOrivanePubURL(folder->path());
@@ -185,6 +186,9 @@ TEST(HXReflowablePaginationController, PaginatesTheBookInOrderAForegroundRequest
         EXPECT_EQ(book.nodes[size_t(n)]->pageCountForPresentationType(book.target.get()), r->pageCount());
         running += r->pageCount();
     }
+    // The model and the page controller ask by name.
+    EXPECT_EQ(obSend<Ref<OBObject>>(c.get(), obSel("paginationResultForContentNode:"), book.nodes[1].get()),
+              Ref<OBObject>(book.results(*c, 1)));
     // The waiting node got its paginated body.
     EXPECT_EQ(book.nodes[2]->loadState(), HXContentNodeLoadStateLoaded);
     EXPECT_EQ(book.nodes[2]->nodeBodyForPresentationType(book.target.get())->pageCount(), book.results(*c, 2)->pageCount());
@@ -313,4 +317,20 @@ TEST(HXReflowablePaginationController, ABookClosedWhileItsNodesPaginateStopsClea
         EXPECT_EQ(c->paginationResultForContentNode(book.nodes[0].get()), nullptr) << round;
         OBTestPump::runUntilIdle();
     }
+}
+
+TEST(HXReflowablePaginationController, ANodeThatFailsToLoadLeavesTheBookIncomplete) {
+    Book book("book-1", 1);
+    Ref<HXReflowablePaginationController> c = book.controller();
+    c->paginate();
+    Book::finish(*c);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return c->paginationCount() == 2; }));
+    OBTestPump::runUntilIdle();
+    EXPECT_FALSE(book.results(*c, 1));
+    EXPECT_FALSE(c->paginationComplete());
+    EXPECT_TRUE(c->paginationInProgress());
+    EXPECT_DOUBLE_EQ(c->paginationProgress(), 2.0 / 3.0);
+    EXPECT_EQ(book.observer->completions, 0);
+    EXPECT_EQ(book.results(*c, 0)->firstPageIndex(), OBNotFound) << "not numbered before every node has results";
+    c->teardown();
 }
