@@ -116,6 +116,26 @@ TEST_F(UXRenderAccessibility, ACanvasReadsTopToBottomAndASwipeOnAKnobResizesItsS
     for (size_t i = 1; i < lines.size(); ++i)  // top to bottom
         EXPECT_GE(lines[i]["frame"].array()[1].doubleValue(), lines[i - 1]["frame"].array()[1].doubleValue() - 100) << i;
     const OBValue knob = lines[9];
+    // The text box steps back: its text is one element, carrying its links, and each link is one more.
+    auto lineWith = [&lines](const char* key, const char* words) {
+        auto found = std::find_if(lines.begin(), lines.end(), [&](const OBValue& l) { return l[key].stringValue() == words; });
+        return found == lines.end() ? OBValue() : *found;
+    };
+    const OBValue box = lineWith("value", "Read the guide online");
+    ASSERT_TRUE(box.isDictionary()) << read("stdout");
+    ASSERT_EQ(box["links"].array().size(), 1u);
+    const OBValue& boxLink = box["links"].array()[0];
+    EXPECT_EQ(boxLink["range"].array()[0].longLongValue(), 9);
+    EXPECT_EQ(boxLink["range"].array()[1].longLongValue(), 5);
+    EXPECT_EQ(boxLink["url"].stringValue(), "https://example.org/guide");
+    const OBValue link = lineWith("label", "guide");
+    ASSERT_TRUE(link.isDictionary()) << read("stdout");
+    EXPECT_EQ(link["traits"].longLongValue() & 0x2, 0x2) << "the link trait";
+    const OBArray& boxFrame = box["frame"].array();
+    const OBArray& linkFrame = link["frame"].array();
+    EXPECT_GT(linkFrame[0].doubleValue(), boxFrame[0].doubleValue()) << "over \"guide\", inside the box";
+    EXPECT_LT(linkFrame[0].doubleValue() + linkFrame[2].doubleValue(), boxFrame[0].doubleValue() + boxFrame[2].doubleValue());
+    EXPECT_GE(linkFrame[1].doubleValue(), boxFrame[1].doubleValue());
 
     ASSERT_EQ(run("--scale 1 --accessibility --json --swipe 9 --increment 1 " + at("out.png") + " " + at("canvas.json")), 0)
         << read("stderr");

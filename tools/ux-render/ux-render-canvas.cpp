@@ -9,6 +9,7 @@
 #include "platform/frameworks/rvreading/app/RVDCanvasEditor.h"
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/app/RVWPInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvreading/infos/RVDMovieInfo.h"
@@ -231,7 +232,8 @@ bool applyCanvasKeys(UXView* view, const OBValue& d, const std::string& folder) 
         infos.push_back(info);
     }
     if (UXAccessibilityStatus::isScreenReaderRunning() || !reader.selected.empty()) {
-        InteractiveCanvas c{Weak<RVDCanvasView>(canvasView), RVDVynCanvasViewController::make(), RVDInteractiveCanvasController::make(),
+        // The text canvas controller, as a document's: its text boxes are edited and read as text.
+        InteractiveCanvas c{Weak<RVDCanvasView>(canvasView), RVDVynCanvasViewController::make(), RVWPInteractiveCanvasController::make(),
                             nullptr, std::move(infos), std::move(reader.selected)};
         c.editor = RVDCanvasEditor::makeWithInteractiveCanvasController(c.icc.get());
         c.icc->setCanvasEditor(c.editor.get());

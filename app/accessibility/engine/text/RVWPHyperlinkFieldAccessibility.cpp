@@ -30,6 +30,24 @@ std::string accessibilityLabel(OBObject* self, OBSel) {
     return rvaxTextBounded(std::move(label));
 }
 
+// The box of the range's glyphs in the rep: the rep's answer when it has one, else the union over its
+// columns (the engine's text rep leaves glyph boxes to them).
+GFRect glyphRect(OBObject* rep, OBRange range) {
+    static const OBSel sel = obSel("glyphRectForRange:includingLabel:");
+    GFRect glyphs = GFRectNull;
+    if (obRespondsToSelector(rep, sel)) {
+        if (!rvaxTextGuarded([&] { glyphs = obSend<GFRect>(rep, sel, range, false); })) return GFRectNull;
+        return glyphs;
+    }
+    for (const Ref<OBObject>& column : obSend<std::vector<Ref<OBObject>>>(rep, obSel("rvaxColumns"))) {
+        GFRect part = GFRectNull;
+        if (!obRespondsToSelector(column.get(), sel) || !rvaxTextGuarded([&] { part = obSend<GFRect>(column.get(), sel, range, false); }))
+            continue;
+        if (!GFRectIsNull(part)) glyphs = GFRectIsNull(glyphs) ? part : GFRectUnion(glyphs, part);
+    }
+    return glyphs;
+}
+
 GFRect accessibilityFrame(OBObject* self, OBSel) {
     const OBRange range = fieldRange(self);
     OBObject* rep = rvaxTextCast("RVWPRepAccessibility", parentTextRep(self).get());
@@ -37,10 +55,8 @@ GFRect accessibilityFrame(OBObject* self, OBSel) {
     Ref<OBObject> view = icc ? rvaxTextSendEither(icc.get(), "rvaxCanvasView", "canvasView").object() : nullptr;
     auto* canvasView = dynamic_cast<UXView*>(view.get());
     if (!canvasView || !hasText(range)) return GFRectZero;
-    GFRect glyphs = GFRectZero;
-    if (!rvaxTextGuarded([&] { glyphs = obSend<GFRect>(rep, obSel("glyphRectForRange:includingLabel:"), range, false); }) ||
-        GFRectIsNull(glyphs))
-        return GFRectZero;
+    const GFRect glyphs = glyphRect(rep, range);
+    if (GFRectIsNull(glyphs)) return GFRectZero;
     const GFRect unscaled =
         rvaxTextSendEither(rep, "rvaxConvertNaturalRectToUnscaledCanvas:", "convertNaturalRectToUnscaledCanvas:", {obBox(glyphs)}).structAs<GFRect>();
     const GFRect bounds =

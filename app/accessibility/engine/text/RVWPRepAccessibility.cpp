@@ -27,6 +27,7 @@ using RepBlock = std::function<void(OBObject*, uint64_t, bool*)>;
 OBClass* category = nullptr;
 const char kIgnoreParentShape = 0, kLastActivationIndex = 0, kShapeContainedRep = 0;
 
+constexpr int32_t kHyperlinkFieldKind = 6;
 constexpr int32_t kPropertyFontSize = 17, kPropertyColor = 18, kPropertyBold = 19, kPropertyItalic = 20,
                   kPropertyUnderline = 22, kPropertyParagraphRole = 47, kPropertyAlignment = 86;
 
@@ -454,6 +455,23 @@ void enumerateAttachedReps(OBObject* self, OBSel, RepBlock block) {
     obSend<void>(storage.get(), obSel("rvaxEnumerateAttachmentsUsingBlock:"), each);
 }
 
+// After what the rep category lists, the links in the rep's range: each is an element of its own.
+OBArray loadChildren(OBObject* self, OBSel sel, OBArray collection) {
+    if (RVAccessibilitySuperResponds(category, sel)) collection = RVAccessibilitySuper<OBArray>(category, self, sel, std::move(collection));
+    Ref<OBObject> storage = storageOf(self);
+    if (!storage) return collection;
+    Ref<OBObject> icc = canvasControllerOf(self);
+    static const OBSel setContainer = obSel("setAccessibilityContainer:");
+    std::function<void(OBObject*, OBRange, bool*)> each = [&](OBObject* field, OBRange, bool*) {
+        if (!obSend<bool>(field, obSel("isAccessibilityElement"))) return;
+        if (icc) obSend<void>(field, obSel("rvaxSetParentInteractiveCanvasController:"), icc);  // so it finds this rep
+        obSend<void>(field, setContainer, Ref<OBObject>(self));
+        collection.emplace_back(Ref<OBObject>(field));
+    };
+    obSend<void>(storage.get(), obSel("rvaxEnumerateSmartFieldsWithAttributeKind:inRange:usingBlock:"), kHyperlinkFieldKind, repRange(self), each);
+    return collection;
+}
+
 void loadAccessibilityInformation(OBObject* self, OBSel sel) {
     if (RVAccessibilitySuperResponds(category, sel)) RVAccessibilitySuper(category, self, sel);
     Ref<OBObject> storage = storageOf(self);
@@ -550,6 +568,9 @@ void obRegisterRVWPRepAccessibility(OBRegistry& r) {
         .method("rvaxStorageRangeWithRepRange:", &storageRangeWithRepRange)
         .method("rvaxStoragePositionWithRepPosition:", &storagePositionWithRepPosition)
         .method("rvaxLoadAccessibilityInformation", &loadAccessibilityInformation)
+        .method("rvaxLoadChildrenIntoCollection:", &loadChildren)
+        // Links come and go with edits the tree hears nothing of: listed afresh each time.
+        .method("rvaxShouldCacheChildren", +[](OBObject*, OBSel) { return false; })
         .method("rvaxSummaryDescription", &summaryDescription)
         .method("pulseCaret", &pulseCaret)
         .adopts("RVWPRepAccessibilityExtras");

@@ -7,9 +7,11 @@
 class RVWPShapeRep : public RVDShapeRep {
 public:
     RVWPRep* containedRep() const;          // "containedRep"
-    void willBeginEditingContainedRep() {}  // "willBeginEditingContainedRep": the box has nothing to hide
+    // "willBeginEditingContainedRep", dispatched (the screen reader's support hooks it): the box has nothing to hide.
+    void willBeginEditingContainedRep();
     static void obRegister(OBRegistry&);
 
 private:
     RVWPShapeRep() = default;
+    void impl_willBeginEditingContainedRep() {}
 };

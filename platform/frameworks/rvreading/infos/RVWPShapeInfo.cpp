@@ -22,9 +22,15 @@ Ref<RVWPShapeInfo> RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(RVPOb
     return adopt(new RVWPShapeInfo(context, std::move(geometry), std::move(style), std::move(storage)));
 }
 
+bool RVWPShapeInfo::isTextBox() const {
+    RVDShapeStyle* style = shapeStyle();
+    return style && style->styleKind() == RVSStyleKindTextShape;
+}
+
 void RVWPShapeInfo::obRegister(OBRegistry& r) {
     r.def<RVWPShapeInfo, RVDShapeInfo>("RVWPShapeInfo")
         .exposed("containedStorage", &RVWPShapeInfo::containedStorage)
+        .exposed("isTextBox", &RVWPShapeInfo::isTextBox)
         .exposed("displaysInstructionalText", &RVWPShapeInfo::displaysInstructionalText)
         .dispatched("layoutClass", &RVWPShapeInfo::impl_layoutClass)
         .dispatched("repClass", &RVWPShapeInfo::impl_repClass);

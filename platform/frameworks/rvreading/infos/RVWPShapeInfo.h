@@ -15,6 +15,8 @@ public:
                                                                       Ref<RVWPStorage> storage);
 
     RVWPStorage* containedStorage() const noexcept { return _storage.get(); }  // "containedStorage"
+    // A text box, not a shape that happens to hold text: its style is a text box's.
+    bool isTextBox() const;  // "isTextBox"
     // Placeholder text shown until the reader types (never in a book).
     bool displaysInstructionalText() const noexcept { return _instructional; }  // "displaysInstructionalText"
     void setDisplaysInstructionalText(bool on) { _instructional = on; }
