@@ -43,7 +43,7 @@ RVDRep::~RVDRep() {
 }
 
 void RVDRep::initWithLayout_canvas(RVDLayout* layout, RVDCanvas* canvas) {
-    obSend<void>(this, OB_SEL("initWithLayout:canvas:"), layout, canvas);
+    obSend<Ref<OBObject>>(this, OB_SEL("initWithLayout:canvas:"), static_cast<OBObject*>(layout), static_cast<OBObject*>(canvas));
 }
 void RVDRep::impl_initWithLayout_canvas(RVDLayout* layout, RVDCanvas* canvas) {
     _layout = Ref<RVDLayout>(layout);
@@ -284,7 +284,13 @@ void RVDRep::obRegister(OBRegistry& r) {
         .factory([] { return Ref<OBObject>(adopt(new RVDRep())); })
         .ivar("mKnobs", &RVDRep::mKnobs, "@\"OBArray\"")
         .ivar("mKnobsAreShowing", &RVDRep::mKnobsAreShowing)
-        .dispatched("initWithLayout:canvas:", &RVDRep::impl_initWithLayout_canvas)
+        // An initialiser by name answers the rep it set up, so what is laid over it may go on with it.
+        .function("initWithLayout:canvas:", +[](OBObject* self, OBSel, OBObject* layout, OBObject* canvas) -> Ref<OBObject> {
+            static_cast<RVDRep*>(self)->impl_initWithLayout_canvas(dynamic_cast<RVDLayout*>(layout), dynamic_cast<RVDCanvas*>(canvas));
+            return Ref<OBObject>(self);
+        })
+        // The surface the rep draws into.
+        .function("texture", +[](OBObject* self, OBSel) { return Ref<OBObject>(static_cast<RVDRep*>(self)->layer()); })
         .exposed("layout", &RVDRep::layout)
         .exposed("info", &RVDRep::info)
         .exposed("canvas", &RVDRep::canvas)
