@@ -157,8 +157,9 @@ bool DXAudiobookNowPlayingViewController::shouldPreventAutoPlay() const { return
 
 void DXAudiobookNowPlayingViewController::teardown() {
     removeRemoteCommands();
+    // A choice left without its countdown would show a stop that never comes.
+    _clearSleepTimer();
     _sleepOption = 0;
-    _sleepWhenChapterEnds = -1;
     if (_player) {
         _updateBookmarkToCurrentTime();
         // Letting go of the book is no end of it: the player says nothing more to a screen that goes.
@@ -624,8 +625,8 @@ void DXAudiobookNowPlayingViewController::openToLocation_animated(OBObject* loca
 
 void DXAudiobookNowPlayingViewController::close(bool animated) {
     if (shouldPauseOnClose()) {
+        _clearSleepTimer();
         _sleepOption = 0;
-        _sleepWhenChapterEnds = -1;
     }
     if (_skipController) _skipController->endSkip();
     dismissViewControllerAnimated_completion(animated);
@@ -718,7 +719,7 @@ void DXAudiobookNowPlayingViewController::mediaPlayer_chapterStarted(VXMediaPlay
     if (player != _player.get()) return;
     if (_sleepOption == 1 && player->currentChapter() > _sleepWhenChapterEnds) {
         pause();
-        _sleepOption = 0;
+        setSleepOption(0);
     }
     _updateMetadataLabelsWithChapter(chapter);
     auto* segment = dynamic_cast<VXMediaChapter*>(chapter);
@@ -791,6 +792,7 @@ void DXAudiobookNowPlayingViewController::_updateLabels() {
     const double remaining = std::max(duration - elapsed, 0.0);
     if (_played) _played->setText(stringWithDuration(elapsed / rate));
     if (_toPlay) _toPlay->setText("-" + stringWithDuration(remaining / rate));
+    updateSleepTimer();
 }
 
 DXAudiobookNowPlayingConfiguration* DXAudiobookNowPlayingViewController::configuration() {
@@ -964,6 +966,19 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("tocViewController:didSelectChapter:", &C::tocViewController_didSelectChapter)
         .exposed("markerImageForTocViewController:", &C::markerImageForTocViewController)
         .exposed("onSleep:", &C::onSleep)
+        .adopts("DXAudiobookSleepViewControllerdDelegate")
+        .exposed("sleepOption", &C::sleepOption)
+        .exposed("setSleepOption:", &C::setSleepOption)
+        .exposed("sleepWhenChapterEnds", &C::sleepWhenChapterEnds)
+        .exposed("sleepDuration", &C::sleepDuration)
+        .exposed("sleepTimer:", &C::sleepTimer_)
+        .exposed("updateSleepTimer", &C::updateSleepTimer)
+        .exposed("_clearSleepTimer", &C::_clearSleepTimer)
+        .exposed("_updateSleepTimerWithTimeInterval:", &C::_updateSleepTimerWithTimeInterval)
+        .exposed("_calculateRemainingSleepDurationForChapterEnd", &C::_calculateRemainingSleepDurationForChapterEnd)
+        .exposed("currentStateForSleepViewController:", &C::currentStateForSleepViewController)
+        .exposed("sleepViewController:didPickState:", &C::sleepViewController_didPickState)
+        .exposed("sleepViewController:updateCustomSleepTime:", &C::sleepViewController_updateCustomSleepTime)
         .exposed("onPlaybackRateChange:", &C::onPlaybackRateChange)
         .exposed("skipBackwardStart:", &C::skipBackwardStart)
         .exposed("skipForwardStart:", &C::skipForwardStart)

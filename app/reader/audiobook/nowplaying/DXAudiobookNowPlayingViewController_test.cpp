@@ -562,3 +562,124 @@ TEST_F(NowPlayingViewController, HideAndCloseAskTheOwner) {
 }
 
 }  // namespace
+
+TEST_F(NowPlayingViewController, SleepOptionsStartTheirCountdownOnTheDispatchClock) {
+    ASSERT_TRUE(open());
+    struct Case {
+        uint64_t option;
+        double duration;  // 0: no countdown
+    } cases[] = {{0, 0}, {1, 0}, {2, 300}, {3, 600}, {4, 900}, {5, 1800}, {6, 2700}, {7, 3600}, {8, 0}, {9, 0}};
+    for (const Case& c : cases) {
+        screen->setSleepOption(c.option);
+        EXPECT_EQ(screen->sleepOption(), c.option);
+        EXPECT_EQ(screen->sleepDuration(), c.duration) << c.option;
+        EXPECT_EQ(bool(screen->sleepTimer()), c.duration > 0) << c.option;
+        EXPECT_EQ(bool(screen->sleepStartDate()), c.duration > 0) << c.option;
+        if (c.duration > 0) {
+            EXPECT_EQ(screen->sleepStartDate()->timeIntervalSinceReferenceDate(), OBClock::shared().date().timeIntervalSinceReferenceDate());
+        }
+    }
+    // A new pick replaces the countdown; teardown ends it.
+    screen->setSleepOption(2);
+    Ref<OBTimer> first = screen->sleepTimer();
+    screen->setSleepOption(3);
+    EXPECT_FALSE(first->isValid());
+    Ref<OBTimer> second = screen->sleepTimer();
+    screen->teardown();
+    EXPECT_FALSE(second->isValid());
+    EXPECT_FALSE(screen->sleepTimer());
+    EXPECT_EQ(screen->sleepOption(), 0u);
+}
+
+TEST_F(NowPlayingViewController, ATimedStopPausesWhileThePlayerPlaysAndAlsoWhenItRanOutWhilePaused) {
+    ASSERT_TRUE(open());
+    screen->play();
+    runFor(0.5);
+    screen->setSleepOption(2);
+    OBTestPump::runFor(299);
+    EXPECT_TRUE(screen->isPlaying());
+    OBTestPump::runFor(1.5);
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->sleepOption(), 0u);
+    EXPECT_FALSE(screen->sleepTimer());
+
+    // Five minutes picked, six of them paused: the stop is not waited for again, playing goes on after it.
+    screen->setSleepOption(2);
+    OBTestPump::runFor(360);
+    EXPECT_EQ(screen->sleepOption(), 0u);
+    EXPECT_FALSE(screen->sleepTimer());
+    screen->play();
+    runFor(2);
+    EXPECT_TRUE(screen->isPlaying());
+
+    // Run out without the timer's check (as after a stall): the first check on resuming pauses at once.
+    screen->pause();
+    screen->setSleepOption(2);
+    screen->sleepTimer()->invalidate();
+    OBClock::shared().advance(360);
+    screen->play();
+    runFor(0.5);
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->sleepOption(), 0u);
+}
+
+TEST_F(NowPlayingViewController, TheEndOfChapterStopWaitsForTheChapterOfTheFirstPick) {
+    ASSERT_TRUE(open());
+    seek(310);  // chapter 1 of 0…2
+    screen->setSleepOption(1);
+    EXPECT_EQ(screen->sleepWhenChapterEnds(), 1);
+    EXPECT_FALSE(screen->sleepTimer());
+    EXPECT_NEAR(screen->_calculateRemainingSleepDurationForChapterEnd(), 290, 0.01);
+    // Back a chapter: the wait stays on chapter 1, a second pick keeps it, and the time left spans both.
+    screen->play();
+    screen->goToChapter(0);
+    runFor(0.5);
+    EXPECT_TRUE(screen->isPlaying());
+    screen->setSleepOption(1);
+    EXPECT_EQ(screen->sleepWhenChapterEnds(), 1);
+    EXPECT_NEAR(screen->_calculateRemainingSleepDurationForChapterEnd(), 600 - bookTime(), 0.01);
+    // Chapter 1 starting stops nothing; chapter 2 starting pauses and turns the option off.
+    seek(295);
+    runFor(6);
+    EXPECT_EQ(chapter(), 1);
+    EXPECT_TRUE(screen->isPlaying());
+    seek(597);
+    runFor(4);
+    EXPECT_EQ(chapter(), 2);
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->sleepOption(), 0u);
+    EXPECT_EQ(screen->sleepWhenChapterEnds(), -1);
+
+    // Skipping ahead past the chapter stops at the next chapter start.
+    screen->goToChapter(0);
+    runFor(0.5);
+    screen->setSleepOption(1);
+    screen->play();
+    screen->goToChapter(2);
+    runFor(0.5);
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->sleepOption(), 0u);
+}
+
+TEST_F(NowPlayingViewController, TheCustomPickWaitsForItsTimeAndATimeThatIsNoFiniteNumberAboveZeroStartsNothing) {
+    ASSERT_TRUE(open());
+    screen->sleepViewController_didPickState(nullptr, 8);
+    EXPECT_EQ(screen->currentStateForSleepViewController(nullptr), 8u);
+    EXPECT_FALSE(screen->sleepTimer());
+    for (double bad : {0.0, -5.0, double(NAN), double(INFINITY), -double(INFINITY)}) {
+        screen->sleepViewController_updateCustomSleepTime(nullptr, bad);
+        EXPECT_FALSE(screen->sleepTimer()) << bad;
+        EXPECT_EQ(screen->sleepDuration(), 0) << bad;
+    }
+    screen->sleepViewController_updateCustomSleepTime(nullptr, 5400);
+    EXPECT_TRUE(screen->sleepTimer());
+    EXPECT_EQ(screen->sleepDuration(), 5400);
+    // A second time replaces the first countdown.
+    Ref<OBTimer> first = screen->sleepTimer();
+    screen->sleepViewController_updateCustomSleepTime(nullptr, 60);
+    EXPECT_FALSE(first->isValid());
+    EXPECT_EQ(screen->sleepDuration(), 60);
+    OBTestPump::runFor(61);
+    EXPECT_EQ(screen->sleepOption(), 0u);
+    EXPECT_FALSE(screen->sleepTimer());
+}
