@@ -2,6 +2,7 @@
 #include "DXImagePlayControl.h"
 
 #include "app/reader/audiobook/DXAudiobookHelper.h"
+#include "app/reader/audiobook/DXAudiobookSleepViewController.h"
 #include "app/reader/audiobook/DXAudiobookTOCViewController.h"
 #include "app/reader/audiobook/DXAudiobookTesting.h"
 #include "app/reader/bookmodel/FLAudioTrackNumberLocation.h"
@@ -682,4 +683,39 @@ TEST_F(NowPlayingViewController, TheCustomPickWaitsForItsTimeAndATimeThatIsNoFin
     OBTestPump::runFor(61);
     EXPECT_EQ(screen->sleepOption(), 0u);
     EXPECT_FALSE(screen->sleepTimer());
+}
+
+TEST_F(NowPlayingViewController, TheSleepButtonShowsTheSleepListWhichGoesAtAFixedPickAndStaysForTheCustomTime) {
+    ASSERT_TRUE(open());
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {375, 667}});
+    window->makeKeyAndVisible();
+    window->setRootViewController(screen.get());
+    window->layoutIfNeeded();
+    auto shown = [&]() -> DXAudiobookSleepViewController* {
+        screen->onSleep(nullptr);
+        OBTestPump::runFor(0.5);
+        auto* navigation = dynamic_cast<UXNavigationController*>(screen->presentedViewController());
+        return navigation ? dynamic_cast<DXAudiobookSleepViewController*>(navigation->topViewController()) : nullptr;
+    };
+    DXAudiobookSleepViewController* list = shown();
+    ASSERT_NE(list, nullptr);
+    list->tableView_didSelectRowAtIndexPath(list->tableView(), OBIndexPath::indexPathForRow_inSection(2, 0).get());
+    OBTestPump::runFor(1);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(screen->sleepDuration(), 300);
+
+    ASSERT_EQ(shown(), list);  // made once, shown again
+    list->customTimePicker()->setCountDownDuration(1500);
+    list->tableView_didSelectRowAtIndexPath(list->tableView(), OBIndexPath::indexPathForRow_inSection(8, 0).get());
+    OBTestPump::runFor(1);
+    EXPECT_NE(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(screen->sleepOption(), 8u);
+    EXPECT_FALSE(screen->sleepTimer());
+    // The custom time arrives as the list goes.
+    screen->dismissViewControllerAnimated_completion(false);
+    OBTestPump::runFor(1);
+    EXPECT_EQ(screen->sleepDuration(), 1500);
+    EXPECT_TRUE(screen->sleepTimer());
+    window->setRootViewController(nullptr);
+    window->setHidden(true);
 }
