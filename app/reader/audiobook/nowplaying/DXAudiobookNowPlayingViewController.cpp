@@ -16,6 +16,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/media/OBAudioSession.h"
 #include "platform/media/OBPlaybackPositionController.h"
 #include "platform/ui/UXApplication.h"
@@ -86,6 +87,9 @@ void DXAudiobookNowPlayingViewController::observeInterruptions() {
     center->removeObserver_name_object(this, OBAudioSessionInterruptionNotification, OBAudioSession::sharedInstance());
     center->addObserver_selector_name_object(this, obSel("onInterruption:"), OBAudioSessionInterruptionNotification,
                                              OBAudioSession::sharedInstance());
+    center->removeObserver_name_object(this, UXApplicationWillEnterForegroundNotification, nullptr);
+    center->addObserver_selector_name_object(this, obSel("onAppWillEnterForeground:"), UXApplicationWillEnterForegroundNotification,
+                                             nullptr);
 }
 
 DXAudiobookNowPlayingViewController::~DXAudiobookNowPlayingViewController() {
@@ -97,9 +101,10 @@ DXAudiobookNowPlayingViewController::~DXAudiobookNowPlayingViewController() {
 
 void DXAudiobookNowPlayingViewController::setHelper(DXAudiobookHelper* helper) {
     if (helper == _helper.get()) return;
+    // The book let go stores its place under its own identifier; another book makes everything again.
+    if (_player || !helper) teardown();
     _helper = Ref<DXAudiobookHelper>(helper);
-    if (!helper) return teardown();
-    if (_player) teardown();  // another book: everything is made again
+    if (!helper) return;
     _player = VXMediaPlayer::make();
     _player->setMediaDelegate(this);
     _playbackRateController = DXAudiobookPlaybackRateController::makeWithMediaPlayer(_player.get());
@@ -116,13 +121,20 @@ void DXAudiobookNowPlayingViewController::setHelper(DXAudiobookHelper* helper) {
     // A book heard to its end starts again from the beginning.
     if (std::fabs(item->bookmarkTime() - item->duration()) < 0.01) item->setBookmarkTime(0);
     const double bookmark = item->bookmarkTime();
+    // Loading the book is no listening: nothing is stored, so the last play details still say when the
+    // listener last stopped when the roll-back reads them.
+    const bool suppressed = _suppressUpdatingBookmarkTime;
+    _suppressUpdatingBookmarkTime = true;
     setManifest(VXPlayerManifest::manifestWithItems({item}));
+    _suppressUpdatingBookmarkTime = suppressed;
     item->setBookmarkTime(bookmark);
 
     _pausedTime = 0;
     _lastBookmarkTime = _bookmarkTime();
     if (Ref<FLAudioLocation> location = obCast<FLAudioLocation>(helper->options()[DXAudiobookOpenLocationKey].object()))
         goToAudioLocation(location.get());
+    _rollBackIfNeeded();
+    _updateMarkerIfNeeded();
     OBAudioSession::sharedInstance()->setMode_error(OBAudioSessionModeSpokenAudio, nullptr);
     if (!shouldPreventAutoPlay() && optionIsTrue(DXAudiobookOptionsShouldBeginPlaybackInBackground)) play();
 }
@@ -286,6 +298,7 @@ int64_t DXAudiobookNowPlayingViewController::onChangePlaybackPositionCommand(OBR
 void DXAudiobookNowPlayingViewController::play() {
     if (!_player) return;
     if (_skipController) _skipController->reset();
+    _updateMarkerIfNeeded();
     _pausedTime = 0;
     if (!(_rollBackTime > 0)) return _player->play();
     float rate = _playbackRateController ? float(_playbackRateController->currentRate().doubleValue()) : 1;
@@ -299,14 +312,14 @@ void DXAudiobookNowPlayingViewController::pause() {
     if (_skipController) _skipController->reset();
     _isAutoplaying = false;
     if (_player) _player->pause();
-    _pausedTime = OBDate::now().timeIntervalSinceReferenceDate();
+    _pausedTime = OBClock::shared().now();
 }
 
 void DXAudiobookNowPlayingViewController::fadeout() {
     if (_skipController) _skipController->reset();
     _isAutoplaying = false;
     if (_player) _player->fadeOut(1.0);
-    _pausedTime = OBDate::now().timeIntervalSinceReferenceDate();
+    _pausedTime = OBClock::shared().now();
 }
 
 void DXAudiobookNowPlayingViewController::togglePlayPause() {
@@ -442,10 +455,9 @@ void DXAudiobookNowPlayingViewController::updateSkipInterval() {
 void DXAudiobookNowPlayingViewController::onUserDefaultChange(OBNotification*) { updateSkipInterval(); }
 
 void DXAudiobookNowPlayingViewController::onInterruption(OBNotification* notification) {
-    // An interruption that begins pauses the book as a pause does; what follows it is the position's part.
+    // Only the start of an interruption counts as a pause.
     const OBValue type = notification ? notification->userInfo()[OBAudioSessionInterruptionTypeKey] : OBValue();
-    if (type.isNumber() && type.longLongValue() != OBAudioSessionInterruptionTypeEnded)
-        _pausedTime = OBDate::now().timeIntervalSinceReferenceDate();
+    if (type.isNumber() && type.longLongValue() == OBAudioSessionInterruptionTypeBegan) _pausedTime = OBClock::shared().now();
 }
 
 // --- Buttons and cover ---------------------------------------------------------------------------------
@@ -600,19 +612,6 @@ void DXAudiobookNowPlayingViewController::tellDelegate(std::string_view selector
 
 // --- Listening position ------------------------------------------------------------------------------------
 
-double DXAudiobookNowPlayingViewController::_bookmarkTime() const {
-    DXAudiobookQueryMediaItem* item = mediaItem();
-    return item ? item->bookmarkTime() : 0;
-}
-
-void DXAudiobookNowPlayingViewController::_updateBookmarkToCurrentTime() {
-    DXAudiobookQueryMediaItem* item = mediaItem();
-    if (!item || !_player || _suppressUpdatingBookmarkTime) return;
-    // A book heard to its end is kept at its end, so the next opening starts it again.
-    _lastBookmarkTime = _closingBookAfterFinishing ? item->duration() : _player->currentMediaTime();
-    item->setBookmarkTime(_lastBookmarkTime);
-}
-
 // --- DXAssetViewController ----------------------------------------------------------------------------------
 
 void DXAudiobookNowPlayingViewController::openToLocation_animated(OBObject* location, bool) {
@@ -766,8 +765,8 @@ void DXAudiobookNowPlayingViewController::mediaPlayer_nowPlayingInfoChanged(VXMe
     if (player == _player.get()) tellDelegate(DXAudiobookNowPlayingInfoUpdatedSelector, info);
 }
 
-void DXAudiobookNowPlayingViewController::playerCurrentItemStopped(VXAVPlayer*) {
-    // The play counts are the listening position's part (not built yet).
+void DXAudiobookNowPlayingViewController::playerCurrentItemStopped(VXAVPlayer* player) {
+    if (player == _player.get()) _updatePlayCount();
 }
 
 // --- Labels ------------------------------------------------------------------------------------------------------
@@ -991,6 +990,15 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("coverTouchEnded:", &C::coverTouchEnded)
         .exposed("onUserDefaultChange:", &C::onUserDefaultChange)
         .exposed("onInterruption:", &C::onInterruption)
+        .exposed("onAppWillEnterForeground:", &C::onAppWillEnterForeground)
+        .exposed("_bookmarkTime", &C::_bookmarkTime)
+        .exposed("_updateBookmarkTo:", &C::_updateBookmarkTo)
+        .exposed("_updateBookmarkToCurrentTime", &C::_updateBookmarkToCurrentTime)
+        .exposed("_updateLastPlayDetails", &C::_updateLastPlayDetails)
+        .exposed("_rollBackIfNeeded", &C::_rollBackIfNeeded)
+        .exposed("_updateMarkerIfNeeded", &C::_updateMarkerIfNeeded)
+        .exposed("_updatePlayCount", &C::_updatePlayCount)
+        .exposed("_hasHelperAssetBeenPausedForLongerThanInterval:", &C::_hasHelperAssetBeenPausedForLongerThanInterval)
         .exposed("onSkipForward:", &C::onSkipForward)
         .exposed("onSkipBackward:", &C::onSkipBackward)
         .exposed("onPlayCommand:", &C::onPlayCommand)

@@ -173,9 +173,26 @@ public:
     int64_t onChangePlaybackRateCommand(OBRemoteCommandEvent* event);
     int64_t onChangePlaybackPositionCommand(OBRemoteCommandEvent* event);
 
-    // --- Listening position (the least form: the media item's bookmark) -------------------------------
+    // --- Listening position: the media item's bookmark, and the last book played and when (user defaults,
+    // shared by every book) for the roll-back after a break.
     double _bookmarkTime() const;
+    // Stores the position (none while the listener touches the cover or scrubs) and the last play details.
+    void _updateBookmarkTo(double seconds);
+    // The book's full length once heard to its end, else the player's time when its item is loaded.
     void _updateBookmarkToCurrentTime();
+    void _updateLastPlayDetails();
+    // Back 5, 8 or 10 s after more than ten minutes, half an hour or an hour away; applied again until the
+    // next play takes it. Never while playing.
+    void _rollBackIfNeeded();
+    // The scrubber's last-stop marker moves to the stored position only after more than an hour paused.
+    void _updateMarkerIfNeeded();
+    void _updatePlayCount();
+    bool _hasHelperAssetBeenPausedForLongerThanInterval(double seconds);
+    void onAppWillEnterForeground(OBNotification* notification);
+    double rollBackTime() const noexcept { return _rollBackTime; }
+    double lastBookmarkTime() const noexcept { return _lastBookmarkTime; }
+    bool suppressUpdatingBookmarkTime() const noexcept { return _suppressUpdatingBookmarkTime; }
+    void setSuppressUpdatingBookmarkTime(bool on) { _suppressUpdatingBookmarkTime = on; }
 
     // --- DXAssetViewController ---------------------------------------------------------------------
     void open(bool animated) override { openToLocation_animated(nullptr, animated); }

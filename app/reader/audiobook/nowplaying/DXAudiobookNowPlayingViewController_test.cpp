@@ -6,6 +6,9 @@
 #include "app/reader/audiobook/DXAudiobookTOCViewController.h"
 #include "app/reader/audiobook/DXAudiobookTesting.h"
 #include "app/reader/bookmodel/FLAudioTrackNumberLocation.h"
+#include "app/reader/registry/engine/DXAssetEngineKeys.h"
+#include "platform/core/OBNotification.h"
+#include "platform/media/OBAudioSession.h"
 
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBRuntime.h"
@@ -97,6 +100,8 @@ struct NowPlayingViewController : DXAudiobookLibraryFixture {
         OBPlaybackEngine::setUsesFakeEngine(false);
         DXAudiobookQueryMediaItem::resetFirstAppearanceForTesting();
         OBUserDefaults::standardUserDefaults()->removeObjectForKey(DXAudiobookPlaybackRateDefaultsKey);
+        OBUserDefaults::standardUserDefaults()->removeObjectForKey("DXAudiobookLastPlaytime");
+        OBUserDefaults::standardUserDefaults()->removeObjectForKey("DXAudiobookLastPlayAssetID");
         DXAudiobookLibraryFixture::TearDown();
     }
     static void describe(const Ref<OBURL>& url, double duration) {
@@ -718,4 +723,162 @@ TEST_F(NowPlayingViewController, TheSleepButtonShowsTheSleepListWhichGoesAtAFixe
     EXPECT_TRUE(screen->sleepTimer());
     window->setRootViewController(nullptr);
     window->setHidden(true);
+}
+
+namespace {
+
+// Leaves the book paused at a book time (stored, with the last play details), closes it, waits, and opens it again.
+struct ListeningPosition : NowPlayingViewController {
+    // Playing, then paused there: the pause stores the position.
+    void stopAt(double t) {
+        screen->play();
+        runFor(0.25);
+        seek(t);
+        screen->pause();
+        OBTestPump::drain();
+        settle();
+    }
+    void closeFor(double seconds, OBDictionary options = {}) {
+        screen->setHelper(nullptr);
+        screen = nullptr;
+        settle();
+        OBClock::shared().advance(seconds);
+        open(options);
+        settle();
+    }
+    double stored() {
+        settle();
+        return screen->mediaItem()->bookmarkTime();
+    }
+};
+
+}  // namespace
+
+TEST_F(ListeningPosition, ComingBackAfterABreakRollsBackAFewSeconds) {
+    ASSERT_TRUE(open());
+    // The amounts at their bounds, from the stored last play of this book.
+    struct Bound {
+        double away, rollBack;
+    } bounds[] = {{600, 0}, {601, 5}, {1800, 5}, {1801, 8}, {3600, 8}, {3601, 10}};
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    for (const Bound& b : bounds) {
+        stopAt(100);
+        defaults->setObject(OBValue(OBClock::shared().date().dateByAddingTimeInterval(-b.away)), "DXAudiobookLastPlaytime");
+        screen->_rollBackIfNeeded();
+        EXPECT_EQ(screen->rollBackTime(), b.rollBack) << b.away;
+        screen->play();  // takes the pending amount
+        runFor(0.25);
+    }
+    // Reopened after a break: back from where it stopped, never below 0.
+    struct Case {
+        const char* what;
+        double stoppedAt, away, rollBack;
+    } cases[] = {
+        {"11 minutes: 5 s", 100, 660, 5}, {"31 minutes: 8 s", 100, 1860, 8}, {"61 minutes: 10 s", 100, 3660, 10},
+        {"at 3 s: to 0, not below", 3, 3660, 10},
+    };
+    for (const Case& c : cases) {
+        stopAt(c.stoppedAt);
+        const double before = stored();
+        closeFor(c.away);
+        ASSERT_TRUE(screen);
+        const double expected = std::max(before - c.rollBack, 0.0);
+        EXPECT_NEAR(bookTime(), expected, 0.01) << c.what;
+        EXPECT_NEAR(stored(), expected, 0.01) << c.what;
+        EXPECT_EQ(defaults->objectForKey("DXAudiobookLastPlayAssetID").stringValue(), helper->assetID());
+    }
+    // The pending amount is taken by the next play; until then a return to the foreground applies it again.
+    stopAt(200);
+    const double before = stored();
+    closeFor(3660);
+    EXPECT_EQ(screen->rollBackTime(), 10);
+    screen->onAppWillEnterForeground(nullptr);
+    EXPECT_NEAR(bookTime(), before - 20, 0.01);
+    screen->play();
+    runFor(0.5);
+    EXPECT_EQ(screen->rollBackTime(), 0);
+    // Never while playing.
+    OBClock::shared().advance(4000);
+    const double playing = bookTime();
+    screen->onAppWillEnterForeground(nullptr);
+    EXPECT_GE(bookTime(), playing);
+}
+
+TEST_F(ListeningPosition, AnotherBookUsesItsLastOpeningAndStoredValuesOfAnotherTypeCountAsMissing) {
+    ASSERT_TRUE(open());
+    stopAt(100);
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    // Another book was played last: this one's last opening (an hour ago) is the reference, else nothing.
+    screen->setHelper(nullptr);
+    screen = nullptr;
+    settle();
+    defaults->setObject(OBValue(std::string("another-book")), "DXAudiobookLastPlayAssetID");
+    open({{std::string(DXHelperDateLastOpenKey), OBValue(OBClock::shared().date().dateByAddingTimeInterval(-1900))}});
+    settle();
+    EXPECT_NEAR(bookTime(), 92, 0.15);
+    stopAt(100);
+    screen->setHelper(nullptr);
+    screen = nullptr;
+    settle();
+    defaults->setObject(OBValue(std::string("another-book")), "DXAudiobookLastPlayAssetID");
+    OBClock::shared().advance(4000);
+    open();
+    settle();
+    EXPECT_NEAR(bookTime(), 100, 0.15);
+    // A stored time that is no date: no roll-back.
+    stopAt(100);
+    screen->setHelper(nullptr);
+    screen = nullptr;
+    settle();
+    defaults->setObject(OBValue(std::string("yesterday")), "DXAudiobookLastPlaytime");
+    OBClock::shared().advance(4000);
+    open();
+    settle();
+    EXPECT_NEAR(bookTime(), 100, 0.15);
+    EXPECT_FALSE(screen->_hasHelperAssetBeenPausedForLongerThanInterval(10));
+}
+
+TEST_F(ListeningPosition, TheMarkerMovesToTheStopOnlyAfterMoreThanAnHourPaused) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(screen->lastBookmarkTime(), 0);
+    screen->play();
+    runFor(0.5);
+    stopAt(250);
+    OBClock::shared().advance(1800);
+    screen->play();
+    runFor(0.5);
+    EXPECT_NEAR(screen->lastBookmarkTime(), 0, 0.6);  // half an hour: the marker stays
+    stopAt(400);
+    OBClock::shared().advance(3601);
+    screen->play();
+    EXPECT_NEAR(screen->lastBookmarkTime(), 400, 0.15);
+    // An interruption that begins counts as a pause; its end does not.
+    runFor(0.5);
+    const double at = bookTime();
+    screen->pause();
+    OBTestPump::drain();
+    OBClock::shared().advance(10);
+    auto interruption = [](int64_t type) {
+        return OBNotification::notificationWithName_object_userInfo(std::string(OBAudioSessionInterruptionNotification), nullptr,
+                                                                    {{std::string(OBAudioSessionInterruptionTypeKey), OBValue(type)}});
+    };
+    screen->onInterruption(interruption(OBAudioSessionInterruptionTypeEnded).get());
+    OBClock::shared().advance(3595);
+    screen->_updateMarkerIfNeeded();
+    EXPECT_NEAR(screen->lastBookmarkTime(), at, 0.01);  // the pause an hour and five seconds ago still counts
+    screen->onInterruption(interruption(OBAudioSessionInterruptionTypeBegan).get());
+    screen->play();
+    EXPECT_NEAR(screen->lastBookmarkTime(), at, 0.01);
+}
+
+TEST_F(ListeningPosition, NothingIsStoredWhileTheListenerScrubsOrFromAnUnloadedPlayer) {
+    ASSERT_TRUE(open());
+    stopAt(120);
+    screen->setSuppressUpdatingBookmarkTime(true);
+    seek(300);
+    screen->_updateBookmarkToCurrentTime();
+    EXPECT_NEAR(stored(), 120, 0.15);
+    screen->setSuppressUpdatingBookmarkTime(false);
+    screen->_updateBookmarkTo(150);
+    EXPECT_NEAR(stored(), 150, 0.01);
 }
