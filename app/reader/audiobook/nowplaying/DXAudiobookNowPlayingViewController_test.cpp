@@ -738,10 +738,12 @@ struct ListeningPosition : NowPlayingViewController {
         OBTestPump::drain();
         settle();
     }
-    void closeFor(double seconds, OBDictionary options = {}) {
+    // A stored value written while the book is closed stands in for another book's play.
+    void closeFor(double seconds, OBDictionary options = {}, std::string_view key = {}, OBValue stored = {}) {
         screen->setHelper(nullptr);
         screen = nullptr;
         settle();
+        if (!key.empty()) OBUserDefaults::standardUserDefaults()->setObject(stored, key);
         OBClock::shared().advance(seconds);
         open(options);
         settle();
@@ -807,33 +809,17 @@ TEST_F(ListeningPosition, ComingBackAfterABreakRollsBackAFewSeconds) {
 TEST_F(ListeningPosition, AnotherBookUsesItsLastOpeningAndStoredValuesOfAnotherTypeCountAsMissing) {
     ASSERT_TRUE(open());
     stopAt(100);
-    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
-    // Another book was played last: this one's last opening (an hour ago) is the reference, else nothing.
-    screen->setHelper(nullptr);
-    screen = nullptr;
-    settle();
-    defaults->setObject(OBValue(std::string("another-book")), "DXAudiobookLastPlayAssetID");
-    open({{std::string(DXHelperDateLastOpenKey), OBValue(OBClock::shared().date().dateByAddingTimeInterval(-1900))}});
-    settle();
+    // Another book was played last: this one's last opening (half an hour ago) is the reference, else nothing.
+    const OBValue another(std::string("another-book"));
+    closeFor(0, {{std::string(DXHelperDateLastOpenKey), OBValue(OBClock::shared().date().dateByAddingTimeInterval(-1900))}},
+             "DXAudiobookLastPlayAssetID", another);
     EXPECT_NEAR(bookTime(), 92, 0.15);
     stopAt(100);
-    screen->setHelper(nullptr);
-    screen = nullptr;
-    settle();
-    defaults->setObject(OBValue(std::string("another-book")), "DXAudiobookLastPlayAssetID");
-    OBClock::shared().advance(4000);
-    open();
-    settle();
+    closeFor(4000, {}, "DXAudiobookLastPlayAssetID", another);
     EXPECT_NEAR(bookTime(), 100, 0.15);
     // A stored time that is no date: no roll-back.
     stopAt(100);
-    screen->setHelper(nullptr);
-    screen = nullptr;
-    settle();
-    defaults->setObject(OBValue(std::string("yesterday")), "DXAudiobookLastPlaytime");
-    OBClock::shared().advance(4000);
-    open();
-    settle();
+    closeFor(4000, {}, "DXAudiobookLastPlaytime", OBValue(std::string("yesterday")));
     EXPECT_NEAR(bookTime(), 100, 0.15);
     EXPECT_FALSE(screen->_hasHelperAssetBeenPausedForLongerThanInterval(10));
 }
