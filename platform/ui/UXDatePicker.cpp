@@ -54,6 +54,13 @@ void UXDatePicker::setMinuteInterval(int64_t minutes) {
     setCountDownDuration(_duration);
 }
 
+Ref<UXColor> UXDatePicker::textColor() const { return _hours ? _hours->textColor() : nullptr; }
+
+void UXDatePicker::setTextColor(Ref<UXColor> color) {
+    for (UXLabel* l : {_hours.get(), _minutes.get()})
+        if (l) l->setTextColor(color);
+}
+
 std::string UXDatePicker::hoursText() const {
     int64_t h = int64_t(_duration) / 3600;
     return std::to_string(h) + (h == 1 ? " hour" : " hours");
@@ -88,6 +95,7 @@ void UXDatePicker::obRegister(OBRegistry& r) {
         .property("datePickerMode", &UXDatePicker::datePickerMode, &UXDatePicker::setDatePickerMode)
         .property("countDownDuration", &UXDatePicker::countDownDuration, &UXDatePicker::setCountDownDuration)
         .property("minuteInterval", &UXDatePicker::minuteInterval, &UXDatePicker::setMinuteInterval)
+        .property("textColor", &UXDatePicker::textColor, &UXDatePicker::setTextColor)
         .dispatched("initWithFrame:", &UXDatePicker::impl_initWithFrame)
         .dispatched("layoutSubviews", &UXDatePicker::impl_layoutSubviews)
         .dispatched("sizeThatFits:", &UXDatePicker::impl_sizeThatFits)

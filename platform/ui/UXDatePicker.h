@@ -33,6 +33,10 @@ public:
     // A divisor of 60 from 1 to 30; others are refused.
     void setMinuteInterval(int64_t minutes);
 
+    // The wheels' text colour (the "textColor" key); none keeps the labels' own.
+    Ref<UXColor> textColor() const;
+    void setTextColor(Ref<UXColor> color);
+
     // The rows the wheels show now, as "H hours" and "M min".
     std::string hoursText() const;
     std::string minutesText() const;

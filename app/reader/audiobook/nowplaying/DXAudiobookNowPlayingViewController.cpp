@@ -16,6 +16,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/media/OBAudioSession.h"
 #include "platform/media/OBPlaybackPositionController.h"
 #include "platform/ui/UXApplication.h"
@@ -86,6 +87,9 @@ void DXAudiobookNowPlayingViewController::observeInterruptions() {
     center->removeObserver_name_object(this, OBAudioSessionInterruptionNotification, OBAudioSession::sharedInstance());
     center->addObserver_selector_name_object(this, obSel("onInterruption:"), OBAudioSessionInterruptionNotification,
                                              OBAudioSession::sharedInstance());
+    center->removeObserver_name_object(this, UXApplicationWillEnterForegroundNotification, nullptr);
+    center->addObserver_selector_name_object(this, obSel("onAppWillEnterForeground:"), UXApplicationWillEnterForegroundNotification,
+                                             nullptr);
 }
 
 DXAudiobookNowPlayingViewController::~DXAudiobookNowPlayingViewController() {
@@ -97,9 +101,10 @@ DXAudiobookNowPlayingViewController::~DXAudiobookNowPlayingViewController() {
 
 void DXAudiobookNowPlayingViewController::setHelper(DXAudiobookHelper* helper) {
     if (helper == _helper.get()) return;
+    // The book let go stores its place under its own identifier; another book makes everything again.
+    if (_player || !helper) teardown();
     _helper = Ref<DXAudiobookHelper>(helper);
-    if (!helper) return teardown();
-    if (_player) teardown();  // another book: everything is made again
+    if (!helper) return;
     _player = VXMediaPlayer::make();
     _player->setMediaDelegate(this);
     _playbackRateController = DXAudiobookPlaybackRateController::makeWithMediaPlayer(_player.get());
@@ -116,13 +121,20 @@ void DXAudiobookNowPlayingViewController::setHelper(DXAudiobookHelper* helper) {
     // A book heard to its end starts again from the beginning.
     if (std::fabs(item->bookmarkTime() - item->duration()) < 0.01) item->setBookmarkTime(0);
     const double bookmark = item->bookmarkTime();
+    // Loading the book is no listening: nothing is stored, so the last play details still say when the
+    // listener last stopped when the roll-back reads them.
+    const bool suppressed = _suppressUpdatingBookmarkTime;
+    _suppressUpdatingBookmarkTime = true;
     setManifest(VXPlayerManifest::manifestWithItems({item}));
+    _suppressUpdatingBookmarkTime = suppressed;
     item->setBookmarkTime(bookmark);
 
     _pausedTime = 0;
     _lastBookmarkTime = _bookmarkTime();
     if (Ref<FLAudioLocation> location = obCast<FLAudioLocation>(helper->options()[DXAudiobookOpenLocationKey].object()))
         goToAudioLocation(location.get());
+    _rollBackIfNeeded();
+    _updateMarkerIfNeeded();
     OBAudioSession::sharedInstance()->setMode_error(OBAudioSessionModeSpokenAudio, nullptr);
     if (!shouldPreventAutoPlay() && optionIsTrue(DXAudiobookOptionsShouldBeginPlaybackInBackground)) play();
 }
@@ -157,8 +169,9 @@ bool DXAudiobookNowPlayingViewController::shouldPreventAutoPlay() const { return
 
 void DXAudiobookNowPlayingViewController::teardown() {
     removeRemoteCommands();
+    // A choice left without its countdown would show a stop that never comes.
+    _clearSleepTimer();
     _sleepOption = 0;
-    _sleepWhenChapterEnds = -1;
     if (_player) {
         _updateBookmarkToCurrentTime();
         // Letting go of the book is no end of it: the player says nothing more to a screen that goes.
@@ -285,6 +298,7 @@ int64_t DXAudiobookNowPlayingViewController::onChangePlaybackPositionCommand(OBR
 void DXAudiobookNowPlayingViewController::play() {
     if (!_player) return;
     if (_skipController) _skipController->reset();
+    _updateMarkerIfNeeded();
     _pausedTime = 0;
     if (!(_rollBackTime > 0)) return _player->play();
     float rate = _playbackRateController ? float(_playbackRateController->currentRate().doubleValue()) : 1;
@@ -298,14 +312,14 @@ void DXAudiobookNowPlayingViewController::pause() {
     if (_skipController) _skipController->reset();
     _isAutoplaying = false;
     if (_player) _player->pause();
-    _pausedTime = OBDate::now().timeIntervalSinceReferenceDate();
+    _pausedTime = OBClock::shared().now();
 }
 
 void DXAudiobookNowPlayingViewController::fadeout() {
     if (_skipController) _skipController->reset();
     _isAutoplaying = false;
     if (_player) _player->fadeOut(1.0);
-    _pausedTime = OBDate::now().timeIntervalSinceReferenceDate();
+    _pausedTime = OBClock::shared().now();
 }
 
 void DXAudiobookNowPlayingViewController::togglePlayPause() {
@@ -441,10 +455,9 @@ void DXAudiobookNowPlayingViewController::updateSkipInterval() {
 void DXAudiobookNowPlayingViewController::onUserDefaultChange(OBNotification*) { updateSkipInterval(); }
 
 void DXAudiobookNowPlayingViewController::onInterruption(OBNotification* notification) {
-    // An interruption that begins pauses the book as a pause does; what follows it is the position's part.
+    // Only the start of an interruption counts as a pause.
     const OBValue type = notification ? notification->userInfo()[OBAudioSessionInterruptionTypeKey] : OBValue();
-    if (type.isNumber() && type.longLongValue() != OBAudioSessionInterruptionTypeEnded)
-        _pausedTime = OBDate::now().timeIntervalSinceReferenceDate();
+    if (type.isNumber() && type.longLongValue() == OBAudioSessionInterruptionTypeBegan) _pausedTime = OBClock::shared().now();
 }
 
 // --- Buttons and cover ---------------------------------------------------------------------------------
@@ -599,19 +612,6 @@ void DXAudiobookNowPlayingViewController::tellDelegate(std::string_view selector
 
 // --- Listening position ------------------------------------------------------------------------------------
 
-double DXAudiobookNowPlayingViewController::_bookmarkTime() const {
-    DXAudiobookQueryMediaItem* item = mediaItem();
-    return item ? item->bookmarkTime() : 0;
-}
-
-void DXAudiobookNowPlayingViewController::_updateBookmarkToCurrentTime() {
-    DXAudiobookQueryMediaItem* item = mediaItem();
-    if (!item || !_player || _suppressUpdatingBookmarkTime) return;
-    // A book heard to its end is kept at its end, so the next opening starts it again.
-    _lastBookmarkTime = _closingBookAfterFinishing ? item->duration() : _player->currentMediaTime();
-    item->setBookmarkTime(_lastBookmarkTime);
-}
-
 // --- DXAssetViewController ----------------------------------------------------------------------------------
 
 void DXAudiobookNowPlayingViewController::openToLocation_animated(OBObject* location, bool) {
@@ -624,8 +624,8 @@ void DXAudiobookNowPlayingViewController::openToLocation_animated(OBObject* loca
 
 void DXAudiobookNowPlayingViewController::close(bool animated) {
     if (shouldPauseOnClose()) {
+        _clearSleepTimer();
         _sleepOption = 0;
-        _sleepWhenChapterEnds = -1;
     }
     if (_skipController) _skipController->endSkip();
     dismissViewControllerAnimated_completion(animated);
@@ -718,7 +718,7 @@ void DXAudiobookNowPlayingViewController::mediaPlayer_chapterStarted(VXMediaPlay
     if (player != _player.get()) return;
     if (_sleepOption == 1 && player->currentChapter() > _sleepWhenChapterEnds) {
         pause();
-        _sleepOption = 0;
+        setSleepOption(0);
     }
     _updateMetadataLabelsWithChapter(chapter);
     auto* segment = dynamic_cast<VXMediaChapter*>(chapter);
@@ -765,8 +765,8 @@ void DXAudiobookNowPlayingViewController::mediaPlayer_nowPlayingInfoChanged(VXMe
     if (player == _player.get()) tellDelegate(DXAudiobookNowPlayingInfoUpdatedSelector, info);
 }
 
-void DXAudiobookNowPlayingViewController::playerCurrentItemStopped(VXAVPlayer*) {
-    // The play counts are the listening position's part (not built yet).
+void DXAudiobookNowPlayingViewController::playerCurrentItemStopped(VXAVPlayer* player) {
+    if (player == _player.get()) _updatePlayCount();
 }
 
 // --- Labels ------------------------------------------------------------------------------------------------------
@@ -791,6 +791,7 @@ void DXAudiobookNowPlayingViewController::_updateLabels() {
     const double remaining = std::max(duration - elapsed, 0.0);
     if (_played) _played->setText(stringWithDuration(elapsed / rate));
     if (_toPlay) _toPlay->setText("-" + stringWithDuration(remaining / rate));
+    updateSleepTimer();
 }
 
 DXAudiobookNowPlayingConfiguration* DXAudiobookNowPlayingViewController::configuration() {
@@ -964,6 +965,19 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("tocViewController:didSelectChapter:", &C::tocViewController_didSelectChapter)
         .exposed("markerImageForTocViewController:", &C::markerImageForTocViewController)
         .exposed("onSleep:", &C::onSleep)
+        .adopts("DXAudiobookSleepViewControllerdDelegate")
+        .exposed("sleepOption", &C::sleepOption)
+        .exposed("setSleepOption:", &C::setSleepOption)
+        .exposed("sleepWhenChapterEnds", &C::sleepWhenChapterEnds)
+        .exposed("sleepDuration", &C::sleepDuration)
+        .exposed("sleepTimer:", &C::sleepTimer_)
+        .exposed("updateSleepTimer", &C::updateSleepTimer)
+        .exposed("_clearSleepTimer", &C::_clearSleepTimer)
+        .exposed("_updateSleepTimerWithTimeInterval:", &C::_updateSleepTimerWithTimeInterval)
+        .exposed("_calculateRemainingSleepDurationForChapterEnd", &C::_calculateRemainingSleepDurationForChapterEnd)
+        .exposed("currentStateForSleepViewController:", &C::currentStateForSleepViewController)
+        .exposed("sleepViewController:didPickState:", &C::sleepViewController_didPickState)
+        .exposed("sleepViewController:updateCustomSleepTime:", &C::sleepViewController_updateCustomSleepTime)
         .exposed("onPlaybackRateChange:", &C::onPlaybackRateChange)
         .exposed("skipBackwardStart:", &C::skipBackwardStart)
         .exposed("skipForwardStart:", &C::skipForwardStart)
@@ -976,6 +990,15 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("coverTouchEnded:", &C::coverTouchEnded)
         .exposed("onUserDefaultChange:", &C::onUserDefaultChange)
         .exposed("onInterruption:", &C::onInterruption)
+        .exposed("onAppWillEnterForeground:", &C::onAppWillEnterForeground)
+        .exposed("_bookmarkTime", &C::_bookmarkTime)
+        .exposed("_updateBookmarkTo:", &C::_updateBookmarkTo)
+        .exposed("_updateBookmarkToCurrentTime", &C::_updateBookmarkToCurrentTime)
+        .exposed("_updateLastPlayDetails", &C::_updateLastPlayDetails)
+        .exposed("_rollBackIfNeeded", &C::_rollBackIfNeeded)
+        .exposed("_updateMarkerIfNeeded", &C::_updateMarkerIfNeeded)
+        .exposed("_updatePlayCount", &C::_updatePlayCount)
+        .exposed("_hasHelperAssetBeenPausedForLongerThanInterval:", &C::_hasHelperAssetBeenPausedForLongerThanInterval)
         .exposed("onSkipForward:", &C::onSkipForward)
         .exposed("onSkipBackward:", &C::onSkipBackward)
         .exposed("onPlayCommand:", &C::onPlayCommand)

@@ -16,9 +16,12 @@
 #include "app/mediacore/media/VXMediaPlayer.h"
 #include "app/mediacore/media/VXPlayerManifest.h"
 #include "platform/media/OBMediaTime.h"
+#include "platform/core/OBDate.h"
+#include "platform/dispatch/OBTimer.h"
 #include "platform/media/OBRemoteCommandCenter.h"
 #include "platform/ui/UXViewController.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,7 +94,29 @@ public:
     Ref<UXImage> currentPlayButtonImage() const { return _currentPlayButtonImage; }
     Ref<UXImage> playImage() const { return _playImage; }
     Ref<UXImage> pauseImage() const { return _pauseImage; }
+    // --- Sleep timer: 0 off, 1 at the end of the chapter playing, 2 to 7 a fixed time (5, 10, 15, 30, 45
+    // and 60 minutes), 8 a custom time given separately. Timed stops count wall-clock seconds on the
+    // dispatch clock from the pick, also while paused.
+    uint64_t sleepOption() const noexcept { return _sleepOption; }
+    void setSleepOption(uint64_t option);
     int64_t sleepWhenChapterEnds() const noexcept { return _sleepWhenChapterEnds; }
+    double sleepDuration() const noexcept { return _sleepDuration; }
+    std::optional<OBDate> sleepStartDate() const noexcept { return _sleepStartDate; }
+    const Ref<OBTimer>& sleepTimer() const noexcept { return _sleepTimer; }
+    static double _timeIntervalForSleepTimer(uint64_t option);
+    void _clearSleepTimer();
+    // A time that is not a finite number above 0 starts no countdown.
+    void _updateSleepTimerWithTimeInterval(double seconds);
+    // Each second: the check, while nothing plays (while playing the labels' update makes it).
+    void sleepTimer_(OBTimer* timer);
+    // Pauses and turns the option off once a timed stop has run out.
+    void updateSleepTimer();
+    // Seconds left until the end-of-chapter stop.
+    double _calculateRemainingSleepDurationForChapterEnd() const;
+    // The sleep screen's delegate.
+    uint64_t currentStateForSleepViewController(OBObject* screen);
+    void sleepViewController_didPickState(OBObject* screen, uint64_t state);
+    void sleepViewController_updateCustomSleepTime(OBObject* screen, double seconds);
 
     // --- Playback and transport ------------------------------------------------------------------
     void play();
@@ -148,9 +173,26 @@ public:
     int64_t onChangePlaybackRateCommand(OBRemoteCommandEvent* event);
     int64_t onChangePlaybackPositionCommand(OBRemoteCommandEvent* event);
 
-    // --- Listening position (the least form: the media item's bookmark) -------------------------------
+    // --- Listening position: the media item's bookmark, and the last book played and when (user defaults,
+    // shared by every book) for the roll-back after a break.
     double _bookmarkTime() const;
+    // Stores the position (none while the listener touches the cover or scrubs) and the last play details.
+    void _updateBookmarkTo(double seconds);
+    // The book's full length once heard to its end, else the player's time when its item is loaded.
     void _updateBookmarkToCurrentTime();
+    void _updateLastPlayDetails();
+    // Back 5, 8 or 10 s after more than ten minutes, half an hour or an hour away; applied again until the
+    // next play takes it. Never while playing.
+    void _rollBackIfNeeded();
+    // The scrubber's last-stop marker moves to the stored position only after more than an hour paused.
+    void _updateMarkerIfNeeded();
+    void _updatePlayCount();
+    bool _hasHelperAssetBeenPausedForLongerThanInterval(double seconds);
+    void onAppWillEnterForeground(OBNotification* notification);
+    double rollBackTime() const noexcept { return _rollBackTime; }
+    double lastBookmarkTime() const noexcept { return _lastBookmarkTime; }
+    bool suppressUpdatingBookmarkTime() const noexcept { return _suppressUpdatingBookmarkTime; }
+    void setSuppressUpdatingBookmarkTime(bool on) { _suppressUpdatingBookmarkTime = on; }
 
     // --- DXAssetViewController ---------------------------------------------------------------------
     void open(bool animated) override { openToLocation_animated(nullptr, animated); }
@@ -264,6 +306,9 @@ private:
     std::string _hudText;
     uint64_t _sleepOption = 0;
     int64_t _sleepWhenChapterEnds = -1;
+    double _sleepDuration = 0;
+    std::optional<OBDate> _sleepStartDate;
+    Ref<OBTimer> _sleepTimer;
     OBMediaTimeRange _currentMediaTimeRange{};
     Ref<OBURL> _previousAssetURL;
     GFSize _viewSizeAtLastUpdateConfiguration{};

@@ -2,9 +2,13 @@
 #include "DXImagePlayControl.h"
 
 #include "app/reader/audiobook/DXAudiobookHelper.h"
+#include "app/reader/audiobook/DXAudiobookSleepViewController.h"
 #include "app/reader/audiobook/DXAudiobookTOCViewController.h"
 #include "app/reader/audiobook/DXAudiobookTesting.h"
 #include "app/reader/bookmodel/FLAudioTrackNumberLocation.h"
+#include "app/reader/registry/engine/DXAssetEngineKeys.h"
+#include "platform/core/OBNotification.h"
+#include "platform/media/OBAudioSession.h"
 
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBRuntime.h"
@@ -96,6 +100,8 @@ struct NowPlayingViewController : DXAudiobookLibraryFixture {
         OBPlaybackEngine::setUsesFakeEngine(false);
         DXAudiobookQueryMediaItem::resetFirstAppearanceForTesting();
         OBUserDefaults::standardUserDefaults()->removeObjectForKey(DXAudiobookPlaybackRateDefaultsKey);
+        OBUserDefaults::standardUserDefaults()->removeObjectForKey("DXAudiobookLastPlaytime");
+        OBUserDefaults::standardUserDefaults()->removeObjectForKey("DXAudiobookLastPlayAssetID");
         DXAudiobookLibraryFixture::TearDown();
     }
     static void describe(const Ref<OBURL>& url, double duration) {
@@ -562,3 +568,303 @@ TEST_F(NowPlayingViewController, HideAndCloseAskTheOwner) {
 }
 
 }  // namespace
+
+TEST_F(NowPlayingViewController, SleepOptionsStartTheirCountdownOnTheDispatchClock) {
+    ASSERT_TRUE(open());
+    struct Case {
+        uint64_t option;
+        double duration;  // 0: no countdown
+    } cases[] = {{0, 0}, {1, 0}, {2, 300}, {3, 600}, {4, 900}, {5, 1800}, {6, 2700}, {7, 3600}, {8, 0}, {9, 0}};
+    for (const Case& c : cases) {
+        screen->setSleepOption(c.option);
+        EXPECT_EQ(screen->sleepOption(), c.option);
+        EXPECT_EQ(screen->sleepDuration(), c.duration) << c.option;
+        EXPECT_EQ(bool(screen->sleepTimer()), c.duration > 0) << c.option;
+        EXPECT_EQ(bool(screen->sleepStartDate()), c.duration > 0) << c.option;
+        if (c.duration > 0) {
+            EXPECT_EQ(screen->sleepStartDate()->timeIntervalSinceReferenceDate(), OBClock::shared().date().timeIntervalSinceReferenceDate());
+        }
+    }
+    // A new pick replaces the countdown; teardown ends it.
+    screen->setSleepOption(2);
+    Ref<OBTimer> first = screen->sleepTimer();
+    screen->setSleepOption(3);
+    EXPECT_FALSE(first->isValid());
+    Ref<OBTimer> second = screen->sleepTimer();
+    screen->teardown();
+    EXPECT_FALSE(second->isValid());
+    EXPECT_FALSE(screen->sleepTimer());
+    EXPECT_EQ(screen->sleepOption(), 0u);
+}
+
+TEST_F(NowPlayingViewController, ATimedStopPausesWhileThePlayerPlaysAndAlsoWhenItRanOutWhilePaused) {
+    ASSERT_TRUE(open());
+    screen->play();
+    runFor(0.5);
+    screen->setSleepOption(2);
+    OBTestPump::runFor(299);
+    EXPECT_TRUE(screen->isPlaying());
+    OBTestPump::runFor(1.5);
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->sleepOption(), 0u);
+    EXPECT_FALSE(screen->sleepTimer());
+
+    // Five minutes picked, six of them paused: the stop is not waited for again, playing goes on after it.
+    screen->setSleepOption(2);
+    OBTestPump::runFor(360);
+    EXPECT_EQ(screen->sleepOption(), 0u);
+    EXPECT_FALSE(screen->sleepTimer());
+    screen->play();
+    runFor(2);
+    EXPECT_TRUE(screen->isPlaying());
+
+    // Run out without the timer's check (as after a stall): the first check on resuming pauses at once.
+    screen->pause();
+    screen->setSleepOption(2);
+    screen->sleepTimer()->invalidate();
+    OBClock::shared().advance(360);
+    screen->play();
+    runFor(0.5);
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->sleepOption(), 0u);
+}
+
+TEST_F(NowPlayingViewController, TheEndOfChapterStopWaitsForTheChapterOfTheFirstPick) {
+    ASSERT_TRUE(open());
+    seek(310);  // chapter 1 of 0…2
+    screen->setSleepOption(1);
+    EXPECT_EQ(screen->sleepWhenChapterEnds(), 1);
+    EXPECT_FALSE(screen->sleepTimer());
+    EXPECT_NEAR(screen->_calculateRemainingSleepDurationForChapterEnd(), 290, 0.01);
+    // Back a chapter: the wait stays on chapter 1, a second pick keeps it, and the time left spans both.
+    screen->play();
+    screen->goToChapter(0);
+    runFor(0.5);
+    EXPECT_TRUE(screen->isPlaying());
+    screen->setSleepOption(1);
+    EXPECT_EQ(screen->sleepWhenChapterEnds(), 1);
+    EXPECT_NEAR(screen->_calculateRemainingSleepDurationForChapterEnd(), 600 - bookTime(), 0.01);
+    // Chapter 1 starting stops nothing; chapter 2 starting pauses and turns the option off.
+    seek(295);
+    runFor(6);
+    EXPECT_EQ(chapter(), 1);
+    EXPECT_TRUE(screen->isPlaying());
+    seek(597);
+    runFor(4);
+    EXPECT_EQ(chapter(), 2);
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->sleepOption(), 0u);
+    EXPECT_EQ(screen->sleepWhenChapterEnds(), -1);
+
+    // Skipping ahead past the chapter stops at the next chapter start.
+    screen->goToChapter(0);
+    runFor(0.5);
+    screen->setSleepOption(1);
+    screen->play();
+    screen->goToChapter(2);
+    runFor(0.5);
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->sleepOption(), 0u);
+}
+
+TEST_F(NowPlayingViewController, TheCustomPickWaitsForItsTimeAndATimeThatIsNoFiniteNumberAboveZeroStartsNothing) {
+    ASSERT_TRUE(open());
+    screen->sleepViewController_didPickState(nullptr, 8);
+    EXPECT_EQ(screen->currentStateForSleepViewController(nullptr), 8u);
+    EXPECT_FALSE(screen->sleepTimer());
+    for (double bad : {0.0, -5.0, double(NAN), double(INFINITY), -double(INFINITY)}) {
+        screen->sleepViewController_updateCustomSleepTime(nullptr, bad);
+        EXPECT_FALSE(screen->sleepTimer()) << bad;
+        EXPECT_EQ(screen->sleepDuration(), 0) << bad;
+    }
+    screen->sleepViewController_updateCustomSleepTime(nullptr, 5400);
+    EXPECT_TRUE(screen->sleepTimer());
+    EXPECT_EQ(screen->sleepDuration(), 5400);
+    // A second time replaces the first countdown.
+    Ref<OBTimer> first = screen->sleepTimer();
+    screen->sleepViewController_updateCustomSleepTime(nullptr, 60);
+    EXPECT_FALSE(first->isValid());
+    EXPECT_EQ(screen->sleepDuration(), 60);
+    OBTestPump::runFor(61);
+    EXPECT_EQ(screen->sleepOption(), 0u);
+    EXPECT_FALSE(screen->sleepTimer());
+}
+
+TEST_F(NowPlayingViewController, TheSleepButtonShowsTheSleepListWhichGoesAtAFixedPickAndStaysForTheCustomTime) {
+    ASSERT_TRUE(open());
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {375, 667}});
+    window->makeKeyAndVisible();
+    window->setRootViewController(screen.get());
+    window->layoutIfNeeded();
+    auto shown = [&]() -> DXAudiobookSleepViewController* {
+        screen->onSleep(nullptr);
+        OBTestPump::runFor(0.5);
+        auto* navigation = dynamic_cast<UXNavigationController*>(screen->presentedViewController());
+        return navigation ? dynamic_cast<DXAudiobookSleepViewController*>(navigation->topViewController()) : nullptr;
+    };
+    DXAudiobookSleepViewController* list = shown();
+    ASSERT_NE(list, nullptr);
+    list->tableView_didSelectRowAtIndexPath(list->tableView(), OBIndexPath::indexPathForRow_inSection(2, 0).get());
+    OBTestPump::runFor(1);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(screen->sleepDuration(), 300);
+
+    ASSERT_EQ(shown(), list);  // made once, shown again
+    list->customTimePicker()->setCountDownDuration(1500);
+    list->tableView_didSelectRowAtIndexPath(list->tableView(), OBIndexPath::indexPathForRow_inSection(8, 0).get());
+    OBTestPump::runFor(1);
+    EXPECT_NE(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(screen->sleepOption(), 8u);
+    EXPECT_FALSE(screen->sleepTimer());
+    // The custom time arrives as the list goes.
+    screen->dismissViewControllerAnimated_completion(false);
+    OBTestPump::runFor(1);
+    EXPECT_EQ(screen->sleepDuration(), 1500);
+    EXPECT_TRUE(screen->sleepTimer());
+    window->setRootViewController(nullptr);
+    window->setHidden(true);
+}
+
+namespace {
+
+// Leaves the book paused at a book time (stored, with the last play details), closes it, waits, and opens it again.
+struct ListeningPosition : NowPlayingViewController {
+    // Playing, then paused there: the pause stores the position.
+    void stopAt(double t) {
+        screen->play();
+        runFor(0.25);
+        seek(t);
+        screen->pause();
+        OBTestPump::drain();
+        settle();
+    }
+    // A stored value written while the book is closed stands in for another book's play.
+    void closeFor(double seconds, OBDictionary options = {}, std::string_view key = {}, OBValue stored = {}) {
+        screen->setHelper(nullptr);
+        screen = nullptr;
+        settle();
+        if (!key.empty()) OBUserDefaults::standardUserDefaults()->setObject(stored, key);
+        OBClock::shared().advance(seconds);
+        open(options);
+        settle();
+    }
+    double stored() {
+        settle();
+        return screen->mediaItem()->bookmarkTime();
+    }
+};
+
+}  // namespace
+
+TEST_F(ListeningPosition, ComingBackAfterABreakRollsBackAFewSeconds) {
+    ASSERT_TRUE(open());
+    // The amounts at their bounds, from the stored last play of this book.
+    struct Bound {
+        double away, rollBack;
+    } bounds[] = {{600, 0}, {601, 5}, {1800, 5}, {1801, 8}, {3600, 8}, {3601, 10}};
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    for (const Bound& b : bounds) {
+        stopAt(100);
+        defaults->setObject(OBValue(OBClock::shared().date().dateByAddingTimeInterval(-b.away)), "DXAudiobookLastPlaytime");
+        screen->_rollBackIfNeeded();
+        EXPECT_EQ(screen->rollBackTime(), b.rollBack) << b.away;
+        screen->play();  // takes the pending amount
+        runFor(0.25);
+    }
+    // Reopened after a break: back from where it stopped, never below 0.
+    struct Case {
+        const char* what;
+        double stoppedAt, away, rollBack;
+    } cases[] = {
+        {"11 minutes: 5 s", 100, 660, 5}, {"31 minutes: 8 s", 100, 1860, 8}, {"61 minutes: 10 s", 100, 3660, 10},
+        {"at 3 s: to 0, not below", 3, 3660, 10},
+    };
+    for (const Case& c : cases) {
+        stopAt(c.stoppedAt);
+        const double before = stored();
+        closeFor(c.away);
+        ASSERT_TRUE(screen);
+        const double expected = std::max(before - c.rollBack, 0.0);
+        EXPECT_NEAR(bookTime(), expected, 0.01) << c.what;
+        EXPECT_NEAR(stored(), expected, 0.01) << c.what;
+        EXPECT_EQ(defaults->objectForKey("DXAudiobookLastPlayAssetID").stringValue(), helper->assetID());
+    }
+    // The pending amount is taken by the next play; until then a return to the foreground applies it again.
+    stopAt(200);
+    const double before = stored();
+    closeFor(3660);
+    EXPECT_EQ(screen->rollBackTime(), 10);
+    screen->onAppWillEnterForeground(nullptr);
+    EXPECT_NEAR(bookTime(), before - 20, 0.01);
+    screen->play();
+    runFor(0.5);
+    EXPECT_EQ(screen->rollBackTime(), 0);
+    // Never while playing.
+    OBClock::shared().advance(4000);
+    const double playing = bookTime();
+    screen->onAppWillEnterForeground(nullptr);
+    EXPECT_GE(bookTime(), playing);
+}
+
+TEST_F(ListeningPosition, AnotherBookUsesItsLastOpeningAndStoredValuesOfAnotherTypeCountAsMissing) {
+    ASSERT_TRUE(open());
+    stopAt(100);
+    // Another book was played last: this one's last opening (half an hour ago) is the reference, else nothing.
+    const OBValue another(std::string("another-book"));
+    closeFor(0, {{std::string(DXHelperDateLastOpenKey), OBValue(OBClock::shared().date().dateByAddingTimeInterval(-1900))}},
+             "DXAudiobookLastPlayAssetID", another);
+    EXPECT_NEAR(bookTime(), 92, 0.15);
+    stopAt(100);
+    closeFor(4000, {}, "DXAudiobookLastPlayAssetID", another);
+    EXPECT_NEAR(bookTime(), 100, 0.15);
+    // A stored time that is no date: no roll-back.
+    stopAt(100);
+    closeFor(4000, {}, "DXAudiobookLastPlaytime", OBValue(std::string("yesterday")));
+    EXPECT_NEAR(bookTime(), 100, 0.15);
+    EXPECT_FALSE(screen->_hasHelperAssetBeenPausedForLongerThanInterval(10));
+}
+
+TEST_F(ListeningPosition, TheMarkerMovesToTheStopOnlyAfterMoreThanAnHourPaused) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(screen->lastBookmarkTime(), 0);
+    screen->play();
+    runFor(0.5);
+    stopAt(250);
+    OBClock::shared().advance(1800);
+    screen->play();
+    runFor(0.5);
+    EXPECT_NEAR(screen->lastBookmarkTime(), 0, 0.6);  // half an hour: the marker stays
+    stopAt(400);
+    OBClock::shared().advance(3601);
+    screen->play();
+    EXPECT_NEAR(screen->lastBookmarkTime(), 400, 0.15);
+    // An interruption that begins counts as a pause; its end does not.
+    runFor(0.5);
+    const double at = bookTime();
+    screen->pause();
+    OBTestPump::drain();
+    OBClock::shared().advance(10);
+    auto interruption = [](int64_t type) {
+        return OBNotification::notificationWithName_object_userInfo(std::string(OBAudioSessionInterruptionNotification), nullptr,
+                                                                    {{std::string(OBAudioSessionInterruptionTypeKey), OBValue(type)}});
+    };
+    screen->onInterruption(interruption(OBAudioSessionInterruptionTypeEnded).get());
+    OBClock::shared().advance(3595);
+    screen->_updateMarkerIfNeeded();
+    EXPECT_NEAR(screen->lastBookmarkTime(), at, 0.01);  // the pause an hour and five seconds ago still counts
+    screen->onInterruption(interruption(OBAudioSessionInterruptionTypeBegan).get());
+    screen->play();
+    EXPECT_NEAR(screen->lastBookmarkTime(), at, 0.01);
+}
+
+TEST_F(ListeningPosition, NothingIsStoredWhileTheListenerScrubsOrFromAnUnloadedPlayer) {
+    ASSERT_TRUE(open());
+    stopAt(120);
+    screen->setSuppressUpdatingBookmarkTime(true);
+    seek(300);
+    screen->_updateBookmarkToCurrentTime();
+    EXPECT_NEAR(stored(), 120, 0.15);
+    screen->setSuppressUpdatingBookmarkTime(false);
+    screen->_updateBookmarkTo(150);
+    EXPECT_NEAR(stored(), 150, 0.01);
+}
