@@ -271,8 +271,28 @@ public:
     Ref<FLContentViewController> contentAfterContent(FLContentViewController* content);
     // A new cover page, not cached.
     Ref<FLContentViewController> coverContentViewController();
-    // Drops the cached controllers but the one shown and its neighbours in reading order.
-    void trimContentCache();
+    // The controllers of the installed page controller, in layout order.
+    std::vector<FLContentViewController*> visibleContentControllers() const;
+    int64_t numberOfVisiblePages() { return flHasSpreadPages() ? 2 : 1; }
+    // Lets a cached controller go, unless its view is in a window.
+    void _clearExistingContent(FLContentViewController* content);
+    void _clearExistingContentForOrdinal(int64_t ordinal);
+    // Loads twice the pages on screen ahead and as many behind (in the scroll layouts the neighbour of
+    // a document read near its start or end), and lets go what lies more than one document beyond.
+    void _preloadContentIfNecessary();
+    // Linear indices: the documents shown (first, last) and the range to keep loaded (start, end).
+    struct IndexRange {
+        int64_t first = NotFound, last = NotFound, start = NotFound, end = NotFound;
+    };
+    IndexRange preloadRange();
+    // Turns waiting for their content: a dictionary of "primary" and "secondary", each of "content" and
+    // "offset".
+    void _addPendingContentLoad(const OBValue& record);
+    void _removePendingContentLoad(const OBValue& record);
+    const std::vector<OBValue>& pendingContentLoads() const noexcept { return _waitingContent; }
+    // The waiting turns whose content has all loaded happen.
+    void runPendingContentLoads(FLContentViewController* ready);
+    void contentViewFailedToLoad_error(FLContentViewController* controller, OBError* error) override;
 
     // --- Whole-book page positions ------------------------------------------------------------------
     // The ordinal of the first linear document, 0 without one.
