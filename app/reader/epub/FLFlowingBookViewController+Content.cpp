@@ -7,6 +7,8 @@
 
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLDocument.h"
+#include "app/reader/bookmodel/FLPageLocation.h"
+#include "platform/core/OBRuntime.h"
 #include "app/reader/pageturning/FLScrollingPageViewController.h"
 
 #include <algorithm>
@@ -153,4 +155,84 @@ void FLFlowingBookViewController::contentViewFailedToLoad_error(FLContentViewCon
     auto found = std::find_if(_waitingContent.begin(), _waitingContent.end(),
                               [&](const OBValue& record) { return recordMentions(record, controller); });
     if (found != _waitingContent.end()) _waitingContent.erase(found);
+}
+
+// --- What is on screen -------------------------------------------------------------------------------
+
+int64_t FLFlowingBookViewController::_pageNumberForContent(FLContentViewController* content) {
+    return content ? pageNumberForOrdinal_pageOffset(content->ordinal(), content->pageOffset()) : NotFound;
+}
+
+Ref<FLLocation> FLFlowingBookViewController::impl_currentLocation() {
+    FLContentViewController* candidate = firstContent() ? firstContent() : lastContent();
+    if (auto* scrolling = dynamic_cast<FLScrollingPageViewController*>(_pageViewController.get()))
+        candidate = dynamic_cast<FLContentViewController*>(scrolling->focusedViewController());
+    const std::vector<FLContentViewController*> shown = visibleContentControllers();
+    // A movie playing in one of several documents holds the place.
+    if (shown.size() > 1)
+        for (FLContentViewController* content : shown)
+            if (!isBlankContent(content) && content->isPlayingMedia()) {
+                candidate = content;
+                break;
+            }
+    return candidate ? candidate->currentLocation() : nullptr;
+}
+
+bool FLFlowingBookViewController::impl_isLocationVisible(FLLocation* location) {
+    if (!location) return false;
+    for (FLContentViewController* content : visibleContentControllers())
+        if (content->isContentLoaded() && content->isLocationVisible(location)) return true;
+    return false;
+}
+
+bool FLFlowingBookViewController::impl_isLocationOnVisiblePages(FLLocation* location) {
+    if (!configuration()->isScroll())
+        return obSendSuper<bool>(this, obClassOf<FLBookViewController>(), OB_SEL("isLocationOnVisiblePages:"), location);
+    for (FLContentViewController* content : visibleContentControllers()) {
+        if (!content->isContentLoaded() || !content->isLocationFromThisDocument(location)) continue;
+        const OBRange pages = content->pageRangeForLocation(location);
+        if (pages.location == OBNotFound) return false;
+        Ref<FLLocation> page = FLPageLocation::makeWithOrdinal_andOffset(content->ordinal(), int64_t(pages.location));
+        return content->isLocationVisible(page.get());
+    }
+    return false;
+}
+
+OBRange FLFlowingBookViewController::impl_currentPages() {
+    const int64_t count = pageCount();
+    const OBRange none = OBMakeRange(OBNotFound, 0);
+    if (count == NotFound) return none;
+    auto range = [](int64_t first, int64_t length) { return OBMakeRange(uint64_t(first), uint64_t(length)); };
+    if (configuration()->isScroll()) {
+        const std::vector<FLContentViewController*> shown = visibleContentControllers();
+        return shown.empty() ? none : range(_pageNumberForContent(shown.front()), 1);
+    }
+    FLContentViewController* first = firstContent();
+    FLContentViewController* last = lastContent();
+    if (!flHasSpreadPages()) return range(_pageNumberForContent(first), 1);
+    int64_t p = _pageNumberForContent(first), q = NotFound;
+    if (last && last != first) {
+        q = _pageNumberForContent(last);
+    } else if (p != NotFound) {
+        // One document shows both pages; right to left its offset is the later, left-hand page.
+        q = p;
+        if (pageProgressionDirection() == 1) p = p - 1;
+        else q = p + 1;
+    }
+    if (p == 1 || q == 1) return range(1, 1);
+    if (p == count || q == count) return count % 2 != 0 ? range(count - 1, 2) : range(count, 1);
+    if (p == NotFound || q == NotFound || count < 1) return none;
+    return range(std::min(p, q), 2);
+}
+
+bool FLFlowingBookViewController::impl_hasTextSelected() {
+    bool any = false;
+    for (FLContentViewController* content : visibleContentControllers()) any = content->hasTextSelected() || any;
+    return any;
+}
+
+bool FLFlowingBookViewController::impl_hasHighlightedText() {
+    bool any = false;
+    for (FLContentViewController* content : visibleContentControllers()) any = content->hasHighlightedText() || any;
+    return any;
 }

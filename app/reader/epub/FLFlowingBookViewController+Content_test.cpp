@@ -5,12 +5,21 @@
 #include "FLEPubContentViewController.h"
 
 #include "app/reader/bookmodel/FLDocument.h"
+#include "app/reader/bookmodel/FLPageLocation.h"
 #include "platform/core/OBError.h"
 
 namespace {
 
 class ContentLoadingTest : public epubreadertest::ReaderFixture {
 protected:
+    void TearDown() override {
+        FLBookViewController::setPaginationControllerFactory(&FLFlowingBookViewController::newPaginationControllerByName);
+        epubreadertest::ReaderFixture::TearDown();
+    }
+    std::pair<uint64_t, uint64_t> pages() {
+        const OBRange range = reader->currentPages();
+        return {range.location, range.length};
+    }
     int64_t ordinalAt(size_t index) { return reader->book()->linearDocuments()[index]->documentOrdinal(); }
     bool cached(size_t index) { return reader->_existingContentForOrdinal(ordinalAt(index)) != nullptr; }
     bool loaded(size_t index) {
@@ -141,6 +150,58 @@ TEST_F(ContentLoadingTest, PositionsMoveAcrossDocumentsDroppingOvershoot) {
     } else {
         ADD_FAILURE() << "a sample wants its end page";
     }
+}
+
+TEST_F(ContentLoadingTest, SpreadsNumberTheirPagesWithTheFirstAndAnEvenLastAlone) {
+    Ref<epubreadertest::TPairedPagination> pagination = epubreadertest::TPairedPagination::make();
+    FLFlowingBookViewController::initialize();
+    FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
+    onTabletInLandscape();
+    constexpr uint64_t none = OBNotFound;
+    for (const std::string direction : {"", "rtl"}) {
+        SCOPED_TRACE(direction);
+        pagination->counts.clear();
+        show(writeBook("visible-pages" + direction, direction).get(), {1024, 768});
+        const int64_t n0 = content()->totalPages();
+        ASSERT_GT(n0, 3);
+        pagination->counts = {n0, 1, 1};
+        reader->setPageCount(FLFlowingBookViewController::NotFound);
+        EXPECT_EQ(pages(), std::pair(none, uint64_t(0))) << "while pagination runs";
+        reader->setPageCount(n0 + 2);
+        EXPECT_EQ(pages(), std::pair(uint64_t(1), uint64_t(1)));
+        ASSERT_TRUE(reader->turnPages_animated(1, false));
+        EXPECT_EQ(pages(), std::pair(uint64_t(2), uint64_t(2))) << "one chapter shows both pages";
+        // The last spread: with nine pages the eighth and ninth, with ten the tenth alone.
+        for (int64_t first : {int64_t(7), int64_t(8)}) {
+            pagination->counts = {first, 1, 1};
+            reader->setPageCount(first + 2);
+            reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(2, 0).get(), false);
+            ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->lastContent() && reader->lastContent()->isContentLoaded(); }));
+            EXPECT_EQ(pages(), first == 7 ? std::pair(uint64_t(8), uint64_t(2)) : std::pair(uint64_t(10), uint64_t(1)));
+        }
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(ContentLoadingTest, TheContentShownAnswersForTheLocationAndItsVisibility) {
+    Ref<DXBookInfo> book = writeBook("visible-places", "");
+    ASSERT_TRUE(book);
+    show(book.get(), {320, 480});
+    EXPECT_EQ(pages(), std::pair(uint64_t(OBNotFound), uint64_t(0))) << "no page count yet";
+    Ref<FLLocation> here = reader->currentLocation();
+    ASSERT_TRUE(here);
+    EXPECT_EQ(here->ordinal(), ordinalAt(0));
+    EXPECT_TRUE(reader->isLocationVisible(here.get()));
+    EXPECT_TRUE(reader->isLocationVisible(FLPageLocation::makeWithOrdinal_andOffset(ordinalAt(0), 0).get()));
+    EXPECT_FALSE(reader->isLocationVisible(FLPageLocation::makeWithOrdinal_andOffset(ordinalAt(0), 3).get()))
+        << "a later page of the chapter shown is not on screen";
+    EXPECT_FALSE(reader->isLocationVisible(FLLocation::makeWithOrdinal(ordinalAt(1)).get()));
+    EXPECT_FALSE(reader->isLocationVisible(nullptr));
+    reader->nextPageKeyCommand(nullptr);
+    ASSERT_EQ(content()->pageOffset(), 1);
+    EXPECT_FALSE(reader->isLocationVisible(here.get())) << "the first page's text is behind";
+    EXPECT_FALSE(reader->currentLocation()->isEqual(here.get()));
+    EXPECT_FALSE(obSend<bool>(reader.get(), OB_SEL("hasTextSelected")));
 }
 
 }  // namespace

@@ -399,19 +399,6 @@ void FLFlowingBookViewController::impl_jumpToLocation_animated(FLLocation* locat
     showContentController(content.get());
 }
 
-Ref<FLLocation> FLFlowingBookViewController::impl_currentLocation() {
-    FLContentViewController* first = firstContent();
-    if (!first) return {};
-    return FLPageLocation::makeWithOrdinal_andOffset(first->ordinal(), first->pageOffset());
-}
-
-bool FLFlowingBookViewController::impl_isLocationVisible(FLLocation* location) {
-    if (!location) return false;
-    for (FLContentViewController* shown : {_primaryContentController.get(), _secondaryContentController.get()})
-        if (shown && location->ordinal() == shown->ordinal()) return true;
-    return false;
-}
-
 // --- Views -----------------------------------------------------------------------------------------
 
 void FLFlowingBookViewController::impl_loadView() {
@@ -1638,6 +1625,11 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("jumpToLocation:animated:", &C::impl_jumpToLocation_animated)
         .dispatched("currentLocation", &C::impl_currentLocation)
         .dispatched("isLocationVisible:", &C::impl_isLocationVisible)
+        .dispatched("isLocationOnVisiblePages:", &C::impl_isLocationOnVisiblePages)
+        .dispatched("currentPages", &C::impl_currentPages)
+        .dispatched("hasTextSelected", &C::impl_hasTextSelected)
+        .dispatched("hasHighlightedText", &C::impl_hasHighlightedText)
+        .exposed("_pageNumberForContent:", &C::_pageNumberForContent)
         .classMethod("themeMap", &C::themeMap)
         .property("layout", &C::layout, &C::setLayout)
         .property("pendingAppearanceStyle", &C::pendingAppearanceStyle, &C::setPendingAppearanceStyle)

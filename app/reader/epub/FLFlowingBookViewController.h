@@ -287,6 +287,8 @@ public:
     IndexRange preloadRange();
     // Turns waiting for their content: a dictionary of "primary" and "secondary", each of "content" and
     // "offset".
+    // Its whole-book page number at its offset, NotFound for none.
+    int64_t _pageNumberForContent(FLContentViewController* content);
     void _addPendingContentLoad(const OBValue& record);
     void _removePendingContentLoad(const OBValue& record);
     const std::vector<OBValue>& pendingContentLoads() const noexcept { return _waitingContent; }
@@ -546,8 +548,14 @@ private:
     std::vector<Ref<UXKeyCommand>> impl_keyCommands();
     bool impl_hasSpreadPages() { return flHasSpreadPages(); }
     void impl_jumpToLocation_animated(FLLocation* location, bool animated);
+    // The first content's place (a playing movie's, or the scrolled-to document's, first).
     Ref<FLLocation> impl_currentLocation();
     bool impl_isLocationVisible(FLLocation* location);
+    bool impl_isLocationOnVisiblePages(FLLocation* location);
+    // (first page number, count) shown: a spread's first page and an even count's last stand alone.
+    OBRange impl_currentPages();
+    bool impl_hasTextSelected();
+    bool impl_hasHighlightedText();
 
     // Puts the content controller on screen at its own page offset (none changes nothing).
     void showContentController(FLContentViewController* controller) {
