@@ -391,6 +391,16 @@ OBRange FLEPubContentViewController::pageRangeForLocation(FLLocation* location) 
     return kNoPages;
 }
 
+bool FLEPubContentViewController::impl_isLocationVisible(FLLocation* location) {
+    if (!location || !isContentLoaded() || !isLocationFromThisDocument(location)) return false;
+    if (location->isOrdinalOnlyLocation()) return true;
+    const OBRange pages = pageRangeForLocation(location);
+    if (pages.location == OBNotFound) return false;
+    const int64_t first = effectivePageOffset(), shown = std::max<int64_t>(1, visiblePageCount());
+    const int64_t start = int64_t(pages.location), end = start + std::max<int64_t>(1, int64_t(pages.length));
+    return start < first + shown && end > first;
+}
+
 GFRect FLEPubContentViewController::contentRectForLocation(FLLocation* location) {
     // The highlight layer answers it where it is there; until then the rects come from the DOM here.
     static const OBSel sel = obSel("contentRectForLocation:");
@@ -730,6 +740,7 @@ void FLEPubContentViewController::obRegister(OBRegistry& r) {
         .exposed("setPageOffset:", &C::setPageOffset)
         .exposed("setPageOffset:shouldScroll:refreshHighlights:", &C::setPageOffset_shouldScroll_refreshHighlights)
         .dispatched("pageRangeForLocation:", &C::impl_pageRangeForLocation)
+        .dispatched("isLocationVisible:", &C::impl_isLocationVisible)
         .exposed("scrollToPage:", &C::scrollToPage)
         .exposed("scrollToEnd", &C::scrollToEnd)
         .exposed("scrollingPageWidth", &C::scrollingPageWidth)

@@ -137,6 +137,8 @@ private:
         ensureLocationVisible_adjustForScrollMode(location, adjust);
     }
     OBRange impl_pageRangeForLocation(FLLocation* location) { return pageRangeForLocation(location); }
+    // A location of this document on a page shown; one naming only the document is shown with it.
+    bool impl_isLocationVisible(FLLocation* location);
     OBArray impl_pageTitlesForPageOffset(int64_t offset) { return pageTitlesForPageOffset(offset); }
     GFRect impl_rectForLocation(FLLocation* location) { return rectForLocation(location); }
     bool impl_isPlayingMedia();

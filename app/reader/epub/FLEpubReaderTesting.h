@@ -6,6 +6,7 @@
 
 #include "app/reader/bookmodel/FLBookDatabaseTesting.h"
 
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXScreen.h"
@@ -19,6 +20,33 @@
 #include <vector>
 
 namespace epubreadertest {
+
+// Numbers the pages of documents of the given counts one after another.
+class TPairedPagination : public OBObject {
+public:
+    std::vector<int64_t> counts;
+    int64_t pageNumberForDocumentOrdinal(int64_t ordinal) {
+        if (ordinal < 0 || ordinal >= int64_t(counts.size())) return FLBookViewController::NotFound;
+        int64_t start = 1;
+        for (int64_t i = 0; i < ordinal; ++i) start += counts[size_t(i)];
+        return start;
+    }
+    int64_t pagesInDocumentOrdinal(int64_t ordinal) {
+        return ordinal >= 0 && ordinal < int64_t(counts.size()) ? counts[size_t(ordinal)] : -1;
+    }
+    static Ref<TPairedPagination> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TPairedPagination, OBObject>("TPairedPagination")
+                .exposed("pageNumberForDocumentOrdinal:", &TPairedPagination::pageNumberForDocumentOrdinal)
+                .exposed("pagesInDocumentOrdinal:", &TPairedPagination::pagesInDocumentOrdinal);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TPairedPagination());
+    }
+};
+
 
 // One chapter of the given number of paragraphs; `ids` gives paragraph i the id "p<i>".
 inline std::string chapter(int paragraphs, bool ids = false) {

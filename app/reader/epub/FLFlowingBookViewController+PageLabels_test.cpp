@@ -46,6 +46,27 @@ protected:
     }
 };
 
+TEST_F(PageLabelsReaderTest, PrintedPageNamesAreShownAsWrittenNeverAsFormats) {
+    epubreadertest::BookShape shape;
+    // Two names starting on one page give the range of both.
+    shape.pageList = "<li><a href=\"ch1.xhtml#p0\">%@%n</a></li><li><a href=\"ch1.xhtml#p40\">%@</a></li>"
+                     "<li><a href=\"ch1.xhtml#p41\">%s%@</a></li>";
+    show(writeBook("labels-formats", shape).get());
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content());
+    ASSERT_NE(chapter, nullptr);
+    defaults->setBool(true, FLPageBookViewControllerShowPhysicalPagesKey);
+    reader->updatePageNumber();
+    EXPECT_EQ(reader->pageCountLabel()->text(), "%@%n");
+    for (int64_t page = 1; page < chapter->totalPages(); ++page) {
+        if (chapter->pageTitlesForPageOffset(page).size() < 2) continue;
+        chapter->setPageOffset(page);
+        reader->updatePageNumber();
+        EXPECT_EQ(reader->pageCountLabel()->text(), "%@%n-%s%@") << page;
+        return;
+    }
+    ADD_FAILURE() << "no page with two printed names";
+}
+
 TEST_F(PageLabelsReaderTest, InPagesEachPrintedPageIsNamedInTheMarginOfThePageWhereItStarts) {
     epubreadertest::BookShape shape;
     // The third entry starts where the second does: the map is not placed past it.

@@ -100,7 +100,7 @@ void FLFlowingBookViewController::setContent(FLContentViewController* primary, F
     }
     for (FLContentViewController* shown : {primary, secondary})
         if (shown) preloadContentController_highPriority(shown, true);
-    trimContentCache();
+    _preloadContentIfNecessary();
     updatePageNumber();
 }
 
@@ -385,7 +385,7 @@ void FLFlowingBookViewController::pageViewController_didFinishAnimating_previous
             _primaryContentController = Ref(shown);
             _secondaryContentController = nullptr;
             shown->setDelegate(this);
-            trimContentCache();
+            _preloadContentIfNecessary();
         }
     }
     updatePageNumber();

@@ -11,6 +11,7 @@
 #include "app/mediacore/views/UXView+FLDebug_Identifier.h"
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
+#include "platform/core/OBError.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLEpubLocation.h"
 #include "app/reader/bookmodel/FLNavigationInfo.h"
@@ -378,20 +379,6 @@ Ref<FLContentViewController> FLFlowingBookViewController::coverContentViewContro
     return cover;
 }
 
-void FLFlowingBookViewController::trimContentCache() {
-    FLContentViewController* first = firstContent();
-    if (!first || !book()) return;
-    // The neighbours stay, so turning back and forth does not load a chapter again.
-    const int64_t shown = book()->linearIndexForOrdinal(first->ordinal());
-    for (auto& [key, content] : ContentMap(contentViewControllers())) {
-        if (content == _primaryContentController || content == _secondaryContentController) continue;
-        const int64_t index = book()->linearIndexForOrdinal(content->ordinal());
-        if (shown != NotFound && index != NotFound && std::abs(index - shown) <= 1) continue;
-        content->setDelegate(nullptr);
-        contentViewControllers().erase(key);
-    }
-}
-
 void FLFlowingBookViewController::impl_jumpToLocation_animated(FLLocation* location, bool) {
     if (!location || !book()) return;
     Ref<FLContentViewController> content = contentViewControllerForLocation_isPreview(location, false);
@@ -410,19 +397,6 @@ void FLFlowingBookViewController::impl_jumpToLocation_animated(FLLocation* locat
         content->ensureLocationVisible_adjustForScrollMode(location, false);
     }
     showContentController(content.get());
-}
-
-Ref<FLLocation> FLFlowingBookViewController::impl_currentLocation() {
-    FLContentViewController* first = firstContent();
-    if (!first) return {};
-    return FLPageLocation::makeWithOrdinal_andOffset(first->ordinal(), first->pageOffset());
-}
-
-bool FLFlowingBookViewController::impl_isLocationVisible(FLLocation* location) {
-    if (!location) return false;
-    for (FLContentViewController* shown : {_primaryContentController.get(), _secondaryContentController.get()})
-        if (shown && location->ordinal() == shown->ordinal()) return true;
-    return false;
 }
 
 // --- Views -----------------------------------------------------------------------------------------
@@ -813,6 +787,11 @@ void FLFlowingBookViewController::impl_paginationUpdateRequired() {
 
 void FLFlowingBookViewController::contentViewReady(FLContentViewController* controller) {
     FLBookViewController::contentViewReady(controller);
+    const bool shown = controller && (controller == _primaryContentController.get() || controller == _secondaryContentController.get());
+    if (shown) updatePageNumber();
+    runPendingContentLoads(controller);
+    // Its pages are counted now, so the reach ahead of a page shown is known.
+    if (shown) _preloadContentIfNecessary();
     // Laid out, a chapter alone may turn out to end its document or to start on the wrong side: the
     // facing page is chosen again.
     if (controller && flHasSpreadPages() && controller == _primaryContentController.get() && !_secondaryContentController) {
@@ -821,7 +800,6 @@ void FLFlowingBookViewController::contentViewReady(FLContentViewController* cont
         if (offset == controller->totalPages() - 1 || (offset == 0 && (start == NotFound || start % 2 != 0)))
             turnToContent_pageOffset_animated(controller, offset, false);
     }
-    if (controller == _primaryContentController.get() || controller == _secondaryContentController.get()) updatePageNumber();
 }
 
 void FLFlowingBookViewController::contentViewControllerDidFinishLayout(FLContentViewController* controller) {
@@ -1631,6 +1609,11 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("paginationDataLoaded:", &C::paginationDataLoaded)
         .exposed("_updatePageNumber", &C::updatePageNumber)
         .exposed("contentViewReady:", &C::contentViewReady)
+        .exposed("contentViewFailedToLoad:error:", &C::contentViewFailedToLoad_error)
+        .exposed("_preloadContentIfNecessary", &C::_preloadContentIfNecessary)
+        .exposed("_clearExistingContent:", &C::_clearExistingContent)
+        .exposed("_clearExistingContentForOrdinal:", &C::_clearExistingContentForOrdinal)
+        .exposed("numberOfVisiblePages", &C::numberOfVisiblePages)
         .exposed("contentViewControllerDidFinishLayout:", &C::contentViewControllerDidFinishLayout)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
         .dispatched("viewDidDisappear:", &C::impl_viewDidDisappear)
@@ -1642,6 +1625,11 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("jumpToLocation:animated:", &C::impl_jumpToLocation_animated)
         .dispatched("currentLocation", &C::impl_currentLocation)
         .dispatched("isLocationVisible:", &C::impl_isLocationVisible)
+        .dispatched("isLocationOnVisiblePages:", &C::impl_isLocationOnVisiblePages)
+        .dispatched("currentPages", &C::impl_currentPages)
+        .dispatched("hasTextSelected", &C::impl_hasTextSelected)
+        .dispatched("hasHighlightedText", &C::impl_hasHighlightedText)
+        .exposed("_pageNumberForContent:", &C::_pageNumberForContent)
         .classMethod("themeMap", &C::themeMap)
         .property("layout", &C::layout, &C::setLayout)
         .property("pendingAppearanceStyle", &C::pendingAppearanceStyle, &C::setPendingAppearanceStyle)

@@ -271,8 +271,30 @@ public:
     Ref<FLContentViewController> contentAfterContent(FLContentViewController* content);
     // A new cover page, not cached.
     Ref<FLContentViewController> coverContentViewController();
-    // Drops the cached controllers but the one shown and its neighbours in reading order.
-    void trimContentCache();
+    // The controllers of the installed page controller, in layout order.
+    std::vector<FLContentViewController*> visibleContentControllers() const;
+    int64_t numberOfVisiblePages() { return flHasSpreadPages() ? 2 : 1; }
+    // Lets a cached controller go, unless its view is in a window.
+    void _clearExistingContent(FLContentViewController* content);
+    void _clearExistingContentForOrdinal(int64_t ordinal);
+    // Loads twice the pages on screen ahead and as many behind (in the scroll layouts the neighbour of
+    // a document read near its start or end), and lets go what lies more than one document beyond.
+    void _preloadContentIfNecessary();
+    // Linear indices: the documents shown (first, last) and the range to keep loaded (start, end).
+    struct IndexRange {
+        int64_t first = NotFound, last = NotFound, start = NotFound, end = NotFound;
+    };
+    IndexRange preloadRange();
+    // Turns waiting for their content: a dictionary of "primary" and "secondary", each of "content" and
+    // "offset".
+    // Its whole-book page number at its offset, NotFound for none.
+    int64_t _pageNumberForContent(FLContentViewController* content);
+    void _addPendingContentLoad(const OBValue& record);
+    void _removePendingContentLoad(const OBValue& record);
+    const std::vector<OBValue>& pendingContentLoads() const noexcept { return _waitingContent; }
+    // The waiting turns whose content has all loaded happen.
+    void runPendingContentLoads(FLContentViewController* ready);
+    void contentViewFailedToLoad_error(FLContentViewController* controller, OBError* error) override;
 
     // --- Whole-book page positions ------------------------------------------------------------------
     // The ordinal of the first linear document, 0 without one.
@@ -526,8 +548,14 @@ private:
     std::vector<Ref<UXKeyCommand>> impl_keyCommands();
     bool impl_hasSpreadPages() { return flHasSpreadPages(); }
     void impl_jumpToLocation_animated(FLLocation* location, bool animated);
+    // The first content's place (a playing movie's, or the scrolled-to document's, first).
     Ref<FLLocation> impl_currentLocation();
     bool impl_isLocationVisible(FLLocation* location);
+    bool impl_isLocationOnVisiblePages(FLLocation* location);
+    // (first page number, count) shown: a spread's first page and an even count's last stand alone.
+    OBRange impl_currentPages();
+    bool impl_hasTextSelected();
+    bool impl_hasHighlightedText();
 
     // Puts the content controller on screen at its own page offset (none changes nothing).
     void showContentController(FLContentViewController* controller) {
