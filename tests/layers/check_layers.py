@@ -378,6 +378,8 @@ def main(root, graph_path):
     for user, used in sorted(allowed_includes - used_includes):
         problems.append(f"tests/layers/README.md allows {user} -> {used}, which nothing includes any more")
     for user, used in sorted(allowed_links - used_links):
+        if user not in targets:
+            continue  # a target this build does not make (benchmarks turned off): nothing to check it against
         problems.append(f"tests/layers/README.md allows the link {user} -> {used}, which its sources include "
                         "or it no longer makes")
 

@@ -206,6 +206,10 @@ int listen(const ListenOptions& o) {
     screen->saveState();
     obDispatchSync(DXAudiobookQueryMediaItem::bookmarkQueue(), [] {});
     const double position = screen->mediaItem() ? screen->mediaItem()->bookmarkTime() : 0;
+    // Closed as the app closes a book: playback stops and lets its pipeline go before the program ends (the
+    // owner no longer listening: the stop's return to the start is not a chapter heard).
+    screen->setDelegate(nullptr);
+    screen->assetViewControllerPrepareForClose();
     screen->setHelper(nullptr);
     return foliansBookPrintJSON(OBValue::dictionary({{"position", position}}));
 }

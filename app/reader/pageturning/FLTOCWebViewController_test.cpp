@@ -155,7 +155,8 @@ TEST_F(TOCWebViewControllerTest, TheDividerIsOneDevicePixelOfTheSeparatorColour)
     EXPECT_EQ(FLTOCWebViewController::hairlineImageURIWithColor_horizontal(nullptr, false), "") << "no colour, no rule";
     // The page draws its entries' rules with it.
     showLoaded({600, 800});
-    const OBValue& divider = list->tocData()["dividerImageURI"];
+    // A copy: making the markup again makes the page's data again.
+    const OBValue divider = list->tocData()["dividerImageURI"];
     ASSERT_TRUE(divider.isString());
     EXPECT_EQ(divider.string(), FLTOCWebViewController::hairlineImageURIWithColor_horizontal(list->dividerColor().get(), false));
     EXPECT_NE(list->htmlMarkup().find(divider.string()), std::string::npos);
