@@ -34,6 +34,8 @@
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/draw/GFImage.h"
 #include "platform/media/OBMediaControlServer.h"
+#include "platform/media/OBPlayer.h"
+#include "platform/media/OBPlayerItem.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXScreen.h"
@@ -210,6 +212,8 @@ int listen(const ListenOptions& o) {
     // owner no longer listening: the stop's return to the start is not a chapter heard).
     screen->setDelegate(nullptr);
     screen->assetViewControllerPrepareForClose();
+    if (OBPlayer* platform = screen->player() ? screen->player()->platformPlayer() : nullptr)
+        platform->replaceCurrentItemWithPlayerItem(nullptr);
     screen->setHelper(nullptr);
     return foliansBookPrintJSON(OBValue::dictionary({{"position", position}}));
 }
