@@ -36,10 +36,12 @@ OBTestProcess::Result listen(const std::string& words) {
     return OBTestProcess::run({"/bin/sh", "-c", std::string(FOLIANS_BOOK_TOOL) + " listen " + words + " 2>&1"});
 }
 
+// The tool's JSON lines (what else the run writes, such as a sanitizer's summary at exit, is not one).
 std::vector<OBValue> lines(const std::string& output) {
     std::vector<OBValue> found;
     size_t start = 0;
-    for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) found.push_back(json(output.substr(start, end - start)));
+    for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
+        if (output.compare(start, 1, "{") == 0) found.push_back(json(output.substr(start, end - start)));
     return found;
 }
 
