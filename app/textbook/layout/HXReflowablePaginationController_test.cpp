@@ -200,6 +200,9 @@ TEST(HXReflowablePaginationController, ATypeChangeKeepsOldResultsAndFindsThemOnR
     Ref<HXReflowablePaginationController> c = book.controller();
     c->paginate();
     ASSERT_TRUE(OBTestPump::runUntil([&] { return book.observer->completions == 1; }));
+    // The last operation may still be leaving its queue when the book is complete.
+    c->paginationQueue()->waitUntilAllOperationsAreFinished();
+    c->loadQueue()->waitUntilAllOperationsAreFinished();
     Ref<HXModelContentNodeReflowablePaginationResults> before = book.results(*c, 1);
     ASSERT_TRUE(before);
 
