@@ -70,6 +70,12 @@ double differingShare(const Ref<GFImage>& a, const Ref<GFImage>& b) {
 
 Ref<GFImage> png(const std::string& path) { return GFImage::makeWithContentsOfFile(path); }
 
+// What a run wrote, shown when it ended badly (a crash prints its stack there).
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class FoliansTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -196,7 +202,7 @@ TEST_F(FoliansTest, InAWindowTheFrameIsTheHeadlessOneAClickOpensTheBookAndClosin
     EXPECT_GT(differingShare(book, expected), 0.5) << "the click opened no book";
 
     ASSERT_TRUE(x.close(window));
-    EXPECT_EQ(app.wait(), 0);
+    EXPECT_EQ(app.wait(), 0) << readAll(file("app.log"));
 }
 
 TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
@@ -215,11 +221,11 @@ TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
     auto answered = OBTestProcess::run({"/usr/bin/timeout", "60", bin("vendorctl"), "send", "134"});
     EXPECT_EQ(answered.status, 0) << answered.output;
     ASSERT_TRUE(x.close(window));
-    EXPECT_EQ(run.wait(), 0);
+    const int status = run.wait();
     unsetenv("VYN_RUN_PREBUILT");
+    const std::string said = readAll(file("run.log"));
+    EXPECT_EQ(status, 0) << said;
     // The launcher the script started ends with the app.
-    std::ifstream log(file("run.log"));
-    const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     const size_t at = said.find("vyn-launcher is process ");
     ASSERT_NE(at, std::string::npos) << said;
     const pid_t launcher = pid_t(std::stol(said.substr(at + 24)));

@@ -35,8 +35,11 @@
 #include "platform/ui/UXWindow.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <execinfo.h>
+#include <unistd.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -224,9 +227,35 @@ private:
     int _quietPolls = 0;
 };
 
+// A crash says where it happened on stderr before the signal ends the process: a crash seen once
+// on a loaded machine is otherwise only an exit status. The sanitizers report crashes themselves.
+#if !defined(__SANITIZE_ADDRESS__)
+void reportCrash(int signal) {
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    const char said[] = "folians: crashed; the stack:\n";
+    if (write(STDERR_FILENO, said, sizeof said - 1) < 0) {}
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void reportCrashes() {
+    void* warm[1];
+    backtrace(warm, 1);  // loads the unwinder now, outside any handler
+    struct sigaction action {};
+    action.sa_handler = reportCrash;
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(signal, &action, nullptr);
+}
+#else
+void reportCrashes() {}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    reportCrashes();
     std::vector<std::string> args(argv, argv + argc);
     Options options = parse(args);
     if (!options.root.empty()) {
