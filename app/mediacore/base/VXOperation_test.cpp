@@ -147,18 +147,19 @@ TEST_F(VXOperationTest, DelegateIsAskedOnceWhenSetAndOnlyAnsweredMessagesAreSent
     op->sendHasProgressMessage();
     EXPECT_EQ(partial->messages(), Strings{"finished"});
 
-    // The class learns a message later: a delegate set again keeps the flags it was given.
-    auto learner = make<TLearner>();
-    auto keeps = TWorkingOperation::make();
-    keeps->setDelegate(learner.get());
-    static bool taught = [] {
+    // The class learns a message later: a delegate set again keeps the flags it was given. A class
+    // learns once a process, so a repeated run sees only what follows.
+    static bool taught = false;
+    if (!taught) {
+        auto learner = make<TLearner>();
+        auto keeps = TWorkingOperation::make();
+        keeps->setDelegate(learner.get());
         OBRegistry::shared().extend<TLearner>().exposed("operationStarted:", &TLearner::operationStarted);
-        return true;
-    }();
-    (void)taught;
-    keeps->setDelegate(learner.get());
-    keeps->main();
-    EXPECT_EQ(learner->messages(), Strings{"finished"});
+        taught = true;
+        keeps->setDelegate(learner.get());
+        keeps->main();
+        EXPECT_EQ(learner->messages(), Strings{"finished"});
+    }
     auto fresh = TWorkingOperation::make();
     auto other = make<TLearner>();
     fresh->setDelegate(other.get());

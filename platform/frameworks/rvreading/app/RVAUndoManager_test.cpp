@@ -32,7 +32,8 @@ TEST(RVAUndoManager, AnswersTheRowsAndWrapsUndoForItsAdditions) {
     (void)once;
 
     // An addition replaces this class's undo, and the base's still runs beneath it.
-    static int wrapped = 0;
+    static int wrapped;
+    wrapped = 0;
     OBClass* cls = obClassOf<RVAUndoManager>();
     static const OBImp* before = nullptr;
     before = cls->replaceMethod(obSel("undo"), obImpFromFunction(+[](OBObject* self, OBSel cmd) {
