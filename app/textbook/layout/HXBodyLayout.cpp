@@ -11,6 +11,7 @@
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+#include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPTopicNumberHints.h"
 
 #include <algorithm>
@@ -108,6 +109,30 @@ GFPoint HXBodyLayout::pageOriginOfCharacterIndex(uint64_t index) const {
     const GFRect r = rectForSelection({index, 1});
     const GFRect body = bodyRect();
     return {r.origin.x + body.origin.x, r.origin.y + body.origin.y};
+}
+
+void HXBodyLayout::layoutSearchForString_options_hitBlock(std::string_view needle, uint64_t options,
+                                                         const SearchHitBlock& block) {
+    HXModelBodyTextInfo* body = bodyInfo();
+    Ref<HXWPStorage> storage = body ? body->bodyStorage() : nullptr;
+    if (_columns.empty() || !storage || needle.empty()) return;
+    const OBRange page = OBUnionRange(_columns.front()->range(), _columns.back()->range());
+    const uint64_t length = storage->length();
+    if (page.location > length) return;
+    // A match that starts here and runs on to the next page is found; nothing starting further on.
+    const uint64_t end = std::min(page.end(), length);
+    const OBRange range{page.location, end - page.location + std::min<uint64_t>(length - end, needle.size() - 1)};
+    Ref<RVWPSearch> search = storage->searchInRange_forString_options_onHit(range, needle, options, [&](RVWPSearchReference* hit) {
+        if (block) block(hit, calculatePointFromSearchReference(hit));
+    });
+    while (!search->isComplete()) search->continueSearch();
+}
+
+GFPoint HXBodyLayout::calculatePointFromSearchReference(RVWPSearchReference* hit) {
+    const RVWPSelection* selection = hit ? hit->selection().get() : nullptr;
+    if (!selection || _columns.empty()) return {};
+    const GFRect rect = RVWPColumn::rectForSelection_withColumns({selection->range().location, 0}, _columns);
+    return rectInRoot(rect).origin;
 }
 
 bool HXBodyLayout::allowsDescendersToClip() const {

@@ -13,11 +13,14 @@
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutTarget.h"
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 class HXModelBodyTextInfo;
 class HXPageLayout;
 class OBRegistry;
+class RVWPSearchReference;
 
 class HXBodyLayout : public RVDLayout, public RVWPLayoutTarget {
 public:
@@ -43,6 +46,12 @@ public:
     GFRect rectForSelection(OBRange selection) const;
     bool allowsDescendersToClip() const;
     GFPoint capturedInfoPositionForAttachment() const { return {}; }
+    // The hits of a search of this box's text (and of a match that starts in it and runs on to the next
+    // page), each with its point in root coordinates; nothing without columns.
+    using SearchHitBlock = std::function<void(RVWPSearchReference* hit, GFPoint point)>;
+    void layoutSearchForString_options_hitBlock(std::string_view needle, uint64_t options, const SearchHitBlock& block);
+    // The root point of an empty selection at the hit's start; the zero point without columns.
+    GFPoint calculatePointFromSearchReference(RVWPSearchReference* hit);
 
     // RVWPLayoutTarget.
     RVWPColumnMetrics* columnMetricsForCharIndex_outRange(uint64_t index, OBRange* outRange) override;

@@ -18,6 +18,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+#include "app/textbook/widgets/HXSearchTargetContainsString.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumnStyleMetrics.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutManager.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutState.h"
@@ -918,31 +920,86 @@ void HXPaginatedPageController::withRootSearchTargetAtIndex_executeBlock(uint64_
     p_performBlock_withPageLayoutAtRelativeIndex(block, index);
 }
 
-uint64_t HXPaginatedPageController::nextRootSearchTargetIndexFromIndex_forString_options_inDirection(
-    uint64_t start, std::string_view needle, uint64_t options, int32_t direction) {
-    static const char* const sel = "-[HXPaginatedPageController nextRootSearchTargetIndexFromIndex:forString:options:inDirection:]";
-    Lock lock(_lock);
+bool HXPaginatedPageController::attachmentsOfPageHoldString(uint64_t page, std::string_view needle, uint64_t options) {
     HXWPStorage* storage = bodyStorage();
-    if (!storage || needle.empty() || (direction != 0 && direction != 1)) return OBNotFound;
+    const OBRange range = bodyRangeFor(page, true, false, true);
+    if (!storage || range.isNotFound() || range.end() > storage->length()) return false;
+    std::vector<Ref<OBObject>> targets;
+    storage->enumerateAttachmentsInTextRange_usingBlock(range, [&](RVWPAttachment* attachment, uint64_t) {
+        auto* drawable = dynamic_cast<RVWPDrawableAttachment*>(attachment);
+        if (drawable && drawable->drawable()) targets.push_back(drawable->drawable());
+        else if (attachment) targets.push_back(Ref<OBObject>(attachment));
+    });
+    return HXSearchTargetsContainString(targets, needle, options);
+}
+
+bool HXPaginatedPageController::drawablesOfPageHoldString(uint64_t page, std::string_view needle, uint64_t options) {
+    HXModelPageInfo* info = pageInfoForRelativePageIndex(page);
+    return info && HXSearchTargetDescendantsContainString(info, needle, options);
+}
+
+// The lowest page after the start with a hit in its body text, its attachments or its own drawables.
+uint64_t HXPaginatedPageController::nextSearchTarget(uint64_t start, std::string_view needle, uint64_t options) {
+    HXWPStorage* storage = bodyStorage();
     const uint64_t length = storage->length();
     OBRange text{0, length};
+    const uint64_t first = start == OBNotFound ? 0 : start + 1;
     if (start != OBNotFound) {
         const OBRange page = bodyRangeFor(start, false, false, false);
         if (page.isNotFound()) {
-            OB_REPORT(sel, "this page should have been laid out already");
-        } else if (direction == 0) {
+            OB_REPORT(searchSelector, "this page should have been laid out already");
+        } else {
             const uint64_t from = std::min(page.end(), length);
             text = {from, length - from};
-        } else {
-            text = {0, std::min(page.location, length)};
         }
     }
-    // Backwards: the engine's backward bit set, its anchored and regular-expression bits cleared.
-    const uint64_t searchOptions = direction == 0 ? options : ((options | 4) & ~uint64_t(8 | 16));
-    const OBRange hit = text.length ? storage->rangeOfString_searchOptions_range(needle, searchOptions, text, direction == 1)
-                                    : OBInvalidRange;
-    if (hit.isNotFound()) return OBNotFound;
-    return pageIndexForCharIndex(hit.location, true, true, false);
+    const OBRange hit = text.length ? storage->rangeOfString_searchOptions_range(needle, options, text) : OBInvalidRange;
+    uint64_t found = hit.isNotFound() ? OBNotFound : pageIndexForCharIndex(hit.location, true, true, false);
+    const uint64_t bound = std::min(pageCount(), found);  // not found is no bound
+    if (text.length && storage->attachmentIndexRangeForTextRange(text).length)
+        for (uint64_t page = first; page < bound; ++page)
+            if (attachmentsOfPageHoldString(page, needle, options)) {
+                found = page;
+                break;
+            }
+    const uint64_t last = std::min(pageCount(), found);
+    for (uint64_t page = first; page < last; ++page)
+        if (drawablesOfPageHoldString(page, needle, options)) return page;
+    return found;
+}
+
+// The highest page before the start with a hit of any kind; the text backwards with the engine's backward
+// bit set and its anchored and regular-expression bits cleared.
+uint64_t HXPaginatedPageController::previousSearchTarget(uint64_t start, std::string_view needle, uint64_t options) {
+    HXWPStorage* storage = bodyStorage();
+    const uint64_t length = storage->length();
+    OBRange text{0, length};
+    const uint64_t upper = start == OBNotFound ? pageCount() : start;
+    if (start != OBNotFound) {
+        const OBRange page = bodyRangeFor(start, false, false, false);
+        if (page.isNotFound()) OB_REPORT(searchSelector, "this page should have been laid out already");
+        else text = {0, std::min(page.location, length)};
+    }
+    const uint64_t backwards = (options | 4) & ~uint64_t(8 | 16);
+    const OBRange hit = text.length ? storage->rangeOfString_searchOptions_range(needle, backwards, text, true) : OBInvalidRange;
+    uint64_t found = hit.isNotFound() ? OBNotFound : pageIndexForCharIndex(hit.location, true, true, false);
+    auto above = [&] { return found == OBNotFound ? 0 : found + 1; };
+    if (text.length && storage->attachmentIndexRangeForTextRange(text).length)
+        for (uint64_t page = upper; page-- > above();)
+            if (attachmentsOfPageHoldString(page, needle, options)) {
+                found = page;
+                break;
+            }
+    for (uint64_t page = upper; page-- > above();)
+        if (drawablesOfPageHoldString(page, needle, options)) return page;
+    return found;
+}
+
+uint64_t HXPaginatedPageController::nextRootSearchTargetIndexFromIndex_forString_options_inDirection(
+    uint64_t start, std::string_view needle, uint64_t options, int32_t direction) {
+    Lock lock(_lock);
+    if (!bodyStorage() || needle.empty() || (direction != 0 && direction != 1)) return OBNotFound;
+    return direction == 0 ? nextSearchTarget(start, needle, options) : previousSearchTarget(start, needle, options);
 }
 
 void HXPaginatedPageController::obRegister(OBRegistry& r) {

@@ -76,9 +76,9 @@ public:
     // Pages as root search targets: target n is page n.
     uint64_t rootSearchTargetCountThroughIndex(uint64_t index);
     void withRootSearchTargetAtIndex_executeBlock(uint64_t index, const std::function<void(HXPageLayout*)>& block);
-    // Direction 0: the next page after the start (not found: from the first) whose body text holds the
-    // string; 1: the previous one before it; other directions: not found. Hits in attachments and in a
-    // page's own drawables are not searched yet (they need the in-book search's target search).
+    // Direction 0: the next page after the start (not found: from the first) with a hit in its body text,
+    // in the attachments anchored in that text or in the page's own drawables; 1: the previous one before
+    // it; other directions: not found.
     uint64_t nextRootSearchTargetIndexFromIndex_forString_options_inDirection(uint64_t start, std::string_view needle,
                                                                               uint64_t options, int32_t direction);
     // Under the lock: lays out through the page, then hands its layout (made offscreen if needed) to the block.
@@ -154,6 +154,12 @@ private:
     uint64_t lastPageIndexWithBodyAfterPageIndex(uint64_t page);
     uint64_t pageIndexForCharIndex(uint64_t index, bool force, bool searchAfterLayoutPoint, bool anchored);
     HXModelBodyTextInfo* bodyInfoFor(uint64_t index, bool force, bool anchored);
+    static constexpr const char* searchSelector =
+        "-[HXPaginatedPageController nextRootSearchTargetIndexFromIndex:forString:options:inDirection:]";
+    bool attachmentsOfPageHoldString(uint64_t page, std::string_view needle, uint64_t options);
+    bool drawablesOfPageHoldString(uint64_t page, std::string_view needle, uint64_t options);
+    uint64_t nextSearchTarget(uint64_t start, std::string_view needle, uint64_t options);
+    uint64_t previousSearchTarget(uint64_t start, std::string_view needle, uint64_t options);
 
     mutable std::recursive_mutex _lock;
     HXPageControllerDelegate* _delegate;  // not held: the section controller or the operation owns this controller

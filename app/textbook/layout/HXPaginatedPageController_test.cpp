@@ -7,7 +7,10 @@
 #include "HXSectionInfo.h"
 #include "HXVisibleColumnProxy.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
+#include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPBoxTarget.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutManager.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutState.h"
@@ -346,4 +349,49 @@ TEST(HXPaginatedPageController, SearchFindsTheNextAndPreviousPageWithAHit) {
     EXPECT_EQ(search(page + 1, 1), page);
     EXPECT_EQ(search(page, 1), OBNotFound);
     EXPECT_EQ(search(0, 7), OBNotFound);
+}
+
+// A hit in a page's own drawables (a caption in a group) or in a drawable anchored in its text counts like
+// one in the body text: the nearest page with any hit is the answer, in either direction.
+TEST(HXPaginatedPageController, SearchFindsHitsInAttachmentsAndInAPagesDrawables) {
+    Laid laid;
+    laid.layoutAll();
+    const std::string needle = "Paragraph 30 ";
+    auto textBox = [&](const std::string& text) {
+        return RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(
+            laid.book.context.get(), RVDInfoGeometry::makeWithPosition_size_angle({300, 80}, {100, 10}), nullptr,
+            RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
+                laid.book.context.get(), text, RVWPStorageKindTextBox, laid.book.sheet.get()));
+    };
+    // A drawable attached in page 3's text whose own text holds the string.
+    const uint64_t attachedAt = laid.range(3).location + 2;
+    ASSERT_TRUE(laid.book.storage->insertAttachment_atCharIndex(
+        RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(laid.book.context.get(), textBox("see " + needle), false).get(),
+        attachedAt));
+    laid.layoutAll();
+    ASSERT_EQ(laid.controller->relativePageIndexForCharIndex_forceLayout(attachedAt, false), 3u);
+    // Page 2's last line went down to page 3 (its picture pushes text below it): its anchored characters did too.
+    EXPECT_EQ(laid.controller->relativePageIndexForAnchoredCharIndex_forceLayout(attachedAt, false), 3u);
+    // Page 5's caption, inside a group among its floating drawables.
+    Ref<RVDGroupInfo> group = RVDGroupInfo::makeWithContext_geometry(
+        laid.book.context.get(), RVDInfoGeometry::makeWithPosition_size_angle({300, 80}, {100, 10}));
+    group->addChildInfo(textBox("Figure: " + needle));
+    laid.book.pages[5]->addFloatingDrawable_insertContext(group);
+
+    const uint64_t at = laid.book.storage->rangeOfString_searchOptions_range(needle, 0, {0, laid.book.storage->length()}).location;
+    const uint64_t textPage = laid.controller->relativePageIndexForCharIndex_forceLayout(at, false);
+    ASSERT_GT(textPage, 6u);
+    auto search = [&](uint64_t from, int32_t direction) {
+        return laid.controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(from, needle, 0, direction);
+    };
+    struct Case { uint64_t from; int32_t direction; uint64_t page; };
+    const Case cases[] = {{OBNotFound, 0, 3}, {2, 0, 3}, {3, 0, 5}, {5, 0, textPage}, {textPage, 0, OBNotFound},
+                          {OBNotFound, 1, textPage}, {textPage, 1, 5}, {5, 1, 3}, {3, 1, OBNotFound}, {0, 1, OBNotFound}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " direction " << c.direction);
+        EXPECT_EQ(search(c.from, c.direction), c.page);
+    }
+    // The caption's text only matches with the case folded as asked.
+    EXPECT_EQ(laid.controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(3, "FIGURE:", 1, 0), 5u);
+    EXPECT_EQ(laid.controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(3, "FIGURE:", 0, 0), OBNotFound);
 }
