@@ -8,6 +8,7 @@
 #include "HXVisibleColumnProxy.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
+#include "platform/frameworks/rvreading/infos/RVDImageInfo.h"
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
@@ -394,4 +395,52 @@ TEST(HXPaginatedPageController, SearchFindsHitsInAttachmentsAndInAPagesDrawables
     // The caption's text only matches with the case folded as asked.
     EXPECT_EQ(laid.controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(3, "FIGURE:", 1, 0), 5u);
     EXPECT_EQ(laid.controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(3, "FIGURE:", 0, 0), OBNotFound);
+}
+
+// A group without a wrap of its own is no obstacle itself: text keeps clear of each wrapped drawable in
+// it (and in groups below it), in the group's coordinates; a group that wraps is one obstacle.
+TEST(HXPaginatedPageController, LinesFlowAroundEachDrawableOfAWrappableGroup) {
+    struct Case { bool groupWraps; std::vector<double> gaps; };  // box x ranges the lines leave free of text
+    const Case cases[] = {{false, {30, 70, 110, 150}}, {true, {30, 150}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groupWraps);
+        Book book;
+        book.setText(paragraphs(6));
+        HXModelPageInfo& page = book.addPage({Book::kLeftBody});
+        auto geometry = [](GFRect r) { return RVDInfoGeometry::makeWithPosition_size_angle(r.origin, r.size); };
+        auto picture = [&](GFRect frame) {
+            Ref<RVDImageInfo> p = RVDImageInfo::makeWithContext_geometry_imageData(book.context.get(), geometry(frame), nullptr);
+            p->setExteriorTextWrap(RVDExteriorTextWrap::makeWithType_direction_fitType_margin(1, 2, 0, 0));
+            return p;
+        };
+        // Page x 40–80 and 120–160 (box x 30–70 and 110–150), y 30–60; the second one in a group of its own.
+        Ref<RVDGroupInfo> group = RVDGroupInfo::makeWithContext_geometry(book.context.get(), geometry({{40, 30}, {120, 30}}));
+        Ref<RVDGroupInfo> inner = RVDGroupInfo::makeWithContext_geometry(book.context.get(), geometry({{80, 0}, {40, 30}}));
+        group->addChildInfo(picture({{0, 0}, {40, 30}}));
+        inner->addChildInfo(picture({{0, 0}, {40, 30}}));
+        group->addChildInfo(inner);
+        if (c.groupWraps) group->setExteriorTextWrap(RVDExteriorTextWrap::makeWithType_direction_fitType_margin(1, 2, 0, 0));
+        page.addFloatingDrawable_insertContext(group);
+        page.drawablesZOrder()->addDrawable(group);
+        Ref<HXPaginatedPageController> controller = book.controller();
+        int inBand = 0;
+        controller->p_performBlock_withPageLayoutAtRelativeIndex(
+            [&](HXPageLayout* layout) {
+                ASSERT_TRUE(layout);
+                for (const Ref<RVWPColumn>& column : layout->bodyLayouts().front()->columns())
+                    for (const RVWPLineFragment& line : column->lineFragments()) {
+                        const double top = line.origin.y - 6;
+                        if (top + 9 <= 25 || top >= 55) continue;
+                        ++inBand;
+                        ASSERT_EQ(line.segments.size(), c.gaps.size() / 2 + 1);
+                        for (size_t g = 0; g + 1 < c.gaps.size(); g += 2) {
+                            EXPECT_DOUBLE_EQ(line.segments[g / 2].origin.x + line.segments[g / 2].size.width, c.gaps[g]);
+                            EXPECT_DOUBLE_EQ(line.segments[g / 2 + 1].origin.x, c.gaps[g + 1]);
+                        }
+                    }
+            },
+            0);
+        EXPECT_GT(inBand, 0);
+        controller->teardown();
+    }
 }
