@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <set>
+
 using namespace hxlayouttest;
 
 namespace {
@@ -98,28 +102,103 @@ TEST(HXPaginatedPageController, LinesFlowAroundEachKindOfPicture) {
     for (const Line& l : plain[0]) EXPECT_DOUBLE_EQ(l.x, 0) << l;
 }
 
-TEST(HXPaginatedPageController, APageRebuiltFromItsHintEqualsTheTextLaidOutInOrder) {
-    Laid laid(30, false);
-    laid.layoutAll();
-    // The same text through boxes of the same sizes, one after another, by the engine alone.
-    Ref<RVWPLayoutManager> manager = RVWPLayoutManager::makeWithStorage_owner(laid.book.storage.get(), nullptr);
-    std::vector<Ref<RVWPBoxTarget>> targets;
+namespace {
+// The book's text through boxes of its pages' sizes, one after another, by the engine alone: per page, the
+// lines of each box, read once all are laid (a box's last lines may go down to the next for widow control).
+std::vector<std::vector<std::vector<Line>>> linesLaidInOrder(Book& book) {
+    Ref<RVWPLayoutManager> manager = RVWPLayoutManager::makeWithStorage_owner(book.storage.get(), nullptr);
+    std::vector<std::vector<Ref<RVWPBoxTarget>>> pageTargets;
+    Ref<RVWPBoxTarget> previous;
     Ref<RVWPLayoutState> state;
-    for (uint64_t p = 0; p < laid.book.pages.size(); ++p) {
-        std::vector<std::vector<Line>> expected;
-        for (size_t b = 0; b < laid.book.pages[p]->modelBodyInfos().size(); ++b) {
-            Ref<RVWPBoxTarget> target = RVWPBoxTarget::makeWithSize(Book::kLeftBody.size);
-            if (!targets.empty()) target->setPreviousTarget(targets.back().get());
-            if (targets.empty() || state) state = manager->layoutIntoTarget_withLayoutState_outSync(target.get(), state.get(), nullptr);
-            targets.push_back(target);
+    for (const Ref<HXModelPageInfo>& page : book.pages) {
+        pageTargets.emplace_back();
+        for (const Ref<HXModelBodyTextInfo>& body : page->modelBodyInfos()) {
+            Ref<RVWPBoxTarget> target = RVWPBoxTarget::makeWithSize(body->geometry()->size());
+            if (previous) target->setPreviousTarget(previous.get());
+            if (!previous || state) state = manager->layoutIntoTarget_withLayoutState_outSync(target.get(), state.get(), nullptr);
+            pageTargets.back().push_back(target);
+            previous = target;
+        }
+    }
+    std::vector<std::vector<std::vector<Line>>> pages;
+    for (const auto& targets : pageTargets) {
+        pages.emplace_back();
+        for (const Ref<RVWPBoxTarget>& target : targets) {
             std::vector<Line> lines;
             for (const Ref<RVWPColumn>& column : target->columns())
                 for (const RVWPLineFragment& l : column->lineFragments())
                     lines.push_back({l.range.location, l.range.length, l.origin.x, l.origin.y, l.width});
-            expected.push_back(lines);
+            pages.back().push_back(lines);
         }
+    }
+    return pages;
+}
+
+// Each character of the text on exactly one page, the pages in text order.
+void expectEachCharacterOnOnePage(Laid& laid) {
+    EXPECT_TRUE(laid.controller->layoutIsComplete());
+    const uint64_t length = laid.book.storage->length();
+    uint64_t next = 0;
+    for (uint64_t p = 0; p < laid.book.pages.size(); ++p) {
+        const OBRange r = laid.range(p);
+        if (r.isNotFound() || r.length == 0) continue;
+        EXPECT_EQ(r.location, next) << "page " << p;
+        next = r.end();
+    }
+    EXPECT_EQ(next, length);
+    for (uint64_t c = 0; c < length; c += 13) {
+        const uint64_t page = laid.controller->relativePageIndexForCharIndex_forceLayout(c, false);
+        ASSERT_NE(page, OBNotFound) << c;
+        EXPECT_TRUE(laid.range(page).contains(c)) << c;
+    }
+}
+}  // namespace
+
+TEST(HXPaginatedPageController, APageRebuiltFromItsHintEqualsTheTextLaidOutInOrder) {
+    Laid laid(30, false);
+    laid.layoutAll();
+    const auto expected = linesLaidInOrder(laid.book);
+    for (uint64_t p = 0; p < laid.book.pages.size(); ++p) {
         SCOPED_TRACE(p);
-        EXPECT_EQ(pageLines(*laid.controller, p), expected);
+        EXPECT_EQ(pageLines(*laid.controller, p), expected[p]);
+    }
+}
+
+// One chapter on a real font (DejaVu through Pango, not the fixed test widths): every character on one
+// page, any page rebuilt alone from its hint equal to the text laid out in order, and two runs alike.
+TEST(HXPaginatedPageController, AChapterOnARealFontHoldsWhatTheTestMetricsShow) {
+    auto laidOnDejaVu = [](bool pictures) {
+        auto laid = std::make_unique<Laid>(0, false);
+        GFFont::setUsesTestMetrics(false);
+        laid->book.style->setValue_forProperty(OBValue("DejaVu Sans"), 16);
+        laid->book.style->setValue_forProperty(OBValue(9.0), 17);
+        laid->book.buildChapter(40, pictures);
+        laid->layoutAll();
+        return laid;
+    };
+    auto plain = laidOnDejaVu(false);
+    expectEachCharacterOnOnePage(*plain);
+    // Proportional widths: lines of one length differ in width, so the font really is not the test one.
+    const auto expected = linesLaidInOrder(plain->book);
+    std::set<double> widthsPerUnit;
+    for (const auto& body : expected[0])
+        for (const Line& l : body)
+            if (l.length > 10) widthsPerUnit.insert(std::round(100 * l.width / double(l.length)));
+    EXPECT_GT(widthsPerUnit.size(), 1u);
+    // Pages rebuilt alone, out of order, from the hints.
+    const std::vector<uint64_t> order = {7, 2, 11, 0, 5};
+    for (uint64_t p : order) {
+        SCOPED_TRACE(p);
+        ASSERT_LT(p, plain->book.pages.size());
+        EXPECT_EQ(pageLines(*plain->controller, p), expected[p]);
+    }
+    // With the pictures: every character still on one page, and a second run makes the same pages and lines.
+    auto first = laidOnDejaVu(true), second = laidOnDejaVu(true);
+    expectEachCharacterOnOnePage(*first);
+    for (uint64_t p = 0; p < first->book.pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(first->range(p), second->range(p));
+        EXPECT_EQ(pageLines(*first->controller, p), pageLines(*second->controller, p));
     }
 }
 
