@@ -11,6 +11,8 @@
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+#include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPTopicNumberHints.h"
 
@@ -51,6 +53,97 @@ void HXBodyLayout::setColumns(std::vector<Ref<RVWPColumn>> columns) {
 void HXBodyLayout::killColumns() {
     _columns.clear();
     _hasColumns = false;
+    removeAttachedLayouts();
+}
+
+void HXBodyLayout::removeAttachedLayouts() {
+    for (auto& [key, attached] : _attached) {
+        HXAttachmentPlacement* placement = attached.placement.get();
+        placement->forgetPosition();
+        if (RVDLayout* layout = placement->layout(); layout && layout->parent()) layout->removeFromParent();
+    }
+}
+
+HXAttachmentPlacement* HXBodyLayout::placementFor(RVWPDrawableAttachment* drawable, bool anchored) {
+    auto* info = drawable ? dynamic_cast<RVDInfo*>(drawable->drawable().get()) : nullptr;
+    RVDAbstractLayout* container = anchored ? static_cast<RVDAbstractLayout*>(pageLayout()) : this;
+    if (!info || !container) return nullptr;
+    auto it = _attached.find(drawable);
+    if (it == _attached.end()) {
+        RVDLayoutController* controller = layoutController();
+        Ref<RVDLayout> layout(controller ? controller->layoutForInfo_childOfLayout(info, container) : nullptr);
+        if (!layout) layout = newLayoutForInfo(info);
+        if (!layout) return nullptr;
+        if (auto* owned = dynamic_cast<RVDDrawableInfo*>(info); owned && !owned->owningAttachment())
+            owned->setOwningAttachment(drawable);
+        Attached entry{Ref<RVWPDrawableAttachment>(drawable), HXAttachmentPlacement::makeWithLayout_anchored(layout, anchored)};
+        it = _attached.emplace(drawable, std::move(entry)).first;
+    }
+    HXAttachmentPlacement* placement = it->second.placement.get();
+    RVDLayout* layout = placement->layout();
+    if (layout->parent() != container) {
+        if (anchored) pageLayout()->addAttachmentLayout(layout);
+        else addAttachmentLayout(layout);
+    }
+    return placement;
+}
+
+RVWPAttachmentLayout* HXBodyLayout::layoutForInlineDrawable(RVWPDrawableAttachment* drawable) {
+    return drawable && !drawable->isAnchored() ? placementFor(drawable, false) : nullptr;
+}
+
+RVWPAttachmentLayout* HXBodyLayout::validatedLayoutForAnchoredDrawable(RVWPDrawableAttachment* drawable) {
+    HXAttachmentPlacement* placement = drawable && drawable->isAnchored() ? placementFor(drawable, true) : nullptr;
+    if (placement)
+        if (RVDLayoutController* controller = layoutController()) controller->validateLayoutWithDependencies(placement->layout());
+    return placement;
+}
+
+std::vector<Ref<OBObject>> HXBodyLayout::attachedLayoutsIn(RVDAbstractLayout* container, bool anchored) const {
+    std::vector<Ref<OBObject>> out;
+    if (!container) return out;
+    for (const auto& [key, attached] : _attached)
+        if (attached.placement->isAnchored() == anchored && attached.placement->layout()->parent() == container)
+            out.emplace_back(attached.placement->layout());
+    return out;
+}
+
+std::vector<Ref<OBObject>> HXBodyLayout::currentAnchoredDrawableLayouts() { return attachedLayoutsIn(pageLayout(), true); }
+
+void HXBodyLayout::addAttachmentLayout(OBObject* object) {
+    auto* layout = dynamic_cast<RVDLayout*>(object);
+    if (!layout) {
+        OB_REPORT("-[HXBodyLayout addAttachmentLayout:]", "invalid nil value for '%s'", "layout");
+        return;
+    }
+    if (layout->parent() != this) addChild(Ref<RVDAbstractLayout>(layout));
+    updateChildrenFromInfo();
+}
+
+std::vector<Ref<RVDInfo>> HXBodyLayout::impl_childInfosForLayout() {
+    std::vector<Ref<RVDInfo>> infos;
+    for (const Ref<OBObject>& layout : currentInlineDrawableLayouts())
+        if (RVDInfo* info = static_cast<RVDLayout*>(layout.get())->info()) infos.emplace_back(info);
+    return infos;
+}
+
+bool HXBodyLayout::pageFrameOfAnchoredLayout(const RVDLayout* layout, GFRect* frame) const {
+    for (const auto& [key, attached] : _attached) {
+        const HXAttachmentPlacement* placement = attached.placement.get();
+        if (placement->layout() != layout || !placement->isAnchored() || !placement->isPlaced()) continue;
+        const GFRect body = bodyRect();
+        const GFRect f = placement->frame();
+        *frame = {{body.origin.x + f.origin.x, body.origin.y + f.origin.y}, f.size};
+        return true;
+    }
+    return false;
+}
+
+Ref<RVDLayoutGeometry> HXBodyLayout::layoutGeometryForLayout(RVDLayout* child) {
+    for (const auto& [key, attached] : _attached)
+        if (attached.placement->layout() == child && !attached.placement->isAnchored() && attached.placement->isPlaced())
+            return RVDLayoutGeometry::makeWithFrame(attached.placement->frame());
+    return {};
 }
 
 void HXBodyLayout::impl_validate() {
@@ -231,6 +324,8 @@ void HXBodyLayout::obRegister(OBRegistry& r) {
     using C = HXBodyLayout;
     r.def<C, RVDLayout>("HXBodyLayout")
         .adopts("RVWPLayoutTarget")
+        .adopts("RVDLayoutGeometryProvider")
+        .exposed("layoutGeometryForLayout:", &C::layoutGeometryForLayout)
         .exposed("needsInflation", &C::needsInflation)
         .exposed("usesInflation", &C::usesInflation)
         .exposed("createColumns", &C::createColumns)

@@ -1,5 +1,7 @@
 #include "HXTextWrapController.h"
 
+#include "HXAttachmentPlacement.h"
+
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/layout/RVDContainerLayout.h"
@@ -122,7 +124,9 @@ uint64_t HXTextWrapController::
                                         target, column);
     std::vector<HXWrapObstacle> obstacles = cookie->floatingWrappables();
     for (const Ref<RVWPDrawableAttachment>& attachment : wrappableAttachments) {
-        auto* layout = dynamic_cast<RVDLayout*>(target->validatedLayoutForAnchoredDrawable(attachment.get()));
+        RVWPAttachmentLayout* attached = target->validatedLayoutForAnchoredDrawable(attachment.get());
+        auto* placement = dynamic_cast<HXAttachmentPlacement*>(attached);
+        RVDLayout* layout = placement ? placement->layout() : dynamic_cast<RVDLayout*>(attached);
         if (!layout) continue;
         for (RVDLayout* wrappable : wrappablesOf(layout)) {
             HXWrapObstacle obstacle;
