@@ -996,10 +996,15 @@ uint64_t HXPaginatedPageController::previousSearchTarget(uint64_t start, std::st
 }
 
 uint64_t HXPaginatedPageController::nextRootSearchTargetIndexFromIndex_forString_options_inDirection(
-    uint64_t start, std::string_view needle, uint64_t options, int32_t direction) {
+    uint64_t start, const std::string& needle, uint64_t options, int64_t direction) {
     Lock lock(_lock);
     if (!bodyStorage() || needle.empty() || (direction != 0 && direction != 1)) return OBNotFound;
     return direction == 0 ? nextSearchTarget(start, needle, options) : previousSearchTarget(start, needle, options);
+}
+
+void HXPaginatedPageController::withRootSearchTargetAtIndex_executeBlock(uint64_t index,
+                                                                        const std::function<void(OBObject*)>& block) {
+    if (block) p_performBlock_withPageLayoutAtRelativeIndex([&](HXPageLayout* page) { block(page); }, index);
 }
 
 void HXPaginatedPageController::obRegister(OBRegistry& r) {
@@ -1007,6 +1012,7 @@ void HXPaginatedPageController::obRegister(OBRegistry& r) {
     r.def<C, OBObject>(kClass)
         .adopts("HXPageController")
         .adopts("RVWPLayoutOwner")
+        .adopts("RVKSearchTargetProvider")
         .exposed("teardown", &C::teardown)
         .exposed("clearLayout", &C::clearLayout)
         .exposed("clearCTCache", &C::clearCTCache)
@@ -1015,5 +1021,9 @@ void HXPaginatedPageController::obRegister(OBRegistry& r) {
         .exposed("relativePageIndexForAnchoredCharIndex:forceLayout:", &C::relativePageIndexForAnchoredCharIndex_forceLayout)
         .exposed("desiredPageSizeForRelativePageIndex:", &C::desiredPageSizeForRelativePageIndex)
         .exposed("rootSearchTargetCountThroughIndex:", &C::rootSearchTargetCountThroughIndex)
+        .exposed("withRootSearchTargetAtIndex:executeBlock:",
+                 static_cast<void (C::*)(uint64_t, const std::function<void(OBObject*)>&)>(&C::withRootSearchTargetAtIndex_executeBlock))
+        .exposed("nextRootSearchTargetIndexFromIndex:forString:options:inDirection:",
+                 &C::nextRootSearchTargetIndexFromIndex_forString_options_inDirection)
         .exposed("i_rectForSectionLayout", &C::i_rectForSectionLayout);
 }

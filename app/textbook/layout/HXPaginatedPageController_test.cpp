@@ -7,6 +7,7 @@
 #include "HXSectionInfo.h"
 #include "HXVisibleColumnProxy.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
 #include "platform/frameworks/rvreading/infos/RVDImageInfo.h"
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
@@ -471,9 +472,17 @@ TEST(HXPaginatedPageController, SearchFindsHitsInAttachmentsAndInAPagesDrawables
         SCOPED_TRACE(testing::Message() << c.from << " direction " << c.direction);
         EXPECT_EQ(search(c.from, c.direction), c.page);
     }
-    // The caption's text only matches with the case folded as asked.
-    EXPECT_EQ(laid.controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(3, "FIGURE:", 1, 0), 5u);
-    EXPECT_EQ(laid.controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(3, "FIGURE:", 0, 0), OBNotFound);
+    // In-book search sees the pages as its provider's targets; the caption's text only matches with the case
+    // folded as asked.
+    ASSERT_TRUE(obConformsToProtocol(laid.controller.get(), "RVKSearchTargetProvider"));
+    RVKSearchTargetProvider& provider = *laid.controller;
+    EXPECT_EQ(provider.nextRootSearchTargetIndexFromIndex_forString_options_inDirection(3, std::string("FIGURE:"), 1, 0), 5u);
+    EXPECT_EQ(provider.nextRootSearchTargetIndexFromIndex_forString_options_inDirection(3, std::string("FIGURE:"), 0, 0), OBNotFound);
+    EXPECT_EQ(provider.nextRootSearchTargetIndexFromIndex_forString_options_inDirection(3, std::string("FIGURE:"), 1, 1LL << 40), OBNotFound);
+    OBObject* seen = nullptr;
+    provider.withRootSearchTargetAtIndex_executeBlock(5, [&](OBObject* target) { seen = target; });
+    ASSERT_TRUE(dynamic_cast<HXPageLayout*>(seen));
+    EXPECT_EQ(static_cast<HXPageLayout*>(seen)->relativePageIndex(), 5u);
 }
 
 // A group without a wrap of its own is no obstacle itself: text keeps clear of each wrapped drawable in
@@ -522,4 +531,65 @@ TEST(HXPaginatedPageController, LinesFlowAroundEachDrawableOfAWrappableGroup) {
         EXPECT_GT(inBand, 0);
         controller->teardown();
     }
+}
+
+namespace {
+Ref<RVWPTargetHint> targetHint(OBRange range) {
+    Ref<RVWPTargetHint> hint = RVWPTargetHint::make();
+    hint->setFrameBounds({{0, 0}, Book::kLeftBody.size});
+    hint->setRange(range);
+    hint->setAnchoredRange(range);
+    hint->setNextWidowPullsDownFromCharIndex(range.end());
+    hint->setColumnCount(1);
+    return hint;
+}
+// A page hint whose bodies hold the ranges; none makes a page without body boxes.
+Ref<HXPageHint> pageHintOver(std::vector<OBRange> bodies) {
+    Ref<HXPageHint> hint = HXPageHint::make();
+    hint->setSize(Book::kPageSize);
+    hint->setBodyCount(bodies.size());
+    for (size_t b = 0; b < bodies.size(); ++b) hint->setHints_forBodyIndex({targetHint(bodies[b])}, b);
+    hint->setNonEmptyBodyCount(bodies.size());
+    return hint;
+}
+}  // namespace
+
+// Pages 0 to 2 over (0, 100), (100, 80) and (180, 50), page 1 in two boxes with a gap between their
+// ranges, page 3 without body boxes, adopted whole: each index's page and box.
+TEST(HXPaginatedPageController, LookupsOverGivenPageRanges) {
+    registerPagination();
+    Book book;
+    book.setText(std::string(230, 'x'));
+    book.addPage({Book::kLeftBody});
+    book.addPage({Book::kLeftBody, Book::kRightBody});
+    book.addPage({Book::kLeftBody});
+    book.addPage({});
+    Ref<TPagination> pagination = adopt(new TPagination());
+    pagination->results->hints = {pageHintOver({{0, 100}}), pageHintOver({{100, 30}, {140, 40}}),
+                                  pageHintOver({{180, 50}}), pageHintOver({})};
+    pagination->results->count = 4;
+    Ref<HXPaginatedPageController> controller = book.controller(pagination.get());
+    controller->layoutThroughRelativePageIndex_layoutController(0, nullptr);
+    ASSERT_TRUE(controller->layoutIsComplete());
+    struct Case { uint64_t index, page; };
+    const Case cases[] = {{0, 0}, {99, 0}, {100, 1}, {179, 1}, {180, 2}, {230, 2} /* the text's end */, {231, OBNotFound}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(controller->relativePageIndexForCharIndex_forceLayout(c.index, false), c.page);
+    }
+    const auto bodies = book.pages[1]->modelBodyInfos();
+    EXPECT_EQ(controller->bodyInfoForCharIndex_forceLayout(120, false), bodies[0].get());
+    EXPECT_EQ(controller->bodyInfoForCharIndex_forceLayout(150, false), bodies[1].get());
+    EXPECT_EQ(controller->bodyInfoForCharIndex_forceLayout(135, false), bodies[1].get()) << "in no box: the page's last";
+    EXPECT_EQ(controller->bodyInfoForCharIndex_forceLayout(231, false), nullptr);
+    // A rect over no box of page 0: the page's first character.
+    EXPECT_EQ(controller->firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex({{215, 0}, {20, 4}}, 0), 0u);
+    controller->teardown();
+
+    // Laid out only through page 0: an index past it is not found without forced layout, found with it.
+    Laid laid;
+    laid.controller->layoutThroughRelativePageIndex_layoutController(0, nullptr);
+    const uint64_t past = laid.range(0).end() + 5;
+    EXPECT_EQ(laid.controller->relativePageIndexForCharIndex_forceLayout(past, false), OBNotFound);
+    EXPECT_EQ(laid.controller->relativePageIndexForCharIndex_forceLayout(past, true), 1u);
 }
