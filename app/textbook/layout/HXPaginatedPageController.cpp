@@ -274,7 +274,9 @@ void HXPaginatedPageController::layoutThroughRelativePageIndex_layoutController(
 }
 
 void HXPaginatedPageController::layoutThrough(uint64_t index, RVDLayoutController* layoutController) {
-    if (_doingLayout) {
+    // A delegate or a storage change heard while pages are laid out (a page's own layout or the hint made
+    // for it without one) asks for none: the run going on would lose its place.
+    if (_doingLayout || _layingPages) {
         HX_REPORT("layoutThroughRelativePageIndex:layoutController:", "shouldn't trigger layout during layout");
         return;
     }
@@ -283,12 +285,14 @@ void HXPaginatedPageController::layoutThrough(uint64_t index, RVDLayoutControlle
     const bool wasComplete = layoutIsComplete();
     if (!wasComplete && index >= _firstPageIndexNeedingLayout) {
         bool laidOut = false;
+        _layingPages = true;
         // A node's page limit bounds the run whatever count the delegate answers.
         while (!layoutIsComplete() && _firstPageIndexNeedingLayout <= index &&
                _firstPageIndexNeedingLayout < HXPageHintController::kMaxPageCount) {
             layoutNextPage(layoutController);
             laidOut = true;
         }
+        _layingPages = false;
         if (laidOut) {
             clearOffscreenLayouts();
             processWidowsAndInflation(layoutController);

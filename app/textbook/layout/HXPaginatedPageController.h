@@ -181,6 +181,7 @@ private:
     Ref<RVWPLayoutManager> _layoutManager;
     Ref<RVWPLayoutState> _layoutState;
     bool _doingLayout = false;
+    bool _layingPages = false;  // through a run of pages, the hints made without layout included
     uint64_t _firstPageIndexNeedingLayout = 0;
     Weak<OBObject> _paginationController;
     Ref<OBObject> _lastColumnProxy;  // the column last handed to the text engine, kept alive for it

@@ -593,3 +593,43 @@ TEST(HXPaginatedPageController, LookupsOverGivenPageRanges) {
     EXPECT_EQ(laid.controller->relativePageIndexForCharIndex_forceLayout(past, false), OBNotFound);
     EXPECT_EQ(laid.controller->relativePageIndexForCharIndex_forceLayout(past, true), 1u);
 }
+
+namespace {
+// A delegate that, asked for a page while a page is laid out, asks for more layout and edits the text.
+struct ReentrantBook : Book {
+    HXPaginatedPageController* laying = nullptr;
+    int reentries = 0;
+    HXModelPageInfo* pageInfoForPageController_pageIndex_presentationType(OBObject* c, uint64_t index,
+                                                                          HXPresentationType* t) override {
+        if (laying && index == 2 && reentries++ == 0) {
+            laying->layoutThroughRelativePageIndex_layoutController(20, nullptr);
+            EXPECT_EQ(laying->relativePageIndexForCharIndex_forceLayout(storage->length() - 1, true), OBNotFound);
+        }
+        return Book::pageInfoForPageController_pageIndex_presentationType(c, index, t);
+    }
+};
+}  // namespace
+
+// Layout asked for while a page is being laid out is reported and does nothing, so it cannot recurse;
+// the run that was going on still lays every character on one page.
+TEST(HXPaginatedPageController, LayoutAskedForDuringLayoutDoesNone) {
+    ReentrantBook book;
+    book.buildChapter();
+    Ref<HXPaginatedPageController> controller = book.controller();
+    book.laying = controller.get();
+    OBAssertionCapture capture;
+    controller->layoutThroughRelativePageIndex_layoutController(OBNotFound - 1, nullptr);
+    EXPECT_GT(book.reentries, 0);
+    EXPECT_TRUE(capture.contains("shouldn't trigger layout during layout"));
+    book.laying = nullptr;
+    EXPECT_TRUE(controller->layoutIsComplete());
+    uint64_t next = 0;
+    for (uint64_t p = 0; p < book.pages.size(); ++p) {
+        Ref<HXPageHint> hint = controller->pageHints()->hintForRelativePageIndex(p);
+        if (!hint || hint->range().isNotFound() || hint->range().length == 0) continue;
+        EXPECT_EQ(hint->range().location, next) << p;
+        next = hint->range().end();
+    }
+    EXPECT_EQ(next, book.storage->length());
+    controller->teardown();
+}
