@@ -120,6 +120,13 @@ void HXBodyLayout::addAttachmentLayout(OBObject* object) {
     updateChildrenFromInfo();
 }
 
+GFSize HXBodyLayout::impl_maximumFrameSizeForChild(RVDLayout* child) {
+    for (const auto& [key, attached] : _attached)
+        if (attached.placement->layout() == child && !attached.placement->isAnchored() && !_columns.empty())
+            return _columns.front()->frameBounds().size;
+    return obSendSuper<GFSize>(this, obClassOf<RVDLayout>(), OB_SEL("maximumFrameSizeForChild:"), child);
+}
+
 std::vector<Ref<RVDInfo>> HXBodyLayout::impl_childInfosForLayout() {
     std::vector<Ref<RVDInfo>> infos;
     for (const Ref<OBObject>& layout : currentInlineDrawableLayouts())
@@ -339,6 +346,7 @@ void HXBodyLayout::obRegister(OBRegistry& r) {
         .dispatched("validate", &C::impl_validate)
         .dispatched("computeLayoutGeometry", &C::impl_computeLayoutGeometry)
         .dispatched("childInfosForLayout", &C::impl_childInfosForLayout)
+        .dispatched("maximumFrameSizeForChild:", &C::impl_maximumFrameSizeForChild)
         .dispatched("wasAddedToLayoutController:", &C::impl_wasAddedToLayoutController)
         .dispatched("willBeRemovedFromLayoutController:", &C::impl_willBeRemovedFromLayoutController);
 }

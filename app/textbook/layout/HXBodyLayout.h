@@ -102,6 +102,8 @@ private:
     HXBodyLayout() = default;
     void impl_validate();
     Ref<RVDLayoutGeometry> impl_computeLayoutGeometry();
+    // An inline drawable is no larger than the first column; others as the engine says.
+    GFSize impl_maximumFrameSizeForChild(RVDLayout* child);
     // The inline drawables' infos, so updating the children keeps their layouts.
     std::vector<Ref<RVDInfo>> impl_childInfosForLayout();
     void impl_wasAddedToLayoutController(RVDLayoutController* controller);

@@ -124,6 +124,7 @@ TEST(HXBodyLayout, DrawablesAttachedToTheTextGetTheirOwnLayouts) {
                 ASSERT_NE(line, lines.end());
                 EXPECT_DOUBLE_EQ(frame.origin.y + frame.size.height, line->y);
                 EXPECT_EQ(body.currentInlineDrawableLayouts().size(), 1u);
+                EXPECT_DOUBLE_EQ(body.maximumFrameSizeForChild(inlineLayout).width, body.columns().front()->frameBounds().size.width);
                 // Anchored: the page's child at the top left of its line; later lines in its band start right of it.
                 RVDLayout* anchoredLayout = childFor(*page, anchoredPicture.get());
                 ASSERT_TRUE(anchoredLayout);
