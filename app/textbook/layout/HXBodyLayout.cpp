@@ -99,12 +99,14 @@ RVWPAttachmentLayout* HXBodyLayout::validatedLayoutForAnchoredDrawable(RVWPDrawa
     return placement;
 }
 
+// In the container's child order, so updating the children from them changes nothing.
 std::vector<Ref<OBObject>> HXBodyLayout::attachedLayoutsIn(RVDAbstractLayout* container, bool anchored) const {
     std::vector<Ref<OBObject>> out;
     if (!container) return out;
-    for (const auto& [key, attached] : _attached)
-        if (attached.placement->isAnchored() == anchored && attached.placement->layout()->parent() == container)
-            out.emplace_back(attached.placement->layout());
+    for (const Ref<RVDAbstractLayout>& child : container->children())
+        for (const auto& [key, attached] : _attached)
+            if (attached.placement->layout() == child.get() && attached.placement->isAnchored() == anchored)
+                out.emplace_back(child);
     return out;
 }
 
