@@ -924,6 +924,11 @@ void HXPaginatedPageController::withRootSearchTargetAtIndex_executeBlock(uint64_
     p_performBlock_withPageLayoutAtRelativeIndex(block, index);
 }
 
+// A node's page limit bounds a search's walk over pages whatever count the delegate answers.
+uint64_t HXPaginatedPageController::searchablePageCount() {
+    return std::min<uint64_t>(pageCount(), HXPageHintController::kMaxPageCount);
+}
+
 bool HXPaginatedPageController::attachmentsOfPageHoldString(uint64_t page, std::string_view needle, uint64_t options) {
     HXWPStorage* storage = bodyStorage();
     const OBRange range = bodyRangeFor(page, true, false, true);
@@ -959,14 +964,14 @@ uint64_t HXPaginatedPageController::nextSearchTarget(uint64_t start, std::string
     }
     const OBRange hit = text.length ? storage->rangeOfString_searchOptions_range(needle, options, text) : OBInvalidRange;
     uint64_t found = hit.isNotFound() ? OBNotFound : pageIndexForCharIndex(hit.location, true, true, false);
-    const uint64_t bound = std::min(pageCount(), found);  // not found is no bound
+    const uint64_t bound = std::min(searchablePageCount(), found);  // not found is no bound
     if (text.length && storage->attachmentIndexRangeForTextRange(text).length)
         for (uint64_t page = first; page < bound; ++page)
             if (attachmentsOfPageHoldString(page, needle, options)) {
                 found = page;
                 break;
             }
-    const uint64_t last = std::min(pageCount(), found);
+    const uint64_t last = std::min(searchablePageCount(), found);
     for (uint64_t page = first; page < last; ++page)
         if (drawablesOfPageHoldString(page, needle, options)) return page;
     return found;
@@ -978,7 +983,7 @@ uint64_t HXPaginatedPageController::previousSearchTarget(uint64_t start, std::st
     HXWPStorage* storage = bodyStorage();
     const uint64_t length = storage->length();
     OBRange text{0, length};
-    const uint64_t upper = start == OBNotFound ? pageCount() : start;
+    const uint64_t upper = std::min(start == OBNotFound ? pageCount() : start, searchablePageCount());
     if (start != OBNotFound) {
         const OBRange page = bodyRangeFor(start, false, false, false);
         if (page.isNotFound()) OB_REPORT(searchSelector, "this page should have been laid out already");

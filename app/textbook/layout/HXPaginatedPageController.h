@@ -163,6 +163,7 @@ private:
     HXModelBodyTextInfo* bodyInfoFor(uint64_t index, bool force, bool anchored);
     static constexpr const char* searchSelector =
         "-[HXPaginatedPageController nextRootSearchTargetIndexFromIndex:forString:options:inDirection:]";
+    uint64_t searchablePageCount();
     bool attachmentsOfPageHoldString(uint64_t page, std::string_view needle, uint64_t options);
     bool drawablesOfPageHoldString(uint64_t page, std::string_view needle, uint64_t options);
     uint64_t nextSearchTarget(uint64_t start, std::string_view needle, uint64_t options);

@@ -633,3 +633,20 @@ TEST(HXPaginatedPageController, LayoutAskedForDuringLayoutDoesNone) {
     EXPECT_EQ(next, book.storage->length());
     controller->teardown();
 }
+
+namespace {
+// A delegate whose page count is far past any node's page limit.
+struct HugeCountBook : Book {
+    uint64_t pageCountForPageController_presentationType(OBObject*, HXPresentationType*) override { return uint64_t(1) << 40; }
+};
+}  // namespace
+
+// A search walks no more pages than a node can have, whatever count the delegate answers.
+TEST(HXPaginatedPageController, SearchWalksAtMostANodesPageLimit) {
+    HugeCountBook book;
+    book.buildChapter(3, false);
+    Ref<HXPaginatedPageController> controller = book.controller();
+    EXPECT_EQ(controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(OBNotFound, "no such words", 0, 0), OBNotFound);
+    EXPECT_EQ(controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(OBNotFound, "no such words", 0, 1), OBNotFound);
+    controller->teardown();
+}
