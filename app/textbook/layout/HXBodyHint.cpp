@@ -107,6 +107,9 @@ void HXBodyHint::trimToCharIndex_inTarget_removeAutoNumberFootnoteCount(uint64_t
     }
     last.setRange({last.range().location, index - last.range().location});
     last.setNextWidowPullsDownFromCharIndex(index);
+    // The anchored characters past the index went to the next page with the text.
+    const OBRange anchored = last.anchoredRange();
+    if (anchored.location <= index && anchored.end() > index) last.setAnchoredRange({anchored.location, index - anchored.location});
 }
 
 void HXBodyHint::encodeWithCoder(OBCoder* coder) {

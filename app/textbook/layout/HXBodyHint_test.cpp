@@ -59,6 +59,7 @@ TEST(HXBodyHint, TrimShortensTheLastHintAndReportsBadIndexes) {
     body->trimToCharIndex_inTarget_removeAutoNumberFootnoteCount(130, nullptr, 0);
     EXPECT_EQ(body->lastHint()->range(), OBMakeRange(100, 30));
     EXPECT_EQ(body->lastHint()->nextWidowPullsDownFromCharIndex(), 130u);
+    EXPECT_EQ(body->lastHint()->anchoredRange(), OBMakeRange(100, 30));  // no claim on the next page's characters
 
     struct Case { uint64_t index; const char* report; };
     const Case cases[] = {{0, "trimming will remove all characters from this page hint"},

@@ -11,6 +11,9 @@
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+#include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
+#include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPTopicNumberHints.h"
 
 #include <algorithm>
@@ -50,6 +53,106 @@ void HXBodyLayout::setColumns(std::vector<Ref<RVWPColumn>> columns) {
 void HXBodyLayout::killColumns() {
     _columns.clear();
     _hasColumns = false;
+    removeAttachedLayouts();
+}
+
+void HXBodyLayout::removeAttachedLayouts() {
+    for (auto& [key, attached] : _attached) {
+        HXAttachmentPlacement* placement = attached.placement.get();
+        placement->forgetPosition();
+        if (RVDLayout* layout = placement->layout(); layout && layout->parent()) layout->removeFromParent();
+    }
+}
+
+HXAttachmentPlacement* HXBodyLayout::placementFor(RVWPDrawableAttachment* drawable, bool anchored) {
+    auto* info = drawable ? dynamic_cast<RVDInfo*>(drawable->drawable().get()) : nullptr;
+    RVDAbstractLayout* container = anchored ? static_cast<RVDAbstractLayout*>(pageLayout()) : this;
+    if (!info || !container) return nullptr;
+    auto it = _attached.find(drawable);
+    if (it == _attached.end()) {
+        RVDLayoutController* controller = layoutController();
+        Ref<RVDLayout> layout(controller ? controller->layoutForInfo_childOfLayout(info, container) : nullptr);
+        if (!layout) layout = newLayoutForInfo(info);
+        if (!layout) return nullptr;
+        if (auto* owned = dynamic_cast<RVDDrawableInfo*>(info); owned && !owned->owningAttachment())
+            owned->setOwningAttachment(drawable);
+        Attached entry{Ref<RVWPDrawableAttachment>(drawable), HXAttachmentPlacement::makeWithLayout_anchored(layout, anchored)};
+        it = _attached.emplace(drawable, std::move(entry)).first;
+    }
+    HXAttachmentPlacement* placement = it->second.placement.get();
+    RVDLayout* layout = placement->layout();
+    if (layout->parent() != container) {
+        if (anchored) pageLayout()->addAttachmentLayout(layout);
+        else addAttachmentLayout(layout);
+    }
+    return placement;
+}
+
+RVWPAttachmentLayout* HXBodyLayout::layoutForInlineDrawable(RVWPDrawableAttachment* drawable) {
+    return drawable && !drawable->isAnchored() ? placementFor(drawable, false) : nullptr;
+}
+
+RVWPAttachmentLayout* HXBodyLayout::validatedLayoutForAnchoredDrawable(RVWPDrawableAttachment* drawable) {
+    HXAttachmentPlacement* placement = drawable && drawable->isAnchored() ? placementFor(drawable, true) : nullptr;
+    if (placement)
+        if (RVDLayoutController* controller = layoutController()) controller->validateLayoutWithDependencies(placement->layout());
+    return placement;
+}
+
+// In the container's child order, so updating the children from them changes nothing.
+std::vector<Ref<OBObject>> HXBodyLayout::attachedLayoutsIn(RVDAbstractLayout* container, bool anchored) const {
+    std::vector<Ref<OBObject>> out;
+    if (!container) return out;
+    for (const Ref<RVDAbstractLayout>& child : container->children())
+        for (const auto& [key, attached] : _attached)
+            if (attached.placement->layout() == child.get() && attached.placement->isAnchored() == anchored)
+                out.emplace_back(child);
+    return out;
+}
+
+std::vector<Ref<OBObject>> HXBodyLayout::currentAnchoredDrawableLayouts() { return attachedLayoutsIn(pageLayout(), true); }
+
+void HXBodyLayout::addAttachmentLayout(OBObject* object) {
+    auto* layout = dynamic_cast<RVDLayout*>(object);
+    if (!layout) {
+        OB_REPORT("-[HXBodyLayout addAttachmentLayout:]", "invalid nil value for '%s'", "layout");
+        return;
+    }
+    if (layout->parent() != this) addChild(Ref<RVDAbstractLayout>(layout));
+    updateChildrenFromInfo();
+}
+
+GFSize HXBodyLayout::impl_maximumFrameSizeForChild(RVDLayout* child) {
+    for (const auto& [key, attached] : _attached)
+        if (attached.placement->layout() == child && !attached.placement->isAnchored() && !_columns.empty())
+            return _columns.front()->frameBounds().size;
+    return obSendSuper<GFSize>(this, obClassOf<RVDLayout>(), OB_SEL("maximumFrameSizeForChild:"), child);
+}
+
+std::vector<Ref<RVDInfo>> HXBodyLayout::impl_childInfosForLayout() {
+    std::vector<Ref<RVDInfo>> infos;
+    for (const Ref<OBObject>& layout : currentInlineDrawableLayouts())
+        if (RVDInfo* info = static_cast<RVDLayout*>(layout.get())->info()) infos.emplace_back(info);
+    return infos;
+}
+
+bool HXBodyLayout::pageFrameOfAnchoredLayout(const RVDLayout* layout, GFRect* frame) const {
+    for (const auto& [key, attached] : _attached) {
+        const HXAttachmentPlacement* placement = attached.placement.get();
+        if (placement->layout() != layout || !placement->isAnchored() || !placement->isPlaced()) continue;
+        const GFRect body = bodyRect();
+        const GFRect f = placement->frame();
+        *frame = {{body.origin.x + f.origin.x, body.origin.y + f.origin.y}, f.size};
+        return true;
+    }
+    return false;
+}
+
+Ref<RVDLayoutGeometry> HXBodyLayout::layoutGeometryForLayout(RVDLayout* child) {
+    for (const auto& [key, attached] : _attached)
+        if (attached.placement->layout() == child && !attached.placement->isAnchored() && attached.placement->isPlaced())
+            return RVDLayoutGeometry::makeWithFrame(attached.placement->frame());
+    return {};
 }
 
 void HXBodyLayout::impl_validate() {
@@ -108,6 +211,30 @@ GFPoint HXBodyLayout::pageOriginOfCharacterIndex(uint64_t index) const {
     const GFRect r = rectForSelection({index, 1});
     const GFRect body = bodyRect();
     return {r.origin.x + body.origin.x, r.origin.y + body.origin.y};
+}
+
+void HXBodyLayout::layoutSearchForString_options_hitBlock(std::string_view needle, uint64_t options,
+                                                         const SearchHitBlock& block) {
+    HXModelBodyTextInfo* body = bodyInfo();
+    Ref<HXWPStorage> storage = body ? body->bodyStorage() : nullptr;
+    if (_columns.empty() || !storage || needle.empty()) return;
+    const OBRange page = OBUnionRange(_columns.front()->range(), _columns.back()->range());
+    const uint64_t length = storage->length();
+    if (page.location > length) return;
+    // A match that starts here and runs on to the next page is found; nothing starting further on.
+    const uint64_t end = std::min(page.end(), length);
+    const OBRange range{page.location, end - page.location + std::min<uint64_t>(length - end, needle.size() - 1)};
+    Ref<RVWPSearch> search = storage->searchInRange_forString_options_onHit(range, needle, options, [&](RVWPSearchReference* hit) {
+        if (block) block(hit, calculatePointFromSearchReference(hit));
+    });
+    while (!search->isComplete()) search->continueSearch();
+}
+
+GFPoint HXBodyLayout::calculatePointFromSearchReference(RVWPSearchReference* hit) {
+    const RVWPSelection* selection = hit ? hit->selection().get() : nullptr;
+    if (!selection || _columns.empty()) return {};
+    const GFRect rect = RVWPColumn::rectForSelection_withColumns({selection->range().location, 0}, _columns);
+    return rectInRoot(rect).origin;
 }
 
 bool HXBodyLayout::allowsDescendersToClip() const {
@@ -206,6 +333,8 @@ void HXBodyLayout::obRegister(OBRegistry& r) {
     using C = HXBodyLayout;
     r.def<C, RVDLayout>("HXBodyLayout")
         .adopts("RVWPLayoutTarget")
+        .adopts("RVDLayoutGeometryProvider")
+        .exposed("layoutGeometryForLayout:", &C::layoutGeometryForLayout)
         .exposed("needsInflation", &C::needsInflation)
         .exposed("usesInflation", &C::usesInflation)
         .exposed("createColumns", &C::createColumns)
@@ -219,6 +348,7 @@ void HXBodyLayout::obRegister(OBRegistry& r) {
         .dispatched("validate", &C::impl_validate)
         .dispatched("computeLayoutGeometry", &C::impl_computeLayoutGeometry)
         .dispatched("childInfosForLayout", &C::impl_childInfosForLayout)
+        .dispatched("maximumFrameSizeForChild:", &C::impl_maximumFrameSizeForChild)
         .dispatched("wasAddedToLayoutController:", &C::impl_wasAddedToLayoutController)
         .dispatched("willBeRemovedFromLayoutController:", &C::impl_willBeRemovedFromLayoutController);
 }

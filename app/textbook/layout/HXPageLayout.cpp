@@ -141,6 +141,13 @@ void HXPageLayout::impl_willBeRemovedFromLayoutController(RVDLayoutController*) 
     if (HXPageController* controller = pageController()) controller->i_unregisterPageLayout(this);
 }
 
+Ref<RVDLayoutGeometry> HXPageLayout::layoutGeometryForLayout(RVDLayout* child) {
+    GFRect frame;
+    for (const Ref<HXBodyLayout>& body : _bodyLayouts)
+        if (body->pageFrameOfAnchoredLayout(child, &frame)) return RVDLayoutGeometry::makeWithFrame(frame);
+    return {};
+}
+
 void HXPageLayout::addAttachmentLayout(RVDLayout* layout) {
     if (!layout) return;
     auto* drawable = dynamic_cast<RVDDrawableInfo*>(layout->info());
@@ -193,6 +200,8 @@ GFPoint HXPageLayout::originOfCharacterIndex(uint64_t index) const {
 void HXPageLayout::obRegister(OBRegistry& r) {
     using C = HXPageLayout;
     r.def<C, RVDLayout>("HXPageLayout")
+        .adopts("RVDLayoutGeometryProvider")
+        .exposed("layoutGeometryForLayout:", &C::layoutGeometryForLayout)
         .exposed("relativePageIndex", &C::relativePageIndex)
         .exposed("pageIndex", &C::pageIndex)
         .exposed("bodyRectForChildLayout:", &C::bodyRectForChildLayout)

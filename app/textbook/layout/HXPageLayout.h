@@ -8,6 +8,7 @@
 #include "app/textbook/layout/HXPageController.h"
 
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,7 @@
 class HXModelPageInfo;
 class OBRegistry;
 
-class HXPageLayout : public RVDLayout {
+class HXPageLayout : public RVDLayout, public RVDLayoutGeometryProvider {
 public:
     static Ref<HXPageLayout> make() { return adopt(new HXPageLayout()); }
 
@@ -37,6 +38,8 @@ public:
     GFPoint originOfCharacterIndex(uint64_t index) const;
     RVDLayout* insertValidatedChildLayoutForInfo(RVDInfo* info);
     bool wantsNormalBodyLayouts() const { return true; }
+    // RVDLayoutGeometryProvider: a drawable anchored in a body's text stands where that text put it.
+    Ref<RVDLayoutGeometry> layoutGeometryForLayout(RVDLayout* child) override;
 
     static void obRegister(OBRegistry&);
 

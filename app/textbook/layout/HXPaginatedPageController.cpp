@@ -18,6 +18,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+#include "app/textbook/widgets/HXSearchTargetContainsString.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumnStyleMetrics.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutManager.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutState.h"
@@ -272,7 +274,9 @@ void HXPaginatedPageController::layoutThroughRelativePageIndex_layoutController(
 }
 
 void HXPaginatedPageController::layoutThrough(uint64_t index, RVDLayoutController* layoutController) {
-    if (_doingLayout) {
+    // A delegate or a storage change heard while pages are laid out (a page's own layout or the hint made
+    // for it without one) asks for none: the run going on would lose its place.
+    if (_doingLayout || _layingPages) {
         HX_REPORT("layoutThroughRelativePageIndex:layoutController:", "shouldn't trigger layout during layout");
         return;
     }
@@ -281,12 +285,14 @@ void HXPaginatedPageController::layoutThrough(uint64_t index, RVDLayoutControlle
     const bool wasComplete = layoutIsComplete();
     if (!wasComplete && index >= _firstPageIndexNeedingLayout) {
         bool laidOut = false;
+        _layingPages = true;
         // A node's page limit bounds the run whatever count the delegate answers.
         while (!layoutIsComplete() && _firstPageIndexNeedingLayout <= index &&
                _firstPageIndexNeedingLayout < HXPageHintController::kMaxPageCount) {
             layoutNextPage(layoutController);
             laidOut = true;
         }
+        _layingPages = false;
         if (laidOut) {
             clearOffscreenLayouts();
             processWidowsAndInflation(layoutController);
@@ -918,31 +924,96 @@ void HXPaginatedPageController::withRootSearchTargetAtIndex_executeBlock(uint64_
     p_performBlock_withPageLayoutAtRelativeIndex(block, index);
 }
 
-uint64_t HXPaginatedPageController::nextRootSearchTargetIndexFromIndex_forString_options_inDirection(
-    uint64_t start, std::string_view needle, uint64_t options, int32_t direction) {
-    static const char* const sel = "-[HXPaginatedPageController nextRootSearchTargetIndexFromIndex:forString:options:inDirection:]";
-    Lock lock(_lock);
+// A node's page limit bounds a search's walk over pages whatever count the delegate answers.
+uint64_t HXPaginatedPageController::searchablePageCount() {
+    return std::min<uint64_t>(pageCount(), HXPageHintController::kMaxPageCount);
+}
+
+bool HXPaginatedPageController::attachmentsOfPageHoldString(uint64_t page, std::string_view needle, uint64_t options) {
     HXWPStorage* storage = bodyStorage();
-    if (!storage || needle.empty() || (direction != 0 && direction != 1)) return OBNotFound;
+    const OBRange range = bodyRangeFor(page, true, false, true);
+    if (!storage || range.isNotFound() || range.end() > storage->length()) return false;
+    std::vector<Ref<OBObject>> targets;
+    storage->enumerateAttachmentsInTextRange_usingBlock(range, [&](RVWPAttachment* attachment, uint64_t) {
+        auto* drawable = dynamic_cast<RVWPDrawableAttachment*>(attachment);
+        if (drawable && drawable->drawable()) targets.push_back(drawable->drawable());
+        else if (attachment) targets.push_back(Ref<OBObject>(attachment));
+    });
+    return HXSearchTargetsContainString(targets, needle, options);
+}
+
+bool HXPaginatedPageController::drawablesOfPageHoldString(uint64_t page, std::string_view needle, uint64_t options) {
+    HXModelPageInfo* info = pageInfoForRelativePageIndex(page);
+    return info && HXSearchTargetDescendantsContainString(info, needle, options);
+}
+
+// The lowest page after the start with a hit in its body text, its attachments or its own drawables.
+uint64_t HXPaginatedPageController::nextSearchTarget(uint64_t start, std::string_view needle, uint64_t options) {
+    HXWPStorage* storage = bodyStorage();
     const uint64_t length = storage->length();
     OBRange text{0, length};
+    const uint64_t first = start == OBNotFound ? 0 : start + 1;
     if (start != OBNotFound) {
         const OBRange page = bodyRangeFor(start, false, false, false);
         if (page.isNotFound()) {
-            OB_REPORT(sel, "this page should have been laid out already");
-        } else if (direction == 0) {
+            OB_REPORT(searchSelector, "this page should have been laid out already");
+        } else {
             const uint64_t from = std::min(page.end(), length);
             text = {from, length - from};
-        } else {
-            text = {0, std::min(page.location, length)};
         }
     }
-    // Backwards: the engine's backward bit set, its anchored and regular-expression bits cleared.
-    const uint64_t searchOptions = direction == 0 ? options : ((options | 4) & ~uint64_t(8 | 16));
-    const OBRange hit = text.length ? storage->rangeOfString_searchOptions_range(needle, searchOptions, text, direction == 1)
-                                    : OBInvalidRange;
-    if (hit.isNotFound()) return OBNotFound;
-    return pageIndexForCharIndex(hit.location, true, true, false);
+    const OBRange hit = text.length ? storage->rangeOfString_searchOptions_range(needle, options, text) : OBInvalidRange;
+    uint64_t found = hit.isNotFound() ? OBNotFound : pageIndexForCharIndex(hit.location, true, true, false);
+    const uint64_t bound = std::min(searchablePageCount(), found);  // not found is no bound
+    if (text.length && storage->attachmentIndexRangeForTextRange(text).length)
+        for (uint64_t page = first; page < bound; ++page)
+            if (attachmentsOfPageHoldString(page, needle, options)) {
+                found = page;
+                break;
+            }
+    const uint64_t last = std::min(searchablePageCount(), found);
+    for (uint64_t page = first; page < last; ++page)
+        if (drawablesOfPageHoldString(page, needle, options)) return page;
+    return found;
+}
+
+// The highest page before the start with a hit of any kind; the text backwards with the engine's backward
+// bit set and its anchored and regular-expression bits cleared.
+uint64_t HXPaginatedPageController::previousSearchTarget(uint64_t start, std::string_view needle, uint64_t options) {
+    HXWPStorage* storage = bodyStorage();
+    const uint64_t length = storage->length();
+    OBRange text{0, length};
+    const uint64_t upper = std::min(start == OBNotFound ? pageCount() : start, searchablePageCount());
+    if (start != OBNotFound) {
+        const OBRange page = bodyRangeFor(start, false, false, false);
+        if (page.isNotFound()) OB_REPORT(searchSelector, "this page should have been laid out already");
+        else text = {0, std::min(page.location, length)};
+    }
+    const uint64_t backwards = (options | 4) & ~uint64_t(8 | 16);
+    const OBRange hit = text.length ? storage->rangeOfString_searchOptions_range(needle, backwards, text, true) : OBInvalidRange;
+    uint64_t found = hit.isNotFound() ? OBNotFound : pageIndexForCharIndex(hit.location, true, true, false);
+    auto above = [&] { return found == OBNotFound ? 0 : found + 1; };
+    if (text.length && storage->attachmentIndexRangeForTextRange(text).length)
+        for (uint64_t page = upper; page-- > above();)
+            if (attachmentsOfPageHoldString(page, needle, options)) {
+                found = page;
+                break;
+            }
+    for (uint64_t page = upper; page-- > above();)
+        if (drawablesOfPageHoldString(page, needle, options)) return page;
+    return found;
+}
+
+uint64_t HXPaginatedPageController::nextRootSearchTargetIndexFromIndex_forString_options_inDirection(
+    uint64_t start, const std::string& needle, uint64_t options, int64_t direction) {
+    Lock lock(_lock);
+    if (!bodyStorage() || needle.empty() || (direction != 0 && direction != 1)) return OBNotFound;
+    return direction == 0 ? nextSearchTarget(start, needle, options) : previousSearchTarget(start, needle, options);
+}
+
+void HXPaginatedPageController::withRootSearchTargetAtIndex_executeBlock(uint64_t index,
+                                                                        const std::function<void(OBObject*)>& block) {
+    if (block) p_performBlock_withPageLayoutAtRelativeIndex([&](HXPageLayout* page) { block(page); }, index);
 }
 
 void HXPaginatedPageController::obRegister(OBRegistry& r) {
@@ -950,6 +1021,7 @@ void HXPaginatedPageController::obRegister(OBRegistry& r) {
     r.def<C, OBObject>(kClass)
         .adopts("HXPageController")
         .adopts("RVWPLayoutOwner")
+        .adopts("RVKSearchTargetProvider")
         .exposed("teardown", &C::teardown)
         .exposed("clearLayout", &C::clearLayout)
         .exposed("clearCTCache", &C::clearCTCache)
@@ -958,5 +1030,9 @@ void HXPaginatedPageController::obRegister(OBRegistry& r) {
         .exposed("relativePageIndexForAnchoredCharIndex:forceLayout:", &C::relativePageIndexForAnchoredCharIndex_forceLayout)
         .exposed("desiredPageSizeForRelativePageIndex:", &C::desiredPageSizeForRelativePageIndex)
         .exposed("rootSearchTargetCountThroughIndex:", &C::rootSearchTargetCountThroughIndex)
+        .exposed("withRootSearchTargetAtIndex:executeBlock:",
+                 static_cast<void (C::*)(uint64_t, const std::function<void(OBObject*)>&)>(&C::withRootSearchTargetAtIndex_executeBlock))
+        .exposed("nextRootSearchTargetIndexFromIndex:forString:options:inDirection:",
+                 &C::nextRootSearchTargetIndexFromIndex_forString_options_inDirection)
         .exposed("i_rectForSectionLayout", &C::i_rectForSectionLayout);
 }

@@ -16,12 +16,14 @@
 #include "app/textbook/layout/HXPageHintController.h"
 
 #include "platform/core/OBObject.h"
+#include "platform/frameworks/rvreading/persistence/RVKSearchTargetProvider.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutOwner.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,7 +38,10 @@ class RVDLayoutController;
 class RVWPLayoutManager;
 class RVWPLayoutState;
 
-class HXPaginatedPageController : public OBObject, public HXPageController, public RVWPLayoutOwner {
+class HXPaginatedPageController : public OBObject,
+                                  public HXPageController,
+                                  public RVWPLayoutOwner,
+                                  public RVKSearchTargetProvider {
 public:
     // A cache of more layouts than this drops the offscreen ones first.
     static constexpr size_t kLayoutCacheLimit = 16;
@@ -74,13 +79,15 @@ public:
     uint64_t firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex(GFRect rect, uint64_t page);
     GFPoint originOfCharacterIndex_forRelativePageIndex(uint64_t index, uint64_t page);
     // Pages as root search targets: target n is page n.
-    uint64_t rootSearchTargetCountThroughIndex(uint64_t index);
+    uint64_t rootSearchTargetCountThroughIndex(uint64_t index) override;
     void withRootSearchTargetAtIndex_executeBlock(uint64_t index, const std::function<void(HXPageLayout*)>& block);
-    // Direction 0: the next page after the start (not found: from the first) whose body text holds the
-    // string; 1: the previous one before it; other directions: not found. Hits in attachments and in a
-    // page's own drawables are not searched yet (they need the in-book search's target search).
-    uint64_t nextRootSearchTargetIndexFromIndex_forString_options_inDirection(uint64_t start, std::string_view needle,
-                                                                              uint64_t options, int32_t direction);
+    // Direction 0: the next page after the start (not found: from the first) with a hit in its body text,
+    // in the attachments anchored in that text or in the page's own drawables; 1: the previous one before
+    // it; other directions: not found.
+    uint64_t nextRootSearchTargetIndexFromIndex_forString_options_inDirection(uint64_t start, const std::string& needle,
+                                                                              uint64_t options, int64_t direction) override;
+    // The same with the page as a plain object, for in-book search over a navigation unit's page controllers.
+    void withRootSearchTargetAtIndex_executeBlock(uint64_t index, const std::function<void(OBObject*)>& block) override;
     // Under the lock: lays out through the page, then hands its layout (made offscreen if needed) to the block.
     void p_performBlock_withPageLayoutAtRelativeIndex(const std::function<void(HXPageLayout*)>& block, uint64_t page);
 
@@ -154,6 +161,13 @@ private:
     uint64_t lastPageIndexWithBodyAfterPageIndex(uint64_t page);
     uint64_t pageIndexForCharIndex(uint64_t index, bool force, bool searchAfterLayoutPoint, bool anchored);
     HXModelBodyTextInfo* bodyInfoFor(uint64_t index, bool force, bool anchored);
+    static constexpr const char* searchSelector =
+        "-[HXPaginatedPageController nextRootSearchTargetIndexFromIndex:forString:options:inDirection:]";
+    uint64_t searchablePageCount();
+    bool attachmentsOfPageHoldString(uint64_t page, std::string_view needle, uint64_t options);
+    bool drawablesOfPageHoldString(uint64_t page, std::string_view needle, uint64_t options);
+    uint64_t nextSearchTarget(uint64_t start, std::string_view needle, uint64_t options);
+    uint64_t previousSearchTarget(uint64_t start, std::string_view needle, uint64_t options);
 
     mutable std::recursive_mutex _lock;
     HXPageControllerDelegate* _delegate;  // not held: the section controller or the operation owns this controller
@@ -168,6 +182,7 @@ private:
     Ref<RVWPLayoutManager> _layoutManager;
     Ref<RVWPLayoutState> _layoutState;
     bool _doingLayout = false;
+    bool _layingPages = false;  // through a run of pages, the hints made without layout included
     uint64_t _firstPageIndexNeedingLayout = 0;
     Weak<OBObject> _paginationController;
     Ref<OBObject> _lastColumnProxy;  // the column last handed to the text engine, kept alive for it

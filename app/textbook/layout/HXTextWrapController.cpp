@@ -1,7 +1,10 @@
 #include "HXTextWrapController.h"
 
+#include "HXAttachmentPlacement.h"
+
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/layout/RVDContainerLayout.h"
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPAttachmentLayout.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutTarget.h"
@@ -74,6 +77,15 @@ uint64_t contourPieces(GFRect L, const HXWrapObstacle& o, int32_t t, int32_t d, 
     return n;
 }
 
+// A group that does not wrap as one stands for the wrappables below it.
+std::vector<RVDLayout*> wrappablesOf(RVDLayout* layout) {
+    auto* group = dynamic_cast<RVDContainerLayout*>(layout);
+    if (!group || group->wrapContainerMode()) return {layout};
+    std::vector<RVDLayout*> out;
+    for (const Ref<RVDLayout>& below : group->descendentWrappables()) out.push_back(below.get());
+    return out;
+}
+
 }  // namespace
 
 Ref<OBObject> HXTextWrapController::beginWrappingToColumn_target_hasWrapables(RVWPColumn* column, RVWPLayoutTarget* target,
@@ -84,10 +96,12 @@ Ref<OBObject> HXTextWrapController::beginWrappingToColumn_target_hasWrapables(RV
     for (const Ref<RVDLayout>& layout : floatingDrawableLayoutsForTarget(target)) {
         const uint64_t z = zOrderOfDrawable_forTarget(layout->info(), target);
         if (z == OBNotFound || (textZ != OBNotFound && z <= textZ)) continue;  // below the text
-        HXWrapObstacle obstacle;
-        if (!HXWrapObstacle::fromLayout(layout.get(), true, &obstacle)) continue;
-        if (hasWrapables) *hasWrapables = true;
-        cookie->addFloatingWrappable(std::move(obstacle));
+        for (RVDLayout* wrappable : wrappablesOf(layout.get())) {
+            HXWrapObstacle obstacle;
+            if (!HXWrapObstacle::fromLayout(wrappable, true, &obstacle)) continue;
+            if (hasWrapables) *hasWrapables = true;
+            cookie->addFloatingWrappable(std::move(obstacle));
+        }
     }
     return cookie;
 }
@@ -110,9 +124,14 @@ uint64_t HXTextWrapController::
                                         target, column);
     std::vector<HXWrapObstacle> obstacles = cookie->floatingWrappables();
     for (const Ref<RVWPDrawableAttachment>& attachment : wrappableAttachments) {
-        auto* layout = dynamic_cast<RVDLayout*>(target->validatedLayoutForAnchoredDrawable(attachment.get()));
-        HXWrapObstacle obstacle;
-        if (HXWrapObstacle::fromLayout(layout, false, &obstacle) && obstacle.type != 0) obstacles.push_back(obstacle);
+        RVWPAttachmentLayout* attached = target->validatedLayoutForAnchoredDrawable(attachment.get());
+        auto* placement = dynamic_cast<HXAttachmentPlacement*>(attached);
+        RVDLayout* layout = placement ? placement->layout() : dynamic_cast<RVDLayout*>(attached);
+        if (!layout) continue;
+        for (RVDLayout* wrappable : wrappablesOf(layout)) {
+            HXWrapObstacle obstacle;
+            if (HXWrapObstacle::fromLayout(wrappable, false, &obstacle) && obstacle.type != 0) obstacles.push_back(obstacle);
+        }
     }
     return splitLineAroundObstacles(line, obstacles, segments, floatingCausedWrap, skipHint, target, column);
 }

@@ -5,7 +5,7 @@
 // more in one provider goes on in the next one (or, backwards, the previous).
 
 #include "platform/core/OBObject.h"
-#include "platform/frameworks/rvreading/app/RVKSearchTargetProvider.h"
+#include "platform/frameworks/rvreading/persistence/RVKSearchTargetProvider.h"
 
 #include <vector>
 

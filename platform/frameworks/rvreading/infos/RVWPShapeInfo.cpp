@@ -27,8 +27,17 @@ bool RVWPShapeInfo::isTextBox() const {
     return style && style->styleKind() == RVSStyleKindTextShape;
 }
 
+Ref<RVWPSearch> RVWPShapeInfo::searchForString_options_onHit(std::string_view needle, uint64_t options,
+                                                             RVWPSearch::HitBlock onHit) {
+    if (!_storage) return {};
+    return _storage->searchInRange_forString_options_onHit({0, _storage->length()}, needle, options, std::move(onHit));
+}
+
 void RVWPShapeInfo::obRegister(OBRegistry& r) {
     r.def<RVWPShapeInfo, RVDShapeInfo>("RVWPShapeInfo")
+        .adopts("RVKSearchable")
+        .exposed("searchForString:options:onHit:", &RVWPShapeInfo::searchForString_options_onHit)
+        .exposed("continueSearch:", &RVWPShapeInfo::continueSearch)
         .exposed("containedStorage", &RVWPShapeInfo::containedStorage)
         .exposed("isTextBox", &RVWPShapeInfo::isTextBox)
         .exposed("displaysInstructionalText", &RVWPShapeInfo::displaysInstructionalText)

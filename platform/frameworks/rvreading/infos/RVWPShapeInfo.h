@@ -1,12 +1,14 @@
 #pragma once
 // A text box: a shape holding a text storage laid out inside it. The storage's
-// owning attachment is weak, so the shape keeps the storage.
+// owning attachment is weak, so the shape keeps the storage. In-book search
+// looks through its whole text.
 
 #include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
 
+#include "platform/frameworks/rvreading/storage/RVKSearchable.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 
-class RVWPShapeInfo : public RVDShapeInfo {
+class RVWPShapeInfo : public RVDShapeInfo, public RVKSearchable {
 public:
     // "initWithContext:geometry:style:wpStorage:": a rectangle of the geometry's size.
     static Ref<RVWPShapeInfo> makeWithContext_geometry_style_wpStorage(RVPObjectContext* context,
@@ -23,6 +25,11 @@ public:
     // Whether the last line that fits ends with an ellipsis when the text goes on.
     bool allowsLastLineTruncation() const noexcept { return _truncates; }
     void setAllowsLastLineTruncation(bool on) { _truncates = on; }
+
+    // RVKSearchable: the contained storage from its start to its end.
+    Ref<RVWPSearch> searchForString_options_onHit(std::string_view needle, uint64_t options,
+                                                  RVWPSearch::HitBlock onHit) override;
+    void continueSearch(RVWPSearch* search) override { RVKSearchable::continueSearch(search); }
 
     static void obRegister(OBRegistry&);
 

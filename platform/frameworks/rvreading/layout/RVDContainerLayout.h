@@ -10,6 +10,11 @@ public:
     static Ref<RVDContainerLayout> makeWithInfo(RVDInfo* info);
     // The children with a wrap, other than the child, when the child holds text that wraps.
     std::vector<Ref<RVDLayout>> wrappablesForChildLayout(RVDLayout* child) override;
+    // "wrapContainerMode": text outside keeps clear of the container as one drawable (its own has a wrap).
+    bool wrapContainerMode();
+    // "descendentWrappables": the layouts below with a wrap, in drawing order; a container below that does
+    // not wrap as one gives its own instead of itself. A container not placed yet is placed first.
+    std::vector<Ref<RVDLayout>> descendentWrappables();
     static void obRegister(OBRegistry&);
 
 protected:

@@ -352,8 +352,10 @@ double spacedHeight(const Paragraph& p, double natural) {
     return natural;
 }
 
-// Asks the wrapper for the free parts of the line, moving down by its skip hint while none is free.
-Slot findSlot(RVWPTextWrap* wrapper, OBObject* cookie, GFRect rect, double bottom) {
+// Asks the wrapper for the free parts of the line, moving down by its skip hint while none is free. The
+// drawables anchored in the column's earlier lines are obstacles too.
+Slot findSlot(RVWPTextWrap* wrapper, OBObject* cookie, GFRect rect, double bottom,
+              const std::vector<Ref<RVWPDrawableAttachment>>& anchored) {
     Slot slot{rect, {}, false, false};
     if (!wrapper) {
         slot.segments.push_back(rect);
@@ -364,7 +366,7 @@ Slot findSlot(RVWPTextWrap* wrapper, OBObject* cookie, GFRect rect, double botto
         double skip = 0;
         bool floating = false;
         uint64_t n = wrapper->splitLine_lineSegmentRects_wrappableAttachments_ignoreFloatingGraphics_floatingCausedWrap_skipHint_userInfo(
-            slot.rect, buffer, {}, false, &floating, &skip, cookie);
+            slot.rect, buffer, anchored, false, &floating, &skip, cookie);
         n = std::min<uint64_t>(n, RVWPTextWrapMaxSegments);
         slot.floatingCausedWrap = floating;
         if (n > 0) {
@@ -430,7 +432,8 @@ void raiseForAttachments(RVWPLineFragment& line, const LineRequest& request) {
     }
 }
 
-void placeAttachments(RVWPLineFragment& line, const LineRequest& request) {
+// Answers each anchored drawable placed into `anchored`, for the lines after it to keep clear of.
+void placeAttachments(RVWPLineFragment& line, const LineRequest& request, std::vector<Ref<RVWPDrawableAttachment>>& anchored) {
     for (const auto& [at, attachment] : request.paragraph->attachments) {
         if (!line.range.contains(at)) continue;
         RVWPLineAttachment placed{at, GFRectNull, attachment->isAnchored()};
@@ -443,6 +446,7 @@ void placeAttachments(RVWPLineFragment& line, const LineRequest& request) {
         placed.frame = {origin, placed.anchored ? size : size};
         layout->setAttachmentLayoutPosition(placed.anchored ? request.target->anchoredAttachmentPositionFromLayoutPosition(origin) : origin);
         line.attachments.push_back(placed);
+        if (placed.anchored) anchored.push_back(attachment);
     }
 }
 
@@ -681,6 +685,7 @@ bool RVWPLayoutManager::fillColumn(Fill& f, RVWPColumn& column, RVWPTextWrap* wr
     const GFRect frame = column.frameBounds();
     bool hasWrapables = false;
     Ref<OBObject> cookie = wrapper ? wrapper->beginWrappingToColumn_target_hasWrapables(&column, f.target, &hasWrapables) : nullptr;
+    std::vector<Ref<RVWPDrawableAttachment>> anchored;
     double y = frame.origin.y;
     while (index < f.end) {
         std::shared_ptr<const Paragraph> p = paragraphAt(index, f.target);
@@ -693,7 +698,7 @@ bool RVWPLayoutManager::fillColumn(Fill& f, RVWPColumn& column, RVWPTextWrap* wr
         const double indent = p->leftIndent + p->textIndent + (first ? p->firstIndent : 0) + (dropCap ? p->dropCap->width() : 0);
         const double width = std::max(0.0, frame.size.width - indent - p->rightIndent);
         const Slot slot = findSlot(wrapper, cookie.get(), GFRectMake(frame.origin.x + indent, y + before, width, naturalHeight(*p)),
-                                   GFRectGetMaxY(frame));
+                                   GFRectGetMaxY(frame), anchored);
         const bool mustTake = f.lineCount == 0;  // a target always takes a line, clipped if need be
         if (slot.noRoom && !mustTake) return false;
         const LineRequest request{p.get(), index, dropCap, first, f.lineHints, f.target, frame.origin.x,
@@ -703,7 +708,7 @@ bool RVWPLayoutManager::fillColumn(Fill& f, RVWPColumn& column, RVWPTextWrap* wr
         if (line.top + line.height > GFRectGetMaxY(frame) + 1e-9 && !mustTake && !f.autosizeHeight) return false;
         if (first) addLabel(line, *p, f, frame.origin.x);
         if (f.maxLines && f.lineCount + 1 >= f.maxLines && next < f.end) truncate(line, *p, width);
-        placeAttachments(line, request);
+        placeAttachments(line, request, anchored);
         y = line.top + line.height + (line.endsParagraph ? p->spaceAfter : 0);
         const bool endsParagraph = line.endsParagraph;
         column.addLineFragment(std::move(line));
