@@ -67,6 +67,7 @@ uint64_t HXModelNode::pageCountForPresentationType(HXPresentationType*) {
 }
 
 uint64_t HXModelNode::storedPageCount(HXPresentationType* type) const {
+    std::lock_guard guard(_pageCountsLock);
     for (const auto& [key, count] : _pageCounts)
         if (key.get() == type || key->isEqual(type)) return count;
     return OBNotFound;
@@ -84,7 +85,13 @@ void HXModelNode::notePageCountsChanged() { pageCountGenerationCounter().fetch_a
 
 void HXModelNode::setPageCount_forPresentationType(uint64_t count, HXPresentationType* type) {
     if (!type) return;
+    storePageCount(count, type);
+    // Bumped after the store, so a reader that sees the new generation reads the new count.
     notePageCountsChanged();
+}
+
+void HXModelNode::storePageCount(uint64_t count, HXPresentationType* type) {
+    std::lock_guard guard(_pageCountsLock);
     for (auto& [key, stored] : _pageCounts)
         if (key->isEqual(type)) {
             stored = count;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,13 +105,16 @@ private:
     // Whether the state is one of the two a step starts from; reported when not.
     bool step(HXModelNodeLifecycleState from1, HXModelNodeLifecycleState from2, const char* method, const char* message);
     bool enterState(HXDocumentRoot* root, HXModelNodeLifecycleState state, const char* method);
+    void storePageCount(uint64_t count, HXPresentationType* type);
 
     HXModelNodeLifecycleState _state = HXModelNodeLifecycleStateInitial;
     std::string _nodeGUID;
     std::string _title;
     bool _includeInTOC = false;
     Weak<HXModelContainerNode> _parent;
-    // One count per presentation name; room for flow and paginated.
+    // One count per presentation name; room for flow and paginated. Pagination sets counts on its
+    // own thread while the main thread reads them.
+    mutable std::mutex _pageCountsLock;
     std::vector<std::pair<Ref<HXPresentationType>, uint64_t>> _pageCounts;
     Ref<HXPresentationType> _paginatedPresentationType;
 };

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 struct Tree {
@@ -236,4 +239,24 @@ TEST(HXModelNode, ContainerCountsFollowEveryChangeBelow) {
         EXPECT_EQ(part->pageCountForPresentationType(P), s.part);
         EXPECT_EQ(t.root->pageCountForPresentationType(t.paginated.get()), s.root);  // asked again: kept
     }
+}
+
+// Pagination stores counts on its own thread while the main thread reads them: a reader never sees
+// a count it did not store, while the list grows beneath it.
+TEST(HXModelNode, CountsStoredOnAnotherThreadWhileTheyAreRead) {
+    Tree t;
+    auto node = t.leaf(t.root.get(), 3);
+    std::vector<Ref<HXPresentationType>> types;
+    for (int i = 0; i < 300; ++i) types.push_back(HXPresentationType::makeWithString_context("type" + std::to_string(i), t.ctx.get()));
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (size_t i = 0; i < types.size(); ++i) node->setPageCount_forPresentationType(i, types[i].get());
+        done = true;
+    });
+    size_t wrong = 0;
+    while (!done)
+        if (node->pageCountForPresentationType(t.paginated.get()) != 3) ++wrong;
+    writer.join();
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(node->pageCountForPresentationType(types[299].get()), 299u);
 }
