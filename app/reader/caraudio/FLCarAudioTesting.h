@@ -15,6 +15,7 @@
 #include "platform/media/OBMediaLibrary.h"
 #include "platform/media/OBMediaLibraryStore.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBPredicate.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 

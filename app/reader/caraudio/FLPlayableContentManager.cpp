@@ -1,5 +1,6 @@
 #include "FLPlayableContentManager.h"
 
+#include "FLCarBookOpener.h"
 #include "OBMediaItem+FLDashcastAdditions.h"
 
 #include "app/library/booksviews/BCCoverCache+FLLibraryAsset.h"
@@ -8,7 +9,6 @@
 #include "app/reader/bookmodel/FLAudioLocation.h"
 #include "app/reader/registry/DXPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
-#include "platform/core/OBBlock.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBIndexPath.h"
@@ -37,7 +37,6 @@
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/persist/OBSortDescriptor.h"
-#include "platform/ui/UXApplication.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,11 +54,6 @@ const OBLog& carLog() {
 }
 
 std::string localized(std::string_view key) { return OBBundle::localizedStringForClass(obClassOf<FLPlayableContentManager>(), key); }
-
-OBValue sendIfAnswered(OBObject* target, std::string_view selector, std::vector<OBValue> arguments = {}) {
-    const OBSel sel = obSel(selector);
-    return target && obRespondsToSelector(target, sel) ? obSendBoxed(target, sel, std::move(arguments)) : OBValue();
-}
 
 Ref<OBError> carError(int64_t code, Ref<OBError> underlying = nullptr) {
     OBDictionary info;
@@ -594,43 +588,6 @@ void FLPlayableContentManager::beginLoadingChildItemsAtIndexPath_completionHandl
     carLog().debug("Completed loading children items at %@", where);
 }
 
-namespace {
-
-OBObject* appDelegate() {
-    UXApplication* app = UXApplication::sharedApplication();
-    return app ? app->delegateObject() : nullptr;
-}
-
-// The app delegate's book presenter (its own, else its window's main screen's).
-Ref<OBObject> bookPresenterOf(OBObject* delegate) {
-    if (Ref<OBObject> presenter = sendIfAnswered(delegate, "bookPresenter").object()) return presenter;
-    Ref<OBObject> window = sendIfAnswered(delegate, "window").object();
-    Ref<OBObject> root = sendIfAnswered(window.get(), "rootViewController").object();
-    return sendIfAnswered(root.get(), "bookPresenter").object();
-}
-
-Ref<OBObject> newTransaction(OBObject* delegate, const std::string& assetID) {
-    Ref<OBObject> transaction = sendIfAnswered(delegate, "newShowAssetTransaction").object();
-    using Cancel = std::function<void()>;
-    sendIfAnswered(transaction.get(), "setCancelHandler:",
-                   {OBValue(Ref<OBObject>(OBBlock::make(Cancel([assetID] { carLog().info("playback tx cancelled %@", assetID); }))))});
-    return transaction;
-}
-
-using Opened = std::function<void(bool, Ref<OBObject>, Ref<OBObject>)>;
-
-void showAsset(OBObject* delegate, const std::string& assetID, Ref<OBObject> location, OBDictionary options, Opened opened) {
-    Ref<OBObject> presenter = bookPresenterOf(delegate);
-    if (!presenter) {
-        if (opened) opened(false, nullptr, nullptr);
-        return;
-    }
-    sendIfAnswered(presenter.get(), "showAssetWithTransaction:assetID:location:options:completion:",
-                   {OBValue(newTransaction(delegate, assetID)), OBValue(assetID), OBValue(location), OBValue(std::move(options)),
-                    opened ? OBValue(Ref<OBObject>(OBBlock::make(std::move(opened)))) : OBValue()});
-}
-
-}  // namespace
 
 Ref<OBObject> FLPlayableContentManager::playbackLocationForItem(FLContentItem* item) {
     if (!item || item->fl_resumePrevious) {
@@ -644,17 +601,14 @@ Ref<OBObject> FLPlayableContentManager::playbackLocationForItem(FLContentItem* i
 
 OBDictionary FLPlayableContentManager::playbackOptions(bool applicationActive) {
     OBDictionary options{{std::string(DXAudioBookForceAudiobookPlayIfCurrentAsset), OBValue(true)}};
-    if (!applicationActive)
-        for (const char* key : {"FLBookPresentWithoutAnimations", "FLBookPresentingForceOpenBeforeWelcomeCompleted",
-                                "DXAudiobookOptionsShouldBeginPlaybackInBackground"})
-            options.set(key, OBValue(true));
+    if (!applicationActive) FLCarBookOpener::addBackgroundOptions(options);
     return options;
 }
 
 void FLPlayableContentManager::playableContentManager_initiatePlaybackOfContentItemAtIndexPath_completionHandler(
     OBPlayableContentManager*, OBIndexPath* indexPath, std::function<void(Ref<OBError>)> done) {
     carLog().debug("Intializing playback of content item at index path %@", indexPath ? indexPath->description() : std::string());
-    Ref<OBObject> delegate(appDelegate());
+    Ref<OBObject> delegate(FLCarBookOpener::appDelegate());
     if (!delegate) {
         assertionFailure(__func__, "invalid nil value for 'appDelegate'");
         carLog().error("No app delegate.");
@@ -663,13 +617,12 @@ void FLPlayableContentManager::playableContentManager_initiatePlaybackOfContentI
     }
     Ref<FLContentItem> item = _itemAtPath(indexPath ? indexPath->indexes() : std::vector<uint64_t>{});
     Ref<OBObject> location = playbackLocationForItem(item.get());
-    UXApplication* app = UXApplication::sharedApplication();
-    const OBDictionary options = playbackOptions(app && app->applicationState() == UXApplicationStateActive);
+    const OBDictionary options = playbackOptions(FLCarBookOpener::applicationIsActive());
     const std::string assetID = item ? item->fl_assetID : std::string();
     obDispatchAsync(obDispatchGetMainQueue(), [delegate, assetID, location, options] {
         carLog().debug("Intializing playback of %@ with options %@ at location %@", assetID, OBValue(options).description(),
                        location ? location->description() : std::string("none"));
-        showAsset(delegate.get(), assetID, location, options, nullptr);
+        if (!FLCarBookOpener::showAsset(delegate.get(), assetID, location, options, nullptr)) carLog().error("No book presenter.");
     });
     if (done) done(nullptr);
 }
@@ -677,7 +630,7 @@ void FLPlayableContentManager::playableContentManager_initiatePlaybackOfContentI
 void FLPlayableContentManager::playableContentManager_initializePlaybackQueueWithCompletionHandler(OBPlayableContentManager*,
                                                                                                 std::function<void(Ref<OBError>)> done) {
     carLog().debug("Intializing playback playback queue");
-    Ref<OBObject> delegate(appDelegate());
+    Ref<OBObject> delegate(FLCarBookOpener::appDelegate());
     if (!delegate) assertionFailure(__func__, "invalid nil value for 'appDelegate'");
     obDispatchAsync(obDispatchGetMainQueue(), [delegate, done] {
         auto fail = [&](int64_t code, Ref<OBError> underlying = nullptr) {
@@ -707,7 +660,7 @@ void FLPlayableContentManager::playableContentManager_initializePlaybackQueueWit
                              {"FLBookPresentingForceOpenBeforeWelcomeCompleted", OBValue(true)},
                              {"DXAudiobookOptionsShouldNotAutoplayKey", OBValue(true)},
                              {"FLBookPresentWithoutAnimations", OBValue(true)}};
-        showAsset(delegate.get(), assetID, nullptr, options, [done](bool opened, Ref<OBObject> failure, Ref<OBObject>) {
+        const bool asked = FLCarBookOpener::showAsset(delegate.get(), assetID, nullptr, options, [done](bool opened, Ref<OBObject> failure, Ref<OBObject>) {
             if (opened) {
                 if (done) done(nullptr);
                 return;
@@ -715,6 +668,10 @@ void FLPlayableContentManager::playableContentManager_initializePlaybackQueueWit
             carLog().error("Failed to open.");
             if (done) done(carError(FLPlayableContentManagerErrorOpenFailed, obCast<OBError>(failure)));
         });
+        if (!asked) {
+            carLog().error("Failed to open.");
+            fail(FLPlayableContentManagerErrorOpenFailed);
+        }
     });
 }
 

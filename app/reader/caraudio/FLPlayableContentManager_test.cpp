@@ -10,7 +10,6 @@
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
-#include "platform/persist/OBPredicate.h"
 #include "platform/media/OBMediaItem.h"
 
 #include <set>
