@@ -31,6 +31,7 @@
 #include "platform/frameworks/vxcommoncore/VXCoalescingCallBlock.h"
 #include "platform/frameworks/vxcommoncore/VXManagedObjectIDMonitor.h"
 #include "platform/media/OBMediaArtworkCatalog.h"
+#include "platform/media/OBMediaControlServer.h"
 #include "platform/media/OBMediaItem.h"
 #include "platform/persist/OBCompoundPredicate.h"
 #include "platform/persist/OBFetchRequest.h"
@@ -122,10 +123,14 @@ Ref<FLPlayableContentManager> FLPlayableContentManager::make() {
         if (Ref<FLPlayableContentManager> self = weak.lock()) self->_reloadAndUpdateOrderedItemsWithCompletion(std::move(done));
         else done();
     });
-    OBPlayableContentManager* car = OBPlayableContentManager::sharedContentManager();
-    car->setDataSource(m.get());
-    car->setDelegate(m.get());
+    m->attach();
     return m;
+}
+
+void FLPlayableContentManager::attach() {
+    OBPlayableContentManager* car = OBPlayableContentManager::sharedContentManager();
+    car->setDataSource(this);
+    car->setDelegate(this);
 }
 
 FLPlayableContentManager* FLPlayableContentManager::_sharedController() {
@@ -134,11 +139,25 @@ FLPlayableContentManager* FLPlayableContentManager::_sharedController() {
 }
 
 void FLPlayableContentManager::preWarm() {
+    FLPlayableContentManager* shared = _sharedController();
+    shared->attach();  // again after a teardown
     // The car asks from the main thread, which never waits for a build: the first one starts here.
-    _sharedController()->signalReload({});
+    shared->signalReload({});
+    // A car or an accessory reaches the app through the device's media control socket; the players answer the
+    // transport commands themselves, so the server has none of its own.
+    if (!shared->_controlServer) {
+        Ref<OBMediaControlServer> server = OBMediaControlServer::make(nullptr);
+        Ref<OBError> error;
+        if (server->start(&error)) shared->_controlServer = server;
+        else carLog().error("No media control socket: %@", error ? error->description() : std::string());
+    }
 }
 
-void FLPlayableContentManager::teardown() { _sharedController()->_teardown(); }
+void FLPlayableContentManager::teardown() {
+    FLPlayableContentManager* shared = _sharedController();
+    if (Ref<OBMediaControlServer> server = std::exchange(shared->_controlServer, nullptr)) server->stop();
+    shared->_teardown();
+}
 
 void FLPlayableContentManager::_teardown() {
     OBPlayableContentManager* car = OBPlayableContentManager::sharedContentManager();

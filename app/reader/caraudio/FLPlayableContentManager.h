@@ -29,6 +29,7 @@ class FLLibrary;
 class FLLibraryAsset;
 class OBDispatchQueue;
 class OBManagedObjectContext;
+class OBMediaControlServer;
 class OBMediaItem;
 class OBPredicate;
 class OBURL;
@@ -52,7 +53,8 @@ public:
     static constexpr double ForcedReloadTimeoutSeconds = 10;
     static constexpr size_t RecentBooksCount = 5;
 
-    // "preWarm": the one instance, registered with the playable-content manager; its first build starts.
+    // "preWarm": the one instance, registered with the playable-content manager; its first build starts, and
+    // the process serves the media control socket (car browse, play, queue; the remote commands).
     static void preWarm();
     // "teardown": detaches the instance from the playable-content manager (it stays).
     static void teardown();
@@ -120,6 +122,7 @@ public:
 
 private:
     FLPlayableContentManager();
+    void attach();
     void _teardown();
     static Ref<FLContentItem> container(const std::string& identifier, const std::string& title, std::vector<Ref<FLContentItem>> children);
     Ref<FLContentItem> sectionOfBooks(const std::string& identifier, std::string_view titleKey, const std::vector<Ref<FLLibraryAsset>>& books,
@@ -133,6 +136,7 @@ private:
     Ref<VXCoalescingCallBlock> _coalescingReload;
     Ref<VXManagedObjectIDMonitor> _audiobooksMonitor, _collectionsMonitor;
     Weak<FLLibrary> _monitoredLibrary;
+    Ref<OBMediaControlServer> _controlServer;  // the shared manager's, from preWarm to teardown
     Ref<OBDispatchQueue> _sync;
     mutable std::mutex _countLock;  // the rebuild count and the monitors
     size_t _rebuilds = 0;

@@ -10,7 +10,11 @@
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/media/OBMediaControlServer.h"
 #include "platform/media/OBMediaItem.h"
+#include "platform/system/PSUnixSocket.h"
+
+#include <unistd.h>
 
 #include <set>
 
@@ -254,4 +258,40 @@ TEST_F(FLPlayableContentManagerTest, SavedBooksRebuildTheTreeAndTheCarReloads) {
     EXPECT_GE(car->rebuildCount() - before, 1u);
     EXPECT_LE(car->rebuildCount() - before, 2u) << "the two saves share their rebuilds";
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+}
+
+namespace {
+
+// One line to the process's media control socket and its answer, as vyn-mediactl sends it.
+std::string askControlSocket(const std::string& line) {
+    const int fd = PSUnixSocket::connectTo(OBMediaControlServer::socketPathForProcess(getpid()));
+    if (fd < 0) return "no socket";
+    PSUnixSocket::writeAll(fd, line + "\n");
+    std::string answer;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1 && c != '\n') answer += c;
+    ::close(fd);
+    return answer;
+}
+
+}  // namespace
+
+// From preWarm on, a car or an accessory reaches the app's own tree and command through the control socket.
+TEST_F(FLPlayableContentManagerTest, PreWarmServesTheControlSocketFromTheAppsTree) {
+    addBook("Socket Book", {{600}});
+    settle();
+    car = nullptr;
+    FLPlayableContentManager::preWarm();
+    ASSERT_TRUE(OBTestPump::runUntil([] { return FLPlayableContentManager::_sharedController()->rebuildCount() > 0; }, 30));
+    std::string root, unknown;
+    offMain([&] {
+        root = askControlSocket("car browse");
+        unknown = askControlSocket("car browse 9");
+    });
+    EXPECT_EQ(root.rfind("ok [", 0), 0u) << root;
+    EXPECT_NE(root.find("\"title\":\"Socket Book\""), std::string::npos) << root;
+    EXPECT_NE(root.find("&toplevel=YES"), std::string::npos) << root;
+    EXPECT_EQ(unknown, "ok []") << "a path past the end lists nothing";
+    FLPlayableContentManager::teardown();
+    EXPECT_EQ(askControlSocket("car browse"), "no socket");
 }
