@@ -34,7 +34,6 @@
 #include "platform/media/OBMediaControlServer.h"
 #include "platform/media/OBMediaItem.h"
 #include "platform/persist/OBCompoundPredicate.h"
-#include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/persist/OBSortDescriptor.h"
@@ -69,27 +68,9 @@ void assertionFailure(const char* function, const std::string& what) {
 using Books = std::vector<Ref<FLLibraryAsset>>;
 using Sort = std::function<bool(FLLibraryAsset*, FLLibraryAsset*)>;
 
-// The local audiobooks (with a further predicate), fetched whole, pending changes included.
 Books fetchLocalAudiobooks(OBManagedObjectContext* context, Ref<OBPredicate> also, std::vector<Ref<OBSortDescriptor>> sort,
                            Ref<OBError>* error) {
-    if (!context) return {};
-    auto request = OBFetchRequest::fetchRequestWithEntityName(std::string(kFLLibraryAssetEntityName));
-    Ref<OBPredicate> predicate = FLPlayableContentManager::_localAudiobookPredicate();
-    request->setPredicate(also ? OBCompoundPredicate::andPredicateWithSubpredicates({predicate, also}) : predicate);
-    request->setSortDescriptors(std::move(sort));
-    request->setIncludesPendingChanges(true);
-    request->setReturnsObjectsAsFaults(false);
-    Ref<OBError> failure;
-    OBValue found = context->executeFetchRequest_error(request.get(), &failure);
-    if (failure) {
-        if (error) *error = failure;
-        return {};
-    }
-    Books books;
-    if (found.isArray())
-        for (const OBValue& v : found.array())
-            if (auto asset = v.objectAs<FLLibraryAsset>()) books.push_back(std::move(asset));
-    return books;
+    return localAudioBooksMatching_sortedBy_context_error(also, std::move(sort), context, error);
 }
 
 // Sorted in memory: the store orders by plain value, the car by the locale-aware comparisons.
