@@ -19,7 +19,10 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
+    // For entries of an app's own kind, which keep an identifier fixed at creation too.
     explicit OBContentItem(std::string identifier) : _identifier(std::move(identifier)) {}
+
+private:
     std::string _identifier;
 };

@@ -1,4 +1,5 @@
 #include "OBMediaControlServer.h"
+#include "OBMediaQueryPlaybackQueue.h"
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
@@ -239,6 +240,7 @@ std::string OBMediaControlServer::runCommand(const std::vector<std::string>& w) 
         // The queue's identifiers follow the name.
         Ref<OBRemoteCommandEvent> event = OBRemoteCommandEvent::make(w[1]);
         event->queue.assign(w.begin() + 2, w.end());
+        event->playbackQueue = OBMediaQueryPlaybackQueue::makeWithIdentifiers(event->queue);
         return "ok " + std::to_string(int64_t(command->sendEvent(event.get())));
     }
     if (w.size() > 3) return "error usage: command NAME [VALUE]";

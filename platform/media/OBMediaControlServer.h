@@ -3,7 +3,7 @@
 // "<run folder>/vyn-media-<pid>.sock", mode 0600, served only to the same
 // user. One command a line, one answer a line ("ok …" or "error …"):
 //   command NAME [VALUE]                    a remote command (VALUE: interval, type, rate or position)
-//   command setPlaybackQueue ID…            the queue command with the identifiers of its entries
+//   command setPlaybackQueue ID…            the queue command: media-library persistent IDs, "first=ID" the start
 //   session interruption-begin | interruption-end [resume] | route TYPE [NAME] | reset
 //   screen connect WIDTH HEIGHT [SCALE] | disconnect     a second screen
 //   car browse [I.J…] | play I.J… | queue   the car's browse tree ("ok" and the entries as JSON on the line)

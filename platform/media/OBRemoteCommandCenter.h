@@ -34,7 +34,8 @@ public:
     int64_t type = 0;          // seek commands
     float playbackRate = 1;    // change-rate command
     double positionTime = 0;   // change-position command, seconds
-    std::vector<std::string> queue;  // set-playback-queue command
+    std::vector<std::string> queue;  // set-playback-queue command: its identifiers
+    Ref<OBObject> playbackQueue;     // and the queue they name (an OBMediaQueryPlaybackQueue)
     static void obRegister(OBRegistry&);
 
 private:

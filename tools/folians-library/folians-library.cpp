@@ -21,6 +21,7 @@
 //
 //   folians-library [--root DIR] import FILE   (FoliansLibraryImport.h)
 //   folians-library [--root DIR] audiobooks    (FoliansLibraryAudiobooks.h)
+//   folians-library [--root DIR] car browse [I.J…]   (FoliansLibraryCar.h)
 //   folians-library [--root DIR] --template list   the library with the template source's 1,000 placeholder books too
 //   folians-library [--root DIR] --series list     the library with the series the device's series manager knows too
 //
@@ -43,6 +44,7 @@
 #include "app/library/datasources/FLLibraryDataSourceSeries.h"
 #include "app/library/datasources/FLLibraryDataSourceTemplate.h"
 #include "FoliansLibraryAudiobooks.h"
+#include "FoliansLibraryCar.h"
 #include "FoliansLibraryImport.h"
 #include "FoliansLibraryCloud.h"
 #include "FoliansLibraryCollections.h"
@@ -292,6 +294,13 @@ int runCloudList() {
                               cloud.librarySources());
 }
 
+int runCar(const Words& args) {
+    std::vector<uint64_t> path;
+    if (args.empty() || args[0] != "browse" || args.size() > 2 || (args.size() == 2 && !foliansLibraryCarPath(args[1], &path)))
+        return usageError("car takes browse [I.J…]");
+    return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryCarBrowse(library, path); }, {foliansLibraryCarSource()});
+}
+
 // A command taking exactly `count` more words.
 ToolVerbs::Run exactly(size_t count, const char* what, std::function<int(const Words&)> body) {
     return ToolVerbs::rest([count, what, body = std::move(body)](const Words& args) {
@@ -307,6 +316,7 @@ const ToolVerbs& verbs() {
              return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryImport(library, args[0]); });
          })},
         {"audiobooks", "", exactly(0, "audiobooks takes no words", [](const Words&) { return foliansLibraryAudiobooks(); })},
+        {"car", "browse [I.J…]", ToolVerbs::rest(runCar)},
         {"--template", "list", exactly(1, "--template takes list", [](const Words& args) {
              return args[0] == "list" ? withSettledLibrary(list, {FLLibraryDataSourceTemplate::make()})
                                       : usageError("--template takes list");

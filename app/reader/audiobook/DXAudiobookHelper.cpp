@@ -1,6 +1,7 @@
 #include "DXAudiobookHelper.h"
 
 #include "DXAudiobookFakeAsset.h"
+#include "DXAudiobookMinifiedController.h"
 #include "DXAudiobookPlugin.h"
 #include "DXAudiobookQueryMediaItem.h"
 
@@ -149,6 +150,8 @@ std::string DXAudiobookHelper::description() const {
                               _assetUrl->absoluteString(), self->assetID());
 }
 
+Ref<OBObject> DXAudiobookHelper::helperMinifiedController() { return DXAudiobookMinifiedController::makeWithHelper(Ref<DXAudiobookHelper>(this)); }
+
 void DXAudiobookHelper::obRegister(OBRegistry& r) {
     r.def<DXAudiobookHelper, OBObject>("DXAudiobookHelper")
         .factory(nullptr)
@@ -160,5 +163,6 @@ void DXAudiobookHelper::obRegister(OBRegistry& r) {
         .exposed("helperAsset", &DXAudiobookHelper::helperAsset)
         .exposed("representativeItem", &DXAudiobookHelper::representativeItem)
         .exposed("hasBeenPlayed", &DXAudiobookHelper::hasBeenPlayed)
+        .exposed("helperMinifiedController", &DXAudiobookHelper::helperMinifiedController)
         .exposed("helperMetadataForKey:", &DXAudiobookHelper::helperMetadataForKey);
 }

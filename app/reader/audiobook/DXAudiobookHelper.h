@@ -31,6 +31,8 @@ public:
     void setOptions(OBDictionary options);
     // Whether any part was listened to (the library's is-new service asks).
     bool hasBeenPlayed() const;
+    // A new mini player for this book ("helperMinifiedController").
+    Ref<OBObject> helperMinifiedController();
 
     std::string assetType() override;
     std::string assetID() override;

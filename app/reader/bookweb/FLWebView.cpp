@@ -5,6 +5,9 @@
 #include "FLWebViewMainThreadEventListener.h"
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
+#include "app/mediacore/media/FLMediaNotifications.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/web/view/WebViewMediaObserver.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/bookmodel/DXMinimalTemplate.h"
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
@@ -231,6 +234,10 @@ void FLWebView::setUpWebView(bool offscreen) {
     addGestureRecognizer(_selectionGestureRecognizer.get());
     browserView()->setBackgroundColor(GFColor::white());
     _performSelectorProxy = VXPerformSelectorProxy::makeWithTarget(this);
+    _mediaObserver = WebViewMediaObserver::make(browserView(), [weak = Weak<FLWebView>(this)](DOMElement*) {
+        if (Ref<FLWebView> self = weak.lock())
+            OBNotificationCenter::defaultCenter()->postNotificationName_object(FLMediaWillPlayNotification, self.get());
+    });
 }
 
 FLWebView::FLWebView() = default;

@@ -28,6 +28,7 @@ class DOMNode;
 class DXMinimalTemplate;
 class FLWebViewMainThreadEventListener;
 class FLWebViewIndirector;
+class WebViewMediaObserver;
 class OBBlockOperation;
 class UXPreviewingContext;
 class UXTapGestureRecognizer;
@@ -257,6 +258,7 @@ private:
     int32_t _remoteResourcesPolicy = 0;
     std::string _mediaActiveClass;
     Ref<VXPerformSelectorProxy> _performSelectorProxy;
+    Ref<WebViewMediaObserver> _mediaObserver;  // tells the app's other media before the page's play
     Ref<VXTheme> _theme;
     PendingTemplate _pendingTemplate;
     Ref<OBURL> _cssBaseURL;  // what the sheet being rewritten resolves against

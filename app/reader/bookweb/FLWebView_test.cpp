@@ -7,6 +7,11 @@
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/mediacore/media/FLMediaNotifications.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/media/OBPlaybackEngine.h"
+#include "platform/web/media/DOMHTMLMediaElement.h"
 #include "platform/dispatch/OBBlockOperation.h"
 
 #include "app/reader/bookmodel/DXMinimalTemplate.h"
@@ -507,4 +512,32 @@ TEST(FLWebView, APressOnALinkAsksTheDelegateForItsPreview) {
     EXPECT_EQ(view->previewingContext_viewControllerForLocation(nullptr, {paragraph.origin.x + 1, paragraph.origin.y + 1}), nullptr);
     EXPECT_EQ(view->interactionElement(), nullptr);
     EXPECT_EQ(shown.recorder->previews.size(), 2u);
+}
+
+// A page's audio or video tells the app's other media before it starts, once per start, as its own view.
+TEST(FLWebView, APagesMediaPostsTheAppsWillPlayNoticeBeforeItStarts) {
+    OBPlaybackEngine::setUsesFakeEngine(true);
+    ServedBook book({{"OEBPS/ch1.xhtml", chapter("", "<video id=\"v\" src=\"film.ogv\"></video><audio id=\"a\" src=\"song.ogg\"></audio>")},
+                     {"OEBPS/film.ogv", "video"},
+                     {"OEBPS/song.ogg", "audio"}});
+    std::vector<OBObject*> posted;
+    Ref<OBObject> token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        FLMediaWillPlayNotification, nullptr, nullptr, [&](OBNotification* n) { posted.push_back(n->object()); });
+    {
+        Shown first(book), second(book);
+        auto media = [](const Shown& s, const char* id) { return dynamic_cast<DOMHTMLMediaElement*>(s.element(id)); };
+        ASSERT_TRUE(media(first, "v") && media(second, "a"));
+        media(first, "v")->play();
+        media(first, "v")->play();  // already playing: no second notice
+        media(second, "a")->play();
+        EXPECT_EQ(posted, (std::vector<OBObject*>{first.view.get(), second.view.get()}));
+        media(first, "v")->pause();
+        media(first, "v")->play();
+        EXPECT_EQ(posted.size(), 3u);
+        media(first, "v")->pause();
+        media(second, "a")->pause();
+    }
+    OBTestPump::drain();
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+    OBPlaybackEngine::setUsesFakeEngine(false);
 }

@@ -157,6 +157,7 @@ void FLMinifiedAssetPresenter::obRegister(OBRegistry& r) {
         .adopts("DXMinifiedViewControllerDelegate")
         .adopts("DXAssetMinifiedControllerDelegate")
         .exposed("minifiedAssetPresenterAssetID", &C::minifiedAssetPresenterAssetID)
+        .exposed("minifiedAssetPresenterMinifiedController", &C::minifiedController)
         .exposed("minifiedAssetPresenterCanPresentAssetFromStoreTab", &C::minifiedAssetPresenterCanPresentAssetFromStoreTab)
         .exposed("minifiedAssetPresenterMinibarHeight", &C::minifiedAssetPresenterMinibarHeight)
         .exposed("minifiedAssetPresenterAssetViewControllerFuture", &C::minifiedAssetPresenterAssetViewControllerFuture)

@@ -129,6 +129,8 @@ TEST_F(FLMinifiedFlowControllerTest, InstallingAndClosing) {
     EXPECT_EQ(updates, 1) << "installing the installed presenter does nothing";
     EXPECT_TRUE(flow->minifiedPresenterBarButtonItem());
     EXPECT_EQ(flow->minifiedPresenterAssetCurrentPresenterForAssetID("A1").get(), presenter.get());
+    EXPECT_EQ(obSendBoxed(presenter.get(), obSel("minifiedAssetPresenterMinifiedController")).object().get(), presenter->minifiedController())
+        << "the bookshelf reaches the mini player by name";
     EXPECT_FALSE(flow->minifiedPresenterCanOpenPresenter_overCurrentPresenter(presenter.get(), nullptr));
     flow->minifiedPresenterOpen(nullptr);
     EXPECT_EQ(updates, 2);

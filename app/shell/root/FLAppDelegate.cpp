@@ -283,6 +283,7 @@ void FLAppDelegate::_cleanup() {
     if (_cleanedUp) return;
     _cleanedUp = true;
     sendToClass("RemoteWebInspectorManager", "shutdown");
+    sendToClass("FLPlayableContentManager", "teardown");
     sendIfAnswered(this, "_endObservingNotifications");
     FLReaderLaunchServices::applicationWillTerminate();
     if (_statusBarObservation) _statusBarObservation->invalidate();

@@ -1,7 +1,9 @@
 // Store audio previews: every live session stops once; sessions are held weakly.
 #include "platform/frameworks/storeui/VUAudioPlayerSessionManager.h"
 
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storeui/VUNotifications.h"
 
 #include <gtest/gtest.h>
 
@@ -38,4 +40,38 @@ TEST(VUAudioPlayerSessionManager, StopsEveryLiveSessionOnce) {
     EXPECT_EQ(manager->audioPlayerSessionCount(), 0u);
     manager->stopAllAudioPlayerSessions();
     EXPECT_EQ(a->stops, 1);
+}
+
+namespace {
+class TURLSession : public OBObject {
+public:
+    std::string url;
+    std::string URL() { return url; }
+};
+}  // namespace
+
+TEST(VUAudioPlayerSessionManager, ListsTheLiveSessionsURLsAndPostsEachChange) {
+    static bool once = (OBRegistry::shared().def<TURLSession, OBObject>("TURLPreviewSession").exposed("URL", &TURLSession::URL), true);
+    (void)once;
+    VUAudioPlayerSessionManager* manager = VUAudioPlayerSessionManager::sessionManager();
+    int changes = 0;
+    Ref<OBObject> token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        VUAudioPlayerSessionsChangedNotification, manager, nullptr, [&](OBNotification*) { ++changes; });
+    auto a = make<TURLSession>(), unnamed = make<TURLSession>();
+    auto silent = make<OBObject>();
+    a->url = "http://127.0.0.1/a.m4a";
+    manager->addAudioPlayerSession(a.get());
+    manager->addAudioPlayerSession(a.get());
+    manager->addAudioPlayerSession(unnamed.get());
+    manager->addAudioPlayerSession(silent.get());
+    EXPECT_EQ(changes, 3) << "a session already known changes nothing";
+    std::vector<Ref<OBURL>> urls = manager->sessionURLs();
+    ASSERT_EQ(urls.size(), 1u) << "sessions without a URL are left out";
+    EXPECT_EQ(urls[0]->absoluteString(), "http://127.0.0.1/a.m4a");
+    manager->removeAudioPlayerSession(a.get());
+    EXPECT_EQ(changes, 4);
+    EXPECT_TRUE(manager->sessionURLs().empty());
+    manager->stopAllAudioPlayerSessions();
+    EXPECT_EQ(changes, 5);
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
 }

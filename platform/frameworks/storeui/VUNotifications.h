@@ -15,3 +15,7 @@ inline constexpr std::string_view VUPurchaseDownloadIdentifiersKey = "VUPurchase
 inline constexpr std::string_view VUTabBarConfigurationChangedNotification = "VUTabBarConfigurationChangedNotification";
 // Object: the store's tab bar controller, once, when its first tabs are set.
 inline constexpr std::string_view VUTabBarControllerDidLoadNotification = "VUTabBarControllerDidLoadNotification";
+// Object: the audio-preview session manager, when a session comes or goes.
+inline constexpr std::string_view VUAudioPlayerSessionsChangedNotification = "VUAudioPlayerSessionsChangedNotification";
+// Object: the store page's web view, when a video of the page starts playing.
+inline constexpr std::string_view VUVideoPreviewDidStartNotification = "VUVideoPreviewDidStartNotification";

@@ -1,8 +1,12 @@
 #include "platform/frameworks/storeui/VUWebViewController.h"
 
 #include "platform/core/OBLog.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storeui/VUClientApplicationController.h"
+#include "platform/frameworks/storeui/VUNotifications.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/view/WebViewMediaObserver.h"
 #include "platform/web/bindings/WebViewScriptObject.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/frameworks/tradewell/VSWebURL.h"
@@ -27,6 +31,12 @@ void VUWebViewController::setWebView(Ref<UXWebView> webView) {
     if (_webView) _webView->setDelegate(nullptr);
     _webView = std::move(webView);
     if (_webView) _webView->setDelegate(this);
+    _mediaObserver = nullptr;
+    if (!_webView) return;
+    _mediaObserver = WebViewMediaObserver::make(_webView->browserView(), [web = Weak<UXWebView>(_webView.get())](DOMElement* media) {
+        if (Ref<UXWebView> view = web.lock(); view && media->localName() == "video")
+            OBNotificationCenter::defaultCenter()->postNotificationName_object(VUVideoPreviewDidStartNotification, view.get());
+    });
 }
 
 void VUWebViewController::loadPageData_MIMEType_baseURL(const OBData& data, const std::string& MIMEType, const Ref<OBURL>& baseURL) {

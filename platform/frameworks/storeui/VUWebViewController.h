@@ -16,6 +16,7 @@
 
 class OBRegistry;
 class UXWebView;
+class WebViewMediaObserver;
 
 class VUWebViewController : public VUViewController, public UXWebViewDelegate {
 public:
@@ -54,6 +55,7 @@ private:
     void applyScriptProperties();
     void finishLoad(bool success);
     Ref<UXWebView> _webView;
+    Ref<WebViewMediaObserver> _mediaObserver;  // the page's videos are the store's video previews
     Ref<OBURL> _pageURL;
     std::function<void(bool)> _completion;
     Ref<VUScriptProperties> _properties = VUScriptProperties::make();

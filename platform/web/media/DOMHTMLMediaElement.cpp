@@ -177,6 +177,7 @@ void DOMHTMLMediaElement::play() {
         _player->seekToTime(OBMediaTime::zero());
     }
     if (!_paused) return;
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(DOMHTMLMediaElementWillPlayNotification, this);
     _paused = false;
     queueEvent("play");
     _player->play();

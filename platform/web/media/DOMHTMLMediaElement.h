@@ -16,6 +16,8 @@ class OBURL;
 
 inline constexpr std::string_view DOMHTMLMediaElementDidEnterFullscreenNotification = "DOMHTMLMediaElementDidEnterFullscreenNotification";
 inline constexpr std::string_view DOMHTMLMediaElementDidExitFullscreenNotification = "DOMHTMLMediaElementDidExitFullscreenNotification";
+// Object: the element, as a paused element is about to start.
+inline constexpr std::string_view DOMHTMLMediaElementWillPlayNotification = "DOMHTMLMediaElementWillPlayNotification";
 
 class DOMHTMLMediaElement : public DOMHTMLElement {
 public:

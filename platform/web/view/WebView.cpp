@@ -23,6 +23,7 @@
 #include "platform/web/editing/WebTextFinder.h"
 #include "platform/web/view/WebPolicyDecisionListener.h"
 #include "platform/web/view/WebPreferences.h"
+#include "platform/web/view/WebViewMediaObserver.h"
 
 OB_REGISTERS(WebView);
 OB_REGISTERS_FN(obRegisterWebViewProtocols);
@@ -128,21 +129,10 @@ bool WebView::searchFor_direction_caseSensitive_wrap(const std::string& text, bo
 
 uint64_t WebView::markAllMatchesForText(const std::string& text) { return _mainFrame->countMatches(text, WebFindCaseInsensitive); }
 
-namespace {
-
-bool showsDocument(WebFrame* frame, const ::DOMDocument* document) {
-    if (frame->DOMDocument() == document) return true;
-    for (const auto& child : frame->childFrames())
-        if (showsDocument(child.get(), document)) return true;
-    return false;
-}
-
-}  // namespace
-
 // A video of one of this view's documents went to full screen or came back.
 void WebView::mediaFullscreenChanged(OBObject* element, bool entered) {
     auto* media = dynamic_cast<DOMHTMLMediaElement*>(element);
-    if (!media || !showsDocument(_mainFrame.get(), media->ownerDocument())) return;
+    if (!media || !WebViewMediaObserver::frameShowsDocument(_mainFrame.get(), media->ownerDocument())) return;
     auto held = _UIDelegate.lock();
     if (!held) return;
     const char* selector = entered ? "webViewDidEnterFullscreen:" : "webViewDidExitFullscreen:";

@@ -943,6 +943,8 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("setHelper:", &C::setHelper)
         .exposed("helper", &C::helper)
         .exposed("teardown", &C::teardown)
+        .exposed("delegate", &C::delegate)
+        .exposed("setDelegate:", &C::setDelegate)
         .exposed("removeRemoteCommands", &C::removeRemoteCommands)
         .exposed("currentChapter", &C::currentChapter)
         .exposed("play", &C::play)

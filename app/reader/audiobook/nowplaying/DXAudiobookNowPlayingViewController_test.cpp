@@ -2,6 +2,7 @@
 #include "DXImagePlayControl.h"
 
 #include "app/reader/audiobook/DXAudiobookHelper.h"
+#include "app/reader/audiobook/DXAudiobookMinifiedController.h"
 #include "app/reader/audiobook/DXAudiobookSleepViewController.h"
 #include "app/reader/audiobook/DXAudiobookTOCViewController.h"
 #include "app/reader/audiobook/DXAudiobookTesting.h"
@@ -867,4 +868,33 @@ TEST_F(ListeningPosition, NothingIsStoredWhileTheListenerScrubsOrFromAnUnloadedP
     screen->setSuppressUpdatingBookmarkTime(false);
     screen->_updateBookmarkTo(150);
     EXPECT_NEAR(stored(), 150, 0.01);
+}
+
+// The mini player keeps the screen the flow loaded: the cover's button toggles it, its flag and ring follow the
+// screen's updates, and unloading tears the screen down.
+TEST_F(NowPlayingViewController, TheMiniPlayerTogglesTheLoadedScreenAndFollowsItsUpdates) {
+    ASSERT_TRUE(open());
+    Ref<DXAudiobookMinifiedController> mini = obCast<DXAudiobookMinifiedController>(helper->helperMinifiedController());
+    ASSERT_TRUE(mini);
+    EXPECT_EQ(mini->helper().get(), helper.get());
+    mini->setMinifiedControllerLoadedAssetViewController(screen);
+    mini->minifiedControllerDidLoadAsset();
+    EXPECT_EQ(screen->delegate().get(), mini.get());
+    screen->assetViewControllerDidOpenAnimated(false);
+    runFor(1);
+    mini->assetAudiobookStatusTogglePlayPause();
+    runFor(1);
+    const bool playing = screen->isPlaying();
+    EXPECT_EQ(mini->assetAudiobookStatusIsPlaying(), playing);
+    mini->assetAudiobookStatusTogglePlayPause();
+    runFor(1);
+    EXPECT_NE(screen->isPlaying(), playing);
+    EXPECT_EQ(mini->assetAudiobookStatusIsPlaying(), screen->isPlaying()) << "the flag follows at the next update";
+    EXPECT_GE(mini->assetAudiobookStatusTrackProgress(), 0);
+    EXPECT_LE(mini->assetAudiobookStatusTrackProgress(), 1);
+    EXPECT_FALSE(mini->audiobookNowPlayingViewControllerShouldPauseOnClose(screen.get()));
+    mini->minifiedControllerWillUnloadAsset();
+    EXPECT_FALSE(mini->nowPlayingViewController());
+    EXPECT_FALSE(screen->delegate());
+    EXPECT_FALSE(screen->isPlaying()) << "torn down";
 }

@@ -1,6 +1,7 @@
 #include "app/reader/shell/readaloud/FLReadAloudEngine.h"
 
 #include "app/mediacore/base/VXSleepManager.h"
+#include "app/mediacore/media/FLMediaNotifications.h"
 #include "app/reader/bookmodel/FLBookDatabaseTesting.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLMediaOverlayElement.h"
@@ -9,6 +10,8 @@
 #include "app/reader/shell/readaloud/FLReadAloudAudio.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBKeyValueCoding.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
@@ -127,6 +130,10 @@ struct F4ReadAloud : ::testing::Test {
     Ref<TPagedReader> reader;
     Log heard;
     const uint64_t heldBefore = VXSleepManager::sharedInstance()->idleTimerDisableRefCount();
+    // Each FLMediaWillPlayNotification, by its player.
+    std::vector<OBObject*> willPlay;
+    Ref<OBObject> willPlayToken = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        FLMediaWillPlayNotification, nullptr, nullptr, [this](OBNotification* n) { willPlay.push_back(n->object()); });
 
     void SetUp() override {
         ASSERT_TRUE(book);
@@ -143,6 +150,7 @@ struct F4ReadAloud : ::testing::Test {
         reader->contentViewControllers()[FLPageLocation::makeWithOrdinal_andOffset(0, 1)] = silent;
     }
     void TearDown() override {
+        OBNotificationCenter::defaultCenter()->removeObserver(willPlayToken.get());
         reader = nullptr;
         OBTestPump::drain();
         OBPlaybackEngine::setUsesFakeEngine(false);
@@ -271,8 +279,12 @@ TEST_F(F4ReadAloud, APauseCancelsTheQueuedItemAndPageAndResumeGoesOn) {
     EXPECT_EQ(heard.back(), "-w2");
     EXPECT_DOUBLE_EQ(reader->readAloudEngine()->player()->currentTime(), pausedAt);
 
+    const size_t starts = willPlay.size();
+    EXPECT_GE(starts, 2u) << "each clip tells the app's other media first";
     obSend<void>(reader.get(), OB_SEL("resumeReadAloud"));
     EXPECT_EQ(heard.back(), "+w2");
+    ASSERT_EQ(willPlay.size(), starts + 1) << "and so does a resume";
+    EXPECT_EQ(willPlay.back(), reader->readAloudEngine()->player());
     EXPECT_TRUE(holdsIdleTimer());
     ASSERT_TRUE(runUntil([&] { return heardLast("+w3"); }, 3)) << "w2 goes on where it paused";
 
@@ -421,8 +433,11 @@ TEST_F(F4ReadAloud, TheSoundtrackLoopsUntilStoppedAndStopsWithNone) {
 
     reader->soundtrack = "OEBPS/audio/ch2.mp3";  // 2.5 s
     EXPECT_EQ(reader->trackState(), 0);
+    willPlay.clear();
     obSend<void>(reader.get(), OB_SEL("playCurrentSoundtrack"));
     EXPECT_EQ(reader->trackState(), 1);
+    ASSERT_EQ(willPlay.size(), 1u);
+    EXPECT_EQ(willPlay[0], reader->soundtrackPlayer());
     ASSERT_TRUE(runUntil([&] { return reader->soundtrackPlayer()->isPlaying(); }, 2));
     OBTestPump::runFor(6.0);
     EXPECT_TRUE(reader->soundtrackPlayer()->isPlaying()) << "past its end twice, it goes round again";

@@ -1,6 +1,8 @@
 #include "app/reader/shell/readaloud/FLReadAloudAudio.h"
 
+#include "app/mediacore/media/FLMediaNotifications.h"
 #include "platform/core/OBLog.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBURL.h"
 
 #include <algorithm>
@@ -74,4 +76,8 @@ const OBLog& FLReadAloudAudio::log() {
 bool FLReadAloudAudio::isPlayableClip(double begin, double end) {
     if (!std::isfinite(begin) || !std::isfinite(end) || begin < 0 || end < 0) return false;
     return end == 0 || end > begin;
+}
+
+void FLReadAloudAudio::postMediaWillPlay(OBObject* player) {
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(FLMediaWillPlayNotification, player);
 }

@@ -22,4 +22,6 @@ public:
     static bool isPlayableClip(double begin, double end);
     // Where read-aloud and the soundtrack report what they skip ("reader"/"readaloud").
     static const OBLog& log();
+    // Tells the app's other media that this player is about to start (FLMediaWillPlayNotification).
+    static void postMediaWillPlay(OBObject* player);
 };

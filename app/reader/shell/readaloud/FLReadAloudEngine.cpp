@@ -210,6 +210,7 @@ void FLReadAloudEngine::resume() {
         playItem(_betweenItems ? _index + 1 : _index);
     } else {
         showPlayingClip();
+        FLReadAloudAudio::postMediaWillPlay(_player.get());
         _player->play();
     }
 }
@@ -256,6 +257,7 @@ void FLReadAloudEngine::playItem(size_t index) {
     player->setEndTime(0);
     player->setAssetURL(item.audio);
     player->setEndTime(item.end);
+    FLReadAloudAudio::postMediaWillPlay(player);
     player->playFrom(item.begin);
 }
 

@@ -28,6 +28,7 @@ bool FLSoundtrackPlayer::play(const std::string& bookFolder, const std::string& 
         _player->setAssetURL(url);
         _path = path;
     }
+    FLReadAloudAudio::postMediaWillPlay(_player.get());
     _player->play();
     _playing = true;
     return true;
