@@ -96,15 +96,17 @@ void FLThumbnailDirectory::adjustGridMetrics() {
     const bool compact = traits && traits->horizontalSizeClass() == UXUserInterfaceSizeClassCompact;
     const GFFloat s = compact ? 16 : 32;
     const GFFloat top = s + (topLayoutGuide() ? topLayoutGuide()->length() : 0) + 48;
-    _gridView->setGridInset({top, s, s, s});
-    _gridView->setScrollIndicatorInsets({48, 0, 0, 0});
-    _gridView->setMinimumGridSpacing({s, s});
+    // Set only on a change: each layout pass runs this, and a setting that lays the grid out again would loop.
+    const GFEdgeInsets inset{top, s, s, s}, indicators{48, 0, 0, 0};
+    if (!GFEdgeInsetsEqualToEdgeInsets(_gridView->gridInset(), inset)) _gridView->setGridInset(inset);
+    if (!GFEdgeInsetsEqualToEdgeInsets(_gridView->scrollIndicatorInsets(), indicators)) _gridView->setScrollIndicatorInsets(indicators);
+    if (_gridView->minimumGridSpacing() != GFSize{s, s}) _gridView->setMinimumGridSpacing({s, s});
     const GFRect b = view()->bounds();
     const GFFloat available = b.size.width - 2 * s;
     const int64_t n = pNumColumnsForSize(b.size);
     if (available > 0 && n > 0) {
         _cellWidth = std::floor((available - s * GFFloat(n - 1)) / GFFloat(n));
-        _gridView->setCellSize(cellSize());
+        if (_gridView->cellSize() != cellSize()) _gridView->setCellSize(cellSize());
     }
 }
 
@@ -219,7 +221,12 @@ void FLThumbnailDirectory::updateVisibleArtwork() {
 }
 
 void FLThumbnailDirectory::scrollViewDidScroll(UXScrollView* scrollView) {
-    if (scrollView && !scrollView->isDragging() && !scrollView->isDecelerating()) updateVisibleArtwork();
+    if (!scrollView || scrollView->isDragging() || scrollView->isDecelerating()) return;
+    // Only a scroll that moved: a refresh lays the cells out again, which must not refresh once more.
+    const GFPoint offset = scrollView->contentOffset();
+    if (_artworkOffset && *_artworkOffset == offset) return;
+    _artworkOffset = offset;
+    updateVisibleArtwork();
 }
 
 void FLThumbnailDirectory::gridView_didSelectItemAtIndex(VXGridView*, int64_t index) {

@@ -10,12 +10,14 @@
 #include "app/library/gridview/VXGridViewDataSource.h"
 #include "app/library/gridview/VXGridViewDelegate.h"
 #include "app/reader/pageturning/FLDirectoryContent.h"
+#include "app/reader/thumbnails/FLThumbnailDirectoryCell.h"
 #include "app/reader/thumbnails/FLThumbnailDirectoryDelegate.h"
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/ui/UXViewControllerPreviewingDelegate.h"
 
-class FLPageThumbnailView;
-class FLThumbnailDirectoryCell;
+#include <optional>
+
+
 class UXPreviewingContext;
 
 inline constexpr double FLThumbnailDirectoryDefaultAspectRatio = 0.75;
@@ -115,4 +117,5 @@ private:
     bool _showSpreads = false;
     bool _hidesSpine = false;
     double _cellWidth = 0;
+    std::optional<GFPoint> _artworkOffset;
 };
