@@ -350,12 +350,11 @@ Ref<UXImageView> FLThumbnailBookViewController::zoomImageView(GFRect frame) {
 void FLThumbnailBookViewController::impl_setSection_animated(int64_t section, bool animated) {
     if (section == this->section()) return;
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("setSection:animated:"), section, animated);
-    if (animated) {
-        UXView::beginAnimations_context("makeTOCVisible", nullptr);
-        if (_titleHUD) _titleHUD->setAlpha(section == 1 ? 0 : 1);
-        _updatePageNumberHUD();
-        UXView::commitAnimations();
-    }
+    // Without animation too: neither HUD may stay over a directory.
+    if (animated) UXView::beginAnimations_context("makeTOCVisible", nullptr);
+    if (_titleHUD) _titleHUD->setAlpha(section == 1 ? 0 : 1);
+    _updatePageNumberHUD();
+    if (animated) UXView::commitAnimations();
     if (section == 1) makeTOCVisible();
     else makeContentVisible();
     _updateTopToolbar(animated);

@@ -150,6 +150,8 @@ TEST_F(FLThumbnailBookViewControllerTest, APinchClosesOnlyWhenFingersCloseOverAF
 TEST_F(FLThumbnailBookViewControllerTest, TheDirectoryOpensOnTheGridAndAChapterWithoutAPageOnlyClosesIt) {
     open(12);
     reader->turnToPageNumber_animated(5, false);
+    reader->setControlsVisible(true);
+    ASSERT_EQ(reader->pageNumberHUD()->alpha(), 1);
     reader->setSection_animated(1, false);
     EXPECT_EQ(reader->section(), 1);
     EXPECT_EQ(reader->directoryType(), FLThumbnailBookViewController::DirectoryPages);
