@@ -27,6 +27,13 @@ Ref<FLThumbnailTestBookViewController> FLThumbnailTestBookViewController::makeWi
     return reader;
 }
 
+void FLThumbnailTestBookViewController::setRightToLeft(bool rightToLeft) {
+    setLayoutDirection(rightToLeft ? 1 : 0);
+    scrubber()->setLayoutDirection(rightToLeft ? UXUserInterfaceLayoutDirectionRightToLeft : UXUserInterfaceLayoutDirectionLeftToRight);
+    pageDirectory()->setLayoutDirection(rightToLeft ? 1 : 0);
+    bookmarkDirectory()->setLayoutDirection(rightToLeft ? 1 : 0);
+}
+
 int64_t FLThumbnailTestBookViewController::pageNumberForLocation_(FLLocation* location) {
     return location ? location->ordinal() : FLThumbnailNotFound;
 }

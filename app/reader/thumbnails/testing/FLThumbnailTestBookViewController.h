@@ -24,6 +24,8 @@ public:
     GFPDFViewDocument* document() const noexcept { return _document.get(); }
     void setPageLabels(std::vector<std::string> labels) { _pageLabels = std::move(labels); }
     void setContentAspectRatio(double ratio) { _aspectRatio = ratio; }
+    // The book's direction, for the strip and the grids too (a real reader has it from its book when made).
+    void setRightToLeft(bool rightToLeft);
 
     // The page model's answers, by name.
     int64_t pageNumberForLocation_(FLLocation* location);
