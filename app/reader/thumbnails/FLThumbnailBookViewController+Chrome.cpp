@@ -15,6 +15,7 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTraitCollection.h"
+#include "platform/ui/UXViewControllerTransitionCoordinator.h"
 
 #include <algorithm>
 
@@ -106,6 +107,47 @@ void FLThumbnailBookViewController::impl_traitCollectionDidChange(UXTraitCollect
         Ref<FLLocation> jump = std::move(_initialJumpLocation);
         jumpToLocation_animated(jump.get(), false);
     }
+}
+
+namespace {
+// Runs the steps alongside the transition and after it, or at once without a coordinator.
+template <class Along, class After>
+void alongside(OBObject* coordinator, Along along, After after) {
+    if (auto* c = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator)) {
+        c->animateAlongsideTransition_completion([along](UXViewControllerTransitionCoordinatorContext*) { along(); },
+                                                 [after](UXViewControllerTransitionCoordinatorContext*) { after(); });
+        return;
+    }
+    along();
+    after();
+}
+}  // namespace
+
+void FLThumbnailBookViewController::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"), size,
+                      coordinator);
+    Weak<FLThumbnailBookViewController> weak(this);
+    alongside(
+        coordinator,
+        [weak] {
+            if (Ref<FLThumbnailBookViewController> self = weak.lock()) {
+                self->_updateFrames();
+                self->_updateTopToolbar(true);
+            }
+        },
+        [weak] {
+            if (Ref<FLThumbnailBookViewController> self = weak.lock()) self->_updateScrubber();
+        });
+}
+
+void FLThumbnailBookViewController::impl_willTransitionToTraitCollection(UXTraitCollection*, OBObject* coordinator) {
+    Weak<FLThumbnailBookViewController> weak(this);
+    alongside(
+        coordinator,
+        [weak] {
+            if (Ref<FLThumbnailBookViewController> self = weak.lock()) self->_updateToolbarConstraints();
+        },
+        [] {});
 }
 
 void FLThumbnailBookViewController::impl_releaseViews() {
@@ -642,5 +684,7 @@ void FLThumbnailBookViewController::obRegister(OBRegistry& r) {
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
         .dispatched("viewWillLayoutSubviews", &C::impl_viewWillLayoutSubviews)
         .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
+        .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize)
+        .dispatched("willTransitionToTraitCollection:withTransitionCoordinator:", &C::impl_willTransitionToTraitCollection)
         .dispatched("releaseViews", &C::impl_releaseViews);
 }

@@ -180,6 +180,8 @@ protected:
     void impl_viewWillDisappear(bool animated);
     void impl_viewWillLayoutSubviews();
     void impl_traitCollectionDidChange(UXTraitCollection* previous);
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
+    void impl_willTransitionToTraitCollection(UXTraitCollection* traits, OBObject* coordinator);
     void impl_releaseViews();
     void impl_turnToPageNumber(int64_t page, bool animated);
     bool impl_turnPages(int64_t delta, bool animated);

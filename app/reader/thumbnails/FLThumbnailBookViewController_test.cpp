@@ -11,7 +11,11 @@
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXWindow.h"
 
+#include "app/reader/registry/DXAssetViewControllerDelegate.h"
+#include "platform/system/PSDeviceModelScope.h"
+
 #include <algorithm>
+#include <mutex>
 #include <filesystem>
 #include <unistd.h>
 
@@ -24,6 +28,28 @@ struct TFolder {
     TFolder() { std::filesystem::create_directories(root); }
     ~TFolder() { std::filesystem::remove_all(root); }
     std::string path() const { return root.string(); }
+};
+// The hosting container's part for the toolbars: a buy item, and whether its store opens books by URL.
+class TBuyHost : public OBObject, public DXAssetViewControllerDelegate {
+public:
+    Ref<UXBarButtonItem> buy = UXBarButtonItem::makeWithCustomView(UXView::make({{0, 0}, {60, 30}}));
+    bool opensByURL = false;
+    bool openAssetUrlEnabled() { return opensByURL; }
+    void assetViewController_willOpen(OBObject*, bool) override {}
+    void assetViewController_willClose(OBObject*, bool) override {}
+    bool assetViewController_requestOpenURL(OBObject*, OBURL*) override { return false; }
+    bool assetViewController_requestClose(OBObject*, bool) override { return false; }
+    bool assetViewController_requestClose_withErrorBlock(OBObject*, bool, std::function<void(Ref<OBError>)>) override { return false; }
+    bool assetViewController_requestJumpToStore(OBObject*, bool) override { return false; }
+    bool assetViewControllerRequestToBuy(OBObject*) override { return false; }
+    void assetViewController_handleFamilyChangeError(OBObject*, OBError*) override {}
+    void assetViewControllerSignificantReadingLocationChange(OBObject*) override {}
+    Ref<OBObject> assetViewControllerMinifiedBarButtonItem(OBObject*) override { return nullptr; }
+    Ref<OBObject> assetViewControllerBuyButtonItem_isSample_isPreorder_storeID(OBObject*, bool, bool, const std::string&) override {
+        return buy;
+    }
+    Ref<OBObject> assetViewController_buyButtonFromBarButtonItem(OBObject*, OBObject*) override { return nullptr; }
+    Ref<OBObject> assetViewControllerProductProfile(OBObject*) override { return nullptr; }
 };
 }  // namespace
 
@@ -210,4 +236,40 @@ TEST_F(FLThumbnailBookViewControllerTest, TheTopToolbarFollowsTheWidthClassAndTh
     control->setSelectedSegmentIndex(1);
     reader->directorySwitchPressed(control);
     EXPECT_EQ(reader->directoryType(), FLThumbnailBookViewController::DirectoryBookmarks);
+}
+
+TEST_F(FLThumbnailBookViewControllerTest, ABuyItemTakesTheBookmarkPlaceAndHidesOnTheEndOfSamplePage) {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        OBRegistry::shared().def<TBuyHost, OBObject>("TThumbnailBuyHost").exposed("openAssetUrlEnabled", &TBuyHost::openAssetUrlEnabled);
+    });
+    PSDeviceModel tablet = PSDevice::currentDevice()->model();
+    tablet.idiom = PSDeviceIdiomPad;
+    PSDeviceModelScope device(tablet);
+    Ref<TBuyHost> host = make<TBuyHost>();
+    book->setSampleContent(true);
+    open(12, {768, 1024});
+    reader->setAssetViewControllerDelegate(host.get());
+    reader->setControlsVisible(true);
+    auto shows = [&](UXBarButtonItem* item) {
+        const auto& items = reader->topToolbar()->items();
+        return std::any_of(items.begin(), items.end(), [&](const Ref<UXBarButtonItem>& i) { return i.get() == item; });
+    };
+    reader->_updateTopToolbar(false);
+    EXPECT_FALSE(shows(host->buy.get())) << "a store that does not open books by URL shows no buy item";
+    EXPECT_TRUE(shows(reader->searchBarButtonItem())) << "regular width keeps search";
+    EXPECT_FALSE(shows(reader->bookmarkBarButtonItem())) << "the buy item takes the bookmark's place";
+    host->opensByURL = true;
+    reader->_updateTopToolbar(false);
+    EXPECT_TRUE(shows(host->buy.get()));
+    // On the end-of-sample page the buy item hides and the bookmark button is off.
+    reader->setLocation(FLLocation::makeWithOrdinal(reader->upsellOrdinal()).get());
+    reader->_updateBuyButton();
+    reader->updateBookmarkButton(false);
+    EXPECT_TRUE(host->buy->customView()->isHidden());
+    EXPECT_FALSE(reader->searchButton() == nullptr);
+    auto* bookmark = dynamic_cast<UXControl*>(reader->bookmarkBarButtonItem()->customView());
+    ASSERT_NE(bookmark, nullptr);
+    EXPECT_FALSE(bookmark->isEnabled());
+    book->setSampleContent(false);
 }

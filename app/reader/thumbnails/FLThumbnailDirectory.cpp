@@ -9,6 +9,7 @@
 #include "platform/ui/UXLayoutGuide.h"
 #include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTraitCollection.h"
+#include "platform/ui/UXViewControllerTransitionCoordinator.h"
 
 #include <cmath>
 
@@ -78,6 +79,28 @@ void FLThumbnailDirectory::impl_viewWillAppear(bool animated) {
 void FLThumbnailDirectory::impl_viewDidAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLDirectoryContent>(), OB_SEL("viewDidAppear:"), animated);
     if (_gridView) _gridView->flashScrollIndicators();
+}
+
+void FLThumbnailDirectory::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
+    auto* c = dynamic_cast<UXViewControllerTransitionCoordinator*>(coordinator);
+    const double duration = c ? c->transitionDuration() : 0;
+    if (_gridView && duration > 0) _gridView->prepareToRotate();
+    obSendSuper<void>(this, obClassOf<FLDirectoryContent>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"), size,
+                      coordinator);
+    if (!c || !(duration > 0)) return;
+    Weak<VXGridView> grid(_gridView.get());
+    c->animateAlongsideTransition_completion(
+        [grid, duration](UXViewControllerTransitionCoordinatorContext*) {
+            if (Ref<VXGridView> g = grid.lock()) g->performRotationWithDuration(duration);
+        },
+        [grid](UXViewControllerTransitionCoordinatorContext*) {
+            Ref<VXGridView> g = grid.lock();
+            if (!g) return;
+            UXView::performWithoutAnimation([&] {
+                g->cleanupAfterRotation();
+                g->layoutSubviews();
+            });
+        });
 }
 
 // --- Metrics --------------------------------------------------------------------------------------------
@@ -324,5 +347,6 @@ void FLThumbnailDirectory::obRegister(OBRegistry& r) {
         .dispatched("releaseViews", &C::impl_releaseViews)
         .dispatched("viewWillLayoutSubviews", &C::impl_viewWillLayoutSubviews)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
-        .dispatched("viewDidAppear:", &C::impl_viewDidAppear);
+        .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
+        .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize);
 }

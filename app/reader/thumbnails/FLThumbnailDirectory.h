@@ -104,6 +104,7 @@ private:
     void impl_loadView();
     void impl_viewWillLayoutSubviews();
     void impl_viewDidAppear(bool animated);
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
     Ref<FLLocation> impl_noLocation(int64_t) { return nullptr; }
     int64_t impl_notFoundForLocation(FLLocation*) { return NotFoundPage; }
     int64_t impl_notFoundForIndex(int64_t) { return NotFoundPage; }
