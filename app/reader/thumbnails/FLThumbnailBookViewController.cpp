@@ -186,6 +186,16 @@ void FLThumbnailBookViewController::impl_contentViewReady(FLContentViewControlle
     _updateFrames();
 }
 
+void FLThumbnailBookViewController::close(bool animated) {
+    FLBookViewController::close(animated);
+    actionController()->cancelActions();
+}
+
+void FLThumbnailBookViewController::setReadAloudState(int64_t state) {
+    FLBookViewController::setReadAloudState(state);
+    _updateAudioBarButtonItem();
+}
+
 // --- Controls -------------------------------------------------------------------------------------------
 
 void FLThumbnailBookViewController::setControlsVisible_animated_completion(bool visible, bool animated,

@@ -86,6 +86,10 @@ public:
     void setControlsVisible_animated_completion(bool visible, bool animated, std::function<void(bool)> completion);
     void setControlsVisible(bool visible) { setControlsVisible_animated_completion(visible, false, {}); }
     void turnToInitialPage_animated(bool animated) { turnToPageNumber_animated(1, animated); }
+    // The base's, then a running share or print action is dismissed.
+    void close(bool animated) override;
+    // The base's, then the audio item follows.
+    void setReadAloudState(int64_t state) override;
 
     // The page navigation controller's questions.
     void pageNavigationDidRemoveContentForPageNumber(int64_t page) override;
