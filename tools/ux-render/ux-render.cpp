@@ -48,7 +48,8 @@
 // "title", "prompt" (its navigation item's), "viewControllers" (the children of tab bar controllers, the stack of
 // navigation controllers and the segments of a "VXSegmentedViewController", which shows "selectedSegment"),
 // "sections" (the table of a table view controller) and "view" (a view tree as above, for a plain controller).
-// A controller with "book" is the reader's book view controller (see ux-render-reader.h).
+// A controller with "book" is the reader's book view controller (see ux-render-reader.h); a top-level
+// "thumbnailBook" the fixed-layout reader over a PDF (see ux-render-thumbnails.h).
 //
 //     ux-render --art FOLDER   writes the toolkit's drawn art as PNG (1x and @2x).
 //
@@ -67,6 +68,7 @@
 #include "tools/ux-render/ux-render-gl.h"
 #include "tools/ux-render/ux-render-grid.h"
 #include "tools/ux-render/ux-render-reader.h"
+#include "tools/ux-render/ux-render-thumbnails.h"
 #include "tools/ux-render/ux-render-shell.h"
 #include "tools/ux-render/ux-render-kit.h"
 #include "tools/ux-render/ux-render-pages.h"
@@ -570,6 +572,10 @@ int render(ToolArguments& args) {
             Ref<UXViewController> vc = isBookListTree(tree) ? buildBookList(tree, folder, window.get()) : buildBookCover(tree, folder, window.get());
             if (!vc) return 1;
             window->setRootViewController(vc.get());
+        } else if (isThumbnailBookTree(tree)) {
+            Ref<UXViewController> vc = buildThumbnailBook(tree, folder);
+            if (!vc) return 1;
+            window->setRootViewController(vc.get());
         } else if (tree["rootViewController"].isDictionary()) {
             Ref<UXViewController> vc = buildController(tree["rootViewController"], folder);
             if (!vc) return 1;
@@ -582,6 +588,7 @@ int render(ToolArguments& args) {
     if (root) window->addSubview(root.get());
     if (UXView* themed = root ? root.get() : window->rootViewController() ? window->rootViewController()->view() : nullptr)
         if (!isBookshelfTree(tree) && !isBookListTree(tree) && !isBookCoverTree(tree) && !isLibraryScreenTree(tree) && !isCloudTree(tree) &&
+            !isThumbnailBookTree(tree) &&
             !applyKitTheme(themed, tree))
             return 1;
     window->makeKeyAndVisible();
@@ -589,6 +596,7 @@ int render(ToolArguments& args) {
     if (isBookshelfTree(tree)) settleBookshelf(window.get());
     if (isLibraryScreenTree(tree)) settleLibraryScreen(window.get());
     if (isBookListTree(tree) || isBookCoverTree(tree)) settleBookList(tree, window.get());
+    if (isThumbnailBookTree(tree)) settleThumbnailBook(window.get());
     UXTransaction::flush();
     showReaderOverlays(window.get());
     showInteractiveCanvases(window.get());
@@ -606,6 +614,7 @@ int render(ToolArguments& args) {
         return 1;
     }
     finishBookshelf();
+    finishThumbnailBook();
     if (o.describe) std::fputs(window->recursiveDescription().c_str(), stdout);
     if (o.describe) describeLibraryScreen();
     return 0;
