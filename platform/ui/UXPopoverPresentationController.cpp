@@ -73,8 +73,18 @@ UXPopoverPresentationController::Placement UXPopoverPresentationController::plac
     return {{origin, size}, chosen->d, offset};
 }
 
+namespace {
+// The view an item shows in: its bar's, else its own custom view when that is on screen
+// (a button standing outside any bar, wrapped in an item to anchor a popover).
+UXView* viewOfItem(UXBarButtonItem* item) {
+    if (UXView* shown = item->view()) return shown;
+    UXView* custom = item->customView();
+    return custom && custom->window() ? custom : nullptr;
+}
+}  // namespace
+
 void UXPopoverPresentationController::prepareToPresent(UXWindow* window) {
-    UXView* anchorView = _barItem ? _barItem->view() : sourceView();
+    UXView* anchorView = _barItem ? viewOfItem(_barItem.get()) : sourceView();
     if (!anchorView)
         OBException::raise("OBInvalidArgumentException",
                            "UXPopoverPresentationController (%s) should have a non-nil sourceView or barButtonItem set before "
@@ -83,7 +93,8 @@ void UXPopoverPresentationController::prepareToPresent(UXWindow* window) {
     static const OBSel prepare = obSel("prepareForPopoverPresentation:");
     if (auto* d = popoverDelegate(); d && obRespondsToSelector(_delegate.object().get(), prepare))
         d->prepareForPopoverPresentation(this);
-    anchorView = _barItem ? _barItem->view() : sourceView();  // the delegate may have moved it
+    anchorView = _barItem ? viewOfItem(_barItem.get()) : sourceView();  // the delegate may have moved it
+    if (!anchorView) return;
     GFRect local = !_barItem && !GFRectIsEmpty(_sourceRect) ? _sourceRect : anchorView->bounds();
     _anchorInWindow = anchorView->convertRect_toView(local, window);
 }

@@ -157,6 +157,18 @@ TEST_F(UXPopoverPresentationControllerTest, ItAnchorsAtABarItemsView) {
     EXPECT_EQ(shown.origin.y + shown.size.height, itemFrame.origin.y);
 }
 
+// A button outside any bar, wrapped in an item: the popover points at the button.
+TEST_F(UXPopoverPresentationControllerTest, AnItemNoBarShowsAnchorsAtItsCustomViewOnScreen) {
+    Ref<UXView> button = UXView::make({{100, 800}, {40, 30}});
+    Ref<UXBarButtonItem> item = UXBarButtonItem::makeWithCustomView(button);
+    popover->setBarButtonItem(item.get());
+    a->view()->addSubview(button.get());
+    a->presentViewController_animated_completion(b.get(), false);
+    EXPECT_EQ(popover->arrowDirection(), UXPopoverArrowDirectionDown);
+    GFRect shown = popover->backgroundView()->frame();
+    EXPECT_EQ(shown.origin.y + shown.size.height, button->convertRect_toView(button->bounds(), nullptr).origin.y);
+}
+
 TEST_F(UXPopoverPresentationControllerTest, WithoutAnAnchorItRaisesBeforeAnythingShows) {
     EXPECT_THROW(a->presentViewController_animated_completion(b.get(), false), OBException);
     EXPECT_EQ(log, Log{});

@@ -675,6 +675,9 @@ void FLThumbnailBookViewController::obRegister(OBRegistry& r) {
         .dispatched("toggleControls:", &C::impl_toggleControls)
         .dispatched("setSection:animated:", &C::impl_setSection_animated)
         .dispatched("showTOC:", &C::impl_showTOC)
+        .exposed("resume:", &C::impl_resume)
+        .exposed("showOverlayViewController:fromView:popoverOnPhone:passthroughViews:",
+                 &C::showOverlayViewController_fromView_popoverOnPhone_passthroughViews)
         .dispatched("showLibrary:", &C::impl_showLibrary)
         .dispatched("storeChangedNotification:", &C::impl_storeChangedNotification)
         .dispatched("assetViewControllerUpdateToolbars", &C::impl_assetViewControllerUpdateToolbars)

@@ -196,6 +196,19 @@ void FLThumbnailBookViewController::setReadAloudState(int64_t state) {
     _updateAudioBarButtonItem();
 }
 
+void FLThumbnailBookViewController::setTrackState(int64_t state) {
+    FLBookViewController::setTrackState(state);
+    _updateAudioBarButtonItem();
+}
+
+void FLThumbnailBookViewController::showOverlayViewController_fromView_popoverOnPhone_passthroughViews(
+    UXViewController* controller, UXView* view, bool popoverOnPhone, std::vector<Ref<UXView>> passthroughViews) {
+    actionController()->cancelActions();
+    Ref<UXBarButtonItem> item = view ? barButtonItemForButton(view) : nullptr;
+    showOverlayViewController_fromItem_popoverOnPhone_passthroughViews_popoverBackgroundColor(
+        controller, item.get(), popoverOnPhone, std::move(passthroughViews), nullptr);
+}
+
 // --- Controls -------------------------------------------------------------------------------------------
 
 void FLThumbnailBookViewController::setControlsVisible_animated_completion(bool visible, bool animated,
@@ -232,6 +245,11 @@ void FLThumbnailBookViewController::impl_toggleControls(OBObject*) {
 void FLThumbnailBookViewController::impl_showTOC(OBObject* sender) {
     actionController()->cancelActions();
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("showTOC:"), sender);
+}
+
+void FLThumbnailBookViewController::impl_resume(OBObject* sender) {
+    actionController()->cancelActions();
+    FLBookViewController::resume(sender);
 }
 
 void FLThumbnailBookViewController::impl_showLibrary(OBObject* sender) {

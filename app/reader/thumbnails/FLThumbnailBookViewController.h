@@ -90,6 +90,11 @@ public:
     void close(bool animated) override;
     // The base's, then the audio item follows.
     void setReadAloudState(int64_t state) override;
+    void setTrackState(int64_t state) override;
+    // A running share or print action is dismissed first; the view stands as the item, no background colour.
+    void showOverlayViewController_fromView_popoverOnPhone_passthroughViews(UXViewController* controller, UXView* view,
+                                                                           bool popoverOnPhone,
+                                                                           std::vector<Ref<UXView>> passthroughViews);
 
     // The page navigation controller's questions.
     void pageNavigationDidRemoveContentForPageNumber(int64_t page) override;
@@ -197,6 +202,7 @@ protected:
     void impl_toggleControls(OBObject* sender);
     void impl_setSection_animated(int64_t section, bool animated);
     void impl_showTOC(OBObject* sender);
+    void impl_resume(OBObject* sender);
     void impl_showLibrary(OBObject* sender);
     void impl_storeChangedNotification(OBNotification* notification);
     void impl_assetViewControllerUpdateToolbars();

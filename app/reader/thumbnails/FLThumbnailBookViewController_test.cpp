@@ -273,3 +273,33 @@ TEST_F(FLThumbnailBookViewControllerTest, ABuyItemTakesTheBookmarkPlaceAndHidesO
     EXPECT_FALSE(bookmark->isEnabled());
     book->setSampleContent(false);
 }
+
+// Resuming, or an overlay from a view, first dismisses a share sheet still up.
+TEST_F(FLThumbnailBookViewControllerTest, ResumeAndAnOverlayFromAViewDismissTheRunningShareSheet) {
+    open(10);
+    FLActionController* actions = reader->actionController();
+    ASSERT_NE(actions, nullptr);
+    actions->showActions(nullptr);
+    OBTestPump::drain();
+    ASSERT_NE(actions->runningSheet(), nullptr) << "no share sheet to dismiss";
+    obSend<void>(reader.get(), OB_SEL("resume:"), static_cast<OBObject*>(nullptr));
+    EXPECT_EQ(actions->runningSheet(), nullptr);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !reader->presentedViewController(); })) << "the sheet stays";
+
+    actions->showActions(nullptr);
+    OBTestPump::drain();
+    ASSERT_NE(actions->runningSheet(), nullptr);
+    Ref<UXView> anchor = UXView::make({{10, 10}, {40, 30}});
+    reader->view()->addSubview(anchor.get());
+    auto overlay = [&] {
+        obSend<void>(reader.get(), OB_SEL("showOverlayViewController:fromView:popoverOnPhone:passthroughViews:"),
+                     UXViewController::make().get(), anchor.get(), true, std::vector<Ref<UXView>>{});
+        OBTestPump::drain();
+    };
+    overlay();
+    EXPECT_EQ(actions->runningSheet(), nullptr);
+    // With the sheet gone, the view stands as the overlay's item.
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !reader->presentedViewController(); }));
+    overlay();
+    EXPECT_TRUE(reader->isShowingOverlay());
+}

@@ -204,7 +204,7 @@ public:
     std::string currentSoundtrack() { return obSend<std::string>(this, OB_SEL("currentSoundtrack")); }
     // -1 without a soundtrack, 1 while it plays, 0 otherwise; 1 starts it, 0 stops it.
     int64_t trackState();
-    void setTrackState(int64_t state);
+    virtual void setTrackState(int64_t state);
     // Loops the current soundtrack; stops when the pages have none.
     void playCurrentSoundtrack();
     // Pauses the soundtrack.
