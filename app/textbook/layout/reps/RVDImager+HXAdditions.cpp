@@ -9,7 +9,10 @@
 #include "platform/frameworks/rvreading/canvas/RVDImager.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "platform/frameworks/rvreading/canvas/RVWPShapeRep.h"
+#include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
+#include "platform/frameworks/rvreading/infos/RVDPathSource.h"
+#include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
@@ -20,6 +23,8 @@
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/frameworks/rvreading/styles/RVWPShapeStyle.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
+
+OB_REGISTERS_FN(hxRegisterImagerAdditions);
 
 namespace {
 constexpr const char* kNilValue = "invalid nil value for '%s'";
@@ -138,4 +143,38 @@ Ref<RVUImage> hxImagerImageForStorage_maxWidth_lines_contentsScale_documentRoot(
                                                                                 OBObject* documentRoot) {
     return hxImagerImageForStorage_maxWidth_lines_layoutRect_useCullingRect_maxLines_allowsLastLineTruncation_contentsScale_documentRoot(
         storage, maxWidth, lines, nullptr, false, 0, false, contentsScale, documentRoot);
+}
+
+Ref<RVUImage> hxImagerImageSizedForShapeWithSinglePixelStroke_contentsScale_documentRoot(RVDShapeInfo* shape,
+                                                                                        double contentsScale,
+                                                                                        OBObject* documentRoot) {
+    Ref<RVDImager> imager = RVDImager::makeWithDocumentRoot(documentRoot);
+    Ref<RVDBezierPath> path = shape->pathSource() ? shape->pathSource()->bezierPath() : nullptr;
+    imager->setUnscaledClipRect({{0, 0}, path ? path->bounds().size : GFSize{0, 0}});
+    imager->setViewScale(contentsScale);
+    Ref<RVDInfoGeometry> own(shape->geometry());
+    const GFSize size = own ? own->size() : GFSize{0, 0};
+    shape->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({0.5, 0.5}, {size.width - 1, size.height - 1},
+                                                                    own ? own->angle() : 0));
+    Ref<GFImage> image = imager->GFImageForInfo(shape);
+    shape->setGeometry(own);
+    return image ? pictureAtScale(image, imager->viewScale()) : nullptr;
+}
+
+void hxRegisterImagerAdditions(OBRegistry& r) {
+    r.extend<RVDImager>()
+        .classMethod("GFImageForInfo:documentRoot:", &hxImagerGFImageForInfo_documentRoot)
+        .classMethod("GFImageOfSize:forInfo:documentRoot:", &hxImagerGFImageOfSize_forInfo_documentRoot)
+        .classMethod("imageForInfo:layoutRect:contentsScale:documentRoot:",
+                     &hxImagerImageForInfo_layoutRect_contentsScale_documentRoot)
+        .classMethod("imageSizedForShapeWithSinglePixelStroke:contentsScale:documentRoot:",
+                     &hxImagerImageSizedForShapeWithSinglePixelStroke_contentsScale_documentRoot)
+        .classMethod("imageForStorage:maxWidth:lines:contentsScale:documentRoot:",
+                     &hxImagerImageForStorage_maxWidth_lines_contentsScale_documentRoot)
+        .method<RVDLayout*(OBObject*, RVDInfo*)>("p_layoutForInfo:", [](OBObject* self, RVDInfo* info) {
+            return hxImagerLayoutForInfo(static_cast<RVDImager*>(self), info);
+        })
+        .method<RVDRep*(OBObject*, RVDInfo*)>("p_repForInfo:", [](OBObject* self, RVDInfo* info) {
+            return hxImagerRepForInfo(static_cast<RVDImager*>(self), info);
+        });
 }

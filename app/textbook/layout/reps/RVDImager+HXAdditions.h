@@ -16,6 +16,7 @@ class RVDImager;
 class RVDInfo;
 class RVDLayout;
 class RVDRep;
+class RVDShapeInfo;
 class RVWPShapeInfo;
 class RVWPStorage;
 
@@ -41,6 +42,12 @@ Ref<RVUImage> hxImagerImageForStorage_maxWidth_lines_contentsScale_documentRoot(
                                                                                 std::vector<RVWPLineFragment>* lines,
                                                                                 double contentsScale,
                                                                                 OBObject* documentRoot);
+// "imageSizedForShapeWithSinglePixelStroke:contentsScale:documentRoot:": the shape's path bounds drawn with
+// the shape moved half a point in and a point smaller, so a one-pixel stroke falls on whole pixels; the
+// shape's own geometry is put back after.
+Ref<RVUImage> hxImagerImageSizedForShapeWithSinglePixelStroke_contentsScale_documentRoot(RVDShapeInfo* shape,
+                                                                                        double contentsScale,
+                                                                                        OBObject* documentRoot);
 // "p_layoutForInfo:", "p_repForInfo:" of an imager's own canvas.
 RVDLayout* hxImagerLayoutForInfo(RVDImager* imager, RVDInfo* info);
 RVDRep* hxImagerRepForInfo(RVDImager* imager, RVDInfo* info);

@@ -3,7 +3,14 @@
 #include "HXImagingTesting.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBClass.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/canvas/RVDImager.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
+#include "platform/frameworks/rvreading/infos/RVDPathSource.h"
+#include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
+#include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
 #include "platform/frameworks/rvreading/styles/RVWPShapeStyle.h"
 
@@ -81,4 +88,23 @@ TEST(RVDImagerHXAdditions, TextAsAPictureGivesItsLinesAndPlace) {
     EXPECT_TRUE(hxImagerImageForStorage_maxWidth_lines_contentsScale_documentRoot(
         text.storage("one two three four five").get(), 60, &lines, 1, nullptr));
     EXPECT_FALSE(lines.empty());
+}
+
+TEST(RVDImagerHXAdditions, AShapeForASinglePixelStrokeIsDrawnAtItsPathsSizeAndKeepsItsGeometry) {
+    Text text;
+    Ref<RVDInfoGeometry> own = RVDInfoGeometry::makeWithPosition_size_angle({40, 50}, {11, 21});
+    Ref<RVDShapeInfo> shape = RVDShapeInfo::makeWithContext_geometry_style_pathSource(
+        text.context.get(), own,
+        RVDShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(text.context.get(), "Line", nullptr, false),
+        RVDPathSource::pathSourceForShapeType_naturalSize(0, {11, 21}));
+    Ref<RVUImage> image = hxImagerImageSizedForShapeWithSinglePixelStroke_contentsScale_documentRoot(shape.get(), 2, nullptr);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GFImageForNaturalSize()->width(), 22u);
+    EXPECT_EQ(image->GFImageForNaturalSize()->height(), 42u);
+    EXPECT_EQ(shape->geometry(), own.get());
+    // The additions answer by name on the engine's imager too.
+    OBClass* imager = obClassNamed("RVDImager");
+    ASSERT_TRUE(imager);
+    EXPECT_TRUE(imager->metaclass()->lookupMethod(obSel("imageForInfo:layoutRect:contentsScale:documentRoot:")));
+    EXPECT_TRUE(imager->lookupMethod(obSel("p_repForInfo:")));
 }
