@@ -118,6 +118,12 @@ Ref<RVUImage> hxImagerImageForStorage_maxWidth_lines_layoutRect_useCullingRect_m
     RVWPStorage* storage, double maxWidth, std::vector<RVWPLineFragment>* lines, GFRect* layoutRect,
     bool useCullingRect, int64_t maxLines, bool allowsLastLineTruncation, double contentsScale,
     OBObject* documentRoot) {
+    if (!storage) {
+        OB_REPORT("+[RVDImager(HXAdditions) imageForStorage:maxWidth:lines:layoutRect:useCullingRect:maxLines:"
+                  "allowsLastLineTruncation:contentsScale:documentRoot:]",
+                  kNilValue, "storage");
+        return nullptr;
+    }
     RVPObjectContext* context = storage->context();
     Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context, false);
     Ref<RVWPShapeStyle> style =
@@ -148,6 +154,7 @@ Ref<RVUImage> hxImagerImageForStorage_maxWidth_lines_contentsScale_documentRoot(
 Ref<RVUImage> hxImagerImageSizedForShapeWithSinglePixelStroke_contentsScale_documentRoot(RVDShapeInfo* shape,
                                                                                         double contentsScale,
                                                                                         OBObject* documentRoot) {
+    if (!shape) return nullptr;
     Ref<RVDImager> imager = RVDImager::makeWithDocumentRoot(documentRoot);
     Ref<RVDBezierPath> path = shape->pathSource() ? shape->pathSource()->bezierPath() : nullptr;
     imager->setUnscaledClipRect({{0, 0}, path ? path->bounds().size : GFSize{0, 0}});
