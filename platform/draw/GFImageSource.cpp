@@ -34,6 +34,10 @@ Ref<GFImage> GFImageSource::createImageAtIndex(uint64_t index) const {
     return index < _count ? GFImage::makeWithData(_data) : nullptr;
 }
 
+bool GFImageSource::pixelSizeAtIndex(uint64_t index, size_t* width, size_t* height) const {
+    return index < _count && GFImage::pixelSizeOfData(_data, width, height);
+}
+
 void GFImageSource::obRegister(OBRegistry& r) {
     r.def<GFImageSource, OBObject>("GFImageSource").exposed("count", &GFImageSource::count);
 }

@@ -40,6 +40,8 @@ public:
     // Null past the last image, or when the image cannot be decoded.
     Ref<GFImage> createThumbnailAtIndex(uint64_t index, const OBDictionary& options) const;
     Ref<GFImage> createImageAtIndex(uint64_t index) const;
+    // The stored pixel size of an image, read from its header without decoding; false past the last.
+    bool pixelSizeAtIndex(uint64_t index, size_t* width, size_t* height) const;
 
     static void obRegister(OBRegistry&);
 

@@ -66,3 +66,13 @@ TEST(GFImageSource, UnreadableAndForeignFilesHoldNoImages) {
     EXPECT_EQ(cut->count(), 1u);
     EXPECT_FALSE(cut->createThumbnailAtIndex(0, {}));
 }
+
+TEST(GFImageSource, ThePixelSizeIsReadFromTheHeader) {
+    Ref<GFImageSource> png = GFImageSource::makeWithData(halves()->pngData());
+    size_t width = 0, height = 0;
+    ASSERT_TRUE(png->pixelSizeAtIndex(0, &width, &height));
+    EXPECT_EQ(width, 64u);
+    EXPECT_EQ(height, 16u);
+    EXPECT_FALSE(png->pixelSizeAtIndex(1, &width, &height));
+    EXPECT_FALSE(GFImageSource::makeWithData(OBData("plain", 5))->pixelSizeAtIndex(0, &width, &height));
+}

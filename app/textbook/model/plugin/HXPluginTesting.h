@@ -75,6 +75,12 @@ public:
     Ref<OBObject> bookDescription() { return description; }
     Ref<OBObject> proofingHelper() { return proof; }
     void setProofingHelper(OBObject* p) { proof = p; }
+    // What the test driver reaches through it.
+    Ref<OBObject> documentView, chapterBrowser;
+    int closeCalls = 0;
+    OBObject* documentViewController() const { return documentView.get(); }
+    OBObject* chapterBrowserController() const { return chapterBrowser.get(); }
+    void closeDocument() { ++closeCalls; }
 };
 
 inline void installDoubles() {
@@ -88,7 +94,10 @@ inline void installDoubles() {
             .exposed("initWithBookDescription:", &TBookViewController::initWithBookDescription)
             .exposed("bookDescription", &TBookViewController::bookDescription)
             .exposed("proofingHelper", &TBookViewController::proofingHelper)
-            .exposed("setProofingHelper:", &TBookViewController::setProofingHelper);
+            .exposed("setProofingHelper:", &TBookViewController::setProofingHelper)
+            .exposed("documentViewController", &TBookViewController::documentViewController)
+            .exposed("chapterBrowserController", &TBookViewController::chapterBrowserController)
+            .exposed("closeDocument", &TBookViewController::closeDocument);
         return true;
     }();
     (void)once;

@@ -19,8 +19,10 @@ public:
     void didEndScrollingOperation() {}   // "didEndScrollingOperation"
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     RVTTableRep() = default;
+
+private:
     void impl_drawInContext(GFContext* context);
     uint32_t impl_hitTestOptions() { return RVDHitTestSelf | RVDHitTestChildren; }
 };

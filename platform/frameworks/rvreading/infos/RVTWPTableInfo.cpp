@@ -16,6 +16,10 @@ bool validSizes(const std::vector<double>& sizes, size_t limit) {
 }
 }  // namespace
 
+bool RVTWPTableInfo::hasUsableSizes(const std::vector<double>& rowHeights, const std::vector<double>& columnWidths) {
+    return validSizes(rowHeights, kMaxRows) && validSizes(columnWidths, kMaxColumns);
+}
+
 RVTWPTableInfo::RVTWPTableInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, std::vector<double> rows,
                                std::vector<double> columns)
     : RVDDrawableInfo(context, std::move(geometry)), _rowHeights(std::move(rows)), _columnWidths(std::move(columns)),
@@ -25,7 +29,7 @@ Ref<RVTWPTableInfo> RVTWPTableInfo::makeWithContext_geometry_rowHeights_columnWi
                                                                                      Ref<RVDInfoGeometry> geometry,
                                                                                      std::vector<double> rowHeights,
                                                                                      std::vector<double> columnWidths) {
-    if (!validSizes(rowHeights, kMaxRows) || !validSizes(columnWidths, kMaxColumns)) return nullptr;
+    if (!hasUsableSizes(rowHeights, columnWidths)) return nullptr;
     return adopt(new RVTWPTableInfo(context, std::move(geometry), std::move(rowHeights), std::move(columnWidths)));
 }
 

@@ -37,6 +37,8 @@ public:
     RVTTableModel* tableModel();                          // "tableModel": made on first use
 
     static void obRegister(OBRegistry&);
+    // Whether the counts are within the bounds and every size is finite and not negative.
+    static bool hasUsableSizes(const std::vector<double>& rowHeights, const std::vector<double>& columnWidths);
 
 protected:
     RVTWPTableInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, std::vector<double> rows,

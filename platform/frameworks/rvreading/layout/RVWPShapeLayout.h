@@ -12,8 +12,10 @@ public:
     RVWPLayout* containedLayout() const;  // "containedLayout"
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     RVWPShapeLayout() = default;
+
+private:
     void impl_updateChildrenFromInfo();
     Ref<RVDLayoutGeometry> impl_computeLayoutGeometry();
     bool impl_wrapsAroundSiblings() { return true; }

@@ -1,0 +1,106 @@
+#pragma once
+// A textbook picture on the canvas: the engine's picture rep, pressable (its
+// pop-up, its expanded view or its link), hit only where it means something,
+// and backed with white when an inverting theme would show through it.
+//
+// The widget base's parts are reached by name and are none while they are not
+// registered: the free-transform handler ("HXWFreeTransformableRepGestureTargetHandler"),
+// the press handler ("HXWPressableRepGestureTargetHandler"), the expand animation
+// ("HXAnimationController"), the panel tap ("HXWTapGestureAction") and the
+// expanded view's controller. Its layout is an "HXImageLayout", asked by name.
+
+#include "platform/frameworks/rvreading/canvas/RVDImageRep.h"
+
+#include <string>
+
+class RVDGesture;
+
+class HXImageRep : public RVDImageRep {
+public:
+    enum PressableAction : int64_t { None = 0, ShowPopover = 1, PresentExpanded = 2, FollowHyperlink = 3 };
+    static constexpr int64_t kDescriptionPanel = 1;
+
+    // Press and hit testing.
+    int64_t pressableAction();                  // "pressableAction"
+    OBObject* pressableHandler();               // "pressableHandler": decided once
+    void setPressableHandler(OBObject* handler) { _pressableHandler = Ref<OBObject>(handler); }
+    bool createdPressableHandler() const noexcept { return _createdPressableHandler; }
+    void setCreatedPressableHandler(bool made) { _createdPressableHandler = made; }
+    OBObject* freeTransformableHandler() const noexcept { return _freeTransformableHandler.get(); }
+    bool wantsPressAction() { return pressableAction() != None; }  // "wantsPressAction", "wantsRecoilAnimation"
+    bool wantsPressAnimation() { return !isFreeTransformInProgress() && wantsPressAction(); }
+    bool shouldRecognizePressOnRep(OBObject*) { return true; }
+    bool pressableMoveToHitTestFront();          // "pressableMoveToHitTestFront"
+    bool containsPoint(GFPoint naturalPoint);    // "containsPoint:"
+    bool p_shouldHitTest();                      // "p_shouldHitTest"
+    bool p_isInBodyRep() const;                  // "p_isInBodyRep"
+    std::string p_hyperlink() const;             // "p_hyperlink"
+    bool p_hasHyperlink() const { return !p_hyperlink().empty(); }
+    bool canHandleGesture(RVDGesture* gesture);    // "canHandleGesture:"
+    bool handleGesture(RVDGesture* gesture);       // "handleGesture:"
+    void willBeginHandlingGesture(RVDGesture* gesture);  // "willBeginHandlingGesture:"
+    bool handlingPress() const noexcept { return _handlingPress; }
+    void setHandlingPress(bool pressing) { _handlingPress = pressing; }
+
+    // Layers and free transform.
+    bool isFreeTransformInProgress();            // "isFreeTransformInProgress"
+    void freeTransformWillBegin();               // "freeTransformWillBegin"
+    UXLayer* pressableAnimationLayer();          // "pressableAnimationLayer"
+    UXLayer* animationLayer();                   // "animationLayer", "transformLayer"
+    GFAffineTransform freeTransform();           // "freeTransform"
+    UXLayer* targetLayer();                      // "targetLayer"
+    GFRect ftcTargetFrame();                     // "ftcTargetFrame"
+    GFRect rectForCompletion();                  // "rectForCompletion"
+
+    // Expanded presentation.
+    bool isExpanded();                                   // "isExpanded"
+    bool meetsStageDimensionRequirementForExpanded();    // "meetsStageDimensionRequirementForExpanded"
+    OBObject* expandedContentDrawableToPresent();        // "expandedContentDrawableToPresent"
+    OBObject* hostICC() const;                           // "hostICC"
+    OBObject* animationController();                     // "animationController": made on first use
+    void animationControllerDidPresent(OBObject*) { _animationController = nullptr; }
+    OBObject* expandedRepController() const { return _expandedRepController.lock().get(); }
+    void expandedWillPresentWithController(OBObject* controller) { _expandedRepController = Weak<OBObject>(controller); }
+    void didPresentExpanded();                           // "didPresentExpanded"
+    bool expandedHasContentForPanel(int64_t panel);      // "expandedHasContentForPanel:"
+    OBObject* expandedChildInfosForPanel(int64_t panel); // "expandedChildInfosForPanel:"
+    Ref<OBObject> expandedPanel_primaryTargetForGesture(int64_t panel, OBObject* gesture);
+    void p_togglePanelDescriptionExpanded();             // "p_togglePanelDescriptionExpanded"
+    bool panelDescriptionExpanded() const noexcept { return _panelDescriptionExpanded; }
+    void setPanelDescriptionExpanded(bool expanded) { _panelDescriptionExpanded = expanded; }
+    int64_t expandedMaxLineCountForTextLayout_inPanel_withDefault(OBObject* textLayout, int64_t panel, int64_t fallback);
+    bool expandedAspectFillOnPresentIfClose();           // "expandedAspectFillOnPresentIfClose"
+    int64_t expandedAppearance();                        // "expandedAppearance", "expandedAppearanceForPanel:"
+    int64_t autoRotationMode() const { return 3; }       // "autoRotationMode"
+    double scaleForCenteredAutoRotateFromSize_toSize(GFSize from, GFSize to);
+    void expandedWillRotateTransitionFromSize_toSize(GFSize from, GFSize to);
+    void expandedDidRotateTransitionToSize(GFSize size);
+    // Pictures open expanded only in the reflowable presentation.
+    static bool expandedAllowsPresentationInExpandedForInfo_isReflowablePresentation(OBObject*, bool reflowable) {
+        return reflowable;
+    }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    HXImageRep() = default;
+    // "initWithLayout:canvas:": the engine's, then the free-transform handler.
+    static Ref<OBObject> initWithLayout_canvas(OBObject* self, OBSel selector, OBObject* layout, OBObject* canvas);
+    void makeFreeTransformableHandler();
+    void impl_updateFromLayout();
+    bool impl_containsPoint_withSlop(GFPoint point, GFFloat slop);
+    RVDRep* impl_hitRep(GFPoint point);
+
+    OBObject* canvasController() const;
+    OBObject* freeTransformController() const;
+    bool layoutAnswers(const char* selector) const;
+    bool isFreeTransformable();
+    bool isCompact() const;
+    OBObject* popUpInfo() const;
+
+    Ref<OBObject> _freeTransformableHandler, _pressableHandler, _animationController;
+    Weak<OBObject> _expandedRepController;
+    bool _createdPressableHandler = false;
+    bool _handlingPress = false;
+    bool _panelDescriptionExpanded = false;
+};

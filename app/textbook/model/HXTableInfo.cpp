@@ -1,0 +1,18 @@
+#include "HXTableInfo.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS(HXTableInfo);
+
+Ref<HXTableInfo> HXTableInfo::makeWithContext_geometry_rowHeights_columnWidths(RVPObjectContext* context,
+                                                                               Ref<RVDInfoGeometry> geometry,
+                                                                               std::vector<double> rowHeights,
+                                                                               std::vector<double> columnWidths) {
+    if (!hasUsableSizes(rowHeights, columnWidths)) return nullptr;
+    return adopt(new HXTableInfo(context, std::move(geometry), std::move(rowHeights), std::move(columnWidths)));
+}
+
+void HXTableInfo::obRegister(OBRegistry& r) {
+    r.def<HXTableInfo, RVTWPTableInfo>("HXTableInfo").dispatched("repClass", &HXTableInfo::impl_repClass);
+}
