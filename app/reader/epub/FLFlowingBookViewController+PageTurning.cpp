@@ -100,8 +100,7 @@ void FLFlowingBookViewController::setContent(FLContentViewController* primary, F
     }
     for (FLContentViewController* shown : {primary, secondary})
         if (shown) preloadContentController_highPriority(shown, true);
-    _preloadContentIfNecessary();
-    updatePageNumber();
+    didChangeContent();
 }
 
 void FLFlowingBookViewController::turnToContent_pageOffset_animated(FLContentViewController* content, int64_t offset,
