@@ -1054,6 +1054,7 @@ void FLFlowingBookViewController::assetViewControllerUpdateToolbars() {
 
 void FLFlowingBookViewController::updateToolbars(bool animated) {
     if (!isViewLoaded() || !_topRightToolbar) return;
+    updateToolbarOrientationInsets();
     Items top, topRight, bottomLeft, bottomRight;
     const bool contents = section() == 1;
     if (!firstContent() && !_isRotating && !contents) {
@@ -1081,6 +1082,7 @@ void FLFlowingBookViewController::updateToolbars(bool animated) {
     } else {
         append(topRight, actionlessBookmarkBarButtonItem());
     }
+    mirrorToolbarGroupsForInterface(top, topRight, bottomLeft, bottomRight);
     placeToolbarItems(animated, top, topRight, bottomLeft, bottomRight);
 }
 

@@ -203,6 +203,16 @@ public:
     void highlightSearchResult_forceVisible(OBObject* result, bool forceVisible);
     // In a scroll layout with several documents shown a search result is always jumped to.
     bool shouldForceJumpOnSearch();
+    // --- The toolbar rows as the interface runs (+Toolbars.cpp) -------------------------------------
+    // The back, contents and resume buttons' insets for the interface orientation.
+    void updateToolbarOrientationInsets();
+    // The application's whole interface reads right to left.
+    static bool interfaceRunsRightToLeft();
+    // Right to left each row's groups trade sides, each reversed.
+    static void mirrorToolbarGroupsForInterface(std::vector<Ref<UXBarButtonItem>>& top,
+                                                std::vector<Ref<UXBarButtonItem>>& topRight,
+                                                std::vector<Ref<UXBarButtonItem>>& bottomLeft,
+                                                std::vector<Ref<UXBarButtonItem>>& bottomRight);
     // A picture of the reader's, unless the main bundle has its own.
     static Ref<UXImage> readerImage(std::string_view name);
 
