@@ -6,10 +6,17 @@
 
 #include "FLEPubContentViewController.h"
 
+#include "app/mediacore/controllers/VXFadeInTransition.h"
+#include "app/mediacore/controllers/VXViewControllerTransition.h"
+#include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/FLLocation.h"
+#include "app/reader/bookweb/FLStyleManager.h"
 #include "app/reader/shell/base/FLSendIfAnswered.h"
 #include "app/reader/shell/controls/FLScrubberControl.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/ui/UXLabel.h"
+#include "platform/ui/UXTraitCollection.h"
 
 #include <algorithm>
 
@@ -53,6 +60,55 @@ void FLFlowingBookViewController::contentViewControllerDidFinishLayout(FLContent
     if (before) chapter->scrollToEnd();
 }
 
+// --- The directory in the scroll layouts --------------------------------------------------------------
+
+void FLFlowingBookViewController::transitionDirectoryInScrollLayout(UXViewController* switcher, bool shown, bool animated) {
+    if (!switcher || !_pageViewController) return;
+    Ref<VXFadeInTransition> fade = VXFadeInTransition::make();
+    fade->setAnimated(animated);
+    UXViewController* from = shown ? _pageViewController.get() : switcher;
+    UXViewController* to = shown ? switcher : _pageViewController.get();
+    if (!shown) {
+        if (Ref<FLLocation> back = resumeLocation(); back && back->ordinal() >= 0) jumpToLocation_animated(back.get(), false);
+        if (!UXView::areAnimationsEnabled() && traitCollection()->forceTouchCapability() == UXForceTouchCapabilityAvailable)
+            fade->setDuration(0.01);
+    }
+    // Only a controller on screen fades out; one already gone leaves nothing to swap.
+    if (from->parentViewController() == this && from->isViewLoaded() && from->view()->isDescendantOfView(view()))
+        transitionFromViewController_toViewController_transition_reverse(from, to, fade.get(), !shown);
+    setControlsVisible_animated(true, shown && animated);
+    const double titleAlpha = _titleLabel ? _titleLabel->alpha() : 1, numberAlpha = _pageCountLabel ? _pageCountLabel->alpha() : 1;
+    updateToolbars(animated);
+    if (_titleLabel) _titleLabel->setAlpha(titleAlpha);
+    if (_pageCountLabel) _pageCountLabel->setAlpha(numberAlpha);
+}
+
+bool FLFlowingBookViewController::setFrameOnTransitioningView_forTransition(UXView* moving, VXTransition* transition) {
+    if (!configuration()->isScroll() || !moving) return false;
+    auto* swap = dynamic_cast<VXViewControllerTransition*>(transition);
+    UXViewController* controller = swap ? swap->toViewController() : nullptr;
+    if (!controller || (controller != _directorySwitcher.get() && controller != _pageViewController.get())) return false;
+    moving->setFrame(controller->view()->frame());
+    return true;
+}
+
+bool FLFlowingBookViewController::setFrameOnViewController_forTransition(UXViewController* controller, VXTransition*) {
+    if (!configuration()->isScroll() || !controller) return false;
+    if (controller == _pageViewController.get()) return true;
+    if (controller != _directorySwitcher.get() || !_topRightToolbar) return false;
+    // Between the top bar and the bottom of the screen.
+    const GFRect bounds = view()->bounds();
+    const GFRect bar = _topRightToolbar->frame();
+    const GFFloat top = bar.origin.y + bar.size.height + GFFloat(statusBarHeight());
+    controller->view()->setFrame(GFRect{{bounds.origin.x, top}, {bounds.size.width, bounds.size.height - (top + bar.size.height)}});
+    return true;
+}
+
+void FLFlowingBookViewController::transitionDidFinish(bool) {
+    // The style manager is the main thread's: the check comes after the transition, not beside it.
+    obDispatchAsync(obDispatchGetMainQueue(), [] { FLStyleManager::sharedInstance()->verifySelectedFont(); });
+}
+
 // --- Search --------------------------------------------------------------------------------------------
 
 void FLFlowingBookViewController::highlightSearchResult_forceVisible(OBObject* result, bool forceVisible) {
@@ -82,6 +138,9 @@ void FLFlowingBookViewController::registerSections(OBRegistry& r) {
     using C = FLFlowingBookViewController;
     r.extend<C>()
         .exposed("_didChangeContent", &C::didChangeContent)
+        .exposed("setFrameOnTransitioningView:forTransition:", &C::setFrameOnTransitioningView_forTransition)
+        .exposed("setFrameOnViewController:forTransition:", &C::setFrameOnViewController_forTransition)
+        .exposed("transitionDidFinish:", &C::transitionDidFinish)
         .dispatched("highlightSearchResult:", &C::impl_highlightSearchResult)
         .exposed("highlightSearchResult:forceVisible:", &C::highlightSearchResult_forceVisible)
         .exposed("shouldForceJumpOnSearch", &C::shouldForceJumpOnSearch)

@@ -47,6 +47,7 @@ class UXTapGestureRecognizer;
 class VXPerformSelectorProxy;
 class VXTheme;
 class VXToolbar;
+class VXTransition;
 
 inline constexpr std::string_view FLEpubLayoutKey = "FLEpubLayout";
 inline constexpr std::string_view FLStyleBeforeAutoNightKey = "styleBeforeAutoNight";
@@ -201,6 +202,13 @@ public:
     void didChangeContent();
     // The hit marked in the documents shown of its ordinal; forced in a scroll layout, scrolled into view.
     void highlightSearchResult_forceVisible(OBObject* result, bool forceVisible);
+    // In the scroll layouts the directory fades in in place of the documents, and they fade back in
+    // (at the place left) when it goes; the chrome shows.
+    void transitionDirectoryInScrollLayout(UXViewController* switcher, bool shown, bool animated);
+    // The kit's transitions ask where the directory and the documents stand: only in the scroll layouts.
+    bool setFrameOnTransitioningView_forTransition(UXView* view, VXTransition* transition);
+    bool setFrameOnViewController_forTransition(UXViewController* controller, VXTransition* transition);
+    void transitionDidFinish(bool animated);
     // In a scroll layout with several documents shown a search result is always jumped to.
     bool shouldForceJumpOnSearch();
     // --- The toolbar rows as the interface runs (+Toolbars.cpp) -------------------------------------
@@ -639,8 +647,6 @@ private:
     // The image of the new pages for the back of a curl, or none for the plain back.
     Ref<UXView> newPagesBackView(bool forward);
     bool isPageControllerScrolling() const;
-    // In the scroll layouts the directory stands over the documents, between the header and the footer.
-    void showDirectoryOverPages(FLContentViewController* switcher, bool shown, bool animated);
     void dressContent(FLContentViewController* content, bool preview);
     // The chrome and the content take the configuration's frames.
     void applyConfiguration();
