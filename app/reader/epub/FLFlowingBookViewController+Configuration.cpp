@@ -302,15 +302,20 @@ void FLFlowingBookViewController::stashHighlights() {
     _stashedPrimaryHighlights = _primaryContentController ? _primaryContentController->highlightViews() : std::vector<Ref<UXView>>{};
     _stashedSecondaryHighlights =
         _secondaryContentController ? _secondaryContentController->highlightViews() : std::vector<Ref<UXView>>{};
+    _stashedHighlightOwners = {Weak<FLContentViewController>(_primaryContentController.get()),
+                               Weak<FLContentViewController>(_secondaryContentController.get())};
 }
 
 void FLFlowingBookViewController::restoreStashedHighlights() {
-    if (!_stashedPrimaryHighlights.empty() && _primaryContentController)
-        _primaryContentController->setHighlightViews(_stashedPrimaryHighlights);
-    if (!_stashedSecondaryHighlights.empty() && _secondaryContentController)
-        _secondaryContentController->setHighlightViews(_stashedSecondaryHighlights);
+    // A page's highlights go back only to the page they were kept from (a finished curl shows others).
+    auto giveBack = [](const std::vector<Ref<UXView>>& views, FLContentViewController* shown, const Weak<FLContentViewController>& owner) {
+        if (!views.empty() && shown && owner.lock().get() == shown) shown->setHighlightViews(views);
+    };
+    giveBack(_stashedPrimaryHighlights, _primaryContentController.get(), _stashedHighlightOwners.first);
+    giveBack(_stashedSecondaryHighlights, _secondaryContentController.get(), _stashedHighlightOwners.second);
     _stashedPrimaryHighlights.clear();
     _stashedSecondaryHighlights.clear();
+    _stashedHighlightOwners = {};
 }
 
 // --- Change fades ------------------------------------------------------------------------------------

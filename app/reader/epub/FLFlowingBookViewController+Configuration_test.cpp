@@ -262,6 +262,13 @@ TEST_F(ConfigurationReaderTest, HighlightsKeptThroughACurlComeBack) {
     ASSERT_EQ(shown->highlightViews().size(), 1u);
     EXPECT_EQ(shown->highlightViews()[0], mark);
     EXPECT_TRUE(reader->stashedPrimaryHighlights().empty());
+    // A curl that turned shows other pages: they never take the old page's highlights.
+    reader->stashHighlights();
+    shown->setHighlightViews({});
+    reader->jumpToLocation_animated(FLLocation::makeWithOrdinal(1).get(), false);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->primaryContentController() != shown; }));
+    reader->restoreStashedHighlights();
+    EXPECT_TRUE(reader->primaryContentController()->highlightViews().empty());
 }
 
 TEST_F(ConfigurationReaderTest, TheConfigurationPlacesTheChromeAndTheContainers) {

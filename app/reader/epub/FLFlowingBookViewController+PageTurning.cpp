@@ -286,6 +286,7 @@ void FLFlowingBookViewController::pageTurningViewController_pageCurlManager_didF
         const bool forward = curl->type() == FLPageCurlTypeAutomaticForward || curl->type() == FLPageCurlTypeManualForward;
         turnPages_animated(forward ? -1 : 1, false);
     }
+    restoreStashedHighlights();
     updatePageNumber();
     FLPageCurlManager* curls = _navigationController ? _navigationController->pageCurlManager() : nullptr;
     while (_queuedForwardTaps != 0 && curls && curls->numberOfQueuedCurls() <= kMaxRunningCurls) {
@@ -301,7 +302,12 @@ bool FLFlowingBookViewController::pageTurningViewController_beginManualCurl_inPa
     // Right to left, a spread turns forward from its left-hand page.
     const bool forward = vx_isRTL() && flHasSpreadPages() ? !rightSide : rightSide;
     Ref<UXView> snapshot = pages->pageContainer()->snapshotViewAfterScreenUpdates(false);
-    if (!snapshot || !turnPages_animated(forward ? 1 : -1, false)) return false;
+    // The highlights stay with the pages under the finger until the curl ends.
+    stashHighlights();
+    if (!snapshot || !turnPages_animated(forward ? 1 : -1, false)) {
+        restoreStashedHighlights();
+        return false;
+    }
     snapshot->setFrame(pages->pageContainer()->bounds());
     Ref<UXView> back = newPagesBackView(forward);
     // Going back, a single page curls in from the new pages' image.

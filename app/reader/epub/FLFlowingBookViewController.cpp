@@ -467,7 +467,7 @@ void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
 void FLFlowingBookViewController::impl_viewWillLayoutSubviews() {
     using C = FLFlowingBookViewController;
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewWillLayoutSubviews"));
-    applyConfiguration();
+    applyConfigurationIfNeeded();
     if (_modalRestoreLocation) {
         Ref<FLLocation> target = _modalRestoreLocation;
         _modalRestoreLocation = nullptr;
@@ -698,6 +698,8 @@ std::vector<FLFlowingBookViewController::Slot> FLFlowingBookViewController::visi
 }
 
 void FLFlowingBookViewController::updatePageNumber() {
+    updateScrubber();
+    updatePageBookmarkButton();
     // The margins' page labels follow the pages shown, as the number does.
     refreshAdornments();
     if (!_pageCountLabel) return;
@@ -1084,6 +1086,7 @@ void FLFlowingBookViewController::updateToolbars(bool animated) {
     }
     mirrorToolbarGroupsForInterface(top, topRight, bottomLeft, bottomRight);
     placeToolbarItems(animated, top, topRight, bottomLeft, bottomRight);
+    updatePageBookmarkButton();
 }
 
 void FLFlowingBookViewController::placeToolbarItems(bool animated, const Items& top, const Items& topRight,

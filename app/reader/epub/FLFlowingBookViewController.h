@@ -731,6 +731,7 @@ private:
     bool _hidePopoverArrow = false;
     Ref<FLLocation> _lastStyleChangeLocation;  // the place the last style or layout change kept
     std::vector<Ref<UXView>> _stashedPrimaryHighlights, _stashedSecondaryHighlights;
+    std::pair<Weak<FLContentViewController>, Weak<FLContentViewController>> _stashedHighlightOwners;
     static void registerStyle(OBRegistry& r);
     static void registerConfiguration(OBRegistry& r);
     Ref<UXView> themeSnapshotView();
