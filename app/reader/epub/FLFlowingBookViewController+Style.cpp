@@ -199,7 +199,6 @@ void FLFlowingBookViewController::updateAppearance() {
 void FLFlowingBookViewController::registerStyle(OBRegistry& r) {
     using C = FLFlowingBookViewController;
     r.extend<C>()
-        .exposed("setStyle:", &C::setStyle)
         .exposed("saveLocationForStyleChange", &C::saveLocationForStyleChange)
         .exposed("paginationUpdateRequired:", static_cast<void (C::*)(bool)>(&C::paginationUpdateRequired))
         .exposed("_updateAppearance", &C::updateAppearance);
