@@ -20,9 +20,6 @@
 #include <algorithm>
 
 namespace {
-// The snapshot of the old theme stays this long, then fades out.
-constexpr double kThemeSnapshotSeconds = 1, kThemeFadeSeconds = 0.3;
-
 bool isPlainChinese(const std::string& language) {
     return language.size() == 2 && std::tolower(static_cast<unsigned char>(language[0])) == 'z' &&
            std::tolower(static_cast<unsigned char>(language[1])) == 'h';
@@ -82,29 +79,9 @@ void FLFlowingBookViewController::applyAppearanceStyle(int64_t style) {
     setAppearanceStyle(style);
     Ref<VXTheme> next = themeForStyle(style);
     if (!next || theme() == next.get()) return;
-    addCrossFadeTransition();
+    addCrossFadeTransitionWithColor(next->contentBackgroundColor().get());
     setTheme(next.get());
     _pendingAppearanceStyle = StyleNone;
-}
-
-void FLFlowingBookViewController::addCrossFadeTransition() {
-    if (_themeChangeTransitionView || !isViewLoaded() || !view()->window()) return;
-    Ref<UXView> snapshot = view()->snapshotViewAfterScreenUpdates(false);
-    if (!snapshot) return;
-    snapshot->setFrame(view()->bounds());
-    snapshot->setUserInteractionEnabled(false);
-    view()->addSubview(snapshot.get());
-    _themeChangeTransitionView = snapshot;
-    Weak<FLFlowingBookViewController> weak(this);
-    UXView::animateWithDuration_delay_options_animations_completion(
-        kThemeFadeSeconds, kThemeSnapshotSeconds, 0, [snapshot] { snapshot->setAlpha(0); },
-        [weak, snapshot](bool) {
-            snapshot->removeFromSuperview();
-            Ref<FLFlowingBookViewController> self = weak.lock();
-            if (!self || self->_themeChangeTransitionView != snapshot) return;
-            self->_themeChangeTransitionView = nullptr;
-            self->applyQueuedAppearanceStyle();
-        });
 }
 
 void FLFlowingBookViewController::applyQueuedAppearanceStyle() {

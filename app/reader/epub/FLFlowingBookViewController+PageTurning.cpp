@@ -27,8 +27,6 @@ namespace {
 constexpr int64_t kDirectoryOrdinal = -101;
 constexpr double kInterPageSpacing = 20;
 constexpr std::string_view kLeftTapTurnToNextKey = "FLLeftTapTurnToNext";
-// The directory fades in over the documents of the scroll layouts, and out again.
-constexpr double kDirectoryFadeSeconds = 0.3;
 // More curls than this at once and further turns wait for them.
 constexpr int64_t kMaxRunningCurls = 3;
 
@@ -100,8 +98,7 @@ void FLFlowingBookViewController::setContent(FLContentViewController* primary, F
     }
     for (FLContentViewController* shown : {primary, secondary})
         if (shown) preloadContentController_highPriority(shown, true);
-    _preloadContentIfNecessary();
-    updatePageNumber();
+    didChangeContent();
 }
 
 void FLFlowingBookViewController::turnToContent_pageOffset_animated(FLContentViewController* content, int64_t offset,
@@ -289,6 +286,7 @@ void FLFlowingBookViewController::pageTurningViewController_pageCurlManager_didF
         const bool forward = curl->type() == FLPageCurlTypeAutomaticForward || curl->type() == FLPageCurlTypeManualForward;
         turnPages_animated(forward ? -1 : 1, false);
     }
+    restoreStashedHighlights();
     updatePageNumber();
     FLPageCurlManager* curls = _navigationController ? _navigationController->pageCurlManager() : nullptr;
     while (_queuedForwardTaps != 0 && curls && curls->numberOfQueuedCurls() <= kMaxRunningCurls) {
@@ -304,7 +302,12 @@ bool FLFlowingBookViewController::pageTurningViewController_beginManualCurl_inPa
     // Right to left, a spread turns forward from its left-hand page.
     const bool forward = vx_isRTL() && flHasSpreadPages() ? !rightSide : rightSide;
     Ref<UXView> snapshot = pages->pageContainer()->snapshotViewAfterScreenUpdates(false);
-    if (!snapshot || !turnPages_animated(forward ? 1 : -1, false)) return false;
+    // The highlights stay with the pages under the finger until the curl ends.
+    stashHighlights();
+    if (!snapshot || !turnPages_animated(forward ? 1 : -1, false)) {
+        restoreStashedHighlights();
+        return false;
+    }
     snapshot->setFrame(pages->pageContainer()->bounds());
     Ref<UXView> back = newPagesBackView(forward);
     // Going back, a single page curls in from the new pages' image.
@@ -416,53 +419,19 @@ void FLFlowingBookViewController::impl_setSection_animated(int64_t section, bool
     // The scroll layouts keep their documents under the directory, which stands over them.
     const bool paged = !configuration()->isScroll();
     auto* switcher = dynamic_cast<FLContentViewController*>(section == 1 ? directorySwitcher() : _directorySwitcher.get());
-    const bool fades = animated && view() && view()->window();
-    if (section == 1 && switcher && !paged) {
-        showDirectoryOverPages(switcher, true, fades);
-    } else if (section == 1 && switcher) {
+    if (!paged && switcher && (section == 1 || switcher->parentViewController() == this)) {
+        transitionDirectoryInScrollLayout(switcher, section == 1, animated);
+        return;
+    }
+    if (section == 1 && switcher) {
+        updateConfiguration();
         turnToContent_pageOffset_animated(switcher, 0, animated);
-    } else if (section == 0 && switcher && switcher->parentViewController() == this) {
-        showDirectoryOverPages(switcher, false, fades);
-        if (Ref<FLLocation> back = resumeLocation(); back && back->ordinal() >= 0) jumpToLocation_animated(back.get(), false);
     } else if (section == 0 && (isDirectory(_primaryContentController.get()) || isDirectory(_secondaryContentController.get()))) {
         // Back where the reader was, unless a choice in the directory has already moved it.
         if (Ref<FLLocation> back = resumeLocation(); back && back->ordinal() >= 0) jumpToLocation_animated(back.get(), false);
         else turnToInitialPage(false);
     }
     updateToolbars(animated);
-}
-
-void FLFlowingBookViewController::showDirectoryOverPages(FLContentViewController* switcher, bool shown, bool animated) {
-    Ref<FLContentViewController> keep(switcher);
-    if (shown) {
-        if (switcher->parentViewController() != this) {
-            addChildViewController(switcher);
-            switcher->view()->setFrame(configuration()->insetTOCorCoverViewFromContentContainerFrame(view()->bounds()));
-            if (_pageViewController && _pageViewController->view()->superview() == view())
-                view()->insertSubview_aboveSubview(switcher->view(), _pageViewController->view());
-            else
-                view()->insertSubview_atIndex(switcher->view(), 0);
-            switcher->didMoveToParentViewController(this);
-            if (animated) switcher->view()->setAlpha(0);
-        }
-        // It fades in over the documents (and back in when it was fading out).
-        UXView::animateWithDuration_animations(animated ? kDirectoryFadeSeconds : 0, [keep] { keep->view()->setAlpha(1); });
-        return;
-    }
-    Weak<FLFlowingBookViewController> weak(this);
-    auto remove = [weak, keep](bool) {
-        Ref<FLFlowingBookViewController> self = weak.lock();
-        // Shown again while it faded: it stays.
-        if (!self || self->section() == 1 || keep->parentViewController() != self.get()) return;
-        keep->willMoveToParentViewController(nullptr);
-        if (keep->isViewLoaded()) {
-            keep->view()->removeFromSuperview();
-            keep->view()->setAlpha(1);
-        }
-        keep->removeFromParentViewController();
-    };
-    if (!animated || !switcher->isViewLoaded()) return remove(true);
-    UXView::animateWithDuration_animations_completion(kDirectoryFadeSeconds, [keep] { keep->view()->setAlpha(0); }, remove);
 }
 
 // --- The appearance popover's end ----------------------------------------------------------------------

@@ -249,27 +249,31 @@ TEST_F(PageTurningReaderTest, ScrollLayoutsScrollDocumentsAndHoldPaginationWhile
     EXPECT_EQ(pagination->pauses, 1);
     EXPECT_EQ(pagination->resumes, 1);
 
-    // The directory stands over the documents, which stay; leaving it comes back to the same document.
+    // The directory fades in in place of the documents; leaving it brings them back at the same document.
     reader->setSection_animated(1, false);
     auto* switcher = dynamic_cast<FLSwitcherContent*>(reader->directorySwitcher());
     ASSERT_NE(switcher, nullptr);
+    OBTestPump::drain();
     EXPECT_EQ(switcher->view()->superview(), reader->view());
-    EXPECT_EQ(scrolling->pageViewControllers()[0].object().get(), content());
+    EXPECT_EQ(scrolling->view()->superview(), nullptr);
+    EXPECT_TRUE(reader->controlsVisible());
     reader->setSection_animated(0, false);
+    OBTestPump::drain();
     EXPECT_EQ(switcher->view()->superview(), nullptr);
-    EXPECT_EQ(switcher->parentViewController(), nullptr);
+    EXPECT_EQ(scrolling->view()->superview(), reader->view());
     EXPECT_EQ(reader->firstContent()->ordinal(), 0);
-    // Animated, it fades in and out again, leaving once it has faded.
+    // Animated, it fades in, and the documents fade back in when it goes.
     reader->setSection_animated(1, true);
-    EXPECT_EQ(switcher->view()->superview(), reader->view());
+    OBTestPump::drain();
     EXPECT_LT(switcher->view()->layer()->presentationLayer()->opacity(), 0.5f);
-    OBTestPump::runFor(0.5);
+    OBTestPump::runFor(1);
     EXPECT_EQ(switcher->view()->layer()->presentationLayer()->opacity(), 1);
+    EXPECT_EQ(switcher->view()->superview(), reader->view());
     reader->setSection_animated(0, true);
-    EXPECT_EQ(switcher->view()->superview(), reader->view()) << "still fading out";
-    OBTestPump::runFor(0.5);
+    OBTestPump::runFor(1);
     EXPECT_EQ(switcher->view()->superview(), nullptr);
-    EXPECT_EQ(switcher->view()->alpha(), 1);
+    EXPECT_EQ(scrolling->view()->superview(), reader->view());
+    EXPECT_EQ(scrolling->view()->alpha(), 1);
 
     // The appearance menu holds pagination until it goes.
     reader->updateToolbars(false);

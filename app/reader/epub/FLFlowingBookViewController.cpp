@@ -88,14 +88,7 @@ constexpr std::string_view kPaginationDataLoadedNotification = "FLPaginationData
 
 // The format's "%@" places take the values in order.
 std::string formatted(std::string format, const std::vector<std::string>& values) {
-    size_t at = 0;
-    for (const std::string& value : values) {
-        at = format.find("%@", at);
-        if (at == std::string::npos) break;
-        format.replace(at, 2, value);
-        at += value.size();
-    }
-    return format;
+    return FLFlowingBookViewController::formattedText(std::move(format), values);
 }
 
 
@@ -245,32 +238,6 @@ void FLFlowingBookViewController::observeTocIsVertical(DXBookInfo* book) {
     _tocIsVerticalObservation = obObserve(book, "tocIsVertical", 0, [weak](OBObject*, const OBDictionary&) {
         if (Ref<FLFlowingBookViewController> self = weak.lock()) self->updateTOCBarButtonEnabledState();
     });
-}
-
-// --- Style -------------------------------------------------------------------------------------
-
-void FLFlowingBookViewController::applyStyle(ContentStyle* style) {
-    if (!style) return;
-    const bool changed = !_style || !_style->isEqual(style);
-    _style = Ref(style);
-    configuration()->setStyle(style);
-    configuration()->setFontSize(style->fontSize());
-    FLContentViewController* first = firstContent();
-    if (!changed || !first || _bypassRepagination) return;
-    // Every cached chapter is laid out again with the new sheet; the one on screen keeps its place.
-    Ref<FLLocation> place = first->isContentLoaded() ? first->currentLocation() : nullptr;
-    for (auto& [key, content] : ContentMap(contentViewControllers())) {
-        content->setConfiguration(configuration());
-        content->setNeedsRestyle();
-    }
-    if (place) first->ensureLocationVisible_adjustForScrollMode(place.get(), false);
-    paginationUpdateRequired();
-}
-
-void FLFlowingBookViewController::styleDidChange(OBNotification* notification) {
-    Ref<ContentStyle> style =
-        notification ? notification->userInfo()[FLStyleManagerNewStyleUserInfoKey].objectAs<ContentStyle>() : nullptr;
-    applyStyle(style.get());
 }
 
 // --- Content -------------------------------------------------------------------------------------
@@ -474,26 +441,7 @@ void FLFlowingBookViewController::impl_viewDidLoad() {
     _navigationController->setConfiguration(configuration());
     updateSpineLocation();
     setPageViewController(pageViewControllerForLayout(_layout).get());
-}
-
-void FLFlowingBookViewController::applyConfiguration() {
-    FLFlowingBookPlistConfiguration* c = configuration();
-    c->setShowingTOC(section() == 1);
-    if (_header) _header->setFrame(c->headerFrame());
-    if (_footer) _footer->setFrame(c->footerFrame());
-    if (_topLeftToolbar) _topLeftToolbar->setFrame(c->topLeftToolbarFrame());
-    if (_topRightToolbar) _topRightToolbar->setFrame(c->topRightToolbarFrame());
-    if (_bottomLeftToolbar) _bottomLeftToolbar->setFrame(c->bottomLeftToolbarFrame());
-    if (_bottomRightToolbar) _bottomRightToolbar->setFrame(c->bottomRightToolbarFrame());
-    if (_scrubber && _footer) {
-        GFRect frame = c->scrubberFrame();
-        frame.origin.y -= _footer->frame().origin.y;
-        _scrubber->setFrame(frame);
-    }
-    _scrubberCalloutWidth = c->scrubberCalloutWidth();
-    if (_pageViewController && _pageViewController->isViewLoaded() && view())
-        _pageViewController->view()->setFrame(view()->bounds());
-    if (_navigationController && _navigationController->isViewLoaded()) _navigationController->adjustContentControllerFrames();
+    wireScrubber();
 }
 
 void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
@@ -519,7 +467,7 @@ void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
 void FLFlowingBookViewController::impl_viewWillLayoutSubviews() {
     using C = FLFlowingBookViewController;
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewWillLayoutSubviews"));
-    applyConfiguration();
+    applyConfigurationIfNeeded();
     if (_modalRestoreLocation) {
         Ref<FLLocation> target = _modalRestoreLocation;
         _modalRestoreLocation = nullptr;
@@ -556,6 +504,8 @@ void FLFlowingBookViewController::impl_viewWillDisappear(bool animated) {
 
 void FLFlowingBookViewController::impl_viewDidDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewDidDisappear:"), animated);
+    // The old theme's snapshot goes with the reader, and a style waiting for it comes now.
+    endThemeChangeFade();
     if (presentedViewController()) return;
     if (VXTheme::isAutoNightModeEnabled()) disableAutoNightMode();
     OBUserDefaults::standardUserDefaults()->setInteger(_styleBeforeAutoNight, FLStyleBeforeAutoNightKey);
@@ -748,6 +698,8 @@ std::vector<FLFlowingBookViewController::Slot> FLFlowingBookViewController::visi
 }
 
 void FLFlowingBookViewController::updatePageNumber() {
+    updateScrubber();
+    updatePageBookmarkButton();
     // The margins' page labels follow the pages shown, as the number does.
     refreshAdornments();
     if (!_pageCountLabel) return;
@@ -775,16 +727,6 @@ void FLFlowingBookViewController::updatePageNumber() {
     }
 }
 
-void FLFlowingBookViewController::impl_paginationUpdateRequired() {
-    // Boxed sends: the pagination controller takes its own types for the history and the geometry.
-    static const OBSel takeHistory = obSel("setNavigationHistory:"), repaginate = obSel("repaginateWithStyle:geometry:");
-    OBObject* pagination = paginationController();
-    if (!pagination || !_style) return;
-    if (obRespondsToSelector(pagination, takeHistory)) obSendBoxed(pagination, takeHistory, {OBValue(navigationHistory())});
-    if (obRespondsToSelector(pagination, repaginate))
-        obSendBoxed(pagination, repaginate, {OBValue(_style.get()), OBValue(configuration())});
-}
-
 void FLFlowingBookViewController::contentViewReady(FLContentViewController* controller) {
     FLBookViewController::contentViewReady(controller);
     const bool shown = controller && (controller == _primaryContentController.get() || controller == _secondaryContentController.get());
@@ -802,10 +744,6 @@ void FLFlowingBookViewController::contentViewReady(FLContentViewController* cont
     }
 }
 
-void FLFlowingBookViewController::contentViewControllerDidFinishLayout(FLContentViewController* controller) {
-    if (controller == _primaryContentController.get() || controller == _secondaryContentController.get()) updatePageNumber();
-}
-
 void FLFlowingBookViewController::impl_themeDidChange() {
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("vx_themeDidChange"));
     if (dynamic_cast<FLUpsellContentViewController*>(_primaryContentController.get()))
@@ -817,6 +755,7 @@ void FLFlowingBookViewController::impl_themeDidChange() {
     if (_directorySwitcher) flSendIfAnswered(_directorySwitcher.get(), "setTheme:", {OBValue(theme())});
     if (FLContentViewController* upsell = upsellContentViewController()) upsell->setTheme(theme());
     reloadDirectory();
+    updateAppearance();
     OBNotificationCenter::defaultCenter()->postNotificationName_object(DXAssetAppearanceDidChangeNotification, this);
 }
 
@@ -909,14 +848,6 @@ void FLFlowingBookViewController::searchKeyCommand(OBObject*) { showSearch(_sear
 
 namespace {
 
-// The main bundle may replace any of the reader's pictures by name.
-Ref<UXImage> readerImage(std::string_view name) {
-    if (Ref<UXImage> own = UXImage::imageNamed_inBundle_compatibleWithTraitCollection(name, OBBundle::mainBundle(), nullptr))
-        return own;
-    return UXImage::imageNamed_inBundle_compatibleWithTraitCollection(
-        name, OBBundle::bundleForClass(obClassOf<FLFlowingBookViewController>()), nullptr);
-}
-
 using Items = std::vector<Ref<UXBarButtonItem>>;
 
 void append(Items& items, UXBarButtonItem* item) {
@@ -924,6 +855,14 @@ void append(Items& items, UXBarButtonItem* item) {
 }
 
 }  // namespace
+
+// The main bundle may replace any of the reader's pictures by name.
+Ref<UXImage> FLFlowingBookViewController::readerImage(std::string_view name) {
+    if (Ref<UXImage> own = UXImage::imageNamed_inBundle_compatibleWithTraitCollection(name, OBBundle::mainBundle(), nullptr))
+        return own;
+    return UXImage::imageNamed_inBundle_compatibleWithTraitCollection(
+        name, OBBundle::bundleForClass(obClassOf<FLFlowingBookViewController>()), nullptr);
+}
 
 Ref<FLToolbarButton> FLFlowingBookViewController::newButton() {
     Ref<FLToolbarButton> button = FLToolbarButton::make();
@@ -1117,6 +1056,7 @@ void FLFlowingBookViewController::assetViewControllerUpdateToolbars() {
 
 void FLFlowingBookViewController::updateToolbars(bool animated) {
     if (!isViewLoaded() || !_topRightToolbar) return;
+    updateToolbarOrientationInsets();
     Items top, topRight, bottomLeft, bottomRight;
     const bool contents = section() == 1;
     if (!firstContent() && !_isRotating && !contents) {
@@ -1144,7 +1084,9 @@ void FLFlowingBookViewController::updateToolbars(bool animated) {
     } else {
         append(topRight, actionlessBookmarkBarButtonItem());
     }
+    mirrorToolbarGroupsForInterface(top, topRight, bottomLeft, bottomRight);
     placeToolbarItems(animated, top, topRight, bottomLeft, bottomRight);
+    updatePageBookmarkButton();
 }
 
 void FLFlowingBookViewController::placeToolbarItems(bool animated, const Items& top, const Items& topRight,
@@ -1380,29 +1322,6 @@ void FLFlowingBookViewController::turnToInitialPage(bool animated) {
 }
 
 // --- The reading-mode trait -------------------------------------------------------------------------
-
-void FLFlowingBookViewController::setLayout(uint64_t layout) {
-    if (layout == _layout) return;
-    _layout = layout;
-    if (!isViewLoaded()) return;
-    _updateTraitsIfNecessary();
-    // The place shown comes back under the new layout's page controller.
-    FLContentViewController* shown = firstContent();
-    Ref<FLLocation> place = shown && shown->isContentLoaded() ? shown->currentLocation() : nullptr;
-    if (!place && shown) place = FLLocation::makeWithOrdinal(shown->ordinal());
-    OBUserDefaults::standardUserDefaults()->setInteger(int64_t(layout), FLEpubLayoutKey);
-    configuration()->setLayout(layout);
-    setPageViewController(pageViewControllerForLayout(layout).get());
-    updateSpineLocation();
-    applyConfiguration();
-    for (auto& [key, content] : ContentMap(contentViewControllers())) {
-        dressContent(content.get(), false);
-        content->setNeedsRestyle();
-    }
-    if (place) jumpToLocation_animated(place.get(), false);
-    else turnToInitialPage(false);
-    paginationUpdateRequired();
-}
 
 Ref<UXTraitCollection> FLFlowingBookViewController::traitCollection() const {
     Ref<UXTraitCollection> base = FLBookViewController::traitCollection();
@@ -1739,4 +1658,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("addScrollModePageNumbersForContent:", &C::addScrollModePageNumbersForContent)
         .exposed("_refreshAdornmentsForContent:", &C::refreshAdornmentsForContent)
         .exposed("_refreshAdornments", &C::refreshAdornments);
+    registerStyle(r);
+    registerConfiguration(r);
+    registerSections(r);
 }

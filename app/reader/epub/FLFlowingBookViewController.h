@@ -40,12 +40,14 @@ class FLToolbarButton;
 class OBKeyValueObservation;
 class UXBarButtonItem;
 class UXButton;
+class UXImage;
 class UXKeyCommand;
 class UXLabel;
 class UXTapGestureRecognizer;
 class VXPerformSelectorProxy;
 class VXTheme;
 class VXToolbar;
+class VXTransition;
 
 inline constexpr std::string_view FLEpubLayoutKey = "FLEpubLayout";
 inline constexpr std::string_view FLStyleBeforeAutoNightKey = "styleBeforeAutoNight";
@@ -145,11 +147,82 @@ public:
 
     // The current content style, also carried by the configuration.
     ContentStyle* style() const noexcept { return _style.get(); }
-    void setStyle(ContentStyle* style) { _style = Ref(style); }
-    // "_setStyle:": keeps the style, hands it (and its size) to the configuration and restyles the content.
+    // --- Style, layout and appearance (+Style.cpp) -------------------------------------------------
+    // A new style (never none) lays the book out again on the same place; an equal one changes nothing.
+    void setStyle(ContentStyle* style);
+    // "_setStyle:": keeps the style and hands it (and its size) to the configuration, the preview, the
+    // book's font choice, the search and the appearance popover; the place shown is saved first.
     void applyStyle(ContentStyle* style);
     // "styleDidChange:": the style manager's new style.
     void styleDidChange(OBNotification* notification);
+    // The place shown, kept for the turn after a style or layout change (once any chapter is cached).
+    void saveLocationForStyleChange();
+    // Without force nothing while repagination is bypassed; else the numbers go blank and the book is
+    // paginated again with the style and the configuration.
+    void paginationUpdateRequired(bool force);
+    using FLBookViewController::paginationUpdateRequired;
+    // "_updateAppearance": the chrome in the current theme.
+    void updateAppearance();
+
+    // --- Configuration, scrubber, bookmarks and change fades (+Configuration.cpp) -----------------
+    // "_updateConfiguration": the configuration re-read, the content restyled, then applied.
+    void updateConfiguration();
+    void applyConfigurationIfNeeded();
+    bool allowsFullScreen();
+    double statusBarHeight();
+    double toolbarHeight() { return configuration()->headerToolbarHeight(); }
+    // "_updateScrubber": count, last page shown, alpha, progress, enabled and hidden state.
+    void updateScrubber();
+    // The callout's chapter title and page texts for the page under the thumb.
+    void scrubValueChanged(OBObject* scrubber);
+    void layoutScrubberCallout();
+    void scrubberTouchDown(OBObject* scrubber);
+    void scrubberTouch_forEvent(OBObject* scrubber, OBObject* event);
+    // "_shouldBookmarkButtonsBeEnabled": not while the end-of-sample page shows.
+    bool shouldBookmarkButtonsBeEnabled();
+    void updatePageBookmarkButton();
+    void updateBookmarkButton(bool animated);
+    void stashHighlights();
+    void restoreStashedHighlights();
+    const std::vector<Ref<UXView>>& stashedPrimaryHighlights() const noexcept { return _stashedPrimaryHighlights; }
+    const std::vector<Ref<UXView>>& stashedSecondaryHighlights() const noexcept { return _stashedSecondaryHighlights; }
+    // A change shows under a cross-fade, or under a snapshot of the book that fades out later.
+    void addCrossFadeTransitionWithColor(OBObject* colour);
+    void fadeFSView();
+    bool hidePopoverArrow() const noexcept { return _hidePopoverArrow; }
+    // The reader leaves the screen: the snapshot goes at once and a style waiting for it comes.
+    void endThemeChangeFade();
+    // "_shouldHidePageJumpingControls": while the directory shows, or while the scrubber has no page
+    // once pagination is done.
+    bool shouldHidePageJumpingControls();
+    // The format's "%@" places take the values in order, each as written.
+    static std::string formattedText(std::string format, const std::vector<std::string>& values);
+    // --- What follows a change of the content shown (+Sections.cpp) --------------------------------
+    // "_didChangeContent": the chrome, the numbers, the neighbours loaded, the margins and the search hit.
+    void didChangeContent();
+    // The hit marked in the documents shown of its ordinal; forced in a scroll layout, scrolled into view.
+    void highlightSearchResult_forceVisible(OBObject* result, bool forceVisible);
+    // In the scroll layouts the directory fades in in place of the documents, and they fade back in
+    // (at the place left) when it goes; the chrome shows.
+    void transitionDirectoryInScrollLayout(UXViewController* switcher, bool shown, bool animated);
+    // The kit's transitions ask where the directory and the documents stand: only in the scroll layouts.
+    bool setFrameOnTransitioningView_forTransition(UXView* view, VXTransition* transition);
+    bool setFrameOnViewController_forTransition(UXViewController* controller, VXTransition* transition);
+    void transitionDidFinish(bool animated);
+    // In a scroll layout with several documents shown a search result is always jumped to.
+    bool shouldForceJumpOnSearch();
+    // --- The toolbar rows as the interface runs (+Toolbars.cpp) -------------------------------------
+    // The back, contents and resume buttons' insets for the interface orientation.
+    void updateToolbarOrientationInsets();
+    // The application's whole interface reads right to left.
+    static bool interfaceRunsRightToLeft();
+    // Right to left each row's groups trade sides, each reversed.
+    static void mirrorToolbarGroupsForInterface(std::vector<Ref<UXBarButtonItem>>& top,
+                                                std::vector<Ref<UXBarButtonItem>>& topRight,
+                                                std::vector<Ref<UXBarButtonItem>>& bottomLeft,
+                                                std::vector<Ref<UXBarButtonItem>>& bottomRight);
+    // A picture of the reader's, unless the main bundle has its own.
+    static Ref<UXImage> readerImage(std::string_view name);
 
     FLFlowingBookPlistConfiguration* configuration();
     FLFlowingBookPlistConfiguration* configurationForPreview();
@@ -544,7 +617,6 @@ private:
     // The jump history rides along; then a new batch for the style and the configuration.
     void impl_paginationUpdateRequired();
     void impl_updateAppearanceFromLightLevelController(FLLightLevelController* light);
-    void addCrossFadeTransition();
     std::vector<Ref<UXKeyCommand>> impl_keyCommands();
     bool impl_hasSpreadPages() { return flHasSpreadPages(); }
     void impl_jumpToLocation_animated(FLLocation* location, bool animated);
@@ -575,8 +647,6 @@ private:
     // The image of the new pages for the back of a curl, or none for the plain back.
     Ref<UXView> newPagesBackView(bool forward);
     bool isPageControllerScrolling() const;
-    // In the scroll layouts the directory stands over the documents, between the header and the footer.
-    void showDirectoryOverPages(FLContentViewController* switcher, bool shown, bool animated);
     void dressContent(FLContentViewController* content, bool preview);
     // The chrome and the content take the configuration's frames.
     void applyConfiguration();
@@ -657,6 +727,19 @@ private:
         std::vector<Ref<UXLabel>> labels;
     };
     std::vector<PageLabelSet> _pageLabelSets;
+    // Style, configuration and change fades.
+    bool _hidePopoverArrow = false;
+    Ref<FLLocation> _lastStyleChangeLocation;  // the place the last style or layout change kept
+    std::vector<Ref<UXView>> _stashedPrimaryHighlights, _stashedSecondaryHighlights;
+    std::pair<Weak<FLContentViewController>, Weak<FLContentViewController>> _stashedHighlightOwners;
+    static void registerStyle(OBRegistry& r);
+    static void registerConfiguration(OBRegistry& r);
+    Ref<UXView> themeSnapshotView();
+    void wireScrubber();
+    std::string impl_currentSoundtrack();
+    static void registerSections(OBRegistry& r);
+    void impl_highlightSearchResult(OBObject* result) { highlightSearchResult_forceVisible(result, false); }
+    void impl_updatePaginationProgress(double progress);
     Ref<FLContentViewController> _primaryContentController, _secondaryContentController;
     Ref<FLPageTurningViewController> _navigationController;
     Ref<UXViewController> _pageViewController;

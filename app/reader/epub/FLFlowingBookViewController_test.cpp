@@ -417,6 +417,8 @@ TEST_F(ShownReaderTest, TheReadersTraitsCarryItsReadingModeForThePredicates) {
     };
     const Case cases[] = {{1, true, false, false}, {2, false, true, false}, {3, false, false, true}};
     for (const Case& c : cases) {
+        // A scroll layout runs the book's own way.
+        reader->book()->setValue_forKey(OBValue(std::string(c.layout == 3 ? "horizontal" : "vertical")), "scrollAxis");
         reader->setLayout(c.layout);
         for (OBObject* context : {static_cast<OBObject*>(reader.get()), static_cast<OBObject*>(content()),
                                   static_cast<OBObject*>(reader->header())}) {
