@@ -379,26 +379,6 @@ Ref<FLContentViewController> FLFlowingBookViewController::coverContentViewContro
     return cover;
 }
 
-void FLFlowingBookViewController::impl_jumpToLocation_animated(FLLocation* location, bool) {
-    if (!location || !book()) return;
-    Ref<FLContentViewController> content = contentViewControllerForLocation_isPreview(location, false);
-    if (!content) return;
-    auto* page = dynamic_cast<FLPageLocation*>(location);
-    const int64_t offset = page && page->pageOffset() > 0 && page->pageOffset() != NotFound ? page->pageOffset() : 0;
-    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content.get());
-    if (!chapter || page || location->isOrdinalOnlyLocation()) {
-        // A page beyond the chapter's count stays where it is once the count is known.
-        if (chapter && chapter->isContentLoaded()) {
-            if (offset < chapter->totalPages()) chapter->setPageOffset(offset);
-        } else {
-            content->setPageOffset(offset);
-        }
-    } else {
-        content->ensureLocationVisible_adjustForScrollMode(location, false);
-    }
-    showContentController(content.get());
-}
-
 // --- Views -----------------------------------------------------------------------------------------
 
 void FLFlowingBookViewController::impl_loadView() {
@@ -574,7 +554,7 @@ void FLFlowingBookViewController::jumpAfterSizeTransition(bool animated) {
     if (section() == 1) {
         // The directory stays the content in pages, laid out for the new size.
         if (auto* switcher = dynamic_cast<FLContentViewController*>(directorySwitcher()); switcher && !configuration()->isScroll())
-            turnToContent_pageOffset_animated(switcher, 0, animated);
+            _turnToContent_location_pageOffset_waitForContentLoad_animated(switcher, nullptr, 0, false, animated);
         return;
     }
     if (target) jumpToLocation_animated(target.get(), animated);
@@ -798,7 +778,7 @@ void FLFlowingBookViewController::contentViewReady(FLContentViewController* cont
         const int64_t offset = controller->pageOffset();
         const int64_t start = offset == 0 ? pageNumberForOrdinal_pageOffset(controller->ordinal(), 0) : 0;
         if (offset == controller->totalPages() - 1 || (offset == 0 && (start == NotFound || start % 2 != 0)))
-            turnToContent_pageOffset_animated(controller, offset, false);
+            _turnToContent_location_pageOffset_waitForContentLoad_animated(controller, nullptr, offset, false, false);
     }
 }
 
@@ -862,18 +842,6 @@ void FLFlowingBookViewController::turnPages(int64_t direction) {
     turnPages_animated(forward ? 1 : -1, view() && view()->window());
 }
 
-void FLFlowingBookViewController::turnToChapter(int64_t delta) {
-    FLContentViewController* from = delta > 0 ? lastContent() : firstContent();
-    if (!from || !book()) return;
-    Ref<FLContentViewController> next = delta > 0 ? contentAfterContent(from) : contentBeforeContent(from);
-    if (!next) return;
-    recordJumpLocation(savableLocation().get());
-    showContentController(next.get());
-    // A cached neighbour is already laid out: it shows its first page at once.
-    if (auto* chapter = dynamic_cast<FLEPubContentViewController*>(next.get()); chapter && chapter->isContentLoaded())
-        chapter->setPageOffset(0);
-}
-
 void FLFlowingBookViewController::controlsTapGesture(OBObject* sender) {
     toggleShowPageControls(sender);
     updateToolbars(true);
@@ -889,8 +857,8 @@ bool FLFlowingBookViewController::gestureRecognizer_shouldReceiveTouch(UXGesture
 
 void FLFlowingBookViewController::nextPageKeyCommand(OBObject*) { turnPages(0); }
 void FLFlowingBookViewController::previousPageKeyCommand(OBObject*) { turnPages(1); }
-void FLFlowingBookViewController::nextChapterKeyCommand(OBObject*) { turnToChapter(1); }
-void FLFlowingBookViewController::previousChapterKeyCommand(OBObject*) { turnToChapter(-1); }
+void FLFlowingBookViewController::nextChapterKeyCommand(OBObject*) { smartTurnToNextChapter(); }
+void FLFlowingBookViewController::previousChapterKeyCommand(OBObject*) { smartTurnToPreviousChapter(); }
 
 void FLFlowingBookViewController::bookmarkKeyCommand(OBObject* sender) {
     if (isPageBookmarked()) unbookmarkPage(sender);
@@ -1559,7 +1527,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("secondaryContentController", &C::secondaryContentController)
         .exposed("_firstContent", &C::firstContent)
         .exposed("_lastContent", &C::lastContent)
-        .exposed("turnPages:animated:", &C::turnPages_animated)
         .exposed("canTransition", &C::canTransition)
         .exposed("handleAppearanceViewControllerDismissal", &C::handleAppearanceViewControllerDismissal)
         .exposed("dismissCurrentPopover", &C::dismissAppearancePopover)
@@ -1574,8 +1541,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("setAppearanceStyle:", &C::setAppearanceStyle)
         .exposed("applyAppearanceStyle:", &C::applyAppearanceStyle)
         .dispatched("_updateAppearanceFromLightLevelController:", &C::impl_updateAppearanceFromLightLevelController)
-        .exposed("pageNavigationDidBeginInteracting:", &C::pageNavigationDidBeginInteracting)
-        .exposed("pageNavigationDidEndInteracting:", &C::pageNavigationDidEndInteracting)
         .exposed("pageTurningViewController:adjustFrame:forViewController:isPrimary:",
                  &C::pageTurningViewController_adjustFrame_forViewController_isPrimary)
         .exposed("pageTurningViewController:pageCurlManager:didFinishCurl:transitionCompleted:",
@@ -1590,12 +1555,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
                  &C::pageTurningViewController_pageTurnShouldRequireFailureOf)
         .exposed("bookmarkHotspotDimensionForPageTurningViewController:",
                  &C::bookmarkHotspotDimensionForPageTurningViewController)
-        .exposed("pageViewController:viewControllerBeforeViewController:",
-                 &C::pageViewController_viewControllerBeforeViewController)
-        .exposed("pageViewController:viewControllerAfterViewController:",
-                 &C::pageViewController_viewControllerAfterViewController)
-        .exposed("pageViewController:didFinishAnimating:previousViewControllers:transitionCompleted:",
-                 &C::pageViewController_didFinishAnimating_previousViewControllers_transitionCompleted)
         .dispatched("canBecomeFirstResponder", &C::impl_canBecomeFirstResponder)
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
@@ -1622,7 +1581,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("releaseViews", &C::impl_releaseViews)
         .dispatched("keyCommands", &C::impl_keyCommands)
         .dispatched("hasSpreadPages", &C::impl_hasSpreadPages)
-        .dispatched("jumpToLocation:animated:", &C::impl_jumpToLocation_animated)
         .dispatched("currentLocation", &C::impl_currentLocation)
         .dispatched("isLocationVisible:", &C::impl_isLocationVisible)
         .dispatched("isLocationOnVisiblePages:", &C::impl_isLocationOnVisiblePages)
@@ -1739,4 +1697,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("addScrollModePageNumbersForContent:", &C::addScrollModePageNumbersForContent)
         .exposed("_refreshAdornmentsForContent:", &C::refreshAdornmentsForContent)
         .exposed("_refreshAdornments", &C::refreshAdornments);
+    registerNavigation(r);
+    registerCurlImages(r);
 }

@@ -163,12 +163,10 @@ TEST_F(ShownReaderTest, TheFirstAppearanceShowsTheChapterInPagesWithTheChrome) {
     reader->previousPageKeyCommand(nullptr);
     EXPECT_EQ(content()->pageOffset(), 0);
     reader->nextChapterKeyCommand(nullptr);
-    waitForContent();
-    EXPECT_EQ(content()->ordinal(), 1);
+    waitForOrdinal(1);
     reader->previousChapterKeyCommand(nullptr);
     reader->previousChapterKeyCommand(nullptr);
-    waitForContent();
-    EXPECT_EQ(content()->ordinal(), 0);
+    waitForOrdinal(0);
     // A page location opens its chapter at that page, and moves within the chapter shown.
     reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 2).get(), false);
     EXPECT_EQ(content()->pageOffset(), 2);
@@ -463,11 +461,13 @@ TEST_F(ShownReaderTest, TheInitialPageSkipsDocumentsOutsideTheReadingOrder) {
     Ref<DXBookInfo> book = writeBook("initialShown", "", {1});
     show(book.get());
     EXPECT_EQ(content()->ordinal(), 1);
-    reader->setLocation(FLLocation::makeWithOrdinal(2).get());
     reader->setSection(1);
+    reader->setLocation(FLLocation::makeWithOrdinal(2).get());
     reader->turnToInitialPage(false);
     EXPECT_EQ(content()->ordinal(), -101) << "the directory shows instead";
     reader->setSection(0);
+    // Back from the contents the reader's location is the place it returned to.
+    reader->setLocation(FLLocation::makeWithOrdinal(2).get());
     reader->turnToInitialPage(false);
     waitForContent();
     EXPECT_EQ(content()->ordinal(), 2);
@@ -552,11 +552,9 @@ TEST_F(ShownReaderTest, TheToolbarsCarryTheItemsOfTheBookAndOfTheContents) {
     waitForContent();
     ASSERT_EQ(content()->ordinal(), 2);
     reader->jumpBackSelected(nullptr);
-    waitForContent();
-    EXPECT_EQ(content()->ordinal(), 0);
+    waitForOrdinal(0);
     reader->jumpAheadSelected(nullptr);
-    waitForContent();
-    EXPECT_EQ(content()->ordinal(), 2);
+    waitForOrdinal(2);
     reader->jumpAheadSelected(nullptr);  // nothing ahead: stays
     EXPECT_EQ(content()->ordinal(), 2);
 }

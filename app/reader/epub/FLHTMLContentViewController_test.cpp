@@ -309,7 +309,9 @@ TEST_F(HTMLContentTest, MathMLDocumentsRegisterTheBundlesMathFontsOnce) {
     ASSERT_TRUE(OBData::fromString("not a font").writeToFile_atomically(bundle + "/STIXBroken.otf", true));
     Ref<OBBundle> previous(OBBundle::mainBundle());
     OBBundle::setMainBundle(OBBundle::bundleWithPath(bundle));
-    EXPECT_EQ(FLHTMLContentViewController::registerMathMLFonts(), 1u);
+    // Counted on the process's first run of the test (a repeated run finds them registered).
+    static const size_t registered = FLHTMLContentViewController::registerMathMLFonts();
+    EXPECT_EQ(registered, 1u);
     EXPECT_EQ(FLHTMLContentViewController::registerMathMLFonts(), 0u) << "once per process";
     OBBundle::setMainBundle(previous);
     // The MathML chapter still loads and shows.
