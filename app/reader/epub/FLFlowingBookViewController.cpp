@@ -727,34 +727,6 @@ std::vector<FLFlowingBookViewController::Slot> FLFlowingBookViewController::visi
     return pages;
 }
 
-void FLFlowingBookViewController::updatePageNumber() {
-    // The margins' page labels follow the pages shown, as the number does.
-    refreshAdornments();
-    if (!_pageCountLabel) return;
-    std::string left, right;
-    const std::vector<Slot> pages = visiblePages();
-    if (!flHasSpreadPages()) {
-        if (!pages.empty()) left = pageNumberText(pages.front().content.get(), pages.front().offset);
-    } else if (pages.size() == 1) {
-        // A page alone stands on its own side: the book's first on the right, right to left on the left.
-        const Slot& page = pages.front();
-        const bool onRight = page.content == _secondaryContentController && _primaryContentController != page.content;
-        (onRight ? right : left) = pageNumberText(page.content.get(), page.offset);
-    } else if (pages.size() == 2) {
-        // In reading order: left to right the first on the left, right to left on the right.
-        std::string first = pageNumberText(pages[0].content.get(), pages[0].offset);
-        std::string second = pageNumberText(pages[1].content.get(), pages[1].offset);
-        if (layoutDirection() == 1) std::swap(first, second);
-        left = std::move(first);
-        right = std::move(second);
-    }
-    for (auto [label, text] : {std::pair{_pageCountLabel.get(), &left}, std::pair{_secondaryPageCountLabel.get(), &right}}) {
-        if (!label) continue;
-        label->setText(*text);
-        label->sizeToFit();
-    }
-}
-
 void FLFlowingBookViewController::impl_paginationUpdateRequired() {
     // Boxed sends: the pagination controller takes its own types for the history and the geometry.
     static const OBSel takeHistory = obSel("setNavigationHistory:"), repaginate = obSel("repaginateWithStyle:geometry:");
@@ -840,19 +812,6 @@ void FLFlowingBookViewController::turnPages(int64_t direction) {
     // On screen 0 is the right-hand side: the next page, unless the book reads right to left.
     const bool forward = (direction == 0) != vx_isRTL();
     turnPages_animated(forward ? 1 : -1, view() && view()->window());
-}
-
-void FLFlowingBookViewController::controlsTapGesture(OBObject* sender) {
-    toggleShowPageControls(sender);
-    updateToolbars(true);
-}
-void FLFlowingBookViewController::hideSelectionTapGesture(OBObject*) { clearSelection(); }
-
-bool FLFlowingBookViewController::gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) {
-    if (recognizer != _controlsTapRecognizer.get() && recognizer != _hideSelectionTapRecognizer.get()) return true;
-    UXView* touched = touch ? touch->view() : nullptr;
-    UXView* grand = touched && touched->superview() ? touched->superview()->superview() : nullptr;
-    return !dynamic_cast<UXControl*>(touched) && !dynamic_cast<UXTableView*>(grand);
 }
 
 void FLFlowingBookViewController::nextPageKeyCommand(OBObject*) { turnPages(0); }
@@ -1566,7 +1525,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("paginationUpdateRequired", &C::impl_paginationUpdateRequired)
         .dispatched("paginationGeometry", &C::impl_paginationGeometry)
         .exposed("paginationDataLoaded:", &C::paginationDataLoaded)
-        .exposed("_updatePageNumber", &C::updatePageNumber)
         .exposed("contentViewReady:", &C::contentViewReady)
         .exposed("contentViewFailedToLoad:error:", &C::contentViewFailedToLoad_error)
         .exposed("_preloadContentIfNecessary", &C::_preloadContentIfNecessary)
@@ -1614,9 +1572,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("_prepareViewSizeTransition:withTransitionCoordinator:", &C::prepareViewSizeTransition_withTransitionCoordinator)
         .exposed("_prepareViewSizeTransition:withTransitionCoordinator:animated:",
                  &C::prepareViewSizeTransition_withTransitionCoordinator_animated)
-        .exposed("controlsTapGesture:", &C::controlsTapGesture)
-        .exposed("hideSelectionTapGesture:", &C::hideSelectionTapGesture)
-        .exposed("gestureRecognizer:shouldReceiveTouch:", &C::gestureRecognizer_shouldReceiveTouch)
         .exposed("nextPageKeyCommand:", &C::nextPageKeyCommand)
         .exposed("previousPageKeyCommand:", &C::previousPageKeyCommand)
         .exposed("nextChapterKeyCommand:", &C::nextChapterKeyCommand)
@@ -1699,4 +1654,5 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("_refreshAdornments", &C::refreshAdornments);
     registerNavigation(r);
     registerCurlImages(r);
+    registerChrome(r);
 }

@@ -32,6 +32,7 @@
 #include <vector>
 
 class FLDocument;
+class FLHistoryEntity;
 class FLEPubContentViewController;
 class FLPageTurningViewController;
 class FLScrubberCalloutView;
@@ -521,8 +522,33 @@ public:
     std::string pageNumberText(FLContentViewController* content, int64_t pageOffset);
     // The pages on screen in reading order (a chapter alone over a spread shows two).
     std::vector<Slot> visiblePages();
-    // "_updatePageNumber"
+    // --- The chrome (FLFlowingBookViewController+Chrome.cpp) ----------------------------------------
+    // "_updatePageNumber": the labels of the pages shown (currentPages), a spread's first page on the
+    // right; until the book is counted the chapters number their own pages.
     void updatePageNumber();
+    void updatePageNumberFromChapters();
+    // A page number's text for a label: the printed titles of the source's page when they are shown.
+    std::string pageNumberTextForPage(int64_t page, FLContentViewController* titles, int64_t offset);
+    void updatePageNumberSpecificControls();
+    void _configureJumpButton_historyEntity(FLToolbarButton* button, FLHistoryEntity* entry);
+    // Back: the previous entry's page while the chrome shows. Ahead: the next entry's page while the
+    // reader stays where it was made (else the forward history is cut), or the pages left in the chapter.
+    void _updateJumpBackButton();
+    void _updateJumpAheadButton();
+    bool _shouldHidePageJumpingControls();
+    std::string currentLookupKey();
+    // The pagination controller's chapter at a page number, else the document of the first page shown.
+    OBRange chapterRangeAtPageNumber(int64_t page);
+    // Over the contents, the appearance popover or a presented screen the chrome stays shown.
+    void setControlsVisible_animated_completion(bool visible, bool animated, std::function<void(bool)> completion);
+    void _updateControlsHiddenState() { _updateControlsHiddenState_animated(false); }
+    void _updateControlsHiddenState_animated(bool animated);
+    // In pages the numbers and title stay, dimmed; in the scroll layouts header and footer fade.
+    void _setControlsHiddenState_animated(bool hidden, bool animated);
+    void applyChromeDimming(bool hidden, GFFloat alpha);
+    // The bookmark corner while the chrome hides in pages; any other tap shows or hides the chrome.
+    void controlsTapGestureAtPoint_sender(GFPoint point, OBObject* sender);
+    void contentView_unhandledClickAtPoint(FLContentViewController* content, GFPoint point) override;
     void paginationDataLoaded(OBNotification* notification);
     void contentViewReady(FLContentViewController* controller) override;
     void contentViewControllerDidFinishLayout(FLContentViewController* controller) override;
@@ -596,6 +622,7 @@ private:
     void impl_storeChangedNotification(OBNotification* notification);
     static void registerNavigation(OBRegistry& r);
     static void registerCurlImages(OBRegistry& r);
+    static void registerChrome(OBRegistry& r);
     void impl_didChangeLocation();
     // The first content's place (a playing movie's, or the scrolled-to document's, first).
     Ref<FLLocation> impl_currentLocation();

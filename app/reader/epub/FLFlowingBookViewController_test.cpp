@@ -757,6 +757,8 @@ public:
         auto* page = dynamic_cast<FLPageLocation*>(location);
         return location ? location->ordinal() * 10 + 1 + (page ? page->pageOffset() : 0) : int64_t(OBNotFound);
     }
+    int64_t pageNumberForDocumentOrdinal(int64_t ordinal) { return ordinal * 10 + 1; }
+    int64_t pagesInDocumentOrdinal(int64_t) { return 10; }
     static Ref<TPagination> make() {
         static bool once = [] {
             OBRegistry::shared()
@@ -764,7 +766,9 @@ public:
                 .exposed("pageTotal", &TPagination::pageTotal)
                 .exposed("setNavigationHistory:", &TPagination::setNavigationHistory)
                 .exposed("repaginateWithStyle:geometry:", &TPagination::repaginate)
-                .exposed("pageNumberForLocation:", &TPagination::pageNumberForLocation);
+                .exposed("pageNumberForLocation:", &TPagination::pageNumberForLocation)
+                .exposed("pageNumberForDocumentOrdinal:", &TPagination::pageNumberForDocumentOrdinal)
+                .exposed("pagesInDocumentOrdinal:", &TPagination::pagesInDocumentOrdinal);
             return true;
         }();
         (void)once;
