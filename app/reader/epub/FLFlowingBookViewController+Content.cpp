@@ -178,6 +178,8 @@ Ref<FLLocation> FLFlowingBookViewController::impl_currentLocation() {
                 candidate = content;
                 break;
             }
+    // Over the directory the reader's place is the one it left for it.
+    if (candidate && candidate->ordinal() == -101 && section() == 1) return resumeLocation();
     return candidate ? candidate->currentLocation() : nullptr;
 }
 

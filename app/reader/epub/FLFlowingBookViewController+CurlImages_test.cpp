@@ -138,16 +138,26 @@ TEST_F(CurlReaderTest, ALocationChangeForgetsTheRotationPlaceAndTheLeftTapCanTur
     EXPECT_EQ(reader->rotateLocation(), nullptr);
 
     reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 2).get(), false);
-    reader->pageTurningViewController_tapToTurnPages(pages(), 1);
-    letCurlsEnd();
+    // As the book container taps: a side zone asks first.
+    auto tap = [&](int64_t side) {
+        ASSERT_TRUE(reader->pageTurningViewControllerShouldTurnPage(pages()));
+        reader->pageTurningViewController_tapToTurnPages(pages(), side);
+        letCurlsEnd();
+    };
+    tap(1);
     EXPECT_EQ(content()->pageOffset(), 1) << "the left-hand zone turns back";
     defaults->setBool(true, "FLLeftTapTurnToNext");
-    reader->pageTurningViewController_tapToTurnPages(pages(), 1);
-    letCurlsEnd();
+    tap(1);
     EXPECT_EQ(content()->pageOffset(), 2) << "set to turn forward, both zones do";
-    reader->pageTurningViewController_tapToTurnPages(pages(), 0);
+    tap(0);
+    EXPECT_EQ(content()->pageOffset(), 3);
+    // The bookmark corner's tap comes at once: with the chrome hidden it bookmarks and turns nothing.
+    reader->setControlsVisible_animated_completion(false, false, {});
+    const GFRect b = pages()->bookContainerView()->bounds();
+    EXPECT_TRUE(pages()->bookContainerView()->unhandledClickAtPoint({b.size.width - 4, 4}));
     letCurlsEnd();
     EXPECT_EQ(content()->pageOffset(), 3);
+    EXPECT_TRUE(reader->isPageBookmarked());
 }
 
 }  // namespace

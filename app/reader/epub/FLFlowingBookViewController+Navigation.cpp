@@ -135,19 +135,18 @@ void FLFlowingBookViewController::turnToPreviousChapter() {
     _turnToContent_location_pageOffset_waitForContentLoad_animated(before.get(), nullptr, 0, false, true);
 }
 
-namespace {
-void recordedTurnToChapterFrom(FLFlowingBookViewController* reader, int64_t delta) {
-    FLContentViewController* last = reader->lastContent();
+void FLFlowingBookViewController::recordedTurnToChapterFrom(int64_t delta) {
+    FLContentViewController* last = lastContent();
     if (!last) return;
-    const int64_t ordinal = last->ordinal() + delta;
-    if (ordinal < 0 || (ordinal >= reader->_ordinalCount() && ordinal != reader->upsellOrdinal())) return;
-    reader->recordedJumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(ordinal, 0).get(), true);
+    // The neighbour in reading order: a document outside it would open as a preview.
+    Ref<FLContentViewController> target = delta == 0 ? Ref(last) : delta > 0 ? contentAfterContent(last) : contentBeforeContent(last);
+    if (!target) return;
+    recordedJumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(target->ordinal(), 0).get(), true);
 }
-}  // namespace
 
-void FLFlowingBookViewController::recordedTurnToBeginningOfChapter() { recordedTurnToChapterFrom(this, 0); }
-void FLFlowingBookViewController::recordedTurnToNextChapter() { recordedTurnToChapterFrom(this, 1); }
-void FLFlowingBookViewController::recordedTurnToPreviousChapter() { recordedTurnToChapterFrom(this, -1); }
+void FLFlowingBookViewController::recordedTurnToBeginningOfChapter() { recordedTurnToChapterFrom(0); }
+void FLFlowingBookViewController::recordedTurnToNextChapter() { recordedTurnToChapterFrom(1); }
+void FLFlowingBookViewController::recordedTurnToPreviousChapter() { recordedTurnToChapterFrom(-1); }
 
 bool FLFlowingBookViewController::_shouldRecordChapterTurn() {
     FLNavigationHistory* history = navigationHistory();
@@ -245,22 +244,24 @@ void FLFlowingBookViewController::_turnToContent_location_pageOffset_waitForCont
     Ref<FLContentViewController> keep(content);
     Ref<FLLocation> keepLocation(location);
     animated = animated && view() && view()->window();
-    if (location && offset == NotFound) {
+    FLContentViewController* old = firstContent();
+    const int64_t oldPageOffset = old ? old->pageOffset() : -1;
+    const bool scroll = configuration()->isScroll();
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content);
+    // Asked first: a chapter that is to lay itself out again does so here, so the location's page is
+    // that of the new layout (one still loading keeps the location until it knows its page).
+    if (location) content->ensureLocationVisible_adjustForScrollMode(location, false);
+    const bool pending = chapter && chapter->pendingLocation() && !dynamic_cast<FLPageLocation*>(location);
+    if (location && offset == NotFound && !pending) {
         if (content->isContentLoaded()) {
             const OBRange pages = content->pageRangeForLocation(location);
             offset = pages.location == OBNotFound ? NotFound : int64_t(pages.location);
         }
         if (offset == NotFound)
             if (auto* page = dynamic_cast<FLPageLocation*>(location)) offset = page->pageOffset();
-    }
-    if (!animated && location) setLocation(location);
-    FLContentViewController* old = firstContent();
-    const int64_t oldPageOffset = old ? old->pageOffset() : -1;
-    const bool scroll = configuration()->isScroll();
-    if (location) {
-        content->ensureLocationVisible_adjustForScrollMode(location, false);
         if (!scroll && offset == NotFound) offset = content->pageOffset();
     }
+    if (!animated && location) setLocation(location);
     const bool backward = old && (content->ordinal() < old->ordinal() ||
                                   (content->ordinal() == old->ordinal() && offset != NotFound && offset < old->pageOffset()));
     const int64_t direction = backward ? FLPageViewController::DirectionReverse : FLPageViewController::DirectionForward;

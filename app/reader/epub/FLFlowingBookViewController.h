@@ -223,6 +223,7 @@ public:
     void recordedTurnToBeginningOfChapter();
     void recordedTurnToNextChapter();
     void recordedTurnToPreviousChapter();
+    void recordedTurnToChapterFrom(int64_t delta);
     // Gestures and keys: a recorded chapter turn is undone by the opposite one right after it.
     void smartTurnToNextChapter();
     void smartTurnToPreviousChapter();
@@ -281,7 +282,11 @@ public:
                                                                             bool rightSide, Ref<UXView>* page,
                                                                             std::vector<Ref<UXView>>* under,
                                                                             Ref<UXView>* backPage) override;
-    bool pageTurningViewControllerShouldTurnPage(FLPageTurningViewController*) override { return canTransition(); }
+    // A side zone's tap asks first; the bookmark corner's comes at once.
+    bool pageTurningViewControllerShouldTurnPage(FLPageTurningViewController*) override {
+        _turnAskedBeforeTap = true;
+        return canTransition();
+    }
     bool pageTurningViewController_pageTurnShouldRequireFailureOf(FLPageTurningViewController*,
                                                                  UXGestureRecognizer* recognizer) override;
     double bookmarkHotspotDimensionForPageTurningViewController(FLPageTurningViewController*) override;
@@ -733,4 +738,5 @@ private:
     bool _interactionPaused = false;
     int64_t _queuedForwardTaps = 0;  // turns asked while the curls were many, in reading order
     int64_t _turnChapterBehavior = 0;
+    bool _turnAskedBeforeTap = false;
 };
