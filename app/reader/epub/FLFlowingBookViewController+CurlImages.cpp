@@ -18,7 +18,7 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBObject+OBPerforming.h"
 #include "platform/draw/GFContext.h"
-#include "platform/system/PSDevice.h"
+#include "platform/ui/UXTraitCollection.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXImage.h"
@@ -372,7 +372,7 @@ Ref<UXImage> FLFlowingBookViewController::_bookSnapshot_opaque(bool opaque) {
 }
 
 Ref<UXImage> FLFlowingBookViewController::_bookSnapshot() {
-    return _bookSnapshot_opaque(PSDevice::currentDevice()->model().idiom == PSDeviceIdiomPhone);
+    return _bookSnapshot_opaque(traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPhone);
 }
 
 Ref<UXView> FLFlowingBookViewController::_bookSnapshotView() {
