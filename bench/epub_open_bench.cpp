@@ -3,22 +3,17 @@
 // chapter's bytes: one web view of the same page, gap and user sheet, real fonts.
 
 #include "bench/VynRatioReport.h"
-#include "bench/VynBenchReader.h"
+#include "bench/VynBenchEpubReader.h"
 #include "bench/VynWebLayoutPeer.h"
 
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLEpubBookFolder.h"
-#include "app/reader/epub/DXEpubPlugin.h"
 #include "app/reader/epub/FLEPubContentViewController.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
-#include "app/reader/registry/DXHelper.h"
-#include "app/reader/registry/DXPlugin.h"
-#include "app/reader/registry/DXPluginRegistry.h"
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
-#include "platform/core/OBURL.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -44,14 +39,7 @@ struct Chapter {
 Chapter openThroughPlugin(UXWindow* window) {
     Ref<OBError> error;
     Ref<DXEpubInfoSource> database = DXEpubInfoSource::makeInMemory(&error);
-    Ref<DXPluginRegistry> registry = DXPluginRegistry::make();
-    Ref<DXEpubPlugin> plugin = DXEpubPlugin::make();
-    plugin->setBookDatabase(database);
-    registry->registerAssetEnginePlugin(plugin.get());
-    Ref<OBURL> url = OBURL::fileURLWithPath(kBook);
-    Ref<OBObject> helper = DXPlugin::of(registry->pluginForURL(url.get()).get())->helperForURL_withOptions(url.get(), {});
-    Ref<OBObject> controller = vynHelperViewController(helper.get());
-    Ref<FLFlowingBookViewController> reader = obCast<FLFlowingBookViewController>(controller);
+    Ref<FLFlowingBookViewController> reader = database ? vynOpenEpubReader(kBook, database.get()) : nullptr;
     if (!reader) return {};
     window->setRootViewController(reader.get());
     window->layoutIfNeeded();

@@ -1,5 +1,5 @@
 // folians-book-reader: the commands of folians-book that open the book in the
-// reader or serve its pages (open, read, paginate, search, resource; see
+// reader or serve its pages (open, read, drive, paginate, search, resource; see
 // folians-book.cpp). folians-book starts it for them, so a run of "info" loads
 // none of the reader, web engine and drawing layers these link.
 
@@ -11,6 +11,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/net/OBURLRequest.h"
 #include "tools/folians-book/folians-book-book.h"
+#include "tools/folians-book/folians-book-drive.h"
 #include "tools/folians-book/folians-book-open.h"
 #include "tools/folians-book/folians-book-paginate.h"
 #include "tools/folians-book/folians-book-read.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string command = args.empty() ? std::string() : args[0];
     if (command == "read") return foliansBookRead(args);
+    if (command == "drive") return foliansBookDrive(args);
     if (command == "annotate") return foliansBookAnnotate(args);
     if (command == "open") return foliansBookOpen(args);
     if (command == "paginate") return foliansBookPaginate(args);

@@ -354,8 +354,7 @@ int readPage(const ReadOptions& o) {
         FLEPubContentViewController* chapter = reading.chapter();
         const int64_t ordinal = chapter->ordinal(), offset = chapter->pageOffset();
         // The text before numbering: numbering from chapter counts lays the other chapters out.
-        Ref<DOMRange> visible = DOMRangeForVisibleContent(chapter->webView());
-        const std::string text = firstCharacters(visible ? textOfRange(visible.get()) : std::string(), kTextCharacters);
+        const std::string text = foliansBookVisibleText(chapter);
         std::optional<int64_t> page = reading.pageNumber(ordinal, offset, &error);
         if (!page) return foliansBookFailed(error);
         if (!o.png.empty()) {
@@ -483,6 +482,11 @@ int annotateBook(const AnnotateOptions& o) {
 }
 
 }  // namespace
+
+std::string foliansBookVisibleText(FLEPubContentViewController* chapter) {
+    Ref<DOMRange> visible = chapter ? DOMRangeForVisibleContent(chapter->webView()) : nullptr;
+    return firstCharacters(visible ? textOfRange(visible.get()) : std::string(), kTextCharacters);
+}
 
 int foliansBookAnnotate(const std::vector<std::string>& args) {
     return foliansBookRunCommand(args, kAnnotateUsage, &parseAnnotate, &annotateBook);

@@ -28,6 +28,7 @@ private:
 inline constexpr const char* kFoliansBookUsage =
     "usage: folians-book info [--max-unpacked-size SIZE] PATH | folians-book open BOOK [options] --chapter N | "
     "folians-book read BOOK (--page P | --toc N | --cfi C) [options] | "
+    "folians-book drive BOOK [options] STEP... | "
     "folians-book annotate BOOK [options] (--bookmark-page P | --highlight WORDS [--note TEXT]) | "
     "folians-book paginate BOOK [options] | "
     "folians-book search BOOK WORDS [options] | "

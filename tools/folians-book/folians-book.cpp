@@ -82,6 +82,21 @@
 // {"title", "page"} ("text", "note" and "date" for bookmarks and notes), the
 // list chosen with --list contents|bookmarks|notes.
 //
+//   folians-book drive BOOK [the layout options of open] STEP...
+//
+// Opens the book in the reader as read does, waits for the pagination
+// controller's page count, runs each step as a user would and prints a JSON line
+// after it: {"step", "section", "layout", "theme", "ordinal", "pageOffset",
+// "pages": [first, count], "labels": [left, right], "chrome", "jumpBack",
+// "jumpAhead", "scrubber": {"page", "hidden", "callout"}, "bookmarked", "text"}.
+// Steps: tap X,Y | swipe left|right | swipe3 left|right (three fingers: a
+// chapter) | curl X1,Y1 X2,Y2 (a finger's drag) | key right|left|space|
+// cmd-right|cmd-left|cmd-b | scrub N (page N) | theme NAME | layout NAME |
+// size-step N | resize W H | toc | entry N (contents entry N, from 0) | resume |
+// back | ahead | png FILE. Animations run out before each line. A step that
+// is wrong or cannot run there exits 2; a book that does not open, 1. Bookmarks
+// go to the annotation store as annotate's do.
+//
 //   folians-book annotate BOOK [the layout options of open] [--annotations STORE]
 //                        (--bookmark-page P | --highlight WORDS [--note TEXT])
 //
@@ -251,7 +266,7 @@ int runCommandProgram(const char* name, char** argv) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string command = args.empty() ? std::string() : args[0];
-    if (command == "read" || command == "annotate" || command == "open" || command == "paginate" || command == "search" || command == "resource")
+    if (command == "read" || command == "drive" || command == "annotate" || command == "open" || command == "paginate" || command == "search" || command == "resource")
         return runCommandProgram(kReaderProgram, argv);
     if (command == "listen") return runCommandProgram(kListenProgram, argv);
     foliansBookBeginProgram();

@@ -34,12 +34,14 @@ public:
     int64_t pagesInDocumentOrdinal(int64_t ordinal) {
         return ordinal >= 0 && ordinal < int64_t(counts.size()) ? counts[size_t(ordinal)] : -1;
     }
+    std::string currentLookupKey() { return "paired"; }
     static Ref<TPairedPagination> make() {
         static bool once = [] {
             OBRegistry::shared()
                 .def<TPairedPagination, OBObject>("TPairedPagination")
                 .exposed("pageNumberForDocumentOrdinal:", &TPairedPagination::pageNumberForDocumentOrdinal)
-                .exposed("pagesInDocumentOrdinal:", &TPairedPagination::pagesInDocumentOrdinal);
+                .exposed("pagesInDocumentOrdinal:", &TPairedPagination::pagesInDocumentOrdinal)
+                .exposed("currentLookupKey", &TPairedPagination::currentLookupKey);
             return true;
         }();
         (void)once;
@@ -96,6 +98,12 @@ protected:
         UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
     }
 
+    // Each book of the process is a book of its own, however often a test runs, so nothing kept by
+    // identifier (the book scheme's cache, stored places) carries over.
+    static int& bookSerial() {
+        static int serial = 0;
+        return serial;
+    }
     Ref<DXBookInfo> writeBook(const std::string& name, const BookShape& shape) {
         auto itemref = [&](int i) {
             const bool out = std::find(shape.outside.begin(), shape.outside.end(), i) != shape.outside.end();
@@ -109,7 +117,7 @@ protected:
         const std::string opf =
             "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
             "unique-identifier=\"uid\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">"
-            "urn:uuid:" + name + "</dc:identifier><dc:title>" + name + "</dc:title><dc:language>" + shape.language + "</dc:language></metadata>"
+            "urn:uuid:" + name + "-" + std::to_string(++bookSerial()) + "</dc:identifier><dc:title>" + name + "</dc:title><dc:language>" + shape.language + "</dc:language></metadata>"
             "<manifest><item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
             "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>"
             "<item id=\"c3\" href=\"ch3.xhtml\" media-type=\"application/xhtml+xml\"/>" + nav + "</manifest>" + spine +
@@ -146,6 +154,13 @@ protected:
         ASSERT_TRUE(OBTestPump::runUntil([&] {
             return reader->firstContent() && reader->firstContent()->isContentLoaded();
         }));
+    }
+    // Animated turns to a document not yet laid out wait for it: until it shows first, laid out.
+    void waitForOrdinal(int64_t ordinal) {
+        ASSERT_TRUE(OBTestPump::runUntil([&] {
+            FLContentViewController* first = reader->firstContent();
+            return first && first->ordinal() == ordinal && first->isContentLoaded();
+        })) << "ordinal " << ordinal;
     }
     // The first page of a book over a spread stands alone on the right.
     FLContentViewController* content() { return reader->firstContent(); }

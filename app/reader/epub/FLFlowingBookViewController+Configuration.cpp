@@ -318,6 +318,12 @@ void FLFlowingBookViewController::restoreStashedHighlights() {
     _stashedHighlightOwners = {};
 }
 
+void FLFlowingBookViewController::clearStashedHighlights() {
+    _stashedPrimaryHighlights.clear();
+    _stashedSecondaryHighlights.clear();
+    _stashedHighlightOwners = {};
+}
+
 // --- Change fades ------------------------------------------------------------------------------------
 
 Ref<UXView> FLFlowingBookViewController::themeSnapshotView() {

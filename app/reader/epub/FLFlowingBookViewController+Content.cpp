@@ -140,12 +140,15 @@ void FLFlowingBookViewController::runPendingContentLoads(FLContentViewController
         if ((primary && !primary->isContentLoaded()) || (secondary && !secondary->isContentLoaded())) continue;
         _removePendingContentLoad(record);
         if (!primary) continue;
-        const OBValue& offset = record["primary"]["offset"];
         // The turn the record stood for happens now that its pages are there; a spread waiting for
         // the ready document alone chooses its facing page anew.
-        const bool turnAgain = !secondary && primary == ready && spreads;
-        const int64_t at = offset.isNumber() ? offset.longLongValue() : (turnAgain ? ready->pageOffset() : NotFound);
-        turnToContent_pageOffset_animated(primary, at, true);
+        if (!secondary && primary == ready && spreads) {
+            const OBValue& offset = record["primary"]["offset"];
+            _turnToContent_location_pageOffset_waitForContentLoad_animated(
+                primary, nullptr, offset.isNumber() ? offset.longLongValue() : ready->pageOffset(), true, true);
+        } else {
+            updateUIAndPerformAnimationWithContent(record);
+        }
     }
 }
 
@@ -175,6 +178,8 @@ Ref<FLLocation> FLFlowingBookViewController::impl_currentLocation() {
                 candidate = content;
                 break;
             }
+    // Over the directory the reader's place is the one it left for it.
+    if (candidate && candidate->ordinal() == -101 && section() == 1) return resumeLocation();
     return candidate ? candidate->currentLocation() : nullptr;
 }
 

@@ -1,23 +1,19 @@
 // The flowing-book reader's pages: the page controller of each layout, the
-// content pair it shows, turns by page and by content, and what the page
-// controllers ask of the reader.
+// content pair it shows, and what the page-turning controller asks of the reader.
 
 #include "FLFlowingBookViewController.h"
 
 #include "FLEPubContentViewController.h"
 
 #include "app/mediacore/themes/VXTheme.h"
-#include "app/reader/pageturning/FLPageBookCurlView.h"
 #include "app/reader/pageturning/FLPageTurningViewController.h"
 #include "app/reader/pageturning/FLScrollingPageViewController.h"
 #include "app/reader/shell/base/FLSendIfAnswered.h"
 #include "app/reader/shell/content/FLCoverContentViewController.h"
 #include "app/reader/shell/content/FLUpsellContentViewController.h"
-#include "app/reader/shell/navigation/FLPageCurl.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/core/OBUserDefaults.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXPopoverPresentationController.h"
 
@@ -26,19 +22,6 @@
 namespace {
 constexpr int64_t kDirectoryOrdinal = -101;
 constexpr double kInterPageSpacing = 20;
-constexpr std::string_view kLeftTapTurnToNextKey = "FLLeftTapTurnToNext";
-// More curls than this at once and further turns wait for them.
-constexpr int64_t kMaxRunningCurls = 3;
-
-// A chapter takes its offset through its own setter, which also scrolls it there.
-void placeAt(FLContentViewController* content, int64_t offset) {
-    if (offset == FLFlowingBookViewController::NotFound) return;
-    offset = std::max<int64_t>(0, offset);
-    if (auto* chapter = dynamic_cast<FLEPubContentViewController*>(content); chapter && chapter->isContentLoaded())
-        chapter->setPageOffset(offset);
-    else
-        content->setPageOffset(offset);
-}
 
 bool isDirectory(UXViewController* controller) {
     static OBClass* switcher = obClassNamed("FLSwitcherContent");
@@ -99,102 +82,6 @@ void FLFlowingBookViewController::setContent(FLContentViewController* primary, F
     for (FLContentViewController* shown : {primary, secondary})
         if (shown) preloadContentController_highPriority(shown, true);
     didChangeContent();
-}
-
-void FLFlowingBookViewController::turnToContent_pageOffset_animated(FLContentViewController* content, int64_t offset,
-                                                                    bool animated) {
-    if (!content) return;
-    Ref<FLContentViewController> keep(content);
-    animated = animated && view() && view()->window();
-    FLContentViewController* old = firstContent();
-    const int64_t oldOrdinal = old ? old->ordinal() : -1, oldOffset = old ? old->pageOffset() : -1;
-    placeAt(content, offset);
-    const bool forward = !old || content->ordinal() > oldOrdinal ||
-                         (content->ordinal() == oldOrdinal && content->pageOffset() >= oldOffset);
-    const int64_t direction = forward ? FLPageViewController::DirectionForward : FLPageViewController::DirectionReverse;
-    if (isPageControllerScrolling()) return setContent(content, nullptr, direction);
-    for (FLContentViewController* shown : {_primaryContentController.get(), _secondaryContentController.get()})
-        if (shown) shown->clearSelection();
-    Ref<UXView> snapshot;
-    const bool moves = content != _primaryContentController.get() || content->pageOffset() != oldOffset;
-    if (animated && moves && _navigationController && _navigationController->pageContainer())
-        snapshot = _navigationController->pageContainer()->snapshotViewAfterScreenUpdates(false);
-    const SpreadSlots slots = spreadSlotsFor(content, content->pageOffset());
-    for (const Slot& slot : {slots.primary, slots.secondary})
-        if (slot.content) placeAt(slot.content.get(), slot.offset);
-    setContent(slots.primary.content.get(), slots.secondary.content.get(), direction);
-    if (snapshot) curlFromSnapshot(snapshot, forward);
-    // A style that waited for the curls to end comes with the new place.
-    applyQueuedAppearanceStyle();
-}
-
-Ref<UXView> FLFlowingBookViewController::newPagesBackView(bool forward) {
-    // A single page turning forward shows the plain back; otherwise the back is the new pages (the curl
-    // mirrors it).
-    if (!_navigationController || (forward && !flHasSpreadPages())) return nullptr;
-    Ref<UXView> back = _navigationController->pageContainer()->snapshotViewAfterScreenUpdates(false);
-    if (back) back->setFrame(_navigationController->pageContainer()->bounds());
-    return back;
-}
-
-Ref<UXView> FLFlowingBookViewController::curlingPage(UXView* snapshot, bool fromLeft, bool animated) {
-    // The page shades as it turns: fading in with an automatic curl, following a finger's.
-    Ref<FLPageBookCurlView> page = FLPageBookCurlView::makeWithSnapshot_isLeft(snapshot, fromLeft);
-    page->setUseInvertedColors(theme() && theme()->isNight());
-    page->setShouldAnimate(animated);
-    page->setDuration(FLPageTurningViewController::curlDuration);
-    page->setShouldHaveGradient(true);
-    return page;
-}
-
-void FLFlowingBookViewController::curlFromSnapshot(Ref<UXView> snapshot, bool forward) {
-    if (!_navigationController || !snapshot) return;
-    snapshot->setFrame(_navigationController->pageContainer()->bounds());
-    Ref<UXView> back = newPagesBackView(forward);
-    Ref<UXView> page = curlingPage(snapshot.get(), forward == vx_isRTL(), true);
-    _navigationController->curlPages_backPage_direction_animated(
-        {page}, back.get(), forward ? FLPageViewController::DirectionForward : FLPageViewController::DirectionReverse, true);
-}
-
-bool FLFlowingBookViewController::turnPages_animated(int64_t count, bool animated) {
-    if (!OB_CHECK(count == 1 || count == -1, "-[FLFlowingBookViewController turnPages:animated:]", "turn count incorrect"))
-        return false;
-    clearSelection();
-    // While curls pile up the turns wait, and run as the curls end.
-    if (animated && _navigationController && _navigationController->pageCurlManager()->numberOfQueuedCurls() >= kMaxRunningCurls + 1) {
-        _queuedForwardTaps += count;
-        return true;
-    }
-    FLContentViewController* from = count > 0 ? lastContent() : firstContent();
-    if (!from) return false;
-    Ref<FLContentViewController> keep(from);
-    const bool spread = flHasSpreadPages() && !configuration()->isScroll();
-    // One controller showing a whole spread moves by the spread; backward a spread goes back two pages.
-    const int64_t step = count > 0 ? (!_secondaryContentController && spread ? visiblePageCountOf(from) : 1) : (spread ? -2 : -1);
-    const int64_t at = std::max<int64_t>(0, from->pageOffset());
-    const int64_t total = from->totalPages();
-    int64_t offset = at + step;
-    if (count < 0 && offset < 0 && at > 0) offset = 0;
-    if (offset >= 0 && offset < total) {
-        turnToContent_pageOffset_animated(from, offset, animated);
-        return true;
-    }
-    if (count > 0) {
-        Ref<FLContentViewController> next = contentAfterContent(from);
-        if (!next) return false;
-        turnToContent_pageOffset_animated(next.get(), 0, animated);
-        return true;
-    }
-    Ref<FLContentViewController> before = contentBeforeContent(from);
-    if (!before) return false;
-    if (before->isContentLoaded() && before->totalPages() > 0) {
-        turnToContent_pageOffset_animated(before.get(), before->totalPages() - 1, animated);
-    } else {
-        // Not laid out yet: it opens at its end once it is.
-        if (auto* chapter = dynamic_cast<FLEPubContentViewController*>(before.get())) chapter->setShouldScrollToEnd(true);
-        turnToContent_pageOffset_animated(before.get(), NotFound, animated);
-    }
-    return true;
 }
 
 bool FLFlowingBookViewController::canTransition() {
@@ -279,63 +166,6 @@ GFRect FLFlowingBookViewController::pageTurningViewController_adjustFrame_forVie
     return adjusted;
 }
 
-void FLFlowingBookViewController::pageTurningViewController_pageCurlManager_didFinishCurl_transitionCompleted(
-    FLPageTurningViewController*, FLPageCurlManager*, FLPageCurl* curl, bool) {
-    // A finger curl let go before it turned: the pages go back to where they were.
-    if (curl && curl->state() == FLPageCurlStateCancelled) {
-        const bool forward = curl->type() == FLPageCurlTypeAutomaticForward || curl->type() == FLPageCurlTypeManualForward;
-        turnPages_animated(forward ? -1 : 1, false);
-    }
-    restoreStashedHighlights();
-    updatePageNumber();
-    FLPageCurlManager* curls = _navigationController ? _navigationController->pageCurlManager() : nullptr;
-    while (_queuedForwardTaps != 0 && curls && curls->numberOfQueuedCurls() <= kMaxRunningCurls) {
-        const int64_t step = _queuedForwardTaps > 0 ? 1 : -1;
-        _queuedForwardTaps -= step;
-        if (!turnPages_animated(step, true)) _queuedForwardTaps = 0;
-    }
-}
-
-bool FLFlowingBookViewController::pageTurningViewController_beginManualCurl_inPage_fromPages_backPage(
-    FLPageTurningViewController* pages, bool rightSide, Ref<UXView>* page, std::vector<Ref<UXView>>* under, Ref<UXView>* backPage) {
-    if (!pages || !pages->pageContainer() || !page || !under) return false;
-    // Right to left, a spread turns forward from its left-hand page.
-    const bool forward = vx_isRTL() && flHasSpreadPages() ? !rightSide : rightSide;
-    Ref<UXView> snapshot = pages->pageContainer()->snapshotViewAfterScreenUpdates(false);
-    // The highlights stay with the pages under the finger until the curl ends.
-    stashHighlights();
-    if (!snapshot || !turnPages_animated(forward ? 1 : -1, false)) {
-        restoreStashedHighlights();
-        return false;
-    }
-    snapshot->setFrame(pages->pageContainer()->bounds());
-    Ref<UXView> back = newPagesBackView(forward);
-    // Going back, a single page curls in from the new pages' image.
-    *page = curlingPage(!forward && back && !flHasSpreadPages() ? back.get() : snapshot.get(), !rightSide, false);
-    under->push_back(snapshot);
-    if (backPage) *backPage = back;
-    return true;
-}
-
-void FLFlowingBookViewController::pageTurningViewController_turnPages(FLPageTurningViewController*, int64_t direction) {
-    if (direction != 0 && direction != 1) return;
-    const bool rtl = vx_isRTL();
-    const int64_t count = direction == 1 ? (rtl ? 1 : -1) : (rtl ? -1 : 1);
-    turnPages_animated(count, true);
-}
-
-void FLFlowingBookViewController::pageTurningViewController_tapToTurnPages(FLPageTurningViewController* pages, int64_t side) {
-    // With the left tap set to turn forward, both zones turn to the next page.
-    if (OBUserDefaults::standardUserDefaults()->boolForKey(kLeftTapTurnToNextKey)) side = layoutDirection() == 1 ? 1 : 0;
-    pageTurningViewController_turnPages(pages, side);
-}
-
-void FLFlowingBookViewController::pageTurningViewController_turnChapter(FLPageTurningViewController*, int64_t direction) {
-    if (direction != 0 && direction != 1) return;
-    const bool next = vx_isRTL() ? direction == 1 : direction == 0;
-    turnToChapter(next ? 1 : -1);
-}
-
 bool FLFlowingBookViewController::pageTurningViewController_pageTurnShouldRequireFailureOf(FLPageTurningViewController*,
                                                                                           UXGestureRecognizer* recognizer) {
     if (!OB_CHECK(recognizer, "-[FLFlowingBookViewController pageTurningViewController:pageTurnShouldRequireFailureOf:]",
@@ -350,60 +180,6 @@ bool FLFlowingBookViewController::pageTurningViewController_pageTurnShouldRequir
 
 double FLFlowingBookViewController::bookmarkHotspotDimensionForPageTurningViewController(FLPageTurningViewController*) {
     return configuration()->bookmarkHotspotDimension();
-}
-
-// --- What the scrolling controller asks ------------------------------------------------------------------
-
-UXViewController* FLFlowingBookViewController::pageViewController_viewControllerBeforeViewController(UXPageViewController*,
-                                                                                                     UXViewController* controller) {
-    auto* content = dynamic_cast<FLContentViewController*>(controller);
-    if (!content || !content->isContentLoaded()) return nullptr;
-    // Sideways in a right-to-left book the document before lies to the right.
-    const bool mirrored = _layout == LayoutHorizontalScroll && vx_isRTL();
-    Ref<FLContentViewController> neighbour = mirrored ? contentAfterContent(content) : contentBeforeContent(content);
-    if (auto* chapter = dynamic_cast<FLEPubContentViewController*>(neighbour.get()); chapter && !mirrored)
-        chapter->setShouldScrollToEnd(true);
-    return neighbour.get();
-}
-
-UXViewController* FLFlowingBookViewController::pageViewController_viewControllerAfterViewController(UXPageViewController*,
-                                                                                                    UXViewController* controller) {
-    auto* content = dynamic_cast<FLContentViewController*>(controller);
-    if (!content || !content->isContentLoaded()) return nullptr;
-    const bool mirrored = _layout == LayoutHorizontalScroll && vx_isRTL();
-    Ref<FLContentViewController> neighbour = mirrored ? contentBeforeContent(content) : contentAfterContent(content);
-    if (auto* chapter = dynamic_cast<FLEPubContentViewController*>(neighbour.get()); chapter && mirrored)
-        chapter->setShouldScrollToEnd(true);
-    return neighbour.get();
-}
-
-void FLFlowingBookViewController::pageViewController_didFinishAnimating_previousViewControllers_transitionCompleted(
-    UXPageViewController* pages, bool, const OBArray&, bool completed) {
-    // Along the strip the document with the most of the viewport is the one read.
-    auto* strip = dynamic_cast<FLScrollingPageViewController*>(pages);
-    UXViewController* focused = strip ? strip->focusedViewController() : completed && pages ? pages->currentViewController() : nullptr;
-    if (focused) {
-        if (auto* shown = dynamic_cast<FLContentViewController*>(focused); shown && shown != firstContent()) {
-            if (_primaryContentController) _primaryContentController->setDelegate(nullptr);
-            _primaryContentController = Ref(shown);
-            _secondaryContentController = nullptr;
-            shown->setDelegate(this);
-            _preloadContentIfNecessary();
-        }
-    }
-    updatePageNumber();
-}
-
-void FLFlowingBookViewController::pageNavigationDidBeginInteracting(OBObject*) {
-    if (!configuration()->isScroll() || _interactionPaused) return;
-    _interactionPaused = true;
-    flSendIfAnswered(paginationController(), "pause");
-}
-
-void FLFlowingBookViewController::pageNavigationDidEndInteracting(OBObject*) {
-    if (!_interactionPaused) return;
-    _interactionPaused = false;
-    flSendIfAnswered(paginationController(), "resume");
 }
 
 // --- The directory as content ----------------------------------------------------------------------
@@ -425,7 +201,7 @@ void FLFlowingBookViewController::impl_setSection_animated(int64_t section, bool
     }
     if (section == 1 && switcher) {
         updateConfiguration();
-        turnToContent_pageOffset_animated(switcher, 0, animated);
+        _turnToContent_location_pageOffset_waitForContentLoad_animated(switcher, nullptr, 0, false, animated);
     } else if (section == 0 && (isDirectory(_primaryContentController.get()) || isDirectory(_secondaryContentController.get()))) {
         // Back where the reader was, unless a choice in the directory has already moved it.
         if (Ref<FLLocation> back = resumeLocation(); back && back->ordinal() >= 0) jumpToLocation_animated(back.get(), false);

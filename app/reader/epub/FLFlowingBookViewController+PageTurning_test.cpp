@@ -99,8 +99,8 @@ TEST_F(PageTurningReaderTest, InPagesTheChaptersSitInThePageTurningControllerAnd
     ASSERT_EQ(pages->pageCurlManager()->numberOfQueuedCurls(), 1);
     EXPECT_EQ(pages->pageCurlManager()->pageCurls().front()->backPage(), nullptr) << "a single page's plain back";
     auto* curling = dynamic_cast<FLPageBookCurlView*>(pages->pageCurlManager()->pageCurls().front()->curlPages().front().get());
-    ASSERT_NE(curling, nullptr) << "the old page curls with its shading";
-    EXPECT_NE(curling->largeGradientLayer(), nullptr);
+    ASSERT_NE(curling, nullptr) << "the old page curls";
+    EXPECT_EQ(curling->largeGradientLayer(), nullptr) << "only a spread's turning page shades";
     EXPECT_FALSE(curling->isLeft()) << "forward the right-hand page turns";
     OBTestPump::runFor(0.6);
     // Going back, the page that curls in carries the new page's image on its back.

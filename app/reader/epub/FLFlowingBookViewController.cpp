@@ -346,26 +346,6 @@ Ref<FLContentViewController> FLFlowingBookViewController::coverContentViewContro
     return cover;
 }
 
-void FLFlowingBookViewController::impl_jumpToLocation_animated(FLLocation* location, bool) {
-    if (!location || !book()) return;
-    Ref<FLContentViewController> content = contentViewControllerForLocation_isPreview(location, false);
-    if (!content) return;
-    auto* page = dynamic_cast<FLPageLocation*>(location);
-    const int64_t offset = page && page->pageOffset() > 0 && page->pageOffset() != NotFound ? page->pageOffset() : 0;
-    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content.get());
-    if (!chapter || page || location->isOrdinalOnlyLocation()) {
-        // A page beyond the chapter's count stays where it is once the count is known.
-        if (chapter && chapter->isContentLoaded()) {
-            if (offset < chapter->totalPages()) chapter->setPageOffset(offset);
-        } else {
-            content->setPageOffset(offset);
-        }
-    } else {
-        content->ensureLocationVisible_adjustForScrollMode(location, false);
-    }
-    showContentController(content.get());
-}
-
 // --- Views -----------------------------------------------------------------------------------------
 
 void FLFlowingBookViewController::impl_loadView() {
@@ -524,7 +504,7 @@ void FLFlowingBookViewController::jumpAfterSizeTransition(bool animated) {
     if (section() == 1) {
         // The directory stays the content in pages, laid out for the new size.
         if (auto* switcher = dynamic_cast<FLContentViewController*>(directorySwitcher()); switcher && !configuration()->isScroll())
-            turnToContent_pageOffset_animated(switcher, 0, animated);
+            _turnToContent_location_pageOffset_waitForContentLoad_animated(switcher, nullptr, 0, false, animated);
         return;
     }
     if (target) jumpToLocation_animated(target.get(), animated);
@@ -697,36 +677,6 @@ std::vector<FLFlowingBookViewController::Slot> FLFlowingBookViewController::visi
     return pages;
 }
 
-void FLFlowingBookViewController::updatePageNumber() {
-    updateScrubber();
-    updatePageBookmarkButton();
-    // The margins' page labels follow the pages shown, as the number does.
-    refreshAdornments();
-    if (!_pageCountLabel) return;
-    std::string left, right;
-    const std::vector<Slot> pages = visiblePages();
-    if (!flHasSpreadPages()) {
-        if (!pages.empty()) left = pageNumberText(pages.front().content.get(), pages.front().offset);
-    } else if (pages.size() == 1) {
-        // A page alone stands on its own side: the book's first on the right, right to left on the left.
-        const Slot& page = pages.front();
-        const bool onRight = page.content == _secondaryContentController && _primaryContentController != page.content;
-        (onRight ? right : left) = pageNumberText(page.content.get(), page.offset);
-    } else if (pages.size() == 2) {
-        // In reading order: left to right the first on the left, right to left on the right.
-        std::string first = pageNumberText(pages[0].content.get(), pages[0].offset);
-        std::string second = pageNumberText(pages[1].content.get(), pages[1].offset);
-        if (layoutDirection() == 1) std::swap(first, second);
-        left = std::move(first);
-        right = std::move(second);
-    }
-    for (auto [label, text] : {std::pair{_pageCountLabel.get(), &left}, std::pair{_secondaryPageCountLabel.get(), &right}}) {
-        if (!label) continue;
-        label->setText(*text);
-        label->sizeToFit();
-    }
-}
-
 void FLFlowingBookViewController::contentViewReady(FLContentViewController* controller) {
     FLBookViewController::contentViewReady(controller);
     const bool shown = controller && (controller == _primaryContentController.get() || controller == _secondaryContentController.get());
@@ -740,7 +690,7 @@ void FLFlowingBookViewController::contentViewReady(FLContentViewController* cont
         const int64_t offset = controller->pageOffset();
         const int64_t start = offset == 0 ? pageNumberForOrdinal_pageOffset(controller->ordinal(), 0) : 0;
         if (offset == controller->totalPages() - 1 || (offset == 0 && (start == NotFound || start % 2 != 0)))
-            turnToContent_pageOffset_animated(controller, offset, false);
+            _turnToContent_location_pageOffset_waitForContentLoad_animated(controller, nullptr, offset, false, false);
     }
 }
 
@@ -801,35 +751,10 @@ void FLFlowingBookViewController::turnPages(int64_t direction) {
     turnPages_animated(forward ? 1 : -1, view() && view()->window());
 }
 
-void FLFlowingBookViewController::turnToChapter(int64_t delta) {
-    FLContentViewController* from = delta > 0 ? lastContent() : firstContent();
-    if (!from || !book()) return;
-    Ref<FLContentViewController> next = delta > 0 ? contentAfterContent(from) : contentBeforeContent(from);
-    if (!next) return;
-    recordJumpLocation(savableLocation().get());
-    showContentController(next.get());
-    // A cached neighbour is already laid out: it shows its first page at once.
-    if (auto* chapter = dynamic_cast<FLEPubContentViewController*>(next.get()); chapter && chapter->isContentLoaded())
-        chapter->setPageOffset(0);
-}
-
-void FLFlowingBookViewController::controlsTapGesture(OBObject* sender) {
-    toggleShowPageControls(sender);
-    updateToolbars(true);
-}
-void FLFlowingBookViewController::hideSelectionTapGesture(OBObject*) { clearSelection(); }
-
-bool FLFlowingBookViewController::gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) {
-    if (recognizer != _controlsTapRecognizer.get() && recognizer != _hideSelectionTapRecognizer.get()) return true;
-    UXView* touched = touch ? touch->view() : nullptr;
-    UXView* grand = touched && touched->superview() ? touched->superview()->superview() : nullptr;
-    return !dynamic_cast<UXControl*>(touched) && !dynamic_cast<UXTableView*>(grand);
-}
-
 void FLFlowingBookViewController::nextPageKeyCommand(OBObject*) { turnPages(0); }
 void FLFlowingBookViewController::previousPageKeyCommand(OBObject*) { turnPages(1); }
-void FLFlowingBookViewController::nextChapterKeyCommand(OBObject*) { turnToChapter(1); }
-void FLFlowingBookViewController::previousChapterKeyCommand(OBObject*) { turnToChapter(-1); }
+void FLFlowingBookViewController::nextChapterKeyCommand(OBObject*) { smartTurnToNextChapter(); }
+void FLFlowingBookViewController::previousChapterKeyCommand(OBObject*) { smartTurnToPreviousChapter(); }
 
 void FLFlowingBookViewController::bookmarkKeyCommand(OBObject* sender) {
     if (isPageBookmarked()) unbookmarkPage(sender);
@@ -1478,7 +1403,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("secondaryContentController", &C::secondaryContentController)
         .exposed("_firstContent", &C::firstContent)
         .exposed("_lastContent", &C::lastContent)
-        .exposed("turnPages:animated:", &C::turnPages_animated)
         .exposed("canTransition", &C::canTransition)
         .exposed("handleAppearanceViewControllerDismissal", &C::handleAppearanceViewControllerDismissal)
         .exposed("dismissCurrentPopover", &C::dismissAppearancePopover)
@@ -1493,8 +1417,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("setAppearanceStyle:", &C::setAppearanceStyle)
         .exposed("applyAppearanceStyle:", &C::applyAppearanceStyle)
         .dispatched("_updateAppearanceFromLightLevelController:", &C::impl_updateAppearanceFromLightLevelController)
-        .exposed("pageNavigationDidBeginInteracting:", &C::pageNavigationDidBeginInteracting)
-        .exposed("pageNavigationDidEndInteracting:", &C::pageNavigationDidEndInteracting)
         .exposed("pageTurningViewController:adjustFrame:forViewController:isPrimary:",
                  &C::pageTurningViewController_adjustFrame_forViewController_isPrimary)
         .exposed("pageTurningViewController:pageCurlManager:didFinishCurl:transitionCompleted:",
@@ -1509,12 +1431,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
                  &C::pageTurningViewController_pageTurnShouldRequireFailureOf)
         .exposed("bookmarkHotspotDimensionForPageTurningViewController:",
                  &C::bookmarkHotspotDimensionForPageTurningViewController)
-        .exposed("pageViewController:viewControllerBeforeViewController:",
-                 &C::pageViewController_viewControllerBeforeViewController)
-        .exposed("pageViewController:viewControllerAfterViewController:",
-                 &C::pageViewController_viewControllerAfterViewController)
-        .exposed("pageViewController:didFinishAnimating:previousViewControllers:transitionCompleted:",
-                 &C::pageViewController_didFinishAnimating_previousViewControllers_transitionCompleted)
         .dispatched("canBecomeFirstResponder", &C::impl_canBecomeFirstResponder)
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
@@ -1526,7 +1442,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("paginationUpdateRequired", &C::impl_paginationUpdateRequired)
         .dispatched("paginationGeometry", &C::impl_paginationGeometry)
         .exposed("paginationDataLoaded:", &C::paginationDataLoaded)
-        .exposed("_updatePageNumber", &C::updatePageNumber)
         .exposed("contentViewReady:", &C::contentViewReady)
         .exposed("contentViewFailedToLoad:error:", &C::contentViewFailedToLoad_error)
         .exposed("_preloadContentIfNecessary", &C::_preloadContentIfNecessary)
@@ -1541,7 +1456,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("releaseViews", &C::impl_releaseViews)
         .dispatched("keyCommands", &C::impl_keyCommands)
         .dispatched("hasSpreadPages", &C::impl_hasSpreadPages)
-        .dispatched("jumpToLocation:animated:", &C::impl_jumpToLocation_animated)
         .dispatched("currentLocation", &C::impl_currentLocation)
         .dispatched("isLocationVisible:", &C::impl_isLocationVisible)
         .dispatched("isLocationOnVisiblePages:", &C::impl_isLocationOnVisiblePages)
@@ -1575,9 +1489,6 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("_prepareViewSizeTransition:withTransitionCoordinator:", &C::prepareViewSizeTransition_withTransitionCoordinator)
         .exposed("_prepareViewSizeTransition:withTransitionCoordinator:animated:",
                  &C::prepareViewSizeTransition_withTransitionCoordinator_animated)
-        .exposed("controlsTapGesture:", &C::controlsTapGesture)
-        .exposed("hideSelectionTapGesture:", &C::hideSelectionTapGesture)
-        .exposed("gestureRecognizer:shouldReceiveTouch:", &C::gestureRecognizer_shouldReceiveTouch)
         .exposed("nextPageKeyCommand:", &C::nextPageKeyCommand)
         .exposed("previousPageKeyCommand:", &C::previousPageKeyCommand)
         .exposed("nextChapterKeyCommand:", &C::nextChapterKeyCommand)
@@ -1661,4 +1572,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
     registerStyle(r);
     registerConfiguration(r);
     registerSections(r);
+    registerNavigation(r);
+    registerCurlImages(r);
+    registerChrome(r);
 }

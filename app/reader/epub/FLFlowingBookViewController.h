@@ -32,6 +32,7 @@
 #include <vector>
 
 class FLDocument;
+class FLHistoryEntity;
 class FLEPubContentViewController;
 class FLPageTurningViewController;
 class FLScrubberCalloutView;
@@ -42,6 +43,7 @@ class UXBarButtonItem;
 class UXButton;
 class UXImage;
 class UXKeyCommand;
+class UXImage;
 class UXLabel;
 class UXTapGestureRecognizer;
 class VXPerformSelectorProxy;
@@ -184,6 +186,8 @@ public:
     void updateBookmarkButton(bool animated);
     void stashHighlights();
     void restoreStashedHighlights();
+    // The kept highlights are dropped: the curl ended on other pages.
+    void clearStashedHighlights();
     const std::vector<Ref<UXView>>& stashedPrimaryHighlights() const noexcept { return _stashedPrimaryHighlights; }
     const std::vector<Ref<UXView>>& stashedSecondaryHighlights() const noexcept { return _stashedSecondaryHighlights; }
     // A change shows under a cross-fade, or under a snapshot of the book that fades out later.
@@ -273,13 +277,57 @@ public:
     void setPageViewController(UXViewController* controller);
     // Mid for spreads, max right to left, else min, on the page-turning controller.
     void updateSpineLocation();
-    // "turnPages:animated:": one page on in reading order (+1) or back (-1), across documents; false
-    // when there is no page there.
+    // --- Navigation (FLFlowingBookViewController+Navigation.cpp) ---------------------------------
+    // One page on in reading order (+1) or back (-1), a spread's width where one document shows it,
+    // across documents; false when there is no page there. While curls pile up the turn is queued, never
+    // beyond the pages left that way.
     bool turnPages_animated(int64_t count, bool animated);
-    // Shows the content at the page offset (NotFound keeps its own) and pairs a spread: a chapter whose
-    // last page stands alone on the left takes the next document's first page beside it; the directory
-    // takes the cover. Animated in pages, the old pages curl away.
-    void turnToContent_pageOffset_animated(FLContentViewController* content, int64_t offset, bool animated);
+    // The one turn every move goes through: the content at the location's page or at the page offset
+    // (NotFound: its own), its spread partner chosen, animated (waiting for the content when asked) or at once.
+    void _turnToContent_location_pageOffset_waitForContentLoad_animated(FLContentViewController* content,
+                                                                       FLLocation* location, int64_t offset,
+                                                                       bool wait, bool animated);
+    // Applies a turn record now: the spine, the frames, the curl, the appearance.
+    void updateUIAndPerformAnimationWithContent(const OBValue& record);
+    void turnToUpsellPage(bool animated);
+    // A page number of the book (scrubber, search, directory); one outside 1…pageCount turns nothing.
+    void turnToPageNumber_animated(int64_t pageNumber, bool animated);
+    void turnToBeginningOfChapter();
+    void turnToNextChapter();
+    void turnToPreviousChapter();
+    void recordedTurnToBeginningOfChapter();
+    void recordedTurnToNextChapter();
+    void recordedTurnToPreviousChapter();
+    void recordedTurnToChapterFrom(int64_t delta);
+    // Gestures and keys: a recorded chapter turn is undone by the opposite one right after it.
+    void smartTurnToNextChapter();
+    void smartTurnToPreviousChapter();
+    bool _shouldRecordChapterTurn();
+    // 0 none, 1 after a recorded turn to the next chapter, 2 after one to the previous chapter.
+    int64_t turnChapterBehavior() const noexcept { return _turnChapterBehavior; }
+    void setTurnChapterBehavior(int64_t behavior) { _turnChapterBehavior = behavior; }
+    void _stopPlayingMediaIfNoLongerVisible();
+    // A cached content at a page offset (NotFound leaves it), through the chapter's own scrolling setter.
+    static void placeContentAt(FLContentViewController* content, int64_t offset);
+
+    // --- Curls and page images (FLFlowingBookViewController+CurlImages.cpp) ---------------------------
+    // The turn record's pages put in place, the old ones curling away over them (a turn against a running
+    // curl only stops it).
+    void _performAnimationWithContent(const OBValue& record);
+    // Curl pages of the pages shown: the left and right halves of a spread, or the whole page.
+    std::vector<Ref<UXView>> _snapshotForLeftPage_rightPage_flipped(bool left, bool right, bool flipped);
+    Ref<UXImage> _pageImage_flipped(bool rightPage, bool flipped);
+    // The back of a turning page: the new pages' image, mirrored.
+    Ref<UXView> _backPageCurlView(bool leftSide);
+    // The theme's tint multiplied over the content that needs it, in the current image context.
+    void _compositeContentOverlays();
+    Ref<UXImage> _bookSnapshot_opaque(bool opaque);
+    Ref<UXImage> _bookSnapshot();
+    Ref<UXView> _bookSnapshotView();
+    bool transitionContentViewIsFullBookView() { return configuration()->isScroll(); }
+    // A visible page redrawn moves the theme snapshot's fade a little later.
+    void contentViewDidDraw(FLContentViewController* content);
+    void scheduleFadeFSViewAfterDelay(double delay);
     // Turns may start: not while the contents show, nor while a chapter highlights.
     bool canTransition();
     // Pagination holds still while a finger drags the scroll layouts.
@@ -309,7 +357,11 @@ public:
                                                                             bool rightSide, Ref<UXView>* page,
                                                                             std::vector<Ref<UXView>>* under,
                                                                             Ref<UXView>* backPage) override;
-    bool pageTurningViewControllerShouldTurnPage(FLPageTurningViewController*) override { return canTransition(); }
+    // A side zone's tap asks first; the bookmark corner's comes at once.
+    bool pageTurningViewControllerShouldTurnPage(FLPageTurningViewController*) override {
+        _turnAskedBeforeTap = true;
+        return canTransition();
+    }
     bool pageTurningViewController_pageTurnShouldRequireFailureOf(FLPageTurningViewController*,
                                                                  UXGestureRecognizer* recognizer) override;
     double bookmarkHotspotDimensionForPageTurningViewController(FLPageTurningViewController*) override;
@@ -550,8 +602,32 @@ public:
     std::string pageNumberText(FLContentViewController* content, int64_t pageOffset);
     // The pages on screen in reading order (a chapter alone over a spread shows two).
     std::vector<Slot> visiblePages();
-    // "_updatePageNumber"
+    // --- The chrome (FLFlowingBookViewController+Chrome.cpp) ----------------------------------------
+    // "_updatePageNumber": the labels of the pages shown (currentPages), a spread's first page on the
+    // right; until the book is counted the chapters number their own pages.
     void updatePageNumber();
+    void updatePageNumberFromChapters();
+    // A page number's text for a label: the printed titles of the source's page when they are shown.
+    std::string pageNumberTextForPage(int64_t page, FLContentViewController* titles, int64_t offset);
+    void updatePageNumberSpecificControls();
+    void _configureJumpButton_historyEntity(FLToolbarButton* button, FLHistoryEntity* entry);
+    // Back: the previous entry's page while the chrome shows. Ahead: the next entry's page while the
+    // reader stays where it was made (else the forward history is cut), or the pages left in the chapter.
+    void _updateJumpBackButton();
+    void _updateJumpAheadButton();
+    std::string currentLookupKey();
+    // The pagination controller's chapter at a page number, else the document of the first page shown.
+    OBRange chapterRangeAtPageNumber(int64_t page);
+    // Over the contents, the appearance popover or a presented screen the chrome stays shown.
+    void setControlsVisible_animated_completion(bool visible, bool animated, std::function<void(bool)> completion);
+    void _updateControlsHiddenState() { _updateControlsHiddenState_animated(false); }
+    void _updateControlsHiddenState_animated(bool animated);
+    // In pages the numbers and title stay, dimmed; in the scroll layouts header and footer fade.
+    void _setControlsHiddenState_animated(bool hidden, bool animated);
+    void applyChromeDimming(bool hidden, GFFloat alpha);
+    // The bookmark corner while the chrome hides in pages; any other tap shows or hides the chrome.
+    void controlsTapGestureAtPoint_sender(GFPoint point, OBObject* sender);
+    void contentView_unhandledClickAtPoint(FLContentViewController* content, GFPoint point) override;
     void paginationDataLoaded(OBNotification* notification);
     void contentViewReady(FLContentViewController* controller) override;
     void contentViewControllerDidFinishLayout(FLContentViewController* controller) override;
@@ -620,6 +696,12 @@ private:
     std::vector<Ref<UXKeyCommand>> impl_keyCommands();
     bool impl_hasSpreadPages() { return flHasSpreadPages(); }
     void impl_jumpToLocation_animated(FLLocation* location, bool animated);
+    void impl_recordJumpLocation(FLLocation* location);
+    void impl_storeChangedNotification(OBNotification* notification);
+    static void registerNavigation(OBRegistry& r);
+    static void registerCurlImages(OBRegistry& r);
+    static void registerChrome(OBRegistry& r);
+    void impl_didChangeLocation();
     // The first content's place (a playing movie's, or the scrolled-to document's, first).
     Ref<FLLocation> impl_currentLocation();
     bool impl_isLocationVisible(FLLocation* location);
@@ -631,7 +713,7 @@ private:
 
     // Puts the content controller on screen at its own page offset (none changes nothing).
     void showContentController(FLContentViewController* controller) {
-        turnToContent_pageOffset_animated(controller, NotFound, false);
+        _turnToContent_location_pageOffset_waitForContentLoad_animated(controller, nullptr, NotFound, false, false);
     }
     // Puts the pair in the page controller's slots (a scrolling controller takes the primary alone).
     void setContent(FLContentViewController* primary, FLContentViewController* secondary, int64_t direction);
@@ -641,17 +723,11 @@ private:
     bool partnerFollows(FLContentViewController* content, int64_t offset);
     // The pages a content shows at once, at least 1.
     static int64_t visiblePageCountOf(FLContentViewController* content);
-    void curlFromSnapshot(Ref<UXView> snapshot, bool forward);
-    // A page of the image that curls, turning from the left or the right, with its shading.
-    Ref<UXView> curlingPage(UXView* snapshot, bool fromLeft, bool animated);
-    // The image of the new pages for the back of a curl, or none for the plain back.
-    Ref<UXView> newPagesBackView(bool forward);
     bool isPageControllerScrolling() const;
     void dressContent(FLContentViewController* content, bool preview);
     // The chrome and the content take the configuration's frames.
     void applyConfiguration();
     void jumpAfterSizeTransition(bool animated);
-    void turnToChapter(int64_t delta);
     void dropViews();
     void overlayAndAutoNightWillAppear(bool animated);
     void overlayDidAppear(bool animated);
@@ -745,4 +821,6 @@ private:
     Ref<UXViewController> _pageViewController;
     bool _interactionPaused = false;
     int64_t _queuedForwardTaps = 0;  // turns asked while the curls were many, in reading order
+    int64_t _turnChapterBehavior = 0;
+    bool _turnAskedBeforeTap = false;
 };

@@ -163,12 +163,10 @@ TEST_F(ShownReaderTest, TheFirstAppearanceShowsTheChapterInPagesWithTheChrome) {
     reader->previousPageKeyCommand(nullptr);
     EXPECT_EQ(content()->pageOffset(), 0);
     reader->nextChapterKeyCommand(nullptr);
-    waitForContent();
-    EXPECT_EQ(content()->ordinal(), 1);
+    waitForOrdinal(1);
     reader->previousChapterKeyCommand(nullptr);
     reader->previousChapterKeyCommand(nullptr);
-    waitForContent();
-    EXPECT_EQ(content()->ordinal(), 0);
+    waitForOrdinal(0);
     // A page location opens its chapter at that page, and moves within the chapter shown.
     reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 2).get(), false);
     EXPECT_EQ(content()->pageOffset(), 2);
@@ -465,11 +463,13 @@ TEST_F(ShownReaderTest, TheInitialPageSkipsDocumentsOutsideTheReadingOrder) {
     Ref<DXBookInfo> book = writeBook("initialShown", "", {1});
     show(book.get());
     EXPECT_EQ(content()->ordinal(), 1);
-    reader->setLocation(FLLocation::makeWithOrdinal(2).get());
     reader->setSection(1);
+    reader->setLocation(FLLocation::makeWithOrdinal(2).get());
     reader->turnToInitialPage(false);
     EXPECT_EQ(content()->ordinal(), -101) << "the directory shows instead";
     reader->setSection(0);
+    // Back from the contents the reader's location is the place it returned to.
+    reader->setLocation(FLLocation::makeWithOrdinal(2).get());
     reader->turnToInitialPage(false);
     waitForContent();
     EXPECT_EQ(content()->ordinal(), 2);
@@ -554,11 +554,9 @@ TEST_F(ShownReaderTest, TheToolbarsCarryTheItemsOfTheBookAndOfTheContents) {
     waitForContent();
     ASSERT_EQ(content()->ordinal(), 2);
     reader->jumpBackSelected(nullptr);
-    waitForContent();
-    EXPECT_EQ(content()->ordinal(), 0);
+    waitForOrdinal(0);
     reader->jumpAheadSelected(nullptr);
-    waitForContent();
-    EXPECT_EQ(content()->ordinal(), 2);
+    waitForOrdinal(2);
     reader->jumpAheadSelected(nullptr);  // nothing ahead: stays
     EXPECT_EQ(content()->ordinal(), 2);
 }
@@ -761,6 +759,8 @@ public:
         auto* page = dynamic_cast<FLPageLocation*>(location);
         return location ? location->ordinal() * 10 + 1 + (page ? page->pageOffset() : 0) : int64_t(OBNotFound);
     }
+    int64_t pageNumberForDocumentOrdinal(int64_t ordinal) { return ordinal * 10 + 1; }
+    int64_t pagesInDocumentOrdinal(int64_t) { return 10; }
     static Ref<TPagination> make() {
         static bool once = [] {
             OBRegistry::shared()
@@ -768,7 +768,9 @@ public:
                 .exposed("pageTotal", &TPagination::pageTotal)
                 .exposed("setNavigationHistory:", &TPagination::setNavigationHistory)
                 .exposed("repaginateWithStyle:geometry:", &TPagination::repaginate)
-                .exposed("pageNumberForLocation:", &TPagination::pageNumberForLocation);
+                .exposed("pageNumberForLocation:", &TPagination::pageNumberForLocation)
+                .exposed("pageNumberForDocumentOrdinal:", &TPagination::pageNumberForDocumentOrdinal)
+                .exposed("pagesInDocumentOrdinal:", &TPagination::pagesInDocumentOrdinal);
             return true;
         }();
         (void)once;

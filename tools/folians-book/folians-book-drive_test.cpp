@@ -1,0 +1,231 @@
+#include "tools/folians-book/FoliansBookTesting.h"
+
+#include "platform/core/OBFileManager.h"
+#include "platform/draw/GFImage.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using foliansbooktest::json;
+using foliansbooktest::runTool;
+using foliansbooktest::ToolRun;
+
+std::string chapter(const std::string& title, int paragraphs) {
+    std::string body = "<h1>" + title + "</h1>";
+    for (int i = 0; i < paragraphs; ++i)
+        body += "<p>" + title + " paragraph " + std::to_string(i) +
+                ": the keeper climbed the stair and trimmed the wick while the sea rose against the breakwater.</p>";
+    return "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" + title + "</title></head><body>" +
+           body + "</body></html>\n";
+}
+
+// Three chapters of several pages each, with contents.
+void writeBook(const std::string& folder) {
+    const std::map<std::string, std::string> files = {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml",
+         "<?xml version=\"1.0\"?>\n<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+         "<rootfiles><rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>\n"},
+        {"OEBPS/content.opf",
+         "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
+         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">drive-test</dc:identifier>"
+         "<dc:title>Drive</dc:title><dc:language>en</dc:language></metadata><manifest>"
+         "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"
+         "<item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+         "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>"
+         "<item id=\"c3\" href=\"ch3.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+         "<spine><itemref idref=\"c1\"/><itemref idref=\"c2\"/><itemref idref=\"c3\"/></spine></package>\n"},
+        {"OEBPS/nav.xhtml",
+         "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\"><head>"
+         "<title>t</title></head><body><nav epub:type=\"toc\"><ol><li><a href=\"ch1.xhtml\">Alpha</a></li>"
+         "<li><a href=\"ch2.xhtml\">Bravo</a></li><li><a href=\"ch3.xhtml\">Charlie</a></li></ol></nav></body></html>\n"},
+        {"OEBPS/ch1.xhtml", chapter("Alpha", 9)},
+        {"OEBPS/ch2.xhtml", chapter("Bravo", 7)},
+        {"OEBPS/ch3.xhtml", chapter("Charlie", 8)},
+    };
+    for (const auto& [name, text] : files) {
+        std::filesystem::create_directories(std::filesystem::path(folder + "/" + name).parent_path());
+        std::ofstream(folder + "/" + name, std::ios::binary) << text;
+    }
+}
+
+class FoliansBookDrive : public testing::Test {
+protected:
+    OBTemporaryDeviceRoot root;
+    std::string tmp = root.makeFolder("/work/tmp");
+    std::string book = root.makeFolder("/work/book");
+    std::string store = tmp + "/annotations.sqlite";
+    int runs = 0;
+
+    void SetUp() override { writeBook(book); }
+    ToolRun drive(const std::string& args, const std::string& on = {}) {
+        return runTool(FOLIANS_BOOK_TOOL, "drive '" + (on.empty() ? book : on) + "' --annotations '" + store + "' " + args, tmp,
+                       "d" + std::to_string(runs++));
+    }
+    // The JSON line of each step.
+    static std::vector<OBValue> lines(const ToolRun& r) {
+        std::vector<OBValue> out;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) out.push_back(json(line));
+        return out;
+    }
+    static std::string repeat(const std::string& step, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += step + " ";
+        return out;
+    }
+    static int64_t first(const OBValue& line) { return line["pages"][0].longLongValue(); }
+    static int64_t count(const OBValue& line) { return line["pages"][1].longLongValue(); }
+};
+
+TEST_F(FoliansBookDrive, WrongStepsExitTwoAndAMissingBookOne) {
+    for (const char* steps : {"hop", "tap 5", "key up", "scrub 0", "swipe up", "theme dusk", "layout wide", "entry", "scrub 999",
+                              "entry 0"}) {
+        ToolRun r = drive(steps);
+        EXPECT_EQ(r.status, 2) << steps << ": " << r.out << r.err;
+        EXPECT_NE(r.err.find("usage: folians-book drive"), std::string::npos) << steps;
+    }
+    EXPECT_EQ(drive("key right", tmp + "/missing.epub").status, 1);
+}
+
+TEST_F(FoliansBookDrive, EveryWayOfTurningGoesOnePageOrSpreadAcrossChapterEnds) {
+    struct Size {
+        const char* options;
+        int64_t step;  // pages a turn moves
+        int64_t right, middle, height;
+    };
+    for (const Size& size : {Size{"--width 320 --height 480", 1, 310, 160, 480}, Size{"--width 1024 --height 768", 2, 1010, 512, 768}}) {
+        SCOPED_TRACE(size.options);
+        // Keys to the end and back: the numbers run on without a gap, across both chapter ends.
+        ToolRun r = drive(std::string(size.options) + " " + repeat("key right", 40) + repeat("key left", 40));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<OBValue> steps = lines(r);
+        ASSERT_EQ(steps.size(), 80u);
+        std::set<int64_t> ordinals;
+        int64_t last = 1;
+        bool ended = false;
+        for (size_t i = 0; i < 40; ++i) {
+            const int64_t page = first(steps[i]);
+            ordinals.insert(steps[i]["ordinal"].longLongValue());
+            if (page == last && i > 0) ended = true;
+            else EXPECT_LE(page - last, size.step) << i << ": a gap";
+            EXPECT_FALSE(ended && page != last) << i;
+            last = page;
+        }
+        EXPECT_TRUE(ended) << "the book ends before forty turns";
+        EXPECT_EQ(ordinals.size(), 3u) << "every chapter was shown";
+        EXPECT_EQ(first(steps.back()), 1) << "back to the first page";
+        EXPECT_EQ(steps.back()["labels"][size.step == 2 ? 1 : 0].string().substr(0, 2), "1 ");
+
+        // Taps in the side zones, swipes and a finger curl each turn once, forward and back.
+        const std::string y = std::to_string(size.height / 2);
+        ToolRun turns = drive(std::string(size.options) + " tap " + std::to_string(size.right) + "," + y + " tap 10," + y +
+                              " swipe left swipe right curl " + std::to_string(size.right) + "," + y + " " +
+                              std::to_string(size.middle / 4) + "," + y + " curl 10," + y + " " + std::to_string(size.right) + "," + y);
+        ASSERT_EQ(turns.status, 0) << turns.err;
+        const std::vector<OBValue> t = lines(turns);
+        ASSERT_EQ(t.size(), 6u);
+        for (size_t i = 0; i < t.size(); i += 2) {
+            EXPECT_GT(first(t[i]), 1) << t[i]["step"].string();
+            EXPECT_EQ(first(t[i + 1]), 1) << t[i + 1]["step"].string();
+        }
+    }
+}
+
+TEST_F(FoliansBookDrive, ScrubContentsAndTheHistoryTakeTheReaderThereAndBack) {
+    ToolRun r = drive("--width 320 --height 480 scrub 4 toc entry 2 back");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> s = lines(r);
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(first(s[0]), 4);
+    EXPECT_EQ(s[0]["labels"][0].string().rfind("4 of ", 0), 0u) << s[0]["labels"][0].string();
+    EXPECT_EQ(s[1]["section"].longLongValue(), 1);
+    EXPECT_EQ(s[2]["section"].longLongValue(), 0);
+    EXPECT_NE(s[2]["text"].string().find("Charlie"), std::string::npos) << s[2]["text"].string();
+    const int64_t entryPage = first(s[2]);
+    EXPECT_EQ(s[2]["jumpBack"].isNull(), false);
+    EXPECT_EQ(first(s[3]), 4) << "back where the contents were opened";
+    EXPECT_NE(s[3]["jumpAhead"].string().find(std::to_string(entryPage)), std::string::npos) << s[3]["jumpAhead"].string();
+}
+
+TEST_F(FoliansBookDrive, SizeAndLayoutRoundTripsKeepThePage) {
+    ToolRun r = drive("--width 320 --height 480 --size-step 2 toc entry 1 size-step 5 size-step 2 layout vertical layout paged");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> s = lines(r);
+    ASSERT_EQ(s.size(), 6u);
+    const std::string text = s[1]["text"].string();
+    EXPECT_EQ(text.rfind("Bravo", 0), 0u) << text;
+    EXPECT_NE(count(s[2]), 0);
+    EXPECT_EQ(s[3]["text"].string(), text) << "a size step up and down returns to the page";
+    EXPECT_EQ(s[3]["labels"][0].string(), s[1]["labels"][0].string());
+    EXPECT_EQ(s[4]["layout"].string(), "vertical");
+    EXPECT_EQ(s[5]["layout"].string(), "paged");
+    EXPECT_EQ(s[5]["text"].string(), text) << "and so does a layout round trip";
+}
+
+TEST_F(FoliansBookDrive, TheNightThemePaintsANightPage) {
+    const std::string png = tmp + "/night.png";
+    ToolRun r = drive("--width 320 --height 480 theme night png '" + png + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r).back()["theme"].string(), "night");
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
+    ASSERT_TRUE(image);
+    // The page's colour in the margin beside the text.
+    const GFPixel p = image->pixelAt(6, 240);
+    EXPECT_LT(int(p.red) + p.green + p.blue, 3 * 80);
+}
+
+TEST_F(FoliansBookDrive, ACornerTapWithTheChromeHiddenBookmarksThePageForTheNextRun) {
+    ToolRun r = drive("--width 320 --height 480 key right tap 160,240 tap 315,8");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> s = lines(r);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_FALSE(s[1]["chrome"].boolValue());
+    EXPECT_TRUE(s[2]["bookmarked"].boolValue());
+    EXPECT_EQ(first(s[2]), first(s[0])) << "the corner does not turn the page";
+    ToolRun again = drive("--width 320 --height 480 key right");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(lines(again).back()["bookmarked"].boolValue()) << "kept in the annotation store";
+}
+
+// A real book, page by page: every page once, each chapter from its first page, and back again.
+TEST_F(FoliansBookDrive, KeysTurnARealBookPageByPageBothWays) {
+    const std::string manual = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
+    if (!OBFileManager::defaultManager()->fileExistsAtPath(manual)) {
+        std::printf("skipped: %s is not installed\n", manual.c_str());
+        return;
+    }
+    ToolRun paginated = runTool(FOLIANS_BOOK_TOOL, "paginate '" + manual + "' --width 320 --height 480", tmp, "paginate");
+    ASSERT_EQ(paginated.status, 0) << paginated.err;
+    const OBValue counts = json(paginated.out);
+    const int64_t total = counts["pageCount"].longLongValue();
+    ASSERT_GT(total, 10);
+    std::map<int64_t, int64_t> starts;  // document ordinal -> its first page
+    for (const OBValue& document : counts["documents"].array())
+        starts[document["ordinal"].longLongValue()] = document["startPage"].longLongValue();
+    ToolRun r = drive("--width 320 --height 480 scrub 1 " + repeat("key right", int(total) - 1) + repeat("key left", int(total) - 1), manual);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> s = lines(r);
+    ASSERT_EQ(s.size(), size_t(2 * (total - 1) + 1));
+    ASSERT_EQ(first(s[0]), 1);
+    for (int64_t i = 1; i < total; ++i) {
+        const OBValue& line = s[size_t(i)];
+        ASSERT_EQ(first(line), i + 1) << "every page once";
+        if (line["pageOffset"].longLongValue() == 0 && starts.count(line["ordinal"].longLongValue())) {
+            EXPECT_EQ(first(line), starts[line["ordinal"].longLongValue()]) << "a chapter starts on its page";
+        }
+    }
+    EXPECT_EQ(first(s[size_t(total - 1)]), total) << "the last number is the book's count";
+    EXPECT_EQ(first(s.back()), 1) << "back to the first page";
+}
+
+}  // namespace
