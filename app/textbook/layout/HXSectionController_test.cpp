@@ -271,6 +271,21 @@ TEST(HXSectionController, ANodeOfUnknownCountIsLoadedAndPaginatedForItsSize) {
     EXPECT_EQ(size.width, 200.0 * double(count));
 }
 
+TEST(HXSectionController, APageControllerAskingForItsOriginNeverWaits) {
+    ShownBook shown(-1, {}, false);
+    // Nothing can paginate: a wait here would never end.
+    shown.pagination->paginationQueue()->setSuspended(true);
+    shown.pagination->loadQueue()->setSuspended(true);
+    HXPaginatedPageController* last = shown.controller->pageControllerForContentNode(shown.book.nodes[2].get());
+    ASSERT_TRUE(last);
+    const GFRect section = last->i_rectForSectionLayout();  // under the page controller's own lock
+    EXPECT_EQ(section.origin.x, 0) << "the nodes before, not counted yet, take no room";
+    EXPECT_EQ(shown.book.nodes[0]->loadState(), HXContentNodeLoadStateNotLoaded);
+    shown.pagination->paginationQueue()->setSuspended(false);
+    shown.pagination->loadQueue()->setSuspended(false);
+    EXPECT_GT(shown.controller->sectionOriginForContentNode(shown.book.nodes[2].get()).x, 0) << "a public call waits";
+}
+
 TEST(HXSectionController, ANodeThatFailsToLoadEndsTheWaitAndAsksForTheAlert) {
     {
         ShownBook shown(1, {}, false);
