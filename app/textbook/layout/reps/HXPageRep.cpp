@@ -5,6 +5,8 @@
 #include "app/textbook/model/HXModelPageInfo.h"
 #include "app/textbook/model/HXUtilities.h"
 #include "platform/core/OBAssertion.h"
+#include "HXRepsByName.h"
+
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
@@ -20,6 +22,13 @@
 #include <cmath>
 
 OB_REGISTERS(HXPageRep);
+OB_REGISTERS_FN(hxRegisterMarginNotesOwnerProtocol);
+
+// Page and text reps answer the margin-note gestures as owners of their markers.
+void hxRegisterMarginNotesOwnerProtocol(OBRegistry& r) {
+    r.protocol("HXMarginNotesOwner");
+    r.protocol("HXPageBookmarking");
+}
 
 namespace {
 
@@ -29,20 +38,13 @@ constexpr GFFloat kTextMarginHitSlop = 20;
 // The press action of a pressable rep that pops something up.
 constexpr int64_t kPressActionPopUp = 1;
 
-bool answers(const OBObject* object, const char* selector) { return object && obRespondsToSelector(object, obSel(selector)); }
-
-template <class R, class... A>
-R askIfAnswers(const OBObject* object, const char* selector, A&&... args) {
-    return answers(object, selector) ? obSend<R>(object, obSel(selector), std::forward<A>(args)...) : R{};
-}
-
 // Widgets go behind other children in the hit-testing list, so they are asked first.
 bool isWidget(RVDRep* rep) {
     static const OBProtocol* widget = obProtocolNamed("HXWWidgetInfo");
     return widget && rep->info() && obConformsToProtocol(rep->info(), widget);
 }
 bool movesToHitTestFront(RVDRep* rep) {
-    return askIfAnswers<int64_t>(rep, "pressAction") == kPressActionPopUp || askIfAnswers<bool>(rep, "pressableMoveToHitTestFront");
+    return hxAskInt(rep, "pressAction") == kPressActionPopUp || hxAskBool(rep, "pressableMoveToHitTestFront");
 }
 void moveToEnd(std::vector<Ref<RVDRep>>& reps, bool (*test)(RVDRep*)) {
     std::stable_partition(reps.begin(), reps.end(), [&](const Ref<RVDRep>& r) { return !test(r.get()); });
@@ -56,9 +58,9 @@ void HXPageRep::setUpForLayout(RVDLayout* layout, RVDCanvas* canvas) {
     _marginNotesController = DXMarginNotesController::make();
     if (layout && layout->geometryInRoot()) _marginNotesController->setOwnerSize(layout->geometryInRoot()->size());
     _marginNotesController->setOwnerScale(canvas ? canvas->viewScale() : 1);
-    const bool reflowableCompact = askIfAnswers<bool>(layout, "isReflowablePresentation") &&
-                                   askIfAnswers<bool>(askIfAnswers<Ref<OBObject>>(layout, "layoutController").get(), "isCompactWidth");
-    _marginNotesController->setCompactPresentation(reflowableCompact || askIfAnswers<bool>(layout, "isCompactFlowPresentation"));
+    const bool reflowableCompact = hxAskBool(layout, "isReflowablePresentation") &&
+                                   hxAskBool(hxAsk(layout, "layoutController").object().get(), "isCompactWidth");
+    _marginNotesController->setCompactPresentation(reflowableCompact || hxAskBool(layout, "isCompactFlowPresentation"));
     _bookmarkStatusDirty = true;
 }
 
@@ -81,9 +83,9 @@ OBObject* HXPageRep::canvasControllerObject() const { return canvas() ? canvas()
 
 void HXPageRep::updatePageBackground() {
     if (!drawsPageBackground()) return;
-    Ref<OBObject> root = askIfAnswers<Ref<OBObject>>(canvasControllerObject(), "documentRoot");
-    Ref<OBObject> theme = askIfAnswers<Ref<OBObject>>(root.get(), "themeProvider");
-    Ref<RVUColor> color = obCast<RVUColor>(askIfAnswers<Ref<OBObject>>(theme.get(), "backgroundColor"));
+    Ref<OBObject> root = hxAsk(canvasControllerObject(), "documentRoot").object();
+    Ref<OBObject> theme = hxAsk(root.get(), "themeProvider").object();
+    Ref<RVUColor> color = obCast<RVUColor>(hxAsk(theme.get(), "backgroundColor").object());
     layer()->setOpaque(true);
     layer()->setBackgroundColor(color ? color->gfColor() : GFColor::makeRGB(1, 1, 1, 1));
 }
@@ -104,17 +106,17 @@ GFRect HXPageRep::bookmarkRibbonFrame() {
     return canvas() ? canvas()->convertUnscaledToBoundsRect(unscaled) : unscaled;
 }
 
-OBObject* HXPageRep::bookmarkingDelegate() const {
-    OBObject* delegate = askIfAnswers<OBObject*>(canvasControllerObject(), "delegate");
-    return answers(delegate, "isPageBookmarked:") && answers(delegate, "addBookmarkToPage:") &&
-                   answers(delegate, "removeBookmarkFromPage:")
+Ref<OBObject> HXPageRep::bookmarkingDelegate() const {
+    Ref<OBObject> delegate = hxAsk(canvasControllerObject(), "delegate").object();
+    return hxAnswers(delegate.get(), "isPageBookmarked:") && hxAnswers(delegate.get(), "addBookmarkToPage:") &&
+                   hxAnswers(delegate.get(), "removeBookmarkFromPage:")
                ? delegate
                : nullptr;
 }
 
 bool HXPageRep::isBookmarked() {
-    OBObject* delegate = bookmarkingDelegate();
-    return delegate && obSend<bool>(delegate, OB_SEL("isPageBookmarked:"), static_cast<OBObject*>(info()));
+    Ref<OBObject> delegate = bookmarkingDelegate();
+    return delegate && obSend<bool>(delegate.get(), OB_SEL("isPageBookmarked:"), static_cast<OBObject*>(info()));
 }
 
 Ref<OBObject> HXPageRep::ribbonImage() const {
@@ -123,7 +125,7 @@ Ref<OBObject> HXPageRep::ribbonImage() const {
 
 void HXPageRep::updateBookmarkVisibleState() {
     if (!_bookmarkLayer) return;
-    _bookmarkLayer->setOpacity(askIfAnswers<bool>(bookmarkingDelegate(), "bookmarksShouldBeVisible") ? 1 : 0);
+    _bookmarkLayer->setOpacity(hxAskBool(bookmarkingDelegate().get(), "bookmarksShouldBeVisible") ? 1 : 0);
 }
 
 void HXPageRep::p_updateBookmarkStatusAnimated(bool animated) {
@@ -183,10 +185,10 @@ void HXPageRep::impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* 
 
 int HXPageRep::bookmarkTarget(RVDGesture* gesture) {
     if (!gesture || (gesture->gestureKind() != RVDShortTap && gesture->gestureKind() != RVDDelayedShortTap)) return 0;
-    OBObject* delegate = bookmarkingDelegate();
+    Ref<OBObject> delegate = bookmarkingDelegate();
     if (!delegate) return 0;
     const GFPoint p = gesture->naturalLocationForRep(this);
-    const GFRect hotspot = askIfAnswers<GFRect>(delegate, "bookmarkHotspotRegionForPage:", static_cast<OBObject*>(info()));
+    const GFRect hotspot = hxAskAs<GFRect>(delegate.get(), "bookmarkHotspotRegionForPage:", static_cast<OBObject*>(info()));
     if (GFRectContainsPoint(hotspot, p)) return 1;
     const GFRect page = layout() && layout()->geometry() ? layout()->geometry()->frame() : GFRect{};
     const GFRect ribbon{{page.size.width - kRibbonInset, 0}, {kRibbonWidth, kRibbonHeight}};
@@ -198,9 +200,9 @@ bool HXPageRep::canHandleGesture(RVDGesture* gesture) { return bookmarkTarget(ge
 bool HXPageRep::handleGesture(RVDGesture* gesture) {
     const int target = bookmarkTarget(gesture);
     if (target == 0) return true;
-    OBObject* delegate = bookmarkingDelegate();
+    Ref<OBObject> delegate = bookmarkingDelegate();
     const bool remove = target == 2 || isBookmarked();
-    obSend<void>(delegate, remove ? OB_SEL("removeBookmarkFromPage:") : OB_SEL("addBookmarkToPage:"), static_cast<OBObject*>(info()));
+    obSend<void>(delegate.get(), remove ? OB_SEL("removeBookmarkFromPage:") : OB_SEL("addBookmarkToPage:"), static_cast<OBObject*>(info()));
     return true;
 }
 
@@ -265,9 +267,9 @@ Ref<DXMarginNote> HXPageRep::marginNoteForAnnotation_inRep_highlightBounds(OBObj
 
 void HXPageRep::showEditorForMarginNote(DXMarginNote* note) {
     for (const Ref<RVDRep>& child : childReps()) {
-        Ref<OBObject> highlights = askIfAnswers<Ref<OBObject>>(child.get(), "highlightController");
-        if (!askIfAnswers<bool>(highlights.get(), "ownsMarginNote:", static_cast<OBObject*>(note))) continue;
-        if (OBObject* controller = canvasControllerObject(); answers(controller, "endEditing"))
+        Ref<OBObject> highlights = hxAsk(child.get(), "highlightController").object();
+        if (!hxAskBool(highlights.get(), "ownsMarginNote:", static_cast<OBObject*>(note))) continue;
+        if (OBObject* controller = canvasControllerObject(); hxAnswers(controller, "endEditing"))
             obSend<void>(controller, OB_SEL("endEditing"));
         obSend<void>(highlights.get(), OB_SEL("showNoteEditorForMarginNote:"), static_cast<OBObject*>(note));
         return;
@@ -307,5 +309,6 @@ void HXPageRep::obRegister(OBRegistry& r) {
         .exposed("showEditorForMarginNote:", &HXPageRep::showEditorForMarginNote)
         .exposed("convertCanvasPointToOwnerPoint:", &HXPageRep::convertCanvasPointToOwnerPoint)
         .exposed("marginNotesOwner", &HXPageRep::marginNotesOwner)
+        .exposed("marginNotesController", &HXPageRep::marginNotesController)
         .exposed("noteMarkerForUnscaledPoint:", &HXPageRep::noteMarkerForUnscaledPoint);
 }

@@ -16,6 +16,8 @@
 
 class OBRegistry;
 
+void hxRegisterMarginNotesOwnerProtocol(OBRegistry& r);
+
 class HXPageRep : public RVDContainerRep, public RVDGestureTarget {
 public:
     // The ribbon, relative to the page's top right: 48 in from the right edge, 34 by 44.
@@ -73,7 +75,7 @@ private:
     void impl_setChildReps(std::vector<Ref<RVDRep>> reps);
 
     OBObject* canvasControllerObject() const;
-    OBObject* bookmarkingDelegate() const;  // the canvas controller's delegate, when it answers the bookmark calls
+    Ref<OBObject> bookmarkingDelegate() const;  // the canvas controller's delegate, when it answers the bookmark calls
     bool isBookmarked();
     // Where the ribbon hit lands: 0 nowhere, 1 the hot spot, 2 the visible ribbon of a bookmarked page.
     int bookmarkTarget(RVDGesture* gesture);

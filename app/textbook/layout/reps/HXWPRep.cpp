@@ -4,6 +4,8 @@
 
 #include "app/textbook/model/HXWPStorage.h"
 #include "platform/core/OBAssertion.h"
+#include "HXRepsByName.h"
+
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/app/RVWPEditingController.h"
@@ -26,13 +28,6 @@ namespace {
 // Margin-note room beside the text: wider on a phone, where the notes sit over the page's edge.
 constexpr GFFloat kPadMarginNoteOutset = 45, kPhoneMarginNoteOutset = 75;
 
-bool answers(const OBObject* object, const char* selector) { return object && obRespondsToSelector(object, obSel(selector)); }
-
-template <class R, class... A>
-R askIfAnswers(const OBObject* object, const char* selector, A&&... args) {
-    return answers(object, selector) ? obSend<R>(object, obSel(selector), std::forward<A>(args)...) : R{};
-}
-
 GFRect unionOf(GFRect a, GFRect b) { return GFRectIsNull(a) ? b : GFRectUnion(a, b); }
 
 }  // namespace
@@ -50,20 +45,20 @@ OBObject* HXWPRep::canvasControllerObject() const { return canvas() ? canvas()->
 
 Ref<OBObject> HXWPRep::storageContentNode() { return obSend<Ref<OBObject>>(this, OB_SEL("storageContentNode")); }
 Ref<OBObject> HXWPRep::impl_storageContentNode() {
-    Ref<OBObject> section = askIfAnswers<Ref<OBObject>>(layout(), "sectionLayout");
-    Ref<OBObject> info = askIfAnswers<Ref<OBObject>>(section.get(), "info");
-    return askIfAnswers<Ref<OBObject>>(info.get(), "contentNode");
+    Ref<OBObject> section = hxAsk(layout(), "sectionLayout").object();
+    Ref<OBObject> info = hxAsk(section.get(), "info").object();
+    return hxAsk(info.get(), "contentNode").object();
 }
 
 bool HXWPRep::canReadHighlights() {
     if (!storageContentNode()) return false;
     if (auto* text = dynamic_cast<HXWPStorage*>(storage()); text && text->preventHighlighting()) return false;
     if (!canvas() || !canvas()->isCanvasInteractive()) return false;
-    return askIfAnswers<bool>(canvasControllerObject(), "supportsReadingHighlights");
+    return hxAskBool(canvasControllerObject(), "supportsReadingHighlights");
 }
 
 bool HXWPRep::canWriteHighlights() {
-    return canReadHighlights() && askIfAnswers<bool>(canvasControllerObject(), "supportsWritingHighlights");
+    return canReadHighlights() && hxAskBool(canvasControllerObject(), "supportsWritingHighlights");
 }
 
 OBObject* HXWPRep::highlightController() {
@@ -98,8 +93,8 @@ UXLayer* HXWPRep::backgroundHighlightLayer() {
 void HXWPRep::impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers) {
     obSendSuper<void>(this, obClassOf<RVWPRep>(), OB_SEL("addAdditionalChildLayersToArray:"), layers);
     if (!canReadHighlights()) return;
-    const GFRect visible = askIfAnswers<GFRect>(canvasControllerObject(), "visibleUnscaledRect");
-    std::vector<Ref<UXLayer>> now = askIfAnswers<std::vector<Ref<UXLayer>>>(
+    const GFRect visible = hxAskAs<GFRect>(canvasControllerObject(), "visibleUnscaledRect");
+    std::vector<Ref<UXLayer>> now = hxAskAs<std::vector<Ref<UXLayer>>>(
         highlightController(), "highlightLayersInCanvasUnscaledRect:scale:", visible, canvas()->viewScale());
     for (const Ref<UXLayer>& old : _activeHighlightLayers)
         if (std::find(now.begin(), now.end(), old) == now.end()) old->removeFromSuperlayer();
@@ -120,7 +115,7 @@ DXMarginNotesController* HXWPRep::marginNotesController() {
 }
 DXMarginNotesController* HXWPRep::impl_marginNotesController() {
     return dynamic_cast<DXMarginNotesController*>(
-        askIfAnswers<Ref<OBObject>>(_highlightController.get(), "marginNotesController").get());
+        hxAsk(_highlightController.get(), "marginNotesController").object().get());
 }
 OBObject* HXWPRep::marginNotesOwner() { return obSend<OBObject*>(this, OB_SEL("marginNotesOwner")); }
 
@@ -142,7 +137,7 @@ void HXWPRep::impl_setupMarginNotesControllerForHighlightController(OBObject* co
     const GFFloat outset = RVUPadUI() ? kPadMarginNoteOutset : kPhoneMarginNoteOutset;
     notes->setOwnerFrame({{-outset, 0}, {size.width + 2 * outset, size.height}});
     notes->setOwnerScale(canvas() ? canvas()->viewScale() : 1);
-    if (answers(controller, "setMarginNotesController:"))
+    if (hxAnswers(controller, "setMarginNotesController:"))
         obSend<void>(controller, OB_SEL("setMarginNotesController:"), static_cast<OBObject*>(notes.get()));
 }
 
@@ -168,7 +163,7 @@ Ref<DXMarginNote> HXWPRep::marginNoteForAnnotation_inRep_highlightBounds(OBObjec
 }
 
 void HXWPRep::showEditorForMarginNote(DXMarginNote* note) {
-    if (answers(_highlightController.get(), "showNoteEditorForMarginNote:"))
+    if (hxAnswers(_highlightController.get(), "showNoteEditorForMarginNote:"))
         obSend<void>(_highlightController.get(), OB_SEL("showNoteEditorForMarginNote:"), static_cast<OBObject*>(note));
 }
 
@@ -185,10 +180,10 @@ RVDRep* HXWPRep::impl_hitRep(GFPoint point) {
 // Editing.
 
 bool HXWPRep::shouldBeginEditingWithGesture(RVDGesture* gesture) {
-    OBObject* delegate = askIfAnswers<OBObject*>(canvasControllerObject(), "delegate");
+    Ref<OBObject> delegate = hxAsk(canvasControllerObject(), "delegate").object();
     static const OBSel asks = obSel("interactiveCanvasController:shouldBeginEditingHXWPRep:withGesture:");
-    if (delegate && obRespondsToSelector(delegate, asks) &&
-        !obSend<bool>(delegate, asks, canvasControllerObject(), static_cast<OBObject*>(this), static_cast<OBObject*>(gesture)))
+    if (delegate && obRespondsToSelector(delegate.get(), asks) &&
+        !obSend<bool>(delegate.get(), asks, canvasControllerObject(), static_cast<OBObject*>(this), static_cast<OBObject*>(gesture)))
         return false;
     const std::string& kind = gesture ? gesture->gestureKind() : std::string();
     return kind == RVWPTapAndTouch || kind == "RVWPLongPress" || kind == "RVWPHardPress";
@@ -338,7 +333,7 @@ void HXWPRep::impl_updateFromLayout() {
         setLinkPulseControllerActive(false, false);
     }
     _linkPulseReferences.clear();  // each request pulses once
-    if (answers(_highlightController.get(), "updateFromLayout")) obSend<void>(_highlightController.get(), OB_SEL("updateFromLayout"));
+    if (hxAnswers(_highlightController.get(), "updateFromLayout")) obSend<void>(_highlightController.get(), OB_SEL("updateFromLayout"));
 }
 
 std::vector<Ref<UXLayer>> HXWPRep::impl_overlayLayers() {
@@ -364,7 +359,7 @@ void HXWPRep::impl_pulseAnimationDidStop(UXAnimation* animation) {
     if (!_linkPulseController || !_linkPulseController->autohide() || _linkPulseController->pulsating()) return;
     setLinkPulseControllerActive(false, false);
     invalidateKnobs();
-    if (OBObject* controller = canvasControllerObject(); answers(controller, "layoutInvalidated"))
+    if (OBObject* controller = canvasControllerObject(); hxAnswers(controller, "layoutInvalidated"))
         obSend<void>(controller, OB_SEL("layoutInvalidated"));
 }
 
@@ -374,7 +369,7 @@ void HXWPRep::impl_willBeRemoved() {
     obSendSuper<void>(this, obClassOf<RVWPRep>(), OB_SEL("willBeRemoved"));
     {
         std::lock_guard hold(_lock);
-        if (answers(_highlightController.get(), "parentWillBeRemovedFromCanvas:"))
+        if (hxAnswers(_highlightController.get(), "parentWillBeRemovedFromCanvas:"))
             obSend<void>(_highlightController.get(), OB_SEL("parentWillBeRemovedFromCanvas:"), static_cast<OBObject*>(canvas()));
     }
     cleanup();
