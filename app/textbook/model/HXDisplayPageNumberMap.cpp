@@ -71,8 +71,10 @@ std::vector<uint64_t> HXDisplayPageNumberMap::absolutePageIndexesForAltsOfAbsolu
 std::vector<uint64_t> HXDisplayPageNumberMap::preferredAbsolutePageIndexesForDisplayPageNumber(std::string_view label) const {
     if (!_assigned) return {};
     if (std::vector<uint64_t> exact = absolutePageIndexesForDisplayPageNumber(label); !exact.empty()) return exact;
-    const int32_t number = obIntValue(label);
-    return number > 0 ? absolutePageIndexesForAltsOfAbsolutePageIndex(uint64_t(number) - 1) : std::vector<uint64_t>{};
+    // A leading number past 32 bits is no page (never one clamped or cut to fit).
+    const int64_t number = obLongLongValue(label);
+    if (number <= 0 || number >= INT32_MAX) return {};
+    return absolutePageIndexesForAltsOfAbsolutePageIndex(uint64_t(number) - 1);
 }
 
 uint64_t HXDisplayPageNumberMap::absolutePageIndexForDisplayPageNumber(std::string_view label) const {

@@ -49,7 +49,7 @@ TEST(HXDisplayPageNumberMap, RomanFrontMatterAndChaptersFindTheirPages) {
         uint64_t page;
     } cases[] = {
         {"xii", 11}, {"XII", 11}, {"3", 14}, {"12", 23}, {"iii", 2}, {" 7", 6}, {"nothing", OBNotFound},
-        {"30", OBNotFound}, {"-4", OBNotFound}, {"0", OBNotFound},
+        {"30", OBNotFound}, {"-4", OBNotFound}, {"0", OBNotFound}, {"4294967299", OBNotFound}, {"99999999999", OBNotFound},
     };
     for (const auto& c : cases) EXPECT_EQ(map->absolutePageIndexForDisplayPageNumber(c.label), c.page) << c.label;
     EXPECT_EQ(map->displayPageNumberForAbsolutePageIndex(2), "iii");
