@@ -7,9 +7,8 @@
 #include "app/textbook/model/HXModelContainerNode.h"
 #include "app/textbook/model/HXModelContentLoadOperation.h"
 #include "app/textbook/model/HXModelContentNode.h"
-#include "app/textbook/model/HXModelContentNodeBody.h"
+#include "app/textbook/model/HXPlainTextReadingStep.h"
 #include "app/textbook/model/HXPresentationType.h"
-#include "app/textbook/model/HXWPStorage.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRegistry.h"
@@ -17,8 +16,6 @@
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/draw/GFFont.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
-#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
-#include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 #include "tools/support/ToolArguments.h"
 
 #include <climits>
@@ -82,27 +79,6 @@ void registerToolClasses() {
     (void)once;
 }
 
-double gFontSize = 11;  // the reading step's body size: one run of the tool, one size
-
-// The importer's reading step for plain text: the file's text as a flow body in the tool's font.
-bool readFlowBody(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm, HXContentLoadResult& result) {
-    std::optional<OBData> data = operation->readEntryData();
-    if (!data) return false;
-    RVPObjectContext* context = operation->contentNode()->context();
-    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context, false);
-    Ref<RVSStyle> style = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Body", nullptr, false);
-    style->setValue_forProperty(OBValue(kFamily), 16);
-    style->setValue_forProperty(OBValue(gFontSize), 17);
-    Ref<HXModelContentNodeBody> body = HXModelContentNodeBody::makeWithContext(context);
-    body->setStylesheet(sheet);
-    Ref<HXWPStorage> storage = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(
-        context, data->toString(), RVWPStorageKindBody, sheet.get(), style.get());
-    body->setBodyStorage(storage);
-    body->setNodeUniqueID_forInfo("body", storage);
-    result.bodies.emplace_back(HXPresentationType::flowPresentationTypeInContext(context), body);
-    return true;
-}
-
 std::string realPath(const std::string& path) {
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
@@ -127,8 +103,7 @@ int foliansTextbookRepaginate(ToolArguments& args) {
         }
     registerToolClasses();
     GFFont::setUsesTestMetrics(o.testMetrics);
-    gFontSize = o.fontSize;
-    HXModelContentLoadOperation::setReadingStep(readFlowBody);
+    HXModelContentLoadOperation::setReadingStep(HXPlainTextReadingStep(kFamily, o.fontSize));
 
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());

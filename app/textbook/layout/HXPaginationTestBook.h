@@ -12,6 +12,7 @@
 #include "app/textbook/model/HXModelContainerNode.h"
 #include "app/textbook/model/HXModelContentLoadOperation.h"
 #include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXPlainTextReadingStep.h"
 #include "app/textbook/model/HXReflowablePaginationControllerPaginationCompletionObserver.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRegistry.h"
@@ -29,23 +30,14 @@ namespace hxpaginationtest {
 
 using hxlayouttest::paragraphs;
 
-// The importer's reading step for these tests: the entry's text becomes a flow body only, on the test font.
-inline bool readFlowBody(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm, HXContentLoadResult& result) {
+// The importer's reading step for these tests: the entry's text becomes a flow body only, on the test font;
+// an entry reading "broken" fails to load.
+inline bool readFlowBody(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm form,
+                         HXContentLoadResult& result) {
     std::optional<OBData> data = operation->readEntryData();
     if (!data || (data->length() == 6 && std::string(reinterpret_cast<const char*>(data->bytes()), 6) == "broken")) return false;
-    RVPObjectContext* context = operation->contentNode()->context();
-    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context, false);
-    Ref<RVSStyle> style = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Body", nullptr, false);
-    style->setValue_forProperty(OBValue(8.0), 17);
-    Ref<HXModelContentNodeBody> body = HXModelContentNodeBody::makeWithContext(context);
-    body->setStylesheet(sheet);
-    Ref<HXWPStorage> storage = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(
-        context, std::string(reinterpret_cast<const char*>(data->bytes()), data->length()), RVWPStorageKindBody, sheet.get(),
-        style.get());
-    body->setBodyStorage(storage);
-    body->setNodeUniqueID_forInfo("body", storage);
-    result.bodies.emplace_back(HXPresentationType::flowPresentationTypeInContext(context), body);
-    return true;
+    static const HXModelContentLoadOperation::ReadingStep plain = HXPlainTextReadingStep("", 8);
+    return plain(operation, form, result);
 }
 
 // A book's description as the document object gives it, answered by name.
