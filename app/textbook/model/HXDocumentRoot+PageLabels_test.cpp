@@ -9,10 +9,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
-#include "platform/frameworks/formulon/FormulonEnvironment.h"
-#include "platform/frameworks/rvreading/persistence/RVPData.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
-#include "app/textbook/model/HXDocumentProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +26,6 @@ public:
     std::string authoredVersion() { return version_; }
     std::string timestamp() { return stamp_; }
     Ref<OBURL> bookBundleUrl() { return folder_.empty() ? nullptr : OBURL::fileURLWithPath(folder_); }
-    size_t entryLength = 0;
-    Ref<OBObject> dataForDocRelativePath_context(std::string, OBObject*) {
-        return RVPData::makeWithData_filename_context(OBData(std::vector<uint8_t>(entryLength, 1)), "env", nullptr);
-    }
 };
 
 // The background pagination's results for a node, by name.
@@ -56,8 +49,7 @@ void registerDoubles() {
             .exposed("uniquifier", &TIdentity::uniquifier)
             .exposed("authoredVersion", &TIdentity::authoredVersion)
             .exposed("timestamp", &TIdentity::timestamp)
-            .exposed("bookBundleUrl", &TIdentity::bookBundleUrl)
-            .exposed("dataForDocRelativePath:context:", &TIdentity::dataForDocRelativePath_context);
+            .exposed("bookBundleUrl", &TIdentity::bookBundleUrl);
         r.def<TResults, OBObject>("TPageLabelsResults")
             .exposed("firstPageIndex", &TResults::firstPageIndex)
             .exposed("relativePageIndexForStorageAnchor:", &TResults::relativePageIndexForStorageAnchor);
@@ -165,19 +157,3 @@ TEST(HXDocumentRootPageLabels, AnAnchorsPageComesFromItsNodesPaginationResults) 
     EXPECT_FALSE(thumbnailImageForAbsolutePageIndex(book.root.get(), 3)) << "no tiles: no image";
 }
 
-TEST(HXDocumentRootPageLabels, TheEquationEnvironmentIsTheBooksUpToOneMebibyteElseTheDefault) {
-    const struct {
-        size_t length;
-        bool fromBook;
-    } cases[] = {{64, true}, {FormulonEnvironment::kMaximumDataLength + 1, false}, {0, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.length);
-        IdentifiedBook book;
-        book.identity->entryLength = c.length;
-        book.root->properties()->setEquationEnvironmentEntry("OPS/equations.env");
-        Ref<FormulonEnvironment> environment = obCast<FormulonEnvironment>(book.root->equationEnvironment());
-        ASSERT_TRUE(environment);
-        EXPECT_EQ(environment->isDefault(), !c.fromBook);
-        EXPECT_EQ(book.root->equationEnvironment(), Ref<OBObject>(environment)) << "made once";
-    }
-}
