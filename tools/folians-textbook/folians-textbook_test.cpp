@@ -101,6 +101,9 @@ TEST_F(FoliansTextbook, BadArgumentsExit2AndAnUnreadableFile1) {
         {paginate("--metrics other"), 2},
         {"shuffle", 2},
         {"paginate " + at("missing") + " --width 10 --height 10", 1},
+        {"repaginate --width 200 --height 40", 2},
+        {"repaginate " + at("text") + " --width 200 --height 40 --font-size 0", 2},
+        {"repaginate " + at("text") + " " + at("missing") + " --width 200 --height 40", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -109,6 +112,28 @@ TEST_F(FoliansTextbook, BadArgumentsExit2AndAnUnreadableFile1) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_FALSE(fs::exists(dir / "root/var/mobile/Library/Caches/x"));
+}
+
+TEST_F(FoliansTextbook, RepaginatesABookOfChaptersNumberedBookWideAndAnswersFromItsCacheFile) {
+    ASSERT_TRUE(OBData::fromString("Short one.\nTwo lines.").writeToFile_atomically(at("short"), true));
+    const std::string book = "repaginate " + at("text") + " " + at("short") + " --width 200 --height 40 --metrics test ";
+    const ToolRun first = run(book + "--asset-id chapters");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(first.json["complete"].boolValue());
+    EXPECT_FALSE(first.json["fromCache"].boolValue());
+    const OBArray& nodes = first.json["nodes"].array();
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0]["firstPageIndex"].longLongValue(), 0);
+    EXPECT_EQ(nodes[1]["firstPageIndex"].longLongValue(), nodes[0]["pageCount"].longLongValue()) << "numbered book-wide";
+    EXPECT_EQ(first.json["pageCount"].longLongValue(), nodes[0]["pageCount"].longLongValue() + nodes[1]["pageCount"].longLongValue());
+
+    const ToolRun again = run(book + "--asset-id chapters");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(again.json["fromCache"].boolValue());
+    EXPECT_EQ(again.json["nodes"], first.json["nodes"]);
+    const ToolRun larger = run(book + "--asset-id chapters --font-size 16");
+    ASSERT_EQ(larger.status, 0) << larger.err;
+    EXPECT_FALSE(larger.json["fromCache"].boolValue()) << "another font size";
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // folians-textbook: the one tool for textbook layout and import probes.
 //
 //     folians-textbook paginate TEXT --width W --height H [--columns N] [--metrics test|pango] [--asset-id ID]
+//     folians-textbook repaginate CHAPTER.txt… --width W --height H [--font-size S] [--metrics test|pango] [--asset-id ID]
 //
 // Bad arguments exit 2, an unreadable file 1, each with one line on standard error.
 
 #include "folians-textbook-paginate.h"
+#include "folians-textbook-repaginate.h"
 
 #include "platform/core/OBRegistry.h"
 #include "tools/support/ToolArguments.h"
@@ -16,9 +18,10 @@ void obRegisterAllLibraries(OBRegistry& r);
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("folians-textbook", argc, argv, [](ToolArguments& args) {
-        if (args.atEnd()) ToolArguments::fail("a command is needed: paginate");
+        if (args.atEnd()) ToolArguments::fail("a command is needed: paginate or repaginate");
         const std::string verb = args.takeWord("command");
         if (verb == "paginate") return foliansTextbookPaginate(args);
+        if (verb == "repaginate") return foliansTextbookRepaginate(args);
         ToolArguments::fail("unknown command '" + verb + "'");
     });
 }

@@ -7,5 +7,6 @@ OB_REGISTERS_FN(hxRegisterLayoutProtocols);
 void hxRegisterLayoutProtocols(OBRegistry& r) {
     r.protocol("HXPageController");
     r.protocol("HXPageControllerDelegate");
+    r.protocol("HXSectionControllerDelegate");
     r.protocol("HXPagePositionControllerDelegate");
 }

@@ -1,5 +1,7 @@
 #include "HXDocumentRoot.h"
 
+#include "app/textbook/model/HXDocumentRoot+PageLabels.h"
+
 #include "app/textbook/model/HXBookUserDefaults.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentProperties.h"
@@ -439,4 +441,5 @@ void HXDocumentRoot::obRegister(OBRegistry& r) {
         .exposed("suppliedAnnotationProvider", &HXDocumentRoot::suppliedAnnotationProvider)
         .adopts("SWXDocumentResourceOwning");
     r.protocol("SWXDocumentResourceOwning").required<std::string()>("swxDocumentBaseResourcePath");
+    hxRegisterDocumentRootPageLabels(r);  // its page-label and identity additions, once the class exists
 }

@@ -19,6 +19,8 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
 
+#include "platform/frameworks/formulon/FormulonEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -164,24 +166,6 @@ public:
     }
 };
 
-class TEquations : public OBObject {
-public:
-    static inline std::atomic<int> made{0};
-    std::string from;
-};
-OBValue equationsFromData(OBObject*, OBSel, OBData data) {
-    auto environment = adopt(new TEquations());
-    environment->from = data.toString();
-    TEquations::made++;
-    return OBValue(environment);
-}
-OBValue defaultEquations(OBObject*, OBSel) {
-    auto environment = adopt(new TEquations());
-    environment->from = "default";
-    TEquations::made++;
-    return OBValue(environment);
-}
-
 class TSearchController : public TLogged {
 public:
     TSearchController() { name = "searchController"; }
@@ -235,9 +219,6 @@ void registerDoubles() {
         r.def<THistory, TLogged>("HXPageSpotHistory")
             .exposed("resetWithDictionaryRepresentation:", &THistory::reset)
             .exposed("setDelegate:", &THistory::setDelegate);
-        r.def<TEquations, OBObject>("FormulonEnvironment")
-            .classFunction("environmentFromData:", &equationsFromData)
-            .classFunction("defaultEnvironment", &defaultEquations);
         r.def<TSearchController, TLogged>("HXSearchController").exposed("documentWillDealloc", &TSearchController::willDealloc);
         r.def<TGlossaryController, TLogged>("HXGlossaryController")
             .exposed("initWithModel:documentRoot:", &TGlossaryController::initWithModel);
@@ -326,25 +307,29 @@ TEST(HXDocumentRoot, TheEquationEnvironmentIsMadeOnceFromThePackageOrTheDefault)
     auto folder = RVUTemporaryDirectory::make();
     OBFileManager::defaultManager()->createDirectoryAtPath(folder->path() + "/math", true);
     OBFileManager::defaultManager()->createFileAtPath(folder->path() + "/math/env.xml", OBData::fromString("<env/>"));
+    OBFileManager::defaultManager()->createFileAtPath(folder->path() + "/math/big.xml",
+                                                      OBData(std::vector<uint8_t>(FormulonEnvironment::kMaximumDataLength + 1, 'x')));
     struct Case {
         const char* entry;
-        const char* from;
-    } cases[] = {{"math/env.xml", "<env/>"}, {"", "default"}, {"math/none.xml", "default"}, {"../../etc/passwd", "default"}};
+        const char* from;  // none: the default
+    } cases[] = {{"math/env.xml", "<env/>"}, {"", nullptr}, {"math/none.xml", nullptr}, {"../../etc/passwd", nullptr},
+                 {"math/big.xml", nullptr}};
     for (const Case& c : cases) {
         Ref<RVPObjectContext> context = RVPObjectContext::make();
         auto root = HXDocumentRoot::makeWithContext(context.get());
         root->setBookDescription(describe(folder->path(), false, false));
         root->properties()->setEquationEnvironmentEntry(c.entry);
-        TEquations::made = 0;
         std::vector<std::thread> askers;
         std::vector<Ref<OBObject>> answers(6);
         for (size_t i = 0; i < answers.size(); ++i) askers.emplace_back([&, i] { answers[i] = root->equationEnvironment(); });
         for (auto& asker : askers) asker.join();
-        EXPECT_EQ(TEquations::made.load(), 1) << c.entry;
-        for (const auto& answer : answers) EXPECT_EQ(answer, answers[0]);
-        auto* environment = dynamic_cast<TEquations*>(answers[0].get());
+        for (const auto& answer : answers) EXPECT_EQ(answer, answers[0]) << "made once";
+        auto* environment = dynamic_cast<FormulonEnvironment*>(answers[0].get());
         ASSERT_TRUE(environment);
-        EXPECT_EQ(environment->from, c.from) << c.entry;
+        EXPECT_EQ(environment->isDefault(), c.from == nullptr) << c.entry;
+        if (c.from) {
+            EXPECT_EQ(environment->data().toString(), c.from);
+        }
     }
 }
 

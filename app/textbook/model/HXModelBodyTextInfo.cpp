@@ -41,6 +41,7 @@ void HXModelBodyTextInfo::setLineHints(Ref<RVWPLineHintCollection> hints) {
 void HXModelBodyTextInfo::obRegister(OBRegistry& r) {
     r.def<HXModelBodyTextInfo, RVDDrawableInfo>("HXModelBodyTextInfo")
         .exposed("autosizes", &HXModelBodyTextInfo::autosizes)
+        .exposed("bodyStorage", &HXModelBodyTextInfo::bodyStorage)
         .dispatched("layoutClass", &HXModelBodyTextInfo::impl_layoutClass)
         .dispatched("repClass", &HXModelBodyTextInfo::impl_repClass);
 }

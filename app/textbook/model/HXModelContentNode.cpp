@@ -347,10 +347,12 @@ void HXModelContentNode::cancelLoading() {
             clearAnchorTablesLocked();
             _paginatedBodyStale = false;
         } else if (state == HXContentNodeLoadStatePaginating) {
-            // The body stays stale, so the next read paginates again.
+            // Back to the loaded flow body; it stays stale, so the next read paginates again (a node
+            // left paginating would wait for a delivery its cancelled pagination never makes).
             pagination = std::move(_paginationOperation);
             ++_paginationGeneration;
             _paginatedBodyStale = true;
+            setState(HXContentNodeLoadStateLoaded);
         } else {
             _paginatedBodyStale = false;
         }

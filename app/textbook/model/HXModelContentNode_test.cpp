@@ -216,6 +216,7 @@ TEST(HXModelContentNode, PaginationInvalidatedAndCancelledIsAskedForAgain) {
     EXPECT_EQ(node->loadState(), HXContentNodeLoadStatePaginating);
     node->cancelLoading();  // the body stays stale, so the next read paginates again
     EXPECT_TRUE(node->paginatedBodyStale());
+    EXPECT_EQ(node->loadState(), HXContentNodeLoadStateLoaded) << "nothing is left waiting for a cancelled pagination";
     paginator->queue->setSuspended(false);
     node->willRead();
     EXPECT_TRUE(node->isLoaded());

@@ -1,5 +1,7 @@
 #include "HXWPStorage.h"
 
+#include "app/textbook/model/RVWPStorage+wordcount.h"
+
 #include "app/textbook/model/HXApplicationSettings.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNode.h"
@@ -14,7 +16,6 @@
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 
-#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -71,17 +72,7 @@ void HXWPStorage::setUsesApplicationFontScaling(bool uses) {
 
 uint64_t HXWPStorage::wordCountInRange(OBRange range) {
     if (isNotFound(range) || range.length == 0) return 0;
-    const OBRange r = clampRange(range, "-[HXWPStorage wordCountInRange:]");
-    const std::u16string text = u16SubstringWithRange(r);
-    UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* words = ubrk_open(UBRK_WORD, "", reinterpret_cast<const UChar*>(text.data()),
-                                      int32_t(text.size()), &status);
-    if (U_FAILURE(status)) return 0;
-    uint64_t count = 0;
-    for (int32_t end = ubrk_next(words); end != UBRK_DONE; end = ubrk_next(words))
-        if (ubrk_getRuleStatus(words) != UBRK_WORD_NONE) ++count;
-    ubrk_close(words);
-    return count;
+    return wordCountOfRange(this, clampRange(range, "-[HXWPStorage wordCountInRange:]"));
 }
 
 bool HXWPStorage::rangeContainsAttachment(OBRange range) { return attachmentIndexRangeForTextRange(range).length > 0; }

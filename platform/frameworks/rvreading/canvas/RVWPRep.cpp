@@ -11,6 +11,7 @@
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/layout/RVWPLayout.h"
 #include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPLayoutTarget.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/storage/RVWPSmartField.h"
@@ -27,11 +28,26 @@ constexpr uint64_t kNotFound = UINT64_MAX >> 1;
 }  // namespace
 
 RVWPLayout* RVWPRep::wpLayout() const { return dynamic_cast<RVWPLayout*>(layout()); }
-RVWPStorage* RVWPRep::storage() const { return wpLayout() ? wpLayout()->storage() : nullptr; }
-std::vector<Ref<RVWPColumn>> RVWPRep::columns() const {
-    return wpLayout() ? wpLayout()->columns() : std::vector<Ref<RVWPColumn>>{};
+// A layout that lays text into itself without being a text layout (a page's body box) shows its own
+// columns, over the storage its info answers to "bodyStorage".
+RVWPStorage* RVWPRep::storage() const {
+    if (RVWPLayout* text = wpLayout()) return text->storage();
+    static const OBSel bodyStorage = obSel("bodyStorage");
+    RVDInfo* boxInfo = info();
+    if (!boxInfo || !obRespondsToSelector(boxInfo, bodyStorage)) return nullptr;
+    return dynamic_cast<RVWPStorage*>(obSendBoxed(boxInfo, bodyStorage).object().get());  // the info's body holds it
 }
-OBRange RVWPRep::range() const { return wpLayout() ? wpLayout()->range() : OBRange{kNotFound, 0}; }
+std::vector<Ref<RVWPColumn>> RVWPRep::columns() const {
+    if (RVWPLayout* text = wpLayout()) return text->columns();
+    if (auto* target = dynamic_cast<RVWPLayoutTarget*>(layout())) return target->columns();
+    return {};
+}
+OBRange RVWPRep::range() const {
+    if (RVWPLayout* text = wpLayout()) return text->range();
+    const std::vector<Ref<RVWPColumn>> cols = columns();
+    if (cols.empty()) return {kNotFound, 0};
+    return {cols.front()->range().location, cols.back()->range().end() - cols.front()->range().location};
+}
 
 RVWPColumn* RVWPRep::columnForCharIndex(uint64_t index) const {
     for (const Ref<RVWPColumn>& column : columns()) {

@@ -15,6 +15,11 @@ public:
 
     const std::string& source() const noexcept { return _source; }  // "source"
 
+    // "forceLoadAllMathMLFonts": the STIX fonts equations are set in, added to the process's fonts once;
+    // answers how many font files that first call added (0 when none could be).
+    static uint64_t forceLoadAllMathMLFonts();
+    static constexpr const char* kMathMLFontFolder = "/usr/share/fonts/opentype/stix";
+
     static void obRegister(OBRegistry&);
 
 private:

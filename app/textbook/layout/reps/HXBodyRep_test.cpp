@@ -1,0 +1,81 @@
+#include "HXBodyRep.h"
+
+#include "HXPageRep.h"
+
+#include "app/textbook/layout/HXLayoutTesting.h"
+#include "app/textbook/layout/HXSectionInfo.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/ui/UXAnimation.h"
+#include "platform/ui/UXShapeLayer.h"
+#include "platform/ui/UXTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A chapter of four pages (one body box, then two, alternately) shown as one section on a canvas.
+class HXBodyRepTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        book.buildChapter(4, false);
+        controller = book.controller();
+        controller->layoutThroughRelativePageIndex_layoutController(3, nullptr);
+        section->setPageController(controller.get());
+        section->setPages({book.pages[0], book.pages[1]});
+        icc->setInfosToDisplay({section});
+        icc->layoutIfNeeded();
+    }
+    void TearDown() override {
+        icc->teardown();
+        controller->teardown();
+        UXToolkitTest::TearDown();
+    }
+    HXBodyRep* bodyRep(int page, int box) {
+        return dynamic_cast<HXBodyRep*>(icc->repForInfo(book.pages[size_t(page)]->modelBodyInfos()[size_t(box)].get()));
+    }
+
+    hxlayouttest::Book book;
+    Ref<HXPaginatedPageController> controller;
+    Ref<HXSectionInfo> section = HXSectionInfo::make();
+    Ref<RVDInteractiveCanvasController> icc = RVDInteractiveCanvasController::make();
+};
+
+}  // namespace
+
+TEST_F(HXBodyRepTest, BodiesOfASectionFindTheOneHoldingACharacter) {
+    HXBodyRep* first = bodyRep(0, 0);
+    HXBodyRep* second = bodyRep(1, 0);
+    HXBodyRep* third = bodyRep(1, 1);
+    ASSERT_TRUE(first && second && third);
+    ASSERT_FALSE(first->columns().empty()) << "the body shows its page's lines";
+    EXPECT_TRUE(first->storage()) << "its info's body storage";
+    const OBRange range = first->range();
+    ASSERT_GT(range.length, 0u);
+    EXPECT_EQ(first->siblings().size(), 2u);
+    // At the boundary a start belongs to the next body, an end to this one.
+    EXPECT_EQ(first->repForCharIndex_isStart(range.end(), true), second);
+    EXPECT_EQ(first->repForCharIndex_isStart(range.end(), false), first);
+    EXPECT_EQ(first->repForCharIndex_isStart(third->range().location + 1, true), third);
+    EXPECT_EQ(first->repForCharIndex_isStart(book.storage->length() + 10, true), nullptr) << "a page not on the canvas";
+
+    // The page's margin notes serve its bodies.
+    auto* page = dynamic_cast<HXPageRep*>(first->parentRep());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(first->marginNotesController(), page->marginNotesController());
+    EXPECT_EQ(first->marginNotesOwner(), page);
+}
+
+TEST_F(HXBodyRepTest, ADeflatedBodyIsNeverHit) {
+    HXBodyRep* first = bodyRep(0, 0);
+    ASSERT_TRUE(first);
+    const GFPoint inside = first->convertNaturalPointToUnscaledCanvas({20, 10});
+    EXPECT_EQ(first->hitRep(inside), first);
+    EXPECT_TRUE(HXBodyRep::p_doesRep_containCharIndex_isStart(first, first->range().location, true));
+    EXPECT_FALSE(HXBodyRep::p_doesRep_containCharIndex_isStart(first, first->range().location, false));
+    Ref<HXBodyRep> loose = HXBodyRep::make();
+    loose->initWithLayout_canvas(RVDLayout::makeWithInfo(book.pages[0]->modelBodyInfos()[0].get()).get(), icc->canvas());
+    EXPECT_TRUE(loose->columns().empty());
+    EXPECT_EQ(loose->hitRep(inside), nullptr) << "no columns: the tap goes to the page";
+    EXPECT_EQ(loose->marginNotesOwner(), nullptr) << "no page rep above it";
+}

@@ -1,0 +1,166 @@
+#include "folians-textbook-repaginate.h"
+
+#include "app/textbook/layout/HXModelContentNodeReflowablePaginationResults.h"
+#include "app/textbook/layout/HXReflowablePaginationCache.h"
+#include "app/textbook/layout/HXReflowablePaginationController.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelContainerNode.h"
+#include "app/textbook/model/HXModelContentLoadOperation.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXPlainTextReadingStep.h"
+#include "app/textbook/model/HXPresentationType.h"
+#include "platform/core/OBData.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBOperationQueue.h"
+#include "platform/draw/GFFont.h"
+#include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
+#include "tools/support/ToolArguments.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kFamily = "DejaVu Serif";
+constexpr const char* kBookVersion = "1";
+
+struct Options {
+    std::vector<std::string> files;
+    std::string assetID;
+    double width = 0, height = 0, fontSize = 11;
+    bool testMetrics = false;
+};
+
+Options parse(ToolArguments& args) {
+    Options o;
+    bool haveWidth = false, haveHeight = false;
+    while (!args.atEnd()) {
+        if (args.take("--width")) o.width = args.takeNumber("--width", 1, 10000), haveWidth = true;
+        else if (args.take("--height")) o.height = args.takeNumber("--height", 1, 10000), haveHeight = true;
+        else if (args.take("--font-size")) o.fontSize = double(args.takeInteger("--font-size", 1, 200));
+        else if (args.take("--asset-id")) {
+            o.assetID = args.takeWord("--asset-id");
+            if (!HXReflowablePaginationCache::isPlainAssetID(o.assetID))
+                ToolArguments::fail("--asset-id must be a plain name, not '" + o.assetID + "'");
+        } else if (args.take("--metrics")) {
+            const std::string m = args.takeWord("--metrics");
+            if (m != "test" && m != "pango") ToolArguments::fail("--metrics is test or pango, not '" + m + "'");
+            o.testMetrics = m == "test";
+        } else if (args.nextIsOption()) args.failUnexpected();
+        else o.files.push_back(args.takeWord("CHAPTER"));
+    }
+    if (o.files.empty()) ToolArguments::fail("CHAPTER.txt is missing");
+    if (!haveWidth || !haveHeight) ToolArguments::fail("--width and --height are needed");
+    return o;
+}
+
+// The book's description as the document object gives it: the asset ID names the cache file.
+class RTDescription : public OBObject {
+public:
+    std::string assetID;
+    std::string databaseKey() { return assetID; }
+    std::string bookVersionString() { return kBookVersion; }
+};
+
+void registerToolClasses() {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<RTDescription, OBObject>("RTRepaginateDescription")
+            .exposed("databaseKey", &RTDescription::databaseKey)
+            .exposed("bookVersionString", &RTDescription::bookVersionString);
+        return true;
+    }();
+    (void)once;
+}
+
+std::string realPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+bool print(const OBValue& value) {
+    std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(value, 0, nullptr);
+    if (!data) return false;
+    std::fwrite(data->bytes(), 1, data->length(), stdout);
+    std::fputc('\n', stdout);
+    return true;
+}
+
+}  // namespace
+
+int foliansTextbookRepaginate(ToolArguments& args) {
+    const Options o = parse(args);
+    for (const std::string& file : o.files)
+        if (!OBData::dataWithContentsOfFile(file)) {
+            std::fprintf(stderr, "folians-textbook: cannot read %s\n", file.c_str());
+            return 1;
+        }
+    registerToolClasses();
+    GFFont::setUsesTestMetrics(o.testMetrics);
+    HXModelContentLoadOperation::setReadingStep(HXPlainTextReadingStep(kFamily, o.fontSize));
+
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
+    Ref<RTDescription> description = adopt(new RTDescription());
+    description->assetID = o.assetID;
+    root->setBookDescription(description);
+    Ref<HXModelContainerNode> top = HXModelContainerNode::makeWithTitle_includeInTOC_context("Book", false, context.get());
+    std::vector<Ref<HXModelContentNode>> nodes;
+    for (const std::string& file : o.files) {
+        const std::filesystem::path path(realPath(file));
+        Ref<HXModelContentNode> node = HXModelContentNode::makeWithTitle_includeInTOC_context(path.filename().string(), true, context.get());
+        node->setNodeGUID(path.string());
+        node->setOrivanePubURL(path.parent_path().string());
+        node->setOrivanePubRelativePath(path.filename().string());
+        top->addNode(node);
+        nodes.push_back(node);
+    }
+    root->setRootNode(top);
+    root->documentDidLoad();
+
+    Ref<HXPresentationType> flow = HXPresentationType::flowPresentationTypeInContext(context.get());
+    Ref<HXPresentationType> target = HXPresentationType::paginatedPresentationTypeInContext_pageSize(context.get(), {o.width, o.height});
+    target->setFontSize(uint64_t(o.fontSize));
+    Ref<HXReflowablePaginationController> controller =
+        HXReflowablePaginationController::makeWithDocumentRoot_sourcePresentationType_targetPresentationType_loadCache_observer(
+            root.get(), flow.get(), target.get(), !o.assetID.empty(), nullptr);
+    root->setReflowablePaginationController(controller.get());
+    controller->assignContentNodes();
+    const bool fromCache = controller->paginationComplete();
+    controller->paginate();
+    // Loads queue paginations and paginations may wait for loads: run until both queues are empty.
+    while (controller->loadQueue()->operationCount() + controller->paginationQueue()->operationCount() > 0) {
+        controller->loadQueue()->waitUntilAllOperationsAreFinished();
+        controller->paginationQueue()->waitUntilAllOperationsAreFinished();
+    }
+
+    OBArray listed;
+    uint64_t total = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Ref<HXModelContentNodeReflowablePaginationResults> results =
+            obCast<HXModelContentNodeReflowablePaginationResults>(controller->paginationResultForContentNode(nodes[i].get()));
+        const uint64_t count = results ? results->pageCount() : 0;
+        total += count;
+        listed.push_back(OBValue::dictionary({{"file", OBValue(o.files[i])},
+                                              {"pageCount", OBValue(count)},
+                                              {"firstPageIndex", results && results->firstPageIndex() != OBNotFound
+                                                                     ? OBValue(results->firstPageIndex())
+                                                                     : OBValue()}}));
+    }
+    const bool complete = controller->paginationComplete();
+    const bool printed = print(OBValue::dictionary({{"complete", OBValue(complete)},
+                                                    {"fromCache", OBValue(fromCache)},
+                                                    {"pageCount", OBValue(total)},
+                                                    {"nodes", OBValue(std::move(listed))}}));
+    controller->willClose();  // keeps the results in the book's cache file when it has an asset ID
+    controller->teardown();
+    root->willClose();
+    HXModelContentLoadOperation::setReadingStep({});
+    return printed && complete ? 0 : 1;
+}
