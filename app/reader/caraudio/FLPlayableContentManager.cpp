@@ -18,6 +18,7 @@
 #include "platform/core/OBStringFormat.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
@@ -39,10 +40,7 @@
 #include "platform/persist/OBSortDescriptor.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <memory>
 
 OB_REGISTERS(FLPlayableContentManager);
 
@@ -225,21 +223,10 @@ std::optional<std::vector<Ref<FLContentItem>>> FLPlayableContentManager::_ordere
         signalReload([] { OBPlayableContentManager::sharedContentManager()->reloadData(); });
         return items;
     }
-    struct Wake {
-        std::mutex lock;
-        std::condition_variable done;
-        bool rebuilt = false;
-    };
-    auto wake = std::make_shared<Wake>();
-    signalReload([wake] {
-        std::lock_guard g(wake->lock);
-        wake->rebuilt = true;
-        wake->done.notify_all();
-    });
-    {
-        std::unique_lock lock(wake->lock);
-        wake->done.wait_for(lock, std::chrono::duration<double>(ForcedReloadTimeoutSeconds), [&] { return wake->rebuilt; });
-    }
+    // Bounded on the dispatch clock: a build that never ends leaves the car with what is published, or none.
+    Ref<OBDispatchSemaphore> rebuilt = obDispatchSemaphoreCreate(0);
+    signalReload([rebuilt] { obDispatchSemaphoreSignal(rebuilt.get()); });
+    obDispatchSemaphoreWait(rebuilt.get(), obDispatchTimeAfterSeconds(ForcedReloadTimeoutSeconds));
     return published();
 }
 
