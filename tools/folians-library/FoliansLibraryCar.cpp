@@ -11,29 +11,15 @@
 #include "platform/core/OBDeviceRoot.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <cstring>
-#include <sstream>
 #include <unistd.h>
 
 Ref<OBObject> foliansLibraryCarSource() {
     Ref<FLLibraryDataSourceMediaLibrary> source = FLLibraryDataSourceMediaLibrary::audiobooksDataSource();
     source->setRank(kFLLibraryDataSourceMediaLibraryRank);
     return source;
-}
-
-bool foliansLibraryCarPath(const std::string& text, std::vector<uint64_t>* path) {
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, '.');) {
-        uint64_t index = 0;
-        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), index);
-        if (part.empty() || error != std::errc() || end != part.data() + part.size() || path->size() >= OBPlayableContentManager::MaximumDepth)
-            return false;
-        path->push_back(index);
-    }
-    return !text.empty() && text.back() != '.';
 }
 
 int foliansLibraryCarBrowse(FLLibrary* library, const std::vector<uint64_t>& path) {

@@ -12,6 +12,8 @@
 // process's place: play opens the entry through the app's book presenter and listens S seconds on the silent
 // sink, queue opens the latest book without playing; both print {"assetID", "chapter", "position"}.
 
+#include "FoliansLibraryCarPath.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,8 +25,6 @@ class Ref;
 
 // The library's extra source for the car: the media-library audiobooks.
 Ref<OBObject> foliansLibraryCarSource();
-// An index path "I.J…": false for words that are not one.
-bool foliansLibraryCarPath(const std::string& text, std::vector<uint64_t>* path);
 int foliansLibraryCarBrowse(FLLibrary* library, const std::vector<uint64_t>& path);
 // play and queue (the words after "car"): folians-library-car in this process's place, over this root.
 int foliansLibraryCarOpen(const std::vector<std::string>& words);

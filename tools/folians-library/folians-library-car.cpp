@@ -12,6 +12,8 @@
 // stored, seconds of the whole book) and ends. A path past the end of a list, or to an entry that does not
 // play, exits 1 saying so; an open that fails or does not come within a minute exits 1 saying why.
 
+#include "tools/folians-library/FoliansLibraryCarPath.h"
+
 #include "app/reader/audiobook/DXAudiobookHelper.h"
 #include "app/reader/audiobook/DXAudiobookQueryMediaItem.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingViewController.h"
@@ -34,13 +36,11 @@
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXApplication.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -68,15 +68,7 @@ struct Options {
 
 std::vector<uint64_t> indexPath(const std::string& text) {
     std::vector<uint64_t> path;
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, '.');) {
-        uint64_t index = 0;
-        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), index);
-        if (part.empty() || error != std::errc() || end != part.data() + part.size() || path.size() >= OBPlayableContentManager::MaximumDepth)
-            usage("not an index path: '" + text + "'");
-        path.push_back(index);
-    }
-    if (path.empty() || text.back() == '.') usage("not an index path: '" + text + "'");
+    if (!foliansLibraryCarPath(text, &path)) usage("not an index path: '" + text + "'");
     return path;
 }
 
