@@ -235,7 +235,7 @@ TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
 
 // A car and an accessory reach the running app through its media control socket: the browse tree is the app's
 // own over the device's media-library audiobooks, and a playback queue naming a library track opens the book.
-TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeAndAQueueOpensTheBook) {
+TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeOpensTheQueuedBookAndPlaysTheCarsEntry) {
     OBTemporaryDeviceRoot root;
     const std::string audio = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F4-media-overlays/OEBPS/audio/";
     OBTestProcess::Result added =
@@ -249,7 +249,9 @@ TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeAndAQueueOpensTheBook) {
     ASSERT_EQ(parts.size(), 2u) << listed.output;
     const std::string secondPart = parts[1];
 
+    setenv("VYN_MEDIA_SINK", "fake", 1);  // the silent sink
     OBTestProcess app({bin("folians"), "--root", root.path(), "--headless"}, root.path() + "/app.log");
+    unsetenv("VYN_MEDIA_SINK");
     auto mediactl = [&](std::vector<std::string> words) {
         words.insert(words.begin(), {"/usr/bin/timeout", "30", bin("vyn-mediactl"), "--pid", std::to_string(app.pid())});
         return OBTestProcess::run(words);
@@ -272,6 +274,17 @@ TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeAndAQueueOpensTheBook) {
     EXPECT_EQ(opened.output.substr(0, opened.output.find('\n')), "ok 0") << opened.output << readAll(root.path() + "/app.log");
     OBTestProcess::Result unknown = mediactl({"command", "setPlaybackQueue", "12345"});
     EXPECT_EQ(unknown.output.substr(0, unknown.output.find('\n')), "ok 100") << unknown.output;
+
+    // A car's play of the top entry: the book plays in the app (its now-playing rate is 1 once the open ends).
+    EXPECT_EQ(mediactl({"car", "play", "0"}).status, 0);
+    OBTestProcess::Result playing;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
+        playing = mediactl({"nowplaying"});
+        if (playing.output.find("\"OBNowPlayingInfoPropertyPlaybackRate\":1.0") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_NE(playing.output.find("\"OBNowPlayingInfoPropertyPlaybackRate\":1.0"), std::string::npos) << playing.output;
+    EXPECT_NE(playing.output.find("\"albumTitle\":\"The Car Book\""), std::string::npos) << playing.output;
 }
 
 // Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.
