@@ -75,6 +75,11 @@ TEST(FoliansLibraryCar, PlayOpensTheEntryInTheAppsLaunchAndQueueOpensTheLatestBo
     EXPECT_GT(heard["position"].doubleValue(), kFirstPart + 0.5) << played.output;
     EXPECT_LT(heard["position"].doubleValue(), kFirstPart + kSecondPart) << played.output;
 
+    // The car resumes in the second part.
+    OBTestProcess::Result chapters = car(root.path(), {"browse", "2.0"});
+    ASSERT_EQ(lines(chapters.output).size(), 3u) << chapters.output;
+    EXPECT_NE(lines(chapters.output)[0].find("&action=resume\",\"title\":\"Resume: ch2\""), std::string::npos) << chapters.output;
+
     // The queue opens the same book at that place and plays nothing.
     OBTestProcess::Result queued = car(root.path(), {"queue"});
     ASSERT_EQ(queued.status, 0) << queued.output;

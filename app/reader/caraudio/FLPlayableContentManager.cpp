@@ -394,8 +394,10 @@ Ref<OBMediaItem> FLPlayableContentManager::_currentMediaItemFromQuery_offset(con
     if (tracks.empty()) return nullptr;
     Ref<OBMediaItem> best;
     double latest = 0;
+    // A stop stamps the finished parts before the place with the same moment: of equal dates the later part holds
+    // the place.
     for (const Ref<OBMediaItem>& track : tracks)
-        if (const double accessed = track->dateAccessed(); std::isfinite(accessed) && accessed > latest) {
+        if (const double accessed = track->dateAccessed(); std::isfinite(accessed) && accessed > 0 && accessed >= latest) {
             latest = accessed;
             best = track;
         }
@@ -407,8 +409,9 @@ Ref<OBMediaItem> FLPlayableContentManager::_currentMediaItemFromQuery_offset(con
 double FLPlayableContentManager::_currentProgressFromQuery(const std::vector<Ref<OBMediaItem>>& tracks) {
     double total = 0;
     std::optional<double> position;
+    // The place is in the last part flagged as played (a stop flags every part before it too), as the book reads it.
     for (const Ref<OBMediaItem>& track : tracks) {
-        if (!position && track->hasBeenPlayed()) position = total + DXAudiobookChapterSegment::sanitizedSeconds(track->bookmarkTime());
+        if (track->hasBeenPlayed()) position = total + DXAudiobookChapterSegment::sanitizedSeconds(track->bookmarkTime());
         total += DXAudiobookChapterSegment::sanitizedSeconds(track->playbackDuration());
     }
     return total > 0 && position ? std::clamp(*position / total, 0.0, 1.0) : 0;

@@ -105,14 +105,22 @@ TEST_F(FLPlayableContentManagerTest, ChapterEntriesAndTheResumeEntry) {
 }
 
 TEST_F(FLPlayableContentManagerTest, TheCurrentPartIsTheOneHeardLastAndTheProgressRunsOverTheWholeBook) {
-    addBook("Three", {{100, {}, 0, false, 50}, {200, {}, 50, true, 70}, {300, {}, 10, true, 70}});
+    addBook("Three", {{100, {}, 0, false, 50}, {200, {}, 50, true, 80}, {300, {}, 10, false, 70}});
     std::vector<Ref<OBMediaItem>> parts = helperFor("Three")->mediaQuery()->items();
     ASSERT_EQ(parts.size(), 3u);
     double offset = -1;
-    EXPECT_EQ(FLPlayableContentManager::_currentMediaItemFromQuery_offset(parts, &offset).get(), parts[1].get()) << "of equal dates the first";
+    EXPECT_EQ(FLPlayableContentManager::_currentMediaItemFromQuery_offset(parts, &offset).get(), parts[1].get()) << "the latest date";
     EXPECT_EQ(offset, 50);
-    EXPECT_DOUBLE_EQ(FLPlayableContentManager::_currentProgressFromQuery(parts), 150.0 / 600) << "the first part played counts";
+    EXPECT_DOUBLE_EQ(FLPlayableContentManager::_currentProgressFromQuery(parts), 150.0 / 600) << "the part played counts";
     EXPECT_EQ(fl_chapterIndex(parts[2].get()), 2);
+
+    // A stop 30 s into the third part, as the book stores it: the parts before it finished (played, at 0) at the
+    // same moment. The place is in the third part, for the current track and the progress alike.
+    addBook("Stopped", {{100, {}, 0, true, 90}, {200, {}, 0, true, 90}, {300, {}, 30, true, 90}});
+    std::vector<Ref<OBMediaItem>> stopped = helperFor("Stopped")->mediaQuery()->items();
+    EXPECT_EQ(FLPlayableContentManager::_currentMediaItemFromQuery_offset(stopped, &offset).get(), stopped[2].get()) << "of equal dates the last";
+    EXPECT_EQ(offset, 30);
+    EXPECT_DOUBLE_EQ(FLPlayableContentManager::_currentProgressFromQuery(stopped), 330.0 / 600);
 
     addBook("Unheard", {{100}, {0}});
     std::vector<Ref<OBMediaItem>> unheard = helperFor("Unheard")->mediaQuery()->items();
