@@ -247,7 +247,7 @@ TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeOpensTheQueuedBookAndPlaysThe
     const std::regex persistentID("\"persistentID\": *([0-9]+)");
     for (std::sregex_iterator it(listed.output.begin(), listed.output.end(), persistentID), end; it != end; ++it) parts.push_back((*it)[1]);
     ASSERT_EQ(parts.size(), 2u) << listed.output;
-    const std::string secondPart = parts[1];
+    const std::string secondTrack = parts[1];
 
     setenv("VYN_MEDIA_SINK", "fake", 1);  // the silent sink
     OBTestProcess app({bin("folians"), "--root", root.path(), "--headless"}, root.path() + "/app.log");
@@ -267,10 +267,10 @@ TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeOpensTheQueuedBookAndPlaysThe
     EXPECT_NE(browsed.output.find("&toplevel=YES\",\"playable\":true"), std::string::npos) << browsed.output;
     EXPECT_NE(browsed.output.find("\"BOOKS_BY_TITLE\""), std::string::npos) << browsed.output;
     OBTestProcess::Result chapters = mediactl({"car", "browse", "2.0"});
-    EXPECT_NE(chapters.output.find("&itemID=" + secondPart), std::string::npos) << chapters.output;
+    EXPECT_NE(chapters.output.find("&itemID=" + secondTrack), std::string::npos) << chapters.output;
 
     // The accessory's queue: the second part opens the book; a track the library does not hold is no track.
-    OBTestProcess::Result opened = mediactl({"command", "setPlaybackQueue", secondPart});
+    OBTestProcess::Result opened = mediactl({"command", "setPlaybackQueue", secondTrack});
     EXPECT_EQ(opened.output.substr(0, opened.output.find('\n')), "ok 0") << opened.output << readAll(root.path() + "/app.log");
     OBTestProcess::Result unknown = mediactl({"command", "setPlaybackQueue", "12345"});
     EXPECT_EQ(unknown.output.substr(0, unknown.output.find('\n')), "ok 100") << unknown.output;

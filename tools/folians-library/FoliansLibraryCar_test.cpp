@@ -60,9 +60,9 @@ TEST(FoliansLibraryCar, BrowseListsTheAppsTreeALineAnEntry) {
 TEST(FoliansLibraryCar, PlayOpensTheEntryInTheAppsLaunchAndQueueOpensTheLatestBookWithoutPlaying) {
     OBTemporaryDeviceRoot root;
     const std::string audio = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F4-media-overlays/OEBPS/audio/";
-    OBTestProcess::Result added = OBTestProcess::run({VYN_MEDIA_TOOL, "library", "add", "--album", "Two Parts", audio + "ch1.mp3", audio + "ch2.mp3"});
+    OBTestProcess::Result added = OBTestProcess::run({VYN_MEDIA_TOOL, "library", "add", "--album", "Two Tracks", audio + "ch1.mp3", audio + "ch2.mp3"});
     ASSERT_EQ(added.status, 0) << added.output;
-    constexpr double kFirstPart = 7.596, kSecondPart = 2.592;  // the fixture files' lengths
+    constexpr double kFirstTrack = 7.596, kSecondTrack = 2.592;  // the fixture files' lengths
 
     // The second part's entry under Titles, heard for a second on the silent sink: the book's time runs on from
     // the first part's end.
@@ -72,8 +72,8 @@ TEST(FoliansLibraryCar, PlayOpensTheEntryInTheAppsLaunchAndQueueOpensTheLatestBo
     OBValue heard = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(lines(played.output)[0]), 0, nullptr);
     EXPECT_EQ(heard["assetID"].stringValue().rfind("sha1-", 0), 0u) << played.output;
     EXPECT_EQ(heard["chapter"].intValue(), 1) << played.output;
-    EXPECT_GT(heard["position"].doubleValue(), kFirstPart + 0.5) << played.output;
-    EXPECT_LT(heard["position"].doubleValue(), kFirstPart + kSecondPart) << played.output;
+    EXPECT_GT(heard["position"].doubleValue(), kFirstTrack + 0.5) << played.output;
+    EXPECT_LT(heard["position"].doubleValue(), kFirstTrack + kSecondTrack) << played.output;
 
     // The car resumes in the second part.
     OBTestProcess::Result chapters = car(root.path(), {"browse", "2.0"});
