@@ -14,6 +14,7 @@
 #include <functional>
 #include <signal.h>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -230,6 +231,60 @@ TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
     ASSERT_NE(at, std::string::npos) << said;
     const pid_t launcher = pid_t(std::stol(said.substr(at + 24)));
     EXPECT_NE(kill(launcher, 0), 0) << "the launcher " << launcher << " still runs";
+}
+
+// A car and an accessory reach the running app through its media control socket: the browse tree is the app's
+// own over the device's media-library audiobooks, and a playback queue naming a library track opens the book.
+TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeOpensTheQueuedBookAndPlaysTheCarsEntry) {
+    OBTemporaryDeviceRoot root;
+    const std::string audio = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F4-media-overlays/OEBPS/audio/";
+    OBTestProcess::Result added =
+        OBTestProcess::run({bin("vyn-media"), "library", "add", "--album", "The Car Book", audio + "ch1.mp3", audio + "ch2.mp3"});
+    ASSERT_EQ(added.status, 0) << added.output;
+    OBTestProcess::Result listed = OBTestProcess::run({bin("vyn-media"), "library", "list", "--json"});
+    // The identifiers as written: 64-bit numbers, more digits than a JSON reader's double keeps.
+    std::vector<std::string> parts;
+    const std::regex persistentID("\"persistentID\": *([0-9]+)");
+    for (std::sregex_iterator it(listed.output.begin(), listed.output.end(), persistentID), end; it != end; ++it) parts.push_back((*it)[1]);
+    ASSERT_EQ(parts.size(), 2u) << listed.output;
+    const std::string secondTrack = parts[1];
+
+    setenv("VYN_MEDIA_SINK", "fake", 1);  // the silent sink
+    OBTestProcess app({bin("folians"), "--root", root.path(), "--headless"}, root.path() + "/app.log");
+    unsetenv("VYN_MEDIA_SINK");
+    auto mediactl = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {"/usr/bin/timeout", "30", bin("vyn-mediactl"), "--pid", std::to_string(app.pid())});
+        return OBTestProcess::run(words);
+    };
+    // The socket is served from the launch's warm-up on, and the tree names the book once the library took it in.
+    OBTestProcess::Result browsed;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
+        browsed = mediactl({"car", "browse"});
+        if (browsed.status == 0 && browsed.output.find("The Car Book") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(browsed.status, 0) << browsed.output << readAll(root.path() + "/app.log");
+    EXPECT_NE(browsed.output.find("&toplevel=YES\",\"playable\":true"), std::string::npos) << browsed.output;
+    EXPECT_NE(browsed.output.find("\"BOOKS_BY_TITLE\""), std::string::npos) << browsed.output;
+    OBTestProcess::Result chapters = mediactl({"car", "browse", "2.0"});
+    EXPECT_NE(chapters.output.find("&itemID=" + secondTrack), std::string::npos) << chapters.output;
+
+    // The accessory's queue: the second part opens the book; a track the library does not hold is no track.
+    OBTestProcess::Result opened = mediactl({"command", "setPlaybackQueue", secondTrack});
+    EXPECT_EQ(opened.output.substr(0, opened.output.find('\n')), "ok 0") << opened.output << readAll(root.path() + "/app.log");
+    OBTestProcess::Result unknown = mediactl({"command", "setPlaybackQueue", "12345"});
+    EXPECT_EQ(unknown.output.substr(0, unknown.output.find('\n')), "ok 100") << unknown.output;
+
+    // A car's play of the top entry: the book plays in the app (its now-playing rate is 1 once the open ends).
+    EXPECT_EQ(mediactl({"car", "play", "0"}).status, 0);
+    OBTestProcess::Result playing;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
+        playing = mediactl({"nowplaying"});
+        if (playing.output.find("\"OBNowPlayingInfoPropertyPlaybackRate\":1.0") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_NE(playing.output.find("\"OBNowPlayingInfoPropertyPlaybackRate\":1.0"), std::string::npos) << playing.output;
+    EXPECT_NE(playing.output.find("\"albumTitle\":\"The Car Book\""), std::string::npos) << playing.output;
 }
 
 // Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.

@@ -8,27 +8,18 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 
-#include <charconv>
+#include "platform/core/OBDeviceRoot.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
-#include <sstream>
+#include <cstring>
+#include <unistd.h>
 
 Ref<OBObject> foliansLibraryCarSource() {
     Ref<FLLibraryDataSourceMediaLibrary> source = FLLibraryDataSourceMediaLibrary::audiobooksDataSource();
     source->setRank(kFLLibraryDataSourceMediaLibraryRank);
     return source;
-}
-
-bool foliansLibraryCarPath(const std::string& text, std::vector<uint64_t>* path) {
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, '.');) {
-        uint64_t index = 0;
-        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), index);
-        if (part.empty() || error != std::errc() || end != part.data() + part.size() || path->size() >= OBPlayableContentManager::MaximumDepth)
-            return false;
-        path->push_back(index);
-    }
-    return !text.empty() && text.back() != '.';
 }
 
 int foliansLibraryCarBrowse(FLLibrary* library, const std::vector<uint64_t>& path) {
@@ -64,4 +55,20 @@ int foliansLibraryCarBrowse(FLLibrary* library, const std::vector<uint64_t>& pat
     car = nullptr;
     FLLibrary::setDefaultLibrary(nullptr);
     return ok ? 0 : 1;
+}
+
+int foliansLibraryCarOpen(const std::vector<std::string>& words) {
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string program = length > 0 ? std::string(self, size_t(length)) : std::string();
+    program = program.substr(0, program.find_last_of('/') + 1) + "folians-library-car";
+    std::vector<std::string> args = {program, "--root", OBDeviceRoot::path()};
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::cout.flush();
+    ::execv(program.c_str(), argv.data());
+    std::fprintf(stderr, "folians-library: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    return 1;
 }

@@ -21,7 +21,7 @@
 //
 //   folians-library [--root DIR] import FILE   (FoliansLibraryImport.h)
 //   folians-library [--root DIR] audiobooks    (FoliansLibraryAudiobooks.h)
-//   folians-library [--root DIR] car browse [I.J…]   (FoliansLibraryCar.h)
+//   folians-library [--root DIR] car browse [I.J…] | play I.J… [--for S] | queue   (FoliansLibraryCar.h)
 //   folians-library [--root DIR] --template list   the library with the template source's 1,000 placeholder books too
 //   folians-library [--root DIR] --series list     the library with the series the device's series manager knows too
 //
@@ -295,9 +295,10 @@ int runCloudList() {
 }
 
 int runCar(const Words& args) {
+    if (!args.empty() && (args[0] == "play" || args[0] == "queue")) return foliansLibraryCarOpen(args);
     std::vector<uint64_t> path;
     if (args.empty() || args[0] != "browse" || args.size() > 2 || (args.size() == 2 && !foliansLibraryCarPath(args[1], &path)))
-        return usageError("car takes browse [I.J…]");
+        return usageError("car takes browse [I.J…], play I.J… [--for S] or queue");
     return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryCarBrowse(library, path); }, {foliansLibraryCarSource()});
 }
 
@@ -316,7 +317,7 @@ const ToolVerbs& verbs() {
              return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryImport(library, args[0]); });
          })},
         {"audiobooks", "", exactly(0, "audiobooks takes no words", [](const Words&) { return foliansLibraryAudiobooks(); })},
-        {"car", "browse [I.J…]", ToolVerbs::rest(runCar)},
+        {"car", "browse [I.J…] | play I.J… [--for S] | queue", ToolVerbs::rest(runCar)},
         {"--template", "list", exactly(1, "--template takes list", [](const Words& args) {
              return args[0] == "list" ? withSettledLibrary(list, {FLLibraryDataSourceTemplate::make()})
                                       : usageError("--template takes list");

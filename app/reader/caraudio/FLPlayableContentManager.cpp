@@ -18,6 +18,7 @@
 #include "platform/core/OBStringFormat.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
@@ -39,10 +40,7 @@
 #include "platform/persist/OBSortDescriptor.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <memory>
 
 OB_REGISTERS(FLPlayableContentManager);
 
@@ -225,21 +223,10 @@ std::optional<std::vector<Ref<FLContentItem>>> FLPlayableContentManager::_ordere
         signalReload([] { OBPlayableContentManager::sharedContentManager()->reloadData(); });
         return items;
     }
-    struct Wake {
-        std::mutex lock;
-        std::condition_variable done;
-        bool rebuilt = false;
-    };
-    auto wake = std::make_shared<Wake>();
-    signalReload([wake] {
-        std::lock_guard g(wake->lock);
-        wake->rebuilt = true;
-        wake->done.notify_all();
-    });
-    {
-        std::unique_lock lock(wake->lock);
-        wake->done.wait_for(lock, std::chrono::duration<double>(ForcedReloadTimeoutSeconds), [&] { return wake->rebuilt; });
-    }
+    // Bounded on the dispatch clock: a build that never ends leaves the car with what is published, or none.
+    Ref<OBDispatchSemaphore> rebuilt = obDispatchSemaphoreCreate(0);
+    signalReload([rebuilt] { obDispatchSemaphoreSignal(rebuilt.get()); });
+    obDispatchSemaphoreWait(rebuilt.get(), obDispatchTimeAfterSeconds(ForcedReloadTimeoutSeconds));
     return published();
 }
 
@@ -407,8 +394,10 @@ Ref<OBMediaItem> FLPlayableContentManager::_currentMediaItemFromQuery_offset(con
     if (tracks.empty()) return nullptr;
     Ref<OBMediaItem> best;
     double latest = 0;
+    // A stop stamps the finished parts before the place with the same moment: of equal dates the later part holds
+    // the place.
     for (const Ref<OBMediaItem>& track : tracks)
-        if (const double accessed = track->dateAccessed(); std::isfinite(accessed) && accessed > latest) {
+        if (const double accessed = track->dateAccessed(); std::isfinite(accessed) && accessed > 0 && accessed >= latest) {
             latest = accessed;
             best = track;
         }
@@ -420,8 +409,9 @@ Ref<OBMediaItem> FLPlayableContentManager::_currentMediaItemFromQuery_offset(con
 double FLPlayableContentManager::_currentProgressFromQuery(const std::vector<Ref<OBMediaItem>>& tracks) {
     double total = 0;
     std::optional<double> position;
+    // The place is in the last part flagged as played (a stop flags every part before it too), as the book reads it.
     for (const Ref<OBMediaItem>& track : tracks) {
-        if (!position && track->hasBeenPlayed()) position = total + DXAudiobookChapterSegment::sanitizedSeconds(track->bookmarkTime());
+        if (track->hasBeenPlayed()) position = total + DXAudiobookChapterSegment::sanitizedSeconds(track->bookmarkTime());
         total += DXAudiobookChapterSegment::sanitizedSeconds(track->playbackDuration());
     }
     return total > 0 && position ? std::clamp(*position / total, 0.0, 1.0) : 0;

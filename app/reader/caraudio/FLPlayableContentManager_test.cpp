@@ -10,13 +10,19 @@
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/media/OBMediaControlServer.h"
 #include "platform/media/OBMediaItem.h"
 #include "platform/system/PSUnixSocket.h"
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -99,14 +105,22 @@ TEST_F(FLPlayableContentManagerTest, ChapterEntriesAndTheResumeEntry) {
 }
 
 TEST_F(FLPlayableContentManagerTest, TheCurrentPartIsTheOneHeardLastAndTheProgressRunsOverTheWholeBook) {
-    addBook("Three", {{100, {}, 0, false, 50}, {200, {}, 50, true, 70}, {300, {}, 10, true, 70}});
+    addBook("Three", {{100, {}, 0, false, 50}, {200, {}, 50, true, 80}, {300, {}, 10, false, 70}});
     std::vector<Ref<OBMediaItem>> parts = helperFor("Three")->mediaQuery()->items();
     ASSERT_EQ(parts.size(), 3u);
     double offset = -1;
-    EXPECT_EQ(FLPlayableContentManager::_currentMediaItemFromQuery_offset(parts, &offset).get(), parts[1].get()) << "of equal dates the first";
+    EXPECT_EQ(FLPlayableContentManager::_currentMediaItemFromQuery_offset(parts, &offset).get(), parts[1].get()) << "the latest date";
     EXPECT_EQ(offset, 50);
-    EXPECT_DOUBLE_EQ(FLPlayableContentManager::_currentProgressFromQuery(parts), 150.0 / 600) << "the first part played counts";
+    EXPECT_DOUBLE_EQ(FLPlayableContentManager::_currentProgressFromQuery(parts), 150.0 / 600) << "the part played counts";
     EXPECT_EQ(fl_chapterIndex(parts[2].get()), 2);
+
+    // A stop 30 s into the third part, as the book stores it: the parts before it finished (played, at 0) at the
+    // same moment. The place is in the third part, for the current track and the progress alike.
+    addBook("Stopped", {{100, {}, 0, true, 90}, {200, {}, 0, true, 90}, {300, {}, 30, true, 90}});
+    std::vector<Ref<OBMediaItem>> stopped = helperFor("Stopped")->mediaQuery()->items();
+    EXPECT_EQ(FLPlayableContentManager::_currentMediaItemFromQuery_offset(stopped, &offset).get(), stopped[2].get()) << "of equal dates the last";
+    EXPECT_EQ(offset, 30);
+    EXPECT_DOUBLE_EQ(FLPlayableContentManager::_currentProgressFromQuery(stopped), 330.0 / 600);
 
     addBook("Unheard", {{100}, {0}});
     std::vector<Ref<OBMediaItem>> unheard = helperFor("Unheard")->mediaQuery()->items();
@@ -294,4 +308,84 @@ TEST_F(FLPlayableContentManagerTest, PreWarmServesTheControlSocketFromTheAppsTre
     EXPECT_EQ(unknown, "ok []") << "a path past the end lists nothing";
     FLPlayableContentManager::teardown();
     EXPECT_EQ(askControlSocket("car browse"), "no socket");
+}
+
+// A request from a helper thread waits for a build no longer than the bound, on the dispatch clock: a build that
+// does not finish leaves it none before the first publish, and the published list once there is one.
+TEST_F(FLPlayableContentManagerTest, AForcedRequestWaitsForABuildThatDoesNotFinishOnlyUpToTheBound) {
+    addBook("Held", {{600}});
+    settle();
+    // A build reads the book's parts from the media library: while a reader holds the store, it cannot finish.
+    struct Hold {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool holding = false, released = false;
+    } hold;
+    auto holdTheStore = [&] {
+        return std::thread([&] {
+            store->performRead([&](sqlite3*) {
+                std::unique_lock g(hold.lock);
+                hold.holding = true;
+                hold.changed.notify_all();
+                hold.changed.wait(g, [&] { return hold.released; });
+                hold.holding = false;
+            });
+        });
+    };
+    auto release = [&](std::thread& holder) {
+        {
+            std::lock_guard g(hold.lock);
+            hold.released = true;
+        }
+        hold.changed.notify_all();
+        holder.join();
+        hold.released = false;
+    };
+    auto untilHeld = [&] {
+        std::unique_lock g(hold.lock);
+        return hold.changed.wait_for(g, std::chrono::seconds(30), [&] { return hold.holding; });
+    };
+    // Time moves on the helper thread alone: the main thread would wait for the held build to settle.
+    auto advance = [](double seconds) { std::thread([seconds] { OBClock::shared().advance(seconds); }).join(); };
+
+    std::thread holder = holdTheStore();
+    ASSERT_TRUE(untilHeld());
+    OBClock::shared().useManualTime();
+    OBClock::shared().setAdvancesWhenIdle(false);
+    const double start = OBClock::shared().now();
+    std::atomic<bool> answered{false};
+    std::optional<std::vector<Ref<FLContentItem>>> items = std::vector<Ref<FLContentItem>>{};
+    std::thread asker([&] {
+        items = car->_orderedItemsWithForcedReload(true);
+        answered = true;
+    });
+    // The request is waiting once its bound is on the clock.
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         OBClock::shared().nextDeadline() > start + FLPlayableContentManager::ForcedReloadTimeoutSeconds && std::chrono::steady_clock::now() < until;)
+        std::this_thread::yield();
+    advance(FLPlayableContentManager::ForcedReloadTimeoutSeconds - 0.1);
+    EXPECT_FALSE(answered.load()) << "answered before the bound";
+    advance(0.2);
+    // The bound's moment on the clock ends the wait at once (well before the bound in real time).
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5); !answered && std::chrono::steady_clock::now() < until;)
+        std::this_thread::yield();
+    EXPECT_TRUE(answered.load()) << "the wait did not end at its bound on the dispatch clock";
+    asker.join();
+    EXPECT_FALSE(items) << "nothing was published";
+    OBClock::shared().setAdvancesWhenIdle(true);
+    OBClock::shared().useRealTime();
+
+    // The build goes on once the store is free and publishes; a request while the next build is held gets that list.
+    release(holder);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return car->rebuildCount() == 1; }, 30));
+    holder = holdTheStore();
+    ASSERT_TRUE(untilHeld());
+    car->signalReload({});
+    offMain([&] { items = car->_orderedItemsWithForcedReload(true); });
+    ASSERT_TRUE(items);
+    ASSERT_FALSE(items->empty());
+    EXPECT_EQ((*items)[0]->title, "Held");
+    EXPECT_EQ(car->rebuildCount(), 1u) << "the held build has not published";
+    release(holder);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return car->rebuildCount() == 2; }, 30));
 }

@@ -1192,6 +1192,10 @@ public:
     void setSearchString(const std::string& q) { query = q; }
     bool sizeChangesRequireBookRepagination() { return sheet; }
     static Ref<TSearchScreen> make() { return makeController<TSearchScreen>(); }
+    // The class stays registered for the process once a test registered it: while not offered it makes no
+    // screen, as when no subsystem registered one, so a repeated run starts without one again.
+    static inline bool offered = false;
+    static Ref<OBObject> makeIfOffered() { return offered ? Ref<OBObject>(make()) : nullptr; }
 };
 
 // A host that closes the book when asked.
@@ -1237,7 +1241,8 @@ TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsys
     reader->view()->addSubview(button.get());
     OBTestPump::drain();
 
-    // No search screen registered yet: the search shows nothing.
+    // No search screen registered yet (or, run again, none offered): the search shows nothing.
+    TSearchScreen::offered = false;
     reader->showSearch(button.get());
     OBTestPump::runFor(0.5);
     EXPECT_EQ(reader->searchViewController(), nullptr);
@@ -1246,6 +1251,7 @@ TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsys
     static bool named = [] {
         OBRegistry::shared()
             .def<TSearchScreen, FLViewController>("FLSearchViewController")
+            .factory(&TSearchScreen::makeIfOffered)
             .exposed("setSearchDelegate:", &TSearchScreen::setSearchDelegate)
             .exposed("setPaginationController:", &TSearchScreen::setPaginationController)
             .exposed("setBook:", &TSearchScreen::setBook)
@@ -1254,6 +1260,7 @@ TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsys
         return true;
     }();
     (void)named;
+    TSearchScreen::offered = true;
     // A search from the content: the query cut, the screen made once with the book, the reader and the
     // pagination, themed, shown from the reader.
     reader->searchForString(std::string(150, 'w'));
