@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -16,13 +15,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A process's command line; empty once it has gone (a read of a process ending meanwhile fails,
+// which the standard streams report by throwing).
+std::string commandLine(const fs::path& process) {
+    std::string line;
+    const int fd = ::open((process / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return line;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) line.append(buffer, size_t(n));
+    ::close(fd);
+    return line;
+}
+
 // The processes whose command line holds both words.
 std::vector<fs::path> processesNaming(const std::string& a, const std::string& b) {
     std::vector<fs::path> found;
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
-        std::ifstream in(entry.path() / "cmdline");
-        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string line = commandLine(entry.path());
         if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) found.push_back(entry.path());
     }
     return found;
