@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 
@@ -19,6 +22,14 @@ namespace foliansbooktest {
 inline std::string read(const std::string& path) {
     auto d = OBData::dataWithContentsOfFile(path);
     return d ? d->toString() : std::string();
+}
+
+// Writes each file of a fixture book under the folder, making its folders.
+inline void writeFiles(const std::string& folder, const std::map<std::string, std::string>& files) {
+    for (const auto& [name, text] : files) {
+        std::filesystem::create_directories(std::filesystem::path(folder + "/" + name).parent_path());
+        std::ofstream(folder + "/" + name, std::ios::binary) << text;
+    }
 }
 
 // Zips a fixture folder, entry names from its root ("mimetype" stored, the rest compressed).

@@ -51,10 +51,7 @@ void writeBook(const std::string& folder) {
         {"OEBPS/ch2.xhtml", chapter("Bravo", 7)},
         {"OEBPS/ch3.xhtml", chapter("Charlie", 8)},
     };
-    for (const auto& [name, text] : files) {
-        std::filesystem::create_directories(std::filesystem::path(folder + "/" + name).parent_path());
-        std::ofstream(folder + "/" + name, std::ios::binary) << text;
-    }
+    foliansbooktest::writeFiles(folder, files);
 }
 
 class FoliansBookDrive : public testing::Test {

@@ -53,10 +53,7 @@ void writeBook(const std::string& folder) {
         {"OEBPS/ch2.xhtml", chapter(paragraphs(0, 20))},
         {"OEBPS/ch3.xhtml", chapter("<p>A quiet <em>xylo</em>phonist played.</p>" + paragraphs(0, 5))},
     };
-    for (const auto& [name, text] : files) {
-        std::filesystem::create_directories(std::filesystem::path(folder + "/" + name).parent_path());
-        std::ofstream(folder + "/" + name, std::ios::binary) << text;
-    }
+    foliansbooktest::writeFiles(folder, files);
 }
 
 class FoliansBookSearch : public testing::Test {

@@ -1,5 +1,6 @@
 #include "folians-textbook-paginate.h"
 
+#include "folians-textbook-output.h"
 #include "app/textbook/layout/HXModelContentNodeReflowablePaginationResults.h"
 #include "app/textbook/layout/HXPageListDelegate.h"
 #include "app/textbook/layout/HXPageHint.h"
@@ -182,18 +183,6 @@ std::optional<OBDate> modificationDate(const std::string& path) {
     return OBDate::withTimeIntervalSince1970(double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) / 1e9);
 }
 
-std::string nodeGUID(const std::string& path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-bool print(const OBValue& value) {
-    std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(value, 0, nullptr);
-    if (!data) return false;
-    std::fwrite(data->bytes(), 1, data->length(), stdout);
-    std::fputc('\n', stdout);
-    return true;
-}
 
 }  // namespace
 
@@ -217,7 +206,7 @@ int foliansTextbookPaginate(ToolArguments& args) {
             o.assetID, std::string(kBookVersion), date);
         if (!cache)
             cache = HXReflowablePaginationCache::makeWithAssetID_bookVersionString_modificationDate(o.assetID, kBookVersion, date);
-        key = HXPaginationResultsKey::makeWithContentNodeGUID_presentationType(nodeGUID(o.text), node->type());
+        key = HXPaginationResultsKey::makeWithContentNodeGUID_presentationType(foliansTextbookResolvedPath(o.text), node->type());
     }
 
     Ref<HXPaginatedPageController> controller;
@@ -235,7 +224,7 @@ int foliansTextbookPaginate(ToolArguments& args) {
         pages.push_back(OBValue::dictionary({{"page", OBValue(i + 1)},
                                              {"range", OBValue::array({OBValue(r.location), OBValue(r.length)})}}));
     }
-    const bool printed = print(OBValue::dictionary(
+    const bool printed = foliansTextbookPrintLine(OBValue::dictionary(
         {{"pageCount", OBValue(node->pageCount())}, {"fromCache", OBValue(fromCache)}, {"pages", OBValue(std::move(pages))}}));
 
     if (cache && !fromCache) {

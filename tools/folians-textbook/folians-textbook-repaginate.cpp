@@ -1,5 +1,6 @@
 #include "folians-textbook-repaginate.h"
 
+#include "folians-textbook-output.h"
 #include "app/textbook/layout/HXModelContentNodeReflowablePaginationResults.h"
 #include "app/textbook/layout/HXReflowablePaginationCache.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
@@ -79,18 +80,6 @@ void registerToolClasses() {
     (void)once;
 }
 
-std::string realPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-bool print(const OBValue& value) {
-    std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(value, 0, nullptr);
-    if (!data) return false;
-    std::fwrite(data->bytes(), 1, data->length(), stdout);
-    std::fputc('\n', stdout);
-    return true;
-}
 
 }  // namespace
 
@@ -113,7 +102,7 @@ int foliansTextbookRepaginate(ToolArguments& args) {
     Ref<HXModelContainerNode> top = HXModelContainerNode::makeWithTitle_includeInTOC_context("Book", false, context.get());
     std::vector<Ref<HXModelContentNode>> nodes;
     for (const std::string& file : o.files) {
-        const std::filesystem::path path(realPath(file));
+        const std::filesystem::path path(foliansTextbookResolvedPath(file));
         Ref<HXModelContentNode> node = HXModelContentNode::makeWithTitle_includeInTOC_context(path.filename().string(), true, context.get());
         node->setNodeGUID(path.string());
         node->setOrivanePubURL(path.parent_path().string());
@@ -154,7 +143,7 @@ int foliansTextbookRepaginate(ToolArguments& args) {
                                                                      : OBValue()}}));
     }
     const bool complete = controller->paginationComplete();
-    const bool printed = print(OBValue::dictionary({{"complete", OBValue(complete)},
+    const bool printed = foliansTextbookPrintLine(OBValue::dictionary({{"complete", OBValue(complete)},
                                                     {"fromCache", OBValue(fromCache)},
                                                     {"pageCount", OBValue(total)},
                                                     {"nodes", OBValue(std::move(listed))}}));
