@@ -300,6 +300,7 @@ void HXPageRep::obRegister(OBRegistry& r) {
         .exposed("masksToBounds", &HXPageRep::masksToBounds)
         .exposed("setNeedsDisplayInRect:", &HXPageRep::setNeedsDisplayInRect)
         .exposed("drawInLayerContext:", &HXPageRep::drawInLayerContext)
+        .exposed("displayLayer:", &HXPageRep::displayLayer)
         .exposed("updateBookmarkVisibleState", &HXPageRep::updateBookmarkVisibleState)
         .exposed("updateBookmarkStatus", &HXPageRep::updateBookmarkStatus)
         .exposed("updateBookmarkStatusAnimated", &HXPageRep::updateBookmarkStatusAnimated)

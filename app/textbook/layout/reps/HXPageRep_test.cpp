@@ -125,6 +125,10 @@ TEST_F(HXPageRepTest, APageDrawsNothingAndShowsAWhitePageWithoutATheme) {
     ASSERT_TRUE(rep->layer()->backgroundColor());
     EXPECT_EQ(rep->layer()->backgroundColor()->rgba().red, 1);
     EXPECT_EQ(rep->layer()->backgroundColor()->alpha(), 1);
+    // The toolkit's redraw of the layer (its bounds changed) gives it no bitmap over that colour.
+    rep->layer()->setNeedsDisplay();
+    rep->layer()->displayIfNeeded();
+    EXPECT_FALSE(rep->layer()->contents());
 
     OBAssertionCapture capture;
     rep->setNeedsDisplayInRect({});
