@@ -104,48 +104,48 @@ bool readBox(const OBValue& v, GFSize page, GFRect& box) {
 }  // namespace
 
 bool applyTextbookKeys(UXView* view, const OBValue& d) {
-    const OBValue& spec = d["textbookPage"];
-    if (spec.isNull()) return true;
-    if (!spec.isDictionary()) return fail("needs a dictionary");
-    if (!spec["text"].isString()) return fail("needs a \"text\"");
-    if (spec["text"].string().size() > kMaxTextBytes) return fail("\"text\" is over 1 MiB");
+    const OBValue& keys = d["textbookPage"];
+    if (keys.isNull()) return true;
+    if (!keys.isDictionary()) return fail("needs a dictionary");
+    if (!keys["text"].isString()) return fail("needs a \"text\"");
+    if (keys["text"].string().size() > kMaxTextBytes) return fail("\"text\" is over 1 MiB");
     const GFSize size = view->bounds().size;
     GFRect box;
-    if (!readBox(spec["body"], size, box)) return fail("\"body\" is [x, y, width, height] inside the page");
-    const double fontSize = spec["fontSize"].isNumber() ? spec["fontSize"].doubleValue() : 16;
+    if (!readBox(keys["body"], size, box)) return fail("\"body\" is [x, y, width, height] inside the page");
+    const double fontSize = keys["fontSize"].isNumber() ? keys["fontSize"].doubleValue() : 16;
     if (!(fontSize >= 4 && fontSize <= 200)) return fail("\"fontSize\" is 4 to 200");
     UXRenderBookmarks::registerOnce();
 
-    auto page = std::make_unique<TextbookPage>(size);
-    page->view = Weak<UXView>(view);
-    page->bookmarks = adopt(new UXRenderBookmarks(spec["bookmarked"].isBool() && spec["bookmarked"].boolValue()));
-    Ref<RVSStyle> style = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(page->context.get(), "Body",
+    auto shown = std::make_unique<TextbookPage>(size);
+    shown->view = Weak<UXView>(view);
+    shown->bookmarks = adopt(new UXRenderBookmarks(keys["bookmarked"].isBool() && keys["bookmarked"].boolValue()));
+    Ref<RVSStyle> style = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(shown->context.get(), "Body",
                                                                                                  nullptr, false);
     style->setValue_forProperty(OBValue(fontSize), kFontSizeProperty);
     Ref<HXWPStorage> storage = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(
-        page->context.get(), spec["text"].string(), RVWPStorageKindBody, page->sheet.get(), style.get());
-    page->body->setBodyStorage(storage);
-    page->pages.setStorage(storage);
+        shown->context.get(), keys["text"].string(), RVWPStorageKindBody, shown->sheet.get(), style.get());
+    shown->body->setBodyStorage(storage);
+    shown->pages.setStorage(storage);
 
-    Ref<HXModelPageInfo> info = HXModelPageInfo::makeWithContext(page->context.get());
+    Ref<HXModelPageInfo> info = HXModelPageInfo::makeWithContext(shown->context.get());
     info->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, size));
-    auto text = HXModelBodyTextInfo::makeWithContext_geometry(page->context.get(),
+    auto text = HXModelBodyTextInfo::makeWithContext_geometry(shown->context.get(),
                                                               RVDInfoGeometry::makeWithPosition_size_angle(box.origin, box.size));
     info->addBodyBoxInfo_insertContext(text);
     info->drawablesZOrder()->addDrawable(text);
-    page->body->addPageInfo(info);
-    page->pages.pages().push_back(info);
+    shown->body->addPageInfo(info);
+    shown->pages.pages().push_back(info);
 
-    Ref<HXPresentationType> type = HXPresentationType::paginatedPresentationTypeInContext(page->context.get());
+    Ref<HXPresentationType> type = HXPresentationType::paginatedPresentationTypeInContext(shown->context.get());
     type->setPageSize(size);
-    page->controller = HXPaginatedPageController::makeWithDelegate_contentNode_paginationController_presentationType(
-        &page->pages, nullptr, nullptr, type.get());
-    page->controller->layoutThroughRelativePageIndex_layoutController(0, nullptr);
-    page->section->setPageController(page->controller.get());
-    page->section->setPages({info});
-    page->icc->setDelegate(page->bookmarks.get());
-    page->host->setInteractiveCanvasController(page->icc.get());
-    textbookPages().push_back(std::move(page));
+    shown->controller = HXPaginatedPageController::makeWithDelegate_contentNode_paginationController_presentationType(
+        &shown->pages, nullptr, nullptr, type.get());
+    shown->controller->layoutThroughRelativePageIndex_layoutController(0, nullptr);
+    shown->section->setPageController(shown->controller.get());
+    shown->section->setPages({info});
+    shown->icc->setDelegate(shown->bookmarks.get());
+    shown->host->setInteractiveCanvasController(shown->icc.get());
+    textbookPages().push_back(std::move(shown));
     return true;
 }
 
