@@ -29,7 +29,8 @@
 // "arrowDirection" (up, down, left, right) at "arrowPosition" in the art of "templateName", a
 // "VXCalloutBar" buttons titled by "controls" with its arrow. The document canvas: an "RVDCanvasView" lays
 // out and draws its "infos" (see ux-render-canvas.h), with the edit menu or the loupe over them
-// (ux-render-canvas-editing.h). The library grid: a "VXGridView" shows "grid" covers
+// (ux-render-canvas-editing.h); any view with "textbookPage" shows one textbook page through the textbook's reps
+// (ux-render-textbook.h). The library grid: a "VXGridView" shows "grid" covers
 // (see ux-render-grid.h); a top-level "bookshelf" shows books on the real bookshelf (see ux-render-bookshelf.h), a
 // "booklist" on the real book list and a "bookcover" the large cover view (see ux-render-booklist.h), a
 // "library" the library screen around them (see ux-render-library.h). "cloudWelcome" and "badgedButtons": the cloud
@@ -69,6 +70,7 @@
 #include "tools/ux-render/ux-render-grid.h"
 #include "tools/ux-render/ux-render-reader.h"
 #include "tools/ux-render/ux-render-thumbnails.h"
+#include "tools/ux-render/ux-render-textbook.h"
 #include "tools/ux-render/ux-render-shell.h"
 #include "tools/ux-render/ux-render-kit.h"
 #include "tools/ux-render/ux-render-pages.h"
@@ -362,6 +364,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (!applyGridKeys(view.get(), d, folder)) return nullptr;
     if (!applyAnnotationKeys(view.get(), d)) return nullptr;
     if (!applyGLKeys(view.get(), d, folder)) return nullptr;
+    if (!applyTextbookKeys(view.get(), d)) return nullptr;
     bool imageTaken = false;
     if (!applyAccessibilityControlKeys(view.get(), d, folder, imageTaken)) return nullptr;
     if (d["image"].isString() && !imageTaken) {
@@ -600,6 +603,7 @@ int render(ToolArguments& args) {
     UXTransaction::flush();
     showReaderOverlays(window.get());
     showInteractiveCanvases(window.get());
+    showTextbookPages(window.get());
     showCanvasEditingOverlays(window.get());
     if (!showShareSheet(tree, window.get())) return 1;
     if (!showAppearancePopover(tree, window.get())) return 1;

@@ -191,3 +191,17 @@ TEST(HXContentLinkResolver, AnElementLinkFindsItsStorageAnchorAndAnUnknownOneThe
     root->contentLoadOperationQueue()->waitUntilAllOperationsAreFinished();
     HXModelContentLoadOperation::setReadingStep({});
 }
+
+TEST(HXDocumentLinkResolver, ALoadedRootOwnsOneThatResolvesItsLinks) {
+    LinkedBook book;
+    EXPECT_FALSE(book.root->documentLinkResolver()) << "none before the load";
+    book.root->documentDidLoad();
+    book.resolver = book.root->documentLinkResolver();
+    ASSERT_TRUE(book.resolver);
+    EXPECT_EQ(obSend<Ref<HXDocumentLinkResolver>>(book.root.get(), OB_SEL("documentLinkResolver")), book.resolver);
+    EXPECT_EQ(book.resolver->contentNodeFromLink(book.link("opub:///0/0/0/OPS/c2.xhtml#x").get()), book.chapter);
+    book.resolver->updatePaginationResults();
+    Ref<HXModelPageAnchor> page = book.resolve("folians:///#page(3)");
+    ASSERT_TRUE(page) << "a printed-page link once the book's pages are numbered";
+    EXPECT_EQ(page->absolutePageIndex(), 14u);
+}

@@ -3,6 +3,7 @@
 #include "app/textbook/model/HXDocumentRoot+PageLabels.h"
 
 #include "app/textbook/model/HXBookUserDefaults.h"
+#include "app/textbook/model/HXDocumentLinkResolver.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXModelContainerNode.h"
@@ -105,6 +106,7 @@ void HXDocumentRoot::impl_documentDidLoad() {
     replaceService(_navigationModel,
                    HXDocumentNavigationModel::makeWithDocumentRoot_navigationUnitsNodes(this, std::nullopt),
                    "navigationModel");
+    replaceService(_documentLinkResolver, HXDocumentLinkResolver::makeWithDocumentRoot(this), "documentLinkResolver");
     replaceService(_glossaryController,
                    makeService("HXGlossaryController", "initWithModel:documentRoot:", glossary(), static_cast<OBObject*>(this)),
                    "glossaryController");
@@ -275,6 +277,7 @@ void HXDocumentRoot::teardown() {
                        changesSel = obSel("hasChanges");
     ask(_searchController.get(), deallocSel);
     _navigationModel = nullptr;
+    _documentLinkResolver = nullptr;
     _annotationController = nullptr;
     ask(_pagespotHistory.get(), delegateSel, {OBValue()});
     _pagespotHistory = nullptr;
@@ -355,6 +358,7 @@ HX_ROOT_MODEL(Ref<HXDocumentProperties>, properties, setProperties, _properties)
 HX_ROOT_GETTER(Ref<HXDocumentNavigationModel>, navigationModel, _navigationModel)
 HX_ROOT_GETTER(Ref<OBObject>, glossaryController, _glossaryController)
 HX_ROOT_GETTER(Ref<OBObject>, searchController, _searchController)
+HX_ROOT_GETTER(Ref<HXDocumentLinkResolver>, documentLinkResolver, _documentLinkResolver)
 HX_ROOT_GETTER(Ref<OBObject>, userDataManager, _userDataManager)
 HX_ROOT_GETTER(Ref<OBObject>, moc, _moc)
 HX_ROOT_GETTER(Ref<OBObject>, searchModel, _searchModel)
@@ -411,6 +415,7 @@ void HXDocumentRoot::obRegister(OBRegistry& r) {
         .dispatched("willClose", &HXDocumentRoot::impl_willClose)
         .exposed("properties", &HXDocumentRoot::properties)
         .exposed("navigationModel", &HXDocumentRoot::navigationModel)
+        .exposed("documentLinkResolver", &HXDocumentRoot::documentLinkResolver)
         .exposed("bookDescription", &HXDocumentRoot::bookDescription)
         .exposed("firstLessonOfChapter:", &HXDocumentRoot::firstLessonOfChapter)
         .exposed("linkForNavigationUnitIndex:", &HXDocumentRoot::linkForNavigationUnitIndex)

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 
+class HXDocumentLinkResolver;
 class HXDocumentNavigationModel;
 class HXDocumentProperties;
 class HXModelContentNode;
@@ -53,6 +54,8 @@ public:
     // Services made by name at load; none while their classes are absent.
     Ref<OBObject> glossaryController() const;
     Ref<OBObject> searchController() const;
+    // "documentLinkResolver": the book's link resolver, made at load; it does not hold the root.
+    Ref<HXDocumentLinkResolver> documentLinkResolver() const;
     Ref<OBObject> userDataManager() const;
     // "moc": the user-data manager's object context, made at load.
     Ref<OBObject> moc() const;
@@ -157,6 +160,7 @@ private:
     Ref<OBObject> _glossaryController, _searchController, _userDataManager, _moc;
     Ref<OBObject> _searchModel, _glossary, _searchIndex, _annotationSearchIndex;
     Ref<OBObject> _pagespotHistory;
+    Ref<HXDocumentLinkResolver> _documentLinkResolver;
     std::mutex _equationLock;  // held while the environment is made; never with _lock
     Ref<OBObject> _equationEnvironment;
     mutable std::mutex _readerLock;

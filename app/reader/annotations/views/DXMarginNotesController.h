@@ -51,12 +51,14 @@ public:
 
     static void obRegister(OBRegistry&);
 
+protected:
+    DXMarginNotesController() = default;
+
 private:
     struct Entry {
         Ref<DXMarginNote> note;
         Ref<DXAnnotationMarker> marker;
     };
-    DXMarginNotesController() = default;
     // 1 for a scale that is not a positive number.
     GFFloat scale() const;
     void layoutMarkers();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A chapter of four pages (one body box, then two, alternately) shown as one section on a canvas.
@@ -78,4 +80,24 @@ TEST_F(HXBodyRepTest, ADeflatedBodyIsNeverHit) {
     EXPECT_TRUE(loose->columns().empty());
     EXPECT_EQ(loose->hitRep(inside), nullptr) << "no columns: the tap goes to the page";
     EXPECT_EQ(loose->marginNotesOwner(), nullptr) << "no page rep above it";
+}
+
+TEST_F(HXBodyRepTest, APageBackgroundLiesUnderTheTextItsBodiesDraw) {
+    HXBodyRep* first = bodyRep(0, 0);
+    ASSERT_TRUE(first);
+    auto* page = dynamic_cast<HXPageRep*>(first->parentRep());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->layer()->isOpaque());
+    // The text is drawn into the canvas's tiles; the page's opaque layer must come before every tile.
+    const std::vector<Ref<UXLayer>>& layers = icc->canvas()->canvasLayer()->sublayers();
+    const auto at = [&](UXLayer* l) { return std::find_if(layers.begin(), layers.end(), [&](const Ref<UXLayer>& x) { return x.get() == l; }); };
+    const auto pageAt = at(page->layer());
+    ASSERT_NE(pageAt, layers.end());
+    const auto firstTile = std::find_if(layers.begin(), layers.end(), [&](const Ref<UXLayer>& l) {
+        return l->delegate() == icc->canvas()->canvasLayer();
+    });
+    ASSERT_NE(firstTile, layers.end()) << "the text has tiles";
+    EXPECT_LT(pageAt, firstTile);
+    ASSERT_TRUE(page->bookmarkLayer());
+    EXPECT_GT(at(page->bookmarkLayer()), firstTile) << "the ribbon stays over the text";
 }

@@ -5,6 +5,7 @@
 #include "app/textbook/model/HXModelPageInfo.h"
 #include "app/textbook/model/HXUtilities.h"
 #include "platform/core/OBAssertion.h"
+#include "HXMarginNotesController.h"
 #include "HXRepsByName.h"
 
 #include "platform/core/OBRegistry.h"
@@ -55,7 +56,7 @@ void moveToEnd(std::vector<Ref<RVDRep>>& reps, bool (*test)(RVDRep*)) {
 void HXPageRep::setUpForLayout(RVDLayout* layout, RVDCanvas* canvas) {
     if (!layout || !dynamic_cast<HXModelPageInfo*>(layout->info()))
         OB_REPORT("-[HXPageRep initWithLayout:canvas:]", "bad info class");
-    _marginNotesController = DXMarginNotesController::make();
+    _marginNotesController = HXMarginNotesController::make();
     if (layout && layout->geometryInRoot()) _marginNotesController->setOwnerSize(layout->geometryInRoot()->size());
     _marginNotesController->setOwnerScale(canvas ? canvas->viewScale() : 1);
     const bool reflowableCompact = hxAskBool(layout, "isReflowablePresentation") &&
@@ -299,6 +300,7 @@ void HXPageRep::obRegister(OBRegistry& r) {
         .exposed("masksToBounds", &HXPageRep::masksToBounds)
         .exposed("setNeedsDisplayInRect:", &HXPageRep::setNeedsDisplayInRect)
         .exposed("drawInLayerContext:", &HXPageRep::drawInLayerContext)
+        .exposed("displayLayer:", &HXPageRep::displayLayer)
         .exposed("updateBookmarkVisibleState", &HXPageRep::updateBookmarkVisibleState)
         .exposed("updateBookmarkStatus", &HXPageRep::updateBookmarkStatus)
         .exposed("updateBookmarkStatusAnimated", &HXPageRep::updateBookmarkStatusAnimated)

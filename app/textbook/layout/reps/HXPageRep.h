@@ -32,6 +32,9 @@ public:
     void setNeedsDisplay() {}
     void setNeedsDisplayInRect(GFRect rect);
     void drawInLayerContext(OBObject* context);
+    // As its layer's delegate: the layer shows only its background colour, so it is never given a
+    // bitmap (an opaque one would start black and hide the background).
+    void displayLayer(UXLayer*) {}
 
     // The ribbon.
     UXLayer* bookmarkLayer() const noexcept { return _bookmarkLayer.get(); }

@@ -125,6 +125,10 @@ TEST_F(HXPageRepTest, APageDrawsNothingAndShowsAWhitePageWithoutATheme) {
     ASSERT_TRUE(rep->layer()->backgroundColor());
     EXPECT_EQ(rep->layer()->backgroundColor()->rgba().red, 1);
     EXPECT_EQ(rep->layer()->backgroundColor()->alpha(), 1);
+    // The toolkit's redraw of the layer (its bounds changed) gives it no bitmap over that colour.
+    rep->layer()->setNeedsDisplay();
+    rep->layer()->displayIfNeeded();
+    EXPECT_FALSE(rep->layer()->contents());
 
     OBAssertionCapture capture;
     rep->setNeedsDisplayInRect({});
@@ -137,7 +141,11 @@ TEST_F(HXPageRepTest, APageDrawsNothingAndShowsAWhitePageWithoutATheme) {
     Ref<HXPageRep> other = HXPageRep::make();
     other->initWithLayout_canvas(RVDLayout::makeWithInfo(picture().get()).get(), icc->canvas());
     EXPECT_TRUE(capture.contains("bad info class"));
-    EXPECT_TRUE(other->marginNotesController());
+    ASSERT_TRUE(other->marginNotesController());
+    // The page's markers live on the textbook's controller, a kind of the annotation views' one.
+    EXPECT_EQ(obClassNameOf(other->marginNotesController()), "HXMarginNotesController");
+    EXPECT_EQ(obClassNameOf(rep->marginNotesController()), "HXMarginNotesController");
+    EXPECT_TRUE(obIsKindOfClass(rep->marginNotesController(), obClassOf<DXMarginNotesController>()));
 }
 
 TEST_F(HXPageRepTest, TheRibbonShowsOnlyOnABookmarkedPageAboveTheMarkers) {

@@ -4,6 +4,7 @@
 
 #include "app/textbook/model/HXWPStorage.h"
 #include "platform/core/OBAssertion.h"
+#include "HXMarginNotesController.h"
 #include "HXRepsByName.h"
 
 #include "platform/core/OBRegistry.h"
@@ -131,7 +132,7 @@ void HXWPRep::setupMarginNotesControllerForHighlightController(OBObject* control
     obSend<void>(this, OB_SEL("setupMarginNotesControllerForHighlightController:"), controller);
 }
 void HXWPRep::impl_setupMarginNotesControllerForHighlightController(OBObject* controller) {
-    Ref<DXMarginNotesController> notes = DXMarginNotesController::make();
+    Ref<HXMarginNotesController> notes = HXMarginNotesController::make();
     const Ref<RVDLayoutGeometry> root = layout() ? layout()->geometryInRoot() : nullptr;
     const GFSize size = root ? root->frame().size : GFSize{};
     const GFFloat outset = RVUPadUI() ? kPadMarginNoteOutset : kPhoneMarginNoteOutset;

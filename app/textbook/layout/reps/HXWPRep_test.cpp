@@ -171,7 +171,8 @@ TEST_F(HXWPRepTest, HighlightsNeedANodeAReadingCanvasAndAStorageThatAllowsThem) 
     ASSERT_TRUE(highlights);
     EXPECT_EQ(paged->highlightController(), highlights);
     EXPECT_EQ(THighlights::made, 1);
-    EXPECT_TRUE(dynamic_cast<DXMarginNotesController*>(highlights->notes.get())) << "margin notes set up with it";
+    ASSERT_TRUE(highlights->notes) << "margin notes set up with it";
+    EXPECT_EQ(obClassNameOf(highlights->notes.get()), "HXMarginNotesController");
     EXPECT_EQ(paged->marginNotesController(), highlights->notes.get());
 
     // Highlight layers go into a background layer below the text; gone from view, they leave it.

@@ -8,6 +8,7 @@
 #include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/ui/UXTransaction.h"
 
+#include <algorithm>
 #include <cmath>
 
 OB_REGISTERS(RVDCanvas);
@@ -145,9 +146,18 @@ bool RVDCanvas::p_updateRepsFromLayouts() {
     }
     std::vector<Ref<UXLayer>> tiled, above;
     collectLayers(tiled, above);
+    // A rep that sets its own contents and has children (a page and its background) is their backdrop:
+    // over the tiles it would hide what its children draw into them.
+    std::vector<Ref<UXLayer>> below = _layersUnder;
+    const auto backdrops = std::stable_partition(above.begin(), above.end(), [](const Ref<UXLayer>& l) {
+        auto* rep = dynamic_cast<RVDRep*>(l->delegate());
+        return rep && rep->_layer.get() == l.get() && !rep->childReps().empty();
+    });
+    below.insert(below.end(), above.begin(), backdrops);
+    above.erase(above.begin(), backdrops);
     above.insert(above.end(), _layersOver.begin(), _layersOver.end());
     tilingLayer()->setTiledLayers(std::move(tiled));
-    tilingLayer()->setLayersBelowTiles_aboveTiles(_layersUnder, std::move(above));
+    tilingLayer()->setLayersBelowTiles_aboveTiles(std::move(below), std::move(above));
     return changed;
 }
 
