@@ -37,6 +37,7 @@ struct FlowBook : hxlayouttest::Book {
         page->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, kPageSize));
         page->addBodyBoxInfo_insertContext(HXModelBodyTextInfo::makeWithContext_geometry(
             context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 5}, {200, 90})));
+        body->addPageInfo(page);
         pages.push_back(page);
         controller = HXFlowPageController::makeWithDelegate_layoutObserver_contentNode_presentationType(
             this, &observer, nullptr, type.get());
