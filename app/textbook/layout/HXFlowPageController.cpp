@@ -112,7 +112,8 @@ void HXFlowPageController::buildBodyHints() {
         const uint64_t take = std::min(compact ? uint64_t(1) : kParagraphsPerChunk, count - paragraph);
         const OBRange first = storage->textRangeForParagraphAtIndex(paragraph);
         const OBRange last = storage->textRangeForParagraphAtIndex(paragraph + take - 1);
-        _bodyHints.push_back({top, kEstimatedChunkHeight, OBRange{first.location, last.end() - first.location}});
+        _bodyHints.push_back({top, kEstimatedChunkHeight, OBRange{first.location, last.end() - first.location},
+                              HXFlowBodyChunkInfo::makeWithBodyInfo(bodyInfo())});
         top += kEstimatedChunkHeight;
         paragraph += take;
     }
@@ -241,6 +242,28 @@ OBRange HXFlowPageController::i_textRangeForBodyIndex(uint64_t index) {
     return _bodyHints[index].textRange;
 }
 
+HXFlowBodyChunkInfo* HXFlowPageController::i_infoForBodyIndex(uint64_t index) {
+    Lock lock(_lock);
+    if (!hasChunk(index, "-[HXFlowPageController i_infoForBodyIndex:]", "no info for this body index")) return nullptr;
+    return _bodyHints[index].info.get();
+}
+
+HXModelBodyTextInfo* HXFlowPageController::bodyInfoForCharIndex_forceLayout(uint64_t index, bool) {
+    Lock lock(_lock);
+    auto chunk = std::upper_bound(_bodyHints.begin(), _bodyHints.end(), index,
+                                  [](uint64_t i, const BodyHint& hint) { return i < hint.textRange.end(); });
+    if (chunk == _bodyHints.end()) return nullptr;
+    if (!chunk->textRange.contains(index)) {
+        HX_REPORT("bodyInfoForCharIndex:forceLayout:", "found the wrong body hint");
+        return nullptr;
+    }
+    return chunk->info.get();
+}
+
+HXModelBodyTextInfo* HXFlowPageController::bodyInfoForAnchoredCharIndex_forceLayout(uint64_t index, bool force) {
+    return bodyInfoForCharIndex_forceLayout(index, force);
+}
+
 double HXFlowPageController::i_gutterOverhang() {
     Lock lock(_lock);
     return _gutterOverhang;
@@ -278,6 +301,9 @@ void HXFlowPageController::obRegister(OBRegistry& r) {
         .exposed("i_rectForBodyIndex:", &C::i_rectForBodyIndex)
         .exposed("i_setHeight:forBodyIndex:", &C::i_setHeight_forBodyIndex)
         .exposed("i_textRangeForBodyIndex:", &C::i_textRangeForBodyIndex)
+        .exposed("i_infoForBodyIndex:", &C::i_infoForBodyIndex)
+        .exposed("bodyInfoForCharIndex:forceLayout:", &C::bodyInfoForCharIndex_forceLayout)
+        .exposed("bodyInfoForAnchoredCharIndex:forceLayout:", &C::bodyInfoForAnchoredCharIndex_forceLayout)
         .exposed("i_gutterOverhang", &C::i_gutterOverhang)
         .exposed("i_setGutterOverhang:", &C::i_setGutterOverhang)
         .exposed("i_rectForPageLayout", &C::i_rectForPageLayout)

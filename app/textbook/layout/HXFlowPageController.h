@@ -8,6 +8,7 @@
 //
 // One recursive lock guards the table. teardown must come before the last release.
 
+#include "app/textbook/layout/HXFlowBodyChunkInfo.h"
 #include "app/textbook/layout/HXFlowLayoutObserver.h"
 #include "app/textbook/layout/HXPageControllerDelegate.h"
 
@@ -38,6 +39,7 @@ public:
         double top = 0;
         double height = kEstimatedChunkHeight;
         OBRange textRange{0, 0};
+        Ref<HXFlowBodyChunkInfo> info;
     };
 
     // "initWithDelegate:layoutObserver:contentNode:presentationType:": neither the delegate nor the
@@ -70,12 +72,19 @@ public:
     bool scrollViewWillEndDragging_withVelocity_originalContentOffset_targetContentOffset(
         double visibleHeight, GFPoint velocity, GFPoint originalOffset, GFPoint* targetOffset);
 
+    // The chunk whose text holds the index; none past the text.
+    HXModelBodyTextInfo* bodyInfoForCharIndex_forceLayout(uint64_t index, bool force);
+    HXModelBodyTextInfo* bodyInfoForAnchoredCharIndex_forceLayout(uint64_t index, bool force);
+    uint64_t relativePageIndexForCharIndex_forceLayout(uint64_t, bool) { return 0; }
+    uint64_t relativePageIndexForAnchoredCharIndex_forceLayout(uint64_t, bool) { return 0; }
+
     // Services to the flow page and body layouts.
     uint64_t i_bodyCount();
     GFRect i_rectForBodyIndex(uint64_t index);
     // A height that is not finite keeps the chunk's current one (reported).
     void i_setHeight_forBodyIndex(double height, uint64_t index);
     OBRange i_textRangeForBodyIndex(uint64_t index);
+    HXFlowBodyChunkInfo* i_infoForBodyIndex(uint64_t index);
     double i_gutterOverhang();
     void i_setGutterOverhang(double overhang);
     GFRect i_rectForPageLayout();
