@@ -3,6 +3,8 @@
 #include "HXFlowTesting.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/styles/RVWPDropCap.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutManager.h"
 
@@ -108,4 +110,32 @@ TEST(HXFlowBodyLayout, MissingManagerOrInfoIsReported) {
     bare->layoutWithLayoutManager_range(manager.get(), {0, 10});
     EXPECT_TRUE(capture.contains("self.info"));
     EXPECT_FALSE(bare->isLaidOut());
+}
+
+namespace {
+// The anchored widget's info, which the widgets bring; only its class name matters here.
+class TAnchoredWidget : public OBObject {
+public:
+    static Ref<TAnchoredWidget> make() {
+        static bool registered = [] {
+            if (!obClassNamed("HXWAnchoredWidgetInfo")) OBRegistry::shared().def<TAnchoredWidget, OBObject>("HXWAnchoredWidgetInfo");
+            return true;
+        }();
+        (void)registered;
+        return adopt(new TAnchoredWidget());
+    }
+};
+}  // namespace
+
+TEST(HXFlowBodyLayout, AnAnchoredWidgetParagraphEndsTheSearchForADropCap) {
+    struct Case { const char* name; bool widget; uint64_t wantFirst, wantCount; };
+    for (const Case& c : {Case{"plain paragraph between", false, 2, 3}, Case{"anchored widget between", true, 4, 1}}) {
+        SCOPED_TRACE(c.name);
+        Chunk chunk(std::vector<int>(12, 100), {2});
+        Ref<OBObject> drawable = c.widget ? Ref<OBObject>(TAnchoredWidget::make()) : Ref<OBObject>(RVPObjectContext::make());
+        const uint64_t at = chunk.paragraphs(3, 1).location;
+        ASSERT_TRUE(chunk.book.storage->insertAttachment_atCharIndex(
+            RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(chunk.book.context.get(), drawable, true).get(), at));
+        EXPECT_EQ(chunk.widen(chunk.paragraphs(4, 1)), chunk.paragraphs(c.wantFirst, c.wantCount));
+    }
 }
