@@ -288,7 +288,6 @@ GFRect HXFlowPageController::i_rectForSectionLayout() {
 void HXFlowPageController::obRegister(OBRegistry& r) {
     using C = HXFlowPageController;
     r.def<C, OBObject>(kClass)
-        .adopts("HXPageController")
         .exposed("teardown", &C::teardown)
         .exposed("prepareForLayout", &C::prepareForLayout)
         .exposed("pageCount", &C::pageCount)
