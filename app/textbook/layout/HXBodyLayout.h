@@ -38,7 +38,7 @@ public:
 
     // Deflated: no columns at all (an empty list is inflated).
     bool needsInflation() const noexcept { return !_hasColumns; }
-    bool usesInflation() const { return true; }
+    virtual bool usesInflation() const { return true; }
     void createColumns();
     void killColumns();
     // Ends the last column where the page's hint ends, after the next page pulled lines down.
@@ -98,8 +98,10 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     HXBodyLayout() = default;
+
+private:
     void impl_validate();
     Ref<RVDLayoutGeometry> impl_computeLayoutGeometry();
     // An inline drawable is no larger than the first column; others as the engine says.

@@ -1,5 +1,7 @@
 #include "HXGroupLayout.h"
 
+#include "HXFlowBodyLayout.h"
+
 #include "app/textbook/model/HXGroupInfo.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -30,17 +32,14 @@ public:
     }
 };
 
-// A flow body that lets its children be 300 points wide (the flow body layout comes with its own work).
-class TFlowBody : public RVDLayout {
+// A flow body that lets its children be 300 points wide.
+class TFlowBody : public HXFlowBodyLayout {
 public:
     static Ref<RVDLayout> make() {
-        static bool registered = [] {
-            if (!obClassNamed("HXFlowBodyLayout"))
-                OBRegistry::shared()
-                    .def<TFlowBody, RVDLayout>("HXFlowBodyLayout")
-                    .dispatched("maximumFrameSizeForChild:", &TFlowBody::impl_maximumFrameSizeForChild);
-            return true;
-        }();
+        static bool registered = (OBRegistry::shared()
+                                      .def<TFlowBody, HXFlowBodyLayout>("TGroupTestFlowBodyLayout")
+                                      .dispatched("maximumFrameSizeForChild:", &TFlowBody::impl_maximumFrameSizeForChild),
+                                  true);
         (void)registered;
         return adopt(new TFlowBody());
     }

@@ -27,8 +27,10 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     HXModelBodyTextInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry);
+
+private:
     OBClass* impl_layoutClass() { return classNamed("HXBodyLayout"); }
     OBClass* impl_repClass() { return classNamed("HXBodyRep"); }
 
