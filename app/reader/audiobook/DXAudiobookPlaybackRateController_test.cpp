@@ -3,6 +3,7 @@
 #include "app/mediacore/media/VXAVPlayerTestSupport.h"
 #include "app/mediacore/media/VXMediaPlayer.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ struct TRateDelegate : OBObject, DXAudiobookPlaybackRateControllerDelegate {
 };
 
 struct PlaybackRate : ::testing::Test {
+    // The stored rate is in the device's defaults: a root of the test's own, as tests run side by side.
+    OBTemporaryDeviceRoot root;
     Ref<VXMediaPlayer> player = VXMediaPlayer::make();
     void SetUp() override { OBUserDefaults::standardUserDefaults()->removeObjectForKey(DXAudiobookPlaybackRateDefaultsKey); }
     void TearDown() override { OBUserDefaults::standardUserDefaults()->removeObjectForKey(DXAudiobookPlaybackRateDefaultsKey); }

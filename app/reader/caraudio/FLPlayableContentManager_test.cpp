@@ -230,7 +230,8 @@ TEST_F(FLPlayableContentManagerTest, RequestsWalkThePublishedTree) {
     // The chapter entry opens at its chapter, the resume and top entries at the saved place.
     Ref<FLContentItem> chapter = car->_itemAtPath({2, 0, 1});
     ASSERT_TRUE(chapter);
-    auto* location = dynamic_cast<FLAudioLocation*>(FLPlayableContentManager::playbackLocationForItem(chapter.get()).get());
+    const auto held = FLPlayableContentManager::playbackLocationForItem(chapter.get());
+    auto* location = dynamic_cast<FLAudioLocation*>(held.get());
     ASSERT_TRUE(location);
     EXPECT_EQ(location->ordinal(), 1);
     EXPECT_EQ(location->offset(), 0);
