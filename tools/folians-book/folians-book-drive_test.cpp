@@ -172,6 +172,22 @@ TEST_F(FoliansBookDrive, SizeAndLayoutRoundTripsKeepThePage) {
     EXPECT_EQ(s[5]["text"].string(), text) << "and so does a layout round trip";
 }
 
+// From inside a chapter, not only its first page.
+TEST_F(FoliansBookDrive, SizeAndLayoutRoundTripsFromTheMiddleOfAChapterKeepThePage) {
+    ToolRun r = drive("--width 320 --height 480 --size-step 2 toc entry 1 key right key right size-step 5 size-step 2 "
+                      "layout vertical layout paged");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> s = lines(r);
+    ASSERT_EQ(s.size(), 8u);
+    ASSERT_GT(s[3]["pageOffset"].longLongValue(), 0) << "inside the chapter";
+    const std::string text = s[3]["text"].string();
+    EXPECT_EQ(s[5]["text"].string(), text) << "a size step up and down returns to the page";
+    EXPECT_EQ(first(s[5]), first(s[3]));
+    EXPECT_EQ(s[6]["layout"].string(), "vertical");
+    EXPECT_EQ(s[7]["text"].string(), text) << "and so does a layout round trip";
+    EXPECT_EQ(first(s[7]), first(s[3]));
+}
+
 TEST_F(FoliansBookDrive, TheNightThemePaintsANightPage) {
     const std::string png = tmp + "/night.png";
     ToolRun r = drive("--width 320 --height 480 theme night png '" + png + "'");
