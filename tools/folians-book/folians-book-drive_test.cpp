@@ -84,6 +84,31 @@ protected:
         return out;
     }
     static int64_t first(const OBValue& line) { return line["pages"][0].longLongValue(); }
+    // Keys from page 1 to the last and back, against the page count and chapter starts paginate gives.
+    void turnEveryPage(const std::string& book, const std::string& size) {
+        ToolRun paginated = runTool(FOLIANS_BOOK_TOOL, "paginate '" + book + "' " + size, tmp, "paginate" + std::to_string(runs++));
+        ASSERT_EQ(paginated.status, 0) << paginated.err;
+        const OBValue counts = json(paginated.out);
+        const int64_t total = counts["pageCount"].longLongValue();
+        ASSERT_GT(total, 10);
+        std::map<int64_t, int64_t> starts;  // document ordinal -> its first page
+        for (const OBValue& document : counts["documents"].array())
+            starts[document["ordinal"].longLongValue()] = document["startPage"].longLongValue();
+        ToolRun r = drive(size + " scrub 1 " + repeat("key right", int(total) - 1) + repeat("key left", int(total) - 1), book);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<OBValue> s = lines(r);
+        ASSERT_EQ(s.size(), size_t(2 * (total - 1) + 1));
+        ASSERT_EQ(first(s[0]), 1);
+        for (int64_t i = 1; i < total; ++i) {
+            const OBValue& line = s[size_t(i)];
+            ASSERT_EQ(first(line), i + 1) << "every page once";
+            if (line["pageOffset"].longLongValue() == 0 && starts.count(line["ordinal"].longLongValue())) {
+                EXPECT_EQ(first(line), starts[line["ordinal"].longLongValue()]) << "a chapter starts on its page";
+            }
+        }
+        EXPECT_EQ(first(s[size_t(total - 1)]), total) << "the last number is the book's count";
+        EXPECT_EQ(first(s.back()), 1) << "back to the first page";
+    }
     static int64_t count(const OBValue& line) { return line["pages"][1].longLongValue(); }
 };
 
@@ -213,35 +238,19 @@ TEST_F(FoliansBookDrive, ACornerTapWithTheChromeHiddenBookmarksThePageForTheNext
     EXPECT_TRUE(lines(again).back()["bookmarked"].boolValue()) << "kept in the annotation store";
 }
 
-// A real book, page by page: every page once, each chapter from its first page, and back again.
-TEST_F(FoliansBookDrive, KeysTurnARealBookPageByPageBothWays) {
-    const std::string manual = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
-    if (!OBFileManager::defaultManager()->fileExistsAtPath(manual)) {
-        std::printf("skipped: %s is not installed\n", manual.c_str());
-        return;
-    }
-    ToolRun paginated = runTool(FOLIANS_BOOK_TOOL, "paginate '" + manual + "' --width 320 --height 480", tmp, "paginate");
-    ASSERT_EQ(paginated.status, 0) << paginated.err;
-    const OBValue counts = json(paginated.out);
-    const int64_t total = counts["pageCount"].longLongValue();
-    ASSERT_GT(total, 10);
-    std::map<int64_t, int64_t> starts;  // document ordinal -> its first page
-    for (const OBValue& document : counts["documents"].array())
-        starts[document["ordinal"].longLongValue()] = document["startPage"].longLongValue();
-    ToolRun r = drive("--width 320 --height 480 scrub 1 " + repeat("key right", int(total) - 1) + repeat("key left", int(total) - 1), manual);
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<OBValue> s = lines(r);
-    ASSERT_EQ(s.size(), size_t(2 * (total - 1) + 1));
-    ASSERT_EQ(first(s[0]), 1);
-    for (int64_t i = 1; i < total; ++i) {
-        const OBValue& line = s[size_t(i)];
-        ASSERT_EQ(first(line), i + 1) << "every page once";
-        if (line["pageOffset"].longLongValue() == 0 && starts.count(line["ordinal"].longLongValue())) {
-            EXPECT_EQ(first(line), starts[line["ordinal"].longLongValue()]) << "a chapter starts on its page";
+// Real books, page by page at a phone's and a tablet's size: every page once, each chapter from its
+// first page, and back again.
+TEST_F(FoliansBookDrive, KeysTurnRealBooksPageByPageBothWays) {
+    for (const char* manual : {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub"}) {
+        if (!OBFileManager::defaultManager()->fileExistsAtPath(manual)) {
+            std::printf("skipped: %s is not installed\n", manual);
+            continue;
+        }
+        for (const char* size : {"--width 320 --height 480", "--width 768 --height 1024"}) {
+            SCOPED_TRACE(std::string(manual) + " " + size);
+            turnEveryPage(manual, size);
         }
     }
-    EXPECT_EQ(first(s[size_t(total - 1)]), total) << "the last number is the book's count";
-    EXPECT_EQ(first(s.back()), 1) << "back to the first page";
 }
 
 }  // namespace
