@@ -253,4 +253,34 @@ TEST_F(FoliansBookDrive, KeysTurnRealBooksPageByPageBothWays) {
     }
 }
 
+// The scrubber let go at a contents entry's page shows the text reading at that entry shows.
+TEST_F(FoliansBookDrive, ScrubbingToAContentsEntrysPageShowsItsText) {
+    const std::string size = "--width 320 --height 480";
+    for (const char* manual : {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub"}) {
+        if (!OBFileManager::defaultManager()->fileExistsAtPath(manual)) {
+            std::printf("skipped: %s is not installed\n", manual);
+            continue;
+        }
+        SCOPED_TRACE(manual);
+        std::vector<OBValue> entries;
+        std::string steps;
+        for (int n : {1, 4, 5, 9, 30}) {
+            ToolRun read = runTool(FOLIANS_BOOK_TOOL, "read '" + std::string(manual) + "' --toc " + std::to_string(n) + " " + size, tmp,
+                                   "read" + std::to_string(runs++));
+            if (read.status != 0) continue;  // an entry that leads nowhere
+            entries.push_back(json(read.out));
+            steps += " scrub " + std::to_string(entries.back()["page"].longLongValue());
+        }
+        ASSERT_FALSE(entries.empty());
+        ToolRun r = drive(size + steps, manual);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<OBValue> s = lines(r);
+        ASSERT_EQ(s.size(), entries.size());
+        for (size_t i = 0; i < s.size(); ++i) {
+            EXPECT_EQ(first(s[i]), entries[i]["page"].longLongValue()) << i;
+            EXPECT_EQ(s[i]["text"].string(), entries[i]["text"].string()) << i;
+        }
+    }
+}
+
 }  // namespace
