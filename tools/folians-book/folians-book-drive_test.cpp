@@ -81,6 +81,31 @@ protected:
         return out;
     }
     static int64_t first(const OBValue& line) { return line["pages"][0].longLongValue(); }
+    // Keys from page 1 to the last and back, against the page count and chapter starts paginate gives.
+    void turnEveryPage(const std::string& book, const std::string& size) {
+        ToolRun paginated = runTool(FOLIANS_BOOK_TOOL, "paginate '" + book + "' " + size, tmp, "paginate" + std::to_string(runs++));
+        ASSERT_EQ(paginated.status, 0) << paginated.err;
+        const OBValue counts = json(paginated.out);
+        const int64_t total = counts["pageCount"].longLongValue();
+        ASSERT_GT(total, 10);
+        std::map<int64_t, int64_t> starts;  // document ordinal -> its first page
+        for (const OBValue& document : counts["documents"].array())
+            starts[document["ordinal"].longLongValue()] = document["startPage"].longLongValue();
+        ToolRun r = drive(size + " scrub 1 " + repeat("key right", int(total) - 1) + repeat("key left", int(total) - 1), book);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<OBValue> s = lines(r);
+        ASSERT_EQ(s.size(), size_t(2 * (total - 1) + 1));
+        ASSERT_EQ(first(s[0]), 1);
+        for (int64_t i = 1; i < total; ++i) {
+            const OBValue& line = s[size_t(i)];
+            ASSERT_EQ(first(line), i + 1) << "every page once";
+            if (line["pageOffset"].longLongValue() == 0 && starts.count(line["ordinal"].longLongValue())) {
+                EXPECT_EQ(first(line), starts[line["ordinal"].longLongValue()]) << "a chapter starts on its page";
+            }
+        }
+        EXPECT_EQ(first(s[size_t(total - 1)]), total) << "the last number is the book's count";
+        EXPECT_EQ(first(s.back()), 1) << "back to the first page";
+    }
     static int64_t count(const OBValue& line) { return line["pages"][1].longLongValue(); }
 };
 
@@ -169,6 +194,22 @@ TEST_F(FoliansBookDrive, SizeAndLayoutRoundTripsKeepThePage) {
     EXPECT_EQ(s[5]["text"].string(), text) << "and so does a layout round trip";
 }
 
+// From inside a chapter, not only its first page.
+TEST_F(FoliansBookDrive, SizeAndLayoutRoundTripsFromTheMiddleOfAChapterKeepThePage) {
+    ToolRun r = drive("--width 320 --height 480 --size-step 2 toc entry 1 key right key right size-step 5 size-step 2 "
+                      "layout vertical layout paged");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> s = lines(r);
+    ASSERT_EQ(s.size(), 8u);
+    ASSERT_GT(s[3]["pageOffset"].longLongValue(), 0) << "inside the chapter";
+    const std::string text = s[3]["text"].string();
+    EXPECT_EQ(s[5]["text"].string(), text) << "a size step up and down returns to the page";
+    EXPECT_EQ(first(s[5]), first(s[3]));
+    EXPECT_EQ(s[6]["layout"].string(), "vertical");
+    EXPECT_EQ(s[7]["text"].string(), text) << "and so does a layout round trip";
+    EXPECT_EQ(first(s[7]), first(s[3]));
+}
+
 TEST_F(FoliansBookDrive, TheNightThemePaintsANightPage) {
     const std::string png = tmp + "/night.png";
     ToolRun r = drive("--width 320 --height 480 theme night png '" + png + "'");
@@ -194,35 +235,49 @@ TEST_F(FoliansBookDrive, ACornerTapWithTheChromeHiddenBookmarksThePageForTheNext
     EXPECT_TRUE(lines(again).back()["bookmarked"].boolValue()) << "kept in the annotation store";
 }
 
-// A real book, page by page: every page once, each chapter from its first page, and back again.
-TEST_F(FoliansBookDrive, KeysTurnARealBookPageByPageBothWays) {
-    const std::string manual = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
-    if (!OBFileManager::defaultManager()->fileExistsAtPath(manual)) {
-        std::printf("skipped: %s is not installed\n", manual.c_str());
-        return;
-    }
-    ToolRun paginated = runTool(FOLIANS_BOOK_TOOL, "paginate '" + manual + "' --width 320 --height 480", tmp, "paginate");
-    ASSERT_EQ(paginated.status, 0) << paginated.err;
-    const OBValue counts = json(paginated.out);
-    const int64_t total = counts["pageCount"].longLongValue();
-    ASSERT_GT(total, 10);
-    std::map<int64_t, int64_t> starts;  // document ordinal -> its first page
-    for (const OBValue& document : counts["documents"].array())
-        starts[document["ordinal"].longLongValue()] = document["startPage"].longLongValue();
-    ToolRun r = drive("--width 320 --height 480 scrub 1 " + repeat("key right", int(total) - 1) + repeat("key left", int(total) - 1), manual);
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<OBValue> s = lines(r);
-    ASSERT_EQ(s.size(), size_t(2 * (total - 1) + 1));
-    ASSERT_EQ(first(s[0]), 1);
-    for (int64_t i = 1; i < total; ++i) {
-        const OBValue& line = s[size_t(i)];
-        ASSERT_EQ(first(line), i + 1) << "every page once";
-        if (line["pageOffset"].longLongValue() == 0 && starts.count(line["ordinal"].longLongValue())) {
-            EXPECT_EQ(first(line), starts[line["ordinal"].longLongValue()]) << "a chapter starts on its page";
+// Real books, page by page at a phone's and a tablet's size: every page once, each chapter from its
+// first page, and back again.
+TEST_F(FoliansBookDrive, KeysTurnRealBooksPageByPageBothWays) {
+    for (const char* manual : {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub"}) {
+        if (!OBFileManager::defaultManager()->fileExistsAtPath(manual)) {
+            std::printf("skipped: %s is not installed\n", manual);
+            continue;
+        }
+        for (const char* size : {"--width 320 --height 480", "--width 768 --height 1024"}) {
+            SCOPED_TRACE(std::string(manual) + " " + size);
+            turnEveryPage(manual, size);
         }
     }
-    EXPECT_EQ(first(s[size_t(total - 1)]), total) << "the last number is the book's count";
-    EXPECT_EQ(first(s.back()), 1) << "back to the first page";
+}
+
+// The scrubber let go at a contents entry's page shows the text reading at that entry shows.
+TEST_F(FoliansBookDrive, ScrubbingToAContentsEntrysPageShowsItsText) {
+    const std::string size = "--width 320 --height 480";
+    for (const char* manual : {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub"}) {
+        if (!OBFileManager::defaultManager()->fileExistsAtPath(manual)) {
+            std::printf("skipped: %s is not installed\n", manual);
+            continue;
+        }
+        SCOPED_TRACE(manual);
+        std::vector<OBValue> entries;
+        std::string steps;
+        for (int n : {1, 4, 5, 9, 30}) {
+            ToolRun read = runTool(FOLIANS_BOOK_TOOL, "read '" + std::string(manual) + "' --toc " + std::to_string(n) + " " + size, tmp,
+                                   "read" + std::to_string(runs++));
+            if (read.status != 0) continue;  // an entry that leads nowhere
+            entries.push_back(json(read.out));
+            steps += " scrub " + std::to_string(entries.back()["page"].longLongValue());
+        }
+        ASSERT_FALSE(entries.empty());
+        ToolRun r = drive(size + steps, manual);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<OBValue> s = lines(r);
+        ASSERT_EQ(s.size(), entries.size());
+        for (size_t i = 0; i < s.size(); ++i) {
+            EXPECT_EQ(first(s[i]), entries[i]["page"].longLongValue()) << i;
+            EXPECT_EQ(s[i]["text"].string(), entries[i]["text"].string()) << i;
+        }
+    }
 }
 
 }  // namespace

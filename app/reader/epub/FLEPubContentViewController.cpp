@@ -408,7 +408,8 @@ GFRect FLEPubContentViewController::contentRectForLocation(FLLocation* location)
         return obSendSuper<GFRect>(this, obClassOf<FLHTMLContentViewController>(), sel, location);
     if (!location || !_paginatingWebView) return GFRectNull;
     if (dynamic_cast<FLEpubLocation*>(location) || dynamic_cast<FLEpubCFILocation*>(location)) {
-        Ref<DOMRange> range = DOMRangeInWebView(location, _paginatingWebView.get());
+        // A reading position is a collapsed range, which has no line box: its next character gives it one.
+        Ref<DOMRange> range = extendedDOMRangeInWebView(location, _paginatingWebView.get());
         if (!range) return GFRectNull;
         GFRect all = GFRectNull;
         for (const GFRect& r : _paginatingWebView->adjustedTextRectsForDOMRange_adjustFor10290568(range.get(), false))

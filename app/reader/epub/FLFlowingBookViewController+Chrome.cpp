@@ -243,6 +243,8 @@ void FLFlowingBookViewController::setControlsVisible_animated_completion(bool vi
     if (was != visible) _setControlsHiddenState_animated(!visible, animated);
 }
 
+void FLFlowingBookViewController::hidePageControls(OBObject*) { setControlsVisible_animated_completion(false, true, {}); }
+
 void FLFlowingBookViewController::_updateControlsHiddenState_animated(bool animated) {
     _setControlsHiddenState_animated(!controlsVisible() && section() != 1, animated);
 }
@@ -366,6 +368,7 @@ void FLFlowingBookViewController::registerChrome(OBRegistry& r) {
         .exposed("_updateJumpBackButton", &C::_updateJumpBackButton)
         .exposed("_updateJumpAheadButton", &C::_updateJumpAheadButton)
         .exposed("setControlsVisible:animated:completion:", &C::setControlsVisible_animated_completion)
+        .exposed("hidePageControls:", &C::hidePageControls)
         .exposed("_updateControlsHiddenState", &C::_updateControlsHiddenState)
         .exposed("_updateControlsHiddenState:", &C::_updateControlsHiddenState_animated)
         .exposed("_setControlsHiddenState:animated:", &C::_setControlsHiddenState_animated)

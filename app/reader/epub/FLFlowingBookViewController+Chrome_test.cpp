@@ -170,4 +170,21 @@ TEST_F(ChromeReaderTest, TheBookmarkCornerBookmarksOnlyWhileTheChromeHides) {
     EXPECT_TRUE(reader->controlsVisible());
 }
 
+TEST_F(ChromeReaderTest, TheHideAfterOpeningDimsTheChromeAsATapDoes) {
+    showNumbered("chrome-hide-timer", {}, {320, 480});
+    go(0, 2);
+    ASSERT_TRUE(reader->controlsVisible());
+    ASSERT_FLOAT_EQ(reader->pageCountLabel()->alpha(), 1);
+    reader->setHidesPageControlsOnOpen(true);
+    reader->setHidesPageControlsOnOpenDelay(0.1);
+    reader->transitionDidFinish(true);
+    OBTestPump::runFor(0.2);
+    ASSERT_FALSE(reader->controlsVisible());
+    OBTestPump::runFor(1);  // the chrome's animation runs out
+    EXPECT_EQ(labels().first, "3") << "the number alone";
+    VXTheme* theme = reader->theme();
+    ASSERT_TRUE(theme && theme->headerTextColorDimmed());
+    EXPECT_FLOAT_EQ(reader->pageCountLabel()->alpha(), theme->headerTextColorDimmed()->alphaComponent()) << "dimmed";
+}
+
 }  // namespace

@@ -169,3 +169,28 @@ TEST_F(NavigationReaderTest, SpreadsTurnByTwoAndAPairAlreadyShownDoesNotCurl) {
 }
 
 }  // namespace
+
+namespace {
+
+// The place read in pages is a text position; a scroll layout lands on it, not on the chapter's top.
+TEST_F(NavigationReaderTest, AScrollLayoutLandsOnATextPlaceSavedInPages) {
+    show(writeBook("navigation-scroll-place", "").get(), {320, 480});
+    jumpTo(0, 5);
+    Ref<FLLocation> saved = reader->currentLocation();
+    ASSERT_NE(saved, nullptr);
+    reader->setLayout(FLFlowingBookViewController::LayoutVerticalScroll);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return content() && content()->isContentLoaded(); }));
+    auto* chapter = dynamic_cast<FLEPubContentViewController*>(content());
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_FALSE(GFRectIsNull(chapter->contentRectForLocation(saved.get()))) << "the place has a rect in the scroll layout";
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return chapter->isLocationVisible(saved.get()); })) << "at " << chapter->pageOffset();
+    EXPECT_GE(chapter->pageOffset(), 4);
+
+    // And a jump to it from the chapter's top lands there too.
+    reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 0).get(), false);
+    ASSERT_EQ(chapter->pageOffset(), 0);
+    reader->jumpToLocation_animated(saved.get(), false);
+    EXPECT_TRUE(chapter->isLocationVisible(saved.get())) << "at " << chapter->pageOffset();
+}
+
+}  // namespace

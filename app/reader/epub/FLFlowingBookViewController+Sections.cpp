@@ -104,7 +104,9 @@ bool FLFlowingBookViewController::setFrameOnViewController_forTransition(UXViewC
     return true;
 }
 
-void FLFlowingBookViewController::transitionDidFinish(bool) {
+void FLFlowingBookViewController::transitionDidFinish(bool finished) {
+    // The chrome's hide after opening starts there.
+    FLBookViewController::transitionDidFinish(finished);
     // The style manager is the main thread's: the check comes after the transition, not beside it.
     obDispatchAsync(obDispatchGetMainQueue(), [] { FLStyleManager::sharedInstance()->verifySelectedFont(); });
 }

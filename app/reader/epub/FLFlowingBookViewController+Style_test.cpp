@@ -143,6 +143,24 @@ TEST_F(StyleReaderTest, ALayoutChangeKeepsThePlaceShownForTheTurnAfterIt) {
     EXPECT_TRUE(OBTestPump::runUntil([&] { return reader->styleChangeSavedLocation() == nullptr; }));
 }
 
+TEST_F(StyleReaderTest, SizeAndLayoutRoundTripsFromInsideAChapterComeBackToThePageLeft) {
+    show(writeBook("style-layout-round-trip", "").get(), {320, 480});
+    ASSERT_GT(content()->totalPages(), 6);
+    atPage(5);
+    FLStyleManager* styles = FLStyleManager::sharedInstance();
+    ASSERT_TRUE(styles->canIncreaseFontSize());
+    styles->increaseFontSize();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return content() && content()->isContentLoaded(); }));
+    OBTestPump::runFor(0.5);
+    styles->decreaseFontSize();
+    ASSERT_TRUE(shows(5)) << "at " << content()->pageOffset();
+    reader->setLayout(FLFlowingBookViewController::LayoutVerticalScroll);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return content() && content()->isContentLoaded(); }));
+    OBTestPump::runFor(0.5);
+    reader->setLayout(FLFlowingBookViewController::LayoutPaged);
+    EXPECT_TRUE(shows(5)) << "at " << content()->pageOffset();
+}
+
 TEST_F(StyleReaderTest, RepaginationSkipsEqualStylesAndUnforcedRequestsDuringASizeChange) {
     Ref<TCountingPagination> pagination = TCountingPagination::make();
     FLFlowingBookViewController::initialize();  // it registers the reader's own factory first

@@ -620,6 +620,8 @@ public:
     OBRange chapterRangeAtPageNumber(int64_t page);
     // Over the contents, the appearance popover or a presented screen the chrome stays shown.
     void setControlsVisible_animated_completion(bool visible, bool animated, std::function<void(bool)> completion);
+    // The hide after opening comes here by name, so it dims as a tap does.
+    void hidePageControls(OBObject* sender);
     void _updateControlsHiddenState() { _updateControlsHiddenState_animated(false); }
     void _updateControlsHiddenState_animated(bool animated);
     // In pages the numbers and title stay, dimmed; in the scroll layouts header and footer fade.

@@ -448,7 +448,8 @@ void FLBookViewController::transitionDidFinish(bool) {
     cancelPendingHidePageControls();
     Weak<FLBookViewController> weak(this);
     _hideTimer = OBTimer::scheduledTimerWithTimeInterval_repeats_block(_hidesPageControlsOnOpenDelay, false, [weak](OBTimer*) {
-        if (Ref<FLBookViewController> self = weak.lock()) self->hidePageControls(nullptr);
+        // By name, so a reader's own hiding (its dimmed chrome) runs.
+        if (Ref<FLBookViewController> self = weak.lock()) obSend<void>(self.get(), OB_SEL("hidePageControls:"), static_cast<OBObject*>(nullptr));
     });
 }
 
