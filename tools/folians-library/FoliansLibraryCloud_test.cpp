@@ -30,18 +30,24 @@ const std::string kService = "com.orivane.folians.WyreUbiquityDisableService";
 
 struct ToolRun {
     int status;
-    std::string out;
+    std::string out, err;
 };
 
-ToolRun run(const std::string& root, const std::string& command) {
-    const std::string out = root + "/cloud-out";
-    // Each tool's own waits are bounded; the bound here makes a step stuck outside them fail with what it
-    // printed (status 124), inside the test's own time limit.
-    const int status = std::system(("VYN_ROOT='" + root + "' timeout -k 5 240 " + command + " > '" + out + "' 2>&1").c_str());
-    std::ifstream in(out);
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
+    return s.str();
+}
+
+// What the tool prints, apart from what it (or the sanitizers at its exit) say on stderr.
+ToolRun run(const std::string& root, const std::string& command) {
+    const std::string out = root + "/cloud-out", err = root + "/cloud-err";
+    // Each tool's own waits are bounded; the bound here makes a step stuck outside them fail with what it
+    // printed (status 124), inside the test's own time limit.
+    const int status =
+        std::system(("VYN_ROOT='" + root + "' timeout -k 5 240 " + command + " > '" + out + "' 2> '" + err + "'").c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contentsOf(out), contentsOf(err)};
 }
 
 ToolRun cloud(const OBTemporaryDeviceRoot& root, const std::string& words) {
@@ -67,11 +73,11 @@ TEST(FoliansLibraryCloud, OptInMovesALocalBookUpAndOptOutTurnsTheCloudOff) {
         OBPropertyListXMLFormat_v1_0, nullptr));
 
     ToolRun before = cloud(root, "status");
-    ASSERT_EQ(before.status, 0) << before.out;
+    ASSERT_EQ(before.status, 0) << before.out << before.err;
     EXPECT_EQ(before.out, "{\"optedIn\":false,\"identityToken\":true,\"eligibility\":1,\"bytesShort\":0}\n");
 
     ToolRun optIn = cloud(root, "opt-in");
-    ASSERT_EQ(optIn.status, 0) << optIn.out;
+    ASSERT_EQ(optIn.status, 0) << optIn.out << optIn.err;
     EXPECT_EQ(optIn.out, "{\"optedIn\":true,\"moved\":[\"MINE-0001\"]}\n");
     EXPECT_FALSE(fs::exists(books / "Mine.epub"));
     // The plist entry went through the cloud source's notify block.
@@ -82,7 +88,7 @@ TEST(FoliansLibraryCloud, OptInMovesALocalBookUpAndOptOutTurnsTheCloudOff) {
         "{\"name\":\"My Book.epub\",\"assetID\":\"MINE-0001\",\"title\":\"My Book\",\"genre\":\"Sea\",\"author\":\"A. Writer\","
         "\"explicit\":\"1\",\"thumbnail\":null}\n";
     ToolRun seen = cloud(other, "status");
-    ASSERT_EQ(seen.status, 0) << seen.out;
+    ASSERT_EQ(seen.status, 0) << seen.out << seen.err;
     EXPECT_EQ(seen.out, "{\"optedIn\":false,\"identityToken\":true,\"eligibility\":1,\"bytesShort\":0}\n" + metadata);
     ToolRun after = cloud(root, "status");
     EXPECT_EQ(after.out, "{\"optedIn\":true,\"identityToken\":true,\"eligibility\":1,\"bytesShort\":0}\n" + metadata);
@@ -93,7 +99,7 @@ TEST(FoliansLibraryCloud, OptInMovesALocalBookUpAndOptOutTurnsTheCloudOff) {
     auto launcher = std::make_unique<OBTestServiceLauncher>(kBin, kService, "vyn-ubiquity-disable", kService, 20);
     ASSERT_TRUE(launcher->isReady());
     ToolRun optOut = cloud(root, "opt-out");
-    ASSERT_EQ(optOut.status, 0) << optOut.out;
+    ASSERT_EQ(optOut.status, 0) << optOut.out << optOut.err;
     EXPECT_EQ(optOut.out, "{\"optedIn\":false}\n");
     ToolRun off = cloud(root, "status");
     EXPECT_EQ(off.out.substr(0, off.out.find('\n')), "{\"optedIn\":false,\"identityToken\":false,\"eligibility\":1,\"bytesShort\":0}");
@@ -103,7 +109,7 @@ TEST(FoliansLibraryCloud, OptInMovesALocalBookUpAndOptOutTurnsTheCloudOff) {
     ASSERT_EQ(run(root.path(), kBin + "vyn-skyvaultctl account writer").status, 0);
     ToolRun unreachable = cloud(root, "opt-out");
     EXPECT_EQ(unreachable.status, 1);
-    EXPECT_EQ(unreachable.out.rfind("folians-library 1: Skyvault Opt-out: Connection error: ", 0), 0u) << unreachable.out;
+    EXPECT_EQ(unreachable.err.rfind("folians-library 1: Skyvault Opt-out: Connection error: ", 0), 0u) << unreachable.out << unreachable.err;
     EXPECT_EQ(cloud(root, "nonsense").status, 2);
     unsetenv("VYN_SKYVAULT");
 }
@@ -142,7 +148,7 @@ TEST(FoliansLibraryCloud, ARealEpubMovedUpOnOneDeviceIsListedOnTheOtherAndOpensU
         OBValue::dictionary({{"Books", OBValue::array({entry})}, {"Version", 3}}), (books / "Purchases.plist").string(),
         OBPropertyListXMLFormat_v1_0, nullptr));
     ToolRun up = cloud(root, "opt-in");
-    ASSERT_EQ(up.status, 0) << up.out;
+    ASSERT_EQ(up.status, 0) << up.out << up.err;
     EXPECT_EQ(up.out, "{\"optedIn\":true,\"moved\":[\"F1-0001\"]}\n");
 
     // Device B, opted in, lists A's book from the cloud, and a course book another device put there.
@@ -154,22 +160,22 @@ TEST(FoliansLibraryCloud, ARealEpubMovedUpOnOneDeviceIsListedOnTheOtherAndOpensU
     OBFileManager::defaultManager()->setExtendedAttribute(course, "com.orivane.Folians.bookType", OBData::fromString("1"));
     ASSERT_EQ(run(other.path(), kBin + "vyn-skyvaultctl put course '" + course + "'").status, 0);
     ToolRun listed = run(other.path(), std::string(FOLIANS_LIBRARY_TOOL) + " --root '" + other.path() + "' --cloud list");
-    ASSERT_EQ(listed.status, 0) << listed.out;
+    ASSERT_EQ(listed.status, 0) << listed.out << listed.err;
     const std::vector<OBValue> rows = lines(listed.out);
     const OBValue* book = rowWith(rows, "assetID", "F1-0001");
-    ASSERT_TRUE(book) << listed.out;
+    ASSERT_TRUE(book) << listed.out << listed.err;
     EXPECT_EQ((*book)["dataSourceIdentifier"].string(), "com.orivane.folians.datasource.ubiquity");
     EXPECT_EQ((*book)["title"].string(), "Reflowable");
     EXPECT_EQ((*book)["author"].string(), "A. Writer");
-    EXPECT_TRUE((*book)["state"].longLongValue() == 1 || (*book)["state"].longLongValue() == 3) << listed.out;
+    EXPECT_TRUE((*book)["state"].longLongValue() == 1 || (*book)["state"].longLongValue() == 3) << listed.out << listed.err;
     const OBValue* algebra = rowWith(rows, "dataSourceIdentifier", "com.orivane.folians.datasource.melodexu");
-    ASSERT_TRUE(algebra) << listed.out;
+    ASSERT_TRUE(algebra) << listed.out << listed.err;
     EXPECT_EQ((*algebra)["title"].string(), "Algebra");
     EXPECT_EQ((*algebra)["state"].longLongValue(), 3);
 
     // A opens its book through the library: the unpacked copy, which the book tool reads.
     ToolRun opened = cloud(root, "open F1-0001");
-    ASSERT_EQ(opened.status, 0) << opened.out;
+    ASSERT_EQ(opened.status, 0) << opened.out << opened.err;
     const OBValue answer = lines(opened.out).at(0);
     EXPECT_EQ(answer["assetID"].string(), "F1-0001");
     const std::string copy = OBURL::URLWithString(answer["url"].string())->path();
@@ -178,11 +184,13 @@ TEST(FoliansLibraryCloud, ARealEpubMovedUpOnOneDeviceIsListedOnTheOtherAndOpensU
     EXPECT_EQ(run(root.path(), std::string(FOLIANS_BOOK_TOOL) + " info '" + copy + "'").status, 0);
     // B opens it too: downloaded first.
     ToolRun there = cloud(other, "open F1-0001");
-    ASSERT_EQ(there.status, 0) << there.out;
-    EXPECT_NE(there.out.find("unzipped-books"), std::string::npos) << there.out;
+    ASSERT_EQ(there.status, 0) << there.out << there.err;
+    EXPECT_NE(there.out.find("unzipped-books"), std::string::npos) << there.out << there.err;
 
     ToolRun unknown = cloud(root, "open NO-SUCH-BOOK");
     EXPECT_EQ(unknown.status, 1);
-    EXPECT_EQ(std::count(unknown.out.begin(), unknown.out.end(), '\n'), 1) << unknown.out;
+    // One line saying why, nothing printed as an answer.
+    EXPECT_TRUE(unknown.out.empty()) << unknown.out;
+    EXPECT_EQ(unknown.err.rfind("folians-library", 0), 0u) << unknown.err;
     unsetenv("VYN_SKYVAULT");
 }
