@@ -24,6 +24,11 @@ inline std::string read(const std::string& path) {
     return d ? d->toString() : std::string();
 }
 
+// A fixture book's container document, naming its package at "OEBPS/content.opf".
+inline const std::string kContainerXML =
+    "<?xml version=\"1.0\"?>\n<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+    "<rootfiles><rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>\n";
+
 // Writes each file of a fixture book under the folder, making its folders.
 inline void writeFiles(const std::string& folder, const std::map<std::string, std::string>& files) {
     for (const auto& [name, text] : files) {

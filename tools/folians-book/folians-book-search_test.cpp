@@ -33,9 +33,7 @@ std::string paragraphs(int from, int to, const std::string& extra = {}) {
 void writeBook(const std::string& folder) {
     const std::map<std::string, std::string> files = {
         {"mimetype", "application/epub+zip"},
-        {"META-INF/container.xml",
-         "<?xml version=\"1.0\"?>\n<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
-         "<rootfiles><rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>\n"},
+        {"META-INF/container.xml", foliansbooktest::kContainerXML},
         {"OEBPS/content.opf",
          "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
          "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">search-test</dc:identifier>"
