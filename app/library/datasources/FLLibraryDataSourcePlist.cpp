@@ -46,8 +46,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFullPathKey(kFLLibraryDataSourcePlistFullPathKey);
-const std::string kExistsKey(kFLLibraryDataSourcePlistExistsKey);
+// Never destroyed: the library's fetch may still run on its queue while the app exits.
+const std::string& kFullPathKey = *new std::string(kFLLibraryDataSourcePlistFullPathKey);
+const std::string& kExistsKey = *new std::string(kFLLibraryDataSourcePlistExistsKey);
 
 bool exists(const std::string& path) {
     std::error_code ec;
