@@ -34,6 +34,7 @@ struct FlowBook : hxlayouttest::Book {
     explicit FlowBook(int paragraphCount = 12, bool compactFlow = false) : compact(compactFlow) {
         setText(hxlayouttest::paragraphs(paragraphCount));
         page->setHasBodyFlow(true);
+        page->setAutosizes(true);
         page->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, kPageSize));
         page->addBodyBoxInfo_insertContext(HXModelBodyTextInfo::makeWithContext_geometry(
             context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 5}, {200, 90})));
