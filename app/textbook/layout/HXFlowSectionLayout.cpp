@@ -6,6 +6,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 
 OB_REGISTERS(HXFlowSectionLayout);
 
@@ -52,10 +53,19 @@ void HXFlowSectionLayout::invalidatePosition() {
             dependent->invalidate();
 }
 
+void HXFlowSectionLayout::impl_setGeometry(Ref<RVDLayoutGeometry> geometry) {
+    const GFRect before = this->geometry() ? this->geometry()->frame() : GFRectNull;
+    obSendSuper<void>(this, obClassOf<HXSectionLayout>(), OB_SEL("setGeometry:"), geometry);
+    const GFRect after = this->geometry() ? this->geometry()->frame() : GFRectNull;
+    if (!GFRectEqualToRect(before, after))
+        for (const Ref<RVDLayout>& dependent : dependentLayouts()) dependent->invalidate();
+}
+
 void HXFlowSectionLayout::obRegister(OBRegistry& r) {
     r.def<HXFlowSectionLayout, HXSectionLayout>("HXFlowSectionLayout")
         .exposed("ensurePageLayoutCreated", &HXFlowSectionLayout::ensurePageLayoutCreated)
         .exposed("invalidateSize", &HXFlowSectionLayout::invalidateSize)
         .exposed("invalidatePosition", &HXFlowSectionLayout::invalidatePosition)
-        .dispatched("updateChildrenFromInfo", &HXFlowSectionLayout::impl_updateChildrenFromInfo);
+        .dispatched("updateChildrenFromInfo", &HXFlowSectionLayout::impl_updateChildrenFromInfo)
+        .dispatched("setGeometry:", &HXFlowSectionLayout::impl_setGeometry);
 }

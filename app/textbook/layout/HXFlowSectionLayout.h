@@ -24,4 +24,6 @@ public:
 private:
     HXFlowSectionLayout() = default;
     void impl_updateChildrenFromInfo() {}
+    // A new frame moves the sections after it, however the change was asked for.
+    void impl_setGeometry(Ref<RVDLayoutGeometry> geometry);
 };

@@ -48,6 +48,17 @@ TEST(HXFlowSectionLayout, ASizeOrPlaceChangeMovesTheSectionsAfterIt) {
         EXPECT_TRUE(sections[1]->needsValidation());
         EXPECT_TRUE(sections[2]->needsValidation());
     }
+    // The first page laid out changes the first section's height: the later sections follow it.
+    unit.layoutController->validateLayouts();
+    const double before = sections[1]->geometry()->frame().origin.y;
+    unit.page(0).prepareForLayout();
+    Ref<OBObject> anchor = unit.controller->layoutAnchorForContentOffset({10, 0});
+    unit.controller->layoutContentAtLayoutAnchor_padAbove_padBelow_layoutController(anchor.get(), 0, 100,
+                                                                                   unit.layoutController.get());
+    unit.layoutController->validateLayouts();
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_EQ(sections[i]->geometry()->frame().origin.y, unit.page(i).i_rectForSectionLayout().origin.y) << i;
+    EXPECT_NE(sections[1]->geometry()->frame().origin.y, before);
 }
 
 TEST(HXFlowSectionLayout, ASectionWithoutItsNodeOrTypeHasNoPage) {

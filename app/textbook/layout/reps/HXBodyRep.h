@@ -27,8 +27,10 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     HXBodyRep() = default;
+
+private:
     RVDRep* impl_hitRep(GFPoint point);
     DXMarginNotesController* impl_marginNotesController();
     OBObject* impl_marginNotesOwner();
