@@ -89,6 +89,7 @@ void HXFlowPageLayout::stopBackgroundLayout() {
 }
 
 HXFlowPageController* HXFlowPageLayout::flowPageController() const {
+    if (!dynamic_cast<RVDLayout*>(parent())) return nullptr;  // out of its section: nothing to lay out for
     auto* controller = dynamic_cast<HXFlowPageController*>(pageController());
     return controller && !controller->isTornDown() ? controller : nullptr;
 }
