@@ -11,6 +11,7 @@
 #include "app/textbook/model/HXModelFlowPageInfo.h"
 
 #include <functional>
+#include <optional>
 
 namespace hxflowtest {
 
@@ -26,6 +27,9 @@ struct Observer : HXFlowLayoutObserver {
         if (controller && controller->bodyHints().size() > 1) firstTopsSeen.push_back(controller->bodyHints()[1].top);
     }
     GFRect flowPageController_overrideForBodyFrame(OBObject*, GFRect) override { return bodyFrame; }
+    std::optional<bool> maxXEdgeObscured;  // answered only when set
+    bool respondsToIsEdgeObscured() const override { return maxXEdgeObscured.has_value(); }
+    bool flowPageController_isEdgeObscured(OBObject*, int edge) override { return edge == 2 && maxXEdgeObscured.value_or(false); }
 };
 
 struct FlowBook : hxlayouttest::Book {
