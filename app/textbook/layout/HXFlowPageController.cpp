@@ -471,7 +471,9 @@ double rectDistance(GFRect a, GFRect b) {
 uint64_t HXFlowPageController::closestBodyCharacterIndex(HXFlowPageLayout& layout, GFRect rect) {
     HXFlowBodyLayout* nearest = nullptr;
     double best = INFINITY;
+    // Only chunks with lines can answer a character.
     for (const Ref<HXFlowBodyLayout>& body : layout.flowBodyLayouts()) {
+        if (!body->isLaidOut()) continue;
         const double distance = rectDistance(rect, layout.bodyRectForChildLayout(body.get()));
         if (distance < best) best = distance, nearest = body.get();
     }

@@ -89,6 +89,7 @@ void HXFlowPageLayout::stopBackgroundLayout() {
 }
 
 HXFlowPageController* HXFlowPageLayout::flowPageController() const {
+    if (!dynamic_cast<RVDLayout*>(parent())) return nullptr;  // out of its section: nothing to lay out for
     auto* controller = dynamic_cast<HXFlowPageController*>(pageController());
     return controller && !controller->isTornDown() ? controller : nullptr;
 }
@@ -123,6 +124,8 @@ void HXFlowPageLayout::impl_validate() {
     if (_flowBodyLayouts.empty()) {
         controller->prepareForLayout();
         const uint64_t count = controller->i_bodyCount();
+        // Added all at once: a chapter has hundreds of chunks, and each change of the child list walks it.
+        std::vector<Ref<RVDAbstractLayout>> next = children();
         for (uint64_t i = 0; i < count; ++i) {
             Ref<RVDLayout> made = newLayoutForInfo(controller->i_infoForBodyIndex(i));
             auto* body = dynamic_cast<HXFlowBodyLayout*>(made.get());
@@ -130,8 +133,9 @@ void HXFlowPageLayout::impl_validate() {
             body->setBodyIndex(uint32_t(i));
             _flowBodyLayouts.emplace_back(body);
             _bodyLayouts.emplace_back(body);
-            addChild(made);
+            next.emplace_back(made);
         }
+        setChildren(std::move(next));
     }
     if (RVDLayoutController* layoutController = this->layoutController())
         for (const Ref<HXFlowBodyLayout>& body : _flowBodyLayouts) layoutController->validateLayoutWithDependencies(body.get());
