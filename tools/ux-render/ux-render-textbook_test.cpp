@@ -14,14 +14,17 @@ class UXRenderTextbookPage : public UXRenderToolTest {
 protected:
     UXRenderTextbookPage() : UXRenderToolTest("ux-render-textbook-") {}
 
-    // The page is 320 by 480 at the window's origin; its body box is [40, 60, 240, 380].
-    Ref<GFImage> render(bool bookmarked) {
-        std::ofstream(at("page.json")) << R"({"frame": [0, 0, 320, 480], "backgroundColor": "#000000", "textbookPage": {)"
-                                       << R"("text": "Paragraph one has words and more words to wrap over lines.\nParagraph two.", )"
-                                       << R"("body": [40, 60, 240, 380], "fontSize": 16, "bookmarked": )"
-                                       << (bookmarked ? "true" : "false") << "}}";
+    // The page is 320 by 480 at the window's origin on a view of the colour; its body box is [40, 60, 240, 380].
+    Ref<GFImage> renderPage(const std::string& viewColor, const std::string& text, const std::string& keys) {
+        std::ofstream(at("page.json")) << R"({"frame": [0, 0, 320, 480], "backgroundColor": ")" << viewColor
+                                       << R"(", "textbookPage": {"text": ")" << text
+                                       << R"(", "body": [40, 60, 240, 380], "fontSize": 16, )" << keys << "}}";
         if (run("--device phone --scale 1 " + at("page.png") + " " + at("page.json")) != 0) return nullptr;
         return GFImage::makeWithContentsOfFile(at("page.png"));
+    }
+    Ref<GFImage> render(bool bookmarked) {
+        return renderPage("#000000", "Paragraph one has words and more words to wrap over lines.\\nParagraph two.",
+                          std::string(R"("bookmarked": )") + (bookmarked ? "true" : "false"));
     }
     static int brightness(const GFImage& image, size_t x, size_t y) {
         const auto p = image.pixelAt(x, y);
@@ -68,14 +71,10 @@ TEST_F(UXRenderTextbookPage, InFlowThePictureAndTheTextStandWhereTheyArePlaced) 
         });
         std::ofstream(at("picture.png"), std::ios::binary) << file->pngData().toString();
     }
-    const auto renderFlow = [&](bool inverting) -> Ref<GFImage> {
-        std::ofstream(at("flow.json")) << R"({"frame": [0, 0, 320, 480], "backgroundColor": "#808080", "textbookPage": {)"
-                                       << R"("flow": true, "text": "Paragraph one has words and more words to wrap.\nTwo.", )"
-                                       << R"("body": [40, 60, 240, 380], "fontSize": 16, )"
-                                       << R"("picture": {"file": ")" << at("picture.png") << R"(", "frame": [60, 300, 200, 100]})"
-                                       << (inverting ? R"(, "theme": "inverting")" : "") << "}}";
-        if (run("--device phone --scale 1 " + at("flow.png") + " " + at("flow.json")) != 0) return nullptr;
-        return GFImage::makeWithContentsOfFile(at("flow.png"));
+    const auto renderFlow = [&](bool inverting) {
+        return renderPage("#808080", "Paragraph one has words and more words to wrap.\\nTwo.",
+                          R"("flow": true, "picture": {"file": ")" + at("picture.png") + R"(", "frame": [60, 300, 200, 100]})" +
+                              (inverting ? R"(, "theme": "inverting")" : ""));
     };
     const auto isRed = [](const GFImage& image, size_t x, size_t y) {
         const auto p = image.pixelAt(x, y);

@@ -1,7 +1,7 @@
 #pragma once
 // Test support: a navigation unit in flow built in code. Each content node's
-// package entry holds paragraphs that a reading step of the tests' own turns
-// into a flow body of one flow page with one body box on the test font (and an
+// package entry holds paragraphs that the plain reading step, given a flow
+// page of one body box, turns into a flow body on the test font (and an
 // empty paginated body, so the node is loaded without a background
 // pagination). A flow section controller shows the unit; its host is the
 // document view it would be, and the layout controller it lays out into is on
@@ -21,6 +21,7 @@
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelFlowPageInfo.h"
 #include "app/textbook/model/HXNavigationUnit.h"
+#include "app/textbook/model/HXPlainTextReadingStep.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
@@ -35,29 +36,20 @@ using hxlayouttest::paragraphs;
 
 inline constexpr GFSize kPageSize{500, 600};
 
-// The entry's text as a flow body of one flow page with one body box, and an empty paginated body.
-inline bool readFlowPage(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm,
+// The entry's text as the plain reading step's flow body (8 points), given one flow page with one body box, and an
+// empty paginated body.
+inline bool readFlowPage(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm form,
                          HXContentLoadResult& result) {
-    std::optional<OBData> data = operation->readEntryData();
-    if (!data) return false;
+    static const HXModelContentLoadOperation::ReadingStep plain = HXPlainTextReadingStep("", 8);
+    if (!plain(operation, form, result) || result.bodies.empty()) return false;
     RVPObjectContext* context = operation->contentNode()->context();
-    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context, false);
-    Ref<RVSStyle> style = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Body", nullptr, false);
-    style->setValue_forProperty(OBValue(8.0), 17);
-    Ref<HXModelContentNodeBody> body = HXModelContentNodeBody::makeWithContext(context);
-    body->setStylesheet(sheet);
-    Ref<HXWPStorage> storage = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(
-        context, data->toString(), RVWPStorageKindBody, sheet.get(), style.get());
-    body->setBodyStorage(storage);
-    body->setNodeUniqueID_forInfo("body", storage);
     Ref<HXModelFlowPageInfo> page = HXModelFlowPageInfo::makeWithContext(context);
     page->setHasBodyFlow(true);
     page->setAutosizes(true);
     page->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, kPageSize));
     page->addBodyBoxInfo_insertContext(HXModelBodyTextInfo::makeWithContext_geometry(
         context, RVDInfoGeometry::makeWithPosition_size_angle({30, 40}, {440, 500})));
-    body->addPageInfo(page);
-    result.bodies.emplace_back(HXPresentationType::flowPresentationTypeInContext(context), body);
+    result.bodies.front().second->addPageInfo(page);
     result.bodies.emplace_back(HXPresentationType::paginatedPresentationTypeInContext(context),
                                HXModelContentNodeBody::makeWithContext(context));
     return true;
