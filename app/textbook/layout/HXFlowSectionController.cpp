@@ -73,7 +73,7 @@ std::vector<Ref<HXSectionInfo>> HXFlowSectionController::infosToDisplayOnlyForRe
                                                                                                         bool forceLoad) {
     std::vector<Ref<HXSectionInfo>> all = infosToDisplayForRelativePageRange_forceLoad(range, forceLoad);
     const uint64_t first = std::min<uint64_t>(range.location, all.size());
-    const uint64_t last = std::min<uint64_t>(std::max(range.end(), first), all.size());
+    const uint64_t last = first + std::min<uint64_t>(range.length, all.size() - first);  // a huge length does not wrap
     return {all.begin() + int64_t(first), all.begin() + int64_t(last)};
 }
 

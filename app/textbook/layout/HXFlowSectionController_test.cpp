@@ -51,6 +51,8 @@ TEST(HXFlowSectionController, EverySectionIsShownInNodeOrderWhateverTheRange) {
     EXPECT_EQ(raw(c.infosToDisplayOnlyForRelativePageRange_forceLoad({1, 5}, false)),
               (std::vector<HXSectionInfo*>{expected[1], expected[2]}));
     EXPECT_TRUE(c.infosToDisplayOnlyForRelativePageRange_forceLoad({5, 2}, false).empty());
+    EXPECT_EQ(raw(c.infosToDisplayOnlyForRelativePageRange_forceLoad({1, OBNotFound}, false)),
+              (std::vector<HXSectionInfo*>{expected[1], expected[2]}));
 
     const std::vector<Ref<HXFlowPageController>> sorted = c.sortedPageControllers();
     ASSERT_EQ(sorted.size(), 3u);
