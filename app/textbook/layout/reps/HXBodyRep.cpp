@@ -4,6 +4,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDChangeNotifier.h"
 #include "platform/frameworks/rvreading/infos/RVDContainerInfo.h"
 #include "platform/frameworks/rvreading/layout/RVDAbstractLayout.h"
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
@@ -49,6 +50,22 @@ RVWPRep* HXBodyRep::repForCharIndex_isStart(uint64_t index, bool isStart) {
     return nullptr;
 }
 
+void HXBodyRep::observeStorage() {
+    RVWPStorage* text = storage();
+    RVDChangeNotifier* notifier = RVDChangeNotifier::notifierForCanvas(canvas());
+    if (!text || !notifier) return;
+    notifier->addObserver_forChangeSource(this, text);
+    _observedStorage = Weak<OBObject>(text);
+}
+
+void HXBodyRep::impl_willBeRemoved() {
+    if (Ref<OBObject> text = _observedStorage.lock())
+        if (RVDChangeNotifier* notifier = RVDChangeNotifier::notifierForCanvas(canvas()))
+            notifier->removeObserver_forChangeSource(this, text.get());
+    _observedStorage = {};
+    obSendSuper<void>(this, obClassOf<HXWPRep>(), OB_SEL("willBeRemoved"));
+}
+
 void HXBodyRep::processChanges_forChangeSource(OBObject*, OBObject*) { invalidateKnobs(); }
 void HXBodyRep::changeSource_didChange(OBObject*, OBValue) { invalidateKnobs(); }
 
@@ -80,6 +97,12 @@ void HXBodyRep::obRegister(OBRegistry& r) {
     r.def<HXBodyRep, HXWPRep>("HXBodyRep")
         .factory([] { return Ref<OBObject>(HXBodyRep::make()); })
         .adopts("RVKChangeSourceObserver")
+        .function("initWithLayout:canvas:", +[](OBObject* self, OBSel sel, OBObject* layout, OBObject* canvas) -> Ref<OBObject> {
+            obSendSuper<Ref<OBObject>>(self, obClassOf<HXWPRep>(), sel, layout, canvas);
+            static_cast<HXBodyRep*>(self)->observeStorage();
+            return Ref<OBObject>(self);
+        })
+        .dispatched("willBeRemoved", &HXBodyRep::impl_willBeRemoved)
         .dispatched("hitRep:", &HXBodyRep::impl_hitRep)
         .dispatched("marginNotesController", &HXBodyRep::impl_marginNotesController)
         .dispatched("marginNotesOwner", &HXBodyRep::impl_marginNotesOwner)

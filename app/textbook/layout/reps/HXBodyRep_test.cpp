@@ -5,6 +5,7 @@
 #include "app/textbook/layout/HXLayoutTesting.h"
 #include "app/textbook/layout/HXSectionInfo.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/canvas/RVDChangeNotifier.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXShapeLayer.h"
@@ -100,4 +101,32 @@ TEST_F(HXBodyRepTest, APageBackgroundLiesUnderTheTextItsBodiesDraw) {
     EXPECT_LT(pageAt, firstTile);
     ASSERT_TRUE(page->bookmarkLayer());
     EXPECT_GT(at(page->bookmarkLayer()), firstTile) << "the ribbon stays over the text";
+}
+
+TEST_F(HXBodyRepTest, AnEditOfItsStorageRemakesTheSelectionKnobs) {
+    HXBodyRep* first = bodyRep(0, 0);
+    HXBodyRep* third = bodyRep(1, 1);
+    ASSERT_TRUE(first && third);
+    RVDChangeNotifier* notifier = RVDChangeNotifier::notifierForCanvas(icc->canvas());
+    ASSERT_TRUE(notifier);
+    EXPECT_EQ(notifier->observerCountForChangeSource(book.storage.get()), 3u) << "every body shown, from its making";
+
+    first->setSelectedRange({first->range().location + 1, 3});
+    first->invalidateKnobs();
+    ASSERT_TRUE(first->knobsAreShowing());
+    const Ref<OBObject> before = first->knobs().front();  // held, so its address is not reused
+    third->setSelectedRange({third->range().location, 2});
+    third->invalidateKnobs();
+    const Ref<OBObject> otherBefore = third->knobs().front();
+
+    book.storage->replaceCharactersInRange_withString({first->range().location, 0}, "A");
+    ASSERT_TRUE(first->knobsAreShowing());
+    EXPECT_NE(first->knobs().front().get(), before.get()) << "the edit reached the rep";
+    EXPECT_NE(third->knobs().front().get(), otherBefore.get()) << "every body of the storage hears it";
+
+    // A rep taken off the canvas leaves the notifier.
+    section->setPages({book.pages[0]});
+    icc->setInfosToDisplay({});
+    icc->layoutIfNeeded();
+    EXPECT_EQ(notifier->observerCountForChangeSource(book.storage.get()), 0u);
 }
