@@ -74,6 +74,12 @@ RVDRep* HXBodyRep::impl_hitRep(GFPoint point) {
     return obSendSuper<RVDRep*>(this, obClassOf<HXWPRep>(), OB_SEL("hitRep:"), point);
 }
 
+RVDRep* HXBodyRep::impl_hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture,
+                                                       const std::function<bool(RVDRep*)>& test) {
+    if (columns().empty()) return nullptr;  // within the slop too: taps go to the page
+    return obSendSuper<RVDRep*>(this, obClassOf<HXWPRep>(), OB_SEL("hitRep:withGesture:passingTest:"), point, gesture, test);
+}
+
 DXMarginNotesController* HXBodyRep::impl_marginNotesController() {
     static const OBSel notes = obSel("marginNotesController");
     RVDRep* page = parentRep();
@@ -81,7 +87,7 @@ DXMarginNotesController* HXBodyRep::impl_marginNotesController() {
 }
 
 OBObject* HXBodyRep::impl_marginNotesOwner() {
-    static const OBProtocol* owner = obProtocolNamed("HXMarginNotesOwner");
+    const OBProtocol* owner = obProtocolNamed("HXMarginNotesOwner");  // not kept: it may register later
     RVDRep* page = parentRep();
     return page && owner && obConformsToProtocol(page, owner) ? page : nullptr;
 }
@@ -104,6 +110,7 @@ void HXBodyRep::obRegister(OBRegistry& r) {
         })
         .dispatched("willBeRemoved", &HXBodyRep::impl_willBeRemoved)
         .dispatched("hitRep:", &HXBodyRep::impl_hitRep)
+        .dispatched("hitRep:withGesture:passingTest:", &HXBodyRep::impl_hitRep_withGesture_passingTest)
         .dispatched("marginNotesController", &HXBodyRep::impl_marginNotesController)
         .dispatched("marginNotesOwner", &HXBodyRep::impl_marginNotesOwner)
         .dispatched("addMarginNoteLayersToArray:", &HXBodyRep::impl_addMarginNoteLayersToArray)

@@ -33,6 +33,7 @@ private:
     void observeStorage();
     void impl_willBeRemoved();
     RVDRep* impl_hitRep(GFPoint point);
+    RVDRep* impl_hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture, const std::function<bool(RVDRep*)>& test);
     DXMarginNotesController* impl_marginNotesController();
     OBObject* impl_marginNotesOwner();
     void impl_addMarginNoteLayersToArray(std::vector<Ref<UXLayer>>*) {}
