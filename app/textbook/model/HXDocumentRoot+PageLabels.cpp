@@ -7,6 +7,7 @@
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXNavigationUnit.h"
+#include "app/textbook/model/HXPageLocation.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModel.h"
 #include "platform/core/OBAssociation.h"
@@ -92,6 +93,54 @@ uint64_t absolutePageIndexForStorageAnchor(HXDocumentRoot* root, const HXModelSt
     if (!dynamic_cast<RVWPStorage*>(info.get())) return OBNotFound;
     const uint64_t page = node->relativePageIndexForCharacterIndex_forInfo(anchor->range().location, info.get());
     return page == OBNotFound ? OBNotFound : node->absolutePageIndexForRelativePageIndex_forPresentationType(page, type.get());
+}
+
+namespace {
+
+Ref<HXModelContentNode> contentNodeOfLocation(HXDocumentRoot* root, const HXPageLocation* location) {
+    Ref<HXDocumentNavigationModel> navigation = root && location ? root->navigationModel() : nullptr;
+    if (!navigation || location->contentNodeGUID().empty()) return nullptr;
+    return obCast<HXModelContentNode>(navigation->contentNodeForGUID(location->contentNodeGUID()));
+}
+
+// The paginated presentation of the root node's context, which labels name their pages in.
+Ref<HXPresentationType> labelPresentationType(HXDocumentRoot* root) {
+    return HXPresentationType::paginatedPresentationTypeInContext(root->context());  // the root node's context too
+}
+
+}  // namespace
+
+uint64_t absolutePageIndexForLocation(HXDocumentRoot* root, const HXPageLocation* location) {
+    if (!root || !location) return OBNotFound;
+    if (!root->isEPUB()) return location->pageIndex();
+    Ref<HXModelContentNode> node = contentNodeOfLocation(root, location);
+    if (!node) return OBNotFound;
+    Ref<HXModelStorageAnchor> anchor =
+        HXModelStorageAnchor::storageAnchorWithContentNode_pageLocation(node.get(), const_cast<HXPageLocation*>(location));
+    return absolutePageIndexForStorageAnchor(root, anchor.get());
+}
+
+std::string pageNumberStringForLocation(HXDocumentRoot* root, const HXPageLocation* location) {
+    Ref<HXDocumentNavigationModel> navigation = root ? root->navigationModel() : nullptr;
+    if (!navigation) return {};
+    // A not-found index goes to the navigation model as it is: it answers for it.
+    return navigation->pageNumberStringForAbsolutePageIndex_forPresentationType(absolutePageIndexForLocation(root, location),
+                                                                                labelPresentationType(root).get());
+}
+
+std::string sectionTitleStringForLocation(HXDocumentRoot* root, const HXPageLocation* location) {
+    Ref<HXDocumentNavigationModel> navigation = root ? root->navigationModel() : nullptr;
+    if (!navigation) return {};
+    return navigation->minorSnippetForAbsolutePageIndex_withDocumentRoot_forPresentationType(
+        absolutePageIndexForLocation(root, location), root, labelPresentationType(root).get());
+}
+
+std::optional<std::string> sectionNumberStringForLocation(HXDocumentRoot* root, const HXPageLocation* location) {
+    Ref<HXModelContentNode> node = contentNodeOfLocation(root, location);
+    Ref<HXDocumentNavigationModel> navigation = node ? root->navigationModel() : nullptr;
+    Ref<HXNavigationUnit> unit = navigation ? navigation->navigationUnitContainingContentNode(node.get()) : nullptr;
+    if (!unit) return std::nullopt;
+    return navigation->sectionIdentifierForNavigationUnit(unit.get());
 }
 
 Ref<GFImage> thumbnailImageForAbsolutePageIndex(HXDocumentRoot* root, uint64_t index) {
@@ -195,5 +244,17 @@ void hxRegisterDocumentRootPageLabels(OBRegistry& r) {
         .function("isPortraitOnlyBook", +[](OBObject* self, OBSel) { return isPortraitOnlyBook(dynamic_cast<HXDocumentRoot*>(self)); })
         .function("absolutePageIndexForStorageAnchor:", +[](OBObject* self, OBSel, OBObject* anchor) {
             return absolutePageIndexForStorageAnchor(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXModelStorageAnchor*>(anchor));
+        })
+        .function("absolutePageIndexForLocation:", +[](OBObject* self, OBSel, OBObject* location) {
+            return absolutePageIndexForLocation(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXPageLocation*>(location));
+        })
+        .function("pageNumberStringForLocation:", +[](OBObject* self, OBSel, OBObject* location) {
+            return pageNumberStringForLocation(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXPageLocation*>(location));
+        })
+        .function("sectionTitleStringForLocation:", +[](OBObject* self, OBSel, OBObject* location) {
+            return sectionTitleStringForLocation(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXPageLocation*>(location));
+        })
+        .function("sectionNumberStringForLocation:", +[](OBObject* self, OBSel, OBObject* location) {
+            return sectionNumberStringForLocation(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXPageLocation*>(location));
         });
 }
