@@ -1,6 +1,7 @@
 #include "HXDocumentRoot+PageLabels.h"
 
 #include "app/textbook/model/HXBookDescription.h"
+#include "app/textbook/model/HXBookFileReading.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
@@ -20,9 +21,6 @@
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <ctime>
 
@@ -44,26 +42,6 @@ std::string bookFolder(HXDocumentRoot* root) {
     if (!description || !obRespondsToSelector(description.get(), url)) return {};
     Ref<OBURL> folder = obCast<OBURL>(obSendBoxed(description.get(), url).object());
     return folder ? folder->path() : std::string();
-}
-
-// The file's bytes when it is a regular file (not a link) no larger than the limit.
-std::optional<OBData> readSmallRegularFile(const std::string& path, uint64_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<OBData> out;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit) {
-        std::vector<uint8_t> bytes(size_t(st.st_size));
-        size_t read = 0;
-        while (read < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + read, bytes.size() - read);
-            if (n <= 0) break;
-            read += size_t(n);
-        }
-        if (read == bytes.size()) out = OBData(std::move(bytes));
-    }
-    ::close(fd);
-    return out;
 }
 
 }  // namespace
@@ -192,7 +170,7 @@ std::optional<OBDictionary> bookMetadata(HXDocumentRoot* root) {
     const std::string folder = bookFolder(root);
     if (folder.empty()) return std::nullopt;
     // Only the book's own file: a link (out of the folder or not) and a huge file are not read.
-    std::optional<OBData> bytes = readSmallRegularFile(folder + "/" + kMetadataFileName, HXBookMetadataMaximumSize);
+    std::optional<OBData> bytes = HXReadSmallRegularFile(folder + "/" + kMetadataFileName, HXBookMetadataMaximumSize);
     if (!bytes) return std::nullopt;
     const OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(*bytes, 0, nullptr, nullptr);
     if (!plist.isDictionary()) return std::nullopt;
