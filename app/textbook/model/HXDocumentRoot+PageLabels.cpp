@@ -213,7 +213,13 @@ bool isPortraitOnlyBook(HXDocumentRoot* root) {
 }
 
 void hxRegisterDocumentRootPageLabels(OBRegistry& r) {
-    r.protocol("HXBookPresentationPageIndexFormatter");
+    // What page lists, the history stepper and the bookmark menu ask of a location or a page.
+    r.protocol("HXBookPresentationPageIndexFormatter")
+        .required<std::string(OBObject*)>("pageNumberStringForLocation:")
+        .required<std::string(OBObject*)>("sectionTitleStringForLocation:")
+        .required<OBValue(OBObject*)>("sectionNumberStringForLocation:")
+        .required<Ref<GFImage>(uint64_t)>("thumbnailImageForAbsolutePageIndex:")
+        .required<bool(uint64_t)>("hasThumbnailImageForAbsolutePageIndex:");
     r.extend("HXDocumentRoot")
         .adopts("HXBookPresentationPageIndexFormatter")
         .function("docVersion", +[](OBObject* self, OBSel) { return docVersion(dynamic_cast<HXDocumentRoot*>(self)); })
@@ -232,7 +238,16 @@ void hxRegisterDocumentRootPageLabels(OBRegistry& r) {
         .function("sectionTitleStringForLocation:", +[](OBObject* self, OBSel, OBObject* location) {
             return sectionTitleStringForLocation(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXPageLocation*>(location));
         })
+        // A string, or none without a unit.
         .function("sectionNumberStringForLocation:", +[](OBObject* self, OBSel, OBObject* location) {
-            return sectionNumberStringForLocation(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXPageLocation*>(location));
+            const std::optional<std::string> number =
+                sectionNumberStringForLocation(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXPageLocation*>(location));
+            return number ? OBValue(*number) : OBValue();
+        })
+        .function("thumbnailImageForAbsolutePageIndex:", +[](OBObject* self, OBSel, uint64_t index) {
+            return thumbnailImageForAbsolutePageIndex(dynamic_cast<HXDocumentRoot*>(self), index);
+        })
+        .function("hasThumbnailImageForAbsolutePageIndex:", +[](OBObject* self, OBSel, uint64_t index) {
+            return hasThumbnailImageForAbsolutePageIndex(dynamic_cast<HXDocumentRoot*>(self), index);
         });
 }

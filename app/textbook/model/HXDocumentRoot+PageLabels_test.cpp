@@ -215,6 +215,10 @@ TEST(HXDocumentRootPageLabels, ALocationsLabelsComeFromItsPageOrItsPlaceInTheTex
     EXPECT_EQ(sectionNumberStringForLocation(root, location.get()), "2");
     EXPECT_EQ(obSendBoxed(root, obSel("pageNumberStringForLocation:"), {OBValue(Ref<OBObject>(location))}).stringValue(), "26")
         << "by name, as the page list asks";
+    EXPECT_EQ(obSendBoxed(root, obSel("sectionNumberStringForLocation:"), {OBValue(Ref<OBObject>(location))}).stringValue(), "2");
+    EXPECT_TRUE(obConformsToProtocol(root, obProtocolNamed("HXBookPresentationPageIndexFormatter")));
+    EXPECT_TRUE(obSendBoxed(root, obSel("hasThumbnailImageForAbsolutePageIndex:"), {OBValue(uint64_t(3))}).boolValue())
+        << "a fixed book";
 
     // A book from EPUB: the page its text lies on now, from the node's pagination results.
     book.identity->epub_ = true;
@@ -233,6 +237,7 @@ TEST(HXDocumentRootPageLabels, ALocationsLabelsComeFromItsPageOrItsPlaceInTheTex
         HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(3, {0, 1}, "body", "elsewhere");
     EXPECT_EQ(absolutePageIndexForLocation(root, stranger.get()), OBNotFound);
     EXPECT_FALSE(sectionNumberStringForLocation(root, stranger.get()));
+    EXPECT_TRUE(obSendBoxed(root, obSel("sectionNumberStringForLocation:"), {OBValue(Ref<OBObject>(stranger))}).isNull());
     EXPECT_FALSE(sectionNumberStringForLocation(root, HXPageLocation::makeWithAbsolutePageIndex(3).get()));
     EXPECT_EQ(absolutePageIndexForLocation(root, nullptr), OBNotFound);
     root->willClose();
