@@ -4,13 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-bool namesInsideFolder(const std::string& relative) {
+std::optional<std::string> resolved(const std::string& path) {
+    char buffer[PATH_MAX];
+    if (!::realpath(path.c_str(), buffer)) return std::nullopt;
+    return std::string(buffer);
+}
+
+}  // namespace
+
+bool HXNamesFileInsideFolder(const std::string& relative) {
     if (relative.empty() || relative.front() == '/') return false;
     size_t start = 0;
     while (start <= relative.size()) {
@@ -20,14 +29,6 @@ bool namesInsideFolder(const std::string& relative) {
     }
     return true;
 }
-
-std::optional<std::string> resolved(const std::string& path) {
-    char buffer[PATH_MAX];
-    if (!::realpath(path.c_str(), buffer)) return std::nullopt;
-    return std::string(buffer);
-}
-
-}  // namespace
 
 std::optional<OBData> HXReadSmallRegularFile(const std::string& path, uint64_t limit) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -39,9 +40,11 @@ std::optional<OBData> HXReadSmallRegularFile(const std::string& path, uint64_t l
         size_t read = 0;
         while (read < bytes.size()) {
             const ssize_t n = ::read(fd, bytes.data() + read, bytes.size() - read);
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             read += size_t(n);
         }
+        // A file that grew or shrank while read is not the one that was checked.
         if (read == bytes.size()) out = OBData(std::move(bytes));
     }
     ::close(fd);
@@ -49,7 +52,7 @@ std::optional<OBData> HXReadSmallRegularFile(const std::string& path, uint64_t l
 }
 
 std::optional<OBData> HXReadBookFolderFile(const std::string& folder, const std::string& relative, uint64_t limit) {
-    if (folder.empty() || !namesInsideFolder(relative)) return std::nullopt;
+    if (folder.empty() || !HXNamesFileInsideFolder(relative)) return std::nullopt;
     const std::optional<std::string> root = resolved(folder);
     const std::optional<std::string> file = resolved(folder + "/" + relative);
     if (!root || !file) return std::nullopt;
