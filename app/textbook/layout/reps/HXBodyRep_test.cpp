@@ -9,6 +9,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDChangeNotifier.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXShapeLayer.h"
@@ -167,6 +168,19 @@ TEST_F(HXBodyRepTest, AGestureOnTheCanvasTakesThePageTextAndBodyAnswers) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(obSend<OBObject*>(hit, obSel("marginNotesOwner")), page);
     EXPECT_EQ(canvas->hitRep_withGesture_passingTest(onMarker, nullptr, isPage), page) << "a test that takes pages alone";
+
+    // A tap on the page's blank space ends the editing of its text; one on the text itself keeps it.
+    const auto tapAt = [&](GFPoint unscaled) {
+        Ref<RVDGesture> g = RVDGesture::makeWithKind(std::string(RVDShortTap));
+        g->setBoundsLocation(canvas->convertUnscaledToBoundsPoint(unscaled));
+        g->setGestureState(RVDGestureStateEnded);
+        (void)icc->handleGesture(g.get());
+    };
+    icc->beginEditingRep(first);
+    tapAt(inText);
+    EXPECT_EQ(icc->editingRep(), first);
+    tapAt(blank);
+    EXPECT_EQ(icc->editingRep(), nullptr) << "the page took the tap and did nothing with it";
 
     // No columns: not hit even within the slop, so the tap falls to the page.
     Ref<HXBodyRep> loose = HXBodyRep::make();
