@@ -15,7 +15,10 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
+#include "platform/testing/OBTestPNG.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +198,12 @@ TEST(HXDocumentRootPageLabels, ALocationsLabelsComeFromItsPageOrItsPlaceInTheTex
         tile->setPortraitEntries({section});
         tiles.push_back(tile);
     }
+    // The first chapter's thumbnails: a small picture, then one claiming sides past the drawing limits.
+    const uint8_t pixels[4 * 4 * 4] = {};
+    const OBData small = GFImage::makeWithPixels(4, 4, GFBitmapFormat::RGBA, pixels, 16)->pngData();
+    tiles[0]->addTinyThumb(RVPData::makeWithData_filename_context(small, "t0.png", book.context.get()));
+    tiles[0]->addTinyThumb(
+        RVPData::makeWithData_filename_context(OBTestPNG::twoHalves(40000, 2, 0, 0xFFFFFF), "t1.png", book.context.get()));
     book.root->tocModel()->setTiles(tiles);
     book.root->setRootNode(top);
     book.root->documentDidLoad();
@@ -219,6 +228,13 @@ TEST(HXDocumentRootPageLabels, ALocationsLabelsComeFromItsPageOrItsPlaceInTheTex
     EXPECT_TRUE(obConformsToProtocol(root, obProtocolNamed("HXBookPresentationPageIndexFormatter")));
     EXPECT_TRUE(obSendBoxed(root, obSel("hasThumbnailImageForAbsolutePageIndex:"), {OBValue(uint64_t(3))}).boolValue())
         << "a fixed book";
+
+    Ref<GFImage> thumb = thumbnailImageForAbsolutePageIndex(root, 0);
+    ASSERT_TRUE(thumb) << "the first page's tiny thumbnail";
+    EXPECT_EQ(thumb->width(), 4u);
+    EXPECT_FALSE(thumbnailImageForAbsolutePageIndex(root, 1)) << "a size bomb is no image";
+    EXPECT_FALSE(thumbnailImageForAbsolutePageIndex(root, 2)) << "past the chapter's thumbnails";
+    EXPECT_FALSE(thumbnailImageForAbsolutePageIndex(root, 25)) << "a chapter without thumbnails";
 
     // A book from EPUB: the page its text lies on now, from the node's pagination results.
     book.identity->epub_ = true;
