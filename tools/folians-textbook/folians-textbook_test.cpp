@@ -104,6 +104,12 @@ TEST_F(FoliansTextbook, BadArgumentsExit2AndAnUnreadableFile1) {
         {"repaginate --width 200 --height 40", 2},
         {"repaginate " + at("text") + " --width 200 --height 40 --font-size 0", 2},
         {"repaginate " + at("text") + " " + at("missing") + " --width 200 --height 40", 1},
+        {"flow " + at("text"), 2},
+        {"flow " + at("text") + " --width 0", 2},
+        {"flow " + at("text") + " --width 200 --anchor -1", 2},
+        {"flow " + at("text") + " --width 200 --anchor 100000", 2},
+        {"flow " + at("text") + " --width 200 --padding x", 2},
+        {"flow " + at("missing") + " --width 200", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -137,3 +143,49 @@ TEST_F(FoliansTextbook, RepaginatesABookOfChaptersNumberedBookWideAndAnswersFrom
 }
 
 }  // namespace
+
+namespace {
+// The chunks as the tool prints them, checked to cover the text in order from a top of 0.
+struct FlowChunk { int64_t location, length; double top, height; bool laidOut; };
+std::vector<FlowChunk> flowChunks(const OBValue& json, int64_t textLength) {
+    std::vector<FlowChunk> out;
+    int64_t next = 0;
+    double top = 0;
+    for (const OBValue& c : json["chunks"].array()) {
+        out.push_back({c["range"].array()[0].longLongValue(), c["range"].array()[1].longLongValue(), c["top"].doubleValue(),
+                       c["height"].doubleValue(), c["laidOut"].boolValue()});
+        EXPECT_EQ(out.back().location, next);
+        EXPECT_EQ(out.back().top, top);
+        next += out.back().length;
+        top += out.back().height;
+    }
+    EXPECT_EQ(next, textLength);
+    EXPECT_GE(json["pageHeight"].doubleValue(), top + 20);
+    return out;
+}
+}  // namespace
+
+TEST_F(FoliansTextbook, FlowLaysOutTheChunksAroundTheAnchorAndWithAllEveryChunk) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "Paragraph " + std::to_string(i) + " of a longer chapter, with a few more words in it.\n";
+    ASSERT_TRUE(OBData::fromString(text).writeToFile_atomically(at("long"), true));
+    const int64_t length = int64_t(text.size());
+    const std::string flow = "flow " + at("long") + " --width 200 --metrics test ";
+    // Eight chunks of five paragraphs; the anchor in chunk 5 with a small padding lays out only around it.
+    const ToolRun once = run(flow + "--anchor " + std::to_string(text.find("Paragraph 27")) + " --padding 10");
+    ASSERT_EQ(once.status, 0) << once.err;
+    std::vector<FlowChunk> chunks = flowChunks(once.json, length);
+    ASSERT_EQ(chunks.size(), 8u);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        EXPECT_EQ(chunks[i].laidOut, i == 4 || i == 5) << i;
+        EXPECT_EQ(chunks[i].height == 750, !chunks[i].laidOut) << i;
+    }
+    const ToolRun all = run(flow + "--all");
+    ASSERT_EQ(all.status, 0) << all.err;
+    chunks = flowChunks(all.json, length);
+    for (const FlowChunk& c : chunks) EXPECT_TRUE(c.laidOut);
+    const ToolRun compact = run(flow + "--all --compact");
+    ASSERT_EQ(compact.status, 0) << compact.err;
+    EXPECT_EQ(flowChunks(compact.json, length).size(), 40u);
+    EXPECT_TRUE(all.err.empty()) << all.err;
+}

@@ -2,9 +2,11 @@
 //
 //     folians-textbook paginate TEXT --width W --height H [--columns N] [--metrics test|pango] [--asset-id ID]
 //     folians-textbook repaginate CHAPTER.txt… --width W --height H [--font-size S] [--metrics test|pango] [--asset-id ID]
+//     folians-textbook flow TEXT --width W [--compact] [--anchor CHAR] [--padding P] [--metrics test|pango] [--all]
 //
 // Bad arguments exit 2, an unreadable file 1, each with one line on standard error.
 
+#include "folians-textbook-flow.h"
 #include "folians-textbook-paginate.h"
 #include "folians-textbook-repaginate.h"
 
@@ -18,10 +20,11 @@ void obRegisterAllLibraries(OBRegistry& r);
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("folians-textbook", argc, argv, [](ToolArguments& args) {
-        if (args.atEnd()) ToolArguments::fail("a command is needed: paginate or repaginate");
+        if (args.atEnd()) ToolArguments::fail("a command is needed: paginate, repaginate or flow");
         const std::string verb = args.takeWord("command");
         if (verb == "paginate") return foliansTextbookPaginate(args);
         if (verb == "repaginate") return foliansTextbookRepaginate(args);
+        if (verb == "flow") return foliansTextbookFlow(args);
         ToolArguments::fail("unknown command '" + verb + "'");
     });
 }

@@ -31,7 +31,7 @@ void HXFlowBodyLayout::layoutWithLayoutManager_range(RVWPLayoutManager* layoutMa
     }
     if (needsInflation()) createColumns();
     _layoutStorage = Ref<RVWPStorage>(layoutManager->storage());
-    const double height = layoutManager->layoutIntoTarget_withRange(this, range);
+    const double height = keepOnlyRange(range, layoutManager->layoutIntoTarget_withRange(this, range));
     if (!(columnRange() == range)) HX_REPORT("layoutWithLayoutManager:range:", "body contains the wrong range");
     if (columns().empty()) HX_REPORT("layoutWithLayoutManager:range:", "body should be laid out after laying out");
     const float rounded = std::ceil(float(height));
@@ -40,6 +40,31 @@ void HXFlowBodyLayout::layoutWithLayoutManager_range(RVWPLayoutManager* layoutMa
     else
         HX_REPORT("layoutWithLayoutManager:range:", "chunk %u measured at %g keeps its height", _bodyIndex, height);
     invalidateSize();
+}
+
+// The manager lays a widened range out whole, so the chunk's lines are shaped as the drop cap before them
+// shapes them; the chunk keeps only its own paragraphs' lines (a neighbour shows the rest), moved up to its top.
+double HXFlowBodyLayout::keepOnlyRange(OBRange range, double height) {
+    const std::vector<Ref<RVWPColumn>> laid = columns();
+    if (laid.size() != 1 || laid.front()->range() == range || laid.front()->countLines() == 0) return height;
+    RVWPColumn& column = *laid.front();
+    const std::vector<RVWPLineFragment>& lines = column.lineFragments();
+    auto inRange = [&](const RVWPLineFragment& l) { return l.range.location >= range.location && l.range.end() <= range.end(); };
+    auto first = std::find_if(lines.begin(), lines.end(), inRange);
+    if (first == lines.end()) return height;
+    auto last = std::find_if(lines.rbegin(), lines.rend(), inRange);
+    const double top = first->top, bottom = last->top + last->height;
+    const double removed = (top - lines.front().top) + (lines.back().top + lines.back().height - bottom);
+    const GFRect frame = column.frameBounds();
+    Ref<RVWPColumn> kept = RVWPColumn::makeWithFrame({frame.origin, {frame.size.width, bottom - top}});
+    for (auto line = first; line != last.base(); ++line)
+        if (inRange(*line)) kept->addLineFragment(*line);
+    kept->moveLinesBy(frame.origin.y - top);
+    kept->setRange(range);
+    kept->setStyleProvider(column.styleProvider());
+    kept->setNextWidowPullsDownFromCharIndex(column.nextWidowPullsDownFromCharIndex());
+    setColumns({kept});
+    return height - removed;
 }
 
 RVWPStorage* HXFlowBodyLayout::storage() const {

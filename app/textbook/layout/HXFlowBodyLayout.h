@@ -3,7 +3,8 @@
 // the page's shared text layout manager into a single column, with the text's
 // height measured. It is laid out alone, without neighbouring targets, but
 // widens what it lays out so a drop-cap paragraph and the few paragraphs it
-// shapes stay together (within five paragraphs and 2,048 characters).
+// shapes stay together (within five paragraphs and 2,048 characters); of that
+// it keeps only its own paragraphs' lines.
 
 #include "app/textbook/layout/HXBodyLayout.h"
 
@@ -45,6 +46,7 @@ protected:
 
 private:
     RVWPStorage* storage() const;
+    double keepOnlyRange(OBRange range, double height);
     bool hasDropCap(RVWPStorage& storage, RVWPStyleProvider* provider, uint64_t paragraph) const;
     static bool startsWithAnchoredWidget(RVWPStorage& storage, uint64_t charIndex);
     OBRange widenedStart(RVWPStorage& storage, RVWPStyleProvider* provider, OBRange range) const;

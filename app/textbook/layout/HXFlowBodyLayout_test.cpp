@@ -139,3 +139,23 @@ TEST(HXFlowBodyLayout, AnAnchoredWidgetParagraphEndsTheSearchForADropCap) {
         EXPECT_EQ(chunk.widen(chunk.paragraphs(4, 1)), chunk.paragraphs(c.wantFirst, c.wantCount));
     }
 }
+
+TEST(HXFlowBodyLayout, AChunkNextToADropCapKeepsOnlyItsOwnLines) {
+    struct Case { const char* name; std::vector<uint64_t> dropCaps; };
+    for (const Case& c : {Case{"after a drop cap", {3}}, Case{"ending with a drop cap", {5}}, Case{"no drop cap", {}}}) {
+        SCOPED_TRACE(c.name);
+        Chunk chunk(std::vector<int>(12, 100), c.dropCaps);  // two lines each; the drop cap takes three
+        Ref<RVWPLayoutManager> manager = RVWPLayoutManager::makeWithStorage_owner(chunk.book.storage.get(), nullptr);
+        const OBRange range = chunk.paragraphs(4, 2);
+        OBAssertionCapture capture;
+        chunk.layout->layoutWithLayoutManager_range(manager.get(), range);
+        EXPECT_TRUE(capture.reports().empty());
+        EXPECT_EQ(chunk.layout->columnRange(), range);
+        const std::vector<RVWPLineFragment>& lines = chunk.layout->columns().front()->lineFragments();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().range.location, range.location);
+        EXPECT_EQ(lines.front().top, 0);
+        EXPECT_EQ(lines.back().range.end(), range.end());
+        EXPECT_EQ(chunk.layout->textHeight(), std::ceil(lines.back().top + lines.back().height));
+    }
+}

@@ -1,16 +1,22 @@
 #include "HXFlowPageController.h"
 
+#include "HXFlowLayoutAnchor.h"
+#include "HXFlowPageLayout.h"
+#include "HXOffscreenLayoutController.h"
 #include "HXPagePositionController.h"
+#include "HXSectionInfo.h"
 
 #include "app/textbook/model/HXModelBodyTextInfo.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelFlowPageInfo.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXPresentationType.h"
 #include "app/textbook/model/HXWPStorage.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +30,20 @@ constexpr const char* kClass = "HXFlowPageController";
 
 HXFlowPageController::HXFlowPageController(HXPageControllerDelegate* delegate, HXFlowLayoutObserver* observer,
                                            HXModelContentNode* node, HXPresentationType* type)
-    : _delegate(delegate), _layoutObserver(observer), _contentNode(node), _presentationType(type) {}
+    : _delegate(delegate), _layoutObserver(observer), _contentNode(node), _presentationType(type),
+      _drawablesLayoutController(HXOffscreenLayoutController::make()), _offscreenSectionInfo(HXSectionInfo::make()) {
+    _drawablesLayoutController->setDelegate(this);
+    if (type) {
+        _drawablesLayoutController->setLayoutIsCompactWidth(type->isCompactWidth());
+        _drawablesLayoutController->setLayoutIsCompactHeight(type->isCompactHeight());
+    }
+}
 
 Ref<HXFlowPageController> HXFlowPageController::makeWithDelegate_layoutObserver_contentNode_presentationType(
     HXPageControllerDelegate* delegate, HXFlowLayoutObserver* observer, HXModelContentNode* node,
     HXPresentationType* type) {
     Ref<HXFlowPageController> controller = adopt(new HXFlowPageController(delegate, observer, node, type));
+    controller->_offscreenSectionInfo->setPageController(controller.get());
     if (delegate && delegate->pageCountForPageController_presentationType(controller.get(), type) != 1)
         HX_REPORT("initWithDelegate:layoutObserver:contentNode:presentationType:",
                   "flow mode only supports one page per section");
@@ -42,7 +56,24 @@ HXFlowPageController::~HXFlowPageController() {
 
 void HXFlowPageController::teardown() {
     Lock lock(_lock);
+    if (_tornDown) return;
+    // The page layout's background work ends here, wherever the layout lives on.
+    if (Ref<HXFlowPageLayout> layout = _cachedPageLayout.lock()) layout->stopBackgroundLayout();
+    if (_drawablesLayoutController) {
+        _drawablesLayoutController->setInfos({});
+        _drawablesLayoutController->validateLayouts();
+        _drawablesLayoutController->setDelegate(nullptr);
+    }
     _tornDown = true;
+    if (Ref<HXSectionInfo> section = std::move(_offscreenSectionInfo)) {
+        section->setPages({});
+        section->setPageController(nullptr);
+    }
+    _drawablesLayoutController = nullptr;
+    _cachedPageLayout = Weak<HXFlowPageLayout>();
+    _cachedPageLayoutValidated = false;
+    _cachedAnchorForRect = nullptr;
+    _rectForAnchor = GFRect{};
     _delegate = nullptr;
     _layoutObserver = nullptr;
     _contentNode = nullptr;
@@ -57,9 +88,28 @@ HXPagePositionController* HXFlowPageController::pagePositionController() {
     return _delegate ? _delegate->pagePositionControllerForPageController(this) : nullptr;
 }
 
-HXModelFlowPageInfo* HXFlowPageController::pageInfoForRelativePageIndex(uint64_t index) {
+bool HXFlowPageController::isTornDown() const {
     Lock lock(_lock);
+    return _tornDown;
+}
+
+void HXFlowPageController::setContentNode(HXModelContentNode* node) {
+    Lock lock(_lock);
+    _contentNode = Ref<HXModelContentNode>(node);
+}
+
+void HXFlowPageController::setPresentationType(HXPresentationType* type) {
+    Lock lock(_lock);
+    _presentationType = Ref<HXPresentationType>(type);
+}
+
+HXModelPageInfo* HXFlowPageController::pageInfoForRelativePageIndex(uint64_t index) {
     if (index != 0) HX_REPORT("pageInfoForRelativePageIndex:", "only one page in flow mode");
+    return flowPageInfo();
+}
+
+HXModelFlowPageInfo* HXFlowPageController::flowPageInfo() {
+    Lock lock(_lock);
     if (!_pageInfo && _delegate) {
         _pageInfo = obCast<HXModelFlowPageInfo>(
             _delegate->pageInfoForPageController_pageIndex_presentationType(this, 0, _presentationType.get()));
@@ -71,7 +121,7 @@ HXModelFlowPageInfo* HXFlowPageController::pageInfoForRelativePageIndex(uint64_t
 HXModelBodyTextInfo* HXFlowPageController::bodyInfo() {
     Lock lock(_lock);
     if (_bodyInfo) return _bodyInfo.get();
-    HXModelFlowPageInfo* page = pageInfoForRelativePageIndex(0);
+    HXModelFlowPageInfo* page = flowPageInfo();
     if (!page) return nullptr;
     const std::vector<Ref<HXModelBodyTextInfo>> bodies = page->modelBodyInfos();
     if (bodies.size() > 1) HX_REPORT("bodyInfo", "should only have one body info in flow");
@@ -154,7 +204,7 @@ GFSize HXFlowPageController::desiredPageSizeForRelativePageIndex(uint64_t index)
     const double width = positioner ? positioner->pageSize().width : 0;
     Lock lock(_lock);
     if (!_isLoaded) return {width, kHeightBeforeLoading};
-    HXModelFlowPageInfo* page = pageInfoForRelativePageIndex(0);
+    HXModelFlowPageInfo* page = flowPageInfo();
     const bool flows = page && page->hasBodyFlow() && !_bodyHints.empty();
     const float bottom = flows ? float(_bodyHints.back().top + _bodyHints.back().height) : 0.0f;
     const float margin = page ? float(page->autosizeMargin().height) : 0.0f;
@@ -285,10 +335,287 @@ GFRect HXFlowPageController::i_rectForSectionLayout() {
     return {origin, desiredPageSizeForRelativePageIndex(0)};
 }
 
+// The page layout.
+
+HXFlowPageLayout* HXFlowPageController::cachedPageLayout() const {
+    Lock lock(_lock);
+    return _cachedPageLayout.lock().get();
+}
+
+bool HXFlowPageController::cachedPageLayoutValidated() const {
+    Lock lock(_lock);
+    return _cachedPageLayoutValidated;
+}
+
+void HXFlowPageController::setCachedPageLayoutValidated(bool validated) {
+    Lock lock(_lock);
+    _cachedPageLayoutValidated = validated;
+}
+
+HXModelStorageAnchor* HXFlowPageController::cachedAnchorForRect() const {
+    Lock lock(_lock);
+    return _cachedAnchorForRect.get();
+}
+
+GFRect HXFlowPageController::rectForAnchor() const {
+    Lock lock(_lock);
+    return _rectForAnchor;
+}
+
+void HXFlowPageController::i_registerPageLayout(HXPageLayout* pageLayout) {
+    Lock lock(_lock);
+    if (_tornDown) return;
+    auto* flow = dynamic_cast<HXFlowPageLayout*>(pageLayout);
+    if (!flow || !pageLayout->pageInfo() || pageLayout->pageInfo() != flowPageInfo()) {
+        HX_REPORT("i_registerPageLayout:", "page is from different section");
+        return;
+    }
+    Ref<HXFlowPageLayout> existing = _cachedPageLayout.lock();
+    if (existing && existing.get() != flow) {
+        RVDLayoutController* controller = existing->layoutController();
+        if (controller && controller == _drawablesLayoutController.get()) {
+            // The page shown on a canvas takes over from the one made offscreen.
+            _drawablesLayoutController->setInfos({});
+            _drawablesLayoutController->validateLayouts();
+        } else if (controller && !controller->isLayoutOffscreen()) {
+            HX_REPORT("i_registerPageLayout:", "should only have one onscreen layout at a time");
+        }
+    }
+    _cachedPageLayout = Weak<HXFlowPageLayout>(flow);
+    _cachedPageLayoutValidated = false;
+}
+
+void HXFlowPageController::i_unregisterPageLayout(HXPageLayout* pageLayout) {
+    Lock lock(_lock);
+    if (_tornDown) return;
+    if (!pageLayout || pageLayout->pageInfo() != flowPageInfo()) {
+        HX_REPORT("i_unregisterPageLayout:", "page is from different section");
+        return;
+    }
+    if (_cachedPageLayout.lock().get() != pageLayout) {
+        HX_REPORT("i_unregisterPageLayout:", "should only have one page layout at a time");
+        return;
+    }
+    _cachedPageLayout = Weak<HXFlowPageLayout>();
+    _cachedAnchorForRect = nullptr;
+    _rectForAnchor = GFRect{};
+    _cachedPageLayoutValidated = false;
+}
+
+void HXFlowPageController::p_withPageLayoutPerformBlock(const std::function<void(HXFlowPageLayout*)>& block) {
+    Lock lock(_lock);
+    if (_tornDown) return;
+    if (!_isLoaded) buildBodyHints();
+    Ref<HXFlowPageLayout> layout = _cachedPageLayout.lock();
+    if (!layout) {
+        HXModelFlowPageInfo* page = flowPageInfo();
+        if (page && _offscreenSectionInfo && _drawablesLayoutController) {
+            _offscreenSectionInfo->setPages({Ref<HXModelPageInfo>(page)});
+            _drawablesLayoutController->setInfos({_offscreenSectionInfo});
+            _drawablesLayoutController->validateLayouts();
+        }
+        layout = _cachedPageLayout.lock();
+        if (!layout) {
+            HX_REPORT("p_withPageLayoutPerformBlock:", "should have found or created a page layout");
+            return;
+        }
+    }
+    if (!_cachedPageLayoutValidated) {
+        const bool obscured = _layoutObserver && _layoutObserver->respondsToIsEdgeObscured() &&
+                              _layoutObserver->flowPageController_isEdgeObscured(this, 2);
+        layout->setMaxXEdgeObscured(obscured);
+        if (RVDLayoutController* controller = layout->layoutController())
+            controller->validateLayoutWithDependencies(layout.get());
+        _cachedPageLayoutValidated = true;
+    }
+    if (block) block(layout.get());
+}
+
+HXFlowPageLayout* HXFlowPageController::pageLayoutForRequest(const char* selector) {
+    HXFlowPageLayout* found = nullptr;
+    p_withPageLayoutPerformBlock([&](HXFlowPageLayout* layout) { found = layout; });
+    if (found && found->layoutController() == _drawablesLayoutController.get())
+        OB_REPORT(selector, "should be laying out into an onscreen layout");
+    return found;
+}
+
+void HXFlowPageController::layoutContentAtLayoutAnchor_padAbove_padBelow(HXFlowLayoutAnchor* anchor, double* padAbove,
+                                                                          double* padBelow) {
+    Lock lock(_lock);
+    if (!anchor || !padAbove || !padBelow) return;
+    if (HXFlowPageLayout* layout = pageLayoutForRequest("-[HXFlowPageController layoutContentAtLayoutAnchor:padAbove:padBelow:]"))
+        layout->layoutContentAtBodyIndex_offsetFromTop_padAbove_padBelow(anchor->bodyIndex(), anchor->offsetFromBodyTop(),
+                                                                        padAbove, padBelow);
+}
+
+void HXFlowPageController::layoutContentFromBottom(double* padAbove) {
+    Lock lock(_lock);
+    if (!padAbove) return;
+    p_withPageLayoutPerformBlock([&](HXFlowPageLayout* layout) { layout->layoutContentFromBottom(padAbove); });
+}
+
+void HXFlowPageController::layoutContentFromTop(double* padBelow) {
+    Lock lock(_lock);
+    if (!padBelow) return;
+    p_withPageLayoutPerformBlock([&](HXFlowPageLayout* layout) { layout->layoutContentFromTop(padBelow); });
+}
+
+namespace {
+double rectDistance(GFRect a, GFRect b) {
+    const double dx = std::max({0.0, GFRectGetMinX(a) - GFRectGetMaxX(b), GFRectGetMinX(b) - GFRectGetMaxX(a)});
+    const double dy = std::max({0.0, GFRectGetMinY(a) - GFRectGetMaxY(b), GFRectGetMinY(b) - GFRectGetMaxY(a)});
+    return std::hypot(dx, dy);
+}
+}  // namespace
+
+uint64_t HXFlowPageController::closestBodyCharacterIndex(HXFlowPageLayout& layout, GFRect rect) {
+    HXFlowBodyLayout* nearest = nullptr;
+    double best = INFINITY;
+    // Only chunks with lines can answer a character.
+    for (const Ref<HXFlowBodyLayout>& body : layout.flowBodyLayouts()) {
+        if (!body->isLaidOut()) continue;
+        const double distance = rectDistance(rect, layout.bodyRectForChildLayout(body.get()));
+        if (distance < best) best = distance, nearest = body.get();
+    }
+    if (!nearest || nearest->columns().empty()) return OBNotFound;
+    const GFRect body = layout.bodyRectForChildLayout(nearest);
+    const bool below = GFRectGetMidY(rect) > GFRectGetMidY(body);
+    const GFPoint point = below ? GFPoint{body.size.width, body.size.height} : GFPoint{0, 0};
+    bool atEnd = false, leading = false;
+    return RVWPColumn::charIndexForPoint_inColumnsArray_allowPastBreak_allowNotFound_isAtEndOfLine_leadingEdge(
+        point, nearest->columns(), false, false, &atEnd, &leading);
+}
+
+uint64_t HXFlowPageController::firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex(GFRect rect, uint64_t page) {
+    return firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex_onMissReturnClosestBody(rect, page, false);
+}
+
+uint64_t HXFlowPageController::firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex_onMissReturnClosestBody(
+    GFRect rect, uint64_t, bool closest) {
+    Lock lock(_lock);
+    uint64_t index = OBNotFound;
+    p_withPageLayoutPerformBlock([&](HXFlowPageLayout* layout) {
+        index = layout->firstBodyCharacterIndexOverlappingPageRect(rect);
+        if (index == OBNotFound && closest) index = closestBodyCharacterIndex(*layout, rect);
+    });
+    return index == OBNotFound ? 0 : index;
+}
+
+Ref<HXModelStorageAnchor> HXFlowPageController::bodyAnchorForRect(GFRect rect) {
+    return bodyAnchorForRect_onMissReturnClosestBody(rect, false);
+}
+
+Ref<HXModelStorageAnchor> HXFlowPageController::bodyAnchorForRect_onMissReturnClosestBody(GFRect rect, bool closest) {
+    Lock lock(_lock);
+    if (_cachedAnchorForRect && GFRectEqualToRect(rect, _rectForAnchor)) return _cachedAnchorForRect;
+    if (_tornDown || !_contentNode) return nullptr;
+    const uint64_t index = firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex_onMissReturnClosestBody(rect, 0, closest);
+    const std::string uid = _contentNode->nodeUniqueIDForInfo_forPresentationType(bodyStorage(), _presentationType.get());
+    Ref<HXModelStorageAnchor> anchor =
+        HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(_contentNode.get(), uid, {index, 1});
+    _cachedAnchorForRect = anchor;
+    _rectForAnchor = rect;
+    return anchor;
+}
+
+GFPoint HXFlowPageController::originOfCharacterIndex_forRelativePageIndex(uint64_t index, uint64_t) {
+    Lock lock(_lock);
+    GFPoint origin{};
+    p_withPageLayoutPerformBlock([&](HXFlowPageLayout* layout) { origin = layout->originOfCharacterIndex(index); });
+    return origin;
+}
+
+OBRange HXFlowPageController::firstLineInRect_fromCharIndex(GFRect rect, uint64_t charIndex) {
+    Lock lock(_lock);
+    OBRange line{OBNotFound, 0};
+    p_withPageLayoutPerformBlock([&](HXFlowPageLayout* layout) { line = layout->firstLineInRect_fromCharIndex(rect, charIndex); });
+    return line;
+}
+
+// The rest of the page-controller protocol: one page, no hints, no search.
+
+GFPoint HXFlowPageController::pageOriginForRelativePageIndex_pageFrame(uint64_t index, GFRect) {
+    HXPagePositionController* positioner = pagePositionController();
+    return positioner ? positioner->pageOriginForRelativePageIndex(index) : GFPoint{};
+}
+
+bool HXFlowPageController::allowsDescendersToClip() {
+    return _delegate && _delegate->allowsDescendersToClipForPageController(this);
+}
+
+HXPageHint* HXFlowPageController::i_pageHintForPageIndex(uint64_t) {
+    HX_REPORT("i_pageHintForPageIndex:", "flow page controller doesn't have normal page hints");
+    return nullptr;
+}
+
+void HXFlowPageController::i_setPageHintSize_forRelativePageIndex(GFSize, uint64_t) {
+    HX_REPORT("i_setPageHintSize:forRelativePageIndex:", "flow page controller doesn't want to be told the page size");
+}
+
+void HXFlowPageController::i_trimPageAtIndex_toCharIndex_inTarget_removeAutoNumberFootnoteCount(uint64_t, uint64_t,
+                                                                                               RVWPLayoutTarget*, uint64_t) {
+    HX_REPORT("i_trimPageAtIndex:toCharIndex:inTarget:removeAutoNumberFootnoteCount:",
+              "flow page controller doesn't support trimming");
+}
+
+RVWPOffscreenColumn* HXFlowPageController::i_columnPriorToPageIndex(uint64_t) {
+    HX_REPORT("i_columnPriorToPageIndex:", "flow page controller doesn't support prior column");
+    return nullptr;
+}
+
+RVWPOffscreenColumn* HXFlowPageController::i_columnAfterPageIndex(uint64_t) {
+    HX_REPORT("i_columnAfterPageIndex:", "flow page controller doesn't support following column");
+    return nullptr;
+}
+
+RVDHint* HXFlowPageController::i_firstChildHintAfterPageIndex(uint64_t) {
+    HX_REPORT("i_firstChildHintAfterPageIndex:", "flow page controller doesn't support child hints");
+    return nullptr;
+}
+
+void HXFlowPageController::i_inflateColumnsInBodyLayout(HXBodyLayout*) {
+    HX_REPORT("i_inflateColumnsInBodyLayout:", "flow page controller doesn't support inflation");
+}
+
+uint64_t HXFlowPageController::rootSearchTargetCountThroughIndex(uint64_t) {
+    HX_REPORT("rootSearchTargetCountThroughIndex:", "flow page controller can't search yet");
+    return 0;
+}
+
+void HXFlowPageController::withRootSearchTargetAtIndex_executeBlock(uint64_t, const std::function<void(OBObject*)>&) {
+    HX_REPORT("withRootSearchTargetAtIndex:executeBlock:", "flow page controller can't search yet");
+}
+
+uint64_t HXFlowPageController::nextRootSearchTargetIndexFromIndex_forString_options_inDirection(uint64_t start,
+                                                                                              const std::string&,
+                                                                                              uint64_t, int64_t) {
+    HX_REPORT("nextRootSearchTargetIndexFromIndex:forString:options:inDirection:", "flow page controller can't search yet");
+    return start;
+}
+
 void HXFlowPageController::obRegister(OBRegistry& r) {
     using C = HXFlowPageController;
     r.def<C, OBObject>(kClass)
+        .adopts("HXPageController")
         .exposed("teardown", &C::teardown)
+        .exposed("clearLayout", &C::clearLayout)
+        .exposed("clearCTCache", &C::clearCTCache)
+        .exposed("needsAnnotationSourceForLayout:", &C::needsAnnotationSourceForLayout)
+        .exposed("allowsDescendersToClip", &C::allowsDescendersToClip)
+        .exposed("bodyAnchorForRect:", &C::bodyAnchorForRect)
+        .exposed("bodyAnchorForRect:onMissReturnClosestBody:", &C::bodyAnchorForRect_onMissReturnClosestBody)
+        .exposed("firstBodyCharacterIndexOverlappingPageRect:forRelativePageIndex:",
+                 &C::firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex)
+        .exposed("firstBodyCharacterIndexOverlappingPageRect:forRelativePageIndex:onMissReturnClosestBody:",
+                 &C::firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex_onMissReturnClosestBody)
+        .exposed("originOfCharacterIndex:forRelativePageIndex:", &C::originOfCharacterIndex_forRelativePageIndex)
+        .exposed("firstLineInRect:fromCharIndex:", &C::firstLineInRect_fromCharIndex)
+        .exposed("pageOriginForRelativePageIndex:pageFrame:", &C::pageOriginForRelativePageIndex_pageFrame)
+        .exposed("relativePageIndexForCharIndex:forceLayout:", &C::relativePageIndexForCharIndex_forceLayout)
+        .exposed("relativePageIndexForAnchoredCharIndex:forceLayout:", &C::relativePageIndexForAnchoredCharIndex_forceLayout)
+        .exposed("rootSearchTargetCountThroughIndex:", &C::rootSearchTargetCountThroughIndex)
+        .exposed("nextRootSearchTargetIndexFromIndex:forString:options:inDirection:",
+                 &C::nextRootSearchTargetIndexFromIndex_forString_options_inDirection)
         .exposed("prepareForLayout", &C::prepareForLayout)
         .exposed("pageCount", &C::pageCount)
         .exposed("bodyOffset", &C::bodyOffset)

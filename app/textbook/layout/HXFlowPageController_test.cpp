@@ -1,6 +1,8 @@
 #include "HXFlowPageController.h"
 
-#include "HXFlowTesting.h"
+#include "HXFlowLayoutAnchor.h"
+#include "HXFlowOnScreenTesting.h"
+#include "HXOffscreenLayoutController.h"
 
 #include "platform/core/OBAssertion.h"
 
@@ -167,4 +169,114 @@ TEST(HXFlowPageController, ANodeOfSeveralPagesIsReported) {
         &book, nullptr, nullptr, book.type.get());
     EXPECT_TRUE(capture.contains("flow mode only supports one page per section"));
     controller->teardown();
+}
+
+using hxflowtest::OnScreen;
+
+TEST(HXFlowPageController, LaysOutIntoTheOnScreenPageOrOneOfItsOwn) {
+    FlowBook book;
+    book.controller->prepareForLayout();
+    HXFlowPageLayout* offscreen = nullptr;
+    book.controller->p_withPageLayoutPerformBlock([&](HXFlowPageLayout* layout) { offscreen = layout; });
+    ASSERT_TRUE(offscreen);
+    EXPECT_EQ(offscreen->layoutController(), static_cast<RVDLayoutController*>(book.controller->drawablesLayoutController()));
+    EXPECT_EQ(offscreen->layoutTimer(), nullptr);  // no background layout off screen
+    EXPECT_TRUE(book.controller->cachedPageLayoutValidated());
+    {
+        OBAssertionCapture capture;
+        Ref<HXFlowLayoutAnchor> anchor = HXFlowLayoutAnchor::makeWithPageController_absoluteOffset(book.controller.get(), {0, 50});
+        double above = 100, below = 100;
+        book.controller->layoutContentAtLayoutAnchor_padAbove_padBelow(anchor.get(), &above, &below);
+        EXPECT_TRUE(capture.contains("should be laying out into an onscreen layout"));
+        EXPECT_TRUE(offscreen->flowBodyLayouts()[0]->isLaidOut());  // it lays out all the same
+    }
+    // Shown on a canvas, that page takes over and the offscreen one goes.
+    OnScreen screen(book);
+    EXPECT_TRUE(book.controller->drawablesLayoutController()->infos().empty());
+    EXPECT_EQ(book.controller->cachedPageLayout(), screen.layout());
+    EXPECT_FALSE(book.controller->cachedPageLayoutValidated());
+    book.controller->p_withPageLayoutPerformBlock([&](HXFlowPageLayout* layout) { EXPECT_EQ(layout, screen.layout()); });
+    EXPECT_TRUE(book.controller->cachedPageLayoutValidated());
+    OBAssertionCapture capture;
+    OnScreen second(book);
+    EXPECT_TRUE(capture.contains("should only have one onscreen layout at a time"));
+    EXPECT_EQ(book.controller->cachedPageLayout(), second.layout());
+    capture.clear();
+    screen.remove();  // no longer the registered one
+    EXPECT_TRUE(capture.contains("should only have one page layout at a time"));
+    EXPECT_EQ(book.controller->cachedPageLayout(), second.layout());
+}
+
+TEST(HXFlowPageController, APageOfAnotherSectionIsRefused) {
+    FlowBook book, other;
+    Ref<HXSectionInfo> section = HXSectionInfo::make();
+    section->setPageController(book.controller.get());
+    section->setPages({other.page});
+    Ref<RVDLayoutController> layouts = RVDLayoutController::makeWithCanvas(nullptr);
+    OBAssertionCapture capture;
+    layouts->setInfos({section});
+    layouts->validateLayouts();
+    EXPECT_TRUE(capture.contains("page is from different section"));
+    EXPECT_EQ(book.controller->cachedPageLayout(), nullptr);
+    layouts->setInfos({});
+    layouts->validateLayouts();
+    section->setPageController(nullptr);
+}
+
+TEST(HXFlowPageController, LooksUpCharactersLinesAndEdgesThroughItsPage) {
+    FlowBook book;
+    book.observer.maxXEdgeObscured = true;
+    OnScreen screen(book);
+    double below = 100;
+    book.controller->layoutContentFromTop(&below);
+    HXFlowPageLayout& layout = *screen.layout();
+    HXFlowBodyLayout& chunk0 = *layout.flowBodyLayouts()[0];
+    ASSERT_TRUE(chunk0.isLaidOut());
+    EXPECT_TRUE(layout.isMaxXEdgeObscured());
+    const GFRect rect0 = book.controller->i_rectForBodyIndex(0);
+    // Under the text; far below all text (the nearest chunk's end with the flag, else 0).
+    EXPECT_EQ(book.controller->firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex({{30, 41}, {10, 1}}, 0), 0u);
+    const GFRect farBelow{{30, 90000}, {10, 10}};
+    EXPECT_EQ(book.controller->firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex(farBelow, 0), 0u);
+    const uint64_t closest =
+        book.controller->firstBodyCharacterIndexOverlappingPageRect_forRelativePageIndex_onMissReturnClosestBody(farBelow, 0, true);
+    EXPECT_GT(closest, 0u);
+    EXPECT_LE(closest, book.storage->length());
+    // A character of a chunk not laid out yet gets its chunk laid out.
+    const OBRange chunk2 = book.controller->i_textRangeForBodyIndex(2);
+    const GFPoint origin = book.controller->originOfCharacterIndex_forRelativePageIndex(chunk2.location, 0);
+    EXPECT_TRUE(layout.flowBodyLayouts()[2]->isLaidOut());
+    EXPECT_EQ(origin.y, book.controller->i_rectForBodyIndex(2).origin.y);
+    EXPECT_EQ(book.controller->originOfCharacterIndex_forRelativePageIndex(book.storage->length() + 5, 0), (GFPoint{}));
+    // The first line whose middle lies below the rect's top.
+    const OBRange line = book.controller->firstLineInRect_fromCharIndex({{0, rect0.origin.y + 10}, {600, 100}}, 0);
+    EXPECT_EQ(line, chunk0.columns().front()->rangeOfLineFragmentAtIndex(1));
+    EXPECT_EQ(book.controller->firstLineInRect_fromCharIndex({{0, 1e6}, {600, 100}}, 0).location, OBNotFound);
+}
+
+TEST(HXFlowPageController, WhatAFlowPageHasNoneOfIsReported) {
+    FlowBook book;
+    struct Case { const char* message; std::function<void()> call; };
+    HXPageController& pc = *book.controller;
+    const Case cases[] = {
+        {"doesn't have normal page hints", [&] { EXPECT_EQ(pc.i_pageHintForPageIndex(0), nullptr); }},
+        {"doesn't want to be told the page size", [&] { pc.i_setPageHintSize_forRelativePageIndex({1, 1}, 0); }},
+        {"doesn't support trimming", [&] { pc.i_trimPageAtIndex_toCharIndex_inTarget_removeAutoNumberFootnoteCount(0, 0, nullptr, 0); }},
+        {"doesn't support prior column", [&] { EXPECT_EQ(pc.i_columnPriorToPageIndex(0), nullptr); }},
+        {"doesn't support following column", [&] { EXPECT_EQ(pc.i_columnAfterPageIndex(0), nullptr); }},
+        {"doesn't support child hints", [&] { EXPECT_EQ(pc.i_firstChildHintAfterPageIndex(0), nullptr); }},
+        {"doesn't support inflation", [&] { pc.i_inflateColumnsInBodyLayout(nullptr); }},
+        {"can't search yet", [&] { EXPECT_EQ(book.controller->rootSearchTargetCountThroughIndex(3), 0u); }},
+        {"can't search yet", [&] { EXPECT_EQ(book.controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(4, "x", 0, 0), 4u); }},
+        {"only one page in flow mode", [&] { EXPECT_EQ(pc.pageInfoForRelativePageIndex(1), book.page.get()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        OBAssertionCapture capture;
+        c.call();
+        EXPECT_TRUE(capture.contains(c.message));
+    }
+    EXPECT_EQ(pc.pageCount(), 1u);
+    EXPECT_TRUE(pc.needsAnnotationSourceForLayout(nullptr));
+    EXPECT_EQ(pc.i_topicHintsPriorToPageIndex(0), nullptr);
 }

@@ -10,6 +10,9 @@
 
 #include "app/textbook/model/HXModelFlowPageInfo.h"
 
+#include <functional>
+#include <optional>
+
 namespace hxflowtest {
 
 struct Observer : HXFlowLayoutObserver {
@@ -17,16 +20,23 @@ struct Observer : HXFlowLayoutObserver {
     std::vector<double> firstTopsSeen;  // chunk 1's top at each notice: the change has not happened yet
     HXFlowPageController* controller = nullptr;
     GFRect bodyFrame{{30, 40}, {500, 0}};
+    std::function<void()> onWillChange;  // what a document view does then (takes an anchor)
     void flowPageControllerWillChangeContentHeight(OBObject*) override {
         ++willChange;
+        if (onWillChange) onWillChange();
         if (controller && controller->bodyHints().size() > 1) firstTopsSeen.push_back(controller->bodyHints()[1].top);
     }
     GFRect flowPageController_overrideForBodyFrame(OBObject*, GFRect) override { return bodyFrame; }
+    std::optional<bool> maxXEdgeObscured;  // answered only when set
+    bool respondsToIsEdgeObscured() const override { return maxXEdgeObscured.has_value(); }
+    bool flowPageController_isEdgeObscured(OBObject*, int edge) override { return edge == 2 && maxXEdgeObscured.value_or(false); }
 };
 
 struct FlowBook : hxlayouttest::Book {
     bool compact = false;
     GFPoint origin{0, 0};
+    double pageWidth = kPageSize.width;
+    bool scaleFlowLayouts = false;
     Observer observer;
     Ref<HXModelFlowPageInfo> page = HXModelFlowPageInfo::makeWithContext(context.get());
     Ref<HXFlowPageController> controller;
@@ -34,6 +44,7 @@ struct FlowBook : hxlayouttest::Book {
     explicit FlowBook(int paragraphCount = 12, bool compactFlow = false) : compact(compactFlow) {
         setText(hxlayouttest::paragraphs(paragraphCount));
         page->setHasBodyFlow(true);
+        page->setAutosizes(true);
         page->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, kPageSize));
         page->addBodyBoxInfo_insertContext(HXModelBodyTextInfo::makeWithContext_geometry(
             context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 5}, {200, 90})));
@@ -46,6 +57,8 @@ struct FlowBook : hxlayouttest::Book {
     ~FlowBook() override { controller->teardown(); }
     bool isCompactFlowPresentationForPageController(OBObject*) override { return compact; }
     GFPoint canvasOriginForPageController(OBObject*) override { return origin; }
+    GFSize pageSizeForPagePositionController(HXPagePositionController*) override { return {pageWidth, kPageSize.height}; }
+    bool shouldScaleFlowLayoutsForPageController(OBObject*) override { return scaleFlowLayouts; }
 };
 
 }  // namespace hxflowtest

@@ -26,7 +26,7 @@ public:
     // From the parent section's info; reported and none when the parent is no section.
     HXPageController* pageController() const;
     std::vector<Ref<HXBodyLayout>> bodyLayouts() const { return _bodyLayouts; }
-    GFRect bodyRectForChildLayout(const RVDLayout* child) const;
+    virtual GFRect bodyRectForChildLayout(const RVDLayout* child) const;
     std::vector<Ref<OBObject>> floatingDrawableInfos() const;
     // The layouts of the floating drawables, made (and inserted) where missing.
     std::vector<Ref<RVDLayout>> floatingDrawableLayouts();
@@ -37,7 +37,7 @@ public:
     uint64_t firstBodyCharacterIndexOverlappingPageRect(GFRect rect) const;
     GFPoint originOfCharacterIndex(uint64_t index) const;
     RVDLayout* insertValidatedChildLayoutForInfo(RVDInfo* info);
-    bool wantsNormalBodyLayouts() const { return true; }
+    virtual bool wantsNormalBodyLayouts() const { return true; }
     // RVDLayoutGeometryProvider: a drawable anchored in a body's text stands where that text put it.
     Ref<RVDLayoutGeometry> layoutGeometryForLayout(RVDLayout* child) override;
 
@@ -45,6 +45,8 @@ public:
 
 protected:
     HXPageLayout() = default;
+    // In drawing order; a kind of page that makes its own body layouts appends them here.
+    std::vector<Ref<HXBodyLayout>> _bodyLayouts;
 
 private:
     void impl_validate();
@@ -60,6 +62,5 @@ private:
     RVDLayout* insertChildLayoutForInfo(RVDInfo* info);
     bool isFloatingInfo(const OBObject* info) const;
 
-    std::vector<Ref<HXBodyLayout>> _bodyLayouts;
     bool _childLayoutsValid = false;
 };
