@@ -20,8 +20,9 @@
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 
+#include "bench/VynPangoPeer.h"
+
 #include <benchmark/benchmark.h>
-#include <pango/pangocairo.h>
 
 #include <chrono>
 #include <random>
@@ -91,28 +92,12 @@ struct FlowChapter : HXPageListDelegate, HXFlowLayoutObserver {
 
 // Pango, one layout reused for every paragraph at the column's width.
 double pangoParagraphLoop() {
-    PangoFontMap* map = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(map);
-    pango_cairo_context_set_resolution(context, 72);
-    PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* font = pango_font_description_from_string("DejaVu Serif");
-    pango_font_description_set_absolute_size(font, kSize * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_width(layout, int(kWidth * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    VynPangoColumn column(kWidth, kSize);
     const auto start = Clock::now();
     int lines = 0;
-    for (const std::string& p : paragraphs()) {
-        pango_layout_set_text(layout, p.data(), int(p.size()));
-        lines += pango_layout_get_line_count(layout);
-    }
+    for (const std::string& p : paragraphs()) lines += column.layOut(p);
     benchmark::DoNotOptimize(lines);
-    const double seconds = since(start);
-    pango_font_description_free(font);
-    g_object_unref(layout);
-    g_object_unref(context);
-    g_object_unref(map);
-    return seconds;
+    return since(start);
 }
 
 void BM_FlowChapterWholeAndFirstScreen(benchmark::State& state) {

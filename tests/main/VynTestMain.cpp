@@ -8,8 +8,25 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 void obRegisterAllLibraries(OBRegistry& r);
+
+namespace {
+
+// Test programs run side by side under ctest: each gets a device root of its own unless the caller chose one,
+// so no program sees another's books, settings or databases.
+std::string makePrivateDeviceRoot() {
+    if (const char* env = std::getenv("VYN_ROOT"); env && *env) return {};
+    std::string dir = (std::filesystem::temp_directory_path() / "vyn-test-root-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) return {};
+    ::setenv("VYN_ROOT", dir.c_str(), 1);
+    return dir;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -23,6 +40,12 @@ int main(int argc, char** argv) {
         else
             std::fprintf(stderr, "*** assertion report outside a test from %s: %s\n", r.method.c_str(), r.message.c_str());
     });
+    const std::string privateRoot = makePrivateDeviceRoot();
     obRegisterAllLibraries(OBRegistry::shared());
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (!privateRoot.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(privateRoot, ignored);
+    }
+    return result;
 }

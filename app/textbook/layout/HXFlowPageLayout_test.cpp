@@ -32,6 +32,16 @@ size_t laidOutCount(const HXFlowPageLayout& layout) {
     return size_t(std::count(done.begin(), done.end(), true));
 }
 
+// Twelve chunks of five paragraphs, ten characters a line: each chunk several hundred points tall.
+FlowBook& narrowed(FlowBook& book) {
+    book.observer.bodyFrame.size.width = 40;
+    return book;
+}
+struct TallChunks {
+    FlowBook book{60};
+    OnScreen screen{narrowed(book)};
+};
+
 void expectNoReports(const OBAssertionCapture& capture) {
     for (const OBAssertionReport& report : capture.reports()) ADD_FAILURE() << report.method << ": " << report.message;
 }
@@ -69,9 +79,9 @@ void applyDropCaps(FlowBook& book, std::initializer_list<uint64_t> paragraphs) {
 }  // namespace
 
 TEST(HXFlowPageLayout, AnAnchorInChunkThreeWithPadding1000LaysOutUpAndDownUntilFilled) {
-    FlowBook book(60);
-    book.observer.bodyFrame.size.width = 40;  // tall chunks: ten characters a line
-    OnScreen screen(book);
+    TallChunks tall;
+    FlowBook& book = tall.book;
+    OnScreen& screen = tall.screen;
     ASSERT_TRUE(screen.layout());
     OBAssertionCapture capture;
     double above = 1000, below = 1000;
@@ -92,9 +102,9 @@ TEST(HXFlowPageLayout, AnAnchorInChunkThreeWithPadding1000LaysOutUpAndDownUntilF
 }
 
 TEST(HXFlowPageLayout, FromTheTopOrTheBottomAndPastTheTable) {
-    FlowBook book(60);
-    book.observer.bodyFrame.size.width = 40;
-    OnScreen screen(book);
+    TallChunks tall;
+    FlowBook& book = tall.book;
+    OnScreen& screen = tall.screen;
     HXFlowPageLayout& layout = *screen.layout();
     double below = 500;
     layout.layoutContentFromTop(&below);  // less the body offset of 40
@@ -114,9 +124,8 @@ TEST(HXFlowPageLayout, FromTheTopOrTheBottomAndPastTheTable) {
 
 TEST(HXFlowPageLayout, TheTimerLaysOutOneChunkPerTickNearestTheMiddleThenStops) {
     OBManualClockScope manual;
-    FlowBook book(60);
-    book.observer.bodyFrame.size.width = 40;
-    OnScreen screen(book);
+    TallChunks tall;
+    OnScreen& screen = tall.screen;
     HXFlowPageLayout& layout = *screen.layout();
     ASSERT_TRUE(layout.layoutTimer());
     EXPECT_TRUE(layout.layoutTimer()->isValid());
@@ -399,4 +408,26 @@ TEST(HXFlowPageLayout, AContentNodeInFlowIsLaidOutAroundTheReaderThenInTheBackgr
         }
         expectNoReports(capture);
     }
+}
+
+TEST(HXFlowPageLayout, ScrollingOntoAChunkNotLaidOutAsksTheCanvasForALayoutAndALaidOutChunkStaysAsItIs) {
+    TallChunks tall;
+    FlowBook& book = tall.book;
+    OnScreen& screen = tall.screen;
+    HXFlowPageLayout& layout = *screen.layout();
+    double below = 50;
+    layout.layoutContentFromTop(&below);
+    ASSERT_TRUE(layout.flowBodyLayouts()[0]->isLaidOut());
+    screen.view().visible = {{0, 0}, {600, 100}};  // only chunk 0, laid out
+    layout.canvasDidScroll();
+    EXPECT_EQ(screen.view().backgroundRequests, 0);
+    screen.view().visible = {{0, 3000}, {600, 100}};  // chunk 4, not laid out
+    layout.canvasDidScroll();
+    EXPECT_EQ(screen.view().backgroundRequests, 1);
+    // Asked again with its text unchanged, a laid-out chunk keeps its lines.
+    const Ref<RVWPColumn> column = layout.flowBodyLayouts()[0]->columns().front();
+    const double height = book.controller->bodyHints()[0].height;
+    layout.p_layoutBodyLayout(layout.flowBodyLayouts()[0].get());
+    EXPECT_EQ(layout.flowBodyLayouts()[0]->columns().front(), column);
+    EXPECT_EQ(book.controller->bodyHints()[0].height, height);
 }

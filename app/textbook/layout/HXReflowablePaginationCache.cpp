@@ -1,5 +1,6 @@
 #include "HXReflowablePaginationCache.h"
 
+#include "app/textbook/model/HXBookFileReading.h"
 #include "platform/core/OBCoder.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBException.h"
@@ -16,7 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <limits>
 #include <map>
 
@@ -46,28 +46,6 @@ std::optional<std::string> cacheFolder() {
     }
     if (!S_ISDIR(st.st_mode)) return std::nullopt;
     return folder;
-}
-
-// The file's bytes when it is a regular file (not a link) of at most the limit.
-std::optional<OBData> readBoundedFile(const std::string& path, uint64_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<OBData> out;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit) {
-        std::vector<uint8_t> bytes(size_t(st.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += size_t(n);
-        }
-        // A file that grew or shrank while read is not this book's cache any more.
-        if (done == bytes.size()) out = OBData(std::move(bytes));
-    }
-    ::close(fd);
-    return out;
 }
 
 uint64_t saturatingAdd(uint64_t a, uint64_t b) {
@@ -103,7 +81,7 @@ std::optional<std::string> HXReflowablePaginationCache::archiveStorageURLForAsse
 }
 
 Ref<HXReflowablePaginationCache> HXReflowablePaginationCache::unarchiveFile(const std::string& path) {
-    std::optional<OBData> data = readBoundedFile(path, kMaximumFileSize);
+    std::optional<OBData> data = HXReadSmallRegularFile(path, kMaximumFileSize);
     if (!data) return nullptr;
     try {
         Ref<OBError> error;

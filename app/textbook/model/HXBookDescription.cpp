@@ -1,6 +1,7 @@
 #include "HXBookDescription.h"
 
 #include "app/reader/registry/engine/DXAssetEngine.h"
+#include "app/textbook/model/HXBookFileReading.h"
 #include "platform/core/OBDigest.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
@@ -180,18 +181,6 @@ std::string joinedPath(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// The summary's package document names a file inside the package folder, never outside it.
-bool isInsidePackage(const std::string& relative) {
-    if (relative.empty() || relative.front() == '/') return false;
-    size_t start = 0;
-    while (start <= relative.size()) {
-        const size_t end = std::min(relative.find('/', start), relative.size());
-        if (relative.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 // The engine's asset record, made by class name (the plug-in's "HXAsset").
 Ref<OBObject> makeAsset(OBURL* url, const std::string& assetID) {
     static const OBSel makeSel = obSel("assetWithURL:assetID:");
@@ -232,7 +221,7 @@ Ref<RVPData> HXBookDescription::dataForAbsoluteURL_context(OBURL* url, RVPObject
 
 Ref<RVPData> HXBookDescription::dataForDocRelativePath_context(const std::string& path, RVPObjectContext* context) {
     Ref<OBURL> package = bookBundleUrl();
-    if (path.empty() || !package || !isInsidePackage(path)) return nullptr;
+    if (path.empty() || !package || !HXNamesFileInsideFolder(path)) return nullptr;
     return dataForAbsoluteURL_context(OBURL::fileURLWithPath_isDirectory(joinedPath(package->path(), path), false).get(),
                                       context);
 }
@@ -279,7 +268,7 @@ Ref<HXBookDescription> HXBookDescription::descriptionWithURL(OBURL* url) {
     if (assetID.empty()) assetID = (*summary)["book-info-uuid"].string();
     const std::string path = pathOf(url);
     const std::string& opf = (*summary)["book-info-opf"].string();
-    if (assetID.empty() && !opf.empty() && isFolder(path) && isInsidePackage(opf)) {
+    if (assetID.empty() && !opf.empty() && isFolder(path) && HXNamesFileInsideFolder(opf)) {
         std::optional<OBData> digest = md5OfFile(joinedPath(path, opf));
         if (digest) assetID = hexOf(*digest, "0123456789abcdef");
     }

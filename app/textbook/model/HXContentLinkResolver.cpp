@@ -1,5 +1,6 @@
 #include "HXContentLinkResolver.h"
 
+#include "app/textbook/model/HXModelContentNodeAnchor.h"
 #include "app/textbook/model/HXModelPageAnchor.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "platform/core/OBRegistry.h"
@@ -46,11 +47,7 @@ Ref<OBObject> HXContentLinkResolver::contentNodeAnchor(HXModelLink* link) {
     if (!belongs(link, "-[HXContentLinkResolver p_contentNodeAnchorFromLink:]")) return nullptr;
     const std::optional<std::string> fragment = link->fragment();
     if (!link->isOrdinary() || (fragment && !fragment->empty())) return nullptr;
-    // The navigator's anchor at a node's start ("HXModelContentNodeAnchor"); without it the first page stands in.
-    static const OBSel make = obSel("contentNodeAnchorWithContentNode:");
-    OBClass* cls = obClassNamed("HXModelContentNodeAnchor");
-    if (!cls || !obRespondsToSelector(cls, make)) return nullptr;
-    return obSendBoxed(cls, make, {OBValue(Ref<OBObject>(_contentNode))}).object();
+    return HXModelContentNodeAnchor::contentNodeAnchorWithContentNode(_contentNode.get());
 }
 
 Ref<OBObject> HXContentLinkResolver::pageAnchor(HXModelLink* link) {

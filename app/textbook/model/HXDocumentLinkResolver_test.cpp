@@ -4,6 +4,7 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContainerNode.h"
 #include "app/textbook/model/HXModelContentLoadOperation.h"
+#include "app/textbook/model/HXModelContentNodeAnchor.h"
 #include "app/textbook/model/HXModelPageAnchor.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXModelTesting.h"
@@ -129,15 +130,17 @@ TEST(HXDocumentLinkResolver, ChapterAndFigureLinksGoThroughTheTableOfContents) {
     book.root->tocModel()->setTiles({first, second});
     book.root->tocModel()->setFigureReference({{"fig-7", "c2.xhtml"}});
 
-    Ref<HXModelPageAnchor> chapter = book.resolve("folians:///#chapter(s1)");
+    // The chapter's document without a fragment: the start of its node.
+    Ref<HXModelContentNodeAnchor> chapter = obCast<HXModelContentNodeAnchor>(
+        book.resolver->anchorFromAbsoluteLink_presentationType(book.link("folians:///#chapter(s1)").get(), book.type()));
     ASSERT_TRUE(chapter) << "the entry without a link passes its tile over; the next tile's link wins";
     EXPECT_EQ(chapter->contentNode(), book.chapter);
     EXPECT_EQ(book.resolver->absolutePageNumberFromCustomLink_presentationType(book.link("folians:///#chapter(s1)").get(), book.type()), 12u);
     EXPECT_EQ(book.resolver->absolutePageNumberFromCustomLink_presentationType(book.link("folians:///#chapter(s9)").get(), book.type()), OBNotFound);
 
     Ref<OBObject> figure = book.resolver->anchorFromCustomLink_presentationType(book.link("folians:///#fig-7").get(), book.type());
-    ASSERT_TRUE(obCast<HXModelPageAnchor>(figure));
-    EXPECT_EQ(obCast<HXModelPageAnchor>(figure)->contentNode(), book.chapter);
+    ASSERT_TRUE(obCast<HXModelContentNodeAnchor>(figure)) << "the figure's document, from its start";
+    EXPECT_EQ(obCast<HXModelContentNodeAnchor>(figure)->contentNode(), book.chapter);
     EXPECT_FALSE(book.resolver->anchorFromCustomLink_presentationType(book.link("folians:///#fig-8").get(), book.type()));
     EXPECT_FALSE(book.resolver->anchorFromCustomLink_presentationType(book.link("opub:///0/0/0/OPS/c2.xhtml").get(), book.type()))
         << "a package link is no custom link";
@@ -162,6 +165,12 @@ TEST(HXContentLinkResolver, CustomPagesInsideTheNodeAndLinksForAnotherNode) {
         ASSERT_TRUE(anchor);
         EXPECT_EQ(anchor->relativePageIndex(), c.relative);
     }
+    // A link to the document itself: the node's start.
+    Ref<HXModelContentNodeAnchor> start =
+        obCast<HXModelContentNodeAnchor>(resolver->navigableAnchorFromLink(book.link("opub:///0/0/0/OPS/c2.xhtml").get()));
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->contentNode(), book.chapter);
+    EXPECT_TRUE(obIsKindOfClass(start.get(), obClassNamed("HXModelNavigableAnchor")));
     OBAssertionCapture capture;
     EXPECT_FALSE(resolver->navigableAnchorFromLink(book.link("opub:///0/0/0/OPS/c1.xhtml#p2").get()));
     EXPECT_EQ(capture.reports().size(), 3u);

@@ -1,12 +1,14 @@
 #include "HXDocumentRoot+PageLabels.h"
 
 #include "app/textbook/model/HXBookDescription.h"
+#include "app/textbook/model/HXBookFileReading.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXNavigationUnit.h"
+#include "app/textbook/model/HXPageLocation.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModel.h"
 #include "platform/core/OBAssociation.h"
@@ -19,9 +21,6 @@
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <ctime>
 
@@ -43,26 +42,6 @@ std::string bookFolder(HXDocumentRoot* root) {
     if (!description || !obRespondsToSelector(description.get(), url)) return {};
     Ref<OBURL> folder = obCast<OBURL>(obSendBoxed(description.get(), url).object());
     return folder ? folder->path() : std::string();
-}
-
-// The file's bytes when it is a regular file (not a link) no larger than the limit.
-std::optional<OBData> readSmallRegularFile(const std::string& path, uint64_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<OBData> out;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit) {
-        std::vector<uint8_t> bytes(size_t(st.st_size));
-        size_t read = 0;
-        while (read < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + read, bytes.size() - read);
-            if (n <= 0) break;
-            read += size_t(n);
-        }
-        if (read == bytes.size()) out = OBData(std::move(bytes));
-    }
-    ::close(fd);
-    return out;
 }
 
 }  // namespace
@@ -92,6 +71,54 @@ uint64_t absolutePageIndexForStorageAnchor(HXDocumentRoot* root, const HXModelSt
     if (!dynamic_cast<RVWPStorage*>(info.get())) return OBNotFound;
     const uint64_t page = node->relativePageIndexForCharacterIndex_forInfo(anchor->range().location, info.get());
     return page == OBNotFound ? OBNotFound : node->absolutePageIndexForRelativePageIndex_forPresentationType(page, type.get());
+}
+
+namespace {
+
+Ref<HXModelContentNode> contentNodeOfLocation(HXDocumentRoot* root, const HXPageLocation* location) {
+    Ref<HXDocumentNavigationModel> navigation = root && location ? root->navigationModel() : nullptr;
+    if (!navigation || location->contentNodeGUID().empty()) return nullptr;
+    return obCast<HXModelContentNode>(navigation->contentNodeForGUID(location->contentNodeGUID()));
+}
+
+// The paginated presentation of the root node's context, which labels name their pages in.
+Ref<HXPresentationType> labelPresentationType(HXDocumentRoot* root) {
+    return HXPresentationType::paginatedPresentationTypeInContext(root->context());  // the root node's context too
+}
+
+}  // namespace
+
+uint64_t absolutePageIndexForLocation(HXDocumentRoot* root, const HXPageLocation* location) {
+    if (!root || !location) return OBNotFound;
+    if (!root->isEPUB()) return location->pageIndex();
+    Ref<HXModelContentNode> node = contentNodeOfLocation(root, location);
+    if (!node) return OBNotFound;
+    Ref<HXModelStorageAnchor> anchor =
+        HXModelStorageAnchor::storageAnchorWithContentNode_pageLocation(node.get(), const_cast<HXPageLocation*>(location));
+    return absolutePageIndexForStorageAnchor(root, anchor.get());
+}
+
+std::string pageNumberStringForLocation(HXDocumentRoot* root, const HXPageLocation* location) {
+    Ref<HXDocumentNavigationModel> navigation = root ? root->navigationModel() : nullptr;
+    if (!navigation) return {};
+    // A not-found index goes to the navigation model as it is: it answers for it.
+    return navigation->pageNumberStringForAbsolutePageIndex_forPresentationType(absolutePageIndexForLocation(root, location),
+                                                                                labelPresentationType(root).get());
+}
+
+std::string sectionTitleStringForLocation(HXDocumentRoot* root, const HXPageLocation* location) {
+    Ref<HXDocumentNavigationModel> navigation = root ? root->navigationModel() : nullptr;
+    if (!navigation) return {};
+    return navigation->minorSnippetForAbsolutePageIndex_withDocumentRoot_forPresentationType(
+        absolutePageIndexForLocation(root, location), root, labelPresentationType(root).get());
+}
+
+std::optional<std::string> sectionNumberStringForLocation(HXDocumentRoot* root, const HXPageLocation* location) {
+    Ref<HXModelContentNode> node = contentNodeOfLocation(root, location);
+    Ref<HXDocumentNavigationModel> navigation = node ? root->navigationModel() : nullptr;
+    Ref<HXNavigationUnit> unit = navigation ? navigation->navigationUnitContainingContentNode(node.get()) : nullptr;
+    if (!unit) return std::nullopt;
+    return navigation->sectionIdentifierForNavigationUnit(unit.get());
 }
 
 Ref<GFImage> thumbnailImageForAbsolutePageIndex(HXDocumentRoot* root, uint64_t index) {
@@ -143,7 +170,7 @@ std::optional<OBDictionary> bookMetadata(HXDocumentRoot* root) {
     const std::string folder = bookFolder(root);
     if (folder.empty()) return std::nullopt;
     // Only the book's own file: a link (out of the folder or not) and a huge file are not read.
-    std::optional<OBData> bytes = readSmallRegularFile(folder + "/" + kMetadataFileName, HXBookMetadataMaximumSize);
+    std::optional<OBData> bytes = HXReadSmallRegularFile(folder + "/" + kMetadataFileName, HXBookMetadataMaximumSize);
     if (!bytes) return std::nullopt;
     const OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(*bytes, 0, nullptr, nullptr);
     if (!plist.isDictionary()) return std::nullopt;
@@ -186,7 +213,13 @@ bool isPortraitOnlyBook(HXDocumentRoot* root) {
 }
 
 void hxRegisterDocumentRootPageLabels(OBRegistry& r) {
-    r.protocol("HXBookPresentationPageIndexFormatter");
+    // What page lists, the history stepper and the bookmark menu ask of a location or a page.
+    r.protocol("HXBookPresentationPageIndexFormatter")
+        .required<std::string(OBObject*)>("pageNumberStringForLocation:")
+        .required<std::string(OBObject*)>("sectionTitleStringForLocation:")
+        .required<OBValue(OBObject*)>("sectionNumberStringForLocation:")
+        .required<Ref<GFImage>(uint64_t)>("thumbnailImageForAbsolutePageIndex:")
+        .required<bool(uint64_t)>("hasThumbnailImageForAbsolutePageIndex:");
     r.extend("HXDocumentRoot")
         .adopts("HXBookPresentationPageIndexFormatter")
         .function("docVersion", +[](OBObject* self, OBSel) { return docVersion(dynamic_cast<HXDocumentRoot*>(self)); })
@@ -195,5 +228,26 @@ void hxRegisterDocumentRootPageLabels(OBRegistry& r) {
         .function("isPortraitOnlyBook", +[](OBObject* self, OBSel) { return isPortraitOnlyBook(dynamic_cast<HXDocumentRoot*>(self)); })
         .function("absolutePageIndexForStorageAnchor:", +[](OBObject* self, OBSel, OBObject* anchor) {
             return absolutePageIndexForStorageAnchor(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXModelStorageAnchor*>(anchor));
+        })
+        .function("absolutePageIndexForLocation:", +[](OBObject* self, OBSel, OBObject* location) {
+            return absolutePageIndexForLocation(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXPageLocation*>(location));
+        })
+        .function("pageNumberStringForLocation:", +[](OBObject* self, OBSel, OBObject* location) {
+            return pageNumberStringForLocation(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXPageLocation*>(location));
+        })
+        .function("sectionTitleStringForLocation:", +[](OBObject* self, OBSel, OBObject* location) {
+            return sectionTitleStringForLocation(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXPageLocation*>(location));
+        })
+        // A string, or none without a unit.
+        .function("sectionNumberStringForLocation:", +[](OBObject* self, OBSel, OBObject* location) {
+            const std::optional<std::string> number =
+                sectionNumberStringForLocation(dynamic_cast<HXDocumentRoot*>(self), dynamic_cast<HXPageLocation*>(location));
+            return number ? OBValue(*number) : OBValue();
+        })
+        .function("thumbnailImageForAbsolutePageIndex:", +[](OBObject* self, OBSel, uint64_t index) {
+            return thumbnailImageForAbsolutePageIndex(dynamic_cast<HXDocumentRoot*>(self), index);
+        })
+        .function("hasThumbnailImageForAbsolutePageIndex:", +[](OBObject* self, OBSel, uint64_t index) {
+            return hasThumbnailImageForAbsolutePageIndex(dynamic_cast<HXDocumentRoot*>(self), index);
         });
 }

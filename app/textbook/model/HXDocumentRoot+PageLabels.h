@@ -15,6 +15,7 @@
 
 class HXDocumentRoot;
 class HXModelStorageAnchor;
+class HXPageLocation;
 class OBRegistry;
 
 // The metadata file is read only when it is a regular file (no link) of at most this size.
@@ -24,6 +25,15 @@ inline constexpr uint64_t HXBookMetadataMaximumSize = 1 << 20;
 uint64_t absolutePageIndexForStorageAnchor(HXDocumentRoot* root, const HXModelStorageAnchor* anchor);
 // "thumbnailImageForAbsolutePageIndex:": the page's tiny thumbnail, decoded within the drawing layer's
 // limits; none for an index past the tiles or their thumbnails, or data that is no image.
+// "absolutePageIndexForLocation:": the location's own page, or for a book made from EPUB (whose pages
+// change with the reader's page and font size) the page its place in the text lies on now.
+uint64_t absolutePageIndexForLocation(HXDocumentRoot* root, const HXPageLocation* location);
+// "pageNumberStringForLocation:": the page's display number in the paginated presentation.
+std::string pageNumberStringForLocation(HXDocumentRoot* root, const HXPageLocation* location);
+// "sectionTitleStringForLocation:": the short title (snippet) of the section holding the page.
+std::string sectionTitleStringForLocation(HXDocumentRoot* root, const HXPageLocation* location);
+// "sectionNumberStringForLocation:": the identifier of the location's navigation unit; none without one.
+std::optional<std::string> sectionNumberStringForLocation(HXDocumentRoot* root, const HXPageLocation* location);
 Ref<GFImage> thumbnailImageForAbsolutePageIndex(HXDocumentRoot* root, uint64_t index);
 bool hasThumbnailImageForAbsolutePageIndex(HXDocumentRoot* root, uint64_t index);
 // "docVersion": "<authored version>@<timestamp>", "@<timestamp>", the version alone, or "0".

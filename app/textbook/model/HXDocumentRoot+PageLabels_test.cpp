@@ -2,14 +2,23 @@
 
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXModelContainerNode.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
+#include "app/textbook/model/HXPageLocation.h"
+#include "app/textbook/model/HXTOCModel.h"
+#include "app/textbook/model/HXTOCTileModel.h"
+#include "app/textbook/model/HXTOCTileModelEntry.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
+#include "platform/testing/OBTestPNG.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +30,8 @@ namespace {
 class TIdentity : public OBObject {
 public:
     std::string isbn_, uniquifier_, version_, stamp_, folder_;
+    bool epub_ = false;
+    bool isEpub() { return epub_; }
     std::string isbn() { return isbn_; }
     std::string uniquifier() { return uniquifier_; }
     std::string authoredVersion() { return version_; }
@@ -49,7 +60,8 @@ void registerDoubles() {
             .exposed("uniquifier", &TIdentity::uniquifier)
             .exposed("authoredVersion", &TIdentity::authoredVersion)
             .exposed("timestamp", &TIdentity::timestamp)
-            .exposed("bookBundleUrl", &TIdentity::bookBundleUrl);
+            .exposed("bookBundleUrl", &TIdentity::bookBundleUrl)
+            .exposed("isEpub", &TIdentity::isEpub);
         r.def<TResults, OBObject>("TPageLabelsResults")
             .exposed("firstPageIndex", &TResults::firstPageIndex)
             .exposed("relativePageIndexForStorageAnchor:", &TResults::relativePageIndexForStorageAnchor);
@@ -157,3 +169,92 @@ TEST(HXDocumentRootPageLabels, AnAnchorsPageComesFromItsNodesPaginationResults) 
     EXPECT_FALSE(thumbnailImageForAbsolutePageIndex(book.root.get(), 3)) << "no tiles: no image";
 }
 
+
+TEST(HXDocumentRootPageLabels, ALocationsLabelsComeFromItsPageOrItsPlaceInTheText) {
+    // Two chapters of two 10-page lessons; the tiles number the sections "1" and "2".
+    IdentifiedBook book;
+    Ref<HXPresentationType> paginated = HXPresentationType::paginatedPresentationTypeInContext(book.context.get());
+    auto top = HXModelContainerNode::makeWithTitle_includeInTOC_context("Book", false, book.context.get());
+    std::vector<Ref<HXModelContentNode>> nodes;
+    std::vector<Ref<HXTOCTileModel>> tiles;
+    for (int c = 0; c < 2; ++c) {
+        auto chapter = HXModelContainerNode::makeWithTitle_includeInTOC_context("Chapter " + std::to_string(c + 1), true,
+                                                                                book.context.get());
+        for (int l = 0; l < 2; ++l) {
+            const std::string entry = "c" + std::to_string(c) + "l" + std::to_string(l) + ".xhtml";
+            OBFileManager::defaultManager()->createFileAtPath(book.folder->path() + "/" + entry, OBData::fromString("x"));
+            auto node = HXModelContentNode::makeWithTitle_includeInTOC_context("Lesson " + entry, true, book.context.get());
+            node->setOrivanePubURL(book.folder->path());
+            node->setOrivanePubRelativePath(entry);
+            node->setNodeGUID("guid-" + entry);
+            node->setPageCount_forPresentationType(10, paginated.get());
+            chapter->addNode(node);
+            nodes.push_back(node);
+        }
+        top->addNode(chapter);
+        auto tile = HXTOCTileModel::makeWithTOCModel(book.root->tocModel().get());
+        auto section = HXTOCTileModelEntry::make();
+        section->setSectionIdentifier(std::to_string(c + 1));
+        tile->setPortraitEntries({section});
+        tiles.push_back(tile);
+    }
+    // The first chapter's thumbnails: a small picture, then one claiming sides past the drawing limits.
+    const uint8_t pixels[4 * 4 * 4] = {};
+    const OBData small = GFImage::makeWithPixels(4, 4, GFBitmapFormat::RGBA, pixels, 16)->pngData();
+    tiles[0]->addTinyThumb(RVPData::makeWithData_filename_context(small, "t0.png", book.context.get()));
+    tiles[0]->addTinyThumb(
+        RVPData::makeWithData_filename_context(OBTestPNG::twoHalves(40000, 2, 0, 0xFFFFFF), "t1.png", book.context.get()));
+    book.root->tocModel()->setTiles(tiles);
+    book.root->setRootNode(top);
+    book.root->documentDidLoad();
+    ASSERT_TRUE(book.root->navigationModel());
+    HXDocumentRoot* root = book.root.get();
+    const HXDocumentNavigationModel& model = *root->navigationModel();
+
+    // A fixed book: the location's own page. Its node (the third lesson) is in the second section.
+    Ref<HXPageLocation> location =
+        HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(25, {4, 1}, "body", nodes[2]->nodeGUID());
+    EXPECT_EQ(absolutePageIndexForLocation(root, location.get()), 25u);
+    EXPECT_EQ(pageNumberStringForLocation(root, location.get()), "26");
+    EXPECT_EQ(pageNumberStringForLocation(root, location.get()),
+              model.pageNumberStringForAbsolutePageIndex_forPresentationType(25, paginated.get()));
+    EXPECT_EQ(sectionTitleStringForLocation(root, location.get()),
+              model.minorSnippetForAbsolutePageIndex_withDocumentRoot_forPresentationType(25, root, paginated.get()));
+    EXPECT_FALSE(sectionTitleStringForLocation(root, location.get()).empty());
+    EXPECT_EQ(sectionNumberStringForLocation(root, location.get()), "2");
+    EXPECT_EQ(obSendBoxed(root, obSel("pageNumberStringForLocation:"), {OBValue(Ref<OBObject>(location))}).stringValue(), "26")
+        << "by name, as the page list asks";
+    EXPECT_EQ(obSendBoxed(root, obSel("sectionNumberStringForLocation:"), {OBValue(Ref<OBObject>(location))}).stringValue(), "2");
+    EXPECT_TRUE(obConformsToProtocol(root, obProtocolNamed("HXBookPresentationPageIndexFormatter")));
+    EXPECT_TRUE(obSendBoxed(root, obSel("hasThumbnailImageForAbsolutePageIndex:"), {OBValue(uint64_t(3))}).boolValue())
+        << "a fixed book";
+
+    Ref<GFImage> thumb = thumbnailImageForAbsolutePageIndex(root, 0);
+    ASSERT_TRUE(thumb) << "the first page's tiny thumbnail";
+    EXPECT_EQ(thumb->width(), 4u);
+    EXPECT_FALSE(thumbnailImageForAbsolutePageIndex(root, 1)) << "a size bomb is no image";
+    EXPECT_FALSE(thumbnailImageForAbsolutePageIndex(root, 2)) << "past the chapter's thumbnails";
+    EXPECT_FALSE(thumbnailImageForAbsolutePageIndex(root, 25)) << "a chapter without thumbnails";
+
+    // A book from EPUB: the page its text lies on now, from the node's pagination results.
+    book.identity->epub_ = true;
+    Ref<TPagination> pagination = adopt(new TPagination());
+    root->setReflowablePaginationController(pagination.get());
+    EXPECT_EQ(absolutePageIndexForLocation(root, location.get()), OBNotFound) << "not paginated yet";
+    EXPECT_EQ(pageNumberStringForLocation(root, location.get()), "-");
+    pagination->results = adopt(new TResults());
+    pagination->results->first = 20;
+    pagination->results->relative = 3;
+    EXPECT_EQ(absolutePageIndexForLocation(root, location.get()), 23u) << "the stored page 25 is stale";
+    EXPECT_EQ(pageNumberStringForLocation(root, location.get()), "24");
+
+    // A location whose node the book does not have: no page, no section.
+    Ref<HXPageLocation> stranger =
+        HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(3, {0, 1}, "body", "elsewhere");
+    EXPECT_EQ(absolutePageIndexForLocation(root, stranger.get()), OBNotFound);
+    EXPECT_FALSE(sectionNumberStringForLocation(root, stranger.get()));
+    EXPECT_TRUE(obSendBoxed(root, obSel("sectionNumberStringForLocation:"), {OBValue(Ref<OBObject>(stranger))}).isNull());
+    EXPECT_FALSE(sectionNumberStringForLocation(root, HXPageLocation::makeWithAbsolutePageIndex(3).get()));
+    EXPECT_EQ(absolutePageIndexForLocation(root, nullptr), OBNotFound);
+    root->willClose();
+}

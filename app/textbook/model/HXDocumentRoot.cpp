@@ -2,6 +2,7 @@
 
 #include "app/textbook/model/HXDocumentRoot+PageLabels.h"
 
+#include "app/textbook/model/HXBookFileReading.h"
 #include "app/textbook/model/HXBookUserDefaults.h"
 #include "app/textbook/model/HXDocumentLinkResolver.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
@@ -196,14 +197,17 @@ Ref<OBObject> HXDocumentRoot::equationEnvironment() {
     std::lock_guard hold(_equationLock);
     if (_equationEnvironment || !obClassNamed("FormulonEnvironment")) return _equationEnvironment;
     static const OBSel fontsSel = obSel("forceLoadAllMathMLFonts"), fromDataSel = obSel("environmentFromData:"),
-                       defaultSel = obSel("defaultEnvironment"), dataSel = obSel("dataForDocRelativePath:context:");
+                       defaultSel = obSel("defaultEnvironment"), folderSel = obSel("bookBundleUrl");
     sendToClass("RVWPEquationInfo", fontsSel);
     Ref<OBObject> environment;
     Ref<HXDocumentProperties> props = properties();
     if (props && !props->equationEnvironmentEntry().empty()) {
-        const OBValue entry = askDescription(dataSel, {OBValue(props->equationEnvironmentEntry()), OBValue()});
-        if (Ref<RVPData> data = entry.objectAs<RVPData>())
-            environment = sendToClass("FormulonEnvironment", fromDataSel, {OBValue(data->data())}).object();
+        // The book's own file, read here rather than through the package's data cache, which would map a file
+        // of any size and follow a link out of the book.
+        Ref<OBURL> folder = obCast<OBURL>(askDescription(folderSel).object());
+        std::optional<OBData> bytes =
+            folder ? HXReadBookFolderFile(folder->path(), props->equationEnvironmentEntry(), HXBookFileMaximumSize) : std::nullopt;
+        if (bytes) environment = sendToClass("FormulonEnvironment", fromDataSel, {OBValue(std::move(*bytes))}).object();
     }
     if (!environment) environment = sendToClass("FormulonEnvironment", defaultSel).object();
     _equationEnvironment = environment;

@@ -27,6 +27,8 @@
 #include <condition_variable>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 // A reading step held at a gate until the test opens it.
@@ -309,11 +311,18 @@ TEST(HXDocumentRoot, TheEquationEnvironmentIsMadeOnceFromThePackageOrTheDefault)
     OBFileManager::defaultManager()->createFileAtPath(folder->path() + "/math/env.xml", OBData::fromString("<env/>"));
     OBFileManager::defaultManager()->createFileAtPath(folder->path() + "/math/big.xml",
                                                       OBData(std::vector<uint8_t>(FormulonEnvironment::kMaximumDataLength + 1, 'x')));
+    // Links: one inside the book is read, one out of it (the file, or a folder on the way) is not.
+    auto elsewhere = RVUTemporaryDirectory::make();
+    OBFileManager::defaultManager()->createFileAtPath(elsewhere->path() + "/env.xml", OBData::fromString("<outside/>"));
+    ASSERT_EQ(::symlink((folder->path() + "/math/env.xml").c_str(), (folder->path() + "/math/inside.xml").c_str()), 0);
+    ASSERT_EQ(::symlink((elsewhere->path() + "/env.xml").c_str(), (folder->path() + "/math/outside.xml").c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere->path().c_str(), (folder->path() + "/away").c_str()), 0);
     struct Case {
         const char* entry;
         const char* from;  // none: the default
     } cases[] = {{"math/env.xml", "<env/>"}, {"", nullptr}, {"math/none.xml", nullptr}, {"../../etc/passwd", nullptr},
-                 {"math/big.xml", nullptr}};
+                 {"math/big.xml", nullptr}, {"math/inside.xml", "<env/>"}, {"math/outside.xml", nullptr},
+                 {"away/env.xml", nullptr}, {"math", nullptr}};
     for (const Case& c : cases) {
         Ref<RVPObjectContext> context = RVPObjectContext::make();
         auto root = HXDocumentRoot::makeWithContext(context.get());

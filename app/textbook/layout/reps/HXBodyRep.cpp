@@ -4,6 +4,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDChangeNotifier.h"
 #include "platform/frameworks/rvreading/infos/RVDContainerInfo.h"
 #include "platform/frameworks/rvreading/layout/RVDAbstractLayout.h"
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
@@ -49,12 +50,34 @@ RVWPRep* HXBodyRep::repForCharIndex_isStart(uint64_t index, bool isStart) {
     return nullptr;
 }
 
+void HXBodyRep::observeStorage() {
+    RVWPStorage* text = storage();
+    RVDChangeNotifier* notifier = RVDChangeNotifier::notifierForCanvas(canvas());
+    if (!text || !notifier) return;
+    notifier->addObserver_forChangeSource(this, text);
+    _observedStorage = Weak<OBObject>(text);
+}
+
+void HXBodyRep::impl_willBeRemoved() {
+    if (Ref<OBObject> text = _observedStorage.lock())
+        if (RVDChangeNotifier* notifier = RVDChangeNotifier::notifierForCanvas(canvas()))
+            notifier->removeObserver_forChangeSource(this, text.get());
+    _observedStorage = {};
+    obSendSuper<void>(this, obClassOf<HXWPRep>(), OB_SEL("willBeRemoved"));
+}
+
 void HXBodyRep::processChanges_forChangeSource(OBObject*, OBObject*) { invalidateKnobs(); }
 void HXBodyRep::changeSource_didChange(OBObject*, OBValue) { invalidateKnobs(); }
 
 RVDRep* HXBodyRep::impl_hitRep(GFPoint point) {
     if (columns().empty()) return nullptr;  // deflated or empty: taps go to the page
     return obSendSuper<RVDRep*>(this, obClassOf<HXWPRep>(), OB_SEL("hitRep:"), point);
+}
+
+RVDRep* HXBodyRep::impl_hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture,
+                                                       const std::function<bool(RVDRep*)>& test) {
+    if (columns().empty()) return nullptr;  // within the slop too: taps go to the page
+    return obSendSuper<RVDRep*>(this, obClassOf<HXWPRep>(), OB_SEL("hitRep:withGesture:passingTest:"), point, gesture, test);
 }
 
 DXMarginNotesController* HXBodyRep::impl_marginNotesController() {
@@ -64,7 +87,7 @@ DXMarginNotesController* HXBodyRep::impl_marginNotesController() {
 }
 
 OBObject* HXBodyRep::impl_marginNotesOwner() {
-    static const OBProtocol* owner = obProtocolNamed("HXMarginNotesOwner");
+    const OBProtocol* owner = obProtocolNamed("HXMarginNotesOwner");  // not kept: it may register later
     RVDRep* page = parentRep();
     return page && owner && obConformsToProtocol(page, owner) ? page : nullptr;
 }
@@ -80,7 +103,14 @@ void HXBodyRep::obRegister(OBRegistry& r) {
     r.def<HXBodyRep, HXWPRep>("HXBodyRep")
         .factory([] { return Ref<OBObject>(HXBodyRep::make()); })
         .adopts("RVKChangeSourceObserver")
+        .function("initWithLayout:canvas:", +[](OBObject* self, OBSel sel, OBObject* layout, OBObject* canvas) -> Ref<OBObject> {
+            obSendSuper<Ref<OBObject>>(self, obClassOf<HXWPRep>(), sel, layout, canvas);
+            static_cast<HXBodyRep*>(self)->observeStorage();
+            return Ref<OBObject>(self);
+        })
+        .dispatched("willBeRemoved", &HXBodyRep::impl_willBeRemoved)
         .dispatched("hitRep:", &HXBodyRep::impl_hitRep)
+        .dispatched("hitRep:withGesture:passingTest:", &HXBodyRep::impl_hitRep_withGesture_passingTest)
         .dispatched("marginNotesController", &HXBodyRep::impl_marginNotesController)
         .dispatched("marginNotesOwner", &HXBodyRep::impl_marginNotesOwner)
         .dispatched("addMarginNoteLayersToArray:", &HXBodyRep::impl_addMarginNoteLayersToArray)

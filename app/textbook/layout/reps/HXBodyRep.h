@@ -3,7 +3,8 @@
 // body layout's columns. It shares its page rep's margin notes (the page adds
 // the markers' layers), is never hit while the body is deflated (taps fall to
 // the page), and finds the body rep holding a character among the bodies of
-// its section on the canvas.
+// its section on the canvas. From its making until it is removed it hears its
+// storage's changes through the canvas's change notifier.
 
 #include "app/textbook/layout/reps/HXWPRep.h"
 
@@ -31,9 +32,13 @@ protected:
     HXBodyRep() = default;
 
 private:
+    void observeStorage();
+    void impl_willBeRemoved();
     RVDRep* impl_hitRep(GFPoint point);
+    RVDRep* impl_hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture, const std::function<bool(RVDRep*)>& test);
     DXMarginNotesController* impl_marginNotesController();
     OBObject* impl_marginNotesOwner();
     void impl_addMarginNoteLayersToArray(std::vector<Ref<UXLayer>>*) {}
     void impl_setupMarginNotesControllerForHighlightController(OBObject* controller);
+    Weak<OBObject> _observedStorage;  // the source it registered for, so removal leaves the same one
 };

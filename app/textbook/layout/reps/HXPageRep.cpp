@@ -41,7 +41,8 @@ constexpr int64_t kPressActionPopUp = 1;
 
 // Widgets go behind other children in the hit-testing list, so they are asked first.
 bool isWidget(RVDRep* rep) {
-    static const OBProtocol* widget = obProtocolNamed("HXWWidgetInfo");
+    // Looked up each time: the widgets' library may register the protocol after a page was first hit.
+    const OBProtocol* widget = obProtocolNamed("HXWWidgetInfo");
     return widget && rep->info() && obConformsToProtocol(rep->info(), widget);
 }
 bool movesToHitTestFront(RVDRep* rep) {
@@ -220,6 +221,13 @@ RVDRep* HXPageRep::impl_hitRep(GFPoint point) {
     return editing ? editing : this;
 }
 
+RVDRep* HXPageRep::impl_hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture,
+                                                       const std::function<bool(RVDRep*)>& test) {
+    // A page claims blank space through hitRep:, so it must not claim what lies beside it.
+    if (!GFRectContainsPoint(naturalBounds(), convertNaturalPointFromUnscaledCanvas(point))) return nullptr;
+    return obSendSuper<RVDRep*>(this, obClassOf<RVDContainerRep>(), OB_SEL("hitRep:withGesture:passingTest:"), point, gesture, test);
+}
+
 std::vector<Ref<RVDRep>> HXPageRep::impl_childRepsForHitTesting() {
     if (!_hitTestOrder) {
         std::vector<Ref<RVDRep>> order =
@@ -296,6 +304,7 @@ void HXPageRep::obRegister(OBRegistry& r) {
         .dispatched("updateFromLayout", &HXPageRep::impl_updateFromLayout)
         .dispatched("addAdditionalChildLayersToArray:", &HXPageRep::impl_addAdditionalChildLayersToArray)
         .dispatched("hitRep:", &HXPageRep::impl_hitRep)
+        .dispatched("hitRep:withGesture:passingTest:", &HXPageRep::impl_hitRep_withGesture_passingTest)
         .dispatched("childRepsForHitTesting", &HXPageRep::impl_childRepsForHitTesting)
         .dispatched("setChildReps:", &HXPageRep::impl_setChildReps)
         .exposed("masksToBounds", &HXPageRep::masksToBounds)

@@ -74,6 +74,7 @@ private:
     void impl_updateFromLayout();
     void impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers);
     RVDRep* impl_hitRep(GFPoint point);
+    RVDRep* impl_hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture, const std::function<bool(RVDRep*)>& test);
     std::vector<Ref<RVDRep>> impl_childRepsForHitTesting();
     void impl_setChildReps(std::vector<Ref<RVDRep>> reps);
 

@@ -173,9 +173,17 @@ void HXWPRep::impl_viewScaleDidChange() {
     obSendSuper<void>(this, obClassOf<RVWPRep>(), OB_SEL("viewScaleDidChange"));
 }
 
+// Hit points are unscaled canvas points already, as the margin-note lookup takes them.
 RVDRep* HXWPRep::impl_hitRep(GFPoint point) {
-    if (hasMarginNoteAtCanvasPoint(convertNaturalPointToUnscaledCanvas(point))) return this;
+    if (hasMarginNoteAtCanvasPoint(point)) return this;
     return obSendSuper<RVDRep*>(this, obClassOf<RVWPRep>(), OB_SEL("hitRep:"), point);
+}
+
+RVDRep* HXWPRep::impl_hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture,
+                                                     const std::function<bool(RVDRep*)>& test) {
+    if (RVDRep* hit = obSendSuper<RVDRep*>(this, obClassOf<RVWPRep>(), OB_SEL("hitRep:withGesture:passingTest:"), point, gesture, test))
+        return hit;
+    return hasMarginNoteAtCanvasPoint(point) && (!test || test(this)) ? this : nullptr;
 }
 
 // Editing.
@@ -396,6 +404,7 @@ void HXWPRep::obRegister(OBRegistry& r) {
         .dispatched("willBeRemoved", &HXWPRep::impl_willBeRemoved)
         .dispatched("viewScaleDidChange", &HXWPRep::impl_viewScaleDidChange)
         .dispatched("hitRep:", &HXWPRep::impl_hitRep)
+        .dispatched("hitRep:withGesture:passingTest:", &HXWPRep::impl_hitRep_withGesture_passingTest)
         .dispatched("processFindUIStateChangedNotificationUserInfo:", &HXWPRep::impl_processFindUIStateChanged)
         .dispatched("overlayLayers", &HXWPRep::impl_overlayLayers)
         .dispatched("pulseAnimationDidStop:", &HXWPRep::impl_pulseAnimationDidStop)

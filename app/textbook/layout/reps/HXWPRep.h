@@ -82,6 +82,7 @@ private:
     void impl_willBeRemoved();
     void impl_viewScaleDidChange();
     RVDRep* impl_hitRep(GFPoint point);
+    RVDRep* impl_hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture, const std::function<bool(RVDRep*)>& test);
     void impl_processFindUIStateChanged(const OBDictionary& userInfo);
     std::vector<Ref<UXLayer>> impl_overlayLayers();
     void impl_pulseAnimationDidStop(UXAnimation* animation);

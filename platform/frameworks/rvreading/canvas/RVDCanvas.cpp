@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/frameworks/rvreading/canvas/RVDGestureHitTesting.h"
 #include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/ui/UXTransaction.h"
@@ -199,11 +200,7 @@ void RVDCanvas::collectLayers(std::vector<Ref<UXLayer>>& tiled, std::vector<Ref<
 
 RVDRep* RVDCanvas::hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture,
                                                   const std::function<bool(RVDRep*)>& test) {
-    for (GFFloat slop : {GFFloat(0), RVDHitSlop})
-        for (auto it = _topLevelReps.rbegin(); it != _topLevelReps.rend(); ++it)
-            if (RVDRep* hit = (*it)->hitRep_withSlop(point, slop, test)) return hit;
-    (void)gesture;
-    return nullptr;
+    return RVDGestureHitReps(_topLevelReps, point, gesture, test);
 }
 
 RVDRep* RVDCanvas::hitRep(GFPoint point) {

@@ -548,7 +548,11 @@ bool RVDInteractiveCanvasController::handleGesture(RVDGesture* gesture) {
         return false;
     }
     const GFPoint natural = rep->convertNaturalPointFromUnscaledCanvas(point);
-    return gesture->gestureKind() == RVDShortTap ? rep->handleSingleTapAtPoint(natural) : rep->handleDoubleTapAtPoint(natural);
+    const bool handled =
+        gesture->gestureKind() == RVDShortTap ? rep->handleSingleTapAtPoint(natural) : rep->handleDoubleTapAtPoint(natural);
+    // A rep that claims blank space (a page) and does nothing with the tap: as a tap on nothing, it ends the editing.
+    if (!handled && rep != editingRep()) endEditing();
+    return handled;
 }
 
 void RVDInteractiveCanvasController::startDelayedTapAction(RVWPTwoPartAction* action) {

@@ -7,6 +7,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/frameworks/rvreading/canvas/RVDGestureHitTesting.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnobTracker.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
@@ -222,9 +223,8 @@ RVDRep* RVDRep::hitRep_withSlop(GFPoint point, GFFloat slop, const std::function
 RVDRep* RVDRep::hitRep(GFPoint point) { return obSend<RVDRep*>(this, OB_SEL("hitRep:"), point); }
 RVDRep* RVDRep::impl_hitRep(GFPoint point) { return hitRep_withSlop(point, 0, nullptr); }
 
-RVDRep* RVDRep::hitRep_withGesture_passingTest(GFPoint point, OBObject*, const std::function<bool(RVDRep*)>& test) {
-    if (RVDRep* exact = hitRep_withSlop(point, 0, test)) return exact;
-    return hitRep_withSlop(point, RVDHitSlop, test);
+RVDRep* RVDRep::hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture, const std::function<bool(RVDRep*)>& test) {
+    return RVDGestureHitReps({Ref<RVDRep>(this)}, point, gesture, test);
 }
 
 bool RVDRep::isLocked() { return obSend<bool>(this, OB_SEL("isLocked")); }
@@ -322,6 +322,17 @@ void RVDRep::obRegister(OBRegistry& r) {
         .dispatched("containsPoint:withSlop:", &RVDRep::impl_containsPoint_withSlop)
         .dispatched("childRepsForHitTesting", &RVDRep::impl_childRepsForHitTesting)
         .dispatched("hitRep:", &RVDRep::impl_hitRep)
+        // Within a gesture's pass (RVDGestureHitTesting): a subtree away from the point is skipped as by hitRep:.
+        .function("hitRep:withGesture:passingTest:",
+                  +[](OBObject* self, OBSel, GFPoint point, OBObject* gesture, const RVDHitTest& test) -> RVDRep* {
+                      auto* rep = static_cast<RVDRep*>(self);
+                      if (!RVDIsFinitePoint(point)) return nullptr;
+                      RVDCanvas* c = rep->canvas();
+                      const GFFloat reach = RVDGestureHitSlop() / (c && c->viewScale() > 0 ? c->viewScale() : 1);
+                      if (rep->_skipsByFrame && !GFRectContainsPoint(GFRectInset(rep->_hitBounds, -reach, -reach), point))
+                          return nullptr;
+                      return RVDGestureHitThroughChildren(rep, point, gesture, test);
+                  })
         .exposed("isSelected", &RVDRep::isSelected)
         .dispatched("becameSelected", &RVDRep::becameSelected)
         .dispatched("becameNotSelected", &RVDRep::becameNotSelected)

@@ -35,6 +35,22 @@ public:
     }
 };
 
+// A group whose rep answers for its own blank space, as a page does: the engine asks it through "hitRep:".
+class TClaimingGroupInfo : public RVDGroupInfo {
+public:
+    TClaimingGroupInfo(RVPObjectContext* ctx, Ref<RVDInfoGeometry> g) : RVDGroupInfo(ctx, std::move(g)) {}
+    OBClass* impl_repClass() { return obClassNamed("TClaimingGroupRep"); }
+};
+
+class TClaimingGroupRep : public RVDContainerRep {
+public:
+    RVDRep* impl_hitRep(GFPoint point) {
+        RVDRep* hit = obSendSuper<RVDRep*>(this, obClassOf<RVDContainerRep>(), OB_SEL("hitRep:"), point);
+        if (hit) return hit;
+        return GFRectContainsPoint(naturalBounds(), convertNaturalPointFromUnscaledCanvas(point)) ? this : nullptr;
+    }
+};
+
 void registerTestClasses() {
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
@@ -42,6 +58,10 @@ void registerTestClasses() {
         r.def<TPopUpFrontRep, RVDContainerRep>("TPopUpFrontRep")
             .factory([] { return Ref<OBObject>(make<TPopUpFrontRep>()); })
             .dispatched("childRepsForHitTesting", &TPopUpFrontRep::impl_childRepsForHitTesting);
+        r.def<TClaimingGroupInfo, RVDGroupInfo>("TClaimingGroupInfo").dispatched("repClass", &TClaimingGroupInfo::impl_repClass);
+        r.def<TClaimingGroupRep, RVDContainerRep>("TClaimingGroupRep")
+            .factory([] { return Ref<OBObject>(make<TClaimingGroupRep>()); })
+            .dispatched("hitRep:", &TClaimingGroupRep::impl_hitRep);
         return true;
     }();
     (void)once;
@@ -89,6 +109,32 @@ TEST_F(RVDRepTest, HitTestingHonoursChildOrderSlopOutlinesAndThePopUpFront) {
     EXPECT_EQ(hitInfo({390, 390}, false), nullptr);
     ASSERT_NE(canvas->repForInfo(page.get()), nullptr);
     EXPECT_EQ(canvas->repForInfo(page.get())->hitTestOptions(), uint32_t(RVDHitTestChildren));
+}
+
+TEST_F(RVDRepTest, AGestureAsksEveryRepOfTheTreeForItsOwnAnswer) {
+    auto a = shape({{0, 0}, {100, 100}}, 0xFF0000);
+    auto b = shape({{150, 0}, {100, 100}}, 0x00FF00);
+    Ref<TClaimingGroupInfo> claiming =
+        adopt(new TClaimingGroupInfo(context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {400, 400})));
+    claiming->addChildInfo(a);
+    claiming->addChildInfo(b);
+    // Nested one level down, as a page lies inside its section.
+    Ref<TPopUpGroupInfo> outer = adopt(new TPopUpGroupInfo(context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {500, 500})));
+    outer->addChildInfo(claiming);
+    show({outer});
+    RVDRep* group = canvas->repForInfo(claiming.get());
+    ASSERT_NE(group, nullptr);
+    const auto isShape = [](RVDRep* rep) { return dynamic_cast<RVDShapeInfo*>(rep->info()) != nullptr; };
+    struct Case { GFPoint point; std::function<bool(RVDRep*)> test; RVDRep* hit; const char* why; };
+    const Case cases[] = {
+        {{25, 25}, nullptr, canvas->repForInfo(a.get()), "a child before its parent"},
+        {{300, 300}, nullptr, group, "blank space the group claims through its own hitRep:"},
+        {{125, 50}, isShape, nullptr, "the claim is refused by the test and no shape is near enough"},
+        {{104, 50}, isShape, canvas->repForInfo(a.get()), "within the slop of a shape the test accepts"},
+        {{450, 450}, nullptr, nullptr, "outside the claiming group"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(canvas->hitRep_withGesture_passingTest(c.point, nullptr, c.test), c.hit) << c.why;
+    EXPECT_EQ(group->hitRep_withGesture_passingTest({300, 300}, nullptr, nullptr), group) << "asked below the canvas";
 }
 
 TEST_F(RVDRepTest, ConversionsFollowNestedRotatedGroupsAndRefuseUnusableTransforms) {
