@@ -1,0 +1,243 @@
+#include "HXDocumentViewController.h"
+
+#include "app/textbook/documentview/HXDocumentViewTesting.h"
+#include "app/textbook/layout/HXFlowSectionController.h"
+#include "app/textbook/layout/HXPagePositionController.h"
+#include "app/textbook/layout/HXReflowablePaginationController.h"
+#include "app/textbook/layout/HXSectionController.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace hxdocumentviewtest;
+
+namespace {
+
+class HXDocumentViewControllerTest : public DocumentViewTest {};
+
+}  // namespace
+
+TEST_F(HXDocumentViewControllerTest, LoadingBuildsASectionControllerForEachPresentationOfTheBook) {
+    struct Case {
+        const char* name;
+        BookSpec spec;
+        bool paginated, flow, pagination, startsInFlow;
+    } cases[] = {
+        {"authored, both", {false, true, true}, true, true, false, false},
+        {"authored, paginated only", {false, true, false}, true, false, false, false},
+        {"authored, flow only", {false, false, true}, false, true, false, true},
+        {"reflowable, both", {true, true, true}, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.spec);
+        EXPECT_EQ(vc->paginatedSectionController() != nullptr, c.paginated);
+        EXPECT_EQ(vc->flowSectionController() != nullptr, c.flow);
+        EXPECT_EQ(dynamic_cast<HXFlowSectionController*>(vc->flowSectionController()) != nullptr, c.flow);
+        EXPECT_EQ(vc->reflowablePaginationController() != nullptr, c.pagination) << "background pagination for reflowable books only";
+        EXPECT_EQ(book->root->reflowablePaginationController().get(), static_cast<OBObject*>(vc->reflowablePaginationController()));
+        EXPECT_EQ(vc->inFlowMode(), c.startsInFlow);
+        EXPECT_EQ(vc->pagePaddingOptions(), 3u) << "the view appeared";
+        EXPECT_EQ(vc->visibleRelativePageRange().location, OBNotFound);
+        // Loading twice builds once.
+        HXSectionController* active = vc->activeSectionController();
+        vc->loadDocument();
+        EXPECT_EQ(vc->activeSectionController(), active);
+        vc->unloadDocument();
+        EXPECT_EQ(vc->activeSectionController(), nullptr);
+        EXPECT_EQ(vc->paginatedSectionController(), nullptr);
+        EXPECT_EQ(vc->reflowablePaginationController(), nullptr);
+        EXPECT_FALSE(book->root->reflowablePaginationController());
+        vc->teardown();
+        vc = nullptr;
+    }
+}
+
+TEST_F(HXDocumentViewControllerTest, TheStoredLayoutChoosesThePresentation) {
+    struct Case {
+        OBValue stored;
+        bool flow;
+    } cases[] = {{OBValue(), false}, {OBValue(int64_t(1)), false}, {OBValue(int64_t(2)), true}, {OBValue("2"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.description());
+        if (c.stored.isNull()) OBUserDefaults::standardUserDefaults()->removeObjectForKey(HXEpubLayoutDefaultsKey);
+        else OBUserDefaults::standardUserDefaults()->setObject(c.stored, HXEpubLayoutDefaultsKey);
+        open();
+        EXPECT_EQ(vc->showFlowModeIfAvailable(), c.flow);
+        EXPECT_EQ(vc->inFlowMode(), c.flow);
+        vc->teardown();
+        vc = nullptr;
+    }
+    // A book without flow ignores the preference.
+    OBUserDefaults::standardUserDefaults()->setInteger(2, HXEpubLayoutDefaultsKey);
+    open({false, true, false});
+    EXPECT_TRUE(vc->inPaginatedMode());
+}
+
+TEST_F(HXDocumentViewControllerTest, TogglingSwitchesThePresentationAndStoresIt) {
+    open();
+    ASSERT_TRUE(vc->inPaginatedMode());
+    vc->toggleFlowPresentation();
+    EXPECT_TRUE(vc->inFlowMode());
+    EXPECT_EQ(OBUserDefaults::standardUserDefaults()->integerForKey(HXEpubLayoutDefaultsKey), 2);
+    vc->toggleFlowPresentation();
+    EXPECT_TRUE(vc->inPaginatedMode());
+    EXPECT_EQ(OBUserDefaults::standardUserDefaults()->integerForKey(HXEpubLayoutDefaultsKey), 1);
+    const std::vector<std::string> both{HXVantageChangeReasonPresentationMode.data(), HXVantageChangeReasonPresentationMode.data()};
+    EXPECT_EQ(bookView->wills, both);
+    EXPECT_EQ(bookView->dids, both);
+    // A resize that keeps the presentation sends no vantage notice.
+    vc->p_resizeViewsForSize_duration_maintainPageIndex(window->bounds().size, 0, true);
+    EXPECT_EQ(bookView->wills.size(), 2u);
+}
+
+TEST_F(HXDocumentViewControllerTest, TwoUpNeedsAWideLandscapeAuthoredBookPaginatedForPortrait) {
+    struct Case {
+        GFSize size;
+        bool epub, portrait, twoUp;
+    } cases[] = {
+        {{1025, 768}, false, true, true},  {{1024, 768}, false, true, false}, {{1100, 1100}, false, true, false},
+        {{1366, 1024}, true, true, false}, {{1366, 1024}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << (c.epub ? " epub" : ""));
+        bookView->portrait = c.portrait;
+        open({c.epub, true, true, {{3}}, {512, 700}});
+        vc->updateTwoUpForSize({100, 100});
+        vc->updateTwoUpForSize(c.size);
+        EXPECT_EQ(vc->isTwoUp(), c.twoUp);
+        EXPECT_EQ(vc->transitioningFromOneUpToTwoUp(), c.twoUp);
+        if (!c.epub) {
+            const GFSize spread = vc->paginatedSpreadSize();
+            EXPECT_EQ(spread.width, c.twoUp ? 1024 : 512);
+            EXPECT_EQ(spread.height, 700);
+        }
+        vc->updateTwoUpForSize({100, 100});
+        EXPECT_EQ(vc->transitioningFromTwoUpToOneUp(), c.twoUp);
+        vc->teardown();
+        vc = nullptr;
+    }
+}
+
+TEST_F(HXDocumentViewControllerTest, CompactFlowAndThePageSizeDelegate) {
+    open({false, false, true});
+    EXPECT_TRUE(vc->p_isCompactFlowPresentation()) << "a book without pages is always compact flow";
+    EXPECT_TRUE(GFSizeEqualToSize(vc->pageSizeForPresentationType(book->flow.get()), vc->p_maxScrollViewSize()));
+    vc->teardown();
+    open();
+    EXPECT_FALSE(vc->p_isCompactFlowPresentation());
+    EXPECT_FALSE(vc->p_isCompactFlowPresentationForSectionController(vc->flowSectionController())) << "regular size class";
+    EXPECT_EQ(vc->fontSizeForPresentationType(book->paginated.get()), 0u) << "authored books fix no font size";
+    EXPECT_EQ(vc->columnCountForPresentationType(book->paginated.get()), 0);
+    // A page positioner of a presentation the book lacks is reported and answers the screen's size.
+    vc->teardown();
+    open({false, true, false});
+    OBAssertionCapture capture;
+    Ref<HXPagePositionController> flowPositioner = HXPagePositionController::flowPositionerWithDelegate(vc.get());
+    EXPECT_TRUE(GFSizeEqualToSize(vc->pageSizeForPagePositionController(flowPositioner.get()), vc->p_maxScrollViewSize()));
+    EXPECT_TRUE(capture.contains("self.flowSectionController"));
+}
+
+TEST_F(HXDocumentViewControllerTest, AReflowableBookRepaginatesOnlyWhenItsGeometryChanges) {
+    open({true, true, true});
+    HXPresentationType* before = vc->paginatedSectionController()->presentationType();
+    ASSERT_TRUE(before);
+    const GFSize page = before->pageSize();
+    EXPECT_TRUE(GFSizeEqualToSize(page, vc->p_maxScrollViewSize()));
+    vc->p_updatePresentationTypeAnimated(false);
+    EXPECT_EQ(vc->paginatedSectionController()->presentationType(), before) << "same geometry: not re-paginated";
+    vc->changeFontSize(5);
+    EXPECT_NE(vc->paginatedSectionController()->presentationType(), before);
+    EXPECT_EQ(vc->paginatedSectionController()->presentationType()->fontSize(), 5u);
+    vc->changeFontSize(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(vc->flowSizeScale(), 5);
+    vc->changeFontSize(40);
+    EXPECT_EQ(vc->flowSizeScale(), 11) << "steps past the table clamp";
+}
+
+TEST_F(HXDocumentViewControllerTest, MinimizeLayoutPaddingNests) {
+    open();
+    vc->popMinimizeLayoutPadding();
+    EXPECT_FALSE(vc->minimizeLayoutPadding());
+    vc->pushMinimizeLayoutPadding();
+    vc->pushMinimizeLayoutPadding();
+    vc->popMinimizeLayoutPadding();
+    EXPECT_TRUE(vc->minimizeLayoutPadding());
+    vc->popMinimizeLayoutPadding();
+    EXPECT_FALSE(vc->minimizeLayoutPadding());
+    EXPECT_EQ(vc->viewFooterHeight(), 0);
+    EXPECT_EQ(HXDocumentViewController::viewHeaderHeightForCompactHeight(true), 0);
+}
+
+TEST_F(HXDocumentViewControllerTest, OffsetsClampAndSnapToWholePages) {
+    open({false, true, false, {{6}}, {1024, 700}}, {2048, 768});
+    vc->updateTwoUpForSize({2048, 768});
+    ASSERT_TRUE(vc->isTwoUp());
+    vc->p_updateScrollViewAndZoomSettingsForSize({2048, 768});
+    RVDScrollView* scroll = vc->canvasScrollView();
+    scroll->setFrame({{0, 0}, {2048, 700}});
+    const double out = vc->zoomedOutViewScale();
+    // Zoomed out, two-up over a 2048-wide view: pages are 1024 wide, and 1500 snaps to the page at 1024.
+    GFPoint p = vc->interactiveCanvasController_clampContentOffset_forViewScale(nullptr, {1500, 0}, out);
+    EXPECT_EQ(p.x, 1024);
+    p = vc->interactiveCanvasController_clampContentOffset_forViewScale(nullptr, {1600, 0}, out);
+    EXPECT_EQ(p.x, 2048);
+    // Not a number, or no scale: the current offset.
+    const GFPoint current = vc->interactiveCanvasController()->contentOffset();
+    for (GFPoint bad : {GFPoint{NAN, 0}, GFPoint{0, INFINITY}}) {
+        p = vc->interactiveCanvasController_clampContentOffset_forViewScale(nullptr, bad, out);
+        EXPECT_EQ(p.x, current.x);
+        EXPECT_EQ(p.y, current.y);
+    }
+    p = vc->interactiveCanvasController_clampContentOffset_forViewScale(nullptr, {500, 0}, 0);
+    EXPECT_EQ(p.x, current.x);
+    // A scroll view of no width never divides by it.
+    scroll->setFrame({{0, 0}, {0, 0}});
+    p = vc->interactiveCanvasController_clampContentOffset_forViewScale(nullptr, {1500, 0}, out);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
+TEST_F(HXDocumentViewControllerTest, ScalesSnapToFitsAndDetentsStepBetweenThem) {
+    open({false, true, false, {{4}}, {1024, 1400}}, {1024, 768});
+    vc->p_updateScrollViewAndZoomSettingsForSize({1024, 768});
+    const double fitWidth = vc->fitWidthViewScale(), fitHeight = vc->fitHeightViewScale();
+    EXPECT_NEAR(vc->interactiveCanvasController_adjustViewScale(nullptr, fitWidth - 0.05), std::clamp(fitWidth, vc->zoomedOutViewScale(), vc->zoomedInViewScale()), 1e-9);
+    const double away = fitHeight - 0.15;
+    EXPECT_NEAR(vc->interactiveCanvasController_adjustViewScale(nullptr, away),
+                std::clamp(away, vc->zoomedOutViewScale(), vc->zoomedInViewScale()), 1e-9);
+    EXPECT_EQ(vc->interactiveCanvasController_adjustViewScale(nullptr, NAN), vc->currentViewScale());
+    // At the zoomed-in scale, zooming in further answers the proposal clamped to the zoomed-in scale.
+    vc->interactiveCanvasController()->setViewScale(vc->zoomedInViewScale());
+    EXPECT_EQ(vc->nextCanvasViewScaleDetentForProposedViewScale_greater(5, true), vc->zoomedInViewScale());
+    EXPECT_EQ(vc->nextCanvasViewScaleDetentForProposedViewScale_greater(NAN, true), vc->zoomedInViewScale());
+    EXPECT_GE(vc->nextCanvasViewScaleDetentForProposedViewScale_greater(0.01, false), vc->zoomedOutViewScale());
+}
+
+TEST_F(HXDocumentViewControllerTest, CompactFlowHasNoZoomRange) {
+    open({false, false, true});
+    vc->p_updateScrollViewAndZoomSettingsForSize(window->bounds().size);
+    EXPECT_EQ(vc->zoomedOutViewScale(), 1);
+    EXPECT_EQ(vc->zoomedInViewScale(), 1);
+    EXPECT_FALSE(vc->allowsPinchZoom());
+    EXPECT_FALSE(vc->shouldPagingBeEnabled());
+}
+
+TEST_F(HXDocumentViewControllerTest, AZoomCompletionRunsAtOnceWhenZoomedOutAndAfterTheZoomOtherwise) {
+    open({false, true, false, {{4}}, {2048, 700}}, {1024, 768});
+    vc->p_updateScrollViewAndZoomSettingsForSize({1024, 768});
+    ASSERT_LT(vc->zoomedOutViewScale(), 1);
+    vc->zoomOutAnimated(false);
+    int ran = 0;
+    vc->zoomOutIfNecessaryAnimated_completion(false, [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    vc->interactiveCanvasController()->setViewScale(1);
+    vc->zoomOutIfNecessaryAnimated_completion(false, [&] { ++ran; });
+    EXPECT_EQ(ran, 2);
+    EXPECT_FALSE(vc->hasCanvasDidZoomCompletion());
+    EXPECT_NEAR(vc->currentViewScale(), vc->zoomedOutViewScale(), 1e-9);
+}

@@ -1,0 +1,147 @@
+#pragma once
+// Test support: a textbook built in code (chapters of content nodes whose page
+// counts are known, in a paginated and/or a flow presentation, authored or
+// reflowable), its document, and a document view controller over it in a
+// visible window the size of the screen, with a book view controller standing in
+// as the delegates (vantage changes counted, the book's portrait flag).
+
+#include "app/textbook/documentview/HXDocumentViewController.h"
+
+#include "app/textbook/model/HXDocumentProperties.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelContainerNode.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXVynDocument.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/system/PSDeviceModelScope.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXWindow.h"
+
+#include <string>
+#include <vector>
+
+namespace hxdocumentviewtest {
+
+// The book description and the book view controller, answered by name.
+class TBookDescription : public OBObject {
+public:
+    bool isEpub() { return epub; }
+    std::string databaseKey() { return "doc-view-book"; }
+    std::string bookVersionString() { return "1.0"; }
+    std::string bookTitle() { return "Book"; }
+    bool bookIsPaginatedForLandscape() { return false; }
+    bool epub = false;
+};
+
+class TBookView : public OBObject {
+public:
+    void vantageWillChangeBy_reason(OBObject*, std::string reason) { wills.push_back(reason); }
+    void vantageDidChangeBy_reason(OBObject*, std::string reason) { dids.push_back(reason); }
+    bool bookIsPaginatedForPortrait() { return portrait; }
+    std::vector<std::string> wills, dids;
+    bool portrait = true;
+};
+
+inline void registerTestClasses() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TBookDescription, OBObject>("THXDocViewBookDescription")
+            .exposed("isEpub", &TBookDescription::isEpub)
+            .exposed("databaseKey", &TBookDescription::databaseKey)
+            .exposed("bookVersionString", &TBookDescription::bookVersionString)
+            .exposed("bookTitle", &TBookDescription::bookTitle)
+            .exposed("bookIsPaginatedForLandscape", &TBookDescription::bookIsPaginatedForLandscape);
+        r.def<TBookView, OBObject>("THXDocViewBookView")
+            .exposed("vantageWillChangeBy:reason:", &TBookView::vantageWillChangeBy_reason)
+            .exposed("vantageDidChangeBy:reason:", &TBookView::vantageDidChangeBy_reason)
+            .exposed("bookIsPaginatedForPortrait", &TBookView::bookIsPaginatedForPortrait);
+        return true;
+    }();
+    (void)once;
+}
+
+struct BookSpec {
+    bool epub = false;
+    bool paginated = true;
+    bool flow = true;
+    std::vector<std::vector<uint64_t>> chapters{{3}, {2, 2}};  // each chapter's nodes' page counts
+    GFSize pageSize{};  // zero: the type asks the document view
+};
+
+// The book: its document and nodes by chapter.
+struct Book {
+    explicit Book(const BookSpec& spec = {}) {
+        registerTestClasses();
+        description = adopt(new TBookDescription());
+        description->epub = spec.epub;
+        document = HXVynDocument::makeWithBookDescription(description);
+        root = document->hxDocumentRoot();
+        RVPObjectContext* context = root->context();
+        Ref<HXDocumentProperties> properties = root->properties();
+        if (spec.paginated) {
+            paginated = HXPresentationType::paginatedPresentationTypeInContext(context);
+            if (spec.pageSize.width > 0) paginated->setPageSize(spec.pageSize);
+            properties->setPaginatedPresentationType(paginated);
+        }
+        if (spec.flow) {
+            flow = HXPresentationType::flowPresentationTypeInContext(context);
+            properties->setFlowPresentationType(flow);
+        }
+        Ref<HXModelContainerNode> top = HXModelContainerNode::makeWithTitle_includeInTOC_context("Book", false, context);
+        for (const std::vector<uint64_t>& counts : spec.chapters) {
+            Ref<HXModelContainerNode> chapter = HXModelContainerNode::makeWithTitle_includeInTOC_context("Chapter", true, context);
+            std::vector<Ref<HXModelContentNode>> nodes;
+            for (uint64_t count : counts) {
+                Ref<HXModelContentNode> node = HXModelContentNode::makeWithTitle_includeInTOC_context("Lesson", true, context);
+                node->setNodeGUID("node-" + std::to_string(all.size()));
+                if (paginated) node->setPageCount_forPresentationType(count, paginated.get());
+                if (flow) node->setPageCount_forPresentationType(1, flow.get());
+                chapter->addNode(node);
+                nodes.push_back(node);
+                all.push_back(node);
+            }
+            top->addNode(chapter);
+            chapters.push_back(nodes);
+        }
+        root->setRootNode(top);
+    }
+    Ref<TBookDescription> description;
+    Ref<HXVynDocument> document;
+    Ref<HXDocumentRoot> root;
+    Ref<HXPresentationType> paginated, flow;
+    std::vector<std::vector<Ref<HXModelContentNode>>> chapters;
+    std::vector<Ref<HXModelContentNode>> all;
+};
+
+class DocumentViewTest : public UXToolkitTest {
+protected:
+    void SetUp() override { OBUserDefaults::standardUserDefaults()->removeObjectForKey(HXEpubLayoutDefaultsKey); }
+    void TearDown() override {
+        if (vc) vc->teardown();
+        vc = nullptr;
+        OBUserDefaults::standardUserDefaults()->removeObjectForKey(HXEpubLayoutDefaultsKey);
+        UXToolkitTest::TearDown();
+    }
+    // The book loaded in a controller shown in a window of the size (the screen's by default).
+    void open(const BookSpec& spec = {}, GFSize size = {}) {
+        book = std::make_unique<Book>(spec);
+        vc = HXDocumentViewController::makeWithDocument(book->document.get());
+        vc->setBookNavigationDelegate(bookView.get());
+        vc->setBookPropertiesDelegate(bookView.get());
+        window = makeVisibleWindow(size.width > 0 ? size : UXScreen::mainScreen()->bounds().size);
+        vc->ensureDocumentIsLoaded();
+        window->setRootViewController(vc.get());
+        window->layoutIfNeeded();
+        commit();
+    }
+
+    PSDeviceModelScope tablet{PSDeviceModel::tablet()};  // the regular size class
+    Ref<TBookView> bookView = adopt(new TBookView());
+    std::unique_ptr<Book> book;
+    Ref<UXWindow> window;
+    Ref<HXDocumentViewController> vc;
+};
+
+}  // namespace hxdocumentviewtest
