@@ -89,14 +89,13 @@ void HXDocumentViewController::impl_loadDocument() {
             HXFlowSectionController::makeWithDelegate_pagePositionController_presentationType(this, positioner.get(), type);
     }
     HXDocumentRoot* root = hxDocumentRoot();
-    if (Ref<HXDocumentNavigationModel> model = root->navigationModel())
-        if (Ref<HXNavigationUnit> first = model->firstNavigationUnit())
-            for (HXSectionController* c : {_paginatedSectionController.get(), _flowSectionController.get()})
-                if (c) c->setCurrentNavigationUnit(first.get());
     _visibleRelativePageRange = {OBNotFound, 0};
     _pagePaddingOptions = 0;
     interactiveCanvasController()->setAllowLayoutAndRenderOnThread(true);
     p_setActiveSectionControllerDeferVantageDidChange(false);
+    // The book opens at its first unit until the book view chooses its opening place.
+    if (Ref<HXDocumentNavigationModel> model = root->navigationModel())
+        if (Ref<HXNavigationUnit> first = model->firstNavigationUnit()) setCurrentNavigationUnit(first.get());
     if (isEpub() && _paginatedSectionController && _flowSectionController) {
         if (_reflowablePagination) _reflowablePagination->teardown();
         _reflowablePagination = HXReflowablePaginationController::
@@ -166,6 +165,7 @@ void HXDocumentViewController::impl_viewDidLoad() {
 void HXDocumentViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<RVADocumentViewController>(), OB_SEL("viewWillAppear:"), animated);
     updateTwoUpForSize(view()->frame().size);
+    if (isDocumentLoaded()) p_updateVisibleInfos();
     p_updateScrollViewDecelerationRate();
 }
 
@@ -186,6 +186,7 @@ void HXDocumentViewController::impl_viewDidLayoutSubviews() {
         _lastLayoutSize = size;
         p_resizeViewsForSize_duration_maintainPageIndex(size, 0, true);
     }
+    p_updateVisibleInfos();
 }
 
 // Status bar, theme, header and footer.
@@ -240,14 +241,13 @@ void HXDocumentViewController::sectionControllerNeedsLayout(HXSectionController*
     if (controller == _activeSectionController && interactiveCanvasController()) interactiveCanvasController()->layoutInvalidated();
 }
 
-void HXDocumentViewController::sectionController_didLoadContentNode_presentationType(HXSectionController* controller,
+void HXDocumentViewController::sectionController_didLoadContentNode_presentationType(HXSectionController*,
                                                                                      HXModelContentNode*,
-                                                                                     HXPresentationType*) {
-    sectionControllerNeedsLayout(controller);
-}
+                                                                                     HXPresentationType*) {}
 
 void HXDocumentViewController::sectionControllerInfosDidChange(HXSectionController* controller) {
-    sectionControllerNeedsLayout(controller);
+    if (controller == _activeSectionController && interactiveCanvasController())
+        p_updateVisibleInfosWithPaddingOptions_force(p_activePagePaddingOptions(), true);
 }
 
 void HXDocumentViewController::showCorruptDocumentAlertForSectionController(HXSectionController*) { ++_corruptAlerts; }
@@ -312,5 +312,11 @@ void HXDocumentViewController::obRegister(OBRegistry& r) {
                  &C::nextCanvasViewScaleDetentForProposedViewScale_greater)
         .exposed("preserveScrollViewClipping", &C::preserveScrollViewClipping)
         .exposed("shouldAdjustContentFrameWhileRotating", &C::shouldAdjustContentFrameWhileRotating)
-        .exposed("canvasPreviewFrameForDocumentManager", &C::canvasPreviewFrameForDocumentManager);
+        .exposed("canvasPreviewFrameForDocumentManager", &C::canvasPreviewFrameForDocumentManager)
+        .exposed("currentChapter", &C::currentChapter)
+        .exposed("currentAbsolutePageIndex", &C::currentAbsolutePageIndex)
+        .exposed("currentRelativePageIndex", &C::currentRelativePageIndex)
+        .exposed("isUpdatingVisibleViewController", &C::isUpdatingVisibleViewController)
+        .exposed("isSinglePageChapterForChapterIndex:", &C::isSinglePageChapterForChapterIndex)
+        .exposed("rectForRelativePageIndex:chapterIndex:", &C::rectForRelativePageIndex_chapterIndex);
 }

@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "app/textbook/layout/HXPagePositionControllerDelegate.h"
+#include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
 #include "app/textbook/layout/HXSectionControllerDelegate.h"
 #include "app/textbook/model/HXPresentationType.h"
 #include "platform/core/OBRange.h"
@@ -17,7 +18,9 @@
 #include <functional>
 #include <string>
 
+class HXDocumentNavigationModel;
 class HXDocumentRoot;
+class HXNavigationUnit;
 class HXReflowablePaginationController;
 class HXSectionController;
 class OBRegistry;
@@ -30,7 +33,8 @@ inline constexpr std::string_view HXVantageChangeReasonPresentationMode = "HXVan
 class HXDocumentViewController : public RVADocumentViewController,
                                  public HXSectionControllerDelegate,
                                  public HXPagePositionControllerDelegate,
-                                 public HXPresentationTypePageSizeDelegate {
+                                 public HXPresentationTypePageSizeDelegate,
+                                 public HXReflowablePaginationControllerObserver {
 public:
     static constexpr double kScaleTolerance = 0.01;
 
@@ -150,6 +154,40 @@ public:
     bool shouldAdjustContentFrameWhileRotating() const { return false; }
     GFRect canvasPreviewFrameForDocumentManager() const;
 
+    // Navigation units, visible pages and page numbering.
+    HXNavigationUnit* currentNavigationUnit() const;
+    void setCurrentNavigationUnit(HXNavigationUnit* unit);
+    void setCurrentNavigationUnit_withRelativePageIndex_animated(HXNavigationUnit* unit, uint64_t index, bool animated);
+    HXNavigationUnit* navigationUnitForChapterIndex(uint64_t chapter) const;
+    uint64_t currentChapter() const;
+    uint64_t currentAbsolutePageIndex() const;
+    uint64_t currentRelativePageIndex() const;
+    OBRange currentRelativePageIndexRange() const;
+    bool isUpdatingVisibleViewController() const { return false; }
+    GFRect rectForRelativePageIndex_chapterIndex(uint64_t index, uint64_t chapter);
+    bool isLastPageInChapterForRelativePageIndex_chapterIndex(uint64_t index, uint64_t chapter) const;
+    bool isSinglePageChapterForChapterIndex(uint64_t chapter) const;
+    bool p_isSinglePageChapter() const { return isSinglePageChapterForChapterIndex(currentChapter()); }
+    void p_visiblePageRangeWillChangeTo(OBRange range);
+    uint32_t p_activePagePaddingOptions() const;
+    void p_updateVisibleInfos();
+    void p_updateVisibleInfosWithPaddingOptions_force(uint32_t options, bool force);
+    void p_visibleRectChanged();
+    bool p_isPageLocationApplicable() const;
+    void p_updatePageNumberingForce(bool force);
+    void p_setUnscaledCanvasRect(GFRect rect);
+    // What the page-number views and the scrubber show: numbers from 1, OBNotFound for none.
+    uint64_t displayedPageNumber() const noexcept { return _pageNumber; }
+    uint64_t displayedPageCount() const noexcept { return _pageCount; }
+    const std::string& pagesLeftText() const noexcept { return _pagesLeftText; }
+    double paginationProgress() const noexcept { return _paginationProgress; }
+
+    // HXReflowablePaginationControllerObserver.
+    void paginationController_paginationResultChanged_forContentNode_paginationProgress_paginationComplete(
+        OBObject* controller, HXModelContentNodeReflowablePaginationResults* results, HXModelContentNode* node,
+        double progress, bool complete) override;
+    void paginationController_paginationCompleteStateChangedTo(OBObject* controller, bool complete) override;
+
     // HXPresentationTypePageSizeDelegate.
     GFSize pageSizeForPresentationType(HXPresentationType* type) override;
     uint64_t fontSizeForPresentationType(HXPresentationType* type) override;
@@ -169,17 +207,17 @@ public:
                                                                HXPresentationType* type) override;
     void sectionControllerInfosDidChange(HXSectionController* controller) override;
     void showCorruptDocumentAlertForSectionController(HXSectionController* controller) override;
-    OBObject* flowLayoutObserverForSectionController(HXSectionController*) override { return this; }
+    OBObject* flowLayoutObserverForSectionController(HXSectionController*) override { return nullptr; }
     bool isCompactWidthForSectionController(HXSectionController*) override { return isCompactWidth(); }
     bool isCompactHeightForSectionController(HXSectionController*) override { return isCompactHeight(); }
     bool isCompactFlowPresentationForSectionController(HXSectionController* controller) override {
         return p_isCompactFlowPresentationForSectionController(controller);
     }
-    bool displaySinglePageChapterSeparately(HXSectionController*) override { return false; }
+    bool displaySinglePageChapterSeparately(HXSectionController*) override { return true; }
     bool isTwoUpForSectionController(HXSectionController*) override { return _isTwoUp; }
-    bool allowsDescendersToClipForSectionController(HXSectionController*) override { return false; }
-    bool shouldAllowFinishingPartionedAttachmentLayoutForSectionController(HXSectionController*) override { return true; }
-    bool shouldScaleFlowLayoutsForSectionController(HXSectionController*) override { return true; }
+    bool allowsDescendersToClipForSectionController(HXSectionController*) override { return !isEpub(); }
+    bool shouldAllowFinishingPartionedAttachmentLayoutForSectionController(HXSectionController*) override { return isEpub(); }
+    bool shouldScaleFlowLayoutsForSectionController(HXSectionController*) override { return !isEpub(); }
     RVDLayoutController* layoutControllerForSectionController(HXSectionController* controller) override;
     bool respondsToNumberOfPagesDisplayed() const override { return true; }
     uint64_t sectionControllerNumberOfPagesDisplayed(HXSectionController*) override { return _isTwoUp ? 2 : 1; }
@@ -209,6 +247,8 @@ private:
     HXPresentationType* paginatedType() const;
     HXPresentationType* flowType() const;
     double pageWidthForSnapping() const;
+    HXDocumentNavigationModel* navigationModel() const;
+    void p_updatePagesLeftForAbsolutePageIndex(uint64_t absolute);
 
     Weak<OBObject> _bookNavigationDelegate, _bookPropertiesDelegate, _themeDelegate, _statusBarOwner;
     uint32_t _pagePaddingOptions = 0;
@@ -225,6 +265,7 @@ private:
     bool _preventScrollViewDidScrollReentrance = false;
     bool _disableContentOffsetClamping = false;
     bool _justUpdatedPresentationType = false;
+    bool _answeringPageSize = false;
     int _corruptAlerts = 0;
     // The canvas's pinch range and whether pinching is on (set for each size).
     double _minimumPinchViewScale = 1, _maximumPinchViewScale = 1;
@@ -232,6 +273,10 @@ private:
     bool _clipsToBounds = true;
     std::function<void()> _canvasDidZoomCompletion;
     GFSize _lastLayoutSize{};
+    double _lastPageNumberUpdate = -1;  // clock time of the last timed flow refresh; none yet
+    uint64_t _pageNumber = OBNotFound, _pageCount = OBNotFound;
+    std::string _pagesLeftText;
+    double _paginationProgress = 0;
     GFSize _canvasUnscaledSize{};  // the canvas's unscaled size, from the active section controller
 
     HXSectionController* _activeSectionController = nullptr;  // one of the two below

@@ -49,14 +49,22 @@ GFSize HXDocumentViewController::reflowablePageSizeForViewSize_compactHeight(GFS
 
 // Page-size delegate answers: asked only for values the type does not fix.
 
+// The flow type's page follows the paginated page on a regular screen. The active section controller's page size
+// comes back here through its positioner and the live type, so a question asked again while answering is answered
+// with the screen's size rather than recursing.
 GFSize HXDocumentViewController::pageSizeForPresentationType(HXPresentationType* type) {
     if (isEpub()) return p_maxScrollViewSize();
     if (type && type->isFlow() && _flowSectionController &&
         p_isCompactFlowPresentationForSectionController(_flowSectionController.get()))
         return p_maxScrollViewSize();
-    if (type && type->isPaginated()) return _paginatedSectionController ? _paginatedSectionController->pageSize() : GFSize{};
-    if (_activeSectionController) return _activeSectionController->pageSize();
-    return fixedPageSize();
+    if (_answeringPageSize) return p_maxScrollViewSize();
+    _answeringPageSize = true;
+    GFSize size = fixedPageSize();
+    if (type && (type->isPaginated() || type->isFlow()) && _paginatedSectionController) size = _paginatedSectionController->pageSize();
+    else if (type && type->isPaginated()) size = {};
+    else if (_activeSectionController) size = _activeSectionController->pageSize();
+    _answeringPageSize = false;
+    return size;
 }
 
 uint64_t HXDocumentViewController::fontSizeForPresentationType(HXPresentationType*) {
@@ -140,8 +148,9 @@ GFRect HXDocumentViewController::fitSpreadInFrame(GFRect frame) {
 }
 
 GFRect HXDocumentViewController::impl_contentFrame() {
+    // The same place the resizes put it, so the base's layout pass never moves it elsewhere.
     const GFRect base = obSendSuper<GFRect>(this, obClassOf<RVADocumentViewController>(), OB_SEL("contentFrame"));
-    return fitSpreadInFrame(base);
+    return p_contentFrameFrameForSize(base.size);
 }
 
 GFRect HXDocumentViewController::p_contentFrameFrameForSize(GFSize size) {

@@ -29,6 +29,7 @@ void HXDocumentViewController::p_resizeViewsForSize_duration_maintainPageIndex(G
     p_layoutCanvasForSize_duration_forceBackgroundLayout(size, duration, false);
     p_updateScrollViewAndZoomSettingsForSize(size);
     zoomOutAnimated(false);
+    p_updatePageNumberingForce(true);
 }
 
 void HXDocumentViewController::p_layoutCanvasForSize_duration_forceBackgroundLayout(GFSize, double, bool force) {
@@ -60,11 +61,15 @@ void HXDocumentViewController::p_layoutCanvasForSize_duration_forceBackgroundLay
     _disableContentOffsetClamping = false;
 }
 
+// The canvas view controller's view stands where the scroll view goes; the scroll view fills it.
 void HXDocumentViewController::p_adjustContentViewFrameForSize(GFSize size) {
     RVDScrollView* scroll = canvasScrollView();
-    if (!scroll) return;
+    RVDVynCanvasViewController* cvc = canvasViewController();
+    if (!scroll || !cvc || !cvc->isViewLoaded()) return;
     const GFRect frame = p_contentFrameFrameForSize(size);
-    if (!GFRectEqualToRect(frame, scroll->frame())) scroll->setFrame(frame);
+    if (!GFRectEqualToRect(frame, cvc->view()->frame())) cvc->view()->setFrame(frame);
+    const GFRect bounds{{0, 0}, frame.size};
+    if (!GFRectEqualToRect(bounds, scroll->frame())) scroll->setFrame(bounds);
 }
 
 void HXDocumentViewController::p_updateScrollViewForSize(GFSize size) {

@@ -6,8 +6,11 @@
 #include "app/textbook/layout/HXReflowablePaginationController.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+
+#include "app/textbook/model/HXDocumentNavigationModel.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +46,7 @@ TEST_F(HXDocumentViewControllerTest, LoadingBuildsASectionControllerForEachPrese
         EXPECT_EQ(book->root->reflowablePaginationController().get(), static_cast<OBObject*>(vc->reflowablePaginationController()));
         EXPECT_EQ(vc->inFlowMode(), c.startsInFlow);
         EXPECT_EQ(vc->pagePaddingOptions(), 3u) << "the view appeared";
-        EXPECT_EQ(vc->visibleRelativePageRange().location, OBNotFound);
+        EXPECT_EQ(vc->visibleRelativePageRange().location, 0u) << "the shown pages";
         // Loading twice builds once.
         HXSectionController* active = vc->activeSectionController();
         vc->loadDocument();
@@ -240,4 +243,82 @@ TEST_F(HXDocumentViewControllerTest, AZoomCompletionRunsAtOnceWhenZoomedOutAndAf
     EXPECT_EQ(ran, 2);
     EXPECT_FALSE(vc->hasCanvasDidZoomCompletion());
     EXPECT_NEAR(vc->currentViewScale(), vc->zoomedOutViewScale(), 1e-9);
+}
+
+TEST_F(HXDocumentViewControllerTest, TheFirstUnitIsCurrentAndItsVisiblePagesAreShown) {
+    open({false, true, false, {{3, 2}, {1}}, {512, 700}});
+    ASSERT_TRUE(vc->currentNavigationUnit());
+    EXPECT_EQ(vc->currentChapter(), 0u);
+    EXPECT_EQ(vc->currentRelativePageIndex(), 0u);
+    EXPECT_EQ(vc->currentAbsolutePageIndex(), 0u);
+    const OBRange shown = vc->visibleRelativePageRange();
+    EXPECT_EQ(shown.location, 0u);
+    EXPECT_GE(shown.length, 1u);
+    EXPECT_FALSE(vc->interactiveCanvasController()->infosToDisplay().empty());
+    EXPECT_FALSE(vc->firstLoad());
+    EXPECT_EQ(vc->displayedPageNumber(), 1u);
+    EXPECT_EQ(vc->displayedPageCount(), 6u);
+    // Another chapter, at its page: the canvas shows it and the numbers follow.
+    vc->setCurrentNavigationUnit_withRelativePageIndex_animated(vc->navigationUnitForChapterIndex(1), 0, false);
+    EXPECT_EQ(vc->currentChapter(), 1u);
+    EXPECT_TRUE(vc->p_isSinglePageChapter());
+    EXPECT_EQ(vc->currentAbsolutePageIndex(), 5u);
+    // Past the chapter or none: nothing moves.
+    vc->setCurrentNavigationUnit_withRelativePageIndex_animated(vc->navigationUnitForChapterIndex(1), 7, false);
+    vc->setCurrentNavigationUnit_withRelativePageIndex_animated(vc->navigationUnitForChapterIndex(1), OBNotFound, false);
+    EXPECT_EQ(vc->currentAbsolutePageIndex(), 5u);
+    EXPECT_EQ(vc->navigationUnitForChapterIndex(9), nullptr);
+    EXPECT_FALSE(vc->isSinglePageChapterForChapterIndex(OBNotFound));
+}
+
+TEST_F(HXDocumentViewControllerTest, TheSameVisibleRangeRequestsNoInfosUnlessForced) {
+    open({false, true, false, {{4}}, {512, 700}});
+    vc->interactiveCanvasController()->setInfosToDisplay({});
+    vc->p_updateVisibleInfosWithPaddingOptions_force(vc->p_activePagePaddingOptions(), false);
+    EXPECT_TRUE(vc->interactiveCanvasController()->infosToDisplay().empty()) << "same range: nothing re-requested";
+    vc->p_updateVisibleInfosWithPaddingOptions_force(vc->p_activePagePaddingOptions(), true);
+    EXPECT_FALSE(vc->interactiveCanvasController()->infosToDisplay().empty());
+    // While updates are held, the displayed range stays.
+    const OBRange before = vc->visibleRelativePageRange();
+    vc->setPreventVisibleInfoUpdates(true);
+    vc->p_updateVisibleInfosWithPaddingOptions_force(0, true);
+    EXPECT_EQ(vc->visibleRelativePageRange(), before);
+}
+
+TEST_F(HXDocumentViewControllerTest, TwoUpPageRectsTakeTheirHalf) {
+    bookView->portrait = true;
+    open({false, true, false, {{4}, {1}}, {512, 700}}, {1366, 1024});
+    vc->updateTwoUpForSize({1366, 1024});
+    ASSERT_TRUE(vc->isTwoUp());
+    const GFRect f = vc->canvasScrollView()->frame();
+    for (uint64_t page = 0; page < 3; ++page) EXPECT_EQ(vc->rectForRelativePageIndex_chapterIndex(page, 0).origin.x, f.origin.x);
+    EXPECT_EQ(vc->rectForRelativePageIndex_chapterIndex(3, 0).origin.x, f.origin.x + f.size.width / 2);
+    EXPECT_EQ(vc->rectForRelativePageIndex_chapterIndex(0, 1).origin.x, f.origin.x + f.size.width / 4) << "a one-page chapter is centred";
+    EXPECT_TRUE(vc->isLastPageInChapterForRelativePageIndex_chapterIndex(3, 0));
+    EXPECT_EQ(vc->currentRelativePageIndexRange().length, 2u);
+}
+
+TEST_F(HXDocumentViewControllerTest, FlowPageNumbersRefreshAtMostEveryTwoSecondsUnlessForced) {
+    open({false, true, true, {{3}, {2}}, {512, 700}});
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inFlowMode());
+    vc->p_updatePageNumberingForce(false);  // a timed refresh
+    const uint64_t first = vc->displayedPageNumber();
+    vc->p_updatePageNumberingForce(false);
+    EXPECT_EQ(vc->displayedPageNumber(), first);
+    OBClock::shared().advance(2.5);
+    vc->p_updatePageNumberingForce(false);
+    EXPECT_NE(vc->displayedPageCount(), OBNotFound);
+}
+
+TEST_F(HXDocumentViewControllerTest, WhileAReflowableBookPaginatesThereIsNoPageNumber) {
+    open({true, true, true});
+    ASSERT_TRUE(vc->reflowablePaginationController());
+    ASSERT_FALSE(vc->reflowablePaginationController()->paginationComplete()) << "the nodes have no text to paginate yet";
+    {
+        EXPECT_EQ(vc->currentAbsolutePageIndex(), OBNotFound);
+        vc->p_updatePageNumberingForce(true);
+        EXPECT_EQ(vc->displayedPageNumber(), OBNotFound);
+        EXPECT_EQ(vc->displayedPageCount(), OBNotFound);
+    }
 }

@@ -10,7 +10,17 @@
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContainerNode.h"
+#include "app/textbook/model/HXModelBodyTextInfo.h"
+#include "app/textbook/model/HXModelContentLoadOperation.h"
 #include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelContentNodeBody.h"
+#include "app/textbook/model/HXModelFlowPageInfo.h"
+#include "app/textbook/model/HXModelPageInfo.h"
+#include "app/textbook/model/HXPlainTextReadingStep.h"
+#include "app/textbook/model/HXWPStorage.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/draw/GFFont.h"
+#include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
 #include "app/textbook/model/HXVynDocument.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
@@ -62,6 +72,40 @@ inline void registerTestClasses() {
     (void)once;
 }
 
+inline constexpr GFSize kPageSize{512, 700};
+
+// The importer's reading step for these books: an entry of N lines is a paginated body of N pages (ten characters
+// each, one page of kPageSize each) and a flow body of the lines on one autosizing flow page.
+inline bool readPages(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm form,
+                      HXContentLoadResult& result) {
+    std::optional<OBData> data = operation->readEntryData();
+    if (!data) return false;
+    const std::string text(reinterpret_cast<const char*>(data->bytes()), data->length());
+    const uint64_t pages = uint64_t(std::count(text.begin(), text.end(), '\n'));
+    static const HXModelContentLoadOperation::ReadingStep plain = HXPlainTextReadingStep("", 8);
+    if (!plain(operation, form, result) || result.bodies.empty()) return false;
+    RVPObjectContext* context = operation->contentNode()->context();
+    Ref<HXModelFlowPageInfo> flowPage = HXModelFlowPageInfo::makeWithContext(context);
+    flowPage->setHasBodyFlow(true);
+    flowPage->setAutosizes(true);
+    flowPage->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, kPageSize));
+    flowPage->addBodyBoxInfo_insertContext(HXModelBodyTextInfo::makeWithContext_geometry(
+        context, RVDInfoGeometry::makeWithPosition_size_angle({30, 40}, {452, 620})));
+    result.bodies.front().second->addPageInfo(flowPage);
+    Ref<HXModelContentNodeBody> body = HXModelContentNodeBody::makeWithContext(context);
+    body->setBodyStorage(HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(
+        context, std::string(pages * 10, 'x'), RVWPStorageKindBody, nullptr));
+    for (uint64_t p = 0; p < pages; ++p) {
+        Ref<HXModelPageInfo> page = HXModelPageInfo::makeWithContext(context);
+        page->setPageStartCharIndex(p * 10);
+        page->setPageEndCharIndex(p * 10 + 10);
+        page->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, kPageSize));
+        body->addPageInfo(page);
+    }
+    result.bodies.emplace_back(HXPresentationType::paginatedPresentationTypeInContext(context), body);
+    return true;
+}
+
 struct BookSpec {
     bool epub = false;
     bool paginated = true;
@@ -74,6 +118,8 @@ struct BookSpec {
 struct Book {
     explicit Book(const BookSpec& spec = {}) {
         registerTestClasses();
+        GFFont::setUsesTestMetrics(true);
+        HXModelContentLoadOperation::setReadingStep(readPages);
         description = adopt(new TBookDescription());
         description->epub = spec.epub;
         document = HXVynDocument::makeWithBookDescription(description);
@@ -95,9 +141,15 @@ struct Book {
             std::vector<Ref<HXModelContentNode>> nodes;
             for (uint64_t count : counts) {
                 Ref<HXModelContentNode> node = HXModelContentNode::makeWithTitle_includeInTOC_context("Lesson", true, context);
+                const std::string entry = "n" + std::to_string(all.size()) + ".xhtml";
+                std::string lines;
+                for (uint64_t line = 0; line < count; ++line) lines += "Page " + std::to_string(line + 1) + " of the lesson.\n";
+                OBFileManager::defaultManager()->createFileAtPath(folder->path() + "/" + entry, OBData::fromString(lines));
                 node->setNodeGUID("node-" + std::to_string(all.size()));
+                node->setOrivanePubURL(folder->path());
+                node->setOrivanePubRelativePath(entry);
                 if (paginated) node->setPageCount_forPresentationType(count, paginated.get());
-                if (flow) node->setPageCount_forPresentationType(1, flow.get());
+                if (flow) node->setPageCount_forPresentationType(1, flow.get());  // a flow node is one page
                 chapter->addNode(node);
                 nodes.push_back(node);
                 all.push_back(node);
@@ -107,6 +159,8 @@ struct Book {
         }
         root->setRootNode(top);
     }
+    ~Book() { GFFont::setUsesTestMetrics(false); }
+    Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
     Ref<TBookDescription> description;
     Ref<HXVynDocument> document;
     Ref<HXDocumentRoot> root;
