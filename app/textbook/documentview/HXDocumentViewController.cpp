@@ -313,6 +313,35 @@ void HXDocumentViewController::obRegister(OBRegistry& r) {
         .exposed("preserveScrollViewClipping", &C::preserveScrollViewClipping)
         .exposed("shouldAdjustContentFrameWhileRotating", &C::shouldAdjustContentFrameWhileRotating)
         .exposed("canvasPreviewFrameForDocumentManager", &C::canvasPreviewFrameForDocumentManager)
+        .exposed("canvasDidLayout:", &C::canvasDidLayout)
+        .exposed("interactiveCanvasControllerWillLayout:", &C::interactiveCanvasControllerWillLayout)
+        .exposed("interactiveCanvasControllerDidLayout:", &C::interactiveCanvasControllerDidLayout)
+        .exposed("interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread:",
+                 &C::interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread)
+        .exposed("interactiveCanvasControllerWillScroll:", &C::interactiveCanvasControllerWillScroll)
+        .exposed("interactiveCanvasControllerDidScroll:", &C::interactiveCanvasControllerDidScroll)
+        .exposed("interactiveCanvasControllerDidStopScrolling:", &C::interactiveCanvasControllerDidStopScrolling)
+        .exposed("interactiveCanvasControllerDidEndScrollingAnimation:stillAnimating:",
+                 &C::interactiveCanvasControllerDidEndScrollingAnimation_stillAnimating)
+        .exposed("interactiveCanvasController:scrollViewWillBeginDragging:",
+                 &C::interactiveCanvasController_scrollViewWillBeginDragging)
+        .exposed("interactiveCanvasController:didOverscrollLeft:state:", &C::interactiveCanvasController_didOverscrollLeft_state)
+        .exposed("interactiveCanvasController:didOverscrollRight:state:", &C::interactiveCanvasController_didOverscrollRight_state)
+        .exposed("interactiveCanvasController:didOverscrollTop:state:", &C::interactiveCanvasController_didOverscrollTop_state)
+        .exposed("interactiveCanvasController:didOverscrollBottom:state:", &C::interactiveCanvasController_didOverscrollBottom_state)
+        .exposed("interactiveCanvasController:pointIsInLeftMargin:", &C::interactiveCanvasController_pointIsInLeftMargin)
+        .exposed("interactiveCanvasController:pointIsInRightMargin:", &C::interactiveCanvasController_pointIsInRightMargin)
+        .exposed("interactiveCanvasControllerShouldPageLeftOnMarginTap:", &C::interactiveCanvasControllerShouldPageLeftOnMarginTap)
+        .exposed("interactiveCanvasControllerShouldPageRightOnMarginTap:", &C::interactiveCanvasControllerShouldPageRightOnMarginTap)
+        .exposed("interactiveCanvasControllerShouldAllowZoomToColumn:", &C::interactiveCanvasControllerShouldAllowZoomToColumn)
+        .exposed("interactiveCanvasController:shouldZoomToColumn:withFrame:tapPoint:",
+                 &C::interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint)
+        .exposed("interactiveCanvasControllerPaddingForZoomToColumn:", &C::interactiveCanvasControllerPaddingForZoomToColumn)
+        .exposed("interactiveCanvasController:expandVisibleBoundsForTiling:",
+                 &C::interactiveCanvasController_expandVisibleBoundsForTiling)
+        .exposed("scrollViewClippingBoundsForInteractiveCanvasController:",
+                 &C::scrollViewClippingBoundsForInteractiveCanvasController)
+        .exposed("interactiveCanvasControllerShouldDeferViewCreation:", &C::interactiveCanvasControllerShouldDeferViewCreation)
         .exposed("currentChapter", &C::currentChapter)
         .exposed("currentAbsolutePageIndex", &C::currentAbsolutePageIndex)
         .exposed("currentRelativePageIndex", &C::currentRelativePageIndex)

@@ -24,6 +24,8 @@ class HXNavigationUnit;
 class HXReflowablePaginationController;
 class HXSectionController;
 class OBRegistry;
+class RVDCanvas;
+class RVDInfo;
 class VXTheme;
 
 // "FLEpubLayout": 2 for the flow presentation, 1 for the paginated one.
@@ -53,6 +55,8 @@ public:
     void setBookPropertiesDelegate(OBObject* d) { _bookPropertiesDelegate = Weak<OBObject>(d); }
     OBObject* themeDelegate() const { return _themeDelegate.lock().get(); }
     void setThemeDelegate(OBObject* d) { _themeDelegate = Weak<OBObject>(d); }
+    OBObject* toolbarDelegate() const { return _toolbarDelegate.lock().get(); }
+    void setToolbarDelegate(OBObject* d) { _toolbarDelegate = Weak<OBObject>(d); }
     OBObject* statusBarOwner() const { return _statusBarOwner.lock().get(); }
     void setStatusBarOwner(OBObject* d) { _statusBarOwner = Weak<OBObject>(d); }
     VXTheme* theme() const;  // the theme delegate's "theme"
@@ -182,6 +186,42 @@ public:
     const std::string& pagesLeftText() const noexcept { return _pagesLeftText; }
     double paginationProgress() const noexcept { return _paginationProgress; }
 
+    // The canvas controller's delegate: layout, scrolling, overscroll, margins, zoom to column, bounds.
+    void interactiveCanvasControllerWillLayout(OBObject* canvasController);
+    void interactiveCanvasControllerDidLayout(OBObject* canvasController);
+    void canvasDidLayout(RVDCanvas* canvas);
+    void interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread(OBObject* canvasController);
+    void interactiveCanvasControllerWillScroll(OBObject* canvasController);
+    void interactiveCanvasControllerDidScroll(OBObject* canvasController);
+    void interactiveCanvasControllerDidStopScrolling(OBObject* canvasController);
+    void interactiveCanvasControllerDidEndScrollingAnimation_stillAnimating(OBObject* canvasController, bool still);
+    void interactiveCanvasController_scrollViewWillBeginDragging(OBObject* canvasController, OBObject* scrollView);
+    // Overscroll by a distance in a state (0 scrolling, 2 finger lifted, 3 motion ended): whether chapters changed.
+    bool interactiveCanvasController_didOverscrollLeft_state(OBObject* canvasController, double distance, int64_t state);
+    bool interactiveCanvasController_didOverscrollRight_state(OBObject* canvasController, double distance, int64_t state);
+    bool interactiveCanvasController_didOverscrollTop_state(OBObject* canvasController, double distance, int64_t state);
+    bool interactiveCanvasController_didOverscrollBottom_state(OBObject* canvasController, double distance, int64_t state);
+    bool interactiveCanvasController_pointIsInLeftMargin(OBObject* canvasController, GFPoint point);
+    bool interactiveCanvasController_pointIsInRightMargin(OBObject* canvasController, GFPoint point);
+    bool interactiveCanvasControllerShouldPageLeftOnMarginTap(OBObject* canvasController);
+    bool interactiveCanvasControllerShouldPageRightOnMarginTap(OBObject* canvasController);
+    bool interactiveCanvasControllerShouldAllowZoomToColumn(OBObject* canvasController);
+    bool interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint(OBObject* canvasController, OBObject* column,
+                                                                          GFRect frame, GFPoint tap);
+    double interactiveCanvasControllerPaddingForZoomToColumn(OBObject* canvasController) const;
+    GFRect interactiveCanvasController_expandVisibleBoundsForTiling(OBObject* canvasController, GFRect rect) const;
+    GFRect scrollViewClippingBoundsForInteractiveCanvasController(OBObject* canvasController);
+    RVDInfo* interactiveCanvasController_infoForModel_withSelection(OBObject* canvasController, OBObject* model,
+                                                                    OBObject* selection);
+    bool interactiveCanvasControllerShouldDeferViewCreation(OBObject* canvasController) const;
+    double p_pageMarginWidth() const;
+    bool jumpedToPageOnBookOpen() const noexcept { return _jumpedToPageOnBookOpen; }
+    void setJumpedToPageOnBookOpen(bool on) { _jumpedToPageOnBookOpen = on; }
+    bool justUpdatedPresentationType() const noexcept { return _justUpdatedPresentationType; }
+    void setJustUpdatedPresentationType(bool on) { _justUpdatedPresentationType = on; }
+    bool hasLastStorageAnchor() const { return bool(_lastStorageAnchor); }
+    void setLastStorageAnchor(Ref<OBObject> anchor) { _lastStorageAnchor = std::move(anchor); }
+
     // HXReflowablePaginationControllerObserver.
     void paginationController_paginationResultChanged_forContentNode_paginationProgress_paginationComplete(
         OBObject* controller, HXModelContentNodeReflowablePaginationResults* results, HXModelContentNode* node,
@@ -248,9 +288,17 @@ private:
     HXPresentationType* flowType() const;
     double pageWidthForSnapping() const;
     HXDocumentNavigationModel* navigationModel() const;
+    void showInfosForUnscaledRect(GFRect rect, uint32_t options, bool force);
+    void tellVantageReason(const char* selector, const char* reason);
+    bool moveToNeighbouringChapter(bool next);
+    bool overscrollHorizontally(bool next, int64_t state);
+    bool overscrollVertically(bool next, double distance, int64_t state);
+    double toolbarHeight() const;
+    GFPoint viewPointOfUnscaledCanvasPoint(GFPoint point) const;
+    bool marginPagingAllowed() const;
     void p_updatePagesLeftForAbsolutePageIndex(uint64_t absolute);
 
-    Weak<OBObject> _bookNavigationDelegate, _bookPropertiesDelegate, _themeDelegate, _statusBarOwner;
+    Weak<OBObject> _toolbarDelegate, _bookNavigationDelegate, _bookPropertiesDelegate, _themeDelegate, _statusBarOwner;
     uint32_t _pagePaddingOptions = 0;
     OBRange _visibleRelativePageRange{OBNotFound, 0};
     bool _preventVisibleInfoUpdates = false;
@@ -266,6 +314,9 @@ private:
     bool _disableContentOffsetClamping = false;
     bool _justUpdatedPresentationType = false;
     bool _answeringPageSize = false;
+    bool _jumpedToPageOnBookOpen = false;
+    GFPoint _lastScrollOffset{}, _beginDraggingContentOffset{};
+    GFRect _scrollTargetRect = GFRectNull;
     int _corruptAlerts = 0;
     // The canvas's pinch range and whether pinching is on (set for each size).
     double _minimumPinchViewScale = 1, _maximumPinchViewScale = 1;

@@ -78,7 +78,10 @@ void HXDocumentViewController::p_setUnscaledCanvasRect(GFRect rect) {
     if (!icc || GFRectIsNull(rect) || !std::isfinite(rect.origin.x) || !std::isfinite(rect.origin.y)) return;
     const double scale = icc->viewScale();
     if (!(scale > 0) || !std::isfinite(scale)) return;
-    icc->layoutIfNeeded();  // the canvas takes its size from what it lays out
+    // The canvas takes its size from what it lays out: the pages at the rect go on it before it scrolls there.
+    const GFRect target{rect.origin, icc->visibleUnscaledRect().size};
+    showInfosForUnscaledRect(target, p_activePagePaddingOptions(), false);
+    icc->layoutIfNeeded();
     icc->setContentOffset({rect.origin.x * scale, rect.origin.y * scale});
     p_updateVisibleInfos();
 }
@@ -181,19 +184,21 @@ void HXDocumentViewController::p_updateVisibleInfosWithPaddingOptions_force(uint
         return;
     }
     if (!_activeSectionController || !currentNavigationUnit()) return;
-    if (!_preventVisibleInfoUpdates) {
-        const OBRange range =
-            _activeSectionController->relativePageRangeForCanvasRect_pad(roundedRect(icc->visibleUnscaledRect()), options);
-        if (force || range.location != _visibleRelativePageRange.location || range.length != _visibleRelativePageRange.length) {
-            p_visiblePageRangeWillChangeTo(range);
-            std::vector<Ref<HXSectionInfo>> infos =
-                _activeSectionController->infosToDisplayForRelativePageRange_forceLoad(range, _firstLoad);
-            _firstLoad = false;
-            icc->setInfosToDisplay(std::vector<Ref<RVDInfo>>(infos.begin(), infos.end()));
-            _visibleRelativePageRange = range;
-        }
-    }
+    if (!_preventVisibleInfoUpdates) showInfosForUnscaledRect(icc->visibleUnscaledRect(), options, force);
     if (!inFlowMode()) p_updateCanvasSize();
+}
+
+void HXDocumentViewController::showInfosForUnscaledRect(GFRect rect, uint32_t options, bool force) {
+    RVAInteractiveCanvasController* icc = interactiveCanvasController();
+    if (!icc || !_activeSectionController || !currentNavigationUnit()) return;
+    const OBRange range = _activeSectionController->relativePageRangeForCanvasRect_pad(roundedRect(rect), options);
+    if (!force && range.location == _visibleRelativePageRange.location && range.length == _visibleRelativePageRange.length)
+        return;
+    p_visiblePageRangeWillChangeTo(range);
+    std::vector<Ref<HXSectionInfo>> infos = _activeSectionController->infosToDisplayForRelativePageRange_forceLoad(range, _firstLoad);
+    _firstLoad = false;
+    icc->setInfosToDisplay(std::vector<Ref<RVDInfo>>(infos.begin(), infos.end()));
+    _visibleRelativePageRange = range;
 }
 
 void HXDocumentViewController::p_visibleRectChanged() {

@@ -90,8 +90,8 @@ void HXDocumentViewController::p_updateScrollViewAndZoomSettingsForSize(GFSize s
         const double width = inFlowMode() ? p_maxScrollViewSizeForViewSize(size).width : scroll ? scroll->bounds().size.width : 0;
         _minimumPinchViewScale = positive(spread) && positive(width) ? width / spread : 1;
     }
-    _maximumPinchViewScale = 1;
-    if (_minimumPinchViewScale > _maximumPinchViewScale) _minimumPinchViewScale = _maximumPinchViewScale;
+    // A spread smaller than its frame is shown filling it: the range never ends below where it starts.
+    _maximumPinchViewScale = std::max(1.0, _minimumPinchViewScale);
     _allowsPinchZoom = p_allowsPinchZoom();
     p_updateScrollViewClipsToBounds();
 }

@@ -9,6 +9,7 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 
@@ -321,4 +322,92 @@ TEST_F(HXDocumentViewControllerTest, WhileAReflowableBookPaginatesThereIsNoPageN
         EXPECT_EQ(vc->displayedPageNumber(), OBNotFound);
         EXPECT_EQ(vc->displayedPageCount(), OBNotFound);
     }
+}
+
+TEST_F(HXDocumentViewControllerTest, OverscrollPastAChaptersEndsMovesBetweenChapters) {
+    open({false, true, true, {{3}, {2}, {2}}, {512, 700}});
+    OBObject* c = vc->interactiveCanvasController();
+    // Paginated: left and right, once the finger lifts or the motion ends; while scrolling only the anchor goes.
+    vc->setLastStorageAnchor(book->root.get());
+    EXPECT_FALSE(vc->interactiveCanvasController_didOverscrollRight_state(c, 80, 0));
+    EXPECT_FALSE(vc->hasLastStorageAnchor());
+    EXPECT_EQ(vc->currentChapter(), 0u);
+    EXPECT_TRUE(vc->interactiveCanvasController_didOverscrollRight_state(c, 80, 2));
+    EXPECT_EQ(vc->currentChapter(), 1u);
+    EXPECT_EQ(vc->currentRelativePageIndex(), 0u);
+    EXPECT_TRUE(vc->interactiveCanvasController_didOverscrollLeft_state(c, 80, 3));
+    EXPECT_EQ(vc->currentChapter(), 0u);
+    EXPECT_EQ(vc->currentRelativePageIndex(), 2u) << "the previous chapter opens at its last page";
+    EXPECT_FALSE(vc->interactiveCanvasController_didOverscrollLeft_state(c, 80, 2)) << "nothing before the first chapter";
+    EXPECT_FALSE(vc->interactiveCanvasController_didOverscrollBottom_state(c, 200, 2)) << "vertical only in flow";
+    // Flow: top and bottom, past 128 points in the regular size class, when the finger lifts.
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inFlowMode());
+    struct {
+        double distance;
+        int64_t state;
+        bool moves;
+    } pulls[] = {{100, 2, false}, {129, 0, false}, {129, 3, false}, {NAN, 2, false}, {129, 2, true}};
+    for (const auto& p : pulls) {
+        SCOPED_TRACE(p.distance);
+        const uint64_t before = vc->currentChapter();
+        EXPECT_EQ(vc->interactiveCanvasController_didOverscrollBottom_state(c, p.distance, p.state), p.moves);
+        EXPECT_EQ(vc->currentChapter(), before + (p.moves ? 1 : 0));
+    }
+    EXPECT_TRUE(vc->interactiveCanvasController_didOverscrollTop_state(c, 200, 2));
+    EXPECT_EQ(vc->currentChapter(), 0u);
+}
+
+TEST_F(HXDocumentViewControllerTest, AScrollEndingWhereItBeganIsACancelledVantageChange) {
+    open({false, true, false, {{4}}, {512, 700}});
+    OBObject* c = vc->interactiveCanvasController();
+    vc->setLastStorageAnchor(book->root.get());
+    vc->setJustUpdatedPresentationType(true);
+    vc->interactiveCanvasControllerWillScroll(c);
+    vc->interactiveCanvasControllerDidStopScrolling(c);
+    EXPECT_EQ(bookView->cancels, std::vector<std::string>{"HXVantageChangeReasonScrolling"});
+    EXPECT_TRUE(vc->hasLastStorageAnchor());
+    EXPECT_FALSE(vc->justUpdatedPresentationType());
+    vc->interactiveCanvasControllerWillScroll(c);
+    vc->interactiveCanvasController()->setContentOffset({vc->canvasScrollView()->bounds().size.width, 0});
+    vc->interactiveCanvasControllerDidStopScrolling(c);
+    EXPECT_EQ(bookView->dids.back(), "HXVantageChangeReasonScrolling");
+    EXPECT_FALSE(vc->hasLastStorageAnchor()) << "the reader moved: the kept text position goes";
+}
+
+TEST_F(HXDocumentViewControllerTest, MarginTapsPageOnlyWhereAPageLies) {
+    bookView->portrait = true;
+    open({false, true, false, {{4}}, {512, 700}}, {1366, 1024});
+    vc->updateTwoUpForSize({1366, 1024});
+    vc->p_updateScrollViewAndZoomSettingsForSize({1366, 1024});
+    OBObject* c = vc->interactiveCanvasController();
+    ASSERT_TRUE(vc->canvasScrollView()->isPagingEnabled());
+    EXPECT_FALSE(vc->interactiveCanvasControllerShouldPageLeftOnMarginTap(c)) << "on the first page";
+    EXPECT_TRUE(vc->interactiveCanvasControllerShouldPageRightOnMarginTap(c));
+    vc->p_setUnscaledCanvasRect(vc->activeSectionController()->canvasRectForRelativePageIndex(2));
+    ASSERT_EQ(vc->currentAbsolutePageIndex(), 2u);
+    EXPECT_FALSE(vc->interactiveCanvasControllerShouldPageRightOnMarginTap(c)) << "two-up on the second-to-last page";
+    EXPECT_TRUE(vc->interactiveCanvasControllerShouldPageLeftOnMarginTap(c));
+    // Where the margins lie, in the controller's view.
+    const double width = vc->view()->bounds().size.width, margin = vc->p_pageMarginWidth();
+    auto canvasPoint = [&](GFPoint viewPoint) {
+        RVAInteractiveCanvasController* icc = vc->interactiveCanvasController();
+        return icc->convertBoundsToUnscaledPoint(vc->view()->convertPoint_toView(viewPoint, icc->canvasView()));
+    };
+    EXPECT_TRUE(vc->interactiveCanvasController_pointIsInLeftMargin(c, canvasPoint({margin - 5, 500})));
+    EXPECT_FALSE(vc->interactiveCanvasController_pointIsInLeftMargin(c, canvasPoint({margin + 5, 500})));
+    EXPECT_TRUE(vc->interactiveCanvasController_pointIsInRightMargin(c, canvasPoint({width - margin + 5, 500})));
+    EXPECT_FALSE(vc->interactiveCanvasController_pointIsInRightMargin(c, canvasPoint({width / 2, 500})));
+}
+
+TEST_F(HXDocumentViewControllerTest, ANarrowColumnStillHasAHitAreaToZoomTo) {
+    open({false, true, false, {{2}}, {512, 700}});
+    OBObject* c = vc->interactiveCanvasController();
+    const double s = vc->currentViewScale();
+    const GFRect column{{100, 100}, {30 / s, 300 / s}};
+    const double mid = 100 + 15 / s;
+    EXPECT_TRUE(vc->interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint(c, nullptr, column, {mid + 20 / s, 150}));
+    EXPECT_FALSE(vc->interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint(c, nullptr, column, {mid + 25 / s, 150}));
+    EXPECT_FALSE(vc->interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint(c, nullptr, {{NAN, 0}, {NAN, 1}}, {0, 0}));
+    EXPECT_FALSE(vc->interactiveCanvasControllerShouldAllowZoomToColumn(c)) << "the regular size class";
 }

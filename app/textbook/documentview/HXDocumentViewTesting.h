@@ -49,8 +49,9 @@ class TBookView : public OBObject {
 public:
     void vantageWillChangeBy_reason(OBObject*, std::string reason) { wills.push_back(reason); }
     void vantageDidChangeBy_reason(OBObject*, std::string reason) { dids.push_back(reason); }
+    void vantageChangeWasCancelledBy_reason(OBObject*, std::string reason) { cancels.push_back(reason); }
     bool bookIsPaginatedForPortrait() { return portrait; }
-    std::vector<std::string> wills, dids;
+    std::vector<std::string> wills, dids, cancels;
     bool portrait = true;
 };
 
@@ -66,6 +67,7 @@ inline void registerTestClasses() {
         r.def<TBookView, OBObject>("THXDocViewBookView")
             .exposed("vantageWillChangeBy:reason:", &TBookView::vantageWillChangeBy_reason)
             .exposed("vantageDidChangeBy:reason:", &TBookView::vantageDidChangeBy_reason)
+            .exposed("vantageChangeWasCancelledBy:reason:", &TBookView::vantageChangeWasCancelledBy_reason)
             .exposed("bookIsPaginatedForPortrait", &TBookView::bookIsPaginatedForPortrait);
         return true;
     }();
