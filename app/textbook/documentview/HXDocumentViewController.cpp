@@ -273,6 +273,8 @@ void HXDocumentViewController::obRegister(OBRegistry& r) {
         .dispatched("unloadDocument", &C::impl_unloadDocument)
         .dispatched("teardown", &C::impl_teardown)
         .dispatched("contentFrame", &C::impl_contentFrame)
+        .dispatched("interactiveCanvasControllerClassName", &C::impl_iccClassName)
+        .exposed("bookNavigatorForInteractiveCanvasController:", &C::bookNavigatorForInteractiveCanvasController)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("viewDidAppear:", &C::impl_viewDidAppear)

@@ -215,6 +215,7 @@ public:
                                                                     OBObject* selection);
     bool interactiveCanvasControllerShouldDeferViewCreation(OBObject* canvasController) const;
     double p_pageMarginWidth() const;
+    OBObject* bookNavigatorForInteractiveCanvasController(OBObject*) { return this; }
     bool jumpedToPageOnBookOpen() const noexcept { return _jumpedToPageOnBookOpen; }
     void setJumpedToPageOnBookOpen(bool on) { _jumpedToPageOnBookOpen = on; }
     bool justUpdatedPresentationType() const noexcept { return _justUpdatedPresentationType; }
@@ -274,6 +275,7 @@ protected:
     void impl_unloadDocument();
     void impl_teardown();
     GFRect impl_contentFrame();
+    std::string impl_iccClassName() { return "HXInteractiveCanvasController"; }
     void impl_viewDidLoad();
     void impl_viewWillAppear(bool animated);
     void impl_viewDidAppear(bool animated);
