@@ -10,6 +10,7 @@
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXNavigationUnit.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
@@ -39,6 +40,7 @@ HXDocumentViewController::~HXDocumentViewController() {
     if (_reflowablePagination) _reflowablePagination->teardown();
     for (HXSectionController* c : {_paginatedSectionController.get(), _flowSectionController.get()})
         if (c) c->teardown();
+    if (_pageViewProvider) _pageViewProvider->teardown();
 }
 
 HXDocumentRoot* HXDocumentViewController::hxDocumentRoot() const { return dynamic_cast<HXDocumentRoot*>(documentRoot()); }
@@ -81,6 +83,10 @@ void HXDocumentViewController::impl_loadDocument() {
         Ref<HXPresentationType> fixed = type->copyFixingSize();
         _paginatedSectionController =
             HXSectionController::makeWithDelegate_pagePositionController_presentationType(this, positioner.get(), fixed.get());
+        _pageViewProvider = HXPageViewProvider::makeWithInteractiveCanvasController_pageSize(interactiveCanvasController(),
+                                                                                          paginatedPageSize());
+        _pageViewProvider->setDelegate(this);
+        _pageViewProvider->setPreviewEnabled(!isEpub());
     }
     if (HXPresentationType* type = flowType()) {
         Ref<HXPagePositionController> positioner = HXPagePositionController::flowPositionerWithDelegate(this);
@@ -149,7 +155,20 @@ void HXDocumentViewController::p_localteardown() {
     _lastStorageAnchor = nullptr;
 }
 
-void HXDocumentViewController::p_localteardownSecondStage() {}
+void HXDocumentViewController::p_localteardownSecondStage() {
+    if (_pageViewProvider) _pageViewProvider->teardown();
+    _pageViewProvider = nullptr;
+}
+
+GFRect HXDocumentViewController::pageViewProviderUnclippedVisibleBounds(HXPageViewProvider*) {
+    RVAInteractiveCanvasController* icc = interactiveCanvasController();
+    return icc ? icc->visibleBoundsRect() : GFRectZero;
+}
+
+uint64_t HXDocumentViewController::pageViewProviderStartAbsolutePageIndex(HXPageViewProvider*) {
+    HXNavigationUnit* unit = currentNavigationUnit();
+    return unit ? unit->absolutePageRangeForPresentationType(currentPresentationType()).location : OBNotFound;
+}
 
 // The view's lifecycle.
 

@@ -7,6 +7,7 @@
 // the two-up rule, the canvas's zoom range, detents and offset clamps.
 // Main thread only.
 
+#include "app/textbook/documentview/HXPageViewProvider.h"
 #include "app/textbook/layout/HXPagePositionControllerDelegate.h"
 #include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
 #include "app/textbook/layout/HXSectionControllerDelegate.h"
@@ -36,7 +37,8 @@ class HXDocumentViewController : public RVADocumentViewController,
                                  public HXSectionControllerDelegate,
                                  public HXPagePositionControllerDelegate,
                                  public HXPresentationTypePageSizeDelegate,
-                                 public HXReflowablePaginationControllerObserver {
+                                 public HXReflowablePaginationControllerObserver,
+                                 public HXPageViewProviderDelegate {
 public:
     static constexpr double kScaleTolerance = 0.01;
 
@@ -66,6 +68,7 @@ public:
     HXSectionController* paginatedSectionController() const noexcept { return _paginatedSectionController.get(); }
     HXSectionController* flowSectionController() const noexcept { return _flowSectionController.get(); }
     HXReflowablePaginationController* reflowablePaginationController() const noexcept { return _reflowablePagination.get(); }
+    HXPageViewProvider* pageViewProvider() const noexcept { return _pageViewProvider.get(); }
     uint32_t pagePaddingOptions() const noexcept { return _pagePaddingOptions; }
     void setPagePaddingOptions(uint32_t options) { _pagePaddingOptions = options; }
     OBRange visibleRelativePageRange() const noexcept { return _visibleRelativePageRange; }
@@ -223,6 +226,11 @@ public:
     bool hasLastStorageAnchor() const { return bool(_lastStorageAnchor); }
     void setLastStorageAnchor(Ref<OBObject> anchor) { _lastStorageAnchor = std::move(anchor); }
 
+    // HXPageViewProviderDelegate.
+    void pageViewProviderViewsAdded_pageIndexSet(HXPageViewProvider*, OBIndexSet*) override {}
+    GFRect pageViewProviderUnclippedVisibleBounds(HXPageViewProvider* provider) override;
+    uint64_t pageViewProviderStartAbsolutePageIndex(HXPageViewProvider* provider) override;
+
     // HXReflowablePaginationControllerObserver.
     void paginationController_paginationResultChanged_forContentNode_paginationProgress_paginationComplete(
         OBObject* controller, HXModelContentNodeReflowablePaginationResults* results, HXModelContentNode* node,
@@ -335,5 +343,6 @@ private:
     HXSectionController* _activeSectionController = nullptr;  // one of the two below
     Ref<HXSectionController> _paginatedSectionController, _flowSectionController;
     Ref<HXReflowablePaginationController> _reflowablePagination;
+    Ref<HXPageViewProvider> _pageViewProvider;
     Ref<OBObject> _lastStorageAnchor;
 };

@@ -62,6 +62,7 @@ void HXDocumentViewController::interactiveCanvasControllerDidLayout(OBObject*) {
         _jumpedToPageOnBookOpen = false;
         tellVantageReason("vantageDidChangeBy:reason:", kBookOpen);
     }
+    if (_pageViewProvider) _pageViewProvider->canvasDidLayout();
 }
 
 void HXDocumentViewController::canvasDidLayout(RVDCanvas*) {
@@ -72,6 +73,7 @@ void HXDocumentViewController::canvasDidLayout(RVDCanvas*) {
 void HXDocumentViewController::interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread(OBObject*) {
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (icc && !icc->currentlyWaitingOnThreadedLayoutAndRender()) p_visibleRectChanged();
+    if (_pageViewProvider) _pageViewProvider->canvasDidLayoutAndRenderOnBackgroundThread();
 }
 
 // Scrolling.
@@ -93,6 +95,7 @@ void HXDocumentViewController::interactiveCanvasControllerDidScroll(OBObject* ca
 void HXDocumentViewController::interactiveCanvasControllerDidStopScrolling(OBObject*) {
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!icc) return;
+    if (_pageViewProvider) _pageViewProvider->canvasDidStopScrolling();
     const GFPoint offset = icc->contentOffset();
     const bool stayed = sameOffset(offset, _lastScrollOffset);
     tellVantageReason(stayed ? "vantageChangeWasCancelledBy:reason:" : "vantageDidChangeBy:reason:", kScrolling);

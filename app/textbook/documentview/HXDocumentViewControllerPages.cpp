@@ -20,6 +20,7 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "platform/frameworks/rvreading/layout/RVDLayout.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 
 #include <algorithm>
@@ -197,8 +198,16 @@ void HXDocumentViewController::showInfosForUnscaledRect(GFRect rect, uint32_t op
     p_visiblePageRangeWillChangeTo(range);
     std::vector<Ref<HXSectionInfo>> infos = _activeSectionController->infosToDisplayForRelativePageRange_forceLoad(range, _firstLoad);
     _firstLoad = false;
-    icc->setInfosToDisplay(std::vector<Ref<RVDInfo>>(infos.begin(), infos.end()));
+    std::vector<Ref<RVDInfo>> shown(infos.begin(), infos.end());
+    if (_pageViewProvider) _pageViewProvider->updateWithInfosToDisplay(inPaginatedMode() ? shown : std::vector<Ref<RVDInfo>>{});
+    icc->setInfosToDisplay(shown);
     _visibleRelativePageRange = range;
+    // A section shown before keeps its layout: its children follow the pages it shows now.
+    for (const Ref<RVDInfo>& info : shown)
+        if (RVDLayout* layout = icc->layoutForInfo(info.get())) layout->updateChildrenFromInfo();
+    // The engine lays out without asking first: the pages of the shown sections are laid out now.
+    interactiveCanvasControllerWillLayout(icc);
+    icc->layoutInvalidated();
 }
 
 void HXDocumentViewController::p_visibleRectChanged() {
