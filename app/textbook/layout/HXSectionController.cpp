@@ -31,6 +31,13 @@ enum Probe { kBeginning, kFirstQuadrant, kSecondQuadrant, kCenter };
 // Page sums stop at the not-found index rather than wrap.
 uint64_t saturatingAdd(uint64_t a, uint64_t b) { return b >= OBNotFound - std::min(a, OBNotFound) ? OBNotFound : a + b; }
 
+// A page controller of another kind (a flow one) answers a character's lookups by name.
+template <class R>
+R askForCharIndex(OBObject* controller, const char* selector, uint64_t index, R none) {
+    const OBSel sel = obSel(selector);
+    return controller && obRespondsToSelector(controller, sel) ? obSend<R>(controller, sel, index, true) : none;
+}
+
 }  // namespace
 
 Ref<HXSectionController> HXSectionController::makeWithDelegate_pagePositionController_presentationType(
@@ -646,20 +653,27 @@ uint64_t HXSectionController::relativePageIndexForBodyStorage_charIndex(OBObject
 uint64_t HXSectionController::relativePageIndexForBodyStorage_charIndex_forceLoad(OBObject* storage, uint64_t index,
                                                                                   bool forceLoad) {
     HXModelContentNode* node = contentNodeForBodyStorage(storage, forceLoad);
-    HXPaginatedPageController* pc = node ? pageControllerForContentNode(node) : nullptr;
-    return pc ? toUnitRelative(node, pc->relativePageIndexForCharIndex_forceLayout(index, true)) : OBNotFound;
+    if (!node) return OBNotFound;
+    HXPaginatedPageController* pc = pageControllerForContentNode(node);
+    return toUnitRelative(node, pc ? pc->relativePageIndexForCharIndex_forceLayout(index, true)
+                                   : askForCharIndex<uint64_t>(pageControllerObjectForContentNode(node),
+                                                               "relativePageIndexForCharIndex:forceLayout:", index, OBNotFound));
 }
 
 HXModelBodyTextInfo* HXSectionController::bodyInfoForStorage_charIndex(OBObject* storage, uint64_t index) {
     HXModelContentNode* node = contentNodeForBodyStorage(storage, true);
-    HXPaginatedPageController* pc = node ? pageControllerForContentNode(node) : nullptr;
-    return pc ? pc->bodyInfoForCharIndex_forceLayout(index, true) : nullptr;
+    if (HXPaginatedPageController* pc = node ? pageControllerForContentNode(node) : nullptr)
+        return pc->bodyInfoForCharIndex_forceLayout(index, true);
+    return askForCharIndex<HXModelBodyTextInfo*>(node ? pageControllerObjectForContentNode(node) : nullptr,
+                                                 "bodyInfoForCharIndex:forceLayout:", index, nullptr);
 }
 
 HXModelBodyTextInfo* HXSectionController::bodyInfoForStorage_anchoredCharIndex(OBObject* storage, uint64_t index) {
     HXModelContentNode* node = contentNodeForBodyStorage(storage, true);
-    HXPaginatedPageController* pc = node ? pageControllerForContentNode(node) : nullptr;
-    return pc ? pc->bodyInfoForAnchoredCharIndex_forceLayout(index, true) : nullptr;
+    if (HXPaginatedPageController* pc = node ? pageControllerForContentNode(node) : nullptr)
+        return pc->bodyInfoForAnchoredCharIndex_forceLayout(index, true);
+    return askForCharIndex<HXModelBodyTextInfo*>(node ? pageControllerObjectForContentNode(node) : nullptr,
+                                                 "bodyInfoForAnchoredCharIndex:forceLayout:", index, nullptr);
 }
 
 // Search targets: each page controller's pages, one controller after another.
