@@ -575,16 +575,26 @@ Ref<HXModelStorageAnchor> HXSectionController::bodyAnchorForCanvasRect(GFRect re
         node.get(), node->nodeUniqueIDForInfo_forPresentationType(storage.get(), _presentationType.get()), {index, 1});
 }
 
+uint64_t HXSectionController::nodeRelativePageIndexForCharIndex(HXModelContentNode* node, uint64_t index) const {
+    if (HXPaginatedPageController* pc = pageControllerForContentNode(node)) return pc->relativePageIndexForCharIndex_forceLayout(index, true);
+    return askForCharIndex<uint64_t>(pageControllerObjectForContentNode(node), "relativePageIndexForCharIndex:forceLayout:",
+                                     index, OBNotFound);
+}
+
 GFRect HXSectionController::rectForBodyAnchor(HXModelStorageAnchor* anchor) {
     Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
-    HXPaginatedPageController* pc = node ? pageControllerForContentNode(node.get()) : nullptr;
-    if (!pc) return {};
+    OBObject* controller = node ? pageControllerObjectForContentNode(node.get()) : nullptr;
+    if (!controller) return {};
     const uint64_t location = anchor->range().location;
-    const uint64_t page = pc->relativePageIndexForCharIndex_forceLayout(location, true);
+    const uint64_t page = nodeRelativePageIndexForCharIndex(node.get(), location);
     if (page == OBNotFound) return {};
     if (!shouldEnablePaging()) {
+        static const OBSel originSel = obSel("originOfCharacterIndex:forRelativePageIndex:");
+        HXPaginatedPageController* pc = pageControllerForContentNode(node.get());
         const GFPoint section = sectionOrigin(node.get(), true);
-        const GFPoint at = pc->originOfCharacterIndex_forRelativePageIndex(location, page);
+        const GFPoint at = pc ? pc->originOfCharacterIndex_forRelativePageIndex(location, page)
+                         : obRespondsToSelector(controller, originSel) ? obSend<GFPoint>(controller, originSel, location, page)
+                                                                       : GFPoint{};
         return {{section.x + at.x, section.y + at.y}, _positioner->pageSize()};
     }
     const uint64_t relative = toUnitRelative(node.get(), page);
@@ -599,9 +609,7 @@ uint64_t HXSectionController::toUnitRelative(HXModelContentNode* node, uint64_t 
 
 uint64_t HXSectionController::absolutePageIndexForBodyStorageAnchor(HXModelStorageAnchor* anchor) {
     Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
-    HXPaginatedPageController* pc = node ? pageControllerForContentNode(node.get()) : nullptr;
-    if (!pc) return OBNotFound;
-    const uint64_t page = pc->relativePageIndexForCharIndex_forceLayout(anchor->range().location, true);
+    const uint64_t page = node ? nodeRelativePageIndexForCharIndex(node.get(), anchor->range().location) : OBNotFound;
     return page == OBNotFound ? OBNotFound
                               : node->absolutePageIndexForRelativePageIndex_forPresentationType(page, _presentationType.get());
 }
@@ -653,11 +661,7 @@ uint64_t HXSectionController::relativePageIndexForBodyStorage_charIndex(OBObject
 uint64_t HXSectionController::relativePageIndexForBodyStorage_charIndex_forceLoad(OBObject* storage, uint64_t index,
                                                                                   bool forceLoad) {
     HXModelContentNode* node = contentNodeForBodyStorage(storage, forceLoad);
-    if (!node) return OBNotFound;
-    HXPaginatedPageController* pc = pageControllerForContentNode(node);
-    return toUnitRelative(node, pc ? pc->relativePageIndexForCharIndex_forceLayout(index, true)
-                                   : askForCharIndex<uint64_t>(pageControllerObjectForContentNode(node),
-                                                               "relativePageIndexForCharIndex:forceLayout:", index, OBNotFound));
+    return node ? toUnitRelative(node, nodeRelativePageIndexForCharIndex(node, index)) : OBNotFound;
 }
 
 HXModelBodyTextInfo* HXSectionController::bodyInfoForStorage_charIndex(OBObject* storage, uint64_t index) {
