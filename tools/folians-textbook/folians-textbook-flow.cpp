@@ -1,5 +1,6 @@
 #include "folians-textbook-flow.h"
 
+#include "folians-textbook-flow-png.h"
 #include "folians-textbook-output.h"
 #include "app/textbook/layout/HXFlowLayoutAnchor.h"
 #include "app/textbook/layout/HXFlowLayoutObserver.h"
@@ -25,6 +26,7 @@
 #include "tools/support/ToolArguments.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -36,7 +38,7 @@ constexpr double kDefaultPadding = 800;
 constexpr uint64_t kMaxTimerSteps = 10'000'000;
 
 struct Options {
-    std::string text;
+    std::string text, png;
     double width = 0, padding = kDefaultPadding;
     uint64_t anchor = 0;
     bool compact = false, all = false, testMetrics = false;
@@ -51,6 +53,7 @@ Options parse(ToolArguments& args) {
         else if (args.take("--anchor")) o.anchor = uint64_t(args.takeInteger("--anchor", 0));
         else if (args.take("--compact")) o.compact = true;
         else if (args.take("--all")) o.all = true;
+        else if (args.take("--png")) o.png = args.takeWord("--png");
         else if (args.take("--metrics")) {
             const std::string m = args.takeWord("--metrics");
             if (m != "test" && m != "pango") ToolArguments::fail("--metrics is test or pango, not '" + m + "'");
@@ -89,7 +92,9 @@ void registerToolClasses() {
 // The tool's node: one flow page of one body box as wide as the page, shown on the tool's canvas.
 class FlowNode : public HXPageListDelegate, public HXFlowLayoutObserver {
 public:
-    FlowNode(const std::string& text, const Options& o) : HXPageListDelegate({o.width, 5000}), _compact(o.compact) {
+    // With a picture, the node lays out into its canvas's layout controller.
+    FlowNode(const std::string& text, const Options& o, FoliansTextbookFlowPicture* picture)
+        : HXPageListDelegate({o.width, 5000}), _compact(o.compact) {
         _context = RVPObjectContext::make();
         Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(_context.get(), false);
         Ref<RVSStyle> style =
@@ -113,7 +118,8 @@ public:
             this, this, nullptr, _type.get());
         _section->setPageController(_controller.get());
         _section->setPages({_page});
-        _layouts = RVDLayoutController::makeWithCanvas(_canvas.get());
+        _layouts = picture ? Ref<RVDLayoutController>(picture->layoutControllerForReader(_canvas->controller.get()))
+                           : RVDLayoutController::makeWithCanvas(_canvas.get());
     }
     ~FlowNode() override {
         _layouts->setInfos({});
@@ -130,6 +136,11 @@ public:
         _layouts->validateLayouts();
     }
     void validate() { _layouts->validateLayouts(); }
+    // The reader's view follows the anchored text as real heights replace estimates.
+    GFRect visibleFollowing(HXFlowLayoutAnchor& anchor) const {
+        _canvas->controller->visible.origin.y += anchor.deltaFromOriginalOffset().y;
+        return _canvas->controller->visible;
+    }
 
     bool isCompactFlowPresentationForPageController(OBObject*) override { return _compact; }
     void flowPageControllerWillChangeContentHeight(OBObject*) override {}
@@ -183,7 +194,9 @@ int foliansTextbookFlow(ToolArguments& args) {
         return 1;
     }
     GFFont::setUsesTestMetrics(o.testMetrics);
-    FlowNode node(data->toString(), o);
+    std::unique_ptr<FoliansTextbookFlowPicture> picture;
+    if (!o.png.empty()) picture = std::make_unique<FoliansTextbookFlowPicture>();
+    FlowNode node(data->toString(), o, picture.get());
     if (o.anchor > node.storage()->length())
         ToolArguments::fail("--anchor " + std::to_string(o.anchor) + " is past the text's " +
                             std::to_string(node.storage()->length()) + " characters");
@@ -203,5 +216,8 @@ int foliansTextbookFlow(ToolArguments& args) {
     const bool printed = foliansTextbookPrintLine(OBValue::dictionary(
         {{"pageHeight", OBValue(controller.desiredPageSizeForRelativePageIndex(0).height)},
          {"chunks", chunksOf(controller, node.layout())}}));
-    return printed ? 0 : 1;
+    if (!printed) return 1;
+    return !picture || picture->writePNG(node.visibleFollowing(*anchor), controller.desiredPageSizeForRelativePageIndex(0), o.png)
+               ? 0
+               : 1;
 }

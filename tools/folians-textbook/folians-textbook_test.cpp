@@ -1,5 +1,6 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/draw/GFImage.h"
 
 #include <gtest/gtest.h>
 
@@ -188,4 +189,42 @@ TEST_F(FoliansTextbook, FlowLaysOutTheChunksAroundTheAnchorAndWithAllEveryChunk)
     ASSERT_EQ(compact.status, 0) << compact.err;
     EXPECT_EQ(flowChunks(compact.json, length).size(), 40u);
     EXPECT_TRUE(all.err.empty()) << all.err;
+}
+
+TEST_F(FoliansTextbook, FlowDrawsTheVisibleAreaThroughTheFlowReps) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "Paragraph " + std::to_string(i) + " of a longer chapter, with a few more words in it.\n";
+    ASSERT_TRUE(OBData::fromString(text).writeToFile_atomically(at("long"), true));
+    const auto darkRows = [](const GFImage& image, size_t y0, size_t y1) {
+        int rows = 0;
+        for (size_t y = y0; y < y1; ++y) {
+            bool dark = false;
+            for (size_t x = 0; x < image.width() && !dark; ++x) dark = image.pixelAt(x, y).red < 100;
+            rows += dark;
+        }
+        return rows;
+    };
+    const std::string flow = "flow " + at("long") + " --width 200 --metrics test --padding 150 ";
+    // At the top the visible area is cut to the page: 150 points below the top, the first chunk's text.
+    const ToolRun top = run(flow + "--png " + at("top.png"));
+    ASSERT_EQ(top.status, 0) << top.err;
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(at("top.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 200u);
+    EXPECT_EQ(image->height(), 150u);
+    EXPECT_GT(darkRows(*image, 0, 150), 40);
+    EXPECT_EQ(image->pixelAt(199, 0).red, 255) << "white where no text is";
+
+    // Around an anchor in the middle: the laid-out chunks on both sides of it fill the 300 points.
+    const ToolRun middle = run(flow + "--anchor " + std::to_string(text.find("Paragraph 25")) + " --png " + at("middle.png"));
+    ASSERT_EQ(middle.status, 0) << middle.err;
+    image = GFImage::makeWithContentsOfFile(at("middle.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->height(), 300u);
+    EXPECT_GT(darkRows(*image, 0, 150), 40) << "the end of the chunk above";
+    EXPECT_GT(darkRows(*image, 150, 300), 40) << "the anchor's chunk";
+
+    const ToolRun unwritable = run(flow + "--png " + at("missing/out.png"));
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
 }

@@ -3,6 +3,7 @@
 
 #include "tools/ux-render/UXRenderToolTest.h"
 
+#include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
 
 #include <fstream>
@@ -13,14 +14,17 @@ class UXRenderTextbookPage : public UXRenderToolTest {
 protected:
     UXRenderTextbookPage() : UXRenderToolTest("ux-render-textbook-") {}
 
-    // The page is 320 by 480 at the window's origin; its body box is [40, 60, 240, 380].
-    Ref<GFImage> render(bool bookmarked) {
-        std::ofstream(at("page.json")) << R"({"frame": [0, 0, 320, 480], "backgroundColor": "#000000", "textbookPage": {)"
-                                       << R"("text": "Paragraph one has words and more words to wrap over lines.\nParagraph two.", )"
-                                       << R"("body": [40, 60, 240, 380], "fontSize": 16, "bookmarked": )"
-                                       << (bookmarked ? "true" : "false") << "}}";
+    // The page is 320 by 480 at the window's origin on a view of the colour; its body box is [40, 60, 240, 380].
+    Ref<GFImage> renderPage(const std::string& viewColor, const std::string& text, const std::string& keys) {
+        std::ofstream(at("page.json")) << R"({"frame": [0, 0, 320, 480], "backgroundColor": ")" << viewColor
+                                       << R"(", "textbookPage": {"text": ")" << text
+                                       << R"(", "body": [40, 60, 240, 380], "fontSize": 16, )" << keys << "}}";
         if (run("--device phone --scale 1 " + at("page.png") + " " + at("page.json")) != 0) return nullptr;
         return GFImage::makeWithContentsOfFile(at("page.png"));
+    }
+    Ref<GFImage> render(bool bookmarked) {
+        return renderPage("#000000", "Paragraph one has words and more words to wrap over lines.\\nParagraph two.",
+                          std::string(R"("bookmarked": )") + (bookmarked ? "true" : "false"));
     }
     static int brightness(const GFImage& image, size_t x, size_t y) {
         const auto p = image.pixelAt(x, y);
@@ -57,13 +61,56 @@ TEST_F(UXRenderTextbookPage, TextInsideTheBodyOnAWhitePageAndTheRibbonOnlyWhenBo
     }
 }
 
+// In flow on a grey view (the flow page draws no background): the body text at the top of its box, and below
+// it a picture 200 by 100 drawn from a 40 by 20 file that is clear but for a red square in its middle.
+TEST_F(UXRenderTextbookPage, InFlowThePictureAndTheTextStandWhereTheyArePlaced) {
+    {
+        Ref<GFImage> file = GFImage::makeByDrawing({40, 20}, 1, false, [](GFContext& c) {
+            c.setFillColorRGBA(1, 0, 0, 1);
+            c.fillRect({{10, 5}, {20, 10}});
+        });
+        std::ofstream(at("picture.png"), std::ios::binary) << file->pngData().toString();
+    }
+    const auto renderFlow = [&](bool inverting) {
+        return renderPage("#808080", "Paragraph one has words and more words to wrap.\\nTwo.",
+                          R"("flow": true, "picture": {"file": ")" + at("picture.png") + R"(", "frame": [60, 300, 200, 100]})" +
+                              (inverting ? R"(, "theme": "inverting")" : ""));
+    };
+    const auto isRed = [](const GFImage& image, size_t x, size_t y) {
+        const auto p = image.pixelAt(x, y);
+        return p.red > 200 && p.green < 60 && p.blue < 60;
+    };
+    for (bool inverting : {false, true}) {
+        SCOPED_TRACE(inverting ? "inverting theme" : "plain theme");
+        Ref<GFImage> image = renderFlow(inverting);
+        ASSERT_TRUE(image) << read("stderr");
+        EXPECT_GT(darkPixels(*image, 40, 60, 280, 120), 100) << "the text's lines at the top of the box";
+        EXPECT_EQ(darkPixels(*image, 0, 0, 320, 58), 0) << "nothing above the box";
+        EXPECT_EQ(darkPixels(*image, 0, 160, 320, 295), 0) << "nothing between the text and the picture";
+        EXPECT_EQ(darkPixels(*image, 0, 405, 320, 480), 0) << "nothing below the picture";
+        // The red square is scaled five times into the frame: x 110 to 210, y 325 to 375.
+        EXPECT_TRUE(isRed(*image, 160, 350));
+        EXPECT_TRUE(isRed(*image, 112, 327));
+        EXPECT_FALSE(isRed(*image, 160, 310)) << "the clear part of the picture";
+        EXPECT_FALSE(isRed(*image, 160, 420)) << "below the picture";
+        // The clear part shows the grey view on a plain theme and white behind the picture on an inverting one.
+        for (auto [x, y] : {std::pair<size_t, size_t>{70, 310}, {250, 390}})
+            EXPECT_EQ(brightness(*image, x, y) > 240, inverting) << x << ", " << y << ": " << brightness(*image, x, y);
+        EXPECT_LT(brightness(*image, 30, 310), 150) << "the grey view beside the picture";
+    }
+}
+
 TEST_F(UXRenderTextbookPage, APageItCannotReadIsRefused) {
     const struct {
         const char* page;
         const char* message;
     } cases[] = {{R"({"text": 3})", "needs a \"text\""},
                  {R"({"text": "a", "body": [300, 0, 100, 100]})", "inside the page"},
-                 {R"({"text": "a", "fontSize": 0})", "\"fontSize\""}};
+                 {R"({"text": "a", "fontSize": 0})", "\"fontSize\""},
+                 {R"({"text": "a", "flow": 1})", "\"flow\""},
+                 {R"({"text": "a", "theme": "sepia"})", "\"theme\""},
+                 {R"({"text": "a", "picture": {"file": "/nonexistent/p.png", "frame": [0, 0, 10, 10]}})", "cannot be read"},
+                 {R"({"text": "a", "picture": {"file": "p.png", "frame": [310, 0, 20, 10]}})", "inside the page"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         std::ofstream(at("bad.json")) << R"({"frame": [0, 0, 320, 480], "textbookPage": )" << c.page << "}";

@@ -31,6 +31,13 @@ enum Probe { kBeginning, kFirstQuadrant, kSecondQuadrant, kCenter };
 // Page sums stop at the not-found index rather than wrap.
 uint64_t saturatingAdd(uint64_t a, uint64_t b) { return b >= OBNotFound - std::min(a, OBNotFound) ? OBNotFound : a + b; }
 
+// A page controller of another kind (a flow one) answers a character's lookups by name.
+template <class R>
+R askForCharIndex(OBObject* controller, const char* selector, uint64_t index, R none) {
+    const OBSel sel = obSel(selector);
+    return controller && obRespondsToSelector(controller, sel) ? obSend<R>(controller, sel, index, true) : none;
+}
+
 }  // namespace
 
 Ref<HXSectionController> HXSectionController::makeWithDelegate_pagePositionController_presentationType(
@@ -79,7 +86,7 @@ const HXSectionController::Entry* HXSectionController::entryFor(const HXModelCon
 
 HXModelContentNode* HXSectionController::nodeOf(OBObject* pageController) const {
     for (const Entry& e : _entries)
-        if (e.pageController.get() == pageController) return e.node.get();
+        if (e.controller.get() == pageController) return e.node.get();
     return nullptr;
 }
 
@@ -90,6 +97,19 @@ HXPaginatedPageController* HXSectionController::pageControllerForContentNode(HXM
     }
     const Entry* e = entryFor(node);
     return e ? e->pageController.get() : nullptr;
+}
+
+OBObject* HXSectionController::pageControllerObjectForContentNode(HXModelContentNode* node) const {
+    const Entry* e = entryFor(node);
+    return e ? e->controller.get() : nullptr;
+}
+
+void HXSectionController::tearDownController(const Entry& entry) {
+    static const OBSel teardown = obSel("teardown");
+    if (entry.pageController)
+        entry.pageController->teardown();
+    else if (entry.controller && obRespondsToSelector(entry.controller.get(), teardown))
+        obSend<void>(entry.controller.get(), teardown);
 }
 
 HXSectionInfo* HXSectionController::sectionInfoForContentNode(HXModelContentNode* node) const {
@@ -113,7 +133,7 @@ void HXSectionController::setCurrentNavigationUnit(HXNavigationUnit* unit) {
             continue;
         }
         e.sectionInfo->setPageController(nullptr);
-        e.pageController->teardown();
+        tearDownController(e);
         _searchTargets.clear();
         _searchTargetsMade = false;
     }
@@ -124,13 +144,15 @@ void HXSectionController::setCurrentNavigationUnit(HXNavigationUnit* unit) {
             _entries.push_back(std::move(*old));
             continue;
         }
-        Entry e{n, newPageControllerForContentNode(n.get()), newSectionInfoForContentNode(n.get())};
-        e.sectionInfo->setPageController(e.pageController.get());
+        Ref<OBObject> made = newPageControllerForContentNode(n.get());
+        Ref<HXPaginatedPageController> paginated(dynamic_cast<HXPaginatedPageController*>(made.get()));
+        Entry e{n, paginated, newSectionInfoForContentNode(n.get()), made};
+        e.sectionInfo->setPageController(made.get());
         _entries.push_back(std::move(e));
     }
 }
 
-Ref<HXPaginatedPageController> HXSectionController::newPageControllerForContentNode(HXModelContentNode* node) {
+Ref<OBObject> HXSectionController::newPageControllerForContentNode(HXModelContentNode* node) {
     return HXPaginatedPageController::makeWithDelegate_contentNode_paginationController_presentationType(
         this, node, _paginationController, _presentationType.get());
 }
@@ -140,14 +162,16 @@ Ref<HXSectionInfo> HXSectionController::newSectionInfoForContentNode(HXModelCont
 void HXSectionController::setPresentationType(HXPresentationType* type) {
     if (!type) {
         _presentationType = nullptr;
-        for (const Entry& e : _entries) e.pageController->setPresentationType(nullptr);
+        for (const Entry& e : _entries)
+            if (e.pageController) e.pageController->setPresentationType(nullptr);
         return;
     }
     if (_presentationType && type->isEqualIncludingSize(_presentationType.get())) return;
     // Only a change between paginated types (a new page size) is followed here.
     if (!type->isPaginated() || (_presentationType && !_presentationType->isPaginated())) return;
     _presentationType = type->copyFixingSize();
-    for (const Entry& e : _entries) e.pageController->setPresentationType(type);
+    for (const Entry& e : _entries)
+        if (e.pageController) e.pageController->setPresentationType(type);
     for (const Ref<HXModelContentNode>& n : currentContentNodes()) {
         n->startLoading();
         n->waitUntilFinishedLoadingAndPaginating();
@@ -420,7 +444,7 @@ Ref<HXSectionInfo> HXSectionController::displaySectionInfoForRelativePageIndex(u
         return nullptr;
     }
     Ref<HXSectionInfo> info = HXSectionInfo::make();
-    info->setPageController(pageControllerForContentNode(parent));
+    info->setPageController(pageControllerObjectForContentNode(parent));
     info->setPages({page});
     info->setAnchorAtOrigin(true);
     ensureLayoutThroughRelativePageRange({index, 1});
@@ -452,7 +476,8 @@ void HXSectionController::ensureSectionInfosLaidOut_layoutController(const std::
 }
 
 void HXSectionController::clearCTCaches() {
-    for (const Entry& e : _entries) e.pageController->clearCTCache();
+    for (const Entry& e : _entries)
+        if (e.pageController) e.pageController->clearCTCache();
 }
 
 // Visible-rect probes.
@@ -550,16 +575,26 @@ Ref<HXModelStorageAnchor> HXSectionController::bodyAnchorForCanvasRect(GFRect re
         node.get(), node->nodeUniqueIDForInfo_forPresentationType(storage.get(), _presentationType.get()), {index, 1});
 }
 
+uint64_t HXSectionController::nodeRelativePageIndexForCharIndex(HXModelContentNode* node, uint64_t index) const {
+    if (HXPaginatedPageController* pc = pageControllerForContentNode(node)) return pc->relativePageIndexForCharIndex_forceLayout(index, true);
+    return askForCharIndex<uint64_t>(pageControllerObjectForContentNode(node), "relativePageIndexForCharIndex:forceLayout:",
+                                     index, OBNotFound);
+}
+
 GFRect HXSectionController::rectForBodyAnchor(HXModelStorageAnchor* anchor) {
     Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
-    HXPaginatedPageController* pc = node ? pageControllerForContentNode(node.get()) : nullptr;
-    if (!pc) return {};
+    OBObject* controller = node ? pageControllerObjectForContentNode(node.get()) : nullptr;
+    if (!controller) return {};
     const uint64_t location = anchor->range().location;
-    const uint64_t page = pc->relativePageIndexForCharIndex_forceLayout(location, true);
+    const uint64_t page = nodeRelativePageIndexForCharIndex(node.get(), location);
     if (page == OBNotFound) return {};
     if (!shouldEnablePaging()) {
+        static const OBSel originSel = obSel("originOfCharacterIndex:forRelativePageIndex:");
+        HXPaginatedPageController* pc = pageControllerForContentNode(node.get());
         const GFPoint section = sectionOrigin(node.get(), true);
-        const GFPoint at = pc->originOfCharacterIndex_forRelativePageIndex(location, page);
+        const GFPoint at = pc ? pc->originOfCharacterIndex_forRelativePageIndex(location, page)
+                         : obRespondsToSelector(controller, originSel) ? obSend<GFPoint>(controller, originSel, location, page)
+                                                                       : GFPoint{};
         return {{section.x + at.x, section.y + at.y}, _positioner->pageSize()};
     }
     const uint64_t relative = toUnitRelative(node.get(), page);
@@ -574,9 +609,7 @@ uint64_t HXSectionController::toUnitRelative(HXModelContentNode* node, uint64_t 
 
 uint64_t HXSectionController::absolutePageIndexForBodyStorageAnchor(HXModelStorageAnchor* anchor) {
     Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
-    HXPaginatedPageController* pc = node ? pageControllerForContentNode(node.get()) : nullptr;
-    if (!pc) return OBNotFound;
-    const uint64_t page = pc->relativePageIndexForCharIndex_forceLayout(anchor->range().location, true);
+    const uint64_t page = node ? nodeRelativePageIndexForCharIndex(node.get(), anchor->range().location) : OBNotFound;
     return page == OBNotFound ? OBNotFound
                               : node->absolutePageIndexForRelativePageIndex_forPresentationType(page, _presentationType.get());
 }
@@ -628,18 +661,23 @@ uint64_t HXSectionController::relativePageIndexForBodyStorage_charIndex(OBObject
 uint64_t HXSectionController::relativePageIndexForBodyStorage_charIndex_forceLoad(OBObject* storage, uint64_t index,
                                                                                   bool forceLoad) {
     HXModelContentNode* node = contentNodeForBodyStorage(storage, forceLoad);
-    if (!node) return OBNotFound;
-    return toUnitRelative(node, pageControllerForContentNode(node)->relativePageIndexForCharIndex_forceLayout(index, true));
+    return node ? toUnitRelative(node, nodeRelativePageIndexForCharIndex(node, index)) : OBNotFound;
 }
 
 HXModelBodyTextInfo* HXSectionController::bodyInfoForStorage_charIndex(OBObject* storage, uint64_t index) {
     HXModelContentNode* node = contentNodeForBodyStorage(storage, true);
-    return node ? pageControllerForContentNode(node)->bodyInfoForCharIndex_forceLayout(index, true) : nullptr;
+    if (HXPaginatedPageController* pc = node ? pageControllerForContentNode(node) : nullptr)
+        return pc->bodyInfoForCharIndex_forceLayout(index, true);
+    return askForCharIndex<HXModelBodyTextInfo*>(node ? pageControllerObjectForContentNode(node) : nullptr,
+                                                 "bodyInfoForCharIndex:forceLayout:", index, nullptr);
 }
 
 HXModelBodyTextInfo* HXSectionController::bodyInfoForStorage_anchoredCharIndex(OBObject* storage, uint64_t index) {
     HXModelContentNode* node = contentNodeForBodyStorage(storage, true);
-    return node ? pageControllerForContentNode(node)->bodyInfoForAnchoredCharIndex_forceLayout(index, true) : nullptr;
+    if (HXPaginatedPageController* pc = node ? pageControllerForContentNode(node) : nullptr)
+        return pc->bodyInfoForAnchoredCharIndex_forceLayout(index, true);
+    return askForCharIndex<HXModelBodyTextInfo*>(node ? pageControllerObjectForContentNode(node) : nullptr,
+                                                 "bodyInfoForAnchoredCharIndex:forceLayout:", index, nullptr);
 }
 
 // Search targets: each page controller's pages, one controller after another.
@@ -647,7 +685,8 @@ HXModelBodyTextInfo* HXSectionController::bodyInfoForStorage_anchoredCharIndex(O
 const std::vector<Ref<HXPaginatedPageController>>& HXSectionController::searchTargetProvider() {
     if (!_searchTargetsMade) {
         _searchTargets.clear();
-        for (const Entry& e : _entries) _searchTargets.push_back(e.pageController);
+        for (const Entry& e : _entries)
+            if (e.pageController) _searchTargets.push_back(e.pageController);
         _searchTargetsMade = true;
     }
     return _searchTargets;
@@ -725,7 +764,7 @@ void HXSectionController::layoutContentAtLayoutAnchor_padAbove_padBelow_layoutCo
               "layout anchors aren't supported by paginated section controller");
 }
 
-void HXSectionController::layoutContentFromBottom_layoutController(bool, RVDLayoutController*) {
+void HXSectionController::layoutContentFromBottom_layoutController(double, RVDLayoutController*) {
     HX_ASSERT("layoutContentFromBottom:layoutController:", "layout from bottom isn't supported by paginated section controller");
 }
 

@@ -48,7 +48,10 @@ public:
     std::vector<Ref<HXModelContentNode>> currentContentNodes() const;
     HXPresentationType* presentationType() const noexcept { return _presentationType.get(); }
     void setPresentationType(HXPresentationType* type);
+    // The node's paginated page controller; none for a node shown by another kind of controller (flow).
     HXPaginatedPageController* pageControllerForContentNode(HXModelContentNode* node) const;
+    // The node's page controller, whatever its kind.
+    OBObject* pageControllerObjectForContentNode(HXModelContentNode* node) const;
     HXSectionInfo* sectionInfoForContentNode(HXModelContentNode* node) const;
     HXSectionControllerDelegate* delegate() const noexcept { return _delegate; }
     void setDelegate(HXSectionControllerDelegate* delegate) { _delegate = delegate; }
@@ -73,7 +76,7 @@ public:
 
     // Ranges and infos.
     OBRange relativePageRangeForCanvasRect_pad(GFRect rect, uint32_t options);
-    std::vector<Ref<HXSectionInfo>> infosToDisplayForRelativePageRange_forceLoad(OBRange range, bool forceLoad);
+    virtual std::vector<Ref<HXSectionInfo>> infosToDisplayForRelativePageRange_forceLoad(OBRange range, bool forceLoad);
     Ref<HXSectionInfo> displaySectionInfoForRelativePageIndex(uint64_t index);
     // Each node's part of a unit-relative range: (node, node-relative range); nodes wholly before it have
     // the not-found location. Stops at the node that ends the range.
@@ -102,7 +105,7 @@ public:
     uint64_t p_relativeSheetIndexFromCanvasPoint(GFPoint point);
 
     // Anchors and storages.
-    Ref<HXModelStorageAnchor> bodyAnchorForCanvasRect(GFRect rect);
+    virtual Ref<HXModelStorageAnchor> bodyAnchorForCanvasRect(GFRect rect);
     GFRect rectForBodyAnchor(HXModelStorageAnchor* anchor);
     uint64_t absolutePageIndexForBodyStorageAnchor(HXModelStorageAnchor* anchor);
     uint64_t relativePageIndexForBodyStorageAnchor(HXModelStorageAnchor* anchor);
@@ -121,11 +124,12 @@ public:
     const std::vector<Ref<HXPaginatedPageController>>& searchTargetProvider();
 
     // Only the flow section controller lays out by anchors: reported here.
-    Ref<OBObject> layoutAnchorForContentOffset(GFPoint offset);
-    void layoutContentAtLayoutAnchor_padAbove_padBelow_layoutController(OBObject* anchor, double above, double below,
-                                                                       RVDLayoutController* layoutController);
-    void layoutContentFromBottom_layoutController(bool fromBottom, RVDLayoutController* layoutController);
-    OBRange firstLineInRect_forBodyAnchor(GFRect rect, HXModelStorageAnchor* anchor);
+    virtual Ref<OBObject> layoutAnchorForContentOffset(GFPoint offset);
+    virtual void layoutContentAtLayoutAnchor_padAbove_padBelow_layoutController(OBObject* anchor, double above,
+                                                                               double below,
+                                                                               RVDLayoutController* layoutController);
+    virtual void layoutContentFromBottom_layoutController(double padding, RVDLayoutController* layoutController);
+    virtual OBRange firstLineInRect_forBodyAnchor(GFRect rect, HXModelStorageAnchor* anchor);
 
     // HXPageControllerDelegate.
     HXPagePositionController* pagePositionControllerForPageController(OBObject*) override { return _positioner.get(); }
@@ -153,22 +157,26 @@ public:
 protected:
     HXSectionController(HXSectionControllerDelegate* delegate, HXPagePositionController* positioner,
                         HXPresentationType* type);
-    // For subclasses: the caller owns what these make.
-    virtual Ref<HXPaginatedPageController> newPageControllerForContentNode(HXModelContentNode* node);
+    // For subclasses: the caller owns what these make. A page controller that is not a paginated one
+    // answers "teardown" and the page controller protocol.
+    virtual Ref<OBObject> newPageControllerForContentNode(HXModelContentNode* node);
     virtual Ref<HXSectionInfo> newSectionInfoForContentNode(HXModelContentNode* node);
+    // A node's section size; with wait, a node whose page count is not known yet is loaded first.
+    virtual GFSize sectionSize(HXModelContentNode* node, bool wait);
 
 private:
     struct Entry {
         Ref<HXModelContentNode> node;
-        Ref<HXPaginatedPageController> pageController;
+        Ref<HXPaginatedPageController> pageController;  // none when the controller is of another kind
         Ref<HXSectionInfo> sectionInfo;
+        Ref<OBObject> controller;  // the page controller, whatever its kind
     };
+    static void tearDownController(const Entry& entry);
     const Entry* entryFor(const HXModelContentNode* node) const;
     HXModelContentNode* nodeOf(OBObject* pageController) const;
     HXDocumentRoot* documentRoot() const;
     // The node's page count; with wait, a node not known yet is loaded and waited for (no lock held here).
     uint64_t nodePageCount(HXModelContentNode* node, bool wait);
-    GFSize sectionSize(HXModelContentNode* node, bool wait);
     GFPoint sectionOrigin(HXModelContentNode* node, bool wait);
     uint64_t unitPageCount(bool wait);
     uint64_t pagesDisplayed();
@@ -178,6 +186,8 @@ private:
     void warnUnlessPaginated() const;
     HXModelContentNode* contentNodeForBodyStorage(OBObject* storage, bool forceLoad);
     uint64_t toUnitRelative(HXModelContentNode* node, uint64_t nodeRelative);
+    // The node's page holding a body character, from its page controller of whatever kind.
+    uint64_t nodeRelativePageIndexForCharIndex(HXModelContentNode* node, uint64_t index) const;
     uint64_t toAbsolute(uint64_t unitRelative);
 
     Ref<HXNavigationUnit> _unit;

@@ -42,8 +42,10 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     HXSectionInfo() : RVDInfo(nullptr, nullptr) {}
+
+private:
     RVDInfo* impl_parentInfo() { return nullptr; }
     void impl_setParentInfo(RVDInfo* parent);
     OBClass* impl_layoutClass() { return classNamed("HXSectionLayout"); }

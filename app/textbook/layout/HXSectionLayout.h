@@ -28,8 +28,10 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     HXSectionLayout() = default;
+
+private:
     Ref<RVDLayoutGeometry> impl_computeLayoutGeometry();
     void impl_setGeometry(Ref<RVDLayoutGeometry> geometry);
 };

@@ -28,8 +28,10 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     HXBodyRep() = default;
+
+private:
     void observeStorage();
     void impl_willBeRemoved();
     RVDRep* impl_hitRep(GFPoint point);

@@ -269,7 +269,8 @@ Ref<DXMarginNote> HXPageRep::marginNoteForAnnotation_inRep_highlightBounds(OBObj
             a->annotationStyle(), _marginNotesController ? _marginNotesController->pageTheme() : 4));
         note->setAnnotation(a);
     }
-    note->setSide(marginNoteSideForPageRelativeRect(rect));
+    // By name: the flow page answers its own side.
+    note->setSide(obSend<int32_t>(this, OB_SEL("marginNoteSideForPageRelativeRect:"), rect));
     note->setYStart(GFRectGetMinY(rect));
     return note;
 }

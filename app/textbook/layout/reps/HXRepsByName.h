@@ -6,6 +6,7 @@
 // vyn: internal
 
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFGeometry.h"
 
 inline bool hxAnswers(const OBObject* object, const char* selector) {
     return object && obRespondsToSelector(object, obSel(selector));
@@ -33,4 +34,13 @@ int64_t hxAskInt(const OBObject* object, const char* selector, A&&... args) {
 template <class R, class... A>
 R hxAskAs(const OBObject* object, const char* selector, A&&... args) {
     return hxAnswers(object, selector) ? obSend<R>(object, obSel(selector), std::forward<A>(args)...) : R{};
+}
+
+// What the canvas controller shows of the content, in unscaled canvas points: its "visibleUnscaledRectForContent",
+// else its "visibleUnscaledRect"; the infinite rect without a controller (everything counts as in sight).
+inline GFRect hxVisibleUnscaledRectForContent(const OBObject* controller) {
+    if (hxAnswers(controller, "visibleUnscaledRectForContent"))
+        return obSend<GFRect>(controller, obSel("visibleUnscaledRectForContent"));
+    if (hxAnswers(controller, "visibleUnscaledRect")) return obSend<GFRect>(controller, obSel("visibleUnscaledRect"));
+    return GFRectInfinite;
 }

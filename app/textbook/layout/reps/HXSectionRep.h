@@ -17,8 +17,10 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     HXSectionRep() = default;
+
+private:
     bool impl_directlyManagesLayerContent() { return true; }
     void impl_drawInContext(GFContext*) {}
 };

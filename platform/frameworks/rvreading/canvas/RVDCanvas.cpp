@@ -125,6 +125,15 @@ std::vector<Ref<RVDRep>> RVDCanvas::repsForLayouts(RVDRep* parent, const std::ve
     return out;
 }
 
+namespace {
+// A rep may show only some of its layout's children (a tall page only those in sight): it names them.
+std::vector<Ref<RVDAbstractLayout>> childLayoutsForRep(RVDRep* rep) {
+    static const OBSel chosen = obSel("layoutsForChildReps");
+    if (obRespondsToSelector(rep, chosen)) return obSend<std::vector<Ref<RVDAbstractLayout>>>(rep, chosen);
+    return rep->layout()->children();
+}
+}  // namespace
+
 bool RVDCanvas::p_updateRepsFromLayouts() {
     const bool changed = _repsDirty;
     _repsDirty = false;
@@ -137,7 +146,7 @@ bool RVDCanvas::p_updateRepsFromLayouts() {
     while (!stack.empty()) {
         Ref<RVDRep> rep = std::move(stack.back());
         stack.pop_back();
-        std::vector<Ref<RVDRep>> children = repsForLayouts(rep.get(), rep->layout()->children());
+        std::vector<Ref<RVDRep>> children = repsForLayouts(rep.get(), childLayoutsForRep(rep.get()));
         for (const Ref<RVDRep>& old : rep->childReps())
             if (std::find(children.begin(), children.end(), old) == children.end())
                 obSend<void>(old.get(), OB_SEL("i_willBeRemoved"));

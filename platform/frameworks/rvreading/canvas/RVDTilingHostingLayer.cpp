@@ -120,6 +120,11 @@ void RVDTilingHostingLayer::drawLayer_inContext(UXLayer* tile, GFContext* contex
         context->saveGState();
         context->concatCTM(t);
         context->clipToRect(l->bounds());
+        // As the layer would show on its own: its background colour under what it draws.
+        if (const Ref<GFColor>& background = l->backgroundColor()) {
+            context->setFillColor(background);
+            context->fillRect(l->bounds());
+        }
         l->drawInContext(context);
         context->restoreGState();
     }

@@ -91,3 +91,16 @@ TEST(RVDTilingHostingLayer, AHugeOrAbsurdAreaMakesBoundedTiles) {
     host->setTiledLayers({});
     EXPECT_EQ(host->tileCount(), 0u);
 }
+
+TEST(RVDTilingHostingLayer, ATiledLayersBackgroundColourShowsUnderWhatItDraws) {
+    Ref<RVDTilingHostingLayer> host = RVDTilingHostingLayer::make();
+    // A layer drawing nothing, on a white background, and one drawing nothing without one.
+    Ref<UXLayer> backed = filled(nullptr, {{0, 0}, {20, 20}}, {10, 10});
+    backed->setBackgroundColor(GFColor::white());
+    host->setTiledLayers({backed, filled(nullptr, {{0, 0}, {20, 20}}, {50, 10})});
+    Ref<GFImage> image = render(host.get(), {100, 40});
+    EXPECT_EQ(image->pixelAt(20, 20).red, 255);
+    EXPECT_EQ(image->pixelAt(20, 20).alpha, 255);
+    EXPECT_EQ(image->pixelAt(60, 20).alpha, 0);
+    EXPECT_EQ(image->pixelAt(5, 5).alpha, 0) << "outside its bounds";
+}
