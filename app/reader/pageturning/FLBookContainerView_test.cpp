@@ -14,6 +14,13 @@
 
 namespace {
 
+// Counts the taps of a recognizer around the pages.
+class TCornerTapHeard : public OBObject {
+public:
+    int taps = 0;
+    void tapped(OBObject*) { ++taps; }
+};
+
 class BookContainerViewTest : public pageturningtest::PageTurningFixture {
 protected:
     void show(PSDeviceIdiom idiom, GFSize size) {
@@ -66,12 +73,14 @@ TEST_F(BookContainerViewTest, TapsInTheSideZonesTurnPagesAndTheRestDoNot) {
     EXPECT_EQ(tapAt({360, 400}), std::vector<std::string>{"tap 0"});
     EXPECT_TRUE(tapAt({200, 20}).empty());
     EXPECT_TRUE(tapAt({10, 660}).empty()) << "the bottom corners belong to the system";
-    EXPECT_EQ(tapAt({360, 10}), std::vector<std::string>{"tap 0"}) << "the bookmark corner";
     EXPECT_TRUE(container()->unhandledClickAtPoint({50, 400}));
     EXPECT_FALSE(container()->unhandledClickAtPoint({190, 400}));
 
     reader->allowTurns = false;
     EXPECT_TRUE(tapAt({20, 400}).empty()) << "the reader declines the turn";
+    reader->calls.clear();
+    EXPECT_TRUE(container()->unhandledClickAtPoint({360, 10}));
+    EXPECT_EQ(reader->calls, std::vector<std::string>{"tap 0"}) << "a click in the corner comes without asking";
     reader->allowTurns = true;
 
     // A tap held longer than 0.3 s turns nothing.
@@ -82,6 +91,27 @@ TEST_F(BookContainerViewTest, TapsInTheSideZonesTurnPagesAndTheRestDoNot) {
     touch->touchUp(finger);
     OBTestPump::drain();
     EXPECT_TRUE(reader->calls.empty());
+}
+
+TEST_F(BookContainerViewTest, TheBookmarkCornersTapIsLeftToTheViewsAroundThePages) {
+    show(PSDeviceIdiomPhone, {375, 667});
+    static const bool registered = [] {
+        OBRegistry::shared().def<TCornerTapHeard, OBObject>("TCornerTapHeard").exposed("tapped:", &TCornerTapHeard::tapped);
+        return true;
+    }();
+    (void)registered;
+    Ref<TCornerTapHeard> heard = adopt(new TCornerTapHeard());
+    Ref<UXTapGestureRecognizer> around =
+        UXTapGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(heard.get(), OB_SEL("tapped:"));
+    around->setCancelsTouchesInView(false);
+    UXView* host = container()->superview();
+    ASSERT_NE(host, nullptr);
+    host->addGestureRecognizer(around.get());
+    EXPECT_TRUE(tapAt({360, 10}).empty()) << "the corner turns nothing";
+    EXPECT_EQ(heard->taps, 1) << "the tap recognizer around the pages hears the corner";
+    EXPECT_EQ(tapAt({360, 400}), std::vector<std::string>{"tap 0"});
+    EXPECT_EQ(heard->taps, 1) << "a side zone's tap is the pages' alone";
+    host->removeGestureRecognizer(around.get());
 }
 
 TEST_F(BookContainerViewTest, SwipesTurnPagesOutsideTheZonesAndOtherRecognizersSilenceThem) {
