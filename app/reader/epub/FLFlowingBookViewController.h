@@ -544,6 +544,8 @@ public:
     std::string tocViewController_pageTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
     // With printed pages shown a chapter's title is the printed page it starts on; else the base reader's.
     std::string tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter);
+    // The page number for the user's locale; none for NotFound.
+    std::string impl_pageTitleForPageNumber(int64_t page);
 
     // --- Page labels in the margins ------------------------------------------------------------------
     // Where a content's margin labels go: its chapter's adornment scroll view in the scroll layouts, the
