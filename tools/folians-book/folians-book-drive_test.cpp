@@ -80,8 +80,9 @@ protected:
         return out;
     }
     static int64_t first(const OBValue& line) { return line["pages"][0].longLongValue(); }
-    // Keys from page 1 to the last and back, against the page count and chapter starts paginate gives.
-    void turnEveryPage(const std::string& book, const std::string& size) {
+    // Keys from page 1 to the last (or from the last back to page 1), against the page count and
+    // chapter starts paginate gives: every page once.
+    void turnEveryPage(const std::string& book, const std::string& size, bool forward) {
         ToolRun paginated = runTool(FOLIANS_BOOK_TOOL, "paginate '" + book + "' " + size, tmp, "paginate" + std::to_string(runs++));
         ASSERT_EQ(paginated.status, 0) << paginated.err;
         const OBValue counts = json(paginated.out);
@@ -90,20 +91,19 @@ protected:
         std::map<int64_t, int64_t> starts;  // document ordinal -> its first page
         for (const OBValue& document : counts["documents"].array())
             starts[document["ordinal"].longLongValue()] = document["startPage"].longLongValue();
-        ToolRun r = drive(size + " scrub 1 " + repeat("key right", int(total) - 1) + repeat("key left", int(total) - 1), book);
+        ToolRun r = drive(size + " scrub " + std::to_string(forward ? 1 : total) + " " + repeat(forward ? "key right" : "key left", int(total) - 1),
+                          book);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<OBValue> s = lines(r);
-        ASSERT_EQ(s.size(), size_t(2 * (total - 1) + 1));
-        ASSERT_EQ(first(s[0]), 1);
-        for (int64_t i = 1; i < total; ++i) {
+        ASSERT_EQ(s.size(), size_t(total));
+        for (int64_t i = 0; i < total; ++i) {
             const OBValue& line = s[size_t(i)];
-            ASSERT_EQ(first(line), i + 1) << "every page once";
+            ASSERT_EQ(first(line), forward ? i + 1 : total - i) << "every page once";
             if (line["pageOffset"].longLongValue() == 0 && starts.count(line["ordinal"].longLongValue())) {
                 EXPECT_EQ(first(line), starts[line["ordinal"].longLongValue()]) << "a chapter starts on its page";
             }
         }
-        EXPECT_EQ(first(s[size_t(total - 1)]), total) << "the last number is the book's count";
-        EXPECT_EQ(first(s.back()), 1) << "back to the first page";
+        EXPECT_EQ(first(s.back()), forward ? total : 1) << "the last number is the book's count, the first 1";
     }
     static int64_t count(const OBValue& line) { return line["pages"][1].longLongValue(); }
 };
@@ -257,8 +257,9 @@ protected:
     }
 };
 
-// Page by page: every page once, each chapter from its first page, and back again.
-TEST_P(FoliansBookDriveRealBook, KeysTurnEveryPageOnceBothWays) { turnEveryPage(manual, size); }
+// Page by page: every page once, each chapter from its first page; and back again from the last.
+TEST_P(FoliansBookDriveRealBook, KeyRightFromPageOneTurnsEveryPageOnce) { turnEveryPage(manual, size, true); }
+TEST_P(FoliansBookDriveRealBook, KeyLeftFromTheLastPageTurnsEveryPageOnceToTheFirst) { turnEveryPage(manual, size, false); }
 
 // The scrubber let go at a contents entry's page shows the text reading at that entry shows.
 TEST_P(FoliansBookDriveRealBook, ScrubbingToAContentsEntrysPageShowsItsText) {
