@@ -110,3 +110,13 @@ TEST(PFXStreamReader, EmptyElementsGetTheirEndRightAfterTheStart) {
     EXPECT_EQ(readAll("<root><x/>t</root>"),
               (std::vector<std::string>{"start root []", "start x [2]", "end x", "text 3 t", "end root"}));
 }
+
+TEST(PFXXmlStreamReaderState, ResolvesReferencesAgainstTheEntry) {
+    auto state = PFXXmlStreamReaderState::makeWithEntry_inArchive("OPS/text/c1.xhtml", MemoryArchive::make({}));
+    EXPECT_EQ(state->entryURI(), "/OPS/text/c1.xhtml");
+    EXPECT_EQ(state->streamAPI(), nullptr);
+    EXPECT_EQ(state->documentRelativeEntryForRelativeUri("../images/a.png#x"), "OPS/images/a.png#x");
+    EXPECT_EQ(state->absoluteEntryForRelativeUri("images/a b.png"), "OPS/text/images/a b.png");
+    EXPECT_EQ(state->absoluteEntryForRelativeUri("../x.css"), "OPS/x.css");
+    EXPECT_EQ(state->absoluteEntryForRelativeUri("%20.css"), "OPS/text/%20.css");  // "%" is encoded again
+}

@@ -101,7 +101,7 @@ std::string PFXXmlStreamReaderState::absoluteEntryForRelativeUri(std::string_vie
 }
 
 std::string PFXXmlStreamReaderState::documentRelativeEntryForRelativeUri(std::string_view uri) const {
-    Ref<OBURL> resolved = OBURL::URLWithString_relativeToURL(uri, OBURL::URLWithString(_entryUri));
+    Ref<OBURL> resolved = OBURL::URLWithString_relativeToURL(uri, OBURL::fileURLWithPath_isDirectory(_entryUri, false));
     if (!resolved) return {};
     std::string out;
     for (const std::string& component : resolved->absoluteURL()->pathComponents()) {
