@@ -126,6 +126,19 @@ std::optional<OBData> PFXArchive::createDataWithName(std::string_view name) cons
     return data;
 }
 
+bool PFXArchive::hasEntry(std::string_view name) const {
+    if (_zipArchive) {
+        const std::string key = withoutLeadingSlash(name);
+        if (_zipArchive->entryWithName(key)) return true;
+        for (const std::string& entry : _zipArchive->allEntryNames())
+            if (key.ends_with('/') && entry.starts_with(key)) return true;
+        return false;
+    }
+    std::error_code error;
+    std::optional<std::string> path = folderEntryPath(name);
+    return path && fs::exists(*path, error) && (!name.ends_with('/') || fs::is_directory(*path, error));
+}
+
 bool PFXArchive::copyEntry_toFile(std::string_view name, const std::string& path) const {
     if (!isDirectory()) return false;
     std::optional<std::string> source = folderEntryPath(name);

@@ -33,6 +33,8 @@ public:
     Ref<SFUDataRepresentation> entryWithName(std::string_view name) const override;
     // "createDataWithName:error:": a folder entry's bytes.
     std::optional<OBData> createDataWithName(std::string_view name) const;
+    // Whether an entry (a file, or a folder when the name ends in "/") exists inside the package.
+    bool hasEntry(std::string_view name) const;
     bool copyEntry_toFile(std::string_view name, const std::string& path) const;
     // "entries": a folder's top level, or every name of a zip.
     std::optional<std::vector<std::string>> entries() const;
