@@ -57,7 +57,8 @@ struct Book {
     }
     std::string toc() const {
         std::string out;
-        for (const auto& tile : root->tocModel()->tiles())
+        Ref<HXTOCModel> model = root->tocModel();
+        for (const auto& tile : model->tiles())
             for (const auto& entry : tile->portraitEntries())
                 out += entry->title() + ":" +
                        (entry->pageIndex() == PFQWNotFound ? std::string("-") : std::to_string(entry->pageIndex())) + " ";

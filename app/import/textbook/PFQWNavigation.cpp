@@ -1,6 +1,7 @@
 #include "app/import/textbook/PFQWNavigation.h"
 
 #include "app/import/reader/PFXConstants.h"
+#include "app/import/reader/PFXStreamNode.h"
 #include "app/import/reader/PFXStreamReader.h"
 #include "app/import/textbook/HXModelContentNode+OrivanePubEntry.h"
 #include "app/import/textbook/PFQWNavigationState.h"
@@ -36,18 +37,6 @@ using Entries = std::vector<Ref<HXTOCTileModelEntry>>;
 
 bool inNcx(xmlTextReaderPtr r) {
     return xmlStrEqual(xmlTextReaderConstNamespaceUri(r), BAD_CAST PFXConstants::kNcxNamespace);
-}
-bool named(xmlTextReaderPtr r, const char* name) { return xmlStrEqual(xmlTextReaderConstLocalName(r), BAD_CAST name); }
-bool isElement(xmlTextReaderPtr r) { return xmlTextReaderNodeType(r) == XML_READER_TYPE_ELEMENT; }
-bool isEnd(xmlTextReaderPtr r, int depth) {
-    return xmlTextReaderNodeType(r) == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(r) == depth;
-}
-std::optional<std::string> attribute(xmlTextReaderPtr r, const char* name) {
-    xmlChar* value = xmlTextReaderGetAttribute(r, BAD_CAST name);
-    if (!value) return std::nullopt;
-    std::string out = reinterpret_cast<const char*>(value);
-    xmlFree(value);
-    return out;
 }
 
 std::string newGUID() { return OBUUID::UUID()->UUIDString(); }
@@ -98,7 +87,7 @@ private:
     Ref<HXTOCTileModelEntry> makeEntry(HXModelContentNode* node, int64_t indent, const std::string& label,
                                        const Ref<OBURL>& url, const OBValue& settings, uint64_t pageCount, bool include);
     Ref<OBURL> contentURL() {
-        std::optional<std::string> src = attribute(_stream, "src");
+        std::optional<std::string> src = pfxStreamAttribute(_stream, "src");
         return src ? _state->absoluteUrlForRelativeUri(*src) : nullptr;
     }
     bool countNavPoint() {
@@ -122,7 +111,7 @@ std::string NavigationRead::text() {
     std::string out;
     if (empty()) return out;
     const int depth = xmlTextReaderDepth(_stream);
-    while (next() && !isEnd(_stream, depth)) {
+    while (next() && !pfxStreamIsEndAt(_stream, depth)) {
         const int type = xmlTextReaderNodeType(_stream);
         if ((type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE ||
              type == XML_READER_TYPE_WHITESPACE || type == XML_READER_TYPE_CDATA) &&
@@ -139,9 +128,9 @@ std::string NavigationRead::navLabelText() {
     bool found = false;
     if (empty()) return label;
     const int depth = xmlTextReaderDepth(_stream);
-    while (next() && !isEnd(_stream, depth)) {
-        if (!isElement(_stream)) continue;
-        if (!found && named(_stream, "text")) {
+    while (next() && !pfxStreamIsEndAt(_stream, depth)) {
+        if (!pfxStreamIsElement(_stream)) continue;
+        if (!found && pfxStreamIsNamed(_stream, "text")) {
             label = text();
             found = true;
         } else if (!skip()) {
@@ -155,9 +144,9 @@ std::optional<std::string> NavigationRead::docTitle() {
     std::optional<std::string> title;
     if (empty()) return title;
     const int depth = xmlTextReaderDepth(_stream);
-    while (next() && !isEnd(_stream, depth)) {
-        if (!isElement(_stream)) continue;
-        if (!title && named(_stream, "text")) title = text();
+    while (next() && !pfxStreamIsEndAt(_stream, depth)) {
+        if (!pfxStreamIsElement(_stream)) continue;
+        if (!title && pfxStreamIsNamed(_stream, "text")) title = text();
         else if (!skip()) break;
     }
     return title;
@@ -166,13 +155,13 @@ std::optional<std::string> NavigationRead::docTitle() {
 bool NavigationRead::readHead() {
     if (empty()) return true;
     const int depth = xmlTextReaderDepth(_stream);
-    while (next() && !isEnd(_stream, depth)) {
-        if (!isElement(_stream)) continue;
-        if (!named(_stream, "meta")) {
+    while (next() && !pfxStreamIsEndAt(_stream, depth)) {
+        if (!pfxStreamIsElement(_stream)) continue;
+        if (!pfxStreamIsNamed(_stream, "meta")) {
             if (!skip()) return false;
             continue;
         }
-        const std::optional<std::string> name = attribute(_stream, "name"), content = attribute(_stream, "content");
+        const std::optional<std::string> name = pfxStreamAttribute(_stream, "name"), content = pfxStreamAttribute(_stream, "content");
         if (!name) continue;
         _state->setMetadataContents_forName(content, name);
         if (*name != PFXConstants::kNcxAdditions) continue;
@@ -276,7 +265,7 @@ bool NavigationRead::readChapter(std::vector<Ref<HXTOCTileModel>>& tiles) {
     std::vector<Frame> stack;
     Frame chapterFrame;
     chapterFrame.xmlDepth = chapterDepth;
-    chapterFrame.identifier = attribute(_stream, "id").value_or(std::string());
+    chapterFrame.identifier = pfxStreamAttribute(_stream, "id").value_or(std::string());
     stack.push_back(std::move(chapterFrame));
     Entries landscape, portrait;
     Ref<HXTOCTileModel> tile;
@@ -374,28 +363,28 @@ bool NavigationRead::readChapter(std::vector<Ref<HXTOCTileModel>>& tiles) {
     while (!failed && next()) {
         Frame& top = stack.back();
         const int depth = xmlTextReaderDepth(_stream);
-        if (isEnd(_stream, top.xmlDepth)) {
+        if (pfxStreamIsEndAt(_stream, top.xmlDepth)) {
             // A nested navPoint without content cannot be placed: the read fails.
             if (stack.size() > 1 && !top.done && !glossary && chapterMade) failed = true;
             stack.pop_back();
             if (stack.empty()) break;
             continue;
         }
-        if (!isElement(_stream) || depth != top.xmlDepth + 1) continue;
-        if (!top.done && named(_stream, "navLabel")) {
+        if (!pfxStreamIsElement(_stream) || depth != top.xmlDepth + 1) continue;
+        if (!top.done && pfxStreamIsNamed(_stream, "navLabel")) {
             top.label = navLabelText();
-        } else if (!top.done && named(_stream, "content")) {
+        } else if (!top.done && pfxStreamIsNamed(_stream, "content")) {
             top.url = contentURL();
             if (stack.size() == 1) chapterContent(top);
             else nestedContent(top, stack[stack.size() - 2].landscape);
             if (!empty() && !skip()) failed = true;
-        } else if (top.done && named(_stream, "navPoint") && inNcx(_stream)) {
+        } else if (top.done && pfxStreamIsNamed(_stream, "navPoint") && inNcx(_stream)) {
             if (!countNavPoint()) return false;
             const bool parentLandscape = top.landscape;
             Frame child;
             child.xmlDepth = depth;
             child.indent = top.indent + 1;
-            child.identifier = attribute(_stream, "id").value_or(std::string());
+            child.identifier = pfxStreamAttribute(_stream, "id").value_or(std::string());
             child.landscape = parentLandscape;
             if (empty()) {
                 if (!glossary && chapterMade) failed = true;
@@ -425,9 +414,9 @@ bool NavigationRead::readNavMap() {
     std::vector<Ref<HXTOCTileModel>> tiles;
     if (!empty()) {
         const int depth = xmlTextReaderDepth(_stream);
-        while (next() && !isEnd(_stream, depth)) {
-            if (!isElement(_stream)) continue;
-            if (named(_stream, "navPoint") && inNcx(_stream)) {
+        while (next() && !pfxStreamIsEndAt(_stream, depth)) {
+            if (!pfxStreamIsElement(_stream)) continue;
+            if (pfxStreamIsNamed(_stream, "navPoint") && inNcx(_stream)) {
                 if (!countNavPoint() || !readChapter(tiles)) return false;
             } else if (!skip()) {
                 return false;
@@ -468,21 +457,21 @@ bool NavigationRead::readNavMap() {
 
 bool NavigationRead::readNavigation() {
     while (next()) {
-        if (!isElement(_stream)) continue;
-        if (xmlTextReaderDepth(_stream) != 0 || !named(_stream, "ncx") || !inNcx(_stream)) {
+        if (!pfxStreamIsElement(_stream)) continue;
+        if (xmlTextReaderDepth(_stream) != 0 || !pfxStreamIsNamed(_stream, "ncx") || !inNcx(_stream)) {
             if (!skip()) return false;
             continue;
         }
         if (empty()) return !_error;
-        while (next() && !isEnd(_stream, 0)) {
-            if (!isElement(_stream)) continue;
+        while (next() && !pfxStreamIsEndAt(_stream, 0)) {
+            if (!pfxStreamIsElement(_stream)) continue;
             if (!inNcx(_stream)) {
                 if (!skip()) return false;
-            } else if (named(_stream, "head")) {
+            } else if (pfxStreamIsNamed(_stream, "head")) {
                 if (!readHead()) return false;
-            } else if (named(_stream, "docTitle")) {
+            } else if (pfxStreamIsNamed(_stream, "docTitle")) {
                 if (std::optional<std::string> title = docTitle()) _state->setTitle(*title);
-            } else if (named(_stream, "navMap")) {
+            } else if (pfxStreamIsNamed(_stream, "navMap")) {
                 if (!readNavMap()) return false;
             } else if (!skip()) {
                 return false;

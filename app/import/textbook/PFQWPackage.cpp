@@ -2,6 +2,7 @@
 
 #include "app/import/reader/PFXCommon.h"
 #include "app/import/reader/PFXConstants.h"
+#include "app/import/reader/PFXStreamNode.h"
 #include "app/import/reader/PFXXmlStreamReaderState.h"
 #include "app/import/textbook/PFQWPackageState.h"
 #include "app/import/textbook/PFQXPackage.h"
@@ -24,23 +25,8 @@ OB_REGISTERS(PFQWPackage);
 
 namespace {
 
-std::optional<std::string> attribute(xmlTextReaderPtr reader, const char* name) {
-    xmlChar* value = xmlTextReaderGetAttribute(reader, BAD_CAST name);
-    if (!value) return std::nullopt;
-    std::string out = reinterpret_cast<const char*>(value);
-    xmlFree(value);
-    return out;
-}
+std::string nonEmpty(xmlTextReaderPtr reader, const char* name) { return pfxStreamAttribute(reader, name).value_or(std::string()); }
 
-std::string nonEmpty(xmlTextReaderPtr reader, const char* name) { return attribute(reader, name).value_or(std::string()); }
-
-bool named(xmlTextReaderPtr reader, const char* name) { return xmlStrEqual(xmlTextReaderConstLocalName(reader), BAD_CAST name); }
-
-bool isElement(xmlTextReaderPtr reader) { return xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT; }
-
-bool isEndOf(xmlTextReaderPtr reader, int depth) {
-    return xmlTextReaderNodeType(reader) == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == depth;
-}
 
 // The platform string's boolean value: after blanks, a sign and zeros, y, Y, t, T or 1 to 9.
 bool platformBool(const std::string& text) {
@@ -93,8 +79,8 @@ struct PackageRead {
     }
 
     void readManifest() {
-        while (next() && !isEndOf(reader, 1)) {
-            if (!isElement(reader) || xmlTextReaderDepth(reader) != 2 || !named(reader, "item")) continue;
+        while (next() && !pfxStreamIsEndAt(reader, 1)) {
+            if (!pfxStreamIsElement(reader) || xmlTextReaderDepth(reader) != 2 || !pfxStreamIsNamed(reader, "item")) continue;
             const std::string id = nonEmpty(reader, "id"), href = nonEmpty(reader, "href");
             if (id.empty() || href.empty()) continue;
             hrefById[id] = href;
@@ -110,13 +96,13 @@ struct PackageRead {
     }
 
     void readSpine() {
-        if (std::optional<std::string> toc = attribute(reader, "toc"))
+        if (std::optional<std::string> toc = pfxStreamAttribute(reader, "toc"))
             if (auto href = hrefById.find(*toc); href != hrefById.end()) state->setNcxEntryUri(resolved(href->second));
         uint64_t spineStep = 0;
-        while (next() && !isEndOf(reader, 1)) {
-            if (!isElement(reader) || xmlTextReaderDepth(reader) != 2) continue;
+        while (next() && !pfxStreamIsEndAt(reader, 1)) {
+            if (!pfxStreamIsElement(reader) || xmlTextReaderDepth(reader) != 2) continue;
             spineStep += 2;
-            if (!named(reader, "itemref") || attribute(reader, "linear") != "yes") continue;
+            if (!pfxStreamIsNamed(reader, "itemref") || pfxStreamAttribute(reader, "linear") != "yes") continue;
             auto href = hrefById.find(nonEmpty(reader, "idref"));
             if (href == hrefById.end()) continue;
             const std::string path = resolved(href->second);
@@ -130,16 +116,16 @@ struct PackageRead {
 
     void readGuide() {
         while (next()) {
-            if (isEndOf(reader, 1)) return;
-            if (!isElement(reader)) continue;
-            if (named(reader, "reference") && attribute(reader, "type") == "glossary")
+            if (pfxStreamIsEndAt(reader, 1)) return;
+            if (!pfxStreamIsElement(reader)) continue;
+            if (pfxStreamIsNamed(reader, "reference") && pfxStreamAttribute(reader, "type") == "glossary")
                 if (std::string href = nonEmpty(reader, "href"); !href.empty()) state->setGlossaryEntryUri(resolved(href));
             return;  // only the first reference counts; the rest is read in the main loop
         }
     }
 
     void readMeta() {
-        const std::optional<std::string> name = attribute(reader, "name"), content = attribute(reader, "content");
+        const std::optional<std::string> name = pfxStreamAttribute(reader, "name"), content = pfxStreamAttribute(reader, "content");
         if (name && content) {
             const std::string& value = *content;
             if (*name == PFXConstants::kSearchIndex && !value.empty()) searchIndex = value;
@@ -156,7 +142,7 @@ struct PackageRead {
             else if (*name == PFXConstants::kPreview) preview = platformBool(value);
             return;
         }
-        const std::optional<std::string> property = attribute(reader, "property");
+        const std::optional<std::string> property = pfxStreamAttribute(reader, "property");
         if (content || !property || (*property != PFXConstants::kVersion && *property != PFXConstants::kModified)) return;
         xmlChar* inner = xmlTextReaderReadInnerXml(reader);
         const std::string text = inner ? reinterpret_cast<const char*>(inner) : "";
@@ -166,11 +152,11 @@ struct PackageRead {
     }
 
     void readMetadata() {
-        while (next() && !isEndOf(reader, 1)) {
-            if (!isElement(reader) || xmlTextReaderDepth(reader) != 2) continue;
-            if (named(reader, "meta")) {
+        while (next() && !pfxStreamIsEndAt(reader, 1)) {
+            if (!pfxStreamIsElement(reader) || xmlTextReaderDepth(reader) != 2) continue;
+            if (pfxStreamIsNamed(reader, "meta")) {
                 readMeta();
-            } else if (named(reader, "language") &&
+            } else if (pfxStreamIsNamed(reader, "language") &&
                        xmlStrEqual(xmlTextReaderConstNamespaceUri(reader), BAD_CAST PFXConstants::kDublinCoreNamespace) &&
                        !xmlTextReaderIsEmptyElement(reader) && next() && xmlTextReaderNodeType(reader) == XML_READER_TYPE_TEXT) {
                 locale = reinterpret_cast<const char*>(xmlTextReaderConstValue(reader));
@@ -181,19 +167,19 @@ struct PackageRead {
     void readDocument() {
         while (next()) {
             if (xmlTextReaderNodeType(reader) == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == 0) break;
-            if (!isElement(reader) || xmlTextReaderDepth(reader) != 1) continue;
+            if (!pfxStreamIsElement(reader) || xmlTextReaderDepth(reader) != 1) continue;
             packageStep += 2;
             const bool empty = xmlTextReaderIsEmptyElement(reader) == 1;
-            if (named(reader, "manifest") && !empty) readManifest();
-            else if (named(reader, "spine")) {
+            if (pfxStreamIsNamed(reader, "manifest") && !empty) readManifest();
+            else if (pfxStreamIsNamed(reader, "spine")) {
                 if (empty) {
-                    if (std::optional<std::string> toc = attribute(reader, "toc"))
+                    if (std::optional<std::string> toc = pfxStreamAttribute(reader, "toc"))
                         if (auto href = hrefById.find(*toc); href != hrefById.end()) state->setNcxEntryUri(resolved(href->second));
                 } else {
                     readSpine();
                 }
-            } else if (named(reader, "guide") && !empty) readGuide();
-            else if (named(reader, "metadata") && !empty) readMetadata();
+            } else if (pfxStreamIsNamed(reader, "guide") && !empty) readGuide();
+            else if (pfxStreamIsNamed(reader, "metadata") && !empty) readMetadata();
         }
     }
 

@@ -1,6 +1,7 @@
 #include "app/import/textbook/PFQXPackage.h"
 
 #include "app/import/reader/PFXConstants.h"
+#include "app/import/reader/PFXStreamNode.h"
 #include "app/import/reader/PFXEntryArchive.h"
 #include "app/import/reader/QCXmlStreamWriter.h"
 #include "platform/core/OBRegistry.h"
@@ -12,20 +13,6 @@
 #include <libxml/xmlreader.h>
 
 OB_REGISTERS(PFQXPackage);
-
-namespace {
-
-std::optional<std::string> attribute(xmlTextReaderPtr reader, const char* name) {
-    xmlChar* value = xmlTextReaderGetAttribute(reader, BAD_CAST name);
-    if (!value) return std::nullopt;
-    std::string out = reinterpret_cast<const char*>(value);
-    xmlFree(value);
-    return out;
-}
-
-bool named(xmlTextReaderPtr reader, const char* name) { return xmlStrEqual(xmlTextReaderConstLocalName(reader), BAD_CAST name); }
-
-}  // namespace
 
 std::optional<std::string> PFQXPackage::opfXmlUriFromPackage(const PFXEntryArchive* archive) {
     Ref<SFUDataRepresentation> entry = archive ? archive->entryWithName("META-INF/container.xml") : nullptr;
@@ -39,14 +26,14 @@ std::optional<std::string> PFQXPackage::opfXmlUriFromPackage(const PFXEntryArchi
         const int depth = xmlTextReaderDepth(reader);
         if (depth == 0) {
             if (inContainer) break;
-            inContainer = named(reader, "container") &&
+            inContainer = pfxStreamIsNamed(reader, "container") &&
                           xmlStrEqual(xmlTextReaderConstNamespaceUri(reader), BAD_CAST PFXConstants::kContainerNamespace) &&
-                          attribute(reader, "version") == "1.0";
+                          pfxStreamAttribute(reader, "version") == "1.0";
         } else if (inContainer && depth == 1 && !inRootfiles) {
-            inRootfiles = named(reader, "rootfiles");
-        } else if (inRootfiles && depth == 2 && named(reader, "rootfile") &&
-                   attribute(reader, "media-type") == PFXConstants::kPackageMediaType) {
-            answer = attribute(reader, "full-path");
+            inRootfiles = pfxStreamIsNamed(reader, "rootfiles");
+        } else if (inRootfiles && depth == 2 && pfxStreamIsNamed(reader, "rootfile") &&
+                   pfxStreamAttribute(reader, "media-type") == PFXConstants::kPackageMediaType) {
+            answer = pfxStreamAttribute(reader, "full-path");
         }
     }
     xmlFreeTextReader(reader);
