@@ -2,9 +2,13 @@
 //
 //     folians-textbook paginate TEXT --width W --height H [--columns N] [--metrics test|pango] [--asset-id ID]
 //     folians-textbook repaginate CHAPTER.txt… --width W --height H [--font-size S] [--metrics test|pango] [--asset-id ID]
+//     folians-textbook fixture OUT [--zip] [--epub]
+//     folians-textbook structure PACKAGE [--allow-archive]
+//     folians-textbook cfi PACKAGE CFI
 //
 // Bad arguments exit 2, an unreadable file 1, each with one line on standard error.
 
+#include "folians-textbook-import.h"
 #include "folians-textbook-paginate.h"
 #include "folians-textbook-repaginate.h"
 
@@ -18,10 +22,13 @@ void obRegisterAllLibraries(OBRegistry& r);
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("folians-textbook", argc, argv, [](ToolArguments& args) {
-        if (args.atEnd()) ToolArguments::fail("a command is needed: paginate or repaginate");
+        if (args.atEnd()) ToolArguments::fail("a command is needed: paginate, repaginate, fixture, structure or cfi");
         const std::string verb = args.takeWord("command");
         if (verb == "paginate") return foliansTextbookPaginate(args);
         if (verb == "repaginate") return foliansTextbookRepaginate(args);
+        if (verb == "fixture") return foliansTextbookFixture(args);
+        if (verb == "structure") return foliansTextbookStructure(args);
+        if (verb == "cfi") return foliansTextbookCfi(args);
         ToolArguments::fail("unknown command '" + verb + "'");
     });
 }

@@ -110,10 +110,11 @@ xmlDocPtr packageDocument(HXDocumentRoot* root, std::string* opfPath, Ref<OBErro
 
 }  // namespace
 
-bool hx_readStructureFromURL_updateOnly(HXDocumentRoot* root, const std::string& url, bool updateOnly, Ref<OBError>* error) {
+bool hx_readStructureFromURL_updateOnly(HXDocumentRoot* root, const std::string& url, bool updateOnly, Ref<OBError>* error,
+                                        bool allowArchive) {
     if (!root) return false;
     RVUPerformanceTest::sharedInstance()->startTimer("RarozAro:Structure");
-    Ref<PFXArchive> archive = PFXArchive::makeWithPath(url);
+    Ref<PFXArchive> archive = PFXArchive::makeWithPath(url, allowArchive);
     bool read = false;
     Ref<OBError> caught;
     std::string limit;
@@ -137,10 +138,10 @@ bool hx_readStructureFromURL_updateOnly(HXDocumentRoot* root, const std::string&
     return read;
 }
 
-bool hx_readStructureFromURL(HXDocumentRoot* root, const std::string& url, Ref<OBError>* error) {
+bool hx_readStructureFromURL(HXDocumentRoot* root, const std::string& url, Ref<OBError>* error, bool allowArchive) {
     if (!root) return false;
     choosePresentationTypes(root);
-    return hx_readStructureFromURL_updateOnly(root, url, false, error);
+    return hx_readStructureFromURL_updateOnly(root, url, false, error, allowArchive);
 }
 
 Ref<HXModelLink> hx_modelLinkWithItemPath(HXDocumentRoot* root, const std::string& itemPath, const std::string& dirPath,

@@ -19,10 +19,12 @@ class OBRegistry;
 
 inline constexpr std::string_view HXCFIImportDomain = "com.orivane.Deskora.Compatibility.CFIImport";
 
-// "readStructureFromURL:error:": chooses the presentation types, then reads.
-bool hx_readStructureFromURL(HXDocumentRoot* root, const std::string& url, Ref<OBError>* error);
+// "readStructureFromURL:error:": chooses the presentation types, then reads. The opener's
+// packages are folders; `allowArchive` (the tool's probe) opens a zip too.
+bool hx_readStructureFromURL(HXDocumentRoot* root, const std::string& url, Ref<OBError>* error, bool allowArchive = false);
 // "readStructureFromURL:updateOnly:error:", "updateStructureFromURL:error:"
-bool hx_readStructureFromURL_updateOnly(HXDocumentRoot* root, const std::string& url, bool updateOnly, Ref<OBError>* error);
+bool hx_readStructureFromURL_updateOnly(HXDocumentRoot* root, const std::string& url, bool updateOnly, Ref<OBError>* error,
+                                        bool allowArchive = false);
 // "modelLinkWithItemPath:dirPath:fragment:"
 Ref<HXModelLink> hx_modelLinkWithItemPath(HXDocumentRoot* root, const std::string& itemPath, const std::string& dirPath,
                                           const std::string* fragment);

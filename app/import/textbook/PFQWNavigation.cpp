@@ -167,7 +167,7 @@ bool NavigationRead::readHead() {
         if (*name != PFXConstants::kNcxAdditions) continue;
         // A package path, read through the archive only.
         const std::string path = _state->absoluteEntryForRelativeUri(content.value_or(std::string()));
-        std::optional<OBData> data = _package->archive()->createDataWithName(path);
+        std::optional<OBData> data = _package->archive()->dataWithName(path);
         if (!data) OBException::raise(OBGenericException, "%s", "");
         Ref<OBError> error;
         OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(*data, 0, nullptr, &error);
@@ -509,7 +509,7 @@ int32_t PFQWNavigation::listNumberTypeForString(const std::string& text) {
 Ref<RVPData> PFQWNavigation::imageFromEntry_packageState(const std::string& entry, PFQWPackageState* state) {
     if (!state || entry.empty()) return nullptr;
     const std::string path = obStringByRemovingPercentEncoding(entry).value_or(entry);
-    std::optional<OBData> data = state->archive()->createDataWithName(path);
+    std::optional<OBData> data = state->archive()->dataWithName(path);
     if (!data) return nullptr;
     return RVPData::makeWithData_filename_context(std::move(*data), obLastPathComponent(path),
                                                   state->hxDocumentRoot()->context());

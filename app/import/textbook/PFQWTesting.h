@@ -5,6 +5,9 @@
 // EPUB forms, a zip copy), written into a folder. Tests change the table, or the
 // written files, to make the bad forms.
 
+#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,6 +121,27 @@ inline std::string write(const Package& p, const std::string& folder) {
     writeFile(root / "OPS/additions.plist", p.additions.empty() ? additions(p) : p.additions);
     for (const Chapter& c : p.chapters) writeFile(root / c.entry, chapterDocument(c));
     return folder;
+}
+
+// A zip copy of a written package: "mimetype" first and stored, the rest deflated.
+inline bool writeZip(const std::string& folder, const std::string& zipPath) {
+    namespace fs = std::filesystem;
+    Ref<SFUZipOutputStream> stream = SFUZipOutputStream::makeWithPath(zipPath);
+    if (!stream) return false;
+    std::vector<std::string> names;
+    for (const auto& item : fs::recursive_directory_iterator(folder))
+        if (item.is_regular_file()) names.push_back(fs::relative(item.path(), folder).generic_string());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return (a == "mimetype") != (b == "mimetype") ? a == "mimetype" : a < b;
+    });
+    for (const std::string& name : names) {
+        std::ifstream in(fs::path(folder) / name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!stream->beginEntryWithName_isCompressed_uncompressedSize(name, name != "mimetype", bytes.size()) ||
+            !stream->writeBuffer_size(bytes.data(), bytes.size()))
+            return false;
+    }
+    return stream->close();
 }
 
 }  // namespace textbookfixture

@@ -139,6 +139,13 @@ bool PFXArchive::hasEntry(std::string_view name) const {
     return path && fs::exists(*path, error) && (!name.ends_with('/') || fs::is_directory(*path, error));
 }
 
+std::optional<OBData> PFXArchive::dataWithName(std::string_view name) const {
+    Ref<SFUDataRepresentation> entry = entryWithName(name);
+    OBData data;
+    if (!entry || !entry->readIntoData(&data)) return std::nullopt;
+    return data;
+}
+
 bool PFXArchive::copyEntry_toFile(std::string_view name, const std::string& path) const {
     if (!isDirectory()) return false;
     std::optional<std::string> source = folderEntryPath(name);

@@ -32,6 +32,8 @@ public:
     // "entryWithName:": none for a missing entry, a name leading out of the package, or an entry past a limit.
     Ref<SFUDataRepresentation> entryWithName(std::string_view name) const override;
     // "createDataWithName:error:": a folder entry's bytes.
+    // An entry's bytes in either kind of package (the readers' own files: additions, thumbnails).
+    std::optional<OBData> dataWithName(std::string_view name) const;
     std::optional<OBData> createDataWithName(std::string_view name) const;
     // Whether an entry (a file, or a folder when the name ends in "/") exists inside the package.
     bool hasEntry(std::string_view name) const;
