@@ -256,6 +256,10 @@ TEST(HXDocumentRootCFIImport, OddButReadablePackagesGiveTheirResult) {
         Book book;
         c.damage(book.folder);
         EXPECT_EQ(book.open(), c.opens) << (book.error ? book.error->localizedDescription() : "");
+        // A count past the signed range is not found; a string count is ignored (1 page).
+        if (std::string(c.name).starts_with("additions")) {
+            EXPECT_EQ(book.toc(), "Cells:- Membranes:- Genes:0 Glossary:1 ");
+        }
     }
     // Every prefix of the package and navigation documents gives a result or the import error.
     for (const char* entry : {"OPS/content.opf", "OPS/toc.ncx"}) {
