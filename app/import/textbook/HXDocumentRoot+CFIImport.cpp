@@ -196,6 +196,12 @@ void hx_registerCFIImport(OBRegistry& r) {
         .function("updateStructureFromURL:error:", +[](OBObject* self, OBSel, std::string url, Ref<OBError>* error) {
             return hx_readStructureFromURL_updateOnly(static_cast<HXDocumentRoot*>(self), url, true, error);
         })
+        .function("modelLinkWithItemPath:dirPath:fragment:",
+                  +[](OBObject* self, OBSel, std::string item, std::string dir, std::string fragment) {
+                      // By name an empty fragment stands for none.
+                      return hx_modelLinkWithItemPath(static_cast<HXDocumentRoot*>(self), item, dir,
+                                                      fragment.empty() ? nullptr : &fragment);
+                  })
         .function("modelStorageAnchorForCfi:shallow:error:",
                   +[](OBObject* self, OBSel, std::string cfi, bool shallow, Ref<OBError>* error) {
                       return hx_modelStorageAnchorForCfi(static_cast<HXDocumentRoot*>(self), cfi, shallow, error);

@@ -7,6 +7,7 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContainerNode.h"
 #include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelLink.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXOrivanePubController.h"
 #include "app/textbook/model/HXPresentationType.h"
@@ -16,6 +17,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -294,4 +296,19 @@ TEST(HXDocumentRootCFIImport, CancellingWaitsForRunningBackgroundReadersOnly) {
     cancel.join();
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(root->incrementBackgroundReaderCount());
+}
+
+TEST(HXDocumentRootCFIImport, AnswersByNameOnTheModelsRoot) {
+    Book book;
+    ASSERT_TRUE(book.open());
+    Ref<HXModelLink> link = obSend<Ref<HXModelLink>>(book.root.get(), obSel("modelLinkWithItemPath:dirPath:fragment:"),
+                                                     std::string("genes.xhtml"), std::string("/OPS/content.opf"),
+                                                     std::string("s1"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->docRelativePath(), "OPS/genes.xhtml");
+    EXPECT_EQ(link->fragment(), "s1");
+    Ref<OBError> error;
+    EXPECT_TRUE(obSend<bool>(book.root.get(), obSel("updateStructureFromURL:error:"), book.folder, &error));
+    EXPECT_EQ(book.structure(), "[Cells: n1=OPS/cells.xhtml@6/2[c1ref]][Genes: n2=OPS/genes.xhtml@6/4[c2ref]]"
+                                "[Glossary: n3=OPS/glossary.xhtml@6/6[c3ref]]");
 }
