@@ -88,8 +88,10 @@ std::optional<std::string> PFXArchive::folderEntryPath(std::string_view name) co
     if (_canonicalRoot.empty()) return std::nullopt;
     const std::string joined = obStringByStandardizingPath(_folderRoot + "/" + withoutLeadingSlash(name));
     if (!isInside(joined, obStringByStandardizingPath(_folderRoot))) return std::nullopt;
-    // Links are followed to where they lead: that must still be inside the package folder.
+    // Links are followed to where they lead: that must still be inside the package folder. A name
+    // that finds nothing (most cached-version lookups) costs one stat, not a walk of its links.
     std::error_code error;
+    if (!fs::exists(joined, error)) return std::nullopt;
     const fs::path real = fs::canonical(joined, error);
     if (error || !isInside(real.string(), _canonicalRoot)) return std::nullopt;
     return real.string();
@@ -135,6 +137,8 @@ bool PFXArchive::hasEntry(std::string_view name) const {
         return false;
     }
     std::error_code error;
+    // A folder name that names no folder (the usual content document) is answered by one stat.
+    if (name.ends_with('/') && !fs::is_directory(_folderRoot + "/" + withoutLeadingSlash(name), error)) return false;
     std::optional<std::string> path = folderEntryPath(name);
     return path && fs::exists(*path, error) && (!name.ends_with('/') || fs::is_directory(*path, error));
 }
