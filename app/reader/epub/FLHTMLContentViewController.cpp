@@ -570,4 +570,5 @@ void FLHTMLContentViewController::obRegister(OBRegistry& r) {
         .exposed("webViewDidFinishLoad:", &C::webViewDidFinishLoad)
         .exposed("webViewDidDraw:", &C::webViewDidDraw)
         .exposed("webView:shouldAllowRemoteResource:", &C::webView_shouldAllowRemoteResource);
+    registerLinks(r);
 }
