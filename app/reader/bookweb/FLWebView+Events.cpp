@@ -218,7 +218,8 @@ void FLWebView::handleReadAloudDOMEvent(DOMEvent* event) {
     std::lock_guard<OBRecursiveLock> guard(WebThread::lock());
     Ref<DOMElement> element(targetElement(event));
     auto held = _flWebViewDelegate.lock();
-    if (!element || !held) return;
+    if (!element || !held || event == _lastReadAloudEvent.get()) return;
+    _lastReadAloudEvent = Ref<DOMEvent>(event);
     const std::string control = extensionAttribute(element.get(), "readaloud");
     if (control.empty()) {
         if (obRespondsToSelector(held.object.get(), OB_SEL("smilElementClicked:element:"))) held->smilElementClicked_element(this, element.get());

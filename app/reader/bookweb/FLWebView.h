@@ -304,6 +304,7 @@ private:
     Ref<FLWebViewMainThreadEventListener> _footnoteEventListener;
     Ref<FLWebViewMainThreadEventListener> _readAloudEventListener;
     Ref<DOMEvent> _capturedClickEvent;
+    Ref<DOMEvent> _lastReadAloudEvent;  // a click bubbling through nested read-aloud elements counts once
     Ref<UXView> _capturedClickEventWebView;
     bool _ignoreCapturedClick = false;
 };

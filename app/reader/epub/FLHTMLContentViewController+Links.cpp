@@ -158,6 +158,12 @@ void FLHTMLContentViewController::showPreviewForElement_url(DOMNode* node, OBURL
     flSendIfAnswered(held.object.get(), "showPreviewForResource:atLocation:", OBArray{previewResourceForElement_url(node, url), OBValue(Ref<OBObject>(location))});
 }
 
+bool FLHTMLContentViewController::previewElementForDoubleTapAtPoint(GFPoint point) {
+    Ref<DOMNode> element = _previewElementAtPoint(point);
+    if (element) showPreviewForElement_url(element.get(), nullptr);
+    return bool(element);
+}
+
 Ref<UXViewController> FLHTMLContentViewController::webView_previewViewControllerForURL_node(FLWebView* web, OBURL* url, DOMNode* node) {
     auto held = weakDelegate().lock();
     Ref<UXViewController> preview;
@@ -255,6 +261,16 @@ void FLHTMLContentViewController::smilElementClicked_element(FLWebView*, DOMNode
     if (auto held = weakDelegate().lock();
         held && obRespondsToSelector(held.object.get(), OB_SEL("contentView:didSelectMediaOverlayElement:")))
         held->contentView_didSelectMediaOverlayElement(this, match.get());
+}
+
+void FLHTMLContentViewController::installMediaOverlayClicks() {
+    FLWebView* web = webView();
+    DOMDocument* page = web ? web->mainFrameDocument() : nullptr;
+    Ref<FLDocument> document = page && book() && book()->hasMediaOverlayElements() ? this->document() : nullptr;
+    if (!document) return;
+    for (const Ref<FLMediaOverlayElement>& overlay : document->mediaOverlayElements())
+        if (DOMElement* element = overlay->elementId().empty() ? nullptr : page->getElementById(overlay->elementId()))
+            web->installClickEventOnElement(element);
 }
 
 void FLHTMLContentViewController::webView_invokedSMILControlAction_withSMILTurnStyle(FLWebView*, int32_t action, int32_t turnStyle) {
@@ -438,6 +454,7 @@ void FLHTMLContentViewController::registerLinks(OBRegistry& r) {
         .exposed("_previewElementAtPoint:", &C::_previewElementAtPoint)
         .exposed("previewResourceForElement:url:", &C::previewResourceForElement_url)
         .exposed("showPreviewForElement:url:", &C::showPreviewForElement_url)
+        .exposed("previewElementForDoubleTapAtPoint:", &C::previewElementForDoubleTapAtPoint)
         .exposed("webView:previewViewControllerForURL:node:", &C::webView_previewViewControllerForURL_node)
         .exposed("webView:commitPreviewViewController:node:", &C::webView_commitPreviewViewController_node)
         .exposed("webView:didTapOnAnchor:forFootnote:", &C::webView_didTapOnAnchor_forFootnote)

@@ -100,6 +100,8 @@ public:
     // What a preview shows: the URL given, a side document's link, an image decoded from the book, or the node.
     OBValue previewResourceForElement_url(DOMNode* node, OBURL* url);
     void showPreviewForElement_url(DOMNode* node, OBURL* url);
+    // What a double tap does on the page: a previewable element there is previewed; false when none is.
+    bool previewElementForDoubleTapAtPoint(GFPoint point);
     Ref<UXViewController> webView_previewViewControllerForURL_node(FLWebView* webView, OBURL* url, DOMNode* node) override;
     void webView_commitPreviewViewController_node(FLWebView* webView, UXViewController* controller, DOMNode* node) override;
     void webView_didTapOnAnchor_forFootnote(FLWebView* webView, DOMElement* anchor, DOMElement* footnote) override;
@@ -158,6 +160,8 @@ protected:
 
 private:
     static void registerLinks(OBRegistry& r);
+    // Clicks on the document's read-aloud text start reading there.
+    void installMediaOverlayClicks();
     void markMediaOverlayElement(OBObject* overlay, bool active);
     void exclusiveMediaChanged(bool started);
     Ref<DOMRange> selectedTextRange();
