@@ -4,6 +4,8 @@
 
 #include "FLFlowingBookViewController.h"
 
+#include "app/reader/bookweb/FLWebView.h"
+
 #include "FLEPubContentViewController.h"
 
 #include "app/mediacore/themes/VXTheme.h"
@@ -368,12 +370,21 @@ void FLFlowingBookViewController::contentView_unhandledClickAtPoint(FLContentVie
     controlsTapGestureAtPoint_sender(point, nullptr);
 }
 
+static bool insideBookWebView(UXView* view) {
+    for (; view; view = view->superview())
+        if (dynamic_cast<FLWebView*>(view)) return true;
+    return false;
+}
+
 bool FLFlowingBookViewController::gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) {
     const bool chrome = recognizer == _controlsTapRecognizer.get(), selection = recognizer == _hideSelectionTapRecognizer.get();
     if (!chrome && !selection) return true;
     UXView* touched = touch ? touch->view() : nullptr;
     UXView* grand = touched && touched->superview() ? touched->superview()->superview() : nullptr;
     if (dynamic_cast<UXControl*>(touched) || dynamic_cast<UXTableView*>(grand)) return false;
+    // A book page tells of the taps nothing in it took (contentView:unhandledClickAtPoint:): a tap on a
+    // link or a note is the page's alone.
+    if (chrome && insideBookWebView(touched)) return false;
     return chrome ? section() != 1 : impl_hasTextSelected();
 }
 
