@@ -1562,6 +1562,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("_showPhysicalPagesButton", &C::showPhysicalPagesButton)
         .exposed("tocViewController:pageTitleForAnnotation:", &C::tocViewController_pageTitleForAnnotation)
         .exposed("tocViewController:pageTitleForChapter:", &C::tocViewController_pageTitleForChapter)
+        .dispatched("pageTitleForPageNumber:", &C::impl_pageTitleForPageNumber)
         .exposed("adornmentContainerViewForContent:", &C::adornmentContainerViewForContent)
         .exposed("removePageLabelsForContent:", &C::removePageLabelsForContent)
         .exposed("newPageMarginLabel", &C::newPageMarginLabel)

@@ -357,11 +357,7 @@ public:
                                                                             bool rightSide, Ref<UXView>* page,
                                                                             std::vector<Ref<UXView>>* under,
                                                                             Ref<UXView>* backPage) override;
-    // A side zone's tap asks first; the bookmark corner's comes at once.
-    bool pageTurningViewControllerShouldTurnPage(FLPageTurningViewController*) override {
-        _turnAskedBeforeTap = true;
-        return canTransition();
-    }
+    bool pageTurningViewControllerShouldTurnPage(FLPageTurningViewController*) override { return canTransition(); }
     bool pageTurningViewController_pageTurnShouldRequireFailureOf(FLPageTurningViewController*,
                                                                  UXGestureRecognizer* recognizer) override;
     double bookmarkHotspotDimensionForPageTurningViewController(FLPageTurningViewController*) override;
@@ -548,6 +544,8 @@ public:
     std::string tocViewController_pageTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
     // With printed pages shown a chapter's title is the printed page it starts on; else the base reader's.
     std::string tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter);
+    // The page number for the user's locale; none for NotFound.
+    std::string impl_pageTitleForPageNumber(int64_t page);
 
     // --- Page labels in the margins ------------------------------------------------------------------
     // Where a content's margin labels go: its chapter's adornment scroll view in the scroll layouts, the
@@ -620,6 +618,7 @@ public:
     OBRange chapterRangeAtPageNumber(int64_t page);
     // Over the contents, the appearance popover or a presented screen the chrome stays shown.
     void setControlsVisible_animated_completion(bool visible, bool animated, std::function<void(bool)> completion);
+    void setControlsVisible_animated(bool visible, bool animated) { setControlsVisible_animated_completion(visible, animated, {}); }
     // The hide after opening comes here by name, so it dims as a tap does.
     void hidePageControls(OBObject* sender);
     void _updateControlsHiddenState() { _updateControlsHiddenState_animated(false); }
@@ -630,6 +629,8 @@ public:
     // The bookmark corner while the chrome hides in pages; any other tap shows or hides the chrome.
     void controlsTapGestureAtPoint_sender(GFPoint point, OBObject* sender);
     void contentView_unhandledClickAtPoint(FLContentViewController* content, GFPoint point) override;
+    // The square in the top right corner of the reader's view whose taps bookmark while the chrome hides.
+    bool isInBookmarkCorner(GFPoint point);
     void paginationDataLoaded(OBNotification* notification);
     void contentViewReady(FLContentViewController* controller) override;
     void contentViewControllerDidFinishLayout(FLContentViewController* controller) override;
@@ -824,5 +825,4 @@ private:
     bool _interactionPaused = false;
     int64_t _queuedForwardTaps = 0;  // turns asked while the curls were many, in reading order
     int64_t _turnChapterBehavior = 0;
-    bool _turnAskedBeforeTap = false;
 };

@@ -372,6 +372,7 @@ void FLHTMLContentViewController::webViewDidFinishLoad(FLWebView* webView) {
 
 void FLHTMLContentViewController::contentReady() {
     FLContentViewController::contentReady();
+    installMediaOverlayClicks();
     if (FLLocation* search = searchLocation()) highlightSearchLocation(search);
     if (_shouldAutoplay && _webView) {
         // The media step of the web view, where it has one.
@@ -570,4 +571,5 @@ void FLHTMLContentViewController::obRegister(OBRegistry& r) {
         .exposed("webViewDidFinishLoad:", &C::webViewDidFinishLoad)
         .exposed("webViewDidDraw:", &C::webViewDidDraw)
         .exposed("webView:shouldAllowRemoteResource:", &C::webView_shouldAllowRemoteResource);
+    registerLinks(r);
 }

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+class DOMElement;
+class DOMNode;
+class DOMRange;
+class DXAnnotation;
 class FLWebView;
 class OBNotification;
 class UXPreviewingContext;
@@ -86,6 +90,41 @@ public:
     void webViewDidDraw(FLWebView* webView) override;
     bool webView_shouldAllowRemoteResource(FLWebView* webView, OBURL* url) override;
 
+    // Links, previews, notes, read-aloud, copy and share (FLHTMLContentViewController+Links.cpp).
+    // A link into a linear chapter goes to the reader; one to a document outside the reading order
+    // or a non-linear one opens a preview; one outside the book only to the web.
+    bool shouldShowPreviewForURL(OBURL* url);
+    bool navigationAction_actionInformation(OBURL* url, const OBValue& information) override;
+    // An image, an SVG drawing or a table under the point (web-view coordinates), or none.
+    Ref<DOMNode> _previewElementAtPoint(GFPoint point);
+    // What a preview shows: the URL given, a side document's link, an image decoded from the book, or the node.
+    OBValue previewResourceForElement_url(DOMNode* node, OBURL* url);
+    void showPreviewForElement_url(DOMNode* node, OBURL* url);
+    // What a double tap does on the page: a previewable element there is previewed; false when none is.
+    bool previewElementForDoubleTapAtPoint(GFPoint point);
+    Ref<UXViewController> webView_previewViewControllerForURL_node(FLWebView* webView, OBURL* url, DOMNode* node) override;
+    void webView_commitPreviewViewController_node(FLWebView* webView, UXViewController* controller, DOMNode* node) override;
+    void webView_didTapOnAnchor_forFootnote(FLWebView* webView, DOMElement* anchor, DOMElement* footnote) override;
+    void webViewDidReceiveUnhandledClick_atPoint(FLWebView* webView, GFPoint point) override;
+    void smilElementClicked_element(FLWebView* webView, DOMNode* node) override;
+    void webView_invokedSMILControlAction_withSMILTurnStyle(FLWebView* webView, int32_t action, int32_t turnStyle) override;
+    void highlightMediaOverlayElement(OBObject* element);
+    void clearMediaOverlayElement(OBObject* element);
+    void webViewStartedPlayingExclusiveAudioVideo(FLWebView* webView) override;
+    void webViewStoppedPlayingExclusiveAudioVideo(FLWebView* webView) override;
+    void webViewDidEnterFullscreen(FLWebView* webView) override;
+    void webViewDidExitFullscreen(FLWebView* webView) override;
+    bool canCopyContent() const { return true; }
+    // The selection as plain text with its citation on the general pasteboard, ruby annotations left out.
+    void copyContent(OBObject* sender);
+    void shareSelection(OBObject* sender);
+    void shareDidComplete();
+    void lookupSelection(OBObject* sender);
+    void searchUsingSelection(OBObject* sender);
+    void selectBookmarkedLink(OBObject* sender);
+    // The view a note or look-up popover points at: over the range's first line; none when it has no box.
+    UXView* popoverAnchorViewForRange(DOMRange* range, DOMNode* box = nullptr);
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -115,8 +154,19 @@ protected:
     void impl_didReceiveMemoryWarning();
     // One page unless a subclass counts them; runtime senders reach it.
     int64_t impl_totalPages() { return 1; }
+    std::string impl_pathForSoundtrack();
+    void impl_stopPlayingMedia(OBObject* sender);
+    void impl_stopPlayingMediaIfNoLongerVisible();
 
 private:
+    static void registerLinks(OBRegistry& r);
+    // Clicks on the document's read-aloud text start reading there.
+    void installMediaOverlayClicks();
+    void markMediaOverlayElement(OBObject* overlay, bool active);
+    void exclusiveMediaChanged(bool started);
+    Ref<DOMRange> selectedTextRange();
+    Ref<DXAnnotation> placeholderAnnotationForRange(DOMRange* range);
+    Ref<DXAnnotation> annotationForSelection(DOMRange* range);
     void fail(OBError* error);
     void sendIfAnswered(OBSel selector);
 
@@ -130,4 +180,5 @@ private:
     Ref<VXPerformSelectorProxy> _performSelectorProxy;
     OBValue _tempOwnerID;
     Ref<UXPreviewingContext> _linkPreviewingContext;
+    Ref<UXView> _popoverAnchorView;
 };

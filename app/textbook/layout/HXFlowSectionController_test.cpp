@@ -175,3 +175,26 @@ TEST(HXFlowSectionController, TheFirstLineInARectIsComputedOnceForThatRect) {
     EXPECT_EQ(c.firstLineInRect_forBodyAnchor({{0, 0}, {1, 1}}, nullptr).location, OBNotFound);
     EXPECT_TRUE(capture.contains("invalid nil value for 'pageController'"));
 }
+
+TEST(HXFlowSectionController, ABodyCharacterIsFoundInItsNodesChunk) {
+    FlowUnit unit({6, 12});
+    HXFlowSectionController& c = *unit.controller;
+    unit.page(1).prepareForLayout();
+    Ref<HXWPStorage> storage = unit.nodes[1]->bodyStorageForPresentationType(c.presentationType());
+    ASSERT_TRUE(storage);
+    const uint64_t inThirdChunk = unit.page(1).i_textRangeForBodyIndex(2).location + 3;
+    EXPECT_EQ(c.bodyInfoForStorage_charIndex(storage.get(), inThirdChunk), unit.page(1).i_infoForBodyIndex(2));
+    EXPECT_EQ(c.bodyInfoForStorage_anchoredCharIndex(storage.get(), 0), unit.page(1).i_infoForBodyIndex(0));
+    EXPECT_EQ(c.relativePageIndexForBodyStorage_charIndex(storage.get(), inThirdChunk), 1u) << "the second node's one page";
+    EXPECT_EQ(c.bodyInfoForStorage_charIndex(nullptr, 0), nullptr);
+
+    // The rect of an anchor in the second node: where its character stands, below the first node's page.
+    Ref<HXModelStorageAnchor> anchor = HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(
+        unit.nodes[1].get(), "body", {inThirdChunk, 1});
+    const GFRect rect = c.rectForBodyAnchor(anchor.get());
+    const GFRect second = unit.page(1).i_rectForSectionLayout();
+    EXPECT_GE(rect.origin.y, second.origin.y + unit.page(1).bodyTopAtIndex(2)) << "in the third chunk";
+    EXPECT_LT(rect.origin.y, second.origin.y + unit.page(1).bodyTopAtIndex(2) + 750);
+    EXPECT_EQ(c.absolutePageIndexForBodyStorageAnchor(anchor.get()),
+              unit.nodes[1]->absolutePageIndexForRelativePageIndex_forPresentationType(0, c.presentationType()));
+}

@@ -31,6 +31,13 @@ enum Probe { kBeginning, kFirstQuadrant, kSecondQuadrant, kCenter };
 // Page sums stop at the not-found index rather than wrap.
 uint64_t saturatingAdd(uint64_t a, uint64_t b) { return b >= OBNotFound - std::min(a, OBNotFound) ? OBNotFound : a + b; }
 
+// A page controller of another kind (a flow one) answers a character's lookups by name.
+template <class R>
+R askForCharIndex(OBObject* controller, const char* selector, uint64_t index, R none) {
+    const OBSel sel = obSel(selector);
+    return controller && obRespondsToSelector(controller, sel) ? obSend<R>(controller, sel, index, true) : none;
+}
+
 }  // namespace
 
 Ref<HXSectionController> HXSectionController::makeWithDelegate_pagePositionController_presentationType(
@@ -568,16 +575,26 @@ Ref<HXModelStorageAnchor> HXSectionController::bodyAnchorForCanvasRect(GFRect re
         node.get(), node->nodeUniqueIDForInfo_forPresentationType(storage.get(), _presentationType.get()), {index, 1});
 }
 
+uint64_t HXSectionController::nodeRelativePageIndexForCharIndex(HXModelContentNode* node, uint64_t index) const {
+    if (HXPaginatedPageController* pc = pageControllerForContentNode(node)) return pc->relativePageIndexForCharIndex_forceLayout(index, true);
+    return askForCharIndex<uint64_t>(pageControllerObjectForContentNode(node), "relativePageIndexForCharIndex:forceLayout:",
+                                     index, OBNotFound);
+}
+
 GFRect HXSectionController::rectForBodyAnchor(HXModelStorageAnchor* anchor) {
     Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
-    HXPaginatedPageController* pc = node ? pageControllerForContentNode(node.get()) : nullptr;
-    if (!pc) return {};
+    OBObject* controller = node ? pageControllerObjectForContentNode(node.get()) : nullptr;
+    if (!controller) return {};
     const uint64_t location = anchor->range().location;
-    const uint64_t page = pc->relativePageIndexForCharIndex_forceLayout(location, true);
+    const uint64_t page = nodeRelativePageIndexForCharIndex(node.get(), location);
     if (page == OBNotFound) return {};
     if (!shouldEnablePaging()) {
+        static const OBSel originSel = obSel("originOfCharacterIndex:forRelativePageIndex:");
+        HXPaginatedPageController* pc = pageControllerForContentNode(node.get());
         const GFPoint section = sectionOrigin(node.get(), true);
-        const GFPoint at = pc->originOfCharacterIndex_forRelativePageIndex(location, page);
+        const GFPoint at = pc ? pc->originOfCharacterIndex_forRelativePageIndex(location, page)
+                         : obRespondsToSelector(controller, originSel) ? obSend<GFPoint>(controller, originSel, location, page)
+                                                                       : GFPoint{};
         return {{section.x + at.x, section.y + at.y}, _positioner->pageSize()};
     }
     const uint64_t relative = toUnitRelative(node.get(), page);
@@ -592,9 +609,7 @@ uint64_t HXSectionController::toUnitRelative(HXModelContentNode* node, uint64_t 
 
 uint64_t HXSectionController::absolutePageIndexForBodyStorageAnchor(HXModelStorageAnchor* anchor) {
     Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
-    HXPaginatedPageController* pc = node ? pageControllerForContentNode(node.get()) : nullptr;
-    if (!pc) return OBNotFound;
-    const uint64_t page = pc->relativePageIndexForCharIndex_forceLayout(anchor->range().location, true);
+    const uint64_t page = node ? nodeRelativePageIndexForCharIndex(node.get(), anchor->range().location) : OBNotFound;
     return page == OBNotFound ? OBNotFound
                               : node->absolutePageIndexForRelativePageIndex_forPresentationType(page, _presentationType.get());
 }
@@ -646,20 +661,23 @@ uint64_t HXSectionController::relativePageIndexForBodyStorage_charIndex(OBObject
 uint64_t HXSectionController::relativePageIndexForBodyStorage_charIndex_forceLoad(OBObject* storage, uint64_t index,
                                                                                   bool forceLoad) {
     HXModelContentNode* node = contentNodeForBodyStorage(storage, forceLoad);
-    HXPaginatedPageController* pc = node ? pageControllerForContentNode(node) : nullptr;
-    return pc ? toUnitRelative(node, pc->relativePageIndexForCharIndex_forceLayout(index, true)) : OBNotFound;
+    return node ? toUnitRelative(node, nodeRelativePageIndexForCharIndex(node, index)) : OBNotFound;
 }
 
 HXModelBodyTextInfo* HXSectionController::bodyInfoForStorage_charIndex(OBObject* storage, uint64_t index) {
     HXModelContentNode* node = contentNodeForBodyStorage(storage, true);
-    HXPaginatedPageController* pc = node ? pageControllerForContentNode(node) : nullptr;
-    return pc ? pc->bodyInfoForCharIndex_forceLayout(index, true) : nullptr;
+    if (HXPaginatedPageController* pc = node ? pageControllerForContentNode(node) : nullptr)
+        return pc->bodyInfoForCharIndex_forceLayout(index, true);
+    return askForCharIndex<HXModelBodyTextInfo*>(node ? pageControllerObjectForContentNode(node) : nullptr,
+                                                 "bodyInfoForCharIndex:forceLayout:", index, nullptr);
 }
 
 HXModelBodyTextInfo* HXSectionController::bodyInfoForStorage_anchoredCharIndex(OBObject* storage, uint64_t index) {
     HXModelContentNode* node = contentNodeForBodyStorage(storage, true);
-    HXPaginatedPageController* pc = node ? pageControllerForContentNode(node) : nullptr;
-    return pc ? pc->bodyInfoForAnchoredCharIndex_forceLayout(index, true) : nullptr;
+    if (HXPaginatedPageController* pc = node ? pageControllerForContentNode(node) : nullptr)
+        return pc->bodyInfoForAnchoredCharIndex_forceLayout(index, true);
+    return askForCharIndex<HXModelBodyTextInfo*>(node ? pageControllerObjectForContentNode(node) : nullptr,
+                                                 "bodyInfoForAnchoredCharIndex:forceLayout:", index, nullptr);
 }
 
 // Search targets: each page controller's pages, one controller after another.

@@ -186,6 +186,8 @@ private:
     void warnUnlessPaginated() const;
     HXModelContentNode* contentNodeForBodyStorage(OBObject* storage, bool forceLoad);
     uint64_t toUnitRelative(HXModelContentNode* node, uint64_t nodeRelative);
+    // The node's page holding a body character, from its page controller of whatever kind.
+    uint64_t nodeRelativePageIndexForCharIndex(HXModelContentNode* node, uint64_t index) const;
     uint64_t toAbsolute(uint64_t unitRelative);
 
     Ref<HXNavigationUnit> _unit;

@@ -118,21 +118,27 @@ HXModelContentNode::PaginationRequest HXModelContentNode::beginPaginationLocked(
     request.wanted = true;
     request.generation = ++_paginationGeneration;
     request.cancelled = std::move(_paginationOperation);
+    ++_paginationRequestsInFlight;
     return request;
 }
 
 void HXModelContentNode::requestPagination(PaginationRequest request) {
     if (!request.wanted) return;
     cancelOperation(request.cancelled);
-    Ref<OBObject> controller = _reflowablePaginationController.lock();
-    if (!controller) return;  // nothing paginates until the document view sets its controller
-    // The controller may deliver under its own monitor at once; the node's lock is not held here.
-    Ref<OBObject> operation = obSend<Ref<OBObject>>(controller.get(), obSel(kPaginateSelector), this,
-                                                    static_cast<OBObject*>(this), int64_t(8), true);
-    if (!operation) return;  // it loads the node's source body first; nothing to wait for
-    std::lock_guard hold(_loadStateLock);
-    if (loadState() == HXContentNodeLoadStatePaginating && request.generation == _paginationGeneration)
-        _paginationOperation = operation;
+    Ref<OBObject> operation;
+    if (Ref<OBObject> controller = _reflowablePaginationController.lock()) {
+        // The controller may deliver under its own monitor at once; the node's lock is not held here.
+        // No operation back means it loads the node's source body first: nothing to wait for.
+        operation = obSend<Ref<OBObject>>(controller.get(), obSel(kPaginateSelector), this, static_cast<OBObject*>(this),
+                                          int64_t(8), true);
+    }  // else nothing paginates until the document view sets its controller
+    {
+        std::lock_guard hold(_loadStateLock);
+        if (operation && loadState() == HXContentNodeLoadStatePaginating && request.generation == _paginationGeneration)
+            _paginationOperation = operation;
+        --_paginationRequestsInFlight;
+    }
+    _paginationRequested.notify_all();
 }
 
 // --- loading ---
@@ -288,7 +294,11 @@ void HXModelContentNode::waitForLoadAndPagination(bool reportNotLoaded) {
     requestPagination(std::move(pagination));
     Ref<OBObject> operation;
     {
-        std::lock_guard hold(_loadStateLock);
+        std::unique_lock hold(_loadStateLock);
+        // Another thread may have begun the pagination and not yet been given its operation.
+        _paginationRequested.wait(hold, [this] {
+            return loadState() != HXContentNodeLoadStatePaginating || _paginationRequestsInFlight == 0;
+        });
         if (loadState() == HXContentNodeLoadStatePaginating) operation = _paginationOperation;
     }
     waitFor(operation);

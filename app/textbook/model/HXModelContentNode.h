@@ -15,6 +15,7 @@
 #include "app/textbook/model/HXReflowablePaginationControllerPaginationCompletionObserver.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <optional>
@@ -226,6 +227,10 @@ private:
     Ref<HXModelContentLoadOperation> _loadOperation;
     Ref<OBObject> _paginationOperation;
     uint64_t _paginationGeneration = 0;
+    // Paginations begun whose request to the controller has not returned yet: a waiter that sees the node
+    // paginating waits for them, since the operation to wait on is known only once the request returns.
+    uint64_t _paginationRequestsInFlight = 0;
+    std::condition_variable _paginationRequested;
     std::atomic<bool> _paginatedBodyStale{false};
     std::atomic<bool> _bodiesFlushed{false};
     int64_t _holds = 0;

@@ -51,6 +51,7 @@ struct ShownUnit {
     ~ShownUnit() {
         canvas->setInfosToDisplay({});
         canvas->layoutIfNeeded();
+        unit.host.layoutController = unit.layoutController.get();  // the canvas goes first
     }
     RVDLayout* sectionLayout(size_t node) {
         return canvas->layoutController()->layoutForInfo(unit.controller->sectionInfoForContentNode(unit.nodes[node].get()));
