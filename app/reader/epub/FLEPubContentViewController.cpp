@@ -289,13 +289,6 @@ void FLEPubContentViewController::_showPage_shouldScroll_refreshHighlights(int64
     if (refresh) invalidateContentBasedOverlay();
 }
 
-void FLEPubContentViewController::invalidateContentBasedOverlay() {
-    // The highlight overlay is drawn by the highlight layer where it is there.
-    static const OBSel sel = obSel("invalidateContentBasedOverlay");
-    if (obClassOf<FLHTMLContentViewController>()->lookupMethod(sel))
-        obSendSuper<void>(this, obClassOf<FLHTMLContentViewController>(), sel);
-}
-
 GFPoint FLEPubContentViewController::scrolledTarget(int64_t n) {
     UXScrollView* sv = _paginatingWebView->scroller();
     const GFPoint origin = sv->contentOffset();
