@@ -110,7 +110,7 @@ void FLHTMLContentViewController::startFetchingAnnotations() {
         highlightLog()->error("Unresolved error %@, %@", error ? error->localizedDescription() : std::string(),
                               error ? error->description() : std::string());
     if (auto held = weakDelegate().lock(); held && obRespondsToSelector(held.object.get(), OB_SEL("contentViewControllerAnnotationsDidChange:")))
-        obSend<void>(held.object.get(), OB_SEL("contentViewControllerAnnotationsDidChange:"), static_cast<OBObject*>(this));
+        obSend<void>(held.object.get(), OB_SEL("contentViewControllerAnnotationsDidChange:"), static_cast<FLContentViewController*>(this));
 }
 
 std::vector<Ref<DXAnnotation>> FLHTMLContentViewController::fetchedAnnotations() const {
@@ -151,7 +151,7 @@ void FLHTMLContentViewController::controllerDidChangeContent(OBFetchedResultsCon
     _changedAnnotations.reset();
     for (auto& [uuid, annotation] : changed) _annotationChanged_forceRender(annotation.get(), true);
     if (auto held = weakDelegate().lock(); held && obRespondsToSelector(held.object.get(), OB_SEL("contentViewControllerAnnotationsDidChange:")))
-        obSend<void>(held.object.get(), OB_SEL("contentViewControllerAnnotationsDidChange:"), static_cast<OBObject*>(this));
+        obSend<void>(held.object.get(), OB_SEL("contentViewControllerAnnotationsDidChange:"), static_cast<FLContentViewController*>(this));
 }
 
 // --- The overlay cache ------------------------------------------------------------------------------
@@ -478,9 +478,22 @@ GFRect FLHTMLContentViewController::visibleRectForDOMRange(DOMRange* range) {
 
 GFRect FLHTMLContentViewController::rectForSelection() {
     Ref<DOMRange> range = _selectedDOMRange();
-    const GFRect web = visibleRectForDOMRange(range.get());
-    if (GFRectIsNull(web) || !isViewLoaded()) return GFRectNull;
+    return viewRectForWebRect(visibleRectForDOMRange(range.get()));
+}
+
+GFRect FLHTMLContentViewController::viewRectForWebRect(GFRect web) {
+    if (GFRectIsNull(web) || !_webView || !isViewLoaded()) return GFRectNull;
     return highlightEngineView()->convertRect_toView(flConvertWebRectToPanekitRect(_webView.get(), web), view());
+}
+
+GFRect FLHTMLContentViewController::visibleRectForLocation(FLLocation* location) {
+    return viewRectForWebRect(_contentRectForLocation_visible(location, true));
+}
+
+GFRect FLHTMLContentViewController::rectForAnnotationVisibleHere(DXAnnotation* annotation, bool visible) {
+    Ref<FLLocation> where = annotation ? ::location(annotation) : nullptr;
+    if (!where) return GFRectNull;
+    return visible ? visibleRectForLocation(where.get()) : rectForLocation(where.get());
 }
 
 bool FLHTMLContentViewController::isRectVisible(GFRect rect) { return !GFRectIsNull(unionOf(visibleRectsFromRects({rect}))); }
@@ -595,6 +608,8 @@ void FLHTMLContentViewController::registerHighlights(OBClassBuilder<FLHTMLConten
         .exposed("visibleRectForDOMRange:", &C::visibleRectForDOMRange)
         .exposed("rectForSelection", &C::rectForSelection)
         .exposed("isRectVisible:", &C::isRectVisible)
+        .exposed("visibleRectForLocation:", &C::visibleRectForLocation)
+        .dispatched("rectForAnnotation:visible:", &C::rectForAnnotationVisibleHere)
         .exposed("locationIsVertical:", &C::locationIsVertical)
         .exposed("annotationUuidIntersectingPoint:inView:", &C::annotationUuidIntersectingPoint_inView)
         .exposed("gestureRecognizer:shouldReceiveTouch:", &C::gestureRecognizer_shouldReceiveTouchHere)

@@ -16,6 +16,7 @@
 
 #include "platform/persist/OBFetchedResultsController.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/web/dom/DOMDocument.h"
@@ -267,6 +268,38 @@ TEST_F(FLHTMLContentViewControllerMarks, SelectionViewsAndVerticalAnchors) {
     EXPECT_EQ(dummy->annotationSelectedText(), "keeper");
     EXPECT_EQ(dummy->annotationUuid(), "FLHTMLContentViewControllerDummyAnnotationUUID");
     EXPECT_FALSE(dummy->cfi().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FLHTMLContentViewControllerMarks, NotesGetStickiesInTheMarginInTheStickyOrder) {
+    showBook("stickies");
+    storeHighlight("p3", 13, 23, "");
+    storeHighlight("p3", 32, 41, "about the stair");
+    storeHighlight("p4", 13, 23, "about the keeper");
+    // A note far from the page shown gets none in pages.
+    storeHighlight("p80", 13, 23, "out of sight");
+    OBTestPump::runFor(0.2);
+    const std::vector<Ref<UXButton>> stickies = reader->stickiesForContent(chapter());
+    ASSERT_EQ(stickies.size(), 2u);
+    for (const Ref<UXButton>& s : stickies) {
+        EXPECT_EQ(s->frame().size.width, 44);
+        EXPECT_EQ(s->superview(), reader->adornmentContainerViewForContent(chapter()));
+    }
+    // In the margin beside the text (on a phone, the right one), the earlier line first.
+    const GFRect web = chapter()->webView()->convertRect_toView(chapter()->webView()->bounds(), stickies[0]->superview());
+    EXPECT_EQ(stickies[0]->frame().origin.x, GFRectGetMaxX(web) - 11);
+    EXPECT_LT(stickies[0]->frame().origin.y, stickies[1]->frame().origin.y);
+    // A note written later adds one.
+    highlights()[0]->setAnnotationNote("now noted");
+    ASSERT_TRUE(moc()->save(nullptr));
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(reader->stickiesForContent(chapter()).size(), 3u);
+    reader->removeNoteStickies();
+    EXPECT_TRUE(reader->stickiesForContent(chapter()).empty());
+    EXPECT_EQ(stickies[0]->superview(), nullptr);
 }
 
 }  // namespace

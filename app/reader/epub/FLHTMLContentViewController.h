@@ -108,6 +108,10 @@ public:
     GFRect rectForDOMRange(DOMRange* range);
     GFRect visibleRectForDOMRange(DOMRange* range);
     GFRect rectForSelection();
+    // A web-engine rect in this controller's view; the null rect stays null.
+    GFRect viewRectForWebRect(GFRect web);
+    GFRect visibleRectForLocation(FLLocation* location);
+    GFRect rectForAnnotationVisibleHere(DXAnnotation* annotation, bool visible);
     bool isRectVisible(GFRect rect);
     bool locationIsVertical(FLLocation* location);
     // The UUID of the annotation highlight under a point of the view; empty for none.
