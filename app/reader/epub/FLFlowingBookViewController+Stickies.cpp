@@ -192,6 +192,8 @@ FLContentViewController* FLFlowingBookViewController::contentViewControllerForAn
     return nullptr;
 }
 
+DXAnnotation* FLFlowingBookViewController::annotationForSticky(UXButton* sticky) const { return annotationOf(sticky); }
+
 void FLFlowingBookViewController::notePressed(UXButton* sticky) {
     if (DXAnnotation* a = annotationOf(sticky)) showNoteEditorForAnnotation(a);
 }

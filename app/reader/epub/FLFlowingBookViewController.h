@@ -587,6 +587,7 @@ public:
     void reloadNoteStickiesForContent(FLContentViewController* content);
     FLContentViewController* contentViewControllerForAnnotation(DXAnnotation* annotation);
     void notePressed(UXButton* sticky);
+    DXAnnotation* annotationForSticky(UXButton* sticky) const;
     void contentViewControllerAnnotationsDidChange(FLContentViewController* content) { reloadNoteStickiesForContent(content); }
     Ref<UXFont> noteEditorHighlightedTextFontHere();
 
