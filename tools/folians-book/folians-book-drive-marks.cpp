@@ -128,6 +128,8 @@ bool note(FLFlowingBookViewController* reader, const std::string& text, std::str
     if (!target)
         if (FLEPubContentViewController* c = menuChapter(reader)) target = menuTarget(c);
     if (!target) return *problem = "no note editor shows and no highlight is selected", false;
+    // Typed into the editor, which hands its whole text over again as it closes.
+    if (editor && editor->isViewLoaded() && editor->textView()) editor->textView()->setText(text);
     reader->editorController_editedAnnotation_toText(editor, target.get(), text);
     if (reader->presentedViewController()) reader->dismissViewControllerAnimated_completion(false, {});
     return true;

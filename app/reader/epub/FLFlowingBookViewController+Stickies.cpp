@@ -100,7 +100,8 @@ Ref<UXButton> FLFlowingBookViewController::_addNoteForAnnotation_inContent(DXAnn
     }
     const GFPoint at = FLStickyLayout::origin(p);
 
-    UXGraphicsBeginImageContextWithOptions(marker->imageSize(), true, scale);
+    // Not opaque: the marker stands in its colour on the page.
+    UXGraphicsBeginImageContextWithOptions(marker->imageSize(), false, scale);
     if (GFContext* context = UXGraphicsGetCurrentContext()) marker->layer()->renderInContext(context);
     Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
     UXGraphicsEndImageContext();

@@ -460,7 +460,7 @@ bool FLHTMLContentViewController::canPerformActionHere(OBSel action, OBObject* s
         if (auto held = weakDelegate().lock();
             held && obRespondsToSelector(held.object.get(), OB_SEL("isAnnotationSharingSupportedForContentViewController:")))
             supported = obSend<bool>(held.object.get(), OB_SEL("isAnnotationSharingSupportedForContentViewController:"),
-                                     static_cast<OBObject*>(this));
+                                     static_cast<FLContentViewController*>(this));
         return (s || l) && supported && answered();
     }
     if (action == OB_SEL("copyContent:")) return answered();
