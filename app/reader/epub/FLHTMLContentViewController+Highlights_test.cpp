@@ -303,3 +303,122 @@ TEST_F(FLHTMLContentViewControllerMarks, NotesGetStickiesInTheMarginInTheStickyO
 }
 
 }  // namespace
+
+#include "app/reader/bookweb/FLStyleManager.h"
+#include "app/reader/bookmodel/FLPageLocation.h"
+#include "platform/core/OBFileManager.h"
+
+namespace {
+
+// The first two words of the page shown clear of the bars at its top and bottom, in one text node, as a
+// range; none when the page has none.
+Ref<DOMRange> firstTwoWords(FLEPubContentViewController* c) {
+    const GFRect window = c->view()->window()->bounds();
+    const GFRect clear = GFRectMake(0, 100, window.size.width, window.size.height - 200);
+    DOMDocument* document = c->webView()->mainFrameDocument();
+    const GFRect visible = rectForVisibleContent(c->webView());
+    for (DOMNode* n = document ? document->body() : nullptr; n; n = n->traverseNext(document->body())) {
+        auto* text = dynamic_cast<DOMText*>(n);
+        if (!text) continue;
+        const std::string& data = text->data();
+        const size_t start = data.find_first_not_of(" \t\r\n");
+        if (start == std::string::npos) continue;
+        Ref<DOMRange> first = document->createRange();
+        first->setStart_offset(text, start);
+        first->setEnd_offset(text, start);
+        if (!first->expandToWord() || first->endContainer() != text) continue;
+        const size_t next = data.find_first_not_of(" \t\r\n,.;:()", first->endOffset());
+        if (next == std::string::npos) continue;
+        Ref<DOMRange> second = document->createRange();
+        second->setStart_offset(text, next);
+        second->setEnd_offset(text, next);
+        if (!second->expandToWord() || second->endContainer() != text) continue;
+        Ref<DOMRange> both = document->createRange();
+        both->setStart_offset(text, first->startOffset());
+        both->setEnd_offset(text, second->endOffset());
+        const std::vector<GFRect> rects = adjustedTextRectsForDOMRange(c->webView(), both.get());
+        if (rects.empty()) continue;
+        GFRect line = rects.front();
+        for (const GFRect& r : rects) line = GFRectUnion(line, r);
+        // On one line, on the page shown.
+        if (line.size.height > rects.front().size.height * 1.5 || !GFRectContainsRect(visible, line)) continue;
+        const GFRect inWindow = c->highlightEngineView()->convertRect_toView(flConvertWebRectToPanekitRect(c->webView(), line), nullptr);
+        if (!GFRectContainsRect(clear, inWindow)) continue;
+        return both;
+    }
+    return nullptr;
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, RealBooksKeepADragOverEachChaptersFirstWords) {
+    const char* paths[] = {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub",
+                           "/usr/share/doc/ubuntu-packaging-guide-epub/ubuntu-packaging-guide.epub"};
+    FLStyleManager* styles = FLStyleManager::sharedInstance();
+    const int64_t savedStep = styles->index();
+    for (const char* path : paths) {
+        if (!OBFileManager::defaultManager()->fileExistsAtPath(path)) {
+            std::cout << "skipped: " << path << " is not installed\n";
+            continue;
+        }
+        for (const GFSize size : {GFSize{320, 480}, GFSize{768, 1024}}) {
+            const std::string where = std::string(path) + " at " + std::to_string(int(size.width));
+            Ref<DXBookInfo> book = db.open(path);
+            ASSERT_NE(book, nullptr) << where;
+            show(book.get(), size);
+            reader->setControlsVisible(false);
+            std::vector<std::pair<Ref<DXAnnotation>, std::string>> made;
+            // The last size's highlights go, so that the same words make new ones.
+            for (const Ref<DXAnnotation>& a : DXAnnotation::annotationsForAssetID_includingDeleted_inManagedObjectContext(
+                     book->assetID(), false, book->annotationsManagedObjectContext()))
+                book->deleteAnnotation(a.get());
+            ASSERT_TRUE(book->annotationsManagedObjectContext()->save(nullptr));
+            for (int64_t ordinal = 0; ordinal < 12 && made.size() < 3; ++ordinal) {
+                reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(ordinal, 0).get(), false);
+                waitForOrdinal(ordinal);
+                ASSERT_TRUE(OBTestPump::runUntil([&] { return chapter()->annotationVisibleRectCache().has_value(); }));
+                // The chrome hides, so that the first line is the page's.
+                reader->setControlsVisible(false);
+                OBTestPump::runFor(0.5);
+                FLEPubContentViewController* c = chapter();
+                Ref<DOMRange> words = firstTwoWords(c);
+                if (!words) continue;
+                GFRect line = GFRectNull;
+                for (const GFRect& r : adjustedTextRectsForDOMRange(c->webView(), words.get())) line = GFRectIsNull(line) ? r : GFRectUnion(line, r);
+                const GFRect w = c->highlightEngineView()->convertRect_toView(flConvertWebRectToPanekitRect(c->webView(), line), nullptr);
+                const GFPoint from{GFRectGetMinX(w) + 2, GFRectGetMidY(w)}, to{GFRectGetMaxX(w) - 2, GFRectGetMidY(w)};
+                if (to.x - from.x < 12) continue;
+                const size_t before = highlights().size();
+                UXView* hit = window->hitTest_withEvent(from, nullptr);
+                EXPECT_TRUE(hit && hit->isDescendantOfView(c->view())) << where << " at " << from.x << "," << from.y << " " << (hit && hit->superview() ? hit->superview()->description() : "none");
+                hold(from, to);
+                ASSERT_TRUE(OBTestPump::runUntil([&] { return highlights().size() == before + 1; })) << where << " chapter " << ordinal;
+                Ref<DXAnnotation> a = highlights().back();
+                Ref<DOMRange> got = c->DOMRangeForAnnotation(a.get());
+                ASSERT_NE(got, nullptr);
+                EXPECT_EQ(got->text(), words->text()) << where << " chapter " << ordinal;
+                made.push_back({a, words->text()});
+            }
+            EXPECT_FALSE(made.empty()) << where;
+            // A larger size and a scroll layout keep each one over its words, drawn where it is shown.
+            styles->increaseFontSize();
+            for (uint64_t layout : {uint64_t(FLFlowingBookViewController::LayoutPaged), uint64_t(FLFlowingBookViewController::LayoutVerticalScroll)}) {
+                reader->setLayout(layout);
+                for (const auto& [a, text] : made) {
+                    reader->jumpToLocation_animated(location(a.get()).get(), false);
+                    waitForOrdinal(ordinal(a.get()));
+                    ASSERT_TRUE(OBTestPump::runUntil([&] { return chapter()->annotationVisibleRectCache().has_value(); }));
+                    OBTestPump::runFor(0.3);
+                    Ref<DOMRange> got = chapter()->DOMRangeForAnnotation(a.get());
+                    ASSERT_NE(got, nullptr) << where;
+                    EXPECT_EQ(got->text(), text) << where << " layout " << layout;
+                    EXPECT_NE(chapter()->highlightRenderingController()->highlightWithData(a->annotationUuid()), nullptr)
+                        << where << " layout " << layout;
+                }
+            }
+            for (int i = 0; i < 100 && styles->index() > savedStep && styles->canDecreaseFontSize(); ++i) styles->decreaseFontSize();
+            reader->setLayout(FLFlowingBookViewController::LayoutPaged);
+            window->setRootViewController(nullptr);
+        }
+    }
+}
+
+}  // namespace

@@ -68,13 +68,28 @@ std::optional<Position> positionAt(FLWebView* web, GFPoint webPoint) {
     return Position{Ref(at->first), at->second};
 }
 
+Ref<DOMRange> wordAround(DOMDocument* document, DOMNode* node, uint64_t offset) {
+    Ref<DOMRange> range = document->createRange();
+    range->setStart_offset(node, offset);
+    range->setEnd_offset(node, offset);
+    return range->expandToWord() ? range : nullptr;
+}
+
+// The word under the point: the caret nearest it may stand at the end of that word, where the word
+// around the caret is the next one.
 Ref<DOMRange> wordRangeAt(FLWebView* web, GFPoint webPoint) {
     std::optional<Position> at = positionAt(web, webPoint);
     if (!at) return nullptr;
-    Ref<DOMRange> range = documentOf(web)->createRange();
-    range->setStart_offset(at->first.get(), at->second);
-    range->setEnd_offset(at->first.get(), at->second);
-    return range->expandToWord() ? range : nullptr;
+    DOMDocument* document = documentOf(web);
+    Ref<DOMRange> word = wordAround(document, at->first.get(), at->second);
+    auto holds = [&](DOMRange* r) {
+        for (const GFRect& rect : selectionRectsForDOMRange(web, r))
+            if (GFRectContainsPoint(rect, webPoint)) return true;
+        return false;
+    };
+    if ((word && holds(word.get())) || at->second == 0 || !dynamic_cast<DOMText*>(at->first.get())) return word;
+    Ref<DOMRange> before = wordAround(document, at->first.get(), at->second - 1);
+    return before && holds(before.get()) ? before : word;
 }
 
 int compare(const Position& a, const Position& b) { return DOMRange::compareBoundary(a.first.get(), a.second, b.first.get(), b.second); }
