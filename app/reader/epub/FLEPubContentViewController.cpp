@@ -522,9 +522,8 @@ void FLEPubContentViewController::contentReady() {
         if (_paginatingWebView) _paginatingWebView->setHidden(true);
         Ref<FLLocation> pending = _pendingLocation;
         _ensureLocationVisible_adjustForScrollMode(pending.get(), _pendingAdjustForScrollMode);
-        // Without a highlight overlay to show it again, the page shows once it is in place.
-        if (_paginatingWebView && !obClassOf<FLHTMLContentViewController>()->lookupMethod(obSel("_refreshContentBasedOverlay")))
-            _paginatingWebView->setHidden(false);
+        // The page shows once it is in place, not only after the overlay's refresh (which waits for drawing to settle).
+        if (_paginatingWebView) _paginatingWebView->setHidden(false);
     } else if (_shouldScrollToEnd) {
         scrollToEnd();
         _shouldScrollToEnd = false;
