@@ -102,7 +102,9 @@ TEST_F(FoliansBookDriveMarks, ANoteOnAHighlightAddsASticky) {
     const std::vector<OBValue> s = lines(r);
     ASSERT_EQ(s.size(), 5u);
     EXPECT_TRUE(s[0]["stickies"].array().empty());
-    EXPECT_EQ(s[1]["menu"].array().size(), 1u) << "a tapped highlight offers its note";
+    std::vector<std::string> offered;
+    for (const OBValue& name : s[1]["menu"].array()) offered.push_back(name.string());
+    EXPECT_EQ(offered, (std::vector<std::string>{"copy", "note"})) << "a tapped highlight offers its note, and copy always";
     const OBValue noted = s[3];
     ASSERT_EQ(noted["stickies"].array().size(), 1u) << r.out;
     EXPECT_EQ(noted["stickies"][0]["note"].string(), "Keep this");
