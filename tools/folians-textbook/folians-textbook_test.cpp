@@ -228,3 +228,31 @@ TEST_F(FoliansTextbook, FlowDrawsTheVisibleAreaThroughTheFlowReps) {
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
 }
+
+TEST_F(FoliansTextbook, WritesAFixtureAndReadsItsStructureAndCFIs) {
+    const ToolRun fixture = run("fixture " + at("pkg") + " --zip");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    ASSERT_EQ(fixture.json["chapters"].array().size(), 3u);
+    EXPECT_EQ(fixture.json["chapters"].array()[1]["entry"].string(), "OPS/genes.xhtml");
+    for (const std::string& package : {at("pkg") + "/book.folians", at("pkg") + "/book.folians.zip --allow-archive"}) {
+        SCOPED_TRACE(package);
+        const ToolRun structure = run("structure " + package);
+        ASSERT_EQ(structure.status, 0) << structure.err;
+        EXPECT_EQ(structure.json["presentationTypes"].array().size(), 2u);
+        EXPECT_EQ(structure.json["chapters"].array()[2]["nodes"].array()[0]["cfiBase"].string(), "6/6[c3ref]");
+        EXPECT_EQ(structure.json["toc"].array()[2]["pageIndex"].intValue(), 3);
+    }
+    const ToolRun cfi = run("cfi " + at("pkg") + "/book.folians 'b#epubcfi(/6/4[c2ref]!/4/2/1:3)'");
+    ASSERT_EQ(cfi.status, 0) << cfi.err;
+    EXPECT_EQ(cfi.json["node"].string(), "n2");
+    EXPECT_EQ(cfi.json["innerPath"].string(), "4/2/1");
+}
+
+TEST_F(FoliansTextbook, AFailingPackagePrintsTheImportErrorOnOneLine) {
+    ASSERT_EQ(run("fixture " + at("pkg")).status, 0);
+    EXPECT_EQ(run("structure " + at("pkg") + "/book.folians.zip").status, 1);
+    fs::remove(dir / "pkg/book.folians/mimetype");
+    const ToolRun r = run("structure " + at("pkg") + "/book.folians");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "An unknown error occurred. (code 0)\n");
+}

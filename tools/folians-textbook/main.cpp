@@ -3,10 +3,14 @@
 //     folians-textbook paginate TEXT --width W --height H [--columns N] [--metrics test|pango] [--asset-id ID]
 //     folians-textbook repaginate CHAPTER.txt… --width W --height H [--font-size S] [--metrics test|pango] [--asset-id ID]
 //     folians-textbook flow TEXT --width W [--compact] [--anchor CHAR] [--padding P] [--metrics test|pango] [--all]
+//     folians-textbook fixture OUT [--zip] [--epub]
+//     folians-textbook structure PACKAGE [--allow-archive]
+//     folians-textbook cfi PACKAGE CFI
 //
 // Bad arguments exit 2, an unreadable file 1, each with one line on standard error.
 
 #include "folians-textbook-flow.h"
+#include "folians-textbook-import.h"
 #include "folians-textbook-paginate.h"
 #include "folians-textbook-repaginate.h"
 
@@ -20,11 +24,14 @@ void obRegisterAllLibraries(OBRegistry& r);
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("folians-textbook", argc, argv, [](ToolArguments& args) {
-        if (args.atEnd()) ToolArguments::fail("a command is needed: paginate, repaginate or flow");
+        if (args.atEnd()) ToolArguments::fail("a command is needed: paginate, repaginate, flow, fixture, structure or cfi");
         const std::string verb = args.takeWord("command");
         if (verb == "paginate") return foliansTextbookPaginate(args);
         if (verb == "repaginate") return foliansTextbookRepaginate(args);
         if (verb == "flow") return foliansTextbookFlow(args);
+        if (verb == "fixture") return foliansTextbookFixture(args);
+        if (verb == "structure") return foliansTextbookStructure(args);
+        if (verb == "cfi") return foliansTextbookCfi(args);
         ToolArguments::fail("unknown command '" + verb + "'");
     });
 }

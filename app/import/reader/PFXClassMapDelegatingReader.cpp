@@ -1,0 +1,24 @@
+#include "app/import/reader/PFXClassMapDelegatingReader.h"
+
+#include "app/import/reader/PFXXmlStreamReaderState.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS(PFXClassMapDelegatingReader);
+
+bool PFXClassMapDelegatingReader::mapStartElementWithState(PFXXmlStreamReaderState* state) {
+    PFXXmlStackEntry* entry = state ? state->currentXmlStackEntry() : nullptr;
+    const char* key = entry && keyXmlAttributeName() ? entry->xmlValueForAttribute(keyXmlAttributeName()) : nullptr;
+    if (const DelegateMap* map = delegateMap(); key && map) {
+        auto found = map->find(BAD_CAST key);
+        if (found != map->end() && found->second) _delegate = found->second();
+    }
+    if (!_delegate && fallThroughClass()) _delegate = fallThroughClass()();
+    return _delegate ? _delegate->mapStartElementWithState(state) : false;
+}
+
+void PFXClassMapDelegatingReader::obRegister(OBRegistry& r) {
+    r.def<PFXClassMapDelegatingReader, PFXElementReader>("PFXClassMapDelegatingReader")
+        .adopts("PFXElementReaderDelegate")
+        .factory(nullptr);
+}

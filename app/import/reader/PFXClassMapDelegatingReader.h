@@ -1,0 +1,34 @@
+#pragma once
+// Chooses the reader of an element by the value of one of its attributes (a
+// subclass names the attribute, the map and a fall-through class) and hands it
+// the element: the chosen reader gets the end call and answers ancestor searches.
+
+#include "app/import/reader/PFXElementReader.h"
+
+#include <map>
+
+class OBRegistry;
+
+class PFXClassMapDelegatingReader : public PFXElementReader {
+public:
+    using DelegateMap = std::map<const xmlChar*, PFXElementReaderClass, bool (*)(const xmlChar*, const xmlChar*)>;
+
+    bool mapStartElementWithState(PFXXmlStreamReaderState* state) override;
+    void mapEndElementWithState(PFXXmlStreamReaderState*) override {}
+    bool conformsToElementReaderDelegate() const override { return true; }
+    PFXElementReader* delegate() const override { return _delegate.get(); }
+
+    // What a subclass defines; none in the base.
+    virtual const DelegateMap* delegateMap() const { return nullptr; }
+    virtual const char* keyXmlAttributeName() const { return nullptr; }
+    virtual PFXElementReaderClass fallThroughClass() const { return nullptr; }
+
+    static bool xmlLess(const xmlChar* a, const xmlChar* b) { return xmlStrcmp(a, b) < 0; }
+    static void obRegister(OBRegistry&);
+
+protected:
+    PFXClassMapDelegatingReader() = default;
+
+private:
+    Ref<PFXElementReader> _delegate;
+};

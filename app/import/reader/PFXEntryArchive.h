@@ -1,0 +1,13 @@
+#pragma once
+// What a reader state needs of the package it reads: an entry by its package
+// path as a data representation, or none. The package archive of the textbook
+// importer answers it; the readers know no more of it.
+
+#include "platform/frameworks/rvutility/zip/SFUDataRepresentation.h"
+
+#include <string_view>
+
+class PFXEntryArchive : public OBObject {
+public:
+    virtual Ref<SFUDataRepresentation> entryWithName(std::string_view name) const = 0;
+};

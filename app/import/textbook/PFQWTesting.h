@@ -1,0 +1,147 @@
+#pragma once
+// The one builder of textbook fixture packages (for tests, benchmarks and the
+// folians-textbook tool, which app/ folders may include): a small package from a table
+// (three chapters by default, an NCX additions property list, portrait-only and
+// EPUB forms, a zip copy), written into a folder. Tests change the table, or the
+// written files, to make the bad forms.
+
+#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace textbookfixture {
+
+struct Chapter {
+    std::string title;
+    std::string entry;                   // package path of the chapter's document, under "OPS/"
+    std::vector<std::string> sections;   // nested navPoints' titles, pointing into the same document
+    int pages = 3;                       // the additions' numberOfPages
+};
+
+struct Package {
+    std::string title = "Biology";
+    std::vector<Chapter> chapters = {
+        {"Cells", "OPS/cells.xhtml", {"Membranes"}, 3},
+        {"Genes", "OPS/genes.xhtml", {}, 2},
+        {"Glossary", "OPS/glossary.xhtml", {}, 4},
+    };
+    bool epub = false;              // the EPUB mimetype and a ".epub" folder
+    bool portraitOnly = false;      // the display option "orientation-lock" "portrait-only"
+    std::string requiredVersion = "2";
+    std::string mimetype;           // when set, written instead
+    std::string extraManifest;      // raw XML appended to the manifest
+    std::string extraSpine;         // raw XML appended to the spine
+    std::string additions;          // when set, the NCX additions plist written instead
+};
+
+inline void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string escape(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '"' ? "&quot;" : std::string(1, c);
+    return out;
+}
+
+inline std::string opf(const Package& p) {
+    std::string manifest = "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>";
+    std::string spine;
+    for (size_t i = 0; i < p.chapters.size(); ++i) {
+        const std::string id = "c" + std::to_string(i + 1);
+        manifest += "<item id=\"" + id + "\" href=\"" + escape(p.chapters[i].entry.substr(4)) +
+                    "\" media-type=\"application/xhtml+xml\"/>";
+        spine += "<itemref idref=\"" + id + "\" id=\"" + id + "ref\" linear=\"yes\"/>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<package xmlns=\"http://www.idpf.org/2007/opf\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" version=\"2.0\">"
+           "<metadata><dc:title>" + escape(p.title) + "</dc:title><dc:language>en</dc:language>"
+           "<meta name=\"folians:requiredVersion\" content=\"" + p.requiredVersion + "\"/>"
+           "<meta name=\"folians:currentVersion\" content=\"2.1\"/></metadata>"
+           "<manifest>" + manifest + p.extraManifest + "</manifest>"
+           "<spine toc=\"ncx\">" + spine + p.extraSpine + "</spine></package>\n";
+}
+
+inline std::string ncx(const Package& p) {
+    std::string map;
+    for (size_t i = 0; i < p.chapters.size(); ++i) {
+        const Chapter& c = p.chapters[i];
+        const std::string src = c.entry.substr(4);
+        map += "<navPoint id=\"n" + std::to_string(i + 1) + "\"><navLabel><text>" + escape(c.title) +
+               "</text></navLabel><content src=\"" + escape(src) + "\"/>";
+        for (size_t s = 0; s < c.sections.size(); ++s)
+            map += "<navPoint id=\"n" + std::to_string(i + 1) + "s" + std::to_string(s + 1) + "\"><navLabel><text>" +
+                   escape(c.sections[s]) + "</text></navLabel><content src=\"" + escape(src) + "#s" +
+                   std::to_string(s + 1) + "\"/></navPoint>";
+        map += "</navPoint>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"><head>"
+           "<meta name=\"folians:ncxAdditions\" content=\"additions.plist\"/></head>"
+           "<docTitle><text>" + escape(p.title) + "</text></docTitle><navMap>" + map + "</navMap></ncx>\n";
+}
+
+inline std::string additions(const Package& p) {
+    std::string navMap;
+    for (size_t i = 0; i < p.chapters.size(); ++i)
+        navMap += "<key>n" + std::to_string(i + 1) + "</key><dict><key>numberOfPages</key><integer>" +
+                  std::to_string(p.chapters[i].pages) + "</integer></dict>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>navMap</key><dict>" + navMap +
+           "</dict><key>showPageNumbers</key><true/></dict></plist>\n";
+}
+
+inline std::string chapterDocument(const Chapter& c) {
+    std::string body = "<h1>" + escape(c.title) + "</h1><p>Text of " + escape(c.title) + ".</p>";
+    for (size_t s = 0; s < c.sections.size(); ++s)
+        body += "<h2 id=\"s" + std::to_string(s + 1) + "\">" + escape(c.sections[s]) + "</h2><p>More.</p>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" +
+           escape(c.title) + "</title></head><body>" + body + "</body></html>\n";
+}
+
+// Writes the package into `folder` (made when missing) and answers its path.
+inline std::string write(const Package& p, const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path root(folder);
+    writeFile(root / "mimetype", !p.mimetype.empty() ? p.mimetype : p.epub ? "application/epub+zip" : "application/x-folians+zip");
+    writeFile(root / "META-INF/container.xml",
+              "<?xml version=\"1.0\"?><container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+              "<rootfiles><rootfile full-path=\"OPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
+              "</rootfiles></container>");
+    if (p.portraitOnly)
+        writeFile(root / "META-INF/com.orivane.folians.display-options.xml",
+                  "<?xml version=\"1.0\"?><display_options><platform name=\"*\"><option name=\"orientation-lock\">"
+                  "portrait-only</option></platform></display_options>");
+    writeFile(root / "OPS/content.opf", opf(p));
+    writeFile(root / "OPS/toc.ncx", ncx(p));
+    writeFile(root / "OPS/additions.plist", p.additions.empty() ? additions(p) : p.additions);
+    for (const Chapter& c : p.chapters) writeFile(root / c.entry, chapterDocument(c));
+    return folder;
+}
+
+// A zip copy of a written package: "mimetype" first and stored, the rest deflated.
+inline bool writeZip(const std::string& folder, const std::string& zipPath) {
+    namespace fs = std::filesystem;
+    Ref<SFUZipOutputStream> stream = SFUZipOutputStream::makeWithPath(zipPath);
+    if (!stream) return false;
+    std::vector<std::string> names;
+    for (const auto& item : fs::recursive_directory_iterator(folder))
+        if (item.is_regular_file()) names.push_back(fs::relative(item.path(), folder).generic_string());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return (a == "mimetype") != (b == "mimetype") ? a == "mimetype" : a < b;
+    });
+    for (const std::string& name : names) {
+        std::ifstream in(fs::path(folder) / name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!stream->beginEntryWithName_isCompressed_uncompressedSize(name, name != "mimetype", bytes.size()) ||
+            !stream->writeBuffer_size(bytes.data(), bytes.size()))
+            return false;
+    }
+    return stream->close();
+}
+
+}  // namespace textbookfixture

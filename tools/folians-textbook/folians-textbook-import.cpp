@@ -1,0 +1,117 @@
+#include "folians-textbook-import.h"
+
+#include "folians-textbook-output.h"
+
+#include "app/import/reader/HXCFIReader.h"
+#include "app/import/textbook/HXDocumentRoot+CFIImport.h"
+#include "app/import/textbook/PFQWNavigation.h"
+#include "app/import/textbook/PFQWTesting.h"
+#include "app/textbook/model/HXDocumentProperties.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelContainerNode.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
+#include "app/textbook/model/HXPresentationType.h"
+#include "app/textbook/model/HXTOCModel.h"
+#include "app/textbook/model/HXTOCTileModel.h"
+#include "app/textbook/model/HXTOCTileModelEntry.h"
+#include "platform/core/OBError.h"
+#include "tools/support/ToolArguments.h"
+
+#include <cstdio>
+
+namespace {
+
+// The import error on one line (message and code), exit 1.
+int failed(const Ref<OBError>& error) {
+    std::fprintf(stderr, "%s (code %lld)\n", error ? error->localizedDescription().c_str() : "The book could not be read.",
+                 error ? (long long)error->code() : 0LL);
+    return 1;
+}
+
+struct OpenedBook {
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
+};
+
+// The structure read, in folder form or, with `allowArchive`, of a zip too.
+bool readStructure(OpenedBook& book, const std::string& package, bool allowArchive, Ref<OBError>* error) {
+    book.root->setZipPackage(package);
+    return hx_readStructureFromURL(book.root.get(), package, error, allowArchive);
+}
+
+OBValue pageIndex(uint64_t index) { return index == PFQWNotFound ? OBValue() : OBValue(int64_t(index)); }
+
+}  // namespace
+
+int foliansTextbookFixture(ToolArguments& args) {
+    const std::string out = args.takeWord("output folder");
+    bool zip = false, epub = false;
+    while (!args.atEnd()) {
+        if (args.take("--zip")) zip = true;
+        else if (args.take("--epub")) epub = true;
+        else ToolArguments::fail("unknown option '" + args.peek() + "'");
+    }
+    textbookfixture::Package package;
+    package.epub = epub;
+    const std::string folder = out + "/" + (epub ? "book.epub" : "book.folians");
+    textbookfixture::write(package, folder);
+    if (zip && !textbookfixture::writeZip(folder, folder + ".zip")) ToolArguments::fail("the zip copy could not be written");
+    OBArray chapters;
+    for (const auto& chapter : package.chapters)
+        chapters.push_back(OBValue(OBDictionary{{"title", OBValue(chapter.title)}, {"entry", OBValue(chapter.entry)}}));
+    return foliansTextbookPrintLine(OBValue(OBDictionary{{"title", OBValue(package.title)}, {"chapters", OBValue(chapters)}}))
+               ? 0
+               : 1;
+}
+
+int foliansTextbookStructure(ToolArguments& args) {
+    const std::string package = args.takeWord("package");
+    const bool allowArchive = args.take("--allow-archive");
+    OpenedBook book;
+    Ref<OBError> error;
+    if (!readStructure(book, package, allowArchive, &error)) return failed(error);
+    OBArray types;
+    Ref<HXDocumentProperties> properties = book.root->properties();
+    for (const auto& type : {properties->paginatedPresentationType(), properties->flowPresentationType()})
+        if (type) types.push_back(OBValue(type->isFlow() ? "flow" : "paginated"));
+    OBArray chapters;
+    auto* top = dynamic_cast<HXModelContainerNode*>(book.root->rootNode().get());
+    for (const auto& chapter : top ? top->children() : std::vector<Ref<HXModelNode>>()) {
+        OBArray nodes;
+        if (auto* container = dynamic_cast<HXModelContainerNode*>(chapter.get()))
+            for (const auto& node : container->children())
+                if (auto* content = dynamic_cast<HXModelContentNode*>(node.get()))
+                    nodes.push_back(OBValue(OBDictionary{{"label", OBValue(content->title())},
+                                                         {"entry", OBValue(content->orivanePubRelativePath())},
+                                                         {"cfiBase", OBValue(content->cfiBase())}}));
+        chapters.push_back(OBValue(OBDictionary{{"title", OBValue(chapter->title())}, {"nodes", OBValue(nodes)}}));
+    }
+    OBArray toc;
+    Ref<HXTOCModel> model = book.root->tocModel();
+    for (const auto& tile : model->tiles())
+        for (const auto& entry : tile->portraitEntries())
+            toc.push_back(OBValue(OBDictionary{{"title", OBValue(entry->title())}, {"pageIndex", pageIndex(entry->pageIndex())}}));
+    return foliansTextbookPrintLine(OBValue(OBDictionary{
+               {"presentationTypes", OBValue(types)}, {"chapters", OBValue(chapters)}, {"toc", OBValue(toc)}}))
+               ? 0
+               : 1;
+}
+
+int foliansTextbookCfi(ToolArguments& args) {
+    const std::string package = args.takeWord("package");
+    const std::string cfi = args.takeWord("CFI");
+    OpenedBook book;
+    Ref<OBError> error;
+    if (!readStructure(book, package, false, &error)) return failed(error);
+    Ref<HXModelStorageAnchor> anchor = hx_modelStorageAnchorForCfi(book.root.get(), cfi, true, &error);
+    if (!anchor && error) return failed(error);
+    Ref<HXCFIReader> reader = HXCFIReader::makeWithCFI_error(cfi);
+    Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
+    return foliansTextbookPrintLine(OBValue(OBDictionary{
+               {"entry", node ? OBValue(node->orivanePubRelativePath()) : OBValue()},
+               {"node", node ? OBValue(node->nodeGUID()) : OBValue()},
+               {"innerPath", reader->inner() ? OBValue(reader->inner()->pathStringNoIds()) : OBValue()}}))
+               ? 0
+               : 1;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// "fixture", "structure" and "cfi": the textbook importer's probes. A fixture
+// package written from the one builder; a package's structure read into a real
+// document root; a CFI resolved against a package.
+
+class ToolArguments;
+
+int foliansTextbookFixture(ToolArguments& args);
+int foliansTextbookStructure(ToolArguments& args);
+int foliansTextbookCfi(ToolArguments& args);
