@@ -1,5 +1,7 @@
 #include "app/import/css/PFSConstants.h"
 
+#include "app/import/reader/OBString+QCStringAdditions.h"
+
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 
@@ -71,7 +73,7 @@ uint32_t PFSConstants::colorForName(std::string_view name) {
 
 std::string PFSConstants::languageForString(std::string_view text) {
     for (const auto& [tag, code] : kLanguages)
-        if (text.starts_with(tag)) return std::string(code);
+        if (startsWithString(text, tag)) return std::string(code);
     return "en_US";
 }
 
