@@ -37,12 +37,13 @@ namespace {
 constexpr GFSize kLandscapePage{1024, 748};
 constexpr GFSize kPortraitPage{768, 1004};
 
-// The parsed package document, kept on the root for every later CFI resolution.
+// The parsed package document and its path, kept on the root for every later CFI resolution.
 class ParsedPackageDocument : public OBObject {
 public:
-    explicit ParsedPackageDocument(xmlDocPtr doc) : document(doc) {}
+    ParsedPackageDocument(xmlDocPtr doc, std::string packagePath) : document(doc), path(std::move(packagePath)) {}
     ~ParsedPackageDocument() override { xmlFreeDoc(document); }
     xmlDocPtr document;
+    std::string path;
 };
 
 const char kParsedPackageKey = 0;
@@ -79,17 +80,20 @@ void choosePresentationTypes(HXDocumentRoot* root) {
         properties->setFlowPresentationType(HXPresentationType::flowPresentationTypeInContext_pageSize(context, kPortraitPage));
 }
 
-// The package document of the root's package, parsed once; none with the CFI error.
+// The package document of the root's package, parsed once (later resolutions read nothing of
+// the package); none with the CFI error.
 xmlDocPtr packageDocument(HXDocumentRoot* root, std::string* opfPath, Ref<OBError>* error) {
+    {
+        std::lock_guard hold(gParsedPackageLock);
+        if (auto parsed = obGetAssociatedObject(root, &kParsedPackageKey).objectAs<ParsedPackageDocument>()) {
+            *opfPath = parsed->path;
+            return parsed->document;
+        }
+    }
     Ref<PFXArchive> archive = PFXArchive::makeWithPath(root->zipPackage());
     std::string path = PFQXPackage::opfXmlUriFromPackage(archive.get()).value_or(std::string());
     if (!path.starts_with('/')) path.insert(path.begin(), '/');
     *opfPath = path;
-    {
-        std::lock_guard hold(gParsedPackageLock);
-        if (auto parsed = obGetAssociatedObject(root, &kParsedPackageKey).objectAs<ParsedPackageDocument>())
-            return parsed->document;
-    }
     Ref<SFUDataRepresentation> entry = archive->entryWithName(path);
     if (!entry) {
         if (error) *error = cfiError("invalid archive.");
@@ -100,10 +104,13 @@ xmlDocPtr packageDocument(HXDocumentRoot* root, std::string* opfPath, Ref<OBErro
         if (error) *error = cfiError("invalid XML in OPF.");
         return nullptr;
     }
-    auto parsed = adopt(new ParsedPackageDocument(doc));
+    auto parsed = adopt(new ParsedPackageDocument(doc, path));
     std::lock_guard hold(gParsedPackageLock);
     // Another thread may have stored one meanwhile: keep that one, and ours goes with `parsed`.
-    if (auto stored = obGetAssociatedObject(root, &kParsedPackageKey).objectAs<ParsedPackageDocument>()) return stored->document;
+    if (auto stored = obGetAssociatedObject(root, &kParsedPackageKey).objectAs<ParsedPackageDocument>()) {
+        *opfPath = stored->path;
+        return stored->document;
+    }
     obSetAssociatedObject(root, &kParsedPackageKey, OBValue(Ref<OBObject>(parsed)));
     return doc;
 }

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -311,4 +312,31 @@ TEST(HXDocumentRootCFIImport, AnswersByNameOnTheModelsRoot) {
     EXPECT_TRUE(obSend<bool>(book.root.get(), obSel("updateStructureFromURL:error:"), book.folder, &error));
     EXPECT_EQ(book.structure(), "[Cells: n1=OPS/cells.xhtml@6/2[c1ref]][Genes: n2=OPS/genes.xhtml@6/4[c2ref]]"
                                 "[Glossary: n3=OPS/glossary.xhtml@6/6[c3ref]]");
+}
+
+TEST(HXDocumentRootCFIImport, MutatedCFIsResolveOrGiveNothing) {
+    Book book;
+    ASSERT_TRUE(book.open());
+    const std::string seeds[] = {"b#epubcfi(/6/4[c2ref]!/4/2/1:3)", "b#epubcfi(/6/2!/4/2,/1:3,/1:10)",
+                                 "b#epubcfi(/6/6[c3ref]!/4[body]/2~1@3:4)"};
+    const std::string alphabet = "0123456789/![],:;^~@s=ab#()-' ";
+    std::mt19937 random(152);
+    OBAssertionCapture capture;  // a mutated terminating step may report unexpected text
+    int resolved = 0;
+    for (int i = 0; i < 10000; ++i) {
+        std::string cfi = seeds[size_t(i) % 3];
+        for (int e = 0, edits = 1 + int(random() % 5); e < edits && !cfi.empty(); ++e) {
+            const size_t at = random() % cfi.size();
+            if (random() % 2) cfi[at] = alphabet[random() % alphabet.size()];
+            else cfi.insert(at, std::string(1 + random() % 25, '9'));
+        }
+        Ref<OBError> error;
+        if (Ref<HXModelStorageAnchor> anchor = hx_modelStorageAnchorForCfi(book.root.get(), cfi, true, &error)) {
+            ++resolved;
+            EXPECT_TRUE(anchor->contentNode());
+        } else if (error) {
+            EXPECT_EQ(error->domain(), "com.orivane.Deskora.Compatibility.CFIImport");
+        }
+    }
+    EXPECT_GT(resolved, 100);
 }
