@@ -8,6 +8,13 @@
 #include <string_view>
 #include <utility>
 
+// Text set in a symbol font, as its own code points (0x20 to 0xFF) or moved into the
+// private use area (U+F020 to U+F0FF), made into the Unicode characters that show the
+// same symbols where the family has a table; the text itself when nothing changed.
+std::string stringByFixingCharactersWithLatinFontFamilyName_symbolFontFamilyName(const std::string& text,
+                                                                                   std::string_view latinFamily,
+                                                                                   std::string_view symbolFamily);
+
 // YES when `prefix` is not empty and the text begins with it.
 bool startsWithString(std::string_view text, std::string_view prefix);
 bool doesURLHostContainWhitespace(std::string_view url);

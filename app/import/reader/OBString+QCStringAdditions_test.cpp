@@ -35,4 +35,28 @@ TEST(QCStringAdditions, PrefixesHostsAndReplacing) {
     EXPECT_EQ(s, "1 2 2");
 }
 
+TEST(QCStringAdditions, SymbolFontTextBecomesTheCharactersItShows) {
+    const auto fix = [](const std::string& text, const char* latin, const char* symbol = "") {
+        return stringByFixingCharactersWithLatinFontFamilyName_symbolFontFamilyName(text, latin, symbol);
+    };
+    const struct {
+        std::string text, latin, symbol, fixed;
+    } cases[] = {
+        {"!", "Zapf Dingbats", "", "\u2701"},
+        {"\xc2\xab", "zapfdingbats", "", "\u2660"},  // U+00AB
+        {"!", "Webdings", "", "\uF021"},
+        {"\uF041", "Times", "Unknown Dingbats", "A"},
+        {"\uF041", "Times", "Marlett", "\uF041"},
+        {"\uF041\uF061", "Times", "Symbol", "\u0391\u03B1"},
+        {"pa", "Symbol", "", "\u03C0\u03B1"},
+        {"\u00ab", "Wingdings", "", "\u2605"},
+        {"l", "Wingdings 2", "", "\u2462"},
+        {"plain", "Times", "", "plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.latin + " / " + c.symbol);
+        EXPECT_EQ(fix(c.text, c.latin.c_str(), c.symbol.c_str()), c.fixed);
+    }
+}
+
 }  // namespace
