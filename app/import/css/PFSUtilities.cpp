@@ -2,6 +2,7 @@
 
 #include "app/import/css/PFSCssLexer.h"
 #include "app/import/css/PFSFontSizeNameMap.h"
+#include "app/import/css/PFSPropertySet.h"
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -144,6 +145,20 @@ double PFSUtilities::fontPointSizeFromHtmlStr_parentSize(const PFSPair& pair, do
 
 const std::string* PFSUtilities::identValueOrNilFromPair(const PFSPair& pair) {
     return pair.type() == PFSTokenIDENT ? pair.stringValue() : nullptr;
+}
+
+const PFSValueListRef* PFSUtilities::prioritizedPropertyValueLookup_usingNames(const PFSPropertySet& set,
+                                                                              const std::vector<std::string_view>& names) {
+    return set.firstValueFromCandidatePropertyNames_selectedIndex(names, nullptr);
+}
+
+const PFSValueListRef* PFSUtilities::prioritizedPropertyValueLookup_usingNames(const PFSDeclarations& declarations,
+                                                                              const std::vector<std::string_view>& names) {
+    for (std::string_view name : names) {
+        auto it = declarations.find(name);
+        if (it != declarations.end()) return &it->second;
+    }
+    return nullptr;
 }
 
 void PFSUtilities::obRegister(OBRegistry& r) { r.def<PFSUtilities, OBObject>("PFSUtilities").factory(nullptr); }

@@ -4,12 +4,16 @@
 // that gives no number answers kNoValue, never a NaN or an infinity.
 
 #include "app/import/css/PFSPair.h"
+#include "app/import/css/PFSRuleDictionary.h"
 
 #include "platform/core/OBObject.h"
 
 #include <cstddef>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+class PFSPropertySet;
 
 class OBRegistry;
 
@@ -35,6 +39,11 @@ public:
     static double fontPointSizeFromHtmlStr_parentSize(const PFSPair& pair, double parentSize);
     // An IDENT pair's value; null for any other.
     static const std::string* identValueOrNilFromPair(const PFSPair& pair);
+    // The value of the first name, in order, that the set (or declarations) holds; null when none.
+    static const PFSValueListRef* prioritizedPropertyValueLookup_usingNames(const PFSPropertySet& set,
+                                                                           const std::vector<std::string_view>& names);
+    static const PFSValueListRef* prioritizedPropertyValueLookup_usingNames(const PFSDeclarations& declarations,
+                                                                           const std::vector<std::string_view>& names);
 
     static void obRegister(OBRegistry&);
 

@@ -2,6 +2,7 @@
 
 #include "app/import/css/PFSCssLexer.h"
 #include "app/import/css/PFSFontSizeNameMap.h"
+#include "app/import/css/PFSPropertySet.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,15 @@ TEST(PFSUtilities, FontWeightsAndSizes) {
     EXPECT_DOUBLE_EQ(PFSFontSizeNameMap::floatValueForKey("Large"), -65536);
     PFSFontSizeNameMap::addFontSize_forName(11, "Tiny-Ish");
     EXPECT_DOUBLE_EQ(PFSFontSizeNameMap::floatValueForKey("tiny-ish"), 11);
+}
+
+TEST(PFSUtilities, PrioritizedLookupTakesTheFirstNameHeld) {
+    PFSDeclarations declarations{{"b", std::make_shared<PFSValueList>()}, {"c", std::make_shared<PFSValueList>()}};
+    EXPECT_EQ(PFSUtilities::prioritizedPropertyValueLookup_usingNames(declarations, {"a", "c", "b"}), &declarations["c"]);
+    EXPECT_EQ(PFSUtilities::prioritizedPropertyValueLookup_usingNames(declarations, {"x"}), nullptr);
+    Ref<PFSPropertySet> set = PFSPropertySet::make();
+    set->addPropertyValue_forProperty(declarations["b"], "b");
+    EXPECT_EQ(*PFSUtilities::prioritizedPropertyValueLookup_usingNames(*set, {"a", "b"}), declarations["b"]);
 }
 
 }  // namespace
