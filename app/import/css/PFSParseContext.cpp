@@ -4,6 +4,8 @@
 #include "app/import/css/PFSUtilities.h"
 
 #include "app/import/reader/PFXEntryArchive.h"
+#include "app/import/reader/QCCommonMessages.h"
+#include "app/import/reader/QCMessageContext.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -240,7 +242,12 @@ void PFSParseContext::import(int32_t url, int32_t mediums) {
     std::optional<std::string> path = PFSStyleParser::packagePathForReference(string(url), _source.path);
     if (!path || std::find(_importChain->begin(), _importChain->end(), *path) != _importChain->end()) return;
     Ref<SFUDataRepresentation> entry = _source.archive->entryWithName(*path);
-    if (!entry || entry->dataLength() == 0 || entry->dataLength() > PFSStyleParser::kMaximumSheetBytes) return;
+    if (!entry || entry->dataLength() == 0) return;
+    if (entry->dataLength() > PFSStyleParser::kMaximumSheetBytes) {
+        // Not read at all: the sheet past the limit is declined as parsing it would be.
+        QCMessageContext::reportWarning(QCCommonMessages::invalidFileFormat());
+        return;
+    }
     std::optional<OBData> data = entry->bytes();
     if (!data || data->length() == 0) return;
     std::string text(reinterpret_cast<const char*>(data->bytes()), data->length());

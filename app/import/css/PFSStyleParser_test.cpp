@@ -2,6 +2,7 @@
 
 #include "app/import/css/PFSPageCache.h"
 #include "app/import/reader/PFXEntryArchive.h"
+#include "app/import/reader/QCMessageContext.h"
 
 #include "platform/frameworks/rvutility/zip/SFUMemoryDataRepresentation.h"
 
@@ -198,19 +199,24 @@ TEST(PFSStyleParser, ExhaustingTheParserStackStopsTheParseAndKeepsCompletedRules
     EXPECT_FALSE(p.complete);
     EXPECT_EQ(p.rules, "p{a:NUMBER(1);}");
     std::string nested = "r{c:";
-    for (int i = 0; i < 50; ++i) nested += "f(";
+    for (int i = 0; i < 1000; ++i) nested += "f(";
     nested += "1";
-    for (int i = 0; i < 50; ++i) nested += ")";
-    EXPECT_TRUE(parse(nested + "}").complete) << "a moderate nesting still parses";
+    for (int i = 0; i < 1000; ++i) nested += ")";
+    EXPECT_TRUE(parse(nested + "}").complete) << "past the first 200 states the stack grows";
     EXPECT_FALSE(parse(std::string(1 << 20, '{')).complete);
 }
 
 TEST(PFSStyleParser, ASheetPastTheLimitIsNotParsed) {
     std::string big = "p{a:1}";
     big.append(PFSStyleParser::kMaximumSheetBytes, ' ');
+    QCMessageContext::createContextForCurrentThread();
     const Parsed p = parse(big);
+    const auto warnings = QCMessageContext::getWarningArray();
+    QCMessageContext::removeContextForCurrentThread();
     EXPECT_FALSE(p.complete);
     EXPECT_EQ(p.rules, "");
+    ASSERT_TRUE(warnings);
+    EXPECT_EQ(warnings->size(), 1u) << "the document goes on, told of the sheet it lost";
     EXPECT_TRUE(parse(std::string("p{a:1}\0q{b:2}", 13)).complete);
 }
 
