@@ -23,9 +23,9 @@ const std::string& sheet() {
         for (int i = 0; i < 10000; ++i) {
             const std::string n = std::to_string(i);
             switch (i % 4) {
-            case 0: s += ".c" + n + " { margin: 1px 2px; color: #" + std::to_string(100 + i % 900) + "; font-size: 1.2em }\n"; break;
-            case 1: s += "#id" + n + " { padding-left: 10%; font-family: 'Book Serif', serif; line-height: 1.4 }\n"; break;
-            case 2: s += "div.s" + n + " p.t" + n + " { text-indent: 1.5em; border: 1px solid rgb(1, 2, 3) }\n"; break;
+            case 0: s += ".c" + n + " { margin: 1px 2px; color: #" + std::to_string(100 + i % 900) + "; font-size: 1.2em; text-align: justify }\n"; break;
+            case 1: s += "#id" + n + " { padding-left: 10%; font-family: 'Book Serif', serif; line-height: 1.4; margin-top: 6pt }\n"; break;
+            case 2: s += "div.s" + n + " p.t" + n + " { text-indent: 1.5em; border: 1px solid rgb(1, 2, 3); font-weight: bold }\n"; break;
             default:
                 s += "@page m" + n + " { width: 768px; height: 1004px; ::slot(a) { left: 48pt } ::slot(b) { top: 2in } "
                      "-folians-positioned-slots: a, f(b); }\n";
