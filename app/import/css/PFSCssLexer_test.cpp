@@ -118,6 +118,9 @@ TEST(PFSCssLexer, ALongSheetIsReadThroughTheBufferWhole) {
     }
     EXPECT_EQ(classes, 5000);
     EXPECT_EQ(lengths, 5000);
+    // Tokens longer than the scanner's first buffer grow it.
+    const std::string name(5000, 'n'), quoted = "'" + std::string(20000, 'q') + "'";
+    EXPECT_EQ(lex(name + " " + quoted), (std::vector<Token>{{IDENT, name}, {S, ""}, {PFSTokenSTRING, quoted}}));
 }
 
 }  // namespace
