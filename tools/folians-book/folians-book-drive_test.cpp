@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -79,8 +80,9 @@ protected:
         return out;
     }
     static int64_t first(const OBValue& line) { return line["pages"][0].longLongValue(); }
-    // Keys from page 1 to the last and back, against the page count and chapter starts paginate gives.
-    void turnEveryPage(const std::string& book, const std::string& size) {
+    // Keys from page 1 to the last (or from the last back to page 1), against the page count and
+    // chapter starts paginate gives: every page once.
+    void turnEveryPage(const std::string& book, const std::string& size, bool forward) {
         ToolRun paginated = runTool(FOLIANS_BOOK_TOOL, "paginate '" + book + "' " + size, tmp, "paginate" + std::to_string(runs++));
         ASSERT_EQ(paginated.status, 0) << paginated.err;
         const OBValue counts = json(paginated.out);
@@ -89,20 +91,19 @@ protected:
         std::map<int64_t, int64_t> starts;  // document ordinal -> its first page
         for (const OBValue& document : counts["documents"].array())
             starts[document["ordinal"].longLongValue()] = document["startPage"].longLongValue();
-        ToolRun r = drive(size + " scrub 1 " + repeat("key right", int(total) - 1) + repeat("key left", int(total) - 1), book);
+        ToolRun r = drive(size + " scrub " + std::to_string(forward ? 1 : total) + " " + repeat(forward ? "key right" : "key left", int(total) - 1),
+                          book);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<OBValue> s = lines(r);
-        ASSERT_EQ(s.size(), size_t(2 * (total - 1) + 1));
-        ASSERT_EQ(first(s[0]), 1);
-        for (int64_t i = 1; i < total; ++i) {
+        ASSERT_EQ(s.size(), size_t(total));
+        for (int64_t i = 0; i < total; ++i) {
             const OBValue& line = s[size_t(i)];
-            ASSERT_EQ(first(line), i + 1) << "every page once";
+            ASSERT_EQ(first(line), forward ? i + 1 : total - i) << "every page once";
             if (line["pageOffset"].longLongValue() == 0 && starts.count(line["ordinal"].longLongValue())) {
                 EXPECT_EQ(first(line), starts[line["ordinal"].longLongValue()]) << "a chapter starts on its page";
             }
         }
-        EXPECT_EQ(first(s[size_t(total - 1)]), total) << "the last number is the book's count";
-        EXPECT_EQ(first(s.back()), 1) << "back to the first page";
+        EXPECT_EQ(first(s.back()), forward ? total : 1) << "the last number is the book's count, the first 1";
     }
     static int64_t count(const OBValue& line) { return line["pages"][1].longLongValue(); }
 };
@@ -233,49 +234,86 @@ TEST_F(FoliansBookDrive, ACornerTapWithTheChromeHiddenBookmarksThePageForTheNext
     EXPECT_TRUE(lines(again).back()["bookmarked"].boolValue()) << "kept in the annotation store";
 }
 
-// Real books, page by page at a phone's and a tablet's size: every page once, each chapter from its
-// first page, and back again.
-TEST_F(FoliansBookDrive, KeysTurnRealBooksPageByPageBothWays) {
-    for (const char* manual : {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub"}) {
-        if (!OBFileManager::defaultManager()->fileExistsAtPath(manual)) {
-            std::printf("skipped: %s is not installed\n", manual);
-            continue;
-        }
-        for (const char* size : {"--width 320 --height 480", "--width 768 --height 1024"}) {
-            SCOPED_TRACE(std::string(manual) + " " + size);
-            turnEveryPage(manual, size);
-        }
+// The real books, each when installed: the live manual in English and Japanese, and the packaging
+// guide, whose file is found in its package's documentation folder.
+std::string realBook(const std::string& name) {
+    if (name != "ubuntu-packaging-guide-epub") return "/usr/share/doc/live-manual/epub/" + name + ".epub";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/doc/" + name, error))
+        if (entry.path().extension() == ".epub") return entry.path().string();
+    return "/usr/share/doc/" + name + "/*.epub";
+}
+
+// A real book at a phone's or a tablet's size: one case each, as each reads the whole book.
+class FoliansBookDriveRealBook : public FoliansBookDrive,
+                                 public testing::WithParamInterface<std::tuple<std::string, std::string>> {
+protected:
+    std::string manual = realBook(std::get<0>(GetParam()));
+    std::string size = std::get<1>(GetParam());
+
+    void SetUp() override {
+        if (!OBFileManager::defaultManager()->fileExistsAtPath(manual)) GTEST_SKIP() << "skipped: " << manual << " is not installed";
+        FoliansBookDrive::SetUp();
+    }
+};
+
+// Page by page: every page once, each chapter from its first page; and back again from the last.
+TEST_P(FoliansBookDriveRealBook, KeyRightFromPageOneTurnsEveryPageOnce) { turnEveryPage(manual, size, true); }
+TEST_P(FoliansBookDriveRealBook, KeyLeftFromTheLastPageTurnsEveryPageOnceToTheFirst) { turnEveryPage(manual, size, false); }
+
+// The scrubber let go at a contents entry's page shows the text reading at that entry shows.
+TEST_P(FoliansBookDriveRealBook, ScrubbingToAContentsEntrysPageShowsItsText) {
+    std::vector<OBValue> entries;
+    std::string steps;
+    for (int n : {1, 4, 5, 9, 30}) {
+        ToolRun read = runTool(FOLIANS_BOOK_TOOL, "read '" + manual + "' --toc " + std::to_string(n) + " " + size, tmp,
+                               "read" + std::to_string(runs++));
+        if (read.status != 0) continue;  // an entry that leads nowhere, or past the last
+        entries.push_back(json(read.out));
+        steps += " scrub " + std::to_string(entries.back()["page"].longLongValue());
+    }
+    ASSERT_FALSE(entries.empty());
+    ToolRun r = drive(size + steps, manual);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> s = lines(r);
+    ASSERT_EQ(s.size(), entries.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        EXPECT_EQ(first(s[i]), entries[i]["page"].longLongValue()) << i;
+        EXPECT_EQ(s[i]["text"].string(), entries[i]["text"].string()) << i;
     }
 }
 
-// The scrubber let go at a contents entry's page shows the text reading at that entry shows.
-TEST_F(FoliansBookDrive, ScrubbingToAContentsEntrysPageShowsItsText) {
-    const std::string size = "--width 320 --height 480";
-    for (const char* manual : {"/usr/share/doc/live-manual/epub/live-manual.en.epub", "/usr/share/doc/live-manual/epub/live-manual.ja.epub"}) {
-        if (!OBFileManager::defaultManager()->fileExistsAtPath(manual)) {
-            std::printf("skipped: %s is not installed\n", manual);
-            continue;
-        }
-        SCOPED_TRACE(manual);
-        std::vector<OBValue> entries;
-        std::string steps;
-        for (int n : {1, 4, 5, 9, 30}) {
-            ToolRun read = runTool(FOLIANS_BOOK_TOOL, "read '" + std::string(manual) + "' --toc " + std::to_string(n) + " " + size, tmp,
-                                   "read" + std::to_string(runs++));
-            if (read.status != 0) continue;  // an entry that leads nowhere
-            entries.push_back(json(read.out));
-            steps += " scrub " + std::to_string(entries.back()["page"].longLongValue());
-        }
-        ASSERT_FALSE(entries.empty());
-        ToolRun r = drive(size + steps, manual);
-        ASSERT_EQ(r.status, 0) << r.err;
-        const std::vector<OBValue> s = lines(r);
-        ASSERT_EQ(s.size(), entries.size());
-        for (size_t i = 0; i < s.size(); ++i) {
-            EXPECT_EQ(first(s[i]), entries[i]["page"].longLongValue()) << i;
-            EXPECT_EQ(s[i]["text"].string(), entries[i]["text"].string()) << i;
-        }
+// From pages all through the book, a size step up and down comes back to the page left.
+TEST_P(FoliansBookDriveRealBook, ASizeStepUpAndDownReturnsToThePageItLeft) {
+    ToolRun paginated = runTool(FOLIANS_BOOK_TOOL, "paginate '" + manual + "' --size-step 2 " + size, tmp, "paginate" + std::to_string(runs++));
+    ASSERT_EQ(paginated.status, 0) << paginated.err;
+    const int64_t total = json(paginated.out)["pageCount"].longLongValue();
+    ASSERT_GT(total, 10);
+    std::string steps;
+    for (int64_t page : {int64_t(2), total / 5, total / 2, total * 4 / 5})
+        steps += " scrub " + std::to_string(page) + " size-step 4 size-step 2";
+    ToolRun r = drive(size + " --size-step 2" + steps, manual);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> s = lines(r);
+    ASSERT_EQ(s.size(), 12u);
+    for (size_t left = 0; left < s.size(); left += 3) {
+        SCOPED_TRACE(s[left]["step"].string());
+        const OBValue& back = s[left + 2];
+        EXPECT_FALSE(s[left + 1]["pages"][0].isNull()) << "a page shown at the larger size";
+        EXPECT_EQ(first(back), first(s[left])) << "the same page number";
+        EXPECT_EQ(back["ordinal"].longLongValue(), s[left]["ordinal"].longLongValue());
+        EXPECT_EQ(back["text"].string(), s[left]["text"].string()) << "the same text";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RealBooks, FoliansBookDriveRealBook,
+                         testing::Combine(testing::Values("live-manual.en", "live-manual.ja", "ubuntu-packaging-guide-epub"),
+                                          testing::Values("--width 320 --height 480", "--width 768 --height 1024")),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param) + (std::get<1>(info.param).find("320") != std::string::npos ? "_phone" : "_tablet");
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 }  // namespace

@@ -1,4 +1,4 @@
-// proofing-host [--root DIR] [--fail N] [--cancel] [--title TITLE] BOOK
+// proofing-host [--root DIR] [--fail N] [--cancel] [--restore] [--title TITLE] BOOK
 //
 // The desktop authoring tool's side of an author preview, for tests: pushes BOOK (a book folder, or a
 // zipped EPUB, unpacked first) into the device root's proofing folder. It pings the device, starts a
@@ -91,6 +91,7 @@ struct Options {
     std::string title;
     int fail = 0;
     bool cancel = false;
+    bool restore = false;  // a restore of the book (sync type 1) in place of an initial sync
 };
 
 std::optional<Options> parse(std::vector<std::string> args) {
@@ -101,6 +102,7 @@ std::optional<Options> parse(std::vector<std::string> args) {
         else if (a == "--fail" && i + 1 < args.size()) o.fail = std::atoi(args[++i].c_str());
         else if (a == "--title" && i + 1 < args.size()) o.title = args[++i];
         else if (a == "--cancel") o.cancel = true;
+        else if (a == "--restore") o.restore = true;
         else if (o.book.empty() && !a.empty() && a[0] != '-') o.book = a;
         else return std::nullopt;
     }
@@ -181,7 +183,7 @@ int push(const Options& o) {
     }
     const std::string title = o.title.empty() ? fs::path(bundle).stem().string() : o.title;
     Ref<PRManifestContainer> host = PRManifestContainer::make();
-    host->setSyncType(2);
+    host->setSyncType(o.restore ? 1 : 2);
     host->setMetadata(OBDictionary{{"AssetType", "application/ePub"},
                                    {"BundleName", bundle},
                                    {"Package Hash", "proof-" + PRAsset::simpleHash(bundle)},
@@ -226,7 +228,7 @@ int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     std::optional<Options> options = parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) {
-        std::fprintf(stderr, "usage: proofing-host [--root DIR] [--fail N] [--cancel] [--title TITLE] BOOK\n");
+        std::fprintf(stderr, "usage: proofing-host [--root DIR] [--fail N] [--cancel] [--restore] [--title TITLE] BOOK\n");
         return 2;
     }
     return push(*options);

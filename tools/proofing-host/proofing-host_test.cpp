@@ -4,7 +4,12 @@
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "app/library/datasources/FLLibraryDataSourceProofing.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookweb/FLWebView.h"
+#include "app/reader/epub/DXEPubProofingHelper.h"
 #include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/epub/DXEpubProofingNotifications.h"
+#include "app/reader/epub/FLEPubContentViewController.h"
+#include "app/reader/epub/FLFlowingBookViewController.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "platform/core/OBDeviceRoot.h"
@@ -15,6 +20,9 @@
 #include "platform/persist/OBPredicate.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/ui/UXWindow.h"
 
 #include <filesystem>
 #include <fstream>
@@ -121,6 +129,74 @@ TEST_F(ProofingHostTest, APushedBookAppearsIsUpdatedByASecondPushAndACancelLeave
     EXPECT_NE(said3.find("stopped CANCELLED"), std::string::npos) << said3;
     EXPECT_EQ(readAll(device + chapter), before) << "the old book stays";
     EXPECT_TRUE(fs::exists(device + "/OEBPS/content.opf"));
+}
+
+// The host of the reader: it closes the book when the reader asks.
+class TReaderHost : public OBObject {
+public:
+    int closes = 0;
+    void assetViewController_requestClose(OBObject*, bool) { ++closes; }
+    static Ref<TReaderHost> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TReaderHost, OBObject>("TProofingReaderHost").exposed("assetViewController:requestClose:",
+                                                                                           &TReaderHost::assetViewController_requestClose);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TReaderHost());
+    }
+};
+
+TEST_F(ProofingHostTest, AReaderOnThePushedBookIsVeiledDuringASyncAndClosesOnARestore) {
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    Ref<DXEPubProofingHelper> helper;
+    Ref<OBObject> stopped = center->addObserverForName_object_queue_usingBlock(
+        DXEpubProofingHelperSyncDidStopNotification, nullptr, nullptr,
+        [&](OBNotification* n) { helper = Ref<DXEPubProofingHelper>(dynamic_cast<DXEPubProofingHelper*>(n->object())); });
+    ASSERT_EQ(push().first, 0);
+    ASSERT_TRUE(helper && helper->bookInfo());
+
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {320, 480}});
+    window->makeKeyAndVisible();
+    Ref<FLFlowingBookViewController> reader = FLFlowingBookViewController::makeWithBook(helper->bookInfo());
+    Ref<TReaderHost> host = TReaderHost::make();
+    reader->setAssetViewControllerDelegate(host.get());
+    window->setRootViewController(reader.get());
+    window->layoutIfNeeded();
+    auto shownText = [&] {
+        auto* chapter = dynamic_cast<FLEPubContentViewController*>(reader->firstContent());
+        return chapter && chapter->isContentLoaded() && chapter->webView() ? chapter->webView()->textContent() : std::string();
+    };
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->firstContent() && reader->firstContent()->isContentLoaded(); }, 30));
+    EXPECT_EQ(shownText().find("Edited by the author."), std::string::npos);
+
+    // The author edits the page shown and pushes again: the pages are veiled while the files come.
+    const std::string chapter = book + "/OEBPS/text/ch1.xhtml";
+    std::string text = readAll(chapter);
+    const std::string old = "The lamp was lit at dusk.";
+    ASSERT_NE(text.find(old), std::string::npos);
+    text.replace(text.find(old), old.size(), "Edited by the author.");
+    std::ofstream(chapter, std::ios::trunc) << text;
+    bool veiled = false;
+    Ref<OBObject> starting = center->addObserverForName_object_queue_usingBlock(
+        DXEpubProofingHelperSyncWillStartNotification, nullptr, nullptr,
+        [&](OBNotification*) { veiled = reader->proofingVeil() && reader->proofingVeil()->superview(); });
+    ASSERT_EQ(push().first, 0);
+    EXPECT_TRUE(veiled);
+    EXPECT_FALSE(reader->proofingVeil() && reader->proofingVeil()->superview()) << "the veil goes at the sync's end";
+    // The edited file is on the device for the reader's reload.
+    EXPECT_NE(readAll(OBDeviceRoot::hostPath("/var/mobile/Media/Books/Proofing/Draft.epub/OEBPS/text/ch1.xhtml")).find("Edited by the author."),
+              std::string::npos);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return !shownText().empty(); }, 30)) << "the pages show again";
+    EXPECT_EQ(host->closes, 0);
+
+    // A restore of the book closes the reader through its host (asked again as its stored state goes).
+    push({"--restore"});
+    EXPECT_GE(host->closes, 1);
+    center->removeObserver(starting.get());
+    center->removeObserver(stopped.get());
+    window->setRootViewController(nullptr);
+    window->setHidden(true);
 }
 
 }  // namespace

@@ -562,8 +562,11 @@ void FLWebView::webView_didCommitLoadForFrame(WebView* view, WebFrame* frame) {
         fl_setInFlightRequestCount_forDataSource(0, frame->dataSource());
     if (!isMainFrame(frame)) return;
     FLWebViewMainThreadEventListener* listener = domEventListener();
-    if (DOMDocument* document = frame->DOMDocument(); listener && document)
-        document->addEventListener_listener_useCapture("DOMContentLoaded", listener, true);
+    DOMDocument* document = frame->DOMDocument();
+    if (!listener || !document) return;
+    // Our engine reports the page's clicks on every release, so the click listener always goes in.
+    for (const char* type : {"play", "ended", "pause", "webkitbeginfullscreen", "webkitendfullscreen", "click", "DOMContentLoaded"})
+        document->addEventListener_listener_useCapture(type, listener, true);
 }
 
 void FLWebView::webView_didClearWindowObject_forFrame(WebView* view, WebViewScriptObject* windowObject, WebFrame* frame) {
@@ -731,6 +734,10 @@ FLWebViewMainThreadEventListener* FLWebView::readAloudDomEventListener() {
     return listener(_readAloudEventListener, OB_SEL("handleReadAloudDOMEvent:"), true);
 }
 
+std::vector<Ref<DOMElement>> FLWebView::elementsMatchingSelector(const DOMNode* root, const std::string& selector) {
+    return elementsMatching(root, selector);
+}
+
 std::string FLWebView::extensionAttribute(const DOMElement* element, const std::string& name) {
     if (element->hasAttributeNS_localName(kExtensionNamespace, name)) return element->getAttributeNS_localName(kExtensionNamespace, name);
     return element->getAttributeNS_localName(kVocabularyNamespace, name);
@@ -748,14 +755,6 @@ void FLWebView::_replaceReadaloudAttribute() {
     });
 }
 
-void FLWebView::handleDOMEvent(DOMEvent* event) {
-    if (!OB_CHECK(OBThread::isMainThread(), "-[FLWebView handleDOMEvent:]", "[OBThread isMainThread]") || !event) return;
-    std::lock_guard<OBRecursiveLock> guard(WebThread::lock());
-    // An event of a document the view no longer shows changes nothing.
-    DOMDocument* document = mainFrameDocument();
-    if (event->type() == "DOMContentLoaded" && document && event->target() == document) doPostDOMContentLoadedModifications();
-}
-
 // MARK: taps, selection, previews
 
 bool FLWebView::gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) { return UXView::gestureRecognizerShouldBegin(recognizer); }
@@ -767,6 +766,8 @@ bool FLWebView::impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognize
     _cachedClickPoint = recognizer->numberOfTouches() ? recognizer->locationOfTouch_inView(0, this) : recognizer->locationInView(this);
     Ref<DOMRange> selection = selectedDOMRange(this);
     _hadSelection = selection && !selection->collapsed();
+    // The engine turns no touch into a click by itself: the probe's tap is the page's click.
+    if (!_isForNonDisplayPurposesOnly) clickAtPoint(_cachedClickPoint);
     return false;
 }
 
@@ -1087,6 +1088,22 @@ void FLWebView::obRegister(OBRegistry& r) {
         .exposed("previewingContext:viewControllerForLocation:", &FLWebView::previewingContext_viewControllerForLocation)
         .exposed("previewingContext:commitViewController:", &FLWebView::previewingContext_commitViewController)
         .exposed("handleDOMEvent:", &FLWebView::handleDOMEvent)
+        .exposed("handleFootnoteDOMEvent:", &FLWebView::handleFootnoteDOMEvent)
+        .exposed("handleReadAloudDOMEvent:", &FLWebView::handleReadAloudDOMEvent)
+        .exposed("footnoteElementForDOMNode:", &FLWebView::footnoteElementForDOMNode)
+        .exposed("stopPlayingMedia:", &FLWebView::stopPlayingMedia)
+        .exposed("stopPlayingMediaIfNoLongerVisible", &FLWebView::stopPlayingMediaIfNoLongerVisible)
+        .exposed("_callPauseOnMediaElementSet:invisibleOnly:", &FLWebView::_callPauseOnMediaElementSet_invisibleOnly)
+        .exposed("playFirstAutoplayMediaObjectInRange:", &FLWebView::playFirstAutoplayMediaObjectInRange)
+        .exposed("installClickEventOnElement:", &FLWebView::installClickEventOnElement)
+        .exposed("removeClickEventOnElement:", &FLWebView::removeClickEventOnElement)
+        .exposed("webView:willClickElement:", &FLWebView::webView_willClickElement)
+        .exposed("webViewDidClick:", &FLWebView::webViewDidClick)
+        .exposed("webViewDidNotClick:", &FLWebView::webViewDidNotClick)
+        .exposed("processCapturedClickEvent", &FLWebView::processCapturedClickEvent)
+        .classMethod("gestureRecognizerIsWebViewLongPress:", &FLWebView::gestureRecognizerIsWebViewLongPress)
+        .dispatched("canPerformAction:withSender:", &FLWebView::impl_canPerformAction)
+        .ivar("_ignoreCapturedClick", &FLWebView::_ignoreCapturedClick)
         .exposed("windowScriptObject", &FLWebView::windowScriptObject)
         .ivar("_flWebViewDelegate", &FLWebView::_flWebViewDelegate)
         .exposed("flWebViewDelegate", &FLWebView::flWebViewDelegate)

@@ -25,6 +25,7 @@ class DOMDocument;
 class DOMElement;
 class DOMEvent;
 class DOMNode;
+class DOMRange;
 class DXMinimalTemplate;
 class FLWebViewMainThreadEventListener;
 class FLWebViewIndirector;
@@ -118,8 +119,32 @@ public:
     FLWebViewMainThreadEventListener* domEventListener();
     FLWebViewMainThreadEventListener* footnoteEventListener();
     FLWebViewMainThreadEventListener* readAloudDomEventListener();
-    // A document event heard on the main thread: its content-loaded batch runs at "DOMContentLoaded".
+    // A document event heard on the main thread: media starts and stops, full screen, clicks
+    // captured for the unhandled-tap check, and the content-loaded batch at "DOMContentLoaded".
     void handleDOMEvent(DOMEvent* event);
+    // A click on a hooked note reference: the delegate hears of the note when there is one.
+    void handleFootnoteDOMEvent(DOMEvent* event);
+    // A click on a read-aloud control or a media-overlay element.
+    void handleReadAloudDOMEvent(DOMEvent* event);
+    // The note a hooked reference names: in its own document, or in another document of the same
+    // book fetched through the book's URL protocol (nothing outside the book, no page script).
+    Ref<DOMElement> footnoteElementForDOMNode(DOMNode* node);
+    // Pauses the page's media (videos only when asked); media in full screen plays on.
+    void stopPlayingMedia(bool videoOnly);
+    void stopPlayingMediaIfNoLongerVisible();
+    void _callPauseOnMediaElementSet_invisibleOnly(bool videoOnly, bool invisibleOnly);
+    // Starts the first autoplay media the range meets (any first one without a range).
+    void playFirstAutoplayMediaObjectInRange(DOMRange* range);
+    void installClickEventOnElement(DOMElement* element);
+    void removeClickEventOnElement(DOMElement* element);
+    // What a tap does in the page: the element hit is clicked, then the click is judged handled or not.
+    void webView_willClickElement(WebView* view, DOMElement* element);
+    void webViewDidClick(UXView* documentView);
+    void webViewDidNotClick(UXView* documentView);
+    void processCapturedClickEvent();
+    DOMEvent* capturedClickEvent() const noexcept { return _capturedClickEvent.get(); }
+    bool ignoreCapturedClick() const noexcept { return _ignoreCapturedClick; }
+    static bool gestureRecognizerIsWebViewLongPress(UXGestureRecognizer* recognizer);
     static bool requestIsFont(const OBURLRequest* request);
 
     // Loading (dispatched, so the paginating view extends them).
@@ -161,6 +186,8 @@ public:
     // Note references get the footnote listener and the accessibility text that marks them hooked.
     void _hookFootnoteLinks();
     static int32_t smilControlActionForString(const std::string& action);
+    // The elements under a node that match a selector, in document order.
+    static std::vector<Ref<DOMElement>> elementsMatchingSelector(const DOMNode* root, const std::string& selector);
     bool _hideImage(DOMNode* node);
     bool _showImage_inDocument(DOMNode* node, DOMDocument* document);
     static Ref<OBURL> __determineURLForRelativeHref_andDocumentURL(const std::string& href, const std::string& documentURL);
@@ -218,6 +245,8 @@ protected:
     void impl__handleError(OBError* error);
     bool impl_shouldScrollContent() { return false; }
     bool impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer);
+    // The page offers no edit actions of its own: the reader's content controller does.
+    bool impl_canPerformAction(OBSel, OBObject*) { return false; }
     void _clearSavedStateForNewLoad();
     void _doStyleChanges();
     bool _shouldDoStyleChangesOnCurrentThread();
@@ -240,6 +269,9 @@ private:
     bool isMainFrameSource(WebDataSource* source) const;
     void navigateToURL_actionInformation(OBURL* url, const OBValue& information);
     bool switchImageScheme(DOMElement* element, const std::string& attribute, bool show, DOMDocument* document);
+    // The engine's part of a tap the probe saw: the element there is clicked.
+    void clickAtPoint(GFPoint point);
+    void sendExclusiveMediaChange(DOMElement* element, const std::string& type);
 
     OBWeakDelegate<FLWebViewDelegate> _flWebViewDelegate;
     Ref<OBURLRequest> _pendingRequest;
@@ -271,4 +303,8 @@ private:
     Ref<FLWebViewMainThreadEventListener> _eventListener;
     Ref<FLWebViewMainThreadEventListener> _footnoteEventListener;
     Ref<FLWebViewMainThreadEventListener> _readAloudEventListener;
+    Ref<DOMEvent> _capturedClickEvent;
+    Ref<DOMEvent> _lastReadAloudEvent;  // a click bubbling through nested read-aloud elements counts once
+    Ref<UXView> _capturedClickEventWebView;
+    bool _ignoreCapturedClick = false;
 };

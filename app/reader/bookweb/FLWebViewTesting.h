@@ -70,6 +70,23 @@ public:
         previews.push_back(std::string(controller == preview.get() ? "commit " : "commit other ") + idOf(node));
     }
     void webViewDidDraw(FLWebView*) override { ++draws; }
+    // The page's taps, notes, read-aloud controls and media, as "footnote #a #n", "smil #e",
+    // "control A T", "unhandled X,Y", "started", "stopped", "fullscreen", "windowed".
+    std::vector<std::string> taps;
+    void webView_didTapOnAnchor_forFootnote(FLWebView*, DOMElement* anchor, DOMElement* note) override {
+        taps.push_back("footnote " + idOf(anchor) + " " + idOf(note));
+    }
+    void smilElementClicked_element(FLWebView*, DOMNode* node) override { taps.push_back("smil " + idOf(node)); }
+    void webView_invokedSMILControlAction_withSMILTurnStyle(FLWebView*, int32_t action, int32_t style) override {
+        taps.push_back("control " + std::to_string(action) + " " + std::to_string(style));
+    }
+    void webViewDidReceiveUnhandledClick_atPoint(FLWebView*, GFPoint point) override {
+        taps.push_back("unhandled " + std::to_string(int(point.x)) + "," + std::to_string(int(point.y)));
+    }
+    void webViewStartedPlayingExclusiveAudioVideo(FLWebView*) override { taps.push_back("started"); }
+    void webViewStoppedPlayingExclusiveAudioVideo(FLWebView*) override { taps.push_back("stopped"); }
+    void webViewDidEnterFullscreen(FLWebView*) override { taps.push_back("fullscreen"); }
+    void webViewDidExitFullscreen(FLWebView*) override { taps.push_back("windowed"); }
     void webView_didFailLoadWithError(FLWebView*, OBError* error) override {
         events.push_back("fail " + std::to_string(error ? error->code() : 0));
     }
@@ -93,7 +110,16 @@ public:
                 .exposed("navigationAction:actionInformation:", &TRecorder::navigationAction_actionInformation)
                 .exposed("webView:shouldAllowRemoteResource:", &TRecorder::webView_shouldAllowRemoteResource)
                 .exposed("webView:previewViewControllerForURL:node:", &TRecorder::webView_previewViewControllerForURL_node)
-                .exposed("webView:commitPreviewViewController:node:", &TRecorder::webView_commitPreviewViewController_node);
+                .exposed("webView:commitPreviewViewController:node:", &TRecorder::webView_commitPreviewViewController_node)
+                .exposed("webView:didTapOnAnchor:forFootnote:", &TRecorder::webView_didTapOnAnchor_forFootnote)
+                .exposed("smilElementClicked:element:", &TRecorder::smilElementClicked_element)
+                .exposed("webView:invokedSMILControlAction:withSMILTurnStyle:",
+                         &TRecorder::webView_invokedSMILControlAction_withSMILTurnStyle)
+                .exposed("webViewDidReceiveUnhandledClick:atPoint:", &TRecorder::webViewDidReceiveUnhandledClick_atPoint)
+                .exposed("webViewStartedPlayingExclusiveAudioVideo:", &TRecorder::webViewStartedPlayingExclusiveAudioVideo)
+                .exposed("webViewStoppedPlayingExclusiveAudioVideo:", &TRecorder::webViewStoppedPlayingExclusiveAudioVideo)
+                .exposed("webViewDidEnterFullscreen:", &TRecorder::webViewDidEnterFullscreen)
+                .exposed("webViewDidExitFullscreen:", &TRecorder::webViewDidExitFullscreen);
             return true;
         }();
         (void)once;

@@ -541,3 +541,166 @@ TEST(FLWebView, APagesMediaPostsTheAppsWillPlayNoticeBeforeItStarts) {
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
     OBPlaybackEngine::setUsesFakeEngine(false);
 }
+
+namespace {
+
+std::string laughs() {
+    std::string doctype = "<!DOCTYPE html [<!ENTITY l0 \"ha\">";
+    for (int i = 1; i <= 9; ++i) {
+        doctype += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j) doctype += "&l" + std::to_string(i - 1) + ";";
+        doctype += "\">";
+    }
+    return "<?xml version=\"1.0\"?>\n" + doctype + "]><html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\">"
+           "<body><aside id=\"fn\" epub:type=\"footnote\">&l9;</aside></body></html>";
+}
+
+// Note references of every kind, read-aloud controls and links, each on its own line.
+std::map<std::string, std::string> tapFiles() {
+    auto ref = [](const std::string& id, const std::string& href) {
+        return " <a id=\"" + id + "\" epub:type=\"noteref\" href=\"" + href + "\">" + id + "</a>";
+    };
+    return {{"OEBPS/ch1.xhtml",
+             chapter("<script>document.addEventListener('DOMContentLoaded', function () {"
+                     " document.getElementById('cancel').addEventListener('click', function (e) { e.preventDefault(); }); });</script>",
+                     std::string("<p xmlns:x=\"http://www.orivane.com/folians/html-extensions\">"
+                                 "<span id=\"toggle\" x:readaloud=\"startstop\" x:readaloud-turn-style=\"manual\">toggle</span> "
+                                 "<span id=\"start\" x:readaloud=\"start\" x:readaloud-turn-style=\"automatic\">start</span></p>"
+                                 "<p id=\"overlay\" style=\"color: red\">read aloud</p><p><a id=\"link\" href=\"ch2.xhtml\">a link</a></p>"
+                                 "<p id=\"text\">Plain words to tap on.</p><p id=\"cancel\">cancelled by the page</p><p>") +
+                         ref("same", "#fn") + ref("plain", "#aside") + ref("other", "ch2.xhtml#rn") + ref("whole", "ch2.xhtml") +
+                         ref("web", "http://example.invalid/notes.xhtml#fn") + ref("climb", "../../../../etc/notes.xhtml#fn") +
+                         ref("script", "javascript:void(0)") + ref("huge", "laughs.xhtml#fn") + ref("empty", "#") + "</p>" +
+                         "<aside id=\"fn\" epub:type=\"footnote\">Same note.</aside><aside id=\"aside\" epub:type=\"sidebar\">Aside.</aside>")},
+            {"OEBPS/ch2.xhtml", chapter("", "<p>Two.</p><aside id=\"rn\" epub:type=\"rearnote\">Rear note.</aside>")},
+            {"OEBPS/laughs.xhtml", laughs()}};
+}
+
+GFPoint centreOf(FLWebView* view, DOMElement* element) {
+    const GFRect r = rectForDOMNode(view, element);
+    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+}
+
+}  // namespace
+
+TEST(FLWebView, NoteReferencesFindTheirNoteOnlyInsideTheBook) {
+    ServedBook book(tapFiles());
+    Shown shown(book);
+    struct Case {
+        const char* ref;
+        const char* note;  // the id of the note found, or "" for none
+    } cases[] = {
+        {"same", "fn"},   {"plain", ""},  {"other", "rn"}, {"whole", ""}, {"web", ""},
+        {"climb", ""},    {"script", ""}, {"huge", ""},    {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        Ref<DOMElement> note = shown.view->footnoteElementForDOMNode(shown.element(c.ref));
+        EXPECT_EQ(note ? note->getAttribute("id") : "", c.note) << c.ref;
+    }
+    // A note read from another document is the note's text, not a live node of the page.
+    Ref<DOMElement> rear = shown.view->footnoteElementForDOMNode(shown.element("other"));
+    ASSERT_TRUE(rear);
+    EXPECT_EQ(rear->textContent(), "Rear note.");
+    EXPECT_NE(rear->ownerDocument(), shown.view->mainFrameDocument());
+    // A reference the book marked with its own help text is no hooked reference.
+    shown.element("same")->setAttribute_value("aria-help", "see the note");
+    EXPECT_FALSE(shown.view->footnoteElementForDOMNode(shown.element("same")));
+    EXPECT_FALSE(shown.view->footnoteElementForDOMNode(shown.element("text")));
+}
+
+TEST(FLWebView, TapsReachNotesReadAloudControlsOrTheReaderAsUnhandled) {
+    ServedBook book(tapFiles());
+    Shown shown(book);
+    FLWebView* view = shown.view.get();
+    view->installClickEventOnElement(shown.element("overlay"));
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {300, 400}});
+    window->makeKeyAndVisible();
+    window->addSubview(view);
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    struct Case {
+        const char* id;
+        std::string heard;  // with "@" for the tap's point
+    } cases[] = {
+        {"same", "footnote #same #fn"},  // a link: no unhandled tap either
+        {"other", "footnote #other #rn"},
+        {"plain", ""},  // not a note: nothing, and the link is not followed
+        {"web", ""},
+        {"text", "unhandled @"},
+        {"link", ""},
+        {"cancel", ""},
+        {"toggle", "control 3 2"},
+        {"start", "control 1 1"},
+        {"overlay", "smil #overlay"},
+    };
+    for (const Case& c : cases) {
+        shown.recorder->taps.clear();
+        const GFPoint at = centreOf(view, shown.element(c.id));
+        ASSERT_TRUE(at.y > 0 && at.y < 400) << c.id << " is off the page";
+        touch->tap(at);
+        OBTestPump::drain();
+        std::string expected = c.heard;
+        if (const size_t a = expected.find('@'); a != std::string::npos)
+            expected.replace(a, 1, std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
+        const std::string heard = shown.recorder->taps.empty() ? "" : shown.recorder->taps.front();
+        EXPECT_EQ(heard, expected) << c.id;
+        EXPECT_LE(shown.recorder->taps.size(), 1u) << c.id;
+    }
+    // Only the link outside the notes went to the delegate; the note references stayed put.
+    EXPECT_EQ(shown.recorder->navigations, (std::vector<std::string>{book.url("ch2.xhtml")->absoluteString() + " +"}));
+    // A tap while text is selected only ends the selection.
+    Ref<DOMRange> range = view->mainFrameDocument()->createRange();
+    range->selectNodeContents(shown.element("text"));
+    setSelectedDOMRange(view, range.get());
+    shown.recorder->taps.clear();
+    touch->tap(centreOf(view, shown.element("cancel")));
+    touch->tap(centreOf(view, shown.element("text")));
+    OBTestPump::drain();
+    EXPECT_TRUE(shown.recorder->taps.empty());
+    window->setHidden(true);
+}
+
+TEST(FLWebView, ReadAloudClickEventsGoInOnceAndComeOutWhole) {
+    ServedBook book(tapFiles());
+    Shown shown(book);
+    DOMElement* overlay = shown.element("overlay");
+    shown.view->installClickEventOnElement(overlay);
+    shown.view->installClickEventOnElement(overlay);
+    EXPECT_EQ(overlay->getAttribute("style"), "-webkit-tap-highlight-color: rgba(0,0,0,0);color: red");
+    EXPECT_EQ(overlay->listenersFor("click", false).size(), 1u);
+    shown.view->removeClickEventOnElement(overlay);
+    EXPECT_EQ(overlay->getAttribute("style"), "color: red");
+    EXPECT_TRUE(overlay->listenersFor("click", false).empty());
+    // Off screen nothing goes in.
+    Shown offscreen(book, true);
+    offscreen.view->installClickEventOnElement(offscreen.element("overlay"));
+    EXPECT_FALSE(offscreen.element("overlay")->hasAttribute("style") &&
+                 offscreen.element("overlay")->getAttribute("style").find("tap-highlight") != std::string::npos);
+}
+
+TEST(FLWebView, MediaMarkedToPauseReadAloudTellsTheDelegateAndStopsWhenAsked) {
+    OBPlaybackEngine::setUsesFakeEngine(true);
+    ServedBook book({{"OEBPS/ch1.xhtml",
+                      chapter("", "<p xmlns:x=\"http://www.orivane.com/folians/html-extensions\">"
+                                  "<audio id=\"a\" src=\"song.ogg\" x:pause-readaloud=\"true\"></audio>"
+                                  "<audio id=\"b\" src=\"song.ogg\" autoplay=\"autoplay\"></audio></p>")},
+                     {"OEBPS/song.ogg", "audio"}});
+    Shown shown(book);
+    auto media = [&](const char* id) { return dynamic_cast<DOMHTMLMediaElement*>(shown.element(id)); };
+    ASSERT_TRUE(media("a") && media("b"));
+    media("a")->play();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !shown.recorder->taps.empty(); }));
+    EXPECT_EQ(shown.recorder->taps, (std::vector<std::string>{"started"}));
+    media("a")->pause();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return shown.recorder->taps.size() == 2; }));
+    EXPECT_EQ(shown.recorder->taps.back(), "stopped");
+    // Autoplay media start from the range given, and every playing one stops on request.
+    shown.view->playFirstAutoplayMediaObjectInRange(nullptr);
+    EXPECT_FALSE(media("b")->paused());
+    EXPECT_TRUE(media("a")->paused());
+    shown.view->stopPlayingMedia(false);
+    EXPECT_TRUE(media("b")->paused());
+    OBTestPump::drain();
+    // Unmarked media tells nothing.
+    EXPECT_EQ(shown.recorder->taps.size(), 2u);
+    OBPlaybackEngine::setUsesFakeEngine(false);
+}

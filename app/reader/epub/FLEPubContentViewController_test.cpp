@@ -21,6 +21,7 @@
 #include "platform/web/dom/DOMRange.h"
 
 #include <cmath>
+#include <fstream>
 
 using namespace epubreadertest;
 
@@ -130,8 +131,35 @@ TEST_F(ChapterTest, LocationsGiveTheirPagesAndShowWhenTheChapterIsReady) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return fresh->isContentLoaded(); }));
     EXPECT_EQ(fresh->pendingLocation(), nullptr);
     EXPECT_EQ(fresh->pageOffset(), far);
+    // The overlay's refresh shows the page, in place, once its drawing has settled.
+    OBTestPump::runFor(0.2);
     EXPECT_FALSE(fresh->webView()->isHidden());
     fresh->view()->removeFromSuperview();
+}
+
+// A page that opens with a picture has no text at its top: the place read there is the first text on
+// it, not the last line of the page before, so a size change comes back to it.
+TEST_F(ChapterTest, APageOpeningWithAPictureKeepsItsPlace) {
+    Ref<DXBookInfo> book = writeBook("picture-page", "");
+    std::string body;
+    for (int i = 0; i < 8; ++i)
+        body += "<p>Line " + std::to_string(i) + " of the text before the picture, long enough to wrap once or twice.</p>";
+    body += "<div id=\"picture\" style=\"break-before: page; height: 300px; background: #888\"></div>"
+            "<p id=\"after\">After the picture the text goes on.</p>";
+    std::ofstream(db.root.path() + "/books/picture-page.epub/OEBPS/ch1.xhtml")
+        << "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>C</title></head><body>" << body
+        << "</body></html>\n";
+    show(book.get(), {320, 480});
+    FLEPubContentViewController* c = chapter();
+    ASSERT_NE(c, nullptr);
+    const int64_t page = pageOfParagraph("picture");
+    ASSERT_GT(page, 0);
+    ASSERT_EQ(pageOfParagraph("after"), page);
+    c->setPageOffset(page);
+    Ref<FLLocation> here = c->currentLocation();
+    ASSERT_NE(here, nullptr);
+    EXPECT_EQ(int64_t(c->pageRangeForLocation(here.get()).location), page) << here->description();
+    EXPECT_TRUE(c->isLocationVisible(here.get()));
 }
 
 TEST_F(ChapterTest, ScrollLayoutsScrollByPagesAndToTheirEnd) {

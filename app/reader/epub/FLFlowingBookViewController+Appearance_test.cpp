@@ -3,6 +3,8 @@
 #include "FLEpubReaderTesting.h"
 
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/pageturning/FLPageTurningViewController.h"
+#include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "app/reader/shell/services/FLLightLevelController.h"
 #include "platform/system/PSAmbientLightSensor.h"
 
@@ -77,6 +79,37 @@ TEST_F(AppearanceReaderTest, OnlyPlainChineseAsksThePagesForItsScripts) {
         EXPECT_EQ(reader->languageCodeForAppearanceViewController(nullptr), language) << "a tagged language is the book's own";
         window->setRootViewController(nullptr);
     }
+}
+
+TEST_F(AppearanceReaderTest, ALightChangeWhilePagesCurlWaitsForTheNextPlace) {
+    show(writeBook("appearance-light-curl", "").get(), {320, 480});
+    auto feed = PSAmbientLightTestFeed::make();
+    Ref<FLLightLevelController> light = FLLightLevelController::makeWithSensor(feed);
+    VXTheme::setAutoNightModeEnabled(true);
+    reader->setLightLevelController(light.get());
+    light->addObserver_changeHandler(window.get(), [](FLLightLevelController*) {});  // it measures while observed
+    ASSERT_TRUE(reader->turnPages_animated(1, true));
+    ASSERT_GT(reader->navigationController()->pageCurlManager()->numberOfQueuedCurls(), 0);
+    feed->feedLux(1);
+    OBTestPump::drain();
+    reader->updateAppearanceFromLightLevelController(light.get());
+    EXPECT_EQ(reader->queuedAppearanceStyle(), std::optional<int64_t>(FLFlowingBookViewController::StyleNight));
+    EXPECT_EQ(reader->theme(), themeOf(FLFlowingBookViewController::StyleWhite)) << "not under the curl";
+    reader->didChangeLocation();
+    EXPECT_FALSE(reader->queuedAppearanceStyle());
+    EXPECT_EQ(reader->theme(), themeOf(FLFlowingBookViewController::StyleNight)) << "at the next place";
+    light->removeObserver(window.get());
+}
+
+TEST_F(AppearanceReaderTest, PlainChineseInAnyCaseAsksItsScriptsAndTheDirectoryAnswersFromTheBook) {
+    epubreadertest::BookShape shape;
+    shape.language = "ZH";
+    show(writeBook("appearance-ZH", shape).get());
+    EXPECT_EQ(reader->languageCodeForAppearanceViewController(nullptr).rfind("zh_", 0), 0u) << "capitals are Chinese too";
+    reader->book()->setOrthography(OBValue(OBDictionary{{"dominantScript", OBValue("Hant")},
+                                                        {"languageMap", OBValue(OBDictionary{{"Hant", OBValue(OBArray{OBValue("zh")})}})}}));
+    reader->setSection_animated(1, false);
+    EXPECT_EQ(reader->languageCodeForAppearanceViewController(nullptr), "zh_HANT") << "the directory has no text to read";
 }
 
 }  // namespace

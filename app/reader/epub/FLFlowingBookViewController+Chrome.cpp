@@ -4,6 +4,8 @@
 
 #include "FLFlowingBookViewController.h"
 
+#include "app/reader/bookweb/FLWebView.h"
+
 #include "FLEPubContentViewController.h"
 
 #include "app/mediacore/themes/VXTheme.h"
@@ -273,18 +275,28 @@ void FLFlowingBookViewController::_setControlsHiddenState_animated(bool hidden, 
             });
         return;
     }
+    // Animated, the bars as they were fade out over them while they change underneath.
+    std::vector<Ref<UXView>> snapshots;
+    if (animated)
+        for (UXView* bar : {_header.get(), _footer.get()})
+            if (Ref<UXView> snapshot = bar && bar->superview() ? bar->snapshotViewAfterScreenUpdates(false) : nullptr) {
+                snapshot->setFrame(bar->frame());
+                bar->superview()->insertSubview_aboveSubview(snapshot.get(), bar);
+                snapshots.push_back(std::move(snapshot));
+            }
     // The labels keep their alpha through the toolbars' update; the change below sets it.
     std::vector<std::pair<UXLabel*, GFFloat>> kept;
     for (UXLabel* label : {_titleLabel.get(), _pageCountLabel.get(), _secondaryPageCountLabel.get()})
         if (label) kept.emplace_back(label, label->alpha());
     updateToolbars(false);
     for (auto [label, alpha] : kept) label->setAlpha(alpha);
-    auto change = [weak, hidden, v] {
-        Ref<FLFlowingBookViewController> self = weak.lock();
-        if (!self) return;
-        self->applyChromeDimming(hidden, v);
+    auto change = [weak, hidden, v, snapshots] {
+        for (const Ref<UXView>& snapshot : snapshots) snapshot->setAlpha(0);
+        if (Ref<FLFlowingBookViewController> self = weak.lock()) self->applyChromeDimming(hidden, v);
     };
-    UXView::animateWithDuration_animations(duration, change);
+    UXView::animateWithDuration_animations_completion(duration, change, [snapshots](bool) {
+        for (const Ref<UXView>& snapshot : snapshots) snapshot->removeFromSuperview();
+    });
 }
 
 void FLFlowingBookViewController::applyChromeDimming(bool hidden, GFFloat v) {
@@ -319,16 +331,13 @@ void FLFlowingBookViewController::controlsTapGesture(OBObject* sender) {
 }
 
 void FLFlowingBookViewController::controlsTapGestureAtPoint_sender(GFPoint point, OBObject* sender) {
-    const GFFloat side = configuration()->bookmarkHotspotDimension();
-    const GFRect bounds = view() ? view()->bounds() : GFRect{};
-    const GFRect corner{{bounds.origin.x + bounds.size.width - side, bounds.origin.y}, {side, side}};
-    if (!controlsVisible() && !configuration()->isScroll() && GFRectContainsPoint(corner, point) && bookCanBeBookmarked()) {
+    if (!controlsVisible() && !configuration()->isScroll() && isInBookmarkCorner(point) && bookCanBeBookmarked()) {
         toggleBookmark(sender);
         updatePageBookmarkButton();
         updateToolbars(false);
         return;
     }
-    if (!isPreviewVisible()) setControlsVisible_animated_completion(!controlsVisible(), true, {});
+    toggleShowPageControls(sender);
     updateToolbars(true);
 }
 
@@ -337,8 +346,19 @@ void FLFlowingBookViewController::hideSelectionTapGesture(OBObject*) {
     clearSelection();
 }
 
+bool FLFlowingBookViewController::isInBookmarkCorner(GFPoint point) {
+    const GFFloat side = configuration()->bookmarkHotspotDimension();
+    const GFRect bounds = view() ? view()->bounds() : GFRect{};
+    return GFRectContainsPoint({{bounds.origin.x + bounds.size.width - side, bounds.origin.y}, {side, side}}, point);
+}
+
 void FLFlowingBookViewController::contentView_unhandledClickAtPoint(FLContentViewController* content, GFPoint point) {
     if (impl_hasTextSelected()) return hideSelectionTapGesture(nullptr);
+    // The bookmark corner is the reader's tap, never a turn of the pages around it.
+    if (content && content->isViewLoaded() && view()) {
+        if (const GFPoint inReader = content->view()->convertPoint_toView(point, view()); isInBookmarkCorner(inReader))
+            return controlsTapGestureAtPoint_sender(inReader, nullptr);
+    }
     if (!configuration()->isScroll() && _navigationController && content && content->isViewLoaded()) {
         FLBookContainerView* container = _navigationController->bookContainerView();
         UXView* pages = _navigationController->view();
@@ -350,12 +370,21 @@ void FLFlowingBookViewController::contentView_unhandledClickAtPoint(FLContentVie
     controlsTapGestureAtPoint_sender(point, nullptr);
 }
 
+static bool insideBookWebView(UXView* view) {
+    for (; view; view = view->superview())
+        if (dynamic_cast<FLWebView*>(view)) return true;
+    return false;
+}
+
 bool FLFlowingBookViewController::gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) {
     const bool chrome = recognizer == _controlsTapRecognizer.get(), selection = recognizer == _hideSelectionTapRecognizer.get();
     if (!chrome && !selection) return true;
     UXView* touched = touch ? touch->view() : nullptr;
     UXView* grand = touched && touched->superview() ? touched->superview()->superview() : nullptr;
     if (dynamic_cast<UXControl*>(touched) || dynamic_cast<UXTableView*>(grand)) return false;
+    // A book page tells of the taps nothing in it took (contentView:unhandledClickAtPoint:): a tap on a
+    // link or a note is the page's alone.
+    if (chrome && insideBookWebView(touched)) return false;
     return chrome ? section() != 1 : impl_hasTextSelected();
 }
 

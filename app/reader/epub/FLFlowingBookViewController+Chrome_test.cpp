@@ -10,8 +10,10 @@
 #include "app/reader/bookmodel/FLNavigationHistory.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
+#include "app/reader/bookmodel/FLDocument.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXTouchDriver.h"
 
 namespace {
 
@@ -185,6 +187,79 @@ TEST_F(ChromeReaderTest, TheHideAfterOpeningDimsTheChromeAsATapDoes) {
     VXTheme* theme = reader->theme();
     ASSERT_TRUE(theme && theme->headerTextColorDimmed());
     EXPECT_FLOAT_EQ(reader->pageCountLabel()->alpha(), theme->headerTextColorDimmed()->alphaComponent()) << "dimmed";
+}
+
+TEST_F(ChromeReaderTest, EveryWayOfHidingTheChromeInPagesDimsIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> hide;
+    };
+    const Case cases[] = {
+        {"the base reader's toggle", [this] { reader->toggleShowPageControls(nullptr); }},
+        {"a tap on the page", [this] { UXTouchDriver::driverForWindow(window.get())->tap({160, 240}); }},
+        {"a preview opening",
+         [this] {
+             DXBookInfo* book = reader->book();
+             Ref<FLDocument> second = book->linearDocuments()[1];
+             reader->showPreviewForResource_atLocation(OBValue(book->urlForDocument(second.get())),
+                                                         FLPageLocation::makeWithOrdinal_andOffset(second->documentOrdinal(), 0).get());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showNumbered(std::string("chrome-dim-") + std::to_string(&c - cases), {}, {320, 480});
+        go(0, 2);
+        ASSERT_TRUE(reader->controlsVisible());
+        c.hide();
+        OBTestPump::runFor(1);  // the chrome's animation runs out
+        ASSERT_FALSE(reader->controlsVisible());
+        VXTheme* theme = reader->theme();
+        ASSERT_TRUE(theme && theme->headerTextColorDimmed());
+        EXPECT_FLOAT_EQ(reader->pageCountLabel()->alpha(), theme->headerTextColorDimmed()->alphaComponent()) << "dimmed, not gone";
+        EXPECT_EQ(labels().first, "3") << "the number alone";
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(ChromeReaderTest, AnAnimatedChangeInPagesFadesSnapshotsOfTheBarsOverThem) {
+    showNumbered("chrome-snapshots", {}, {320, 480});
+    go(0, 2);
+    UXView* header = reader->header();
+    UXView* footer = reader->footer();
+    ASSERT_TRUE(header && footer && header->superview());
+    UXView* bars = header->superview();
+    const size_t before = bars->subviews().size();
+    reader->setControlsVisible_animated_completion(false, true, {});
+    // Right above each bar, at its frame.
+    std::vector<Ref<UXView>> shown = bars->subviews();
+    ASSERT_EQ(shown.size(), before + 2);
+    for (UXView* bar : {header, footer}) {
+        auto at = std::find_if(shown.begin(), shown.end(), [&](const Ref<UXView>& v) { return v.get() == bar; });
+        ASSERT_NE(at, shown.end());
+        ASSERT_NE(at + 1, shown.end());
+        EXPECT_TRUE(GFRectEqualToRect((*(at + 1))->frame(), bar->frame()));
+    }
+    OBTestPump::runFor(1);
+    EXPECT_EQ(bars->subviews().size(), before) << "gone once faded";
+    // Not animated, there is nothing to fade.
+    reader->setControlsVisible_animated_completion(true, false, {});
+    EXPECT_EQ(bars->subviews().size(), before);
+}
+
+TEST_F(ChromeReaderTest, ATouchInTheCornerBookmarksThePageOnlyWhileTheChromeHides) {
+    showNumbered("chrome-corner-touch", {}, {320, 480});
+    go(0, 2);
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    const GFPoint corner{310, 10};
+    touch->tap(corner);
+    OBTestPump::runFor(1);
+    EXPECT_FALSE(reader->controlsVisible()) << "with the chrome shown the corner hides it";
+    EXPECT_FALSE(reader->isPageBookmarked());
+    touch->tap(corner);
+    OBTestPump::runFor(1);
+    EXPECT_TRUE(reader->isPageBookmarked());
+    EXPECT_FALSE(reader->controlsVisible());
+    EXPECT_EQ(content()->pageOffset(), 2) << "the corner turns no page";
 }
 
 }  // namespace

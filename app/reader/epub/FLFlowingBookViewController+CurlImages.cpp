@@ -52,13 +52,6 @@ void FLFlowingBookViewController::pageTurningViewController_turnPages(FLPageTurn
 }
 
 void FLFlowingBookViewController::pageTurningViewController_tapToTurnPages(FLPageTurningViewController* pages, int64_t side) {
-    const bool corner = side == 0 && !_turnAskedBeforeTap;
-    _turnAskedBeforeTap = false;
-    if (corner && view()) {
-        // The bookmark corner: the reader's tap there bookmarks while the chrome hides, else shows or hides it.
-        const GFRect b = view()->bounds();
-        return controlsTapGestureAtPoint_sender({b.origin.x + b.size.width - 1, b.origin.y + 1}, nullptr);
-    }
     // With the left tap set to turn forward, both zones turn to the next page.
     if (OBUserDefaults::standardUserDefaults()->boolForKey(kLeftTapTurnToNextKey)) {
         if (side == 0) side = layoutDirection() == 1 ? 1 : 0;

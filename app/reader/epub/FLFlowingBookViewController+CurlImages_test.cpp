@@ -151,10 +151,10 @@ TEST_F(CurlReaderTest, ALocationChangeForgetsTheRotationPlaceAndTheLeftTapCanTur
     EXPECT_EQ(content()->pageOffset(), 2) << "set to turn forward, both zones do";
     tap(0);
     EXPECT_EQ(content()->pageOffset(), 3);
-    // The bookmark corner's tap comes at once: with the chrome hidden it bookmarks and turns nothing.
+    // A click the page leaves in the bookmark corner: with the chrome hidden it bookmarks and turns nothing.
     reader->setControlsVisible_animated_completion(false, false, {});
-    const GFRect b = pages()->bookContainerView()->bounds();
-    EXPECT_TRUE(pages()->bookContainerView()->unhandledClickAtPoint({b.size.width - 4, 4}));
+    const GFPoint corner = reader->view()->convertPoint_toView({reader->view()->bounds().size.width - 4, 4}, content()->view());
+    reader->contentView_unhandledClickAtPoint(content(), corner);
     letCurlsEnd();
     EXPECT_EQ(content()->pageOffset(), 3);
     EXPECT_TRUE(reader->isPageBookmarked());

@@ -312,6 +312,8 @@ void FLFlowingBookViewController::updateUIAndPerformAnimationWithContent(const O
     updateSpineLocation();
     applyConfiguration();
     _performAnimationWithContent(record);
+    // The new pages and the chrome over them in the reader's theme.
+    updateAppearance();
 }
 
 // --- Media and the store --------------------------------------------------------------------------------

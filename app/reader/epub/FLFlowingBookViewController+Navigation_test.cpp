@@ -10,7 +10,10 @@
 #include "app/reader/bookmodel/FLNavigationHistory.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/pageturning/FLPageTurningViewController.h"
+#include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXLabel.h"
 
 namespace {
 
@@ -191,6 +194,21 @@ TEST_F(NavigationReaderTest, AScrollLayoutLandsOnATextPlaceSavedInPages) {
     ASSERT_EQ(chapter->pageOffset(), 0);
     reader->jumpToLocation_animated(saved.get(), false);
     EXPECT_TRUE(chapter->isLocationVisible(saved.get())) << "at " << chapter->pageOffset();
+}
+
+TEST_F(NavigationReaderTest, AnAnimatedTurnRepaintsThePagesAndTheirChromeInTheTheme) {
+    show(writeBook("navigation-repaint", "").get(), {320, 480});
+    jumpTo(0, 1);
+    VXTheme* theme = reader->theme();
+    ASSERT_NE(theme, nullptr);
+    UXView* container = reader->navigationController()->pageContainer();
+    ASSERT_NE(container, nullptr);
+    container->setBackgroundColor(UXColor::redColor());
+    reader->pageCountLabel()->setTextColor(UXColor::redColor());
+    ASSERT_TRUE(reader->turnPages_animated(1, true));
+    letCurlsEnd();
+    EXPECT_TRUE(container->backgroundColor()->isEqual(theme->contentBackgroundColor().get()));
+    EXPECT_FALSE(reader->pageCountLabel()->textColor()->isEqual(UXColor::redColor().get()));
 }
 
 }  // namespace

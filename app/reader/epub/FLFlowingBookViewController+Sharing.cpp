@@ -13,6 +13,7 @@
 #include "app/reader/shell/base/FLSendIfAnswered.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
 #include "platform/core/OBBundle.h"
+#include "platform/core/OBNumberFormatter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
@@ -299,8 +300,17 @@ std::string FLFlowingBookViewController::tocViewController_pageTitleForAnnotatio
     return FLBookViewController::tocViewController_pageTitleForAnnotation(toc, annotation);
 }
 
+std::string FLFlowingBookViewController::impl_pageTitleForPageNumber(int64_t page) {
+    if (page == NotFound) return {};
+    Ref<OBNumberFormatter> formatter = OBNumberFormatter::make();
+    formatter->setNumberStyle(OBNumberFormatterDecimalStyle);
+    return formatter->stringFromNumber(OBValue(page));
+}
+
 std::string FLFlowingBookViewController::tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter) {
-    if (!chapter || !showPhysicalPages()) return FLBookViewController::tocViewController_pageTitleForChapter(toc, chapter);
+    // A chapter not counted yet has no page to name.
+    if (!showPhysicalPages()) return pageTitleForPageNumber(tocViewController_pageNumberForChapter(toc, chapter));
+    if (!chapter) return {};
     const OBValue title = flSendIfAnswered(paginationController(), "pageTitleForChapter:", {OBValue(Ref<OBObject>(chapter))});
     return title.isString() ? title.string() : std::string();
 }

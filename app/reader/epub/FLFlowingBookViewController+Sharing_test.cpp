@@ -324,12 +324,54 @@ TEST_F(SharingReaderTest, WithPrintedPagesShownAChaptersTitleIsThePrintedPageItS
     show(book.get());
     ASSERT_FALSE(book->navigationInfos().empty());
     FLNavigationInfo* chapter = book->navigationInfos().front().get();
-    const std::string readerTitle = reader->FLBookViewController::tocViewController_pageTitleForChapter(nullptr, chapter);
-    EXPECT_EQ(reader->tocViewController_pageTitleForChapter(nullptr, chapter), readerTitle);
+    EXPECT_EQ(reader->tocViewController_pageTitleForChapter(nullptr, chapter), "") << "the book not counted";
     defaults->setBool(true, FLPageBookViewControllerShowPhysicalPagesKey);
     EXPECT_EQ(reader->paginationController(), pagination.get());
     EXPECT_TRUE(reader->showPhysicalPages());
     EXPECT_EQ(reader->tocViewController_pageTitleForChapter(nullptr, chapter), "vii");
+}
+
+// Counts no chapter until told to, then starts every chapter on page 5.
+class TCountingPagination : public OBObject {
+public:
+    bool counted = false;
+    OBRange pageRangeForChapter(OBObject*) { return counted ? OBMakeRange(5, 3) : OBMakeRange(OBNotFound, 0); }
+    static Ref<TCountingPagination> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TCountingPagination, OBObject>("TSharingCountingPagination")
+                .exposed("pageRangeForChapter:", &TCountingPagination::pageRangeForChapter);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TCountingPagination());
+    }
+};
+
+TEST_F(SharingReaderTest, TheDirectoryHoldsItsThreeListsAndAChapterUncountedHasNoPage) {
+    Ref<TCountingPagination> pagination = TCountingPagination::make();
+    FLFlowingBookViewController::initialize();
+    FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
+    epubreadertest::BookShape shape;
+    shape.pageList = "<li><a href=\"ch1.xhtml#p3\">iii</a></li>";
+    show(writeBook("sharing-directory", shape).get());
+    ASSERT_FALSE(reader->book()->navigationInfos().empty());
+    auto* switcher = dynamic_cast<FLSwitcherContent*>(reader->directorySwitcher());
+    ASSERT_NE(switcher, nullptr);
+    ASSERT_EQ(switcher->pages().size(), 3u);
+    for (int64_t type = 0; type < 3; ++type) {
+        auto* list = dynamic_cast<FLTOCContentViewController*>(switcher->pages()[size_t(type)].get());
+        ASSERT_NE(list, nullptr) << "a book whose contents run across has a table for each list";
+        EXPECT_EQ(list->tocContentType(), type);
+    }
+    EXPECT_EQ(reader->directorySwitcher(), switcher) << "made once";
+    FLNavigationInfo* chapter = reader->book()->navigationInfos().front().get();
+    EXPECT_EQ(reader->tocViewController_pageNumberForChapter(nullptr, chapter), FLFlowingBookViewController::NotFound);
+    EXPECT_EQ(reader->tocViewController_pageTitleForChapter(nullptr, chapter), "");
+    pagination->counted = true;
+    reader->setPageCount(20);
+    EXPECT_EQ(reader->tocViewController_pageNumberForChapter(nullptr, chapter), 5);
+    EXPECT_EQ(reader->tocViewController_pageTitleForChapter(nullptr, chapter), "5");
 }
 
 // A host whose buy item stands on a button of its own.

@@ -1378,8 +1378,9 @@ UXView* sendTransitionContentView(OBObject* self, OBSel) {
 
 void FLFlowingBookViewController::obRegister(OBRegistry& r) {
     using C = FLFlowingBookViewController;
-    r.def<C, FLBookViewController>("FLFlowingBookViewController")
-        .function("transitionContentView", &sendTransitionContentView)
+    OBClassBuilder<C> builder = r.def<C, FLBookViewController>("FLFlowingBookViewController");
+    registerStickies(builder);
+    builder.function("transitionContentView", &sendTransitionContentView)
         .adopts("UXToolbarDelegate")
         .adopts("VXPinchToCloseDelegate")
         .adopts("VXPinchToCloseGestureDelegate")
@@ -1562,6 +1563,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("_showPhysicalPagesButton", &C::showPhysicalPagesButton)
         .exposed("tocViewController:pageTitleForAnnotation:", &C::tocViewController_pageTitleForAnnotation)
         .exposed("tocViewController:pageTitleForChapter:", &C::tocViewController_pageTitleForChapter)
+        .dispatched("pageTitleForPageNumber:", &C::impl_pageTitleForPageNumber)
         .exposed("adornmentContainerViewForContent:", &C::adornmentContainerViewForContent)
         .exposed("removePageLabelsForContent:", &C::removePageLabelsForContent)
         .exposed("newPageMarginLabel", &C::newPageMarginLabel)

@@ -41,6 +41,9 @@ class FLToolbarButton;
 class OBKeyValueObservation;
 class UXBarButtonItem;
 class UXButton;
+class UXFont;
+template <class C>
+class OBClassBuilder;
 class UXImage;
 class UXKeyCommand;
 class UXImage;
@@ -357,11 +360,7 @@ public:
                                                                             bool rightSide, Ref<UXView>* page,
                                                                             std::vector<Ref<UXView>>* under,
                                                                             Ref<UXView>* backPage) override;
-    // A side zone's tap asks first; the bookmark corner's comes at once.
-    bool pageTurningViewControllerShouldTurnPage(FLPageTurningViewController*) override {
-        _turnAskedBeforeTap = true;
-        return canTransition();
-    }
+    bool pageTurningViewControllerShouldTurnPage(FLPageTurningViewController*) override { return canTransition(); }
     bool pageTurningViewController_pageTurnShouldRequireFailureOf(FLPageTurningViewController*,
                                                                  UXGestureRecognizer* recognizer) override;
     double bookmarkHotspotDimensionForPageTurningViewController(FLPageTurningViewController*) override;
@@ -548,6 +547,8 @@ public:
     std::string tocViewController_pageTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
     // With printed pages shown a chapter's title is the printed page it starts on; else the base reader's.
     std::string tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter);
+    // The page number for the user's locale; none for NotFound.
+    std::string impl_pageTitleForPageNumber(int64_t page);
 
     // --- Page labels in the margins ------------------------------------------------------------------
     // Where a content's margin labels go: its chapter's adornment scroll view in the scroll layouts, the
@@ -570,6 +571,23 @@ public:
     // content that left it loses its labels).
     void refreshAdornmentsForContent(FLContentViewController* content);
     void refreshAdornments();
+
+    // --- Note stickies (FLFlowingBookViewController+Stickies.cpp) -----------------------------------
+    // A content's stickies, kept in the sticky order; empty when it has none.
+    std::vector<Ref<UXButton>> stickiesForContent(FLContentViewController* content);
+    void setStickies_forContent(const std::vector<Ref<UXButton>>& stickies, FLContentViewController* content);
+    // One sticky beside the annotation's highlight; none while rotating or off the page.
+    Ref<UXButton> _addNoteForAnnotation_inContent(DXAnnotation* annotation, FLContentViewController* content);
+    void _adjustLayoutForStickiesInContent(FLContentViewController* content);
+    void removeNoteStickiesForContent(FLContentViewController* content);
+    void removeNoteStickies();
+    // The stickies again for every annotation of the content with a note.
+    void reloadNoteStickiesForContent(FLContentViewController* content);
+    FLContentViewController* contentViewControllerForAnnotation(DXAnnotation* annotation);
+    void notePressed(UXButton* sticky);
+    DXAnnotation* annotationForSticky(UXButton* sticky) const;
+    void contentViewControllerAnnotationsDidChange(FLContentViewController* content) { reloadNoteStickiesForContent(content); }
+    Ref<UXFont> noteEditorHighlightedTextFontHere();
 
     // --- Pinch to close (asked by the presenting flow) ----------------------------------------------
     bool supportsPinchToClose() const { return true; }
@@ -620,6 +638,7 @@ public:
     OBRange chapterRangeAtPageNumber(int64_t page);
     // Over the contents, the appearance popover or a presented screen the chrome stays shown.
     void setControlsVisible_animated_completion(bool visible, bool animated, std::function<void(bool)> completion);
+    void setControlsVisible_animated(bool visible, bool animated) { setControlsVisible_animated_completion(visible, animated, {}); }
     // The hide after opening comes here by name, so it dims as a tap does.
     void hidePageControls(OBObject* sender);
     void _updateControlsHiddenState() { _updateControlsHiddenState_animated(false); }
@@ -630,6 +649,8 @@ public:
     // The bookmark corner while the chrome hides in pages; any other tap shows or hides the chrome.
     void controlsTapGestureAtPoint_sender(GFPoint point, OBObject* sender);
     void contentView_unhandledClickAtPoint(FLContentViewController* content, GFPoint point) override;
+    // The square in the top right corner of the reader's view whose taps bookmark while the chrome hides.
+    bool isInBookmarkCorner(GFPoint point);
     void paginationDataLoaded(OBNotification* notification);
     void contentViewReady(FLContentViewController* controller) override;
     void contentViewControllerDidFinishLayout(FLContentViewController* controller) override;
@@ -668,6 +689,7 @@ public:
     static uint64_t scrollLayoutForBook(DXBookInfo* book);
 
     static void obRegister(OBRegistry&);
+    static void registerStickies(OBClassBuilder<FLFlowingBookViewController>& builder);
 
 private:
     friend class UXViewController;
@@ -805,6 +827,7 @@ private:
         std::vector<Ref<UXLabel>> labels;
     };
     std::vector<PageLabelSet> _pageLabelSets;
+    std::vector<Weak<FLContentViewController>> _stickyContents;  // the contents that show stickies
     // Style, configuration and change fades.
     bool _hidePopoverArrow = false;
     Ref<FLLocation> _lastStyleChangeLocation;  // the place the last style or layout change kept
@@ -824,5 +847,4 @@ private:
     bool _interactionPaused = false;
     int64_t _queuedForwardTaps = 0;  // turns asked while the curls were many, in reading order
     int64_t _turnChapterBehavior = 0;
-    bool _turnAskedBeforeTap = false;
 };

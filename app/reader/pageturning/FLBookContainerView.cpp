@@ -305,9 +305,9 @@ bool FLBookContainerView::gestureRecognizer_shouldReceiveTouch(UXGestureRecogniz
     if (recognizer == _manualCurlRecognizer.get()) return !isControlOrTableRow(touched) && _tapLocationForTouchLocation(p) != ZoneNone;
     if (isTap) {
         if (isControlOrTableRow(touched)) return false;
-        const int64_t zone = _tapLocationForTouchLocation(p);
+        // The bookmark corner's taps are the reader's own.
         const bool left = recognizer == _leftTapRecognizer.get();
-        if (zone == ZoneNone || (left ? zone != ZoneLeft : zone == ZoneLeft)) return false;
+        if (_tapLocationForTouchLocation(p) != (left ? ZoneLeft : ZoneRight)) return false;
         _tapStart[left ? 0 : 1] = OBClock::shared().now();
         return true;
     }

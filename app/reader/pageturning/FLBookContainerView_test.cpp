@@ -14,6 +14,13 @@
 
 namespace {
 
+// Counts the taps of a recognizer around the pages.
+class TCornerTapHeard : public OBObject {
+public:
+    int taps = 0;
+    void tapped(OBObject*) { ++taps; }
+};
+
 class BookContainerViewTest : public pageturningtest::PageTurningFixture {
 protected:
     void show(PSDeviceIdiom idiom, GFSize size) {
@@ -63,15 +70,18 @@ TEST_F(BookContainerViewTest, TapsInTheSideZonesTurnPagesAndTheRestDoNot) {
     show(PSDeviceIdiomPhone, {375, 667});
     // The middle of a phone's page is left to the content first: it comes back as a click.
     EXPECT_EQ(tapAt({20, 400}), std::vector<std::string>{"tap 1"});
+    EXPECT_TRUE(tapAt({50, 400}).empty()) << "over the text a phone's tap is the page's first";
     EXPECT_EQ(tapAt({360, 400}), std::vector<std::string>{"tap 0"});
     EXPECT_TRUE(tapAt({200, 20}).empty());
     EXPECT_TRUE(tapAt({10, 660}).empty()) << "the bottom corners belong to the system";
-    EXPECT_EQ(tapAt({360, 10}), std::vector<std::string>{"tap 0"}) << "the bookmark corner";
     EXPECT_TRUE(container()->unhandledClickAtPoint({50, 400}));
     EXPECT_FALSE(container()->unhandledClickAtPoint({190, 400}));
 
     reader->allowTurns = false;
     EXPECT_TRUE(tapAt({20, 400}).empty()) << "the reader declines the turn";
+    reader->calls.clear();
+    EXPECT_TRUE(container()->unhandledClickAtPoint({360, 10}));
+    EXPECT_EQ(reader->calls, std::vector<std::string>{"tap 0"}) << "a click in the corner comes without asking";
     reader->allowTurns = true;
 
     // A tap held longer than 0.3 s turns nothing.
@@ -82,6 +92,27 @@ TEST_F(BookContainerViewTest, TapsInTheSideZonesTurnPagesAndTheRestDoNot) {
     touch->touchUp(finger);
     OBTestPump::drain();
     EXPECT_TRUE(reader->calls.empty());
+}
+
+TEST_F(BookContainerViewTest, TheBookmarkCornersTapIsLeftToTheViewsAroundThePages) {
+    show(PSDeviceIdiomPhone, {375, 667});
+    static const bool registered = [] {
+        OBRegistry::shared().def<TCornerTapHeard, OBObject>("TCornerTapHeard").exposed("tapped:", &TCornerTapHeard::tapped);
+        return true;
+    }();
+    (void)registered;
+    Ref<TCornerTapHeard> heard = adopt(new TCornerTapHeard());
+    Ref<UXTapGestureRecognizer> around =
+        UXTapGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(heard.get(), OB_SEL("tapped:"));
+    around->setCancelsTouchesInView(false);
+    UXView* host = container()->superview();
+    ASSERT_NE(host, nullptr);
+    host->addGestureRecognizer(around.get());
+    EXPECT_TRUE(tapAt({360, 10}).empty()) << "the corner turns nothing";
+    EXPECT_EQ(heard->taps, 1) << "the tap recognizer around the pages hears the corner";
+    EXPECT_EQ(tapAt({360, 400}), std::vector<std::string>{"tap 0"});
+    EXPECT_EQ(heard->taps, 1) << "a side zone's tap is the pages' alone";
+    host->removeGestureRecognizer(around.get());
 }
 
 TEST_F(BookContainerViewTest, SwipesTurnPagesOutsideTheZonesAndOtherRecognizersSilenceThem) {
@@ -140,6 +171,64 @@ TEST_F(BookContainerViewTest, AFingerCurlFromASideZoneFinishesPastTheMiddleAndFa
     OBTestPump::runFor(1.0);
     EXPECT_FALSE(container()->inManualCurl());
     EXPECT_EQ(curls->numberOfQueuedCurls(), 0);
+}
+
+// Each gesture on a tablet in portrait, with what the reader hears of it: the turns, and each curl
+// that ended, turned over or fallen back.
+TEST_F(BookContainerViewTest, GesturesTurnByTheirZoneSpeedAndFingers) {
+    struct Case {
+        const char* name;
+        std::function<void(UXTouchDriver&)> gesture;
+        std::vector<std::string> turns;
+        std::vector<bool> curls;
+    };
+    auto threeFingers = [](UXTouchDriver& touch, GFFloat by) {
+        std::vector<size_t> fingers;
+        for (int i = 0; i < 3; ++i) fingers.push_back(touch.touchDown({400, 300 + 80.0 * i}));
+        for (int step = 1; step <= 5; ++step) {
+            for (size_t i = 0; i < fingers.size(); ++i) touch.touchMove(fingers[i], {400 + by * step / 5, 300 + 80.0 * GFFloat(i)});
+            touch.wait(0.02);
+        }
+        for (size_t finger : fingers) touch.touchUp(finger);
+    };
+    const Case cases[] = {
+        {"a one-finger swipe from a turn zone turns through the curl", [](UXTouchDriver& t) { t.swipe({740, 500}, {-200, 0}); }, {}, {true}},
+        {"a three-finger swipe left turns a chapter on", [&](UXTouchDriver& t) { threeFingers(t, -200); }, {"chapter 0"}, {}},
+        {"a three-finger swipe right turns a chapter back", [&](UXTouchDriver& t) { threeFingers(t, 200); }, {"chapter 1"}, {}},
+        {"a fast flick down that stays in its zone turns", [](UXTouchDriver& t) { t.pan({750, 500}, {720, 620}, 0.15, 5); }, {}, {true}},
+        {"a slow drag down falls back", [](UXTouchDriver& t) { t.pan({750, 500}, {720, 620}, 1.0, 20); }, {}, {false}},
+        {"a flick down that leaves its zone falls back", [](UXTouchDriver& t) { t.pan({750, 500}, {600, 620}, 0.6, 6); }, {}, {false}},
+        {"a drag while a curl finishes waits for it, then turns",
+         [](UXTouchDriver& t) {
+             t.pan({740, 500}, {300, 500}, 0.3, 10);
+             t.pan({740, 500}, {600, 500}, 0.05, 2);
+         },
+         {"turn 0"}, {true}},
+    };
+    show(PSDeviceIdiomPad, {768, 1024});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader->calls.clear();
+        reader->curlsFinished.clear();
+        c.gesture(*UXTouchDriver::driverForWindow(window.get()));
+        OBTestPump::runFor(1.0);
+        std::vector<std::string> turns;
+        for (const std::string& call : reader->calls)
+            if (call.rfind("turn ", 0) == 0 || call.rfind("chapter ", 0) == 0 || call.rfind("tap ", 0) == 0) turns.push_back(call);
+        EXPECT_EQ(turns, c.turns);
+        EXPECT_EQ(reader->curlsFinished, c.curls);
+        EXPECT_FALSE(container()->inManualCurl());
+    }
+    // A recognizer of other code silences curls and swipes as it does taps.
+    Ref<UXTapGestureRecognizer> other = UXTapGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(nullptr, {});
+    container()->addGestureRecognizer(other.get());
+    reader->calls.clear();
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    touch->pan({740, 500}, {300, 500}, 0.3, 10);
+    touch->swipe({500, 500}, {-200, 0});
+    OBTestPump::runFor(1.0);
+    EXPECT_TRUE(reader->calls.empty());
+    container()->removeGestureRecognizer(other.get());
 }
 
 }  // namespace

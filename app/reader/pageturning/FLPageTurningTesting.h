@@ -23,6 +23,7 @@ public:
     bool declineCurls = false;  // answers NO when asked for a finger curl's pages
     GFFloat inset = 0;  // taken off each side of a proposed frame
     std::vector<int32_t> finishedCurlTypes;
+    std::vector<bool> curlsFinished;  // each ended curl: turned over (true) or let fall back
 
     GFRect pageTurningViewController_adjustFrame_forViewController_isPrimary(FLPageTurningViewController*, GFRect frame,
                                                                             UXViewController*, bool) override {
@@ -32,6 +33,7 @@ public:
                                                                                     FLPageCurlManager*, FLPageCurl* curl,
                                                                                     bool completed) override {
         finishedCurlTypes.push_back(curl ? curl->type() : -1);
+        curlsFinished.push_back(curl && curl->state() == FLPageCurlStateFinished);
         calls.push_back(std::string("finished ") + (completed ? "completed" : "not completed"));
     }
     void pageTurningViewControllerDidLayoutSubviews(FLPageTurningViewController*) override {}

@@ -67,12 +67,25 @@ std::pair<DOMNode*, uint64_t> documentEnd(DOMDocument* document) {
     return {root, root ? root->childCount() : 0};
 }
 
+// The text position nearest the page's first corner. A page that opens with a picture has no line
+// there, and the nearest one ends the page before: then the first line further down that is on the page.
+std::optional<std::pair<DOMNode*, uint64_t>> firstPositionOnPage(DOMGeometry& geometry, GFPoint corner, GFRect inner) {
+    constexpr int kProbes = 16;
+    for (int i = 0; i < kProbes; ++i) {
+        auto position = geometry.positionAtPoint({corner.x, corner.y + inner.size.height * i / kProbes});
+        if (!position) return position;
+        const std::optional<GFRect> caret = geometry.caretRect(position->first, position->second);
+        if (!caret || GFRectIntersectsRect(*caret, inner)) return position;
+    }
+    return geometry.positionAtPoint(corner);
+}
+
 Ref<DOMRange> visiblePositionRange(UXWebView* view, DOMDocument* document, DOMGeometry& geometry, GFRect inner) {
     const bool rightToLeft = flPageTextDirection(view) == 1;
     const GFPoint first = rightToLeft ? GFPoint{GFRectGetMaxX(inner), GFRectGetMinY(inner)} : inner.origin;
     const GFPoint second = rightToLeft ? GFPoint{GFRectGetMinX(inner), GFRectGetMaxY(inner)}
                                        : GFPoint{GFRectGetMaxX(inner), GFRectGetMaxY(inner)};
-    auto start = geometry.positionAtPoint(first);
+    auto start = firstPositionOnPage(geometry, first, inner);
     auto end = geometry.positionAtPoint(second);
     if (!start) return nullptr;
     if (!end || DOMRange::compareBoundary(start->first, start->second, end->first, end->second) > 0) end = documentEnd(document);

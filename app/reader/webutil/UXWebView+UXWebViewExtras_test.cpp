@@ -199,3 +199,43 @@ TEST_F(DrawingChoresTest, MemoryWarningsDropOnlyUnseenStoresAndNewFramesRetakeTh
     didReceiveMemoryWarning(nullptr);
     orientationDidChange(nullptr);
 }
+
+// Pieces of one line merge by the page gutter; a range the line boxes give nothing for falls back to its
+// selection rects, merged the same way.
+TEST(UXWebViewExtras, AdjustedTextRectsMergeByTheGutterAndFallBackToTheSelection) {
+    Ref<DOMScriptedGeometry> geometry = DOMScriptedGeometry::make();
+    Ref<UXWebView> view = UXWebView::makeWithFrame(GFRect{{0, 0}, {320, 480}});
+    view->browserView()->setGeometry(geometry);
+    view->loadData_MIMEType_textEncodingName_baseURL(OBData::fromString(xhtmlChapter("<p id=\"p\">one two</p><p id=\"q\">none</p>")),
+                                                     "application/xhtml+xml", "utf-8", OBURL::URLWithString("folians://B/c.xhtml"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading() && documentOf(view.get()); }));
+    DOMDocument* d = documentOf(view.get());
+    DOMNode* text = d->getElementById("p")->firstChild();
+    geometry->setLineBoxRects(text, {GFRect{{0, 0}, {300, 10}}});
+    Ref<DOMRange> range = d->createRange();
+    range->selectNodeContents(d->getElementById("p"));
+    struct Case {
+        double gap, apart;
+        size_t rects;
+    } cases[] = {
+        {0, 3, 1},    // no gutter: one line's pieces are one rect
+        {20, 3, 1},   // a gutter wider than the gap joins them
+        {20, 30, 2},  // pieces farther apart than the gutter stay apart
+    };
+    for (const Case& c : cases) {
+        paginate(view.get(), c.gap == 0 ? 0 : 1, c.gap == 0 ? 0 : 320, c.gap);
+        geometry->setSelectionRects({GFRect{{0, 0}, {40, 10}}, GFRect{{40 + c.apart, 0}, {40, 10}}});
+        const std::vector<GFRect> rects = adjustedTextRectsForDOMRange(view.get(), range.get());
+        EXPECT_EQ(rects.size(), c.rects) << c.gap << " " << c.apart;
+        if (c.rects == 1 && !rects.empty()) {
+            EXPECT_EQ(rects[0], (GFRect{{0, 0}, {80 + c.apart, 10}}));
+        }
+    }
+    // No line boxes for the text: the range's own selection rects, merged.
+    paginate(view.get(), 0, 0, 0);
+    geometry->setSelectionRects({GFRect{{5, 20}, {10, 10}}, GFRect{{18, 20}, {10, 10}}});
+    Ref<DOMRange> bare = d->createRange();
+    bare->selectNodeContents(d->getElementById("q"));
+    EXPECT_EQ(adjustedTextRectsForDOMRange(view.get(), bare.get()), (std::vector<GFRect>{{{5, 20}, {23, 10}}}));
+    EXPECT_TRUE(adjustedTextRectsForDOMRange(view.get(), nullptr).empty());
+}

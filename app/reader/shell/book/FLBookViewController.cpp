@@ -515,6 +515,13 @@ void FLBookViewController::impl_updateAppearanceFromLightLevelController(FLLight
 
 // --- Chrome -----------------------------------------------------------------------------------
 
+namespace {
+// By name, so a reader's own showing and hiding (its dimmed chrome in pages) runs.
+void sendControlsVisible(FLBookViewController* self, bool visible, bool animated) {
+    obSend<void>(self, OB_SEL("setControlsVisible:animated:completion:"), visible, animated, std::function<void(bool)>());
+}
+}  // namespace
+
 void FLBookViewController::setControlsVisible_animated_animations_completion(bool visible, bool animated,
                                                                             std::function<void()> animations,
                                                                             std::function<void(bool)> completion) {
@@ -544,7 +551,7 @@ void FLBookViewController::saveControlsVisibility() {
 }
 
 void FLBookViewController::toggleShowPageControls(OBObject*) {
-    if (!_previewVisible) setControlsVisible_animated(!_controlsVisible, true);
+    if (!_previewVisible) sendControlsVisible(this, !_controlsVisible, true);
 }
 
 void FLBookViewController::cancelPendingHidePageControls() {
@@ -975,7 +982,7 @@ UXColor* FLBookViewController::backgroundColorForLocation(FLLocation* location) 
 void FLBookViewController::showPreviewForResource_atLocation(const OBValue& resource, FLLocation* location) {
     Ref<FLPreviewController> preview = FLPreviewController::previewControllerForResource_atLocation(resource, location);
     if (!preview) return;
-    setControlsVisible_animated(false, true);
+    sendControlsVisible(this, false, true);
     if (_preview) _preview->close(this);
     preview->setTheme(theme());
     addChildViewController(preview.get());

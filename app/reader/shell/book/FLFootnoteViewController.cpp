@@ -3,6 +3,8 @@
 #include "app/mediacore/themes/VXTheme.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/view/WebPreferences.h"
+#include "platform/web/view/WebView.h"
 
 OB_REGISTERS(FLFootnoteViewController);
 
@@ -31,6 +33,10 @@ std::string FLFootnoteViewController::pageForNote(const std::string& noteMarkup,
 UXWebView* FLFootnoteViewController::webView() {
     if (!_webView) {
         _webView = UXWebView::makeWithFrame(isViewLoaded() ? view()->bounds() : GFRectZero);
+        // The note is the book's markup shown out of its page: none of its scripts run here.
+        Ref<WebPreferences> preferences = WebPreferences::make();
+        preferences->setJavaScriptEnabled(false);
+        _webView->browserView()->setPreferences(preferences);
         _webView->loadHTMLString_baseURL(_html, _baseURL);
     }
     return _webView.get();

@@ -9,6 +9,9 @@
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMText.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebView.h"
+#include "platform/dispatch/OBTestPump.h"
 
 namespace {
 
@@ -41,6 +44,27 @@ TEST_F(F1Window, AFootnoteShowsInAPopoverFromItsViewAndGoes) {
     reader->dismissCurrentPopover();
     OBTestPump::runFor(1);
     EXPECT_EQ(reader->presentedViewController(), nullptr);
+}
+
+TEST(FLFootnoteViewController, TheNoteRunsNoScriptOfTheBook) {
+    Ref<DOMDocument> document = DOMDocument::make(OBURL::URLWithString("about:blank"), "text/html", true);
+    Ref<DOMElement> note = document->createElement("aside");
+    note->setAttribute_value("id", "n1");
+    Ref<DOMElement> script = document->createElement("script");
+    script->appendChild(document->createTextNode("document.getElementById('n1').setAttribute('data-ran', 'yes');").get());
+    note->appendChild(script.get());
+    note->appendChild(document->createTextNode("A note.").get());
+    Ref<FLFootnoteViewController> footnote =
+        FLFootnoteViewController::makeWithTitle_forNode_withUserStylesheet("Note", note.get(), "", nullptr);
+    UXWebView* page = footnote->webView();
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        DOMDocument* shown = page->browserView()->mainFrame()->DOMDocument();
+        return shown && shown->getElementById("n1");
+    }));
+    OBTestPump::drain();
+    DOMElement* shown = page->browserView()->mainFrame()->DOMDocument()->getElementById("n1");
+    EXPECT_FALSE(shown->hasAttribute("data-ran"));
+    EXPECT_EQ(shown->textContent().find("A note."), shown->textContent().size() - 7);
 }
 
 TEST_F(F1Window, ANonLinearDocumentOpensAsAPreviewOverThePages) {

@@ -3,6 +3,7 @@
 #include "app/reader/shell/book/FLImagePreviewController.h"
 #include "app/reader/shell/book/FLWebContentPreviewController.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/web/dom/DOMElement.h"
 #include "platform/ui/UXView.h"
 
 OB_REGISTERS(FLPreviewController);
@@ -12,6 +13,7 @@ Ref<FLPreviewController> FLPreviewController::previewControllerForResource_atLoc
     Ref<OBObject> object = resource.object();
     if (Ref<OBURL> url = obCast<OBURL>(object)) return FLWebContentPreviewController::makeWithURL(url.get(), location);
     if (Ref<UXImage> image = obCast<UXImage>(object)) return FLImagePreviewController::makeWithImage(image.get(), location);
+    if (Ref<DOMElement> element = obCast<DOMElement>(object)) return FLWebContentPreviewController::makeWithElement(element.get(), location);
     return nullptr;
 }
 

@@ -16,8 +16,8 @@ public:
     static constexpr double kToolbarFadeDuration = 0.2;
     FLPreviewController() = default;
 
-    // A new preview of the kind that fits the resource (a URL or an image), at the location; none for
-    // anything else.
+    // A new preview of the kind that fits the resource (a URL, an image, or a page's element), at the
+    // location; none for anything else.
     static Ref<FLPreviewController> previewControllerForResource_atLocation(const OBValue& resource, FLLocation* location);
 
     FLLocation* location() const noexcept { return _location.get(); }

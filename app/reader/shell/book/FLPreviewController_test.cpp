@@ -3,6 +3,12 @@
 #include "app/reader/shell/book/FLWebContentPreviewController.h"
 
 #include "platform/draw/GFImage.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMElement.h"
+#include "platform/web/dom/DOMText.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebView.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
 
@@ -30,6 +36,26 @@ TEST_F(FLPreviewControllerTest, TheResourceChoosesThePreview) {
 
     EXPECT_EQ(FLPreviewController::previewControllerForResource_atLocation(OBValue(std::string("text")), nullptr), nullptr);
     EXPECT_EQ(FLPreviewController::previewControllerForResource_atLocation(OBValue(), nullptr), nullptr);
+}
+
+TEST_F(FLPreviewControllerTest, APagesTableShowsByItselfWithNoScriptRun) {
+    Ref<DOMDocument> page = DOMDocument::make(OBURL::URLWithString("about:blank"), "text/html", true);
+    Ref<DOMElement> table = page->createElement("table");
+    table->setAttribute_value("id", "grid");
+    table->setAttribute_value("onclick", "x()");
+    Ref<DOMElement> script = page->createElement("script");
+    script->appendChild(page->createTextNode("document.getElementById('grid').setAttribute('data-ran', 'yes');").get());
+    table->appendChild(script.get());
+    Ref<FLPreviewController> preview = FLPreviewController::previewControllerForResource_atLocation(OBValue(Ref<OBObject>(table)), nullptr);
+    auto* web = dynamic_cast<FLWebContentPreviewController*>(preview.get());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->url(), nullptr);
+    ASSERT_NE(web->contentView(), nullptr);
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        DOMDocument* shown = web->webView()->browserView()->mainFrame()->DOMDocument();
+        return shown && shown->getElementById("grid");
+    }));
+    EXPECT_FALSE(web->webView()->browserView()->mainFrame()->DOMDocument()->getElementById("grid")->hasAttribute("data-ran"));
 }
 
 TEST_F(FLPreviewControllerTest, TheToolbarFadesAndClosingLeavesTheParent) {

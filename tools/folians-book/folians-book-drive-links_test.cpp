@@ -1,0 +1,112 @@
+#include "tools/folians-book/FoliansBookTesting.h"
+
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+using foliansbooktest::json;
+using foliansbooktest::runTool;
+using foliansbooktest::ToolRun;
+
+std::string page(const std::string& body) {
+    return "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\">"
+           "<head><title>t</title></head><body style=\"margin:0\">" + body + "</body></html>\n";
+}
+
+// A second of silence as 8-bit WAV: the narration of the media overlay.
+std::string silentWAV() {
+    std::string wav = "RIFF";
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += char((v >> (8 * i)) & 0xff); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav += char((v >> (8 * i)) & 0xff); };
+    u32(36 + 8000);
+    wav += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(8000), u32(8000), u16(1), u16(8);
+    wav += "data";
+    u32(8000);
+    return wav + std::string(8000, char(0x80));
+}
+
+// Blocks of 80 points, one under the other on the first page: a note reference to another document,
+// a link to a side document, a paragraph read aloud, a table.
+void writeBook(const std::string& folder) {
+    foliansbooktest::writeFiles(
+        folder,
+        {{"mimetype", "application/epub+zip"},
+         {"META-INF/container.xml", foliansbooktest::kContainerXML},
+         {"OEBPS/content.opf",
+          "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
+          "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">drive-links</dc:identifier>"
+          "<dc:title>Links</dc:title><dc:language>en</dc:language></metadata><manifest>"
+          "<item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\" media-overlay=\"s1\"/>"
+          "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>"
+          "<item id=\"side\" href=\"side.xhtml\" media-type=\"application/xhtml+xml\"/>"
+          "<item id=\"s1\" href=\"ch1.smil\" media-type=\"application/smil+xml\"/>"
+          "<item id=\"wav\" href=\"voice.wav\" media-type=\"audio/wav\"/></manifest>"
+          "<spine><itemref idref=\"c1\"/><itemref idref=\"c2\"/></spine></package>\n"},
+         {"OEBPS/ch1.xhtml",
+          page("<p style=\"margin:0\"><a id=\"ref\" epub:type=\"noteref\" href=\"ch2.xhtml#n1\" style=\"display:block;height:80px\">note</a></p>"
+               "<p style=\"margin:0\"><a href=\"side.xhtml\" style=\"display:block;height:80px\">side link</a></p>"
+               "<p id=\"para\" style=\"margin:0;height:80px\">Read <span id=\"word\">this word</span> aloud here.</p>"
+               "<table style=\"height:60px;width:200px\"><tr><td>cell</td></tr></table>")},
+         {"OEBPS/ch2.xhtml", page("<p>Two.</p><aside id=\"n1\" epub:type=\"footnote\">The note in chapter two.</aside>")},
+         {"OEBPS/side.xhtml", page("<p>The side document.</p>")},
+         {"OEBPS/ch1.smil",
+          "<?xml version=\"1.0\"?><smil xmlns=\"http://www.w3.org/ns/SMIL\" version=\"3.0\"><body>"
+          "<par id=\"q1\"><text src=\"ch1.xhtml#para\"/><audio src=\"voice.wav\" clipBegin=\"0s\" clipEnd=\"0.5s\"/></par>"
+          "<par id=\"q2\"><text src=\"ch1.xhtml#word\"/><audio src=\"voice.wav\" clipBegin=\"0.5s\" clipEnd=\"1s\"/></par></body></smil>"},
+         {"OEBPS/voice.wav", silentWAV()}});
+}
+
+class FoliansBookDriveLinks : public testing::Test {
+protected:
+    OBTemporaryDeviceRoot root;
+    std::string tmp = root.makeFolder("/work/tmp");
+    std::string book = root.makeFolder("/work/book");
+    int runs = 0;
+    void SetUp() override { writeBook(book); }
+    // The last line of a drive at the phone size, from a new start each time.
+    OBValue last(const std::string& steps) {
+        ToolRun r = runTool(FOLIANS_BOOK_TOOL, "drive '" + book + "' --width 320 --height 480 " + steps, tmp, "l" + std::to_string(runs++));
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::istringstream in(r.out);
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (!line.empty()) kept = line;
+        return kept.empty() ? OBValue() : json(kept);
+    }
+};
+
+TEST_F(FoliansBookDriveLinks, TapsOpenNotesAndSideDocumentsAndDoubleTapsPreviewTables) {
+    struct Case {
+        const char* steps;
+        const char* kind;  // "" for no popover
+        const char* text;
+    } cases[] = {
+        {"tap 160,98", "footnote", "The note in chapter two."},
+        {"tap 160,178", "preview", "The side document."},
+        {"double-tap 60,330", "preview", "cell"},
+        {"double-tap 60,98", "", ""},  // plain text: nothing to preview
+    };
+    for (const Case& c : cases) {
+        const OBValue line = last(c.steps);
+        EXPECT_EQ(line["ordinal"].longLongValue(), 0) << c.steps << ": the page stays";
+        if (!*c.kind) {
+            EXPECT_TRUE(line["popover"].isNull()) << c.steps;
+            continue;
+        }
+        EXPECT_EQ(line["popover"]["kind"].string(), c.kind) << c.steps;
+        EXPECT_EQ(line["popover"]["text"].string(), c.text) << c.steps;
+    }
+    // Nothing was copied, and the narration has its state.
+    const OBValue line = last("tap 120,258");
+    EXPECT_TRUE(line["pasteboard"].isNull());
+    EXPECT_EQ(line["readAloud"]["state"].longLongValue(), 0);
+    EXPECT_EQ(runTool(FOLIANS_BOOK_TOOL, "drive '" + book + "' double-tap 5", tmp, "bad").status, 2);
+}
+
+}  // namespace
