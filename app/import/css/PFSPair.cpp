@@ -2,11 +2,12 @@
 
 #include "app/import/css/PFSCssLexer.h"
 
+#include "platform/core/OBCoder.h"
+#include "platform/core/OBError.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 
 OB_REGISTERS(PFSPair);
-OB_REGISTERS(PFSMutablePair);
 
 Ref<PFSPair> PFSPair::pairWithType_value(int64_t type, OBValue value) {
     return Ref<PFSPair>::adopt(new PFSPair(type, std::move(value)));
@@ -45,20 +46,26 @@ std::string PFSPair::description() const {
 
 Ref<PFSPair> PFSPair::copy() const { return Ref<PFSPair>::adopt(new PFSPair(mType, mValue)); }
 
+void PFSPair::encodeWithCoder(OBCoder* coder) {
+    coder->encodeObject_forKey(OBValue(mType), "type");
+    coder->encodeObject_forKey(mValue, "value");
+}
+
+bool PFSPair::initWithCoder(OBCoder* coder) {
+    const OBValue type = coder->decodeObjectForKey("type");
+    if (!type.isNumber()) return false;
+    mType = type.longLongValue();
+    mValue = coder->decodeObjectForKey("value");
+    return true;
+}
+
 void PFSPair::obRegister(OBRegistry& r) {
     r.def<PFSPair, OBObject>("PFSPair")
+        .adopts("OBCoding")
+        .exposed("encodeWithCoder:", &PFSPair::encodeWithCoder)
+        .exposed("initWithCoder:", &PFSPair::initWithCoder)
         .ivar("mType", &PFSPair::mType)
         .exposed("type", &PFSPair::type)
         .classMethod("pairWithType:value:", +[](int64_t type, OBValue value) { return pairWithType_value(type, std::move(value)); })
         .factory([] { return pair(); });
-}
-
-Ref<PFSMutablePair> PFSMutablePair::pairWithType_value(int64_t type, OBValue value) {
-    return Ref<PFSMutablePair>::adopt(new PFSMutablePair(type, std::move(value)));
-}
-
-void PFSMutablePair::obRegister(OBRegistry& r) {
-    r.def<PFSMutablePair, PFSPair>("PFSMutablePair")
-        .exposed("setType:", &PFSMutablePair::setType)
-        .factory([] { return pairWithType_value(0, OBValue()); });
 }

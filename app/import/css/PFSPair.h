@@ -3,6 +3,7 @@
 // and 47 for the operators "," and "/") and a value: a string for every kind but
 // FUNCTION, whose value is the array (name with "(", the arguments' pairs).
 
+#include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 
@@ -19,7 +20,7 @@ class PFSPair;
 using PFSValueList = std::vector<Ref<PFSPair>>;
 using PFSValueListRef = std::shared_ptr<PFSValueList>;
 
-class PFSPair : public OBObject {
+class PFSPair : public OBObject, public OBCoding {
 public:
     // "pairWithType:value:", "pairWithPair:", "pair" (kind 0, no value).
     static Ref<PFSPair> pairWithType_value(int64_t type, OBValue value);
@@ -39,6 +40,9 @@ public:
     size_t hash() const override;
     std::string description() const override;
     Ref<PFSPair> copy() const;
+    // Two objects in order, under "type" and "value": the kind as a number, then the value.
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
 
     static void obRegister(OBRegistry&);
 
@@ -50,16 +54,4 @@ protected:
 private:
     int64_t mType;
     OBValue mValue;
-};
-
-// The pair whose kind and value can be set after it is made.
-class PFSMutablePair : public PFSPair {
-public:
-    static Ref<PFSMutablePair> pairWithType_value(int64_t type, OBValue value);
-    void setType(int64_t type) { p_SetType(type); }
-    void setValue(OBValue value) { p_SetValue(std::move(value)); }
-    static void obRegister(OBRegistry&);
-
-private:
-    using PFSPair::PFSPair;
 };

@@ -1,7 +1,14 @@
 #include "app/import/css/PFSPair.h"
 
+#include "app/import/css/PFSMutablePair.h"
+#include "app/import/css/PFSPairNonRetainedValue.h"
+
 #include "app/import/css/OBString+CSSAdditions.h"
 #include "app/import/css/PFSCssLexer.h"
+
+#include "platform/core/OBError.h"
+#include "platform/core/OBKeyedArchiver.h"
+#include "platform/core/OBKeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +28,19 @@ TEST(PFSPair, PairsAreEqualByKindAndValue) {
     m->setValue("fff");
     EXPECT_TRUE(m->copy()->isEqual(pair(PFSTokenHASH, "fff").get()));
     EXPECT_EQ(stringWithURLFromCssUriValue("url(OPS/a.png)"), "OPS/a.png");
+}
+
+TEST(PFSPair, APairArchivesItsKindThenItsValue) {
+    const PFSValueList arguments{pair(PFSTokenNUMBER, "1"), pair(',', ",")};
+    for (Ref<PFSPair> original : {pair(PFSTokenIDENT, "red"), PFSPair::functionPair("rgb(", arguments),
+                                  Ref<PFSPair>(PFSPairNonRetainedValue::pairWithType_value(PFSTokenSTRING, "kept"))}) {
+        SCOPED_TRACE(original->description());
+        const OBData data = OBKeyedArchiver::archivedDataWithRootObject(OBValue(original));
+        Ref<PFSPair> back = OBKeyedUnarchiver::unarchiveObjectWithData(data).objectAs<PFSPair>();
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->isEqual(original.get()));
+        EXPECT_EQ(back->functionArguments().size(), original->functionArguments().size());
+    }
 }
 
 }  // namespace
