@@ -247,6 +247,14 @@ RVDInfo* HXDocumentViewController::interactiveCanvasController_infoForModel_with
     return dynamic_cast<RVDInfo*>(model);
 }
 
+OBObject* HXDocumentViewController::interactiveCanvasController_delegateConformingToProtocol_forRep(OBObject*,
+                                                                                                   std::string protocol,
+                                                                                                   OBObject*) {
+    if (protocol == "HXPageLayerAndSubviewHostProvider") return _pageViewProvider.get();
+    if (protocol == "HXPerformanceCoordinator" && obConformsToProtocol(this, protocol)) return this;
+    return nullptr;
+}
+
 bool HXDocumentViewController::interactiveCanvasControllerShouldDeferViewCreation(OBObject*) const {
     return performanceMode() != 0;
 }
