@@ -12,6 +12,10 @@
 
 OB_REGISTERS(HXHostingPageRep);
 
+HXHostingPageRep::~HXHostingPageRep() {
+    if (_layerAndSubviewHost && _layerAndSubviewHost->rep() == this) _layerAndSubviewHost->setRep(nullptr);
+}
+
 HXPageLayerAndSubviewHost* HXHostingPageRep::layerAndSubviewHost() {
     if (_layerAndSubviewHost) return _layerAndSubviewHost.get();
     RVDCanvas* c = canvas();

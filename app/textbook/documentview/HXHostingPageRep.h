@@ -13,6 +13,7 @@ class OBRegistry;
 class HXHostingPageRep : public HXPageRep {
 public:
     static Ref<HXHostingPageRep> make() { return adopt(new HXHostingPageRep()); }
+    ~HXHostingPageRep() override;  // a host still naming this rep forgets it
 
     // "layerAndSubviewHost": asked of the provider the canvas controller finds, on first use.
     HXPageLayerAndSubviewHost* layerAndSubviewHost();
