@@ -1,6 +1,7 @@
-// Paging through a 500-page chapter of a textbook by margin taps: the document
-// view turns each page through its canvas controller (the page's infos shown,
-// its page host made and recycled, page numbers kept). The peer is the engine's
+// Paging through a 500-page chapter of a textbook by margin taps: each tap in
+// the right margin goes through the touch driver (on the manual clock) to the
+// canvas's gestures, and the document view turns the page (the page's infos
+// shown, its page host made and recycled, page numbers kept). The peer is the engine's
 // canvas given the same section infos of the same three pages by hand in a
 // plain loop, scrolled to each page. Counter: document view ÷ plain canvas.
 #include "app/textbook/documentview/HXDocumentViewTestBook.h"
@@ -12,6 +13,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/system/PSDeviceModelScope.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXWindow.h"
 
 #include "bench/VynRatioReport.h"
@@ -24,8 +26,12 @@ using namespace hxdocumentviewtest;
 
 constexpr uint64_t kPages = 500;
 
+// Past the double tap's reach, so each tap is a tap of its own.
+constexpr double kTapGap = 0.5;
+
 struct Shown {
     PSDeviceModelScope tablet{PSDeviceModel::tablet()};
+    OBManualClockScope clock;
     Book book{BookSpec{false, true, false, {{kPages}}, kPageSize}};
     Ref<UXWindow> window = UXWindow::make({{0, 0}, UXScreen::mainScreen()->bounds().size});
     Ref<HXDocumentViewController> vc = HXDocumentViewController::makeWithDocument(book.document.get());
@@ -42,10 +48,15 @@ struct Shown {
 void BM_DocumentViewMarginPaging(benchmark::State& state) {
     Shown shown;
     auto* icc = dynamic_cast<HXInteractiveCanvasController*>(shown.vc->interactiveCanvasController());
+    Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(shown.window.get());
+    const GFRect bounds = shown.window->bounds();
+    // Inside the page, near its right edge: the margin that turns forward.
+    const GFPoint rightMargin{GFRectGetMaxX(bounds) - 28, GFRectGetMidY(bounds)};
     vynTimed(state, "documentview", [&] {
         shown.vc->p_setUnscaledCanvasRect(shown.vc->activeSectionController()->canvasRectForRelativePageIndex(0));
         for (uint64_t page = 1; page < kPages; ++page) {
-            icc->pageRight();
+            driver->tap(rightMargin);
+            driver->wait(kTapGap);
             icc->layoutIfNeeded();
         }
         benchmark::DoNotOptimize(shown.vc->currentAbsolutePageIndex());

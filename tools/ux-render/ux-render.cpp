@@ -50,7 +50,9 @@
 // navigation controllers and the segments of a "VXSegmentedViewController", which shows "selectedSegment"),
 // "sections" (the table of a table view controller) and "view" (a view tree as above, for a plain controller).
 // A controller with "book" is the reader's book view controller (see ux-render-reader.h); a top-level
-// "thumbnailBook" the fixed-layout reader over a PDF (see ux-render-thumbnails.h).
+// "thumbnailBook" the fixed-layout reader over a PDF (see ux-render-thumbnails.h); a top-level "textbookDocument" a
+// textbook's document view over a book of coloured pages, printing where it is (see ux-render-textbook-document.h).
+// A top-level "gestures" list is replayed on the window before it is drawn (see ux-render-gestures.h).
 //
 //     ux-render --art FOLDER   writes the toolkit's drawn art as PNG (1x and @2x).
 //
@@ -71,6 +73,8 @@
 #include "tools/ux-render/ux-render-reader.h"
 #include "tools/ux-render/ux-render-thumbnails.h"
 #include "tools/ux-render/ux-render-textbook.h"
+#include "tools/ux-render/ux-render-textbook-document.h"
+#include "tools/ux-render/ux-render-gestures.h"
 #include "tools/ux-render/ux-render-shell.h"
 #include "tools/ux-render/ux-render-kit.h"
 #include "tools/ux-render/ux-render-pages.h"
@@ -579,6 +583,10 @@ int render(ToolArguments& args) {
             Ref<UXViewController> vc = buildThumbnailBook(tree, folder);
             if (!vc) return 1;
             window->setRootViewController(vc.get());
+        } else if (isTextbookDocumentTree(tree)) {
+            Ref<UXViewController> vc = buildTextbookDocument(tree, window.get());
+            if (!vc) return 1;
+            window->setRootViewController(vc.get());
         } else if (tree["rootViewController"].isDictionary()) {
             Ref<UXViewController> vc = buildController(tree["rootViewController"], folder);
             if (!vc) return 1;
@@ -591,7 +599,7 @@ int render(ToolArguments& args) {
     if (root) window->addSubview(root.get());
     if (UXView* themed = root ? root.get() : window->rootViewController() ? window->rootViewController()->view() : nullptr)
         if (!isBookshelfTree(tree) && !isBookListTree(tree) && !isBookCoverTree(tree) && !isLibraryScreenTree(tree) && !isCloudTree(tree) &&
-            !isThumbnailBookTree(tree) &&
+            !isThumbnailBookTree(tree) && !isTextbookDocumentTree(tree) &&
             !applyKitTheme(themed, tree))
             return 1;
     window->makeKeyAndVisible();
@@ -600,6 +608,7 @@ int render(ToolArguments& args) {
     if (isLibraryScreenTree(tree)) settleLibraryScreen(window.get());
     if (isBookListTree(tree) || isBookCoverTree(tree)) settleBookList(tree, window.get());
     if (isThumbnailBookTree(tree)) settleThumbnailBook(window.get());
+    settleTextbookDocument(window.get());
     UXTransaction::flush();
     showReaderOverlays(window.get());
     showInteractiveCanvases(window.get());
@@ -607,6 +616,8 @@ int render(ToolArguments& args) {
     showCanvasEditingOverlays(window.get());
     if (!showShareSheet(tree, window.get())) return 1;
     if (!showAppearancePopover(tree, window.get())) return 1;
+    if (!replayGestures(tree, window.get())) return 1;
+    settleTextbookDocument(window.get());
 
     // The screen reader's steps come first: the picture shows what they changed.
     screenReader.print(window.get());
@@ -619,6 +630,7 @@ int render(ToolArguments& args) {
     }
     finishBookshelf();
     finishThumbnailBook();
+    finishTextbookDocument();
     if (o.describe) std::fputs(window->recursiveDescription().c_str(), stdout);
     if (o.describe) describeLibraryScreen();
     return 0;

@@ -156,6 +156,12 @@ void HXDocumentViewController::p_localteardown() {
 }
 
 void HXDocumentViewController::p_localteardownSecondStage() {
+    // Page reps still on the canvas hand their hosts back before the provider goes.
+    RVAInteractiveCanvasController* icc = interactiveCanvasController();
+    if (_pageViewProvider && icc && !icc->infosToDisplay().empty()) {
+        icc->setInfosToDisplay({});
+        icc->layoutIfNeeded();
+    }
     if (_pageViewProvider) _pageViewProvider->teardown();
     _pageViewProvider = nullptr;
 }
@@ -363,6 +369,8 @@ void HXDocumentViewController::obRegister(OBRegistry& r) {
         .exposed("scrollViewClippingBoundsForInteractiveCanvasController:",
                  &C::scrollViewClippingBoundsForInteractiveCanvasController)
         .exposed("interactiveCanvasControllerShouldDeferViewCreation:", &C::interactiveCanvasControllerShouldDeferViewCreation)
+        .exposed("interactiveCanvasController:delegateConformingToProtocol:forRep:",
+                 &C::interactiveCanvasController_delegateConformingToProtocol_forRep)
         .exposed("currentChapter", &C::currentChapter)
         .exposed("currentAbsolutePageIndex", &C::currentAbsolutePageIndex)
         .exposed("currentRelativePageIndex", &C::currentRelativePageIndex)

@@ -217,6 +217,9 @@ public:
     RVDInfo* interactiveCanvasController_infoForModel_withSelection(OBObject* canvasController, OBObject* model,
                                                                     OBObject* selection);
     bool interactiveCanvasControllerShouldDeferViewCreation(OBObject* canvasController) const;
+    // Page reps and layouts find the page view provider here, the document view as performance coordinator.
+    OBObject* interactiveCanvasController_delegateConformingToProtocol_forRep(OBObject* canvasController,
+                                                                             std::string protocol, OBObject* rep);
     double p_pageMarginWidth() const;
     OBObject* bookNavigatorForInteractiveCanvasController(OBObject*) { return this; }
     bool jumpedToPageOnBookOpen() const noexcept { return _jumpedToPageOnBookOpen; }

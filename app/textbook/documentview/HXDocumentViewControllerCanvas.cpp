@@ -7,6 +7,7 @@
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/layout/HXSectionInfo.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelBodyTextInfo.h"
 #include "app/textbook/model/HXNavigationUnit.h"
@@ -88,6 +89,13 @@ void HXDocumentViewController::interactiveCanvasControllerDidScroll(OBObject* ca
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (canvasController && canvasController != static_cast<OBObject*>(icc))
         RVU_ASSERT_FAILURE("-[HXDocumentViewController interactiveCanvasControllerDidScroll:]", "bad canvas");
+    auto* hicc = dynamic_cast<HXInteractiveCanvasController*>(icc);
+    if (inFlowMode() && hicc && !hicc->currentlyWaitingOnThreadedLayoutAndRender()) {
+        // The flow reps lay out and show the chunks that came into sight.
+        const auto tell = [hicc] { hicc->makeRepsRecursivelyPerformSelectorIfImplemented("canvasDidScrollInFlowMode"); };
+        if (HXDocumentRoot* root = hxDocumentRoot()) root->performWrite(tell);
+        else tell();
+    }
     if (inPaginatedMode()) p_updatePageNumberingForce(false);
     if (icc && !icc->currentlyWaitingOnThreadedLayoutAndRender()) p_visibleRectChanged();
 }
@@ -245,6 +253,14 @@ RVDInfo* HXDocumentViewController::interactiveCanvasController_infoForModel_with
         return _activeSectionController->bodyInfoForStorage_charIndex(storage, range.location);
     }
     return dynamic_cast<RVDInfo*>(model);
+}
+
+OBObject* HXDocumentViewController::interactiveCanvasController_delegateConformingToProtocol_forRep(OBObject*,
+                                                                                                   std::string protocol,
+                                                                                                   OBObject*) {
+    if (protocol == "HXPageLayerAndSubviewHostProvider") return _pageViewProvider.get();
+    if (protocol == "HXPerformanceCoordinator" && obConformsToProtocol(this, protocol)) return this;
+    return nullptr;
 }
 
 bool HXDocumentViewController::interactiveCanvasControllerShouldDeferViewCreation(OBObject*) const {

@@ -15,6 +15,8 @@
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
+#include "platform/frameworks/rvreading/layout/RVDLayout.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/persistence/RVKApplicationDelegate.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
@@ -264,11 +266,20 @@ void HXInteractiveCanvasController::pressableRepWasPressed_atPoint(OBObject* rep
 
 // Reps.
 
+void HXInteractiveCanvasController::invalidateLayoutInBackground(OBObject* layout) {
+    auto* l = dynamic_cast<RVDLayout*>(layout);
+    if (!l || l->layoutController() != canvas()->layoutController()) return;  // not one of this canvas's
+    l->invalidate();
+    layoutInvalidated();  // one pass soon, on the engine's thread when it may
+}
+
 void HXInteractiveCanvasController::makeRepsRecursivelyPerformSelectorIfImplemented(const std::string& selector) {
     const OBSel sel = obSel(selector);
     std::function<void(RVDRep*)> visit = [&](RVDRep* rep) {
         if (obRespondsToSelector(rep, sel)) obSend<void>(rep, sel);
-        for (const Ref<RVDRep>& child : rep->childReps()) visit(child.get());
+        // A copy: the rep may have changed its children in answer (a flow page shows what came into sight).
+        const std::vector<Ref<RVDRep>> children = rep->childReps();
+        for (const Ref<RVDRep>& child : children) visit(child.get());
     };
     for (const Ref<RVDRep>& rep : topLevelRepsForHitTesting()) visit(rep.get());
 }
@@ -298,6 +309,7 @@ void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("handleDoubleTapAtPoint:", &C::handleDoubleTapAtPoint)
         .exposed("pageLeft", &C::pageLeft)
         .exposed("pageRight", &C::pageRight)
+        .exposed("invalidateLayoutInBackground:", &C::invalidateLayoutInBackground)
         .exposed("handleHyperlinkWithURL:", &C::handleHyperlinkWithURL)
         .exposed("pressHandlerForPressableReps", &C::pressHandlerForPressableReps)
         .exposed("pressableRepWasPressed:atPoint:", &C::pressableRepWasPressed_atPoint)

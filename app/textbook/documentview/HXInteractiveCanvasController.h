@@ -58,6 +58,8 @@ public:
 
     void updateBookmarkVisibleState();
     void updateBookmarkStatusAnimated(bool animated);
+    // A layout of this canvas that wants laying out (a flow chunk come into sight) is laid out in the next pass.
+    void invalidateLayoutInBackground(OBObject* layout);
     void makeRepsRecursivelyPerformSelectorIfImplemented(const std::string& selector);
 
     OBObject* MelodexMobileContext() const noexcept { return _melodexContext.get(); }

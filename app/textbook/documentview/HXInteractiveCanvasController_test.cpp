@@ -1,10 +1,15 @@
 #include "HXInteractiveCanvasController.h"
 
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
+#include "app/textbook/layout/HXPageLayout.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXModelLink.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBURL.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -97,4 +102,37 @@ TEST_F(HXInteractiveCanvasControllerTest, AContextHeldTwiceIsReportedAndReplaced
     icc()->setMelodexMobileContext(nullptr);
     // Reps without a pressable action are ignored.
     icc()->pressableRepWasPressed_atPoint(one.get(), {0, 0});
+}
+
+TEST_F(HXInteractiveCanvasControllerTest, ABackgroundLayoutRequestInvalidatesOnlyThisCanvassLayouts) {
+    open({false, true, false, {{4}}, kPageSize});
+    icc()->layoutIfNeeded();
+    RVDLayoutController* controller = icc()->canvas()->layoutController();
+    RVDLayout* page = nullptr;
+    std::function<void(RVDAbstractLayout*)> find = [&](RVDAbstractLayout* layout) {
+        if (!page) page = dynamic_cast<HXPageLayout*>(layout);
+        for (const Ref<RVDAbstractLayout>& child : layout->children()) find(child.get());
+    };
+    find(controller->rootLayout());
+    ASSERT_TRUE(page);
+    ASSERT_FALSE(page->needsValidation());
+    // Another canvas's layout, or none, is left alone.
+    Ref<RVDLayoutController> other = RVDLayoutController::makeWithCanvas(nullptr);
+    icc()->invalidateLayoutInBackground(nullptr);
+    icc()->invalidateLayoutInBackground(other.get());
+    EXPECT_FALSE(page->needsValidation());
+    // Asked through the runtime, as the flow layouts ask: invalid now, laid out again by the pass that follows.
+    obSend<void>(icc(), OB_SEL("invalidateLayoutInBackground:"), static_cast<OBObject*>(page));
+    EXPECT_TRUE(page->needsValidation());
+    OBClock::shared().advance(0.1);
+    commit();
+    icc()->layoutIfNeeded();
+    EXPECT_FALSE(page->needsValidation());
+    // In flow, a scroll tells the flow reps under the root's write access, which they never ask for again.
+    vc->teardown();
+    open({false, true, true, {{4}}, kPageSize});
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inFlowMode());
+    vc->interactiveCanvasControllerDidScroll(icc());
+    icc()->layoutIfNeeded();
 }

@@ -14,6 +14,8 @@
 #include "platform/dispatch/OBThread.h"
 #include "platform/draw/GFColor.h"
 #include "platform/frameworks/rvreading/canvas/RVDBitmapImageProvider.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
+#include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
@@ -47,6 +49,8 @@ Ref<HXPageLayerAndSubviewHost> HXPageLayerAndSubviewHost::makeWithPageInfo_scrim
     host->_containerView->setClipsToBounds(true);
     host->_containerView->setBackgroundColor(UXColor::whiteColor());
     host->_view->addSubview(host->_containerView.get());
+    host->_pageHostLayer = RVDTilingHostingLayer::make();
+    host->_containerView->layer()->addSublayer(host->_pageHostLayer.get());
     host->_borderView = HXPageLayerAndSubviewNoHitView::make();
     host->_borderView->layer()->setZPosition(-1);
     host->_borderLayer = cornerAnchoredLayer();
@@ -193,6 +197,14 @@ void HXPageLayerAndSubviewHost::unloadPreviewAnimated(bool animated) {
     }
 }
 
+void HXPageLayerAndSubviewHost::setRep(RVDRep* rep) {
+    if (rep == _rep) return;
+    _rep = rep;
+    if (rep) return;
+    _pageHostLayer->setTiledLayers({});
+    _pageHostLayer->setLayersBelowTiles_aboveTiles({}, {});
+}
+
 void HXPageLayerAndSubviewHost::recycle() {
     if (_rep) RVU_ASSERT_FAILURE("-[HXPageLayerAndSubviewHost recycle]", "expected nil value for '%s'", "_rep");
     if (_delegate) _delegate->pageLayerAndSubviewHostRecycle(this);
@@ -224,6 +236,9 @@ void HXPageLayerAndSubviewHost::obRegister(OBRegistry& r) {
     using C = HXPageLayerAndSubviewHost;
     r.def<C, OBObject>("HXPageLayerAndSubviewHost")
         .adopts("HXPageLayerViewProvider")
+        .adopts(RVDLayerAndSubviewHostingProtocol)
+        .exposed("rep", &C::rep)
+        .exposed("topLevelTilingLayer", &C::topLevelTilingLayer)
         .exposed("view", &C::view)
         .exposed("borderView", &C::borderView)
         .exposed("containerView", &C::containerView)

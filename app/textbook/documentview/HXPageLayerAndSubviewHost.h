@@ -4,12 +4,14 @@
 // behind it, and a preview layer (with a scrim) that shows the page's stored
 // preview picture at once while the engine draws the real page. The page's
 // rep (HXHostingPageRep) takes the host over while it lives and hands it back
-// to the page view provider when it goes. Main thread only; the picture is
+// to the page view provider when it goes; meanwhile the canvas tiles the
+// page's reps in the host's tiling layer, inside the container view. Main thread only; the picture is
 // read on the provider's preview queue.
 
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
 #include "app/textbook/documentview/HXPageLayerAndSubviewNoHitView.h"
+#include "platform/frameworks/rvreading/canvas/RVDLayerAndSubviewHosting.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +21,7 @@ class HXPageLayerAndSubviewHost;
 class OBDispatchQueue;
 class OBRegistry;
 class RVDRep;
+class RVDTilingHostingLayer;
 class UXLayer;
 
 class HXPageLayerAndSubviewHostDelegate {
@@ -27,7 +30,7 @@ public:
     virtual void pageLayerAndSubviewHostRecycle(HXPageLayerAndSubviewHost* host) = 0;
 };
 
-class HXPageLayerAndSubviewHost : public OBObject {
+class HXPageLayerAndSubviewHost : public OBObject, public RVDLayerAndSubviewHosting {
 public:
     // A preview picture larger than this is not decoded.
     static constexpr uint64_t kMaximumPreviewBytes = 64ull << 20;
@@ -41,10 +44,12 @@ public:
 
     HXModelPageInfo* pageInfo() const noexcept { return _pageInfo.get(); }
     RVDRep* rep() const noexcept { return _rep; }
-    void setRep(RVDRep* rep) { _rep = rep; }
+    // The rep that shows in this host; when it goes, the canvas's layers it left here go too.
+    void setRep(RVDRep* rep);
     UXView* view() const noexcept { return _view.get(); }
     UXView* borderView() const noexcept { return _borderView.get(); }
-    UXView* containerView() const noexcept { return _containerView.get(); }
+    UXView* containerView() override { return _containerView.get(); }
+    RVDTilingHostingLayer* topLevelTilingLayer() override { return _pageHostLayer.get(); }
     UXLayer* previewLayer() const noexcept { return _previewLayer.get(); }
     UXLayer* scrimLayer() const noexcept { return _scrimLayer.get(); }
     GFRect canvasBoundsFrame() const noexcept { return _canvasBoundsFrame; }
@@ -78,6 +83,7 @@ private:
     Ref<HXModelPageInfo> _pageInfo;
     Ref<UXView> _view, _borderView, _containerView;
     Ref<UXLayer> _borderLayer, _previewLayer, _scrimLayer;
+    Ref<RVDTilingHostingLayer> _pageHostLayer;
     GFRect _canvasBoundsFrame = GFRectNull;
     GFPoint _layerBoundsOffset{};
     int _previewState = PreviewNone;

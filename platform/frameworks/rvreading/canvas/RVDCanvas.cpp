@@ -4,6 +4,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/frameworks/rvreading/canvas/RVDLayerAndSubviewHosting.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureHitTesting.h"
 #include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
@@ -132,6 +134,56 @@ std::vector<Ref<RVDAbstractLayout>> childLayoutsForRep(RVDRep* rep) {
     if (obRespondsToSelector(rep, chosen)) return obSend<std::vector<Ref<RVDAbstractLayout>>>(rep, chosen);
     return rep->layout()->children();
 }
+
+struct HostedSubtree {
+    RVDRep* rep;
+    RVDLayerAndSubviewHosting* host;
+};
+
+// Pre-order; a rep's additional layers and overlays come after its whole subtree, over the tiles,
+// with the layers of reps that set their own contents. With hosted, a rep that has a host of its
+// own is left out with its subtree and named there instead.
+void collectRepLayers(const std::vector<Ref<RVDRep>>& roots, std::vector<Ref<UXLayer>>& tiled,
+                      std::vector<Ref<UXLayer>>& above, std::vector<HostedSubtree>* hosted) {
+    struct Step { Ref<RVDRep> rep; bool after; };
+    std::vector<Step> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, false});
+    while (!stack.empty()) {
+        Step step = std::move(stack.back());
+        stack.pop_back();
+        if (step.after) {
+            step.rep->addAdditionalChildLayersToArray(&above);
+            for (const Ref<UXLayer>& overlay : step.rep->overlayLayers()) above.push_back(overlay);
+            if (step.rep->knobsAreShowing())
+                for (const Ref<OBObject>& k : step.rep->knobs())
+                    if (auto* knob = dynamic_cast<RVDKnob*>(k.get())) {
+                        knob->updateLayerPosition();
+                        above.emplace_back(knob->layer());
+                    }
+            continue;
+        }
+        if (hosted)
+            if (RVDLayerAndSubviewHosting* host = RVDLayerAndSubviewHostOfRep(step.rep.get())) {
+                hosted->push_back({step.rep.get(), host});
+                continue;
+            }
+        (step.rep->directlyManagesLayerContent() ? above : tiled).emplace_back(step.rep->layer());
+        stack.push_back({step.rep, true});
+        const auto& children = step.rep->childReps();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({*it, false});
+    }
+}
+
+// A rep that sets its own contents and has children (a page and its background) is their backdrop:
+// over the tiles it would hide what its children draw into them.
+void moveBackdropsBelow(std::vector<Ref<UXLayer>>& below, std::vector<Ref<UXLayer>>& above) {
+    const auto backdrops = std::stable_partition(above.begin(), above.end(), [](const Ref<UXLayer>& l) {
+        auto* rep = dynamic_cast<RVDRep*>(l->delegate());
+        return rep && rep->layer() == l.get() && !rep->childReps().empty();
+    });
+    below.insert(below.end(), above.begin(), backdrops);
+    above.erase(above.begin(), backdrops);
+}
 }  // namespace
 
 bool RVDCanvas::p_updateRepsFromLayouts() {
@@ -156,15 +208,8 @@ bool RVDCanvas::p_updateRepsFromLayouts() {
     }
     std::vector<Ref<UXLayer>> tiled, above;
     collectLayers(tiled, above);
-    // A rep that sets its own contents and has children (a page and its background) is their backdrop:
-    // over the tiles it would hide what its children draw into them.
     std::vector<Ref<UXLayer>> below = _layersUnder;
-    const auto backdrops = std::stable_partition(above.begin(), above.end(), [](const Ref<UXLayer>& l) {
-        auto* rep = dynamic_cast<RVDRep*>(l->delegate());
-        return rep && rep->_layer.get() == l.get() && !rep->childReps().empty();
-    });
-    below.insert(below.end(), above.begin(), backdrops);
-    above.erase(above.begin(), backdrops);
+    moveBackdropsBelow(below, above);
     above.insert(above.end(), _layersOver.begin(), _layersOver.end());
     tilingLayer()->setTiledLayers(std::move(tiled));
     tilingLayer()->setLayersBelowTiles_aboveTiles(std::move(below), std::move(above));
@@ -172,29 +217,23 @@ bool RVDCanvas::p_updateRepsFromLayouts() {
 }
 
 void RVDCanvas::collectLayers(std::vector<Ref<UXLayer>>& tiled, std::vector<Ref<UXLayer>>& above) {
-    // Pre-order; a rep's additional layers and overlays come after its whole subtree, over the tiles,
-    // with the layers of reps that set their own contents.
-    struct Step { Ref<RVDRep> rep; bool after; };
-    std::vector<Step> stack;
-    for (auto it = _topLevelReps.rbegin(); it != _topLevelReps.rend(); ++it) stack.push_back({*it, false});
-    while (!stack.empty()) {
-        Step step = std::move(stack.back());
-        stack.pop_back();
-        if (step.after) {
-            step.rep->addAdditionalChildLayersToArray(&above);
-            for (const Ref<UXLayer>& overlay : step.rep->overlayLayers()) above.push_back(overlay);
-            if (step.rep->knobsAreShowing())
-                for (const Ref<OBObject>& k : step.rep->knobs())
-                    if (auto* knob = dynamic_cast<RVDKnob*>(k.get())) {
-                        knob->updateLayerPosition();
-                        above.emplace_back(knob->layer());
-                    }
-            continue;
-        }
-        (step.rep->directlyManagesLayerContent() ? above : tiled).emplace_back(step.rep->layer());
-        stack.push_back({step.rep, true});
-        const auto& children = step.rep->childReps();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({*it, false});
+    std::vector<HostedSubtree> hosted;
+    collectRepLayers(_topLevelReps, tiled, above, &hosted);
+    // A hosted subtree shows in its host's tiling layer alone, drawn there on the same terms as here.
+    for (const HostedSubtree& subtree : hosted) {
+        std::vector<Ref<UXLayer>> hostTiled, hostAbove, hostBelow;
+        collectRepLayers({Ref<RVDRep>(subtree.rep)}, hostTiled, hostAbove, nullptr);
+        moveBackdropsBelow(hostBelow, hostAbove);
+        RVDTilingHostingLayer* layer = subtree.host->topLevelTilingLayer();
+        if (!layer) continue;
+        Weak<RVDCanvas> weak(this);
+        layer->setCanDrawTiles([weak] {
+            Ref<RVDCanvas> c = weak.lock();
+            return !c || !c->_layoutRunningOnThread;
+        });
+        layer->setContentsScale(_contentsScale);
+        layer->setTiledLayers(std::move(hostTiled));
+        layer->setLayersBelowTiles_aboveTiles(std::move(hostBelow), std::move(hostAbove));
     }
 }
 
@@ -242,7 +281,10 @@ RVDTilingHostingLayer* RVDCanvas::tilingLayer() {
 }
 
 void RVDCanvas::i_repNeedsDisplay(RVDRep* rep) {
-    if (_layer && rep && rep->_layer) _layer->setNeedsDisplayInTiledRect(
+    if (!rep || !rep->_layer) return;
+    RVDLayerAndSubviewHosting* host = RVDLayerAndSubviewHostForRep(rep);
+    RVDTilingHostingLayer* layer = host ? host->topLevelTilingLayer() : _layer.get();
+    if (layer) layer->setNeedsDisplayInTiledRect(
         GFRectApplyAffineTransform(rep->_layer->bounds(), RVDTilingHostingLayer::transformToHost(rep->_layer.get())));
 }
 
@@ -265,6 +307,13 @@ void RVDCanvas::obRegister(OBRegistry& r) {
             std::vector<Ref<OBObject>> reps;
             for (RVDRep* rep : static_cast<RVDCanvas*>(self)->mAllReps) reps.emplace_back(rep);
             return reps;
+        })
+        // Asked by the layout controller once no layout above the asking one conforms: the canvas
+        // controller's own answer (its delegate's), so page layouts find a host provider there.
+        .function("delegateConformingToProtocol:", +[](OBObject* self, OBSel, std::string protocol) -> OBObject* {
+            Ref<OBObject> controller(static_cast<RVDCanvas*>(self)->canvasController());
+            auto* icc = dynamic_cast<RVDInteractiveCanvasController*>(controller.get());
+            return icc ? icc->ancestorRepOfRep_orDelegateConformingToProtocol(nullptr, protocol) : nullptr;
         })
         .factory([] { return Ref<OBObject>(RVDCanvas::make()); })
         .ivar("mInLayout", &RVDCanvas::mInLayout)

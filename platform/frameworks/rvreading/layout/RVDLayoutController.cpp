@@ -226,7 +226,11 @@ OBObject* RVDLayoutController::ancestorLayoutOfLayout_orDelegateConformingToProt
 OBObject* RVDLayoutController::impl_ancestorLayout(RVDAbstractLayout* layout, const std::string& protocol) {
     for (RVDAbstractLayout* p = layout ? layout->parent() : nullptr; p; p = p->parent())
         if (obConformsToProtocol(p, protocol)) return p;
-    return nullptr;
+    // Then what the canvas's owner answers (a document's page host provider); offscreen there is none.
+    static const OBSel ask = obSel("delegateConformingToProtocol:");
+    Ref<OBObject> canvas = _canvas.lock();
+    if (!canvas || !obRespondsToSelector(canvas.get(), ask)) return nullptr;
+    return obSend<OBObject*>(canvas.get(), ask, protocol);
 }
 
 void RVDLayoutController::obRegister(OBRegistry& r) {

@@ -1,0 +1,23 @@
+#pragma once
+// The textbook document's keys of a ux-render tree: a textbook built from the
+// tree, shown by the textbook's document view controller as the window's root.
+
+#include "platform/core/OBObject.h"
+
+class OBValue;
+class UXViewController;
+class UXWindow;
+
+// A top-level "textbookDocument": {"chapters": [{"pages": ["#RRGGBB"…], "preview": "#RRGGBB"}] (each chapter one
+// lesson whose pages are each filled with their colour, and whose stored preview pictures are of the preview colour
+// (none when absent)), "presentation" ("paginated", the default, or "flow"), "page" (the absolute page shown
+// first, 0 when absent), "holdLayout" (false when absent: true keeps the engine from drawing the pages, so each
+// page shows its preview)}.
+bool isTextbookDocumentTree(const OBValue& tree);
+// The document view over the book; none, with one line on standard error, for a value it cannot use.
+Ref<UXViewController> buildTextbookDocument(const OBValue& tree, UXWindow* window);
+// Lets the book's pages load and lay out (after the window shows and again after any gestures).
+void settleTextbookDocument(UXWindow* window);
+// Prints one JSON line: {"presentation", "twoUp", "unit", "absolutePage", "visiblePages" (absolute indexes),
+// "viewScale", "hosts" (page hosts held)}; then lets the document go.
+void finishTextbookDocument();
