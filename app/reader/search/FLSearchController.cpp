@@ -2,6 +2,7 @@
 
 #include "app/reader/search/FLEpubSearchLoadPageOperation.h"
 #include "app/reader/search/FLEpubSearchOperation.h"
+#include "app/reader/search/FLPdfSearchOperation.h"
 #include "app/reader/search/FLSearchResult.h"
 #include "app/reader/search/FLTextIndex.h"
 #include "app/reader/search/FLTextIndexQueryResult.h"
@@ -59,7 +60,9 @@ void FLSearchController::setSearchBook(DXBookInfo* book) {
                        "-[FLSearchController setSearchBook:]", "a book of content type %lld cannot be searched",
                        (long long)book->contentType());
     _searchBook = Ref<DXBookInfo>(book);
-    _documentCount = book ? book->readingDocumentCount() : 0;
+    // A PDF is one document of pages, whatever its record lists.
+    _documentCount = !book ? 0 : book->contentType() == DXBookContentTypePdf ? std::max<int64_t>(1, book->readingDocumentCount())
+                                                                             : book->readingDocumentCount();
     setSearchString(std::string());
 }
 
@@ -148,11 +151,7 @@ bool FLSearchController::_searchOnCandidateOrdinal(int64_t ordinal) {
 Ref<FLSearchOperation> FLSearchController::_newSearchOperationForOrdinal(int64_t ordinal) {
     Ref<FLSearchOperation> op;
     if (contentIsChaptered()) op = FLEpubSearchOperation::make();
-    else if (contentIsPages()) {
-        // The PDF search lives beside the PDF layer; found by name.
-        OBClass* pdf = obClassNamed("FLPdfSearchOperation");
-        op = pdf ? obCast<FLSearchOperation>(pdf->makeInstance()) : nullptr;
-    }
+    else if (contentIsPages()) op = FLPdfSearchOperation::make();
     if (!op) return nullptr;
     op->setDelegate(this);
     op->setSearchString(_searchString);
@@ -168,8 +167,8 @@ void FLSearchController::_searchOnOrdinal(int64_t ordinal) {
     if (!onMainThread("-[FLSearchController _searchOnOrdinal:]") || ordinal >= documentCount()) return;
     Ref<FLSearchOperation> op = _newSearchOperationForOrdinal(ordinal);
     if (!op) return;
-    if (contentIsPages()) {
-        obSendBoxed(op.get(), OB_SEL("setCurrentPageIndex:"), {OBValue(int64_t(_pageCount - std::min(_pagesRemaining, _pageCount)))});
+    if (auto* pdf = dynamic_cast<FLPdfSearchOperation*>(op.get())) {
+        pdf->setCurrentPageIndex(int64_t(_pageCount - std::min(_pagesRemaining, _pageCount)));
     } else if (auto* epub = dynamic_cast<FLEpubSearchOperation*>(op.get())) {
         Ref<FLEpubSearchLoadPageOperation> load = FLEpubSearchLoadPageOperation::make();
         load->setSearchBook(_searchBook.get());
@@ -207,9 +206,9 @@ void FLSearchController::searchLimitHit(FLSearchOperation* op) {
 
 void FLSearchController::searchHasPartialResults(FLSearchOperation* op) {
     if (contentIsPages()) {
-        const OBValue remaining = obSendBoxed(op, OB_SEL("remainingPages"), {});
-        if (uint64_t(remaining.longLongValue()) != _pagesRemaining) {
-            _pagesRemaining = uint64_t(remaining.longLongValue());
+        auto* pdf = dynamic_cast<FLPdfSearchOperation*>(op);
+        if (pdf && uint64_t(pdf->remainingPages()) != _pagesRemaining) {
+            _pagesRemaining = uint64_t(pdf->remainingPages());
             tell([this](FLSearchControllerDelegate& d) { d.searchControllerFinishedSearchingChapter(this); });
         }
     }
