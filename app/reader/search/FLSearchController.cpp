@@ -303,6 +303,7 @@ void FLSearchController::obRegister(OBRegistry& r) {
         .property("delegate", &C::delegate, &C::setDelegate)
         .property("searchString", &C::searchString, &C::setSearchString)
         .property("searchBook", &C::searchBook, &C::setSearchBook)
+        .exposed("setBook:", &C::setSearchBook)  // the reader shell's name for it
         .property("contentStyle", &C::contentStyle, &C::setContentStyle)
         .property("configuration", &C::configuration, &C::setConfiguration)
         .property("pageCount", &C::pageCount, &C::setPageCount)
