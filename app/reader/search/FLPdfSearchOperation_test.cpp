@@ -8,11 +8,17 @@
 #include "app/reader/bookmodel/FLBookDatabaseTesting.h"
 
 #include "platform/core/OBData.h"
+#include "platform/pdf/GFPDFDocument.h"
+#include "platform/pdf/GFPDFViewDocument.h"
+#include "platform/pdf/GFPDFViewPage.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/ui/UXTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -162,6 +168,78 @@ TEST_F(FLPdfSearchTest, TheControllerSearchesAPdfOffTheMainThreadInBatchesAndRes
         if (r->pageOffset() == 0) ++perLine[r->text()];
     EXPECT_EQ(perLine.size(), 50u);
     for (const auto& [line, n] : perLine) EXPECT_EQ(n, 3) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// Case-insensitive (ASCII) occurrences of the word in each page of pdftotext's text (pages end with a form feed).
+std::vector<uint64_t> pdftotextCounts(const std::string& pdf, const std::string& word) {
+    std::string text, command = "pdftotext -q -enc UTF-8 '" + pdf + "' - 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        pclose(pipe);
+    }
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::vector<uint64_t> counts(1, 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\f') counts.push_back(0);
+        else if (text.compare(i, word.size(), word) == 0) ++counts.back();
+    }
+    if (counts.back() == 0) counts.pop_back();  // the feed after the last page
+    return counts;
+}
+
+class FLPdfSearchRealManuals : public UXToolkitTest {
+protected:
+    // Every match of the word through the controller, batch after batch, counted by page.
+    std::vector<uint64_t> countsThroughController(DXBookInfo* book, const std::string& word, uint64_t pages) {
+        Ref<FLSearchController> controller = FLSearchController::make();
+        controller->setSearchBook(book);
+        controller->setPageCount(pages);
+        controller->setSearchString(word);
+        controller->beginSearch();
+        auto idle = [&] { return !controller->isSearching() && (controller->hasPartialResults() || controller->searchWasCompleted()); };
+        EXPECT_TRUE(OBTestPump::runUntil(idle, 300));
+        while (controller->hasPartialResults()) {
+            controller->loadMore();
+            EXPECT_TRUE(OBTestPump::runUntil(idle, 300));
+        }
+        OBTestPump::drain();
+        std::vector<uint64_t> counts(pages, 0);
+        for (const auto& r : controller->results())
+            if (r->pageOffset() >= 0 && uint64_t(r->pageOffset()) < pages) ++counts[size_t(r->pageOffset())];
+        return counts;
+    }
+    bookdbtest::BookDatabase _db;
+};
+
+TEST_F(FLPdfSearchRealManuals, PerPageMatchesEqualPdftotextForPlainWords) {
+    const std::vector<std::string> manuals = {"/usr/share/doc/libtasn1-doc/libtasn1.pdf",
+                                              "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",
+                                              "/usr/share/doc/live-manual/pdf/live-manual.portrait.en.a4.pdf"};
+    const bool hasPdftotext = std::system("command -v pdftotext >/dev/null 2>&1") == 0;
+    for (const std::string& manual : manuals) {
+        if (!hasPdftotext || !std::filesystem::exists(manual)) {
+            std::printf("skipped %s: not installed\n", manual.c_str());
+            continue;
+        }
+        Ref<DXBookInfo> book = DXBookInfo::newBlankBook(_db.context.get());
+        book->setDatabaseKey("pdf-manual");
+        book->setContentType(DXBookContentTypePdf);
+        book->setBookBundlePath(manual);
+        Ref<GFPDFDocument> pdf = GFPDFDocument::makeWithPath(manual);
+        ASSERT_TRUE(pdf) << manual;
+        const uint64_t pages = uint64_t(GFPDFViewDocument::makeWithDocument(pdf)->pageCount());
+        for (const std::string word : {"type", "data", "value"}) {
+            std::vector<uint64_t> theirs = pdftotextCounts(manual, word);
+            theirs.resize(pages, 0);
+            EXPECT_EQ(countsThroughController(book.get(), word, pages), theirs) << manual << " " << word;
+        }
+        VXTextIndex::removeTextIndexWithName("pdf-manual");
+    }
 }
 
 }  // namespace
