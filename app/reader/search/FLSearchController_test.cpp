@@ -7,10 +7,13 @@
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLBookDatabaseTesting.h"
 #include "app/reader/bookmodel/FLBookProtocolCache.h"
+#include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLEpubLocation.h"
 #include "app/reader/bookweb/ContentStyle.h"
 #include "app/reader/epub/FLFlowingBookPlistConfiguration.h"
 
+#include "platform/core/OBData.h"
+#include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -18,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -242,6 +247,57 @@ TEST_F(FLSearchControllerTest, CancelAMemoryWarningAndAStyleChangeStopOrRestartT
     EXPECT_TRUE(_controller->wasAborted());
     OBTestPump::drain();
     EXPECT_TRUE(_controller->results().empty()) << "a cancelled operation adds nothing";
+}
+
+// The controller's matches of real books, per document, against a plain count of each spine document's
+// body text (ElementTree, case folded).
+TEST_F(FLSearchControllerTest, RealBooksMatchAPlainCountOfEachDocumentsText) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> books = {
+        {"/usr/share/doc/live-manual/epub/live-manual.en.epub", {"persistence", "kernel", "package"}},
+        {"/usr/share/doc/live-manual/epub/live-manual.ja.epub", {"\xE3\x82\xA4\xE3\x83\xA1\xE3\x83\xBC\xE3\x82\xB8", "debian", "\xE8\xB5\xB7\xE5\x8B\x95"}},
+    };
+    for (const auto& [path, words] : books) {
+        if (!std::filesystem::exists(path)) {
+            std::printf("skipped %s: not installed\n", path.c_str());
+            continue;
+        }
+        FLBookProtocolCache::sharedInstance()->setInfoSource(_db.source);
+        Ref<OBError> error;
+        _book = _db.open(path, &error);
+        ASSERT_TRUE(_book) << (error ? error->description() : "");
+        _controller = FLSearchController::make();
+        _controller->setSearchBook(_book.get());
+        for (const std::string& word : words) {
+            _controller->setSearchString(word);
+            _controller->beginSearch();
+            auto idle = [&] { return !_controller->isSearching() && (_controller->hasPartialResults() || _controller->searchWasCompleted()); };
+            ASSERT_TRUE(OBTestPump::runUntil(idle, 300));
+            while (_controller->hasPartialResults()) {
+                _controller->loadMore();
+                ASSERT_TRUE(OBTestPump::runUntil(idle, 300));
+            }
+            std::map<std::string, uint64_t> ours;
+            for (const auto& r : _controller->results()) {
+                Ref<FLDocument> document = _book->documentWithOrdinal(r->ordinal());
+                ++ours[document ? document->href() : "?"];
+            }
+            const std::string command = "/usr/bin/python3 '" VYN_SOURCE_DIR "/app/reader/search/testing/spine_word_counts.py' '" + path + "' '" + word + "'";
+            std::string out;
+            if (FILE* pipe = popen(command.c_str(), "r")) {
+                char buffer[4096];
+                for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+                pclose(pipe);
+            }
+            const OBValue counts = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(out), 0, nullptr);
+            ASSERT_TRUE(counts.isDictionary()) << out;
+            std::map<std::string, uint64_t> theirs;
+            for (const auto& [href, count] : counts.dictionary()) theirs[href] = count.unsignedLongLongValue();
+            EXPECT_EQ(ours, theirs) << path << " " << word;
+        }
+        _controller = nullptr;
+        OBTestPump::drain();
+        VXTextIndex::removeTextIndexWithName(_book->databaseKey());
+    }
 }
 
 TEST(FLSearchResult, ContextFoldsBlanksAndIsCutAroundTheMatchAtWholeCharacters) {
