@@ -4,6 +4,7 @@
 // the same size in a plain loop: the cost of the text layout alone, without documents or records.
 
 #include "bench/VynRatioReport.h"
+#include "bench/VynBenchLiveManual.h"
 #include "bench/VynBenchPagination.h"
 #include "bench/VynWebLayoutPeer.h"
 
@@ -34,21 +35,6 @@
 
 namespace {
 
-constexpr const char* kBook = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
-
-class Loaded : public OBObject, public PaginatingWebViewDelegate {
-public:
-    bool done = false;
-    void webViewDidFinishLoad(FLWebView*) override { done = true; }
-    void webView_didFailLoadWithError(FLWebView*, OBError*) override { done = true; }
-    static void obRegister(OBRegistry& r) {
-        r.def<Loaded, OBObject>("PaginationBenchLoaded")
-            .adopts("PaginatingWebViewDelegate")
-            .exposed("webViewDidFinishLoad:", &Loaded::webViewDidFinishLoad)
-            .exposed("webView:didFailLoadWithError:", &Loaded::webView_didFailLoadWithError);
-    }
-};
-
 std::string collapsed(const std::string& text) {
     std::string out;
     bool blank = true;
@@ -64,46 +50,12 @@ std::string collapsed(const std::string& text) {
     return out;
 }
 
-struct Bench {
-    OBTemporaryDeviceRoot root;
-    Ref<DXEpubInfoSource> database;
-    Ref<OBManagedObjectContext> context;
-    Ref<DXBookInfo> book;
-    Ref<ContentStyle> style;
-    Ref<FLFlowingBookPlistConfiguration> configuration = FLFlowingBookPlistConfiguration::make();
+struct Bench : VynBenchLiveManual {
     std::vector<std::string> texts;
     Bench() {
-        static bool once = [] {
-            Loaded::obRegister(OBRegistry::shared());
-            return true;
-        }();
-        (void)once;
-        // The reader's sheets and scripts are resources of the libraries, beside the programs.
-        setenv("VYN_BUNDLES_DIR", VYN_BIN_DIR_FOR_BENCH, 0);
-        GFFont::setUsesTestMetrics(false);
-        Ref<OBError> error;
-        database = DXEpubInfoSource::makeWithStorePath(root.path() + "/db/FLBookDatabase.sqlite", &error);
-        if (!database || !OBFileManager::defaultManager()->fileExistsAtPath(kBook)) return;
-        context = database->newManagedObjectContext();
-        book = database->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(kBook).get(), context.get(), &error);
         if (!book) return;
-        FLBookProtocolCache::sharedInstance()->noteOpenBook(book.get());
-        configuration->setLayout(1);
-        style = Ref<ContentStyle>(FLStyleManager::sharedInstance()->style());
-        if (!style) style = ContentStyle::make();
-        configuration->setStyle(style.get());
         // The text of every linear chapter as the reader's view holds it.
-        const GFSize page = configuration->layoutSize();
-        for (const auto& document : book->linearDocuments()) {
-            Ref<PaginatingWebView> view =
-                PaginatingWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, page.width, page.height), true);
-            Ref<Loaded> loaded = make<Loaded>();
-            view->setFlWebViewDelegate(loaded.get());
-            view->setConfiguration(configuration.get());
-            view->loadUrl(book->urlForDocument(document.get()).get());
-            vynPumpUntil([&] { return loaded->done; });
-            texts.push_back(collapsed(view->textContent()));
-        }
+        for (const auto& document : book->linearDocuments()) texts.push_back(collapsed(loadOffscreen(document.get())->textContent()));
     }
     // One batch through a fresh controller, to its end; answers the page total.
     int64_t paginate() { return vynPaginateBook(book.get(), style.get(), configuration.get()); }

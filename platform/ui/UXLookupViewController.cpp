@@ -28,10 +28,14 @@ std::string termOf(const std::string& s, OBRange range) {
 
 Ref<UXLookupViewController> UXLookupViewController::initWithString_range(std::string string, OBRange range) {
     Ref<UXLookupViewController> c = makeController<UXLookupViewController>();
-    c->_string = std::move(string);
-    c->_range = range;
-    c->setUpWithTerm(termOf(c->_string, range));
+    c->setUpWithString_range(std::move(string), range);
     return c;
+}
+
+void UXLookupViewController::setUpWithString_range(std::string string, OBRange range) {
+    _string = std::move(string);
+    _range = range;
+    setUpWithTerm(termOf(_string, range));
 }
 
 void UXLookupViewController::setStyle(int64_t style) {

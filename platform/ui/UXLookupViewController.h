@@ -27,6 +27,8 @@ public:
 protected:
     UXLookupViewController() = default;
     friend class UXViewController;
+    // The string and range of a controller just made (for subclasses' makers).
+    void setUpWithString_range(std::string string, OBRange range);
     Ref<UXColor> foregroundColor() const override;
     Ref<UXColor> backgroundColor() const override;
     Ref<UXColor> separatorColor() const override;

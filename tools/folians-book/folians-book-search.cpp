@@ -7,32 +7,37 @@
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLDocumentPageCount.h"
 #include "app/reader/bookmodel/FLLocation.h"
-#include "app/reader/epub/FLEPubContentViewController.h"
+#include "app/reader/search/FLSearchController.h"
+#include "app/reader/search/FLSearchResult.h"
 #include "app/reader/search/FLTextIndex.h"
 #include "app/reader/search/FLTextIndexQueryResult.h"
 
+#include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/pagination/FLPaginationController.h"
+
 #include "platform/core/OBCharacterSet.h"
+#include "platform/core/OBError.h"
 #include "platform/core/OBString.h"
-#include "platform/web/dom/DOMCharacterData.h"
-#include "platform/web/dom/DOMDocument.h"
-#include "platform/web/dom/DOMRange.h"
-#include "platform/web/editing/WebTextFinder.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
 constexpr const char* kSearchUsage =
-    "usage: folians-book search BOOK WORDS [--limit N] [--width W --height H] [--size-step N] "
+    "usage: folians-book search BOOK WORDS [--batch] [--more N] [--limit N] [--width W --height H] [--size-step N] "
     "[--layout paged|vertical|horizontal]";
 // A query is at most a line; the index says how short one may be.
 constexpr size_t kLongestQuery = 256;
-// Characters of the text around a match printed on each side.
-constexpr uint64_t kContext = 30;
+// How long one batch of the reader's search may take.
+constexpr double kBatchBound = 600;
 
 struct SearchOptions {
     std::string book, query;
     int64_t limit = 100;  // results printed (the reader's search shows them a hundred at a time)
+    bool batch = false;   // stop after the first batch (and the --more batches)
+    int64_t more = 0;
     FoliansBookReaderOptions reader;
 };
 
@@ -41,6 +46,8 @@ SearchOptions parseSearch(ToolArguments& args) {
     while (!args.atEnd()) {
         if (o.reader.take(args)) continue;
         if (args.take("--limit")) o.limit = args.takeInteger("--limit", 1, 100000);
+        else if (args.take("--batch")) o.batch = true;
+        else if (args.take("--more")) o.more = args.takeInteger("--more", 1, 10000);
         else if (o.book.empty() && !args.nextIsOption()) o.book = args.takeName("BOOK");
         else if (o.query.empty() && !args.nextIsOption()) o.query = obStringByTrimmingCharactersInSet(args.takeName("WORDS"), *OBCharacterSet::whitespaceAndNewlineCharacterSet());
         else args.failUnexpected();
@@ -48,104 +55,110 @@ SearchOptions parseSearch(ToolArguments& args) {
     if (o.book.empty() || o.query.empty()) ToolArguments::fail("search needs a BOOK and WORDS");
     if (!FLTextIndex::isSearchableQuery(o.query) || o.query.size() > kLongestQuery)
         ToolArguments::fail("search takes from 3 characters (1 of Chinese, Japanese or Korean) to 256 bytes of words");
+    if (o.more > 0) o.batch = true;  // loading N more batches stops after them
     return o;
 }
 
-// The text around a match, its blanks folded.
-std::string contextOf(DOMDocument* document, const WebTextMatch& match) {
-    Ref<DOMRange> around = DOMRange::make(document);
-    auto* end = dynamic_cast<DOMCharacterData*>(match.endNode);
-    around->setStart_offset(match.startNode, match.startOffset > kContext ? match.startOffset - kContext : 0);
-    around->setEnd_offset(match.endNode, end ? std::min(end->length(), match.endOffset + kContext) : match.endOffset);
-    std::string out;
-    bool blank = false;
-    for (char c : around->text()) {
-        const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
-        if (space) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out += ' ';
-        out += c;
-        blank = false;
+// What the index says of the book before the search: the documents it rules out and those it lacks.
+struct IndexView {
+    std::set<int64_t> skipped, missing;
+};
+
+IndexView viewOfIndex(const std::string& key, const std::string& query, const std::vector<Ref<FLDocumentPageCount>>& documents) {
+    IndexView view;
+    Ref<FLTextIndex> index = FLTextIndex::bookIndexWithName(key);
+    if (!index) return view;
+    Ref<FLTextIndexQueryResult> candidates = index->queryForString_maxOrdinal(query, int64_t(documents.size()));
+    for (const Ref<FLDocumentPageCount>& record : documents) {
+        const uint64_t ordinal = uint64_t(record->documentOrdinal());
+        bool missing = false;
+        if (!candidates || !candidates->isCandidateOrdinal_isMissing(ordinal, &missing)) view.skipped.insert(int64_t(ordinal));
+        else if (missing) view.missing.insert(int64_t(ordinal));
     }
+    return view;
+}
+
+OBArray arrayOf(const std::set<int64_t>& values) {
+    OBArray out;
+    for (int64_t v : values) out.push_back(OBValue(v));
     return out;
 }
 
-struct Search {
-    Search(const SearchOptions& o, FoliansBookPagination& r, FLTextIndex* i) : options(o), run(r), index(i) {}
-    const SearchOptions& options;
-    FoliansBookPagination& run;
-    FLTextIndex* index;
-    OBArray results, searched, indexed;
-    int64_t matches = 0, skipped = 0;
-
-    // The document's matches, each on its page; false (with the error) when it does not lay out.
-    bool searchDocument(FLDocumentPageCount* record, bool missing, Ref<OBError>* error) {
-        const int64_t ordinal = record->documentOrdinal();
-        FLEPubContentViewController* chapter =
-            foliansBookGoTo(run.reader.get(), FLLocation::makeWithOrdinal(ordinal).get(), error);
-        if (!chapter) return false;
-        PaginatingWebView* view = chapter->webView();
-        DOMDocument* document = view->mainFrameDocument();
-        if (!document) return true;
-        // A document the index lacked goes into it from the page loaded, as the reader's search does.
-        if (missing && index) {
-            index->indexTextUnit_withOrdinal_indexSynchronously(view->textContent(), uint64_t(ordinal), true);
-            indexed.push_back(OBValue(ordinal));
-        }
-        searched.push_back(OBValue(ordinal));
-        for (const WebTextMatch& match : WebTextFinder(document).findAll(options.query, WebFindCaseInsensitive)) {
-            ++matches;
-            if (int64_t(results.size()) >= options.limit) continue;
-            Ref<DOMRange> range = DOMRange::make(document);
-            range->setStart_offset(match.startNode, match.startOffset);
-            range->setEnd_offset(match.endNode, match.endOffset);
-            const OBRange pages = view->pageRangeForDOMRange(range.get());
-            const bool placed = !pages.isNotFound() && int64_t(pages.location) < record->pageCount();
-            results.push_back(OBValue(OBDictionary{
-                {"ordinal", OBValue(ordinal)},
-                {"pageOffset", placed ? OBValue(int64_t(pages.location)) : OBValue()},
-                {"page", placed ? OBValue(record->pageNumber() + int64_t(pages.location)) : OBValue()},
-                {"text", OBValue(contextOf(document, match))}}));
-        }
-        return true;
+// The reader's search screen's engine over the laid-out book: batch after batch until the end, or as asked.
+bool runSearch(FLSearchController* search, const SearchOptions& o) {
+    search->setSearchString(o.query);
+    search->beginSearch();
+    auto idle = [search] { return !search->isSearching() && (search->hasPartialResults() || search->searchWasCompleted()); };
+    if (!foliansBookRunUntil(idle, kBatchBound)) return false;
+    for (int64_t batch = 0; search->hasPartialResults() && (!o.batch || batch < o.more); ++batch) {
+        search->loadMore();
+        if (!foliansBookRunUntil(idle, kBatchBound)) return false;
     }
-};
+    return true;
+}
 
 int searchBook(const SearchOptions& o) {
     Ref<OBError> error;
     std::optional<FoliansBookPagination> run = foliansBookPaginateBook(o.book, o.reader, &error);
     if (!run) return foliansBookFailed(error);
     const std::vector<Ref<FLDocumentPageCount>> documents = run->controller->paginationInfo();
+    DXBookInfo* book = run->reader->book();
     // Pagination put every document it laid out into the index and saved it; it comes back from its file.
-    Ref<FLTextIndex> index = FLTextIndex::bookIndexWithName(run->reader->book()->databaseKey());
-    Ref<FLTextIndexQueryResult> candidates = index ? index->queryForString_maxOrdinal(o.query, int64_t(documents.size())) : nullptr;
-    Search search(o, *run, index.get());
-    // No index: every document is searched. An index that holds the whole book and rules it all out: none is.
-    for (const Ref<FLDocumentPageCount>& record : documents) {
-        bool missing = !index;
-        if (index && (!candidates || !candidates->isCandidateOrdinal_isMissing(uint64_t(record->documentOrdinal()), &missing))) {
-            ++search.skipped;
-            continue;
-        }
-        if (!search.searchDocument(record.get(), missing, &error)) return foliansBookFailed(error);
+    const IndexView before = viewOfIndex(book->databaseKey(), o.query, documents);
+    Ref<FLSearchController> search = FLSearchController::make();
+    search->setSearchBook(book);
+    search->setConfiguration(run->reader->configuration());
+    search->setPageCount(uint64_t(std::max<int64_t>(0, run->controller->pageTotal())));
+    if (!runSearch(search.get(), o)) {
+        search->cancelSearch();
+        return foliansBookFailed(OBError::make("FoliansBookErrorDomain", 1, "the search did not finish in time"));
     }
-    if (index) {
+    std::map<int64_t, FLDocumentPageCount*> records;
+    for (const Ref<FLDocumentPageCount>& record : documents) records[record->documentOrdinal()] = record.get();
+    OBArray results;
+    std::set<int64_t> searched;
+    for (const Ref<FLSearchResult>& r : search->results()) {
+        searched.insert(r->ordinal());
+        if (int64_t(results.size()) >= o.limit) continue;
+        FLDocumentPageCount* record = records.count(r->ordinal()) ? records[r->ordinal()] : nullptr;
+        const bool placed = record && r->pageOffset() >= 0 && r->pageOffset() < record->pageCount();
+        results.push_back(OBValue(OBDictionary{{"ordinal", OBValue(r->ordinal())},
+                                               {"pageOffset", placed ? OBValue(r->pageOffset()) : OBValue()},
+                                               {"page", placed ? OBValue(record->pageNumber() + r->pageOffset()) : OBValue()},
+                                               {"pageTitle", r->pageTitle().empty() ? OBValue() : OBValue(r->pageTitle())},
+                                               {"text", OBValue(r->text())},
+                                               {"range", OBValue(OBArray{OBValue(int64_t(r->searchStringRange().location)),
+                                                                         OBValue(int64_t(r->searchStringRange().length))})}}));
+    }
+    // Every candidate the search reached was searched, with or without a match.
+    for (const Ref<FLDocumentPageCount>& record : documents) {
+        const int64_t ordinal = record->documentOrdinal();
+        if (!before.skipped.count(ordinal) && (search->searchWasCompleted() || ordinal <= (searched.empty() ? -1 : *searched.rbegin())))
+            searched.insert(ordinal);
+    }
+    std::set<int64_t> indexed;
+    if (Ref<FLTextIndex> index = FLTextIndex::bookIndexWithName(book->databaseKey())) {
+        for (int64_t ordinal : before.missing)
+            if (index->containsTextUnitWithOrdinal(uint64_t(ordinal))) indexed.insert(ordinal);
         index->save();
         VXTextIndex::removeTextIndexWithName(index->name());
     }
     const int64_t total = run->controller->pageTotal();
+    const bool partial = search->hasPartialResults(), completed = search->searchWasCompleted();
+    const int64_t matches = int64_t(search->results().size());
+    search = nullptr;
     run->controller->quit();
     return foliansBookPrintJSON(OBValue(OBDictionary{{"query", OBValue(o.query)},
                                                      {"pageCount", total == FLPaginationController::kNotFound ? OBValue() : OBValue(total)},
                                                      {"fromCache", OBValue(run->fromCache)},
                                                      {"documents", OBValue(int64_t(documents.size()))},
-                                                     {"searched", OBValue(std::move(search.searched))},
-                                                     {"skipped", OBValue(search.skipped)},
-                                                     {"indexed", OBValue(std::move(search.indexed))},
-                                                     {"matches", OBValue(search.matches)},
-                                                     {"results", OBValue(std::move(search.results))}}));
+                                                     {"searched", OBValue(arrayOf(searched))},
+                                                     {"skipped", OBValue(int64_t(before.skipped.size()))},
+                                                     {"indexed", OBValue(arrayOf(indexed))},
+                                                     {"matches", OBValue(matches)},
+                                                     {"partial", OBValue(partial)},
+                                                     {"completed", OBValue(completed)},
+                                                     {"results", OBValue(std::move(results))}}));
 }
 
 }  // namespace

@@ -54,6 +54,32 @@ void writeBook(const std::string& folder) {
     foliansbooktest::writeFiles(folder, files);
 }
 
+// 130 sentences with the word across the first two chapters (70 and 60), none in the third, and a
+// two-character Japanese word in the second.
+void writeBatchBook(const std::string& folder) {
+    auto numbered = [](const std::string& prefix, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += "<p>Player " + prefix + std::to_string(i) + " is a marimbist of the band.</p>";
+        return out;
+    };
+    std::map<std::string, std::string> files = {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml", foliansbooktest::kContainerXML},
+        {"OEBPS/content.opf",
+         "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
+         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">search-batches</dc:identifier>"
+         "<dc:title>Batches</dc:title><dc:language>en</dc:language></metadata><manifest>"
+         "<item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+         "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>"
+         "<item id=\"c3\" href=\"ch3.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+         "<spine><itemref idref=\"c1\"/><itemref idref=\"c2\"/><itemref idref=\"c3\"/></spine></package>\n"},
+        {"OEBPS/ch1.xhtml", chapter(numbered("a", 70))},
+        {"OEBPS/ch2.xhtml", chapter(numbered("b", 60) + "<p>\xE9\x9F\xB3\xE6\xA5\xBD\xE3\x81\x8C\xE5\xA5\xBD\xE3\x81\x8D\xE3\x80\x82</p>")},
+        {"OEBPS/ch3.xhtml", chapter(paragraphs(0, 10))},
+    };
+    foliansbooktest::writeFiles(folder, files);
+}
+
 class FoliansBookSearch : public testing::Test {
 protected:
     OBTemporaryDeviceRoot root;
@@ -150,6 +176,42 @@ TEST_F(FoliansBookSearch, TheIndexRulesOutDocumentsWithoutTheWordAndTheRestAreFo
         EXPECT_EQ(bad.status, 2) << wrong;
         EXPECT_NE(bad.err.find("usage: folians-book search"), std::string::npos) << bad.err;
     }
+}
+
+TEST_F(FoliansBookSearch, TheReadersSearchComesInBatchesOfAHundredInDocumentAndPageOrder) {
+    const std::string book = root.path() + "/books/batches";
+    writeBatchBook(book);
+    auto first = run("search '" + book + "' marimbist --batch --limit 1000");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const OBValue a = json(first.out);
+    EXPECT_TRUE(a["partial"].boolValue());
+    EXPECT_FALSE(a["completed"].boolValue());
+    EXPECT_EQ(a["matches"].longLongValue(), 100);
+    auto more = run("search '" + book + "' marimbist --more 1 --limit 1000");
+    ASSERT_EQ(more.status, 0) << more.err;
+    const OBValue b = json(more.out);
+    EXPECT_TRUE(b["completed"].boolValue());
+    EXPECT_FALSE(b["partial"].boolValue());
+    ASSERT_EQ(b["matches"].longLongValue(), 130);
+    EXPECT_EQ(b["skipped"].longLongValue(), 1) << "the third chapter is ruled out by the index";
+    EXPECT_EQ(ordinalsOf(b["searched"]), (std::set<int64_t>{0, 1}));
+    // In document and page order, each sentence once.
+    int64_t lastPage = 0;
+    std::set<std::string> texts;
+    for (const OBValue& r : b["results"].array()) {
+        EXPECT_GE(r["page"].longLongValue(), lastPage);
+        lastPage = r["page"].longLongValue();
+        texts.insert(r["text"].string());
+    }
+    EXPECT_EQ(texts.size(), 130u);
+    EXPECT_EQ(b["results"][99]["text"].string(), "Player b29 is a marimbist of the band.");
+    // The whole search without batches, and a two-character Japanese word.
+    auto whole = run("search '" + book + "' marimbist");
+    EXPECT_EQ(json(whole.out)["matches"].longLongValue(), 130);
+    auto japanese = run("search '" + book + "' '\xE9\x9F\xB3\xE6\xA5\xBD'");
+    ASSERT_EQ(japanese.status, 0) << japanese.err;
+    ASSERT_EQ(json(japanese.out)["matches"].longLongValue(), 1);
+    EXPECT_EQ(json(japanese.out)["results"][0]["ordinal"].longLongValue(), 1);
 }
 
 // A word of the live manuals: found on whole-book pages that "read" lands on, the index leaving most

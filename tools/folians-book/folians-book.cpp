@@ -44,19 +44,23 @@
 // stored records: {"lookupKey", "pageCount", "fromCache", "documents":
 // [{"ordinal", "pageCount", "startPage"}], "toc": [{"title", "page"}]}.
 //
-//   folians-book search BOOK WORDS [--limit N] [the layout options of open]
+//   folians-book search BOOK WORDS [--batch] [--more N] [--limit N] [the layout options of open]
 //
 // Numbers the book as paginate does (which puts every document it lays out
-// into the book's text index, kept in the device's caches folder), asks the
-// index which documents can hold the words (at least 3 characters, or 1 of
-// Chinese, Japanese or Korean), lays only those out in the reader and finds
-// the words in them, case-insensitively. A
-// document the index lacks is added to it from the page loaded. It prints
-// {"query", "pageCount", "fromCache", "documents", "searched", "skipped",
-// "indexed", "matches", "results": [{"ordinal", "pageOffset", "page", "text"}]}:
-// the documents laid out and those the index ruled out, the documents added to
-// the index, the number of matches and the first N of them (100 unless given)
-// on their whole-book pages, with the text around each.
+// into the book's text index, kept in the device's caches folder), then runs
+// the reader's own search controller over it: the index rules out the
+// documents that cannot hold the words (at least 3 characters, or 1 of
+// Chinese, Japanese or Korean), the others load off screen and are searched,
+// case-insensitively, a hundred results a batch. Without --batch every batch
+// is loaded; --batch stops after the first, --more N after N more. A document
+// the index lacks is added to it from the page loaded. It prints {"query",
+// "pageCount", "fromCache", "documents", "searched", "skipped", "indexed",
+// "matches", "partial", "completed", "results": [{"ordinal", "pageOffset",
+// "page", "pageTitle", "text", "range"}]}: the documents searched and those the
+// index ruled out, the documents added to the index, the results found,
+// whether more may follow or the search reached its end, and the first N
+// results (100 unless given) on their whole-book pages with the sentence
+// around each and the match's range in it (UTF-16 units).
 //
 // "resource" serves one file of the book as a book page's loads get it (HREF is
 // a path from the book's root, as the manifest's paths are after resolving):
