@@ -1,6 +1,7 @@
 #include "folians-textbook-flow.h"
 
 #include "folians-textbook-flow-png.h"
+#include "folians-textbook-body.h"
 #include "folians-textbook-output.h"
 #include "app/textbook/layout/HXFlowLayoutAnchor.h"
 #include "app/textbook/layout/HXFlowLayoutObserver.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-constexpr const char* kFamily = "DejaVu Serif";
-constexpr double kFontSize = 11;
 constexpr double kDefaultPadding = 800;
 // Past any chapter's chunk count: the timer stops itself long before.
 constexpr uint64_t kMaxTimerSteps = 10'000'000;
@@ -96,13 +95,7 @@ public:
     FlowNode(const std::string& text, const Options& o, FoliansTextbookFlowPicture* picture)
         : HXPageListDelegate({o.width, 5000}), _compact(o.compact) {
         _context = RVPObjectContext::make();
-        Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(_context.get(), false);
-        Ref<RVSStyle> style =
-            RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(_context.get(), "Body", nullptr, false);
-        style->setValue_forProperty(OBValue(kFamily), 16);
-        style->setValue_forProperty(OBValue(kFontSize), 17);
-        setStorage(HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(_context.get(), text,
-                                                                                      RVWPStorageKindBody, sheet.get(), style.get()));
+        setStorage(foliansTextbookBodyStorage(_context.get(), text));
         _body = HXModelContentNodeBody::makeWithContext(_context.get());
         _body->setBodyStorage(Ref<HXWPStorage>(storage()));
         _page = HXModelFlowPageInfo::makeWithContext(_context.get());

@@ -1,5 +1,6 @@
 #include "folians-textbook-paginate.h"
 
+#include "folians-textbook-body.h"
 #include "folians-textbook-output.h"
 #include "app/textbook/layout/HXModelContentNodeReflowablePaginationResults.h"
 #include "app/textbook/layout/HXPageListDelegate.h"
@@ -37,8 +38,6 @@
 
 namespace {
 
-constexpr const char* kFamily = "DejaVu Serif";
-constexpr double kFontSize = 11;
 constexpr const char* kBookVersion = "1";
 
 struct Options {
@@ -101,13 +100,7 @@ class Node : public HXPageListDelegate {
 public:
     Node(const std::string& text, const Options& o) : HXPageListDelegate({o.width, o.height}) {
         _context = RVPObjectContext::make();
-        Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(_context.get(), false);
-        Ref<RVSStyle> style =
-            RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(_context.get(), "Body", nullptr, false);
-        style->setValue_forProperty(OBValue(kFamily), 16);
-        style->setValue_forProperty(OBValue(kFontSize), 17);
-        setStorage(HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(_context.get(), text,
-                                                                                      RVWPStorageKindBody, sheet.get(), style.get()));
+        setStorage(foliansTextbookBodyStorage(_context.get(), text));
         _body = HXModelContentNodeBody::makeWithContext(_context.get());
         _body->setBodyStorage(Ref<HXWPStorage>(storage()));
         _columns = RVWPColumnStyle::defaultStyleWithContext(_context.get());
@@ -115,7 +108,7 @@ public:
         columns->count = uint64_t(o.columns);
         _columns->setValue_forProperty(OBValue(columns), 148);
         _type = HXPresentationType::paginatedPresentationTypeInContext_pageSize(_context.get(), pageSize());
-        _type->setFontSize(uint64_t(kFontSize));
+        _type->setFontSize(uint64_t(kFoliansTextbookFontSize));
     }
 
     HXPresentationType* type() const { return _type.get(); }

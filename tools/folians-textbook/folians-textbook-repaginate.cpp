@@ -1,5 +1,6 @@
 #include "folians-textbook-repaginate.h"
 
+#include "folians-textbook-body.h"
 #include "folians-textbook-output.h"
 #include "app/textbook/layout/HXModelContentNodeReflowablePaginationResults.h"
 #include "app/textbook/layout/HXReflowablePaginationCache.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr const char* kFamily = "DejaVu Serif";
 constexpr const char* kBookVersion = "1";
 
 struct Options {
@@ -92,7 +92,7 @@ int foliansTextbookRepaginate(ToolArguments& args) {
         }
     registerToolClasses();
     GFFont::setUsesTestMetrics(o.testMetrics);
-    HXModelContentLoadOperation::setReadingStep(HXPlainTextReadingStep(kFamily, o.fontSize));
+    HXModelContentLoadOperation::setReadingStep(HXPlainTextReadingStep(kFoliansTextbookFamily, o.fontSize));
 
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
