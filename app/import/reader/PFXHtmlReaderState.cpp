@@ -7,6 +7,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUUID.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -153,6 +154,51 @@ void PFXHtmlReaderState::addGutterInfo(const Ref<OBObject>& gutterInfo) {
 OBObject* PFXHtmlReaderState::gutterInfoForAssociatedInfo(const OBObject* info) const {
     auto found = _gutterInfosByAssociatedInfos.find(info);
     return found == _gutterInfosByAssociatedInfos.end() ? nullptr : found->second.get();
+}
+
+namespace {
+
+bool hasScheme(std::string_view href) {
+    const size_t colon = href.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(href[0]))) return false;
+    for (char c : href.substr(0, colon))
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+    return true;
+}
+
+bool isParentSegment(std::string segment) {
+    for (char& c : segment) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return segment == ".." || segment == "%2e%2e" || segment == ".%2e" || segment == "%2e.";
+}
+
+}  // namespace
+
+bool PFXHtmlReaderState::hrefClimbsOutOfPackage(std::string_view href) const {
+    if (hasScheme(href)) return false;
+    href = href.substr(0, href.find_first_of("?#"));
+    int64_t depth = 0;
+    if (href.empty() || href[0] != '/') {
+        const std::string& entry = entryURI();
+        for (size_t i = 1; i < entry.size(); ++i) depth += entry[i] == '/';
+    }
+    size_t start = 0;
+    while (start <= href.size()) {
+        size_t end = href.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = href.size();
+        std::string segment(href.substr(start, end - start));
+        if (isParentSegment(segment)) {
+            if (--depth < 0) return true;
+        } else if (!segment.empty() && segment != "." && end < href.size()) {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+Ref<OBURL> PFXHtmlReaderState::linkURLForHref(std::string_view href) const {
+    if (href.empty() || hrefClimbsOutOfPackage(href)) return nullptr;
+    return absoluteUrlForRelativeUri(href);
 }
 
 bool PFXHtmlReaderState::countRegistration() {

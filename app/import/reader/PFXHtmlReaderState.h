@@ -19,6 +19,7 @@
 
 #include <map>
 #include <unordered_set>
+#include <vector>
 #include <string>
 #include <unordered_map>
 
@@ -82,6 +83,24 @@ public:
     void setTargetDrawableInfo_withIdentifier(Ref<OBObject> info, const std::string& identifier);
     void addGutterInfo(const Ref<OBObject>& gutterInfo);
     OBObject* gutterInfoForAssociatedInfo(const OBObject* info) const;
+    const std::map<std::string, Ref<OBObject>>& popoversByIdentifier() const noexcept {
+        return _targetDrawableInfosWithIdentifier;
+    }
+
+    // A link, style sheet or image reference of the document: a package path resolved against the
+    // entry, or a URL of another scheme. None for a path that climbs out of the package.
+    bool hrefClimbsOutOfPackage(std::string_view href) const;
+    Ref<OBURL> linkURLForHref(std::string_view href) const;
+
+    // The package paths of the style sheets the document links, with their media, in order.
+    struct LinkedStylesheet {
+        std::string entry;
+        std::string media;
+    };
+    void addLinkedStylesheet(std::string entry, std::string media) {
+        _linkedStylesheets.push_back({std::move(entry), std::move(media)});
+    }
+    const std::vector<LinkedStylesheet>& linkedStylesheets() const noexcept { return _linkedStylesheets; }
 
     // Counts one registered info, anchor or hyperlink field; past the limit the read stops.
     bool countRegistration();
@@ -143,4 +162,5 @@ private:
     AnchorTable _storageAnchorsForAnchorID;
     std::unordered_set<Ref<HXModelStorageAnchor>> _tableAnchorsToUpdate;
     std::string _nodeGUID;
+    std::vector<LinkedStylesheet> _linkedStylesheets;
 };

@@ -3,7 +3,7 @@
 #include "app/import/reader/PFXHtmlDocMediaState.h"
 #include "app/import/reader/PFXElementReaderInfo.h"
 #include "app/import/reader/PFXHtmlMonoMediaStackEntry.h"
-#include "app/import/reader/PFXReaderTesting.h"
+#include "app/import/reader/PFXHtmlTesting.h"
 #include "app/import/reader/PFXStreamReader.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "platform/core/OBAssertion.h"
@@ -13,26 +13,13 @@
 
 namespace {
 
-// A state with one layout whose body and storage receive the document.
-class OneLayout : public PFXHtmlReaderState {
-public:
-    using PFXHtmlReaderState::setUpWithDocumentRoot;
-    PFXHtmlDocMediaState* currentHtmlDocMediaState() const override { return media.get(); }
-    std::string setUniqueIdForInfo_withPostfix_fromStackEntry(const Ref<OBObject>& info, const char* postfix,
-                                                              const PFXXmlStackEntry* entry) override {
-        return setUniqueIdForInfo_nodeBody_withPostfix_fromStackEntry(info, body, postfix, entry);
-    }
-    Ref<PFXHtmlDocMediaState> media;
-    HXModelContentNodeBody* body = nullptr;
-};
-
 // A read of one small document whose elements are held open, so the tests can
 // ask the state about them as a reader would.
 struct Read {
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
     Ref<HXModelContentNodeBody> body = HXModelContentNodeBody::makeWithContext(context.get());
-    Ref<OneLayout> state = adopt(new OneLayout());
+    Ref<pfxtest::OneLayoutState> state = adopt(new pfxtest::OneLayoutState());
     std::vector<Ref<PFXElementReaderInfo>> infos;  // the entries borrow their names
 
     explicit Read(std::string xml = "<p/>") {
@@ -226,7 +213,7 @@ TEST(PFXHtmlDocMediaState, CachesBySelectorAndScratchStorage) {
 
 TEST(PFXHtmlMonoMediaStackEntry, TheOutermostElementWritesIntoTheBodyAndChildrenInherit) {
     Read read;
-    OneLayout* state = read.state.get();
+    pfxtest::OneLayoutState* state = read.state.get();
     state->setPageContentWidth(300);
     Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(read.context.get(), false);
     Ref<RVWPStorage> body = RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
