@@ -20,6 +20,13 @@ Ref<OBObject> makeByName(std::string_view name) {
 Ref<PFXHtmlDocMediaState> PFXHtmlDocMediaState::makeWithStorage(Ref<RVWPStorage> body, PFXHtmlReaderState* state,
                                                                 std::string_view defaultParagraphStyleIdentifier) {
     auto media = adopt(new PFXHtmlDocMediaState());
+    media->setUp(std::move(body), state, defaultParagraphStyleIdentifier);
+    return media;
+}
+
+void PFXHtmlDocMediaState::setUp(Ref<RVWPStorage> body, PFXHtmlReaderState* state,
+                                 std::string_view defaultParagraphStyleIdentifier) {
+    PFXHtmlDocMediaState* media = this;
     media->_readerState = state;
     media->_styleCache = makeByName("PFSStyleCache");
     media->_pageCache = makeByName("PFSPageCache");
@@ -33,7 +40,6 @@ Ref<PFXHtmlDocMediaState> PFXHtmlDocMediaState::makeWithStorage(Ref<RVWPStorage>
             media->_defaultParagraphStyle = media->_stylesheet->styleWithIdentifier(defaultParagraphStyleIdentifier);
     }
     media->_bodyStorage = std::move(body);
-    return media;
 }
 
 RVWPStorage* PFXHtmlDocMediaState::temporaryTableCellStorage() {

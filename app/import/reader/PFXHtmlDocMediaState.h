@@ -88,6 +88,7 @@ public:
 
 protected:
     PFXHtmlDocMediaState() = default;
+    void setUp(Ref<RVWPStorage> body, PFXHtmlReaderState* state, std::string_view defaultParagraphStyleIdentifier);
 
 private:
     static RVSStyle* lookUp(const std::unordered_map<uint64_t, Ref<RVSStyle>>& cache, const OBObject* selector);

@@ -7,10 +7,14 @@ OB_REGISTERS(PFXHtmlEntryMediaState);
 Ref<PFXHtmlEntryMediaState> PFXHtmlEntryMediaState::makeWithHtmlStackEntry(PFXHtmlStackEntry* entry,
                                                                            PFXHtmlEntryMediaState* parent) {
     auto state = adopt(new PFXHtmlEntryMediaState());
-    state->_entry = entry;
-    state->_parent = parent;
-    if (parent) state->_storage = parent->_storage;
+    state->setUp(entry, parent);
     return state;
+}
+
+void PFXHtmlEntryMediaState::setUp(PFXHtmlStackEntry* entry, PFXHtmlEntryMediaState* parent) {
+    _entry = entry;
+    _parent = parent;
+    if (parent) _storage = parent->_storage;
 }
 
 RVSStyle* PFXHtmlEntryMediaState::ancestorParagraphStyle() const {

@@ -99,9 +99,11 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     PFXHtmlEntryMediaState() = default;
+    void setUp(PFXHtmlStackEntry* entry, PFXHtmlEntryMediaState* parent);
 
+private:
     PFXHtmlStackEntry* _entry = nullptr;           // the entry owns this state
     PFXHtmlEntryMediaState* _parent = nullptr;     // the parent entry outlives its children
     Ref<OBObject> _propertySet;
