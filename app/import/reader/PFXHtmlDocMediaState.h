@@ -31,6 +31,7 @@ public:
                                                      std::string_view defaultParagraphStyleIdentifier = {});
 
     RVWPStorage* temporaryTableCellStorage();
+    RVWPStorage* scratchStorageIfMade() const noexcept { return _temporaryTableCellStorage.get(); }
 
     void recordLoadedStylesheetEntry(const std::string& entry) { _loadedStylesheetEntries.insert(entry); }
     bool loadedDocumentSelectorsForEntry(const std::string& entry) const {

@@ -11,6 +11,7 @@
 #include "app/import/reader/PFXElementReaderDictionary.h"
 #include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/reader/PFXStopReadingReader.h"
+#include "app/import/reader/PFXSvgTitleReader.h"
 #include "app/import/textbook/PFQWDualBody.h"
 #include "platform/core/OBRegistry.h"
 
@@ -44,6 +45,8 @@ PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
         bind({"p", "h1", "h2", "h3", "h4", "h5", "h6", "li"}, &pfxReaderClass<PFQWDualOf<PFXBlock>>);
         bind({"div"}, &pfxReaderClass<PFQWDualOf<PFXDiv>>);
         bind({"aside"}, &pfxReaderClass<PFQWDualOf<PFXAside>>);
+        readers->addEntryWithElementName("desc", PFXConstants::kSvgNamespace, &pfxReaderClass<PFXStopReadingReader>);
+        readers->addEntryWithElementName("title", PFXConstants::kSvgNamespace, &pfxReaderClass<PFQWDualOf<PFXSvgTitleReader>>);
         return readers;
     }();
     return table.get();

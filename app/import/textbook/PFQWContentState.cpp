@@ -60,7 +60,10 @@ std::string PFQWContentState::setUniqueIdForInfo_withPostfix_fromStackEntry(cons
 
 PFXHtmlEntryMediaState* PFQWContentState::currentEntryState() const {
     PFQWStackEntry* entry = currentStackEntry();
-    return entry ? entry->currentEntryOrientationState() : nullptr;
+    PFXHtmlEntryMediaState* state = entry ? entry->currentEntryOrientationState() : nullptr;
+    // Text kept off the body (a title in the scratch storage) has no place a CFI could name.
+    if (!state || (_current && state->storage().get() == _current->scratchStorageIfMade())) return nullptr;
+    return state;
 }
 
 void PFQWContentState::setCfiPathForCurrentStorage() {

@@ -172,6 +172,7 @@ TEST(PFQWContentState, BadContentIsALoadedBodyOrAFailedLoadWithItsReport) {
          "a reader gave up"},
         {"two elements with one id", "<p id=\"x\">a</p><p id=\"x\">b</p>", true, ""},
         {"unclosed", "<p>a", false, "contentState.streamAPI"},
+        {"an svg title", "<p>a<svg xmlns=\"http://www.w3.org/2000/svg\"><title>t</title><desc>d</desc></svg></p>", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
