@@ -13,6 +13,19 @@
 
 namespace pfxtest {
 
+// The storage's text with the breaks shown: "¶" paragraph, "↵" line, "⇟" page, "⇥" column.
+inline std::string shownText(RVWPStorage* storage) {
+    std::string out;
+    for (char16_t c : storage->u16SubstringWithRange(storage->range())) {
+        if (c == 10) out += "¶";
+        else if (c == 8232) out += "↵";
+        else if (c == 5) out += "⇟";
+        else if (c == 12) out += "⇥";
+        else out += obUTF8String(std::u16string_view(&c, 1));
+    }
+    return out;
+}
+
 class OneLayoutState : public PFXHtmlReaderState {
 public:
     using PFXHtmlReaderState::setUpWithDocumentRoot;
@@ -46,18 +59,7 @@ struct HtmlRead {
         state->media = PFXHtmlDocMediaState::makeWithStorage(storage, state.get());
     }
     bool read() { return PFXHtmlDocument::shared()->readWithState(state.get()); }
-    // The storage's text with the breaks shown: "¶" paragraph, "↵" line, "⇟" page, "⇥" column.
-    std::string text() {
-        std::string out;
-        for (char16_t c : storage->u16SubstringWithRange(storage->range())) {
-            if (c == 10) out += "¶";
-            else if (c == 8232) out += "↵";
-            else if (c == 5) out += "⇟";
-            else if (c == 12) out += "⇥";
-            else out += obUTF8String(std::u16string_view(&c, 1));
-        }
-        return out;
-    }
+    std::string text() { return shownText(storage.get()); }
 };
 
 inline std::string xhtml(const std::string& body) {

@@ -1,5 +1,7 @@
 #include "app/import/textbook/PFQWContentState.h"
 
+#include "app/import/reader/PFXHtmlTesting.h"
+
 #include "app/import/textbook/HXDocumentRoot+CFIImport.h"
 #include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
 #include "app/import/textbook/PFQWContentDocument.h"
@@ -17,17 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The storage's text with the breaks shown: "¶" paragraph, "↵" line.
-std::string shown(RVWPStorage* storage) {
-    std::string out;
-    for (char16_t c : storage->u16SubstringWithRange(storage->range())) {
-        if (c == 10) out += "¶";
-        else if (c == 8232) out += "↵";
-        else out += obUTF8String(std::u16string_view(&c, 1));
-    }
-    return out;
-}
 
 struct Book {
     Ref<RVUTemporaryDirectory> temp = RVUTemporaryDirectory::make();
@@ -63,8 +54,8 @@ TEST(PFQWContentState, AChapterLoadsIntoBothBodiesWithItsAnchors) {
     const std::string expected =
         "Cells¶A cell is the smallest unit of life.¶Membranes↵hold it together.¶Run grep  -n to see the start or "
         "genes1.¶A note.¶Membranes¶More.";
-    EXPECT_EQ(shown(paginated->bodyStorage().get()), expected);
-    EXPECT_EQ(shown(flow->bodyStorage().get()), expected);
+    EXPECT_EQ(pfxtest::shownText(paginated->bodyStorage().get()), expected);
+    EXPECT_EQ(pfxtest::shownText(flow->bodyStorage().get()), expected);
     for (const char* id : {"top", "intro", "p2", "in", "p3-flow", "n1", "s1"}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(node->storageAnchorForAnchorId(id));
