@@ -1,6 +1,7 @@
 #include "tools/folians-book/folians-book-drive.h"
 
 #include "tools/folians-book/folians-book-drive-links.h"
+#include "tools/folians-book/folians-book-drive-marks.h"
 
 #include "tools/folians-book/folians-book-read.h"
 #include "tools/folians-book/folians-book-reader.h"
@@ -34,7 +35,9 @@ constexpr const char* kDriveUsage =
     "usage: folians-book drive BOOK [--width W --height H] [--layout paged|vertical|horizontal] [--size-step N] "
     "[--theme white|sepia|gray|night] [--annotations STORE] STEP... where a STEP is tap X,Y | swipe left|right | "
     "swipe3 left|right | curl X1,Y1 X2,Y2 | key right|left|space|cmd-right|cmd-left|cmd-b | scrub N | theme NAME | "
-    "layout NAME | size-step N | resize W H | toc | entry N | resume | back | ahead | png FILE | double-tap X,Y";
+    "layout NAME | size-step N | resize W H | toc | entry N | resume | back | ahead | png FILE | double-tap X,Y | "
+    "hold X1,Y1 X2,Y2 | pen X1,Y1 X2,Y2 | menu copy|lookup|highlight|note|link|search|share|select|delete | note TEXT | "
+    "sticky N";
 
 const std::map<std::string, uint64_t> kLayouts = {{"paged", 1}, {"vertical", 2}, {"horizontal", 3}};
 const std::map<std::string, int64_t> kThemes = {{"white", 0}, {"sepia", 1}, {"gray", 2}, {"night", 3}};
@@ -79,6 +82,10 @@ size_t argumentsOf(const std::string& name, const std::vector<std::string>& rest
         {"size-step", 1}, {"resize", 2}, {"toc", 0}, {"entry", 1}, {"resume", 0}, {"back", 0}, {"ahead", 0}, {"png", 1}};
     auto found = counts.find(name);
     if (std::optional<size_t> links = foliansBookDriveLinksArguments(name); links && at + *links <= rest.size()) return *links;
+    if (const int marks = foliansBookMarksStepArguments(name); marks >= 0) {
+        if (at + size_t(marks) > rest.size()) ToolArguments::fail("the step " + name + " needs " + std::to_string(marks) + " words");
+        return size_t(marks);
+    }
     if (found == counts.end()) ToolArguments::fail("unknown step \"" + name + "\"");
     if (at + found->second > rest.size()) ToolArguments::fail("the step " + name + " needs " + std::to_string(found->second) + " words");
     return found->second;
@@ -87,6 +94,7 @@ size_t argumentsOf(const std::string& name, const std::vector<std::string>& rest
 void checkStep(const Step& s) {
     const std::string& n = s.name;
     const auto& w = s.words;
+    if (foliansBookMarksStepArguments(n) >= 0) return foliansBookCheckMarksStep(n, w);
     if (n == "tap" || n == "double-tap") pointOf(w[0]);
     else if (n == "curl") pointOf(w[0]), pointOf(w[1]);
     else if ((n == "swipe" || n == "swipe3") && w[0] != "left" && w[0] != "right") ToolArguments::fail(n + " takes left or right");
@@ -194,6 +202,9 @@ public:
         else if (n == "resume") _reader->setSection_animated(0, false);
         else if (n == "back") _reader->jumpBackSelected(nullptr);
         else if (n == "ahead") _reader->jumpAheadSelected(nullptr);
+        else if (foliansBookMarksStepArguments(n) >= 0) {
+            if (!foliansBookRunMarksStep(_reader, _run.window.get(), n, w, problem)) return false;
+        }
         else if (n == "png") {
             Ref<OBError> error;
             settle();
@@ -241,6 +252,7 @@ public:
             {"text", OBValue(chapter && chapter->isContentLoaded() ? foliansBookVisibleText(chapter) : std::string())},
         };
         foliansBookDriveLinksFields(_reader, line);
+        foliansBookAddMarksState(_reader, _run.window.get(), line);
         return line;
     }
 

@@ -52,6 +52,8 @@ bool FoliansBookReaderOptions::take(ToolArguments& args) {
 
 std::string FoliansBookReaderOptions::annotationStorePath() const {
     if (!annotations.empty()) return annotations;
+    // The device's own store when the tool runs in a device root.
+    if (const char* device = std::getenv("VYN_ROOT"); device && *device) return std::string(device) + "/folians-book/annotations.sqlite";
     const char* data = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     const std::string root = data && *data ? data : std::string(home ? home : ".") + "/.local/share";

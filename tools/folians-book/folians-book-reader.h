@@ -32,6 +32,7 @@ struct FoliansBookReaderOptions {
     bool usesAnnotations = false;
     // Takes one of --width, --height, --layout, --size-step, --theme, --annotations when it is next; false otherwise.
     bool take(ToolArguments& args);
+    // "$VYN_ROOT/folians-book/annotations.sqlite" in a device root, else
     // "$XDG_DATA_HOME/folians-book/annotations.sqlite" (the data home "~/.local/share" when unset).
     std::string annotationStorePath() const;
 };

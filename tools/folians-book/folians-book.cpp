@@ -96,6 +96,14 @@
 // back | ahead | png FILE. Animations run out before each line. A step that
 // is wrong or cannot run there exits 2; a book that does not open, 1. Bookmarks
 // go to the annotation store as annotate's do.
+// Marks: hold X1,Y1 X2,Y2 (a finger pressed, dragged and lifted: a highlight
+// word by word) | pen X1,Y1 X2,Y2 (a stylus: no dead zone) | menu copy|lookup|
+// highlight|note|link|search|share|select|delete (the edit menu's entry, when
+// it is offered) | note TEXT (the note of the editor showing, else of the
+// highlight tapped or selected) | sticky N (note sticky N, from 0, pressed). Each
+// line adds "selection" (the selected text or null), "menu" (the entries
+// offered), "highlights": [{"uuid", "style", "text", "note", "rects"}] (rects in
+// the window's points) and "stickies": [{"note", "rect"}].
 //
 //   folians-book annotate BOOK [the layout options of open] [--annotations STORE]
 //                        (--bookmark-page P | --highlight WORDS [--note TEXT])
@@ -104,7 +112,8 @@
 // or a highlight of the first place where WORDS stand within one run of text
 // (with a note), in the annotation store, and prints {"type", "ordinal", "page",
 // "text", "note", "store"}. The store is STORE, else the user's own
-// ("$XDG_DATA_HOME/folians-book/annotations.sqlite", the data home
+// ("$VYN_ROOT/folians-book/annotations.sqlite" in a device root, else
+// "$XDG_DATA_HOME/folians-book/annotations.sqlite", the data home
 // "~/.local/share" when unset); read's bookmark and note lists read the same.
 //
 //   folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE]

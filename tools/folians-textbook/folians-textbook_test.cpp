@@ -274,3 +274,37 @@ TEST_F(FoliansTextbook, AFailingPackagePrintsTheImportErrorOnOneLine) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "An unknown error occurred. (code 0)\n");
 }
+
+TEST_F(FoliansTextbook, CssPrintsASheetsRulesFontsAndPagesWithItsImports) {
+    fs::create_directories(dir / "pkg/OPS/css");
+    ASSERT_TRUE(OBData::fromString("@import 'base.css'; @import '../../../etc/x.css';\n"
+                                   "div p.note, #intro { margin: 1px 2px; color: rgb(1, 2, 3) }\n"
+                                   "@font-face { font-family: Serif; src: url(f.otf) }\n"
+                                   "@page m { ::slot(a) {} } @page ::nth-instance {}\n"
+                                   "p { oops")
+                    .writeToFile_atomically(at("pkg/OPS/css/book.css"), true));
+    ASSERT_TRUE(OBData::fromString("body { x: 1 }").writeToFile_atomically(at("pkg/OPS/css/base.css"), true));
+    const ToolRun r = run("css " + at("pkg/OPS/css/book.css") + " --package " + at("pkg"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.json["complete"].boolValue());
+    const OBArray& rules = r.json["rules"].array();
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules[0]["selector"].string(), "body");
+    EXPECT_EQ(rules[1]["selector"].string(), "div p.note");
+    EXPECT_EQ(rules[1]["specificity"].longLongValue(), ((256 + 256 + 65536) * (int64_t(1) << 32)));
+    EXPECT_EQ(rules[2]["selector"].string(), "#intro");
+    const OBArray& margin = rules[2]["declarations"]["margin"].array();
+    ASSERT_EQ(margin.size(), 2u);
+    EXPECT_EQ(margin[0].array()[0].intValue(), 280);
+    EXPECT_EQ(margin[0].array()[1].string(), "1");
+    const OBArray& color = rules[1]["declarations"]["color"].array();
+    EXPECT_EQ(color[0].array()[1].array()[0].string(), "rgb(");
+    EXPECT_EQ(color[0].array()[1].array()[1].array().size(), 5u);
+    EXPECT_EQ(r.json["fonts"]["Serif400.000000normal"]["src"].array()[0].array()[1].string(), "url(OPS/css/f.otf)");
+    EXPECT_EQ(r.json["pages"]["masters"].array().size(), 1u);
+    EXPECT_EQ(r.json["pages"]["pages"].intValue(), 1);
+
+    EXPECT_EQ(run("css " + at("pkg/OPS/css/book.css") + " --package " + at("pkg/OPS/css/sub")).status, 2);
+    EXPECT_EQ(run("css " + at("pkg/OPS/css/missing.css")).status, 1);
+    EXPECT_EQ(run("css").status, 2);
+}

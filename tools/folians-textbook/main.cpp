@@ -7,9 +7,11 @@
 //     folians-textbook structure PACKAGE [--allow-archive]
 //     folians-textbook cfi PACKAGE CFI
 //     folians-textbook content PACKAGE [--node N]   (N counts content nodes in book order, from 1)
+//     folians-textbook css FILE [--package DIR]
 //
 // Bad arguments exit 2, an unreadable file 1, each with one line on standard error.
 
+#include "folians-textbook-css.h"
 #include "folians-textbook-flow.h"
 #include "folians-textbook-import.h"
 #include "folians-textbook-paginate.h"
@@ -25,7 +27,8 @@ void obRegisterAllLibraries(OBRegistry& r);
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("folians-textbook", argc, argv, [](ToolArguments& args) {
-        if (args.atEnd()) ToolArguments::fail("a command is needed: paginate, repaginate, flow, fixture, structure, cfi or content");
+        if (args.atEnd())
+            ToolArguments::fail("a command is needed: paginate, repaginate, flow, fixture, structure, cfi, content or css");
         const std::string verb = args.takeWord("command");
         if (verb == "paginate") return foliansTextbookPaginate(args);
         if (verb == "repaginate") return foliansTextbookRepaginate(args);
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
         if (verb == "structure") return foliansTextbookStructure(args);
         if (verb == "cfi") return foliansTextbookCfi(args);
         if (verb == "content") return foliansTextbookContent(args);
+        if (verb == "css") return foliansTextbookCss(args);
         ToolArguments::fail("unknown command '" + verb + "'");
     });
 }

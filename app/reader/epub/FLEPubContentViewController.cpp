@@ -289,13 +289,6 @@ void FLEPubContentViewController::_showPage_shouldScroll_refreshHighlights(int64
     if (refresh) invalidateContentBasedOverlay();
 }
 
-void FLEPubContentViewController::invalidateContentBasedOverlay() {
-    // The highlight overlay is drawn by the highlight layer where it is there.
-    static const OBSel sel = obSel("invalidateContentBasedOverlay");
-    if (obClassOf<FLHTMLContentViewController>()->lookupMethod(sel))
-        obSendSuper<void>(this, obClassOf<FLHTMLContentViewController>(), sel);
-}
-
 GFPoint FLEPubContentViewController::scrolledTarget(int64_t n) {
     UXScrollView* sv = _paginatingWebView->scroller();
     const GFPoint origin = sv->contentOffset();
@@ -529,9 +522,8 @@ void FLEPubContentViewController::contentReady() {
         if (_paginatingWebView) _paginatingWebView->setHidden(true);
         Ref<FLLocation> pending = _pendingLocation;
         _ensureLocationVisible_adjustForScrollMode(pending.get(), _pendingAdjustForScrollMode);
-        // Without a highlight overlay to show it again, the page shows once it is in place.
-        if (_paginatingWebView && !obClassOf<FLHTMLContentViewController>()->lookupMethod(obSel("_refreshContentBasedOverlay")))
-            _paginatingWebView->setHidden(false);
+        // The page shows once it is in place, not only after the overlay's refresh (which waits for drawing to settle).
+        if (_paginatingWebView) _paginatingWebView->setHidden(false);
     } else if (_shouldScrollToEnd) {
         scrollToEnd();
         _shouldScrollToEnd = false;

@@ -96,13 +96,19 @@ public:
     OBError* loadError() const noexcept { return _loadError.get(); }
     void paginatingWebViewDidFinishLayout(FLWebView* webView) override;
     int64_t pageProgressionDirectionForPaginatingWebView(FLWebView*) override { return isRightToLeft() ? 1 : 0; }
-    void prepareContentBasedOverlayCache() override {}
-    void invalidateContentBasedOverlayCache() override {}
-    void invalidateContentBasedOverlay() override;
+    void prepareContentBasedOverlayCache() override { prepareOverlayCache(); }
+    void invalidateContentBasedOverlayCache() override { invalidateOverlayCache(); }
+    void invalidateContentBasedOverlay() override { invalidateOverlay(); }
+    std::vector<GFRect> visibleRectsFromRects(const std::vector<GFRect>& rects) override { return arrayOfVisibleRectsFromRects(rects); }
+    std::vector<GFRect> visibleRectsInContentRect(const std::vector<GFRect>& rects, GFRect content) override {
+        return arrayOfVisibleRectsFromRects_contentRect(rects, content);
+    }
+    bool isScrollLayout() const override { return isScroll(); }
     // The scroll and gesture callbacks.
     void scrollViewDidScroll(UXScrollView* scrollView) override;
     void scrollViewDidEndZooming_withView_atScale(UXScrollView* scrollView, UXView*, GFFloat) override;
     bool gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) override;
+    bool gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) override { return gestureRecognizerShouldBeginHere(recognizer); }
 
     static void obRegister(OBRegistry&);
 

@@ -131,6 +131,8 @@ TEST_F(ChapterTest, LocationsGiveTheirPagesAndShowWhenTheChapterIsReady) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return fresh->isContentLoaded(); }));
     EXPECT_EQ(fresh->pendingLocation(), nullptr);
     EXPECT_EQ(fresh->pageOffset(), far);
+    // The overlay's refresh shows the page, in place, once its drawing has settled.
+    OBTestPump::runFor(0.2);
     EXPECT_FALSE(fresh->webView()->isHidden());
     fresh->view()->removeFromSuperview();
 }

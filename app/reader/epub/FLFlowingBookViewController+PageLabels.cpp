@@ -8,6 +8,7 @@
 #include "FLTappyScrollView.h"
 
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
+#include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"
 #include "app/reader/bookmodel/FLDocument.h"
@@ -150,6 +151,12 @@ void FLFlowingBookViewController::addPhysicalPageLabelsForContent(FLContentViewC
             const GFFloat x = std::max<GFFloat>(nearest(GFRectGetMinX(cb) - w - sg), 0);
             place(label.get(), x, nearest(GFRectGetMinY(j) - h + (tablet ? 60 : 40)), GFRectGetMinX(cb) - sg - x,
                   UXTextAlignmentRight);
+        } else if (obSend<bool>(chapter, OB_SEL("locationIsVertical:"), static_cast<FLLocation*>(where.get()))) {
+            // Vertical text: the label stands above its column, between the top toolbar and the text.
+            const GFFloat toolbarBottom =
+                _topRightToolbar ? GFRectGetMaxY(_topRightToolbar->convertRect_toView(_topRightToolbar->bounds(), container)) : 0;
+            const GFFloat y = nearest(nearest((toolbarBottom + GFRectGetMinY(cb)) * 0.5) - h * 0.5);
+            place(label.get(), nearest(std::max<GFFloat>(GFRectGetMidX(j) - w * 0.5, GFRectGetMinX(j))), y, w, UXTextAlignmentLeft);
         } else {
             const GFFloat y = nearest(std::max<GFFloat>(GFRectGetMidY(j) - h * 0.5, GFRectGetMinY(j)));
             const bool leftMargin = !flHasSpreadPages() || GFRectGetMinX(j) < GFRectGetMidX(container->bounds());
@@ -218,6 +225,7 @@ void FLFlowingBookViewController::refreshAdornmentsForContent(FLContentViewContr
     removePageLabelsForContent(content);
     if (showPhysicalPages()) addPhysicalPageLabelsForContent(content);
     else if (configuration()->isScroll()) addScrollModePageNumbersForContent(content);
+    reloadNoteStickiesForContent(content);
 }
 
 void FLFlowingBookViewController::refreshAdornments() {
@@ -227,6 +235,13 @@ void FLFlowingBookViewController::refreshAdornments() {
         Ref<FLContentViewController> content = set.content.lock();
         if (content && std::find(shown.begin(), shown.end(), content) != shown.end()) return false;
         for (const Ref<UXLabel>& label : set.labels) label->removeFromSuperview();
+        return true;
+    });
+    // So do its stickies.
+    std::erase_if(_stickyContents, [&](const Weak<FLContentViewController>& weak) {
+        Ref<FLContentViewController> content = weak.lock();
+        if (content && std::find(shown.begin(), shown.end(), content) != shown.end()) return false;
+        if (content) removeNoteStickiesForContent(content.get());
         return true;
     });
     for (const Ref<FLContentViewController>& content : shown) refreshAdornmentsForContent(content.get());

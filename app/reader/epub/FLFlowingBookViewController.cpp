@@ -1378,8 +1378,9 @@ UXView* sendTransitionContentView(OBObject* self, OBSel) {
 
 void FLFlowingBookViewController::obRegister(OBRegistry& r) {
     using C = FLFlowingBookViewController;
-    r.def<C, FLBookViewController>("FLFlowingBookViewController")
-        .function("transitionContentView", &sendTransitionContentView)
+    OBClassBuilder<C> builder = r.def<C, FLBookViewController>("FLFlowingBookViewController");
+    registerStickies(builder);
+    builder.function("transitionContentView", &sendTransitionContentView)
         .adopts("UXToolbarDelegate")
         .adopts("VXPinchToCloseDelegate")
         .adopts("VXPinchToCloseGestureDelegate")

@@ -41,6 +41,9 @@ class FLToolbarButton;
 class OBKeyValueObservation;
 class UXBarButtonItem;
 class UXButton;
+class UXFont;
+template <class C>
+class OBClassBuilder;
 class UXImage;
 class UXKeyCommand;
 class UXImage;
@@ -569,6 +572,23 @@ public:
     void refreshAdornmentsForContent(FLContentViewController* content);
     void refreshAdornments();
 
+    // --- Note stickies (FLFlowingBookViewController+Stickies.cpp) -----------------------------------
+    // A content's stickies, kept in the sticky order; empty when it has none.
+    std::vector<Ref<UXButton>> stickiesForContent(FLContentViewController* content);
+    void setStickies_forContent(const std::vector<Ref<UXButton>>& stickies, FLContentViewController* content);
+    // One sticky beside the annotation's highlight; none while rotating or off the page.
+    Ref<UXButton> _addNoteForAnnotation_inContent(DXAnnotation* annotation, FLContentViewController* content);
+    void _adjustLayoutForStickiesInContent(FLContentViewController* content);
+    void removeNoteStickiesForContent(FLContentViewController* content);
+    void removeNoteStickies();
+    // The stickies again for every annotation of the content with a note.
+    void reloadNoteStickiesForContent(FLContentViewController* content);
+    FLContentViewController* contentViewControllerForAnnotation(DXAnnotation* annotation);
+    void notePressed(UXButton* sticky);
+    DXAnnotation* annotationForSticky(UXButton* sticky) const;
+    void contentViewControllerAnnotationsDidChange(FLContentViewController* content) { reloadNoteStickiesForContent(content); }
+    Ref<UXFont> noteEditorHighlightedTextFontHere();
+
     // --- Pinch to close (asked by the presenting flow) ----------------------------------------------
     bool supportsPinchToClose() const { return true; }
     double pinchToCloseScaleDampening() const { return 1; }
@@ -669,6 +689,7 @@ public:
     static uint64_t scrollLayoutForBook(DXBookInfo* book);
 
     static void obRegister(OBRegistry&);
+    static void registerStickies(OBClassBuilder<FLFlowingBookViewController>& builder);
 
 private:
     friend class UXViewController;
@@ -806,6 +827,7 @@ private:
         std::vector<Ref<UXLabel>> labels;
     };
     std::vector<PageLabelSet> _pageLabelSets;
+    std::vector<Weak<FLContentViewController>> _stickyContents;  // the contents that show stickies
     // Style, configuration and change fades.
     bool _hidePopoverArrow = false;
     Ref<FLLocation> _lastStyleChangeLocation;  // the place the last style or layout change kept

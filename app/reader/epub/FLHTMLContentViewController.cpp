@@ -1,5 +1,11 @@
 #include "FLHTMLContentViewController.h"
 
+#include "FLHTMLContentViewControllerDummyAnnotation.h"
+#include "app/reader/annotations/views/DXHighlightRenderingController.h"
+#include "platform/persist/OBFetchedResultsController.h"
+#include "platform/ui/UXLongPressGestureRecognizer.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
+
 #include "app/mediacore/base/VXGetMemoryStatistics.h"
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
 #include "app/mediacore/themes/VXTheme.h"
@@ -207,6 +213,7 @@ void FLHTMLContentViewController::impl_viewDidLoad() {
     obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("viewDidLoad"));
     if (!_webView) return;
     orientationDidChange(_webView.get());
+    if (!_webView->isForNonDisplayPurposesOnly()) setupHighlightGestures();
     if (!_webView->isForNonDisplayPurposesOnly() && !_linkPreviewingContext)
         _linkPreviewingContext = registerForPreviewingWithDelegate_sourceView(_webView.get(), _webView.get());
 }
@@ -219,6 +226,7 @@ void FLHTMLContentViewController::impl_didReceiveMemoryWarning() {
 void FLHTMLContentViewController::impl_releaseViews() {
     if (_linkPreviewingContext) unregisterForPreviewingWithContext(_linkPreviewingContext.get());
     _linkPreviewingContext = nullptr;
+    releaseHighlights();
     if (_webView) _webView->setFlWebViewDelegate(nullptr);
     _webView = nullptr;
     setContentLoaded(false);
@@ -228,6 +236,7 @@ void FLHTMLContentViewController::impl_releaseViews() {
 void FLHTMLContentViewController::setOrdinal(int64_t ordinal) {
     if (ordinal == this->ordinal()) return;
     FLContentViewController::setOrdinal(ordinal);
+    releaseHighlights();
     setTotalPages(-1);
     setContentLoaded(false);
 }
@@ -236,6 +245,9 @@ void FLHTMLContentViewController::setTheme(VXTheme* theme) {
     if (theme == this->theme() || (theme && this->theme() && theme->isEqual(this->theme()))) return;
     FLContentViewController::setTheme(theme);
     if (_webView) _webView->setTheme(theme);
+    // The highlights take the new theme's blending when they are next drawn.
+    clearHighlights();
+    _highlightRenderingController = nullptr;
 }
 
 bool FLHTMLContentViewController::impl_contentNeedsFilter() { return !(theme() && theme()->shouldInvertContent()); }
@@ -535,7 +547,10 @@ bool FLHTMLContentViewController::transliterateTextContentToScript(int32_t kind)
 
 void FLHTMLContentViewController::obRegister(OBRegistry& r) {
     using C = FLHTMLContentViewController;
-    r.def<C, FLContentViewController>("FLHTMLContentViewController")
+    OBClassBuilder<C> builder = r.def<C, FLContentViewController>("FLHTMLContentViewController");
+    registerHighlights(builder);
+    registerSelection(builder);
+    builder
         .adopts("FLWebViewDelegate")
         .ivar("_webView", &C::_webView)
         .exposed("webView", &C::webView)

@@ -8,21 +8,40 @@
 #include "app/reader/bookweb/PaginatingWebView.h"
 #include "app/reader/shell/content/FLContentViewController.h"
 
+#include "platform/core/OBRange.h"
+
+#include "platform/persist/OBFetchedResultsControllerDelegate.h"
+
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+template <class C>
+class OBClassBuilder;
 class DOMElement;
 class DOMNode;
 class DOMRange;
 class DXAnnotation;
+class OBIndexPath;
+class UXGestureRecognizer;
+class DXHighlightRenderingController;
+class FLHTMLContentViewControllerDummyAnnotation;
+class FLTextHighlightView;
 class FLWebView;
+class OBFetchedResultsController;
+class UXLongPressGestureRecognizer;
+class UXTapGestureRecognizer;
+class UXTouch;
 class OBNotification;
 class UXPreviewingContext;
 class VXPerformSelectorProxy;
 
 // A paginating web view's delegate too, so a subclass on one hears it through a single delegate base.
-class FLHTMLContentViewController : public FLContentViewController, public PaginatingWebViewDelegate {
+class FLHTMLContentViewController : public FLContentViewController,
+                                    public PaginatingWebViewDelegate,
+                                    public OBFetchedResultsControllerDelegate {
 public:
     // The dominant script of a text and the languages of each script found.
     struct Orthography {
@@ -49,6 +68,112 @@ public:
     // The edit menu's target: an annotation's UUID string, a location, or none.
     OBValue tempOwnerID() const { return _tempOwnerID; }
     void setTempOwnerID(OBValue owner) { _tempOwnerID = std::move(owner); }
+
+    // --- Highlights, their overlay and geometry (FLHTMLContentViewController+Highlights.cpp) ---------
+    // The document's annotations in a live fetch, made once.
+    void startFetchingAnnotations();
+    OBFetchedResultsController* highlightsFRC() const noexcept { return _highlightsFRC.get(); }
+    std::vector<Ref<DXAnnotation>> fetchedAnnotations() const;
+    OBArray annotationsValue();
+    DXHighlightRenderingController* highlightRenderingController();
+    UXView* highlightEngineView() const;
+    // Where each highlight lies over the whole laid-out document, made per layout; none before.
+    const std::optional<std::map<std::string, GFRect>>& annotationVisibleRectCache() const noexcept { return _overlayCache; }
+    double viewWidthAtContentBasedOverlayCacheCreation() const noexcept { return _overlayCacheWidth; }
+    void prepareOverlayCache();
+    void invalidateOverlayCache();
+    void invalidateOverlay();
+    void _refreshContentBasedOverlay();
+    void _refreshAnnotationsAndSearchResult();
+    void _showAnnotations(bool preserve);
+    void highlightAnnotations(const std::vector<Ref<DXAnnotation>>& annotations);
+    void _highlightAnnotation(DXAnnotation* annotation);
+    bool _isCachedAnnotationRectVisible(GFRect rect);
+    void drawHighlights();
+    void clearHighlights();
+    void removeHighlightForAnnotation(DXAnnotation* annotation);
+    void removeHighlightForUUID(const std::string& uuid);
+    void _annotationChanged_forceRender(DXAnnotation* annotation, bool force);
+    std::vector<Ref<UXView>> preservedSelectionHighlights();
+    // Views over web-engine rects (selections, search hits, footnote anchors), in rect order.
+    std::vector<Ref<UXView>> _highlightRects_withHighlightType_owner(const std::vector<GFRect>& rects, int32_t type, OBObject* owner);
+    void _highlightLocation_withHighlightType_owner(FLLocation* location, int32_t type, OBObject* owner);
+    std::vector<Ref<UXView>> highlightDOMRange(DOMRange* range);
+    void highlightSearchLocationHere(FLLocation* location);
+    void clearSearchLocationHere();
+    void clearSelectionHighlightsHere();
+    // The DOM range a location gives in this web view, none for a location of another kind.
+    Ref<DOMRange> rangeOfLocation(FLLocation* location);
+    Ref<DOMRange> DOMRangeForAnnotation(DXAnnotation* annotation);
+    GFRect _contentRectForLocation_visible(FLLocation* location, bool visible);
+    GFRect rectForDOMRange(DOMRange* range);
+    GFRect visibleRectForDOMRange(DOMRange* range);
+    GFRect rectForSelection();
+    // A web-engine rect in this controller's view; the null rect stays null.
+    GFRect viewRectForWebRect(GFRect web);
+    GFRect visibleRectForLocation(FLLocation* location);
+    GFRect rectForAnnotationVisibleHere(DXAnnotation* annotation, bool visible);
+    bool isRectVisible(GFRect rect);
+    bool locationIsVertical(FLLocation* location);
+    // The UUID of the annotation highlight under a point of the view; empty for none.
+    std::string annotationUuidIntersectingPoint_inView(GFPoint point, UXView* view);
+    // A point in the web view, clamped into it, in web-engine coordinates.
+    GFPoint webLocationForPoint(GFPoint inWebView);
+    bool shouldHighlightReceiveTouchAt(GFPoint inWebView);
+    bool gestureRecognizer_shouldReceiveTouchHere(UXGestureRecognizer* recognizer, UXTouch* touch);
+    bool gestureRecognizerShouldBeginHere(UXGestureRecognizer* recognizer);
+    // The visible ones of web-engine rects; a paginating subclass keeps each page's own.
+    virtual std::vector<GFRect> visibleRectsFromRects(const std::vector<GFRect>& rects);
+    virtual std::vector<GFRect> visibleRectsInContentRect(const std::vector<GFRect>& rects, GFRect content);
+    virtual bool isScrollLayout() const { return false; }
+    void controllerWillChangeContent(OBFetchedResultsController* controller) override;
+    void controller_didChangeObject_atIndexPath_forChangeType_newIndexPath(OBFetchedResultsController* controller, OBObject* object,
+                                                                           OBIndexPath*, uint64_t type, OBIndexPath*) override;
+    void controllerDidChangeContent(OBFetchedResultsController* controller) override;
+
+    // --- Selection, the edit menu and making highlights (FLHTMLContentViewController+Selection.cpp) --
+    bool currentlyHighlighting() const;
+    UXLongPressGestureRecognizer* highlightGestureRecognizer() const noexcept { return _highlightGesture.get(); }
+    // The same for the reader, which asks by name for any recogniser.
+    OBObject* highlightGestureRecognizerObject() const;
+    UXTapGestureRecognizer* tapGesture() const noexcept { return _tapGesture.get(); }
+    FLHTMLContentViewControllerDummyAnnotation* highlightDummyAnnotation() const noexcept { return _highlightDummyAnnotation.get(); }
+    void setupHighlightGestures();
+    // One step of a press and drag at a point of the web view; a stylus (not direct) draws at once.
+    void dragHighlight(int64_t state, GFPoint inWebView, bool direct);
+    void handleLongPress(UXLongPressGestureRecognizer* recognizer);
+    void longPressTimedOut();
+    void removeDummyHighlight();
+    bool preflightTapAt(GFPoint inRoot);
+    bool preflightTap(UXGestureRecognizer* recognizer);
+    void handleTap(UXGestureRecognizer* recognizer);
+    void _handleHighlightDoubleTap(const OBValue& owner);
+    Ref<DXAnnotation> selectedAnnotation();
+    Ref<DOMRange> _selectedDOMRange();
+    std::string _representativeTextForDOMRange_selectedTextRange(DOMRange* range, OBRange* outRange);
+    Ref<FLHTMLContentViewControllerDummyAnnotation> dummyAnnotationForSelection();
+    bool _currentSelectionInsideAnAnnotation();
+    void _setupMenu();
+    bool canPerformActionHere(OBSel action, OBObject* sender);
+    void _showMenuForRect(GFRect rect);
+    void _showMenuForSelection();
+    void showHighlightingMenuForRect_annotation(GFRect rect, DXAnnotation* annotation);
+    void selectLocationHere(FLLocation* location);
+    void selectAnnotation(OBObject* sender);
+    void bookmarkSelection(OBObject* sender);
+    void annotateSelection(OBObject* sender);
+    void select(OBObject* sender);
+    // Makes, grows or merges the selection's highlight; the annotation that stays, or none.
+    Ref<DXAnnotation> _bookmarkSelectionAndAnnotate_showColorEditor(bool annotate, bool showColorEditor);
+    // Saves the annotation store; a failure is logged and tried again later, the changes kept.
+    bool saveAnnotations();
+    bool hasUnsavedAnnotations() const noexcept { return _annotationSaveRetries > 0; }
+    void retryAnnotationSave();
+    void clearSelectionHere();
+    void clearCurrentHighlighting();
+    bool hasTextSelectedHere();
+    bool hasSelectionHere();
+    bool canBecomeFirstResponderHere() { return true; }
 
     void setupNotifications();
     void teardownNotifications();
@@ -126,6 +251,8 @@ public:
     UXView* popoverAnchorViewForRange(DOMRange* range, DOMNode* box = nullptr);
 
     static void obRegister(OBRegistry&);
+    static void registerHighlights(OBClassBuilder<FLHTMLContentViewController>& builder);
+    static void registerSelection(OBClassBuilder<FLHTMLContentViewController>& builder);
 
 protected:
     friend class UXViewController;
@@ -181,4 +308,24 @@ private:
     OBValue _tempOwnerID;
     Ref<UXPreviewingContext> _linkPreviewingContext;
     Ref<UXView> _popoverAnchorView;
+
+    // Highlights and selection.
+    void drawDummyHighlight();
+    void releaseHighlights();
+    std::vector<Ref<UXView>> _dummyHighlightViews;
+    Ref<OBFetchedResultsController> _highlightsFRC;
+    std::optional<std::map<std::string, Ref<DXAnnotation>>> _changedAnnotations;
+    Ref<DXHighlightRenderingController> _highlightRenderingController;
+    std::optional<std::map<std::string, GFRect>> _overlayCache;
+    double _overlayCacheWidth = 0;
+    bool _overflowLogged = false;
+    Ref<UXLongPressGestureRecognizer> _highlightGesture;
+    Ref<UXTapGestureRecognizer> _tapGesture;
+    Ref<OBObject> _loupeTimeoutTimer;
+    bool _highlightCancelled = false;
+    std::optional<std::pair<Ref<DOMNode>, uint64_t>> _highlightWordStart, _highlightWordEnd, _highlightLastPos;
+    GFPoint _highlightStartPoint{};
+    Ref<FLHTMLContentViewControllerDummyAnnotation> _highlightDummyAnnotation;
+    std::optional<GFRect> _tapTargetRect;
+    int _annotationSaveRetries = 0;
 };

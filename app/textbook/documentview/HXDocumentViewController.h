@@ -1,0 +1,348 @@
+#pragma once
+// One open textbook on the engine's canvas. Loading builds a page positioner
+// and a section controller for each presentation the book has (paginated,
+// flow), the page view provider of the paginated one and, for a reflowable
+// book with both, the background pagination; exactly one section controller is
+// active. The controller answers the presentation types' page-size questions,
+// the two-up rule, the canvas's zoom range, detents and offset clamps.
+// Main thread only.
+
+#include "app/textbook/documentview/HXPageViewProvider.h"
+#include "app/textbook/layout/HXPagePositionControllerDelegate.h"
+#include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
+#include "app/textbook/layout/HXSectionControllerDelegate.h"
+#include "app/textbook/model/HXPresentationType.h"
+#include "platform/core/OBRange.h"
+#include "platform/draw/GFGeometry.h"
+#include "platform/frameworks/rvreading/app/RVADocumentViewController.h"
+
+#include <functional>
+#include <string>
+
+class HXDocumentNavigationModel;
+class HXDocumentRoot;
+class HXNavigationUnit;
+class HXReflowablePaginationController;
+class HXSectionController;
+class OBRegistry;
+class RVDCanvas;
+class RVDInfo;
+class VXTheme;
+
+// "FLEpubLayout": 2 for the flow presentation, 1 for the paginated one.
+inline constexpr std::string_view HXEpubLayoutDefaultsKey = "FLEpubLayout";
+inline constexpr std::string_view HXVantageChangeReasonPresentationMode = "HXVantageChangeReasonPresentationMode";
+
+class HXDocumentViewController : public RVADocumentViewController,
+                                 public HXSectionControllerDelegate,
+                                 public HXPagePositionControllerDelegate,
+                                 public HXPresentationTypePageSizeDelegate,
+                                 public HXReflowablePaginationControllerObserver,
+                                 public HXPageViewProviderDelegate {
+public:
+    static constexpr double kScaleTolerance = 0.01;
+
+    // "initWithDefaultView" over a document.
+    static Ref<HXDocumentViewController> makeWithDocument(RWADocument* document);
+    ~HXDocumentViewController() override;
+
+    HXDocumentRoot* hxDocumentRoot() const;
+    bool isEpub() const;  // "isEpub": the root's reflowable flag
+    void ensureDocumentIsLoaded();
+
+    // Delegates, not held; asked by name.
+    OBObject* bookNavigationDelegate() const { return _bookNavigationDelegate.lock().get(); }
+    void setBookNavigationDelegate(OBObject* d) { _bookNavigationDelegate = Weak<OBObject>(d); }
+    OBObject* bookPropertiesDelegate() const { return _bookPropertiesDelegate.lock().get(); }
+    void setBookPropertiesDelegate(OBObject* d) { _bookPropertiesDelegate = Weak<OBObject>(d); }
+    OBObject* themeDelegate() const { return _themeDelegate.lock().get(); }
+    void setThemeDelegate(OBObject* d) { _themeDelegate = Weak<OBObject>(d); }
+    OBObject* toolbarDelegate() const { return _toolbarDelegate.lock().get(); }
+    void setToolbarDelegate(OBObject* d) { _toolbarDelegate = Weak<OBObject>(d); }
+    OBObject* statusBarOwner() const { return _statusBarOwner.lock().get(); }
+    void setStatusBarOwner(OBObject* d) { _statusBarOwner = Weak<OBObject>(d); }
+    VXTheme* theme() const;  // the theme delegate's "theme"
+
+    // Loaded state.
+    HXSectionController* activeSectionController() const noexcept { return _activeSectionController; }
+    HXSectionController* paginatedSectionController() const noexcept { return _paginatedSectionController.get(); }
+    HXSectionController* flowSectionController() const noexcept { return _flowSectionController.get(); }
+    HXReflowablePaginationController* reflowablePaginationController() const noexcept { return _reflowablePagination.get(); }
+    HXPageViewProvider* pageViewProvider() const noexcept { return _pageViewProvider.get(); }
+    uint32_t pagePaddingOptions() const noexcept { return _pagePaddingOptions; }
+    void setPagePaddingOptions(uint32_t options) { _pagePaddingOptions = options; }
+    OBRange visibleRelativePageRange() const noexcept { return _visibleRelativePageRange; }
+    void setVisibleRelativePageRange(OBRange range) { _visibleRelativePageRange = range; }
+    bool preventVisibleInfoUpdates() const noexcept { return _preventVisibleInfoUpdates; }
+    void setPreventVisibleInfoUpdates(bool on) { _preventVisibleInfoUpdates = on; }
+    bool firstLoad() const noexcept { return _firstLoad; }
+    void setFirstLoad(bool on) { _firstLoad = on; }
+    uint64_t lastAbsolutePageIndex() const noexcept { return _lastAbsolutePageIndex; }
+    void setLastAbsolutePageIndex(uint64_t index) { _lastAbsolutePageIndex = index; }
+    double flowSizeScale() const noexcept { return _flowSizeScale; }
+
+    // Status bar, theme, header and footer.
+    bool prefersStatusBarHidden();
+    int64_t preferredStatusBarStyle() const;
+    bool shouldAutorotate() const;
+    void updateForTheme(VXTheme* theme);
+    double viewHeaderHeight();
+    static double viewHeaderHeightForCompactHeight(bool compact);
+    double viewFooterHeight() const { return 0; }
+    void loadApplicationToolbar() {}
+    bool isCompactWidth() const;
+    bool isCompactHeight() const;
+
+    // Presentation types and page geometry.
+    GFSize reflowablePageSizeForViewSize_compactHeight(GFSize size, bool compactHeight) const;
+    GFSize paginatedPageSize();
+    GFSize paginatedSpreadSize();
+    GFSize p_currentPageSize();
+    GFSize p_currentSpreadSize();
+    GFSize p_maxScrollViewSize();
+    GFSize p_maxScrollViewSizeForViewSize(GFSize size);
+    static GFSize p_maxScrollViewSizeForViewSize_compactHeight(GFSize size, bool compactHeight);
+    GFRect p_contentFrameFrameForSize(GFSize size);
+    void updateTwoUpForSize(GFSize size);
+    bool isTwoUp() const noexcept { return _isTwoUp; }
+    bool transitioningFromTwoUpToOneUp() const noexcept { return _fromTwoUpToOneUp; }
+    bool transitioningFromOneUpToTwoUp() const noexcept { return _fromOneUpToTwoUp; }
+    bool showFlowModeIfAvailable() const noexcept { return _showFlowModeIfAvailable; }
+    void setShowFlowModeIfAvailable(bool on) { _showFlowModeIfAvailable = on; }
+    int32_t compactFlowPresentationState() const noexcept { return _compactFlowState; }
+    bool p_isCompactFlowPresentation();
+    bool p_isCompactFlowPresentationForSectionController(HXSectionController* controller);
+    HXSectionController* selectedSectionController() const;
+    void p_setActiveSectionControllerDeferVantageDidChange(bool deferDidChange);
+    void toggleFlowPresentation();
+    void p_updatePresentationTypeAnimated(bool animated);
+    void changeFontSize(double step);
+    bool minimizeLayoutPadding() const noexcept { return _minimizeLayoutPadding > 0; }
+    void pushMinimizeLayoutPadding() { ++_minimizeLayoutPadding; }
+    void popMinimizeLayoutPadding();
+    void setPerformanceModeBookOpening(bool on);
+    bool performanceModeBookOpening() const noexcept { return _performanceModeBookOpening; }
+    int32_t performanceMode() const noexcept { return _performanceModeBookOpening ? 1 : 0; }
+    bool inPaginatedMode() const;
+    bool inFlowMode() const;
+    HXPresentationType* currentPresentationType() const;
+
+    // Canvas layout, zoom and scroll settings.
+    void p_resizeViewsForSize_duration_maintainPageIndex(GFSize size, double duration, bool maintainPageIndex);
+    void p_layoutCanvasForSize_duration_forceBackgroundLayout(GFSize size, double duration, bool force);
+    void p_adjustContentViewFrameForSize(GFSize size);
+    void p_updateScrollViewForSize(GFSize size);
+    void p_updateScrollViewAndZoomSettingsForSize(GFSize size);
+    bool p_updateScrollViewClipsToBounds();
+    void p_updateScrollViewDecelerationRate();
+    bool shouldPagingBeEnabled() const;
+    GFSize p_desiredCanvasSize();
+    void p_updateCanvasSize();
+    GFSize canvasUnscaledSize() const noexcept { return _canvasUnscaledSize; }
+    double currentViewScale() const;
+    double zoomedInViewScale() const noexcept { return _maximumPinchViewScale; }
+    double zoomedOutViewScale() const noexcept { return _minimumPinchViewScale; }
+    double fitWidthViewScale();
+    double fitHeightViewScale();
+    bool p_allowsPinchZoom();
+    bool p_allowsPageDisplacement();
+    bool allowsPinchZoom() const noexcept { return _allowsPinchZoom; }
+    void zoomOutAnimated(bool animated);
+    void zoomOutIfNecessaryPriorToNavigation();
+    void zoomOutIfNecessaryAnimated_completion(bool animated, std::function<void()> completion);
+    void p_canvasDidZoom();
+    void p_fireCanvasDidZoomCompletion();
+    bool hasCanvasDidZoomCompletion() const { return bool(_canvasDidZoomCompletion); }
+    GFPoint interactiveCanvasController_clampContentOffset_forViewScale(OBObject* canvasController, GFPoint offset,
+                                                                        double scale);
+    double interactiveCanvasController_adjustViewScale(OBObject* canvasController, double scale);
+    double nextCanvasViewScaleDetentForProposedViewScale_greater(double proposed, bool greater);
+    bool preserveScrollViewClipping() const { return true; }
+    bool shouldAdjustContentFrameWhileRotating() const { return false; }
+    GFRect canvasPreviewFrameForDocumentManager() const;
+
+    // Navigation units, visible pages and page numbering.
+    HXNavigationUnit* currentNavigationUnit() const;
+    void setCurrentNavigationUnit(HXNavigationUnit* unit);
+    void setCurrentNavigationUnit_withRelativePageIndex_animated(HXNavigationUnit* unit, uint64_t index, bool animated);
+    HXNavigationUnit* navigationUnitForChapterIndex(uint64_t chapter) const;
+    uint64_t currentChapter() const;
+    uint64_t currentAbsolutePageIndex() const;
+    uint64_t currentRelativePageIndex() const;
+    OBRange currentRelativePageIndexRange() const;
+    bool isUpdatingVisibleViewController() const { return false; }
+    GFRect rectForRelativePageIndex_chapterIndex(uint64_t index, uint64_t chapter);
+    bool isLastPageInChapterForRelativePageIndex_chapterIndex(uint64_t index, uint64_t chapter) const;
+    bool isSinglePageChapterForChapterIndex(uint64_t chapter) const;
+    bool p_isSinglePageChapter() const { return isSinglePageChapterForChapterIndex(currentChapter()); }
+    void p_visiblePageRangeWillChangeTo(OBRange range);
+    uint32_t p_activePagePaddingOptions() const;
+    void p_updateVisibleInfos();
+    void p_updateVisibleInfosWithPaddingOptions_force(uint32_t options, bool force);
+    void p_visibleRectChanged();
+    bool p_isPageLocationApplicable() const;
+    void p_updatePageNumberingForce(bool force);
+    void p_setUnscaledCanvasRect(GFRect rect);
+    // What the page-number views and the scrubber show: numbers from 1, OBNotFound for none.
+    uint64_t displayedPageNumber() const noexcept { return _pageNumber; }
+    uint64_t displayedPageCount() const noexcept { return _pageCount; }
+    const std::string& pagesLeftText() const noexcept { return _pagesLeftText; }
+    double paginationProgress() const noexcept { return _paginationProgress; }
+
+    // The canvas controller's delegate: layout, scrolling, overscroll, margins, zoom to column, bounds.
+    void interactiveCanvasControllerWillLayout(OBObject* canvasController);
+    void interactiveCanvasControllerDidLayout(OBObject* canvasController);
+    void canvasDidLayout(RVDCanvas* canvas);
+    void interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread(OBObject* canvasController);
+    void interactiveCanvasControllerWillScroll(OBObject* canvasController);
+    void interactiveCanvasControllerDidScroll(OBObject* canvasController);
+    void interactiveCanvasControllerDidStopScrolling(OBObject* canvasController);
+    void interactiveCanvasControllerDidEndScrollingAnimation_stillAnimating(OBObject* canvasController, bool still);
+    void interactiveCanvasController_scrollViewWillBeginDragging(OBObject* canvasController, OBObject* scrollView);
+    // Overscroll by a distance in a state (0 scrolling, 2 finger lifted, 3 motion ended): whether chapters changed.
+    bool interactiveCanvasController_didOverscrollLeft_state(OBObject* canvasController, double distance, int64_t state);
+    bool interactiveCanvasController_didOverscrollRight_state(OBObject* canvasController, double distance, int64_t state);
+    bool interactiveCanvasController_didOverscrollTop_state(OBObject* canvasController, double distance, int64_t state);
+    bool interactiveCanvasController_didOverscrollBottom_state(OBObject* canvasController, double distance, int64_t state);
+    bool interactiveCanvasController_pointIsInLeftMargin(OBObject* canvasController, GFPoint point);
+    bool interactiveCanvasController_pointIsInRightMargin(OBObject* canvasController, GFPoint point);
+    bool interactiveCanvasControllerShouldPageLeftOnMarginTap(OBObject* canvasController);
+    bool interactiveCanvasControllerShouldPageRightOnMarginTap(OBObject* canvasController);
+    bool interactiveCanvasControllerShouldAllowZoomToColumn(OBObject* canvasController);
+    bool interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint(OBObject* canvasController, OBObject* column,
+                                                                          GFRect frame, GFPoint tap);
+    double interactiveCanvasControllerPaddingForZoomToColumn(OBObject* canvasController) const;
+    GFRect interactiveCanvasController_expandVisibleBoundsForTiling(OBObject* canvasController, GFRect rect) const;
+    GFRect scrollViewClippingBoundsForInteractiveCanvasController(OBObject* canvasController);
+    RVDInfo* interactiveCanvasController_infoForModel_withSelection(OBObject* canvasController, OBObject* model,
+                                                                    OBObject* selection);
+    bool interactiveCanvasControllerShouldDeferViewCreation(OBObject* canvasController) const;
+    double p_pageMarginWidth() const;
+    OBObject* bookNavigatorForInteractiveCanvasController(OBObject*) { return this; }
+    bool jumpedToPageOnBookOpen() const noexcept { return _jumpedToPageOnBookOpen; }
+    void setJumpedToPageOnBookOpen(bool on) { _jumpedToPageOnBookOpen = on; }
+    bool justUpdatedPresentationType() const noexcept { return _justUpdatedPresentationType; }
+    void setJustUpdatedPresentationType(bool on) { _justUpdatedPresentationType = on; }
+    bool hasLastStorageAnchor() const { return bool(_lastStorageAnchor); }
+    void setLastStorageAnchor(Ref<OBObject> anchor) { _lastStorageAnchor = std::move(anchor); }
+
+    // HXPageViewProviderDelegate.
+    void pageViewProviderViewsAdded_pageIndexSet(HXPageViewProvider*, OBIndexSet*) override {}
+    GFRect pageViewProviderUnclippedVisibleBounds(HXPageViewProvider* provider) override;
+    uint64_t pageViewProviderStartAbsolutePageIndex(HXPageViewProvider* provider) override;
+
+    // HXReflowablePaginationControllerObserver.
+    void paginationController_paginationResultChanged_forContentNode_paginationProgress_paginationComplete(
+        OBObject* controller, HXModelContentNodeReflowablePaginationResults* results, HXModelContentNode* node,
+        double progress, bool complete) override;
+    void paginationController_paginationCompleteStateChangedTo(OBObject* controller, bool complete) override;
+
+    // HXPresentationTypePageSizeDelegate.
+    GFSize pageSizeForPresentationType(HXPresentationType* type) override;
+    uint64_t fontSizeForPresentationType(HXPresentationType* type) override;
+    int64_t columnCountForPresentationType(HXPresentationType* type) override;
+    double gutterWidthForPresentationType(HXPresentationType* type) override;
+    GFEdgeInsets contentInsetsForPresentationType(HXPresentationType* type) override;
+    bool isCompactWidthForPresentationType(HXPresentationType*) override { return isCompactWidth(); }
+    bool isCompactHeightForPresentationType(HXPresentationType*) override { return isCompactHeight(); }
+
+    // HXPagePositionControllerDelegate.
+    GFSize pageSizeForPagePositionController(HXPagePositionController* controller) override;
+
+    // HXSectionControllerDelegate.
+    HXDocumentRoot* documentRootForSectionController(HXSectionController*) override { return hxDocumentRoot(); }
+    void sectionControllerNeedsLayout(HXSectionController* controller) override;
+    void sectionController_didLoadContentNode_presentationType(HXSectionController* controller, HXModelContentNode* node,
+                                                               HXPresentationType* type) override;
+    void sectionControllerInfosDidChange(HXSectionController* controller) override;
+    void showCorruptDocumentAlertForSectionController(HXSectionController* controller) override;
+    OBObject* flowLayoutObserverForSectionController(HXSectionController*) override { return nullptr; }
+    bool isCompactWidthForSectionController(HXSectionController*) override { return isCompactWidth(); }
+    bool isCompactHeightForSectionController(HXSectionController*) override { return isCompactHeight(); }
+    bool isCompactFlowPresentationForSectionController(HXSectionController* controller) override {
+        return p_isCompactFlowPresentationForSectionController(controller);
+    }
+    bool displaySinglePageChapterSeparately(HXSectionController*) override { return true; }
+    bool isTwoUpForSectionController(HXSectionController*) override { return _isTwoUp; }
+    bool allowsDescendersToClipForSectionController(HXSectionController*) override { return !isEpub(); }
+    bool shouldAllowFinishingPartionedAttachmentLayoutForSectionController(HXSectionController*) override { return isEpub(); }
+    bool shouldScaleFlowLayoutsForSectionController(HXSectionController*) override { return !isEpub(); }
+    RVDLayoutController* layoutControllerForSectionController(HXSectionController* controller) override;
+    bool respondsToNumberOfPagesDisplayed() const override { return true; }
+    uint64_t sectionControllerNumberOfPagesDisplayed(HXSectionController*) override { return _isTwoUp ? 2 : 1; }
+
+    // What a corrupt book showed (the alert itself belongs to link following).
+    int corruptBookAlertCount() const noexcept { return _corruptAlerts; }
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    friend class UXViewController;
+    HXDocumentViewController();
+    void impl_loadDocument();
+    void impl_unloadDocument();
+    void impl_teardown();
+    GFRect impl_contentFrame();
+    std::string impl_iccClassName() { return "HXInteractiveCanvasController"; }
+    void impl_viewDidLoad();
+    void impl_viewWillAppear(bool animated);
+    void impl_viewDidAppear(bool animated);
+    void impl_viewDidLayoutSubviews();
+
+private:
+    void p_localteardown();
+    void p_localteardownSecondStage();
+    void tellVantage(const char* selector);
+    GFRect fitSpreadInFrame(GFRect frame);
+    HXPresentationType* paginatedType() const;
+    HXPresentationType* flowType() const;
+    double pageWidthForSnapping() const;
+    HXDocumentNavigationModel* navigationModel() const;
+    void showInfosForUnscaledRect(GFRect rect, uint32_t options, bool force);
+    void tellVantageReason(const char* selector, const char* reason);
+    bool moveToNeighbouringChapter(bool next);
+    bool overscrollHorizontally(bool next, int64_t state);
+    bool overscrollVertically(bool next, double distance, int64_t state);
+    double toolbarHeight() const;
+    GFPoint viewPointOfUnscaledCanvasPoint(GFPoint point) const;
+    bool marginPagingAllowed() const;
+    void p_updatePagesLeftForAbsolutePageIndex(uint64_t absolute);
+
+    Weak<OBObject> _toolbarDelegate, _bookNavigationDelegate, _bookPropertiesDelegate, _themeDelegate, _statusBarOwner;
+    uint32_t _pagePaddingOptions = 0;
+    OBRange _visibleRelativePageRange{OBNotFound, 0};
+    bool _preventVisibleInfoUpdates = false;
+    bool _firstLoad = true;
+    bool _isTwoUp = false, _fromTwoUpToOneUp = false, _fromOneUpToTwoUp = false;
+    bool _showFlowModeIfAvailable = false;
+    int32_t _compactFlowState = 0;
+    bool _performanceModeBookOpening = false;
+    int64_t _minimizeLayoutPadding = 0;
+    double _flowSizeScale = 3;
+    uint64_t _lastAbsolutePageIndex = OBNotFound;
+    bool _preventScrollViewDidScrollReentrance = false;
+    bool _disableContentOffsetClamping = false;
+    bool _justUpdatedPresentationType = false;
+    bool _answeringPageSize = false;
+    bool _jumpedToPageOnBookOpen = false;
+    GFPoint _lastScrollOffset{}, _beginDraggingContentOffset{};
+    GFRect _scrollTargetRect = GFRectNull;
+    int _corruptAlerts = 0;
+    // The canvas's pinch range and whether pinching is on (set for each size).
+    double _minimumPinchViewScale = 1, _maximumPinchViewScale = 1;
+    bool _allowsPinchZoom = false;
+    bool _clipsToBounds = true;
+    std::function<void()> _canvasDidZoomCompletion;
+    GFSize _lastLayoutSize{};
+    double _lastPageNumberUpdate = -1;  // clock time of the last timed flow refresh; none yet
+    uint64_t _pageNumber = OBNotFound, _pageCount = OBNotFound;
+    std::string _pagesLeftText;
+    double _paginationProgress = 0;
+    GFSize _canvasUnscaledSize{};  // the canvas's unscaled size, from the active section controller
+
+    HXSectionController* _activeSectionController = nullptr;  // one of the two below
+    Ref<HXSectionController> _paginatedSectionController, _flowSectionController;
+    Ref<HXReflowablePaginationController> _reflowablePagination;
+    Ref<HXPageViewProvider> _pageViewProvider;
+    Ref<OBObject> _lastStorageAnchor;
+};

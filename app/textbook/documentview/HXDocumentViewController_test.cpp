@@ -1,0 +1,413 @@
+#include "HXDocumentViewController.h"
+
+#include "app/textbook/documentview/HXDocumentViewTesting.h"
+#include "app/textbook/layout/HXFlowSectionController.h"
+#include "app/textbook/layout/HXPagePositionController.h"
+#include "app/textbook/layout/HXReflowablePaginationController.h"
+#include "app/textbook/layout/HXSectionController.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+
+#include "app/textbook/model/HXDocumentNavigationModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace hxdocumentviewtest;
+
+namespace {
+
+class HXDocumentViewControllerTest : public DocumentViewTest {};
+
+}  // namespace
+
+TEST_F(HXDocumentViewControllerTest, LoadingBuildsASectionControllerForEachPresentationOfTheBook) {
+    struct Case {
+        const char* name;
+        BookSpec spec;
+        bool paginated, flow, pagination, startsInFlow;
+    } cases[] = {
+        {"authored, both", {false, true, true}, true, true, false, false},
+        {"authored, paginated only", {false, true, false}, true, false, false, false},
+        {"authored, flow only", {false, false, true}, false, true, false, true},
+        {"reflowable, both", {true, true, true}, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.spec);
+        EXPECT_EQ(vc->paginatedSectionController() != nullptr, c.paginated);
+        EXPECT_EQ(vc->flowSectionController() != nullptr, c.flow);
+        EXPECT_EQ(dynamic_cast<HXFlowSectionController*>(vc->flowSectionController()) != nullptr, c.flow);
+        EXPECT_EQ(vc->reflowablePaginationController() != nullptr, c.pagination) << "background pagination for reflowable books only";
+        EXPECT_EQ(book->root->reflowablePaginationController().get(), static_cast<OBObject*>(vc->reflowablePaginationController()));
+        EXPECT_EQ(vc->inFlowMode(), c.startsInFlow);
+        EXPECT_EQ(vc->pagePaddingOptions(), 3u) << "the view appeared";
+        EXPECT_EQ(vc->visibleRelativePageRange().location, 0u) << "the shown pages";
+        // Loading twice builds once.
+        HXSectionController* active = vc->activeSectionController();
+        vc->loadDocument();
+        EXPECT_EQ(vc->activeSectionController(), active);
+        vc->unloadDocument();
+        EXPECT_EQ(vc->activeSectionController(), nullptr);
+        EXPECT_EQ(vc->paginatedSectionController(), nullptr);
+        EXPECT_EQ(vc->reflowablePaginationController(), nullptr);
+        EXPECT_FALSE(book->root->reflowablePaginationController());
+        vc->teardown();
+        vc = nullptr;
+    }
+}
+
+TEST_F(HXDocumentViewControllerTest, TheStoredLayoutChoosesThePresentation) {
+    struct Case {
+        OBValue stored;
+        bool flow;
+    } cases[] = {{OBValue(), false}, {OBValue(int64_t(1)), false}, {OBValue(int64_t(2)), true}, {OBValue("2"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.description());
+        if (c.stored.isNull()) OBUserDefaults::standardUserDefaults()->removeObjectForKey(HXEpubLayoutDefaultsKey);
+        else OBUserDefaults::standardUserDefaults()->setObject(c.stored, HXEpubLayoutDefaultsKey);
+        open();
+        EXPECT_EQ(vc->showFlowModeIfAvailable(), c.flow);
+        EXPECT_EQ(vc->inFlowMode(), c.flow);
+        vc->teardown();
+        vc = nullptr;
+    }
+    // A book without flow ignores the preference.
+    OBUserDefaults::standardUserDefaults()->setInteger(2, HXEpubLayoutDefaultsKey);
+    open({false, true, false});
+    EXPECT_TRUE(vc->inPaginatedMode());
+}
+
+TEST_F(HXDocumentViewControllerTest, TogglingSwitchesThePresentationAndStoresIt) {
+    open();
+    ASSERT_TRUE(vc->inPaginatedMode());
+    vc->toggleFlowPresentation();
+    EXPECT_TRUE(vc->inFlowMode());
+    EXPECT_EQ(OBUserDefaults::standardUserDefaults()->integerForKey(HXEpubLayoutDefaultsKey), 2);
+    vc->toggleFlowPresentation();
+    EXPECT_TRUE(vc->inPaginatedMode());
+    EXPECT_EQ(OBUserDefaults::standardUserDefaults()->integerForKey(HXEpubLayoutDefaultsKey), 1);
+    const std::vector<std::string> both{HXVantageChangeReasonPresentationMode.data(), HXVantageChangeReasonPresentationMode.data()};
+    EXPECT_EQ(bookView->wills, both);
+    EXPECT_EQ(bookView->dids, both);
+    // A resize that keeps the presentation sends no vantage notice.
+    vc->p_resizeViewsForSize_duration_maintainPageIndex(window->bounds().size, 0, true);
+    EXPECT_EQ(bookView->wills.size(), 2u);
+}
+
+TEST_F(HXDocumentViewControllerTest, TwoUpNeedsAWideLandscapeAuthoredBookPaginatedForPortrait) {
+    struct Case {
+        GFSize size;
+        bool epub, portrait, twoUp;
+    } cases[] = {
+        {{1025, 768}, false, true, true},  {{1024, 768}, false, true, false}, {{1100, 1100}, false, true, false},
+        {{1366, 1024}, true, true, false}, {{1366, 1024}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << (c.epub ? " epub" : ""));
+        bookView->portrait = c.portrait;
+        open({c.epub, true, true, {{3}}, {512, 700}});
+        vc->updateTwoUpForSize({100, 100});
+        vc->updateTwoUpForSize(c.size);
+        EXPECT_EQ(vc->isTwoUp(), c.twoUp);
+        EXPECT_EQ(vc->transitioningFromOneUpToTwoUp(), c.twoUp);
+        if (!c.epub) {
+            const GFSize spread = vc->paginatedSpreadSize();
+            EXPECT_EQ(spread.width, c.twoUp ? 1024 : 512);
+            EXPECT_EQ(spread.height, 700);
+        }
+        vc->updateTwoUpForSize({100, 100});
+        EXPECT_EQ(vc->transitioningFromTwoUpToOneUp(), c.twoUp);
+        vc->teardown();
+        vc = nullptr;
+    }
+}
+
+TEST_F(HXDocumentViewControllerTest, CompactFlowAndThePageSizeDelegate) {
+    open({false, false, true});
+    EXPECT_TRUE(vc->p_isCompactFlowPresentation()) << "a book without pages is always compact flow";
+    EXPECT_TRUE(GFSizeEqualToSize(vc->pageSizeForPresentationType(book->flow.get()), vc->p_maxScrollViewSize()));
+    vc->teardown();
+    open();
+    EXPECT_FALSE(vc->p_isCompactFlowPresentation());
+    EXPECT_FALSE(vc->p_isCompactFlowPresentationForSectionController(vc->flowSectionController())) << "regular size class";
+    EXPECT_EQ(vc->fontSizeForPresentationType(book->paginated.get()), 0u) << "authored books fix no font size";
+    EXPECT_EQ(vc->columnCountForPresentationType(book->paginated.get()), 0);
+    // A page positioner of a presentation the book lacks is reported and answers the screen's size.
+    vc->teardown();
+    open({false, true, false});
+    OBAssertionCapture capture;
+    Ref<HXPagePositionController> flowPositioner = HXPagePositionController::flowPositionerWithDelegate(vc.get());
+    EXPECT_TRUE(GFSizeEqualToSize(vc->pageSizeForPagePositionController(flowPositioner.get()), vc->p_maxScrollViewSize()));
+    EXPECT_TRUE(capture.contains("self.flowSectionController"));
+}
+
+TEST_F(HXDocumentViewControllerTest, AReflowableBookRepaginatesOnlyWhenItsGeometryChanges) {
+    open({true, true, true});
+    HXPresentationType* before = vc->paginatedSectionController()->presentationType();
+    ASSERT_TRUE(before);
+    const GFSize page = before->pageSize();
+    EXPECT_TRUE(GFSizeEqualToSize(page, vc->p_maxScrollViewSize()));
+    vc->p_updatePresentationTypeAnimated(false);
+    EXPECT_EQ(vc->paginatedSectionController()->presentationType(), before) << "same geometry: not re-paginated";
+    vc->changeFontSize(5);
+    EXPECT_NE(vc->paginatedSectionController()->presentationType(), before);
+    EXPECT_EQ(vc->paginatedSectionController()->presentationType()->fontSize(), 5u);
+    vc->changeFontSize(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(vc->flowSizeScale(), 5);
+    vc->changeFontSize(40);
+    EXPECT_EQ(vc->flowSizeScale(), 11) << "steps past the table clamp";
+}
+
+TEST_F(HXDocumentViewControllerTest, MinimizeLayoutPaddingNests) {
+    open();
+    vc->popMinimizeLayoutPadding();
+    EXPECT_FALSE(vc->minimizeLayoutPadding());
+    vc->pushMinimizeLayoutPadding();
+    vc->pushMinimizeLayoutPadding();
+    vc->popMinimizeLayoutPadding();
+    EXPECT_TRUE(vc->minimizeLayoutPadding());
+    vc->popMinimizeLayoutPadding();
+    EXPECT_FALSE(vc->minimizeLayoutPadding());
+    EXPECT_EQ(vc->viewFooterHeight(), 0);
+    EXPECT_EQ(HXDocumentViewController::viewHeaderHeightForCompactHeight(true), 0);
+}
+
+TEST_F(HXDocumentViewControllerTest, OffsetsClampAndSnapToWholePages) {
+    open({false, true, false, {{6}}, {1024, 700}}, {2048, 768});
+    vc->updateTwoUpForSize({2048, 768});
+    ASSERT_TRUE(vc->isTwoUp());
+    vc->p_updateScrollViewAndZoomSettingsForSize({2048, 768});
+    RVDScrollView* scroll = vc->canvasScrollView();
+    scroll->setFrame({{0, 0}, {2048, 700}});
+    const double out = vc->zoomedOutViewScale();
+    // Zoomed out, two-up over a 2048-wide view: pages are 1024 wide, and 1500 snaps to the page at 1024.
+    GFPoint p = vc->interactiveCanvasController_clampContentOffset_forViewScale(nullptr, {1500, 0}, out);
+    EXPECT_EQ(p.x, 1024);
+    p = vc->interactiveCanvasController_clampContentOffset_forViewScale(nullptr, {1600, 0}, out);
+    EXPECT_EQ(p.x, 2048);
+    // Not a number, or no scale: the current offset.
+    const GFPoint current = vc->interactiveCanvasController()->contentOffset();
+    for (GFPoint bad : {GFPoint{NAN, 0}, GFPoint{0, INFINITY}}) {
+        p = vc->interactiveCanvasController_clampContentOffset_forViewScale(nullptr, bad, out);
+        EXPECT_EQ(p.x, current.x);
+        EXPECT_EQ(p.y, current.y);
+    }
+    p = vc->interactiveCanvasController_clampContentOffset_forViewScale(nullptr, {500, 0}, 0);
+    EXPECT_EQ(p.x, current.x);
+    // A scroll view of no width never divides by it.
+    scroll->setFrame({{0, 0}, {0, 0}});
+    p = vc->interactiveCanvasController_clampContentOffset_forViewScale(nullptr, {1500, 0}, out);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
+TEST_F(HXDocumentViewControllerTest, ScalesSnapToFitsAndDetentsStepBetweenThem) {
+    open({false, true, false, {{4}}, {1024, 1400}}, {1024, 768});
+    vc->p_updateScrollViewAndZoomSettingsForSize({1024, 768});
+    const double fitWidth = vc->fitWidthViewScale(), fitHeight = vc->fitHeightViewScale();
+    EXPECT_NEAR(vc->interactiveCanvasController_adjustViewScale(nullptr, fitWidth - 0.05), std::clamp(fitWidth, vc->zoomedOutViewScale(), vc->zoomedInViewScale()), 1e-9);
+    const double away = fitHeight - 0.15;
+    EXPECT_NEAR(vc->interactiveCanvasController_adjustViewScale(nullptr, away),
+                std::clamp(away, vc->zoomedOutViewScale(), vc->zoomedInViewScale()), 1e-9);
+    EXPECT_EQ(vc->interactiveCanvasController_adjustViewScale(nullptr, NAN), vc->currentViewScale());
+    // At the zoomed-in scale, zooming in further answers the proposal clamped to the zoomed-in scale.
+    vc->interactiveCanvasController()->setViewScale(vc->zoomedInViewScale());
+    EXPECT_EQ(vc->nextCanvasViewScaleDetentForProposedViewScale_greater(5, true), vc->zoomedInViewScale());
+    EXPECT_EQ(vc->nextCanvasViewScaleDetentForProposedViewScale_greater(NAN, true), vc->zoomedInViewScale());
+    EXPECT_GE(vc->nextCanvasViewScaleDetentForProposedViewScale_greater(0.01, false), vc->zoomedOutViewScale());
+}
+
+TEST_F(HXDocumentViewControllerTest, CompactFlowHasNoZoomRange) {
+    open({false, false, true});
+    vc->p_updateScrollViewAndZoomSettingsForSize(window->bounds().size);
+    EXPECT_EQ(vc->zoomedOutViewScale(), 1);
+    EXPECT_EQ(vc->zoomedInViewScale(), 1);
+    EXPECT_FALSE(vc->allowsPinchZoom());
+    EXPECT_FALSE(vc->shouldPagingBeEnabled());
+}
+
+TEST_F(HXDocumentViewControllerTest, AZoomCompletionRunsAtOnceWhenZoomedOutAndAfterTheZoomOtherwise) {
+    open({false, true, false, {{4}}, {2048, 700}}, {1024, 768});
+    vc->p_updateScrollViewAndZoomSettingsForSize({1024, 768});
+    ASSERT_LT(vc->zoomedOutViewScale(), 1);
+    vc->zoomOutAnimated(false);
+    int ran = 0;
+    vc->zoomOutIfNecessaryAnimated_completion(false, [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    vc->interactiveCanvasController()->setViewScale(1);
+    vc->zoomOutIfNecessaryAnimated_completion(false, [&] { ++ran; });
+    EXPECT_EQ(ran, 2);
+    EXPECT_FALSE(vc->hasCanvasDidZoomCompletion());
+    EXPECT_NEAR(vc->currentViewScale(), vc->zoomedOutViewScale(), 1e-9);
+}
+
+TEST_F(HXDocumentViewControllerTest, TheFirstUnitIsCurrentAndItsVisiblePagesAreShown) {
+    open({false, true, false, {{3, 2}, {1}}, {512, 700}});
+    ASSERT_TRUE(vc->currentNavigationUnit());
+    EXPECT_EQ(vc->currentChapter(), 0u);
+    EXPECT_EQ(vc->currentRelativePageIndex(), 0u);
+    EXPECT_EQ(vc->currentAbsolutePageIndex(), 0u);
+    const OBRange shown = vc->visibleRelativePageRange();
+    EXPECT_EQ(shown.location, 0u);
+    EXPECT_GE(shown.length, 1u);
+    EXPECT_FALSE(vc->interactiveCanvasController()->infosToDisplay().empty());
+    EXPECT_FALSE(vc->firstLoad());
+    EXPECT_EQ(vc->displayedPageNumber(), 1u);
+    EXPECT_EQ(vc->displayedPageCount(), 6u);
+    // Another chapter, at its page: the canvas shows it and the numbers follow.
+    vc->setCurrentNavigationUnit_withRelativePageIndex_animated(vc->navigationUnitForChapterIndex(1), 0, false);
+    EXPECT_EQ(vc->currentChapter(), 1u);
+    EXPECT_TRUE(vc->p_isSinglePageChapter());
+    EXPECT_EQ(vc->currentAbsolutePageIndex(), 5u);
+    // Past the chapter or none: nothing moves.
+    vc->setCurrentNavigationUnit_withRelativePageIndex_animated(vc->navigationUnitForChapterIndex(1), 7, false);
+    vc->setCurrentNavigationUnit_withRelativePageIndex_animated(vc->navigationUnitForChapterIndex(1), OBNotFound, false);
+    EXPECT_EQ(vc->currentAbsolutePageIndex(), 5u);
+    EXPECT_EQ(vc->navigationUnitForChapterIndex(9), nullptr);
+    EXPECT_FALSE(vc->isSinglePageChapterForChapterIndex(OBNotFound));
+}
+
+TEST_F(HXDocumentViewControllerTest, TheSameVisibleRangeRequestsNoInfosUnlessForced) {
+    open({false, true, false, {{4}}, {512, 700}});
+    vc->interactiveCanvasController()->setInfosToDisplay({});
+    vc->p_updateVisibleInfosWithPaddingOptions_force(vc->p_activePagePaddingOptions(), false);
+    EXPECT_TRUE(vc->interactiveCanvasController()->infosToDisplay().empty()) << "same range: nothing re-requested";
+    vc->p_updateVisibleInfosWithPaddingOptions_force(vc->p_activePagePaddingOptions(), true);
+    EXPECT_FALSE(vc->interactiveCanvasController()->infosToDisplay().empty());
+    // While updates are held, the displayed range stays.
+    const OBRange before = vc->visibleRelativePageRange();
+    vc->setPreventVisibleInfoUpdates(true);
+    vc->p_updateVisibleInfosWithPaddingOptions_force(0, true);
+    EXPECT_EQ(vc->visibleRelativePageRange(), before);
+}
+
+TEST_F(HXDocumentViewControllerTest, TwoUpPageRectsTakeTheirHalf) {
+    bookView->portrait = true;
+    open({false, true, false, {{4}, {1}}, {512, 700}}, {1366, 1024});
+    vc->updateTwoUpForSize({1366, 1024});
+    ASSERT_TRUE(vc->isTwoUp());
+    const GFRect f = vc->canvasScrollView()->frame();
+    for (uint64_t page = 0; page < 3; ++page) EXPECT_EQ(vc->rectForRelativePageIndex_chapterIndex(page, 0).origin.x, f.origin.x);
+    EXPECT_EQ(vc->rectForRelativePageIndex_chapterIndex(3, 0).origin.x, f.origin.x + f.size.width / 2);
+    EXPECT_EQ(vc->rectForRelativePageIndex_chapterIndex(0, 1).origin.x, f.origin.x + f.size.width / 4) << "a one-page chapter is centred";
+    EXPECT_TRUE(vc->isLastPageInChapterForRelativePageIndex_chapterIndex(3, 0));
+    EXPECT_EQ(vc->currentRelativePageIndexRange().length, 2u);
+}
+
+TEST_F(HXDocumentViewControllerTest, FlowPageNumbersRefreshAtMostEveryTwoSecondsUnlessForced) {
+    open({false, true, true, {{3}, {2}}, {512, 700}});
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inFlowMode());
+    vc->p_updatePageNumberingForce(false);  // a timed refresh
+    const uint64_t first = vc->displayedPageNumber();
+    vc->p_updatePageNumberingForce(false);
+    EXPECT_EQ(vc->displayedPageNumber(), first);
+    OBClock::shared().advance(2.5);
+    vc->p_updatePageNumberingForce(false);
+    EXPECT_NE(vc->displayedPageCount(), OBNotFound);
+}
+
+TEST_F(HXDocumentViewControllerTest, WhileAReflowableBookPaginatesThereIsNoPageNumber) {
+    open({true, true, true});
+    ASSERT_TRUE(vc->reflowablePaginationController());
+    ASSERT_FALSE(vc->reflowablePaginationController()->paginationComplete()) << "the nodes have no text to paginate yet";
+    {
+        EXPECT_EQ(vc->currentAbsolutePageIndex(), OBNotFound);
+        vc->p_updatePageNumberingForce(true);
+        EXPECT_EQ(vc->displayedPageNumber(), OBNotFound);
+        EXPECT_EQ(vc->displayedPageCount(), OBNotFound);
+    }
+}
+
+TEST_F(HXDocumentViewControllerTest, OverscrollPastAChaptersEndsMovesBetweenChapters) {
+    open({false, true, true, {{3}, {2}, {2}}, {512, 700}});
+    OBObject* c = vc->interactiveCanvasController();
+    // Paginated: left and right, once the finger lifts or the motion ends; while scrolling only the anchor goes.
+    vc->setLastStorageAnchor(book->root.get());
+    EXPECT_FALSE(vc->interactiveCanvasController_didOverscrollRight_state(c, 80, 0));
+    EXPECT_FALSE(vc->hasLastStorageAnchor());
+    EXPECT_EQ(vc->currentChapter(), 0u);
+    EXPECT_TRUE(vc->interactiveCanvasController_didOverscrollRight_state(c, 80, 2));
+    EXPECT_EQ(vc->currentChapter(), 1u);
+    EXPECT_EQ(vc->currentRelativePageIndex(), 0u);
+    EXPECT_TRUE(vc->interactiveCanvasController_didOverscrollLeft_state(c, 80, 3));
+    EXPECT_EQ(vc->currentChapter(), 0u);
+    EXPECT_EQ(vc->currentRelativePageIndex(), 2u) << "the previous chapter opens at its last page";
+    EXPECT_FALSE(vc->interactiveCanvasController_didOverscrollLeft_state(c, 80, 2)) << "nothing before the first chapter";
+    EXPECT_FALSE(vc->interactiveCanvasController_didOverscrollBottom_state(c, 200, 2)) << "vertical only in flow";
+    // Flow: top and bottom, past 128 points in the regular size class, when the finger lifts.
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inFlowMode());
+    struct {
+        double distance;
+        int64_t state;
+        bool moves;
+    } pulls[] = {{100, 2, false}, {129, 0, false}, {129, 3, false}, {NAN, 2, false}, {129, 2, true}};
+    for (const auto& p : pulls) {
+        SCOPED_TRACE(p.distance);
+        const uint64_t before = vc->currentChapter();
+        EXPECT_EQ(vc->interactiveCanvasController_didOverscrollBottom_state(c, p.distance, p.state), p.moves);
+        EXPECT_EQ(vc->currentChapter(), before + (p.moves ? 1 : 0));
+    }
+    EXPECT_TRUE(vc->interactiveCanvasController_didOverscrollTop_state(c, 200, 2));
+    EXPECT_EQ(vc->currentChapter(), 0u);
+}
+
+TEST_F(HXDocumentViewControllerTest, AScrollEndingWhereItBeganIsACancelledVantageChange) {
+    open({false, true, false, {{4}}, {512, 700}});
+    OBObject* c = vc->interactiveCanvasController();
+    vc->setLastStorageAnchor(book->root.get());
+    vc->setJustUpdatedPresentationType(true);
+    vc->interactiveCanvasControllerWillScroll(c);
+    vc->interactiveCanvasControllerDidStopScrolling(c);
+    EXPECT_EQ(bookView->cancels, std::vector<std::string>{"HXVantageChangeReasonScrolling"});
+    EXPECT_TRUE(vc->hasLastStorageAnchor());
+    EXPECT_FALSE(vc->justUpdatedPresentationType());
+    vc->interactiveCanvasControllerWillScroll(c);
+    vc->interactiveCanvasController()->setContentOffset({vc->canvasScrollView()->bounds().size.width, 0});
+    vc->interactiveCanvasControllerDidStopScrolling(c);
+    EXPECT_EQ(bookView->dids.back(), "HXVantageChangeReasonScrolling");
+    EXPECT_FALSE(vc->hasLastStorageAnchor()) << "the reader moved: the kept text position goes";
+}
+
+TEST_F(HXDocumentViewControllerTest, MarginTapsPageOnlyWhereAPageLies) {
+    bookView->portrait = true;
+    open({false, true, false, {{4}}, {512, 700}}, {1366, 1024});
+    vc->updateTwoUpForSize({1366, 1024});
+    vc->p_updateScrollViewAndZoomSettingsForSize({1366, 1024});
+    OBObject* c = vc->interactiveCanvasController();
+    ASSERT_TRUE(vc->canvasScrollView()->isPagingEnabled());
+    EXPECT_FALSE(vc->interactiveCanvasControllerShouldPageLeftOnMarginTap(c)) << "on the first page";
+    EXPECT_TRUE(vc->interactiveCanvasControllerShouldPageRightOnMarginTap(c));
+    vc->p_setUnscaledCanvasRect(vc->activeSectionController()->canvasRectForRelativePageIndex(2));
+    ASSERT_EQ(vc->currentAbsolutePageIndex(), 2u);
+    EXPECT_FALSE(vc->interactiveCanvasControllerShouldPageRightOnMarginTap(c)) << "two-up on the second-to-last page";
+    EXPECT_TRUE(vc->interactiveCanvasControllerShouldPageLeftOnMarginTap(c));
+    // Where the margins lie, in the controller's view.
+    const double width = vc->view()->bounds().size.width, margin = vc->p_pageMarginWidth();
+    auto canvasPoint = [&](GFPoint viewPoint) {
+        RVAInteractiveCanvasController* icc = vc->interactiveCanvasController();
+        return icc->convertBoundsToUnscaledPoint(vc->view()->convertPoint_toView(viewPoint, icc->canvasView()));
+    };
+    EXPECT_TRUE(vc->interactiveCanvasController_pointIsInLeftMargin(c, canvasPoint({margin - 5, 500})));
+    EXPECT_FALSE(vc->interactiveCanvasController_pointIsInLeftMargin(c, canvasPoint({margin + 5, 500})));
+    EXPECT_TRUE(vc->interactiveCanvasController_pointIsInRightMargin(c, canvasPoint({width - margin + 5, 500})));
+    EXPECT_FALSE(vc->interactiveCanvasController_pointIsInRightMargin(c, canvasPoint({width / 2, 500})));
+}
+
+TEST_F(HXDocumentViewControllerTest, ANarrowColumnStillHasAHitAreaToZoomTo) {
+    open({false, true, false, {{2}}, {512, 700}});
+    OBObject* c = vc->interactiveCanvasController();
+    const double s = vc->currentViewScale();
+    const GFRect column{{100, 100}, {30 / s, 300 / s}};
+    const double mid = 100 + 15 / s;
+    EXPECT_TRUE(vc->interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint(c, nullptr, column, {mid + 20 / s, 150}));
+    EXPECT_FALSE(vc->interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint(c, nullptr, column, {mid + 25 / s, 150}));
+    EXPECT_FALSE(vc->interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint(c, nullptr, {{NAN, 0}, {NAN, 1}}, {0, 0}));
+    EXPECT_FALSE(vc->interactiveCanvasControllerShouldAllowZoomToColumn(c)) << "the regular size class";
+}

@@ -1,0 +1,310 @@
+#include "HXInteractiveCanvasController.h"
+
+#include "app/textbook/layout/reps/HXPageRep.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelLink.h"
+#include "platform/frameworks/rvreading/persistence/RVADocumentRoot.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBStringFormat.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBOperationQueue.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/frameworks/rvreading/canvas/RVWPRep.h"
+#include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
+#include "platform/frameworks/rvreading/persistence/RVKApplicationDelegate.h"
+#include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
+#include "platform/frameworks/rvutility/RVUAssertionHandler.h"
+#include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXTraitCollection.h"
+#include "platform/ui/UXViewController.h"
+
+#include <cmath>
+
+OB_REGISTERS(HXInteractiveCanvasController);
+
+namespace {
+
+// The single-precision 0.01 the page turn compares with.
+constexpr double kPageTolerance = double(0.01f);
+
+}  // namespace
+
+Ref<HXInteractiveCanvasController> HXInteractiveCanvasController::make() {
+    Ref<HXInteractiveCanvasController> c = adopt(new HXInteractiveCanvasController());
+    c->setUp();
+    return c;
+}
+
+bool HXInteractiveCanvasController::askDelegate(const char* selector, bool fallback) {
+    OBObject* d = delegate();
+    const OBSel sel = obSel(selector);
+    return d && obRespondsToSelector(d, sel) ? obSend<bool>(d, sel, static_cast<OBObject*>(this)) : fallback;
+}
+
+bool HXInteractiveCanvasController::askDelegateAboutPoint(const char* selector, GFPoint point) {
+    OBObject* d = delegate();
+    const OBSel sel = obSel(selector);
+    return d && obRespondsToSelector(d, sel) && obSend<bool>(d, sel, static_cast<OBObject*>(this), point);
+}
+
+// Hit testing.
+
+RVDRep* HXInteractiveCanvasController::hitRep_allowsAllReps(GFPoint point, bool allowsAllReps) const {
+    RVDRep* rep = hitRep(point);
+    if (allowsAllReps || !rep) return rep;
+    return dynamic_cast<RVWPRep*>(rep) || dynamic_cast<HXPageRep*>(rep) ? rep : nullptr;
+}
+
+bool HXInteractiveCanvasController::isCompactWidth() const {
+    auto* host = dynamic_cast<UXViewController*>(layerHost());
+    return host && host->traitCollection()->horizontalSizeClass() == UXUserInterfaceSizeClassCompact;
+}
+
+bool HXInteractiveCanvasController::isCompactHeight() const {
+    auto* host = dynamic_cast<UXViewController*>(layerHost());
+    return host && host->traitCollection()->verticalSizeClass() == UXUserInterfaceSizeClassCompact;
+}
+
+// Gestures.
+
+GFPoint HXInteractiveCanvasController::unscaledLocation(RVDGesture* gesture) const {
+    return convertBoundsToUnscaledPoint(gesture->boundsLocation());
+}
+
+bool HXInteractiveCanvasController::gestureHitsLink(RVDGesture* gesture) const {
+    auto* text = dynamic_cast<RVWPRep*>(hitRep_allowsAllReps(unscaledLocation(gesture), true));
+    return text && dynamic_cast<RVWPHyperlinkField*>(
+                       text->smartFieldAtPoint(text->convertNaturalPointFromUnscaledCanvas(unscaledLocation(gesture))));
+}
+
+bool HXInteractiveCanvasController::canHandleGesture(RVDGesture* gesture) {
+    if (!gesture) return false;
+    const std::string& kind = gesture->gestureKind();
+    const bool editing = textEditingController() != nullptr;
+    const bool linkOK = kind == RVWPImmediateSingleTap && (!gestureHitsLink(gesture) || RVWPInteractiveCanvasController::canHandleGesture(gesture));
+    if (editing) {
+        if (kind != RVWPLongPress && (RVWPInteractiveCanvasController::canHandleGesture(gesture) || linkOK)) return true;
+    } else if (kind == RVWPTapAndTouch || linkOK) {
+        return true;
+    }
+    if (kind != RVDShortTap && kind != RVDDelayedShortTap && kind != RVWPLongPress) {
+        if (kind == RVDFreeTransform) return (!isCompactWidth() && !isCompactHeight()) || viewScale() <= fitWidthViewScale();
+        return false;
+    }
+    const GFPoint point = unscaledLocation(gesture);
+    const bool onText = dynamic_cast<RVWPRep*>(hxHitRep(point)) != nullptr;
+    if (onText && kind == RVWPLongPress) return true;
+    if (onText && kind == RVDShortTap) return false;
+    // The engine sends one tap as a short tap and as a delayed one: off text the short tap turns the page.
+    if (!onText && kind == RVDDelayedShortTap) return false;
+    return (askDelegateAboutPoint("interactiveCanvasController:pointIsInLeftMargin:", point) &&
+            askDelegate("interactiveCanvasControllerShouldPageLeftOnMarginTap:", false)) ||
+           (askDelegateAboutPoint("interactiveCanvasController:pointIsInRightMargin:", point) &&
+            askDelegate("interactiveCanvasControllerShouldPageRightOnMarginTap:", false));
+}
+
+bool HXInteractiveCanvasController::handleGesture(RVDGesture* gesture) {
+    if (!gesture) return false;
+    const std::string& kind = gesture->gestureKind();
+    if (kind == RVDShortTap || kind == RVDDelayedShortTap) {
+        const GFPoint point = unscaledLocation(gesture);
+        if (askDelegateAboutPoint("interactiveCanvasController:pointIsInLeftMargin:", point)) {
+            pageLeft();
+            return true;
+        }
+        if (askDelegateAboutPoint("interactiveCanvasController:pointIsInRightMargin:", point)) {
+            pageRight();
+            return true;
+        }
+    }
+    if (kind == RVDFreeTransform) return true;  // the canvas-exit transform belongs to the book view
+    return RVWPInteractiveCanvasController::handleGesture(gesture);
+}
+
+bool HXInteractiveCanvasController::handleSingleTapAtPoint(GFPoint) {
+    static const OBSel tapped = obSel("interactiveCanvasControllerWasTapped:");
+    if (OBObject* d = delegate(); d && obRespondsToSelector(d, tapped)) obSend<void>(d, tapped, static_cast<OBObject*>(this));
+    endEditing();
+    return true;
+}
+
+// Page turns.
+
+bool HXInteractiveCanvasController::pagingAllowed() {
+    return askDelegate("interactiveCanvasControllerAllowPaging:", !currentlyScrolling());
+}
+
+double HXInteractiveCanvasController::pageLeftTarget(double x, double w, double cw, bool paging) {
+    double target = x - w;
+    if (w > 0 && paging && std::fabs(x + w - cw) < kPageTolerance) {
+        const double pages = x / w;
+        if (pages != std::floor(pages) && std::fabs(pages - std::round(pages)) > 0.1) target = x - w + w * 0.5;
+    }
+    return target;
+}
+
+double HXInteractiveCanvasController::pageRightTarget(double x, double w, double cw, bool paging) {
+    double target = x + w;
+    if (w > 0 && paging && std::fabs(target - cw) >= kPageTolerance && target + w > cw) target = cw - w;
+    return target;
+}
+
+void HXInteractiveCanvasController::turnPageTo(double x) {
+    UXScrollView* scroll = scrollView();
+    if (!scroll || !std::isfinite(x)) return;
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(kHXPPT_interactiveCanvasPageTurnStart, this);
+    setContentOffset({x, scroll->contentOffset().y});
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(kHXPPT_interactiveCanvasPageTurnEnd, this);
+    scrollViewDidEndScrollingAnimation(scroll);  // the turn is immediate: the canvas's delegate hears it stopped
+}
+
+void HXInteractiveCanvasController::pageLeft() {
+    UXScrollView* scroll = scrollView();
+    if (!scroll || !pagingAllowed()) return;
+    turnPageTo(pageLeftTarget(scroll->contentOffset().x, scroll->bounds().size.width, scroll->contentSize().width,
+                              scroll->isPagingEnabled()));
+}
+
+void HXInteractiveCanvasController::pageRight() {
+    UXScrollView* scroll = scrollView();
+    if (!scroll || !pagingAllowed()) return;
+    turnPageTo(pageRightTarget(scroll->contentOffset().x, scroll->bounds().size.width, scroll->contentSize().width,
+                               scroll->isPagingEnabled()));
+}
+
+// Links.
+
+std::string HXInteractiveCanvasController::linkTargetForURLString(const std::string& url, bool hasScheme) {
+    if (hasScheme) return url;
+    std::string path = url.rfind("OPS/", 0) == 0 ? url.substr(4) : url;
+    return obStringWithFormat("opub:///0/0/0%@", "/OPS/" + path);
+}
+
+Ref<HXModelLink> HXInteractiveCanvasController::linkForURL(OBURL* url) const {
+    static const OBSel rootSel = obSel("documentRoot");
+    OBObject* d = delegate();
+    auto* root = d && obRespondsToSelector(d, rootSel) ? dynamic_cast<HXDocumentRoot*>(obSend<RVADocumentRoot*>(d, rootSel)) : nullptr;
+    if (!url || !root) return nullptr;
+    return HXModelLink::makeWithTarget_context(linkTargetForURLString(url->absoluteString(), url->scheme().has_value()),
+                                               root->context());
+}
+
+// A link of a scheme of its own (the web, mail) leaves the book for the application.
+bool HXInteractiveCanvasController::shouldApplicationHandleURL(OBURL* url) {
+    const std::optional<std::string> scheme = url ? url->scheme() : std::nullopt;
+    return scheme && !scheme->empty() && *scheme != "opub" && *scheme != "file";
+}
+
+OBObject* HXInteractiveCanvasController::bookNavigator() const {
+    static const OBSel sel = obSel("bookNavigatorForInteractiveCanvasController:");
+    OBObject* d = delegate();
+    return d && obRespondsToSelector(d, sel) ? obSend<OBObject*>(d, sel, static_cast<OBObject*>(const_cast<HXInteractiveCanvasController*>(this))) : nullptr;
+}
+
+OBObject* HXInteractiveCanvasController::documentNavigator() const {
+    static const OBSel sel = obSel("documentNavigatorForInteractiveCanvasController:");
+    OBObject* d = delegate();
+    return d && obRespondsToSelector(d, sel) ? obSend<OBObject*>(d, sel, static_cast<OBObject*>(const_cast<HXInteractiveCanvasController*>(this))) : nullptr;
+}
+
+void HXInteractiveCanvasController::handleHyperlinkWithURL(OBURL* url) {
+    if (!url) return;
+    if (shouldApplicationHandleURL(url)) {
+        ++_outsideLinks;
+        RVKApplicationDelegate::sharedDelegate()->openURL(url);
+        return;
+    }
+    OBObject* books = bookNavigator();
+    OBObject* documents = documentNavigator();
+    if (!books || !documents) return;  // no navigator: an in-book link goes nowhere
+    static const OBSel current = obSel("currentContentNode"), forURL = obSel("linkForURL:inContentNode:"),
+                       record = obSel("recordOutgoingMajorNavigationJump"), follow = obSel("followLink:");
+    OBObject* node = obSend<OBObject*>(documents, current);
+    Ref<OBObject> link = obSend<Ref<OBObject>>(documents, forURL, url, node);
+    if (obRespondsToSelector(books, record)) obSend<void>(books, record);
+    obSend<void>(books, follow, link.get());
+}
+
+// Pressable reps.
+
+void HXInteractiveCanvasController::pressableRepWasPressed_atPoint(OBObject* rep, GFPoint) {
+    static const OBSel actionSel = obSel("pressableAction");
+    if (!rep || !obRespondsToSelector(rep, actionSel)) return;
+    const int64_t action = obSend<int64_t>(rep, actionSel);
+    OBObject* d = delegate();
+    const bool host = d && obConformsToProtocol(d, "HXWWidgetHost");
+    switch (action) {
+    case 3: {
+        auto* drawableRep = dynamic_cast<RVDRep*>(rep);
+        auto* info = drawableRep ? dynamic_cast<RVDDrawableInfo*>(drawableRep->info()) : nullptr;
+        static const OBSel urlSel = obSel("hyperlinkURL");
+        if (!info || !obRespondsToSelector(info, urlSel)) return;
+        Ref<OBURL> url = obSend<Ref<OBURL>>(info, urlSel);
+        if (!url) return;
+        Weak<HXInteractiveCanvasController> weak(this);
+        OBOperationQueue::mainQueue()->addOperationWithBlock([weak, url] {
+            if (Ref<HXInteractiveCanvasController> self = weak.lock()) self->handleHyperlinkWithURL(url.get());
+        });
+        return;
+    }
+    case 1:
+    case 2:
+        // Pop-ups and expanded widgets are shown by the widget host.
+        if (host) obSend<void>(d, obSel(action == 1 ? "presentPopoverForPressableRep:" : "presentRepExpanded:"), rep);
+        return;
+    default:
+        RVU_ASSERT_FAILURE("-[HXInteractiveCanvasController pressableRepWasPressed:atPoint:]", "Unrecognized action type: %d",
+                           int(action));
+    }
+}
+
+// Reps.
+
+void HXInteractiveCanvasController::makeRepsRecursivelyPerformSelectorIfImplemented(const std::string& selector) {
+    const OBSel sel = obSel(selector);
+    std::function<void(RVDRep*)> visit = [&](RVDRep* rep) {
+        if (obRespondsToSelector(rep, sel)) obSend<void>(rep, sel);
+        for (const Ref<RVDRep>& child : rep->childReps()) visit(child.get());
+    };
+    for (const Ref<RVDRep>& rep : topLevelRepsForHitTesting()) visit(rep.get());
+}
+
+void HXInteractiveCanvasController::updateBookmarkVisibleState() {
+    makeRepsRecursivelyPerformSelectorIfImplemented("updateBookmarkVisibleState");
+}
+
+void HXInteractiveCanvasController::updateBookmarkStatusAnimated(bool animated) {
+    makeRepsRecursivelyPerformSelectorIfImplemented(animated ? "updateBookmarkStatusAnimated" : "updateBookmarkStatus");
+}
+
+void HXInteractiveCanvasController::setMelodexMobileContext(OBObject* context) {
+    if (context && _melodexContext)
+        RVU_ASSERT_FAILURE("-[HXInteractiveCanvasController setMelodexMobileContext:]", "context does not support simultaneous uses");
+    _melodexContext = Ref<OBObject>(context);
+}
+
+void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
+    using C = HXInteractiveCanvasController;
+    r.def<C, RVWPInteractiveCanvasController>("HXInteractiveCanvasController")
+        .factory([] { return Ref<OBObject>(C::make()); })
+        .exposed("hitRep:allowsAllReps:", &C::hitRep_allowsAllReps)
+        .exposed("isCompactWidth", &C::isCompactWidth)
+        .exposed("isCompactHeight", &C::isCompactHeight)
+        .exposed("handleSingleTapAtPoint:", &C::handleSingleTapAtPoint)
+        .exposed("handleDoubleTapAtPoint:", &C::handleDoubleTapAtPoint)
+        .exposed("pageLeft", &C::pageLeft)
+        .exposed("pageRight", &C::pageRight)
+        .exposed("handleHyperlinkWithURL:", &C::handleHyperlinkWithURL)
+        .exposed("pressHandlerForPressableReps", &C::pressHandlerForPressableReps)
+        .exposed("pressableRepWasPressed:atPoint:", &C::pressableRepWasPressed_atPoint)
+        .exposed("updateBookmarkVisibleState", &C::updateBookmarkVisibleState)
+        .exposed("updateBookmarkStatusAnimated:", &C::updateBookmarkStatusAnimated)
+        .exposed("MelodexMobileContext", &C::MelodexMobileContext)
+        .exposed("setMelodexMobileContext:", &C::setMelodexMobileContext)
+        .exposed("isOverscrolling", &C::isOverscrolling)
+        .exposed("setIsOverscrolling:", &C::setIsOverscrolling);
+}

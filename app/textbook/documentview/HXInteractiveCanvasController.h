@@ -1,0 +1,84 @@
+#pragma once
+// The textbook's controller of one interactive canvas: hit tests that answer
+// only text and page reps by default, its own admission of gestures, paging by
+// taps in the page margins (half a page at the end of a book whose width is not
+// whole pages), in-book links as "opub:///0/0/0/OPS/…" targets and outside links
+// handed to the application, and the press handler of pressable reps. What the
+// screen decides is asked of the delegate by name; every question but the
+// document root is optional. Main thread only.
+
+#include "platform/frameworks/rvreading/app/RVWPInteractiveCanvasController.h"
+#include "platform/draw/GFGeometry.h"
+
+#include <string>
+
+class HXModelLink;
+class OBRegistry;
+class OBURL;
+class RVDGesture;
+class RVDRep;
+
+// Posted around a margin page turn (object: the controller).
+inline constexpr std::string_view kHXPPT_interactiveCanvasPageTurnStart = "kHXPPT_interactiveCanvasPageTurnStart";
+inline constexpr std::string_view kHXPPT_interactiveCanvasPageTurnEnd = "kHXPPT_interactiveCanvasPageTurnEnd";
+
+class HXInteractiveCanvasController : public RVWPInteractiveCanvasController {
+public:
+    static Ref<HXInteractiveCanvasController> make();
+
+    // With allowsAllReps false only a text rep or a page rep is answered.
+    RVDRep* hitRep_allowsAllReps(GFPoint unscaledPoint, bool allowsAllReps) const;
+    RVDRep* hxHitRep(GFPoint unscaledPoint) const { return hitRep_allowsAllReps(unscaledPoint, false); }
+    bool isCompactWidth() const;
+    bool isCompactHeight() const;
+
+    bool canHandleGesture(RVDGesture* gesture) override;
+    bool handleGesture(RVDGesture* gesture) override;
+    bool handleSingleTapAtPoint(GFPoint point);
+    bool handleDoubleTapAtPoint(GFPoint) { return false; }
+
+    // One page turn, when paging is allowed; the offset the turn goes to (the current one when it does not).
+    void pageLeft();
+    void pageRight();
+    static double pageLeftTarget(double x, double width, double contentWidth, bool paging);
+    static double pageRightTarget(double x, double width, double contentWidth, bool paging);
+
+    // Links.
+    Ref<HXModelLink> linkForURL(OBURL* url) const;  // "linkForHyperlinkField:" by the field's URL
+    static std::string linkTargetForURLString(const std::string& url, bool hasScheme);
+    static bool shouldApplicationHandleURL(OBURL* url);
+    void handleHyperlinkWithURL(OBURL* url);
+    int outsideLinksOpened() const noexcept { return _outsideLinks; }
+    OBObject* bookNavigator() const;
+    OBObject* documentNavigator() const;
+
+    // Pressable reps: 1 pop-up, 2 expand, 3 hyperlink.
+    HXInteractiveCanvasController* pressHandlerForPressableReps() { return this; }
+    void pressableRepWasPressed_atPoint(OBObject* rep, GFPoint point);
+
+    void updateBookmarkVisibleState();
+    void updateBookmarkStatusAnimated(bool animated);
+    void makeRepsRecursivelyPerformSelectorIfImplemented(const std::string& selector);
+
+    OBObject* MelodexMobileContext() const noexcept { return _melodexContext.get(); }
+    void setMelodexMobileContext(OBObject* context);
+    bool isOverscrolling() const noexcept { return _overscrolling; }
+    void setIsOverscrolling(bool on) { _overscrolling = on; }
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    HXInteractiveCanvasController() = default;
+
+private:
+    bool askDelegate(const char* selector, bool fallback);
+    bool askDelegateAboutPoint(const char* selector, GFPoint point);
+    bool pagingAllowed();
+    void turnPageTo(double x);
+    GFPoint unscaledLocation(RVDGesture* gesture) const;
+    bool gestureHitsLink(RVDGesture* gesture) const;
+
+    Ref<OBObject> _melodexContext;
+    bool _overscrolling = false;
+    int _outsideLinks = 0;
+};

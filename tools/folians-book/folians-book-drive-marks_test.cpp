@@ -1,0 +1,122 @@
+// folians-book drive's marks on a book made here: a drag highlights whole
+// words from where it was pressed to where it was lifted, drawn in its colour
+// and there again in the next run; a note on it adds a sticky.
+#include "tools/folians-book/FoliansBookTesting.h"
+
+#include "platform/draw/GFImage.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using foliansbooktest::json;
+using foliansbooktest::runTool;
+using foliansbooktest::ToolRun;
+
+// One chapter of numbered words, so that any run of them tells where it lies.
+void writeWordBook(const std::string& folder) {
+    std::string words;
+    for (int i = 100; i < 700; ++i) words += "w" + std::to_string(i) + " ";
+    foliansbooktest::writeFiles(
+        folder,
+        {{"mimetype", "application/epub+zip"},
+         {"META-INF/container.xml", foliansbooktest::kContainerXML},
+         {"OEBPS/content.opf",
+          "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
+          "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">marks-test</dc:identifier>"
+          "<dc:title>Marks</dc:title><dc:language>en</dc:language></metadata><manifest>"
+          "<item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+          "<spine><itemref idref=\"c1\"/></spine></package>\n"},
+         {"OEBPS/ch1.xhtml", "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>M</title></head>"
+                             "<body><p>" + words + "</p></body></html>\n"}});
+}
+
+class FoliansBookDriveMarks : public testing::Test {
+protected:
+    OBTemporaryDeviceRoot root;
+    std::string tmp = root.makeFolder("/work/tmp");
+    std::string book = root.makeFolder("/work/book");
+    int runs = 0;
+
+    void SetUp() override { writeWordBook(book); }
+    // In the device root, where the tool keeps its annotations.
+    ToolRun drive(const std::string& args) {
+        return runTool(FOLIANS_BOOK_TOOL, "drive '" + book + "' --width 768 --height 1024 " + args, tmp, "m" + std::to_string(runs++));
+    }
+    static std::vector<OBValue> lines(const ToolRun& r) {
+        std::vector<OBValue> out;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) out.push_back(json(line));
+        return out;
+    }
+    static GFRect rectOf(const OBValue& r) {
+        return GFRectMake(r[0].doubleValue(), r[1].doubleValue(), r[2].doubleValue(), r[3].doubleValue());
+    }
+};
+
+TEST_F(FoliansBookDriveMarks, ADragHighlightsTheWordsPassedAndTheNextRunShowsThem) {
+    const std::string png = tmp + "/marked.png";
+    ToolRun r = drive("hold 200,400 520,400 png '" + png + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const OBValue marked = lines(r).back();
+    ASSERT_EQ(marked["highlights"].array().size(), 1u) << r.out;
+    const OBValue h = marked["highlights"][0];
+    // Whole numbered words, in order.
+    const std::string text = h["text"].string();
+    EXPECT_TRUE(std::regex_match(text, std::regex("w[0-9]{3}( w[0-9]{3})+"))) << text;
+    ASSERT_EQ(h["rects"].array().size(), 1u) << "one line";
+    const GFRect line = rectOf(h["rects"][0]);
+    // From the word pressed to the word lifted, not more than a word beyond either end.
+    EXPECT_LE(GFRectGetMinX(line), 200);
+    EXPECT_GE(GFRectGetMaxX(line), 520);
+    EXPECT_LT(line.size.width, 320 + 2 * 60);
+    EXPECT_TRUE(GFRectContainsPoint(line, {360, 400}));
+    EXPECT_EQ(marked["selection"].isNull(), true);
+    // Drawn in its colour (yellow) under its rect.
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
+    ASSERT_TRUE(image);
+    int yellow = 0;
+    for (GFFloat x = GFRectGetMinX(line) + 2; x < GFRectGetMaxX(line) - 2; x += 3) {
+        const GFPixel p = image->pixelAt(size_t(x), size_t(GFRectGetMinY(line) + 2));
+        if (p.red > 200 && p.green > 170 && p.blue < 200 && p.red - p.blue > 40) ++yellow;
+    }
+    EXPECT_GT(yellow, 10);
+    // The next run finds it again, where it was.
+    ToolRun again = drive("resume");
+    ASSERT_EQ(again.status, 0) << again.err;
+    const OBValue found = lines(again).back()["highlights"];
+    ASSERT_EQ(found.array().size(), 1u) << again.out;
+    EXPECT_EQ(found[0]["uuid"].string(), h["uuid"].string());
+    EXPECT_EQ(found[0]["text"].string(), text);
+    EXPECT_EQ(rectOf(found[0]["rects"][0]).origin.x, line.origin.x);
+}
+
+TEST_F(FoliansBookDriveMarks, ANoteOnAHighlightAddsASticky) {
+    ToolRun r = drive("pen 200,400 400,400 tap 300,400 menu note note 'Keep this' pen 200,500 300,500");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> s = lines(r);
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_TRUE(s[0]["stickies"].array().empty());
+    std::vector<std::string> offered;
+    for (const OBValue& name : s[1]["menu"].array()) offered.push_back(name.string());
+    EXPECT_EQ(offered, (std::vector<std::string>{"copy", "note"})) << "a tapped highlight offers its note, and copy always";
+    const OBValue noted = s[3];
+    ASSERT_EQ(noted["stickies"].array().size(), 1u) << r.out;
+    EXPECT_EQ(noted["stickies"][0]["note"].string(), "Keep this");
+    EXPECT_EQ(noted["highlights"][0]["note"].string(), "Keep this");
+    // A highlight without a note gets none.
+    EXPECT_EQ(s[4]["highlights"].array().size(), 2u);
+    EXPECT_EQ(s[4]["stickies"].array().size(), 1u);
+    // Pressing it opens the note; a sticky that is not there is a wrong step.
+    EXPECT_EQ(drive("sticky 0").status, 0);
+    EXPECT_EQ(drive("sticky 3").status, 2);
+    EXPECT_EQ(drive("menu dance").status, 2);
+    EXPECT_EQ(drive("menu delete").status, 2) << "nothing is selected";
+}
+
+}  // namespace
