@@ -25,11 +25,12 @@ const std::string& package() {
     static const std::string folder = [] {
         textbookfixture::Package p = textbookfixture::contentPackage();
         std::string body;
-        for (int i = 0; body.size() < (2u << 20) && i < 5000; ++i)
+        for (int i = 0; i < 5000; ++i)
             body += "<p id=\"p" + std::to_string(i) + "\">Paragraph " + std::to_string(i) +
                     " holds <b>bold <i>and italic</i></b> words, a <a href=\"#p" + std::to_string(i / 2) +
                     "\">link back</a> and <span>a run</span> of plain text that goes on for a while to make the "
-                    "chapter as long as a real one, with more words after the runs than before them here.</p>\n";
+                    "chapter as long as a real one, with more words after the runs than before them here, and a last "
+                    "sentence that brings every paragraph to about four hundred bytes of markup and text.</p>\n";
         p.chapters[0].body = body;
         return textbookfixture::write(p, temp->path() + "/book.folians");
     }();
