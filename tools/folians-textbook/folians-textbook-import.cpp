@@ -4,20 +4,25 @@
 
 #include "app/import/reader/HXCFIReader.h"
 #include "app/import/textbook/HXDocumentRoot+CFIImport.h"
+#include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
 #include "app/import/textbook/PFQWNavigation.h"
 #include "app/import/textbook/PFQWTesting.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContainerNode.h"
+#include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXPresentationType.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModel.h"
 #include "app/textbook/model/HXTOCTileModelEntry.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBString.h"
 #include "tools/support/ToolArguments.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -40,19 +45,30 @@ bool readStructure(OpenedBook& book, const std::string& package, bool allowArchi
     return hx_readStructureFromURL(book.root.get(), package, error, allowArchive);
 }
 
+std::vector<Ref<HXModelContentNode>> contentNodes(HXDocumentRoot* root) {
+    std::vector<Ref<HXModelContentNode>> out;
+    auto* top = dynamic_cast<HXModelContainerNode*>(root->rootNode().get());
+    for (const auto& chapter : top ? top->children() : std::vector<Ref<HXModelNode>>())
+        if (auto* container = dynamic_cast<HXModelContainerNode*>(chapter.get()))
+            for (const auto& node : container->children())
+                if (auto* content = dynamic_cast<HXModelContentNode*>(node.get())) out.emplace_back(content);
+    return out;
+}
+
 OBValue pageIndex(uint64_t index) { return index == PFQWNotFound ? OBValue() : OBValue(int64_t(index)); }
 
 }  // namespace
 
 int foliansTextbookFixture(ToolArguments& args) {
     const std::string out = args.takeWord("output folder");
-    bool zip = false, epub = false;
+    bool zip = false, epub = false, content = false;
     while (!args.atEnd()) {
         if (args.take("--zip")) zip = true;
         else if (args.take("--epub")) epub = true;
+        else if (args.take("--content")) content = true;
         else ToolArguments::fail("unknown option '" + args.peek() + "'");
     }
-    textbookfixture::Package package;
+    textbookfixture::Package package = content ? textbookfixture::contentPackage() : textbookfixture::Package();
     package.epub = epub;
     const std::string folder = out + "/" + (epub ? "book.epub" : "book.folians");
     textbookfixture::write(package, folder);
@@ -114,4 +130,48 @@ int foliansTextbookCfi(ToolArguments& args) {
                {"innerPath", reader->inner() ? OBValue(reader->inner()->pathStringNoIds()) : OBValue()}}))
                ? 0
                : 1;
+}
+
+int foliansTextbookContent(ToolArguments& args) {
+    const std::string package = args.takeWord("package");
+    int64_t number = 1;
+    while (!args.atEnd()) {
+        if (args.take("--node")) number = args.takeInteger("node number", 1);
+        else ToolArguments::fail("unknown option '" + args.peek() + "'");
+    }
+    OpenedBook book;
+    Ref<OBError> error;
+    if (!readStructure(book, package, false, &error)) return failed(error);
+    std::vector<Ref<HXModelContentNode>> nodes = contentNodes(book.root.get());
+    if (number < 1 || uint64_t(number) > nodes.size())
+        ToolArguments::fail("--node counts the " + std::to_string(nodes.size()) + " content nodes from 1");
+    Ref<HXModelContentNode> node = nodes[size_t(number - 1)];
+    auto operation = HXModelContentLoadOperation::makeWithDelegate_contentNode_documentRoot_orivanePubURL_documentEntryURI(
+        nullptr, node.get(), book.root.get(), package, node->orivanePubRelativePath());
+    HXContentLoadResult result;
+    OBAssertionCapture capture;
+    const bool read = operation && hx_readContentDocument(operation.get(), HXModelContentLoadOperation::DocumentForm::Ordinary, result);
+    if (!read) {
+        std::string why;
+        for (const auto& report : capture.reports()) why += (why.empty() ? "" : "; ") + report.message;
+        std::fprintf(stderr, "%s: %s\n", node->orivanePubRelativePath().c_str(), why.empty() ? "the document could not be read" : why.c_str());
+        return 1;
+    }
+    OBDictionary out{{"entry", OBValue(node->orivanePubRelativePath())}};
+    for (const auto& [type, body] : result.bodies) {
+        Ref<HXWPStorage> storage = body->bodyStorage();
+        if (type->isFlow()) {
+            std::u16string text = storage->u16SubstringWithRange({0, std::min<uint64_t>(storage->length(), 200)});
+            out.set("flow", OBValue(OBDictionary{{"length", OBValue(int64_t(storage->length()))},
+                                                 {"paragraphs", OBValue(int64_t(storage->paragraphCount()))},
+                                                 {"text", OBValue(obUTF8String(text))}}));
+        } else {
+            out.set("paginated", OBValue(OBDictionary{{"length", OBValue(int64_t(storage->length()))},
+                                                      {"pages", OBValue(int64_t(body->pageCount()))}}));
+        }
+    }
+    OBArray ids;
+    for (const std::string& key : result.anchors[HXStorageAnchorsForAnchorIDKey].dictionary().keys()) ids.push_back(OBValue(key));
+    out.set("ids", OBValue(ids));
+    return foliansTextbookPrintLine(OBValue(out)) ? 0 : 1;
 }

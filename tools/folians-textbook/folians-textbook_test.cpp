@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,6 +248,22 @@ TEST_F(FoliansTextbook, WritesAFixtureAndReadsItsStructureAndCFIs) {
     ASSERT_EQ(cfi.status, 0) << cfi.err;
     EXPECT_EQ(cfi.json["node"].string(), "n2");
     EXPECT_EQ(cfi.json["innerPath"].string(), "4/2/1");
+}
+
+TEST_F(FoliansTextbook, LoadsAContentNodeIntoBothBodies) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    const ToolRun content = run("content " + at("pkg") + "/book.folians --node 1");
+    ASSERT_EQ(content.status, 0) << content.err;
+    EXPECT_EQ(content.json["entry"].string(), "OPS/cells.xhtml");
+    EXPECT_EQ(content.json["flow"]["paragraphs"].intValue(), 7);
+    EXPECT_EQ(content.json["flow"]["text"].string().substr(0, 12), "Cells\nA cell");
+    EXPECT_EQ(content.json["flow"]["length"].intValue(), content.json["paginated"]["length"].intValue());
+    EXPECT_EQ(content.json["ids"].array().size(), 7u);
+    std::ofstream(dir / "pkg/book.folians/OPS/genes.xhtml") << "<p>unclosed";
+    const ToolRun broken = run("content " + at("pkg") + "/book.folians --node 2");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.err, "OPS/genes.xhtml: invalid nil value for 'contentState.streamAPI'\n");
+    EXPECT_EQ(run("content " + at("pkg") + "/book.folians --node 9").status, 2);  // a usage error
 }
 
 TEST_F(FoliansTextbook, AFailingPackagePrintsTheImportErrorOnOneLine) {

@@ -3,9 +3,10 @@
 //     folians-textbook paginate TEXT --width W --height H [--columns N] [--metrics test|pango] [--asset-id ID]
 //     folians-textbook repaginate CHAPTER.txt… --width W --height H [--font-size S] [--metrics test|pango] [--asset-id ID]
 //     folians-textbook flow TEXT --width W [--compact] [--anchor CHAR] [--padding P] [--metrics test|pango] [--all]
-//     folians-textbook fixture OUT [--zip] [--epub]
+//     folians-textbook fixture OUT [--zip] [--epub] [--content]
 //     folians-textbook structure PACKAGE [--allow-archive]
 //     folians-textbook cfi PACKAGE CFI
+//     folians-textbook content PACKAGE [--node N]   (N counts content nodes in book order, from 1)
 //     folians-textbook css FILE [--package DIR]
 //
 // Bad arguments exit 2, an unreadable file 1, each with one line on standard error.
@@ -26,7 +27,8 @@ void obRegisterAllLibraries(OBRegistry& r);
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("folians-textbook", argc, argv, [](ToolArguments& args) {
-        if (args.atEnd()) ToolArguments::fail("a command is needed: paginate, repaginate, flow, fixture, structure, cfi or css");
+        if (args.atEnd())
+            ToolArguments::fail("a command is needed: paginate, repaginate, flow, fixture, structure, cfi, content or css");
         const std::string verb = args.takeWord("command");
         if (verb == "paginate") return foliansTextbookPaginate(args);
         if (verb == "repaginate") return foliansTextbookRepaginate(args);
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
         if (verb == "fixture") return foliansTextbookFixture(args);
         if (verb == "structure") return foliansTextbookStructure(args);
         if (verb == "cfi") return foliansTextbookCfi(args);
+        if (verb == "content") return foliansTextbookContent(args);
         if (verb == "css") return foliansTextbookCss(args);
         ToolArguments::fail("unknown command '" + verb + "'");
     });

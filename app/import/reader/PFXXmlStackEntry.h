@@ -61,7 +61,7 @@ public:
     const char* childElementNameAtIndex(size_t index) const;
     OBObject* childResultAtIndex(size_t index) const;
     OBObject* firstChildResultWithElementName(const char* name) const;
-    void addResultFromChildEntry(const PFXXmlStackEntry* child);
+    virtual void addResultFromChildEntry(const PFXXmlStackEntry* child);
 
     PFXXmlStackEntry* parentEntry() const noexcept { return _parent.get(); }
     PFXXmlStreamReaderState* readerState() const noexcept { return _state; }

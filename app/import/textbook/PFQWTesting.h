@@ -20,14 +20,15 @@ struct Chapter {
     std::string entry;                   // package path of the chapter's document, under "OPS/"
     std::vector<std::string> sections;   // nested navPoints' titles, pointing into the same document
     int pages = 3;                       // the additions' numberOfPages
+    std::string body;                    // when set, the document's body content, written instead
 };
 
 struct Package {
     std::string title = "Biology";
     std::vector<Chapter> chapters = {
-        {"Cells", "OPS/cells.xhtml", {"Membranes"}, 3},
-        {"Genes", "OPS/genes.xhtml", {}, 2},
-        {"Glossary", "OPS/glossary.xhtml", {}, 4},
+        {"Cells", "OPS/cells.xhtml", {"Membranes"}, 3, {}},
+        {"Genes", "OPS/genes.xhtml", {}, 2, {}},
+        {"Glossary", "OPS/glossary.xhtml", {}, 4, {}},
     };
     bool epub = false;              // the EPUB mimetype and a ".epub" folder
     bool portraitOnly = false;      // the display option "orientation-lock" "portrait-only"
@@ -97,10 +98,30 @@ inline std::string additions(const Package& p) {
 
 inline std::string chapterDocument(const Chapter& c) {
     std::string body = "<h1>" + escape(c.title) + "</h1><p>Text of " + escape(c.title) + ".</p>";
+    if (!c.body.empty())
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet href=\"css/book.css\" type=\"text/css\"?>\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" +
+               escape(c.title) + "</title></head><body>" + c.body + "</body></html>\n";
     for (size_t s = 0; s < c.sections.size(); ++s)
         body += "<h2 id=\"s" + std::to_string(s + 1) + "\">" + escape(c.sections[s]) + "</h2><p>More.</p>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" +
            escape(c.title) + "</title></head><body>" + body + "</body></html>\n";
+}
+
+// A package whose chapters carry text: paragraphs, nested runs, line breaks, code, links within
+// and across documents, a footnote aside, and ids with and without "data-original-id".
+inline Package contentPackage() {
+    Package p;
+    p.chapters[0].body =
+        "<h1 id=\"top\">Cells</h1>\n"
+        "<p id=\"intro\">A cell is the <b>smallest <i>unit</i></b> of life.</p>\n"
+        "<p data-original-id=\"p2\">Membranes<br/>hold it <span id=\"in\">together</span>.</p>\n"
+        "<p id=\"p3-flow\" data-original-id=\"p3\">Run <code>grep  -n</code> to see <a href=\"#intro\">the start</a>"
+        " or <a href=\"genes.xhtml#dna\">genes</a><a type=\"noteref\" href=\"#n1\">1</a>.</p>\n"
+        "<aside type=\"footnote\" id=\"n1\"><p>A note.</p></aside>\n"
+        "<h2 id=\"s1\">Membranes</h2><p>More.</p>\n";
+    p.chapters[1].body = "<h1>Genes</h1>\n<p id=\"dna\">DNA holds the code.</p><p>Back to <a href=\"cells.xhtml#top\">cells</a>.</p>";
+    return p;
 }
 
 // Writes the package into `folder` (made when missing) and answers its path.

@@ -1,0 +1,67 @@
+#include "app/import/reader/PFXAnchor.h"
+
+#include "app/import/reader/PFXBlock.h"
+#include "app/import/reader/PFXHtmlReaderState.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
+
+OB_REGISTERS(PFXAnchor);
+
+bool PFXAnchor::mapStartElementWithState(PFXXmlStreamReaderState* state) {
+    auto* html = dynamic_cast<PFXHtmlReaderState*>(state);
+    PFXHtmlStackEntry* entry = html ? html->currentHtmlStackEntry() : nullptr;
+    PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
+    PFXHtmlDocMediaState* document = html ? html->currentHtmlDocMediaState() : nullptr;
+    if (!media || !document) return false;
+    media->setOriginalStorage(media->storage());
+    const std::string hint = PFXBlock::lastIdentifierOfProperty(entry, "-folians-layout-hint");
+    if (hint == "page" || hint == "pageShape") {
+        document->addPageStartIndex();
+        _isLayoutHint = true;
+    } else if (hint == "anchor") {
+        if (const char* identifier = entry->xmlElementId())
+            document->cacheCharacterPosition_forDrawableAnchorId(document->bodyStorage() ? document->bodyStorage()->length() : 0,
+                                                                 identifier);
+        _isLayoutHint = true;
+    } else if (hint == "shape" || hint == "inline") {
+        _isLayoutHint = true;  // the shapes they place come with the drawable readers
+    }
+    if (_isLayoutHint) {
+        // Its own text goes to scratch, never to the body.
+        Ref<RVPObjectContext> scratch = RVPObjectContext::makeTemporaryWithDocumentContext(document->objectContext());
+        media->setOverriddenStorage(RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
+            scratch.get(), "", RVWPStorageKindTextBox, document->stylesheet()));
+        return true;
+    }
+    if (const char* href = entry->xmlValueForAttribute("href")) entry->setHref(html->linkURLForHref(href));
+    return startRunWithState(html);
+}
+
+void PFXAnchor::mapEndElementWithState(PFXXmlStreamReaderState* state) {
+    auto* html = dynamic_cast<PFXHtmlReaderState*>(state);
+    PFXHtmlStackEntry* entry = html ? html->currentHtmlStackEntry() : nullptr;
+    PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
+    if (!media || _isLayoutHint) return;
+    endRunWithState(html);
+    if (!entry->href()) return;
+    const char* type = entry->xmlValueForAttribute("type");
+    OBObject* only = media->childResultCount() == 1 ? media->childResultAtIndex(0) : nullptr;
+    if (type && std::string_view(type) == "noteref" && only && obConformsToProtocol(only, "RVWPopUpOwner")) {
+        media->setResult(Ref<OBObject>(only));
+        if (PFXHtmlDocMediaState* document = html->currentHtmlDocMediaState())
+            document->setSourceDrawableInfo_forIdentifier(Ref<OBObject>(only), entry->href()->fragment().value_or(""));
+        return;
+    }
+    RVWPStorage* storage = media->originalStorage().get();
+    const uint64_t end = storage ? storage->length() : 0;
+    if (!storage || end <= media->startCharIndex() || !html->countRegistration()) return;
+    auto field = RVWPHyperlinkField::makeWithContext_url(storage->context(), entry->href());
+    storage->addSmartField_toRange(field.get(), {media->startCharIndex(), end - media->startCharIndex()});
+}
+
+void PFXAnchor::obRegister(OBRegistry& r) {
+    r.def<PFXAnchor, PFXCharacterRun>("PFXAnchor")
+        .ivar("mIsLayoutHint", &PFXAnchor::_isLayoutHint)
+        .factory([] { return Ref<OBObject>(make()); });
+}

@@ -1,0 +1,135 @@
+#include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
+
+#include "app/import/textbook/PFQWContentDocument.h"
+#include "app/import/textbook/PFQWContentState.h"
+#include "app/import/textbook/PFXArchive.h"
+#include "app/textbook/model/HXBookDescription.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelContentNodeBody.h"
+#include "app/textbook/model/HXWPStorage.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBException.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
+
+#include <exception>
+
+OB_REGISTERS_FN(hx_registerContentLoad);
+
+namespace {
+
+constexpr const char* kMethod = "-[HXModelContentLoadOperation loadContentNode]";
+
+OBValue anchorTable(const PFXHtmlReaderState::AnchorTable& anchors) {
+    OBDictionary table;
+    for (const auto& [key, anchor] : anchors) table.set(key, OBValue(anchor));
+    return OBValue(std::move(table));
+}
+
+OBValue idTable(const std::map<std::string, std::string>& ids) {
+    OBDictionary table;
+    for (const auto& [key, identifier] : ids) table.set(key, OBValue(identifier));
+    return OBValue(std::move(table));
+}
+
+// The reason an exception gives, for the report.
+std::string describe(std::exception_ptr caught) {
+    try {
+        std::rethrow_exception(caught);
+    } catch (const OBException& exception) {
+        return exception.name() + ": " + exception.reason();
+    } catch (const std::exception& exception) {
+        return exception.what();
+    } catch (...) {
+        return "an exception of no known kind";
+    }
+}
+
+}  // namespace
+
+Ref<HXModelContentNodeBody> hx_newNodeBodyWithContext(RVPObjectContext* context, bool) {
+    Ref<HXModelContentNodeBody> body = HXModelContentNodeBody::makeWithContext(context);
+    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context, false);
+    Ref<RVSStyle> paragraph = sheet->defaultStyleOfKind(RVSStyleKindParagraph);
+    sheet->addStyle_withIdentifier(paragraph.get(), "paragraph-style-default");
+    body->setStylesheet(sheet);
+    body->setBodyStorage(HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(
+        context, "", RVWPStorageKindBody, sheet.get(), paragraph.get()));
+    return body;
+}
+
+bool hx_loadContentNode(HXModelContentLoadOperation* operation, HXContentLoadResult& result) {
+    HXDocumentRoot* root = operation->documentRoot();
+    Ref<HXModelContentNode> node(operation->contentNode());
+    Ref<PFXArchive> archive = PFXArchive::makeWithPath(operation->packagePath(), true);
+    if (!root || !archive->isValid()) {
+        OB_REPORT(kMethod, "Failed to load valid archive");
+        return false;
+    }
+    if (auto* book = dynamic_cast<HXBookDescription*>(root->bookDescription().get())) archive->setAsset(book->asset());
+    RVPObjectContext* context = root->context();
+    Ref<HXModelContentNodeBody> flow = hx_newNodeBodyWithContext(context, true);
+    Ref<HXModelContentNodeBody> paginated = hx_newNodeBodyWithContext(context, false);
+    Ref<PFQWContentState> state =
+        PFQWContentState::makeWithDocumentRoot(root, node.get(), flow, paginated, archive, operation->entryPath());
+    if (node) state->setNodeGUID(node->nodeGUID());
+    // Each body storage is known by the node's GUID: anchors of the body's own text name it.
+    const std::string storageID = state->nodeGUID().empty() ? std::string("body") : state->nodeGUID();
+    for (HXModelContentNodeBody* body : {flow.get(), paginated.get()})
+        body->setNodeUniqueID_forInfo(storageID, body->bodyStorage());
+    state->setPageContentWidth(PFQWContentState::kPageContentWidth);
+    if (!state->streamAPI()) {
+        OB_REPORT(kMethod, "invalid nil value for '%s'", "contentState.streamAPI");
+        return false;
+    }
+    state->setLoadDelegate(operation);
+    bool read = false;
+    try {
+        read = PFQWContentDocument::shared()->readWithState(state.get());
+    } catch (...) {
+        OB_REPORT(kMethod, "Exception raised during content read. %s", describe(std::current_exception()).c_str());
+        read = false;
+    }
+    state->setLoadDelegate(nullptr);
+    if (!state->limitExceeded().empty()) {
+        OB_REPORT(kMethod, "The content document %s passes %s.", operation->entryPath().c_str(),
+                  state->limitExceeded().c_str());
+        return false;
+    }
+    if (!read) return false;
+    for (PFQWDocOrientationState* layout : {state->paginatedState(), state->flowState()})
+        result.bodies.emplace_back(Ref<HXPresentationType>(layout->presentationType()),
+                                   Ref<HXModelContentNodeBody>(layout->contentNodeBody()));
+    result.anchors.set(std::string(HXStorageAnchorsForAnchorIDKey), anchorTable(state->storageAnchorsForAnchorID()));
+    result.anchors.set(std::string(HXStorageAnchorsForCfiFragKey), anchorTable(state->storageAnchorsForCfiFrag()));
+    result.anchors.set(std::string(HXTextChildOffsetStorageAnchorsForCfiFragKey),
+                       anchorTable(state->textChildOffsetStorageAnchorsForCfiFrag()));
+    result.anchors.set(std::string(HXAnchorForCfiFragKey), idTable(state->anchorForCfiFrag()));
+    return true;
+}
+
+bool hx_readContentDocument(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm form,
+                            HXContentLoadResult& result) {
+    if (!operation) return false;
+    if (form != HXModelContentLoadOperation::DocumentForm::Ordinary) {
+        OB_REPORT(kMethod, "No reader for the %s %s yet; the load fails.",
+                  form == HXModelContentLoadOperation::DocumentForm::EPUB ? "EPUB document" : "navigation page",
+                  operation->entryPath().c_str());
+        return false;
+    }
+    try {
+        return hx_loadContentNode(operation, result);
+    } catch (...) {
+        OB_REPORT(kMethod, "Exception raised during content load. %s", describe(std::current_exception()).c_str());
+        result = HXContentLoadResult();
+        return false;
+    }
+}
+
+void hx_registerContentLoad(OBRegistry& r) {
+    r.extend("HXModelContentLoadOperation")
+        .function("operationShouldCancelLoad", +[](OBObject* self, OBSel) {
+            return static_cast<HXModelContentLoadOperation*>(self)->isCancelled();
+        });
+    HXModelContentLoadOperation::setReadingStep(&hx_readContentDocument);
+}

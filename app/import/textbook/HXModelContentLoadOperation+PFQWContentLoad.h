@@ -1,0 +1,24 @@
+#pragma once
+// The importer's reading step of the model's content load: the node's content
+// document is read once into a flow body and a paginated body, with the four
+// anchor tables. Installed on HXModelContentLoadOperation by registration, with
+// "operationShouldCancelLoad", through which the read polls its cancellation.
+//
+// No exception leaves the step: whatever a reader throws fails the load,
+// reported. A navigation page and an EPUB document have no reader here yet;
+// their loads fail, reported.
+
+#include "app/textbook/model/HXModelContentLoadOperation.h"
+
+class HXModelContentNodeBody;
+class OBRegistry;
+
+// "loadContentNode": fills the result and answers whether the document read.
+bool hx_loadContentNode(HXModelContentLoadOperation* operation, HXContentLoadResult& result);
+// The step as the operation calls it, by document form.
+bool hx_readContentDocument(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm form,
+                            HXContentLoadResult& result);
+// "newNodeBodyWithContext:isFlow:": an empty body with its stylesheet and body storage.
+Ref<HXModelContentNodeBody> hx_newNodeBodyWithContext(RVPObjectContext* context, bool isFlow);
+
+void hx_registerContentLoad(OBRegistry& registry);

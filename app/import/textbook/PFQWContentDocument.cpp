@@ -1,0 +1,59 @@
+#include "app/import/textbook/PFQWContentDocument.h"
+
+#include "app/import/reader/PFXAnchor.h"
+#include "app/import/reader/PFXAside.h"
+#include "app/import/reader/PFXBlock.h"
+#include "app/import/reader/PFXBody.h"
+#include "app/import/reader/PFXBreak.h"
+#include "app/import/reader/PFXCharacterRun.h"
+#include "app/import/reader/PFXConstants.h"
+#include "app/import/reader/PFXDiv.h"
+#include "app/import/reader/PFXElementReaderDictionary.h"
+#include "app/import/reader/PFXFallthroughReader.h"
+#include "app/import/reader/PFXStopReadingReader.h"
+#include "app/import/reader/PFXSvgTitleReader.h"
+#include "app/import/textbook/PFQWDualBody.h"
+#include "platform/core/OBRegistry.h"
+
+OB_REGISTERS(PFQWContentDocument);
+
+PFQWContentDocument* PFQWContentDocument::shared() {
+    static PFQWContentDocument* document = [] {
+        PFXConstants::initialize();
+        return new PFQWContentDocument();  // lives as long as the process, as a class does
+    }();
+    return document;
+}
+
+PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
+    // A function-local static: built once, complete before any thread sees it.
+    static const Ref<PFXElementReaderDictionary> table = [] {
+        Ref<PFXElementReaderDictionary> readers = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
+        const char* ns = PFXConstants::kXhtmlNamespace;
+        auto bind = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
+            for (const char* name : names) readers->addEntryWithElementName(name, ns, reader);
+        };
+        bind({"html", "section", "article", "hgroup", "nav", "header", "footer", "cite", "dfn", "abbr", "dl",
+              "blockquote", "colgroup", "tbody", "tfoot", "thead", "address", "figure", "figcaption", "dt", "dd", "ol",
+              "ul"},
+             &pfxReaderClass<PFXFallthroughReader>);
+        bind({"head", "meta", "title", "caption"}, &pfxReaderClass<PFXStopReadingReader>);
+        bind({"body"}, &pfxReaderClass<PFQWDualBody>);
+        bind({"b", "strong", "i", "em", "span", "pre", "small", "sup", "sub"}, &pfxReaderClass<PFQWDualOf<PFXCharacterRun>>);
+        bind({"br"}, &pfxReaderClass<PFQWDualOf<PFXBreak>>);
+        bind({"a"}, &pfxReaderClass<PFQWDualOf<PFXAnchor>>);
+        bind({"p", "h1", "h2", "h3", "h4", "h5", "h6", "li"}, &pfxReaderClass<PFQWDualOf<PFXBlock>>);
+        bind({"div"}, &pfxReaderClass<PFQWDualOf<PFXDiv>>);
+        bind({"aside"}, &pfxReaderClass<PFQWDualOf<PFXAside>>);
+        readers->addEntryWithElementName("desc", PFXConstants::kSvgNamespace, &pfxReaderClass<PFXStopReadingReader>);
+        readers->addEntryWithElementName("title", PFXConstants::kSvgNamespace, &pfxReaderClass<PFQWDualOf<PFXSvgTitleReader>>);
+        return readers;
+    }();
+    return table.get();
+}
+
+PFXTextReaderClass PFQWContentDocument::textReaderClass() const { return &PFQWDualReader::readTextFromStream; }
+
+void PFQWContentDocument::obRegister(OBRegistry& r) {
+    r.def<PFQWContentDocument, PFXHtmlDocument>("PFQWContentDocument").factory(nullptr);
+}

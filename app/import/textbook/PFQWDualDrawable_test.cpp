@@ -1,0 +1,44 @@
+#include "app/import/textbook/PFQWDualDrawable.h"
+
+#include "app/import/reader/PFXBlock.h"
+#include "app/import/reader/PFXElementReaderInfo.h"
+#include "app/import/reader/PFXReaderTesting.h"
+#include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
+#include "app/import/textbook/PFQWContentState.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "platform/core/OBAssertion.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PFQWDualDrawable, LayoutsByPlacement) {
+    struct Case {
+        int64_t mode;
+        std::optional<bool> paginated, flow;
+    } cases[] = {
+        {0, false, false}, {1, true, false}, {2, true, true}, {3, true, true},
+        {4, std::nullopt, std::nullopt}, {5, false, true}, {6, false, true}, {7, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PFQWDualDrawable::importsPlacementMode(c.mode, true), c.paginated) << c.mode;
+        EXPECT_EQ(PFQWDualDrawable::importsPlacementMode(c.mode, false), c.flow) << c.mode;
+    }
+}
+
+TEST(PFQWDualDrawable, ADrawableWithoutAPlacementIsImportedAfterAReport) {
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
+    auto state = PFQWContentState::makeWithDocumentRoot(root.get(), nullptr, hx_newNodeBodyWithContext(context.get(), true),
+                                                        hx_newNodeBodyWithContext(context.get(), false),
+                                                        pfxtest::MemoryArchive::make({{"c.xhtml", "<p/>"}}), "c.xhtml");
+    Ref<PFXElementReaderInfo> info = PFXElementReaderInfo::makeWithElementName(BAD_CAST "img", BAD_CAST "", nullptr);
+    EXPECT_TRUE(PFQWDualDrawable::shouldImportInCurrentLayoutWithStackEntry(nullptr, state.get()));
+    Ref<PFXElementReader> reader = PFQWDualDrawableOf<PFXBlock>::make();
+    state->pushReader_elementInfo_cfiPath(reader, info.get(), "4/2");
+    OBAssertionCapture capture;
+    EXPECT_TRUE(reader->mapStartElementWithState(state.get()));
+    EXPECT_TRUE(capture.contains("drawableMapper"));
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// Reads one element of a textbook content document into both layouts: one
+// subreader per layout runs the element's generic reader, flow first, then
+// paginated, each only where the layout processes the element. The entry's
+// flag per layout records whether its content is read there.
+
+#include "app/import/reader/PFXElementReader.h"
+
+class OBRegistry;
+class PFQWContentState;
+
+class PFQWDualReader : public PFXElementReader {
+public:
+    // "subreaderClass": none here.
+    virtual PFXElementReaderClass subreaderClass() const { return nullptr; }
+    // None while no layout is current.
+    PFXElementReader* currentSubreaderWithState(const PFQWContentState* state) const;
+    virtual bool shouldImportInCurrentLayoutWithState(PFQWContentState*) const { return true; }
+    bool mapStartElementWithState(PFXXmlStreamReaderState* state) override;
+    void mapEndElementWithState(PFXXmlStreamReaderState* state) override;
+
+    // Text nodes go to every layout that processes the current element.
+    static void readTextFromStream(xmlTextReaderPtr stream, unsigned childIndex, PFXXmlStreamReaderState* state);
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    PFQWDualReader() = default;
+
+private:
+    void makeSubreaders();
+
+    Ref<PFXElementReader> _paginatedSubreader;
+    Ref<PFXElementReader> _flowSubreader;
+    bool _overridden = false;
+    bool _gutterTitleShape = false;
+};
+
+// A dual reader over the generic reader Reader; the registered ones name theirs.
+template <class Reader>
+class PFQWDualOf : public PFQWDualReader {
+public:
+    static Ref<PFQWDualOf> make() { return adopt(new PFQWDualOf()); }
+    PFXElementReaderClass subreaderClass() const override { return &pfxReaderClass<Reader>; }
+
+private:
+    PFQWDualOf() = default;
+};
