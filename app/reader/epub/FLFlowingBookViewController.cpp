@@ -1576,4 +1576,5 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
     registerNavigation(r);
     registerCurlImages(r);
     registerChrome(r);
+    registerReadAloud(r);
 }

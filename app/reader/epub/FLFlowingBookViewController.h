@@ -704,6 +704,10 @@ private:
     static void registerNavigation(OBRegistry& r);
     static void registerCurlImages(OBRegistry& r);
     static void registerChrome(OBRegistry& r);
+    // Read aloud: the map of a range of pages is every media-overlay element of the chapters on them,
+    // chapter by chapter ("_prepareSmilMapOn:"), so a click anywhere in a shown chapter finds its element.
+    OBArray prepareSmilMapOn(OBRange pages);
+    static void registerReadAloud(OBRegistry& r);
     void impl_didChangeLocation();
     // The first content's place (a playing movie's, or the scrolled-to document's, first).
     Ref<FLLocation> impl_currentLocation();
