@@ -787,6 +787,8 @@ private:
 
     Ref<UXTapGestureRecognizer> _controlsTapRecognizer, _hideSelectionTapRecognizer;
     Ref<UXView> _header, _footer, _themeChangeTransitionView, _proofingVeil;
+    // The host was asked to close the reader in this sync: a restore's reset asks nothing more.
+    bool _proofingCloseRequested = false;
     Ref<VXToolbar> _topRightToolbar, _topLeftToolbar, _bottomRightToolbar, _bottomLeftToolbar;
     Ref<UXLabel> _pageCountLabel, _secondaryPageCountLabel, _titleLabel, _authorLabel;
     Ref<FLScrubberControl> _scrubber;
