@@ -5,7 +5,13 @@
 
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLDocument.h"
+#include "app/reader/bookmodel/FLEpubLocation.h"
 #include "app/reader/bookmodel/FLMediaOverlayElement.h"
+#include "app/reader/bookweb/FLWebView.h"
+#include "app/reader/epub/FLEPubContentViewController.h"
+#include "app/reader/webutil/FLDOMRangeable.h"
+#include "platform/web/dom/DOMDocument.h"
+#include "platform/web/dom/DOMElement.h"
 #include "platform/core/OBRuntime.h"
 
 OBArray FLFlowingBookViewController::prepareSmilMapOn(OBRange pages) {
@@ -25,7 +31,24 @@ OBArray FLFlowingBookViewController::prepareSmilMapOn(OBRange pages) {
     return map;
 }
 
+int64_t FLFlowingBookViewController::itemIndexForCurrentPage() {
+    const OBArray& map = smilMapOnPages(currentPages());
+    for (size_t i = 0; i < map.size(); ++i) {
+        Ref<FLMediaOverlayElement> element = obCast<FLMediaOverlayElement>(map[i]["smil"].object().get());
+        const int64_t ordinal = map[i]["ordinal"].longLongValue();
+        auto* chapter = dynamic_cast<FLEPubContentViewController*>(_existingContentForOrdinal(ordinal));
+        FLWebView* web = chapter && chapter->isContentLoaded() ? chapter->webView() : nullptr;
+        DOMDocument* page = web ? web->mainFrameDocument() : nullptr;
+        DOMElement* node = page && element && !element->elementId().empty() ? page->getElementById(element->elementId()) : nullptr;
+        Ref<FLEpubLocation> location = node ? locationForNode_inOrdinal(node, ordinal) : nullptr;
+        if (location && isLocationVisible(location.get())) return int64_t(i);
+    }
+    return 0;
+}
+
 void FLFlowingBookViewController::registerReadAloud(OBRegistry& r) {
     using C = FLFlowingBookViewController;
-    r.extend<C>().dispatched("_prepareSmilMapOn:", &C::prepareSmilMapOn);
+    r.extend<C>()
+        .dispatched("_prepareSmilMapOn:", &C::prepareSmilMapOn)
+        .dispatched("_itemIndexForCurrentPage", &C::itemIndexForCurrentPage);
 }

@@ -707,6 +707,8 @@ private:
     // Read aloud: the map of a range of pages is every media-overlay element of the chapters on them,
     // chapter by chapter ("_prepareSmilMapOn:"), so a click anywhere in a shown chapter finds its element.
     OBArray prepareSmilMapOn(OBRange pages);
+    // A plain start reads from the first element of that map on the pages shown ("_itemIndexForCurrentPage").
+    int64_t itemIndexForCurrentPage();
     static void registerReadAloud(OBRegistry& r);
     void impl_didChangeLocation();
     // The first content's place (a playing movie's, or the scrolled-to document's, first).
