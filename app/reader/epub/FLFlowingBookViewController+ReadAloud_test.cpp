@@ -31,7 +31,8 @@ protected:
         FLBookViewController::setPaginationControllerFactory(&FLFlowingBookViewController::newPaginationControllerByName);
         epubreadertest::ReaderFixture::TearDown();
     }
-    // The first chapter narrated paragraph by paragraph; the others have no narration.
+    // The first chapter narrated paragraph by paragraph; the others have no narration. A new identifier
+    // each time, as the book pages of an identifier stay known to the process.
     Ref<DXBookInfo> writeNarratedBook() {
         std::string smil = "<?xml version=\"1.0\"?><smil xmlns=\"http://www.w3.org/ns/SMIL\" version=\"3.0\"><body>";
         for (int i = 0; i < 40; ++i)
@@ -40,7 +41,8 @@ protected:
         smil += "</body></smil>";
         const std::string opf =
             "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
-            "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">urn:uuid:narrated</dc:identifier>"
+            "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">urn:uuid:narrated-" +
+            std::to_string(++bookSerial()) + "</dc:identifier>"
             "<dc:title>Narrated</dc:title><dc:language>en</dc:language></metadata><manifest>"
             "<item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\" media-overlay=\"s1\"/>"
             "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>"
