@@ -18,17 +18,18 @@ std::string page(const std::string& body) {
            "<head><title>t</title></head><body style=\"margin:0\">" + body + "</body></html>\n";
 }
 
-// A second of silence as 8-bit WAV: the narration of the media overlay.
+// Ten seconds of silence as 8-bit WAV: the narration of the media overlay.
 std::string silentWAV() {
+    const uint32_t samples = 10 * 8000;
     std::string wav = "RIFF";
     auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += char((v >> (8 * i)) & 0xff); };
     auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav += char((v >> (8 * i)) & 0xff); };
-    u32(36 + 8000);
+    u32(36 + samples);
     wav += "WAVEfmt ";
     u32(16), u16(1), u16(1), u32(8000), u32(8000), u16(1), u16(8);
     wav += "data";
-    u32(8000);
-    return wav + std::string(8000, char(0x80));
+    u32(samples);
+    return wav + std::string(samples, char(0x80));
 }
 
 // Blocks of 80 points, one under the other on the first page: a note reference to another document,
@@ -57,8 +58,8 @@ void writeBook(const std::string& folder) {
          {"OEBPS/side.xhtml", page("<p>The side document.</p>")},
          {"OEBPS/ch1.smil",
           "<?xml version=\"1.0\"?><smil xmlns=\"http://www.w3.org/ns/SMIL\" version=\"3.0\"><body>"
-          "<par id=\"q1\"><text src=\"ch1.xhtml#para\"/><audio src=\"voice.wav\" clipBegin=\"0s\" clipEnd=\"0.5s\"/></par>"
-          "<par id=\"q2\"><text src=\"ch1.xhtml#word\"/><audio src=\"voice.wav\" clipBegin=\"0.5s\" clipEnd=\"1s\"/></par></body></smil>"},
+          "<par id=\"q1\"><text src=\"ch1.xhtml#para\"/><audio src=\"voice.wav\" clipBegin=\"0s\" clipEnd=\"5s\"/></par>"
+          "<par id=\"q2\"><text src=\"ch1.xhtml#word\"/><audio src=\"voice.wav\" clipBegin=\"5s\" clipEnd=\"10s\"/></par></body></smil>"},
          {"OEBPS/voice.wav", silentWAV()}});
 }
 
@@ -69,9 +70,10 @@ protected:
     std::string book = root.makeFolder("/work/book");
     int runs = 0;
     void SetUp() override { writeBook(book); }
-    // The last line of a drive at the phone size, from a new start each time.
+    // The last line of a drive at the phone size, from a new start each time. The reader program plays no
+    // sound of its own: the narration runs on the test engine, on the drive's clock.
     OBValue last(const std::string& steps) {
-        ToolRun r = runTool(FOLIANS_BOOK_TOOL, "drive '" + book + "' --width 320 --height 480 " + steps, tmp, "l" + std::to_string(runs++));
+        ToolRun r = runTool(std::string("VYN_MEDIA_ENGINE=fake ") + FOLIANS_BOOK_TOOL, "drive '" + book + "' --width 320 --height 480 " + steps, tmp, "l" + std::to_string(runs++));
         EXPECT_EQ(r.status, 0) << r.err;
         std::istringstream in(r.out);
         std::string line, kept;
@@ -102,10 +104,15 @@ TEST_F(FoliansBookDriveLinks, TapsOpenNotesAndSideDocumentsAndDoubleTapsPreviewT
         EXPECT_EQ(line["popover"]["kind"].string(), c.kind) << c.steps;
         EXPECT_EQ(line["popover"]["text"].string(), c.text) << c.steps;
     }
-    // Nothing was copied, and the narration has its state.
+    // A click on a word with its own narration inside a narrated paragraph reads from the paragraph, and
+    // nothing is copied.
     const OBValue line = last("tap 120,258");
     EXPECT_TRUE(line["pasteboard"].isNull());
-    EXPECT_EQ(line["readAloud"]["state"].longLongValue(), 0);
+    EXPECT_EQ(line["readAloud"]["state"].longLongValue(), 1);
+    EXPECT_TRUE(line["readAloud"]["reading"].boolValue());
+    EXPECT_EQ(line["readAloud"]["ordinal"].longLongValue(), 0);
+    EXPECT_EQ(line["readAloud"]["element"].string(), "para");
+    EXPECT_EQ(line["ordinal"].longLongValue(), 0) << "a read-aloud click turns no page";
     EXPECT_EQ(runTool(FOLIANS_BOOK_TOOL, "drive '" + book + "' double-tap 5", tmp, "bad").status, 2);
 }
 

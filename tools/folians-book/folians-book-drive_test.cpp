@@ -234,6 +234,23 @@ TEST_F(FoliansBookDrive, ACornerTapWithTheChromeHiddenBookmarksThePageForTheNext
     EXPECT_TRUE(lines(again).back()["bookmarked"].boolValue()) << "kept in the annotation store";
 }
 
+// On a phone the turn zones reach over the text: a tap there is the page's first, and turns the page when
+// the page does not use it; the bookmark corner over the text still bookmarks.
+TEST_F(FoliansBookDrive, PhoneTapsOverTheTextInTheTurnZonesTurnThePage) {
+    // The first tap hides the chrome the reader opens with; the corner tap lands on the page's first line.
+    ToolRun r = drive("--width 320 --height 480 tap 160,240 tap 285,240 tap 285,240 tap 35,240 tap 270,62");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> s = lines(r);
+    ASSERT_EQ(s.size(), 5u);
+    const int64_t pages[] = {1, 2, 3, 2, 2};
+    for (size_t i = 0; i < s.size(); ++i) {
+        EXPECT_EQ(first(s[i]), pages[i]) << s[i]["step"].string();
+        EXPECT_FALSE(s[i]["chrome"].boolValue()) << s[i]["step"].string() << ": the chrome stays hidden";
+    }
+    EXPECT_FALSE(s[3]["bookmarked"].boolValue());
+    EXPECT_TRUE(s[4]["bookmarked"].boolValue()) << "the corner over the text bookmarks";
+}
+
 // The real books, each when installed: the live manual in English and Japanese, and the packaging
 // guide, whose file is found in its package's documentation folder.
 std::string realBook(const std::string& name) {

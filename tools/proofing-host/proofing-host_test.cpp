@@ -187,12 +187,13 @@ TEST_F(ProofingHostTest, AReaderOnThePushedBookIsVeiledDuringASyncAndClosesOnARe
     // The edited file is on the device for the reader's reload.
     EXPECT_NE(readAll(OBDeviceRoot::hostPath("/var/mobile/Media/Books/Proofing/Draft.epub/OEBPS/text/ch1.xhtml")).find("Edited by the author."),
               std::string::npos);
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return !shownText().empty(); }, 30)) << "the pages show again";
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return shownText().find("Edited by the author.") != std::string::npos; }, 30))
+        << "the pages show the new text: " << shownText();
     EXPECT_EQ(host->closes, 0);
 
-    // A restore of the book closes the reader through its host (asked again as its stored state goes).
+    // A restore of the book closes the reader through its host, asked once though the stored state goes too.
     push({"--restore"});
-    EXPECT_GE(host->closes, 1);
+    EXPECT_EQ(host->closes, 1);
     center->removeObserver(starting.get());
     center->removeObserver(stopped.get());
     window->setRootViewController(nullptr);

@@ -279,6 +279,9 @@ std::string FLStyleManager::defaultFontName() {
 Ref<ContentStyle> FLStyleManager::defaultStyleWithOriginalFonts(bool originalFonts) {
     OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
     const int64_t step = std::max<int64_t>(defaults->integerForKey(FLStyleManagerLastStyleIndexKey), lowestStep());
+    // The default style is the one the reader shows next: size steps go on from its step, not from one
+    // this manager held before the stored step changed.
+    _index = step;
     Ref<ContentStyle> style = originalFonts ? styleForFont_presetIndex("", step) : Ref<ContentStyle>();
     if (!style) {
         const std::string key = std::string(FLStyleManagerLastFontKey) + _languageSuffix;

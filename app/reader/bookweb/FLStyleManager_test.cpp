@@ -159,6 +159,24 @@ TEST_F(StyleManagerTest, SizeStepsStopAtThePresetsEndsAndPostOnlyOnAChange) {
     EXPECT_EQ(posted.size(), 3u);
 }
 
+// The stored step changed under the manager (the defaults were reset, another screen stored one): the
+// default style shown is the stored step's, and the next size step goes on from it.
+TEST_F(StyleManagerTest, SizeStepsGoOnFromTheDefaultStylesStoredStep) {
+    onDevice(PSDeviceIdiomPad, 2);
+    Ref<FLStyleManager> m = manager("en");
+    m->setStyle(m->defaultStyleWithOriginalFonts(false).get());
+    while (m->canIncreaseFontSize()) m->increaseFontSize();
+    defaults->removeObjectForKey(FLStyleManagerLastStyleIndexKey);
+    Ref<ContentStyle> shown = m->defaultStyleWithOriginalFonts(false);
+    m->setStyle(shown.get());
+    EXPECT_EQ(m->index(), FLStyleManager::kDefaultStep);
+    m->increaseFontSize();
+    m->decreaseFontSize();
+    EXPECT_EQ(m->fontSize(), shown->fontSize()) << "a step up and down comes back to the size shown";
+    m->increaseFontSize();
+    EXPECT_EQ(m->fontSize(), m->styleForFont_presetIndex(m->font(), FLStyleManager::kDefaultStep + 1)->fontSize());
+}
+
 TEST_F(StyleManagerTest, StoredChoicesAreReadBackWithinThePresets) {
     struct Case {
         OBValue storedStep;

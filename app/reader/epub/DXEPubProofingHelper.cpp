@@ -1,6 +1,7 @@
 #include "DXEPubProofingHelper.h"
 
 #include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/FLBookProtocolCache.h"
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/registry/DXAsset.h"
 #include "app/reader/registry/DXProofingMgr.h"
@@ -326,6 +327,9 @@ void DXEPubProofingHelper::syncDidStopWithReason(int32_t reason) {
             book->setCurrentlyDownloading(false);
             book->setBookBundlePath(path);
             database()->parseBook(book);
+            // The book's pages load from the new manifest and folder (media types, fonts), not a copy the
+            // book URL protocol kept from before the sync.
+            FLBookProtocolCache::sharedInstance()->clearCacheForDatabaseKey(databaseKey());
             _asset = Ref<OBObject>(book);
             saveContext();
             if (book->isFixedLayout()) {

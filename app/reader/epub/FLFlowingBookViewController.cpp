@@ -60,6 +60,7 @@
 #include "platform/ui/UXWindow.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <mutex>
 
@@ -1300,6 +1301,7 @@ bool FLFlowingBookViewController::requestCloseFromHost() {
     static const OBSel requestClose = obSel("assetViewController:requestClose:");
     Ref<OBObject> host = assetViewControllerDelegate();
     if (!host || !obRespondsToSelector(host.get(), requestClose)) return false;
+    if (std::exchange(_proofingCloseRequested, true)) return true;
     obSendBoxed(host.get(), requestClose, {OBValue(static_cast<OBObject*>(this)), OBValue(true)});
     return true;
 }
@@ -1336,6 +1338,7 @@ void FLFlowingBookViewController::proofingSyncWillDeleteBookPersistentCache(OBNo
 }
 
 void FLFlowingBookViewController::proofingSyncDidStop(OBNotification*) {
+    _proofingCloseRequested = false;
     if (_proofingVeil) _proofingVeil->removeFromSuperview();
     forceReload();
 }
@@ -1577,4 +1580,5 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
     registerNavigation(r);
     registerCurlImages(r);
     registerChrome(r);
+    registerReadAloud(r);
 }

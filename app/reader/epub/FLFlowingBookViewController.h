@@ -725,6 +725,12 @@ private:
     static void registerNavigation(OBRegistry& r);
     static void registerCurlImages(OBRegistry& r);
     static void registerChrome(OBRegistry& r);
+    // Read aloud: the map of a range of pages is every media-overlay element of the chapters on them,
+    // chapter by chapter ("_prepareSmilMapOn:"), so a click anywhere in a shown chapter finds its element.
+    OBArray prepareSmilMapOn(OBRange pages);
+    // A plain start reads from the first element of that map on the pages shown ("_itemIndexForCurrentPage").
+    int64_t itemIndexForCurrentPage();
+    static void registerReadAloud(OBRegistry& r);
     void impl_didChangeLocation();
     // The first content's place (a playing movie's, or the scrolled-to document's, first).
     Ref<FLLocation> impl_currentLocation();
@@ -804,6 +810,8 @@ private:
 
     Ref<UXTapGestureRecognizer> _controlsTapRecognizer, _hideSelectionTapRecognizer;
     Ref<UXView> _header, _footer, _themeChangeTransitionView, _proofingVeil;
+    // The host was asked to close the reader in this sync: a restore's reset asks nothing more.
+    bool _proofingCloseRequested = false;
     Ref<VXToolbar> _topRightToolbar, _topLeftToolbar, _bottomRightToolbar, _bottomLeftToolbar;
     Ref<UXLabel> _pageCountLabel, _secondaryPageCountLabel, _titleLabel, _authorLabel;
     Ref<FLScrubberControl> _scrubber;

@@ -348,11 +348,15 @@ TEST_F(ShownReaderTest, AnAuthorPreviewSyncVeilsClosesAndReloadsOnlyItsOwnBook) 
     EXPECT_EQ(veil->superview(), nullptr);
     waitForContent();
     EXPECT_NE(content(), nullptr);
-    // Without a host a restore veils as any sync; with one, a restore and a reset of the stored book close.
+    // Without a host a restore veils as any sync; with one, a restore and a reset of the stored book close,
+    // asked once in a sync: a restore resets the stored book as well.
     EXPECT_EQ(host->closes, 0);
     reader->setAssetViewControllerDelegate(host.get());
     postProofing(DXEpubProofingHelperSyncWillStartNotification, own.get(), DXProofingSyncTypeRestore);
     EXPECT_EQ(host->closes, 1);
+    postProofing(DXEpubProofingHelperSyncWillDeleteBookPersistentCacheNotification, own.get(), DXProofingSyncTypeRestore);
+    EXPECT_EQ(host->closes, 1);
+    postProofing(DXEpubProofingHelperSyncDidStopNotification, nullptr, 0);
     postProofing(DXEpubProofingHelperSyncWillDeleteBookPersistentCacheNotification, own.get(), 2);
     EXPECT_EQ(host->closes, 2);
     postProofing(DXEpubProofingHelperSyncWillStartNotification, other.get(), DXProofingSyncTypeRestore);

@@ -331,6 +331,14 @@ void FLHTMLContentViewController::impl_load() {
     fail(_errorForURL(url.get()).get());
 }
 
+void FLHTMLContentViewController::impl_reload() {
+    // A load under way reads the file as it is now anyway.
+    if (!_webView || !isContentLoaded()) return;
+    contentWillReload();
+    webViewWillLoadURL();
+    _webView->reload();
+}
+
 void FLHTMLContentViewController::webViewWillLoadURL() {
     updateWebViewRemoteResources();
     if (!_webView) return;
@@ -566,6 +574,7 @@ void FLHTMLContentViewController::obRegister(OBRegistry& r) {
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("didReceiveMemoryWarning", &C::impl_didReceiveMemoryWarning)
         .dispatched("load", &C::impl_load)
+        .dispatched("reload", &C::impl_reload)
         .dispatched("isLoading", &C::impl_isLoading)
         .dispatched("currentLocation", &C::impl_currentLocation)
         .dispatched("effectivePageOffset", &C::impl_effectivePageOffset)

@@ -261,6 +261,8 @@ protected:
     // The subclass's loadView puts its web view here.
     void setWebView(Ref<FLWebView> webView);
     void impl_load();
+    // The document is read from its file again (an author's preview changed it) and is ready once it is.
+    void impl_reload();
     bool impl_isLoading() { return !isContentLoaded(); }
     Ref<FLLocation> impl_currentLocation();
     int64_t impl_effectivePageOffset();

@@ -81,6 +81,11 @@ void FLContentViewController::contentReady() {
     if (auto delegate = _delegate.lock()) delegate->contentViewReady(this);
 }
 
+void FLContentViewController::contentWillReload() {
+    _readyOnce = false;
+    setContentLoaded(false);
+}
+
 void FLContentViewController::contentLoadFailed() {
     Ref<FLContentViewController> keep(this);
     OBNotificationCenter::defaultCenter()->postNotificationName_object(FLContentFAILNotification, this);

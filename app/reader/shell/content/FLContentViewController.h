@@ -84,6 +84,8 @@ public:
     // "FLContentReadyNotification" and tells the delegate.
     void contentReady();
     void contentLoadFailed();
+    // A content loading its document again is not loaded until it is ready again.
+    void contentWillReload();
 
     int64_t pageProgressionDirection() const;
     int64_t effectivePageOffset() { return obSend<int64_t>(this, OB_SEL("effectivePageOffset")); }
