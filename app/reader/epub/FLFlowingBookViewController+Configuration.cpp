@@ -7,6 +7,7 @@
 
 #include "FLEPubContentViewController.h"
 
+#include "app/reader/shell/content/FLUpsellPage.h"
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/views/VXToolbar.h"
@@ -40,7 +41,7 @@ constexpr double kCalloutHideDelay = 0.3, kCalloutHideSeconds = 0.2, kRibbonFade
 constexpr std::string_view kPagedToScrolledStart = "kDXTestDriverPagedToScrolledAnimationStart";
 constexpr std::string_view kPagedToScrolledEnd = "kDXTestDriverPagedToScrolledAnimationEnd";
 
-bool isUpsell(UXViewController* controller) { return dynamic_cast<FLUpsellContentViewController*>(controller) != nullptr; }
+bool isUpsell(UXViewController* controller) { return FLIsUpsellPage(controller); }
 
 // Numbers as the user's locale writes them, without grouping.
 std::string number(int64_t n) { return std::to_string(n); }

@@ -6,6 +6,7 @@
 
 #include "FLEPubContentViewController.h"
 
+#include "app/reader/shell/content/FLUpsellPage.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLAnchorLocation.h"
 #include "app/reader/bookmodel/FLEpubCFILocation.h"
@@ -277,7 +278,7 @@ void FLFlowingBookViewController::_turnToContent_location_pageOffset_waitForCont
     }
     _turnChapterBehavior = 0;
     const SpreadSlots slots = spreadSlotsFor(content, offset);
-    if (dynamic_cast<FLUpsellContentViewController*>(slots.primary.content.get())) saveState();
+    if (FLIsUpsellPage(slots.primary.content.get())) saveState();
     FLPageTurningViewController* pages = _navigationController.get();
     if (pageProgressionDirection() != 1 && !_styleChangeSavedLocation && slots.primary.content && slots.secondary.content &&
         pages && sameSlot(slots.primary, _primaryContentController.get(), pages->primaryContentContainer()) &&

@@ -5,6 +5,7 @@
 
 #include "FLEPubContentViewController.h"
 
+#include "app/reader/shell/content/FLUpsellPage.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/pageturning/FLPageTurningViewController.h"
 #include "app/reader/pageturning/FLScrollingPageViewController.h"
@@ -152,7 +153,7 @@ void FLFlowingBookViewController::updateSpineLocation() {
 GFRect FLFlowingBookViewController::pageTurningViewController_adjustFrame_forViewController_isPrimary(
     FLPageTurningViewController* pages, GFRect frame, UXViewController* controller, bool primary) {
     FLFlowingBookPlistConfiguration* c = configuration();
-    const bool upsell = dynamic_cast<FLUpsellContentViewController*>(controller) != nullptr;
+    const bool upsell = FLIsUpsellPage(controller);
     GFRect adjusted = frame;
     if (isDirectory(controller) || dynamic_cast<FLCoverContentViewController*>(controller))
         adjusted = c->insetTOCorCoverViewFromContentContainerFrame(frame);

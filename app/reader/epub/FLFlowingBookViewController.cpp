@@ -4,6 +4,7 @@
 #include "FLEPubContentViewController.h"
 #include "UXTraitCollection+FLEpubLayoutAdditions.h"
 
+#include "app/reader/shell/content/FLUpsellPage.h"
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
@@ -697,7 +698,7 @@ void FLFlowingBookViewController::contentViewReady(FLContentViewController* cont
 
 void FLFlowingBookViewController::impl_themeDidChange() {
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("vx_themeDidChange"));
-    if (dynamic_cast<FLUpsellContentViewController*>(_primaryContentController.get()))
+    if (FLIsUpsellPage(_primaryContentController.get()))
         setOverlayWindowVisible_animated_adjustStatusBar(theme() && theme()->isNight(), true, true);
     // Sent through the runtime, so a chapter's web view takes the theme too.
     for (auto& [ordinal, controller] : ContentMap(contentViewControllers()))
@@ -1001,7 +1002,7 @@ void FLFlowingBookViewController::updateToolbars(bool animated) {
         append(top, libraryBarButtonItem());
         append(top, tocBarButtonItem());
         append(top, minifiedBarButtonItem().get());
-        if (!dynamic_cast<FLUpsellContentViewController*>(_primaryContentController.get())) append(top, buyBarButtonItem());
+        if (!FLIsUpsellPage(_primaryContentController.get())) append(top, buyBarButtonItem());
         append(topRight, fontBarButtonItem());
         append(topRight, searchBarButtonItem());
         if (shouldAddBookmarkButton()) append(topRight, bookmarkBarButtonItem());
