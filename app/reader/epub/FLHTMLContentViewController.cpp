@@ -4,6 +4,7 @@
 #include "app/reader/annotations/views/DXHighlightRenderingController.h"
 #include "platform/persist/OBFetchedResultsController.h"
 #include "platform/ui/UXLongPressGestureRecognizer.h"
+#include "platform/ui/UXPanGestureRecognizer.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 
 #include "app/mediacore/base/VXGetMemoryStatistics.h"
