@@ -19,6 +19,11 @@
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXTouchType.h"
+#include "platform/ui/UXLongPressGestureRecognizer.h"
+#include "platform/ui/UXPanGestureRecognizer.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
+#include "app/reader/shell/controls/FLSwipeGestureRecognizer.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
@@ -158,6 +163,82 @@ TEST_F(FLHTMLContentViewControllerMarks, TheDeadZoneKeepsAPressThatComesBackFrom
     chapter()->dragHighlight(UXGestureRecognizerStateEnded, p, false);
     ASSERT_EQ(highlights().size(), 1u);
     EXPECT_EQ(highlights()[0]->annotationSelectedText(), "climbed");
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, AStylusHighlightsAtOnceAndGrowsAHighlightItStartsOn) {
+    showBook("stylus");
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    auto stroke = [&](GFPoint from, GFPoint to) {
+        uxSetTouchDriverTouchType(touch.get(), UXTouchTypeStylus);
+        const size_t f = touch->touchDown(from);
+        touch->wait(0.02);
+        for (int i = 1; i <= 4; ++i) {
+            touch->touchMove(f, {from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+            touch->wait(0.02);
+        }
+        touch->touchUp(f);
+        touch->wait(0.05);
+        uxSetTouchDriverTouchType(touch.get(), UXTouchTypeDirect);
+    };
+    // Moved 5 points, within a finger's dead zone, without a pause: a stylus has highlighted its word.
+    const GFPoint climbed = pointOf("p3", 24, 31);
+    stroke(climbed, {climbed.x + 5, climbed.y});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !highlights().empty(); }));
+    EXPECT_EQ(highlights()[0]->annotationSelectedText(), "climbed");
+    OBTestPump::runFor(0.2);
+    // Started on the highlight, the stylus drag grows it rather than making another.
+    stroke(climbed, pointOf("p3", 36, 41));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return highlights().size() == 1 && highlights()[0]->annotationSelectedText() != "climbed"; }));
+    EXPECT_EQ(highlights()[0]->annotationSelectedText(), "climbed the stair");
+    // A finger's quick press takes nothing from the stylus recognisers, and a double tap on the highlight selects its text.
+    OBTestPump::runFor(0.2);
+    touch->tap(pointOf("p3", 36, 41), 2);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return chapter()->hasTextSelectedHere(); }));
+    EXPECT_EQ(selectedDOMRange(chapter()->webView())->text(), "climbed the stair");
+    EXPECT_EQ(highlights().size(), 1u);
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, WhichRecogniserMayPreventWhich) {
+    showBook("arbitration");
+    FLEPubContentViewController* c = chapter();
+    Ref<UXLongPressGestureRecognizer> press = UXGestureRecognizer::makeWithTarget_action<UXLongPressGestureRecognizer>(nullptr, {});
+    Ref<UXTapGestureRecognizer> tap = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(nullptr, {});
+    Ref<UXTapGestureRecognizer> doubleTap = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(nullptr, {});
+    doubleTap->setNumberOfTapsRequired(2);
+    Ref<FLSwipeGestureRecognizer> swipe = UXGestureRecognizer::makeWithTarget_action<FLSwipeGestureRecognizer>(nullptr, {});
+    Ref<UXPanGestureRecognizer> pan = UXGestureRecognizer::makeWithTarget_action<UXPanGestureRecognizer>(nullptr, {});
+    struct Case {
+        const char* name;
+        UXGestureRecognizer* recognizer;
+        UXGestureRecognizer* other;
+        bool preventable;
+    };
+    const Case cases[] = {
+        {"the highlight press by a long press", c->highlightGestureRecognizer(), press.get(), false},
+        {"the suppression by a long press", c->selectionSuppressionGesture(), press.get(), false},
+        {"the highlight press by a pan", c->highlightGestureRecognizer(), pan.get(), true},
+        {"the tap by a tap", c->tapGesture(), tap.get(), false},
+        {"the double tap by a double tap", c->doubleTapGesture(), doubleTap.get(), false},
+        {"the double tap by a single tap", c->doubleTapGesture(), tap.get(), true},
+        {"a stylus drag by a pan", c->indirectHighlightRecognizer(), pan.get(), true},
+    };
+    for (const Case& k : cases) {
+        ASSERT_NE(k.recognizer, nullptr) << k.name;
+        EXPECT_EQ(c->gestureRecognizer_canBePreventedByGestureRecognizer(k.recognizer, k.other), k.preventable) << k.name;
+    }
+    // Page swipes still turn under a held press; anything else it may stop.
+    EXPECT_FALSE(c->gestureRecognizer_canPreventGestureRecognizer(c->selectionSuppressionGesture(), swipe.get()));
+    EXPECT_TRUE(c->gestureRecognizer_canPreventGestureRecognizer(c->selectionSuppressionGesture(), pan.get()));
+    EXPECT_TRUE(c->gestureRecognizer_canPreventGestureRecognizer(c->highlightGestureRecognizer(), swipe.get()));
+    // Without content previews nothing of the page's is prevented.
+    c->setSupportsContentPreview(false);
+    EXPECT_FALSE(c->gestureRecognizer_canBePreventedByGestureRecognizer(c->doubleTapGesture(), tap.get()));
+    EXPECT_FALSE(c->gestureRecognizer_canBePreventedByGestureRecognizer(c->indirectHighlightRecognizer(), pan.get()));
+    c->setSupportsContentPreview(true);
+    // Finger and stylus each take only their own touches.
+    EXPECT_EQ(uxAllowedTouchTypes(c->highlightGestureRecognizer()), std::vector<UXTouchType>{UXTouchTypeDirect});
+    EXPECT_EQ(uxAllowedTouchTypes(c->indirectImmediateHighlightRecognizer()), std::vector<UXTouchType>{UXTouchTypeStylus});
+    EXPECT_EQ(uxAllowedTouchTypes(c->indirectHighlightRecognizer()), std::vector<UXTouchType>{UXTouchTypeStylus});
 }
 
 TEST_F(FLHTMLContentViewControllerMarks, ASelectionOverTwoNotedHighlightsMergesThemInOneSave) {
