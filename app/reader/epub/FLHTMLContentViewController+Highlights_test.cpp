@@ -19,6 +19,8 @@
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXMenuController.h"
+#include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
 #include "platform/ui/UXTouchType.h"
 #include "platform/ui/UXLongPressGestureRecognizer.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
@@ -500,6 +502,37 @@ TEST_F(FLHTMLContentViewControllerMarks, RealBooksKeepADragOverEachChaptersFirst
             window->setRootViewController(nullptr);
         }
     }
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, TheEditorsKeepStickiesMenuAndPlace) {
+    showBook("editors");
+    Ref<DXAnnotation> noted = storeHighlight("p3", 32, 41, "about the stair");
+    OBTestPump::runFor(0.2);
+    ASSERT_EQ(reader->stickiesForContent(chapter()).size(), 1u);
+    Ref<DXNoteFullscreenEditorController> editor = DXNoteFullscreenEditorController::make();
+    editor->setAnnotation(noted.get());
+    // A note written meanwhile gets its sticky as the editor hides.
+    Ref<DXAnnotation> plain = storeHighlight("p4", 13, 23, "");
+    plain->setAnnotationNote("now noted");
+    reader->didHideAnnotationEditor(editor.get());
+    EXPECT_EQ(reader->stickiesForContent(chapter()).size(), 2u);
+    // The menu over a highlight selects its text and points at it.
+    reader->editorController_showEditMenuForAnnotation(nullptr, noted.get());
+    EXPECT_EQ(selectedDOMRange(chapter()->webView())->text(), "the stair");
+    EXPECT_TRUE(UXMenuController::sharedMenuController()->isMenuVisible());
+    UXMenuController::sharedMenuController()->setMenuVisible_animated(false, false);
+    chapter()->clearSelection();
+    // Deleted, its sticky goes at once.
+    reader->editorController_deleteAnnotation(nullptr, plain.get());
+    EXPECT_EQ(reader->stickiesForContent(chapter()).size(), 1u);
+    // Hidden while the reader is on the screen, nothing is kept; off it, the place is.
+    reader->willHideAnnotationEditor(editor.get());
+    EXPECT_EQ(reader->modalRestoreLocation(), nullptr);
+    window->setRootViewController(nullptr);
+    reader->willHideAnnotationEditor(editor.get());
+    ASSERT_NE(reader->modalRestoreLocation(), nullptr);
+    EXPECT_TRUE(reader->modalRestoreLocation()->isEqual(::location(noted.get()).get()));
+    window->setRootViewController(reader.get());
 }
 
 }  // namespace
