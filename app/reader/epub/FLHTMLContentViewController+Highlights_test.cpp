@@ -19,6 +19,10 @@
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "app/reader/annotations/views/DXHighlightLine.h"
+#include "app/reader/annotations/views/DXHighlight.h"
+#include "platform/web/view/WebView.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXMenuController.h"
 #include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
 #include "platform/ui/UXTouchType.h"
@@ -67,17 +71,19 @@ protected:
             flConvertWebRectToPanekitRect(chapter()->webView(), rects.front()), nullptr);
         return {GFRectGetMidX(w), GFRectGetMidY(w)};
     }
-    // A finger pressed, held, moved in steps and lifted.
-    void hold(GFPoint from, GFPoint to) {
+    // A finger pressed, held, moved in steps and lifted; a stylus without the hold.
+    void hold(GFPoint from, GFPoint to, UXTouchType type = UXTouchTypeDirect) {
         Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+        uxSetTouchDriverTouchType(touch.get(), type);
         const size_t f = touch->touchDown(from);
-        touch->wait(0.5);
+        touch->wait(type == UXTouchTypeDirect ? 0.5 : 0.02);
         for (int i = 1; i <= 8; ++i) {
             touch->touchMove(f, {from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
             touch->wait(0.02);
         }
         touch->touchUp(f);
         touch->wait(0.05);
+        uxSetTouchDriverTouchType(touch.get(), UXTouchTypeDirect);
     }
     std::vector<Ref<DXAnnotation>> highlights() {
         std::vector<Ref<DXAnnotation>> out;
@@ -170,18 +176,7 @@ TEST_F(FLHTMLContentViewControllerMarks, TheDeadZoneKeepsAPressThatComesBackFrom
 TEST_F(FLHTMLContentViewControllerMarks, AStylusHighlightsAtOnceAndGrowsAHighlightItStartsOn) {
     showBook("stylus");
     Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
-    auto stroke = [&](GFPoint from, GFPoint to) {
-        uxSetTouchDriverTouchType(touch.get(), UXTouchTypeStylus);
-        const size_t f = touch->touchDown(from);
-        touch->wait(0.02);
-        for (int i = 1; i <= 4; ++i) {
-            touch->touchMove(f, {from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
-            touch->wait(0.02);
-        }
-        touch->touchUp(f);
-        touch->wait(0.05);
-        uxSetTouchDriverTouchType(touch.get(), UXTouchTypeDirect);
-    };
+    auto stroke = [&](GFPoint from, GFPoint to) { hold(from, to, UXTouchTypeStylus); };
     // Moved 5 points, within a finger's dead zone, without a pause: a stylus has highlighted its word.
     const GFPoint climbed = pointOf("p3", 24, 31);
     stroke(climbed, {climbed.x + 5, climbed.y});
@@ -533,6 +528,51 @@ TEST_F(FLHTMLContentViewControllerMarks, TheEditorsKeepStickiesMenuAndPlace) {
     ASSERT_NE(reader->modalRestoreLocation(), nullptr);
     EXPECT_TRUE(reader->modalRestoreLocation()->isEqual(::location(noted.get()).get()));
     window->setRootViewController(reader.get());
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, AFirmPressOnAHighlightPreviewsItsNote) {
+    showBook("press");
+    storeHighlight("p3", 32, 41, "about the stair");
+    OBTestPump::runFor(0.2);
+    UXPreviewingContext* context = chapter()->highlightOrbPreviewing();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->sourceView(), chapter()->view());
+    auto inRoot = [&](GFPoint window) { return chapter()->view()->convertPoint_fromView(window, nullptr); };
+    // Plain text has no preview of its own (the links' press is the web view's).
+    EXPECT_FALSE(context->peekAtLocation(inRoot(pointOf("p3", 17, 23))));
+    ASSERT_TRUE(context->peekAtLocation(inRoot(pointOf("p3", 36, 41))));
+    auto* editor = dynamic_cast<DXNoteFullscreenEditorController*>(context->previewedViewController());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->previewMode());
+    EXPECT_EQ(editor->annotation()->annotationNote(), "about the stair");
+    // Rising from the highlight, not the whole page.
+    EXPECT_LT(context->sourceRect().size.width, chapter()->view()->bounds().size.width / 2);
+    Ref<DXNoteFullscreenEditorController> kept(editor);
+    context->commit();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return kept->presentingViewController() != nullptr; }));
+    EXPECT_FALSE(kept->previewMode());
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, InAPaginatedScrollALineSpansItsPage) {
+    showBook("pagedscroll");
+    reader->setLayout(FLFlowingBookViewController::LayoutVerticalScroll);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return chapter() && chapter()->annotationVisibleRectCache().has_value(); }));
+    // Far down the chapter: on a later page once it is paginated.
+    Ref<DXAnnotation> a = storeHighlight("p80", 13, 23, "");
+    WebView* browser = chapter()->webView()->browserView();
+    browser->setPagination({1, 300, 20, false, 0});
+    chapter()->_highlightAnnotation(a.get());
+    DXHighlight* h = chapter()->highlightRenderingController()->highlightWithData(a->annotationUuid());
+    ASSERT_NE(h, nullptr);
+    ASSERT_FALSE(h->lines().empty());
+    for (const Ref<DXHighlightLine>& line : h->lines()) {
+        const GFRect full = line->fullLineRect(), current = line->currentLineRect();
+        EXPECT_EQ(std::fmod(full.origin.x, 320), 0) << "x " << full.origin.x;
+        EXPECT_LE(full.origin.x, current.origin.x);
+        EXPECT_GT(full.origin.x + 320, current.origin.x);
+        EXPECT_EQ(full.size.width, chapter()->view()->bounds().size.width);
+        EXPECT_GT(full.origin.x, 0) << "not the first page";
+    }
 }
 
 }  // namespace

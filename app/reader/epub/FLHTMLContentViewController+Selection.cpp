@@ -9,6 +9,7 @@
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
 #include "app/reader/annotations/views/DXHighlightRenderingController.h"
+#include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
 #include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLDocument.h"
@@ -23,6 +24,7 @@
 #include "app/reader/webutil/FLEpubCFILocation+FLDOMRangeable.h"
 #include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
 
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
@@ -35,6 +37,7 @@
 #include "platform/ui/UXMenuController.h"
 #include "platform/ui/UXMenuItem.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXTouchType.h"
@@ -175,6 +178,7 @@ void FLHTMLContentViewController::setupHighlightGestures() {
     _tapGesture = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, OB_SEL("handleTap:"));
     _tapGesture->requireGestureRecognizerToFail(_doubleTapGesture.get());
     add(_tapGesture.get());
+    if (isViewLoaded()) _highlightOrbPreviewing = registerForPreviewingWithDelegate_sourceView(this, view());
 }
 
 bool FLHTMLContentViewController::shouldHighlightReceiveTouchAt(GFPoint p) {
@@ -407,6 +411,30 @@ bool FLHTMLContentViewController::preflightTapAt(GFPoint inRoot) {
     _tapTargetRect = GFRectIsNull(web) ? GFRectMake(inRoot.x, inRoot.y, 1, 1)
                                        : engine->convertRect_toView(flConvertWebRectToPanekitRect(_webView.get(), web), view());
     return true;
+}
+
+Ref<UXViewController> FLHTMLContentViewController::previewingContext_viewControllerForLocation(UXPreviewingContext* context,
+                                                                                              GFPoint location) {
+    if (!OB_CHECK(isViewLoaded(), "-[FLHTMLContentViewController previewingContext:viewControllerForLocation:]",
+                  "Previewing only should happen if the view has loaded."))
+        return nullptr;
+    const int64_t pressState = _highlightGesture ? _highlightGesture->state() : UXGestureRecognizerStatePossible;
+    if (pressState == UXGestureRecognizerStateBegan || pressState == UXGestureRecognizerStateChanged) return nullptr;
+    if (!context || context != _highlightOrbPreviewing.get() || !preflightTapAt(location)) return nullptr;
+    Ref<DXAnnotation> annotation = selectedAnnotation();
+    auto held = weakDelegate().lock();
+    if (!annotation || !held || !obRespondsToSelector(held.object.get(), OB_SEL("fullScreenNoteEditorForAnnotation:"))) return nullptr;
+    Ref<UXViewController> editor = obSend<Ref<UXViewController>>(held.object.get(), OB_SEL("fullScreenNoteEditorForAnnotation:"), annotation.get());
+    if (auto* note = dynamic_cast<DXNoteFullscreenEditorController*>(editor.get())) note->setPreviewMode(true);
+    if (_tapTargetRect) context->setSourceRect(*_tapTargetRect);
+    if (editor) clearCurrentHighlighting();
+    return editor;
+}
+
+void FLHTMLContentViewController::previewingContext_commitViewController(UXPreviewingContext*, UXViewController* controller) {
+    if (!controller) return;
+    if (auto* note = dynamic_cast<DXNoteFullscreenEditorController*>(controller)) note->setPreviewMode(false);
+    presentViewController_animated_completion(controller, false, {});
 }
 
 FLTextHighlightView* FLHTMLContentViewController::highlightViewAtPoint(GFPoint inRoot) {
@@ -731,6 +759,10 @@ void FLHTMLContentViewController::registerSelection(OBClassBuilder<FLHTMLContent
         .ivar("indirectImmediateHighlightRecognizer", &C::_indirectImmediateHighlightRecognizer)
         .ivar("indirectHighlightRecognizer", &C::_indirectHighlightRecognizer)
         .exposed("handleDoubleTap:", &C::handleDoubleTap)
+        .adopts("UXViewControllerPreviewingDelegate")
+        .exposed("previewingContext:viewControllerForLocation:", &C::previewingContext_viewControllerForLocation)
+        .exposed("previewingContext:commitViewController:", &C::previewingContext_commitViewController)
+        .ivar("highlightOrbPreviewing", &C::_highlightOrbPreviewing)
         .exposed("gestureRecognizer:canBePreventedByGestureRecognizer:", &C::gestureRecognizer_canBePreventedByGestureRecognizer)
         .exposed("gestureRecognizer:canPreventGestureRecognizer:", &C::gestureRecognizer_canPreventGestureRecognizer)
         .ivar("highlightCancelled", &C::_highlightCancelled)

@@ -11,6 +11,7 @@
 #include "platform/core/OBRange.h"
 
 #include "platform/persist/OBFetchedResultsControllerDelegate.h"
+#include "platform/ui/UXViewControllerPreviewingDelegate.h"
 
 #include <functional>
 #include <map>
@@ -42,7 +43,8 @@ class VXPerformSelectorProxy;
 // A paginating web view's delegate too, so a subclass on one hears it through a single delegate base.
 class FLHTMLContentViewController : public FLContentViewController,
                                     public PaginatingWebViewDelegate,
-                                    public OBFetchedResultsControllerDelegate {
+                                    public OBFetchedResultsControllerDelegate,
+                                    public UXViewControllerPreviewingDelegate {
 public:
     // The dominant script of a text and the languages of each script found.
     struct Orthography {
@@ -149,6 +151,10 @@ public:
     bool gestureRecognizer_canBePreventedByGestureRecognizer(UXGestureRecognizer* recognizer, UXGestureRecognizer* other);
     bool gestureRecognizer_canPreventGestureRecognizer(UXGestureRecognizer* recognizer, UXGestureRecognizer* other);
     void handleDoubleTap(UXGestureRecognizer* recognizer);
+    // A firm press on a highlight previews its note; pressing through opens the editor.
+    UXPreviewingContext* highlightOrbPreviewing() const noexcept { return _highlightOrbPreviewing.get(); }
+    Ref<UXViewController> previewingContext_viewControllerForLocation(UXPreviewingContext* context, GFPoint location) override;
+    void previewingContext_commitViewController(UXPreviewingContext* context, UXViewController* controller) override;
     // The highlight view under a point of the root view (they take no touches), or none.
     FLTextHighlightView* highlightViewAtPoint(GFPoint inRoot);
     // One step of a press and drag at a point of the web view; a stylus (not direct) draws at once.
@@ -332,6 +338,7 @@ private:
     Ref<UXTapGestureRecognizer> _tapGesture, _doubleTapGesture;
     Ref<UXLongPressGestureRecognizer> _selectionSuppressionGesture, _indirectImmediateHighlightRecognizer;
     Ref<UXPanGestureRecognizer> _indirectHighlightRecognizer;
+    Ref<UXPreviewingContext> _highlightOrbPreviewing;
     Ref<OBObject> _loupeTimeoutTimer;
     bool _highlightCancelled = false;
     std::optional<std::pair<Ref<DOMNode>, uint64_t>> _highlightWordStart, _highlightWordEnd, _highlightLastPos;
