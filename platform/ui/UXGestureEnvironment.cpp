@@ -1,4 +1,5 @@
 #include "platform/ui/UXGestureEnvironment.h"
+#include "platform/ui/UXTouchType.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXApplication+InteractionEvents.h"
@@ -51,6 +52,15 @@ bool delegateSays(UXGestureRecognizer* r, std::string_view selector, Ask ask) {
     if (!d.respondsToSelector(obSel(selector))) return false;
     auto held = d.lock();
     return held && ask(held.view);
+}
+
+// A delegate's say on whether one recognizer may prevent another (asked by name; yes when it does not answer).
+bool delegateLets(UXGestureRecognizer* r, std::string_view selector, UXGestureRecognizer* other) {
+    const OBSel sel = obSel(selector);
+    const auto& d = r->weakDelegate();
+    if (!d.respondsToSelector(sel)) return true;
+    auto held = d.lock();
+    return !held || obSend<bool>(held.object.get(), sel, r, other);
 }
 
 // Whether the scroll view the content view lies in lets the touches begin there; touches it refuses
@@ -125,6 +135,7 @@ void UXGestureEnvironment::collect(UXTouch* touch, UXView* hit) {
         std::vector<Ref<UXGestureRecognizer>> recognizers = v->gestureRecognizers();
         for (auto& r : recognizers) {
             if (!r->isEnabled() || isTerminal(r->state()) || r->pendingState()) continue;
+            if (!uxRecognizerAllowsTouch(r.get(), touch)) continue;
             if (r->weakDelegate().respondsToSelector(shouldReceive)) {
                 auto held = r->weakDelegate().lock();
                 if (held && !held->gestureRecognizer_shouldReceiveTouch(r.get(), touch)) continue;
@@ -259,7 +270,8 @@ bool UXGestureEnvironment::simultaneous(UXGestureRecognizer* a, UXGestureRecogni
 
 bool UXGestureEnvironment::prevents(UXGestureRecognizer* a, UXGestureRecognizer* b) {
     return sharesTouch(a, b) && !simultaneous(a, b) && a->canPreventGestureRecognizer(b) &&
-           b->canBePreventedByGestureRecognizer(a);
+           b->canBePreventedByGestureRecognizer(a) && delegateLets(a, "gestureRecognizer:canPreventGestureRecognizer:", b) &&
+           delegateLets(b, "gestureRecognizer:canBePreventedByGestureRecognizer:", a);
 }
 
 bool UXGestureEnvironment::preventedByActive(UXGestureRecognizer* r) {

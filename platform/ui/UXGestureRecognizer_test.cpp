@@ -9,6 +9,7 @@
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXTouchType.h"
 #include "platform/ui/UXView.h"
 
 namespace {
@@ -54,6 +55,8 @@ class TArbiter : public OBObject, public UXGestureRecognizerDelegate {
 public:
     bool allowBegin = true;
     bool simultaneous = false;
+    bool preventable = true;
+    bool gestureRecognizer_canBePreventedByGestureRecognizer(UXGestureRecognizer*, UXGestureRecognizer*) { return preventable; }
     bool gestureRecognizerShouldBegin(UXGestureRecognizer*) override { return allowBegin; }
     bool gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(UXGestureRecognizer*,
                                                                               UXGestureRecognizer*) override {
@@ -77,7 +80,8 @@ void registerTestClasses() {
             .adopts("UXGestureRecognizerDelegate")
             .exposed("gestureRecognizerShouldBegin:", &TArbiter::gestureRecognizerShouldBegin)
             .exposed("gestureRecognizer:shouldRecognizeSimultaneouslyWithGestureRecognizer:",
-                     &TArbiter::gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer);
+                     &TArbiter::gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer)
+            .exposed("gestureRecognizer:canBePreventedByGestureRecognizer:", &TArbiter::gestureRecognizer_canBePreventedByGestureRecognizer);
         return true;
     }();
     (void)once;
@@ -214,6 +218,39 @@ TEST_F(UXGestureTest, CustomRecognizerGoesThroughTheDelegatesArbitration) {
     arbiter->simultaneous = true;
     driver->longPress({150, 150}, 0.6);
     EXPECT_EQ(target->actions.size(), 3u);
+}
+
+TEST_F(UXGestureTest, ADelegateMayKeepItsRecognizerFromBeingPrevented) {
+    Ref<TPressRecognizer> press = add<TPressRecognizer>();
+    Ref<UXLongPressGestureRecognizer> hold = add<UXLongPressGestureRecognizer>();
+    Ref<TArbiter> arbiter = adopt(new TArbiter());
+    hold->setDelegate(arbiter.get());
+    driver->longPress({150, 150}, 0.6);
+    EXPECT_EQ(target->actions.size(), 1u) << "the press prevents the long press";
+    target->actions.clear();
+    arbiter->preventable = false;
+    driver->longPress({150, 150}, 0.6);
+    EXPECT_EQ(target->actions.size(), 3u) << "the press and then the long press, began and ended";
+}
+
+TEST_F(UXGestureTest, ARecognizerTakesOnlyTheTouchTypesItAllows) {
+    Ref<TPressRecognizer> press = add<TPressRecognizer>();
+    uxSetAllowedTouchTypes(press.get(), {UXTouchTypeStylus});
+    EXPECT_TRUE(uxTouchDriverTouchType(driver.get()) == UXTouchTypeDirect);
+    driver->tap({150, 150});
+    EXPECT_TRUE(target->actions.empty()) << "a finger";
+    EXPECT_EQ(view->touches.back(), "ended tap 1");
+    driver->wait(1);
+    uxSetTouchDriverTouchType(driver.get(), UXTouchTypeStylus);
+    driver->tap({150, 150});
+    ASSERT_EQ(target->actions.size(), 1u);
+    EXPECT_EQ(target->actions[0].substr(0, 18), "TPressRecognizer 3");
+    // Unrestricted again, it takes every type.
+    uxSetAllowedTouchTypes(press.get(), {});
+    uxSetTouchDriverTouchType(driver.get(), UXTouchTypeDirect);
+    driver->wait(1);
+    driver->tap({150, 150});
+    EXPECT_EQ(target->actions.size(), 2u);
 }
 
 TEST_F(UXGestureTest, TouchesOutsideAnyRecognizerReachTheViewAndItsChain) {

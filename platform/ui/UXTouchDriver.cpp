@@ -1,4 +1,5 @@
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXTouchType.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -51,6 +52,7 @@ size_t UXTouchDriver::touchDown(GFPoint point) {
     Ref<UXTouch> t = UXTouch::make(window.get(), point, now);
     t->setPhase(UXTouchPhaseBegan);
     t->setTapCount(tapCountFor(point, now));
+    uxSetTouchType(t.get(), uxTouchDriverTouchType(this));
     size_t index = _fingers.size();
     for (size_t i = 0; i < _fingers.size(); ++i)
         if (!_fingers[i]) {

@@ -1,5 +1,6 @@
 #include "tools/folians-book/folians-book-drive-links.h"
 
+#include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/epub/FLEPubContentViewController.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
@@ -9,7 +10,10 @@
 #include "app/reader/bookweb/FLWebView.h"
 
 #include "platform/core/OBURL.h"
+#include "platform/ui/UXLookupViewController.h"
 #include "platform/ui/UXPasteboard.h"
+#include "platform/ui/UXTextView.h"
+#include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
@@ -56,6 +60,15 @@ OBValue popoverField(FLFlowingBookViewController* reader) {
     if (auto* note = dynamic_cast<FLFootnoteViewController*>(reader->presentedViewController())) {
         note->loadViewIfNeeded();
         return OBValue(OBDictionary{{"kind", OBValue("footnote")}, {"text", OBValue(webTextUnder(note->view()).value_or(""))}});
+    }
+    if (auto* lookup = dynamic_cast<UXLookupViewController*>(reader->presentedViewController()))
+        return OBValue(OBDictionary{{"kind", OBValue("lookup")}, {"text", OBValue(lookup->string())}});
+    // The note editor, full screen or as a press preview: the note as it stands in it.
+    if (auto* editor = dynamic_cast<DXNoteFullscreenEditorController*>(reader->noteEditor());
+        editor && editor->isViewLoaded() && editor->view()->window()) {
+        DXAnnotation* annotation = editor->annotation();
+        const std::string text = editor->textView() ? editor->textView()->text() : annotation ? annotation->annotationNote() : std::string();
+        return OBValue(OBDictionary{{"kind", OBValue("note")}, {"text", OBValue(text)}});
     }
     if (FLPreviewController* preview = reader->isPreviewVisible() ? reader->preview() : nullptr) {
         std::optional<std::string> text = preview->isViewLoaded() ? webTextUnder(preview->view()) : std::nullopt;
@@ -105,7 +118,7 @@ bool foliansBookDriveLinksRun(FLFlowingBookViewController* reader, UXWindow* win
         *problem = "no page of the book is at that point";
         return false;
     }
-    chapter->previewElementForDoubleTapAtPoint(inWeb);
+    UXTouchDriver::driverForWindow(window)->tap(point, 2);
     return true;
 }
 

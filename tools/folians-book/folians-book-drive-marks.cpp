@@ -15,6 +15,7 @@
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXTouchType.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/web/dom/DOMRange.h"
 
@@ -50,14 +51,6 @@ std::vector<FLEPubContentViewController*> chaptersShown(FLFlowingBookViewControl
     return out;
 }
 
-// The chapter under a point of the window, else the first one shown.
-FLEPubContentViewController* chapterAt(FLFlowingBookViewController* reader, GFPoint p) {
-    const std::vector<FLEPubContentViewController*> shown = chaptersShown(reader);
-    for (FLEPubContentViewController* c : shown)
-        if (GFRectContainsPoint(c->view()->convertRect_toView(c->view()->bounds(), nullptr), p)) return c;
-    return shown.empty() ? nullptr : shown.front();
-}
-
 // The chapter the menu is about: one with a selection or a highlight tapped.
 FLEPubContentViewController* menuChapter(FLFlowingBookViewController* reader) {
     for (FLEPubContentViewController* c : chaptersShown(reader))
@@ -80,27 +73,18 @@ Ref<DXAnnotation> menuTarget(FLEPubContentViewController* c) {
     return newest;
 }
 
-bool pen(FLFlowingBookViewController* reader, GFPoint from, GFPoint to) {
-    FLEPubContentViewController* c = chapterAt(reader, from);
-    if (!c) return false;
-    UXView* web = c->webView();
-    const GFPoint a = web->convertPoint_fromView(from, nullptr), b = web->convertPoint_fromView(to, nullptr);
-    c->dragHighlight(UXGestureRecognizerStateBegan, a, false);
-    for (int i = 1; i <= 10; ++i)
-        c->dragHighlight(UXGestureRecognizerStateChanged, {a.x + (b.x - a.x) * i / 10, a.y + (b.y - a.y) * i / 10}, false);
-    c->dragHighlight(UXGestureRecognizerStateEnded, b, false);
-    return true;
-}
-
-void hold(UXWindow* window, GFPoint from, GFPoint to) {
+// A press held, then moved in steps to the end and lifted; a stylus presses at once.
+void stroke(UXWindow* window, GFPoint from, GFPoint to, UXTouchType type) {
     Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window);
+    uxSetTouchDriverTouchType(touch.get(), type);
     const size_t finger = touch->touchDown(from);
-    touch->wait(0.5);
+    touch->wait(type == UXTouchTypeStylus ? 0.02 : 0.5);
     for (int i = 1; i <= 10; ++i) {
         touch->touchMove(finger, {from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10});
         touch->wait(0.02);
     }
     touch->touchUp(finger);
+    uxSetTouchDriverTouchType(touch.get(), UXTouchTypeDirect);
 }
 
 bool menu(FLFlowingBookViewController* reader, const std::string& name, std::string* problem) {
@@ -166,8 +150,8 @@ void foliansBookCheckMarksStep(const std::string& name, const std::vector<std::s
 
 bool foliansBookRunMarksStep(FLFlowingBookViewController* reader, UXWindow* window, const std::string& name,
                              const std::vector<std::string>& w, std::string* problem) {
-    if (name == "hold") return hold(window, pointOf(w[0]), pointOf(w[1])), true;
-    if (name == "pen") return pen(reader, pointOf(w[0]), pointOf(w[1])) || (*problem = "no chapter shows", false);
+    if (name == "hold") return stroke(window, pointOf(w[0]), pointOf(w[1]), UXTouchTypeDirect), true;
+    if (name == "pen") return stroke(window, pointOf(w[0]), pointOf(w[1]), UXTouchTypeStylus), true;
     if (name == "menu") return menu(reader, w[0], problem);
     if (name == "note") return note(reader, w[0], problem);
     if (name == "sticky") return sticky(reader, std::stoll(w[0]), problem);

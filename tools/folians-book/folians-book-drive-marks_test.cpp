@@ -35,17 +35,38 @@ void writeWordBook(const std::string& folder) {
                              "<body><p>" + words + "</p></body></html>\n"}});
 }
 
+// A line of words over a line with a link to the second chapter.
+void writeMenuBook(const std::string& folder) {
+    foliansbooktest::writeFiles(
+        folder,
+        {{"mimetype", "application/epub+zip"},
+         {"META-INF/container.xml", foliansbooktest::kContainerXML},
+         {"OEBPS/content.opf",
+          "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
+          "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">menu-test</dc:identifier>"
+          "<dc:title>Menu</dc:title><dc:language>en</dc:language></metadata><manifest>"
+          "<item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+          "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+          "<spine><itemref idref=\"c1\"/><itemref idref=\"c2\"/></spine></package>\n"},
+         {"OEBPS/ch1.xhtml", "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>M</title></head>"
+                             "<body style=\"margin:0\"><p style=\"margin:0;height:80px\">Alpha beta gamma delta.</p>"
+                             "<p style=\"margin:0;height:80px\"><a href=\"ch2.xhtml\">Onward</a> to two.</p></body></html>\n"},
+         {"OEBPS/ch2.xhtml", "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title></head>"
+                             "<body><p>Two.</p></body></html>\n"}});
+}
+
 class FoliansBookDriveMarks : public testing::Test {
 protected:
     OBTemporaryDeviceRoot root;
     std::string tmp = root.makeFolder("/work/tmp");
     std::string book = root.makeFolder("/work/book");
     int runs = 0;
+    std::string size = "--width 768 --height 1024";
 
     void SetUp() override { writeWordBook(book); }
     // In the device root, where the tool keeps its annotations.
     ToolRun drive(const std::string& args) {
-        return runTool(FOLIANS_BOOK_TOOL, "drive '" + book + "' --width 768 --height 1024 " + args, tmp, "m" + std::to_string(runs++));
+        return runTool(FOLIANS_BOOK_TOOL, "drive '" + book + "' " + size + " " + args, tmp, "m" + std::to_string(runs++));
     }
     static std::vector<OBValue> lines(const ToolRun& r) {
         std::vector<OBValue> out;
@@ -102,9 +123,7 @@ TEST_F(FoliansBookDriveMarks, ANoteOnAHighlightAddsASticky) {
     const std::vector<OBValue> s = lines(r);
     ASSERT_EQ(s.size(), 5u);
     EXPECT_TRUE(s[0]["stickies"].array().empty());
-    std::vector<std::string> offered;
-    for (const OBValue& name : s[1]["menu"].array()) offered.push_back(name.string());
-    EXPECT_EQ(offered, (std::vector<std::string>{"copy", "note"})) << "a tapped highlight offers its note, and copy always";
+    EXPECT_EQ(s[1]["menu"], OBValue(OBArray{OBValue("copy"), OBValue("note")})) << "a tapped highlight offers its copy and note";
     const OBValue noted = s[3];
     ASSERT_EQ(noted["stickies"].array().size(), 1u) << r.out;
     EXPECT_EQ(noted["stickies"][0]["note"].string(), "Keep this");
@@ -117,6 +136,60 @@ TEST_F(FoliansBookDriveMarks, ANoteOnAHighlightAddsASticky) {
     EXPECT_EQ(drive("sticky 3").status, 2);
     EXPECT_EQ(drive("menu dance").status, 2);
     EXPECT_EQ(drive("menu delete").status, 2) << "nothing is selected";
+}
+
+// Each entry of the edit menu on a word held still (which selects it), from a new start each time.
+TEST_F(FoliansBookDriveMarks, TheEditMenuCopiesLooksUpSearchesSharesNotesAndFollowsLinks) {
+    writeMenuBook(book);
+    size = "--width 320 --height 480";
+    const std::string alpha = "hold 40,100 40,100 ", onward = "hold 40,120 40,120 ";
+    ToolRun held = drive(alpha + onward);
+    ASSERT_EQ(held.status, 0) << held.err;
+    const std::vector<OBValue> selected = lines(held);
+    ASSERT_EQ(selected.size(), 2u);
+    ASSERT_EQ(selected[0]["selection"].string(), "Alpha") << held.out;
+    ASSERT_EQ(selected[1]["selection"].string(), "Onward") << held.out;
+    // Only a selection with a link offers it.
+    auto offers = [](const OBValue& line, const char* name) {
+        for (const OBValue& v : line["menu"].array())
+            if (v.string() == name) return true;
+        return false;
+    };
+    EXPECT_FALSE(offers(selected[0], "link"));
+    EXPECT_TRUE(offers(selected[1], "link"));
+    struct Case {
+        std::string steps;
+        const char* pasteboard;  // "" for none
+        const char* popover;     // kind, "" for none
+        const char* popoverText;
+        const char* selection;   // "" for none
+        int64_t ordinal;
+        size_t highlights;
+    } cases[] = {
+        {alpha + "menu copy", "Alpha", "", "", "Alpha", 0, 0},
+        {"hold 100,100 100,100 menu lookup", "", "lookup", "beta", "", 0, 0},
+        {onward + "menu search", "", "", "", "", 0, 0},
+        {alpha + "menu share", "", "", "", "Alpha", 0, 0},  // the sheet stays up: nothing done yet
+        {onward + "menu link", "", "", "", "", 1, 0},
+        {alpha + "menu note", "", "note", "", "", 0, 1},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = drive(c.steps);
+        ASSERT_EQ(r.status, 0) << c.steps << ": " << r.err;
+        const OBValue line = lines(r).back();
+        if (*c.pasteboard) EXPECT_NE(line["pasteboard"].string().find(c.pasteboard), std::string::npos) << c.steps << ": " << r.out;
+        else EXPECT_TRUE(line["pasteboard"].isNull()) << c.steps;
+        if (*c.popover) {
+            EXPECT_EQ(line["popover"]["kind"].string(), c.popover) << c.steps << ": " << r.out;
+            EXPECT_EQ(line["popover"]["text"].string(), c.popoverText) << c.steps;
+        } else {
+            EXPECT_TRUE(line["popover"].isNull()) << c.steps << ": " << r.out;
+        }
+        if (*c.selection) EXPECT_EQ(line["selection"].string(), c.selection) << c.steps;
+        else EXPECT_TRUE(line["selection"].isNull()) << c.steps;
+        EXPECT_EQ(line["ordinal"].longLongValue(), c.ordinal) << c.steps;
+        EXPECT_EQ(line["highlights"].array().size(), c.highlights) << c.steps;
+    }
 }
 
 }  // namespace

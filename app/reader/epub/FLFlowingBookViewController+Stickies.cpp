@@ -8,6 +8,8 @@
 
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/annotations/views/DXAnnotationEditor.h"
+#include "app/reader/annotations/views/DXHighlightColorEditorController.h"
 #include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
 #include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
 
@@ -20,6 +22,7 @@
 #include "platform/ui/UXFont.h"
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXMenuController.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXScrollView.h"
 
@@ -205,6 +208,61 @@ Ref<UXFont> FLFlowingBookViewController::noteEditorHighlightedTextFontHere() {
     return obSendSuper<Ref<UXFont>>(this, obClassOf<FLBookViewController>(), OB_SEL("noteEditorHighlightedTextFont"));
 }
 
+namespace {
+
+DXAnnotation* editedAnnotation(OBObject* editor) {
+    auto* e = dynamic_cast<DXAnnotationEditor*>(editor);
+    return e ? e->annotation() : nullptr;
+}
+
+}  // namespace
+
+void FLFlowingBookViewController::editorController_editNote(DXHighlightColorEditorController* editor, DXAnnotation* annotation) {
+    if (FLContentViewController* content = contentViewControllerForAnnotation(annotation);
+        content && content->isViewLoaded() && content->view()->window())
+        _addNoteForAnnotation_inContent(annotation, content);
+    FLBookViewController::editorController_editNote(editor, annotation);
+}
+
+void FLFlowingBookViewController::editorController_deleteAnnotation(DXHighlightColorEditorController* editor, DXAnnotation* annotation) {
+    Ref<DXAnnotation> keep(annotation);
+    FLContentViewController* content = contentViewControllerForAnnotation(annotation);
+    Ref<FLContentViewController> held(content);
+    FLBookViewController::editorController_deleteAnnotation(editor, annotation);
+    reloadNoteStickiesForContent(content);
+}
+
+void FLFlowingBookViewController::editorController_showEditMenuForAnnotation(DXHighlightColorEditorController*, DXAnnotation* annotation) {
+    FLContentViewController* content = contentViewControllerForAnnotation(annotation);
+    Ref<FLLocation> where = annotation ? ::location(annotation) : nullptr;
+    if (!content || !where || !content->isViewLoaded() || !isViewLoaded()) return;
+    content->selectLocation(where.get());
+    const GFRect rect = content->view()->convertRect_toView(content->rectForAnnotation(annotation), view());
+    UXMenuController* menu = UXMenuController::sharedMenuController();
+    menu->setTargetRect_inView(rect, view());
+    menu->setMenuVisible_animated(true, true);
+}
+
+void FLFlowingBookViewController::willShowAnnotationEditorHere(OBObject* editor) {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("willShowAnnotationEditor:"), editor);
+    reloadNoteStickiesForContent(contentViewControllerForAnnotation(editedAnnotation(editor)));
+}
+
+void FLFlowingBookViewController::willHideAnnotationEditorHere(OBObject* editor) {
+    // Off the screen (a full-screen editor over it), the reader shows the annotation's place when it is back.
+    if (isViewLoaded() && !view()->window())
+        if (DXAnnotation* a = editedAnnotation(editor))
+            if (Ref<FLLocation> where = ::location(a)) setModalRestoreLocation(where.get());
+}
+
+void FLFlowingBookViewController::didHideAnnotationEditorHere(OBObject* editor) {
+    Ref<OBObject> keepEditor(editor);
+    Ref<DXAnnotation> annotation(editedAnnotation(editor));
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("didHideAnnotationEditor:"), editor);
+    paginationUpdateRequired();
+    reloadNoteStickiesForContent(contentViewControllerForAnnotation(annotation.get()));
+}
+
 void FLFlowingBookViewController::registerStickies(OBClassBuilder<FLFlowingBookViewController>& b) {
     using C = FLFlowingBookViewController;
     b.exposed("_addNoteForAnnotation:inContent:", &C::_addNoteForAnnotation_inContent)
@@ -215,5 +273,11 @@ void FLFlowingBookViewController::registerStickies(OBClassBuilder<FLFlowingBookV
         .exposed("contentViewControllerForAnnotation:", &C::contentViewControllerForAnnotation)
         .exposed("notePressed:", &C::notePressed)
         .exposed("contentViewControllerAnnotationsDidChange:", &C::contentViewControllerAnnotationsDidChange)
-        .dispatched("noteEditorHighlightedTextFont", &C::noteEditorHighlightedTextFontHere);
+        .dispatched("noteEditorHighlightedTextFont", &C::noteEditorHighlightedTextFontHere)
+        .exposed("editorController:editNote:", &C::editorController_editNote)
+        .exposed("editorController:deleteAnnotation:", &C::editorController_deleteAnnotation)
+        .exposed("editorController:showEditMenuForAnnotation:", &C::editorController_showEditMenuForAnnotation)
+        .dispatched("willShowAnnotationEditor:", &C::willShowAnnotationEditorHere)
+        .dispatched("willHideAnnotationEditor:", &C::willHideAnnotationEditorHere)
+        .dispatched("didHideAnnotationEditor:", &C::didHideAnnotationEditorHere);
 }

@@ -588,6 +588,14 @@ public:
     DXAnnotation* annotationForSticky(UXButton* sticky) const;
     void contentViewControllerAnnotationsDidChange(FLContentViewController* content) { reloadNoteStickiesForContent(content); }
     Ref<UXFont> noteEditorHighlightedTextFontHere();
+    // What the annotation editors report: the stickies follow, the menu shows over the highlight, and a
+    // reader that left the screen under an editor comes back to the annotation's place.
+    void editorController_editNote(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    void editorController_deleteAnnotation(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    void editorController_showEditMenuForAnnotation(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    void willShowAnnotationEditorHere(OBObject* editor);
+    void willHideAnnotationEditorHere(OBObject* editor);
+    void didHideAnnotationEditorHere(OBObject* editor);
 
     // --- Pinch to close (asked by the presenting flow) ----------------------------------------------
     bool supportsPinchToClose() const { return true; }

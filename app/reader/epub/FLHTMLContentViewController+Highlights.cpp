@@ -316,6 +316,10 @@ void FLHTMLContentViewController::_highlightAnnotation(DXAnnotation* annotation)
     UXView* engine = highlightEngineView();
     const double width = isViewLoaded() ? view()->bounds().size.width : 0, height = isViewLoaded() ? view()->bounds().size.height : 0;
     const bool vertical = mode != 0;
+    WebView* browser = _webView->browserView();
+    const double pageStep = isScrollLayout() && browser && browser->paginationMode() != 0
+                                ? browser->pageLength() + browser->gapBetweenPages()
+                                : 0;
     std::vector<Ref<DXHighlightLine>> lines;
     for (size_t i = 0; i < text.size(); ++i) {
         const GFRect r = engine->convertRect_toView(flConvertWebRectToPanekitRect(_webView.get(), text[i]), _webView.get());
@@ -326,6 +330,8 @@ void FLHTMLContentViewController::_highlightAnnotation(DXAnnotation* annotation)
         GFRect full;
         if (vertical) {
             full = GFRectMake(inner.origin.x, 0, inner.size.width, height);
+        } else if (pageStep > 0) {
+            full = GFRectMake(0, inner.origin.y, width, inner.size.height);
         } else {
             double x0 = 0, w = width;
             if (_isDoubleWide()) {
@@ -335,6 +341,11 @@ void FLHTMLContentViewController::_highlightAnnotation(DXAnnotation* annotation)
             full = GFRectMake(x0, inner.origin.y, w, inner.size.height);
         }
         full = _webView->convertRect_toView(full, engine);
+        // Paginated in a scroll layout, a line spans the page it is on.
+        if (pageStep > 0) {
+            GFFloat& along = vertical ? full.origin.y : full.origin.x;
+            along = pageStep * std::floor(float((vertical ? current.origin.y : current.origin.x) / pageStep));
+        }
         Ref<DXHighlightLine> line;
         for (auto it = highlight->lines().rbegin(); it != highlight->lines().rend() && !line; ++it)
             if (GFRectEqualToRect((*it)->fullLineRect(), full)) line = *it;

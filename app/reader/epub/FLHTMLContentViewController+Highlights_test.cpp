@@ -19,6 +19,17 @@
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "app/reader/annotations/views/DXHighlightLine.h"
+#include "app/reader/annotations/views/DXHighlight.h"
+#include "platform/web/view/WebView.h"
+#include "platform/ui/UXPreviewingContext.h"
+#include "platform/ui/UXMenuController.h"
+#include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
+#include "platform/ui/UXTouchType.h"
+#include "platform/ui/UXLongPressGestureRecognizer.h"
+#include "platform/ui/UXPanGestureRecognizer.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
+#include "app/reader/shell/controls/FLSwipeGestureRecognizer.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMRange.h"
@@ -60,17 +71,19 @@ protected:
             flConvertWebRectToPanekitRect(chapter()->webView(), rects.front()), nullptr);
         return {GFRectGetMidX(w), GFRectGetMidY(w)};
     }
-    // A finger pressed, held, moved in steps and lifted.
-    void hold(GFPoint from, GFPoint to) {
+    // A finger pressed, held, moved in steps and lifted; a stylus without the hold.
+    void hold(GFPoint from, GFPoint to, UXTouchType type = UXTouchTypeDirect) {
         Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+        uxSetTouchDriverTouchType(touch.get(), type);
         const size_t f = touch->touchDown(from);
-        touch->wait(0.5);
+        touch->wait(type == UXTouchTypeDirect ? 0.5 : 0.02);
         for (int i = 1; i <= 8; ++i) {
             touch->touchMove(f, {from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
             touch->wait(0.02);
         }
         touch->touchUp(f);
         touch->wait(0.05);
+        uxSetTouchDriverTouchType(touch.get(), UXTouchTypeDirect);
     }
     std::vector<Ref<DXAnnotation>> highlights() {
         std::vector<Ref<DXAnnotation>> out;
@@ -158,6 +171,71 @@ TEST_F(FLHTMLContentViewControllerMarks, TheDeadZoneKeepsAPressThatComesBackFrom
     chapter()->dragHighlight(UXGestureRecognizerStateEnded, p, false);
     ASSERT_EQ(highlights().size(), 1u);
     EXPECT_EQ(highlights()[0]->annotationSelectedText(), "climbed");
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, AStylusHighlightsAtOnceAndGrowsAHighlightItStartsOn) {
+    showBook("stylus");
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    auto stroke = [&](GFPoint from, GFPoint to) { hold(from, to, UXTouchTypeStylus); };
+    // Moved 5 points, within a finger's dead zone, without a pause: a stylus has highlighted its word.
+    const GFPoint climbed = pointOf("p3", 24, 31);
+    stroke(climbed, {climbed.x + 5, climbed.y});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !highlights().empty(); }));
+    EXPECT_EQ(highlights()[0]->annotationSelectedText(), "climbed");
+    OBTestPump::runFor(0.2);
+    // Started on the highlight, the stylus drag grows it rather than making another.
+    stroke(climbed, pointOf("p3", 36, 41));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return highlights().size() == 1 && highlights()[0]->annotationSelectedText() != "climbed"; }));
+    EXPECT_EQ(highlights()[0]->annotationSelectedText(), "climbed the stair");
+    // A finger's quick press takes nothing from the stylus recognisers, and a double tap on the highlight selects its text.
+    OBTestPump::runFor(0.2);
+    touch->tap(pointOf("p3", 36, 41), 2);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return chapter()->hasTextSelectedHere(); }));
+    EXPECT_EQ(selectedDOMRange(chapter()->webView())->text(), "climbed the stair");
+    EXPECT_EQ(highlights().size(), 1u);
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, WhichRecogniserMayPreventWhich) {
+    showBook("arbitration");
+    FLEPubContentViewController* c = chapter();
+    Ref<UXLongPressGestureRecognizer> press = UXGestureRecognizer::makeWithTarget_action<UXLongPressGestureRecognizer>(nullptr, {});
+    Ref<UXTapGestureRecognizer> tap = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(nullptr, {});
+    Ref<UXTapGestureRecognizer> doubleTap = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(nullptr, {});
+    doubleTap->setNumberOfTapsRequired(2);
+    Ref<FLSwipeGestureRecognizer> swipe = UXGestureRecognizer::makeWithTarget_action<FLSwipeGestureRecognizer>(nullptr, {});
+    Ref<UXPanGestureRecognizer> pan = UXGestureRecognizer::makeWithTarget_action<UXPanGestureRecognizer>(nullptr, {});
+    struct Case {
+        const char* name;
+        UXGestureRecognizer* recognizer;
+        UXGestureRecognizer* other;
+        bool preventable;
+    };
+    const Case cases[] = {
+        {"the highlight press by a long press", c->highlightGestureRecognizer(), press.get(), false},
+        {"the suppression by a long press", c->selectionSuppressionGesture(), press.get(), false},
+        {"the highlight press by a pan", c->highlightGestureRecognizer(), pan.get(), true},
+        {"the tap by a tap", c->tapGesture(), tap.get(), false},
+        {"the double tap by a double tap", c->doubleTapGesture(), doubleTap.get(), false},
+        {"the double tap by a single tap", c->doubleTapGesture(), tap.get(), true},
+        {"a stylus drag by a pan", c->indirectHighlightRecognizer(), pan.get(), true},
+    };
+    for (const Case& k : cases) {
+        ASSERT_NE(k.recognizer, nullptr) << k.name;
+        EXPECT_EQ(c->gestureRecognizer_canBePreventedByGestureRecognizer(k.recognizer, k.other), k.preventable) << k.name;
+    }
+    // Page swipes still turn under a held press; anything else it may stop.
+    EXPECT_FALSE(c->gestureRecognizer_canPreventGestureRecognizer(c->selectionSuppressionGesture(), swipe.get()));
+    EXPECT_TRUE(c->gestureRecognizer_canPreventGestureRecognizer(c->selectionSuppressionGesture(), pan.get()));
+    EXPECT_TRUE(c->gestureRecognizer_canPreventGestureRecognizer(c->highlightGestureRecognizer(), swipe.get()));
+    // Without content previews nothing of the page's is prevented.
+    c->setSupportsContentPreview(false);
+    EXPECT_FALSE(c->gestureRecognizer_canBePreventedByGestureRecognizer(c->doubleTapGesture(), tap.get()));
+    EXPECT_FALSE(c->gestureRecognizer_canBePreventedByGestureRecognizer(c->indirectHighlightRecognizer(), pan.get()));
+    c->setSupportsContentPreview(true);
+    // Finger and stylus each take only their own touches.
+    EXPECT_EQ(uxAllowedTouchTypes(c->highlightGestureRecognizer()), std::vector<UXTouchType>{UXTouchTypeDirect});
+    EXPECT_EQ(uxAllowedTouchTypes(c->indirectImmediateHighlightRecognizer()), std::vector<UXTouchType>{UXTouchTypeStylus});
+    EXPECT_EQ(uxAllowedTouchTypes(c->indirectHighlightRecognizer()), std::vector<UXTouchType>{UXTouchTypeStylus});
 }
 
 TEST_F(FLHTMLContentViewControllerMarks, ASelectionOverTwoNotedHighlightsMergesThemInOneSave) {
@@ -418,6 +496,82 @@ TEST_F(FLHTMLContentViewControllerMarks, RealBooksKeepADragOverEachChaptersFirst
             reader->setLayout(FLFlowingBookViewController::LayoutPaged);
             window->setRootViewController(nullptr);
         }
+    }
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, TheEditorsKeepStickiesMenuAndPlace) {
+    showBook("editors");
+    Ref<DXAnnotation> noted = storeHighlight("p3", 32, 41, "about the stair");
+    OBTestPump::runFor(0.2);
+    ASSERT_EQ(reader->stickiesForContent(chapter()).size(), 1u);
+    Ref<DXNoteFullscreenEditorController> editor = DXNoteFullscreenEditorController::make();
+    editor->setAnnotation(noted.get());
+    // A note written meanwhile gets its sticky as the editor hides.
+    Ref<DXAnnotation> plain = storeHighlight("p4", 13, 23, "");
+    plain->setAnnotationNote("now noted");
+    reader->didHideAnnotationEditor(editor.get());
+    EXPECT_EQ(reader->stickiesForContent(chapter()).size(), 2u);
+    // The menu over a highlight selects its text and points at it.
+    reader->editorController_showEditMenuForAnnotation(nullptr, noted.get());
+    EXPECT_EQ(selectedDOMRange(chapter()->webView())->text(), "the stair");
+    EXPECT_TRUE(UXMenuController::sharedMenuController()->isMenuVisible());
+    UXMenuController::sharedMenuController()->setMenuVisible_animated(false, false);
+    chapter()->clearSelection();
+    // Deleted, its sticky goes at once.
+    reader->editorController_deleteAnnotation(nullptr, plain.get());
+    EXPECT_EQ(reader->stickiesForContent(chapter()).size(), 1u);
+    // Hidden while the reader is on the screen, nothing is kept; off it, the place is.
+    reader->willHideAnnotationEditor(editor.get());
+    EXPECT_EQ(reader->modalRestoreLocation(), nullptr);
+    window->setRootViewController(nullptr);
+    reader->willHideAnnotationEditor(editor.get());
+    ASSERT_NE(reader->modalRestoreLocation(), nullptr);
+    EXPECT_TRUE(reader->modalRestoreLocation()->isEqual(::location(noted.get()).get()));
+    window->setRootViewController(reader.get());
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, AFirmPressOnAHighlightPreviewsItsNote) {
+    showBook("press");
+    storeHighlight("p3", 32, 41, "about the stair");
+    OBTestPump::runFor(0.2);
+    UXPreviewingContext* context = chapter()->highlightOrbPreviewing();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->sourceView(), chapter()->view());
+    auto inRoot = [&](GFPoint window) { return chapter()->view()->convertPoint_fromView(window, nullptr); };
+    // Plain text has no preview of its own (the links' press is the web view's).
+    EXPECT_FALSE(context->peekAtLocation(inRoot(pointOf("p3", 17, 23))));
+    ASSERT_TRUE(context->peekAtLocation(inRoot(pointOf("p3", 36, 41))));
+    auto* editor = dynamic_cast<DXNoteFullscreenEditorController*>(context->previewedViewController());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->previewMode());
+    EXPECT_EQ(editor->annotation()->annotationNote(), "about the stair");
+    // Rising from the highlight, not the whole page.
+    EXPECT_LT(context->sourceRect().size.width, chapter()->view()->bounds().size.width / 2);
+    Ref<DXNoteFullscreenEditorController> kept(editor);
+    context->commit();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return kept->presentingViewController() != nullptr; }));
+    EXPECT_FALSE(kept->previewMode());
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, InAPaginatedScrollALineSpansItsPage) {
+    showBook("pagedscroll");
+    reader->setLayout(FLFlowingBookViewController::LayoutVerticalScroll);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return chapter() && chapter()->annotationVisibleRectCache().has_value(); }));
+    // Far down the chapter: on a later page once it is paginated.
+    Ref<DXAnnotation> a = storeHighlight("p80", 13, 23, "");
+    WebView* browser = chapter()->webView()->browserView();
+    browser->setPagination({1, 300, 20, false, 0});
+    chapter()->_highlightAnnotation(a.get());
+    DXHighlight* h = chapter()->highlightRenderingController()->highlightWithData(a->annotationUuid());
+    ASSERT_NE(h, nullptr);
+    ASSERT_FALSE(h->lines().empty());
+    for (const Ref<DXHighlightLine>& line : h->lines()) {
+        const GFRect full = line->fullLineRect(), current = line->currentLineRect();
+        EXPECT_EQ(std::fmod(full.origin.x, 320), 0) << "x " << full.origin.x;
+        EXPECT_LE(full.origin.x, current.origin.x);
+        EXPECT_GT(full.origin.x + 320, current.origin.x);
+        EXPECT_EQ(full.size.width, chapter()->view()->bounds().size.width);
+        EXPECT_GT(full.origin.x, 0) << "not the first page";
     }
 }
 

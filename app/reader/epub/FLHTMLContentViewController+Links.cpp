@@ -204,29 +204,16 @@ void FLHTMLContentViewController::webView_commitPreviewViewController_node(FLWeb
 
 // MARK: notes and taps
 
-UXView* FLHTMLContentViewController::popoverAnchorViewForRange(DOMRange* range, DOMNode* box) {
-    FLWebView* web = webView();
-    if (!web || !range) return nullptr;
-    const std::vector<GFRect> rects = adjustedTextRectsForDOMRange(web, range);
-    GFRect first = rects.empty() ? GFRectZero : rects.front();
-    // An anchor without text of its own (an image, an empty element) is marked by its box.
-    if ((first.size.width <= 0 || first.size.height <= 0) && box) first = rectForDOMNode(web, box);
-    if (first.size.width <= 0 || first.size.height <= 0) return nullptr;
-    if (!_popoverAnchorView) _popoverAnchorView = UXView::makeWithFrame<UXView>(first);
-    _popoverAnchorView->setFrame(first);
-    _popoverAnchorView->setUserInteractionEnabled(false);
-    if (_popoverAnchorView->superview() != web) web->addSubview(_popoverAnchorView.get());
-    return _popoverAnchorView.get();
-}
-
 void FLHTMLContentViewController::webView_didTapOnAnchor_forFootnote(FLWebView* web, DOMElement* anchor, DOMElement* footnote) {
     DOMDocument* document = anchor ? anchor->ownerDocument() : nullptr;
     if (!document || !footnote) return;
     Ref<DOMRange> range = document->createRange();
     range->selectNode(anchor);
     clearSearchLocation();
-    UXView* from = popoverAnchorViewForRange(range.get(), anchor);
-    if (!from) return;
+    // The reference is marked as a selection is; the popover points at its first mark.
+    const std::vector<Ref<UXView>> marks = highlightDOMRange(range.get());
+    if (marks.empty()) return;
+    UXView* from = marks.front().get();
     if (auto held = weakDelegate().lock())
         held->showFootnoteInContentViewController_title_andElement_fromView_withUserStylesheet(this, anchor->textContent(), footnote, from,
                                                                                               web ? web->browserView()->preferences()->userStyleSheet() : std::string());
@@ -344,9 +331,9 @@ void FLHTMLContentViewController::webViewDidExitFullscreen(FLWebView*) {
 
 // MARK: copy, share, look up, search
 
+// The menu's target (the selection, else the highlight tapped), when it holds anything.
 Ref<DOMRange> FLHTMLContentViewController::selectedTextRange() {
-    FLWebView* web = webView();
-    Ref<DOMRange> range = web ? selectedDOMRange(web) : nullptr;
+    Ref<DOMRange> range = _selectedDOMRange();
     return range && !range->collapsed() ? range : nullptr;
 }
 
@@ -364,11 +351,7 @@ Ref<DXAnnotation> FLHTMLContentViewController::placeholderAnnotationForRange(DOM
     return annotation;
 }
 
-Ref<DXAnnotation> FLHTMLContentViewController::annotationForSelection(DOMRange* range) {
-    if (obRespondsToSelector(this, OB_SEL("dummyAnnotationForSelection")))
-        if (Ref<DXAnnotation> own = obSendBoxed(this, OB_SEL("dummyAnnotationForSelection"), {}).objectAs<DXAnnotation>()) return own;
-    return placeholderAnnotationForRange(range);
-}
+Ref<DXAnnotation> FLHTMLContentViewController::annotationForSelection(DOMRange* range) { return placeholderAnnotationForRange(range); }
 
 void FLHTMLContentViewController::copyContent(OBObject*) {
     Ref<DOMRange> range = selectedTextRange();
@@ -402,9 +385,7 @@ void FLHTMLContentViewController::copyContent(OBObject*) {
 }
 
 void FLHTMLContentViewController::shareSelection(OBObject*) {
-    Ref<DXAnnotation> annotation;
-    if (obRespondsToSelector(this, OB_SEL("selectedAnnotation")))
-        annotation = obSendBoxed(this, OB_SEL("selectedAnnotation"), {}).objectAs<DXAnnotation>();
+    Ref<DXAnnotation> annotation = selectedAnnotation();
     if (!annotation)
         if (Ref<DOMRange> range = selectedTextRange()) annotation = annotationForSelection(range.get());
     auto held = weakDelegate().lock();
@@ -419,15 +400,19 @@ void FLHTMLContentViewController::shareSelection(OBObject*) {
 }
 
 void FLHTMLContentViewController::shareDidComplete() {
-    if (obRespondsToSelector(this, OB_SEL("_setupMenu"))) obSendBoxed(this, OB_SEL("_setupMenu"), {});
+    // By name: a subclass may set up a menu of its own.
+    obSendBoxed(this, OB_SEL("_setupMenu"), {});
 }
 
 void FLHTMLContentViewController::lookupSelection(OBObject*) {
     Ref<DOMRange> range = selectedTextRange();
-    UXView* from = popoverAnchorViewForRange(range.get());
-    if (!from) return;
+    if (!range) return;
+    const std::string text = flSelectableText(range.get());
+    // The text is marked in place of the selection; the look-up points at its first mark.
+    const std::vector<Ref<UXView>> marks = highlightDOMRange(range.get());
+    if (marks.empty()) return;
     if (auto held = weakDelegate().lock(); held && obRespondsToSelector(held.object.get(), OB_SEL("showLookupForString:fromView:")))
-        held->showLookupForString_fromView(flSelectableText(range.get()), from);
+        held->showLookupForString_fromView(text, marks.front().get());
 }
 
 void FLHTMLContentViewController::searchUsingSelection(OBObject*) {

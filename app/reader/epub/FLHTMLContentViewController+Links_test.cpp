@@ -1,5 +1,6 @@
 #include "FLHTMLContentViewController.h"
 
+#include "app/reader/shell/controls/FLTextHighlightView.h"
 #include "app/reader/bookmodel/FLMediaOverlayElement.h"
 #include "app/reader/bookweb/FLWebView.h"
 #include "app/reader/bookweb/FLWebViewTesting.h"
@@ -81,7 +82,7 @@ public:
     void showFootnoteInContentViewController_title_andElement_fromView_withUserStylesheet(FLContentViewController*, const std::string& title,
                                                                                         OBObject* note, UXView* from,
                                                                                         const std::string&) override {
-        heard.push_back("note " + title + " " + idOf(note) + (from && from->frame().size.width > 0 ? " from" : ""));
+        heard.push_back("note " + title + " " + idOf(note) + (dynamic_cast<FLTextHighlightView*>(from) ? " from" : ""));
     }
     void contentView_didSelectMediaOverlayElement(FLContentViewController*, OBObject* element) override {
         auto* overlay = dynamic_cast<FLMediaOverlayElement*>(element);
@@ -98,7 +99,9 @@ public:
         heard.push_back("share " + annotation->annotationSelectedText());
         shareCompletion = std::move(completion);
     }
-    void showLookupForString_fromView(const std::string& text, UXView*) override { heard.push_back("look up " + text); }
+    void showLookupForString_fromView(const std::string& text, UXView* from) override {
+        heard.push_back("look up " + text + (dynamic_cast<FLTextHighlightView*>(from) ? "" : " (unmarked)"));
+    }
     void searchForString(const std::string& text) override { heard.push_back("search " + text); }
     void pauseReadAloud() { heard.push_back("pause"); }
     void resumeReadAloud() { heard.push_back("resume"); }
@@ -372,6 +375,10 @@ TEST_F(LinksTest, ShareLookUpAndSearchTakeTheSelection) {
     EXPECT_TRUE(take().empty());
     select(element("word"));
     content->lookupSelection(nullptr);
+    // The look-up marks the text in place of the selection.
+    EXPECT_FALSE(content->hasTextSelectedHere());
+    EXPECT_EQ(content->highlightViews().size(), 1u);
+    select(element("word"));
     content->searchUsingSelection(nullptr);
     EXPECT_EQ(take(), (std::vector<std::string>{"look up inside a span", "search inside a span"}));
     select(element("word"));

@@ -9,12 +9,14 @@
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
 #include "app/reader/annotations/views/DXHighlightRenderingController.h"
+#include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
 #include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLEpubCFILocation.h"
 #include "app/reader/bookmodel/FLEpubLocation.h"
 #include "app/reader/bookweb/FLWebView.h"
+#include "app/reader/shell/controls/FLSwipeGestureRecognizer.h"
 #include "app/reader/shell/controls/FLTextHighlightView.h"
 #include "app/reader/webutil/DOMNode+FoliansAdditions.h"
 #include "app/reader/webutil/DOMRange+FoliansAdditions.h"
@@ -22,6 +24,7 @@
 #include "app/reader/webutil/FLEpubCFILocation+FLDOMRangeable.h"
 #include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
 
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
@@ -33,8 +36,11 @@
 #include "platform/ui/UXLongPressGestureRecognizer.h"
 #include "platform/ui/UXMenuController.h"
 #include "platform/ui/UXMenuItem.h"
+#include "platform/ui/UXPanGestureRecognizer.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 #include "platform/ui/UXTouch.h"
+#include "platform/ui/UXTouchType.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMHTMLAnchorElement.h"
@@ -145,17 +151,43 @@ bool FLHTMLContentViewController::currentlyHighlighting() const {
 
 void FLHTMLContentViewController::setupHighlightGestures() {
     if (!_webView || _highlightGesture) return;
+    auto add = [&](UXGestureRecognizer* r) {
+        r->setDelegate(this);
+        _webView->addGestureRecognizer(r);
+    };
+    constexpr double pressDuration = 0.35;
     _highlightGesture = UXGestureRecognizer::makeWithTarget_action<UXLongPressGestureRecognizer>(this, OB_SEL("handleLongPress:"));
-    _highlightGesture->setMinimumPressDuration(0.35);
-    _highlightGesture->setDelegate(this);
-    _webView->addGestureRecognizer(_highlightGesture.get());
+    _highlightGesture->setMinimumPressDuration(pressDuration);
+    uxSetAllowedTouchTypes(_highlightGesture.get(), {UXTouchTypeDirect});
+    add(_highlightGesture.get());
+    // No action: recognising is all it does, so the engine's own selection press never starts.
+    _selectionSuppressionGesture = UXGestureRecognizer::makeWithTarget_action<UXLongPressGestureRecognizer>(nullptr, {});
+    _selectionSuppressionGesture->setMinimumPressDuration(pressDuration);
+    add(_selectionSuppressionGesture.get());
+    _indirectImmediateHighlightRecognizer =
+        UXGestureRecognizer::makeWithTarget_action<UXLongPressGestureRecognizer>(this, OB_SEL("handleLongPress:"));
+    _indirectImmediateHighlightRecognizer->setMinimumPressDuration(0);
+    uxSetAllowedTouchTypes(_indirectImmediateHighlightRecognizer.get(), {UXTouchTypeStylus});
+    add(_indirectImmediateHighlightRecognizer.get());
+    _indirectHighlightRecognizer = UXGestureRecognizer::makeWithTarget_action<UXPanGestureRecognizer>(this, OB_SEL("handleLongPress:"));
+    uxSetAllowedTouchTypes(_indirectHighlightRecognizer.get(), {UXTouchTypeStylus});
+    add(_indirectHighlightRecognizer.get());
+    _doubleTapGesture = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, OB_SEL("handleDoubleTap:"));
+    _doubleTapGesture->setNumberOfTapsRequired(2);
+    add(_doubleTapGesture.get());
     _tapGesture = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, OB_SEL("handleTap:"));
-    _tapGesture->setDelegate(this);
-    _webView->addGestureRecognizer(_tapGesture.get());
+    _tapGesture->requireGestureRecognizerToFail(_doubleTapGesture.get());
+    add(_tapGesture.get());
+    if (isViewLoaded()) _highlightOrbPreviewing = registerForPreviewingWithDelegate_sourceView(this, view());
 }
 
 bool FLHTMLContentViewController::shouldHighlightReceiveTouchAt(GFPoint p) {
-    if (!_webView || (_highlightGesture && _highlightGesture->state() != UXGestureRecognizerStatePossible)) return false;
+    if (!_webView) return false;
+    // A highlighting under way, by finger or stylus, takes no second one.
+    for (UXGestureRecognizer* r : {static_cast<UXGestureRecognizer*>(_highlightGesture.get()),
+                                   static_cast<UXGestureRecognizer*>(_indirectImmediateHighlightRecognizer.get()),
+                                   static_cast<UXGestureRecognizer*>(_indirectHighlightRecognizer.get())})
+        if (r && r->state() != UXGestureRecognizerStatePossible) return false;
     const GFRect b = _webView->bounds();
     const uint64_t layout = obRespondsToSelector(this, OB_SEL("layout")) ? obSend<uint64_t>(this, OB_SEL("layout")) : 1;
     if (layout == 2 && FLHighlightRules::isBesideScrollingPage(p.x, GFRectGetMinX(b), GFRectGetMaxX(b))) return false;
@@ -177,8 +209,16 @@ bool FLHTMLContentViewController::shouldHighlightReceiveTouchAt(GFPoint p) {
 
 bool FLHTMLContentViewController::gestureRecognizer_shouldReceiveTouchHere(UXGestureRecognizer* recognizer, UXTouch* touch) {
     if (!touch || !_webView) return true;
-    if (recognizer == _highlightGesture.get()) return shouldHighlightReceiveTouchAt(touch->locationInView(_webView.get()));
     const GFPoint inRoot = touch->locationInView(view());
+    // A stylus press on a highlight leaves it to the stylus drag, which grows that highlight.
+    if (recognizer == _indirectImmediateHighlightRecognizer.get() && !annotationUuidIntersectingPoint_inView(inRoot, view()).empty())
+        return false;
+    if (recognizer == _highlightGesture.get() || recognizer == _indirectImmediateHighlightRecognizer.get() ||
+        recognizer == _indirectHighlightRecognizer.get())
+        return shouldHighlightReceiveTouchAt(touch->locationInView(_webView.get()));
+    if (recognizer == _selectionSuppressionGesture.get()) return true;
+    if (recognizer == _doubleTapGesture.get() && supportsContentPreview() && _previewElementAtPoint(touch->locationInView(_webView.get())))
+        return true;
     if (dynamic_cast<FLTextHighlightView*>(touch->view())) return true;
     return !annotationUuidIntersectingPoint_inView(inRoot, view()).empty();
 }
@@ -188,8 +228,25 @@ bool FLHTMLContentViewController::gestureRecognizerShouldBeginHere(UXGestureReco
     return true;
 }
 
-void FLHTMLContentViewController::handleLongPress(UXLongPressGestureRecognizer* recognizer) {
-    if (recognizer && _webView) dragHighlight(recognizer->state(), recognizer->locationInView(_webView.get()), true);
+bool FLHTMLContentViewController::gestureRecognizer_canBePreventedByGestureRecognizer(UXGestureRecognizer* recognizer,
+                                                                                      UXGestureRecognizer* other) {
+    const bool pressOfOurs = recognizer == _highlightGesture.get() || recognizer == _selectionSuppressionGesture.get();
+    if (pressOfOurs && dynamic_cast<UXLongPressGestureRecognizer*>(other)) return false;
+    if (!supportsContentPreview()) return false;
+    auto* tap = dynamic_cast<UXTapGestureRecognizer*>(other);
+    if (recognizer == _tapGesture.get() && tap) return false;
+    if (recognizer == _doubleTapGesture.get()) return !(tap && tap->numberOfTapsRequired() == 2 && tap->numberOfTouchesRequired() == 1);
+    return true;
+}
+
+bool FLHTMLContentViewController::gestureRecognizer_canPreventGestureRecognizer(UXGestureRecognizer* recognizer, UXGestureRecognizer* other) {
+    // The reader's page swipes still turn while a press waits.
+    return !(recognizer == _selectionSuppressionGesture.get() && dynamic_cast<FLSwipeGestureRecognizer*>(other));
+}
+
+void FLHTMLContentViewController::handleLongPress(UXGestureRecognizer* recognizer) {
+    if (recognizer && _webView)
+        dragHighlight(recognizer->state(), recognizer->locationInView(_webView.get()), recognizer == _highlightGesture.get());
 }
 
 void FLHTMLContentViewController::longPressTimedOut() {
@@ -338,11 +395,8 @@ bool FLHTMLContentViewController::preflightTap(UXGestureRecognizer* recognizer) 
 bool FLHTMLContentViewController::preflightTapAt(GFPoint inRoot) {
     _tapTargetRect.reset();
     if (UXMenuController::sharedMenuController()->isMenuVisible() || !isViewLoaded()) return false;
-    // Highlight views take no touches: the one under the point is found by its frame.
-    for (const Ref<UXView>& v : highlightViews()) {
-        auto* h = dynamic_cast<FLTextHighlightView*>(v.get());
-        Ref<OBObject> owner = h ? h->owner() : nullptr;
-        if (!h || !owner || !GFRectContainsPoint(h->convertRect_toView(h->bounds(), view()), inRoot)) continue;
+    if (FLTextHighlightView* h = highlightViewAtPoint(inRoot)) {
+        Ref<OBObject> owner = h->owner();
         if (!dynamic_cast<FLLocation*>(owner.get())) return false;
         _tapTargetRect = h->convertRect_toView(h->bounds(), view());
         _tempOwnerID = OBValue(owner);
@@ -357,6 +411,48 @@ bool FLHTMLContentViewController::preflightTapAt(GFPoint inRoot) {
     _tapTargetRect = GFRectIsNull(web) ? GFRectMake(inRoot.x, inRoot.y, 1, 1)
                                        : engine->convertRect_toView(flConvertWebRectToPanekitRect(_webView.get(), web), view());
     return true;
+}
+
+Ref<UXViewController> FLHTMLContentViewController::previewingContext_viewControllerForLocation(UXPreviewingContext* context,
+                                                                                              GFPoint location) {
+    if (!OB_CHECK(isViewLoaded(), "-[FLHTMLContentViewController previewingContext:viewControllerForLocation:]",
+                  "Previewing only should happen if the view has loaded."))
+        return nullptr;
+    const int64_t pressState = _highlightGesture ? _highlightGesture->state() : UXGestureRecognizerStatePossible;
+    if (pressState == UXGestureRecognizerStateBegan || pressState == UXGestureRecognizerStateChanged) return nullptr;
+    if (!context || context != _highlightOrbPreviewing.get() || !preflightTapAt(location)) return nullptr;
+    Ref<DXAnnotation> annotation = selectedAnnotation();
+    auto held = weakDelegate().lock();
+    if (!annotation || !held || !obRespondsToSelector(held.object.get(), OB_SEL("fullScreenNoteEditorForAnnotation:"))) return nullptr;
+    Ref<UXViewController> editor = obSend<Ref<UXViewController>>(held.object.get(), OB_SEL("fullScreenNoteEditorForAnnotation:"), annotation.get());
+    if (auto* note = dynamic_cast<DXNoteFullscreenEditorController*>(editor.get())) note->setPreviewMode(true);
+    if (_tapTargetRect) context->setSourceRect(*_tapTargetRect);
+    if (editor) clearCurrentHighlighting();
+    return editor;
+}
+
+void FLHTMLContentViewController::previewingContext_commitViewController(UXPreviewingContext*, UXViewController* controller) {
+    if (!controller) return;
+    if (auto* note = dynamic_cast<DXNoteFullscreenEditorController*>(controller)) note->setPreviewMode(false);
+    presentViewController_animated_completion(controller, false, {});
+}
+
+FLTextHighlightView* FLHTMLContentViewController::highlightViewAtPoint(GFPoint inRoot) {
+    // Highlight views take no touches: the one under the point is found by its frame.
+    for (const Ref<UXView>& v : highlightViews())
+        if (auto* h = dynamic_cast<FLTextHighlightView*>(v.get()); h && h->owner() && GFRectContainsPoint(h->convertRect_toView(h->bounds(), view()), inRoot))
+            return h;
+    return nullptr;
+}
+
+void FLHTMLContentViewController::handleDoubleTap(UXGestureRecognizer* recognizer) {
+    if (!recognizer || !_webView || !isViewLoaded()) return;
+    const GFPoint inRoot = recognizer->locationInView(view());
+    if (supportsContentPreview() && previewElementForDoubleTapAtPoint(view()->convertPoint_toView(inRoot, _webView.get()))) return;
+    OBValue owner;
+    if (FLTextHighlightView* h = highlightViewAtPoint(inRoot)) owner = OBValue(h->owner());
+    else if (std::string uuid = annotationUuidIntersectingPoint_inView(inRoot, view()); !uuid.empty()) owner = OBValue(uuid);
+    if (!owner.isNull()) _handleHighlightDoubleTap(owner);
 }
 
 void FLHTMLContentViewController::handleTap(UXGestureRecognizer*) {
@@ -528,10 +624,12 @@ void FLHTMLContentViewController::clearSelectionHere() {
 
 void FLHTMLContentViewController::clearCurrentHighlighting() {
     // Disabling a recogniser cancels a press under way.
-    if (_highlightGesture && _highlightGesture->isEnabled()) {
-        _highlightGesture->setEnabled(false);
-        _highlightGesture->setEnabled(true);
-    }
+    for (UXGestureRecognizer* r : {static_cast<UXGestureRecognizer*>(_highlightGesture.get()),
+                                   static_cast<UXGestureRecognizer*>(_selectionSuppressionGesture.get())})
+        if (r && r->isEnabled()) {
+            r->setEnabled(false);
+            r->setEnabled(true);
+        }
     if (currentlyHighlighting()) dragHighlight(UXGestureRecognizerStateCancelled, {}, true);
 }
 
@@ -656,6 +754,17 @@ void FLHTMLContentViewController::registerSelection(OBClassBuilder<FLHTMLContent
     b.ivar("highlightDummyAnnotation", &C::_highlightDummyAnnotation)
         .ivar("highlightGesture", &C::_highlightGesture)
         .ivar("tapGesture", &C::_tapGesture)
+        .ivar("doubleTapGesture", &C::_doubleTapGesture)
+        .ivar("selectionSuppressionGesture", &C::_selectionSuppressionGesture)
+        .ivar("indirectImmediateHighlightRecognizer", &C::_indirectImmediateHighlightRecognizer)
+        .ivar("indirectHighlightRecognizer", &C::_indirectHighlightRecognizer)
+        .exposed("handleDoubleTap:", &C::handleDoubleTap)
+        .adopts("UXViewControllerPreviewingDelegate")
+        .exposed("previewingContext:viewControllerForLocation:", &C::previewingContext_viewControllerForLocation)
+        .exposed("previewingContext:commitViewController:", &C::previewingContext_commitViewController)
+        .ivar("highlightOrbPreviewing", &C::_highlightOrbPreviewing)
+        .exposed("gestureRecognizer:canBePreventedByGestureRecognizer:", &C::gestureRecognizer_canBePreventedByGestureRecognizer)
+        .exposed("gestureRecognizer:canPreventGestureRecognizer:", &C::gestureRecognizer_canPreventGestureRecognizer)
         .ivar("highlightCancelled", &C::_highlightCancelled)
         .exposed("currentlyHighlighting", &C::currentlyHighlighting)
         .exposed("highlightGestureRecognizer", &C::highlightGestureRecognizerObject)

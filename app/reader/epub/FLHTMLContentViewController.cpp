@@ -4,6 +4,7 @@
 #include "app/reader/annotations/views/DXHighlightRenderingController.h"
 #include "platform/persist/OBFetchedResultsController.h"
 #include "platform/ui/UXLongPressGestureRecognizer.h"
+#include "platform/ui/UXPanGestureRecognizer.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 
 #include "app/mediacore/base/VXGetMemoryStatistics.h"
@@ -224,8 +225,10 @@ void FLHTMLContentViewController::impl_didReceiveMemoryWarning() {
 }
 
 void FLHTMLContentViewController::impl_releaseViews() {
-    if (_linkPreviewingContext) unregisterForPreviewingWithContext(_linkPreviewingContext.get());
-    _linkPreviewingContext = nullptr;
+    for (Ref<UXPreviewingContext>* context : {&_linkPreviewingContext, &_highlightOrbPreviewing}) {
+        if (*context) unregisterForPreviewingWithContext(context->get());
+        *context = nullptr;
+    }
     releaseHighlights();
     if (_webView) _webView->setFlWebViewDelegate(nullptr);
     _webView = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/core/OBRange.h"
 
 #include "platform/persist/OBFetchedResultsControllerDelegate.h"
+#include "platform/ui/UXViewControllerPreviewingDelegate.h"
 
 #include <functional>
 #include <map>
@@ -32,6 +33,7 @@ class FLTextHighlightView;
 class FLWebView;
 class OBFetchedResultsController;
 class UXLongPressGestureRecognizer;
+class UXPanGestureRecognizer;
 class UXTapGestureRecognizer;
 class UXTouch;
 class OBNotification;
@@ -41,7 +43,8 @@ class VXPerformSelectorProxy;
 // A paginating web view's delegate too, so a subclass on one hears it through a single delegate base.
 class FLHTMLContentViewController : public FLContentViewController,
                                     public PaginatingWebViewDelegate,
-                                    public OBFetchedResultsControllerDelegate {
+                                    public OBFetchedResultsControllerDelegate,
+                                    public UXViewControllerPreviewingDelegate {
 public:
     // The dominant script of a text and the languages of each script found.
     struct Orthography {
@@ -139,9 +142,24 @@ public:
     UXTapGestureRecognizer* tapGesture() const noexcept { return _tapGesture.get(); }
     FLHTMLContentViewControllerDummyAnnotation* highlightDummyAnnotation() const noexcept { return _highlightDummyAnnotation.get(); }
     void setupHighlightGestures();
+    // The double tap, the long press that keeps the engine's own selection from starting, and the
+    // stylus's two (a press that highlights at once, a drag).
+    UXTapGestureRecognizer* doubleTapGesture() const noexcept { return _doubleTapGesture.get(); }
+    UXLongPressGestureRecognizer* selectionSuppressionGesture() const noexcept { return _selectionSuppressionGesture.get(); }
+    UXLongPressGestureRecognizer* indirectImmediateHighlightRecognizer() const noexcept { return _indirectImmediateHighlightRecognizer.get(); }
+    UXPanGestureRecognizer* indirectHighlightRecognizer() const noexcept { return _indirectHighlightRecognizer.get(); }
+    bool gestureRecognizer_canBePreventedByGestureRecognizer(UXGestureRecognizer* recognizer, UXGestureRecognizer* other);
+    bool gestureRecognizer_canPreventGestureRecognizer(UXGestureRecognizer* recognizer, UXGestureRecognizer* other);
+    void handleDoubleTap(UXGestureRecognizer* recognizer);
+    // A firm press on a highlight previews its note; pressing through opens the editor.
+    UXPreviewingContext* highlightOrbPreviewing() const noexcept { return _highlightOrbPreviewing.get(); }
+    Ref<UXViewController> previewingContext_viewControllerForLocation(UXPreviewingContext* context, GFPoint location) override;
+    void previewingContext_commitViewController(UXPreviewingContext* context, UXViewController* controller) override;
+    // The highlight view under a point of the root view (they take no touches), or none.
+    FLTextHighlightView* highlightViewAtPoint(GFPoint inRoot);
     // One step of a press and drag at a point of the web view; a stylus (not direct) draws at once.
     void dragHighlight(int64_t state, GFPoint inWebView, bool direct);
-    void handleLongPress(UXLongPressGestureRecognizer* recognizer);
+    void handleLongPress(UXGestureRecognizer* recognizer);
     void longPressTimedOut();
     void removeDummyHighlight();
     bool preflightTapAt(GFPoint inRoot);
@@ -247,8 +265,6 @@ public:
     void lookupSelection(OBObject* sender);
     void searchUsingSelection(OBObject* sender);
     void selectBookmarkedLink(OBObject* sender);
-    // The view a note or look-up popover points at: over the range's first line; none when it has no box.
-    UXView* popoverAnchorViewForRange(DOMRange* range, DOMNode* box = nullptr);
 
     static void obRegister(OBRegistry&);
     static void registerHighlights(OBClassBuilder<FLHTMLContentViewController>& builder);
@@ -309,7 +325,6 @@ private:
     Ref<VXPerformSelectorProxy> _performSelectorProxy;
     OBValue _tempOwnerID;
     Ref<UXPreviewingContext> _linkPreviewingContext;
-    Ref<UXView> _popoverAnchorView;
 
     // Highlights and selection.
     void drawDummyHighlight();
@@ -322,7 +337,10 @@ private:
     double _overlayCacheWidth = 0;
     bool _overflowLogged = false;
     Ref<UXLongPressGestureRecognizer> _highlightGesture;
-    Ref<UXTapGestureRecognizer> _tapGesture;
+    Ref<UXTapGestureRecognizer> _tapGesture, _doubleTapGesture;
+    Ref<UXLongPressGestureRecognizer> _selectionSuppressionGesture, _indirectImmediateHighlightRecognizer;
+    Ref<UXPanGestureRecognizer> _indirectHighlightRecognizer;
+    Ref<UXPreviewingContext> _highlightOrbPreviewing;
     Ref<OBObject> _loupeTimeoutTimer;
     bool _highlightCancelled = false;
     std::optional<std::pair<Ref<DOMNode>, uint64_t>> _highlightWordStart, _highlightWordEnd, _highlightLastPos;
