@@ -214,7 +214,7 @@ void FLSearchViewController::revealSearchResult_animated(FLSearchResult* result,
 }
 
 void FLSearchViewController::openURL(OBURL* url) {
-    if (url) UXApplication::sharedApplication()->openURL_options_completionHandler(url, {}, nullptr);
+    if (UXApplication* app = UXApplication::sharedApplication(); url && app) app->openURL_options_completionHandler(url, {}, nullptr);
 }
 
 void FLSearchViewController::searchGoogle(OBObject*) { openURL(webSearchURLForQuery(searchString()).get()); }
@@ -535,9 +535,12 @@ void FLSearchViewController::searchBarCancelButtonClicked(UXSearchBar*) {
 
 GFFloat FLSearchViewController::_topPadding() const {
     if (!isModalSheet()) return 0;
-    Ref<UXTraitCollection> traits = presentingViewController()->traitCollection();
+    UXViewController* presenting = presentingViewController();
+    Ref<UXTraitCollection> traits = presenting ? presenting->traitCollection() : nullptr;
     if (traits && traits->verticalSizeClass() == UXUserInterfaceSizeClassCompact) return 0;
-    return std::max<GFFloat>(20, UXApplication::sharedApplication()->statusBarFrame().size.height);
+    // A tool or test shows the screen without an application, so without a status bar.
+    UXApplication* app = UXApplication::sharedApplication();
+    return std::max<GFFloat>(20, app ? app->statusBarFrame().size.height : 0);
 }
 
 void FLSearchViewController::_updateFrames() {
@@ -718,6 +721,8 @@ void FLSearchViewController::impl_releaseViews() {
 
 void FLSearchViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("viewWillAppear:"), animated);
+    view();  // a presentation may announce the screen before it asks for its view
+    if (!_resultsTable) return;
     if (Ref<OBIndexPath> selected = _resultsTable->indexPathForSelectedRow()) _resultsTable->deselectRowAtIndexPath_animated(selected.get(), false);
     updateWebButtons();
     stylizeForTheme();
