@@ -22,7 +22,7 @@ const std::string& package() {
         textbookfixture::Package p;
         p.chapters.clear();
         for (int c = 0; c < 500; ++c) {
-            textbookfixture::Chapter chapter{"Chapter " + std::to_string(c), "OPS/c" + std::to_string(c) + ".xhtml", {}, 2};
+            textbookfixture::Chapter chapter{"Chapter " + std::to_string(c), "OPS/c" + std::to_string(c) + ".xhtml", {}, 2, {}};
             for (int s = 0; s < 9; ++s) chapter.sections.push_back("Section " + std::to_string(s));
             p.chapters.push_back(chapter);
         }
