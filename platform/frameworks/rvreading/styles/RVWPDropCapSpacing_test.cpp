@@ -1,4 +1,4 @@
-#include "platform/frameworks/rvreading/styles/RVDShadow.h"
+#include "platform/frameworks/rvreading/styles/RVWPDropCapSpacing.h"
 
 #include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
 #include "platform/frameworks/rvreading/styles/RVWPColumns.h"
@@ -12,26 +12,7 @@
 
 #include <cmath>
 
-TEST(RVDShadow, ValuesAreFiniteAndHeldInRange) {
-    auto red = RVUColor::colorWithRed_green_blue_alpha(1, 0, 0, 1);
-    auto s = RVDShadow::shadowWithAngle_offset_radius_opacity_color_enabled(45, 3, 2, 0.5, red, true);
-    EXPECT_EQ(s->angle(), 45);
-    EXPECT_EQ(s->offset(), 3);
-    EXPECT_EQ(s->radius(), 2);
-    EXPECT_EQ(s->opacity(), 0.5);
-    EXPECT_TRUE(s->color()->isEqual(red.get()));
-    EXPECT_TRUE(s->isEnabled());
-    auto wild = RVDShadow::shadowWithAngle_offset_radius_opacity_color_enabled(NAN, INFINITY, -4, 7, nullptr, false);
-    EXPECT_EQ(wild->angle(), 0);
-    EXPECT_EQ(wild->offset(), 0);
-    EXPECT_EQ(wild->radius(), 0);
-    EXPECT_EQ(wild->opacity(), 1);
-    EXPECT_TRUE(wild->color()->isEqual(RVUColor::blackColor().get()));
-    EXPECT_TRUE(s->isEqual(RVDShadow::shadowWithAngle_offset_radius_opacity_color_enabled(45, 3, 2, 0.5, red, true).get()));
-    EXPECT_FALSE(s->isEqual(wild.get()));
-}
-
-TEST(RVDShadow, RuleOffsetAndDropCapSpacing) {
+TEST(RVWPDropCapSpacing, RuleOffsetAndDropCapSpacing) {
     auto offset = RVWPRuleOffset::makeWithDX_dY(-2, NAN);
     EXPECT_EQ(offset->dx(), -2);
     EXPECT_EQ(offset->dy(), 0);
@@ -50,14 +31,12 @@ TEST(RVDShadow, RuleOffsetAndDropCapSpacing) {
     EXPECT_FALSE(drop->isEqual(RVWPDropCap::makeWithCharacterCount_lineCount(2, 3).get()));
 }
 
-// The registry's shadow, border offset and columns take only their own classes now that they are built.
-TEST(RVDShadow, TheRegistryTakesOnlyTheBuiltClasses) {
+// The registry's border offset and columns take only their own classes now that they are built.
+TEST(RVWPDropCapSpacing, TheRegistryTakesOnlyTheBuiltClasses) {
     const RVSPropertyRegistry* registry = RVSPropertyRegistry::sharedRegistry();
-    const OBValue shadow(RVDShadow::shadowWithAngle_offset_radius_opacity_color_enabled(0, 1, 1, 1, nullptr, true));
     const OBValue padding(RVWPPadding::zero());
     struct Case { int32_t property; OBValue value; bool valid; };
     const Case cases[] = {
-        {40, shadow, true},   {40, padding, false},  {520, shadow, true}, {520, padding, false},
         {101, OBValue(RVWPRuleOffset::makeWithDX_dY(1, 1)), true}, {101, padding, false},
         {148, OBValue(RVWPColumns::makeWithColumnCount(2)), true}, {148, padding, false}, {148, OBValue(), false},
     };
