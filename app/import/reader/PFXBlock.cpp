@@ -14,6 +14,7 @@ bool PFXBlock::isEntryInline(const PFXHtmlStackEntry* entry) {
 
 std::string PFXBlock::lastIdentifierOfProperty(const PFXHtmlStackEntry* entry, const char* property) {
     // The property set is the CSS engine's, above this framework: asked by name.
+    if (entry) entry->loadPropertiesIfNecessary();
     PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
     OBObject* set = media ? media->propertySet().get() : nullptr;
     if (!set || !obRespondsToSelector(set, OB_SEL("lastIdentifierForProperty:"))) return {};
