@@ -3,6 +3,7 @@
 #include "app/import/reader/PFXBlock.h"
 #include "app/import/reader/PFXHtmlReaderState.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 
 OB_REGISTERS(PFXCharacterRun);
 
@@ -104,12 +105,16 @@ bool PFXCharacterRun::startRunWithState(PFXHtmlReaderState* state) {
     PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
     if (!media) return false;
     media->setCurrentBreakStateSameAsParent();
-    startReferenceAnchorWithStackEntry(entry, state);
-    // The parent's run style goes on until the element's own styles are mapped.
+    // The parent's run style goes on unless the element's own CSS maps one.
     if (PFXHtmlEntryMediaState* parent = media->parentEntryMediaState()) {
         media->setCharacterStyle(parent->characterStyle());
         media->setFontSize(parent->fontSize());
     }
+    // The character mapper sits above this framework: asked by name. An element not displayed is skipped.
+    static const OBSel mapStyle = obSel("mapCharacterStyleForHtmlEntry:");
+    if (OBClass* mapper = obClassNamed("PFXCharacterStyle"); mapper && obRespondsToSelector(mapper, mapStyle))
+        if (!obSend<bool>(mapper, mapStyle, static_cast<OBObject*>(entry))) return false;
+    startReferenceAnchorWithStackEntry(entry, state);
     return true;
 }
 

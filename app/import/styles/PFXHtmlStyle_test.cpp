@@ -57,13 +57,14 @@ private:
 };
 
 // The XHTML document kind with its head read: links, style elements, and probed runs.
-class StyledDocument : public PFXHtmlDocument {
+class ProbedDocument : public PFXHtmlDocument {
 public:
-    static const StyledDocument* shared() {
-        static const StyledDocument* document = [] {
+    static const ProbedDocument* shared() {
+        static const ProbedDocument* document = [] {
+            pfxstyles::StyledDocument::shared();
             OBRegistry::shared().def<ProbeRun, PFXCharacterRun>("TProbeRun").factory([] { return Ref<OBObject>(ProbeRun::make()); });
-            OBRegistry::shared().def<StyledDocument, PFXHtmlDocument>("TStyledDocument").factory(nullptr);
-            return new StyledDocument();
+            OBRegistry::shared().def<ProbedDocument, PFXHtmlDocument>("TProbedDocument").factory(nullptr);
+            return new ProbedDocument();
         }();
         return document;
     }
@@ -90,7 +91,7 @@ struct Read : pfxtest::HtmlRead {
                                 "</head><body>" + body + "</body></html>",
                             std::move(more)) {
         probes().clear();
-        StyledDocument::shared()->readWithState(state.get());
+        ProbedDocument::shared()->readWithState(state.get());
     }
     PFSStyleCache* cache() const { return dynamic_cast<PFSStyleCache*>(state->media->styleCache().get()); }
 };

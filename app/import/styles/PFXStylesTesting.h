@@ -4,6 +4,14 @@
 // state (0 paginated, 1 flow), and an element's chain asked of a layout's cache.
 
 #include "app/import/css/PFSStyleCache.h"
+#include "app/import/reader/PFXBlock.h"
+#include "app/import/reader/PFXBody.h"
+#include "app/import/reader/PFXCharacterRun.h"
+#include "app/import/reader/PFXConstants.h"
+#include "app/import/reader/PFXFallthroughReader.h"
+#include "app/import/reader/PFXHtmlTesting.h"
+#include "app/import/styles/PFXLink.h"
+#include "app/import/styles/PFXStyle.h"
 #include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
 #include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFXArchive.h"
@@ -68,5 +76,37 @@ inline std::string lastValue(PFSStyleCache* cache, const char* element, const ch
     const std::string* text = (*values)->back()->stringValue();
     return text ? *text : std::string();
 }
+
+// The XHTML document kind with its head read (links, style elements) and every element that has
+// character defaults read as a run.
+class StyledDocument : public PFXHtmlDocument {
+public:
+    static const StyledDocument* shared() {
+        static const StyledDocument* document = [] {
+            OBRegistry::shared().def<StyledDocument, PFXHtmlDocument>("TStylesDocument").factory(nullptr);
+            OBRegistry::shared().def<pfxtest::OneLayoutState, PFXHtmlReaderState>("TStylesOneLayoutState").factory(nullptr);
+            return new StyledDocument();
+        }();
+        return document;
+    }
+    PFXElementReaderDictionary* elementReaders() const override {
+        static const Ref<PFXElementReaderDictionary> table = [] {
+            Ref<PFXElementReaderDictionary> readers = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
+            const char* ns = PFXConstants::kXhtmlNamespace;
+            readers->addEntryWithElementName("head", ns, &pfxReaderClass<PFXFallthroughReader>);
+            readers->addEntryWithElementName("link", ns, &pfxReaderClass<PFXLink>);
+            readers->addEntryWithElementName("style", ns, &pfxReaderClass<PFXStyle>);
+            readers->addEntryWithElementName("body", ns, &pfxReaderClass<PFXBody>);
+            for (const char* name : {"p", "h1", "li"}) readers->addEntryWithElementName(name, ns, &pfxReaderClass<PFXBlock>);
+            for (const char* name : {"div", "table", "tr", "td"})
+                readers->addEntryWithElementName(name, ns, &pfxReaderClass<PFXFallthroughReader>);
+            for (const char* name : {"b", "strong", "i", "em", "span", "small", "sup", "sub", "code", "big", "font", "u", "s",
+                                     "kbd", "tt", "cite", "var", "abbr", "del", "ins", "strike", "samp", "a"})
+                readers->addEntryWithElementName(name, ns, &pfxReaderClass<PFXCharacterRun>);
+            return readers;
+        }();
+        return table.get();
+    }
+};
 
 }  // namespace pfxstyles
