@@ -76,8 +76,11 @@ void PFXCharacterRun::readTextToCurrentOrientation(std::string_view text, PFXHtm
     if (trimmed == " " && !dynamic_cast<PFXCharacterRun*>(reader) && !dynamic_cast<PFXBlock*>(reader)) return;
     storage->appendString(trimmed);
     const OBRange appended{start, storage->length() - start};
-    storage->setParagraphLevel_forParagraphIndexRange(paragraphLevelForState(state),
-                                                      storage->paragraphIndexRangeForCharRange(appended));
+    const OBRange paragraphs = storage->paragraphIndexRangeForCharRange(appended);
+    storage->setParagraphLevel_forParagraphIndexRange(paragraphLevelForState(state), paragraphs);
+    // The text's paragraphs take the style of the nearest block (set when the block opened).
+    if (RVSStyle* paragraph = media->paragraphStyle() ? media->paragraphStyle().get() : media->ancestorParagraphStyle())
+        storage->applyObject_toParagraphIndexRange_forKind(paragraph, paragraphs, RVWPAttributeKindParagraphStyle);
     if (media->characterStyle()) storage->setCharacterStyle_range(media->characterStyle().get(), appended);
 }
 
