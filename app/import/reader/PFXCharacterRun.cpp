@@ -81,7 +81,8 @@ void PFXCharacterRun::readTextToCurrentOrientation(std::string_view text, PFXHtm
     // The text's paragraphs take the style of the nearest block (set when the block opened).
     if (RVSStyle* paragraph = media->paragraphStyle() ? media->paragraphStyle().get() : media->ancestorParagraphStyle())
         storage->applyObject_toParagraphIndexRange_forKind(paragraph, paragraphs, RVWPAttributeKindParagraphStyle);
-    if (media->characterStyle()) storage->setCharacterStyle_range(media->characterStyle().get(), appended);
+    // Always set, none too: appended text would otherwise take on the run style of the text before it.
+    storage->setCharacterStyle_range(media->characterStyle().get(), appended);
 }
 
 void PFXCharacterRun::readTextFromStream(xmlTextReaderPtr stream, unsigned childIndex, PFXXmlStreamReaderState* state) {
