@@ -245,13 +245,11 @@ bool PFXCharacterStyle::map_stackEntry(Ref<RVSStyle>& style, PFXHtmlStackEntry* 
     PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
     if (!document || !media) return false;
     entry->loadPropertiesIfNecessary();
-    const Ref<PFXStyleCacheKey> key = PFXStyleCacheKey::makeForEntry(entry);
+    const Ref<PFXStyleCacheKey> key = PFXStyleCacheKey::cacheableKeyForEntry(entry);
     const OBObject* selector = key.get();
     const PFXHtmlStackEntry* parent = entry->parentHtmlStackEntry();
     const PFXHtmlEntryMediaState* parentMedia = parent ? parent->currentEntryMediaState() : nullptr;
-    // An element's own style attribute is no part of its chain: it is never answered from the cache.
-    const bool cacheable = !entry->styleAttribute() || entry->styleAttribute()->nsString().empty();
-    if (const int cached = cacheable ? document->displayValueForStyleSelector(selector) : -1; cached >= 0) {
+    if (const int cached = document->displayValueForStyleSelector(selector); cached >= 0) {
         if (!cached) return false;
         style = Ref<RVSStyle>(document->characterStyleForStyleSelector(selector));
         media->setWhitespace(document->whitespaceValueForStyleSelector(selector));
@@ -274,12 +272,8 @@ bool PFXCharacterStyle::map_stackEntry(Ref<RVSStyle>& style, PFXHtmlStackEntry* 
             if (RVSStylesheet* sheet = document->stylesheet()) sheet->addStyle_withIdentifier(made.get(), identifier);
             style = made;
         }
-        if (cacheable) {
-            document->setWhitespaceValue_forStyleSelector(media->whitespace(), selector);
-            document->setCharacterStyle_forStyleSelector(style, selector);
-        }
     }
-    if (cacheable) document->setDisplayValue_forStyleSelector(displayed, selector);
+    PFXStyleCacheKey::recordAnswer(document, key.get(), displayed, media->whitespace(), style, false);
     return displayed;
 }
 

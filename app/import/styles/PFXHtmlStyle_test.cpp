@@ -69,18 +69,8 @@ public:
         return document;
     }
     PFXElementReaderDictionary* elementReaders() const override {
-        static const Ref<PFXElementReaderDictionary> table = [] {
-            Ref<PFXElementReaderDictionary> readers = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
-            const char* ns = PFXConstants::kXhtmlNamespace;
-            readers->addEntryWithElementName("head", ns, &pfxReaderClass<PFXFallthroughReader>);
-            readers->addEntryWithElementName("link", ns, &pfxReaderClass<PFXLink>);
-            readers->addEntryWithElementName("style", ns, &pfxReaderClass<PFXStyle>);
-            readers->addEntryWithElementName("body", ns, &pfxReaderClass<PFXBody>);
-            for (const char* name : {"div", "table", "tr", "td"})
-                readers->addEntryWithElementName(name, ns, &pfxReaderClass<PFXFallthroughReader>);
-            for (const char* name : {"p", "span", "em"}) readers->addEntryWithElementName(name, ns, &pfxReaderClass<ProbeRun>);
-            return readers;
-        }();
+        static const Ref<PFXElementReaderDictionary> table =
+            pfxstyles::StyledDocument::readers(&pfxReaderClass<ProbeRun>, {"p", "span", "em"}, nullptr);
         return table.get();
     }
 };
@@ -153,14 +143,7 @@ TEST(PFXHtmlStyle, TheDisplayTest) {
     const Case cases[] = {{"", true}, {"display: block", true}, {"display: none", false}, {"display: block; display: none", false},
                           {"display: 'none'", true}};
     for (const Case& c : cases) {
-        PFSRuleDictionary rules;
-        PFSFontDictionary fonts;
-        PFXStylesheet::readStylesheetFromStyleAttributeContents(c.css, "c.xhtml", rules, fonts, nullptr);
-        Ref<PFSStyleCache> cache = PFSStyleCache::make();
-        cache->addEntriesFromDictionary(&rules);
-        Ref<PFSPropertySet> set = PFXHtmlStyle::createStylesWithSelector_styleCache_isLeaf(
-            Ref<PFSStyleSelector>(PFSStyleSelector::allElementsSelector()), cache.get(), true);
-        EXPECT_EQ(PFXHtmlStyle::isDisplayed(set.get()), c.displayed) << c.css;
+        EXPECT_EQ(PFXHtmlStyle::isDisplayed(pfxstyles::propertySetOfDeclarations(c.css).get()), c.displayed) << c.css;
     }
     EXPECT_TRUE(PFXHtmlStyle::isDisplayed(nullptr));
 }

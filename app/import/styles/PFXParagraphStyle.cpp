@@ -274,9 +274,8 @@ bool PFXParagraphStyle::map_stackEntry(Ref<RVSStyle>& style, PFXHtmlStackEntry* 
     PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
     if (!document || !media) return false;
     entry->loadPropertiesIfNecessary();
-    const Ref<PFXStyleCacheKey> key = PFXStyleCacheKey::makeForEntry(entry);
-    const bool cacheable = !entry->styleAttribute() || entry->styleAttribute()->nsString().empty();
-    if (const int cached = cacheable ? document->displayValueForStyleSelector(key.get()) : -1; cached >= 0) {
+    const Ref<PFXStyleCacheKey> key = PFXStyleCacheKey::cacheableKeyForEntry(entry);
+    if (const int cached = document->displayValueForStyleSelector(key.get()); cached >= 0) {
         if (!cached) return false;
         if (RVSStyle* found = document->paragraphStyleForStyleSelector(key.get())) {
             style = Ref<RVSStyle>(found);
@@ -291,12 +290,8 @@ bool PFXParagraphStyle::map_stackEntry(Ref<RVSStyle>& style, PFXHtmlStackEntry* 
         if (!style && document->stylesheet()) style = document->stylesheet()->defaultStyleOfKind(RVSStyleKindParagraph);
         if (map->count() > 0 && document->stylesheet() && style)
             style = document->stylesheet()->variationOfStyle_propertyMap(style.get(), map.get());
-        if (cacheable) {
-            document->setWhitespaceValue_forStyleSelector(media->whitespace(), key.get());
-            document->setParagraphStyle_forStyleSelector(style, key.get());
-        }
     }
-    if (cacheable) document->setDisplayValue_forStyleSelector(displayed, key.get());
+    PFXStyleCacheKey::recordAnswer(document, key.get(), displayed, media->whitespace(), style, true);
     return displayed;
 }
 

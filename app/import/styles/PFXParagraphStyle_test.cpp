@@ -93,13 +93,8 @@ TEST(PFXColumnStyle, ColumnsAndPaddingFromCss) {
         {"-folians-column-count: 40", 10, true, {}, {}},
     };
     for (const Case& c : cases) {
-        PFSRuleDictionary rules;
-        PFSFontDictionary fonts;
-        PFXStylesheet::readStylesheetFromStyleAttributeContents(c.css, "c.xhtml", rules, fonts, nullptr);
-        Ref<PFSStyleCache> cache = PFSStyleCache::make();
-        cache->addEntriesFromDictionary(&rules);
-        Ref<PFSPropertySet> set = cache->createPropertySetWithSelector(Ref<PFSStyleSelector>(PFSStyleSelector::allElementsSelector()));
-        Ref<RVWPColumns> columns = PFXColumnStyle::createColumnsWithPropertySet_readerState(set.get(), nullptr);
+        Ref<RVWPColumns> columns =
+            PFXColumnStyle::createColumnsWithPropertySet_readerState(pfxstyles::propertySetOfDeclarations(c.css).get(), nullptr);
         EXPECT_EQ(columns->columnCount(), c.count) << c.css;
         if (c.count > 1 && c.count < 10) {
             EXPECT_EQ(columns->equalWidth(), c.equal) << c.css;

@@ -1,5 +1,6 @@
 #include "app/import/styles/PFXStyleCacheKey.h"
 
+#include "app/import/reader/PFXHtmlDocMediaState.h"
 #include "app/import/reader/PFXHtmlStackEntry.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -24,6 +25,22 @@ Ref<PFXStyleCacheKey> PFXStyleCacheKey::makeForEntry(const PFXHtmlStackEntry* en
         h = (h ^ part) * 1099511628211ull;
     key->_hash = h;
     return key;
+}
+
+Ref<PFXStyleCacheKey> PFXStyleCacheKey::cacheableKeyForEntry(const PFXHtmlStackEntry* entry) {
+    const bool ownStyle = entry && entry->styleAttribute() && !entry->styleAttribute()->nsString().empty();
+    return ownStyle ? nullptr : makeForEntry(entry);
+}
+
+void PFXStyleCacheKey::recordAnswer(PFXHtmlDocMediaState* document, const PFXStyleCacheKey* key, bool displayed,
+                                    int32_t whitespace, const Ref<RVSStyle>& style, bool paragraph) {
+    if (!document || !key) return;
+    if (displayed) {
+        document->setWhitespaceValue_forStyleSelector(whitespace, key);
+        if (paragraph) document->setParagraphStyle_forStyleSelector(style, key);
+        else document->setCharacterStyle_forStyleSelector(style, key);
+    }
+    document->setDisplayValue_forStyleSelector(displayed, key);
 }
 
 bool PFXStyleCacheKey::isEqual(const OBObject* other) const {

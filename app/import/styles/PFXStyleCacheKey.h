@@ -10,12 +10,20 @@
 #include <cstdint>
 
 class OBRegistry;
+class PFXHtmlDocMediaState;
 class PFXHtmlStackEntry;
+class RVSStyle;
 
 class PFXStyleCacheKey : public OBObject {
 public:
     // The entry's key; null when the entry has no chain yet.
     static Ref<PFXStyleCacheKey> makeForEntry(const PFXHtmlStackEntry* entry);
+    // The key of an entry whose answers may be kept: none for an element with a style attribute of its
+    // own, which is no part of its chain.
+    static Ref<PFXStyleCacheKey> cacheableKeyForEntry(const PFXHtmlStackEntry* entry);
+    // Keeps a mapper's answer: whether the element is displayed and, when it is, its white space and style.
+    static void recordAnswer(PFXHtmlDocMediaState* document, const PFXStyleCacheKey* key, bool displayed, int32_t whitespace,
+                             const Ref<RVSStyle>& style, bool paragraph);
 
     size_t hash() const override { return _hash; }
     bool isEqual(const OBObject* other) const override;

@@ -12,6 +12,7 @@
 #include "app/import/reader/PFXHtmlTesting.h"
 #include "app/import/styles/PFXLink.h"
 #include "app/import/styles/PFXStyle.h"
+#include "app/import/styles/PFXStylesheet.h"
 #include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
 #include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFXArchive.h"
@@ -90,23 +91,37 @@ public:
         return document;
     }
     PFXElementReaderDictionary* elementReaders() const override {
-        static const Ref<PFXElementReaderDictionary> table = [] {
-            Ref<PFXElementReaderDictionary> readers = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
-            const char* ns = PFXConstants::kXhtmlNamespace;
-            readers->addEntryWithElementName("head", ns, &pfxReaderClass<PFXFallthroughReader>);
-            readers->addEntryWithElementName("link", ns, &pfxReaderClass<PFXLink>);
-            readers->addEntryWithElementName("style", ns, &pfxReaderClass<PFXStyle>);
-            readers->addEntryWithElementName("body", ns, &pfxReaderClass<PFXBody>);
-            for (const char* name : {"p", "h1", "li"}) readers->addEntryWithElementName(name, ns, &pfxReaderClass<PFXBlock>);
-            for (const char* name : {"div", "table", "tr", "td"})
-                readers->addEntryWithElementName(name, ns, &pfxReaderClass<PFXFallthroughReader>);
-            for (const char* name : {"b", "strong", "i", "em", "span", "small", "sup", "sub", "code", "big", "font", "u", "s",
-                                     "kbd", "tt", "cite", "var", "abbr", "del", "ins", "strike", "samp", "a"})
-                readers->addEntryWithElementName(name, ns, &pfxReaderClass<PFXCharacterRun>);
-            return readers;
-        }();
+        static const Ref<PFXElementReaderDictionary> table = readers(
+            &pfxReaderClass<PFXCharacterRun>, {"b", "strong", "i", "em", "span", "small", "sup", "sub", "code", "big", "font",
+                                               "u", "s", "kbd", "tt", "cite", "var", "abbr", "del", "ins", "strike", "samp", "a"},
+            &pfxReaderClass<PFXBlock>);
         return table.get();
     }
+    // The head's readers, fall-through containers, and the run and block readers given.
+    static Ref<PFXElementReaderDictionary> readers(PFXElementReaderClass run, std::initializer_list<const char*> runs,
+                                                   PFXElementReaderClass block) {
+        Ref<PFXElementReaderDictionary> table = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
+        const char* ns = PFXConstants::kXhtmlNamespace;
+        table->addEntryWithElementName("head", ns, &pfxReaderClass<PFXFallthroughReader>);
+        table->addEntryWithElementName("link", ns, &pfxReaderClass<PFXLink>);
+        table->addEntryWithElementName("style", ns, &pfxReaderClass<PFXStyle>);
+        table->addEntryWithElementName("body", ns, &pfxReaderClass<PFXBody>);
+        for (const char* name : {"div", "table", "tr", "td"}) table->addEntryWithElementName(name, ns, &pfxReaderClass<PFXFallthroughReader>);
+        for (const char* name : runs) table->addEntryWithElementName(name, ns, run);
+        if (block)
+            for (const char* name : {"p", "h1", "li"}) table->addEntryWithElementName(name, ns, block);
+        return table;
+    }
 };
+
+// The universal rule of the declarations, resolved.
+inline Ref<PFSPropertySet> propertySetOfDeclarations(std::string_view declarations) {
+    PFSRuleDictionary rules;
+    PFSFontDictionary fonts;
+    PFXStylesheet::readStylesheetFromStyleAttributeContents(declarations, "c.xhtml", rules, fonts, nullptr);
+    Ref<PFSStyleCache> cache = PFSStyleCache::make();
+    cache->addEntriesFromDictionary(&rules);
+    return cache->createPropertySetWithSelector(Ref<PFSStyleSelector>(PFSStyleSelector::allElementsSelector()));
+}
 
 }  // namespace pfxstyles
