@@ -11,11 +11,6 @@ class PFXClipPath : public PFXSvgElement {
 public:
     void setBezierPath(Ref<RVDBezierPath> path) { mBezierPath = std::move(path); }
     void end() override;
-    static void obRegister(OBRegistry&);
-
-private:
-    template <class E>
-    friend Ref<PFXSvgElement> pfxMakeSvgElement(PFXSvgDefsDocument*, std::string);
-    PFXClipPath() = default;
+    PFX_SVG_DEFINITION(PFXClipPath)
     Ref<RVDBezierPath> mBezierPath;
 };

@@ -10,10 +10,5 @@ class OBRegistry;
 class PFXDefImage : public PFXSvgElement {
 public:
     void end() override;
-    static void obRegister(OBRegistry&);
-
-private:
-    template <class E>
-    friend Ref<PFXSvgElement> pfxMakeSvgElement(PFXSvgDefsDocument*, std::string);
-    PFXDefImage() = default;
+    PFX_SVG_DEFINITION(PFXDefImage)
 };

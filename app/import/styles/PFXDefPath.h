@@ -15,10 +15,5 @@ public:
     void end() override;
     // The outline of SVG path data (M L H V C S Q Z, absolute and relative); null when it gives none.
     static Ref<RVDBezierPath> bezierPathFromPathData(std::string_view data);
-    static void obRegister(OBRegistry&);
-
-private:
-    template <class E>
-    friend Ref<PFXSvgElement> pfxMakeSvgElement(PFXSvgDefsDocument*, std::string);
-    PFXDefPath() = default;
+    PFX_SVG_DEFINITION(PFXDefPath)
 };

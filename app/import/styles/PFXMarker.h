@@ -15,12 +15,7 @@ public:
     RVDBezierPath* bezierPath() const noexcept { return mBezierPath.get(); }
     bool isFilled() const noexcept { return mIsFilled; }
     void end() override;
-    static void obRegister(OBRegistry&);
-
-private:
-    template <class E>
-    friend Ref<PFXSvgElement> pfxMakeSvgElement(PFXSvgDefsDocument*, std::string);
-    PFXMarker() = default;
+    PFX_SVG_DEFINITION(PFXMarker)
     Ref<RVDBezierPath> mBezierPath;
     bool mIsFilled = false;
 };

@@ -18,11 +18,6 @@ public:
     void setImageHref(std::string path) { mImageHref = std::move(path); }
     void end() override;
     static int32_t techniqueForName(const std::string& name);
-    static void obRegister(OBRegistry&);
-
-private:
-    template <class E>
-    friend Ref<PFXSvgElement> pfxMakeSvgElement(PFXSvgDefsDocument*, std::string);
-    PFXPattern() = default;
+    PFX_SVG_DEFINITION(PFXPattern)
     std::string mImageHref;
 };

@@ -8,10 +8,5 @@ class OBRegistry;
 class PFXRadialGradient : public PFXGradient {
 public:
     void end() override;
-    static void obRegister(OBRegistry&);
-
-private:
-    template <class E>
-    friend Ref<PFXSvgElement> pfxMakeSvgElement(PFXSvgDefsDocument*, std::string);
-    PFXRadialGradient() = default;
+    PFX_SVG_DEFINITION(PFXRadialGradient)
 };

@@ -9,10 +9,5 @@ class OBRegistry;
 class PFXStop : public PFXSvgElement {
 public:
     void start() override;
-    static void obRegister(OBRegistry&);
-
-private:
-    template <class E>
-    friend Ref<PFXSvgElement> pfxMakeSvgElement(PFXSvgDefsDocument*, std::string);
-    PFXStop() = default;
+    PFX_SVG_DEFINITION(PFXStop)
 };

@@ -44,6 +44,16 @@ private:
     PFXSvgDefsDocument* mDocument = nullptr;   // reads while its elements live
 };
 
+// A definition element class: its registration, and its making by pfxMakeSvgElement alone. What follows
+// the macro is private.
+#define PFX_SVG_DEFINITION(Class)                                                   \
+    static void obRegister(OBRegistry&);                                           \
+                                                                                   \
+private:                                                                           \
+    template <class E>                                                             \
+    friend Ref<PFXSvgElement> pfxMakeSvgElement(PFXSvgDefsDocument*, std::string); \
+    Class() = default;
+
 // The element classes make themselves this way.
 template <class E>
 Ref<PFXSvgElement> pfxMakeSvgElement(PFXSvgDefsDocument* document, std::string name) {
