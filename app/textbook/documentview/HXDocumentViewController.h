@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "app/textbook/documentview/HXPageViewProvider.h"
+#include "app/textbook/layout/HXFlowLayoutObserver.h"
 #include "app/textbook/layout/HXPagePositionControllerDelegate.h"
 #include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
 #include "app/textbook/layout/HXSectionControllerDelegate.h"
@@ -38,7 +39,8 @@ class HXDocumentViewController : public RVADocumentViewController,
                                  public HXPagePositionControllerDelegate,
                                  public HXPresentationTypePageSizeDelegate,
                                  public HXReflowablePaginationControllerObserver,
-                                 public HXPageViewProviderDelegate {
+                                 public HXPageViewProviderDelegate,
+                                 public HXFlowLayoutObserver {
 public:
     static constexpr double kScaleTolerance = 0.01;
 
@@ -161,6 +163,21 @@ public:
     bool shouldAdjustContentFrameWhileRotating() const { return false; }
     GFRect canvasPreviewFrameForDocumentManager() const;
 
+    // The flow layout pass: the reading position held by an anchor while content above it is laid out, the
+    // canvas layer moved up by what grew above (the scroll view left alone while it scrolls), and that move
+    // turned into the content offset once the scroll view rests.
+    double canvasYOffset() const noexcept { return _canvasYOffset; }
+    bool hasLayoutAnchor() const { return bool(_layoutAnchor); }
+    void p_willLayoutCanvasFlow(OBObject* canvasController);
+    void p_fixScrollViewToMatchCanvas();
+    void p_removeCanvasTransform();
+    // The canvas point at the top left of the view, the canvas layer's move counted.
+    GFPoint p_unscaledReadingOffset() const;
+    void flowPageControllerWillChangeContentHeight(OBObject* pageController) override;
+    GFRect flowPageController_overrideForBodyFrame(OBObject* pageController, GFRect bodyFrame) override;
+    bool respondsToIsEdgeObscured() const override { return true; }
+    bool flowPageController_isEdgeObscured(OBObject* pageController, int edge) override;
+
     // Navigation units, visible pages and page numbering.
     HXNavigationUnit* currentNavigationUnit() const;
     void setCurrentNavigationUnit(HXNavigationUnit* unit);
@@ -259,7 +276,7 @@ public:
                                                                HXPresentationType* type) override;
     void sectionControllerInfosDidChange(HXSectionController* controller) override;
     void showCorruptDocumentAlertForSectionController(HXSectionController* controller) override;
-    OBObject* flowLayoutObserverForSectionController(HXSectionController*) override { return nullptr; }
+    OBObject* flowLayoutObserverForSectionController(HXSectionController*) override { return this; }
     bool isCompactWidthForSectionController(HXSectionController*) override { return isCompactWidth(); }
     bool isCompactHeightForSectionController(HXSectionController*) override { return isCompactHeight(); }
     bool isCompactFlowPresentationForSectionController(HXSectionController* controller) override {
@@ -330,6 +347,8 @@ private:
     bool _jumpedToPageOnBookOpen = false;
     GFPoint _lastScrollOffset{}, _beginDraggingContentOffset{};
     GFRect _scrollTargetRect = GFRectNull;
+    double _canvasYOffset = 0;       // the canvas layer's move down, in view points
+    Ref<OBObject> _layoutAnchor;     // held from a flow page's growth to the end of the next flow pass
     int _corruptAlerts = 0;
     // The canvas's pinch range and whether pinching is on (set for each size).
     double _minimumPinchViewScale = 1, _maximumPinchViewScale = 1;

@@ -37,9 +37,17 @@ void HXDocumentViewController::p_layoutCanvasForSize_duration_forceBackgroundLay
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     _disableContentOffsetClamping = true;
     _preventVisibleInfoUpdates = true;
+    if (icc) icc->disableThreadedLayoutAndRender();
+    if (inFlowMode() && icc) {
+        // The flow canvas's move goes into the offset before another presentation takes the canvas.
+        _scrollTargetRect = GFRectNull;
+        if (RVDScrollView* scroll = canvasScrollView()) scroll->setContentOffset_animated(scroll->contentOffset(), false);
+        p_fixScrollViewToMatchCanvas();
+        p_removeCanvasTransform();
+        _layoutAnchor = nullptr;
+    }
     Ref<HXModelStorageAnchor> anchor =
         _activeSectionController && icc ? _activeSectionController->bodyAnchorForCanvasRect(icc->visibleUnscaledRect()) : nullptr;
-    if (icc) icc->disableThreadedLayoutAndRender();
     p_setActiveSectionControllerDeferVantageDidChange(false);
     if (_activeSectionController && icc) {
         GFRect target = anchor ? _activeSectionController->rectForBodyAnchor(anchor.get()) : GFRectNull;

@@ -10,6 +10,10 @@
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVWPRep.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXTouchDriver.h"
 
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 
@@ -23,6 +27,19 @@ using namespace hxdocumentviewtest;
 namespace {
 
 class HXDocumentViewControllerTest : public DocumentViewTest {};
+
+size_t textRepCount(RVAInteractiveCanvasController* icc) {
+    size_t count = 0;
+    std::vector<RVDRep*> stack;
+    for (const Ref<RVDRep>& rep : icc->canvas()->topLevelReps()) stack.push_back(rep.get());
+    while (!stack.empty()) {
+        RVDRep* rep = stack.back();
+        stack.pop_back();
+        if (dynamic_cast<RVWPRep*>(rep)) ++count;
+        for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child.get());
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -410,4 +427,49 @@ TEST_F(HXDocumentViewControllerTest, ANarrowColumnStillHasAHitAreaToZoomTo) {
     EXPECT_FALSE(vc->interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint(c, nullptr, column, {mid + 25 / s, 150}));
     EXPECT_FALSE(vc->interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint(c, nullptr, {{NAN, 0}, {NAN, 1}}, {0, 0}));
     EXPECT_FALSE(vc->interactiveCanvasControllerShouldAllowZoomToColumn(c)) << "the regular size class";
+}
+
+// A flow book: its pages show their text, a drag scrolls them, and the text at the top of the view stays there
+// while the content above it is laid out again.
+TEST_F(HXDocumentViewControllerTest, AFlowBookShowsItsTextScrollsAndKeepsItsPlace) {
+    OBUserDefaults::standardUserDefaults()->setInteger(2, HXEpubLayoutDefaultsKey);
+    open({false, true, true, {{400, 400, 400}}, {512, 700}});
+    ASSERT_TRUE(vc->inFlowMode());
+    RVAInteractiveCanvasController* icc = vc->interactiveCanvasController();
+    const auto settle = [&] {
+        for (int i = 0; i < 10; ++i) {
+            OBClock::shared().advance(0.1);
+            commit();
+        }
+        icc->layoutIfNeeded();
+        commit();
+    };
+    settle();
+    RVDScrollView* scroll = vc->canvasScrollView();
+    EXPECT_GT(scroll->contentSize().height, 2 * scroll->bounds().size.height) << "the flow pages stand one below the other";
+    EXPECT_GT(textRepCount(icc), 0u) << "the flow chunks show their text";
+
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    const GFRect bounds = vc->view()->bounds();
+    touch->pan({bounds.size.width / 2, bounds.size.height - 100}, {bounds.size.width / 2, 100}, 0.3, 10);
+    settle();
+    const double scrolled = icc->contentOffset().y;
+    EXPECT_GT(scrolled, bounds.size.height / 2) << "a drag up scrolls the text";
+    EXPECT_EQ(vc->canvasYOffset(), 0) << "at rest the canvas carries no move";
+    EXPECT_TRUE(GFAffineTransformIsIdentity(icc->canvasView()->canvasLayer()->affineTransform()));
+    EXPECT_FALSE(vc->hasLayoutAnchor());
+
+    // Laid out afresh (chunks back to their estimates, then measured again), the same text stays at the top.
+    const auto topCharacter = [&] {
+        const GFRect reading{vc->p_unscaledReadingOffset(), {bounds.size.width, 10}};
+        Ref<HXModelStorageAnchor> anchor = vc->flowSectionController()->bodyAnchorForCanvasRect(reading);
+        return anchor ? anchor->range().location : OBNotFound;
+    };
+    const uint64_t before = topCharacter();
+    ASSERT_NE(before, OBNotFound);
+    icc->recreateAllLayoutsAndReps();
+    settle();
+    const uint64_t after = topCharacter();
+    EXPECT_LT(std::max(before, after) - std::min(before, after), 80u) << before << " then " << after;
+    EXPECT_EQ(vc->canvasYOffset(), 0);
 }
