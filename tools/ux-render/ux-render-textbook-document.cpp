@@ -166,7 +166,8 @@ Ref<UXViewController> buildTextbookDocument(const OBValue& tree, UXWindow*) {
     if (d.dictionary().contains("page") && !d["page"].isInteger()) return fail("a textbookDocument's page is a whole number"), nullptr;
     const int64_t page = d["page"].longLongValue();
     if (d.dictionary().contains("holdLayout") && !d["holdLayout"].isBool()) return fail("holdLayout is true or false"), nullptr;
-    if (d["holdLayout"].boolValue()) return fail("holdLayout is not available in this build"), nullptr;
+    const bool hold = d["holdLayout"].boolValue();
+    if (hold && presentation != "paginated") return fail("holdLayout shows page previews, which only the paginated presentation has"), nullptr;
 
     BookSpec spec{false, true, true, {}, kPageSize};
     for (const Chapter& chapter : doc.chapters) spec.chapters.push_back({uint64_t(chapter.pages.size())});
@@ -179,6 +180,8 @@ Ref<UXViewController> buildTextbookDocument(const OBValue& tree, UXWindow*) {
     storePreviews(doc);
     doc.vc = HXDocumentViewController::makeWithDocument(doc.book->document.get());
     doc.vc->ensureDocumentIsLoaded();
+    // The pages wait to be drawn, so their previews show; the hold goes with the view at the end.
+    if (hold && doc.vc->pageViewProvider()) doc.vc->pageViewProvider()->pushPageDrawingHold();
     uint64_t total = 0;
     for (const Chapter& chapter : doc.chapters) total += chapter.pages.size();
     if (page < 0 || uint64_t(page) >= (presentation == "flow" ? doc.chapters.size() : total))

@@ -59,6 +59,23 @@ TEST_F(UXRenderTextbookDocument, ThePageAndPresentationTheTreeNames) {
     EXPECT_NE(read("stdout").find(R"("unit": 1)"), std::string::npos) << read("stdout");
 }
 
+TEST_F(UXRenderTextbookDocument, HeldPageDrawingShowsThePreview) {
+    Ref<GFImage> image;
+    ASSERT_EQ(render(R"({"textbookDocument": {"chapters": [{"pages": ["#ff0000", "#0000ff"], "preview": "#00ff00"}], "holdLayout": true}})",
+                     &image), 0)
+        << read("stderr");
+    ASSERT_TRUE(image);
+    const auto p = image->pixelAt(384, 512);
+    EXPECT_TRUE(p.green > 230 && p.red < 80 && p.blue < 80) << "green, the first page's preview under its light scrim";
+    EXPECT_EQ(read("stdout").find(R"("hosts": 0)"), std::string::npos) << read("stdout");
+    ASSERT_EQ(render(R"({"textbookDocument": {"chapters": [{"pages": ["#ff0000"], "preview": "#00ff00"}], "holdLayout": false}})", &image), 0)
+        << read("stderr");
+    EXPECT_TRUE(isColour(*image, 384, 512, 255, 0, 0)) << "red, drawn";
+    EXPECT_EQ(render(R"({"textbookDocument": {"chapters": [{"pages": ["#ff0000"]}], "presentation": "flow", "holdLayout": true}})"), 1);
+    const std::string error = read("stderr");
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+}
+
 TEST_F(UXRenderTextbookDocument, GesturesReplayOnAnyTree) {
     ASSERT_EQ(render(R"({"backgroundColor": "#00ff00", "gestures": [{"tap": [10, 10]}, {"wait": 0.2},
         {"swipe": [100, 100, 50, 0]}, {"pan": [100, 100, 200, 200]}, {"pinch": [200, 200, 50, 100]}]})"), 0)

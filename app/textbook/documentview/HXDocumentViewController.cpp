@@ -176,6 +176,12 @@ uint64_t HXDocumentViewController::pageViewProviderStartAbsolutePageIndex(HXPage
     return unit ? unit->absolutePageRangeForPresentationType(currentPresentationType()).location : OBNotFound;
 }
 
+bool HXDocumentViewController::pageViewProviderDidReleasePageDrawing(HXPageViewProvider*) {
+    if (!isDocumentLoaded()) return false;
+    p_updateVisibleInfosWithPaddingOptions_force(p_activePagePaddingOptions(), true);
+    return true;
+}
+
 // The view's lifecycle.
 
 void HXDocumentViewController::impl_viewDidLoad() {

@@ -250,6 +250,7 @@ public:
     void pageViewProviderViewsAdded_pageIndexSet(HXPageViewProvider*, OBIndexSet*) override {}
     GFRect pageViewProviderUnclippedVisibleBounds(HXPageViewProvider* provider) override;
     uint64_t pageViewProviderStartAbsolutePageIndex(HXPageViewProvider* provider) override;
+    bool pageViewProviderDidReleasePageDrawing(HXPageViewProvider* provider) override;
 
     // HXReflowablePaginationControllerObserver.
     void paginationController_paginationResultChanged_forContentNode_paginationProgress_paginationComplete(

@@ -200,8 +200,9 @@ void HXDocumentViewController::showInfosForUnscaledRect(GFRect rect, uint32_t op
     _firstLoad = false;
     std::vector<Ref<RVDInfo>> shown(infos.begin(), infos.end());
     if (_pageViewProvider) _pageViewProvider->updateWithInfosToDisplay(inPaginatedMode() ? shown : std::vector<Ref<RVDInfo>>{});
-    icc->setInfosToDisplay(shown);
     _visibleRelativePageRange = range;
+    if (_pageViewProvider && _pageViewProvider->holdInfosForCanvas(shown)) return;  // the previews show meanwhile
+    icc->setInfosToDisplay(shown);
     // A section shown before keeps its layout: its children follow the pages it shows now.
     for (const Ref<RVDInfo>& info : shown)
         if (RVDLayout* layout = icc->layoutForInfo(info.get())) layout->updateChildrenFromInfo();
