@@ -7,6 +7,7 @@
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModel.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/core/OBValue.h"
 #include "platform/dispatch/OBClock.h"
@@ -151,7 +152,27 @@ HXNavigationUnit* unitWithAbsolutePage(HXDocumentViewController* vc, uint64_t pa
     return nullptr;
 }
 
+// The textbook canvas's delegate: it holds the book and answers its root.
+class TextbookCanvasOwner : public OBObject {
+public:
+    Ref<TBookDescription> description = adopt(new TBookDescription());
+    Ref<HXVynDocument> document = HXVynDocument::makeWithBookDescription(description);
+    RVADocumentRoot* documentRoot() const { return document->hxDocumentRoot().get(); }
+};
+
 }  // namespace
+
+UXRenderTextbookCanvas makeTextbookCanvas() {
+    registerTestClasses();
+    static bool registered = (OBRegistry::shared().def<TextbookCanvasOwner, OBObject>("UXRenderTextbookCanvasOwner")
+                                  .exposed("documentRoot", &TextbookCanvasOwner::documentRoot), true);
+    (void)registered;
+    Ref<TextbookCanvasOwner> owner = adopt(new TextbookCanvasOwner());
+    Ref<HXInteractiveCanvasController> icc = HXInteractiveCanvasController::make();
+    icc->setDelegate(owner.get());
+    RVPObjectContext* context = owner->document->hxDocumentRoot()->context();
+    return {owner, icc, context};
+}
 
 bool isTextbookDocumentTree(const OBValue& tree) { return tree.isDictionary() && tree.dictionary().contains("textbookDocument"); }
 

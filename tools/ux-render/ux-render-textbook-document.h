@@ -5,6 +5,8 @@
 #include "platform/core/OBObject.h"
 
 class OBValue;
+class RVDInteractiveCanvasController;
+class RVPObjectContext;
 class UXViewController;
 class UXWindow;
 
@@ -21,3 +23,12 @@ void settleTextbookDocument(UXWindow* window);
 // Prints one JSON line: {"presentation", "twoUp", "unit", "absolutePage", "visiblePages" (absolute indexes),
 // "viewScale", "hosts" (page hosts held)}; then lets the document go.
 void finishTextbookDocument();
+
+// An "RVDCanvasView" with "textbookCanvas": true: its infos are made in a textbook's real document root and laid out
+// by the textbook's interactive canvas controller, whose delegate answers that root. The owner keeps the book.
+struct UXRenderTextbookCanvas {
+    Ref<OBObject> owner;
+    Ref<RVDInteractiveCanvasController> icc;
+    RVPObjectContext* context = nullptr;  // the root's, held by the owner
+};
+UXRenderTextbookCanvas makeTextbookCanvas();

@@ -76,6 +76,19 @@ TEST_F(UXRenderTextbookDocument, HeldPageDrawingShowsThePreview) {
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
 }
 
+TEST_F(UXRenderTextbookDocument, ATextbookCanvasLaysItsInfosOutOverABooksRoot) {
+    Ref<GFImage> image;
+    ASSERT_EQ(render(R"({"class": "RVDCanvasView", "frame": [0, 0, 768, 1024], "textbookCanvas": true,
+        "infos": [{"shape": "rect", "frame": [100, 100, 300, 300], "fill": "#0000ff"}]})", &image), 0)
+        << read("stderr");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isColour(*image, 250, 250, 0, 0, 255)) << "the shape, drawn by the textbook's canvas";
+    EXPECT_EQ(render(R"({"class": "RVDCanvasView", "textbookCanvas": "yes", "infos": []})"), 1);
+    const std::string error = read("stderr");
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(error.find("textbookCanvas is true or false"), std::string::npos) << error;
+}
+
 TEST_F(UXRenderTextbookDocument, GesturesReplayOnAnyTree) {
     ASSERT_EQ(render(R"({"backgroundColor": "#00ff00", "gestures": [{"tap": [10, 10]}, {"wait": 0.2},
         {"swipe": [100, 100, 50, 0]}, {"pan": [100, 100, 200, 200]}, {"pinch": [200, 200, 50, 100]}]})"), 0)
