@@ -29,12 +29,16 @@ constexpr double kMinimumFlowPadding = 2048;
 
 bool isFinite(double v) { return std::isfinite(v); }
 
-}  // namespace
+// The misuses both flow fixes report; they go on after a report.
+void assertCanvasMayMove(const char* function, bool flow, RVAInteractiveCanvasController* icc, GFRect scrollTarget) {
+    if (!OBThread::isMainThread()) RVU_ASSERT_FAILURE(function, "This operation must only be performed on the main thread.");
+    if (!flow) RVU_ASSERT_FAILURE(function, "only for flow");
+    if (icc && icc->currentlyWaitingOnThreadedLayoutAndRender())
+        RVU_ASSERT_FAILURE(function, "shouldn't fix scroll view while laying out in the background");
+    if (!GFRectIsNull(scrollTarget)) RVU_ASSERT_FAILURE(function, "shouldn't fixup canvas size while animating to a target rect");
+}
 
-#define HX_FLOW_ASSERT(selector, condition, message)                                                    \
-    do {                                                                                                \
-        if (!(condition)) RVU_ASSERT_FAILURE("-[HXDocumentViewController " selector "]", message);       \
-    } while (0)
+}  // namespace
 
 GFPoint HXDocumentViewController::p_unscaledReadingOffset() const {
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
@@ -47,7 +51,7 @@ GFPoint HXDocumentViewController::p_unscaledReadingOffset() const {
 
 void HXDocumentViewController::p_willLayoutCanvasFlow(OBObject*) {
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
-    HX_FLOW_ASSERT("p_willLayoutCanvasFlow:", inFlowMode(), "should be doing flow layout");
+    if (!inFlowMode()) RVU_ASSERT_FAILURE("-[HXDocumentViewController p_willLayoutCanvasFlow:]", "should be doing flow layout");
     // Nothing is read before the view has a size.
     if (!icc || !_activeSectionController || !GFRectIsNull(_scrollTargetRect) || GFRectIsEmpty(icc->visibleBoundsRect())) return;
     // The canvas lays the flow sections out first (a pass asked for meanwhile waits for the next layout).
@@ -74,13 +78,8 @@ void HXDocumentViewController::p_willLayoutCanvasFlow(OBObject*) {
 }
 
 void HXDocumentViewController::p_fixScrollViewToMatchCanvas() {
-    HX_FLOW_ASSERT("p_fixScrollViewToMatchCanvas", OBThread::isMainThread(), "This operation must only be performed on the main thread.");
-    HX_FLOW_ASSERT("p_fixScrollViewToMatchCanvas", inFlowMode(), "only for flow");
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
-    HX_FLOW_ASSERT("p_fixScrollViewToMatchCanvas", !icc || !icc->currentlyWaitingOnThreadedLayoutAndRender(),
-                   "shouldn't fix scroll view while laying out in the background");
-    HX_FLOW_ASSERT("p_fixScrollViewToMatchCanvas", GFRectIsNull(_scrollTargetRect),
-                   "shouldn't fixup canvas size while animating to a target rect");
+    assertCanvasMayMove("-[HXDocumentViewController p_fixScrollViewToMatchCanvas]", inFlowMode(), icc, _scrollTargetRect);
     RVDScrollView* scroll = canvasScrollView();
     if (!icc || !scroll) return;
     // The engine sizes the scroll view's content to the canvas after each layout: here the move and the inset
@@ -91,14 +90,10 @@ void HXDocumentViewController::p_fixScrollViewToMatchCanvas() {
 }
 
 void HXDocumentViewController::p_removeCanvasTransform() {
-    HX_FLOW_ASSERT("p_removeCanvasTransform", OBThread::isMainThread(), "This operation must only be performed on the main thread.");
-    HX_FLOW_ASSERT("p_removeCanvasTransform", inFlowMode(), "only for flow");
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
-    HX_FLOW_ASSERT("p_removeCanvasTransform", !icc || !icc->currentlyWaitingOnThreadedLayoutAndRender(),
-                   "shouldn't fix scroll view while laying out in the background");
-    HX_FLOW_ASSERT("p_removeCanvasTransform", !icc || !icc->currentlyScrolling(), "shouldn't change the content offset while scrolling");
-    HX_FLOW_ASSERT("p_removeCanvasTransform", GFRectIsNull(_scrollTargetRect),
-                   "shouldn't fixup canvas size while animating to a target rect");
+    assertCanvasMayMove("-[HXDocumentViewController p_removeCanvasTransform]", inFlowMode(), icc, _scrollTargetRect);
+    if (icc && icc->currentlyScrolling())
+        RVU_ASSERT_FAILURE("-[HXDocumentViewController p_removeCanvasTransform]", "shouldn't change the content offset while scrolling");
     RVDScrollView* scroll = canvasScrollView();
     if (_canvasYOffset == 0 || !icc || !scroll) return;
     _preventScrollViewDidScrollReentrance = true;
