@@ -59,6 +59,17 @@ TEST_F(UXRenderTextbookDocument, ThePageAndPresentationTheTreeNames) {
     EXPECT_NE(read("stdout").find(R"("unit": 1)"), std::string::npos) << read("stdout");
 }
 
+TEST_F(UXRenderTextbookDocument, AFlowBookShowsItsText) {
+    Ref<GFImage> image;
+    ASSERT_EQ(render(R"({"textbookDocument": {"chapters": [{"pages": ["#ff0000", "#0000ff"]}], "presentation": "flow"}})", &image), 0)
+        << read("stderr");
+    ASSERT_TRUE(image);
+    size_t dark = 0;
+    for (size_t y = 0; y < 300; ++y)
+        for (size_t x = 0; x < 768; ++x) dark += isColour(*image, x, y, 0, 0, 0);
+    EXPECT_GT(dark, 100u) << "the lesson's lines, in black";
+}
+
 TEST_F(UXRenderTextbookDocument, HeldPageDrawingShowsThePreview) {
     Ref<GFImage> image;
     ASSERT_EQ(render(R"({"textbookDocument": {"chapters": [{"pages": ["#ff0000", "#0000ff"], "preview": "#00ff00"}], "holdLayout": true}})",

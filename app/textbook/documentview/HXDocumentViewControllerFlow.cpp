@@ -6,6 +6,7 @@
 
 #include "HXDocumentViewController.h"
 
+#include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/layout/HXFlowLayoutAnchor.h"
 #include "app/textbook/layout/HXFlowSectionInfo.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
@@ -41,12 +42,9 @@ void assertCanvasMayMove(const char* function, bool flow, RVAInteractiveCanvasCo
 }  // namespace
 
 GFPoint HXDocumentViewController::p_unscaledReadingOffset() const {
-    RVAInteractiveCanvasController* icc = interactiveCanvasController();
-    if (!icc) return {};
-    const double scale = icc->viewScale();
-    const GFPoint offset = icc->contentOffset();
-    if (!(scale > 0) || !isFinite(scale)) return {};
-    return {offset.x / scale, (offset.y - _canvasYOffset) / scale};
+    auto* icc = dynamic_cast<HXInteractiveCanvasController*>(interactiveCanvasController());
+    const GFPoint origin = icc ? icc->readerVisibleUnscaledRect().origin : GFPoint{};
+    return std::isfinite(origin.x) && std::isfinite(origin.y) ? origin : GFPoint{};
 }
 
 void HXDocumentViewController::p_willLayoutCanvasFlow(OBObject*) {

@@ -473,3 +473,50 @@ TEST_F(HXDocumentViewControllerTest, AFlowBookShowsItsTextScrollsAndKeepsItsPlac
     EXPECT_LT(std::max(before, after) - std::min(before, after), 80u) << before << " then " << after;
     EXPECT_EQ(vc->canvasYOffset(), 0);
 }
+
+// While the reader's finger holds the text, a layout that changes the height above moves only the canvas layer
+// (the scroll view's inset follows); once the scroll view rests the move becomes the offset, the text still in place.
+TEST_F(HXDocumentViewControllerTest, WhileScrollingTheFlowCanvasMovesInsteadOfTheOffset) {
+    OBUserDefaults::standardUserDefaults()->setInteger(2, HXEpubLayoutDefaultsKey);
+    open({false, true, true, {{400, 400, 400}}, {512, 700}});
+    RVAInteractiveCanvasController* icc = vc->interactiveCanvasController();
+    const auto settle = [&] {
+        for (int i = 0; i < 10; ++i) {
+            OBClock::shared().advance(0.1);
+            commit();
+        }
+    };
+    settle();
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    const GFRect bounds = vc->view()->bounds();
+    const double x = bounds.size.width / 2;
+    // The finger holds the scroll view while it jumps far down, past chunks still at their estimated heights.
+    const size_t finger = touch->touchDown({x, 500});
+    touch->touchMove(finger, {x, 480});
+    touch->touchMove(finger, {x, 470});
+    ASSERT_TRUE(icc->currentlyScrolling());
+    icc->setContentOffset({0, icc->contentOffset().y + 20000});
+    const double offset = icc->contentOffset().y;
+    for (int i = 0; i < 5; ++i) {
+        OBClock::shared().advance(0.05);
+        commit();
+    }
+    EXPECT_EQ(icc->contentOffset().y, offset) << "the scroll view is left alone while it scrolls";
+    EXPECT_NE(vc->canvasYOffset(), 0) << "the content above was laid out to its real height";
+    EXPECT_EQ(icc->canvasView()->canvasLayer()->affineTransform().ty, vc->canvasYOffset());
+    EXPECT_EQ(vc->canvasScrollView()->contentInset().top, -vc->canvasYOffset());
+    const auto topCharacter = [&] {
+        Ref<HXModelStorageAnchor> anchor =
+            vc->flowSectionController()->bodyAnchorForCanvasRect({vc->p_unscaledReadingOffset(), {bounds.size.width, 10}});
+        return anchor ? anchor->range().location : OBNotFound;
+    };
+    const uint64_t held = topCharacter();
+    ASSERT_NE(held, OBNotFound);
+    touch->touchUp(finger);
+    settle();
+    EXPECT_EQ(vc->canvasYOffset(), 0) << "at rest the move is in the offset";
+    EXPECT_EQ(vc->canvasScrollView()->contentInset().top, 0);
+    EXPECT_TRUE(GFAffineTransformIsIdentity(icc->canvasView()->canvasLayer()->affineTransform()));
+    const uint64_t after = topCharacter();
+    EXPECT_LT(std::max(held, after) - std::min(held, after), 80u) << held << " then " << after;
+}

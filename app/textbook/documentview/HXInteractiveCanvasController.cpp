@@ -20,6 +20,7 @@
 #include "platform/frameworks/rvreading/persistence/RVKApplicationDelegate.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTraitCollection.h"
 #include "platform/ui/UXViewController.h"
@@ -27,6 +28,18 @@
 #include <cmath>
 
 OB_REGISTERS(HXInteractiveCanvasController);
+
+namespace {
+
+// How far the canvas layer stands moved within the canvas view (the flow presentation's move while scrolling).
+GFPoint canvasLayerMove(RVDCanvasView* view) {
+    UXLayer* layer = view ? view->canvasLayer() : nullptr;
+    if (!layer) return {};
+    const GFAffineTransform t = layer->affineTransform();
+    return std::isfinite(t.tx) && std::isfinite(t.ty) ? GFPoint{t.tx, t.ty} : GFPoint{};
+}
+
+}  // namespace
 
 namespace {
 
@@ -74,7 +87,8 @@ bool HXInteractiveCanvasController::isCompactHeight() const {
 // Gestures.
 
 GFPoint HXInteractiveCanvasController::unscaledLocation(RVDGesture* gesture) const {
-    return convertBoundsToUnscaledPoint(gesture->boundsLocation());
+    const GFPoint bounds = gesture->boundsLocation(), move = canvasLayerMove(canvasView());
+    return convertBoundsToUnscaledPoint({bounds.x - move.x, bounds.y - move.y});
 }
 
 bool HXInteractiveCanvasController::gestureHitsLink(RVDGesture* gesture) const {
@@ -298,11 +312,18 @@ void HXInteractiveCanvasController::setMelodexMobileContext(OBObject* context) {
     _melodexContext = Ref<OBObject>(context);
 }
 
+GFRect HXInteractiveCanvasController::readerVisibleUnscaledRect() const {
+    const GFRect bounds = visibleBoundsRect();
+    const GFPoint move = canvasLayerMove(canvasView());
+    return convertBoundsToUnscaledRect(GFRectOffset(bounds, -move.x, -move.y));
+}
+
 void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
     using C = HXInteractiveCanvasController;
     r.def<C, RVWPInteractiveCanvasController>("HXInteractiveCanvasController")
         .factory([] { return Ref<OBObject>(C::make()); })
         .exposed("hitRep:allowsAllReps:", &C::hitRep_allowsAllReps)
+        .exposed("visibleUnscaledRect", &C::readerVisibleUnscaledRect)
         .exposed("isCompactWidth", &C::isCompactWidth)
         .exposed("isCompactHeight", &C::isCompactHeight)
         .exposed("handleSingleTapAtPoint:", &C::handleSingleTapAtPoint)
