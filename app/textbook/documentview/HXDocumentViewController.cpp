@@ -356,6 +356,8 @@ void HXDocumentViewController::obRegister(OBRegistry& r) {
         .exposed("interactiveCanvasControllerDidStopScrolling:", &C::interactiveCanvasControllerDidStopScrolling)
         .exposed("interactiveCanvasControllerDidEndScrollingAnimation:stillAnimating:",
                  &C::interactiveCanvasControllerDidEndScrollingAnimation_stillAnimating)
+        .exposed("interactiveCanvasController:willAnimateScrollToVisibleUnscaledRect:",
+                 &C::interactiveCanvasController_willAnimateScrollToVisibleUnscaledRect)
         .exposed("interactiveCanvasController:scrollViewWillBeginDragging:",
                  &C::interactiveCanvasController_scrollViewWillBeginDragging)
         .exposed("interactiveCanvasController:didOverscrollLeft:state:", &C::interactiveCanvasController_didOverscrollLeft_state)

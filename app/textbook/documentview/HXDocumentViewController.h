@@ -215,6 +215,9 @@ public:
     void interactiveCanvasControllerDidScroll(OBObject* canvasController);
     void interactiveCanvasControllerDidStopScrolling(OBObject* canvasController);
     void interactiveCanvasControllerDidEndScrollingAnimation_stillAnimating(OBObject* canvasController, bool still);
+    // An animated scroll to the unscaled rect: in flow its place is laid out first and the flow pass waits for its end.
+    void interactiveCanvasController_willAnimateScrollToVisibleUnscaledRect(OBObject* canvasController, GFRect rect);
+    GFRect scrollTargetRect() const noexcept { return _scrollTargetRect; }
     void interactiveCanvasController_scrollViewWillBeginDragging(OBObject* canvasController, OBObject* scrollView);
     // Overscroll by a distance in a state (0 scrolling, 2 finger lifted, 3 motion ended): whether chapters changed.
     bool interactiveCanvasController_didOverscrollLeft_state(OBObject* canvasController, double distance, int64_t state);

@@ -103,6 +103,22 @@ void HXDocumentViewController::p_removeCanvasTransform() {
     _preventScrollViewDidScrollReentrance = false;
 }
 
+void HXDocumentViewController::interactiveCanvasController_willAnimateScrollToVisibleUnscaledRect(OBObject*, GFRect rect) {
+    RVAInteractiveCanvasController* icc = interactiveCanvasController();
+    if (inFlowMode() && icc && _activeSectionController && !GFRectIsNull(rect) && std::isfinite(rect.origin.y)) {
+        icc->disableThreadedLayoutAndRender();
+        if (GFRectIsNull(_scrollTargetRect)) p_fixScrollViewToMatchCanvas();
+        _layoutAnchor = nullptr;
+        const double visible = std::max(0.0, icc->scrollView()->bounds().size.height);
+        if (Ref<OBObject> anchor = _activeSectionController->layoutAnchorForContentOffset(rect.origin))
+            _activeSectionController->layoutContentAtLayoutAnchor_padAbove_padBelow_layoutController(
+                anchor.get(), visible, 2 * visible, icc->canvas()->layoutController());
+        icc->enableThreadedLayoutAndRender();
+        _scrollTargetRect = rect;
+    }
+    tellVantageReason("vantageWillChangeBy:reason:", "HXVantageChangeReasonScrolling");
+}
+
 // The flow page controllers' observer.
 
 void HXDocumentViewController::flowPageControllerWillChangeContentHeight(OBObject*) {

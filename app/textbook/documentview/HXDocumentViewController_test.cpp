@@ -520,3 +520,27 @@ TEST_F(HXDocumentViewControllerTest, WhileScrollingTheFlowCanvasMovesInsteadOfTh
     const uint64_t after = topCharacter();
     EXPECT_LT(std::max(held, after) - std::min(held, after), 80u) << held << " then " << after;
 }
+
+// An animated scroll in flow lays its destination out first and keeps the flow pass off until it ends.
+TEST_F(HXDocumentViewControllerTest, AnAnimatedFlowScrollLaysOutItsDestinationFirst) {
+    OBUserDefaults::standardUserDefaults()->setInteger(2, HXEpubLayoutDefaultsKey);
+    open({false, true, true, {{400, 400, 400}}, {512, 700}});
+    RVAInteractiveCanvasController* icc = vc->interactiveCanvasController();
+    const auto settle = [&] {
+        for (int i = 0; i < 10; ++i) {
+            OBClock::shared().advance(0.1);
+            commit();
+        }
+    };
+    settle();
+    bookView->wills.clear();
+    icc->setContentOffset_animated({0, 6000}, true);
+    EXPECT_FALSE(GFRectIsNull(vc->scrollTargetRect())) << "the flow pass waits for the scroll's end";
+    EXPECT_NEAR(vc->scrollTargetRect().origin.y, 6000 / icc->viewScale(), 1);
+    EXPECT_EQ(bookView->wills, std::vector<std::string>{"HXVantageChangeReasonScrolling"});
+    settle();
+    EXPECT_TRUE(GFRectIsNull(vc->scrollTargetRect()));
+    EXPECT_EQ(vc->canvasYOffset(), 0);
+    EXPECT_GT(icc->contentOffset().y, 3000) << "the scroll went down";
+    EXPECT_GT(textRepCount(icc), 0u);
+}

@@ -312,6 +312,15 @@ void HXInteractiveCanvasController::setMelodexMobileContext(OBObject* context) {
     _melodexContext = Ref<OBObject>(context);
 }
 
+void HXInteractiveCanvasController::scrollView_willAnimateToContentOffset(UXScrollView* scrollView, GFPoint offset) {
+    RVDInteractiveCanvasController::scrollView_willAnimateToContentOffset(scrollView, offset);
+    static const OBSel sel = obSel("interactiveCanvasController:willAnimateScrollToVisibleUnscaledRect:");
+    OBObject* d = delegate();
+    if (!d || !obRespondsToSelector(d, sel) || !this->scrollView()) return;
+    const GFRect target = convertBoundsToUnscaledRect({offset, this->scrollView()->bounds().size});
+    obSend<void>(d, sel, static_cast<OBObject*>(this), target);
+}
+
 GFRect HXInteractiveCanvasController::readerVisibleUnscaledRect() const {
     const GFRect bounds = visibleBoundsRect();
     const GFPoint move = canvasLayerMove(canvasView());
@@ -324,6 +333,7 @@ void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
         .factory([] { return Ref<OBObject>(C::make()); })
         .exposed("hitRep:allowsAllReps:", &C::hitRep_allowsAllReps)
         .exposed("visibleUnscaledRect", &C::readerVisibleUnscaledRect)
+        .exposed("scrollView:willAnimateToContentOffset:", &C::scrollView_willAnimateToContentOffset)
         .exposed("isCompactWidth", &C::isCompactWidth)
         .exposed("isCompactHeight", &C::isCompactHeight)
         .exposed("handleSingleTapAtPoint:", &C::handleSingleTapAtPoint)

@@ -35,6 +35,9 @@ public:
     bool isCompactWidth() const;
     bool isCompactHeight() const;
 
+    // Before an animated scroll: the delegate hears "interactiveCanvasController:willAnimateScrollToVisibleUnscaledRect:"
+    // with the unscaled rect the scroll ends on, so it can lay that place out first.
+    void scrollView_willAnimateToContentOffset(UXScrollView* scrollView, GFPoint offset) override;
     bool canHandleGesture(RVDGesture* gesture) override;
     bool handleGesture(RVDGesture* gesture) override;
     bool handleSingleTapAtPoint(GFPoint point);
