@@ -13,8 +13,8 @@ class UXWindow;
 // A top-level "textbookDocument": {"chapters": [{"pages": ["#RRGGBB"…], "preview": "#RRGGBB"}] (each chapter one
 // lesson whose pages are each filled with their colour, and whose stored preview pictures are of the preview colour
 // (none when absent)), "presentation" ("paginated", the default, or "flow"), "page" (the absolute page shown
-// first, 0 when absent), "holdLayout" (false when absent: true keeps the engine from drawing the pages, so each
-// page shows its preview)}.
+// first, 0 when absent), "holdLayout" (false when absent: true holds the pages back from the canvas until the view
+// goes, so each page's host shows its preview; paginated only)}.
 bool isTextbookDocumentTree(const OBValue& tree);
 // The document view over the book; none, with one line on standard error, for a value it cannot use.
 Ref<UXViewController> buildTextbookDocument(const OBValue& tree, UXWindow* window);
