@@ -544,3 +544,35 @@ TEST_F(HXDocumentViewControllerTest, AnAnimatedFlowScrollLaysOutItsDestinationFi
     EXPECT_GT(icc->contentOffset().y, 3000) << "the scroll went down";
     EXPECT_GT(textRepCount(icc), 0u);
 }
+
+// Leaving flow mid-drag stops the scroll and puts the canvas's move into the offset before the pages come.
+TEST_F(HXDocumentViewControllerTest, LeavingFlowMidDragLeavesNoMoveBehind) {
+    OBUserDefaults::standardUserDefaults()->setInteger(2, HXEpubLayoutDefaultsKey);
+    open({false, true, true, {{400, 400, 400}}, {512, 700}});
+    RVAInteractiveCanvasController* icc = vc->interactiveCanvasController();
+    for (int i = 0; i < 10; ++i) {
+        OBClock::shared().advance(0.1);
+        commit();
+    }
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    const double x = vc->view()->bounds().size.width / 2;
+    const size_t finger = touch->touchDown({x, 500});
+    touch->touchMove(finger, {x, 480});
+    touch->touchMove(finger, {x, 470});
+    icc->setContentOffset({0, icc->contentOffset().y + 20000});
+    for (int i = 0; i < 5; ++i) {
+        OBClock::shared().advance(0.05);
+        commit();
+    }
+    ASSERT_NE(vc->canvasYOffset(), 0);
+    vc->toggleFlowPresentation();
+    EXPECT_TRUE(vc->inPaginatedMode());
+    EXPECT_FALSE(icc->currentlyScrolling());
+    EXPECT_EQ(vc->canvasYOffset(), 0);
+    EXPECT_TRUE(GFAffineTransformIsIdentity(icc->canvasView()->canvasLayer()->affineTransform()));
+    EXPECT_EQ(vc->canvasScrollView()->contentInset().top, 0);
+    touch->touchUp(finger);
+    OBClock::shared().advance(0.5);
+    commit();
+    EXPECT_TRUE(vc->inPaginatedMode());
+}
