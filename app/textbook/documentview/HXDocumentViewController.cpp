@@ -164,6 +164,7 @@ void HXDocumentViewController::p_localteardownSecondStage() {
     }
     if (_pageViewProvider) _pageViewProvider->teardown();
     _pageViewProvider = nullptr;
+    p_teardownViewCollaborators();
 }
 
 GFRect HXDocumentViewController::pageViewProviderUnclippedVisibleBounds(HXPageViewProvider*) {
@@ -185,6 +186,7 @@ void HXDocumentViewController::impl_viewDidLoad() {
         scroll->setAlwaysBounceVertical(false);
         scroll->setDirectionalLockEnabled(true);
     }
+    p_setUpViewCollaborators();
 }
 
 void HXDocumentViewController::impl_viewWillAppear(bool animated) {
