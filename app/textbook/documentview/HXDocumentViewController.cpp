@@ -1,6 +1,8 @@
 #include "HXDocumentViewController.h"
 
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/shell/controls/FLScrubberCalloutView.h"
+#include "app/reader/shell/controls/FLScrubberControl.h"
 #include "app/textbook/documentview/HXPageLayerAndSubviewHost.h"
 #include "app/textbook/documentview/HXVynThemeProvider.h"
 #include "app/textbook/layout/HXFlowSectionController.h"
@@ -162,6 +164,7 @@ void HXDocumentViewController::p_localteardown() {
         _reflowablePagination = nullptr;
     }
     _lastStorageAnchor = nullptr;
+    p_teardownPageNumberViews();
 }
 
 void HXDocumentViewController::p_localteardownSecondStage() {

@@ -19,6 +19,8 @@
 #include <functional>
 #include <string>
 
+class FLScrubberCalloutView;
+class FLScrubberControl;
 class HXDocumentNavigationModel;
 class HXDocumentRoot;
 class HXNavigationUnit;
@@ -247,6 +249,11 @@ public:
     uint64_t guidedPanPageIndexForLayout(OBObject* layout);
     void interactiveCanvasController_didZoomToColumn_ofRep(OBObject* canvasController, OBObject* column, OBObject* rep);
 
+    // Where page numbers show: the scrubber of a reflowable book, the page-number views.
+    FLScrubberControl* scrubber() const noexcept { return _scrubber.get(); }
+    UXView* contentPageNumberView() const noexcept { return _contentPageNumberView.get(); }
+    UXView* navOverlayPageNumberView() const noexcept { return _navOverlayPageNumberView.get(); }
+
     // HXPageViewProviderDelegate.
     void pageViewProviderViewsAdded_pageIndexSet(HXPageViewProvider*, OBIndexSet*) override {}
     GFRect pageViewProviderUnclippedVisibleBounds(HXPageViewProvider* provider) override;
@@ -315,6 +322,9 @@ private:
     void p_localteardownSecondStage();
     void p_setUpViewCollaborators();
     void p_teardownViewCollaborators();
+    void p_setUpPageNumberViews();
+    void p_teardownPageNumberViews();
+    void p_showPageNumbers();
     void tellVantage(const char* selector);
     GFRect fitSpreadInFrame(GFRect frame);
     HXPresentationType* paginatedType() const;
@@ -371,4 +381,7 @@ private:
     Weak<OBObject> _revealTOCDelegate;
     Ref<OBObject> _guidedPanController, _revealTOCPanController, _autoplayController;  // made by name
     bool _inGuidedPan = false;
+    Ref<FLScrubberControl> _scrubber;
+    Ref<FLScrubberCalloutView> _scrubberCallout;
+    Ref<UXView> _contentPageNumberView, _navOverlayPageNumberView;  // made by name
 };
