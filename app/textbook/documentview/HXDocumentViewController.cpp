@@ -189,6 +189,12 @@ uint64_t HXDocumentViewController::pageViewProviderStartAbsolutePageIndex(HXPage
     return unit ? unit->absolutePageRangeForPresentationType(currentPresentationType()).location : OBNotFound;
 }
 
+bool HXDocumentViewController::pageViewProviderDidReleasePageDrawing(HXPageViewProvider*) {
+    if (!isDocumentLoaded()) return false;
+    p_updateVisibleInfosWithPaddingOptions_force(p_activePagePaddingOptions(), true);
+    return true;
+}
+
 // The view's lifecycle.
 
 void HXDocumentViewController::impl_viewDidLoad() {
@@ -375,6 +381,8 @@ void HXDocumentViewController::obRegister(OBRegistry& r) {
         .exposed("interactiveCanvasControllerDidStopScrolling:", &C::interactiveCanvasControllerDidStopScrolling)
         .exposed("interactiveCanvasControllerDidEndScrollingAnimation:stillAnimating:",
                  &C::interactiveCanvasControllerDidEndScrollingAnimation_stillAnimating)
+        .exposed("interactiveCanvasController:willAnimateScrollToVisibleUnscaledRect:",
+                 &C::interactiveCanvasController_willAnimateScrollToVisibleUnscaledRect)
         .exposed("interactiveCanvasController:scrollViewWillBeginDragging:",
                  &C::interactiveCanvasController_scrollViewWillBeginDragging)
         .exposed("interactiveCanvasController:didOverscrollLeft:state:", &C::interactiveCanvasController_didOverscrollLeft_state)

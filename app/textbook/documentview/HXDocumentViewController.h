@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "app/textbook/documentview/HXPageViewProvider.h"
+#include "app/textbook/layout/HXFlowLayoutObserver.h"
 #include "app/textbook/layout/HXPagePositionControllerDelegate.h"
 #include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
 #include "app/textbook/layout/HXSectionControllerDelegate.h"
@@ -40,7 +41,8 @@ class HXDocumentViewController : public RVADocumentViewController,
                                  public HXPagePositionControllerDelegate,
                                  public HXPresentationTypePageSizeDelegate,
                                  public HXReflowablePaginationControllerObserver,
-                                 public HXPageViewProviderDelegate {
+                                 public HXPageViewProviderDelegate,
+                                 public HXFlowLayoutObserver {
 public:
     static constexpr double kScaleTolerance = 0.01;
 
@@ -163,6 +165,21 @@ public:
     bool shouldAdjustContentFrameWhileRotating() const { return false; }
     GFRect canvasPreviewFrameForDocumentManager() const;
 
+    // The flow layout pass: the reading position held by an anchor while content above it is laid out, the
+    // canvas layer moved up by what grew above (the scroll view left alone while it scrolls), and that move
+    // turned into the content offset once the scroll view rests.
+    double canvasYOffset() const noexcept { return _canvasYOffset; }
+    bool hasLayoutAnchor() const { return bool(_layoutAnchor); }
+    void p_willLayoutCanvasFlow(OBObject* canvasController);
+    void p_fixScrollViewToMatchCanvas();
+    void p_removeCanvasTransform();
+    // The canvas point at the top left of the view, the canvas layer's move counted.
+    GFPoint p_unscaledReadingOffset() const;
+    void flowPageControllerWillChangeContentHeight(OBObject* pageController) override;
+    GFRect flowPageController_overrideForBodyFrame(OBObject* pageController, GFRect bodyFrame) override;
+    bool respondsToIsEdgeObscured() const override { return true; }
+    bool flowPageController_isEdgeObscured(OBObject* pageController, int edge) override;
+
     // Navigation units, visible pages and page numbering.
     HXNavigationUnit* currentNavigationUnit() const;
     void setCurrentNavigationUnit(HXNavigationUnit* unit);
@@ -200,6 +217,9 @@ public:
     void interactiveCanvasControllerDidScroll(OBObject* canvasController);
     void interactiveCanvasControllerDidStopScrolling(OBObject* canvasController);
     void interactiveCanvasControllerDidEndScrollingAnimation_stillAnimating(OBObject* canvasController, bool still);
+    // An animated scroll to the unscaled rect: in flow its place is laid out first and the flow pass waits for its end.
+    void interactiveCanvasController_willAnimateScrollToVisibleUnscaledRect(OBObject* canvasController, GFRect rect);
+    GFRect scrollTargetRect() const noexcept { return _scrollTargetRect; }
     void interactiveCanvasController_scrollViewWillBeginDragging(OBObject* canvasController, OBObject* scrollView);
     // Overscroll by a distance in a state (0 scrolling, 2 finger lifted, 3 motion ended): whether chapters changed.
     bool interactiveCanvasController_didOverscrollLeft_state(OBObject* canvasController, double distance, int64_t state);
@@ -258,6 +278,7 @@ public:
     void pageViewProviderViewsAdded_pageIndexSet(HXPageViewProvider*, OBIndexSet*) override {}
     GFRect pageViewProviderUnclippedVisibleBounds(HXPageViewProvider* provider) override;
     uint64_t pageViewProviderStartAbsolutePageIndex(HXPageViewProvider* provider) override;
+    bool pageViewProviderDidReleasePageDrawing(HXPageViewProvider* provider) override;
 
     // HXReflowablePaginationControllerObserver.
     void paginationController_paginationResultChanged_forContentNode_paginationProgress_paginationComplete(
@@ -284,7 +305,7 @@ public:
                                                                HXPresentationType* type) override;
     void sectionControllerInfosDidChange(HXSectionController* controller) override;
     void showCorruptDocumentAlertForSectionController(HXSectionController* controller) override;
-    OBObject* flowLayoutObserverForSectionController(HXSectionController*) override { return nullptr; }
+    OBObject* flowLayoutObserverForSectionController(HXSectionController*) override { return this; }
     bool isCompactWidthForSectionController(HXSectionController*) override { return isCompactWidth(); }
     bool isCompactHeightForSectionController(HXSectionController*) override { return isCompactHeight(); }
     bool isCompactFlowPresentationForSectionController(HXSectionController* controller) override {
@@ -360,6 +381,8 @@ private:
     bool _jumpedToPageOnBookOpen = false;
     GFPoint _lastScrollOffset{}, _beginDraggingContentOffset{};
     GFRect _scrollTargetRect = GFRectNull;
+    double _canvasYOffset = 0;       // the canvas layer's move down, in view points
+    Ref<OBObject> _layoutAnchor;     // held from a flow page's growth to the end of the next flow pass
     int _corruptAlerts = 0;
     // The canvas's pinch range and whether pinching is on (set for each size).
     double _minimumPinchViewScale = 1, _maximumPinchViewScale = 1;

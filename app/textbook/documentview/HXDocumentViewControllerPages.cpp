@@ -200,13 +200,15 @@ void HXDocumentViewController::showInfosForUnscaledRect(GFRect rect, uint32_t op
     _firstLoad = false;
     std::vector<Ref<RVDInfo>> shown(infos.begin(), infos.end());
     if (_pageViewProvider) _pageViewProvider->updateWithInfosToDisplay(inPaginatedMode() ? shown : std::vector<Ref<RVDInfo>>{});
-    icc->setInfosToDisplay(shown);
     _visibleRelativePageRange = range;
+    if (_pageViewProvider && _pageViewProvider->holdInfosForCanvas(shown)) return;  // the previews show meanwhile
+    icc->setInfosToDisplay(shown);
     // A section shown before keeps its layout: its children follow the pages it shows now.
     for (const Ref<RVDInfo>& info : shown)
         if (RVDLayout* layout = icc->layoutForInfo(info.get())) layout->updateChildrenFromInfo();
-    // The engine lays out without asking first: the pages of the shown sections are laid out now.
-    interactiveCanvasControllerWillLayout(icc);
+    // The engine lays out without asking first: the pages of the shown sections are laid out now. The flow
+    // pass needs the sections' layouts, so it runs once the canvas made them.
+    if (inPaginatedMode()) interactiveCanvasControllerWillLayout(icc);
     icc->layoutInvalidated();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvutility/RVUDevice.h"
+#include "platform/ui/UXPanGestureRecognizer.h"
 #include "platform/ui/UXScrollView.h"
 
 #include <algorithm>
@@ -37,9 +38,24 @@ void HXDocumentViewController::p_layoutCanvasForSize_duration_forceBackgroundLay
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     _disableContentOffsetClamping = true;
     _preventVisibleInfoUpdates = true;
+    if (icc) icc->disableThreadedLayoutAndRender();
+    if (inFlowMode() && icc) {
+        // The flow canvas's move goes into the offset before another presentation takes the canvas.
+        _scrollTargetRect = GFRectNull;
+        if (RVDScrollView* scroll = canvasScrollView()) {
+            // The scroll stops first: its motion ends and a drag under way is let go.
+            scroll->setContentOffset_animated(scroll->contentOffset(), false);
+            if (UXPanGestureRecognizer* pan = scroll->panGestureRecognizer(); pan && scroll->isDragging()) {
+                pan->setEnabled(false);
+                pan->setEnabled(true);
+            }
+        }
+        p_fixScrollViewToMatchCanvas();
+        p_removeCanvasTransform();
+        _layoutAnchor = nullptr;
+    }
     Ref<HXModelStorageAnchor> anchor =
         _activeSectionController && icc ? _activeSectionController->bodyAnchorForCanvasRect(icc->visibleUnscaledRect()) : nullptr;
-    if (icc) icc->disableThreadedLayoutAndRender();
     p_setActiveSectionControllerDeferVantageDidChange(false);
     if (_activeSectionController && icc) {
         GFRect target = anchor ? _activeSectionController->rectForBodyAnchor(anchor.get()) : GFRectNull;

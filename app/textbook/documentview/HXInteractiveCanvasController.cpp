@@ -20,7 +20,6 @@
 #include "platform/frameworks/rvreading/persistence/RVKApplicationDelegate.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
-#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTraitCollection.h"
@@ -29,6 +28,18 @@
 #include <cmath>
 
 OB_REGISTERS(HXInteractiveCanvasController);
+
+namespace {
+
+// How far the canvas layer stands moved within the canvas view (the flow presentation's move while scrolling).
+GFPoint canvasLayerMove(RVDCanvasView* view) {
+    UXLayer* layer = view ? view->canvasLayer() : nullptr;
+    if (!layer) return {};
+    const GFAffineTransform t = layer->affineTransform();
+    return std::isfinite(t.tx) && std::isfinite(t.ty) ? GFPoint{t.tx, t.ty} : GFPoint{};
+}
+
+}  // namespace
 
 namespace {
 
@@ -76,7 +87,8 @@ bool HXInteractiveCanvasController::isCompactHeight() const {
 // Gestures.
 
 GFPoint HXInteractiveCanvasController::unscaledLocation(RVDGesture* gesture) const {
-    return convertBoundsToUnscaledPoint(gesture->boundsLocation());
+    const GFPoint bounds = gesture->boundsLocation(), move = canvasLayerMove(canvasView());
+    return convertBoundsToUnscaledPoint({bounds.x - move.x, bounds.y - move.y});
 }
 
 bool HXInteractiveCanvasController::gestureHitsLink(RVDGesture* gesture) const {
@@ -327,11 +339,28 @@ void HXInteractiveCanvasController::setMelodexMobileContext(OBObject* context) {
     _melodexContext = Ref<OBObject>(context);
 }
 
+void HXInteractiveCanvasController::scrollView_willAnimateToContentOffset(UXScrollView* scrollView, GFPoint offset) {
+    RVDInteractiveCanvasController::scrollView_willAnimateToContentOffset(scrollView, offset);
+    static const OBSel sel = obSel("interactiveCanvasController:willAnimateScrollToVisibleUnscaledRect:");
+    OBObject* d = delegate();
+    if (!d || !obRespondsToSelector(d, sel) || !this->scrollView()) return;
+    const GFRect target = convertBoundsToUnscaledRect({offset, this->scrollView()->bounds().size});
+    obSend<void>(d, sel, static_cast<OBObject*>(this), target);
+}
+
+GFRect HXInteractiveCanvasController::readerVisibleUnscaledRect() const {
+    const GFRect bounds = visibleBoundsRect();
+    const GFPoint move = canvasLayerMove(canvasView());
+    return convertBoundsToUnscaledRect(GFRectOffset(bounds, -move.x, -move.y));
+}
+
 void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
     using C = HXInteractiveCanvasController;
     r.def<C, RVWPInteractiveCanvasController>("HXInteractiveCanvasController")
         .factory([] { return Ref<OBObject>(C::make()); })
         .exposed("hitRep:allowsAllReps:", &C::hitRep_allowsAllReps)
+        .exposed("visibleUnscaledRect", &C::readerVisibleUnscaledRect)
+        .exposed("scrollView:willAnimateToContentOffset:", &C::scrollView_willAnimateToContentOffset)
         .exposed("isCompactWidth", &C::isCompactWidth)
         .exposed("isCompactHeight", &C::isCompactHeight)
         .exposed("handleSingleTapAtPoint:", &C::handleSingleTapAtPoint)

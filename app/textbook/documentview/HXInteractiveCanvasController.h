@@ -32,9 +32,15 @@ public:
     // With allowsAllReps false only a text rep or a page rep is answered.
     RVDRep* hitRep_allowsAllReps(GFPoint unscaledPoint, bool allowsAllReps) const;
     RVDRep* hxHitRep(GFPoint unscaledPoint) const { return hitRep_allowsAllReps(unscaledPoint, false); }
+    // The canvas rect the reader sees, the canvas layer's own move counted (the flow presentation moves it while
+    // the scroll view scrolls); what layouts asking "visibleUnscaledRect" by name get.
+    GFRect readerVisibleUnscaledRect() const;
     bool isCompactWidth() const;
     bool isCompactHeight() const;
 
+    // Before an animated scroll: the delegate hears "interactiveCanvasController:willAnimateScrollToVisibleUnscaledRect:"
+    // with the unscaled rect the scroll ends on, so it can lay that place out first.
+    void scrollView_willAnimateToContentOffset(UXScrollView* scrollView, GFPoint offset) override;
     bool canHandleGesture(RVDGesture* gesture) override;
     bool handleGesture(RVDGesture* gesture) override;
     bool handleSingleTapAtPoint(GFPoint point);
