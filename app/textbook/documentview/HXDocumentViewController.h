@@ -20,6 +20,8 @@
 #include <functional>
 #include <string>
 
+class FLScrubberCalloutView;
+class FLScrubberControl;
 class HXDocumentNavigationModel;
 class HXDocumentRoot;
 class HXModelStorageAnchor;
@@ -252,6 +254,29 @@ public:
     bool hasLastStorageAnchor() const { return bool(_lastStorageAnchor); }
     void setLastStorageAnchor(Ref<OBObject> anchor) { _lastStorageAnchor = std::move(anchor); }
 
+    // The view's collaborators, the pan guide, guided pan and the zoom to a column.
+    OBObject* revealTOCDelegate() const { return _revealTOCDelegate.lock().get(); }
+    void setRevealTOCDelegate(OBObject* d) { _revealTOCDelegate = Weak<OBObject>(d); }
+    OBObject* guidedPanController() const noexcept { return _guidedPanController.get(); }
+    OBObject* revealTOCPanController() const noexcept { return _revealTOCPanController.get(); }
+    OBObject* autoplayController() const noexcept { return _autoplayController.get(); }
+    bool inGuidedPan() const noexcept { return _inGuidedPan; }
+    OBObject* panGuideForInteractiveCanvasController_withMovementDirection(OBObject* canvasController, GFPoint direction);
+    bool interactiveCanvasControllerShouldUseGuidedPan_withMovementDirection(OBObject* canvasController, GFPoint direction);
+    void p_updatePanGuide();
+    GFSize guidedPanUnscaledPageSize();
+    double guidedPanZoomedOutViewScale() const;
+    double guidedPanFillScreenViewScale();
+    void guidedPanWillBegin();
+    void guidedPanDidEnd();
+    uint64_t guidedPanPageIndexForLayout(OBObject* layout);
+    void interactiveCanvasController_didZoomToColumn_ofRep(OBObject* canvasController, OBObject* column, OBObject* rep);
+
+    // Where page numbers show: the scrubber of a reflowable book, the page-number views.
+    FLScrubberControl* scrubber() const noexcept { return _scrubber.get(); }
+    UXView* contentPageNumberView() const noexcept { return _contentPageNumberView.get(); }
+    UXView* navOverlayPageNumberView() const noexcept { return _navOverlayPageNumberView.get(); }
+
     // HXPageViewProviderDelegate.
     void pageViewProviderViewsAdded_pageIndexSet(HXPageViewProvider*, OBIndexSet*) override {}
     GFRect pageViewProviderUnclippedVisibleBounds(HXPageViewProvider* provider) override;
@@ -319,6 +344,11 @@ protected:
 private:
     void p_localteardown();
     void p_localteardownSecondStage();
+    void p_setUpViewCollaborators();
+    void p_teardownViewCollaborators();
+    void p_setUpPageNumberViews();
+    void p_teardownPageNumberViews();
+    void p_showPageNumbers();
     void tellVantage(const char* selector);
     GFRect fitSpreadInFrame(GFRect frame);
     HXPresentationType* paginatedType() const;
@@ -377,4 +407,10 @@ private:
     Ref<HXReflowablePaginationController> _reflowablePagination;
     Ref<HXPageViewProvider> _pageViewProvider;
     Ref<OBObject> _lastStorageAnchor;
+    Weak<OBObject> _revealTOCDelegate;
+    Ref<OBObject> _guidedPanController, _revealTOCPanController, _autoplayController;  // made by name
+    bool _inGuidedPan = false;
+    Ref<FLScrubberControl> _scrubber;
+    Ref<FLScrubberCalloutView> _scrubberCallout;
+    Ref<UXView> _contentPageNumberView, _navOverlayPageNumberView;  // made by name
 };

@@ -244,6 +244,7 @@ void HXDocumentViewController::p_updatePageNumberingForce(bool force) {
         _pageNumber = displayNumber(absolute);
         _pageCount = model ? model->pageCount() : OBNotFound;
     }
+    p_showPageNumbers();
     if (!isEpub() || !complete || (inFlowMode() && !refreshed)) return;
     p_updatePagesLeftForAbsolutePageIndex(absolute);
 }

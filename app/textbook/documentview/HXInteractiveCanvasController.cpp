@@ -137,7 +137,15 @@ bool HXInteractiveCanvasController::handleGesture(RVDGesture* gesture) {
             return true;
         }
     }
+    if (kind == RVWPLongPress) {
+        handleLongPress(gesture);
+        return true;
+    }
     if (kind == RVDFreeTransform) return true;  // the canvas-exit transform belongs to the book view
+    if (kind == RVWPImmediateSingleTap && !gestureHitsLink(gesture)) {
+        startTwoPartTapAtPoint(unscaledLocation(gesture));
+        return true;
+    }
     return RVWPInteractiveCanvasController::handleGesture(gesture);
 }
 
@@ -257,9 +265,7 @@ void HXInteractiveCanvasController::pressableRepWasPressed_atPoint(OBObject* rep
     case 3: {
         auto* drawableRep = dynamic_cast<RVDRep*>(rep);
         auto* info = drawableRep ? dynamic_cast<RVDDrawableInfo*>(drawableRep->info()) : nullptr;
-        static const OBSel urlSel = obSel("hyperlinkURL");
-        if (!info || !obRespondsToSelector(info, urlSel)) return;
-        Ref<OBURL> url = obSend<Ref<OBURL>>(info, urlSel);
+        Ref<OBURL> url = info && !info->hyperlinkURL().empty() ? OBURL::URLWithString(info->hyperlinkURL()) : nullptr;
         if (!url) return;
         Weak<HXInteractiveCanvasController> weak(this);
         OBOperationQueue::mainQueue()->addOperationWithBlock([weak, url] {
@@ -267,11 +273,32 @@ void HXInteractiveCanvasController::pressableRepWasPressed_atPoint(OBObject* rep
         });
         return;
     }
-    case 1:
-    case 2:
-        // Pop-ups and expanded widgets are shown by the widget host.
-        if (host) obSend<void>(d, obSel(action == 1 ? "presentPopoverForPressableRep:" : "presentRepExpanded:"), rep);
+    case 2: {
+        // Expanded widgets are shown by the widget host.
+        if (!host) return;
+        static const OBSel layerSel = obSel("pressableAnimationLayer"), expandableSel = obSel("expandableRep"),
+                           expand = obSel("presentRepExpanded:");
+        if (obRespondsToSelector(rep, layerSel))
+            if (auto* layer = dynamic_cast<UXLayer*>(obSend<OBObject*>(rep, layerSel))) layer->removeAllAnimations();
+        OBObject* expanded = obRespondsToSelector(rep, expandableSel) ? obSend<OBObject*>(rep, expandableSel)
+                             : dynamic_cast<RVDRep*>(rep) && obConformsToProtocol(rep, "HXWExpandableRep") ? rep
+                                                                                                         : nullptr;
+        if (expanded && obRespondsToSelector(d, expand)) obSend<void>(d, expand, expanded);
         return;
+    }
+    case 1: {
+        // A pop-up shows over the rep's frame, in the canvas view's coordinates.
+        auto* drawableRep = dynamic_cast<RVDRep*>(rep);
+        OBObject* info = drawableRep ? drawableRep->info() : nullptr;
+        static const OBSel popUpSel = obSel("popUpInfo"), frameSel = obSel("frameForPopupInUnscaledCanvas"),
+                           present = obSel("presentPopoverForPopUpInfo:withFrame:inLayer:");
+        if (!host || !info || !obConformsToProtocol(info, "RVWPopUpOwner") || !obRespondsToSelector(info, popUpSel)) return;
+        OBObject* popUp = obSend<OBObject*>(info, popUpSel);
+        if (!popUp || !obRespondsToSelector(d, present)) return;
+        const GFRect frame = obRespondsToSelector(rep, frameSel) ? obSend<GFRect>(rep, frameSel) : drawableRep->frameInUnscaledCanvas();
+        obSend<void>(d, present, popUp, convertUnscaledToBoundsRect(frame), static_cast<OBObject*>(canvasView()->layer()));
+        return;
+    }
     default:
         RVU_ASSERT_FAILURE("-[HXInteractiveCanvasController pressableRepWasPressed:atPoint:]", "Unrecognized action type: %d",
                            int(action));
