@@ -52,6 +52,9 @@ public:
     virtual unsigned orientationCount() const { return 1; }
     virtual void switchToOrientation(unsigned) {}
 
+    // The line-hint collector of a storage (it answers "updateLastLineBreakHint"); none here.
+    virtual OBObject* hintCollectorForStorage(RVWPStorage*) { return nullptr; }
+
     OBObject* frameSpecForName(const std::string& name) const;
     void cacheFrameSpec_forName(Ref<OBObject> spec, const std::string& name);
 

@@ -12,8 +12,11 @@
 #include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/reader/PFXStopReadingReader.h"
 #include "app/import/reader/PFXSvgTitleReader.h"
+#include "app/import/reader/PFXXmlStreamReaderState.h"
 #include "app/import/textbook/PFQWDualBody.h"
+#include "app/import/textbook/PFQWHint.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 
 OB_REGISTERS(PFQWContentDocument);
 
@@ -45,11 +48,38 @@ PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
         bind({"p", "h1", "h2", "h3", "h4", "h5", "h6", "li"}, &pfxReaderClass<PFQWDualOf<PFXBlock>>);
         bind({"div"}, &pfxReaderClass<PFQWDualOf<PFXDiv>>);
         bind({"aside"}, &pfxReaderClass<PFQWDualOf<PFXAside>>);
+        for (const char* hint : {"lp", "sp"})
+            readers->addEntryWithElementName(hint, PFXConstants::kHintsNamespace, &pfxReaderClass<PFQWHint>);
         readers->addEntryWithElementName("desc", PFXConstants::kSvgNamespace, &pfxReaderClass<PFXStopReadingReader>);
         readers->addEntryWithElementName("title", PFXConstants::kSvgNamespace, &pfxReaderClass<PFQWDualOf<PFXSvgTitleReader>>);
         return readers;
     }();
     return table.get();
+}
+
+namespace {
+
+// The import progress is its own class; a program without it reads without reporting.
+OBClass* progressContext(const char* selector) {
+    OBClass* progress = obClassNamed("QCProgressContext");
+    return progress && obRespondsToSelector(progress, obSel(selector)) ? progress : nullptr;
+}
+
+}  // namespace
+
+void PFQWContentDocument::reportProgress(double bytes) {
+    if (OBClass* progress = progressContext("setProgress:")) obSend<void>(progress, obSel("setProgress:"), bytes);
+}
+
+bool PFQWContentDocument::readWithState(PFXXmlStreamReaderState* state) const {
+    Ref<SFUDataRepresentation> entry = state && state->archive() ? state->archive()->entryWithName(state->entryURI()) : nullptr;
+    OBClass* progress = progressContext("createStageWithSteps:takingSteps:");
+    if (progress)
+        obSend<void>(progress, obSel("createStageWithSteps:takingSteps:"), int64_t(entry ? entry->dataLength() + 1 : 1),
+                     int64_t(100));
+    const bool read = PFXHtmlDocument::readWithState(state);
+    if (progress && obRespondsToSelector(progress, obSel("endStage"))) obSend<void>(progress, obSel("endStage"));
+    return read;
 }
 
 PFXTextReaderClass PFQWContentDocument::textReaderClass() const { return &PFQWDualReader::readTextFromStream; }

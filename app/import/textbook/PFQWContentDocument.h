@@ -12,6 +12,10 @@ public:
     static PFQWContentDocument* shared();
     PFXElementReaderDictionary* elementReaders() const override;
     PFXTextReaderClass textReaderClass() const override;
+    // The read is one stage of the import progress: a step per byte of the entry as stored.
+    bool readWithState(PFXXmlStreamReaderState* state) const override;
+    // The position in the current stage, when the import progress is there (asked by name).
+    static void reportProgress(double bytes);
 
     static void obRegister(OBRegistry&);
 

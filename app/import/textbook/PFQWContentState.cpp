@@ -1,5 +1,6 @@
 #include "app/import/textbook/PFQWContentState.h"
 
+#include "app/import/textbook/PFQWContentDocument.h"
 #include "app/import/textbook/PFQWDualReader.h"
 #include "app/import/textbook/PFQWStackEntry.h"
 #include "platform/core/OBRegistry.h"
@@ -24,6 +25,38 @@ PFXElementReader* PFQWContentState::readerForCurrentMediaStateWithStackEntry(con
     PFXElementReader* reader = entry ? entry->reader() : nullptr;
     if (auto* dual = dynamic_cast<PFQWDualReader*>(reader)) return dual->currentSubreaderWithState(this);
     return reader;
+}
+
+RVWPLineHintCollection* PFQWContentState::hintCollectionWithUrl_data(const std::string& url, const OBData* data) {
+    auto found = _hints.find(url);
+    if (found != _hints.end()) return found->second.get();
+    Ref<RVWPLineHintCollection> made = data ? rvwp_lineHintCollectionWithOrivanePubData(*data, rvpContext()) : nullptr;
+    if (!made) return nullptr;
+    return _hints.emplace(url, std::move(made)).first->second.get();
+}
+
+OBObject* PFQWContentState::hintCollectorForStorage(RVWPStorage* storage) { return hintCollectorOfStorage(storage); }
+
+PFQWHintCollector* PFQWContentState::hintCollectorOfStorage(RVWPStorage* storage) {
+    if (!storage) return nullptr;
+    Ref<PFQWHintCollector>& collector = _hintCollectors[storage];
+    if (!collector) {
+        collector = PFQWHintCollector::makeWithStorage(Ref<RVWPStorage>(storage));
+        _hintCollectorOrder.push_back(collector.get());
+    }
+    return collector.get();
+}
+
+void PFQWContentState::processHints() {
+    for (PFQWHintCollector* collector : _hintCollectorOrder) collector->processHintCollections();
+}
+
+void PFQWContentState::popReader() {
+    PFXXmlStackEntry* top = currentXmlStackEntry();
+    const bool head = top && xmlStrEqual(top->xmlElementName(), BAD_CAST "head");
+    if (stackDepth() <= 4 && streamAPI()) PFQWContentDocument::reportProgress(double(xmlTextReaderByteConsumed(streamAPI())));
+    PFXHtmlReaderState::popReader();
+    if (head) resetTotalTextRead();
 }
 
 PFQWStackEntry* PFQWContentState::currentStackEntry() const {
@@ -91,5 +124,6 @@ void PFQWContentState::obRegister(OBRegistry& r) {
         .ivar("mFlowHeader", &PFQWContentState::_flowHeader)
         .exposed("paginatedIsCurrent", &PFQWContentState::paginatedIsCurrent)
         .exposed("flowIsCurrent", &PFQWContentState::flowIsCurrent)
+        .exposed("processHints", &PFQWContentState::processHints)
         .factory(nullptr);
 }

@@ -6,6 +6,11 @@
 
 #include "app/import/reader/PFXHtmlReaderState.h"
 #include "app/import/textbook/PFQWDocOrientationState.h"
+#include "app/import/textbook/PFQWHintCollector.h"
+
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 class OBRegistry;
 class PFQWStackEntry;
@@ -40,10 +45,22 @@ public:
     void setCfiPathForInfo_fromStackEntry(const Ref<OBObject>& info, const PFXXmlStackEntry* entry) override;
     bool shouldCountText() const override { return true; }
 
+    // "hintCollectionWithUrl:data:": the collection cached under the URL, else one made from the data
+    // (cached when it could be made).
+    RVWPLineHintCollection* hintCollectionWithUrl_data(const std::string& url, const OBData* data);
+    // The storage's collector (a PFQWHintCollector), made when missing.
+    OBObject* hintCollectorForStorage(RVWPStorage* storage) override;
+    PFQWHintCollector* hintCollectorOfStorage(RVWPStorage* storage);
+    void processHints();
+
     PFQWDocOrientationState* paginatedState() const noexcept { return _paginatedState.get(); }
     PFQWDocOrientationState* flowState() const noexcept { return _flowState.get(); }
     bool inFlowHeader() const noexcept { return _flowHeader; }
     void setInFlowHeader(bool inHeader) { _flowHeader = inHeader; }
+
+    // The head's end starts the count of text the line hints are placed by; the outer elements'
+    // ends hand the bytes read to the import progress.
+    void popReader() override;
 
     Ref<PFXXmlStackEntry> newStackEntry(Ref<PFXElementReader> reader, const PFXElementReaderInfo* info,
                                         Ref<PFXXmlStackEntry> parent, std::string cfiPath) override;
@@ -59,4 +76,7 @@ private:
     Ref<PFQWDocOrientationState> _paginatedState;
     Ref<PFQWDocOrientationState> _flowState;
     bool _flowHeader = false;
+    std::unordered_map<const RVWPStorage*, Ref<PFQWHintCollector>> _hintCollectors;  // keys held by their collectors
+    std::vector<PFQWHintCollector*> _hintCollectorOrder;  // processed in the order they were made
+    std::map<std::string, Ref<RVWPLineHintCollection>> _hints;
 };
