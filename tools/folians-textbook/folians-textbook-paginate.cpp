@@ -25,6 +25,7 @@
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/frameworks/rvreading/styles/RVWPColumnStyle.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 #include "tools/support/ToolArguments.h"
 
@@ -77,19 +78,11 @@ public:
     Ref<OBObject> paginationResultForContentNode(HXModelContentNode*) const { return results; }
 };
 
-// The body boxes' columns, as a column style's "columns" property holds them.
-class FTColumns : public OBObject {
-public:
-    uint64_t count = 1;
-    uint64_t columnCount() const { return count; }
-};
-
 void registerToolClasses() {
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
         r.def<FTCachedPagination, OBObject>("FTCachedPagination")
             .exposed("paginationResultForContentNode:", &FTCachedPagination::paginationResultForContentNode);
-        r.def<FTColumns, OBObject>("FTColumns").exposed("columnCount", &FTColumns::columnCount);
         return true;
     }();
     (void)once;
@@ -104,9 +97,7 @@ public:
         _body = HXModelContentNodeBody::makeWithContext(_context.get());
         _body->setBodyStorage(Ref<HXWPStorage>(storage()));
         _columns = RVWPColumnStyle::defaultStyleWithContext(_context.get());
-        Ref<FTColumns> columns = adopt(new FTColumns());
-        columns->count = uint64_t(o.columns);
-        _columns->setValue_forProperty(OBValue(columns), 148);
+        _columns->setValue_forProperty(OBValue(RVWPColumns::makeWithColumnCount(uint64_t(o.columns))), 148);
         _type = HXPresentationType::paginatedPresentationTypeInContext_pageSize(_context.get(), pageSize());
         _type->setFontSize(uint64_t(kFoliansTextbookFontSize));
     }

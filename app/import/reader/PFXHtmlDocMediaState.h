@@ -38,6 +38,7 @@ public:
     bool loadedDocumentSelectorsForEntry(const std::string& entry) const {
         return _loadedStylesheetEntries.count(entry) != 0;
     }
+    size_t loadedStylesheetCount() const noexcept { return _loadedStylesheetEntries.size(); }
 
     int64_t listLevel() const noexcept { return _listLevel > kMaximumListLevel ? kMaximumListLevel : _listLevel; }
     double listIndentForLevel(int64_t level) const;

@@ -104,6 +104,14 @@ public:
         _linkedStylesheets.push_back({std::move(entry), std::move(media)});
     }
     const std::vector<LinkedStylesheet>& linkedStylesheets() const noexcept { return _linkedStylesheets; }
+    // A linked sheet's parsed rules by package path (the CSS engine's object), for the document's other layout.
+    OBObject* propertiesForStylesheetEntry(const std::string& entry) const {
+        auto found = _stylesheetPropertiesByEntry.find(entry);
+        return found == _stylesheetPropertiesByEntry.end() ? nullptr : found->second.get();
+    }
+    void setStylesheetProperties_forEntry(Ref<OBObject> properties, const std::string& entry) {
+        _stylesheetPropertiesByEntry[entry] = std::move(properties);
+    }
 
     // Counts one registered info, anchor or hyperlink field; past the limit the read stops.
     bool countRegistration();
@@ -166,4 +174,5 @@ private:
     std::unordered_set<Ref<HXModelStorageAnchor>> _tableAnchorsToUpdate;
     std::string _nodeGUID;
     std::vector<LinkedStylesheet> _linkedStylesheets;
+    std::map<std::string, Ref<OBObject>> _stylesheetPropertiesByEntry;
 };
