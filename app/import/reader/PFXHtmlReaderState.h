@@ -16,6 +16,7 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
 
 #include <map>
 #include <unordered_set>
@@ -51,6 +52,19 @@ public:
     virtual bool isTOC() const { return false; }
     virtual unsigned orientationCount() const { return 1; }
     virtual void switchToOrientation(unsigned) {}
+
+    // "postScriptNameForFamilyName:": the installed face's PostScript name, or "" when none has the
+    // family; asked once per family and read (the book names them, so at most kMaximumFontNames
+    // are kept, then asked each time).
+    static constexpr size_t kMaximumFontNames = 4096;
+    std::string postScriptNameForFamilyName(const std::string& family);
+    // "imageDataForUri:isSharable:": the engine data of a package path (none past the entry limit or
+    // outside the package); a thinned image records its thinning scale.
+    Ref<RVPData> imageDataForUri(const std::string& uri);
+    // 1 for data with no scale recorded.
+    double thinningScaleForImageData(const OBObject* data) const;
+    // SVG definitions by id, filled and read by the SVG definition readers.
+    std::map<std::string, Ref<OBObject>>& svgDefinitionCache() noexcept { return _svgDefinitionCache; }
 
     // The line-hint collector of a storage (it answers "updateLastLineBreakHint"); none here.
     virtual OBObject* hintCollectorForStorage(RVWPStorage*) { return nullptr; }
@@ -156,6 +170,9 @@ private:
     }
 
     std::map<std::string, Ref<OBObject>> _frameSpecCache;
+    std::map<std::string, std::string> _fontNameCache;  // "" marks a family without a face
+    std::map<std::string, Ref<OBObject>> _svgDefinitionCache;
+    std::unordered_map<const OBObject*, std::pair<Ref<OBObject>, double>> _imageThinningScales;  // the data held
     std::unordered_map<const OBObject*, Ref<OBObject>> _gutterInfosByAssociatedInfos;  // keys held by their gutter infos
     std::map<std::string, Ref<OBObject>> _targetDrawableInfosWithIdentifier;
     Ref<RVPObjectContext> _context;

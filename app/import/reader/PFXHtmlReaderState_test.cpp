@@ -7,6 +7,7 @@
 #include "app/import/reader/PFXStreamReader.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/draw/GFFont.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,46 @@ TEST(PFXHtmlReaderState, StyleAndClassStayRawAndApart) {
     EXPECT_EQ(entry->classAttribute()->nsString(), "a  b");
     EXPECT_EQ(entry->pfxStringForAttribute("style"), nullptr);
     EXPECT_EQ(entry->titleAttributeValue(), "t");
+}
+
+TEST(PFXHtmlReaderState, ImagesReadInsideThePackageWithTheirThinningScale) {
+    struct Case {
+        const char* uri;
+        std::pair<double, double> before, after;  // widths recorded; 0 for none
+        bool data;
+        double scale;
+    } cases[] = {
+        {"i.png", {200, 100}, {100, 50}, true, 0.5},
+        {"i.png", {200, 100}, {200, 100}, true, 1},  // the same size: no scale
+        {"i.png", {200, 100}, {0, 0}, true, 1},
+        {"../../i.png", {200, 100}, {100, 50}, false, 1},
+        {"missing.png", {200, 100}, {100, 50}, false, 1},
+    };
+    for (const Case& c : cases) {
+        pfxtest::HtmlRead read("<p/>", {{"OPS/i.png", "PNGBYTES"}});
+        Ref<HXDocumentProperties> properties = read.root->properties();
+        properties->setWasThinned(true);
+        auto sizes = [](std::pair<double, double> size) {
+            OBDictionary table;
+            if (size.first > 0) table.set("OPS/i.png", OBValue(OBArray{OBValue(size.first), OBValue(size.second)}));
+            return table;
+        };
+        properties->setOriginalAssetSizes(sizes(c.before));
+        properties->setThinnedAssetSizes(sizes(c.after));
+        Ref<RVPData> data = read.state->imageDataForUri(c.uri);
+        ASSERT_EQ(bool(data), c.data) << c.uri;
+        EXPECT_EQ(read.state->thinningScaleForImageData(data.get()), c.scale) << c.uri;
+    }
+}
+
+TEST(PFXHtmlReaderState, PostScriptNamesAreAskedOncePerFamily) {
+    GFFont::setUsesTestMetrics(true);
+    pfxtest::HtmlRead read;
+    const std::string name = read.state->postScriptNameForFamilyName("Any Family");
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(read.state->postScriptNameForFamilyName("Any Family"), name);
+    EXPECT_EQ(read.state->postScriptNameForFamilyName(""), "");
+    GFFont::setUsesTestMetrics(false);
 }
 
 TEST(PFXHtmlDocMediaState, ListLevelsAreHeldAtEight) {
