@@ -14,7 +14,9 @@
 #include "app/import/reader/PFXSvgTitleReader.h"
 #include "app/import/reader/PFXXmlStreamReaderState.h"
 #include "app/import/textbook/PFQWDualBody.h"
+#include "app/import/textbook/PFQWDualGroup.h"
 #include "app/import/textbook/PFQWHint.h"
+#include "app/import/textbook/PFQWObject.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 
@@ -48,6 +50,8 @@ PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
         bind({"p", "h1", "h2", "h3", "h4", "h5", "h6", "li"}, &pfxReaderClass<PFQWDualOf<PFXBlock>>);
         bind({"div"}, &pfxReaderClass<PFQWDualOf<PFXDiv>>);
         bind({"aside"}, &pfxReaderClass<PFQWDualOf<PFXAside>>);
+        bind({"object"}, &pfxReaderClass<PFQWObject>);
+        readers->addEntryWithElementName("g", PFXConstants::kSvgNamespace, &pfxReaderClass<PFQWDualGroup>);
         for (const char* hint : {"lp", "sp"})
             readers->addEntryWithElementName(hint, PFXConstants::kHintsNamespace, &pfxReaderClass<PFQWHint>);
         readers->addEntryWithElementName("desc", PFXConstants::kSvgNamespace, &pfxReaderClass<PFXStopReadingReader>);

@@ -2,16 +2,64 @@
 
 #include "app/import/reader/PFXBlock.h"
 #include "app/import/reader/PFXCharacterRun.h"
+#include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/textbook/PFQWContentState.h"
+#include "app/import/textbook/PFQWDualShapeWithText.h"
 #include "app/import/textbook/PFQWStackEntry.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+
+#include <string_view>
 
 OB_REGISTERS(PFQWDualReader);
 
+namespace {
+
+Ref<PFXElementReader> readerOfClassNamed(const char* name) {
+    OBClass* cls = name ? obClassNamed(name) : nullptr;
+    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
+    return Ref<PFXElementReader>(dynamic_cast<PFXElementReader*>(made.get()));
+}
+
+// The anchored-object readers come later; they are known by their class names.
+bool isReaderOfClassNamed(const PFXElementReader* reader, const char* name) {
+    const OBClass* cls = reader ? obClassNamed(name) : nullptr;
+    return cls && obIsKindOfClass(reader, cls);
+}
+
+}  // namespace
+
 void PFQWDualReader::makeSubreaders() {
-    if (_flowSubreader || !subreaderClass()) return;
-    _flowSubreader = subreaderClass()();
-    _paginatedSubreader = subreaderClass()();
+    if (_flowSubreader) return;
+    if (subreaderClass()) {
+        _flowSubreader = subreaderClass()();
+        _paginatedSubreader = subreaderClass()();
+    } else if (subreaderClassName()) {
+        _flowSubreader = readerOfClassNamed(subreaderClassName());
+        _paginatedSubreader = readerOfClassNamed(subreaderClassName());
+        // Until that reader is there the element falls through, in both layouts alike.
+        _standIn = !_flowSubreader || !_paginatedSubreader;
+        if (_standIn) {
+            _flowSubreader = PFXFallthroughReader::make();
+            _paginatedSubreader = PFXFallthroughReader::make();
+        }
+    }
+}
+
+bool PFQWDualReader::flowTakesRefusedElement(PFQWStackEntry* entry) {
+    const PFXXmlStackEntry* parent = entry->parentEntry();
+    if (isReaderOfClassNamed(parent ? parent->reader() : nullptr, "PFQWNormal")) {
+        _overridden = true;  // directly in the normal part of an anchored object
+        return true;
+    }
+    const PFXXmlStackEntry* grandparent = parent ? parent->parentEntry() : nullptr;
+    if (!isReaderOfClassNamed(grandparent ? grandparent->reader() : nullptr, "PFQWNormal")) return false;
+    // A widget's title text box in the normal part becomes the gutter title in the flow layout.
+    const char* type = entry->xmlValueForAttribute("data-widget-object-type");
+    const bool title = dynamic_cast<PFQWDualShapeWithText*>(entry->reader()) && type && std::string_view(type) == "title";
+    _overridden = title;
+    _gutterTitleShape = title;
+    return title;
 }
 
 PFXElementReader* PFQWDualReader::currentSubreaderWithState(const PFQWContentState* state) const {
@@ -24,17 +72,20 @@ bool PFQWDualReader::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     auto* content = dynamic_cast<PFQWContentState*>(state);
     PFQWStackEntry* entry = content ? content->currentStackEntry() : nullptr;
     makeSubreaders();
-    if (!entry || !_flowSubreader) return false;
+    if (!entry) return false;
+    if (!_flowSubreader) return false;
     bool answer = false;
     // One layout's start; the element's anchors go to that layout's body.
-    auto start = [&](PFXElementReader* subreader, PFQWEntryOrientationState* layout) {
+    auto start = [&](PFXElementReader* subreader, PFQWEntryOrientationState* layout, bool flow) {
         const bool accepted = subreader->mapStartElementWithState(content);
-        layout->setProcessOrientation(accepted && shouldImportInCurrentLayoutWithState(content));
-        if (layout->processOrientation() && content->inBody()) content->setCfiPathForCurrentStorage();
+        bool processed = accepted && (_standIn || shouldImportInCurrentLayoutWithState(content));
+        if (flow && !processed) processed = flowTakesRefusedElement(entry);
+        layout->setProcessOrientation(processed);
+        if (processed && content->inBody()) content->setCfiPathForCurrentStorage();
         answer = answer || accepted;
     };
-    if (content->setFlowAsCurrent()) start(_flowSubreader.get(), entry->flowState());
-    if (content->setPaginatedAsCurrent()) start(_paginatedSubreader.get(), entry->paginatedState());
+    if (content->setFlowAsCurrent()) start(_flowSubreader.get(), entry->flowState(), true);
+    if (content->setPaginatedAsCurrent()) start(_paginatedSubreader.get(), entry->paginatedState(), false);
     return answer;
 }
 
@@ -124,8 +175,24 @@ void endElement(PFXElementReader* subreader, PFQWContentState* state) {
 void PFQWDualReader::mapEndElementWithState(PFXXmlStreamReaderState* state) {
     auto* content = dynamic_cast<PFQWContentState*>(state);
     if (!content || !_flowSubreader) return;
-    if (content->setFlowAsCurrent() && !_overridden && !_gutterTitleShape) endElement(_flowSubreader.get(), content);
+    if (content->setFlowAsCurrent()) {
+        if (_gutterTitleShape)
+            giveGutterTitleStorage(content);
+        else if (!_overridden)
+            endElement(_flowSubreader.get(), content);
+    }
     if (content->setPaginatedAsCurrent()) endElement(_paginatedSubreader.get(), content);
+}
+
+void PFQWDualReader::giveGutterTitleStorage(PFQWContentState* state) {
+    PFXHtmlStackEntry* entry = state->currentHtmlStackEntry();
+    PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
+    for (const PFXXmlStackEntry* up = entry ? entry->parentEntry() : nullptr; up && media; up = up->parentEntry()) {
+        if (!isReaderOfClassNamed(up->reader(), "PFQWAnchoredDrawable")) continue;
+        if (obRespondsToSelector(up->reader(), OB_SEL("setGutterTitleStorage:")))
+            obSend<void>(up->reader(), OB_SEL("setGutterTitleStorage:"), Ref<OBObject>(media->storage()));
+        return;
+    }
 }
 
 void PFQWDualReader::readTextFromStream(xmlTextReaderPtr stream, unsigned childIndex, PFXXmlStreamReaderState* state) {

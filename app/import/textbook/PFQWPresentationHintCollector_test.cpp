@@ -1,17 +1,12 @@
 #include "app/import/textbook/PFQWPresentationHintCollector.h"
 
-#include "app/import/reader/PFXConstants.h"
 #include "app/import/reader/PFXHtmlTesting.h"
-#include "app/import/reader/PFXReaderTesting.h"
 #include "app/import/css/PFSPair.h"
 #include "app/import/css/PFSPropertySet.h"
 #include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
-#include "app/import/textbook/PFQWContentDocument.h"
 #include "app/import/textbook/PFQWContentState.h"
+#include "app/import/textbook/PFQWContentTesting.h"
 #include "app/import/textbook/PFQWDrawablePlacement.h"
-#include "app/textbook/model/HXDocumentRoot.h"
-#include "app/textbook/model/HXModelContentNodeBody.h"
-#include "platform/core/OBString.h"
 
 #include <gtest/gtest.h>
 
@@ -97,29 +92,10 @@ TEST(PFQWPresentationHintCollector, ATrailingNoBreakSpaceGoesOnlyWhenACollection
     }
 }
 
-// A content document read with the paginated layout's hint cursor set at the positions.
-struct HintedRead {
-    Ref<RVPObjectContext> context = RVPObjectContext::make();
-    Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
-    Ref<PFQWContentState> state;
-
-    HintedRead(const std::string& body, std::vector<OBValue> positions, OBData data = OBData()) {
-        const std::string document = std::string("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:h=\"") +
-                                     PFXConstants::kHintsNamespace + "\"><head><title>Not counted</title></head><body>" +
-                                     body + "</body></html>";
-        state = PFQWContentState::makeWithDocumentRoot(root.get(), nullptr, hx_newNodeBodyWithContext(context.get(), true),
-                                                       hx_newNodeBodyWithContext(context.get(), false),
-                                                       pfxtest::MemoryArchive::make({{"c.xhtml", document}}), "c.xhtml");
-        state->setPageContentWidth(PFQWContentState::kPageContentWidth);
-        OBDictionary hints;
-        hints.set("version", OBValue(1));
-        hints.set("data", OBValue(std::move(data)));
-        hints.set("positions", OBValue(OBArray(std::move(positions))));
-        state->paginatedState()->setLineHints(OBValue(std::move(hints)));
-        EXPECT_TRUE(PFQWContentDocument::shared()->readWithState(state.get()));
-    }
-    RVWPStorage* paginated() const { return state->paginatedState()->bodyStorage(); }
-    RVWPStorage* flow() const { return state->flowState()->bodyStorage(); }
+// A content document read with the paginated layout's hint cursor at the positions.
+struct HintedRead : pfqwtest::ContentRead {
+    HintedRead(const std::string& body, std::vector<OBValue> positions, OBData data = OBData())
+        : ContentRead(body, std::move(positions), std::move(data)) {}
     IndexSet lineStarts() const {
         PFQWPresentationHintCollector* p = state->hintCollectorOfStorage(paginated())->existingHintCollectorForPresentationId("p");
         return p ? p->lineBreakIndexes() : IndexSet{};
@@ -150,7 +126,7 @@ TEST(PFQWContentState, TextSplitsAtHintsAndKeepsItsCharacters) {
         std::vector<OBValue> positions;
         for (int64_t p : c.positions) positions.push_back(at(p));
         HintedRead read(c.body, positions);
-        HintedRead plain(c.body, {});
+        pfqwtest::ContentRead plain(c.body);
         EXPECT_EQ(pfxtest::shownText(read.paginated()), pfxtest::shownText(plain.paginated())) << c.body;
         EXPECT_EQ(pfxtest::shownText(read.flow()), pfxtest::shownText(plain.paginated())) << c.body;
         EXPECT_EQ(read.lineStarts(), c.starts) << c.body;
@@ -236,7 +212,7 @@ TEST(PFQWDrawablePlacement, LineHintsComeFromTheDocumentsHintData) {
     }
     EXPECT_FALSE(PFQWDrawablePlacement::lineHintsForPropertySet_textStorage_contentState(
         lineHintsProperty({"box", "p", "other.plist", "0", "1"}).get(), read.paginated(),
-        HintedRead("<p>a</p>", {}).state.get()))
+        pfqwtest::ContentRead("<p>a</p>").state.get()))
         << "no hint data";
 }
 
