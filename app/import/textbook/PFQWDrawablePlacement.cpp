@@ -3,6 +3,7 @@
 #include "app/import/css/PFSPair.h"
 #include "app/import/css/PFSPropertySet.h"
 #include "app/import/textbook/PFQWContentState.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBRegistry.h"
 
 #include <charconv>
@@ -12,6 +13,11 @@
 OB_REGISTERS(PFQWDrawablePlacement);
 
 namespace {
+
+const OBLog& importLog() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("folians", "import");
+    return *log;
+}
 
 const std::string* textOf(const PFSPair& pair) {
     const std::string* text = pair.stringValue();
@@ -40,10 +46,23 @@ Ref<RVWPLineHintCollection> PFQWDrawablePlacement::lineHintsForPropertySet_textS
     const std::string* file = textOf(*(*values)[2]);
     const std::optional<uint64_t> first = countOf(*(*values)[3]);
     const std::optional<uint64_t> count = countOf(*(*values)[4]);
-    if (!shape || !presentation || !file || !first || !count) return {};
+    if (!shape || !presentation || !file || !first || !count) {
+        importLog().error("Line hints of '%s' ignored: they need a shape, a presentation, a file and two counts",
+                          shape ? shape->c_str() : "");
+        return {};
+    }
     // The data is the document's own hint file; the URI only names the cache entry.
     RVWPLineHintCollection* collection = state->hintCollectionWithUrl_data(*file, state->paginatedState()->hintsData());
-    if (!collection || *first > collection->count() || *count > collection->count() - *first) return {};
+    if (!collection) {
+        importLog().error("Line hints of '%s' ignored: the document's hint data cannot be read", shape->c_str());
+        return {};
+    }
+    if (*first > collection->count() || *count > collection->count() - *first) {
+        importLog().error("Line hints of '%s' ignored: hints %llu to %llu are past the %llu hints", shape->c_str(),
+                          static_cast<unsigned long long>(*first), static_cast<unsigned long long>(*first + *count),
+                          static_cast<unsigned long long>(collection->count()));
+        return {};
+    }
     Ref<RVWPLineHintCollection> sub = collection->subCollectionWithRange({*first, *count});
     if (PFQWHintCollector* collector = state->hintCollectorOfStorage(storage))
         collector->addHintCollection_idref_presentationId(sub, *shape, *presentation);
