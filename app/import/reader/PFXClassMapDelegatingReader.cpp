@@ -17,6 +17,18 @@ bool PFXClassMapDelegatingReader::mapStartElementWithState(PFXXmlStreamReaderSta
     return _delegate ? _delegate->mapStartElementWithState(state) : false;
 }
 
+const char* PFXClassMapDelegatingReader::delegateClassNameForValue(NamedDelegates delegates, std::string_view value) {
+    for (const auto& [key, name] : delegates)
+        if (key == value) return name;
+    return nullptr;
+}
+
+Ref<PFXElementReader> PFXClassMapDelegatingReader::readerOfClassNamed(const char* name) {
+    OBClass* cls = name ? obClassNamed(name) : nullptr;
+    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
+    return Ref<PFXElementReader>(dynamic_cast<PFXElementReader*>(made.get()));
+}
+
 void PFXClassMapDelegatingReader::obRegister(OBRegistry& r) {
     r.def<PFXClassMapDelegatingReader, PFXElementReader>("PFXClassMapDelegatingReader")
         .adopts("PFXElementReaderDelegate")

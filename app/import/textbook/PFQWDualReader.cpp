@@ -2,6 +2,7 @@
 
 #include "app/import/reader/PFXBlock.h"
 #include "app/import/reader/PFXCharacterRun.h"
+#include "app/import/reader/PFXClassMapDelegatingReader.h"
 #include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFQWDualShapeWithText.h"
@@ -14,12 +15,6 @@
 OB_REGISTERS(PFQWDualReader);
 
 namespace {
-
-Ref<PFXElementReader> readerOfClassNamed(const char* name) {
-    OBClass* cls = name ? obClassNamed(name) : nullptr;
-    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
-    return Ref<PFXElementReader>(dynamic_cast<PFXElementReader*>(made.get()));
-}
 
 // The anchored-object readers come later; they are known by their class names.
 bool isReaderOfClassNamed(const PFXElementReader* reader, const char* name) {
@@ -35,8 +30,8 @@ void PFQWDualReader::makeSubreaders() {
         _flowSubreader = subreaderClass()();
         _paginatedSubreader = subreaderClass()();
     } else if (subreaderClassName()) {
-        _flowSubreader = readerOfClassNamed(subreaderClassName());
-        _paginatedSubreader = readerOfClassNamed(subreaderClassName());
+        _flowSubreader = PFXClassMapDelegatingReader::readerOfClassNamed(subreaderClassName());
+        _paginatedSubreader = PFXClassMapDelegatingReader::readerOfClassNamed(subreaderClassName());
         // Until that reader is there the element falls through, in both layouts alike.
         _standIn = !_flowSubreader || !_paginatedSubreader;
         if (_standIn) {

@@ -1,9 +1,9 @@
 #include "app/import/textbook/PFQWObject.h"
 
+#include "app/import/reader/PFXClassMapDelegatingReader.h"
 #include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/reader/PFXXmlStreamReaderState.h"
 #include "platform/core/OBRegistry.h"
-#include "platform/core/OBRuntime.h"
 
 #include <utility>
 
@@ -19,19 +19,14 @@ const char* PFQWObject::delegateClassNameForType(std::string_view type) {
         {"application/x-folians+anchorednormal", "PFQWNormal"},
         {"application/x-folians+flowhead", "PFQWFlowInfo"},
     };
-    for (const auto& [value, name] : kDelegates)
-        if (value == type) return name;
-    return nullptr;
+    return PFXClassMapDelegatingReader::delegateClassNameForValue(kDelegates, type);
 }
 
 bool PFQWObject::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     PFXXmlStackEntry* entry = state ? state->currentXmlStackEntry() : nullptr;
     if (!entry) return false;
     const char* type = entry->xmlValueForAttribute("type");
-    const char* name = type ? delegateClassNameForType(type) : nullptr;
-    OBClass* cls = name ? obClassNamed(name) : nullptr;
-    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
-    _delegate = Ref<PFXElementReader>(dynamic_cast<PFXElementReader*>(made.get()));
+    _delegate = PFXClassMapDelegatingReader::readerOfClassNamed(type ? delegateClassNameForType(type) : nullptr);
     if (!_delegate) _delegate = PFXFallthroughReader::make();
     return _delegate->mapStartElementWithState(state);
 }
