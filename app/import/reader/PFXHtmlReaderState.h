@@ -86,6 +86,8 @@ public:
                                                                        HXModelContentNodeBody* body,
                                                                        const char* postfix,
                                                                        const PFXXmlStackEntry* entry);
+    // A table cell's storage takes its id from its cell; nothing here.
+    virtual void setUniqueIdForTableCellStorage_withInfoId(const Ref<OBObject>&, const std::string&) {}
     virtual void setCfiPathForCurrentStorage() {}
     virtual void setCfiPathForTextRun(unsigned) {}
     virtual void setCfiPathForInfo_fromStackEntry(const Ref<OBObject>&, const PFXXmlStackEntry*) {}

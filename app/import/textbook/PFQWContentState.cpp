@@ -3,6 +3,7 @@
 #include "app/import/textbook/PFQWContentDocument.h"
 #include "app/import/textbook/PFQWDualReader.h"
 #include "app/import/textbook/PFQWStackEntry.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 
 OB_REGISTERS(PFQWContentState);
@@ -49,6 +50,13 @@ PFQWHintCollector* PFQWContentState::hintCollectorOfStorage(RVWPStorage* storage
 
 void PFQWContentState::processHints() {
     for (PFQWHintCollector* collector : _hintCollectorOrder) collector->processHintCollections();
+}
+
+void PFQWContentState::setUniqueIdForTableCellStorage_withInfoId(const Ref<OBObject>& storage, const std::string& identifier) {
+    HXModelContentNodeBody* body = currentBody();
+    if (!body || !storage || identifier.empty()) return;
+    if (body->infoForNodeUniqueID(identifier)) OB_REPORT(__func__, "Info already registered.");
+    body->setNodeUniqueID_forInfo(identifier, storage);
 }
 
 void PFQWContentState::popReader() {

@@ -40,6 +40,8 @@ public:
     std::string uniqueIdForInfo(const OBObject* info) const override;
     std::string setUniqueIdForInfo_withPostfix_fromStackEntry(const Ref<OBObject>& info, const char* postfix,
                                                               const PFXXmlStackEntry* entry) override;
+    // An id already registered in the current body is reported and registered again for the storage.
+    void setUniqueIdForTableCellStorage_withInfoId(const Ref<OBObject>& storage, const std::string& identifier) override;
     void setCfiPathForCurrentStorage() override;
     void setCfiPathForTextRun(unsigned index) override;
     void setCfiPathForInfo_fromStackEntry(const Ref<OBObject>& info, const PFXXmlStackEntry* entry) override;

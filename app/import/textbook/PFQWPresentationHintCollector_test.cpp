@@ -7,6 +7,11 @@
 #include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFQWContentTesting.h"
 #include "app/import/textbook/PFQWDrawablePlacement.h"
+#include "app/textbook/model/HXModelBodyTextInfo.h"
+#include "app/textbook/model/HXModelContentNodeBody.h"
+#include "app/textbook/model/HXModelPageInfo.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +233,64 @@ TEST(PFQWContentState, ProcessedHintsGiveTheTextBoxesTheirLines) {
     for (const RVWPLineHint& h : hints->hints()) starts.push_back(h.range.location);
     EXPECT_EQ(starts, (std::vector<uint64_t>{0, 2, 4}));
     EXPECT_EQ(hints->hints().back().range.length, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+Ref<HXModelBodyTextInfo> textBox(RVPObjectContext* context, std::vector<OBRange> lines) {
+    Ref<HXModelBodyTextInfo> box = HXModelBodyTextInfo::makeWithContext_geometry(context, RVDInfoGeometry::make());
+    if (!lines.empty()) {
+        std::vector<RVWPLineHint> hints;
+        for (OBRange range : lines) hints.push_back({GFRectMake(0, 0, 10, 10), range, 0});
+        box->setLineHints(RVWPLineHintCollection::makeWithHints(std::move(hints)));
+    }
+    return box;
+}
+
+TEST(PFQWContentState, TextBoxesWithoutHintsStartAfterThePreviousBoxsLines) {
+    HintedRead read("<p>abcdef</p>", {at(0)});
+    HXModelContentNodeBody* body = read.state->paginatedState()->contentNodeBody();
+    RVPObjectContext* context = read.context.get();
+    Ref<HXModelPageInfo> first = HXModelPageInfo::makeWithContext(context);
+    Ref<HXModelPageInfo> second = HXModelPageInfo::makeWithContext(context);
+    Ref<HXModelBodyTextInfo> before = textBox(context, {});
+    Ref<HXModelBodyTextInfo> hinted = textBox(context, {{0, 2}, {2, 3}});
+    Ref<HXModelBodyTextInfo> after = textBox(context, {});
+    first->addBodyBoxInfo_insertContext(before);
+    first->addBodyBoxInfo_insertContext(hinted);
+    second->addBodyBoxInfo_insertContext(after);
+    body->addPageInfo(first);
+    body->addPageInfo(second);
+    hx_processHintsInOrientation(read.state->paginatedState(), context);
+    ASSERT_TRUE(before->lineHints() && after->lineHints());
+    EXPECT_EQ(before->lineHints()->hints()[0].range.location, 0u);
+    EXPECT_EQ(after->lineHints()->hints()[0].range.location, 5u) << "after the hinted box's last line";
+    EXPECT_EQ(hinted->lineHints()->count(), 2u);
+
+    pfqwtest::ContentRead plain("<p>abcdef</p>");
+    Ref<HXModelBodyTextInfo> unhinted = textBox(context, {});
+    Ref<HXModelPageInfo> page = HXModelPageInfo::makeWithContext(context);
+    page->addBodyBoxInfo_insertContext(unhinted);
+    plain.state->paginatedState()->contentNodeBody()->addPageInfo(page);
+    hx_processHintsInOrientation(plain.state->paginatedState(), context);
+    EXPECT_FALSE(unhinted->lineHints()) << "a layout without hints is left alone";
+}
+
+TEST(PFQWContentState, ATableCellIdRegisteredTwiceIsReportedAndTakesTheNewStorage) {
+    pfqwtest::ContentRead read("<p>a</p>");
+    read.state->switchToOrientation(0);
+    Ref<RVWPStorage> first = storageWith(read.context.get(), "one");
+    Ref<RVWPStorage> second = storageWith(read.context.get(), "two");
+    OBAssertionCapture capture;
+    read.state->setUniqueIdForTableCellStorage_withInfoId(first, "cell");
+    EXPECT_FALSE(capture.contains("Info already registered."));
+    read.state->setUniqueIdForTableCellStorage_withInfoId(second, "cell");
+    EXPECT_TRUE(capture.contains("Info already registered."));
+    HXModelContentNodeBody* body = read.state->paginatedState()->contentNodeBody();
+    EXPECT_EQ(body->infoForNodeUniqueID("cell").get(), second.get());
+    EXPECT_FALSE(read.state->flowState()->contentNodeBody()->infoForNodeUniqueID("cell"));
 }
 
 }  // namespace
