@@ -11,10 +11,18 @@
 #include "app/import/reader/PFXElementReaderDictionary.h"
 #include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/reader/PFXStopReadingReader.h"
-#include "app/import/reader/PFXSvgTitleReader.h"
 #include "app/import/reader/PFXXmlStreamReaderState.h"
 #include "app/import/textbook/PFQWDualBody.h"
 #include "app/import/textbook/PFQWDualGroup.h"
+#include "app/import/textbook/PFQWDualImage.h"
+#include "app/import/textbook/PFQWDualMedia.h"
+#include "app/import/textbook/PFQWDualShape.h"
+#include "app/import/textbook/PFQWDualSvg.h"
+#include "app/import/textbook/PFQWDualSvgTitleReader.h"
+#include "app/import/textbook/PFQWDualTable.h"
+#include "app/import/textbook/PFQWDualTableCell.h"
+#include "app/import/textbook/PFQWDualTableColumn.h"
+#include "app/import/textbook/PFQWDualTableRow.h"
 #include "app/import/textbook/PFQWHint.h"
 #include "app/import/textbook/PFQWObject.h"
 #include "platform/core/OBRegistry.h"
@@ -51,11 +59,23 @@ PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
         bind({"div"}, &pfxReaderClass<PFQWDualOf<PFXDiv>>);
         bind({"aside"}, &pfxReaderClass<PFQWDualOf<PFXAside>>);
         bind({"object"}, &pfxReaderClass<PFQWObject>);
-        readers->addEntryWithElementName("g", PFXConstants::kSvgNamespace, &pfxReaderClass<PFQWDualGroup>);
+        bind({"table"}, &pfxReaderClass<PFQWDualTable>);
+        bind({"col"}, &pfxReaderClass<PFQWDualTableColumn>);
+        bind({"tr"}, &pfxReaderClass<PFQWDualTableRow>);
+        bind({"td", "th"}, &pfxReaderClass<PFQWDualTableCell>);
+        bind({"video", "audio"}, &pfxReaderClass<PFQWDualMedia>);
+        bind({"img"}, &pfxReaderClass<PFQWDualImage>);
+        auto bindSvg = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
+            for (const char* name : names) readers->addEntryWithElementName(name, PFXConstants::kSvgNamespace, reader);
+        };
+        bindSvg({"image"}, &pfxReaderClass<PFQWDualImage>);
+        bindSvg({"svg"}, &pfxReaderClass<PFQWDualSvg>);
+        bindSvg({"path", "rect"}, &pfxReaderClass<PFQWDualShape>);
+        bindSvg({"g"}, &pfxReaderClass<PFQWDualGroup>);
         for (const char* hint : {"lp", "sp"})
             readers->addEntryWithElementName(hint, PFXConstants::kHintsNamespace, &pfxReaderClass<PFQWHint>);
-        readers->addEntryWithElementName("desc", PFXConstants::kSvgNamespace, &pfxReaderClass<PFXStopReadingReader>);
-        readers->addEntryWithElementName("title", PFXConstants::kSvgNamespace, &pfxReaderClass<PFQWDualOf<PFXSvgTitleReader>>);
+        bindSvg({"desc"}, &pfxReaderClass<PFXStopReadingReader>);
+        bindSvg({"title"}, &pfxReaderClass<PFQWDualSvgTitleReader>);
         return readers;
     }();
     return table.get();

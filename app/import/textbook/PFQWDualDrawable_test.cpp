@@ -46,6 +46,15 @@ TEST(PFQWDualDrawable, ADrawableWithoutAPlacementIsImportedAfterAReport) {
     EXPECT_TRUE(capture.contains("drawableMapper"));
 }
 
+TEST(PFQWDualDrawable, DrawablesAndTablesFallThroughUntilTheirReadersCome) {
+    OBAssertionCapture capture;
+    pfqwtest::ContentRead read(
+        "<p>a</p><table><tr><td><p>b</p></td><th><p>c</p></th></tr></table><img src=\"i.png\"/>"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>Not body text</title><g><rect/></g></svg><p>d</p>");
+    for (RVWPStorage* storage : {read.paginated(), read.flow()}) EXPECT_EQ(pfxtest::shownText(storage), "a¶b¶c¶d");
+    EXPECT_TRUE(capture.reports().empty());
+}
+
 // Stand-ins for the text box reader to come: it places its box by the mode the test sets.
 int64_t gPlacementMode = 2;
 
