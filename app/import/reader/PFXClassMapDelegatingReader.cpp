@@ -13,6 +13,7 @@ bool PFXClassMapDelegatingReader::mapStartElementWithState(PFXXmlStreamReaderSta
         auto found = map->find(BAD_CAST key);
         if (found != map->end() && found->second) _delegate = found->second();
     }
+    if (!_delegate && key) _delegate = readerOfClassNamed(delegateClassNameForKey(key));
     if (!_delegate && fallThroughClass()) _delegate = fallThroughClass()();
     return _delegate ? _delegate->mapStartElementWithState(state) : false;
 }

@@ -25,6 +25,8 @@ public:
     virtual const DelegateMap* delegateMap() const { return nullptr; }
     virtual const char* keyXmlAttributeName() const { return nullptr; }
     virtual PFXElementReaderClass fallThroughClass() const { return nullptr; }
+    // A delegate known only by class name, asked when the map has none for the value.
+    virtual const char* delegateClassNameForKey(std::string_view) const { return nullptr; }
 
     static bool xmlLess(const xmlChar* a, const xmlChar* b) { return xmlStrcmp(a, b) < 0; }
 

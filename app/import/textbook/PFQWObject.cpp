@@ -1,8 +1,6 @@
 #include "app/import/textbook/PFQWObject.h"
 
-#include "app/import/reader/PFXClassMapDelegatingReader.h"
 #include "app/import/reader/PFXFallthroughReader.h"
-#include "app/import/reader/PFXXmlStreamReaderState.h"
 #include "platform/core/OBRegistry.h"
 
 #include <utility>
@@ -22,17 +20,10 @@ const char* PFQWObject::delegateClassNameForType(std::string_view type) {
     return PFXClassMapDelegatingReader::delegateClassNameForValue(kDelegates, type);
 }
 
-bool PFQWObject::mapStartElementWithState(PFXXmlStreamReaderState* state) {
-    PFXXmlStackEntry* entry = state ? state->currentXmlStackEntry() : nullptr;
-    if (!entry) return false;
-    const char* type = entry->xmlValueForAttribute("type");
-    _delegate = PFXClassMapDelegatingReader::readerOfClassNamed(type ? delegateClassNameForType(type) : nullptr);
-    if (!_delegate) _delegate = PFXFallthroughReader::make();
-    return _delegate->mapStartElementWithState(state);
-}
+PFXElementReaderClass PFQWObject::fallThroughClass() const { return &pfxReaderClass<PFXFallthroughReader>; }
 
 void PFQWObject::obRegister(OBRegistry& r) {
-    r.def<PFQWObject, PFXElementReader>("PFQWObject").adopts("PFXElementReaderDelegate").factory([] {
+    r.def<PFQWObject, PFXClassMapDelegatingReader>("PFQWObject").factory([] {
         return Ref<OBObject>(make());
     });
 }
