@@ -12,6 +12,8 @@
 #include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/reader/PFXStopReadingReader.h"
 #include "app/import/reader/PFXXmlStreamReaderState.h"
+#include "app/import/styles/PFXStylesheet.h"
+#include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFQWDualBody.h"
 #include "app/import/textbook/PFQWDualGroup.h"
 #include "app/import/textbook/PFQWDualImage.h"
@@ -104,6 +106,26 @@ bool PFQWContentDocument::readWithState(PFXXmlStreamReaderState* state) const {
     const bool read = PFXHtmlDocument::readWithState(state);
     if (progress && obRespondsToSelector(progress, obSel("endStage"))) obSend<void>(progress, obSel("endStage"));
     return read;
+}
+
+bool PFQWContentDocument::handleStylesheetAt_ofType_withMediaType(const std::string& href, const std::string& type,
+                                                                  const std::string& media, PFXHtmlReaderState* state) {
+    auto* content = dynamic_cast<PFQWContentState*>(state);
+    if (!content || type != "text/css") return true;
+    bool read = true;
+    if (PFXStylesheet::isMediaTypeSupportedInPaginated(media)) {
+        content->setPaginatedAsCurrent();
+        read = PFXStylesheet::readStylesheetFromEntry_readerState(href, content);
+    }
+    if (read && PFXStylesheet::isMediaTypeSupportedInFlow(media)) {
+        content->setFlowAsCurrent();
+        read = PFXStylesheet::readStylesheetFromEntry_readerState(href, content);
+    }
+    return read;
+}
+
+bool PFQWContentDocument::readProcessingInstructionFromStream(xmlTextReaderPtr stream, PFXXmlStreamReaderState* state) {
+    return readStylesheetInstruction(stream, state, &handleStylesheetAt_ofType_withMediaType);
 }
 
 PFXTextReaderClass PFQWContentDocument::textReaderClass() const { return &PFQWDualReader::readTextFromStream; }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,13 +26,15 @@ struct ContentRead {
 
     // `body` is the body element's content; the hints prefix "h" is bound to the line-hints namespace.
     explicit ContentRead(const std::string& body, std::optional<std::vector<OBValue>> positions = std::nullopt,
-                         OBData data = OBData()) {
-        const std::string document = std::string("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:h=\"") +
+                         OBData data = OBData(), const std::string& prolog = {},
+                         std::map<std::string, std::string> entries = {}) {
+        const std::string document = prolog + std::string("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:h=\"") +
                                      PFXConstants::kHintsNamespace + "\"><head><title>Not counted</title></head><body>" +
                                      body + "</body></html>";
         state = PFQWContentState::makeWithDocumentRoot(root.get(), nullptr, hx_newNodeBodyWithContext(context.get(), true),
                                                        hx_newNodeBodyWithContext(context.get(), false),
-                                                       pfxtest::MemoryArchive::make({{"c.xhtml", document}}), "c.xhtml");
+                                                       pfxtest::MemoryArchive::make(withEntry(std::move(entries), document)),
+                                                       "c.xhtml");
         state->setPageContentWidth(PFQWContentState::kPageContentWidth);
         if (positions) {
             OBDictionary hints;
@@ -41,6 +44,10 @@ struct ContentRead {
             state->paginatedState()->setLineHints(OBValue(std::move(hints)));
         }
         EXPECT_TRUE(PFQWContentDocument::shared()->readWithState(state.get()));
+    }
+    static std::map<std::string, std::string> withEntry(std::map<std::string, std::string> entries, std::string document) {
+        entries["c.xhtml"] = std::move(document);
+        return entries;
     }
     RVWPStorage* paginated() const { return state->paginatedState()->bodyStorage(); }
     RVWPStorage* flow() const { return state->flowState()->bodyStorage(); }
