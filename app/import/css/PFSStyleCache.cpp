@@ -3,6 +3,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 
+#include <algorithm>
 #include <map>
 
 OB_REGISTERS(PFSStyleCache);
@@ -17,6 +18,7 @@ void PFSStyleCache::addEntriesFromDictionary(const PFSRuleDictionary* rules) {
         for (auto [it, end] = mPropertiesByHash.equal_range(selector->hash()); it != end && !stored; ++it)
             if (mProperties[it->second].first->isEqual(selector.get())) stored = &it->second;
         if (!stored) {
+            mLongestSelector = std::max(mLongestSelector, selector->simpleSelectors().size());
             mPropertiesByHash.emplace(selector->hash(), mProperties.size());
             mProperties.emplace_back(selector, declarations);
             continue;

@@ -33,6 +33,9 @@ public:
     // A new set the caller owns; `query` is frozen.
     Ref<PFSPropertySet> createPropertySetWithSelector(const Ref<PFSStyleSelector>& query);
     bool hasAnyRulesForIdentifier(std::string_view identifier) const;
+    // The most compounds of any rule: a rule matches only the last positions of a chain, so no
+    // element's chain needs more.
+    size_t longestSelectorLength() const noexcept { return mLongestSelector; }
 
     static void obRegister(OBRegistry&);
 
@@ -47,6 +50,7 @@ private:
     // The store, one rule per selector, in the order first added; found by hash, confirmed by equality.
     std::vector<Rule> mProperties;
     std::unordered_multimap<uint64_t, size_t> mPropertiesByHash;
+    size_t mLongestSelector = 0;
     std::unordered_set<std::string> mPropertiesIndex;
     std::unordered_map<uint64_t, std::pair<Ref<PFSStyleSelector>, Ref<PFSPropertySet>>> mPropertySetsIndex;
 };

@@ -14,6 +14,7 @@ bool PFXBlock::isEntryInline(const PFXHtmlStackEntry* entry) {
 
 std::string PFXBlock::lastIdentifierOfProperty(const PFXHtmlStackEntry* entry, const char* property) {
     // The property set is the CSS engine's, above this framework: asked by name.
+    if (entry) entry->loadPropertiesIfNecessary();
     PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
     OBObject* set = media ? media->propertySet().get() : nullptr;
     if (!set || !obRespondsToSelector(set, OB_SEL("lastIdentifierForProperty:"))) return {};
@@ -77,6 +78,13 @@ bool PFXBlock::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     RVWPStorage* storage = media ? media->storage().get() : nullptr;
     if (!storage || !document) return false;
     Ref<RVSStyle> paragraphStyle = defaultParagraphStyleForState(html);
+    // The paragraph mapper sits above this framework: asked by name. A block not displayed is skipped.
+    static const OBSel mapStyle = obSel("mapParagraphStyleForHtmlEntry:");
+    if (OBClass* mapper = obClassNamed("PFXParagraphStyle"); mapper && obRespondsToSelector(mapper, mapStyle)) {
+        media->setParagraphStyle(nullptr);
+        if (!obSend<bool>(mapper, mapStyle, static_cast<OBObject*>(entry))) return false;
+        if (media->paragraphStyle()) paragraphStyle = media->paragraphStyle();
+    }
     if (xmlStrEqual(entry->xmlElementName(), BAD_CAST "li") && document->inList())
         document->setListStart(document->listStart() + 1);
     media->setCurrentBreakStateSameAsParent();
@@ -85,7 +93,11 @@ bool PFXBlock::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     addBreakIfApplicableToEntry(entry, ownBreak ? request : PFXCharacterRun::kParagraphBreak);
     const uint64_t end = storage->length();
     const OBRange paragraph{storage->paragraphIndexAtCharIndex(end), 1};
-    if (paragraphStyle) storage->applyObject_toParagraphIndexRange_forKind(paragraphStyle.get(), paragraph, RVWPAttributeKindParagraphStyle);
+    // After a break the block's paragraph has no character yet: its text takes the style as it is read,
+    // and the paragraph before keeps its own.
+    const bool opensParagraph = end > 0 && RVWPStorage::isParagraphBreak(storage->characterAtIndex(end - 1));
+    if (paragraphStyle && !opensParagraph)
+        storage->applyObject_toParagraphIndexRange_forKind(paragraphStyle.get(), paragraph, RVWPAttributeKindParagraphStyle);
     storage->setParagraphLevel_forParagraphIndexRange(PFXCharacterRun::paragraphLevelForState(html), paragraph);
     media->setStartCharIndex(end);
     media->setParagraphStyle(paragraphStyle);

@@ -68,10 +68,11 @@ public:
     }
     uint64_t characterPositionForDrawableAnchorId(const std::string& identifier) const;
 
-    // Caches by the selector's hash; a missing selector is ignored and answers nothing.
-    RVSStyle* paragraphStyleForStyleSelector(const OBObject* selector) const { return lookUp(_paragraphStyleCache, selector); }
+    // Caches by style selector (found by hash, confirmed by equality); a missing selector is ignored and
+    // answers nothing.
+    RVSStyle* paragraphStyleForStyleSelector(const OBObject* selector) const;
     void setParagraphStyle_forStyleSelector(Ref<RVSStyle> style, const OBObject* selector);
-    RVSStyle* characterStyleForStyleSelector(const OBObject* selector) const { return lookUp(_characterStyleCache, selector); }
+    RVSStyle* characterStyleForStyleSelector(const OBObject* selector) const;
     void setCharacterStyle_forStyleSelector(Ref<RVSStyle> style, const OBObject* selector);
     // 0 or 1 as cached, -1 for none.
     int displayValueForStyleSelector(const OBObject* selector) const;
@@ -100,7 +101,14 @@ protected:
     void setUp(Ref<RVWPStorage> body, PFXHtmlReaderState* state, std::string_view defaultParagraphStyleIdentifier);
 
 private:
-    static RVSStyle* lookUp(const std::unordered_map<uint64_t, Ref<RVSStyle>>& cache, const OBObject* selector);
+    struct SelectorEntry {
+        Ref<OBObject> selector;
+        Ref<RVSStyle> characterStyle, paragraphStyle;
+        int display = -1;
+        int32_t whitespace = 5;  // not set
+    };
+    const SelectorEntry* entryForSelector(const OBObject* selector) const;
+    SelectorEntry* entryForSelector(const OBObject* selector, bool make);
 
     PFXHtmlReaderState* _readerState = nullptr;  // the reader state owns this one
     Ref<OBObject> _styleCache;
@@ -109,10 +117,7 @@ private:
     std::map<std::string, Ref<OBObject>> _drawableAttachmentCache;
     std::map<std::string, uint64_t> _drawableAnchorCache;
     std::map<std::string, Ref<OBObject>> _sourceDrawableInfoForIdentifier;
-    std::unordered_map<uint64_t, Ref<RVSStyle>> _characterStyleCache;
-    std::unordered_map<uint64_t, Ref<RVSStyle>> _paragraphStyleCache;
-    std::unordered_map<uint64_t, bool> _displayValueCache;
-    std::unordered_map<uint64_t, int32_t> _whitespaceValueCache;
+    std::unordered_multimap<uint64_t, SelectorEntry> _selectorCache;
     Ref<RVPObjectContext> _objectContext;
     Ref<RVWPStorage> _bodyStorage;
     Ref<RVWPStorage> _temporaryTableCellStorage;

@@ -229,6 +229,37 @@ TEST(PFXHtmlDocMediaState, ListLevelsAreHeldAtEight) {
     EXPECT_EQ(media->listIndentForLevel(-1), 0);
 }
 
+// Two selectors of one hash that are not equal.
+class CollidingSelector : public OBObject {
+public:
+    explicit CollidingSelector(int name) : name(name) {}
+    size_t hash() const override { return 7; }
+    bool isEqual(const OBObject* other) const override {
+        auto* o = dynamic_cast<const CollidingSelector*>(other);
+        return o && o->name == name;
+    }
+    int name;
+};
+
+TEST(PFXHtmlDocMediaState, SelectorsOfOneHashKeepTheirOwnStyles) {
+    Read read;
+    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(read.context.get(), false);
+    Ref<RVWPStorage> body = RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
+        read.context.get(), "", RVWPStorageKindBody, sheet.get());
+    auto media = PFXHtmlDocMediaState::makeWithStorage(body, read.state.get());
+    OBAssertionCapture unregistered;  // the test selectors are no runtime classes
+    auto a = adopt(new CollidingSelector(1)), b = adopt(new CollidingSelector(2)), a2 = adopt(new CollidingSelector(1));
+    Ref<RVSStyle> style = sheet->defaultStyleOfKind(RVSStyleKindCharacter);
+    media->setCharacterStyle_forStyleSelector(style, a.get());
+    media->setDisplayValue_forStyleSelector(false, a.get());
+    EXPECT_EQ(media->characterStyleForStyleSelector(a2.get()), style.get());  // equal: found
+    EXPECT_EQ(media->characterStyleForStyleSelector(b.get()), nullptr);       // same hash, not equal
+    EXPECT_EQ(media->displayValueForStyleSelector(b.get()), -1);
+    media->setDisplayValue_forStyleSelector(true, b.get());
+    EXPECT_EQ(media->displayValueForStyleSelector(a.get()), 0);
+    EXPECT_EQ(media->displayValueForStyleSelector(b.get()), 1);
+}
+
 TEST(PFXHtmlDocMediaState, CachesBySelectorAndScratchStorage) {
     Read read;
     Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(read.context.get(), false);

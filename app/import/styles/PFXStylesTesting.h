@@ -4,6 +4,15 @@
 // state (0 paginated, 1 flow), and an element's chain asked of a layout's cache.
 
 #include "app/import/css/PFSStyleCache.h"
+#include "app/import/reader/PFXBlock.h"
+#include "app/import/reader/PFXBody.h"
+#include "app/import/reader/PFXCharacterRun.h"
+#include "app/import/reader/PFXConstants.h"
+#include "app/import/reader/PFXFallthroughReader.h"
+#include "app/import/reader/PFXHtmlTesting.h"
+#include "app/import/styles/PFXLink.h"
+#include "app/import/styles/PFXStyle.h"
+#include "app/import/styles/PFXStylesheet.h"
 #include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
 #include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFXArchive.h"
@@ -67,6 +76,52 @@ inline std::string lastValue(PFSStyleCache* cache, const char* element, const ch
     if (!values || !*values || (*values)->empty()) return {};
     const std::string* text = (*values)->back()->stringValue();
     return text ? *text : std::string();
+}
+
+// The XHTML document kind with its head read (links, style elements) and every element that has
+// character defaults read as a run.
+class StyledDocument : public PFXHtmlDocument {
+public:
+    static const StyledDocument* shared() {
+        static const StyledDocument* document = [] {
+            OBRegistry::shared().def<StyledDocument, PFXHtmlDocument>("TStylesDocument").factory(nullptr);
+            OBRegistry::shared().def<pfxtest::OneLayoutState, PFXHtmlReaderState>("TStylesOneLayoutState").factory(nullptr);
+            return new StyledDocument();
+        }();
+        return document;
+    }
+    PFXElementReaderDictionary* elementReaders() const override {
+        static const Ref<PFXElementReaderDictionary> table = readers(
+            &pfxReaderClass<PFXCharacterRun>, {"b", "strong", "i", "em", "span", "small", "sup", "sub", "code", "big", "font",
+                                               "u", "s", "kbd", "tt", "cite", "var", "abbr", "del", "ins", "strike", "samp", "a"},
+            &pfxReaderClass<PFXBlock>);
+        return table.get();
+    }
+    // The head's readers, fall-through containers, and the run and block readers given.
+    static Ref<PFXElementReaderDictionary> readers(PFXElementReaderClass run, std::initializer_list<const char*> runs,
+                                                   PFXElementReaderClass block) {
+        Ref<PFXElementReaderDictionary> table = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
+        const char* ns = PFXConstants::kXhtmlNamespace;
+        table->addEntryWithElementName("head", ns, &pfxReaderClass<PFXFallthroughReader>);
+        table->addEntryWithElementName("link", ns, &pfxReaderClass<PFXLink>);
+        table->addEntryWithElementName("style", ns, &pfxReaderClass<PFXStyle>);
+        table->addEntryWithElementName("body", ns, &pfxReaderClass<PFXBody>);
+        for (const char* name : {"div", "table", "tr", "td"}) table->addEntryWithElementName(name, ns, &pfxReaderClass<PFXFallthroughReader>);
+        for (const char* name : runs) table->addEntryWithElementName(name, ns, run);
+        if (block)
+            for (const char* name : {"p", "h1", "li"}) table->addEntryWithElementName(name, ns, block);
+        return table;
+    }
+};
+
+// The universal rule of the declarations, resolved.
+inline Ref<PFSPropertySet> propertySetOfDeclarations(std::string_view declarations) {
+    PFSRuleDictionary rules;
+    PFSFontDictionary fonts;
+    PFXStylesheet::readStylesheetFromStyleAttributeContents(declarations, "c.xhtml", rules, fonts, nullptr);
+    Ref<PFSStyleCache> cache = PFSStyleCache::make();
+    cache->addEntriesFromDictionary(&rules);
+    return cache->createPropertySetWithSelector(Ref<PFSStyleSelector>(PFSStyleSelector::allElementsSelector()));
 }
 
 }  // namespace pfxstyles

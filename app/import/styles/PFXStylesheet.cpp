@@ -40,17 +40,16 @@ std::string packageFolder(const PFXHtmlReaderState* state) {
     return archive && obRespondsToSelector(archive, rootPath) ? obSend<std::string>(archive, rootPath) : std::string();
 }
 
-std::string fontGroup(const PFXHtmlReaderState* state) {
-    HXDocumentRoot* root = state ? state->hxDocumentRoot() : nullptr;
+}  // namespace
+
+std::string PFXStylesheet::fontGroupForDocumentRoot_packageFolder(HXDocumentRoot* root, const std::string& folder) {
     Ref<OBObject> description = root ? root->bookDescription() : nullptr;
     static const OBSel uniquifier = obSel("uniquifier");
     std::string group = description && obRespondsToSelector(description.get(), uniquifier)
                             ? obSend<std::string>(description.get(), uniquifier)
                             : std::string();
-    return group.empty() ? packageFolder(state) : group;
+    return group.empty() ? folder : group;
 }
-
-}  // namespace
 
 bool PFXStylesheet::readStylesheetFromString(const char* text, std::string_view sourcePath,
                                              const PFXEntryArchive* archive, PFSRuleDictionary& rules,
@@ -173,7 +172,7 @@ std::optional<std::string> PFXStylesheet::fontPathFromSource(const PFSFontDictio
 void PFXStylesheet::registerFontsFromDictionary_readerState(const PFSFontDictionary& fonts, PFXHtmlReaderState* state) {
     if (fonts.empty()) return;
     const std::string folder = packageFolder(state);
-    const std::string group = fontGroup(state);
+    const std::string group = fontGroupForDocumentRoot_packageFolder(state ? state->hxDocumentRoot() : nullptr, folder);
     for (const auto& [key, declarations] : fonts) {
         const std::string family = declarations ? stringValueOfLast(*declarations, "font-family") : std::string();
         std::optional<std::string> path = fontPathFromSource(declarations);

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+class HXDocumentRoot;
 class OBRegistry;
 class PFSPageCache;
 class PFXEntryArchive;
@@ -56,6 +57,8 @@ public:
 
     // "registerFontsFromDictionary:readerState:"
     static void registerFontsFromDictionary_readerState(const PFSFontDictionary& fonts, PFXHtmlReaderState* state);
+    // The group a book's fonts register in: its uniquifier, else its package folder.
+    static std::string fontGroupForDocumentRoot_packageFolder(HXDocumentRoot* root, const std::string& folder);
     // The package-root-relative path of a font-face source ("url(…)" of an ".otf" or ".ttf"), or none.
     static std::optional<std::string> fontPathFromSource(const PFSFontDictionary::mapped_type& declarations);
 
