@@ -67,8 +67,7 @@ bool PFQWDualReader::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     auto* content = dynamic_cast<PFQWContentState*>(state);
     PFQWStackEntry* entry = content ? content->currentStackEntry() : nullptr;
     makeSubreaders();
-    if (!entry) return false;
-    if (!_flowSubreader) return false;
+    if (!entry || !_flowSubreader) return false;
     bool answer = false;
     // One layout's start; the element's anchors go to that layout's body.
     auto start = [&](PFXElementReader* subreader, PFQWEntryOrientationState* layout, bool flow) {

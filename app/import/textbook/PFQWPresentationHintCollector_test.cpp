@@ -294,3 +294,24 @@ TEST(PFQWContentState, ATableCellIdRegisteredTwiceIsReportedAndTakesTheNewStorag
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PFQWContentState, ATrailingNoBreakSpaceTheHintsDoNotCountGoesAndTheLastPageEndsWithTheText) {
+    HintedRead read("<p><h:sp idref=\"box\"/>ab</p><p>&#160;</p>", {at(0), at(2)}, records(1));
+    ASSERT_EQ(read.paginated()->length(), 4u);
+    Ref<RVWPLineHintCollection> hints = PFQWDrawablePlacement::lineHintsForPropertySet_textStorage_contentState(
+        lineHintsProperty({"box", "p", "hints.plist", "0", "1"}).get(), read.paginated(), read.state.get());
+    ASSERT_TRUE(hints);
+    Ref<HXModelPageInfo> page = HXModelPageInfo::makeWithContext(read.context.get());
+    page->setPageEndCharIndex(4);
+    read.state->paginatedState()->contentNodeBody()->addPageInfo(page);
+    hx_processHintsWithContentState(read.state.get());
+    EXPECT_EQ(read.paginated()->length(), 3u);
+    EXPECT_EQ(page->pageEndCharIndex(), 3u);
+    EXPECT_TRUE(hints->isValid());
+    EXPECT_EQ(hints->hints()[0].range.length, 3u);
+    EXPECT_EQ(read.flow()->length(), 4u) << "the flow layout keeps its text";
+}
+
+}  // namespace
