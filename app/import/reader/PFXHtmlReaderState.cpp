@@ -30,6 +30,28 @@ void PFXHtmlReaderState::setUpWithDocumentRoot(HXDocumentRoot* root, HXModelCont
     _contentNode = node;
 }
 
+namespace {
+
+PFXElementReader* readerOfKindNamed(PFXElementReader* reader, const char* name) {
+    const OBClass* cls = reader ? obClassNamed(name) : nullptr;
+    return cls && obIsKindOfClass(reader, cls) ? reader : nullptr;
+}
+
+}  // namespace
+
+OBClass* PFXHtmlReaderState::drawablePlacementClass() const { return obClassNamed("PFXDrawablePlacement"); }
+
+OBClass* PFXHtmlReaderState::textBodyClass() const { return obClassNamed("PFXBody"); }
+
+PFXElementReader* PFXHtmlReaderState::drawableReaderForCurrentMediaStateWithStackEntry(const PFXXmlStackEntry* entry) const {
+    return readerOfKindNamed(readerForCurrentMediaStateWithStackEntry(entry), "PFXDrawable");
+}
+
+PFXElementReader* PFXHtmlReaderState::currentTableReader() const {
+    PFXXmlStackEntry* table = ancestorEntryWithElementName("table");
+    return readerOfKindNamed(drawableReaderForCurrentMediaStateWithStackEntry(table), "PFXTable");
+}
+
 bool PFXHtmlReaderState::isWidgetEntry(const PFXXmlStackEntry* entry) const {
     if (!entry || !xmlStrEqual(entry->xmlElementName(), BAD_CAST "object")) return false;
     const char* type = entry->xmlValueForAttribute("type");

@@ -36,6 +36,15 @@ public:
     static Ref<PFXHtmlReaderState> makeWithDocumentRoot(HXDocumentRoot* root, HXModelContentNode* node,
                                                         std::string_view entry, Ref<PFXEntryArchive> archive);
 
+    // The classes of drawable placements and of the text body; derived states answer their own. The
+    // drawable readers are above this library: classes and readers are asked for by name.
+    virtual OBClass* drawablePlacementClass() const;
+    virtual OBClass* textBodyClass() const;
+    // The entry's reader for the current layout when it is a drawable reader ("PFXDrawable"), else none.
+    PFXElementReader* drawableReaderForCurrentMediaStateWithStackEntry(const PFXXmlStackEntry* entry) const;
+    // The table reader ("PFXTable") of the nearest `table` around the current element, else none.
+    PFXElementReader* currentTableReader() const;
+
     // "isWidgetEntry:": an `object` of the widget type.
     virtual bool isWidgetEntry(const PFXXmlStackEntry* entry) const;
     bool isInsideWidget() const;

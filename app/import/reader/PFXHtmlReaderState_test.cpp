@@ -1,12 +1,16 @@
 #include "app/import/reader/PFXHtmlReaderState.h"
 
 #include "app/import/reader/PFXHtmlDocMediaState.h"
+#include "app/import/reader/PFXBlock.h"
 #include "app/import/reader/PFXElementReaderInfo.h"
+#include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/reader/PFXHtmlMonoMediaStackEntry.h"
 #include "app/import/reader/PFXHtmlTesting.h"
 #include "app/import/reader/PFXStreamReader.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/draw/GFFont.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
 
@@ -195,6 +199,50 @@ TEST(PFXHtmlReaderState, ImagesReadInsideThePackageWithTheirThinningScale) {
         ASSERT_EQ(bool(data), c.data) << c.uri;
         EXPECT_EQ(read.state->thinningScaleForImageData(data.get()), c.scale) << c.uri;
     }
+}
+
+// Stand-ins for the drawable and table readers, known to the state by their class names.
+class TDrawable : public PFXFallthroughReader {
+public:
+    static void obRegister(OBRegistry& r) {
+        r.def<TDrawable, PFXFallthroughReader>("PFXDrawable").factory([] { return Ref<OBObject>(adopt(new TDrawable())); });
+    }
+};
+
+class TTable : public TDrawable {
+public:
+    static void obRegister(OBRegistry& r) {
+        r.def<TTable, TDrawable>("PFXTable").factory([] { return Ref<OBObject>(adopt(new TTable())); });
+    }
+};
+
+TEST(PFXHtmlReaderState, TheTableAroundTheCurrentElementIsFoundByItsReadersClass) {
+    static bool once = [] {
+        TDrawable::obRegister(OBRegistry::shared());
+        TTable::obRegister(OBRegistry::shared());
+        return true;
+    }();
+    (void)once;
+    pfxtest::HtmlRead read;
+    EXPECT_EQ(read.state->textBodyClass(), obClassNamed("PFXBody"));
+    auto push = [&](const char* name, Ref<PFXElementReader> reader) {
+        Ref<PFXElementReaderInfo> info = PFXElementReaderInfo::makeWithElementName(BAD_CAST name, BAD_CAST "", nullptr);
+        read.state->pushReader_elementInfo_cfiPath(std::move(reader), info.get(), "4/2");
+    };
+    EXPECT_FALSE(read.state->currentTableReader());
+    Ref<PFXElementReader> table = adopt(new TTable());
+    push("table", table);
+    push("td", adopt(new TDrawable()));
+    EXPECT_TRUE(read.state->drawableReaderForCurrentMediaStateWithStackEntry(read.state->currentXmlStackEntry()));
+    push("p", PFXBlock::make());
+    EXPECT_FALSE(read.state->drawableReaderForCurrentMediaStateWithStackEntry(read.state->currentXmlStackEntry()));
+    EXPECT_EQ(read.state->currentTableReader(), table.get());
+
+    pfxtest::HtmlRead other;
+    Ref<PFXElementReaderInfo> info = PFXElementReaderInfo::makeWithElementName(BAD_CAST "table", BAD_CAST "", nullptr);
+    other.state->pushReader_elementInfo_cfiPath(PFXFallthroughReader::make(), info.get(), "4/2");
+    other.state->pushReader_elementInfo_cfiPath(PFXBlock::make(), info.get(), "4/2/2");
+    EXPECT_FALSE(other.state->currentTableReader()) << "a table whose reader is no table reader";
 }
 
 TEST(PFXHtmlReaderState, PostScriptNamesAreAskedOncePerFamily) {

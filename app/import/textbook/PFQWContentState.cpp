@@ -5,6 +5,7 @@
 #include "app/import/textbook/PFQWStackEntry.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 
 OB_REGISTERS(PFQWContentState);
 
@@ -21,6 +22,8 @@ Ref<PFQWContentState> PFQWContentState::makeWithDocumentRoot(HXDocumentRoot* roo
         std::move(paginatedBody), HXPresentationType::paginatedPresentationTypeInContext(context), state.get());
     return state;
 }
+
+OBClass* PFQWContentState::drawablePlacementClass() const { return obClassNamed("PFQWDrawablePlacement"); }
 
 PFXElementReader* PFQWContentState::readerForCurrentMediaStateWithStackEntry(const PFXXmlStackEntry* entry) const {
     PFXElementReader* reader = entry ? entry->reader() : nullptr;

@@ -25,6 +25,7 @@ public:
                                                       Ref<HXModelContentNodeBody> paginatedBody,
                                                       Ref<PFXEntryArchive> archive, std::string_view entry);
 
+    OBClass* drawablePlacementClass() const override;
     PFXElementReader* readerForCurrentMediaStateWithStackEntry(const PFXXmlStackEntry* entry) const override;
     PFXHtmlDocMediaState* currentHtmlDocMediaState() const override { return _current; }
     PFQWDocOrientationState* currentDocOrientationState() const noexcept { return _current; }
