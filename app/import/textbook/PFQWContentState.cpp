@@ -55,6 +55,29 @@ void PFQWContentState::processHints() {
     for (PFQWHintCollector* collector : _hintCollectorOrder) collector->processHintCollections();
 }
 
+std::string PFQWContentState::currentReferenceAnchorForEntryOrientation(PFXHtmlEntryMediaState* layout) const {
+    auto found = _currentReferenceAnchors.find(layout);
+    return found == _currentReferenceAnchors.end() ? std::string() : found->second.second;
+}
+
+void PFQWContentState::setCurrentReferenceAnchor_forEntryOrientation(const std::string& identifier,
+                                                                     PFXHtmlEntryMediaState* layout) {
+    if (!layout) return;
+    if (identifier.empty())
+        _currentReferenceAnchors.erase(layout);
+    else
+        _currentReferenceAnchors[layout] = {Ref<PFXHtmlEntryMediaState>(layout), identifier};
+}
+
+uint64_t PFQWContentState::referenceAnchorStartForEntryOrientation(PFXHtmlEntryMediaState* layout) const {
+    auto found = _referenceAnchorStarts.find(layout);
+    return found == _referenceAnchorStarts.end() ? PFXHtmlDocMediaState::kNotFound : found->second.second;
+}
+
+void PFQWContentState::setReferenceAnchorStart_forEntryOrientation(uint64_t start, PFXHtmlEntryMediaState* layout) {
+    if (layout) _referenceAnchorStarts[layout] = {Ref<PFXHtmlEntryMediaState>(layout), start};
+}
+
 void PFQWContentState::setUniqueIdForTableCellStorage_withInfoId(const Ref<OBObject>& storage, const std::string& identifier) {
     HXModelContentNodeBody* body = currentBody();
     if (!body || !storage || identifier.empty()) return;

@@ -56,6 +56,13 @@ public:
     PFQWHintCollector* hintCollectorOfStorage(RVWPStorage* storage);
     void processHints();
 
+    // The reference anchor open in an entry's layout state, and where it began (the anchored drawables'):
+    // "" and not found for none; an empty id removes the entry.
+    std::string currentReferenceAnchorForEntryOrientation(PFXHtmlEntryMediaState* layout) const;
+    void setCurrentReferenceAnchor_forEntryOrientation(const std::string& identifier, PFXHtmlEntryMediaState* layout);
+    uint64_t referenceAnchorStartForEntryOrientation(PFXHtmlEntryMediaState* layout) const;
+    void setReferenceAnchorStart_forEntryOrientation(uint64_t start, PFXHtmlEntryMediaState* layout);
+
     PFQWDocOrientationState* paginatedState() const noexcept { return _paginatedState.get(); }
     PFQWDocOrientationState* flowState() const noexcept { return _flowState.get(); }
     bool inFlowHeader() const noexcept { return _flowHeader; }
@@ -82,4 +89,9 @@ private:
     std::unordered_map<const RVWPStorage*, Ref<PFQWHintCollector>> _hintCollectors;  // keys held by their collectors
     std::vector<PFQWHintCollector*> _hintCollectorOrder;  // processed in the order they were made
     std::map<std::string, Ref<RVWPLineHintCollection>> _hints;
+    // By entry layout state, each held so its address names no later one.
+    template <class T>
+    using ByEntryLayout = std::unordered_map<const PFXHtmlEntryMediaState*, std::pair<Ref<PFXHtmlEntryMediaState>, T>>;
+    ByEntryLayout<std::string> _currentReferenceAnchors;
+    ByEntryLayout<uint64_t> _referenceAnchorStarts;
 };
