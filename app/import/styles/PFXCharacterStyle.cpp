@@ -240,12 +240,9 @@ bool PFXCharacterStyle::mapCharacterPropertiesFrom_to(PFXHtmlStackEntry* entry, 
 
 bool PFXCharacterStyle::map_stackEntry(Ref<RVSStyle>& style, PFXHtmlStackEntry* entry) {
     style = nullptr;
-    PFXHtmlReaderState* state = entry ? entry->htmlReaderState() : nullptr;
-    PFXHtmlDocMediaState* document = state ? state->currentHtmlDocMediaState() : nullptr;
-    PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
-    if (!document || !media) return false;
-    entry->loadPropertiesIfNecessary();
-    const Ref<PFXStyleCacheKey> key = PFXStyleCacheKey::cacheableKeyForEntry(entry);
+    const std::optional<PFXStyleCacheKey::Mapping> mapping = PFXStyleCacheKey::mappingForEntry(entry);
+    if (!mapping) return false;
+    auto [state, document, media, key] = *mapping;
     const OBObject* selector = key.get();
     const PFXHtmlStackEntry* parent = entry->parentHtmlStackEntry();
     const PFXHtmlEntryMediaState* parentMedia = parent ? parent->currentEntryMediaState() : nullptr;

@@ -269,12 +269,9 @@ bool PFXParagraphStyle::mapParagraphPropertiesFrom_to(PFXHtmlStackEntry* entry, 
 
 bool PFXParagraphStyle::map_stackEntry(Ref<RVSStyle>& style, PFXHtmlStackEntry* entry) {
     style = nullptr;
-    PFXHtmlReaderState* state = entry ? entry->htmlReaderState() : nullptr;
-    PFXHtmlDocMediaState* document = state ? state->currentHtmlDocMediaState() : nullptr;
-    PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
-    if (!document || !media) return false;
-    entry->loadPropertiesIfNecessary();
-    const Ref<PFXStyleCacheKey> key = PFXStyleCacheKey::cacheableKeyForEntry(entry);
+    const std::optional<PFXStyleCacheKey::Mapping> mapping = PFXStyleCacheKey::mappingForEntry(entry);
+    if (!mapping) return false;
+    auto [state, document, media, key] = *mapping;
     if (const int cached = document->displayValueForStyleSelector(key.get()); cached >= 0) {
         if (!cached) return false;
         if (RVSStyle* found = document->paragraphStyleForStyleSelector(key.get())) {

@@ -1,6 +1,6 @@
 #include "app/import/styles/PFXStyleCacheKey.h"
 
-#include "app/import/reader/PFXHtmlDocMediaState.h"
+#include "app/import/reader/PFXHtmlReaderState.h"
 #include "app/import/reader/PFXHtmlStackEntry.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -30,6 +30,15 @@ Ref<PFXStyleCacheKey> PFXStyleCacheKey::makeForEntry(const PFXHtmlStackEntry* en
 Ref<PFXStyleCacheKey> PFXStyleCacheKey::cacheableKeyForEntry(const PFXHtmlStackEntry* entry) {
     const bool ownStyle = entry && entry->styleAttribute() && !entry->styleAttribute()->nsString().empty();
     return ownStyle ? nullptr : makeForEntry(entry);
+}
+
+std::optional<PFXStyleCacheKey::Mapping> PFXStyleCacheKey::mappingForEntry(PFXHtmlStackEntry* entry) {
+    PFXHtmlReaderState* state = entry ? entry->htmlReaderState() : nullptr;
+    PFXHtmlDocMediaState* document = state ? state->currentHtmlDocMediaState() : nullptr;
+    PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
+    if (!document || !media) return std::nullopt;
+    entry->loadPropertiesIfNecessary();
+    return Mapping{state, document, media, cacheableKeyForEntry(entry)};
 }
 
 void PFXStyleCacheKey::recordAnswer(PFXHtmlDocMediaState* document, const PFXStyleCacheKey* key, bool displayed,

@@ -8,9 +8,12 @@
 #include "platform/core/OBObject.h"
 
 #include <cstdint>
+#include <optional>
 
 class OBRegistry;
 class PFXHtmlDocMediaState;
+class PFXHtmlEntryMediaState;
+class PFXHtmlReaderState;
 class PFXHtmlStackEntry;
 class RVSStyle;
 
@@ -21,6 +24,14 @@ public:
     // The key of an entry whose answers may be kept: none for an element with a style attribute of its
     // own, which is no part of its chain.
     static Ref<PFXStyleCacheKey> cacheableKeyForEntry(const PFXHtmlStackEntry* entry);
+    // What a mapper works with for an entry in the current layout, its CSS loaded; none without a layout.
+    struct Mapping {
+        PFXHtmlReaderState* state;
+        PFXHtmlDocMediaState* document;
+        PFXHtmlEntryMediaState* media;
+        Ref<PFXStyleCacheKey> key;
+    };
+    static std::optional<Mapping> mappingForEntry(PFXHtmlStackEntry* entry);
     // Keeps a mapper's answer: whether the element is displayed and, when it is, its white space and style.
     static void recordAnswer(PFXHtmlDocMediaState* document, const PFXStyleCacheKey* key, bool displayed, int32_t whitespace,
                              const Ref<RVSStyle>& style, bool paragraph);

@@ -125,3 +125,44 @@ TEST(PFXStylesheet, FontFacesRegisterPackageFontsOnlyFromInsideThePackage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A textbook document's sheets as each layout takes them by its media list: a sheet for both, one for
+// landscape pages, a "screen" link, a "print" style element, a style attribute and a font face.
+TEST(PFXStylesheet, EachLayoutTakesTheSheetsOfItsMediaAndTheSharedOneIsParsedOnce) {
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    pfxstyles::Package book(pfxstyles::Package::Entries{
+        {"OPS/both.css", "p { color: red } @font-face { font-family: Shared; src: url(f.ttf) }"},
+        {"OPS/land.css", "p { text-align: center }"},
+        {"OPS/screen.css", "p { color: green }"}});
+    std::filesystem::copy_file(font, book.folder + "/OPS/f.ttf");
+    struct Link { const char* href; std::optional<std::string> media; };
+    const Link links[] = {{"both.css", std::nullopt}, {"land.css", "paginated and (orientation:landscape)"}, {"screen.css", "screen"}};
+    PFXHtmlReaderState* state = book.state.get();
+    for (unsigned layout : {0u, 1u}) {
+        state->switchToOrientation(layout);
+        const std::vector<std::string> media = layout == 0 ? PFXStylesheet::paginatedMediaTypes() : PFXStylesheet::flowMediaTypes();
+        for (const Link& link : links) {
+            if (link.media && !PFXStylesheet::isMediaType_inList(link.media, media)) continue;
+            EXPECT_TRUE(PFXStylesheet::readStylesheetFromEntry_readerState(link.href, state));
+        }
+        // A "print" style element is in neither list.
+        EXPECT_FALSE(PFXStylesheet::isMediaTypeSupportedInPaginated(std::string("print")));
+    }
+    EXPECT_EQ(lastValue(book.cache(0), "p", "color"), "red");
+    EXPECT_EQ(lastValue(book.cache(0), "p", "text-align"), "center");
+    EXPECT_EQ(lastValue(book.cache(1), "p", "color"), "red");
+    EXPECT_EQ(lastValue(book.cache(1), "p", "text-align"), "");
+    EXPECT_EQ(book.cache(0)->longestSelectorLength(), 1u);
+    // The element's own declarations, as a universal rule over both.
+    PFSRuleDictionary rules;
+    PFSFontDictionary fonts;
+    PFXStylesheet::readStylesheetFromStyleAttributeContents("color: blue", "OPS/c.xhtml", rules, fonts, state);
+    EXPECT_EQ(rules.entries().at(0).second->count("color"), 1u);
+    RVWPLoadableFonts::sharedInstance()->waitUntilBackgroundLoadingIsDone();
+    EXPECT_EQ(RVWPLoadableFonts::sharedInstance()->loadedFamiliesInGroup(book.folder), std::vector<std::string>{"Shared"});
+    RVWPLoadableFonts::sharedInstance()->unloadGroup(book.folder);
+}
+
+}  // namespace
