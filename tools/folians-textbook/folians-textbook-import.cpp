@@ -1,12 +1,15 @@
 #include "folians-textbook-import.h"
 
 #include "folians-textbook-output.h"
+#include "folians-textbook-styles.h"
 
 #include "app/import/reader/HXCFIReader.h"
 #include "app/import/textbook/HXDocumentRoot+CFIImport.h"
 #include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
 #include "app/import/textbook/PFQWNavigation.h"
 #include "app/import/textbook/PFQWTesting.h"
+#include "app/import/textbook/PFXArchive.h"
+#include "app/import/styles/PFXStylesheet.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContainerNode.h"
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -174,4 +178,61 @@ int foliansTextbookContent(ToolArguments& args) {
     for (const std::string& key : result.anchors[HXStorageAnchorsForAnchorIDKey].dictionary().keys()) ids.push_back(OBValue(key));
     out.set("ids", OBValue(ids));
     return foliansTextbookPrintLine(OBValue(out)) ? 0 : 1;
+}
+
+// "read": one content node's layout with its styles, fonts and definitions; every failure one line, exit 1.
+int foliansTextbookRead(ToolArguments& args) {
+    auto refuse = [](const std::string& why) {
+        std::fprintf(stderr, "read: %s\n", why.c_str());
+        return 1;
+    };
+    if (args.atEnd()) return refuse("a package is needed");
+    const std::string package = args.takeWord("package");
+    int64_t number = 0;
+    std::string entry, layout = "paginated";
+    while (!args.atEnd()) {
+        const std::string option = args.takeWord("option");
+        if (args.atEnd()) return refuse("'" + option + "' needs a value");
+        const std::string value = args.takeWord("value");
+        if (option == "--node") {
+            char* end = nullptr;
+            number = std::strtoll(value.c_str(), &end, 10);
+            if (!end || *end || number < 1) return refuse("--node is a number from 1");
+        } else if (option == "--entry") {
+            entry = value;
+        } else if (option == "--layout") {
+            if (value != "paginated" && value != "flow") return refuse("--layout is paginated or flow");
+            layout = value;
+        } else {
+            return refuse("unknown option '" + option + "'");
+        }
+    }
+    if ((number > 0) == !entry.empty()) return refuse("give one of --node N and --entry PATH");
+    OpenedBook book;
+    Ref<OBError> error;
+    if (!readStructure(book, package, false, &error)) return failed(error);
+    std::vector<Ref<HXModelContentNode>> nodes = contentNodes(book.root.get());
+    Ref<HXModelContentNode> node;
+    if (number > 0 && uint64_t(number) <= nodes.size()) node = nodes[size_t(number - 1)];
+    for (const auto& candidate : nodes)
+        if (!entry.empty() && candidate->orivanePubRelativePath() == entry) node = candidate;
+    if (!node) return refuse(number > 0 ? "the book has " + std::to_string(nodes.size()) + " content nodes" : "no content node reads '" + entry + "'");
+    auto operation = HXModelContentLoadOperation::makeWithDelegate_contentNode_documentRoot_orivanePubURL_documentEntryURI(
+        nullptr, node.get(), book.root.get(), package, node->orivanePubRelativePath());
+    HXContentLoadResult result;
+    OBAssertionCapture capture;
+    if (!operation || !hx_readContentDocument(operation.get(), HXModelContentLoadOperation::DocumentForm::Ordinary, result))
+        return refuse(node->orivanePubRelativePath() + ": the document could not be read");
+    OBArray storages;
+    for (const auto& [type, body] : result.bodies)
+        if (type->isFlow() == (layout == "flow")) storages.push_back(foliansTextbookStorageJSON(body->bodyStorage().get(), "body"));
+    Ref<PFXArchive> archive = PFXArchive::makeWithPath(package);
+    const std::string group = PFXStylesheet::fontGroupForDocumentRoot_packageFolder(book.root.get(), archive ? archive->rootPath() : package);
+    return foliansTextbookPrintLine(OBValue(OBDictionary{{"entry", OBValue(node->orivanePubRelativePath())},
+                                                         {"layout", OBValue(layout)},
+                                                         {"storages", OBValue(storages)},
+                                                         {"fonts", foliansTextbookFontsJSON(group)},
+                                                         {"svgDefinitions", OBValue(OBArray{})}}))
+               ? 0
+               : 1;
 }

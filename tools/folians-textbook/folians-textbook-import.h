@@ -1,7 +1,8 @@
 #pragma once
-// "fixture", "structure", "cfi" and "content": the textbook importer's probes. A
+// "fixture", "structure", "cfi", "content" and "read": the textbook importer's probes. A
 // fixture package written from the one builder; a package's structure read into a
-// real document root; a CFI resolved against a package; one content node loaded.
+// real document root; a CFI resolved against a package; one content node loaded, and
+// one node's layout printed with its resolved styles and the book's fonts.
 
 class ToolArguments;
 
@@ -9,3 +10,4 @@ int foliansTextbookFixture(ToolArguments& args);
 int foliansTextbookStructure(ToolArguments& args);
 int foliansTextbookCfi(ToolArguments& args);
 int foliansTextbookContent(ToolArguments& args);
+int foliansTextbookRead(ToolArguments& args);

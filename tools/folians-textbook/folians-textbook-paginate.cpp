@@ -25,8 +25,10 @@
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/frameworks/rvreading/styles/RVWPColumnStyle.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolFontMetrics.h"
 
 #include <climits>
 #include <cstdio>
@@ -58,11 +60,8 @@ Options parse(ToolArguments& args) {
             o.assetID = args.takeWord("--asset-id");
             if (!HXReflowablePaginationCache::isPlainAssetID(o.assetID))
                 ToolArguments::fail("--asset-id must be a plain name, not '" + o.assetID + "'");
-        } else if (args.take("--metrics")) {
-            const std::string m = args.takeWord("--metrics");
-            if (m != "test" && m != "pango") ToolArguments::fail("--metrics is test or pango, not '" + m + "'");
-            o.testMetrics = m == "test";
-        } else if (args.nextIsOption() || !o.text.empty()) args.failUnexpected();
+        } else if (args.take("--metrics")) o.testMetrics = toolTakeTestMetrics(args);
+        else if (args.nextIsOption() || !o.text.empty()) args.failUnexpected();
         else o.text = args.takeWord("TEXT");
     }
     if (o.text.empty()) ToolArguments::fail("TEXT is missing");
@@ -77,19 +76,11 @@ public:
     Ref<OBObject> paginationResultForContentNode(HXModelContentNode*) const { return results; }
 };
 
-// The body boxes' columns, as a column style's "columns" property holds them.
-class FTColumns : public OBObject {
-public:
-    uint64_t count = 1;
-    uint64_t columnCount() const { return count; }
-};
-
 void registerToolClasses() {
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
         r.def<FTCachedPagination, OBObject>("FTCachedPagination")
             .exposed("paginationResultForContentNode:", &FTCachedPagination::paginationResultForContentNode);
-        r.def<FTColumns, OBObject>("FTColumns").exposed("columnCount", &FTColumns::columnCount);
         return true;
     }();
     (void)once;
@@ -104,9 +95,7 @@ public:
         _body = HXModelContentNodeBody::makeWithContext(_context.get());
         _body->setBodyStorage(Ref<HXWPStorage>(storage()));
         _columns = RVWPColumnStyle::defaultStyleWithContext(_context.get());
-        Ref<FTColumns> columns = adopt(new FTColumns());
-        columns->count = uint64_t(o.columns);
-        _columns->setValue_forProperty(OBValue(columns), 148);
+        _columns->setValue_forProperty(OBValue(RVWPColumns::makeWithColumnCount(uint64_t(o.columns))), 148);
         _type = HXPresentationType::paginatedPresentationTypeInContext_pageSize(_context.get(), pageSize());
         _type->setFontSize(uint64_t(kFoliansTextbookFontSize));
     }

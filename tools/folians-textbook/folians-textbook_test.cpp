@@ -308,3 +308,38 @@ TEST_F(FoliansTextbook, CssPrintsASheetsRulesFontsAndPagesWithItsImports) {
     EXPECT_EQ(run("css " + at("pkg/OPS/css/missing.css")).status, 1);
     EXPECT_EQ(run("css").status, 2);
 }
+
+TEST_F(FoliansTextbook, ReadPrintsALayoutWithItsResolvedStylesAndRefusesBadArgumentsOnOneLine) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    const std::string book = at("pkg") + "/book.folians";
+    const ToolRun r = run("read " + book + " --node 1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.json["entry"].string(), "OPS/cells.xhtml");
+    EXPECT_EQ(r.json["layout"].string(), "paginated");
+    const OBValue& storage = r.json["storages"].array().at(0);
+    EXPECT_EQ(storage["text"].string().substr(0, 12), "Cells\nA cell");
+    const OBValue& heading = storage["paragraphs"].array().at(0);
+    EXPECT_EQ(heading["style"]["fontSize"].doubleValue(), 32);  // the h1's element defaults
+    EXPECT_TRUE(heading["style"]["bold"].boolValue());
+    const OBValue& bold = storage["characters"].array().at(0);  // "smallest " inside b
+    EXPECT_EQ(bold["range"].array()[0].intValue(), 20);
+    EXPECT_TRUE(bold["style"]["bold"].boolValue());
+    EXPECT_TRUE(r.json["fonts"].isArray());
+    EXPECT_TRUE(r.json["svgDefinitions"].isArray());
+    EXPECT_EQ(run("read " + book + " --entry OPS/cells.xhtml --layout flow").json["layout"].string(), "flow");
+    struct Case { std::string args; const char* err; };
+    const Case cases[] = {
+        {"read " + book + " --entry OPS/none.xhtml", "read: no content node reads 'OPS/none.xhtml'\n"},
+        {"read " + book + " --node 9", "read: the book has 3 content nodes\n"},
+        {"read " + book + " --node 1 --layout sideways", "read: --layout is paginated or flow\n"},
+        {"read " + book + " --node 1 --entry OPS/cells.xhtml", "read: give one of --node N and --entry PATH\n"},
+        {"read " + book + " --node 1 --colour red", "read: unknown option '--colour'\n"},
+        {"read " + at("missing") + " --node 1", "An unknown error occurred. (code 0)\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun bad = run(c.args);
+        EXPECT_EQ(bad.status, 1) << c.args;
+        EXPECT_EQ(bad.err, c.err) << c.args;
+        EXPECT_TRUE(bad.json.isNull()) << c.args;  // no partial answer
+    }
+}

@@ -7,6 +7,7 @@
 //     folians-textbook structure PACKAGE [--allow-archive]
 //     folians-textbook cfi PACKAGE CFI
 //     folians-textbook content PACKAGE [--node N]   (N counts content nodes in book order, from 1)
+//     folians-textbook read PACKAGE (--node N | --entry PATH) [--layout paginated|flow]   (failures exit 1)
 //     folians-textbook css FILE [--package DIR]
 //
 // Bad arguments exit 2, an unreadable file 1, each with one line on standard error.
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("folians-textbook", argc, argv, [](ToolArguments& args) {
         if (args.atEnd())
-            ToolArguments::fail("a command is needed: paginate, repaginate, flow, fixture, structure, cfi, content or css");
+            ToolArguments::fail("a command is needed: paginate, repaginate, flow, fixture, structure, cfi, content, read or css");
         const std::string verb = args.takeWord("command");
         if (verb == "paginate") return foliansTextbookPaginate(args);
         if (verb == "repaginate") return foliansTextbookRepaginate(args);
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         if (verb == "structure") return foliansTextbookStructure(args);
         if (verb == "cfi") return foliansTextbookCfi(args);
         if (verb == "content") return foliansTextbookContent(args);
+        if (verb == "read") return foliansTextbookRead(args);
         if (verb == "css") return foliansTextbookCss(args);
         ToolArguments::fail("unknown command '" + verb + "'");
     });

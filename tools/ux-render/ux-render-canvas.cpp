@@ -22,6 +22,7 @@
 #include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 #include "platform/frameworks/rvreading/styles/RVWPPadding.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
@@ -31,13 +32,6 @@
 namespace {
 
 // A text box's column count, as the column style's "columns" property takes it.
-class UXRenderColumns : public OBObject {
-public:
-    explicit UXRenderColumns(uint64_t n) : count(n) {}
-    uint64_t columnCount() { return count; }
-    uint64_t count;
-};
-
 // Books nest groups a few levels; a tree file deeper than this is refused.
 constexpr int kMaxGroupDepth = 64;
 constexpr size_t kMaxImageBytes = 64u << 20;
@@ -182,7 +176,7 @@ struct Reader {
         Ref<RVDShapeStyle> style = fill(d["fill"]);
         const double columns = d["columns"].isNumber() ? d["columns"].doubleValue() : 1;
         if (!(columns >= 1 && columns <= 10)) return fail("columns is a number from 1 to 10");
-        style->setValue_forProperty(OBValue(Ref<OBObject>(adopt(new UXRenderColumns(uint64_t(columns))))), 148);
+        style->setValue_forProperty(OBValue(RVWPColumns::makeWithColumnCount(uint64_t(columns))), 148);
         style->setValue_forProperty(OBValue(RVWPPadding::makeWithTop_left_bottom_right(0, 6, 0, 6)), 145);
         out = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(context, g, style, storage);
         return true;
@@ -220,9 +214,6 @@ struct Reader {
 bool applyCanvasKeys(UXView* view, const OBValue& d, const std::string& folder) {
     auto* canvasView = dynamic_cast<RVDCanvasView*>(view);
     if (!canvasView || !d["infos"].isArray()) return true;
-    static bool registered = (OBRegistry::shared().def<UXRenderColumns, OBObject>("UXRenderColumns")
-                                  .exposed("columnCount", &UXRenderColumns::columnCount), true);
-    (void)registered;
     const bool hasTextbook = d.dictionary().contains("textbookCanvas");
     if (hasTextbook && !d["textbookCanvas"].isBool()) {
         std::fprintf(stderr, "ux-render: textbookCanvas is true or false\n");

@@ -3,6 +3,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 
+#include <algorithm>
 #include <map>
 
 OB_REGISTERS(PFSStyleCache);
@@ -12,13 +13,17 @@ Ref<PFSStyleCache> PFSStyleCache::make() { return Ref<PFSStyleCache>::adopt(new 
 void PFSStyleCache::addEntriesFromDictionary(const PFSRuleDictionary* rules) {
     if (!rules) return;
     for (const auto& [selector, declarations] : rules->entries()) {
-        auto stored = mPropertiesByHash.find(selector->hash());
-        if (stored == mPropertiesByHash.end()) {
+        // Found by hash, confirmed by equality: two selectors of one hash keep rules of their own.
+        const size_t* stored = nullptr;
+        for (auto [it, end] = mPropertiesByHash.equal_range(selector->hash()); it != end && !stored; ++it)
+            if (mProperties[it->second].first->isEqual(selector.get())) stored = &it->second;
+        if (!stored) {
+            mLongestSelector = std::max(mLongestSelector, selector->simpleSelectors().size());
             mPropertiesByHash.emplace(selector->hash(), mProperties.size());
             mProperties.emplace_back(selector, declarations);
             continue;
         }
-        PFSDeclarations& into = *mProperties[stored->second].second;
+        PFSDeclarations& into = *mProperties[*stored].second;
         for (const auto& [name, values] : *declarations) into.insert_or_assign(name, values);
     }
     indexProperties();

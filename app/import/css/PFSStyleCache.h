@@ -28,11 +28,14 @@ public:
     // query's last compound first, then the tested ones.
     std::vector<const Rule*> matchingSelectorsForSelector(const PFSStyleSelector& query) const;
     void indexProperties();
-    // A rule whose selector hash is stored already extends that rule's declarations.
+    // A rule whose selector is stored already extends that rule's declarations.
     void addEntriesFromDictionary(const PFSRuleDictionary* rules);
     // A new set the caller owns; `query` is frozen.
     Ref<PFSPropertySet> createPropertySetWithSelector(const Ref<PFSStyleSelector>& query);
     bool hasAnyRulesForIdentifier(std::string_view identifier) const;
+    // The most compounds of any rule: a rule matches only the last positions of a chain, so no
+    // element's chain needs more.
+    size_t longestSelectorLength() const noexcept { return mLongestSelector; }
 
     static void obRegister(OBRegistry&);
 
@@ -44,9 +47,10 @@ private:
     std::unordered_map<std::string, std::vector<size_t>> mTrivialClassMap;
     std::unordered_map<std::string, std::vector<size_t>> mTrivialElementMap;
     std::vector<size_t> mNonTrivialProperties;
-    // The store, one rule per selector hash, in the order first added.
+    // The store, one rule per selector, in the order first added; found by hash, confirmed by equality.
     std::vector<Rule> mProperties;
-    std::unordered_map<uint64_t, size_t> mPropertiesByHash;
+    std::unordered_multimap<uint64_t, size_t> mPropertiesByHash;
+    size_t mLongestSelector = 0;
     std::unordered_set<std::string> mPropertiesIndex;
     std::unordered_map<uint64_t, std::pair<Ref<PFSStyleSelector>, Ref<PFSPropertySet>>> mPropertySetsIndex;
 };

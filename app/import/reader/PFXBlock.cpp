@@ -14,6 +14,7 @@ bool PFXBlock::isEntryInline(const PFXHtmlStackEntry* entry) {
 
 std::string PFXBlock::lastIdentifierOfProperty(const PFXHtmlStackEntry* entry, const char* property) {
     // The property set is the CSS engine's, above this framework: asked by name.
+    if (entry) entry->loadPropertiesIfNecessary();
     PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
     OBObject* set = media ? media->propertySet().get() : nullptr;
     if (!set || !obRespondsToSelector(set, OB_SEL("lastIdentifierForProperty:"))) return {};
@@ -32,13 +33,24 @@ bool breakIsRedundant(const PFXHtmlEntryMediaState* media) {
            RVWPStorage::isParagraphBreak(storage->characterAtIndex(length - 1));
 }
 
+// A line-hint recorded just before a paragraph break starts its line after it.
+void moveLineBreakHintsBehindBreak(PFXHtmlStackEntry* entry, RVWPStorage* storage) {
+    PFXHtmlReaderState* html = entry->htmlReaderState();
+    PFXHtmlDocMediaState* document = html ? html->currentHtmlDocMediaState() : nullptr;
+    if (!document || !document->hasHints() || html->inTable()) return;
+    if (OBObject* collector = html->hintCollectorForStorage(storage))
+        obSend<void>(collector, OB_SEL("updateLastLineBreakHint"));
+}
+
 }  // namespace
 
 void PFXBlock::addBreakIfApplicableToEntry(PFXHtmlStackEntry* entry, char16_t newBreakState) {
     PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
     if (!media) return;
-    if (!isEntryInline(entry) && media->currentBreakState() && !breakIsRedundant(media))
+    if (!isEntryInline(entry) && media->currentBreakState() && !breakIsRedundant(media)) {
         PFXCharacterRun::addCharacter_toStorage(media->currentBreakState(), media->storage().get());
+        moveLineBreakHintsBehindBreak(entry, media->storage().get());
+    }
     media->setCurrentBreakState(newBreakState);
 }
 
@@ -66,6 +78,13 @@ bool PFXBlock::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     RVWPStorage* storage = media ? media->storage().get() : nullptr;
     if (!storage || !document) return false;
     Ref<RVSStyle> paragraphStyle = defaultParagraphStyleForState(html);
+    // The paragraph mapper sits above this framework: asked by name. A block not displayed is skipped.
+    static const OBSel mapStyle = obSel("mapParagraphStyleForHtmlEntry:");
+    if (OBClass* mapper = obClassNamed("PFXParagraphStyle"); mapper && obRespondsToSelector(mapper, mapStyle)) {
+        media->setParagraphStyle(nullptr);
+        if (!obSend<bool>(mapper, mapStyle, static_cast<OBObject*>(entry))) return false;
+        if (media->paragraphStyle()) paragraphStyle = media->paragraphStyle();
+    }
     if (xmlStrEqual(entry->xmlElementName(), BAD_CAST "li") && document->inList())
         document->setListStart(document->listStart() + 1);
     media->setCurrentBreakStateSameAsParent();
@@ -74,7 +93,11 @@ bool PFXBlock::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     addBreakIfApplicableToEntry(entry, ownBreak ? request : PFXCharacterRun::kParagraphBreak);
     const uint64_t end = storage->length();
     const OBRange paragraph{storage->paragraphIndexAtCharIndex(end), 1};
-    if (paragraphStyle) storage->applyObject_toParagraphIndexRange_forKind(paragraphStyle.get(), paragraph, RVWPAttributeKindParagraphStyle);
+    // After a break the block's paragraph has no character yet: its text takes the style as it is read,
+    // and the paragraph before keeps its own.
+    const bool opensParagraph = end > 0 && RVWPStorage::isParagraphBreak(storage->characterAtIndex(end - 1));
+    if (paragraphStyle && !opensParagraph)
+        storage->applyObject_toParagraphIndexRange_forKind(paragraphStyle.get(), paragraph, RVWPAttributeKindParagraphStyle);
     storage->setParagraphLevel_forParagraphIndexRange(PFXCharacterRun::paragraphLevelForState(html), paragraph);
     media->setStartCharIndex(end);
     media->setParagraphStyle(paragraphStyle);

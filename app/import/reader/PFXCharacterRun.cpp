@@ -3,6 +3,7 @@
 #include "app/import/reader/PFXBlock.h"
 #include "app/import/reader/PFXHtmlReaderState.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 
 OB_REGISTERS(PFXCharacterRun);
 
@@ -75,9 +76,13 @@ void PFXCharacterRun::readTextToCurrentOrientation(std::string_view text, PFXHtm
     if (trimmed == " " && !dynamic_cast<PFXCharacterRun*>(reader) && !dynamic_cast<PFXBlock*>(reader)) return;
     storage->appendString(trimmed);
     const OBRange appended{start, storage->length() - start};
-    storage->setParagraphLevel_forParagraphIndexRange(paragraphLevelForState(state),
-                                                      storage->paragraphIndexRangeForCharRange(appended));
-    if (media->characterStyle()) storage->setCharacterStyle_range(media->characterStyle().get(), appended);
+    const OBRange paragraphs = storage->paragraphIndexRangeForCharRange(appended);
+    storage->setParagraphLevel_forParagraphIndexRange(paragraphLevelForState(state), paragraphs);
+    // The text's paragraphs take the style of the nearest block (set when the block opened).
+    if (RVSStyle* paragraph = media->paragraphStyle() ? media->paragraphStyle().get() : media->ancestorParagraphStyle())
+        storage->applyObject_toParagraphIndexRange_forKind(paragraph, paragraphs, RVWPAttributeKindParagraphStyle);
+    // Always set, none too: appended text would otherwise take on the run style of the text before it.
+    storage->setCharacterStyle_range(media->characterStyle().get(), appended);
 }
 
 void PFXCharacterRun::readTextFromStream(xmlTextReaderPtr stream, unsigned childIndex, PFXXmlStreamReaderState* state) {
@@ -104,12 +109,16 @@ bool PFXCharacterRun::startRunWithState(PFXHtmlReaderState* state) {
     PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
     if (!media) return false;
     media->setCurrentBreakStateSameAsParent();
-    startReferenceAnchorWithStackEntry(entry, state);
-    // The parent's run style goes on until the element's own styles are mapped.
+    // The parent's run style goes on unless the element's own CSS maps one.
     if (PFXHtmlEntryMediaState* parent = media->parentEntryMediaState()) {
         media->setCharacterStyle(parent->characterStyle());
         media->setFontSize(parent->fontSize());
     }
+    // The character mapper sits above this framework: asked by name. An element not displayed is skipped.
+    static const OBSel mapStyle = obSel("mapCharacterStyleForHtmlEntry:");
+    if (OBClass* mapper = obClassNamed("PFXCharacterStyle"); mapper && obRespondsToSelector(mapper, mapStyle))
+        if (!obSend<bool>(mapper, mapStyle, static_cast<OBObject*>(entry))) return false;
+    startReferenceAnchorWithStackEntry(entry, state);
     return true;
 }
 

@@ -80,39 +80,55 @@ uint64_t PFXHtmlDocMediaState::characterPositionForDrawableAnchorId(const std::s
     return found == _drawableAnchorCache.end() ? kNotFound : found->second;
 }
 
-RVSStyle* PFXHtmlDocMediaState::lookUp(const std::unordered_map<uint64_t, Ref<RVSStyle>>& cache,
-                                       const OBObject* selector) {
+const PFXHtmlDocMediaState::SelectorEntry* PFXHtmlDocMediaState::entryForSelector(const OBObject* selector) const {
+    return const_cast<PFXHtmlDocMediaState*>(this)->entryForSelector(selector, false);
+}
+
+// Found by the selector's hash, confirmed by its equality: two chains of one hash keep their own styles.
+PFXHtmlDocMediaState::SelectorEntry* PFXHtmlDocMediaState::entryForSelector(const OBObject* selector, bool make) {
     if (!selector) return nullptr;
-    auto found = cache.find(selector->hash());
-    return found == cache.end() ? nullptr : found->second.get();
+    for (auto [it, end] = _selectorCache.equal_range(selector->hash()); it != end; ++it)
+        if (it->second.selector.get() == selector || it->second.selector->isEqual(selector)) return &it->second;
+    if (!make) return nullptr;
+    SelectorEntry& entry = _selectorCache.emplace(selector->hash(), SelectorEntry{})->second;
+    entry.selector = Ref<OBObject>(const_cast<OBObject*>(selector));
+    return &entry;
+}
+
+RVSStyle* PFXHtmlDocMediaState::paragraphStyleForStyleSelector(const OBObject* selector) const {
+    const SelectorEntry* entry = entryForSelector(selector);
+    return entry ? entry->paragraphStyle.get() : nullptr;
+}
+
+RVSStyle* PFXHtmlDocMediaState::characterStyleForStyleSelector(const OBObject* selector) const {
+    const SelectorEntry* entry = entryForSelector(selector);
+    return entry ? entry->characterStyle.get() : nullptr;
 }
 
 void PFXHtmlDocMediaState::setParagraphStyle_forStyleSelector(Ref<RVSStyle> style, const OBObject* selector) {
-    if (selector && style) _paragraphStyleCache[selector->hash()] = std::move(style);
+    if (SelectorEntry* entry = style ? entryForSelector(selector, true) : nullptr) entry->paragraphStyle = std::move(style);
 }
 
 void PFXHtmlDocMediaState::setCharacterStyle_forStyleSelector(Ref<RVSStyle> style, const OBObject* selector) {
-    if (selector && style) _characterStyleCache[selector->hash()] = std::move(style);
+    if (SelectorEntry* entry = style ? entryForSelector(selector, true) : nullptr) entry->characterStyle = std::move(style);
 }
 
 int PFXHtmlDocMediaState::displayValueForStyleSelector(const OBObject* selector) const {
-    if (!selector) return -1;
-    auto found = _displayValueCache.find(selector->hash());
-    return found == _displayValueCache.end() ? -1 : int(found->second);
+    const SelectorEntry* entry = entryForSelector(selector);
+    return entry ? entry->display : -1;
 }
 
 void PFXHtmlDocMediaState::setDisplayValue_forStyleSelector(bool value, const OBObject* selector) {
-    if (selector) _displayValueCache[selector->hash()] = value;
+    if (SelectorEntry* entry = entryForSelector(selector, true)) entry->display = value ? 1 : 0;
 }
 
 int32_t PFXHtmlDocMediaState::whitespaceValueForStyleSelector(const OBObject* selector) const {
-    if (!selector) return PFXHtmlEntryMediaState::kWhitespaceNotSet;
-    auto found = _whitespaceValueCache.find(selector->hash());
-    return found == _whitespaceValueCache.end() ? PFXHtmlEntryMediaState::kWhitespaceNotSet : found->second;
+    const SelectorEntry* entry = entryForSelector(selector);
+    return entry ? entry->whitespace : PFXHtmlEntryMediaState::kWhitespaceNotSet;
 }
 
 void PFXHtmlDocMediaState::setWhitespaceValue_forStyleSelector(int32_t mode, const OBObject* selector) {
-    if (selector) _whitespaceValueCache[selector->hash()] = mode;
+    if (SelectorEntry* entry = entryForSelector(selector, true)) entry->whitespace = mode;
 }
 
 OBObject* PFXHtmlDocMediaState::sourceDrawableInfoForIdentifier(const std::string& identifier) const {

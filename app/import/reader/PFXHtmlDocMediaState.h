@@ -5,6 +5,7 @@
 // the caches keyed by a style selector's hash, and a scratch storage for text
 // that must not reach the body.
 
+#include "platform/core/OBData.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/styles/RVSStyle.h"
@@ -37,6 +38,7 @@ public:
     bool loadedDocumentSelectorsForEntry(const std::string& entry) const {
         return _loadedStylesheetEntries.count(entry) != 0;
     }
+    size_t loadedStylesheetCount() const noexcept { return _loadedStylesheetEntries.size(); }
 
     int64_t listLevel() const noexcept { return _listLevel > kMaximumListLevel ? kMaximumListLevel : _listLevel; }
     double listIndentForLevel(int64_t level) const;
@@ -53,17 +55,24 @@ public:
 
     // Line hints belong to the textbook's states; this layout has none.
     virtual bool hasHints() const { return false; }
+    virtual void popHint() {}
     virtual uint64_t nextHintLocation() const { return kNotFound; }
+    // "" for none.
+    virtual std::string nextHintShapeRef() const { return {}; }
+    virtual const OBData* hintsData() const { return nullptr; }
+    virtual uint64_t lastHintLocation() const { return kNotFound; }
+    virtual void invalidateLineHints() {}
 
     void cacheCharacterPosition_forDrawableAnchorId(uint64_t position, const std::string& identifier) {
         _drawableAnchorCache[identifier] = position;
     }
     uint64_t characterPositionForDrawableAnchorId(const std::string& identifier) const;
 
-    // Caches by the selector's hash; a missing selector is ignored and answers nothing.
-    RVSStyle* paragraphStyleForStyleSelector(const OBObject* selector) const { return lookUp(_paragraphStyleCache, selector); }
+    // Caches by style selector (found by hash, confirmed by equality); a missing selector is ignored and
+    // answers nothing.
+    RVSStyle* paragraphStyleForStyleSelector(const OBObject* selector) const;
     void setParagraphStyle_forStyleSelector(Ref<RVSStyle> style, const OBObject* selector);
-    RVSStyle* characterStyleForStyleSelector(const OBObject* selector) const { return lookUp(_characterStyleCache, selector); }
+    RVSStyle* characterStyleForStyleSelector(const OBObject* selector) const;
     void setCharacterStyle_forStyleSelector(Ref<RVSStyle> style, const OBObject* selector);
     // 0 or 1 as cached, -1 for none.
     int displayValueForStyleSelector(const OBObject* selector) const;
@@ -92,7 +101,14 @@ protected:
     void setUp(Ref<RVWPStorage> body, PFXHtmlReaderState* state, std::string_view defaultParagraphStyleIdentifier);
 
 private:
-    static RVSStyle* lookUp(const std::unordered_map<uint64_t, Ref<RVSStyle>>& cache, const OBObject* selector);
+    struct SelectorEntry {
+        Ref<OBObject> selector;
+        Ref<RVSStyle> characterStyle, paragraphStyle;
+        int display = -1;
+        int32_t whitespace = 5;  // not set
+    };
+    const SelectorEntry* entryForSelector(const OBObject* selector) const;
+    SelectorEntry* entryForSelector(const OBObject* selector, bool make);
 
     PFXHtmlReaderState* _readerState = nullptr;  // the reader state owns this one
     Ref<OBObject> _styleCache;
@@ -101,10 +117,7 @@ private:
     std::map<std::string, Ref<OBObject>> _drawableAttachmentCache;
     std::map<std::string, uint64_t> _drawableAnchorCache;
     std::map<std::string, Ref<OBObject>> _sourceDrawableInfoForIdentifier;
-    std::unordered_map<uint64_t, Ref<RVSStyle>> _characterStyleCache;
-    std::unordered_map<uint64_t, Ref<RVSStyle>> _paragraphStyleCache;
-    std::unordered_map<uint64_t, bool> _displayValueCache;
-    std::unordered_map<uint64_t, int32_t> _whitespaceValueCache;
+    std::unordered_multimap<uint64_t, SelectorEntry> _selectorCache;
     Ref<RVPObjectContext> _objectContext;
     Ref<RVWPStorage> _bodyStorage;
     Ref<RVWPStorage> _temporaryTableCellStorage;

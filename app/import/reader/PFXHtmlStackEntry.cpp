@@ -2,6 +2,7 @@
 
 #include "app/import/reader/PFXHtmlReaderState.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 
 OB_REGISTERS(PFXHtmlStackEntry);
 
@@ -17,6 +18,14 @@ void PFXHtmlStackEntry::addAttributeName_withValue(const xmlChar* name, Ref<PFXS
 
 PFXHtmlReaderState* PFXHtmlStackEntry::htmlReaderState() const {
     return dynamic_cast<PFXHtmlReaderState*>(readerState());
+}
+
+void PFXHtmlStackEntry::loadPropertiesIfNecessary() const {
+    if (_propertiesLoaded) return;
+    _propertiesLoaded = true;
+    static const OBSel load = obSel("loadCssPropertiesForHtmlEntry:");
+    if (OBClass* loader = obClassNamed("PFXHtmlStyle"); loader && obRespondsToSelector(loader, load))
+        obSend<void>(loader, load, static_cast<OBObject*>(const_cast<PFXHtmlStackEntry*>(this)));
 }
 
 void PFXHtmlStackEntry::addChildAttributesToParentForResult(const Ref<OBObject>& result) const {

@@ -17,6 +17,10 @@ public:
     void addAttributeName_withValue(const xmlChar* name, Ref<PFXString> value) override;
     void setStyleSelector(Ref<OBObject> selector) { _selector = std::move(selector); }
     const Ref<OBObject>& styleSelector() const noexcept { return _selector; }
+    // The element's CSS in every layout, loaded the first time a reader asks, by the element style
+    // loader ("PFXHtmlStyle", found by name: the CSS readers sit above this framework).
+    void loadPropertiesIfNecessary() const;
+    bool propertiesLoaded() const noexcept { return _propertiesLoaded; }
 
     PFXHtmlStackEntry* parentHtmlStackEntry() const { return dynamic_cast<PFXHtmlStackEntry*>(parentEntry()); }
     PFXHtmlReaderState* htmlReaderState() const;
@@ -42,4 +46,5 @@ private:
     Ref<PFXString> _styleAttribute;
     Ref<OBObject> _selector;
     Ref<OBURL> _href;
+    mutable bool _propertiesLoaded = false;  // loading fills the media states once
 };

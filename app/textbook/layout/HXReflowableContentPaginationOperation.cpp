@@ -16,8 +16,8 @@
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyMap.h"
 #include "platform/frameworks/rvreading/styles/RVWPColumnStyle.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 #include "platform/frameworks/rvreading/styles/RVWPPadding.h"
-#include "platform/frameworks/rvreading/textlayout/RVWPColumnStyleMetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +39,7 @@ Ref<RVWPColumnStyle> columnStyleFor(RVPObjectContext* context, HXPresentationTyp
     map->setObject_forProperty(OBValue(Ref<OBObject>(RVWPPadding::makeWithTop_left_bottom_right(0, gutter / 2, 0, gutter / 2))),
                                kColumnPaddingProperty);
     map->setObject_forProperty(
-        OBValue(Ref<OBObject>(RVWPColumnStyleMetrics::makeWithColumnCount_gap_insets(uint64_t(columns), gutter, {}))),
+        OBValue(Ref<OBObject>(RVWPColumns::makeWithColumnCount(uint64_t(columns)))),
         kColumnsProperty);
     return RVWPColumnStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "", map.get(), false);
 }

@@ -62,7 +62,7 @@ const RVSPropertyInfo kTable[] = {
     // Columns and boxes.
     {145, "columnPadding", T::Object, kBox, "RVWPPadding"},
     {146, "padding", T::Object, kBox, "RVWPPadding"},
-    {148, "columns", T::Object, kBox, ""},
+    {148, "columns", T::Object, kBox, "RVWPColumns"},
     {149, "verticalAlignment", T::Integer, kBox, ""},
     {155, "maximumLines", T::Integer, RVSStyleKindTextShape, ""},
     // Lists.

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/styles/RVSStyle.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 #include "platform/frameworks/rvreading/styles/RVWPPadding.h"
 
 #include <algorithm>
@@ -23,10 +24,8 @@ GFEdgeInsets insetsOf(const OBValue& value) {
 }
 
 uint64_t columnCountOf(const OBValue& value) {
-    static const OBSel countSel = obSel("columnCount");
     double n = value.isArray() ? double(value.array().size()) : value.isNumber() ? value.doubleValue() : 1;
-    if (value.isObject() && obRespondsToSelector(value.objectPointer(), countSel))
-        n = double(obSend<uint64_t>(value.objectPointer(), countSel));
+    if (Ref<RVWPColumns> columns = value.objectAs<RVWPColumns>()) n = double(columns->columnCount());
     if (!std::isfinite(n)) n = 1;
     return uint64_t(std::clamp(n, 1.0, double(RVWPColumnStyleMetrics::kMaxColumns)));
 }
@@ -36,7 +35,13 @@ uint64_t columnCountOf(const OBValue& value) {
 Ref<RVWPColumnStyleMetrics> RVWPColumnStyleMetrics::makeWithStyle(RVSStyle* style) {
     Ref<RVWPColumnStyleMetrics> m = adopt(new RVWPColumnStyleMetrics());
     if (!style) return m;
-    m->_count = columnCountOf(style->valueForProperty(kColumns));
+    const OBValue columns = style->valueForProperty(kColumns);
+    m->_count = columnCountOf(columns);
+    // Columns of their own widths: fractions of the body's width, the gaps between them too.
+    if (Ref<RVWPColumns> c = columns.objectAs<RVWPColumns>(); c && !c->equalWidth() && c->widths().size() == m->_count) {
+        m->_widths = c->widths();
+        m->_gaps = c->gaps();
+    }
     const GFEdgeInsets columnPadding = insetsOf(style->valueForProperty(kColumnPadding));
     m->_gap = columnPadding.left + columnPadding.right;
     m->_insets = insetsOf(style->valueForProperty(kPadding));
@@ -58,12 +63,14 @@ Ref<RVWPColumnStyleMetrics> RVWPColumnStyleMetrics::makeWithColumnCount_gap_inse
 
 double RVWPColumnStyleMetrics::widthForColumnIndex_bodyWidth(uint64_t index, double bodyWidth) {
     if (index >= _count) return 0;
+    if (!_widths.empty()) return std::max(0.0, _widths[index] * bodyWidth);
     const double free = bodyWidth - _gap * double(_count - 1);
     return std::max(0.0, free / double(_count));
 }
 
-double RVWPColumnStyleMetrics::gapForColumnIndex_bodyWidth(uint64_t index, double) {
-    return index + 1 < _count ? _gap : 0;
+double RVWPColumnStyleMetrics::gapForColumnIndex_bodyWidth(uint64_t index, double bodyWidth) {
+    if (index + 1 >= _count) return 0;
+    return _widths.empty() ? _gap : std::max(0.0, _gaps[index] * bodyWidth);
 }
 
 double RVWPColumnStyleMetrics::positionForColumnIndex_bodyWidth_outWidth_outGap(uint64_t index, double bodyWidth,
@@ -71,7 +78,11 @@ double RVWPColumnStyleMetrics::positionForColumnIndex_bodyWidth_outWidth_outGap(
     const double width = widthForColumnIndex_bodyWidth(index, bodyWidth);
     if (outWidth) *outWidth = width;
     if (outGap) *outGap = gapForColumnIndex_bodyWidth(index, bodyWidth);
-    return double(std::min(index, _count)) * (width + _gap);
+    if (_widths.empty()) return double(std::min(index, _count)) * (width + _gap);
+    double position = 0;
+    for (uint64_t i = 0; i < std::min(index, _count); ++i)
+        position += widthForColumnIndex_bodyWidth(i, bodyWidth) + gapForColumnIndex_bodyWidth(i, bodyWidth);
+    return position;
 }
 
 void RVWPColumnStyleMetrics::obRegister(OBRegistry& r) {

@@ -8,6 +8,8 @@
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumnMetrics.h"
 
+#include <vector>
+
 class OBRegistry;
 class RVSStyle;
 
@@ -34,6 +36,7 @@ private:
     RVWPColumnStyleMetrics() = default;
     uint64_t _count = 1;
     double _gap = 0;
+    std::vector<double> _widths, _gaps;  // fractions of the body's width; empty for equal columns
     GFEdgeInsets _insets;
     int32_t _verticalAlignment = 0;
     uint64_t _maximumLines = 0;

@@ -3,6 +3,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/draw/GFRun.h"
 #include "platform/frameworks/rvreading/styles/RVWPColumnStyle.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 #include "platform/frameworks/rvreading/styles/RVWPPadding.h"
 #include "platform/frameworks/rvreading/styles/RVWPShapeStyle.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutTesting.h"
@@ -11,18 +12,9 @@
 
 namespace {
 
-class TRVWPColumns : public OBObject {
-public:
-    explicit TRVWPColumns(uint64_t n) : count(n) {}
-    uint64_t columnCount() { return count; }
-    uint64_t count;
-};
-
 using RVWPColumnStyleMetricsTest = RVWPLayoutTest;
 
 TEST_F(RVWPColumnStyleMetricsTest, ReadsAndClampsTheColumnStyle) {
-    static bool once = (OBRegistry::shared().def<TRVWPColumns, OBObject>("TRVWPColumns").exposed("columnCount", &TRVWPColumns::columnCount), true);
-    (void)once;
     struct Case {
         const char* name;
         uint64_t columns;
@@ -38,7 +30,7 @@ TEST_F(RVWPColumnStyleMetricsTest, ReadsAndClampsTheColumnStyle) {
     };
     for (const Case& c : cases) {
         auto style = RVWPColumnStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "Columns", nullptr, false);
-        style->setValue_forProperty(OBValue(adopt(new TRVWPColumns(c.columns))), 148);
+        style->setValue_forProperty(OBValue(RVWPColumns::makeWithColumnCount(c.columns)), 148);
         if (c.columnPadding) style->setValue_forProperty(OBValue(c.columnPadding), 145);
         if (c.padding) style->setValue_forProperty(OBValue(c.padding), 146);
         auto m = RVWPColumnStyleMetrics::makeWithStyle(style.get());
@@ -46,6 +38,19 @@ TEST_F(RVWPColumnStyleMetricsTest, ReadsAndClampsTheColumnStyle) {
         EXPECT_EQ(m->gapForColumnIndex_bodyWidth(0, 100), c.count > 1 ? c.gap : 0) << c.name;
         EXPECT_EQ(m->layoutMargins(), c.insets) << c.name;
     }
+}
+
+TEST_F(RVWPColumnStyleMetricsTest, ColumnsOfTheirOwnWidthsAreFractionsOfTheBody) {
+    auto style = RVWPColumnStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "Uneven", nullptr, false);
+    style->setValue_forProperty(
+        OBValue(RVWPColumns::makeWithColumnCount_equalWidth_widthArray_gapArray(2, false, {0.6, 0.3}, {0.1})), 148);
+    auto m = RVWPColumnStyleMetrics::makeWithStyle(style.get());
+    double width = 0, gap = 0;
+    EXPECT_EQ(m->columnCount(), 2u);
+    EXPECT_DOUBLE_EQ(m->positionForColumnIndex_bodyWidth_outWidth_outGap(1, 200, &width, &gap), 140);
+    EXPECT_DOUBLE_EQ(width, 60);
+    EXPECT_EQ(gap, 0);
+    EXPECT_DOUBLE_EQ(m->widthForColumnIndex_bodyWidth(0, 200), 120);
 }
 
 TEST_F(RVWPColumnStyleMetricsTest, BottomAlignmentAndMaximumLinesWithTruncation) {

@@ -1,0 +1,17 @@
+#pragma once
+// A body storage as "read" prints it: its text, its paragraph and character
+// style runs (each style resolved, by the property registry's names), and the
+// fonts a book registered.
+
+#include "platform/core/OBValue.h"
+
+#include <string>
+
+class RVSStyle;
+class RVWPStorage;
+
+// Every property the style holds, its own or its parent's, under its registry name.
+OBValue foliansTextbookStyleJSON(RVSStyle* style);
+OBValue foliansTextbookStorageJSON(RVWPStorage* storage, const std::string& kind);
+// [{"family", "path"}] of the fonts loaded in the group, once background loading is done.
+OBValue foliansTextbookFontsJSON(const std::string& group);
