@@ -23,6 +23,7 @@
 class FLScrubberCalloutView;
 class FLScrubberControl;
 class HXDocumentNavigationModel;
+class UXColor;
 class HXDocumentRoot;
 class HXNavigationUnit;
 class HXReflowablePaginationController;
@@ -88,6 +89,8 @@ public:
     // Status bar, theme, header and footer.
     bool prefersStatusBarHidden();
     int64_t preferredStatusBarStyle() const;
+    // The theme's style, for the toolkit's status bar.
+    UXStatusBarStyle impl_preferredStatusBarStyle() const { return UXStatusBarStyle(preferredStatusBarStyle()); }
     bool shouldAutorotate() const;
     void updateForTheme(VXTheme* theme);
     double viewHeaderHeight();
@@ -269,6 +272,31 @@ public:
     uint64_t guidedPanPageIndexForLayout(OBObject* layout);
     void interactiveCanvasController_didZoomToColumn_ofRep(OBObject* canvasController, OBObject* column, OBObject* rep);
 
+    // The canvas's smaller questions, the widget layouts' and the theme's colours.
+    OBObject* documentNavigator() const noexcept { return _documentNavigator.get(); }
+    OBObject* documentNavigatorForInteractiveCanvasController(OBObject*) const { return _documentNavigator.get(); }
+    GFRect interactiveCanvasController_expandBoundsForHitTesting(OBObject* canvasController, GFRect rect);
+    GFRect interactiveCanvasController_expandVisibleBoundsForClippingReps(OBObject* canvasController, GFRect rect) const;
+    UXView* visibleBoundsClipViewForInteractiveCanvasController(OBObject* canvasController) const;
+    bool allowTouchOutsideCanvasView_forGesture(OBObject* view, OBObject* gesture) const;
+    void interactiveCanvasControllerFreeTransformWillBegin(OBObject* canvasController);
+    void interactiveCanvasControllerFreeTransformDidEnd(OBObject* canvasController);
+    void interactiveCanvasControllerWillShowNoteEditor(OBObject* canvasController);
+    bool tappedCanvasBackgroundAtPoint(GFPoint) const { return true; }
+    bool zoomOnSelectionChange(OBObject*) const { return false; }
+    bool canvasViewController_enableSwipeGestureWithNumberOfTouches(OBObject*, uint64_t touches) const { return touches == 1; }
+    void p_updateBookmarkAffordances();
+    OBObject* interactiveCanvasController_delegateConformingToProtocol_forLayout(OBObject* canvasController,
+                                                                                std::string protocol, OBObject* layout);
+    void interactiveCanvasController_layoutRegistered(OBObject* canvasController, OBObject* layout);
+    int64_t widgetLayoutMode(OBObject*) const { return 0; }
+    bool widgetLayoutIsCompactFlow(OBObject*) { return p_isCompactFlowPresentation(); }
+    bool widgetLayoutIsReflowablePresentation(OBObject*) const { return isEpub(); }
+    GFRect widgetLayoutBounds() const;
+    bool widgetLayoutIsCompact(OBObject*) const { return isCompactWidth() || isCompactHeight(); }
+    Ref<UXColor> foregroundTextColor() const;
+    Ref<UXColor> backgroundColor() const;
+
     // Where page numbers show: the scrubber of a reflowable book, the page-number views.
     FLScrubberControl* scrubber() const noexcept { return _scrubber.get(); }
     UXView* contentPageNumberView() const noexcept { return _contentPageNumberView.get(); }
@@ -346,6 +374,8 @@ private:
     void p_setUpPageNumberViews();
     void p_teardownPageNumberViews();
     void p_showPageNumbers();
+    void p_makeDocumentNavigator();
+    void p_dropDocumentNavigator();
     void tellVantage(const char* selector);
     GFRect fitSpreadInFrame(GFRect frame);
     HXPresentationType* paginatedType() const;
@@ -407,4 +437,5 @@ private:
     Ref<FLScrubberControl> _scrubber;
     Ref<FLScrubberCalloutView> _scrubberCallout;
     Ref<UXView> _contentPageNumberView, _navOverlayPageNumberView;  // made by name
+    Ref<OBObject> _documentNavigator;                                // made by name
 };

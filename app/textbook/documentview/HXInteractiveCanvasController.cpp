@@ -11,6 +11,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
