@@ -359,6 +359,7 @@ void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
     using C = HXInteractiveCanvasController;
     r.def<C, RVWPInteractiveCanvasController>("HXInteractiveCanvasController")
         .factory([] { return Ref<OBObject>(C::make()); })
+        .dispatched("canvasEditor", &C::impl_canvasEditor)
         .exposed("hitRep:allowsAllReps:", &C::hitRep_allowsAllReps)
         .exposed("visibleUnscaledRect", &C::readerVisibleUnscaledRect)
         .exposed("scrollView:willAnimateToContentOffset:", &C::scrollView_willAnimateToContentOffset)

@@ -99,6 +99,9 @@ protected:
     HXInteractiveCanvasController() = default;
 
 private:
+    // The textbook's canvas editor, made by name on first use while a document root is there (teardown drops the
+    // delegate, so none is made after it).
+    OBObject* impl_canvasEditor();
     bool askDelegate(const char* selector, bool fallback);
     bool askDelegateAboutPoint(const char* selector, GFPoint point);
     bool pagingAllowed();

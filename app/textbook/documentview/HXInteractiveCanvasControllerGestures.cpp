@@ -187,6 +187,22 @@ void HXInteractiveCanvasController::didEndFreeTransform() {
     tellDelegate("interactiveCanvasControllerFreeTransformDidEnd:");
 }
 
+// The engine's editor.
+
+OBObject* HXInteractiveCanvasController::impl_canvasEditor() {
+    static const OBSel editorSel = obSel("canvasEditor"), init = obSel("initWithInteractiveCanvasController:"),
+                       rootSel = obSel("documentRoot");
+    OBObject* held = obSendSuper<OBObject*>(this, obClassOf<RVWPInteractiveCanvasController>(), editorSel);
+    OBObject* d = delegate();
+    if (held || !d || !obRespondsToSelector(d, rootSel) || !obSend<RVADocumentRoot*>(d, rootSel)) return held;
+    OBClass* cls = obClassNamed("HXCanvasEditor");
+    Ref<OBObject> editor = cls ? cls->makeInstance() : nullptr;
+    if (!editor) return nullptr;
+    if (obRespondsToSelector(editor.get(), init)) obSend<void>(editor.get(), init, static_cast<OBObject*>(this));
+    setCanvasEditor(editor.get());
+    return editor.get();
+}
+
 void obRegisterHXInteractiveCanvasControllerGestures(OBRegistry& r) {
     using C = HXInteractiveCanvasController;
     r.extend<C>()

@@ -315,3 +315,10 @@ TEST_F(HXInteractiveCanvasControllerOwnedTest, TappedLinksLeaveTheBookOrAreFollo
     icc->handleHyperlink_hitRep(nullptr, nullptr);
     EXPECT_EQ(owner->followed.size(), 1u);
 }
+
+TEST_F(HXInteractiveCanvasControllerOwnedTest, TheCanvasEditorIsTheHeldOneOrNoneWithoutADocumentRoot) {
+    EXPECT_FALSE(icc->canvasEditor()) << "no document root, and the textbook's editor is not in this program";
+    Ref<OBObject> editor = adopt(new OBObject());
+    icc->setCanvasEditor(editor.get());
+    EXPECT_EQ(icc->canvasEditor(), editor.get());
+}
