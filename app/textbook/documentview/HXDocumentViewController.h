@@ -271,6 +271,8 @@ public:
     void guidedPanDidEnd();
     uint64_t guidedPanPageIndexForLayout(OBObject* layout);
     void interactiveCanvasController_didZoomToColumn_ofRep(OBObject* canvasController, OBObject* column, OBObject* rep);
+    // After a zoom: paging follows the scale and the guided pan its focus.
+    void interactiveCanvasControllerDidZoom(OBObject* canvasController);
 
     // The canvas's smaller questions, the widget layouts' and the theme's colours.
     OBObject* documentNavigator() const noexcept { return _documentNavigator.get(); }

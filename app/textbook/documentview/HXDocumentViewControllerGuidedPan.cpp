@@ -142,6 +142,11 @@ void HXDocumentViewController::interactiveCanvasController_didZoomToColumn_ofRep
     p_updatePanGuide();
 }
 
+void HXDocumentViewController::interactiveCanvasControllerDidZoom(OBObject*) {
+    p_canvasDidZoom();
+    p_updatePanGuide();
+}
+
 void obRegisterHXDocumentViewControllerGuidedPan(OBRegistry& r) {
     using C = HXDocumentViewController;
     r.extend<C>()
@@ -159,5 +164,7 @@ void obRegisterHXDocumentViewControllerGuidedPan(OBRegistry& r) {
         .exposed("guidedPanWillBegin", &C::guidedPanWillBegin)
         .exposed("guidedPanDidEnd", &C::guidedPanDidEnd)
         .exposed("guidedPanPageIndexForLayout:", &C::guidedPanPageIndexForLayout)
-        .exposed("interactiveCanvasController:didZoomToColumn:ofRep:", &C::interactiveCanvasController_didZoomToColumn_ofRep);
+        .exposed("interactiveCanvasController:didZoomToColumn:ofRep:", &C::interactiveCanvasController_didZoomToColumn_ofRep)
+        .exposed("interactiveCanvasControllerDidZoom:", &C::interactiveCanvasControllerDidZoom)
+        .exposed("interactiveCanvasControllerDidAnimateViewScale:", &C::interactiveCanvasControllerDidZoom);
 }

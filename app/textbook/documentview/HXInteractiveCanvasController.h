@@ -82,6 +82,14 @@ public:
     HXInteractiveCanvasController* pressHandlerForPressableReps() { return this; }
     void pressableRepWasPressed_atPoint(OBObject* rep, GFPoint point);
 
+    // The engine's questions.
+    bool shouldShowTextOverflowGlyphs() const;  // the user default "showTextOverflowIndicator"
+    bool suppressDoubleTapForSelection() const { return isCompactWidth() || isCompactHeight(); }
+    bool spellCheckingSuppressed() const { return true; }
+    bool handleHyperlinksWithTextGRs() const { return true; }
+    bool shouldEverShowPathHighlightOnInvisibleShapes() const { return false; }
+    bool wantsUpdatedScrollIndicatorInsets() const { return false; }
+
     void updateBookmarkVisibleState();
     void updateBookmarkStatusAnimated(bool animated);
     // A layout of this canvas that wants laying out (a flow chunk come into sight) is laid out in the next pass.

@@ -10,6 +10,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/app/RVWPEditingController.h"
 #include "platform/frameworks/rvreading/app/RVWPEditMenuController.h"
@@ -187,6 +188,11 @@ void HXInteractiveCanvasController::didEndFreeTransform() {
     tellDelegate("interactiveCanvasControllerFreeTransformDidEnd:");
 }
 
+bool HXInteractiveCanvasController::shouldShowTextOverflowGlyphs() const {
+    OBValue shown = OBUserDefaults::standardUserDefaults()->objectForKey("showTextOverflowIndicator");
+    return shown.isNumber() && shown.boolValue();
+}
+
 // The engine's editor.
 
 OBObject* HXInteractiveCanvasController::impl_canvasEditor() {
@@ -213,5 +219,11 @@ void obRegisterHXInteractiveCanvasControllerGestures(OBRegistry& r) {
         .exposed("handleHyperlinkGesture:", &C::handleHyperlinkGesture)
         .exposed("showHyperlinkInfoForField:inRep:openInEditMode:", &C::showHyperlinkInfoForField_inRep_openInEditMode)
         .exposed("didBeginFreeTransform", &C::didBeginFreeTransform)
-        .exposed("didEndFreeTransform", &C::didEndFreeTransform);
+        .exposed("didEndFreeTransform", &C::didEndFreeTransform)
+        .exposed("shouldShowTextOverflowGlyphs", &C::shouldShowTextOverflowGlyphs)
+        .exposed("suppressDoubleTapForSelection", &C::suppressDoubleTapForSelection)
+        .exposed("spellCheckingSuppressed", &C::spellCheckingSuppressed)
+        .exposed("handleHyperlinksWithTextGRs", &C::handleHyperlinksWithTextGRs)
+        .exposed("shouldEverShowPathHighlightOnInvisibleShapes", &C::shouldEverShowPathHighlightOnInvisibleShapes)
+        .exposed("wantsUpdatedScrollIndicatorInsets", &C::wantsUpdatedScrollIndicatorInsets);
 }
