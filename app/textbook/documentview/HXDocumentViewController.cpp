@@ -14,6 +14,7 @@
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"

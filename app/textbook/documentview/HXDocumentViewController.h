@@ -25,6 +25,7 @@ class FLScrubberControl;
 class HXDocumentNavigationModel;
 class UXColor;
 class HXDocumentRoot;
+class HXModelStorageAnchor;
 class HXNavigationUnit;
 class HXReflowablePaginationController;
 class HXSectionController;
@@ -178,6 +179,8 @@ public:
     void p_removeCanvasTransform();
     // The canvas point at the top left of the view, the canvas layer's move counted.
     GFPoint p_unscaledReadingOffset() const;
+    // The reading place a re-layout for a size keeps, so switching there and back returns to it; a scroll drops it.
+    bool hasOrientationAnchor() const { return bool(_orientationAnchor); }
     void flowPageControllerWillChangeContentHeight(OBObject* pageController) override;
     GFRect flowPageController_overrideForBodyFrame(OBObject* pageController, GFRect bodyFrame) override;
     bool respondsToIsEdgeObscured() const override { return true; }
@@ -393,6 +396,8 @@ private:
     GFPoint viewPointOfUnscaledCanvasPoint(GFPoint point) const;
     bool marginPagingAllowed() const;
     void p_updatePagesLeftForAbsolutePageIndex(uint64_t absolute);
+    void p_stopFlowScrollingAndFixCanvas();
+    GFRect p_canvasRectForAnchor(HXModelStorageAnchor* anchor);
 
     Weak<OBObject> _toolbarDelegate, _bookNavigationDelegate, _bookPropertiesDelegate, _themeDelegate, _statusBarOwner;
     uint32_t _pagePaddingOptions = 0;
@@ -415,6 +420,7 @@ private:
     GFRect _scrollTargetRect = GFRectNull;
     double _canvasYOffset = 0;       // the canvas layer's move down, in view points
     Ref<OBObject> _layoutAnchor;     // held from a flow page's growth to the end of the next flow pass
+    Ref<HXModelStorageAnchor> _orientationAnchor;
     int _corruptAlerts = 0;
     // The canvas's pinch range and whether pinching is on (set for each size).
     double _minimumPinchViewScale = 1, _maximumPinchViewScale = 1;

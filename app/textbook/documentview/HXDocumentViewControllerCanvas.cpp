@@ -108,6 +108,8 @@ void HXDocumentViewController::interactiveCanvasControllerDidScroll(OBObject* ca
     if (canvasController && canvasController != static_cast<OBObject*>(icc))
         RVU_ASSERT_FAILURE("-[HXDocumentViewController interactiveCanvasControllerDidScroll:]", "bad canvas");
     auto* hicc = dynamic_cast<HXInteractiveCanvasController*>(icc);
+    // The reader moved on: the place kept for the next re-layout goes (the re-layouts' own moves keep it).
+    if (icc && icc->currentlyScrolling() && !(hicc && hicc->isOverscrolling())) _orientationAnchor = nullptr;
     if (inFlowMode() && hicc && !hicc->currentlyWaitingOnThreadedLayoutAndRender()) {
         // The flow reps lay out and show the chunks that came into sight.
         const auto tell = [hicc] { hicc->makeRepsRecursivelyPerformSelectorIfImplemented("canvasDidScrollInFlowMode"); };

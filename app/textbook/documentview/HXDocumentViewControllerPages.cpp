@@ -75,6 +75,7 @@ void HXDocumentViewController::setCurrentNavigationUnit_withRelativePageIndex_an
 }
 
 void HXDocumentViewController::p_setUnscaledCanvasRect(GFRect rect) {
+    _orientationAnchor = nullptr;  // another place: a re-layout keeps this one
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!icc || GFRectIsNull(rect) || !std::isfinite(rect.origin.x) || !std::isfinite(rect.origin.y)) return;
     const double scale = icc->viewScale();

@@ -5,6 +5,8 @@
 #include "HXDocumentViewController.h"
 
 #include "app/textbook/layout/HXSectionController.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
@@ -39,32 +41,18 @@ void HXDocumentViewController::p_layoutCanvasForSize_duration_forceBackgroundLay
     _disableContentOffsetClamping = true;
     _preventVisibleInfoUpdates = true;
     if (icc) icc->disableThreadedLayoutAndRender();
-    if (inFlowMode() && icc) {
-        // The flow canvas's move goes into the offset before another presentation takes the canvas.
-        _scrollTargetRect = GFRectNull;
-        if (RVDScrollView* scroll = canvasScrollView()) {
-            // The scroll stops first: its motion ends and a drag under way is let go.
-            scroll->setContentOffset_animated(scroll->contentOffset(), false);
-            if (UXPanGestureRecognizer* pan = scroll->panGestureRecognizer(); pan && scroll->isDragging()) {
-                pan->setEnabled(false);
-                pan->setEnabled(true);
-            }
-        }
-        p_fixScrollViewToMatchCanvas();
-        p_removeCanvasTransform();
-        _layoutAnchor = nullptr;
-    }
-    Ref<HXModelStorageAnchor> anchor =
-        _activeSectionController && icc ? _activeSectionController->bodyAnchorForCanvasRect(icc->visibleUnscaledRect()) : nullptr;
+    if (inFlowMode() && icc) p_stopFlowScrollingAndFixCanvas();
+    Ref<HXModelStorageAnchor> anchor = _orientationAnchor;
+    if (!anchor && _activeSectionController && icc)
+        anchor = _activeSectionController->bodyAnchorForCanvasRect(icc->visibleUnscaledRect());
     p_setActiveSectionControllerDeferVantageDidChange(false);
-    if (_activeSectionController && icc) {
-        GFRect target = anchor ? _activeSectionController->rectForBodyAnchor(anchor.get()) : GFRectNull;
-        if (GFRectIsNull(target)) target = _activeSectionController->canvasRectForRelativePageIndex(0);
-        const double scale = icc->viewScale();
-        if (!GFRectIsNull(target) && positive(scale)) icc->setContentOffset({target.origin.x * scale, target.origin.y * scale});
-        _visibleRelativePageRange = {OBNotFound, 0};
-    }
     _preventVisibleInfoUpdates = false;
+    if (_activeSectionController && icc) {
+        // The new presentation's pages at the place go on the canvas before it scrolls there.
+        p_setUnscaledCanvasRect(p_canvasRectForAnchor(anchor.get()));
+        _visibleRelativePageRange = {OBNotFound, 0};
+        p_updateVisibleInfos();
+    }
     if (icc) {
         if (force) {
             icc->enableThreadedLayoutAndRender();
@@ -75,6 +63,39 @@ void HXDocumentViewController::p_layoutCanvasForSize_duration_forceBackgroundLay
         }
     }
     _disableContentOffsetClamping = false;
+    _orientationAnchor = anchor;
+}
+
+// The flow canvas's move goes into the offset before another presentation takes the canvas; the scroll stops
+// first (its motion ends and a drag under way is let go).
+void HXDocumentViewController::p_stopFlowScrollingAndFixCanvas() {
+    _scrollTargetRect = GFRectNull;
+    if (RVDScrollView* scroll = canvasScrollView()) {
+        scroll->setContentOffset_animated(scroll->contentOffset(), false);
+        if (UXPanGestureRecognizer* pan = scroll->panGestureRecognizer(); pan && scroll->isDragging()) {
+            pan->setEnabled(false);
+            pan->setEnabled(true);
+        }
+    }
+    p_fixScrollViewToMatchCanvas();
+    p_removeCanvasTransform();
+    _layoutAnchor = nullptr;
+}
+
+// Where the active presentation shows an anchor's place: a node's start in flow is the top of its page, else
+// the anchor's own rect; the unit's first page when it has none.
+GFRect HXDocumentViewController::p_canvasRectForAnchor(HXModelStorageAnchor* anchor) {
+    if (!_activeSectionController) return GFRectNull;
+    GFRect target = GFRectNull;
+    Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
+    if (node && anchor->range().location == 0 && inFlowMode() && navigationModel()) {
+        const uint64_t page = navigationModel()->navigationUnitRelativePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
+            0, node.get(), currentPresentationType());
+        if (page != OBNotFound) target = _activeSectionController->canvasRectForRelativePageIndex(page);
+    }
+    if (GFRectIsNull(target) && anchor) target = _activeSectionController->rectForBodyAnchor(anchor);
+    if (GFRectIsNull(target)) target = _activeSectionController->canvasRectForRelativePageIndex(0);
+    return target;
 }
 
 // The canvas view controller's view stands where the scroll view goes; the scroll view fills it.

@@ -543,3 +543,23 @@ TEST_F(HXDocumentViewControllerFlowTest, LeavingFlowMidDragLeavesNoMoveBehind) {
     settle(5);
     EXPECT_TRUE(vc->inPaginatedMode());
 }
+
+// Switching to pages and back, with nothing scrolled between, returns to the same text.
+TEST_F(HXDocumentViewControllerFlowTest, SwitchingToPagesAndBackReturnsToTheText) {
+    touch->pan({bounds.size.width / 2, bounds.size.height - 100}, {bounds.size.width / 2, 100}, 0.3, 10);
+    settle();
+    const uint64_t before = topCharacter();
+    ASSERT_NE(before, OBNotFound);
+    ASSERT_GT(before, 0u);
+    EXPECT_FALSE(vc->hasOrientationAnchor());
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inPaginatedMode());
+    EXPECT_TRUE(vc->hasOrientationAnchor()) << "the place is kept for the way back";
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inFlowMode());
+    settle();
+    EXPECT_LT(distance(before, topCharacter()), 120u) << "within a few lines (without the kept place: the lesson's top)";
+    // Going elsewhere drops the kept place.
+    vc->p_setUnscaledCanvasRect(vc->activeSectionController()->canvasRectForRelativePageIndex(0));
+    EXPECT_FALSE(vc->hasOrientationAnchor());
+}
