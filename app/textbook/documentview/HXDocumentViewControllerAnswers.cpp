@@ -7,6 +7,7 @@
 #include "HXDocumentViewController.h"
 
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/textbook/documentview/HXMadeByName.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
@@ -34,13 +35,10 @@ GFRect fitSizeInRect(GFSize size, GFRect rect) {
 }  // namespace
 
 void HXDocumentViewController::p_makeDocumentNavigator() {
-    static const OBSel init = obSel("initWithDocumentRoot:interactiveCanvasController:"), setDelegate = obSel("setDelegate:");
-    OBClass* cls = obClassNamed("HXDocumentNavigator");
-    _documentNavigator = cls ? cls->makeInstance() : nullptr;
-    if (!_documentNavigator) return;
-    if (obRespondsToSelector(_documentNavigator.get(), init))
-        obSend<void>(_documentNavigator.get(), init, static_cast<OBObject*>(hxDocumentRoot()),
-                     static_cast<OBObject*>(interactiveCanvasController()));
+    static const OBSel setDelegate = obSel("setDelegate:");
+    _documentNavigator = hxMakeByName("HXDocumentNavigator", "initWithDocumentRoot:interactiveCanvasController:",
+                                      static_cast<OBObject*>(hxDocumentRoot()),
+                                      static_cast<OBObject*>(interactiveCanvasController()));
     if (obRespondsToSelector(_documentNavigator.get(), setDelegate))
         obSend<void>(_documentNavigator.get(), setDelegate, static_cast<OBObject*>(this));
 }

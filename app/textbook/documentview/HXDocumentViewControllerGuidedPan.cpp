@@ -7,6 +7,7 @@
 
 #include "HXDocumentViewController.h"
 
+#include "app/textbook/documentview/HXMadeByName.h"
 #include "app/textbook/layout/HXBodyLayout.h"
 #include "app/textbook/layout/HXPageLayout.h"
 #include "app/textbook/layout/HXSectionController.h"
@@ -26,16 +27,6 @@ OB_REGISTERS_FN(obRegisterHXDocumentViewControllerGuidedPan);
 
 namespace {
 
-// A new object of a class of another part of the reader, made by name and initialised with the arguments.
-template <typename... Args>
-Ref<OBObject> makeByName(const char* className, const char* initializer, Args... args) {
-    OBClass* cls = obClassNamed(className);
-    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
-    const OBSel sel = obSel(initializer);
-    if (made && obRespondsToSelector(made.get(), sel)) obSend<void>(made.get(), sel, args...);
-    return made;
-}
-
 bool askBool(OBObject* object, const char* selector) {
     const OBSel sel = obSel(selector);
     return object && obRespondsToSelector(object, sel) && obSend<bool>(object, sel);
@@ -50,13 +41,13 @@ void HXDocumentViewController::p_setUpViewCollaborators() {
     if (!icc) return;
     auto* canvas = static_cast<OBObject*>(icc);
     static const OBSel setDelegate = obSel("setDelegate:"), setICC = obSel("setInteractiveCanvasController:");
-    _guidedPanController = makeByName("HXGuidedPanController", "initWithInteractiveCanvasController:", canvas);
+    _guidedPanController = hxMakeByName("HXGuidedPanController", "initWithInteractiveCanvasController:", canvas);
     if (_guidedPanController && obRespondsToSelector(_guidedPanController.get(), setDelegate))
         obSend<void>(_guidedPanController.get(), setDelegate, static_cast<OBObject*>(this));
     if (!isEpub())
-        _revealTOCPanController = makeByName("HXRevealTOCPanController", "initWithDelegate:interactiveCanvasController:",
+        _revealTOCPanController = hxMakeByName("HXRevealTOCPanController", "initWithDelegate:interactiveCanvasController:",
                                              revealTOCDelegate(), canvas);
-    _autoplayController = makeByName("HXWAutoplayController", "init");
+    _autoplayController = hxMakeByName("HXWAutoplayController", "init");
     if (_autoplayController && obRespondsToSelector(_autoplayController.get(), setICC))
         obSend<void>(_autoplayController.get(), setICC, canvas);
     // A press on the canvas is recognised while the scroll view pans.
@@ -136,7 +127,7 @@ void HXDocumentViewController::interactiveCanvasController_didZoomToColumn_ofRep
     icc->endEditing();
     static const OBSel layoutSel = obSel("layout"), setTarget = obSel("setTarget:");
     OBObject* layout = rep && obRespondsToSelector(rep, layoutSel) ? obSend<OBObject*>(rep, layoutSel) : nullptr;
-    Ref<OBObject> target = makeByName("HXGuidedPanColumnTarget", "initWithLayout:column:", layout, column);
+    Ref<OBObject> target = hxMakeByName("HXGuidedPanColumnTarget", "initWithLayout:column:", layout, column);
     if (_guidedPanController && target && obRespondsToSelector(_guidedPanController.get(), setTarget))
         obSend<void>(_guidedPanController.get(), setTarget, target.get());
     p_updatePanGuide();

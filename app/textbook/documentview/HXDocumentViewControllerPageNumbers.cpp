@@ -9,6 +9,7 @@
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/shell/controls/FLScrubberCalloutView.h"
 #include "app/reader/shell/controls/FLScrubberControl.h"
+#include "app/textbook/documentview/HXMadeByName.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentRoot.h"
@@ -21,10 +22,7 @@ OB_REGISTERS_FN(obRegisterHXDocumentViewControllerPageNumbers);
 namespace {
 
 Ref<UXView> pageNumberView() {
-    OBClass* cls = obClassNamed("HXPageNumberView");
-    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
-    static const OBSel init = obSel("initWithPosition:");
-    if (made && obRespondsToSelector(made.get(), init)) obSend<void>(made.get(), init, GFPoint{0, 0});
+    Ref<OBObject> made = hxMakeByName("HXPageNumberView", "initWithPosition:", GFPoint{0, 0});
     return Ref<UXView>(dynamic_cast<UXView*>(made.get()));
 }
 

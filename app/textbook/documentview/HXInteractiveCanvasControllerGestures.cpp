@@ -5,6 +5,7 @@
 
 #include "HXInteractiveCanvasController.h"
 
+#include "app/textbook/documentview/HXMadeByName.h"
 #include "app/textbook/layout/reps/HXWPRep.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBRegistry.h"
@@ -196,15 +197,12 @@ bool HXInteractiveCanvasController::shouldShowTextOverflowGlyphs() const {
 // The engine's editor.
 
 OBObject* HXInteractiveCanvasController::impl_canvasEditor() {
-    static const OBSel editorSel = obSel("canvasEditor"), init = obSel("initWithInteractiveCanvasController:"),
-                       rootSel = obSel("documentRoot");
+    static const OBSel editorSel = obSel("canvasEditor"), rootSel = obSel("documentRoot");
     OBObject* held = obSendSuper<OBObject*>(this, obClassOf<RVWPInteractiveCanvasController>(), editorSel);
     OBObject* d = delegate();
     if (held || !d || !obRespondsToSelector(d, rootSel) || !obSend<RVADocumentRoot*>(d, rootSel)) return held;
-    OBClass* cls = obClassNamed("HXCanvasEditor");
-    Ref<OBObject> editor = cls ? cls->makeInstance() : nullptr;
+    Ref<OBObject> editor = hxMakeByName("HXCanvasEditor", "initWithInteractiveCanvasController:", static_cast<OBObject*>(this));
     if (!editor) return nullptr;
-    if (obRespondsToSelector(editor.get(), init)) obSend<void>(editor.get(), init, static_cast<OBObject*>(this));
     setCanvasEditor(editor.get());
     return editor.get();
 }
