@@ -270,6 +270,7 @@ void HXDocumentViewController::updateForTheme(VXTheme* newTheme) {
     if (!isEpub() || !newTheme || !isViewLoaded()) return;
     Ref<UXColor> background = newTheme->contentBackgroundColor();
     view()->setBackgroundColor(background.get());
+    p_updatePageNumbersForTheme(newTheme);
     if (HXDocumentRoot* root = hxDocumentRoot())
         if (auto* provider = dynamic_cast<HXVynThemeProvider*>(root->themeProvider().get())) provider->setTheme(newTheme);
     if (_pageViewProvider)

@@ -263,6 +263,7 @@ public:
     OBObject* guidedPanController() const noexcept { return _guidedPanController.get(); }
     OBObject* revealTOCPanController() const noexcept { return _revealTOCPanController.get(); }
     OBObject* autoplayController() const noexcept { return _autoplayController.get(); }
+    OBObject* pageViewDisplacement() const noexcept { return _pageViewDisplacement.get(); }
     bool inGuidedPan() const noexcept { return _inGuidedPan; }
     OBObject* panGuideForInteractiveCanvasController_withMovementDirection(OBObject* canvasController, GFPoint direction);
     bool interactiveCanvasControllerShouldUseGuidedPan_withMovementDirection(OBObject* canvasController, GFPoint direction);
@@ -379,6 +380,7 @@ private:
     void p_setUpPageNumberViews();
     void p_teardownPageNumberViews();
     void p_showPageNumbers();
+    void p_updatePageNumbersForTheme(VXTheme* theme);
     void p_makeDocumentNavigator();
     void p_dropDocumentNavigator();
     void tellVantage(const char* selector);
@@ -440,7 +442,7 @@ private:
     Ref<HXPageViewProvider> _pageViewProvider;
     Ref<OBObject> _lastStorageAnchor;
     Weak<OBObject> _revealTOCDelegate;
-    Ref<OBObject> _guidedPanController, _revealTOCPanController, _autoplayController;  // made by name
+    Ref<OBObject> _guidedPanController, _revealTOCPanController, _autoplayController, _pageViewDisplacement;  // made by name
     bool _inGuidedPan = false;
     Ref<FLScrubberControl> _scrubber;
     Ref<FLScrubberCalloutView> _scrubberCallout;

@@ -47,6 +47,8 @@ void HXDocumentViewController::p_setUpViewCollaborators() {
     if (!isEpub())
         _revealTOCPanController = hxMakeByName("HXRevealTOCPanController", "initWithDelegate:interactiveCanvasController:",
                                              revealTOCDelegate(), canvas);
+    _pageViewDisplacement = hxMakeByName("HXPageViewDisplacement", "initWithView:scrollView:", static_cast<OBObject*>(view()),
+                                         static_cast<OBObject*>(icc->scrollView()));
     _autoplayController = hxMakeByName("HXWAutoplayController", "init");
     if (_autoplayController && obRespondsToSelector(_autoplayController.get(), setICC))
         obSend<void>(_autoplayController.get(), setICC, canvas);
@@ -61,6 +63,7 @@ void HXDocumentViewController::p_teardownViewCollaborators() {
     if (_autoplayController && obRespondsToSelector(_autoplayController.get(), teardown))
         obSend<void>(_autoplayController.get(), teardown);
     _autoplayController = nullptr;
+    _pageViewDisplacement = nullptr;
 }
 
 // The pan guide: guided pan along columns when compact and focused on a target, else a pull towards the
@@ -144,6 +147,7 @@ void obRegisterHXDocumentViewControllerGuidedPan(OBRegistry& r) {
         .exposed("guidedPanController", &C::guidedPanController)
         .exposed("revealTOCPanController", &C::revealTOCPanController)
         .exposed("autoplayController", &C::autoplayController)
+        .exposed("pageViewDisplacement", &C::pageViewDisplacement)
         .exposed("inGuidedPan", &C::inGuidedPan)
         .exposed("panGuideForInteractiveCanvasController:withMovementDirection:",
                  &C::panGuideForInteractiveCanvasController_withMovementDirection)

@@ -16,6 +16,7 @@
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXColor.h"
 
 OB_REGISTERS_FN(obRegisterHXDocumentViewControllerPageNumbers);
 
@@ -80,6 +81,16 @@ void HXDocumentViewController::p_showPageNumbers() {
     const uint64_t absolute = _pageNumber == OBNotFound ? OBNotFound : _pageNumber - 1;
     obSend<void>(_contentPageNumberView.get(), setText,
                  model->pageNumberStringForAbsolutePageIndex_forPresentationType(absolute, paginated));
+}
+
+// The overlay's number reads in the header's colour, the one over the page dimmed; the scrubber follows night.
+void HXDocumentViewController::p_updatePageNumbersForTheme(VXTheme* t) {
+    static const OBSel colours = obSel("setPageNumberColor:backgroundColor:");
+    const std::pair<UXView*, Ref<UXColor>> views[] = {{_navOverlayPageNumberView.get(), t->headerTextColor()},
+                                                      {_contentPageNumberView.get(), t->headerTextColorDimmed()}};
+    for (const auto& [v, colour] : views)
+        if (v && obRespondsToSelector(v, colours)) obSend<void>(v, colours, colour, t->contentBackgroundColor());
+    if (_scrubber) _scrubber->setStyle(t->isNight() ? 1 : 0);
 }
 
 void obRegisterHXDocumentViewControllerPageNumbers(OBRegistry& r) {
