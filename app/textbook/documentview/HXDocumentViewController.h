@@ -264,6 +264,7 @@ public:
     OBObject* revealTOCPanController() const noexcept { return _revealTOCPanController.get(); }
     OBObject* autoplayController() const noexcept { return _autoplayController.get(); }
     OBObject* pageViewDisplacement() const noexcept { return _pageViewDisplacement.get(); }
+    OBObject* previewController() const noexcept { return _previewController.get(); }
     bool inGuidedPan() const noexcept { return _inGuidedPan; }
     OBObject* panGuideForInteractiveCanvasController_withMovementDirection(OBObject* canvasController, GFPoint direction);
     bool interactiveCanvasControllerShouldUseGuidedPan_withMovementDirection(OBObject* canvasController, GFPoint direction);
@@ -442,7 +443,8 @@ private:
     Ref<HXPageViewProvider> _pageViewProvider;
     Ref<OBObject> _lastStorageAnchor;
     Weak<OBObject> _revealTOCDelegate;
-    Ref<OBObject> _guidedPanController, _revealTOCPanController, _autoplayController, _pageViewDisplacement;  // made by name
+    // Made by name.
+    Ref<OBObject> _guidedPanController, _revealTOCPanController, _autoplayController, _pageViewDisplacement, _previewController;
     bool _inGuidedPan = false;
     Ref<FLScrubberControl> _scrubber;
     Ref<FLScrubberCalloutView> _scrubberCallout;

@@ -1,5 +1,6 @@
 // HXDocumentViewController: what the loaded view adds over the canvas (the
-// guided pan and reveal-TOC pan controllers, the autoplay of widgets, a press
+// guided pan and reveal-TOC pan controllers, page displacement, link previews,
+// the autoplay of widgets, a press
 // recognised together with the scroll view's pan), the pan guide it offers the
 // canvas, guided pan's answers and the zoom to a column that sets its target.
 // The collaborators belong to other parts of the reader and are made by name:
@@ -50,6 +51,13 @@ void HXDocumentViewController::p_setUpViewCollaborators() {
     _pageViewDisplacement = hxMakeByName("HXPageViewDisplacement", "initWithView:scrollView:", static_cast<OBObject*>(view()),
                                          static_cast<OBObject*>(icc->scrollView()));
     _autoplayController = hxMakeByName("HXWAutoplayController", "init");
+    // Press-to-preview of links, pulsing its target.
+    _previewController = hxMakeByName("HXPreviewController", "initWithInteractiveCanvasController:canvasViewController:hostView:",
+                                      canvas, static_cast<OBObject*>(canvasViewController()), static_cast<OBObject*>(view()));
+    static const OBSel pulse = obSel("setWillPulse:");
+    if (_previewController && obRespondsToSelector(_previewController.get(), setDelegate))
+        obSend<void>(_previewController.get(), setDelegate, static_cast<OBObject*>(this));
+    if (_previewController && obRespondsToSelector(_previewController.get(), pulse)) obSend<void>(_previewController.get(), pulse, true);
     if (_autoplayController && obRespondsToSelector(_autoplayController.get(), setICC))
         obSend<void>(_autoplayController.get(), setICC, canvas);
     // A press on the canvas is recognised while the scroll view pans.
@@ -148,6 +156,7 @@ void obRegisterHXDocumentViewControllerGuidedPan(OBRegistry& r) {
         .exposed("revealTOCPanController", &C::revealTOCPanController)
         .exposed("autoplayController", &C::autoplayController)
         .exposed("pageViewDisplacement", &C::pageViewDisplacement)
+        .exposed("previewController", &C::previewController)
         .exposed("inGuidedPan", &C::inGuidedPan)
         .exposed("panGuideForInteractiveCanvasController:withMovementDirection:",
                  &C::panGuideForInteractiveCanvasController_withMovementDirection)
