@@ -1,8 +1,8 @@
 // HXDocumentViewController: what the loaded view adds over the canvas (the
 // guided pan and reveal-TOC pan controllers, page displacement, link previews,
-// the autoplay of widgets, a press
-// recognised together with the scroll view's pan), the pan guide it offers the
-// canvas, guided pan's answers and the zoom to a column that sets its target.
+// the autoplay of widgets, a press recognised together with the scroll view's
+// pan), the pan guide it offers the canvas, guided pan's answers and the zoom to
+// a column that sets its target.
 // The collaborators belong to other parts of the reader and are made by name:
 // one not in the program is none, and what it would do is not done.
 
