@@ -289,6 +289,26 @@ TEST_F(HXDocumentViewControllerTest, TheFirstUnitIsCurrentAndItsVisiblePagesAreS
     EXPECT_FALSE(vc->isSinglePageChapterForChapterIndex(OBNotFound));
 }
 
+TEST_F(HXDocumentViewControllerTest, AJumpIntoALongLessonLandsOnItsPage) {
+    // A lesson of 400 pages stands wider than the largest layout: its pages still go where they belong.
+    struct {
+        uint64_t length, page;
+    } jumps[] = {{2, 2}, {400, 2}, {400, 302}};
+    for (const auto& j : jumps) {
+        SCOPED_TRACE(testing::Message() << j.length << " pages, to page " << j.page);
+        if (vc) vc->teardown();
+        open({false, true, false, {{2, j.length}}, {512, 700}});
+        vc->setCurrentNavigationUnit_withRelativePageIndex_animated(vc->navigationUnitForChapterIndex(0), j.page, false);
+        EXPECT_EQ(vc->currentRelativePageIndex(), j.page);
+        EXPECT_EQ(vc->currentAbsolutePageIndex(), j.page);
+        const OBRange shown = vc->visibleRelativePageRange();
+        EXPECT_TRUE(shown.location <= j.page && j.page < shown.location + shown.length);
+        const GFRect page = vc->activeSectionController()->canvasRectForRelativePageIndex(j.page);
+        EXPECT_TRUE(GFRectContainsRect(vc->interactiveCanvasController()->canvas()->unscaledContentBounds(), page))
+            << "the canvas reaches the page";
+    }
+}
+
 TEST_F(HXDocumentViewControllerTest, TheSameVisibleRangeRequestsNoInfosUnlessForced) {
     open({false, true, false, {{4}}, {512, 700}});
     vc->interactiveCanvasController()->setInfosToDisplay({});
