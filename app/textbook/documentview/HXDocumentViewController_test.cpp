@@ -7,11 +7,13 @@
 #include "app/textbook/layout/HXSectionController.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
+#include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTouchDriver.h"
 
@@ -103,18 +105,38 @@ TEST_F(HXDocumentViewControllerTest, TheStoredLayoutChoosesThePresentation) {
 TEST_F(HXDocumentViewControllerTest, TogglingSwitchesThePresentationAndStoresIt) {
     open();
     ASSERT_TRUE(vc->inPaginatedMode());
+    UXLayer* scrollLayer = vc->canvasScrollView()->layer();
+    const std::string reason(HXVantageChangeReasonPresentationMode);
     vc->toggleFlowPresentation();
     EXPECT_TRUE(vc->inFlowMode());
     EXPECT_EQ(OBUserDefaults::standardUserDefaults()->integerForKey(HXEpubLayoutDefaultsKey), 2);
+    // The new presentation fades in over the scroll view for a quarter second; the change is told once it has.
+    EXPECT_TRUE(scrollLayer->animationForKey("HXPresentationModeFade"));
+    EXPECT_EQ(bookView->wills, std::vector<std::string>{reason});
+    EXPECT_TRUE(bookView->dids.empty());
+    OBTestPump::runFor(0.2);
+    EXPECT_TRUE(bookView->dids.empty());
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(bookView->dids, std::vector<std::string>{reason});
+    EXPECT_FALSE(scrollLayer->animationForKey("HXPresentationModeFade"));
     vc->toggleFlowPresentation();
     EXPECT_TRUE(vc->inPaginatedMode());
     EXPECT_EQ(OBUserDefaults::standardUserDefaults()->integerForKey(HXEpubLayoutDefaultsKey), 1);
-    const std::vector<std::string> both{HXVantageChangeReasonPresentationMode.data(), HXVantageChangeReasonPresentationMode.data()};
+    OBTestPump::runFor(0.3);
+    const std::vector<std::string> both{reason, reason};
     EXPECT_EQ(bookView->wills, both);
     EXPECT_EQ(bookView->dids, both);
-    // A resize that keeps the presentation sends no vantage notice.
+    // Without a duration the switch is told at once and nothing fades.
+    vc->setShowFlowModeIfAvailable(true);
     vc->p_resizeViewsForSize_duration_maintainPageIndex(window->bounds().size, 0, true);
-    EXPECT_EQ(bookView->wills.size(), 2u);
+    EXPECT_TRUE(vc->inFlowMode());
+    EXPECT_EQ(bookView->dids.size(), 3u);
+    EXPECT_FALSE(scrollLayer->animationForKey("HXPresentationModeFade"));
+    // A resize that keeps the presentation sends no vantage notice.
+    vc->p_resizeViewsForSize_duration_maintainPageIndex(window->bounds().size, 0.25, true);
+    OBTestPump::runFor(0.3);
+    EXPECT_EQ(bookView->wills.size(), 3u);
+    EXPECT_EQ(bookView->dids.size(), 3u);
 }
 
 TEST_F(HXDocumentViewControllerTest, TwoUpNeedsAWideLandscapeAuthoredBookPaginatedForPortrait) {
