@@ -1,6 +1,7 @@
 #include "HXDocumentViewController.h"
 
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
+#include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/layout/HXFlowSectionController.h"
 #include "app/textbook/layout/HXPagePositionController.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
@@ -604,4 +605,28 @@ TEST_F(HXDocumentViewControllerFlowTest, SwitchingToPagesAndBackReturnsToTheText
     // Going elsewhere drops the kept place.
     vc->p_setUnscaledCanvasRect(vc->activeSectionController()->canvasRectForRelativePageIndex(0));
     EXPECT_FALSE(vc->hasOrientationAnchor());
+}
+
+// While the finger holds the text and the canvas layer stands moved, a gesture lands on the text shown under it,
+// for the engine's dispatcher and reps as for the textbook canvas's own taps.
+TEST_F(HXDocumentViewControllerFlowTest, WhileTheCanvasStandsMovedAGestureLandsOnTheTextUnderTheFinger) {
+    const size_t finger = holdAndJumpDown();
+    const GFAffineTransform move = icc->canvasView()->canvasLayer()->affineTransform();
+    ASSERT_NE(move.ty, 0);
+    auto* hicc = dynamic_cast<HXInteractiveCanvasController*>(icc);
+    ASSERT_TRUE(hicc);
+    const GFRect seen = hicc->readerVisibleUnscaledRect();
+    const GFPoint shown{GFRectGetMidX(seen), GFRectGetMidY(seen)};
+    RVDRep* under = hicc->hitRep_allowsAllReps(shown, false);
+    ASSERT_TRUE(dynamic_cast<RVWPRep*>(under)) << "text shows in the middle of the view";
+    const GFPoint bounds = icc->convertUnscaledToBoundsPoint(shown);
+    Ref<RVDGesture> tap = RVDGesture::makeWithKind(std::string(RVDShortTap));
+    tap->setBoundsLocation({bounds.x + move.tx, bounds.y + move.ty});
+    const GFPoint landed = tap->unscaledLocationForICC(icc);
+    EXPECT_NEAR(landed.x, shown.x, 0.5);
+    EXPECT_NEAR(landed.y, shown.y, 0.5);
+    EXPECT_EQ(icc->canvas()->hitRep_withGesture_passingTest(landed, tap.get(), nullptr), under) << "the dispatcher's hit";
+    EXPECT_FALSE(hicc->canHandleGesture(tap.get())) << "a short tap on text is the text's";
+    touch->touchUp(finger);
+    settle();
 }
