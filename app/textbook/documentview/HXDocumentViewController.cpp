@@ -43,6 +43,7 @@ HXDocumentViewController::HXDocumentViewController() = default;
 HXDocumentViewController::~HXDocumentViewController() {
     if (_canvasDidZoomCompletion)
         RVU_ASSERT_FAILURE("-[HXDocumentViewController dealloc]", "Tearing down despite unfired zoom completion block.");
+    p_dropDocumentNavigator();
     if (_reflowablePagination) _reflowablePagination->teardown();
     for (HXSectionController* c : {_paginatedSectionController.get(), _flowSectionController.get()})
         if (c) c->teardown();
@@ -83,6 +84,7 @@ void HXDocumentViewController::impl_loadDocument() {
     obSendSuper<void>(this, obClassOf<RVADocumentViewController>(), OB_SEL("loadDocument"));
     if (!isDocumentLoaded()) return;
     _flowSizeScale = double(HXApplicationSettings::sharedSettings()->flowSizeScale());
+    p_makeDocumentNavigator();
     if (isEpub()) {
         // A reflowable book is drawn in the reader's theme.
         Ref<HXVynThemeProvider> provider = HXVynThemeProvider::make();
@@ -143,6 +145,7 @@ void HXDocumentViewController::impl_unloadDocument() {
         *c = nullptr;
     }
     _activeSectionController = nullptr;
+    p_dropDocumentNavigator();
     _preventVisibleInfoUpdates = false;
     obSendSuper<void>(this, obClassOf<RVADocumentViewController>(), OB_SEL("unloadDocument"));
     p_localteardownSecondStage();
@@ -212,6 +215,7 @@ void HXDocumentViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<RVADocumentViewController>(), OB_SEL("viewWillAppear:"), animated);
     updateTwoUpForSize(view()->frame().size);
     if (isDocumentLoaded()) p_updateVisibleInfos();
+    p_updateBookmarkAffordances();
     p_updateScrollViewDecelerationRate();
 }
 
@@ -266,6 +270,7 @@ void HXDocumentViewController::updateForTheme(VXTheme* newTheme) {
     if (!isEpub() || !newTheme || !isViewLoaded()) return;
     Ref<UXColor> background = newTheme->contentBackgroundColor();
     view()->setBackgroundColor(background.get());
+    p_updatePageNumbersForTheme(newTheme);
     if (HXDocumentRoot* root = hxDocumentRoot())
         if (auto* provider = dynamic_cast<HXVynThemeProvider*>(root->themeProvider().get())) provider->setTheme(newTheme);
     if (_pageViewProvider)

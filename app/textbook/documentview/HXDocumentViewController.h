@@ -23,6 +23,7 @@
 class FLScrubberCalloutView;
 class FLScrubberControl;
 class HXDocumentNavigationModel;
+class UXColor;
 class HXDocumentRoot;
 class HXModelStorageAnchor;
 class HXNavigationUnit;
@@ -89,6 +90,8 @@ public:
     // Status bar, theme, header and footer.
     bool prefersStatusBarHidden();
     int64_t preferredStatusBarStyle() const;
+    // The theme's style, for the toolkit's status bar.
+    UXStatusBarStyle impl_preferredStatusBarStyle() const { return UXStatusBarStyle(preferredStatusBarStyle()); }
     bool shouldAutorotate() const;
     void updateForTheme(VXTheme* theme);
     double viewHeaderHeight();
@@ -260,6 +263,8 @@ public:
     OBObject* guidedPanController() const noexcept { return _guidedPanController.get(); }
     OBObject* revealTOCPanController() const noexcept { return _revealTOCPanController.get(); }
     OBObject* autoplayController() const noexcept { return _autoplayController.get(); }
+    OBObject* pageViewDisplacement() const noexcept { return _pageViewDisplacement.get(); }
+    OBObject* previewController() const noexcept { return _previewController.get(); }
     bool inGuidedPan() const noexcept { return _inGuidedPan; }
     OBObject* panGuideForInteractiveCanvasController_withMovementDirection(OBObject* canvasController, GFPoint direction);
     bool interactiveCanvasControllerShouldUseGuidedPan_withMovementDirection(OBObject* canvasController, GFPoint direction);
@@ -271,6 +276,33 @@ public:
     void guidedPanDidEnd();
     uint64_t guidedPanPageIndexForLayout(OBObject* layout);
     void interactiveCanvasController_didZoomToColumn_ofRep(OBObject* canvasController, OBObject* column, OBObject* rep);
+    // After a zoom: paging follows the scale and the guided pan its focus.
+    void interactiveCanvasControllerDidZoom(OBObject* canvasController);
+
+    // The canvas's smaller questions, the widget layouts' and the theme's colours.
+    OBObject* documentNavigator() const noexcept { return _documentNavigator.get(); }
+    OBObject* documentNavigatorForInteractiveCanvasController(OBObject*) const { return _documentNavigator.get(); }
+    GFRect interactiveCanvasController_expandBoundsForHitTesting(OBObject* canvasController, GFRect rect);
+    GFRect interactiveCanvasController_expandVisibleBoundsForClippingReps(OBObject* canvasController, GFRect rect) const;
+    UXView* visibleBoundsClipViewForInteractiveCanvasController(OBObject* canvasController) const;
+    bool allowTouchOutsideCanvasView_forGesture(OBObject* view, OBObject* gesture) const;
+    void interactiveCanvasControllerFreeTransformWillBegin(OBObject* canvasController);
+    void interactiveCanvasControllerFreeTransformDidEnd(OBObject* canvasController);
+    void interactiveCanvasControllerWillShowNoteEditor(OBObject* canvasController);
+    bool tappedCanvasBackgroundAtPoint(GFPoint) const { return true; }
+    bool zoomOnSelectionChange(OBObject*) const { return false; }
+    bool canvasViewController_enableSwipeGestureWithNumberOfTouches(OBObject*, uint64_t touches) const { return touches == 1; }
+    void p_updateBookmarkAffordances();
+    OBObject* interactiveCanvasController_delegateConformingToProtocol_forLayout(OBObject* canvasController,
+                                                                                std::string protocol, OBObject* layout);
+    void interactiveCanvasController_layoutRegistered(OBObject* canvasController, OBObject* layout);
+    int64_t widgetLayoutMode(OBObject*) const { return 0; }
+    bool widgetLayoutIsCompactFlow(OBObject*) { return p_isCompactFlowPresentation(); }
+    bool widgetLayoutIsReflowablePresentation(OBObject*) const { return isEpub(); }
+    GFRect widgetLayoutBounds() const;
+    bool widgetLayoutIsCompact(OBObject*) const { return isCompactWidth() || isCompactHeight(); }
+    Ref<UXColor> foregroundTextColor() const;
+    Ref<UXColor> backgroundColor() const;
 
     // Where page numbers show: the scrubber of a reflowable book, the page-number views.
     FLScrubberControl* scrubber() const noexcept { return _scrubber.get(); }
@@ -349,6 +381,9 @@ private:
     void p_setUpPageNumberViews();
     void p_teardownPageNumberViews();
     void p_showPageNumbers();
+    void p_updatePageNumbersForTheme(VXTheme* theme);
+    void p_makeDocumentNavigator();
+    void p_dropDocumentNavigator();
     void tellVantage(const char* selector);
     GFRect fitSpreadInFrame(GFRect frame);
     HXPresentationType* paginatedType() const;
@@ -408,9 +443,11 @@ private:
     Ref<HXPageViewProvider> _pageViewProvider;
     Ref<OBObject> _lastStorageAnchor;
     Weak<OBObject> _revealTOCDelegate;
-    Ref<OBObject> _guidedPanController, _revealTOCPanController, _autoplayController;  // made by name
+    // Made by name.
+    Ref<OBObject> _guidedPanController, _revealTOCPanController, _autoplayController, _pageViewDisplacement, _previewController;
     bool _inGuidedPan = false;
     Ref<FLScrubberControl> _scrubber;
     Ref<FLScrubberCalloutView> _scrubberCallout;
     Ref<UXView> _contentPageNumberView, _navOverlayPageNumberView;  // made by name
+    Ref<OBObject> _documentNavigator;                                // made by name
 };

@@ -130,6 +130,7 @@ void HXDocumentViewController::interactiveCanvasControllerDidStopScrolling(OBObj
     if (_justUpdatedPresentationType || stayed) _justUpdatedPresentationType = false;
     else _lastStorageAnchor = nullptr;
     p_visibleRectChanged();
+    p_updateBookmarkAffordances();
     if (inFlowMode() && GFRectIsNull(_scrollTargetRect)) {
         p_fixScrollViewToMatchCanvas();
         p_removeCanvasTransform();

@@ -1,12 +1,14 @@
 // HXDocumentViewController: what the loaded view adds over the canvas (the
-// guided pan and reveal-TOC pan controllers, the autoplay of widgets, a press
-// recognised together with the scroll view's pan), the pan guide it offers the
-// canvas, guided pan's answers and the zoom to a column that sets its target.
+// guided pan and reveal-TOC pan controllers, page displacement, link previews,
+// the autoplay of widgets, a press recognised together with the scroll view's
+// pan), the pan guide it offers the canvas, guided pan's answers and the zoom to
+// a column that sets its target.
 // The collaborators belong to other parts of the reader and are made by name:
 // one not in the program is none, and what it would do is not done.
 
 #include "HXDocumentViewController.h"
 
+#include "app/textbook/documentview/HXMadeByName.h"
 #include "app/textbook/layout/HXBodyLayout.h"
 #include "app/textbook/layout/HXPageLayout.h"
 #include "app/textbook/layout/HXSectionController.h"
@@ -26,16 +28,6 @@ OB_REGISTERS_FN(obRegisterHXDocumentViewControllerGuidedPan);
 
 namespace {
 
-// A new object of a class of another part of the reader, made by name and initialised with the arguments.
-template <typename... Args>
-Ref<OBObject> makeByName(const char* className, const char* initializer, Args... args) {
-    OBClass* cls = obClassNamed(className);
-    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
-    const OBSel sel = obSel(initializer);
-    if (made && obRespondsToSelector(made.get(), sel)) obSend<void>(made.get(), sel, args...);
-    return made;
-}
-
 bool askBool(OBObject* object, const char* selector) {
     const OBSel sel = obSel(selector);
     return object && obRespondsToSelector(object, sel) && obSend<bool>(object, sel);
@@ -50,13 +42,22 @@ void HXDocumentViewController::p_setUpViewCollaborators() {
     if (!icc) return;
     auto* canvas = static_cast<OBObject*>(icc);
     static const OBSel setDelegate = obSel("setDelegate:"), setICC = obSel("setInteractiveCanvasController:");
-    _guidedPanController = makeByName("HXGuidedPanController", "initWithInteractiveCanvasController:", canvas);
+    _guidedPanController = hxMakeByName("HXGuidedPanController", "initWithInteractiveCanvasController:", canvas);
     if (_guidedPanController && obRespondsToSelector(_guidedPanController.get(), setDelegate))
         obSend<void>(_guidedPanController.get(), setDelegate, static_cast<OBObject*>(this));
     if (!isEpub())
-        _revealTOCPanController = makeByName("HXRevealTOCPanController", "initWithDelegate:interactiveCanvasController:",
+        _revealTOCPanController = hxMakeByName("HXRevealTOCPanController", "initWithDelegate:interactiveCanvasController:",
                                              revealTOCDelegate(), canvas);
-    _autoplayController = makeByName("HXWAutoplayController", "init");
+    _pageViewDisplacement = hxMakeByName("HXPageViewDisplacement", "initWithView:scrollView:", static_cast<OBObject*>(view()),
+                                         static_cast<OBObject*>(icc->scrollView()));
+    _autoplayController = hxMakeByName("HXWAutoplayController", "init");
+    // Press-to-preview of links, pulsing its target.
+    _previewController = hxMakeByName("HXPreviewController", "initWithInteractiveCanvasController:canvasViewController:hostView:",
+                                      canvas, static_cast<OBObject*>(canvasViewController()), static_cast<OBObject*>(view()));
+    static const OBSel pulse = obSel("setWillPulse:");
+    if (_previewController && obRespondsToSelector(_previewController.get(), setDelegate))
+        obSend<void>(_previewController.get(), setDelegate, static_cast<OBObject*>(this));
+    if (_previewController && obRespondsToSelector(_previewController.get(), pulse)) obSend<void>(_previewController.get(), pulse, true);
     if (_autoplayController && obRespondsToSelector(_autoplayController.get(), setICC))
         obSend<void>(_autoplayController.get(), setICC, canvas);
     // A press on the canvas is recognised while the scroll view pans.
@@ -70,6 +71,7 @@ void HXDocumentViewController::p_teardownViewCollaborators() {
     if (_autoplayController && obRespondsToSelector(_autoplayController.get(), teardown))
         obSend<void>(_autoplayController.get(), teardown);
     _autoplayController = nullptr;
+    _pageViewDisplacement = nullptr;
 }
 
 // The pan guide: guided pan along columns when compact and focused on a target, else a pull towards the
@@ -136,9 +138,14 @@ void HXDocumentViewController::interactiveCanvasController_didZoomToColumn_ofRep
     icc->endEditing();
     static const OBSel layoutSel = obSel("layout"), setTarget = obSel("setTarget:");
     OBObject* layout = rep && obRespondsToSelector(rep, layoutSel) ? obSend<OBObject*>(rep, layoutSel) : nullptr;
-    Ref<OBObject> target = makeByName("HXGuidedPanColumnTarget", "initWithLayout:column:", layout, column);
+    Ref<OBObject> target = hxMakeByName("HXGuidedPanColumnTarget", "initWithLayout:column:", layout, column);
     if (_guidedPanController && target && obRespondsToSelector(_guidedPanController.get(), setTarget))
         obSend<void>(_guidedPanController.get(), setTarget, target.get());
+    p_updatePanGuide();
+}
+
+void HXDocumentViewController::interactiveCanvasControllerDidZoom(OBObject*) {
+    p_canvasDidZoom();
     p_updatePanGuide();
 }
 
@@ -148,6 +155,8 @@ void obRegisterHXDocumentViewControllerGuidedPan(OBRegistry& r) {
         .exposed("guidedPanController", &C::guidedPanController)
         .exposed("revealTOCPanController", &C::revealTOCPanController)
         .exposed("autoplayController", &C::autoplayController)
+        .exposed("pageViewDisplacement", &C::pageViewDisplacement)
+        .exposed("previewController", &C::previewController)
         .exposed("inGuidedPan", &C::inGuidedPan)
         .exposed("panGuideForInteractiveCanvasController:withMovementDirection:",
                  &C::panGuideForInteractiveCanvasController_withMovementDirection)
@@ -159,5 +168,7 @@ void obRegisterHXDocumentViewControllerGuidedPan(OBRegistry& r) {
         .exposed("guidedPanWillBegin", &C::guidedPanWillBegin)
         .exposed("guidedPanDidEnd", &C::guidedPanDidEnd)
         .exposed("guidedPanPageIndexForLayout:", &C::guidedPanPageIndexForLayout)
-        .exposed("interactiveCanvasController:didZoomToColumn:ofRep:", &C::interactiveCanvasController_didZoomToColumn_ofRep);
+        .exposed("interactiveCanvasController:didZoomToColumn:ofRep:", &C::interactiveCanvasController_didZoomToColumn_ofRep)
+        .exposed("interactiveCanvasControllerDidZoom:", &C::interactiveCanvasControllerDidZoom)
+        .exposed("interactiveCanvasControllerDidAnimateViewScale:", &C::interactiveCanvasControllerDidZoom);
 }

@@ -9,22 +9,21 @@
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/shell/controls/FLScrubberCalloutView.h"
 #include "app/reader/shell/controls/FLScrubberControl.h"
+#include "app/textbook/documentview/HXMadeByName.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXColor.h"
 
 OB_REGISTERS_FN(obRegisterHXDocumentViewControllerPageNumbers);
 
 namespace {
 
 Ref<UXView> pageNumberView() {
-    OBClass* cls = obClassNamed("HXPageNumberView");
-    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
-    static const OBSel init = obSel("initWithPosition:");
-    if (made && obRespondsToSelector(made.get(), init)) obSend<void>(made.get(), init, GFPoint{0, 0});
+    Ref<OBObject> made = hxMakeByName("HXPageNumberView", "initWithPosition:", GFPoint{0, 0});
     return Ref<UXView>(dynamic_cast<UXView*>(made.get()));
 }
 
@@ -82,6 +81,16 @@ void HXDocumentViewController::p_showPageNumbers() {
     const uint64_t absolute = _pageNumber == OBNotFound ? OBNotFound : _pageNumber - 1;
     obSend<void>(_contentPageNumberView.get(), setText,
                  model->pageNumberStringForAbsolutePageIndex_forPresentationType(absolute, paginated));
+}
+
+// The overlay's number reads in the header's colour, the one over the page dimmed; the scrubber follows night.
+void HXDocumentViewController::p_updatePageNumbersForTheme(VXTheme* t) {
+    static const OBSel colours = obSel("setPageNumberColor:backgroundColor:");
+    const std::pair<UXView*, Ref<UXColor>> views[] = {{_navOverlayPageNumberView.get(), t->headerTextColor()},
+                                                      {_contentPageNumberView.get(), t->headerTextColorDimmed()}};
+    for (const auto& [v, colour] : views)
+        if (v && obRespondsToSelector(v, colours)) obSend<void>(v, colours, colour, t->contentBackgroundColor());
+    if (_scrubber) _scrubber->setStyle(t->isNight() ? 1 : 0);
 }
 
 void obRegisterHXDocumentViewControllerPageNumbers(OBRegistry& r) {

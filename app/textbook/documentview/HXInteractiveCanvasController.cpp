@@ -11,6 +11,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
@@ -358,6 +359,7 @@ void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
     using C = HXInteractiveCanvasController;
     r.def<C, RVWPInteractiveCanvasController>("HXInteractiveCanvasController")
         .factory([] { return Ref<OBObject>(C::make()); })
+        .dispatched("canvasEditor", &C::impl_canvasEditor)
         .exposed("hitRep:allowsAllReps:", &C::hitRep_allowsAllReps)
         .exposed("visibleUnscaledRect", &C::readerVisibleUnscaledRect)
         .exposed("scrollView:willAnimateToContentOffset:", &C::scrollView_willAnimateToContentOffset)

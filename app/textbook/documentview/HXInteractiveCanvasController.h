@@ -82,6 +82,14 @@ public:
     HXInteractiveCanvasController* pressHandlerForPressableReps() { return this; }
     void pressableRepWasPressed_atPoint(OBObject* rep, GFPoint point);
 
+    // The engine's questions.
+    bool shouldShowTextOverflowGlyphs() const;  // the user default "showTextOverflowIndicator"
+    bool suppressDoubleTapForSelection() const { return isCompactWidth() || isCompactHeight(); }
+    bool spellCheckingSuppressed() const { return true; }
+    bool handleHyperlinksWithTextGRs() const { return true; }
+    bool shouldEverShowPathHighlightOnInvisibleShapes() const { return false; }
+    bool wantsUpdatedScrollIndicatorInsets() const { return false; }
+
     void updateBookmarkVisibleState();
     void updateBookmarkStatusAnimated(bool animated);
     // A layout of this canvas that wants laying out (a flow chunk come into sight) is laid out in the next pass.
@@ -99,6 +107,9 @@ protected:
     HXInteractiveCanvasController() = default;
 
 private:
+    // The textbook's canvas editor, made by name on first use while a document root is there (teardown drops the
+    // delegate, so none is made after it).
+    OBObject* impl_canvasEditor();
     bool askDelegate(const char* selector, bool fallback);
     bool askDelegateAboutPoint(const char* selector, GFPoint point);
     bool pagingAllowed();

@@ -5,11 +5,13 @@
 
 #include "HXInteractiveCanvasController.h"
 
+#include "app/textbook/documentview/HXMadeByName.h"
 #include "app/textbook/layout/reps/HXWPRep.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/app/RVWPEditingController.h"
 #include "platform/frameworks/rvreading/app/RVWPEditMenuController.h"
@@ -187,6 +189,24 @@ void HXInteractiveCanvasController::didEndFreeTransform() {
     tellDelegate("interactiveCanvasControllerFreeTransformDidEnd:");
 }
 
+bool HXInteractiveCanvasController::shouldShowTextOverflowGlyphs() const {
+    OBValue shown = OBUserDefaults::standardUserDefaults()->objectForKey("showTextOverflowIndicator");
+    return shown.isNumber() && shown.boolValue();
+}
+
+// The engine's editor.
+
+OBObject* HXInteractiveCanvasController::impl_canvasEditor() {
+    static const OBSel editorSel = obSel("canvasEditor"), rootSel = obSel("documentRoot");
+    OBObject* held = obSendSuper<OBObject*>(this, obClassOf<RVWPInteractiveCanvasController>(), editorSel);
+    OBObject* d = delegate();
+    if (held || !d || !obRespondsToSelector(d, rootSel) || !obSend<RVADocumentRoot*>(d, rootSel)) return held;
+    Ref<OBObject> editor = hxMakeByName("HXCanvasEditor", "initWithInteractiveCanvasController:", static_cast<OBObject*>(this));
+    if (!editor) return nullptr;
+    setCanvasEditor(editor.get());
+    return editor.get();
+}
+
 void obRegisterHXInteractiveCanvasControllerGestures(OBRegistry& r) {
     using C = HXInteractiveCanvasController;
     r.extend<C>()
@@ -197,5 +217,11 @@ void obRegisterHXInteractiveCanvasControllerGestures(OBRegistry& r) {
         .exposed("handleHyperlinkGesture:", &C::handleHyperlinkGesture)
         .exposed("showHyperlinkInfoForField:inRep:openInEditMode:", &C::showHyperlinkInfoForField_inRep_openInEditMode)
         .exposed("didBeginFreeTransform", &C::didBeginFreeTransform)
-        .exposed("didEndFreeTransform", &C::didEndFreeTransform);
+        .exposed("didEndFreeTransform", &C::didEndFreeTransform)
+        .exposed("shouldShowTextOverflowGlyphs", &C::shouldShowTextOverflowGlyphs)
+        .exposed("suppressDoubleTapForSelection", &C::suppressDoubleTapForSelection)
+        .exposed("spellCheckingSuppressed", &C::spellCheckingSuppressed)
+        .exposed("handleHyperlinksWithTextGRs", &C::handleHyperlinksWithTextGRs)
+        .exposed("shouldEverShowPathHighlightOnInvisibleShapes", &C::shouldEverShowPathHighlightOnInvisibleShapes)
+        .exposed("wantsUpdatedScrollIndicatorInsets", &C::wantsUpdatedScrollIndicatorInsets);
 }

@@ -315,3 +315,24 @@ TEST_F(HXInteractiveCanvasControllerOwnedTest, TappedLinksLeaveTheBookOrAreFollo
     icc->handleHyperlink_hitRep(nullptr, nullptr);
     EXPECT_EQ(owner->followed.size(), 1u);
 }
+
+TEST_F(HXInteractiveCanvasControllerOwnedTest, TheCanvasEditorIsTheHeldOneOrNoneWithoutADocumentRoot) {
+    EXPECT_FALSE(icc->canvasEditor()) << "no document root, and the textbook's editor is not in this program";
+    Ref<OBObject> editor = adopt(new OBObject());
+    icc->setCanvasEditor(editor.get());
+    EXPECT_EQ(icc->canvasEditor(), editor.get());
+}
+
+TEST_F(HXInteractiveCanvasControllerOwnedTest, OverflowGlyphsShowOnlyWhenTheUserDefaultSaysSo) {
+    struct Case {
+        OBValue stored;
+        bool shown;
+    } cases[] = {{OBValue(), false}, {OBValue(true), true}, {OBValue(false), false}, {OBValue("yes"), false}};
+    for (const Case& c : cases) {
+        OBUserDefaults::standardUserDefaults()->setObject(c.stored, "showTextOverflowIndicator");
+        EXPECT_EQ(obSend<bool>(icc.get(), OB_SEL("shouldShowTextOverflowGlyphs")), c.shown) << c.stored.description();
+    }
+    OBUserDefaults::standardUserDefaults()->removeObjectForKey("showTextOverflowIndicator");
+    EXPECT_TRUE(icc->spellCheckingSuppressed());
+    EXPECT_FALSE(icc->suppressDoubleTapForSelection()) << "no compact host";
+}

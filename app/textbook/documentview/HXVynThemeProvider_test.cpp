@@ -1,6 +1,7 @@
 #include "HXVynThemeProvider.h"
 
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/shell/controls/FLScrubberControl.h"
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBRegistry.h"
@@ -81,6 +82,8 @@ TEST_F(HXVynThemeProviderTest, AReflowableBookFollowsTheReadersThemeAndAnAuthore
     vc->updateForTheme(night.get());
     EXPECT_EQ(provider->theme(), night.get());
     EXPECT_TRUE(provider->forceThemeColors());
+    ASSERT_TRUE(vc->scrubber());
+    EXPECT_EQ(vc->scrubber()->style(), 1) << "the scrubber goes night too";
     vc->pageViewProvider()->enumeratePageHostsUsingBlock([&](HXPageLayerAndSubviewHost* host) {
         EXPECT_TRUE(host->containerView()->backgroundColor()->isEqual(night->contentBackgroundColor().get()));
     });
