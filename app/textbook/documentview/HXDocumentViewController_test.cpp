@@ -329,6 +329,10 @@ TEST_F(HXDocumentViewControllerTest, AJumpIntoALongLessonLandsOnItsPage) {
         const GFRect page = vc->activeSectionController()->canvasRectForRelativePageIndex(j.page);
         EXPECT_TRUE(GFRectContainsRect(vc->interactiveCanvasController()->canvas()->unscaledContentBounds(), page))
             << "the canvas reaches the page";
+        // And a margin tap turns on from there.
+        dynamic_cast<HXInteractiveCanvasController*>(vc->interactiveCanvasController())->pageRight();
+        OBTestPump::runFor(1);
+        EXPECT_EQ(vc->currentRelativePageIndex(), j.page + 1);
     }
 }
 
