@@ -1,17 +1,20 @@
 #include "HXDocumentViewController.h"
 
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
+#include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/layout/HXFlowSectionController.h"
 #include "app/textbook/layout/HXPagePositionController.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
+#include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTouchDriver.h"
 
@@ -103,18 +106,38 @@ TEST_F(HXDocumentViewControllerTest, TheStoredLayoutChoosesThePresentation) {
 TEST_F(HXDocumentViewControllerTest, TogglingSwitchesThePresentationAndStoresIt) {
     open();
     ASSERT_TRUE(vc->inPaginatedMode());
+    UXLayer* scrollLayer = vc->canvasScrollView()->layer();
+    const std::string reason(HXVantageChangeReasonPresentationMode);
     vc->toggleFlowPresentation();
     EXPECT_TRUE(vc->inFlowMode());
     EXPECT_EQ(OBUserDefaults::standardUserDefaults()->integerForKey(HXEpubLayoutDefaultsKey), 2);
+    // The new presentation fades in over the scroll view for a quarter second; the change is told once it has.
+    EXPECT_TRUE(scrollLayer->animationForKey("HXPresentationModeFade"));
+    EXPECT_EQ(bookView->wills, std::vector<std::string>{reason});
+    EXPECT_TRUE(bookView->dids.empty());
+    OBTestPump::runFor(0.2);
+    EXPECT_TRUE(bookView->dids.empty());
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(bookView->dids, std::vector<std::string>{reason});
+    EXPECT_FALSE(scrollLayer->animationForKey("HXPresentationModeFade"));
     vc->toggleFlowPresentation();
     EXPECT_TRUE(vc->inPaginatedMode());
     EXPECT_EQ(OBUserDefaults::standardUserDefaults()->integerForKey(HXEpubLayoutDefaultsKey), 1);
-    const std::vector<std::string> both{HXVantageChangeReasonPresentationMode.data(), HXVantageChangeReasonPresentationMode.data()};
+    OBTestPump::runFor(0.3);
+    const std::vector<std::string> both{reason, reason};
     EXPECT_EQ(bookView->wills, both);
     EXPECT_EQ(bookView->dids, both);
-    // A resize that keeps the presentation sends no vantage notice.
+    // Without a duration the switch is told at once and nothing fades.
+    vc->setShowFlowModeIfAvailable(true);
     vc->p_resizeViewsForSize_duration_maintainPageIndex(window->bounds().size, 0, true);
-    EXPECT_EQ(bookView->wills.size(), 2u);
+    EXPECT_TRUE(vc->inFlowMode());
+    EXPECT_EQ(bookView->dids.size(), 3u);
+    EXPECT_FALSE(scrollLayer->animationForKey("HXPresentationModeFade"));
+    // A resize that keeps the presentation sends no vantage notice.
+    vc->p_resizeViewsForSize_duration_maintainPageIndex(window->bounds().size, 0.25, true);
+    OBTestPump::runFor(0.3);
+    EXPECT_EQ(bookView->wills.size(), 3u);
+    EXPECT_EQ(bookView->dids.size(), 3u);
 }
 
 TEST_F(HXDocumentViewControllerTest, TwoUpNeedsAWideLandscapeAuthoredBookPaginatedForPortrait) {
@@ -287,6 +310,30 @@ TEST_F(HXDocumentViewControllerTest, TheFirstUnitIsCurrentAndItsVisiblePagesAreS
     EXPECT_EQ(vc->currentAbsolutePageIndex(), 5u);
     EXPECT_EQ(vc->navigationUnitForChapterIndex(9), nullptr);
     EXPECT_FALSE(vc->isSinglePageChapterForChapterIndex(OBNotFound));
+}
+
+TEST_F(HXDocumentViewControllerTest, AJumpIntoALongLessonLandsOnItsPage) {
+    // A lesson of 400 pages stands wider than the largest layout: its pages still go where they belong.
+    struct {
+        uint64_t length, page;
+    } jumps[] = {{2, 2}, {400, 2}, {400, 302}};
+    for (const auto& j : jumps) {
+        SCOPED_TRACE(testing::Message() << j.length << " pages, to page " << j.page);
+        if (vc) vc->teardown();
+        open({false, true, false, {{2, j.length}}, {512, 700}});
+        vc->setCurrentNavigationUnit_withRelativePageIndex_animated(vc->navigationUnitForChapterIndex(0), j.page, false);
+        EXPECT_EQ(vc->currentRelativePageIndex(), j.page);
+        EXPECT_EQ(vc->currentAbsolutePageIndex(), j.page);
+        const OBRange shown = vc->visibleRelativePageRange();
+        EXPECT_TRUE(shown.location <= j.page && j.page < shown.location + shown.length);
+        const GFRect page = vc->activeSectionController()->canvasRectForRelativePageIndex(j.page);
+        EXPECT_TRUE(GFRectContainsRect(vc->interactiveCanvasController()->canvas()->unscaledContentBounds(), page))
+            << "the canvas reaches the page";
+        // And a margin tap turns on from there.
+        dynamic_cast<HXInteractiveCanvasController*>(vc->interactiveCanvasController())->pageRight();
+        OBTestPump::runFor(1);
+        EXPECT_EQ(vc->currentRelativePageIndex(), j.page + 1);
+    }
 }
 
 TEST_F(HXDocumentViewControllerTest, TheSameVisibleRangeRequestsNoInfosUnlessForced) {
@@ -562,4 +609,28 @@ TEST_F(HXDocumentViewControllerFlowTest, SwitchingToPagesAndBackReturnsToTheText
     // Going elsewhere drops the kept place.
     vc->p_setUnscaledCanvasRect(vc->activeSectionController()->canvasRectForRelativePageIndex(0));
     EXPECT_FALSE(vc->hasOrientationAnchor());
+}
+
+// While the finger holds the text and the canvas layer stands moved, a gesture lands on the text shown under it,
+// for the engine's dispatcher and reps as for the textbook canvas's own taps.
+TEST_F(HXDocumentViewControllerFlowTest, WhileTheCanvasStandsMovedAGestureLandsOnTheTextUnderTheFinger) {
+    const size_t finger = holdAndJumpDown();
+    const GFAffineTransform move = icc->canvasView()->canvasLayer()->affineTransform();
+    ASSERT_NE(move.ty, 0);
+    auto* hicc = dynamic_cast<HXInteractiveCanvasController*>(icc);
+    ASSERT_TRUE(hicc);
+    const GFRect seen = hicc->readerVisibleUnscaledRect();
+    const GFPoint shown{GFRectGetMidX(seen), GFRectGetMidY(seen)};
+    RVDRep* under = hicc->hitRep_allowsAllReps(shown, false);
+    ASSERT_TRUE(dynamic_cast<RVWPRep*>(under)) << "text shows in the middle of the view";
+    const GFPoint bounds = icc->convertUnscaledToBoundsPoint(shown);
+    Ref<RVDGesture> tap = RVDGesture::makeWithKind(std::string(RVDShortTap));
+    tap->setBoundsLocation({bounds.x + move.tx, bounds.y + move.ty});
+    const GFPoint landed = tap->unscaledLocationForICC(icc);
+    EXPECT_NEAR(landed.x, shown.x, 0.5);
+    EXPECT_NEAR(landed.y, shown.y, 0.5);
+    EXPECT_EQ(icc->canvas()->hitRep_withGesture_passingTest(landed, tap.get(), nullptr), under) << "the dispatcher's hit";
+    EXPECT_FALSE(hicc->canHandleGesture(tap.get())) << "a short tap on text is the text's";
+    touch->touchUp(finger);
+    settle();
 }

@@ -87,9 +87,9 @@ bool HXInteractiveCanvasController::isCompactHeight() const {
 
 // Gestures.
 
+// The engine's answer counts the flow canvas layer's move, as its dispatcher and reps do.
 GFPoint HXInteractiveCanvasController::unscaledLocation(RVDGesture* gesture) const {
-    const GFPoint bounds = gesture->boundsLocation(), move = canvasLayerMove(canvasView());
-    return convertBoundsToUnscaledPoint({bounds.x - move.x, bounds.y - move.y});
+    return gesture->unscaledLocationForICC(const_cast<HXInteractiveCanvasController*>(this));
 }
 
 bool HXInteractiveCanvasController::gestureHitsLink(RVDGesture* gesture) const {
